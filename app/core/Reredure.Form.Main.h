@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QMainWindow>
+
+// The application's main window.
+class TMainForm : public QMainWindow
+{
+  Q_OBJECT
+
+public:
+  explicit TMainForm(QWidget* AParent = nullptr);
+};

@@ -1,0 +1,62 @@
+# Build helpers shared by every library and test binary.
+
+# Every target compiles with the same flags and definitions, so that they can all
+# reuse one precompiled header of the Qt headers.
+add_library(reredure_flags INTERFACE)
+target_link_libraries(reredure_flags INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Pdf Qt6::PdfWidgets)
+target_include_directories(reredure_flags INTERFACE "${PROJECT_SOURCE_DIR}" "${FIREBIRD_INCLUDE_DIR}")
+target_compile_definitions(reredure_flags INTERFACE
+  QT_NO_CAST_FROM_BYTEARRAY)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(reredure_flags INTERFACE -Wall -Wextra)
+endif()
+if(REREDURE_SANITIZE)
+  target_compile_options(reredure_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(reredure_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The one precompiled header: the Qt and standard headers that nearly every unit uses.
+add_library(reredure_pch OBJECT cmake/pch.cpp)
+target_link_libraries(reredure_pch PUBLIC reredure_flags)
+target_precompile_headers(reredure_pch PRIVATE
+  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+  <memory> <functional> <vector> <map> <string> <algorithm>)
+
+function(reredure_apply_flags target)
+  target_link_libraries(${target} PRIVATE reredure_flags)
+  target_precompile_headers(${target} REUSE_FROM reredure_pch)
+endfunction()
+
+# One static library per top folder (the editor component has two: its model and its
+# control); a folder gets its library once its first unit lands.
+function(reredure_library folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/${folder}/main\\.cpp$")
+  string(REPLACE "/" "_" target "reredure_${folder}")
+  set(has_units FALSE)
+  foreach(s IN LISTS sources)
+    if(s MATCHES "\\.cpp$")
+      set(has_units TRUE)
+    endif()
+  endforeach()
+  if(has_units)
+    add_library(${target} STATIC ${sources})
+    reredure_apply_flags(${target})
+    target_link_libraries(${target} PUBLIC reredure_flags)
+    target_link_libraries(${target} PUBLIC ${FIREBIRD_CLIENT_LIB})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE reredure_flags)
+  endif()
+  foreach(dep IN LISTS ARGN)
+    string(REPLACE "/" "_" dep_target "reredure_${dep}")
+    if(has_units)
+      target_link_libraries(${target} PUBLIC ${dep_target})
+    else()
+      target_link_libraries(${target} INTERFACE ${dep_target})
+    endif()
+  endforeach()
+endfunction()

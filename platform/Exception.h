@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Base of every error the program raises: it carries the message text that is
+// shown to the user unchanged.
+class Exception : public std::exception
+{
+public:
+  explicit Exception(const QString& AMessage);
+  ~Exception() override;
+
+  const QString& Message() const noexcept { return FMessage; }
+  void SetMessage(const QString& AMessage);
+  const char* what() const noexcept override;
+
+private:
+  QString FMessage;
+  QByteArray FWhat;
+};

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test configuration (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+source scripts/env.sh
+
+BUILD_DIR="${REREDURE_TEST_BUILD_DIR:-build/test}"
+elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
+
+t=$(date +%s)
+cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DREREDURE_TESTS=ON -DREREDURE_SANITIZE=ON >/dev/null
+echo "Configure: $(elapsed "$t")"
+
+t=$(date +%s)
+cmake --build "$BUILD_DIR" -j "$JOBS"
+echo "Build: $(elapsed "$t")"
+
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"

@@ -1,0 +1,47 @@
+#include "tests/support/FirebirdTestDatabase.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+extern "C" const char* __asan_default_options()
+{
+  return "detect_leaks=1";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+  return "suppressions=" REREDURE_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+  return "print_stacktrace=1:halt_on_error=1";
+}
+
+// Every test binary runs with a QApplication on the offscreen platform, so widget
+// tests need no display, and with the embedded Firebird engine's lock and temporary
+// files in a folder of its own.
+int main(int argc, char** argv)
+{
+  QTemporaryDir runtimeDir;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+  {
+    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+  }
+  TFirebirdTestEnvironment firebird;
+
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+
+  // A box that a test did not expect would block the run: fail instead.
+  SetMessageDlgHandler([](const TMessageDlgRequest& r) {
+    ADD_FAILURE() << "unexpected message box: " << r.Text.toStdString();
+    return EscapeResult(r.Buttons);
+  });
+  return RUN_ALL_TESTS();
+}

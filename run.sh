@@ -10,9 +10,16 @@ BUILD_DIR=build/release
 cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DREREDURE_TESTS=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target reredure
 
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$BUILD_DIR/reredure" "$@"
 fi
-echo "No display: starting Reredure under xvfb-run. To see it, run it where a display is," >&2
-echo "or take a screenshot meanwhile: DISPLAY=:99 import -window root shot.png" >&2
-exec xvfb-run -n 99 -s "-screen 0 1280x800x24" "$BUILD_DIR/reredure" "$@"
+AUTH_FILE="${TMPDIR:-/tmp}/reredure-xvfb.auth"
+echo "No display: starting Reredure under xvfb-run on display :99. To see it, run it where a" >&2
+echo "display is, or take a screenshot meanwhile (ImageMagick):" >&2
+echo "  XAUTHORITY=$AUTH_FILE DISPLAY=:99 import -window root shot.png" >&2
+exec xvfb-run -n 99 -f "$AUTH_FILE" -s "-screen 0 1280x800x24" "$BUILD_DIR/reredure" "$@"

@@ -41,7 +41,8 @@ public:
   const TFirebirdApi& Api() const noexcept { return FApi; }
   // The file the library was loaded from, as the dynamic loader found it.
   const QString& FileName() const noexcept { return FFileName; }
-  // The library's own version text, for example "LI-V3.0.11.33703 Firebird 3.0".
+  // The library's version text; it keeps the old numbering in front, for example
+  // "LI-V6.3.11.33703 Firebird 3.0" for Firebird 3.0.11.33703.
   QString Version() const;
 
   TFirebirdClient(const TFirebirdClient&) = delete;

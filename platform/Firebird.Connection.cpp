@@ -61,10 +61,12 @@ public:
     for (int i = 0; i < 4; ++i)
       FBytes.append(char((AValue >> (8 * i)) & 0xFF));
   }
+  // The server reads a switch as a Boolean of one byte.
   void AddSwitch(quint8 ATag)
   {
     FBytes.append(char(ATag));
-    FBytes.append(char(0));
+    FBytes.append(char(1));
+    FBytes.append(char(1));
   }
   const QByteArray& Bytes() const noexcept { return FBytes; }
 
@@ -150,11 +152,13 @@ QString TIBCConnection::ClientVersion()
 
 TIBCClientVersion TIBCConnection::ClientVersionRecord()
 {
-  static const QRegularExpression pattern(QStringLiteral("V(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
-  const QRegularExpressionMatch match = pattern.match(Client().Version());
+  // The text's first two numbers are those of the old numbering; the product's own
+  // version follows its name.
+  static const QRegularExpression pattern(QStringLiteral("V\\d+\\.\\d+\\.(\\d+)\\.(\\d+).* (\\d+)\\.(\\d+)$"));
+  const QRegularExpressionMatch match = pattern.match(Client().Version().trimmed());
   if (!match.hasMatch())
     throw EDAError(QStringLiteral("Unknown client library version \"%1\"").arg(Client().Version()));
-  return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
+  return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
 QString TIBCConnection::ConnectionCharset() const

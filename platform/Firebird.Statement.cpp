@@ -621,12 +621,12 @@ void TIBCSQL::Unprepare()
 void TIBCSQL::Execute()
 {
   Close();
-  Prepare();
   TIBCConnection& connection = RequireConnection();
   TIBCTransaction& transaction = EffectiveTransaction();
   const bool started = !transaction.Active();
   if (started)
     transaction.StartTransaction();
+  Prepare();
   BindParameters(transaction);
 
   const TFirebirdApi& api = connection.Api();

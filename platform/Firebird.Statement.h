@@ -44,7 +44,7 @@ class TIBCSQLField
 public:
   TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar);
 
-  // The column's name in its table, empty for an expression.
+  // The column's name in its table; for an expression the name the server gives it.
   const QString& Name() const noexcept { return FName; }
   // The column's label in the result ("AS" name, else the name).
   const QString& Alias() const noexcept { return FAlias; }

@@ -424,7 +424,7 @@ QDateTime TIBCSQLField::AsDateTime() const
   switch (FDataType)
   {
   case TIBCDataType::TimeStamp: return FirebirdTimeStampToQDateTime(ReadValue<ISC_TIMESTAMP>(Data()));
-  case TIBCDataType::Date: return QDateTime(AsDate(), QTime(0, 0));
+  case TIBCDataType::Date: return QDateTime(AsDate(), QTime(0, 0), Qt::UTC);
   default: throw ConversionError("a date and time");
   }
 }

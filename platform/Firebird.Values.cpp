@@ -3,6 +3,7 @@
 #include "platform/Firebird.Error.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -136,7 +137,7 @@ ISC_TIME QTimeToFirebirdTime(const QTime& ATime)
 
 QDateTime FirebirdTimeStampToQDateTime(const ISC_TIMESTAMP& AStamp)
 {
-  return QDateTime(FirebirdDateToQDate(AStamp.timestamp_date), FirebirdTimeToQTime(AStamp.timestamp_time));
+  return QDateTime(FirebirdDateToQDate(AStamp.timestamp_date), FirebirdTimeToQTime(AStamp.timestamp_time), Qt::UTC);
 }
 
 ISC_TIMESTAMP QDateTimeToFirebirdTimeStamp(const QDateTime& ADateTime)
@@ -144,20 +145,26 @@ ISC_TIMESTAMP QDateTimeToFirebirdTimeStamp(const QDateTime& ADateTime)
   return {QDateToFirebirdDate(ADateTime.date()), QTimeToFirebirdTime(ADateTime.time())};
 }
 
+// Result grids turn every value into text, so these avoid QString::arg.
 QString FirebirdDateText(ISC_DATE ADate)
 {
-  return FirebirdDateToQDate(ADate).toString(Qt::ISODate);
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  FirebirdDateToQDate(ADate).getDate(&year, &month, &day);
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return QString::fromLatin1(text, length);
 }
 
 QString FirebirdTimeText(ISC_TIME ATime)
 {
   const qint64 units = qint64(ATime) % TimeUnitsPerDay;
   const qint64 seconds = units / ISC_TIME_SECONDS_PRECISION;
-  return QStringLiteral("%1:%2:%3.%4")
-    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-    .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-    .arg(units % ISC_TIME_SECONDS_PRECISION, 4, 10, QLatin1Char('0'));
+  char text[24];
+  const int length = std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%04lld", seconds / 3600, seconds / 60 % 60,
+                                   seconds % 60, units % ISC_TIME_SECONDS_PRECISION);
+  return QString::fromLatin1(text, length);
 }
 
 QString FirebirdTimeStampText(const ISC_TIMESTAMP& AStamp)

@@ -36,7 +36,10 @@ Q_DECLARE_METATYPE(TDecimal)
 void RegisterFirebirdValueTypes();
 
 // Firebird keeps times in units of 1/10000 second; QTime holds milliseconds, so the
-// fourth digit of the fraction is cut off when a time becomes a QTime.
+// fourth digit of the fraction is cut off when a time becomes a QTime. A TIMESTAMP has
+// no time zone: it becomes a QDateTime in UTC that holds the stored date and time as
+// they are, so that no local daylight-saving rule can shift it. Going the other way,
+// a QDateTime's own date and time are stored, whatever its zone.
 QDate FirebirdDateToQDate(ISC_DATE ADate);
 ISC_DATE QDateToFirebirdDate(const QDate& ADate);
 QTime FirebirdTimeToQTime(ISC_TIME ATime);

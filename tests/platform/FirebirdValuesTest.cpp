@@ -41,8 +41,14 @@ TEST(FirebirdValuesTest, DatesAndTimesKeepFirebirdsDayZeroAndTenThousandthsOfASe
   EXPECT_EQ(FirebirdTimeText(time), QStringLiteral("13:05:09.1234"));
   EXPECT_EQ(FirebirdTimeToQTime(time), QTime(13, 5, 9, 123));
   EXPECT_EQ(QTimeToFirebirdTime(QTime(13, 5, 9, 123)), time - 4);
-  const QDateTime stamp(QDate(1, 1, 1), QTime(0, 0));
+  const QDateTime stamp(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
   EXPECT_EQ(FirebirdTimeStampToQDateTime(QDateTimeToFirebirdTimeStamp(stamp)), stamp);
+  // A wall-clock time that some zones skip keeps its fields, whatever zone it came in.
+  const QDateTime local(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime);
+  const QDateTime back = FirebirdTimeStampToQDateTime(QDateTimeToFirebirdTimeStamp(local));
+  EXPECT_EQ(back.date(), local.date());
+  EXPECT_EQ(back.time(), local.time());
+  EXPECT_EQ(back.timeSpec(), Qt::UTC);
 }
 
 TEST(FirebirdCharsetsTest, TableListsTheCharacterSetsWithTheirCodePages)

@@ -78,6 +78,16 @@ std::shared_ptr<const TFirebirdClient> TFirebirdClient::Load(const QString& ALib
                    .arg(failures.join(QStringLiteral("; "))));
 }
 
+qint64 FirebirdInfoInteger(const char* AData, int ASize)
+{
+  quint64 value = 0;
+  for (int i = 0; i < ASize; ++i)
+    value |= quint64(quint8(AData[i])) << (8 * i);
+  if (ASize > 0 && ASize < 8 && (quint8(AData[ASize - 1]) & 0x80))
+    value |= ~quint64(0) << (8 * ASize);
+  return qint64(value);
+}
+
 QString TFirebirdClient::Version() const
 {
   char buffer[256] = {};

@@ -25,6 +25,10 @@ struct TFirebirdApi
 #undef REREDURE_FIREBIRD_API_MEMBER
 };
 
+// An integer of an information buffer (database, statement or BLOB information):
+// little-endian, of any length up to 8 bytes, signed.
+qint64 FirebirdInfoInteger(const char* AData, int ASize);
+
 // One loaded Firebird client library with its resolved function table. The library
 // stays loaded for the life of the process: its engine plugins keep threads of their
 // own that must not lose their code.

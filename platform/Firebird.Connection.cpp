@@ -104,16 +104,6 @@ void AddExtraParameter(TParameterBuffer& ABuffer, const QString& ALine)
   throw EDAError(QStringLiteral("Unknown connection parameter \"%1\"").arg(ALine.trimmed()));
 }
 
-qint64 LittleEndianInteger(const char* AData, int ASize)
-{
-  quint64 value = 0;
-  for (int i = 0; i < ASize; ++i)
-    value |= quint64(quint8(AData[i])) << (8 * i);
-  if (ASize > 0 && ASize < 8 && (quint8(AData[ASize - 1]) & 0x80))
-    value |= ~quint64(0) << (8 * ASize);
-  return qint64(value);
-}
-
 } // namespace
 
 TIBCConnection::TIBCConnection() = default;
@@ -294,14 +284,14 @@ QByteArray TIBCConnection::DatabaseInfo(quint8 AItem)
   CheckFirebirdStatus(Api(), status);
   if (quint8(buffer[0]) != AItem)
     throw EDAError(QStringLiteral("The server does not know the database information item %1").arg(AItem));
-  const int length = int(LittleEndianInteger(buffer.constData() + 1, 2));
+  const int length = int(FirebirdInfoInteger(buffer.constData() + 1, 2));
   return buffer.mid(3, length);
 }
 
 qint64 TIBCConnection::DatabaseInfoInteger(quint8 AItem)
 {
   const QByteArray value = DatabaseInfo(AItem);
-  return LittleEndianInteger(value.constData(), int(std::min<qsizetype>(value.size(), 8)));
+  return FirebirdInfoInteger(value.constData(), int(std::min<qsizetype>(value.size(), 8)));
 }
 
 QString TIBCConnection::ServerVersionFull()

@@ -1,6 +1,7 @@
 #include "platform/Firebird.Statement.h"
 
 #include "platform/Firebird.Blob.h"
+#include "platform/Firebird.Client.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Transaction.h"
 
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr short InitialColumns = 32;
-
-qint64 LittleEndianInteger(const char* AData, int ASize)
-{
-  quint64 value = 0;
-  for (int i = 0; i < ASize; ++i)
-    value |= quint64(quint8(AData[i])) << (8 * i);
-  return qint64(value);
-}
 
 template <typename T>
 T ReadValue(const char* AData)
@@ -564,7 +557,7 @@ void TIBCSQL::Prepare()
                        static_cast<unsigned short>(connection.SQLDialect()), FOutput->Area());
   CheckFirebirdStatus(api, status);
   const QByteArray type = StatementInfo(isc_info_sql_stmt_type);
-  FStatementType = TIBCStatementType(LittleEndianInteger(type.constData(), int(type.size())));
+  FStatementType = TIBCStatementType(FirebirdInfoInteger(type.constData(), int(type.size())));
   Describe();
   FPrepared = true;
 }
@@ -789,7 +782,7 @@ QByteArray TIBCSQL::StatementInfo(char AItem)
       continue;
     if (buffer[0] != AItem)
       return {};
-    const int length = int(LittleEndianInteger(buffer.constData() + 1, 2));
+    const int length = int(FirebirdInfoInteger(buffer.constData() + 1, 2));
     return buffer.mid(3, length);
   }
 }
@@ -803,8 +796,8 @@ qint64 TIBCSQL::RowsAffected()
   for (qsizetype i = 0; i + 3 <= records.size() && records[i] != isc_info_end;)
   {
     const char item = records[i];
-    const int length = int(LittleEndianInteger(records.constData() + i + 1, 2));
-    const qint64 value = LittleEndianInteger(records.constData() + i + 3, length);
+    const int length = int(FirebirdInfoInteger(records.constData() + i + 1, 2));
+    const qint64 value = FirebirdInfoInteger(records.constData() + i + 3, length);
     const bool counted = ReturnsRows() ? item == isc_info_req_select_count
                                        : item == isc_info_req_insert_count || item == isc_info_req_update_count ||
                                            item == isc_info_req_delete_count;

@@ -73,8 +73,10 @@ void ReportRows(benchmark::State& AState, qint64 ARows)
   AState.counters["rows/s"] = benchmark::Counter(double(ARows), benchmark::Counter::kIsRate);
 }
 
-// Reads every column as its own type.
-void BM_AccessLayerTyped(benchmark::State& AState)
+// Runs the query on a new connection for every iteration and hands each row to
+// AReadRow, which returns a number that keeps the reads from being optimised away.
+template <typename TReadRow>
+void FetchAll(benchmark::State& AState, TReadRow AReadRow)
 {
   qint64 rows = 0;
   for (auto _ : AState)
@@ -84,39 +86,31 @@ void BM_AccessLayerTyped(benchmark::State& AState)
     select.SetSQL(QString::fromLatin1(Query));
     select.Execute();
     qint64 checksum = 0;
-    while (select.Fetch())
-    {
-      checksum += select.Fields(0).AsInteger();
-      checksum += select.Fields(1).AsString().size();
-      checksum += select.Fields(2).AsDecimal().Value;
-      checksum += select.Fields(3).AsDateTime().time().second();
-      ++rows;
-    }
+    for (; select.Fetch(); ++rows)
+      checksum += AReadRow(select);
     benchmark::DoNotOptimize(checksum);
   }
   ReportRows(AState, rows);
 }
 
+// Reads every column as its own type.
+void BM_AccessLayerTyped(benchmark::State& AState)
+{
+  FetchAll(AState, [](TIBCSQL& ARow) {
+    return ARow.Fields(0).AsInteger() + ARow.Fields(1).AsString().size() + ARow.Fields(2).AsDecimal().Value +
+           ARow.Fields(3).AsDateTime().time().second();
+  });
+}
+
 // Turns every column into text, as a result grid or isql does.
 void BM_AccessLayerText(benchmark::State& AState)
 {
-  qint64 rows = 0;
-  for (auto _ : AState)
-  {
-    auto connection = Connect();
-    TIBCSQL select(connection.get());
-    select.SetSQL(QString::fromLatin1(Query));
-    select.Execute();
-    qint64 checksum = 0;
-    while (select.Fetch())
-    {
-      for (int i = 0; i < select.FieldCount(); ++i)
-        checksum += select.Fields(i).AsString().size();
-      ++rows;
-    }
-    benchmark::DoNotOptimize(checksum);
-  }
-  ReportRows(AState, rows);
+  FetchAll(AState, [](TIBCSQL& ARow) {
+    qint64 length = 0;
+    for (int i = 0; i < ARow.FieldCount(); ++i)
+      length += ARow.Fields(i).AsString().size();
+    return length;
+  });
 }
 
 void BM_IsqlFb(benchmark::State& AState)

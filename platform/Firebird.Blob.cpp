@@ -14,7 +14,7 @@ constexpr int SegmentSize = 32768;
 class TBlobHandle
 {
 public:
-  explicit TBlobHandle(const TFirebirdApi& AApi) : FApi(AApi) {}
+  explicit TBlobHandle(TIBCConnection& AConnection) : FApi(AConnection.Api()), FCodec(AConnection.Codec()) {}
   ~TBlobHandle()
   {
     if (FHandle == 0)
@@ -31,12 +31,13 @@ public:
   {
     ISC_STATUS_ARRAY status{};
     FApi.isc_close_blob(status, &FHandle);
-    CheckFirebirdStatus(FApi, status);
+    CheckFirebirdStatus(FApi, status, &FCodec);
     FHandle = 0;
   }
 
 private:
   const TFirebirdApi& FApi;
+  const TFirebirdTextCodec& FCodec;
   isc_blob_handle FHandle = 0;
 };
 
@@ -46,10 +47,10 @@ QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
 {
   const TFirebirdApi& api = AConnection.Api();
   ISC_STATUS_ARRAY status{};
-  TBlobHandle blob(api);
+  TBlobHandle blob(AConnection);
   ISC_QUAD id = ABlobId;
   api.isc_open_blob2(status, AConnection.Handle(), ATransaction.Handle(), &blob, &id, 0, nullptr);
-  CheckFirebirdStatus(api, status);
+  CheckFirebirdStatus(api, status, &AConnection.Codec());
 
   QByteArray content;
   char segment[SegmentSize];
@@ -60,7 +61,7 @@ QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
     if (result == isc_segstr_eof)
       break;
     if (result != 0 && result != isc_segment)
-      CheckFirebirdStatus(api, status);
+      CheckFirebirdStatus(api, status, &AConnection.Codec());
     content.append(segment, length);
   }
   blob.Close();
@@ -71,15 +72,15 @@ ISC_QUAD CreateFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
 {
   const TFirebirdApi& api = AConnection.Api();
   ISC_STATUS_ARRAY status{};
-  TBlobHandle blob(api);
+  TBlobHandle blob(AConnection);
   ISC_QUAD id{};
   api.isc_create_blob2(status, AConnection.Handle(), ATransaction.Handle(), &blob, &id, 0, nullptr);
-  CheckFirebirdStatus(api, status);
+  CheckFirebirdStatus(api, status, &AConnection.Codec());
   for (qsizetype offset = 0; offset < ABytes.size(); offset += SegmentSize)
   {
     const auto length = static_cast<unsigned short>(std::min<qsizetype>(SegmentSize, ABytes.size() - offset));
     api.isc_put_segment(status, &blob, length, ABytes.constData() + offset);
-    CheckFirebirdStatus(api, status);
+    CheckFirebirdStatus(api, status, &AConnection.Codec());
   }
   blob.Close();
   return id;

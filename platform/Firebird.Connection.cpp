@@ -213,7 +213,7 @@ void TIBCConnection::PerformConnect()
   isc_db_handle handle = 0;
   api.isc_attach_database(status, 0, target.constData(), &handle, short(parameters.Bytes().size()),
                           parameters.Bytes().constData());
-  CheckFirebirdStatus(api, status);
+  CheckFirebirdStatus(api, status, &codec);
   FHandle = handle;
   FCodec = std::move(codec);
 }
@@ -228,7 +228,7 @@ void TIBCConnection::Disconnect()
   Api().isc_detach_database(status, &FHandle);
   // Whatever the server answered, the attachment is of no further use.
   FHandle = 0;
-  CheckFirebirdStatus(Api(), status);
+  CheckFirebirdStatus(Api(), status, &FCodec);
 }
 
 void TIBCConnection::ReleaseStatements()
@@ -281,7 +281,7 @@ QByteArray TIBCConnection::DatabaseInfo(quint8 AItem)
   QByteArray buffer(1024, '\0');
   ISC_STATUS_ARRAY status{};
   Api().isc_database_info(status, Handle(), short(sizeof items), items, short(buffer.size()), buffer.data());
-  CheckFirebirdStatus(Api(), status);
+  CheckFirebirdStatus(Api(), status, &FCodec);
   if (quint8(buffer[0]) != AItem)
     throw EDAError(QStringLiteral("The server does not know the database information item %1").arg(AItem));
   const int length = int(FirebirdInfoInteger(buffer.constData() + 1, 2));

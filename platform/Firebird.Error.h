@@ -5,6 +5,7 @@
 #include <ibase.h>
 
 struct TFirebirdApi;
+class TFirebirdTextCodec;
 
 // An error of the data-access layer itself: no client library, a connection that is
 // not open, an unknown parameter name, a value that cannot be converted.
@@ -39,8 +40,11 @@ inline bool FirebirdStatusFailed(const ISC_STATUS* AStatus) noexcept
   return AStatus[0] == 1 && AStatus[1] != 0;
 }
 
-// The client library's text of a status vector.
-QString FirebirdStatusMessage(const TFirebirdApi& AApi, const ISC_STATUS* AStatus);
+// The client library's text of a status vector. The server writes the texts it adds
+// (an exception's message, a value) in the attachment's character set: ACodec decodes
+// them; without one they are read as UTF-8.
+QString FirebirdStatusMessage(const TFirebirdApi& AApi, const ISC_STATUS* AStatus,
+                              const TFirebirdTextCodec* ACodec = nullptr);
 
 // Raises EIBCError for a status vector that holds an error.
-void CheckFirebirdStatus(const TFirebirdApi& AApi, const ISC_STATUS* AStatus);
+void CheckFirebirdStatus(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec = nullptr);

@@ -548,14 +548,14 @@ void TIBCSQL::Prepare()
   if (FHandle == 0)
   {
     api.isc_dsql_allocate_statement(status, connection.Handle(), &FHandle);
-    CheckFirebirdStatus(api, status);
+    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   }
   const QByteArray text = connection.Codec().Encode(FParsed.Text);
   FOutput = std::make_unique<TDescriptor>(InitialColumns);
   // Length 0: the text is read up to its terminating zero, so it may be of any size.
   api.isc_dsql_prepare(status, transaction.Handle(), &FHandle, 0, text.constData(),
                        static_cast<unsigned short>(connection.SQLDialect()), FOutput->Area());
-  CheckFirebirdStatus(api, status);
+  CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   const QByteArray type = StatementInfo(isc_info_sql_stmt_type);
   FStatementType = TIBCStatementType(FirebirdInfoInteger(type.constData(), int(type.size())));
   Describe();
@@ -571,7 +571,7 @@ void TIBCSQL::Describe()
   {
     FOutput = std::make_unique<TDescriptor>(FOutput->Count());
     api.isc_dsql_describe(status, &FHandle, 1, FOutput->Area());
-    CheckFirebirdStatus(api, status);
+    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   }
   FOutput->Allocate();
   FFields.clear();
@@ -580,12 +580,12 @@ void TIBCSQL::Describe()
 
   FInput = std::make_unique<TDescriptor>(InitialColumns);
   api.isc_dsql_describe_bind(status, &FHandle, 1, FInput->Area());
-  CheckFirebirdStatus(api, status);
+  CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   if (!FInput->Complete())
   {
     FInput = std::make_unique<TDescriptor>(FInput->Count());
     api.isc_dsql_describe_bind(status, &FHandle, 1, FInput->Area());
-    CheckFirebirdStatus(api, status);
+    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   }
   FInput->KeepDescription();
   if (FInput->Count() != FParsed.Names.size())
@@ -601,7 +601,7 @@ void TIBCSQL::Unprepare()
   {
     ISC_STATUS_ARRAY status{};
     FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_drop);
-    CheckFirebirdStatus(FConnection->Api(), status);
+    CheckFirebirdStatus(FConnection->Api(), status, &FConnection->Codec());
   }
   FHandle = 0;
   FPrepared = false;
@@ -629,7 +629,7 @@ void TIBCSQL::Execute()
     api.isc_dsql_execute2(status, transaction.Handle(), &FHandle, 1, FInput->Area(), FOutput->Area());
   else
     api.isc_dsql_execute(status, transaction.Handle(), &FHandle, 1, FInput->Area());
-  CheckFirebirdStatus(api, status);
+  CheckFirebirdStatus(api, status, &RequireConnection().Codec());
 
   if (ReturnsRows() || procedureRow)
   {
@@ -657,7 +657,7 @@ bool TIBCSQL::Fetch()
   if (result == 0)
     return true;
   if (result != 100)
-    CheckFirebirdStatus(api, status);
+    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   Close();
   return false;
 }
@@ -668,7 +668,7 @@ void TIBCSQL::Close()
   {
     ISC_STATUS_ARRAY status{};
     FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_close);
-    CheckFirebirdStatus(FConnection->Api(), status);
+    CheckFirebirdStatus(FConnection->Api(), status, &FConnection->Codec());
   }
   CursorClosed();
 }
@@ -777,7 +777,7 @@ QByteArray TIBCSQL::StatementInfo(char AItem)
     QByteArray buffer(size, '\0');
     ISC_STATUS_ARRAY status{};
     api.isc_dsql_sql_info(status, &FHandle, short(sizeof items), items, short(std::min(size, 32767)), buffer.data());
-    CheckFirebirdStatus(api, status);
+    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
     if (buffer[0] == isc_info_truncated && size < 32767)
       continue;
     if (buffer[0] != AItem)

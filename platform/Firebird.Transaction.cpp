@@ -91,14 +91,14 @@ void TIBCTransaction::StartTransaction()
   TTransactionBlock block{connection.Handle(), int(sizeof parameters), parameters};
   ISC_STATUS_ARRAY status{};
   connection.Api().isc_start_multiple(status, &FHandle, 1, &block);
-  CheckFirebirdStatus(connection.Api(), status);
+  CheckFirebirdStatus(connection.Api(), status, &connection.Codec());
 }
 
 void TIBCTransaction::Commit()
 {
   ISC_STATUS_ARRAY status{};
   Connection().Api().isc_commit_transaction(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status);
+  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
   Ended();
 }
 
@@ -106,7 +106,7 @@ void TIBCTransaction::Rollback()
 {
   ISC_STATUS_ARRAY status{};
   Connection().Api().isc_rollback_transaction(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status);
+  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
   Ended();
 }
 
@@ -114,14 +114,14 @@ void TIBCTransaction::CommitRetaining()
 {
   ISC_STATUS_ARRAY status{};
   Connection().Api().isc_commit_retaining(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status);
+  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
 }
 
 void TIBCTransaction::RollbackRetaining()
 {
   ISC_STATUS_ARRAY status{};
   Connection().Api().isc_rollback_retaining(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status);
+  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
 }
 
 void TIBCTransaction::Ended()

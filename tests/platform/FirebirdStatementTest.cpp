@@ -339,6 +339,7 @@ TEST_F(TFirebirdDatabaseTest, TextGoesThroughTheConnectionsCharacterSet)
   {
     auto utf8 = OpenEmbedded(Database());
     ExecuteCommitted(*utf8, QStringLiteral("create table t (id integer, s varchar(10), b blob sub_type text)"));
+    ExecuteCommitted(*utf8, QStringLiteral("create exception e_failed 'Échec à l''écriture'"));
   }
   auto win1252 = OpenEmbedded(Database(), QStringLiteral("WIN1252"));
   TIBCSQL insert(win1252.get());
@@ -348,6 +349,17 @@ TEST_F(TFirebirdDatabaseTest, TextGoesThroughTheConnectionsCharacterSet)
   EXPECT_EQ(QueryText(*win1252, QStringLiteral("select s || b from t")), QStringLiteral("é€üé€ü"));
   insert.ParamByName(QStringLiteral("s")).SetAsString(QStringLiteral("中"));
   EXPECT_THROW(insert.Execute(), EDAError);
+  TIBCSQL failing(win1252.get());
+  failing.SetSQL(QStringLiteral("execute block as begin exception e_failed; end"));
+  try
+  {
+    failing.Execute();
+    FAIL() << "no error";
+  }
+  catch (const EIBCError& e)
+  {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Échec à l'écriture"))) << e.Message().toStdString();
+  }
 
   auto utf8 = OpenEmbedded(Database());
   EXPECT_EQ(QueryText(*utf8, QStringLiteral("select s || '|' || b || '|' || octet_length(s) from t")), QStringLiteral("é€ü|é€ü|7"));

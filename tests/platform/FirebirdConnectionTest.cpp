@@ -230,3 +230,25 @@ TEST_F(TFirebirdDatabaseTest, DisconnectRollsBackAndStatementsSurviveTheirConnec
   EXPECT_EQ(statement.Connection(), nullptr);
   EXPECT_THROW(statement.Execute(), EDAError);
 }
+
+TEST_F(TFirebirdDatabaseTest, RoleAndDialectReachTheServer)
+{
+  auto setup = OpenEmbedded(Database());
+  ExecuteCommitted(*setup, QStringLiteral("create role auditor"));
+  ExecuteCommitted(*setup, QStringLiteral("grant auditor to sysdba"));
+  setup->Disconnect();
+
+  TIBCConnection connection;
+  connection.SetDatabase(Database().Path());
+  connection.SetUsername(Database().User());
+  connection.Options().Role = QStringLiteral("AUDITOR");
+  connection.SetSQLDialect(1);
+  connection.Connect();
+  EXPECT_EQ(QueryText(connection, QStringLiteral("select current_role from rdb$database")), QStringLiteral("AUDITOR"));
+  // Dialect 1 divides integers into a floating-point number, dialect 3 into an integer.
+  EXPECT_EQ(QueryText(connection, QStringLiteral("select 1 / 2 from rdb$database")), QStringLiteral("0.5"));
+  connection.Disconnect();
+  connection.SetSQLDialect(3);
+  connection.Connect();
+  EXPECT_EQ(QueryText(connection, QStringLiteral("select 1 / 2 from rdb$database")), QStringLiteral("0"));
+}

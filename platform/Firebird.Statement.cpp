@@ -455,8 +455,6 @@ TIBCSQL::TIBCSQL(TIBCConnection* AConnection)
 
 TIBCSQL::~TIBCSQL()
 {
-  // A destructor must not throw: a handle the server cannot free now goes with the
-  // attachment.
   ReleaseHandle();
   if (TIBCTransaction* transaction = std::exchange(FTransaction, nullptr))
     Unwatch(transaction);
@@ -551,6 +549,7 @@ void TIBCSQL::Prepare()
     CheckFirebirdStatus(api, status, &RequireConnection().Codec());
   }
   const QByteArray text = connection.Codec().Encode(FParsed.Text);
+  FFields.clear();
   FOutput = std::make_unique<TDescriptor>(InitialColumns);
   // Length 0: the text is read up to its terminating zero, so it may be of any size.
   api.isc_dsql_prepare(status, transaction.Handle(), &FHandle, 0, text.constData(),
@@ -603,12 +602,7 @@ void TIBCSQL::Unprepare()
     FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_drop);
     CheckFirebirdStatus(FConnection->Api(), status, &FConnection->Codec());
   }
-  FHandle = 0;
-  FPrepared = false;
-  FStatementType = TIBCStatementType::Unknown;
-  FFields.clear();
-  FOutput.reset();
-  FInput.reset();
+  ReleaseHandle();
 }
 
 void TIBCSQL::Execute()
@@ -830,6 +824,8 @@ void TIBCSQL::ReleaseHandle()
 {
   if (FHandle != 0 && FConnection && FConnection->Connected())
   {
+    // On the way out (a disconnect, a destructor): a handle the server cannot free
+    // now goes with the attachment.
     ISC_STATUS_ARRAY status{};
     FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_drop);
   }
@@ -856,12 +852,8 @@ void TIBCSQL::TransactionEnded()
 
 void TIBCSQL::TransactionGone(TIBCTransaction* ATransaction)
 {
-  if (FCursorTransaction == ATransaction)
-  {
-    FCursorOpen = false;
-    FPendingRow = false;
-    FCursorTransaction = nullptr;
-  }
   if (FTransaction == ATransaction)
     FTransaction = nullptr;
+  if (FCursorTransaction == ATransaction)
+    CursorClosed();
 }

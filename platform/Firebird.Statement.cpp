@@ -614,16 +614,29 @@ void TIBCSQL::Execute()
   if (started)
     transaction.StartTransaction();
   Prepare();
+  if (FStatementType == TIBCStatementType::StartTransaction)
+  {
+    // SET TRANSACTION starts the transaction itself, with its own options.
+    if (!started)
+      throw EDAError(QStringLiteral("The transaction is already active"));
+    transaction.Rollback();
+  }
   BindParameters(transaction);
 
   const TFirebirdApi& api = connection.Api();
   ISC_STATUS_ARRAY status{};
   const bool procedureRow = !ReturnsRows() && FOutput->Count() > 0;
   if (procedureRow)
-    api.isc_dsql_execute2(status, transaction.Handle(), &FHandle, 1, FInput->Area(), FOutput->Area());
+    api.isc_dsql_execute2(status, &transaction.FHandle, &FHandle, 1, FInput->Area(), FOutput->Area());
   else
-    api.isc_dsql_execute(status, transaction.Handle(), &FHandle, 1, FInput->Area());
+    api.isc_dsql_execute(status, &transaction.FHandle, &FHandle, 1, FInput->Area());
   CheckFirebirdStatus(api, status, &RequireConnection().Codec());
+  // COMMIT and ROLLBACK end the transaction through its handle.
+  if (transaction.FHandle == 0)
+  {
+    transaction.Ended();
+    return;
+  }
 
   if (ReturnsRows() || procedureRow)
   {

@@ -364,3 +364,29 @@ TEST_F(TFirebirdDatabaseTest, TextGoesThroughTheConnectionsCharacterSet)
   auto utf8 = OpenEmbedded(Database());
   EXPECT_EQ(QueryText(*utf8, QStringLiteral("select s || '|' || b || '|' || octet_length(s) from t")), QStringLiteral("é€ü|é€ü|7"));
 }
+
+TEST_F(FirebirdStatementTest, TransactionStatementsActOnTheStatementsTransaction)
+{
+  ExecuteCommitted(Connection(), QStringLiteral("create table t (id integer)"));
+  TIBCTransaction& transaction = *Connection().DefaultTransaction();
+  TIBCSQL statement(&Connection());
+  statement.SetAutoCommit(false);
+  statement.SetSQL(QStringLiteral("set transaction read only"));
+  statement.Execute();
+  EXPECT_TRUE(transaction.Active());
+  EXPECT_THROW(statement.Execute(), EDAError) << "the transaction is already active";
+  statement.SetSQL(QStringLiteral("insert into t values (1)"));
+  EXPECT_THROW(statement.Execute(), EIBCError) << "the transaction is read-only";
+  statement.SetSQL(QStringLiteral("rollback"));
+  statement.Execute();
+  EXPECT_FALSE(transaction.Active());
+
+  statement.SetSQL(QStringLiteral("insert into t values (2)"));
+  statement.Execute();
+  TIBCSQL commit(&Connection());
+  commit.SetSQL(QStringLiteral("commit"));
+  commit.Execute();
+  EXPECT_EQ(commit.StatementType(), TIBCStatementType::Commit);
+  EXPECT_FALSE(transaction.Active());
+  EXPECT_EQ(QueryText(Connection(), QStringLiteral("select list(id) from t")), QStringLiteral("2"));
+}

@@ -11,16 +11,10 @@ TEST(FirebirdClientTest, LoadsTheSearchListOrNamesEveryLibraryTried)
   const auto client = TFirebirdClient::Load();
   EXPECT_TRUE(client->Version().contains(QStringLiteral("Firebird")));
   EXPECT_EQ(TFirebirdClient::Load().get(), client.get());
-  try
-  {
-    TFirebirdClient::Load(QStringLiteral("/nowhere/libfbclient-missing.so"));
-    FAIL() << "no error";
-  }
-  catch (const EDAError& e)
-  {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot load the Firebird client library. Tried: /nowhere/libfbclient-missing.so (")))
-      << e.Message().toStdString();
-  }
+  const auto error = Raised<EDAError>([&] { TFirebirdClient::Load(QStringLiteral("/nowhere/libfbclient-missing.so")); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_TRUE(error->Message().startsWith(QStringLiteral("Cannot load the Firebird client library. Tried: /nowhere/libfbclient-missing.so (")))
+    << error->Message().toStdString();
 }
 
 TEST(FirebirdConnectionTest, ConnectStringFollowsProtocolServerAndPort)
@@ -63,16 +57,10 @@ TEST_F(TFirebirdDatabaseTest, MissingDatabaseRaisesTheServersMessageAndTheConnec
   TIBCConnection connection;
   connection.SetUsername(Database().User());
   connection.SetDatabase(QDir(TFirebirdTestEnvironment::Folder()).filePath(QStringLiteral("missing.fdb")));
-  try
-  {
-    connection.Connect();
-    FAIL() << "no error";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("missing.fdb"))) << e.Message().toStdString();
-    EXPECT_NE(e.ErrorCode(), 0);
-  }
+  const auto error = Raised<EIBCError>([&] { connection.Connect(); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("missing.fdb"))) << error->Message().toStdString();
+  EXPECT_NE(error->ErrorCode(), 0);
   EXPECT_FALSE(connection.Connected());
   connection.SetDatabase(Database().Path());
   connection.Connect();
@@ -115,15 +103,9 @@ TEST_F(TFirebirdDatabaseTest, ExtraParametersAndNoDatabaseTriggers)
   TIBCConnection connection;
   connection.SetDatabase(Database().Path());
   connection.SetUsername(Database().User());
-  try
-  {
-    connection.Connect();
-    FAIL() << "the connect trigger did not fire";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("The database is closed for maintenance"))) << e.Message().toStdString();
-  }
+  const auto error = Raised<EIBCError>([&] { connection.Connect(); });
+  ASSERT_TRUE(error) << "the connect trigger did not fire";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("The database is closed for maintenance"))) << error->Message().toStdString();
   connection.Options().NoDBTriggers = true;
   connection.SetParams({QStringLiteral("isc_dpb_num_buffers=200"), QStringLiteral("process_name=reredure tests")});
   connection.Connect();
@@ -133,15 +115,9 @@ TEST_F(TFirebirdDatabaseTest, ExtraParametersAndNoDatabaseTriggers)
   connection.Disconnect();
 
   connection.SetParams({QStringLiteral("no_such_thing=1")});
-  try
-  {
-    connection.Connect();
-    FAIL() << "no error";
-  }
-  catch (const EDAError& e)
-  {
-    EXPECT_EQ(e.Message(), QStringLiteral("Unknown connection parameter \"no_such_thing=1\""));
-  }
+  const auto error2 = Raised<EDAError>([&] { connection.Connect(); });
+  ASSERT_TRUE(error2) << "no error";
+  EXPECT_EQ(error2->Message(), QStringLiteral("Unknown connection parameter \"no_such_thing=1\""));
 }
 
 TEST_F(TFirebirdDatabaseTest, TransactionsCommitRollBackAndRetain)
@@ -196,15 +172,9 @@ TEST_F(TFirebirdDatabaseTest, ReadOnlyTransactionRefusesChanges)
   connection->SetDefaultTransaction(readOnly);
   TIBCSQL insert(connection.get());
   insert.SetSQL(QStringLiteral("insert into t values (1)"));
-  try
-  {
-    insert.Execute();
-    FAIL() << "no error";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("read-only transaction"))) << e.Message().toStdString();
-  }
+  const auto error = Raised<EIBCError>([&] { insert.Execute(); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("read-only transaction"))) << error->Message().toStdString();
   EXPECT_TRUE(readOnly->Active());
   EXPECT_EQ(QueryText(*connection, QStringLiteral("select count(*) from t")), QStringLiteral("0"));
 }

@@ -1,6 +1,7 @@
 #include "platform/Firebird.Params.h"
 
 #include "platform/Firebird.Error.h"
+#include "tests/platform/FirebirdTestConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,9 @@ TEST(FirebirdParamsTest, ParamByNameIgnoresCaseAndNamesTheMissingParameter)
   params.Add(QStringLiteral("Alpha")).SetAsInteger(5);
   EXPECT_EQ(params.ParamByName(QStringLiteral("ALPHA")).Value().toInt(), 5);
   EXPECT_EQ(params.FindParam(QStringLiteral("beta")), nullptr);
-  try
-  {
-    params.ParamByName(QStringLiteral("beta"));
-    FAIL() << "no error";
-  }
-  catch (const EDAError& e)
-  {
-    EXPECT_EQ(e.Message(), QStringLiteral("Parameter 'beta' not found"));
-  }
+  const auto error = Raised<EDAError>([&] { params.ParamByName(QStringLiteral("beta")); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->Message(), QStringLiteral("Parameter 'beta' not found"));
   params.Items(0).Clear();
   EXPECT_TRUE(params.Items(0).IsNull());
 }

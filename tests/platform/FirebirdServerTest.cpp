@@ -100,15 +100,9 @@ TEST_F(FirebirdServerTest, WrongPasswordIsRefusedAndCommittedWorkStays)
   auto connection = Connect();
   ExecuteCommitted(*connection, QStringLiteral("create table t (id integer)"));
   ExecuteCommitted(*connection, QStringLiteral("insert into t values (7)"));
-  try
-  {
-    Connect(FPassword + QStringLiteral("x"));
-    FAIL() << "a wrong password connected";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("Your user name and password are not defined"))) << e.Message().toStdString();
-  }
+  const auto error = Raised<EIBCError>([&] { Connect(FPassword + QStringLiteral("x")); });
+  ASSERT_TRUE(error) << "a wrong password connected";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("Your user name and password are not defined"))) << error->Message().toStdString();
   EXPECT_EQ(QueryText(*connection, QStringLiteral("select id from t")), QStringLiteral("7"));
   EXPECT_EQ(QueryText(*Connect(), QStringLiteral("select count(*) from t")), QStringLiteral("1"));
 }
@@ -121,14 +115,8 @@ TEST(FirebirdNetworkTest, ServerThatDoesNotAnswerGivesTheClientLibrarysMessage)
   connection.SetDatabase(QStringLiteral("/nowhere/x.fdb"));
   connection.SetUsername(QStringLiteral("SYSDBA"));
   connection.SetPassword(QStringLiteral("secret"));
-  try
-  {
-    connection.Connect();
-    FAIL() << "connected to nothing";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("Unable to complete network request to host \"127.0.0.1\""))) << e.Message().toStdString();
-  }
+  const auto error = Raised<EIBCError>([&] { connection.Connect(); });
+  ASSERT_TRUE(error) << "connected to nothing";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("Unable to complete network request to host \"127.0.0.1\""))) << error->Message().toStdString();
   EXPECT_FALSE(connection.Connected());
 }

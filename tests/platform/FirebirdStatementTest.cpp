@@ -233,15 +233,9 @@ TEST_F(FirebirdStatementTest, NamedParametersBindAtEveryPlace)
   EXPECT_EQ(select.ParamByName(QStringLiteral("a")).Value().toInt(), 4) << "a parameter keeps its value";
   select.Params().Clear();
   select.Params().Add(QStringLiteral("other"));
-  try
-  {
-    select.Execute();
-    FAIL() << "no error";
-  }
-  catch (const EDAError& e)
-  {
-    EXPECT_EQ(e.Message().toStdString(), "Parameter 'a' not found");
-  }
+  const auto error = Raised<EDAError>([&] { select.Execute(); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->Message().toStdString(), "Parameter 'a' not found");
 }
 
 TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
@@ -251,43 +245,25 @@ TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
   TIBCSQL statement(&Connection());
 
   statement.SetSQL(QStringLiteral("select id from t where id = :identifier and name =\n :name fromm t"));
-  try
-  {
-    statement.Execute();
-    FAIL() << "no error";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_EQ(e.SQLErrorCode(), -104);
-    EXPECT_EQ(e.ErrorCode(), isc_dsql_error);
-    EXPECT_EQ(e.Message().toStdString(), "Dynamic SQL Error\nSQL error code = -104\nToken unknown - line 2, column 8\nfromm")
-      << "the places of the parameters keep their length";
-  }
+  const auto error = Raised<EIBCError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->SQLErrorCode(), -104);
+  EXPECT_EQ(error->ErrorCode(), isc_dsql_error);
+  EXPECT_EQ(error->Message().toStdString(), "Dynamic SQL Error\nSQL error code = -104\nToken unknown - line 2, column 8\nfromm")
+    << "the places of the parameters keep their length";
 
   statement.SetSQL(QStringLiteral("insert into t values (:id, :name)"));
   statement.ParamByName(QStringLiteral("id")).SetAsString(QStringLiteral("twelve"));
   statement.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("ok"));
-  try
-  {
-    statement.Execute();
-    FAIL() << "no error";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("conversion error from string \"twelve\""))) << e.Message().toStdString();
-  }
+  const auto error2 = Raised<EIBCError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error2) << "no error";
+  EXPECT_TRUE(error2->Message().contains(QStringLiteral("conversion error from string \"twelve\""))) << error2->Message().toStdString();
 
   statement.ParamByName(QStringLiteral("id")).SetAsInteger(2);
   statement.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("too long"));
-  try
-  {
-    statement.Execute();
-    FAIL() << "no error";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("string right truncation"))) << e.Message().toStdString();
-  }
+  const auto error3 = Raised<EIBCError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error3) << "no error";
+  EXPECT_TRUE(error3->Message().contains(QStringLiteral("string right truncation"))) << error3->Message().toStdString();
 
   statement.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("fine"));
   statement.Execute();
@@ -351,15 +327,9 @@ TEST_F(TFirebirdDatabaseTest, TextGoesThroughTheConnectionsCharacterSet)
   EXPECT_THROW(insert.Execute(), EDAError);
   TIBCSQL failing(win1252.get());
   failing.SetSQL(QStringLiteral("execute block as begin exception e_failed; end"));
-  try
-  {
-    failing.Execute();
-    FAIL() << "no error";
-  }
-  catch (const EIBCError& e)
-  {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("Échec à l'écriture"))) << e.Message().toStdString();
-  }
+  const auto error = Raised<EIBCError>([&] { failing.Execute(); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("Échec à l'écriture"))) << error->Message().toStdString();
 
   auto utf8 = OpenEmbedded(Database());
   EXPECT_EQ(QueryText(*utf8, QStringLiteral("select s || '|' || b || '|' || octet_length(s) from t")), QStringLiteral("é€ü|é€ü|7"));

@@ -6,6 +6,7 @@
 #include "tests/support/FirebirdTestDatabase.h"
 
 #include <memory>
+#include <optional>
 
 // A connection to a test database through the embedded engine.
 inline std::unique_ptr<TIBCConnection> OpenEmbedded(const TFirebirdTestDatabase& ADatabase,
@@ -41,4 +42,19 @@ inline QString QueryText(TIBCConnection& AConnection, const QString& ASQL)
   if (!statement.Fetch())
     return QStringLiteral("<no row>");
   return statement.Fields(0).AsString();
+}
+
+// The error of type E that AAction raises, or none when it raises nothing.
+template <typename E, typename F>
+std::optional<E> Raised(F AAction)
+{
+  try
+  {
+    AAction();
+  }
+  catch (const E& e)
+  {
+    return e;
+  }
+  return std::nullopt;
 }

@@ -18,4 +18,9 @@ t=$(date +%s)
 cmake --build "$BUILD_DIR" -j "$JOBS"
 echo "Build: $(elapsed "$t")"
 
+# The server for the network tests runs only while the tests do.
+source scripts/fbserver.sh
+trap fbserver_stop EXIT
+fbserver_start
+
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"

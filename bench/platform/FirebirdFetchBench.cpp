@@ -1,0 +1,160 @@
+// Fetches 1,000,000 rows of four columns from an embedded database, once through the
+// access layer and once through isql-fb with its output going to /dev/null, and reports
+// rows per second for both.
+#include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Error.h"
+#include "platform/Firebird.Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <ibase.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr int RowCount = 1000000;
+const char Query[] = "select id, name, amount, created from t";
+
+QString& DatabasePath()
+{
+  static QString path;
+  return path;
+}
+
+void Check(const ISC_STATUS* AStatus, const char* AWhat)
+{
+  if (FirebirdStatusFailed(AStatus))
+    throw std::runtime_error(std::string(AWhat) + " failed");
+}
+
+void CreateDatabase(const QString& APath)
+{
+  const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8").arg(APath).toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle db = 0;
+  isc_tr_handle tr = 0;
+  isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
+  Check(status, "create database");
+  isc_detach_database(status, &db);
+
+  TIBCConnection connection;
+  connection.SetDatabase(APath);
+  connection.SetUsername(QStringLiteral("SYSDBA"));
+  connection.Options().Charset = QStringLiteral("UTF8");
+  connection.Connect();
+  TIBCSQL statement(&connection);
+  statement.SetSQL(QStringLiteral("create table t (id integer, name varchar(30), amount numeric(15, 2), created timestamp)"));
+  statement.Execute();
+  statement.SetSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                                  "insert into t values (:i, 'Name ' || :i, :i / 100.0, dateadd(:i second to timestamp '2026-01-01')); "
+                                  "i = i + 1; end end")
+                     .arg(RowCount));
+  statement.Execute();
+}
+
+std::unique_ptr<TIBCConnection> Connect()
+{
+  auto connection = std::make_unique<TIBCConnection>();
+  connection->SetDatabase(DatabasePath());
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  connection->Options().Charset = QStringLiteral("UTF8");
+  connection->Connect();
+  return connection;
+}
+
+void ReportRows(benchmark::State& AState, qint64 ARows)
+{
+  AState.SetItemsProcessed(ARows);
+  AState.counters["rows/s"] = benchmark::Counter(double(ARows), benchmark::Counter::kIsRate);
+}
+
+// Runs the query on a new connection for every iteration and hands each row to
+// AReadRow, which returns a number that keeps the reads from being optimised away.
+template <typename TReadRow>
+void FetchAll(benchmark::State& AState, TReadRow AReadRow)
+{
+  qint64 rows = 0;
+  for (auto _ : AState)
+  {
+    auto connection = Connect();
+    TIBCSQL select(connection.get());
+    select.SetSQL(QString::fromLatin1(Query));
+    select.Execute();
+    qint64 checksum = 0;
+    for (; select.Fetch(); ++rows)
+      checksum += AReadRow(select);
+    benchmark::DoNotOptimize(checksum);
+  }
+  ReportRows(AState, rows);
+}
+
+// Reads every column as its own type.
+void BM_AccessLayerTyped(benchmark::State& AState)
+{
+  FetchAll(AState, [](TIBCSQL& ARow) {
+    return ARow.Fields(0).AsInteger() + ARow.Fields(1).AsString().size() + ARow.Fields(2).AsDecimal().Value +
+           ARow.Fields(3).AsDateTime().time().second();
+  });
+}
+
+// Turns every column into text, as a result grid or isql does.
+void BM_AccessLayerText(benchmark::State& AState)
+{
+  FetchAll(AState, [](TIBCSQL& ARow) {
+    qint64 length = 0;
+    for (int i = 0; i < ARow.FieldCount(); ++i)
+      length += ARow.Fields(i).AsString().size();
+    return length;
+  });
+}
+
+void BM_IsqlFb(benchmark::State& AState)
+{
+  const QString script = QFileInfo(DatabasePath()).dir().filePath(QStringLiteral("fetch.sql"));
+  QFile file(script);
+  if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(Query) + ";\n") < 0)
+    throw std::runtime_error("cannot write the isql script");
+  file.close();
+  const QByteArray command =
+    QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 -i '%1' '%2' > /dev/null").arg(script, DatabasePath()).toLocal8Bit();
+  qint64 rows = 0;
+  for (auto _ : AState)
+  {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.constData()) != 0)
+    {
+      AState.SkipWithError("isql-fb failed");
+      return;
+    }
+    AState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    rows += RowCount;
+  }
+  ReportRows(AState, rows);
+}
+
+BENCHMARK(BM_AccessLayerTyped)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AccessLayerText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IsqlFb)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  QTemporaryDir folder;
+  // The engine's lock files live beside the database; isql-fb inherits the setting,
+  // so both processes use the same lock table.
+  qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());
+  qputenv("FIREBIRD_TMP", folder.path().toLocal8Bit());
+  DatabasePath() = QDir(folder.path()).filePath(QStringLiteral("fetch.fdb"));
+  CreateDatabase(DatabasePath());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fb_shutdown(0, fb_shutrsn_app_stopped);
+  return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <ibase.h>
+
+class TIBCConnection;
+class TIBCTransaction;
+
+// The whole content of a BLOB, of any size, read in the given transaction.
+QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId);
+
+// Stores the bytes as a new BLOB in the given transaction and returns its id, which a
+// statement then writes into a column.
+ISC_QUAD CreateFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const QByteArray& ABytes);

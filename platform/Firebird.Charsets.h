@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+
+// The Firebird character sets the program offers, in the order its lists show them.
+QStringList FirebirdCharsetNames();
+
+// The Windows code page that a character set's text is written in (1252 for WIN1252,
+// 65001 for UTF8, 20127 for ASCII); 0 for NONE and for names not in the list. Names
+// are compared without regard to case.
+int FirebirdCharsetCodePage(const QString& ACharset);
+
+// Turns the bytes of one Firebird character set into text and back. NONE, an empty
+// and an unknown name work as UTF-8, as the program's connections do.
+class TFirebirdTextCodec
+{
+public:
+  explicit TFirebirdTextCodec(const QString& ACharset = QStringLiteral("UTF8"));
+
+  const QString& Charset() const noexcept { return FCharset; }
+  QString Decode(const char* AData, qsizetype ASize) const;
+  QString Decode(const QByteArray& ABytes) const { return Decode(ABytes.constData(), ABytes.size()); }
+  // Characters the character set cannot hold raise EDAError: silently changed text
+  // would be written to the database.
+  QByteArray Encode(const QString& AText) const;
+
+private:
+  enum class TKind { Utf8, Latin1, Other };
+
+  QString FCharset;
+  TKind FKind = TKind::Utf8;
+  mutable QStringDecoder FDecoder;
+  mutable QStringEncoder FEncoder;
+};

@@ -1,0 +1,305 @@
+#include "platform/Firebird.Connection.h"
+
+#include "platform/Firebird.Error.h"
+#include "platform/Firebird.Statement.h"
+#include "platform/Firebird.Transaction.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+enum class TParameterKind { Text, Number, Switch };
+
+struct TParameterName
+{
+  const char* Name;
+  quint8 Tag;
+  TParameterKind Kind;
+};
+
+// The attachment parameters that may be given as extra lines.
+const TParameterName ParameterNames[] = {
+  {"user_name", isc_dpb_user_name, TParameterKind::Text},
+  {"password", isc_dpb_password, TParameterKind::Text},
+  {"sql_role_name", isc_dpb_sql_role_name, TParameterKind::Text},
+  {"lc_ctype", isc_dpb_lc_ctype, TParameterKind::Text},
+  {"lc_messages", isc_dpb_lc_messages, TParameterKind::Text},
+  {"working_directory", isc_dpb_working_directory, TParameterKind::Text},
+  {"process_name", isc_dpb_process_name, TParameterKind::Text},
+  {"auth_plugin_list", isc_dpb_auth_plugin_list, TParameterKind::Text},
+  {"config", isc_dpb_config, TParameterKind::Text},
+  {"sql_dialect", isc_dpb_sql_dialect, TParameterKind::Number},
+  {"num_buffers", isc_dpb_num_buffers, TParameterKind::Number},
+  {"connect_timeout", isc_dpb_connect_timeout, TParameterKind::Number},
+  {"dummy_packet_interval", isc_dpb_dummy_packet_interval, TParameterKind::Number},
+  {"process_id", isc_dpb_process_id, TParameterKind::Number},
+  {"force_write", isc_dpb_force_write, TParameterKind::Number},
+  {"no_garbage_collect", isc_dpb_no_garbage_collect, TParameterKind::Switch},
+  {"no_db_triggers", isc_dpb_no_db_triggers, TParameterKind::Switch},
+  {"trusted_auth", isc_dpb_trusted_auth, TParameterKind::Switch},
+};
+
+class TParameterBuffer
+{
+public:
+  TParameterBuffer() { FBytes.append(char(isc_dpb_version1)); }
+
+  void AddText(quint8 ATag, const QByteArray& AValue)
+  {
+    if (AValue.size() > 255)
+      throw EDAError(QStringLiteral("A connection parameter is longer than 255 bytes"));
+    FBytes.append(char(ATag));
+    FBytes.append(char(AValue.size()));
+    FBytes.append(AValue);
+  }
+  void AddText(quint8 ATag, const QString& AValue) { AddText(ATag, AValue.toUtf8()); }
+  void AddNumber(quint8 ATag, quint32 AValue)
+  {
+    FBytes.append(char(ATag));
+    FBytes.append(char(4));
+    for (int i = 0; i < 4; ++i)
+      FBytes.append(char((AValue >> (8 * i)) & 0xFF));
+  }
+  // The server reads a switch as a Boolean of one byte.
+  void AddSwitch(quint8 ATag)
+  {
+    FBytes.append(char(ATag));
+    FBytes.append(char(1));
+    FBytes.append(char(1));
+  }
+  const QByteArray& Bytes() const noexcept { return FBytes; }
+
+private:
+  QByteArray FBytes;
+};
+
+void AddExtraParameter(TParameterBuffer& ABuffer, const QString& ALine)
+{
+  const qsizetype equals = ALine.indexOf(QLatin1Char('='));
+  QString name = (equals < 0 ? ALine : ALine.left(equals)).trimmed();
+  const QString value = equals < 0 ? QString() : ALine.mid(equals + 1).trimmed();
+  if (name.startsWith(QLatin1String("isc_dpb_"), Qt::CaseInsensitive))
+    name = name.mid(8);
+  for (const TParameterName& known : ParameterNames)
+  {
+    if (name.compare(QLatin1String(known.Name), Qt::CaseInsensitive) != 0)
+      continue;
+    bool ok = true;
+    switch (known.Kind)
+    {
+    case TParameterKind::Text:
+      ABuffer.AddText(known.Tag, value);
+      return;
+    case TParameterKind::Number:
+      ABuffer.AddNumber(known.Tag, value.toUInt(&ok));
+      if (!ok)
+        throw EDAError(QStringLiteral("The connection parameter \"%1\" needs a number").arg(ALine.trimmed()));
+      return;
+    case TParameterKind::Switch:
+      ABuffer.AddSwitch(known.Tag);
+      return;
+    }
+  }
+  throw EDAError(QStringLiteral("Unknown connection parameter \"%1\"").arg(ALine.trimmed()));
+}
+
+} // namespace
+
+TIBCConnection::TIBCConnection() = default;
+
+TIBCConnection::~TIBCConnection()
+{
+  try
+  {
+    Disconnect();
+  }
+  catch (const Exception&)
+  {
+    // A destructor must not throw; the server drops the attachment's work when the
+    // process ends.
+  }
+  for (TIBCSQL* statement : std::vector<TIBCSQL*>(FStatements))
+    statement->ConnectionGone();
+  FOwnedTransactions.clear();
+  FInternalTransaction.reset();
+  for (TIBCTransaction* transaction : std::vector<TIBCTransaction*>(FTransactions))
+    transaction->ConnectionGone();
+}
+
+const TFirebirdClient& TIBCConnection::Client()
+{
+  if (!FClient)
+    FClient = TFirebirdClient::Load(FClientLibrary);
+  return *FClient;
+}
+
+QString TIBCConnection::ClientVersion()
+{
+  const TIBCClientVersion version = ClientVersionRecord();
+  return QStringLiteral("%1.%2").arg(version.Major).arg(version.Minor);
+}
+
+TIBCClientVersion TIBCConnection::ClientVersionRecord()
+{
+  // The text's first two numbers are those of the old numbering; the product's own
+  // version follows its name.
+  static const QRegularExpression pattern(QStringLiteral("V\\d+\\.\\d+\\.(\\d+)\\.(\\d+).* (\\d+)\\.(\\d+)$"));
+  const QRegularExpressionMatch match = pattern.match(Client().Version().trimmed());
+  if (!match.hasMatch())
+    throw EDAError(QStringLiteral("Unknown client library version \"%1\"").arg(Client().Version()));
+  return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+QString TIBCConnection::ConnectionCharset() const
+{
+  if (FOptions.UseUnicode)
+    return QStringLiteral("UTF8");
+  const QString charset = FOptions.Charset.trimmed().toUpper();
+  return charset.isEmpty() ? QStringLiteral("NONE") : charset;
+}
+
+QString TIBCConnection::ConnectString() const
+{
+  if (FOptions.Protocol == TIBCProtocol::Local || FServer.trimmed().isEmpty())
+    return FDatabase;
+  QString target = FServer.trimmed();
+  if (!FPort.trimmed().isEmpty())
+    target += QLatin1Char('/') + FPort.trimmed();
+  return target + QLatin1Char(':') + FDatabase;
+}
+
+void TIBCConnection::Connect()
+{
+  if (Connected())
+    return;
+  if (FLoginPrompt && OnConnectPrompt)
+  {
+    if (!OnConnectPrompt(*this) || Connected())
+      return;
+  }
+  PerformConnect();
+}
+
+void TIBCConnection::PerformConnect()
+{
+  if (Connected())
+    return;
+  const TFirebirdApi& api = Api();
+  const QString charset = ConnectionCharset();
+  TFirebirdTextCodec codec(charset);
+
+  TParameterBuffer parameters;
+  if (FOptions.TrustedAuthentication)
+    parameters.AddSwitch(isc_dpb_trusted_auth);
+  else
+  {
+    parameters.AddText(isc_dpb_user_name, FUsername);
+    parameters.AddText(isc_dpb_password, FPassword);
+  }
+  if (!FOptions.Role.trimmed().isEmpty())
+    parameters.AddText(isc_dpb_sql_role_name, FOptions.Role.trimmed());
+  parameters.AddText(isc_dpb_lc_ctype, charset);
+  parameters.AddNumber(isc_dpb_sql_dialect, quint32(FSQLDialect));
+  if (FOptions.NoDBTriggers)
+    parameters.AddSwitch(isc_dpb_no_db_triggers);
+  parameters.AddSwitch(isc_dpb_utf8_filename);
+  for (const QString& line : FParams)
+    if (!line.trimmed().isEmpty())
+      AddExtraParameter(parameters, line);
+
+  const QByteArray target = ConnectString().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  api.isc_attach_database(status, 0, target.constData(), &handle, short(parameters.Bytes().size()),
+                          parameters.Bytes().constData());
+  CheckFirebirdStatus(api, status, &codec);
+  FHandle = handle;
+  FCodec = std::move(codec);
+}
+
+void TIBCConnection::Disconnect()
+{
+  if (!Connected())
+    return;
+  ReleaseStatements();
+  RollbackTransactions();
+  ISC_STATUS_ARRAY status{};
+  Api().isc_detach_database(status, &FHandle);
+  // Whatever the server answered, the attachment is of no further use.
+  FHandle = 0;
+  CheckFirebirdStatus(Api(), status, &FCodec);
+}
+
+void TIBCConnection::ReleaseStatements()
+{
+  for (TIBCSQL* statement : std::vector<TIBCSQL*>(FStatements))
+    statement->ReleaseHandle();
+}
+
+void TIBCConnection::RollbackTransactions()
+{
+  for (TIBCTransaction* transaction : std::vector<TIBCTransaction*>(FTransactions))
+    if (transaction->Active())
+    {
+      ISC_STATUS_ARRAY status{};
+      Api().isc_rollback_transaction(status, &transaction->FHandle);
+      transaction->Ended();
+    }
+}
+
+TIBCTransaction* TIBCConnection::DefaultTransaction()
+{
+  if (FDefaultTransaction)
+    return FDefaultTransaction;
+  if (!FInternalTransaction)
+    FInternalTransaction = std::make_unique<TIBCTransaction>(this);
+  return FInternalTransaction.get();
+}
+
+void TIBCConnection::SetDefaultTransaction(TIBCTransaction* ATransaction)
+{
+  FDefaultTransaction = ATransaction;
+}
+
+TIBCTransaction* TIBCConnection::AddTransaction(std::unique_ptr<TIBCTransaction> ATransaction)
+{
+  FOwnedTransactions.push_back(std::move(ATransaction));
+  return FOwnedTransactions.back().get();
+}
+
+isc_db_handle* TIBCConnection::Handle()
+{
+  if (!Connected())
+    throw EDAError(QStringLiteral("The connection is not connected"));
+  return &FHandle;
+}
+
+QByteArray TIBCConnection::DatabaseInfo(quint8 AItem)
+{
+  const char items[] = {char(AItem), isc_info_end};
+  QByteArray buffer(1024, '\0');
+  ISC_STATUS_ARRAY status{};
+  Api().isc_database_info(status, Handle(), short(sizeof items), items, short(buffer.size()), buffer.data());
+  CheckFirebirdStatus(Api(), status, &FCodec);
+  if (quint8(buffer[0]) != AItem)
+    throw EDAError(QStringLiteral("The server does not know the database information item %1").arg(AItem));
+  const int length = int(FirebirdInfoInteger(buffer.constData() + 1, 2));
+  return buffer.mid(3, length);
+}
+
+qint64 TIBCConnection::DatabaseInfoInteger(quint8 AItem)
+{
+  const QByteArray value = DatabaseInfo(AItem);
+  return FirebirdInfoInteger(value.constData(), int(std::min<qsizetype>(value.size(), 8)));
+}
+
+QString TIBCConnection::ServerVersionFull()
+{
+  // A count of texts, each with its length; the first describes the server itself.
+  const QByteArray value = DatabaseInfo(isc_info_firebird_version);
+  if (value.size() < 2)
+    return QString();
+  const int length = std::min(int(quint8(value[1])), int(value.size()) - 2);
+  return QString::fromUtf8(value.constData() + 2, length);
+}

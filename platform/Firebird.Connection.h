@@ -1,0 +1,155 @@
+#pragma once
+
+#include "platform/Firebird.Charsets.h"
+#include "platform/Firebird.Client.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TIBCSQL;
+class TIBCTransaction;
+
+// How a connection reaches its database, in the order of the stored values. NetBEUI
+// and SPX are accepted and connect over TCP like TCP itself.
+enum class TIBCProtocol { TCP = 0, NetBEUI = 1, SPX = 2, Local = 3 };
+
+// The connection settings that live in the connection's options.
+struct TIBCConnectionOptions
+{
+  TIBCProtocol Protocol = TIBCProtocol::TCP;
+  QString Role;
+  // The character set the attachment talks in; empty means NONE.
+  QString Charset;
+  // Talk UTF8 with the server whatever Charset says.
+  bool UseUnicode = false;
+  bool TrustedAuthentication = false;
+  // Attach without firing the database's connect and transaction triggers.
+  bool NoDBTriggers = false;
+};
+
+// The numbers of the client library's version, "3.0.11.33703".
+struct TIBCClientVersion
+{
+  int Major = 0;
+  int Minor = 0;
+  int MinorMinor = 0;
+  int Build = 0;
+};
+
+// One attachment to a Firebird database, local or through a server.
+class TIBCConnection
+{
+public:
+  TIBCConnection();
+  virtual ~TIBCConnection();
+  TIBCConnection(const TIBCConnection&) = delete;
+  TIBCConnection& operator=(const TIBCConnection&) = delete;
+
+  const QString& Server() const noexcept { return FServer; }
+  void SetServer(const QString& AValue) { FServer = AValue; }
+  // A port number or service name; empty for the default port.
+  const QString& Port() const noexcept { return FPort; }
+  void SetPort(const QString& AValue) { FPort = AValue; }
+  const QString& Database() const noexcept { return FDatabase; }
+  void SetDatabase(const QString& AValue) { FDatabase = AValue; }
+  const QString& Username() const noexcept { return FUsername; }
+  void SetUsername(const QString& AValue) { FUsername = AValue; }
+  const QString& Password() const noexcept { return FPassword; }
+  void SetPassword(const QString& AValue) { FPassword = AValue; }
+  // The client library to load; empty searches TFirebirdClient::SearchList().
+  const QString& ClientLibrary() const noexcept { return FClientLibrary; }
+  void SetClientLibrary(const QString& AValue) { FClientLibrary = AValue; }
+  int SQLDialect() const noexcept { return FSQLDialect; }
+  void SetSQLDialect(int AValue) { FSQLDialect = AValue; }
+  // Further attachment parameters, one "name=value" (or a bare "name" for a switch)
+  // per line; names as the client library knows them, with or without "isc_dpb_".
+  const QStringList& Params() const noexcept { return FParams; }
+  void SetParams(const QStringList& AValue) { FParams = AValue; }
+  TIBCConnectionOptions& Options() noexcept { return FOptions; }
+  const TIBCConnectionOptions& Options() const noexcept { return FOptions; }
+  // Statements on a transaction they started themselves commit it after a change.
+  bool AutoCommit() const noexcept { return FAutoCommit; }
+  void SetAutoCommit(bool AValue) { FAutoCommit = AValue; }
+
+  // With LoginPrompt on, Connect asks OnConnectPrompt first; the prompt may connect
+  // itself through PerformConnect. It returns false when the user gave up, and
+  // Connect then ends without connecting.
+  bool LoginPrompt() const noexcept { return FLoginPrompt; }
+  void SetLoginPrompt(bool AValue) { FLoginPrompt = AValue; }
+  std::function<bool(TIBCConnection&)> OnConnectPrompt;
+
+  void Connect();
+  // Attaches with the current settings, without any prompt.
+  void PerformConnect();
+  // Rolls back the transactions still active, frees the statements' server
+  // resources and detaches.
+  void Disconnect();
+  bool Connected() const noexcept { return FHandle != 0; }
+
+  // The transaction of statements that name none. Without one set, the connection
+  // makes a read-committed transaction of its own.
+  TIBCTransaction* DefaultTransaction();
+  void SetDefaultTransaction(TIBCTransaction* ATransaction);
+  // Makes the connection the owner of a transaction, which then lives as long as it.
+  TIBCTransaction* AddTransaction(std::unique_ptr<TIBCTransaction> ATransaction);
+
+  // The text the client library is given to find the database ("host/port:path").
+  QString ConnectString() const;
+  // The character set the attachment talks in: UTF8 with UseUnicode, else Charset.
+  QString ConnectionCharset() const;
+  const TFirebirdTextCodec& Codec() const noexcept { return FCodec; }
+
+  // The loaded client library; loads it on first use.
+  const TFirebirdClient& Client();
+  const TFirebirdApi& Api() { return Client().Api(); }
+  QString ClientVersion();
+  TIBCClientVersion ClientVersionRecord();
+
+  // Database information items (isc_info_ods_version 32, isc_info_ods_minor_version 33,
+  // isc_info_db_sql_dialect 62 ...) as integers.
+  qint64 DatabaseInfoInteger(quint8 AItem);
+  int ODSMajorVersion() { return int(DatabaseInfoInteger(isc_info_ods_version)); }
+  int ODSMinorVersion() { return int(DatabaseInfoInteger(isc_info_ods_minor_version)); }
+  int DatabaseSQLDialect() { return int(DatabaseInfoInteger(isc_info_db_sql_dialect)); }
+  // The server's version text, for example "LI-V3.0.11.33703 Firebird 3.0".
+  QString ServerVersionFull();
+
+  // The attachment handle for calls of the client library; raises EDAError when the
+  // connection is not connected.
+  isc_db_handle* Handle();
+
+private:
+  friend class TIBCTransaction;
+  friend class TIBCSQL;
+
+  QByteArray DatabaseInfo(quint8 AItem);
+  void ReleaseStatements();
+  void RollbackTransactions();
+
+  QString FServer;
+  QString FPort;
+  QString FDatabase;
+  QString FUsername;
+  QString FPassword;
+  QString FClientLibrary;
+  int FSQLDialect = 3;
+  QStringList FParams;
+  TIBCConnectionOptions FOptions;
+  bool FAutoCommit = true;
+  bool FLoginPrompt = false;
+
+  std::shared_ptr<const TFirebirdClient> FClient;
+  TFirebirdTextCodec FCodec;
+  isc_db_handle FHandle = 0;
+
+  TIBCTransaction* FDefaultTransaction = nullptr;
+  std::unique_ptr<TIBCTransaction> FInternalTransaction;
+  std::vector<std::unique_ptr<TIBCTransaction>> FOwnedTransactions;
+  // Every transaction and statement that works on this connection, so that they can be
+  // told when it goes away.
+  std::vector<TIBCTransaction*> FTransactions;
+  std::vector<TIBCSQL*> FStatements;
+};

@@ -1,0 +1,149 @@
+#include "platform/Firebird.Params.h"
+
+#include "platform/Firebird.Error.h"
+
+namespace {
+
+bool IsIdentifierChar(QChar AChar)
+{
+  return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
+}
+
+class TParameterScanner
+{
+public:
+  explicit TParameterScanner(const QString& ASQL) : FText(ASQL) {}
+
+  TParsedSQL Scan()
+  {
+    TParsedSQL result;
+    result.Text = FText;
+    while (FPos < FText.size())
+    {
+      const QChar c = FText[FPos];
+      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        SkipQuoted(c);
+      else if (StartsWith("--"))
+        SkipTo(QStringLiteral("\n"));
+      else if (StartsWith("/*"))
+        SkipTo(QStringLiteral("*/"), 2);
+      else if (IsIdentifierChar(c))
+        ScanWord();
+      else if (c == QLatin1Char(':'))
+        ScanColon(result);
+      else
+        ++FPos;
+    }
+    return result;
+  }
+
+private:
+  bool StartsWith(const char* AText) const
+  {
+    return QStringView(FText).mid(FPos).startsWith(QLatin1String(AText));
+  }
+
+  void SkipQuoted(QChar AQuote)
+  {
+    // A doubled quote inside the text ends one literal and starts the next.
+    const qsizetype end = FText.indexOf(AQuote, FPos + 1);
+    FPos = end < 0 ? FText.size() : end + 1;
+  }
+
+  void SkipTo(const QString& AEnd, qsizetype AFrom = 0)
+  {
+    const qsizetype end = FText.indexOf(AEnd, FPos + AFrom);
+    FPos = end < 0 ? FText.size() : end + AEnd.size();
+  }
+
+  void ScanWord()
+  {
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
+      ++FPos;
+    const QStringView word = QStringView(FText).mid(start, FPos - start);
+    // CASE expressions end with END too, so they are counted to keep BEGIN ... END
+    // pairs matched.
+    if (word.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
+      FBlocks.push_back(true);
+    else if (word.compare(QLatin1String("CASE"), Qt::CaseInsensitive) == 0)
+      FBlocks.push_back(false);
+    else if (word.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0 && !FBlocks.empty())
+      FBlocks.pop_back();
+  }
+
+  bool InsideBlock() const
+  {
+    for (bool block : FBlocks)
+      if (block)
+        return true;
+    return false;
+  }
+
+  void ScanColon(TParsedSQL& AResult)
+  {
+    const qsizetype start = FPos++;
+    if (FPos < FText.size() && FText[FPos] == QLatin1Char(':'))
+    {
+      ++FPos;
+      return;
+    }
+    QString name;
+    if (FPos < FText.size() && FText[FPos] == QLatin1Char('"'))
+    {
+      const qsizetype end = FText.indexOf(QLatin1Char('"'), FPos + 1);
+      if (end < 0)
+        return;
+      name = FText.mid(FPos + 1, end - FPos - 1);
+      FPos = end + 1;
+    }
+    else
+    {
+      while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
+        ++FPos;
+      name = FText.mid(start + 1, FPos - start - 1);
+    }
+    if (name.isEmpty() || InsideBlock())
+      return;
+    AResult.Names << name;
+    AResult.Text.replace(start, FPos - start, QLatin1Char('?') + QString(FPos - start - 1, QLatin1Char(' ')));
+  }
+
+  const QString& FText;
+  qsizetype FPos = 0;
+  // One entry per open BEGIN (true) or CASE (false).
+  std::vector<bool> FBlocks;
+};
+
+} // namespace
+
+TIBCParam* TIBCParams::FindParam(const QString& AName)
+{
+  for (const auto& item : FItems)
+    if (item->Name().compare(AName, Qt::CaseInsensitive) == 0)
+      return item.get();
+  return nullptr;
+}
+
+const TIBCParam* TIBCParams::FindParam(const QString& AName) const
+{
+  return const_cast<TIBCParams*>(this)->FindParam(AName);
+}
+
+TIBCParam& TIBCParams::ParamByName(const QString& AName)
+{
+  if (TIBCParam* param = FindParam(AName))
+    return *param;
+  throw EDAError(QStringLiteral("Parameter '%1' not found").arg(AName));
+}
+
+TIBCParam& TIBCParams::Add(const QString& AName)
+{
+  FItems.push_back(std::make_unique<TIBCParam>(AName));
+  return *FItems.back();
+}
+
+TParsedSQL ParseSQLParameters(const QString& ASQL)
+{
+  return TParameterScanner(ASQL).Scan();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// One named parameter of a statement. Its value is a QVariant: a null or invalid
+// variant is NULL; strings are handed to the server, which converts them to the
+// parameter's type; numbers, TDecimal, dates, times, date-times, Booleans and byte
+// arrays are converted by the access layer.
+class TIBCParam
+{
+public:
+  explicit TIBCParam(const QString& AName) : FName(AName) {}
+
+  const QString& Name() const noexcept { return FName; }
+  const QVariant& Value() const noexcept { return FValue; }
+  void SetValue(const QVariant& AValue) { FValue = AValue; }
+  bool IsNull() const noexcept { return FValue.isNull(); }
+  // Makes the parameter NULL.
+  void Clear() { FValue = QVariant(); }
+
+  QString AsString() const { return FValue.toString(); }
+  void SetAsString(const QString& AValue) { FValue = AValue; }
+  void SetAsInteger(int AValue) { FValue = AValue; }
+  void SetAsLargeInt(qint64 AValue) { FValue = AValue; }
+  void SetAsFloat(double AValue) { FValue = AValue; }
+  void SetAsBoolean(bool AValue) { FValue = AValue; }
+  void SetAsBytes(const QByteArray& AValue) { FValue = AValue; }
+
+private:
+  QString FName;
+  QVariant FValue;
+};
+
+// The parameters of a statement, in the order of their names' first places in the
+// text. A name used at several places is one parameter, unless the list was filled
+// by hand with one item per place; then every place takes the first item of its name.
+class TIBCParams
+{
+public:
+  int Count() const noexcept { return int(FItems.size()); }
+  TIBCParam& Items(int AIndex) { return *FItems.at(size_t(AIndex)); }
+  const TIBCParam& Items(int AIndex) const { return *FItems.at(size_t(AIndex)); }
+  // Names are compared without regard to case. ParamByName raises EDAError for a
+  // name that is not in the list; FindParam returns null.
+  TIBCParam& ParamByName(const QString& AName);
+  TIBCParam* FindParam(const QString& AName);
+  const TIBCParam* FindParam(const QString& AName) const;
+  TIBCParam& Add(const QString& AName);
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TIBCParam>> FItems;
+};
+
+// A statement text with its ":name" parameters taken out: each place becomes "?"
+// padded with blanks to the length of the place, so that the server's line and
+// column numbers still point into the text the user wrote.
+struct TParsedSQL
+{
+  QString Text;
+  // The parameter name of each "?", in order.
+  QStringList Names;
+};
+
+// Finds the ":name" and ':"quoted name"' places. Not parameters: text in single
+// quotes, quoted identifiers, comments, "::", and anything inside BEGIN ... END blocks
+// (the local variables of PSQL).
+TParsedSQL ParseSQLParameters(const QString& ASQL);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <ibase.h>
+#include <vector>
+
+class TIBCConnection;
+class TIBCSQL;
+
+enum class TIBCIsolationLevel { ReadCommitted, ReadOnlyReadCommitted };
+
+// A transaction on one connection. It starts when asked or when a statement first
+// needs it; destroying an active transaction rolls it back.
+class TIBCTransaction
+{
+public:
+  explicit TIBCTransaction(TIBCConnection* ADefaultConnection = nullptr,
+                           TIBCIsolationLevel AIsolationLevel = TIBCIsolationLevel::ReadCommitted);
+  ~TIBCTransaction();
+  TIBCTransaction(const TIBCTransaction&) = delete;
+  TIBCTransaction& operator=(const TIBCTransaction&) = delete;
+
+  TIBCConnection* DefaultConnection() const noexcept { return FDefaultConnection; }
+  // Raises EDAError while the transaction is active.
+  void SetDefaultConnection(TIBCConnection* AConnection);
+  TIBCIsolationLevel IsolationLevel() const noexcept { return FIsolationLevel; }
+  void SetIsolationLevel(TIBCIsolationLevel AValue);
+  bool ReadOnly() const noexcept { return FIsolationLevel == TIBCIsolationLevel::ReadOnlyReadCommitted; }
+
+  bool Active() const noexcept { return FHandle != 0; }
+  // Connects the connection first when it is not connected.
+  void StartTransaction();
+  // End the transaction; open cursors of its statements close.
+  void Commit();
+  void Rollback();
+  // Make the work permanent or undo it, and go on in a new transaction context;
+  // open cursors stay open.
+  void CommitRetaining();
+  void RollbackRetaining();
+
+  // The transaction handle for calls of the client library; raises EDAError when the
+  // transaction is not active.
+  isc_tr_handle* Handle();
+
+private:
+  friend class TIBCConnection;
+  friend class TIBCSQL;
+
+  TIBCConnection& Connection() const;
+  void Ended();
+  void ConnectionGone();
+
+  TIBCConnection* FDefaultConnection = nullptr;
+  TIBCIsolationLevel FIsolationLevel;
+  isc_tr_handle FHandle = 0;
+  std::vector<TIBCSQL*> FStatements;
+};

@@ -1,0 +1,173 @@
+#include "platform/Firebird.Values.h"
+
+#include "platform/Firebird.Error.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Day 0 of Firebird's dates is 17 November 1858, the Julian day 2400001.
+constexpr qint64 FirebirdDayZero = 2400001;
+constexpr qint64 TimeUnitsPerMillisecond = ISC_TIME_SECONDS_PRECISION / 1000;
+constexpr qint64 TimeUnitsPerDay = qint64(ISC_TIME_SECONDS_PRECISION) * 86400;
+
+qint64 PowerOfTen(int AExponent)
+{
+  qint64 result = 1;
+  for (int i = 0; i < AExponent; ++i)
+    result *= 10;
+  return result;
+}
+
+EDAError DecimalOverflow(const QString& AText)
+{
+  return EDAError(QStringLiteral("The number %1 does not fit in 64 bits").arg(AText));
+}
+
+} // namespace
+
+QString TDecimal::ToString() const
+{
+  if (Scale <= 0)
+    return QString::number(Value) + QString(-Scale, QLatin1Char('0'));
+  const bool negative = Value < 0;
+  // The magnitude as unsigned, so that the smallest 64-bit value keeps its digits.
+  const quint64 magnitude = negative ? quint64(0) - quint64(Value) : quint64(Value);
+  QString digits = QString::number(magnitude);
+  if (digits.size() <= Scale)
+    digits = QString(Scale - digits.size() + 1, QLatin1Char('0')) + digits;
+  digits.insert(digits.size() - Scale, QLatin1Char('.'));
+  return negative ? QLatin1Char('-') + digits : digits;
+}
+
+double TDecimal::ToDouble() const
+{
+  return ToString().toDouble();
+}
+
+TDecimal TDecimal::FromString(const QString& AText)
+{
+  const QString text = AText.trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+    negative = text[i++] == QLatin1Char('-');
+  quint64 magnitude = 0;
+  int scale = 0;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i)
+  {
+    const QChar c = text[i];
+    if (c == QLatin1Char('.') && !point)
+    {
+      point = true;
+      continue;
+    }
+    if (!c.isDigit() || c.unicode() > '9')
+      throw EDAError(QStringLiteral("\"%1\" is not a valid number").arg(AText));
+    digits = true;
+    if (magnitude > (std::numeric_limits<quint64>::max() - 9) / 10)
+      throw DecimalOverflow(AText);
+    magnitude = magnitude * 10 + quint64(c.unicode() - '0');
+    if (point)
+      ++scale;
+  }
+  if (!digits)
+    throw EDAError(QStringLiteral("\"%1\" is not a valid number").arg(AText));
+  const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+  if (magnitude > limit)
+    throw DecimalOverflow(AText);
+  return {negative ? qint64(quint64(0) - magnitude) : qint64(magnitude), scale};
+}
+
+TDecimal TDecimal::Rescaled(int AScale) const
+{
+  if (AScale == Scale)
+    return *this;
+  if (AScale > Scale)
+  {
+    qint64 result = 0;
+    if (AScale - Scale > 18 || __builtin_mul_overflow(Value, PowerOfTen(AScale - Scale), &result))
+      throw DecimalOverflow(ToString());
+    return {result, AScale};
+  }
+  if (Scale - AScale > 18)
+    return {0, AScale};
+  const qint64 divisor = PowerOfTen(Scale - AScale);
+  qint64 result = Value / divisor;
+  const qint64 remainder = Value % divisor;
+  if (std::llabs(remainder) * 2 >= divisor)
+    result += Value < 0 ? -1 : 1;
+  return {result, AScale};
+}
+
+void RegisterFirebirdValueTypes()
+{
+  static const bool registered = [] {
+    QMetaType::registerConverter<TDecimal, QString>(&TDecimal::ToString);
+    QMetaType::registerConverter<TDecimal, double>(&TDecimal::ToDouble);
+    return true;
+  }();
+  Q_UNUSED(registered);
+}
+
+QDate FirebirdDateToQDate(ISC_DATE ADate)
+{
+  return QDate::fromJulianDay(qint64(ADate) + FirebirdDayZero);
+}
+
+ISC_DATE QDateToFirebirdDate(const QDate& ADate)
+{
+  return ISC_DATE(ADate.toJulianDay() - FirebirdDayZero);
+}
+
+QTime FirebirdTimeToQTime(ISC_TIME ATime)
+{
+  return QTime::fromMSecsSinceStartOfDay(int((qint64(ATime) % TimeUnitsPerDay) / TimeUnitsPerMillisecond));
+}
+
+ISC_TIME QTimeToFirebirdTime(const QTime& ATime)
+{
+  return ISC_TIME(qint64(ATime.msecsSinceStartOfDay()) * TimeUnitsPerMillisecond);
+}
+
+QDateTime FirebirdTimeStampToQDateTime(const ISC_TIMESTAMP& AStamp)
+{
+  return QDateTime(FirebirdDateToQDate(AStamp.timestamp_date), FirebirdTimeToQTime(AStamp.timestamp_time), Qt::UTC);
+}
+
+ISC_TIMESTAMP QDateTimeToFirebirdTimeStamp(const QDateTime& ADateTime)
+{
+  return {QDateToFirebirdDate(ADateTime.date()), QTimeToFirebirdTime(ADateTime.time())};
+}
+
+// Result grids turn every value into text, so these avoid QString::arg.
+QString FirebirdDateText(ISC_DATE ADate)
+{
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  FirebirdDateToQDate(ADate).getDate(&year, &month, &day);
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return QString::fromLatin1(text, length);
+}
+
+QString FirebirdTimeText(ISC_TIME ATime)
+{
+  const qint64 units = qint64(ATime) % TimeUnitsPerDay;
+  const qint64 seconds = units / ISC_TIME_SECONDS_PRECISION;
+  char text[24];
+  const int length = std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%04lld", seconds / 3600, seconds / 60 % 60,
+                                   seconds % 60, units % ISC_TIME_SECONDS_PRECISION);
+  return QString::fromLatin1(text, length);
+}
+
+QString FirebirdTimeStampText(const ISC_TIMESTAMP& AStamp)
+{
+  return FirebirdDateText(AStamp.timestamp_date) + QLatin1Char(' ') + FirebirdTimeText(AStamp.timestamp_time);
+}

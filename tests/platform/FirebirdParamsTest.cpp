@@ -1,0 +1,52 @@
+#include "platform/Firebird.Params.h"
+
+#include "platform/Firebird.Error.h"
+#include "tests/platform/FirebirdTestConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TParseCase
+{
+  const char* SQL;
+  QStringList Names;
+  const char* Text;
+};
+
+} // namespace
+
+TEST(FirebirdParamsTest, FindsParametersOutsideStringsQuotedNamesCommentsAndBlocks)
+{
+  const TParseCase cases[] = {
+    {"select * from t where a = :a and b = :a", {"a", "a"}, "select * from t where a = ?  and b = ? "},
+    {"select ':x', \"y:z\" from t where c = :c", {"c"}, "select ':x', \"y:z\" from t where c = ? "},
+    {"select 1 -- :no\nfrom t where d = :d /* :no */", {"d"}, "select 1 -- :no\nfrom t where d = ?  /* :no */"},
+    {"update t set v = :\"My Value\" where id=:ID", {"My Value", "ID"}, "update t set v = ?           where id=?  "},
+    {"select a::int from t", {}, "select a::int from t"},
+    {"select 'it''s :q' from t where x = :x", {"x"}, "select 'it''s :q' from t where x = ? "},
+    {"execute block (p int = :p) returns (r int) as declare v int; begin v = :p; r = v; suspend; end",
+     {"p"},
+     "execute block (p int = ? ) returns (r int) as declare v int; begin v = :p; r = v; suspend; end"},
+    {"select case when :a = 1 then 2 end, :b from rdb$database", {"a", "b"}, "select case when ?  = 1 then 2 end, ?  from rdb$database"},
+  };
+  for (const TParseCase& c : cases)
+  {
+    const TParsedSQL parsed = ParseSQLParameters(QString::fromUtf8(c.SQL));
+    EXPECT_EQ(parsed.Names, c.Names) << c.SQL;
+    EXPECT_EQ(parsed.Text, QString::fromUtf8(c.Text)) << c.SQL;
+  }
+}
+
+TEST(FirebirdParamsTest, ParamByNameIgnoresCaseAndNamesTheMissingParameter)
+{
+  TIBCParams params;
+  params.Add(QStringLiteral("Alpha")).SetAsInteger(5);
+  EXPECT_EQ(params.ParamByName(QStringLiteral("ALPHA")).Value().toInt(), 5);
+  EXPECT_EQ(params.FindParam(QStringLiteral("beta")), nullptr);
+  const auto error = Raised<EDAError>([&] { params.ParamByName(QStringLiteral("beta")); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->Message(), QStringLiteral("Parameter 'beta' not found"));
+  params.Items(0).Clear();
+  EXPECT_TRUE(params.Items(0).IsNull());
+}

@@ -3,6 +3,10 @@
 #include "platform/Exception.h"
 
 #include <QChar>
+#include <QStringView>
+
+#include <array>
+#include <climits>
 
 namespace {
 
@@ -17,56 +21,68 @@ enum TTokenizationType
 
 constexpr int EndOfText = -1;
 
-bool IsWhitespace(int c)
+// Character classes of the code units up to 255, looked up once per code unit.
+enum : quint8
+{
+  ccWhitespace = 1, ccOperator = 2, ccCompoundable = 4, ccWordTerminator = 8, ccDigit = 16, ccHexDigit = 32,
+  ccLetter = 64
+};
+
+constexpr std::array<quint8, 256> MakeCharacterClasses()
+{
+  std::array<quint8, 256> classes{};
+  for (int c = 9; c <= 13; ++c)
+    classes[c] = ccWhitespace;
+  classes[' '] = classes[0x85] = classes[0xA0] = ccWhitespace;
+  for (char c : {'%', '&', '*', '+', '-', '/', '<', '>', '^', '|'})
+    classes[quint8(c)] = ccOperator | ccCompoundable;
+  classes['='] = classes['~'] = ccOperator;
+  for (int c = 0; c < 256; ++c)
+    if (classes[c])
+      classes[c] |= ccWordTerminator;
+  for (char c : {'!', '"', '\'', '(', ')', ',', '.', ':', ';', '['})
+    classes[quint8(c)] = ccWordTerminator;
+  for (int c = '0'; c <= '9'; ++c)
+    classes[c] = ccDigit | ccHexDigit;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    classes[c] = classes[c + 'a' - 'A'] = ccLetter | (c <= 'F' ? ccHexDigit : 0);
+  return classes;
+}
+
+constexpr std::array<quint8, 256> CharacterClasses = MakeCharacterClasses();
+
+// Above 255, white space (and so a word terminator) is every space, line or paragraph separator.
+quint8 ClassOf(int c)
 {
   if (c <= 0xFF)
-    return (c >= 9 && c <= 13) || c == ' ' || c == 0x85 || c == 0xA0;
+    return CharacterClasses[std::size_t(c)];
   const QChar::Category category = QChar::category(char32_t(c));
-  return category == QChar::Separator_Space || category == QChar::Separator_Line
+  const bool separator = category == QChar::Separator_Space || category == QChar::Separator_Line
     || category == QChar::Separator_Paragraph;
+  return separator ? ccWhitespace | ccWordTerminator : 0;
 }
 
+bool IsWhitespace(int c) { return ClassOf(c) & ccWhitespace; }
 bool IsLineBreak(int c) { return c == '\r' || c == '\n'; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
+bool IsLetter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccLetter); }
+bool IsHexDigit(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccHexDigit); }
 // Operator characters that may take a following "=".
-bool IsCompoundableOperatorCharacter(int c)
-{
-  switch (c)
-  {
-    case '%': case '&': case '*': case '+': case '-': case '/': case '<': case '>': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsOperatorCharacter(int c)
-{
-  return c == '=' || c == '~' || IsCompoundableOperatorCharacter(c);
-}
-
-// The characters that end a word; "$", "#", "@" and "]" do not, so system names stay one word.
-bool IsWordTerminator(int c)
-{
-  switch (c)
-  {
-    case '!': case '"': case '\'': case '(': case ')': case ',': case '.': case ':': case ';': case '[':
-      return true;
-    default:
-      return IsWhitespace(c) || IsOperatorCharacter(c);
-  }
-}
+bool IsCompoundableOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccCompoundable); }
+bool IsOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccOperator); }
+// "$", "#", "@", "]" and digits continue a word, so system names stay one word.
+bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
 
 // The state of one tokenization run; only the tokens survive it.
 class TTokenizerRun
 {
 public:
-  TTokenizerRun(const QString& ASQL, std::deque<TSQLToken>& ATokens, TSQLTokenList& AList)
+  TTokenizerRun(const QString& ASQL, std::vector<std::vector<TSQLToken>>& ATokens, TSQLTokenList& AList)
     : FText(ASQL.constData()), FLength(ASQL.size()), FTokens(ATokens), FList(AList)
   {
+    // Scripts average more than two code units per token; room that stays unused is never
+    // touched, so a generous estimate spares the copies of a growing list.
+    FList.Reserve(int(qMin<qsizetype>(FLength / 2 + 16, INT_MAX / 2)));
   }
 
   void Tokenize()
@@ -90,30 +106,81 @@ public:
 private:
   int Read() { return FPosition < FLength ? FText[FPosition++].unicode() : EndOfText; }
   int Peek() const { return FPosition < FLength ? FText[FPosition].unicode() : EndOfText; }
-  void Append(int c) { FBuffer.append(QChar(char16_t(c))); }
+  // The buffer is always one run of the text: it grows over what has been read so far,
+  // and a new buffer takes the last ABack code units read.
+  void Append() { FBufferEnd = FPosition; }
+  void StartBuffer(qsizetype ABack)
+  {
+    FBufferStart = FPosition - ABack;
+    FBufferEnd = FPosition;
+  }
+
+  // Appends the code unit just read and every following one that AContinues accepts, as
+  // reading them one by one would, line-break flag included.
+  template <typename TPredicate>
+  void AppendWhile(TPredicate AContinues)
+  {
+    for (; FPosition < FLength; ++FPosition)
+    {
+      const char16_t c = FText[FPosition].unicode();
+      if (!AContinues(c))
+        break;
+      if (IsLineBreak(c))
+        FLineBreak = true;
+    }
+    Append();
+  }
 
   void Emit(TSQLTokenType ATokenType, const QString& AValue)
   {
-    FList.Add(&FTokens.emplace_back(ATokenType, AValue));
+    if (FChunk == FTokens.size())
+      FTokens.emplace_back().reserve(TokenChunkSize);
+    std::vector<TSQLToken>& chunk = FTokens[FChunk];
+    FList.Add(&chunk.emplace_back(ATokenType, AValue));
+    if (chunk.size() == TokenChunkSize)
+      ++FChunk;
     FType = tzNone;
   }
 
-  // The buffer's text as a value of its own; the buffer keeps its capacity for the next token.
-  QString TakeBuffer() const { return QString(FBuffer.constData(), FBuffer.size()); }
+  // Words, blanks and operators repeat throughout a script: a short value equal to a
+  // recent one shares its string, which saves an allocation per token and most of the memory.
+  QString TakeBuffer()
+  {
+    const QStringView text(FText + FBufferStart, FBufferEnd - FBufferStart);
+    if (text.size() > MaxSharedValueLength)
+      return text.toString();
+    std::size_t hash = std::size_t(text.size());
+    for (QChar c : text)
+      hash = hash * 31 + c.unicode();
+    QString& recent = FRecentValues[hash % FRecentValues.size()];
+    if (QStringView(recent) != text)
+      recent = text.toString();
+    return recent;
+  }
 
-  void Begin(TTokenizationType AType, int c)
+  // The buffer between two quote characters, as the literal is written.
+  QString Quoted(QChar AQuote) const
+  {
+    QString literal;
+    literal.reserve(FBufferEnd - FBufferStart + 2);
+    literal.append(AQuote).append(FText + FBufferStart, FBufferEnd - FBufferStart).append(AQuote);
+    return literal;
+  }
+
+  // Starts a token whose buffer holds the code unit just read.
+  void Begin(TTokenizationType AType)
   {
     FType = AType;
-    Append(c);
+    StartBuffer(1);
   }
 
   void StartNewToken(int c)
   {
     if (FType != tzNone)
       throw Exception(QStringLiteral("Cannot start a new Token: existing Tokenization Type is not null"));
-    FBuffer.resize(0);
+    StartBuffer(0);
     if (IsWhitespace(c))
-      return Begin(tzWhitespace, c);
+      return Begin(tzWhitespace);
     switch (c)
     {
       case '-': FType = tzSingleHyphen; return;
@@ -137,13 +204,13 @@ private:
       default: break;
     }
     if (IsDigit(c))
-      Begin(tzNumber, c);
+      Begin(tzNumber);
     else if (IsCompoundableOperatorCharacter(c))
-      Begin(tzSingleOtherCompoundableOperator, c);
+      Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))
       Emit(ttOtherOperator, QString(QChar(char16_t(c))));
     else
-      Begin(tzOtherNode, c);
+      Begin(tzOtherNode);
   }
 
   void CompleteToken()
@@ -157,8 +224,8 @@ private:
       case tzPseudoName: return Emit(ttPseudoName, TakeBuffer());
       case tzSingleLineComment: return Emit(ttSingleLineComment, TakeBuffer());
       case tzMultiLineComment: return Emit(ttMultiLineComment, TakeBuffer());
-      case tzString: return Emit(ttString, u'\'' + FBuffer + u'\'');
-      case tzQuotedString: return Emit(ttQuotedString, u'"' + FBuffer + u'"');
+      case tzString: return Emit(ttString, Quoted(u'\''));
+      case tzQuotedString: return Emit(ttQuotedString, Quoted(u'"'));
       case tzBracketQuotedName: return Emit(ttBracketQuotedName, TakeBuffer());
       case tzNumber: case tzDecimalValue: case tzFloatValue: return Emit(ttNumber, TakeBuffer());
       case tzBinaryValue: return Emit(ttBinaryValue, TakeBuffer());
@@ -203,18 +270,17 @@ private:
   void HandleQuoted(int c, int AClose)
   {
     if (c != AClose)
-      return Append(c);
+      return AppendWhile([AClose](char16_t next) { return next != AClose; });
     if (Peek() != AClose)
       return CompleteToken();
     Read();
-    Append(c);
-    Append(c);
+    Append();
   }
 
   void HandleWhitespace(int c)
   {
     if (IsWhitespace(c))
-      return Append(c);
+      return AppendWhile([](char16_t next) { return IsWhitespace(next); });
     // A run that ends while a line break is pending carries no layout of its own.
     if (FLineBreak)
       FType = tzNone;
@@ -226,7 +292,7 @@ private:
   void HandleWord(int c)
   {
     if (!IsWordTerminator(c))
-      return Append(c);
+      return AppendWhile([](char16_t next) { return !IsWordTerminator(next); });
     FLineBreak = false;
     Finish(c);
   }
@@ -234,10 +300,10 @@ private:
   void HandleSingleLineComment(int c)
   {
     if (!IsLineBreak(c))
-      return Append(c);
-    Append(c);
+      return AppendWhile([](char16_t next) { return !IsLineBreak(next); });
     if (c == '\r' && Peek() == '\n')
-      Append(Read());
+      Read();
+    Append();
     const int next = Peek();
     CompleteToken();
     if (IsLineBreak(next))
@@ -250,20 +316,20 @@ private:
     if (c == '*')
     {
       if (Peek() != '/')
-        return Append(c);
+        return Append();
       Read();
       if (--FCommentDepth <= 0)
         return CompleteToken();
-      Append('*');
-      Append('/');
-      return;
+      return Append();
     }
-    Append(c);
-    if (c == '/' && Peek() == '*')
+    if (c != '/')
+      return AppendWhile([](char16_t next) { return next != '*' && next != '/'; });
+    if (Peek() == '*')
     {
-      Append(Read());
+      Read();
       ++FCommentDepth;
     }
+    Append();
   }
 
   void HandleNumber(int c)
@@ -274,7 +340,7 @@ private:
       FType = tzDecimalValue;
     else if (!IsDigit(c))
       return Finish(c);
-    Append(c);
+    Append();
   }
 
   void HandleDecimalValue(int c)
@@ -283,29 +349,34 @@ private:
       FType = tzFloatValue;
     else if (!IsDigit(c))
       return Finish(c);
-    Append(c);
+    Append();
   }
 
   void HandleFloatValue(int c)
   {
-    const bool afterExponent = FBuffer.endsWith(u'e', Qt::CaseInsensitive);
-    if (IsDigit(c) || (c == '-' && afterExponent))
-      return Append(c);
+    const char16_t last = FText[FBufferEnd - 1].unicode();
+    if (IsDigit(c) || (c == '-' && (last == 'e' || last == 'E')))
+      return Append();
     Finish(c);
   }
 
   void HandleMonetaryValue(int c)
   {
-    if (IsDigit(c) || (c == '.' && !FBuffer.contains(u'.')))
-      return Append(c);
+    if (IsDigit(c))
+      return Append();
+    if (c == '.' && !FMonetaryPeriod)
+    {
+      FMonetaryPeriod = true;
+      return Append();
+    }
     Finish(c);
   }
 
   void HandleSingleDollar(int c)
   {
-    Append('$');
-    Append(c);
+    StartBuffer(2);
     FType = IsLetter(c) ? tzPseudoName : tzMonetaryValue;
+    FMonetaryPeriod = c == '.';
   }
 
   void HandleSingleHyphen(int c)
@@ -314,13 +385,14 @@ private:
     {
       MarkCommentOnNewLine();
       FType = tzSingleLineComment;
+      StartBuffer(0);
     }
     else if (c == '=')
       Emit(ttOtherOperator, QStringLiteral("-="));
     else if (c >= '1' && c <= '9')
     {
-      Append('-');
-      Begin(tzNumber, c);
+      FType = tzNumber;
+      StartBuffer(2);
     }
     else
       EmitAndStart(ttOtherOperator, QStringLiteral("-"), c);
@@ -332,6 +404,7 @@ private:
     {
       MarkCommentOnNewLine();
       FType = tzMultiLineComment;
+      StartBuffer(0);
       ++FCommentDepth;
     }
     else if (c == '=')
@@ -362,8 +435,8 @@ private:
   {
     if (!IsDigit(c))
       return EmitAndStart(ttPeriod, QStringLiteral("."), c);
-    Append('.');
-    Begin(tzDecimalValue, c);
+    FType = tzDecimalValue;
+    StartBuffer(2);
   }
 
   void HandleSinglePipe(int c)
@@ -384,15 +457,14 @@ private:
       FType = tzDecimalValue;
     else
       return EmitAndStart(ttNumber, QStringLiteral("0"), c);
-    Append('0');
-    Append(c);
+    StartBuffer(2);
   }
 
   void HandleSingleOtherCompoundableOperator(int c)
   {
     if (c == '=')
     {
-      Append(c);
+      Append();
       Emit(ttOtherOperator, TakeBuffer());
     }
     else
@@ -413,7 +485,7 @@ private:
       case tzNumber: return HandleNumber(c);
       case tzDecimalValue: return HandleDecimalValue(c);
       case tzFloatValue: return HandleFloatValue(c);
-      case tzBinaryValue: return IsHexDigit(c) ? Append(c) : Finish(c);
+      case tzBinaryValue: return IsHexDigit(c) ? Append() : Finish(c);
       case tzMonetaryValue: return HandleMonetaryValue(c);
       case tzSingleDollar: return HandleSingleDollar(c);
       case tzSingleHyphen: return HandleSingleHyphen(c);
@@ -432,9 +504,18 @@ private:
   const QChar* FText;
   qsizetype FLength;
   qsizetype FPosition = 0;
-  std::deque<TSQLToken>& FTokens;
+  static constexpr std::size_t TokenChunkSize = 1024;
+  // The token chunks of the tokenizer, empty, but keeping the room of an earlier run; the
+  // chunk being filled.
+  std::vector<std::vector<TSQLToken>>& FTokens;
+  std::size_t FChunk = 0;
   TSQLTokenList& FList;
-  QString FBuffer;
+  static constexpr qsizetype MaxSharedValueLength = 32;
+  std::array<QString, 1024> FRecentValues;
+  qsizetype FBufferStart = 0;
+  qsizetype FBufferEnd = 0;
+  // A monetary value takes one decimal point.
+  bool FMonetaryPeriod = false;
   TTokenizationType FType = tzNone;
   bool FLineBreak = false;
   int FCommentDepth = 0;
@@ -463,8 +544,10 @@ bool SameText(const QString& A, const QString& B)
 
 const TSQLTokenList& TSQLTokenizer::Execute(const QString& ASQL)
 {
-  FSQLTokenList = TSQLTokenList();
-  FTokens.clear();
+  FSQLTokenList.Clear();
+  FSQLTokenList.SetHasUnfinishedToken(false);
+  for (std::vector<TSQLToken>& chunk : FTokens)
+    chunk.clear();
   FCurrentTokenID = 0;
   Tokenize(ASQL);
   return FSQLTokenList;

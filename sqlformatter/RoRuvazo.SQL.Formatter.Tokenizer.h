@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <deque>
+#include <vector>
 
 // Cuts SQL text into tokens in one pass with one code unit of lookahead, then walks the
 // tokens as a cursor. It knows no keywords: every word is a ttOtherNode token.
@@ -42,6 +42,7 @@ private:
 
   int FCurrentTokenID = 0;
   TSQLTokenList FSQLTokenList;
-  // The tokens of the list; a deque keeps their addresses while it grows.
-  std::deque<TSQLToken> FTokens;
+  // The tokens of the list, in chunks that never reallocate, so that their addresses hold.
+  // A new run reuses the chunks of the last one.
+  std::vector<std::vector<TSQLToken>> FTokens;
 };

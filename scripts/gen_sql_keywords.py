@@ -7,7 +7,7 @@ full Firebird selection.
     scripts/gen_sql_keywords.py [source.md] [output.inc]
 
 Without arguments it reads /work/shared/spec/piece-03.md and writes
-sqlformatter/RoRuvazo.SQL.Formatter.KeywordTable.inc beside this script's folder.
+sqlformatter/RoRuvazo.SQL.Formatter.KeywordTable.inc in the repository.
 """
 
 import re

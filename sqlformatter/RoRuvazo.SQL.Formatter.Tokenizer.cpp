@@ -147,11 +147,12 @@ private:
   QString TakeBuffer()
   {
     const QStringView text(FText + FBufferStart, FBufferEnd - FBufferStart);
-    if (text.size() > MaxSharedValueLength)
+    if (text.isEmpty() || text.size() > MaxSharedValueLength)
       return text.toString();
-    std::size_t hash = std::size_t(text.size());
-    for (QChar c : text)
-      hash = hash * 31 + c.unicode();
+    // A few code units tell most values apart; a collision only costs an allocation.
+    const std::size_t last = std::size_t(text.size()) - 1;
+    const std::size_t hash = last * 7919 + text[0].unicode() * 31u + text[last / 2].unicode() * 131u
+      + text[last].unicode();
     QString& recent = FRecentValues[hash % FRecentValues.size()];
     if (QStringView(recent) != text)
       recent = text.toString();

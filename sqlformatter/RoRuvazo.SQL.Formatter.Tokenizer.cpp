@@ -209,7 +209,10 @@ private:
     else if (IsCompoundableOperatorCharacter(c))
       Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))
-      Emit(ttOtherOperator, QString(QChar(char16_t(c))));
+    {
+      StartBuffer(1);
+      Emit(ttOtherOperator, TakeBuffer());
+    }
     else
       Begin(tzOtherNode);
   }

@@ -1,0 +1,588 @@
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
+
+#include "platform/Exception.h"
+
+#include <QChar>
+#include <QStringView>
+
+#include <array>
+#include <climits>
+
+namespace {
+
+// The kind of token under construction during one run.
+enum TTokenizationType
+{
+  tzNone, tzWhitespace, tzOtherNode, tzPseudoName, tzSingleLineComment, tzMultiLineComment,
+  tzString, tzQuotedString, tzBracketQuotedName, tzNumber, tzDecimalValue, tzFloatValue,
+  tzBinaryValue, tzMonetaryValue, tzSingleDollar, tzSingleHyphen, tzSingleSlash, tzSingleLT,
+  tzSingleExclamation, tzSinglePeriod, tzSinglePipe, tzSingleZero, tzSingleOtherCompoundableOperator
+};
+
+constexpr int EndOfText = -1;
+
+// Character classes of the code units up to 255, looked up once per code unit.
+enum : quint8
+{
+  ccWhitespace = 1, ccOperator = 2, ccCompoundable = 4, ccWordTerminator = 8, ccDigit = 16, ccHexDigit = 32,
+  ccLetter = 64
+};
+
+constexpr std::array<quint8, 256> MakeCharacterClasses()
+{
+  std::array<quint8, 256> classes{};
+  for (int c = 9; c <= 13; ++c)
+    classes[c] = ccWhitespace;
+  classes[' '] = classes[0x85] = classes[0xA0] = ccWhitespace;
+  for (char c : {'%', '&', '*', '+', '-', '/', '<', '>', '^', '|'})
+    classes[quint8(c)] = ccOperator | ccCompoundable;
+  classes['='] = classes['~'] = ccOperator;
+  for (int c = 0; c < 256; ++c)
+    if (classes[c])
+      classes[c] |= ccWordTerminator;
+  for (char c : {'!', '"', '\'', '(', ')', ',', '.', ':', ';', '['})
+    classes[quint8(c)] = ccWordTerminator;
+  for (int c = '0'; c <= '9'; ++c)
+    classes[c] = ccDigit | ccHexDigit;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    classes[c] = classes[c + 'a' - 'A'] = ccLetter | (c <= 'F' ? ccHexDigit : 0);
+  return classes;
+}
+
+constexpr std::array<quint8, 256> CharacterClasses = MakeCharacterClasses();
+
+// Above 255, white space (and so a word terminator) is every space, line or paragraph separator.
+quint8 ClassOf(int c)
+{
+  if (c <= 0xFF)
+    return CharacterClasses[std::size_t(c)];
+  const QChar::Category category = QChar::category(char32_t(c));
+  const bool separator = category == QChar::Separator_Space || category == QChar::Separator_Line
+    || category == QChar::Separator_Paragraph;
+  return separator ? ccWhitespace | ccWordTerminator : 0;
+}
+
+bool IsWhitespace(int c) { return ClassOf(c) & ccWhitespace; }
+bool IsLineBreak(int c) { return c == '\r' || c == '\n'; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsLetter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccLetter); }
+bool IsHexDigit(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccHexDigit); }
+// Operator characters that may take a following "=".
+bool IsCompoundableOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccCompoundable); }
+bool IsOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccOperator); }
+// "$", "#", "@", "]" and digits continue a word, so system names stay one word.
+bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
+
+// The state of one tokenization run; only the tokens survive it.
+class TTokenizerRun
+{
+public:
+  TTokenizerRun(const QString& ASQL, std::vector<std::vector<TSQLToken>>& ATokens, TSQLTokenList& AList)
+    : FText(ASQL.constData()), FLength(ASQL.size()), FTokens(ATokens), FList(AList)
+  {
+    // Scripts average more than two code units per token; room that stays unused is never
+    // touched, so a generous estimate spares the copies of a growing list.
+    FList.Reserve(int(qMin<qsizetype>(FLength / 2 + 16, INT_MAX / 2)));
+  }
+
+  void Tokenize()
+  {
+    for (int c = Read(); c != EndOfText; c = Read())
+    {
+      if (IsLineBreak(c))
+        FLineBreak = true;
+      if (FType == tzNone)
+        StartNewToken(c);
+      else
+        Handle(c);
+    }
+    if (FType == tzMultiLineComment || FType == tzString || FType == tzQuotedString
+        || FType == tzBracketQuotedName)
+      FList.SetHasUnfinishedToken(true);
+    if (FType != tzNone)
+      CompleteToken();
+  }
+
+private:
+  int Read() { return FPosition < FLength ? FText[FPosition++].unicode() : EndOfText; }
+  int Peek() const { return FPosition < FLength ? FText[FPosition].unicode() : EndOfText; }
+  // The buffer is always one run of the text: it grows over what has been read so far,
+  // and a new buffer takes the last ABack code units read.
+  void Append() { FBufferEnd = FPosition; }
+  void StartBuffer(qsizetype ABack)
+  {
+    FBufferStart = FPosition - ABack;
+    FBufferEnd = FPosition;
+  }
+
+  // Appends the code unit just read and every following one that AContinues accepts, as
+  // reading them one by one would, line-break flag included.
+  template <typename TPredicate>
+  void AppendWhile(TPredicate AContinues)
+  {
+    for (; FPosition < FLength; ++FPosition)
+    {
+      const char16_t c = FText[FPosition].unicode();
+      if (!AContinues(c))
+        break;
+      if (IsLineBreak(c))
+        FLineBreak = true;
+    }
+    Append();
+  }
+
+  void Emit(TSQLTokenType ATokenType, const QString& AValue)
+  {
+    if (FChunk == FTokens.size())
+      FTokens.emplace_back().reserve(TokenChunkSize);
+    std::vector<TSQLToken>& chunk = FTokens[FChunk];
+    FList.Add(&chunk.emplace_back(ATokenType, AValue));
+    if (chunk.size() == TokenChunkSize)
+      ++FChunk;
+    FType = tzNone;
+  }
+
+  // Words, blanks and operators repeat throughout a script: a short value equal to a
+  // recent one shares its string, which saves an allocation per token and most of the memory.
+  QString TakeBuffer()
+  {
+    const QStringView text(FText + FBufferStart, FBufferEnd - FBufferStart);
+    if (text.isEmpty() || text.size() > MaxSharedValueLength)
+      return text.toString();
+    // A few code units tell most values apart; a collision only costs an allocation.
+    const std::size_t last = std::size_t(text.size()) - 1;
+    const std::size_t hash = last * 7919 + text[0].unicode() * 31u + text[last / 2].unicode() * 131u
+      + text[last].unicode();
+    QString& recent = FRecentValues[hash % FRecentValues.size()];
+    if (QStringView(recent) != text)
+      recent = text.toString();
+    return recent;
+  }
+
+  // The buffer between two quote characters, as the literal is written.
+  QString Quoted(QChar AQuote) const
+  {
+    QString literal;
+    literal.reserve(FBufferEnd - FBufferStart + 2);
+    literal.append(AQuote).append(FText + FBufferStart, FBufferEnd - FBufferStart).append(AQuote);
+    return literal;
+  }
+
+  // Starts a token whose buffer holds the code unit just read.
+  void Begin(TTokenizationType AType)
+  {
+    FType = AType;
+    StartBuffer(1);
+  }
+
+  void StartNewToken(int c)
+  {
+    if (FType != tzNone)
+      throw Exception(QStringLiteral("Cannot start a new Token: existing Tokenization Type is not null"));
+    StartBuffer(0);
+    if (IsWhitespace(c))
+      return Begin(tzWhitespace);
+    switch (c)
+    {
+      case '-': FType = tzSingleHyphen; return;
+      case '|': FType = tzSinglePipe; return;
+      case '$': FType = tzSingleDollar; return;
+      case '/': FType = tzSingleSlash; return;
+      case '\'': FType = tzString; return;
+      case '"': FType = tzQuotedString; return;
+      case '[': FType = tzBracketQuotedName; return;
+      case '(': return Emit(ttOpenParens, QStringLiteral("("));
+      case ')': return Emit(ttCloseParens, QStringLiteral(")"));
+      case ',': return Emit(ttComma, QStringLiteral(","));
+      case '.': FType = tzSinglePeriod; return;
+      case '0': FType = tzSingleZero; return;
+      case '^': return Emit(ttCircumflex, QStringLiteral("^"));
+      case ';': return Emit(ttSemicolon, QStringLiteral(";"));
+      case ':': return Emit(ttColon, QStringLiteral(":"));
+      case '*': return Emit(ttAsterisk, QStringLiteral("*"));
+      case '<': FType = tzSingleLT; return;
+      case '!': FType = tzSingleExclamation; return;
+      default: break;
+    }
+    if (IsDigit(c))
+      Begin(tzNumber);
+    else if (IsCompoundableOperatorCharacter(c))
+      Begin(tzSingleOtherCompoundableOperator);
+    else if (IsOperatorCharacter(c))
+    {
+      StartBuffer(1);
+      Emit(ttOtherOperator, TakeBuffer());
+    }
+    else
+      Begin(tzOtherNode);
+  }
+
+  void CompleteToken()
+  {
+    switch (FType)
+    {
+      case tzNone:
+        throw Exception(QStringLiteral("Cannot complete Token, as there is no current Tokenization Type"));
+      case tzWhitespace: return Emit(ttWhitespace, TakeBuffer());
+      case tzOtherNode: return Emit(ttOtherNode, TakeBuffer());
+      case tzPseudoName: return Emit(ttPseudoName, TakeBuffer());
+      case tzSingleLineComment: return Emit(ttSingleLineComment, TakeBuffer());
+      case tzMultiLineComment: return Emit(ttMultiLineComment, TakeBuffer());
+      case tzString: return Emit(ttString, Quoted(u'\''));
+      case tzQuotedString: return Emit(ttQuotedString, Quoted(u'"'));
+      case tzBracketQuotedName: return Emit(ttBracketQuotedName, TakeBuffer());
+      case tzNumber: case tzDecimalValue: case tzFloatValue: return Emit(ttNumber, TakeBuffer());
+      case tzBinaryValue: return Emit(ttBinaryValue, TakeBuffer());
+      case tzMonetaryValue: return Emit(ttMonetaryValue, TakeBuffer());
+      case tzSingleDollar: return Emit(ttMonetaryValue, QStringLiteral("$"));
+      case tzSingleHyphen: return Emit(ttOtherOperator, QStringLiteral("-"));
+      case tzSingleSlash: return Emit(ttOtherOperator, QStringLiteral("/"));
+      case tzSingleLT: return Emit(ttOtherOperator, QStringLiteral("<"));
+      case tzSingleExclamation: return Emit(ttOtherNode, QStringLiteral("!"));
+      case tzSinglePeriod: return Emit(ttPeriod, QStringLiteral("."));
+      case tzSinglePipe: return Emit(ttOtherOperator, QStringLiteral("|"));
+      case tzSingleZero: return Emit(ttNumber, QStringLiteral("0"));
+      case tzSingleOtherCompoundableOperator: return Emit(ttOtherOperator, TakeBuffer());
+    }
+    throw Exception(QStringLiteral("In-progress node unrecognized!"));
+  }
+
+  // Completes the current token and starts the next one with c.
+  void Finish(int c)
+  {
+    CompleteToken();
+    StartNewToken(c);
+  }
+
+  // Emits a one-code-unit token that did not compound with c, then starts with c.
+  void EmitAndStart(TSQLTokenType ATokenType, const QString& AValue, int c)
+  {
+    Emit(ATokenType, AValue);
+    StartNewToken(c);
+  }
+
+  // "--" or "/*" on a new line is marked by an empty line-break token before the comment.
+  void MarkCommentOnNewLine()
+  {
+    if (!FLineBreak)
+      return;
+    Emit(ttLinebreak, QString());
+    FLineBreak = false;
+  }
+
+  // Appends a closing delimiter that is doubled inside the text, or completes the token.
+  void HandleQuoted(int c, int AClose)
+  {
+    if (c != AClose)
+      return AppendWhile([AClose](char16_t next) { return next != AClose; });
+    if (Peek() != AClose)
+      return CompleteToken();
+    Read();
+    Append();
+  }
+
+  void HandleWhitespace(int c)
+  {
+    if (IsWhitespace(c))
+      return AppendWhile([](char16_t next) { return IsWhitespace(next); });
+    // A run that ends while a line break is pending carries no layout of its own.
+    if (FLineBreak)
+      FType = tzNone;
+    else
+      CompleteToken();
+    StartNewToken(c);
+  }
+
+  void HandleWord(int c)
+  {
+    if (!IsWordTerminator(c))
+      return AppendWhile([](char16_t next) { return !IsWordTerminator(next); });
+    FLineBreak = false;
+    Finish(c);
+  }
+
+  void HandleSingleLineComment(int c)
+  {
+    if (!IsLineBreak(c))
+      return AppendWhile([](char16_t next) { return !IsLineBreak(next); });
+    if (c == '\r' && Peek() == '\n')
+      Read();
+    Append();
+    const int next = Peek();
+    CompleteToken();
+    if (IsLineBreak(next))
+      Emit(ttLinebreak, QString());
+    FLineBreak = false;
+  }
+
+  void HandleMultiLineComment(int c)
+  {
+    if (c == '*')
+    {
+      if (Peek() != '/')
+        return Append();
+      Read();
+      if (--FCommentDepth <= 0)
+        return CompleteToken();
+      return Append();
+    }
+    if (c != '/')
+      return AppendWhile([](char16_t next) { return next != '*' && next != '/'; });
+    if (Peek() == '*')
+    {
+      Read();
+      ++FCommentDepth;
+    }
+    Append();
+  }
+
+  void HandleNumber(int c)
+  {
+    if (c == 'e' || c == 'E')
+      FType = tzFloatValue;
+    else if (c == '.')
+      FType = tzDecimalValue;
+    else if (!IsDigit(c))
+      return Finish(c);
+    Append();
+  }
+
+  void HandleDecimalValue(int c)
+  {
+    if (c == 'e' || c == 'E')
+      FType = tzFloatValue;
+    else if (!IsDigit(c))
+      return Finish(c);
+    Append();
+  }
+
+  void HandleFloatValue(int c)
+  {
+    const char16_t last = FText[FBufferEnd - 1].unicode();
+    if (IsDigit(c) || (c == '-' && (last == 'e' || last == 'E')))
+      return Append();
+    Finish(c);
+  }
+
+  void HandleMonetaryValue(int c)
+  {
+    if (IsDigit(c))
+      return Append();
+    if (c == '.' && !FMonetaryPeriod)
+    {
+      FMonetaryPeriod = true;
+      return Append();
+    }
+    Finish(c);
+  }
+
+  void HandleSingleDollar(int c)
+  {
+    StartBuffer(2);
+    FType = IsLetter(c) ? tzPseudoName : tzMonetaryValue;
+    FMonetaryPeriod = c == '.';
+  }
+
+  void HandleSingleHyphen(int c)
+  {
+    if (c == '-')
+    {
+      MarkCommentOnNewLine();
+      FType = tzSingleLineComment;
+      StartBuffer(0);
+    }
+    else if (c == '=')
+      Emit(ttOtherOperator, QStringLiteral("-="));
+    else if (c >= '1' && c <= '9')
+    {
+      FType = tzNumber;
+      StartBuffer(2);
+    }
+    else
+      EmitAndStart(ttOtherOperator, QStringLiteral("-"), c);
+  }
+
+  void HandleSingleSlash(int c)
+  {
+    if (c == '*')
+    {
+      MarkCommentOnNewLine();
+      FType = tzMultiLineComment;
+      StartBuffer(0);
+      ++FCommentDepth;
+    }
+    else if (c == '=')
+      Emit(ttOtherOperator, QStringLiteral("/="));
+    else
+      EmitAndStart(ttOtherOperator, QStringLiteral("/"), c);
+  }
+
+  void HandleSingleLT(int c)
+  {
+    if (c == '=')
+      Emit(ttOtherOperator, QStringLiteral("<="));
+    else if (c == '>')
+      Emit(ttOtherOperator, QStringLiteral("<>"));
+    else
+      EmitAndStart(ttOtherOperator, QStringLiteral("<"), c);
+  }
+
+  void HandleSingleExclamation(int c)
+  {
+    if (c == '<' || c == '=' || c == '>')
+      Emit(ttOtherOperator, u'!' + QString(QChar(char16_t(c))));
+    else
+      EmitAndStart(ttOtherNode, QStringLiteral("!"), c);
+  }
+
+  void HandleSinglePeriod(int c)
+  {
+    if (!IsDigit(c))
+      return EmitAndStart(ttPeriod, QStringLiteral("."), c);
+    FType = tzDecimalValue;
+    StartBuffer(2);
+  }
+
+  void HandleSinglePipe(int c)
+  {
+    if (c == '|')
+      Emit(ttDoublePipe, QStringLiteral("||"));
+    else
+      EmitAndStart(ttOtherOperator, QStringLiteral("|"), c);
+  }
+
+  void HandleSingleZero(int c)
+  {
+    if (c == 'x' || c == 'X')
+      FType = tzBinaryValue;
+    else if (IsDigit(c))
+      FType = tzNumber;
+    else if (c == '.')
+      FType = tzDecimalValue;
+    else
+      return EmitAndStart(ttNumber, QStringLiteral("0"), c);
+    StartBuffer(2);
+  }
+
+  void HandleSingleOtherCompoundableOperator(int c)
+  {
+    if (c == '=')
+    {
+      Append();
+      Emit(ttOtherOperator, TakeBuffer());
+    }
+    else
+      EmitAndStart(ttOtherOperator, TakeBuffer(), c);
+  }
+
+  void Handle(int c)
+  {
+    switch (FType)
+    {
+      case tzWhitespace: return HandleWhitespace(c);
+      case tzOtherNode: case tzPseudoName: return HandleWord(c);
+      case tzSingleLineComment: return HandleSingleLineComment(c);
+      case tzMultiLineComment: return HandleMultiLineComment(c);
+      case tzString: return HandleQuoted(c, '\'');
+      case tzQuotedString: return HandleQuoted(c, '"');
+      case tzBracketQuotedName: return HandleQuoted(c, ']');
+      case tzNumber: return HandleNumber(c);
+      case tzDecimalValue: return HandleDecimalValue(c);
+      case tzFloatValue: return HandleFloatValue(c);
+      case tzBinaryValue: return IsHexDigit(c) ? Append() : Finish(c);
+      case tzMonetaryValue: return HandleMonetaryValue(c);
+      case tzSingleDollar: return HandleSingleDollar(c);
+      case tzSingleHyphen: return HandleSingleHyphen(c);
+      case tzSingleSlash: return HandleSingleSlash(c);
+      case tzSingleLT: return HandleSingleLT(c);
+      case tzSingleExclamation: return HandleSingleExclamation(c);
+      case tzSinglePeriod: return HandleSinglePeriod(c);
+      case tzSinglePipe: return HandleSinglePipe(c);
+      case tzSingleZero: return HandleSingleZero(c);
+      case tzSingleOtherCompoundableOperator: return HandleSingleOtherCompoundableOperator(c);
+      case tzNone: break;
+    }
+    throw Exception(QStringLiteral("In-progress node unrecognized!"));
+  }
+
+  const QChar* FText;
+  qsizetype FLength;
+  qsizetype FPosition = 0;
+  static constexpr std::size_t TokenChunkSize = 1024;
+  // The token chunks of the tokenizer, empty, but keeping the room of an earlier run; the
+  // chunk being filled.
+  std::vector<std::vector<TSQLToken>>& FTokens;
+  std::size_t FChunk = 0;
+  TSQLTokenList& FList;
+  static constexpr qsizetype MaxSharedValueLength = 32;
+  std::array<QString, 1024> FRecentValues;
+  qsizetype FBufferStart = 0;
+  qsizetype FBufferEnd = 0;
+  // A monetary value takes one decimal point.
+  bool FMonetaryPeriod = false;
+  TTokenizationType FType = tzNone;
+  bool FLineBreak = false;
+  int FCommentDepth = 0;
+};
+
+// The ASCII-only case-insensitive comparison that keyword tests use.
+bool SameText(const QString& A, const QString& B)
+{
+  if (A.size() != B.size())
+    return false;
+  for (qsizetype i = 0; i < A.size(); ++i)
+  {
+    char16_t a = A[i].unicode();
+    char16_t b = B[i].unicode();
+    if (a >= 'a' && a <= 'z')
+      a = char16_t(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z')
+      b = char16_t(b - 'a' + 'A');
+    if (a != b)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+const TSQLTokenList& TSQLTokenizer::Execute(const QString& ASQL)
+{
+  FSQLTokenList.Clear();
+  FSQLTokenList.SetHasUnfinishedToken(false);
+  for (std::vector<TSQLToken>& chunk : FTokens)
+    chunk.clear();
+  FCurrentTokenID = 0;
+  Tokenize(ASQL);
+  return FSQLTokenList;
+}
+
+void TSQLTokenizer::Tokenize(const QString& ASQL)
+{
+  TTokenizerRun(ASQL, FTokens, FSQLTokenList).Tokenize();
+}
+
+const TSQLToken* TSQLTokenizer::CurrentToken() const
+{
+  return Eof() ? nullptr : FSQLTokenList.Items(FCurrentTokenID);
+}
+
+QString TSQLTokenizer::TokenStr() const
+{
+  const TSQLToken* token = CurrentToken();
+  return token ? token->Value() : QString();
+}
+
+TSQLTokenType TSQLTokenizer::TokenType() const
+{
+  const TSQLToken* token = CurrentToken();
+  return token ? token->TokenType() : ttNone;
+}
+
+bool TSQLTokenizer::TokenIs(const QString& AValue, bool ACaseSensitive) const
+{
+  const TSQLToken* token = CurrentToken();
+  if (!token)
+    return false;
+  return ACaseSensitive ? token->Value() == AValue : SameText(token->Value(), AValue);
+}

@@ -1,0 +1,65 @@
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
+
+#include "platform/Exception.h"
+#include "platform/ListErrors.h"
+
+#include <algorithm>
+#include <climits>
+
+QString NodeTypeName(TNodeType ANodeType)
+{
+#define REREDURE_SQL_NODE_TYPE_NAME(Name) #Name,
+  static constexpr const char* Names[] = {REREDURE_SQL_NODE_TYPES(REREDURE_SQL_NODE_TYPE_NAME)};
+#undef REREDURE_SQL_NODE_TYPE_NAME
+  const std::size_t index = ANodeType;
+  return index < std::size(Names) ? QString::fromLatin1(Names[index]) : QString();
+}
+
+TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType)
+{
+  switch (ATokenType)
+  {
+    case ttWhitespace: return ntWhitespace;
+    case ttSingleLineComment: return ntSingleLineComment;
+    case ttMultiLineComment: return ntMultiLineComment;
+    case ttString: return ntString;
+    case ttNationalString: return ntNationalString;
+    case ttBracketQuotedName: return ntBracketQuotedName;
+    case ttQuotedString: return ntQuotedString;
+    case ttComma: return ntComma;
+    case ttPeriod: return ntPeriod;
+    case ttAsterisk: return ntAsterisk;
+    case ttEqualsSign: return ntEqualsSign;
+    case ttMonetaryValue: return ntMonetaryValue;
+    case ttNumber: return ntNumberValue;
+    case ttBinaryValue: return ntBinaryValue;
+    case ttOtherOperator: return ntOtherOperator;
+    case ttPseudoName: return ntPseudoName;
+    default: throw Exception(QStringLiteral("Mapping not found for provided Token Type"));
+  }
+}
+
+TSQLToken* TSQLTokenList::Items(int AIndex) const
+{
+  if (AIndex < 0 || AIndex >= Count())
+    throw EArgumentOutOfRangeException();
+  return FItems[std::size_t(AIndex)];
+}
+
+TSQLTokenList TSQLTokenList::GetRange(int AIndex, int ACount) const
+{
+  TSQLTokenList range;
+  if (ACount < 1)
+    return range;
+  if (AIndex < 0 || qint64(AIndex) + ACount > Count())
+    throw EArgumentOutOfRangeException();
+  const auto first = FItems.begin() + AIndex;
+  range.FItems.assign(first, first + ACount);
+  return range;
+}
+
+TSQLTokenList TSQLTokenList::GetRangeByIndex(int AFromIndex, int AToIndex) const
+{
+  const qint64 count = qint64(AToIndex) - AFromIndex + 1;
+  return GetRange(AFromIndex, int(std::clamp<qint64>(count, 0, INT_MAX)));
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <array>
+#include <vector>
+
+// The SQL dialect; it chooses the parser's keyword set.
+enum TDatabase
+{
+  dbFirebird, dbInformix, dbInterbase, dbMariaDB, dbMySQL, dbOracle, dbPostgreSQL, dbSQLite,
+  dbStandard, dbSybase, dbTransact
+};
+
+enum TSQLTokenType
+{
+  ttNone, ttOpenParens, ttCloseParens, ttLinebreak, ttWhitespace, ttOtherNode, ttSingleLineComment,
+  ttMultiLineComment, ttString, ttNationalString, ttBracketQuotedName, ttQuotedString, ttComma,
+  ttPeriod, ttSemicolon, ttColon, ttAsterisk, ttEqualsSign, ttMonetaryValue, ttNumber,
+  ttBinaryValue, ttOtherOperator, ttPseudoName, ttCircumflex, ttDoublePipe
+};
+
+enum TKeywordType { ktOperatorKeyword, ktFunctionKeyword, ktDataTypeKeyword, ktOtherKeyword };
+
+// The node types in their fixed order; the comment types stand out of alphabetical order.
+// Written once here so that the enumeration and the names the log writes cannot drift apart.
+#define REREDURE_SQL_NODE_TYPES(X) \
+  X(ntNone) X(ntAlphaOperator) X(ntAndOperator) X(ntAsterisk) X(ntBatchSeparator) \
+  X(ntBeginEndBlock) X(ntBeginTransaction) X(ntBetweenCondition) X(ntBetweenLowerBound) \
+  X(ntBetweenUpperBound) X(ntBinaryValue) X(ntBooleanExpression) X(ntBracketQuotedName) \
+  X(ntCaseElse) X(ntCaseInput) X(ntCaseStatement) X(ntCaseThen) X(ntCaseWhen) X(ntCatchBlock) \
+  X(ntCheck) X(ntCircumflex) X(ntComma) X(ntMultiLineComment) X(ntSingleLineComment) \
+  X(ntCommitTransaction) X(ntCompoundKeyword) X(ntContainerClose) X(ntContainerContentBody) \
+  X(ntContainerMultiStatementBody) X(ntContainerOpen) X(ntContainerSingleStatementBody) \
+  X(ntCTEAlias) X(ntCTEAsBlock) X(ntCTEWithClause) X(ntCursorDeclaration) X(ntCursorForBlock) \
+  X(ntCursorForOptions) X(ntDataTypeKeyword) X(ntDDLAlterTableOrViewBlock) X(ntDDLAsBlock) \
+  X(ntDDLCreateTableOrViewBlock) X(ntDDLDeclareBlock) X(ntDDLDetailParens) X(ntDDLForSelectBlock) \
+  X(ntDDLOtherBlock) X(ntDDLParens) X(ntDDLPermissionWith) X(ntDDLProceduralBlock) X(ntDDLReturns) \
+  X(ntDDLSequenceBlock) X(ntDDLWithClause) X(ntDeleteKeyword) X(ntDoubleLinebreak) X(ntElseClause) \
+  X(ntEqualsSign) X(ntExceptionKeyword) X(ntExecuteBlockAsKeyword) X(ntExecuteBlockKeyword) \
+  X(ntExpressionParens) X(ntFunctionKeyword) X(ntFunctionParens) X(ntIfStatement) X(ntIntoKeyword) \
+  X(ntInParens) X(ntJoinOnSection) X(ntLabel) X(ntLinebreak) X(ntMergeAction) X(ntMergeClause) \
+  X(ntMergeCondition) X(ntMergeTarget) X(ntMergeThen) X(ntMergeUsing) X(ntMergeWhen) \
+  X(ntMonetaryValue) X(ntNationalString) X(ntNumberValue) X(ntOnExternalKeyword) X(ntOrOperator) \
+  X(ntOtherNode) X(ntOtherKeyword) X(ntOtherOperator) X(ntPeriod) X(ntPermissionsBlock) \
+  X(ntPermissionsDetail) X(ntPermissionsRecipient) X(ntPermissionsTarget) X(ntPseudoName) \
+  X(ntQuotedString) X(ntRollbackTransaction) X(ntSaveTransaction) X(ntScopeResolutionOperator) \
+  X(ntSelectionTarget) X(ntSelectionTargetParens) X(ntSelectKeyword) X(ntSemicolon) X(ntSetKeyword) \
+  X(ntSetOperatorClause) X(ntSetTermKeyword) X(ntSQLClause) X(ntSQLRoot) X(ntSQLStatement) \
+  X(ntString) X(ntThenKeyword) X(ntTriggerActive) X(ntTriggerCondition) X(ntTryBlock) \
+  X(ntUpdateKeyword) X(ntWhileLoop) X(ntWhitespace)
+
+#define REREDURE_SQL_NODE_TYPE_MEMBER(Name) Name,
+enum TNodeType : quint8 { REREDURE_SQL_NODE_TYPES(REREDURE_SQL_NODE_TYPE_MEMBER) };
+#undef REREDURE_SQL_NODE_TYPE_MEMBER
+
+// The name of a node type as written in code ("ntSelectKeyword"); empty for an ordinal
+// outside the enumeration.
+QString NodeTypeName(TNodeType ANodeType);
+
+inline constexpr std::array<TNodeType, 2> CommentNodeTypes{ntMultiLineComment, ntSingleLineComment};
+inline constexpr std::array<TNodeType, 3> WhitespaceAndCommentNodeTypes{
+  ntWhitespace, ntMultiLineComment, ntSingleLineComment};
+// The containers through which the first word of a statement is looked for.
+inline constexpr std::array<TNodeType, 4> ClauseContainerNodeTypes{
+  ntSQLClause, ntDDLProceduralBlock, ntDDLOtherBlock, ntDDLDeclareBlock};
+
+// The node type of a token that the parse tree stores one to one; raises
+// "Mapping not found for provided Token Type" for the types the parser handles itself.
+TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType);
+
+class TSQLToken
+{
+public:
+  TSQLToken(TSQLTokenType ATokenType, const QString& AValue) : FTokenType(ATokenType), FValue(AValue) {}
+
+  TSQLTokenType TokenType() const noexcept { return FTokenType; }
+  void SetTokenType(TSQLTokenType ATokenType) { FTokenType = ATokenType; }
+  const QString& Value() const noexcept { return FValue; }
+  void SetValue(const QString& AValue) { FValue = AValue; }
+
+private:
+  TSQLTokenType FTokenType;
+  QString FValue;
+};
+
+// An ordered list of token references; the tokens belong to whoever made them (the
+// tokenizer), never to a list.
+class TSQLTokenList
+{
+public:
+  int Count() const noexcept { return int(FItems.size()); }
+  // Raises EArgumentOutOfRangeException for a position outside the list.
+  TSQLToken* Items(int AIndex) const;
+  void Add(TSQLToken* AToken) { FItems.push_back(AToken); }
+  void Clear() noexcept { FItems.clear(); }
+  void Reserve(int ACapacity) { FItems.reserve(std::size_t(qMax(ACapacity, 0))); }
+
+  bool HasUnfinishedToken() const noexcept { return FHasUnfinishedToken; }
+  void SetHasUnfinishedToken(bool AValue) { FHasUnfinishedToken = AValue; }
+
+  // The tokens at AIndex to AIndex + ACount - 1; empty for ACount below 1. Every position
+  // must lie in the list (EArgumentOutOfRangeException otherwise).
+  TSQLTokenList GetRange(int AIndex, int ACount) const;
+  // Both ends included.
+  TSQLTokenList GetRangeByIndex(int AFromIndex, int AToIndex) const;
+
+  std::vector<TSQLToken*>::const_iterator begin() const noexcept { return FItems.begin(); }
+  std::vector<TSQLToken*>::const_iterator end() const noexcept { return FItems.end(); }
+
+private:
+  std::vector<TSQLToken*> FItems;
+  bool FHasUnfinishedToken = false;
+};
+
+// The database object names with which a caller tells the formatter how to capitalise
+// identifiers. The caller owns the lists; absent or empty lists match no name.
+struct TDBObjectList
+{
+  const QStringList* ColumnList = nullptr;
+  const QStringList* DomainList = nullptr;
+  const QStringList* FunctionList = nullptr;
+  const QStringList* PackageList = nullptr;
+  const QStringList* ProcedureList = nullptr;
+  const QStringList* SystemTableList = nullptr;
+  const QStringList* TableList = nullptr;
+  const QStringList* ViewList = nullptr;
+
+  void Initialize() noexcept { *this = TDBObjectList(); }
+};
+
+// The settings of one formatting run. A case setting is 0 upper case, 1 lower case,
+// 2 sentence case or 3 no change.
+class TSQLFormatterOptions
+{
+public:
+  bool AlignKeywordsRightInStatements() const noexcept { return FAlignKeywordsRightInStatements; }
+  void SetAlignKeywordsRightInStatements(bool AValue) { FAlignKeywordsRightInStatements = AValue; }
+  bool BreakJoinOnSections() const noexcept { return FBreakJoinOnSections; }
+  void SetBreakJoinOnSections(bool AValue) { FBreakJoinOnSections = AValue; }
+  bool ExpandBetweenConditions() const noexcept { return FExpandBetweenConditions; }
+  void SetExpandBetweenConditions(bool AValue) { FExpandBetweenConditions = AValue; }
+  bool ExpandBooleanExpressions() const noexcept { return FExpandBooleanExpressions; }
+  void SetExpandBooleanExpressions(bool AValue) { FExpandBooleanExpressions = AValue; }
+  bool ExpandCaseStatements() const noexcept { return FExpandCaseStatements; }
+  void SetExpandCaseStatements(bool AValue) { FExpandCaseStatements = AValue; }
+  bool ExpandCommaLists() const noexcept { return FExpandCommaLists; }
+  void SetExpandCommaLists(bool AValue) { FExpandCommaLists = AValue; }
+  bool ExpandGroupByClause() const noexcept { return FExpandGroupByClause; }
+  void SetExpandGroupByClause(bool AValue) { FExpandGroupByClause = AValue; }
+  bool ExpandInLists() const noexcept { return FExpandInLists; }
+  void SetExpandInLists(bool AValue) { FExpandInLists = AValue; }
+  bool ExpandInsertStatements() const noexcept { return FExpandInsertStatements; }
+  void SetExpandInsertStatements(bool AValue) { FExpandInsertStatements = AValue; }
+  bool ExpandJoinOnBooleanExpressions() const noexcept { return FExpandJoinOnBooleanExpressions; }
+  void SetExpandJoinOnBooleanExpressions(bool AValue) { FExpandJoinOnBooleanExpressions = AValue; }
+  bool ExpandOrderByClause() const noexcept { return FExpandOrderByClause; }
+  void SetExpandOrderByClause(bool AValue) { FExpandOrderByClause = AValue; }
+  const QString& IndentString() const noexcept { return FIndentString; }
+  void SetIndentString(const QString& AValue) { FIndentString = AValue; }
+  int MaxLineWidth() const noexcept { return FMaxLineWidth; }
+  void SetMaxLineWidth(int AValue) { FMaxLineWidth = AValue; }
+  int NewClauseLinebreaks() const noexcept { return FNewClauseLinebreaks; }
+  void SetNewClauseLinebreaks(int AValue) { FNewClauseLinebreaks = AValue; }
+  int NewStatementLinebreaks() const noexcept { return FNewStatementLinebreaks; }
+  void SetNewStatementLinebreaks(int AValue) { FNewStatementLinebreaks = AValue; }
+  bool RightPadColumnNames() const noexcept { return FRightPadColumnNames; }
+  void SetRightPadColumnNames(bool AValue) { FRightPadColumnNames = AValue; }
+  bool SpaceAfterExpandedComma() const noexcept { return FSpaceAfterExpandedComma; }
+  void SetSpaceAfterExpandedComma(bool AValue) { FSpaceAfterExpandedComma = AValue; }
+  int SpacesPerTab() const noexcept { return FSpacesPerTab; }
+  void SetSpacesPerTab(int AValue) { FSpacesPerTab = AValue; }
+  bool TrailingCommas() const noexcept { return FTrailingCommas; }
+  void SetTrailingCommas(bool AValue) { FTrailingCommas = AValue; }
+
+  // The case settings are read and written as fields.
+  quint8 FCaseColumn = 0;
+  quint8 FCaseDomain = 0;
+  quint8 FCaseFunction = 0;
+  quint8 FCaseKeyword = 0;
+  quint8 FCaseLabel = 1;
+  quint8 FCasePackage = 0;
+  quint8 FCaseParameter = 0;
+  quint8 FCaseProcedure = 0;
+  quint8 FCaseSystemTable = 0;
+  quint8 FCaseTable = 0;
+  quint8 FCaseView = 0;
+
+private:
+  bool FAlignKeywordsRightInStatements = true;
+  bool FBreakJoinOnSections = false;
+  bool FExpandBetweenConditions = true;
+  bool FExpandBooleanExpressions = true;
+  bool FExpandCaseStatements = true;
+  bool FExpandCommaLists = true;
+  bool FExpandGroupByClause = false;
+  bool FExpandInLists = true;
+  bool FExpandInsertStatements = true;
+  bool FExpandJoinOnBooleanExpressions = true;
+  bool FExpandOrderByClause = false;
+  QString FIndentString = QStringLiteral("\t");
+  qint32 FMaxLineWidth = 999;
+  qint32 FNewClauseLinebreaks = 1;
+  qint32 FNewStatementLinebreaks = 2;
+  bool FRightPadColumnNames = true;
+  bool FSpaceAfterExpandedComma = false;
+  qint32 FSpacesPerTab = 2;
+  bool FTrailingCommas = true;
+};

@@ -1,0 +1,1 @@
+SELECT "open name, [open bracket

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "rodizizi/model/BcpBaseNcodingTypes.h"
+#include "rodizizi/model/BcpIBaseInterfaces.h"
+
+// The abstract base-N codec: checks and keeps the alphabet, derives the block geometry
+// from its size, and converts between strings and bytes through a text encoding. Each
+// concrete codec supplies its bit packing, its default alphabet and whether it pads.
+//
+// Decoders read a character outside the alphabet as the value -1 (all bits set) and
+// keep the low 8 bits of each computed byte. Text that is not in the form the encoder
+// writes never makes a decoder read or write outside its buffers: positions past the
+// end of the text read as the value 0.
+class TBase : public virtual IBase
+{
+public:
+  TBase(quint32 _charsCount, const QString& _alphabet, QChar _special, TEncoding* _encoding, bool _parallel);
+
+  QString EncodeString(const QString& AData) const override;
+  QString DecodeToString(const QString& AData) const override;
+  double BitsPerChars() const noexcept override;
+  quint32 CharsCount() const noexcept override { return FCharsCount; }
+  int BlockBitsCount() const noexcept override { return FBlockBitsCount; }
+  int BlockCharsCount() const noexcept override { return FBlockCharsCount; }
+  const QString& Alphabet() const noexcept override { return FAlphabet; }
+  QChar Special() const noexcept override { return FSpecial; }
+  TEncoding* Encoding() const noexcept override { return FEncoding; }
+  void SetEncoding(TEncoding* AValue) override;
+  bool Parallel() const noexcept override { return FParallel; }
+  void SetParallel(bool AValue) override { FParallel = AValue; }
+
+protected:
+  void SetBlockBitsCount(int AValue) noexcept { FBlockBitsCount = AValue; }
+  void SetBlockCharsCount(int AValue) noexcept { FBlockCharsCount = AValue; }
+
+  // The value of a character: its position in the alphabet, or -1.
+  qint32 CharValue(QChar AChar) const noexcept
+  {
+    const char16_t u = AChar.unicode();
+    return u < FInvAlphabet.size() ? FInvAlphabet[u] : -1;
+  }
+  // The value at APosition of AText as 32 bits (-1 is all bits set); 0 past the end.
+  quint32 ValueAt(const QString& AText, qsizetype APosition) const noexcept
+  {
+    return APosition < AText.size() ? quint32(CharValue(AText.at(APosition))) : 0;
+  }
+  // The length of the run of Special characters that ends the text.
+  qsizetype PaddingCount(const QString& AText) const noexcept;
+
+private:
+  quint32 FCharsCount;
+  int FBlockBitsCount = 0;
+  int FBlockCharsCount = 0;
+  QString FAlphabet;
+  QChar FSpecial;
+  TEncoding* FEncoding;
+  TBaseNcodingIntegerArray FInvAlphabet;
+  bool FParallel;
+};

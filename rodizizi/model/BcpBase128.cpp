@@ -1,0 +1,65 @@
+#include "rodizizi/model/BcpBase128.h"
+
+#include "rodizizi/model/BcpUtils.h"
+
+#include <array>
+
+const QString& TBase128::DefaultAlphabet()
+{
+  // The hyphen stands after the semicolon, out of code-point order.
+  static const QString alphabet = AlphabetFromRanges({
+    {0x21, 0x21}, {0x23, 0x25}, {0x28, 0x2A}, {0x2C, 0x2C}, {0x2E, 0x2E}, {0x30, 0x3B}, {0x2D, 0x2D},
+    {0x40, 0x5B}, {0x5D, 0x5F}, {0x61, 0x7E}, {0xA1, 0xAC}, {0xAE, 0xCE},
+  });
+  return alphabet;
+}
+
+TBase128::TBase128(const QString& _Alphabet, QChar _Special, TEncoding* _textEncoding)
+  : TBase(128, _Alphabet.isEmpty() ? DefaultAlphabet() : _Alphabet, _Special, _textEncoding, false)
+{
+}
+
+QString TBase128::Encode(const QByteArray& AData) const
+{
+  const auto* in = reinterpret_cast<const quint8*>(AData.constData());
+  const qsizetype n = AData.size();
+  QString result((n + 6) / 7 * 8, Qt::Uninitialized);
+  QChar* out = result.data();
+  const QChar* alphabet = Alphabet().constData();
+  for (qsizetype i = 0; i < n; i += 7)
+  {
+    const qsizetype count = std::min<qsizetype>(7, n - i);
+    quint64 group = 0;
+    for (qsizetype j = 0; j < 7; ++j)
+      group = group << 8 | (j < count ? in[i + j] : 0);
+    const qsizetype written = count == 7 ? 8 : count + 1;
+    for (qsizetype j = 0; j < 8; ++j)
+      *out++ = j < written ? alphabet[(group >> (49 - 7 * j)) & 127] : Special();
+  }
+  return result;
+}
+
+QByteArray TBase128::Decode(const QString& AData) const
+{
+  const qsizetype length = AData.size();
+  const qsizetype padding = PaddingCount(AData);
+  const qsizetype outLength = std::max<qsizetype>(0, (length + 7) / 8 * 7 - padding);
+  QByteArray result(outLength, '\0');
+  auto* out = reinterpret_cast<quint8*>(result.data());
+  // Byte j of a group takes the low 7 - j bits of character j and the top j + 1 bits of
+  // character j + 1.
+  const auto decodeGroup = [&](qsizetype AFrom, qsizetype AOut, qsizetype ABytes) {
+    std::array<quint32, 8> v;
+    for (qsizetype j = 0; j < 8; ++j)
+      v[j] = ValueAt(AData, AFrom + j);
+    for (qsizetype j = 0; j < ABytes && AOut + j < outLength; ++j)
+      out[AOut + j] = quint8(v[j] << (j + 1) | v[j + 1] >> (6 - j));
+  };
+  qsizetype at = 0;
+  qsizetype outAt = 0;
+  for (; outAt < outLength / 7 * 7; at += 8, outAt += 7)
+    decodeGroup(at, outAt, 7);
+  if (padding >= 1 && padding <= 6)
+    decodeGroup(at, outAt, 7 - padding);
+  return result;
+}

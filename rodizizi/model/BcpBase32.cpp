@@ -1,0 +1,75 @@
+#include "rodizizi/model/BcpBase32.h"
+
+#include <array>
+
+const QString& TBase32::DefaultAlphabet()
+{
+  static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
+  return alphabet;
+}
+
+TBase32::TBase32(const QString& _Alphabet, QChar _Special, TEncoding* _textEncoding)
+  : TBase(32, _Alphabet.isEmpty() ? DefaultAlphabet() : _Alphabet, _Special, _textEncoding, false)
+{
+}
+
+QString TBase32::Encode(const QByteArray& AData) const
+{
+  const auto* in = reinterpret_cast<const quint8*>(AData.constData());
+  const qsizetype n = AData.size();
+  QString result((n + 4) / 5 * 8, Qt::Uninitialized);
+  QChar* out = result.data();
+  const QChar* alphabet = Alphabet().constData();
+  for (qsizetype i = 0; i < n; i += 5)
+  {
+    const qsizetype count = std::min<qsizetype>(5, n - i);
+    quint64 group = 0;
+    for (qsizetype j = 0; j < 5; ++j)
+      group = group << 8 | (j < count ? in[i + j] : 0);
+    // 1, 2, 3 or 4 bytes fill 2, 4, 5 or 7 characters.
+    static constexpr std::array<int, 6> Written = {0, 2, 4, 5, 7, 8};
+    for (int j = 0; j < 8; ++j)
+      *out++ = j < Written[count] ? alphabet[(group >> (35 - 5 * j)) & 31] : Special();
+  }
+  return result;
+}
+
+QByteArray TBase32::Decode(const QString& AData) const
+{
+  const qsizetype length = AData.size();
+  const qsizetype padding = PaddingCount(AData);
+  qsizetype missing = 0;
+  switch (padding)
+  {
+    case 1: missing = 1; break;
+    case 3: missing = 2; break;
+    case 4: missing = 3; break;
+    case 6: missing = 4; break;
+    default: break;
+  }
+  const qsizetype outLength = std::max<qsizetype>(0, (length + missing - padding + 7) / 8 * 5 - missing);
+  QByteArray result(outLength, '\0');
+  auto* out = reinterpret_cast<quint8*>(result.data());
+  // Bytes of one group of up to 8 characters starting at AFrom, as far as they fit.
+  const auto decodeGroup = [&](qsizetype AFrom, qsizetype AOut, qsizetype ABytes) {
+    std::array<quint32, 8> v;
+    for (qsizetype j = 0; j < 8; ++j)
+      v[j] = ValueAt(AData, AFrom + j);
+    const std::array<quint32, 5> bytes = {
+      v[0] << 3 | v[1] >> 2,
+      v[1] << 6 | v[2] << 1 | v[3] >> 4,
+      v[3] << 4 | v[4] >> 1,
+      v[4] << 7 | v[5] << 2 | v[6] >> 3,
+      v[6] << 5 | v[7],
+    };
+    for (qsizetype j = 0; j < ABytes && AOut + j < outLength; ++j)
+      out[AOut + j] = quint8(bytes[j]);
+  };
+  qsizetype at = 0;
+  qsizetype outAt = 0;
+  for (; outAt < outLength / 5 * 5; at += 8, outAt += 5)
+    decodeGroup(at, outAt, 5);
+  if (missing > 0)
+    decodeGroup(at, outAt, 5 - missing);
+  return result;
+}

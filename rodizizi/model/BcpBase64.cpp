@@ -76,12 +76,13 @@ QByteArray TBase64::Decode(const QString& AData) const
   const qsizetype length = AData.size();
   const qsizetype padding = PaddingCount(AData);
   const qsizetype outLength = std::max<qsizetype>(0, (length + 3) / 4 * 3 - padding);
-  // A padding run longer than two leaves fewer output bytes than full groups.
-  const qsizetype groups = std::min((length - padding) / 4, outLength / 3);
+  const qsizetype groups = (length - padding) / 4;
+  // A padding run longer than two leaves room for fewer bytes than the full groups give.
+  const qsizetype wholeGroups = std::min(groups, outLength / 3);
   QByteArray result(outLength, '\0');
   auto* out = reinterpret_cast<quint8*>(result.data());
   const auto* in = reinterpret_cast<const char16_t*>(AData.constData());
-  ForEachSlice(groups, [=, this](qsizetype AFrom, qsizetype ATo) {
+  ForEachSlice(wholeGroups, [=, this](qsizetype AFrom, qsizetype ATo) {
     const char16_t* src = in + AFrom * 4;
     quint8* dst = out + AFrom * 3;
     for (qsizetype g = AFrom; g < ATo; ++g, src += 4, dst += 3)
@@ -95,15 +96,18 @@ QByteArray TBase64::Decode(const QString& AData) const
       dst[2] = quint8(v2 << 6 | v3);
     }
   });
-  const qsizetype at = groups * 4;
-  const qsizetype outAt = groups * 3;
-  const qsizetype tail = padding == 1 ? 2 : padding == 2 ? 1 : 0;
-  const quint32 v0 = ValueAt(AData, at);
-  const quint32 v1 = ValueAt(AData, at + 1);
-  const quint32 v2 = ValueAt(AData, at + 2);
-  if (tail >= 1 && outAt < outLength)
-    out[outAt] = quint8(v0 << 2 | v1 >> 4);
-  if (tail == 2 && outAt + 1 < outLength)
-    out[outAt + 1] = quint8(v1 << 4 | v2 >> 2);
+  const auto decodeGroup = [&](qsizetype AGroup, qsizetype ABytes) {
+    const quint32 v0 = ValueAt(AData, AGroup * 4);
+    const quint32 v1 = ValueAt(AData, AGroup * 4 + 1);
+    const quint32 v2 = ValueAt(AData, AGroup * 4 + 2);
+    const quint32 v3 = ValueAt(AData, AGroup * 4 + 3);
+    const quint8 bytes[3] = {quint8(v0 << 2 | v1 >> 4), quint8(v1 << 4 | v2 >> 2), quint8(v2 << 6 | v3)};
+    for (qsizetype j = 0; j < ABytes && AGroup * 3 + j < outLength; ++j)
+      out[AGroup * 3 + j] = bytes[j];
+  };
+  for (qsizetype g = wholeGroups; g < groups; ++g)
+    decodeGroup(g, 3);
+  if (padding == 1 || padding == 2)
+    decodeGroup(groups, 3 - padding);
   return result;
 }

@@ -3,6 +3,8 @@
 #include "rodizizi/model/BcpBaseNcodingTypes.h"
 #include "rodizizi/model/BcpIBaseInterfaces.h"
 
+#include <algorithm>
+
 // The abstract base-N codec: checks and keeps the alphabet, derives the block geometry
 // from its size, and converts between strings and bytes through a text encoding. Each
 // concrete codec supplies its bit packing, its default alphabet and whether it pads.
@@ -44,6 +46,12 @@ protected:
   {
     return APosition < AText.size() ? quint32(CharValue(AText.at(APosition))) : 0;
   }
+  // Groups of AGroupBytes bytes as 8 characters of ABits bits each (AGroupBytes * 8 =
+  // ABits * 8), most significant first. A final group of r bytes, filled up with zero
+  // bits, writes APartialChars(r) characters and Special for the rest of the group.
+  template <class TPartialChars>
+  QString EncodeMostSignificantFirst(const QByteArray& AData, int AGroupBytes, int ABits,
+                                     TPartialChars APartialChars) const;
   // The length of the run of Special characters that ends the text.
   qsizetype PaddingCount(const QString& AText) const noexcept;
 
@@ -57,3 +65,26 @@ private:
   TBaseNcodingIntegerArray FInvAlphabet;
   bool FParallel;
 };
+
+template <class TPartialChars>
+QString TBase::EncodeMostSignificantFirst(const QByteArray& AData, int AGroupBytes, int ABits,
+                                          TPartialChars APartialChars) const
+{
+  const auto* in = reinterpret_cast<const quint8*>(AData.constData());
+  const qsizetype n = AData.size();
+  QString result((n + AGroupBytes - 1) / AGroupBytes * 8, Qt::Uninitialized);
+  QChar* out = result.data();
+  const QChar* alphabet = FAlphabet.constData();
+  const quint64 mask = (quint64(1) << ABits) - 1;
+  for (qsizetype i = 0; i < n; i += AGroupBytes)
+  {
+    const int count = int(std::min<qsizetype>(AGroupBytes, n - i));
+    quint64 group = 0;
+    for (int j = 0; j < AGroupBytes; ++j)
+      group = group << 8 | (j < count ? in[i + j] : 0);
+    const int written = count == AGroupBytes ? 8 : APartialChars(count);
+    for (int j = 0; j < 8; ++j)
+      *out++ = j < written ? alphabet[(group >> (ABits * (7 - j))) & mask] : FSpecial;
+  }
+  return result;
+}

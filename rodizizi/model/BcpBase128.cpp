@@ -21,22 +21,7 @@ TBase128::TBase128(const QString& _Alphabet, QChar _Special, TEncoding* _textEnc
 
 QString TBase128::Encode(const QByteArray& AData) const
 {
-  const auto* in = reinterpret_cast<const quint8*>(AData.constData());
-  const qsizetype n = AData.size();
-  QString result((n + 6) / 7 * 8, Qt::Uninitialized);
-  QChar* out = result.data();
-  const QChar* alphabet = Alphabet().constData();
-  for (qsizetype i = 0; i < n; i += 7)
-  {
-    const qsizetype count = std::min<qsizetype>(7, n - i);
-    quint64 group = 0;
-    for (qsizetype j = 0; j < 7; ++j)
-      group = group << 8 | (j < count ? in[i + j] : 0);
-    const qsizetype written = count == 7 ? 8 : count + 1;
-    for (qsizetype j = 0; j < 8; ++j)
-      *out++ = j < written ? alphabet[(group >> (49 - 7 * j)) & 127] : Special();
-  }
-  return result;
+  return EncodeMostSignificantFirst(AData, 7, 7, [](int ACount) { return ACount + 1; });
 }
 
 QByteArray TBase128::Decode(const QString& AData) const

@@ -15,23 +15,9 @@ TBase32::TBase32(const QString& _Alphabet, QChar _Special, TEncoding* _textEncod
 
 QString TBase32::Encode(const QByteArray& AData) const
 {
-  const auto* in = reinterpret_cast<const quint8*>(AData.constData());
-  const qsizetype n = AData.size();
-  QString result((n + 4) / 5 * 8, Qt::Uninitialized);
-  QChar* out = result.data();
-  const QChar* alphabet = Alphabet().constData();
-  for (qsizetype i = 0; i < n; i += 5)
-  {
-    const qsizetype count = std::min<qsizetype>(5, n - i);
-    quint64 group = 0;
-    for (qsizetype j = 0; j < 5; ++j)
-      group = group << 8 | (j < count ? in[i + j] : 0);
-    // 1, 2, 3 or 4 bytes fill 2, 4, 5 or 7 characters.
-    static constexpr std::array<int, 6> Written = {0, 2, 4, 5, 7, 8};
-    for (int j = 0; j < 8; ++j)
-      *out++ = j < Written[count] ? alphabet[(group >> (35 - 5 * j)) & 31] : Special();
-  }
-  return result;
+  // 1, 2, 3 or 4 bytes fill 2, 4, 5 or 7 characters.
+  static constexpr std::array<int, 5> Written = {0, 2, 4, 5, 7};
+  return EncodeMostSignificantFirst(AData, 5, 5, [](int ACount) { return Written[ACount]; });
 }
 
 QByteArray TBase32::Decode(const QString& AData) const

@@ -9,6 +9,7 @@
 #include "rodizizi/model/BcpBase85.h"
 #include "rodizizi/model/BcpBase91.h"
 #include "rodizizi/model/BcpUtils.h"
+#include "tests/rodizizi/model/CodecTestSupport.h"
 
 #include <QFile>
 #include <algorithm>
@@ -47,14 +48,6 @@ QByteArray RandomBytes(std::mt19937& ARandom, int ALength)
   for (char& byte : bytes)
     byte = char(ARandom());
   return bytes;
-}
-
-QString Units(std::initializer_list<char16_t> AUnits)
-{
-  QString text;
-  for (const char16_t u : AUnits)
-    text += QChar(u);
-  return text;
 }
 
 template <class TFunction>

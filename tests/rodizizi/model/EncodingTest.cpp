@@ -1,5 +1,6 @@
 #include "platform/Convert.h"
 #include "rodizizi/model/Rodizizi.Encoding.h"
+#include "tests/rodizizi/model/CodecTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ struct TCase
   QString Input;
   QString Output;
 };
-
-QString Units(std::initializer_list<char16_t> AUnits)
-{
-  QString text;
-  for (const char16_t u : AUnits)
-    text += QChar(u);
-  return text;
-}
 
 const QString CrLf = QStringLiteral("\r\n");
 

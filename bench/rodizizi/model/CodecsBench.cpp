@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr int DataSize = 10 * 1024 * 1024;
+// 10 MB. An input of exactly 10 MiB makes the Base32 output exactly 32 MiB, and that
+// buffer's addresses alias the input's in the cache, which measures the allocator's
+// alignment rather than the codec.
+constexpr int DataSize = 10 * 1000 * 1000;
 
 const QByteArray& Data()
 {
@@ -33,6 +36,7 @@ template <class TCodec>
 void Encode(benchmark::State& AState)
 {
   const TCodec codec;
+  Data();
   for (auto _ : AState)
     benchmark::DoNotOptimize(codec.Encode(Data()));
   AState.SetBytesProcessed(AState.iterations() * DataSize);
@@ -51,6 +55,7 @@ void Decode(benchmark::State& AState)
 void EncodeBase64Parallel(benchmark::State& AState)
 {
   const TBase64 codec(QString(), QLatin1Char('='), nullptr, true);
+  Data();
   for (auto _ : AState)
     benchmark::DoNotOptimize(codec.Encode(Data()));
   AState.SetBytesProcessed(AState.iterations() * DataSize);

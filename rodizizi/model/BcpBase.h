@@ -4,6 +4,7 @@
 #include "rodizizi/model/BcpIBaseInterfaces.h"
 
 #include <algorithm>
+#include <array>
 
 // The abstract base-N codec: checks and keeps the alphabet, derives the block geometry
 // from its size, and converts between strings and bytes through a text encoding. Each
@@ -52,6 +53,24 @@ protected:
   template <class TPartialChars>
   QString EncodeMostSignificantFirst(const QByteArray& AData, int AGroupBytes, int ABits,
                                      TPartialChars APartialChars) const;
+  // AN values from AFrom on, as ValueAt reads them.
+  template <std::size_t AN>
+  std::array<quint32, AN> ValuesAt(const QString& AText, qsizetype AFrom) const noexcept
+  {
+    std::array<quint32, AN> values;
+    for (std::size_t j = 0; j < AN; ++j)
+      values[j] = ValueAt(AText, AFrom + qsizetype(j));
+    return values;
+  }
+  // Stores the low bytes of the first ACount values at AAt of AOut, as far as they fit
+  // in its ALength bytes.
+  template <std::size_t AN>
+  static void PutBytes(quint8* AOut, qsizetype ALength, qsizetype AAt, const std::array<quint32, AN>& AValues,
+                       qsizetype ACount) noexcept
+  {
+    for (qsizetype j = 0; j < ACount && j < qsizetype(AN) && AAt + j < ALength; ++j)
+      AOut[AAt + j] = quint8(AValues[std::size_t(j)]);
+  }
   // The length of the run of Special characters that ends the text.
   qsizetype PaddingCount(const QString& AText) const noexcept;
 

@@ -52,14 +52,11 @@ QByteArray TBase1024::Decode(const QString& AData) const
   QByteArray result(outLength, '\0');
   auto* out = reinterpret_cast<quint8*>(result.data());
   const auto decodeGroup = [&](qsizetype AFrom, qsizetype AOut, qsizetype ABytes) {
-    std::array<quint32, 4> c;
-    for (qsizetype j = 0; j < 4; ++j)
-      c[j] = ValueAt(AData, AFrom + j);
+    const auto c = ValuesAt<4>(AData, AFrom);
     const std::array<quint32, 5> bytes = {
       c[0], c[0] >> 8 | c[1] << 2, c[1] >> 6 | c[2] << 4, c[2] >> 4 | c[3] << 6, c[3] >> 2,
     };
-    for (qsizetype j = 0; j < ABytes && AOut + j < outLength; ++j)
-      out[AOut + j] = quint8(bytes[j]);
+    PutBytes(out, outLength, AOut, bytes, ABytes);
   };
   qsizetype at = 0;
   qsizetype outAt = 0;

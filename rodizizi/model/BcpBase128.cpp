@@ -34,11 +34,11 @@ QByteArray TBase128::Decode(const QString& AData) const
   // Byte j of a group takes the low 7 - j bits of character j and the top j + 1 bits of
   // character j + 1.
   const auto decodeGroup = [&](qsizetype AFrom, qsizetype AOut, qsizetype ABytes) {
-    std::array<quint32, 8> v;
-    for (qsizetype j = 0; j < 8; ++j)
-      v[j] = ValueAt(AData, AFrom + j);
-    for (qsizetype j = 0; j < ABytes && AOut + j < outLength; ++j)
-      out[AOut + j] = quint8(v[j] << (j + 1) | v[j + 1] >> (6 - j));
+    const auto v = ValuesAt<8>(AData, AFrom);
+    std::array<quint32, 7> bytes;
+    for (std::size_t j = 0; j < bytes.size(); ++j)
+      bytes[j] = v[j] << (j + 1) | v[j + 1] >> (6 - j);
+    PutBytes(out, outLength, AOut, bytes, ABytes);
   };
   qsizetype at = 0;
   qsizetype outAt = 0;

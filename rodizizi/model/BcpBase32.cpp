@@ -38,9 +38,7 @@ QByteArray TBase32::Decode(const QString& AData) const
   auto* out = reinterpret_cast<quint8*>(result.data());
   // Bytes of one group of up to 8 characters starting at AFrom, as far as they fit.
   const auto decodeGroup = [&](qsizetype AFrom, qsizetype AOut, qsizetype ABytes) {
-    std::array<quint32, 8> v;
-    for (qsizetype j = 0; j < 8; ++j)
-      v[j] = ValueAt(AData, AFrom + j);
+    const auto v = ValuesAt<8>(AData, AFrom);
     const std::array<quint32, 5> bytes = {
       v[0] << 3 | v[1] >> 2,
       v[1] << 6 | v[2] << 1 | v[3] >> 4,
@@ -48,8 +46,7 @@ QByteArray TBase32::Decode(const QString& AData) const
       v[4] << 7 | v[5] << 2 | v[6] >> 3,
       v[6] << 5 | v[7],
     };
-    for (qsizetype j = 0; j < ABytes && AOut + j < outLength; ++j)
-      out[AOut + j] = quint8(bytes[j]);
+    PutBytes(out, outLength, AOut, bytes, ABytes);
   };
   qsizetype at = 0;
   qsizetype outAt = 0;

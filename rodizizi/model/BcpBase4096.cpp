@@ -2,6 +2,8 @@
 
 #include "rodizizi/model/BcpUtils.h"
 
+#include <array>
+
 const QString& TBase4096::DefaultAlphabet()
 {
   static const QString alphabet = AlphabetFromRanges({
@@ -84,19 +86,10 @@ QByteArray TBase4096::Decode(const QString& AData) const
   const qsizetype outLength = std::max<qsizetype>(0, length / 2 * 3 - padding);
   QByteArray result(outLength, '\0');
   auto* out = reinterpret_cast<quint8*>(result.data());
-  const auto put = [&](qsizetype AAt, quint32 AValue) {
-    if (AAt < outLength)
-      out[AAt] = quint8(AValue);
-  };
-  const auto decodePair = [&](qsizetype AFrom, qsizetype AOut, int ABytes) {
-    const quint32 c0 = ValueAt(AData, AFrom);
-    const quint32 c1 = ValueAt(AData, AFrom + 1);
-    if (ABytes > 0)
-      put(AOut, c0);
-    if (ABytes > 1)
-      put(AOut + 1, c0 >> 8 | c1 << 4);
-    if (ABytes > 2)
-      put(AOut + 2, c1 >> 4);
+  const auto decodePair = [&](qsizetype AFrom, qsizetype AOut, qsizetype ABytes) {
+    const auto c = ValuesAt<2>(AData, AFrom);
+    const std::array<quint32, 3> bytes = {c[0], c[0] >> 8 | c[1] << 4, c[1] >> 4};
+    PutBytes(out, outLength, AOut, bytes, ABytes);
   };
   qsizetype at = 0;
   qsizetype outAt = 0;

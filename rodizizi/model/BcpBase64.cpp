@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QThreadPool>
+#include <array>
 #include <latch>
 
 const QString& TBase64::DefaultAlphabet()
@@ -97,13 +98,9 @@ QByteArray TBase64::Decode(const QString& AData) const
     }
   });
   const auto decodeGroup = [&](qsizetype AGroup, qsizetype ABytes) {
-    const quint32 v0 = ValueAt(AData, AGroup * 4);
-    const quint32 v1 = ValueAt(AData, AGroup * 4 + 1);
-    const quint32 v2 = ValueAt(AData, AGroup * 4 + 2);
-    const quint32 v3 = ValueAt(AData, AGroup * 4 + 3);
-    const quint8 bytes[3] = {quint8(v0 << 2 | v1 >> 4), quint8(v1 << 4 | v2 >> 2), quint8(v2 << 6 | v3)};
-    for (qsizetype j = 0; j < ABytes && AGroup * 3 + j < outLength; ++j)
-      out[AGroup * 3 + j] = bytes[j];
+    const auto v = ValuesAt<4>(AData, AGroup * 4);
+    const std::array<quint32, 3> bytes = {v[0] << 2 | v[1] >> 4, v[1] << 4 | v[2] >> 2, v[2] << 6 | v[3]};
+    PutBytes(out, outLength, AGroup * 3, bytes, ABytes);
   };
   for (qsizetype g = wholeGroups; g < groups; ++g)
     decodeGroup(g, 3);

@@ -16,6 +16,11 @@ if(REREDURE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(reredure_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# libFuzzer builds instrument every unit for coverage, so that the fuzzer sees the paths
+# inside the libraries and not only in the target; the precompiled header matches.
+if(REREDURE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(reredure_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # The one precompiled header: the Qt and standard headers that nearly every unit uses.
 add_library(reredure_pch OBJECT cmake/pch.cpp)

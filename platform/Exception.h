@@ -19,3 +19,10 @@ private:
   QString FMessage;
   QByteArray FWhat;
 };
+
+// Raised when a routine is called with an argument it cannot work with.
+class EArgumentException : public Exception
+{
+public:
+  using Exception::Exception;
+};

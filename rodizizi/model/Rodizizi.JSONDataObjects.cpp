@@ -143,7 +143,10 @@ QString TJSONDataValue::GetValueString() const
     case jdtNone: return QString();
     case jdtString: return FValue.ValueString;
     case jdtBool: return BoolText(FValue.ValueBoolean);
-    default: CastError(FDataType, jdtString);
+    default:
+      if (IsNull())
+        return QString();
+      CastError(FDataType, jdtString);
   }
 }
 
@@ -154,7 +157,10 @@ bool TJSONDataValue::GetValueBoolean() const
     case jdtNone: return false;
     case jdtString: return FValue.ValueString == QLatin1String("true");
     case jdtBool: return FValue.ValueBoolean;
-    default: CastError(FDataType, jdtBool);
+    default:
+      if (IsNull())
+        return false;
+      CastError(FDataType, jdtBool);
   }
 }
 

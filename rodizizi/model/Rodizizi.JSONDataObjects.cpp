@@ -1110,9 +1110,11 @@ void TJSONReader::ReadString(const TChar*& AText, const TChar* ATextEnd)
   const TChar* quote = AText;
   const TChar* firstEscape = nullptr;
   const TChar*& p = AText;
+  char16_t allBits = 0;
   for (++p; p < ATextEnd; ++p)
   {
     const char16_t c = Code(*p);
+    allBits |= c;
     if (c == '"' || c == '\r' || c == '\n')
       break;
     if (c == '\\')
@@ -1129,17 +1131,17 @@ void TJSONReader::ReadString(const TChar*& AText, const TChar* ATextEnd)
     Error(QStringLiteral("String not closed"));
   }
   FLook.Kind = jtkString;
-  FLook.S = DecodeString(quote + 1, p, firstEscape);
+  FLook.S = DecodeString(quote + 1, p, firstEscape, allBits < 0x80);
   if (*p != '"')
     Error(QStringLiteral("Invalid character in string"));
   ++p;
 }
 
 template <typename TChar>
-QString TJSONReader::DecodeString(const TChar* AFrom, const TChar* ATo, const TChar* AFirstEscape) const
+QString TJSONReader::DecodeString(const TChar* AFrom, const TChar* ATo, const TChar* AFirstEscape, bool AAscii)
 {
   if (!AFirstEscape)
-    return Text(AFrom, ATo);
+    return SharedText(AFrom, ATo, AAscii);
   QString result = Text(AFrom, AFirstEscape);
   constexpr int BufferSize = 128;
   char16_t buffer[BufferSize];
@@ -1199,6 +1201,29 @@ QString TJSONReader::DecodeString(const TChar* AFrom, const TChar* ATo, const TC
     result.append(reinterpret_cast<const QChar*>(buffer), count);
   }
   return result;
+}
+
+template <typename TChar>
+QString TJSONReader::SharedText(const TChar* AFrom, const TChar* ATo, bool AAscii)
+{
+  constexpr bool Utf8 = sizeof(TChar) == 1;
+  const qsizetype length = ATo - AFrom;
+  if (length > 32 || (Utf8 && !AAscii))
+    return Text(AFrom, ATo);
+  quint32 hash = 2166136261u;
+  for (const TChar* p = AFrom; p < ATo; ++p)
+    hash = (hash ^ Code(*p)) * 16777619u;
+  if (!FTextCache)
+    FTextCache = std::make_unique<std::array<QString, 256>>();
+  QString& entry = (*FTextCache)[(hash ^ (hash >> 8)) & 0xFF];
+  if constexpr (Utf8)
+  {
+    if (entry.size() != length || entry != QLatin1StringView(AFrom, length))
+      entry = QString::fromLatin1(AFrom, length);
+  }
+  else if (entry.size() != length || QStringView(entry) != QStringView(AFrom, length))
+    entry = Text(AFrom, ATo);
+  return entry;
 }
 
 TUTF8JSONReader::TUTF8JSONReader(const char* S, qint64 ALen)

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -438,7 +439,13 @@ private:
   template <typename TChar>
   void ReadString(const TChar*& AText, const TChar* ATextEnd);
   template <typename TChar>
-  QString DecodeString(const TChar* AFrom, const TChar* ATo, const TChar* AFirstEscape) const;
+  QString DecodeString(const TChar* AFrom, const TChar* ATo, const TChar* AFirstEscape, bool AAscii);
+  template <typename TChar>
+  QString SharedText(const TChar* AFrom, const TChar* ATo, bool AAscii);
+
+  // Short texts read before, handed out again instead of being allocated anew: member names
+  // and many values repeat throughout a document.
+  std::unique_ptr<std::array<QString, 256>> FTextCache;
 };
 
 class TUTF8JSONReader : public TJSONReader

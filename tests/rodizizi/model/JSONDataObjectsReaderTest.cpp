@@ -296,3 +296,31 @@ TEST(JSONDataObjectsReader, DeepNestingIsRejectedWithAClearError)
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->ToJSON(), QString::fromLatin1(deepest));
 }
+
+TEST(JSONDataObjectsReader, RepeatedShortTextsReadBackExactly)
+{
+  // Many distinct short texts, each twice, so that remembered texts are both met again and
+  // pushed out by others; with texts that differ only in length or outside ASCII.
+  QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("\u00e9"), QStringLiteral("e")};
+  for (int i = 0; i < 3000; ++i)
+    texts << QStringLiteral("k%1").arg(i);
+  texts += texts;
+  QString text = QStringLiteral("[");
+  for (const QString& t : texts)
+    text += QStringLiteral("{\"%1\": \"%1\"},").arg(t);
+  text.chop(1);
+  text += QLatin1Char(']');
+  const std::unique_ptr<TJSONBaseObject> documents[] = {TJSONBaseObject::Parse(text), TJSONBaseObject::Parse(text.toUtf8(), 0)};
+  for (const auto& document : documents)
+  {
+    auto* array = dynamic_cast<TJSONArray*>(document.get());
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->Count(), texts.size());
+    for (int i = 0; i < array->Count(); ++i)
+    {
+      TJSONObject* object = array->GetValueObject(i);
+      ASSERT_EQ(object->GetName(0), texts[i]);
+      ASSERT_EQ(object->GetValueString(texts[i]), texts[i]);
+    }
+  }
+}

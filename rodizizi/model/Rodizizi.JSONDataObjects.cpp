@@ -1142,7 +1142,9 @@ QString TJSONReader::DecodeString(const TChar* AFrom, const TChar* ATo, const TC
 {
   if (!AFirstEscape)
     return SharedText(AFrom, ATo, AAscii);
-  QString result = Text(AFrom, AFirstEscape);
+  QString result;
+  result.reserve(ATo - AFrom); // escapes only shorten the text
+  result += Text(AFrom, AFirstEscape);
   constexpr int BufferSize = 128;
   char16_t buffer[BufferSize];
   const TChar* p = AFirstEscape;

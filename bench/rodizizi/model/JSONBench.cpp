@@ -4,90 +4,117 @@
 
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
+enum TDocumentKind { dkTheme, dkUnique };
+
 // Theme-like records (the model has no numbers): names, colour texts, flags, nulls, nested
-// lists, an escape or two and some text outside ASCII; about 10 MB.
-const QByteArray& Document()
+// lists, an escape or two and some text outside ASCII; about 10 MB. In dkTheme values repeat
+// as they do in themes and highlighter definitions; in dkUnique every value is distinct.
+QByteArray MakeDocument(TDocumentKind AKind)
 {
-  static const QByteArray document = [] {
-    QByteArray text("[\n");
-    for (int i = 0; text.size() < 10 * 1024 * 1024; ++i)
-    {
-      if (i > 0)
-        text += ",\n";
-      const QByteArray n = QByteArray::number(i);
-      text += "  {\"Name\": \"Element " + n + "\", \"Foreground\": \"$00" + QByteArray::number(i * 7919 % 0xFFFFFF, 16)
-              + "\", \"Background\": \"clWindow\", \"Bold\": " + (i % 2 ? "true" : "false")
-              + ", \"Parent\": null, \"Delimiters\": \"\\t ,;()[]\\\"\", \"Sample\": \"Caf\xc3\xa9 \xe2\x82\xac " + n
-              + "\", \"Tokens\": [\"select\", \"from\", \"where\", {\"Open\": \"/*\", \"Close\": \"*/\"}]}";
-    }
-    text += "\n]\n";
-    return text;
-  }();
-  return document;
+  QByteArray text("[\n");
+  for (int i = 0; text.size() < 10 * 1024 * 1024; ++i)
+  {
+    if (i > 0)
+      text += ",\n";
+    const QByteArray n = QByteArray::number(i);
+    const QByteArray u = AKind == dkUnique ? n : QByteArray();
+    text += "  {\"Name\": \"Element " + n + "\", \"Foreground\": \"$00" + QByteArray::number(i * 7919 % 0xFFFFFF, 16)
+            + "\", \"Background\": \"clWindow" + u + "\", \"Bold\": " + (i % 2 ? "true" : "false")
+            + ", \"Parent\": null, \"Delimiters\": \"\\t ,;()[]\\\"\", \"Sample\": \"Caf\xc3\xa9 \xe2\x82\xac " + n
+            + "\", \"Tokens\": [\"select" + u + "\", \"from" + u + "\", \"where" + u + "\", {\"Open\": \"/*" + u
+            + "\", \"Close\": \"*/" + u + "\"}]}";
+  }
+  text += "\n]\n";
+  return text;
 }
 
-void SetProcessed(benchmark::State& AState)
+const QByteArray& Document(TDocumentKind AKind)
 {
-  AState.SetBytesProcessed(qint64(AState.iterations()) * Document().size());
-  AState.counters["MB"] = double(Document().size()) / (1024 * 1024);
+  static const QByteArray documents[] = {MakeDocument(dkTheme), MakeDocument(dkUnique)};
+  return documents[AKind];
 }
 
-void ParseUtf8_Rodizizi(benchmark::State& AState)
+// glibc returns the freed top of the heap to the system and raises that limit only after a
+// large mapped block was freed (as QJsonDocument's buffer is), so whichever parser ran first
+// paid for page faults on every iteration. Fixed limits give every benchmark the same heap.
+void StableHeap()
 {
-  Document();
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
+
+void SetProcessed(benchmark::State& AState, TDocumentKind AKind)
+{
+  AState.SetBytesProcessed(qint64(AState.iterations()) * Document(AKind).size());
+}
+
+void ParseUtf8_Rodizizi(benchmark::State& AState, TDocumentKind AKind)
+{
+  StableHeap();
+  const QByteArray& document = Document(AKind);
   for (auto _ : AState)
-    benchmark::DoNotOptimize(TJSONBaseObject::Parse(Document(), 0));
-  SetProcessed(AState);
+    benchmark::DoNotOptimize(TJSONBaseObject::Parse(document, 0));
+  SetProcessed(AState, AKind);
 }
 
-void ParseUtf8_QJsonDocument(benchmark::State& AState)
+void ParseUtf8_QJsonDocument(benchmark::State& AState, TDocumentKind AKind)
 {
-  Document();
+  StableHeap();
+  const QByteArray& document = Document(AKind);
   for (auto _ : AState)
-    benchmark::DoNotOptimize(QJsonDocument::fromJson(Document()));
-  SetProcessed(AState);
+    benchmark::DoNotOptimize(QJsonDocument::fromJson(document));
+  SetProcessed(AState, AKind);
 }
 
-void ParseUtf16_Rodizizi(benchmark::State& AState)
+void ParseUtf16_Rodizizi(benchmark::State& AState, TDocumentKind AKind)
 {
-  const QString text = QString::fromUtf8(Document());
+  StableHeap();
+  const QString text = QString::fromUtf8(Document(AKind));
   for (auto _ : AState)
     benchmark::DoNotOptimize(TJSONBaseObject::Parse(text));
-  SetProcessed(AState);
+  SetProcessed(AState, AKind);
 }
 
 void Write_Rodizizi(benchmark::State& AState, bool ACompact)
 {
-  const std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::Parse(Document(), 0);
+  StableHeap();
+  const std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::Parse(Document(dkTheme), 0);
   for (auto _ : AState)
     benchmark::DoNotOptimize(document->ToJSON(ACompact));
-  SetProcessed(AState);
+  SetProcessed(AState, dkTheme);
 }
 
 void WriteUtf8_Rodizizi(benchmark::State& AState, bool ACompact)
 {
-  const std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::Parse(Document(), 0);
+  StableHeap();
+  const std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::Parse(Document(dkTheme), 0);
   for (auto _ : AState)
     benchmark::DoNotOptimize(document->ToJSON(ACompact).toUtf8());
-  SetProcessed(AState);
+  SetProcessed(AState, dkTheme);
 }
 
 void Write_QJsonDocument(benchmark::State& AState, bool ACompact)
 {
-  const QJsonDocument document = QJsonDocument::fromJson(Document());
+  StableHeap();
+  const QJsonDocument document = QJsonDocument::fromJson(Document(dkTheme));
   for (auto _ : AState)
     benchmark::DoNotOptimize(document.toJson(ACompact ? QJsonDocument::Compact : QJsonDocument::Indented));
-  SetProcessed(AState);
+  SetProcessed(AState, dkTheme);
 }
 
 } // namespace
 
-BENCHMARK(ParseUtf8_Rodizizi)->Unit(benchmark::kMillisecond);
-BENCHMARK(ParseUtf8_QJsonDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(ParseUtf16_Rodizizi)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseUtf8_Rodizizi, Theme, dkTheme)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseUtf8_QJsonDocument, Theme, dkTheme)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseUtf16_Rodizizi, Theme, dkTheme)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseUtf8_Rodizizi, Unique, dkUnique)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseUtf8_QJsonDocument, Unique, dkUnique)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseUtf16_Rodizizi, Unique, dkUnique)->Unit(benchmark::kMillisecond);
+// The model writes UTF-16 text; the UTF-8 rows add the conversion QJsonDocument's output has.
 BENCHMARK_CAPTURE(Write_Rodizizi, Compact, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteUtf8_Rodizizi, Compact, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Write_QJsonDocument, Compact, true)->Unit(benchmark::kMillisecond);

@@ -164,23 +164,18 @@ bool TJSONDataValue::GetValueBoolean() const
   }
 }
 
-TJSONArray* TJSONDataValue::GetValueArray() const
+template <typename T>
+T* TJSONDataValue::GetContainer() const
 {
   if (FDataType == jdtNone)
     return nullptr;
-  if (FDataType != jdtArray)
-    CastError(FDataType, jdtArray);
-  return FValue.ValueArray;
+  if (FDataType != KindOf<T>())
+    CastError(FDataType, KindOf<T>());
+  return const_cast<TJSONDataValue*>(this)->Cell<T>();
 }
 
-TJSONObject* TJSONDataValue::GetValueObject() const
-{
-  if (FDataType == jdtNone)
-    return nullptr;
-  if (FDataType != jdtObject)
-    CastError(FDataType, jdtObject);
-  return FValue.ValueObject;
-}
+TJSONArray* TJSONDataValue::GetValueArray() const { return GetContainer<TJSONArray>(); }
+TJSONObject* TJSONDataValue::GetValueObject() const { return GetContainer<TJSONObject>(); }
 
 void TJSONDataValue::SetValueString(const QString& AValue)
 {
@@ -208,27 +203,35 @@ void TJSONDataValue::SetValueBoolean(bool AValue)
   FValue.ValueBoolean = AValue;
 }
 
-void TJSONDataValue::SetValueArray(TJSONArray* AValue)
+template <typename T>
+void TJSONDataValue::SetContainer(T* AValue)
 {
-  if (FDataType == jdtArray && FValue.ValueArray == AValue)
+  if (FDataType == KindOf<T>() && Cell<T>() == AValue)
     return;
   Clear();
-  FDataType = jdtArray;
-  FValue.ValueArray = AValue;
+  FDataType = KindOf<T>();
+  Cell<T>() = AValue;
 }
 
-void TJSONDataValue::SetValueObject(TJSONObject* AValue)
-{
-  if (FDataType == jdtObject && FValue.ValueObject == AValue)
-    return;
-  Clear();
-  FDataType = jdtObject;
-  FValue.ValueObject = AValue;
-}
+void TJSONDataValue::SetValueArray(TJSONArray* AValue) { SetContainer(AValue); }
+void TJSONDataValue::SetValueObject(TJSONObject* AValue) { SetContainer(AValue); }
 
 void TJSONDataValue::SetNull()
 {
   SetValueObject(nullptr);
+}
+
+template <typename T>
+void TJSONDataValue::AssignCopy(const T* ASource)
+{
+  // Copied before anything is released: the source may lie inside what this slot holds.
+  std::unique_ptr<T> copy;
+  if (ASource)
+  {
+    copy = std::make_unique<T>();
+    copy->Assign(ASource);
+  }
+  SetContainer(copy.release());
 }
 
 void TJSONDataValue::Assign(const TJSONDataValue& ASource)
@@ -240,31 +243,8 @@ void TJSONDataValue::Assign(const TJSONDataValue& ASource)
     case jdtNone: Clear(); break;
     case jdtString: SetValueString(ASource.FValue.ValueString); break;
     case jdtBool: SetValueBoolean(ASource.FValue.ValueBoolean); break;
-    case jdtArray:
-    {
-      // Copied first: the source may lie inside what this slot releases.
-      std::unique_ptr<TJSONArray> copy;
-      if (ASource.FValue.ValueArray)
-      {
-        copy = std::make_unique<TJSONArray>();
-        copy->Assign(ASource.FValue.ValueArray);
-      }
-      Clear();
-      SetValueArray(copy.release());
-      break;
-    }
-    case jdtObject:
-    {
-      std::unique_ptr<TJSONObject> copy;
-      if (ASource.FValue.ValueObject)
-      {
-        copy = std::make_unique<TJSONObject>();
-        copy->Assign(ASource.FValue.ValueObject);
-      }
-      Clear();
-      SetValueObject(copy.release());
-      break;
-    }
+    case jdtArray: AssignCopy(ASource.FValue.ValueArray); break;
+    case jdtObject: AssignCopy(ASource.FValue.ValueObject); break;
   }
 }
 
@@ -351,27 +331,20 @@ bool TJSONDataValueHelper::AsBoolean() const
   return FData.FDataType == jdtBool && FData.FBoolValue;
 }
 
-TJSONArray* TJSONDataValueHelper::AsJSONArray()
+template <typename T>
+T* TJSONDataValueHelper::AsContainer()
 {
   if (TJSONDataValue* slot = ResolveName())
   {
     if (slot->DataType() == jdtNone)
-      slot->SetValueArray(new TJSONArray);
-    return slot->GetValueArray();
+      slot->SetContainer(new T);
+    return slot->GetContainer<T>();
   }
-  return FData.FDataType == jdtArray ? static_cast<TJSONArray*>(FData.FObj) : nullptr;
+  return FData.FDataType == TJSONDataValue::KindOf<T>() ? static_cast<T*>(FData.FObj) : nullptr;
 }
 
-TJSONObject* TJSONDataValueHelper::AsJSONObject()
-{
-  if (TJSONDataValue* slot = ResolveName())
-  {
-    if (slot->DataType() == jdtNone)
-      slot->SetValueObject(new TJSONObject);
-    return slot->GetValueObject();
-  }
-  return FData.FDataType == jdtObject ? static_cast<TJSONObject*>(FData.FObj) : nullptr;
-}
+TJSONArray* TJSONDataValueHelper::AsJSONArray() { return AsContainer<TJSONArray>(); }
+TJSONObject* TJSONDataValueHelper::AsJSONObject() { return AsContainer<TJSONObject>(); }
 
 TJSONDataValueHelper TJSONDataValueHelper::MemberValue(const QString& AName)
 {
@@ -623,25 +596,19 @@ bool TJSONObject::GetValueBoolean(const QString& AName) const
   return index >= 0 && GetItem(index).GetValueBoolean();
 }
 
-TJSONArray* TJSONObject::GetValueArray(const QString& AName)
+template <typename T>
+T* TJSONObject::GetOrAddContainer(const QString& AName)
 {
   const int index = IndexOf(AName);
   if (index >= 0)
-    return GetItem(index).GetValueArray();
-  auto* result = new TJSONArray;
-  AddItem(AName).SetValueArray(result);
+    return GetItem(index).GetContainer<T>();
+  auto* result = new T;
+  AddItem(AName).SetContainer(result);
   return result;
 }
 
-TJSONObject* TJSONObject::GetValueObject(const QString& AName)
-{
-  const int index = IndexOf(AName);
-  if (index >= 0)
-    return GetItem(index).GetValueObject();
-  auto* result = new TJSONObject;
-  AddItem(AName).SetValueObject(result);
-  return result;
-}
+TJSONArray* TJSONObject::GetValueArray(const QString& AName) { return GetOrAddContainer<TJSONArray>(AName); }
+TJSONObject* TJSONObject::GetValueObject(const QString& AName) { return GetOrAddContainer<TJSONObject>(AName); }
 
 TJSONDataType TJSONObject::GetType(const QString& AName) const
 {
@@ -710,21 +677,17 @@ std::unique_ptr<TJSONBaseObject> TJSONObject::Extract(const QString& AName)
   return result;
 }
 
-std::unique_ptr<TJSONArray> TJSONObject::ExtractArray(const QString& AName)
+template <typename T>
+std::unique_ptr<T> TJSONObject::ExtractAs(const QString& AName)
 {
   std::unique_ptr<TJSONBaseObject> result = Extract(AName);
-  if (result && !dynamic_cast<TJSONArray*>(result.get()))
+  if (result && !dynamic_cast<T*>(result.get()))
     throw EInvalidCast();
-  return std::unique_ptr<TJSONArray>(static_cast<TJSONArray*>(result.release()));
+  return std::unique_ptr<T>(static_cast<T*>(result.release()));
 }
 
-std::unique_ptr<TJSONObject> TJSONObject::ExtractObject(const QString& AName)
-{
-  std::unique_ptr<TJSONBaseObject> result = Extract(AName);
-  if (result && !dynamic_cast<TJSONObject*>(result.get()))
-    throw EInvalidCast();
-  return std::unique_ptr<TJSONObject>(static_cast<TJSONObject*>(result.release()));
-}
+std::unique_ptr<TJSONArray> TJSONObject::ExtractArray(const QString& AName) { return ExtractAs<TJSONArray>(AName); }
+std::unique_ptr<TJSONObject> TJSONObject::ExtractObject(const QString& AName) { return ExtractAs<TJSONObject>(AName); }
 
 void TJSONObject::Clear()
 {
@@ -1228,35 +1191,20 @@ QString TJSONReader::SharedText(const TChar* AFrom, const TChar* ATo, bool AAsci
   return entry;
 }
 
-TUTF8JSONReader::TUTF8JSONReader(const char* S, qint64 ALen)
-  : TJSONReader(S), FText(S), FTextEnd(S + ALen)
+template <typename TChar>
+qint64 TJSONTextReader<TChar>::CharDistance(const void* AFrom) const
 {
+  return FText - static_cast<const TChar*>(AFrom);
 }
 
-qint64 TUTF8JSONReader::CharDistance(const void* AFrom) const
-{
-  return FText - static_cast<const char*>(AFrom);
-}
-
-bool TUTF8JSONReader::ReadToken()
+template <typename TChar>
+bool TJSONTextReader<TChar>::ReadToken()
 {
   return ReadTokenFrom(FText, FTextEnd);
 }
 
-TStringJSONReader::TStringJSONReader(const QChar* S, qint64 ALen)
-  : TJSONReader(S), FText(reinterpret_cast<const char16_t*>(S)), FTextEnd(FText + ALen)
-{
-}
-
-qint64 TStringJSONReader::CharDistance(const void* AFrom) const
-{
-  return FText - static_cast<const char16_t*>(AFrom);
-}
-
-bool TStringJSONReader::ReadToken()
-{
-  return ReadTokenFrom(FText, FTextEnd);
-}
+template class TJSONTextReader<char>;
+template class TJSONTextReader<char16_t>;
 
 // ---------------------------------------------------------------------------------------------
 // Parse entry points
@@ -1587,37 +1535,39 @@ QString TJSONBaseObject::ToJSON(bool ACompact) const
   return output.TakeResult();
 }
 
-void TJSONArray::WriteJSON(TJSONTextOutput& AOutput) const
+namespace {
+
+// Brackets around the items, commas between them; an empty container is written as a value.
+template <typename TWriteItem>
+void WriteContainer(TJSONTextOutput& AOutput, char16_t AOpen, char16_t AClose, std::size_t ACount, TWriteItem AWriteItem)
 {
-  if (FItems.empty())
+  if (ACount == 0)
   {
-    AOutput.WriteLiteral(u"[]");
+    const char16_t empty[] = {AOpen, AClose};
+    AOutput.WriteLiteral(QStringView(empty, 2));
     return;
   }
-  AOutput.OpenContainer(u'[');
-  for (std::size_t i = 0; i < FItems.size(); ++i)
+  AOutput.OpenContainer(AOpen);
+  for (std::size_t i = 0; i < ACount; ++i)
   {
     if (i > 0)
       AOutput.WriteSeparator();
-    AOutput.WriteValue(FItems[i]);
+    AWriteItem(i);
   }
-  AOutput.CloseContainer(u']');
+  AOutput.CloseContainer(AClose);
+}
+
+} // namespace
+
+void TJSONArray::WriteJSON(TJSONTextOutput& AOutput) const
+{
+  WriteContainer(AOutput, u'[', u']', FItems.size(), [&](std::size_t i) { AOutput.WriteValue(FItems[i]); });
 }
 
 void TJSONObject::WriteJSON(TJSONTextOutput& AOutput) const
 {
-  if (FItems.empty())
-  {
-    AOutput.WriteLiteral(u"{}");
-    return;
-  }
-  AOutput.OpenContainer(u'{');
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-  {
-    if (i > 0)
-      AOutput.WriteSeparator();
+  WriteContainer(AOutput, u'{', u'}', FItems.size(), [&](std::size_t i) {
     AOutput.WriteName(FNames[i]);
     AOutput.WriteValue(FItems[i]);
-  }
-  AOutput.CloseContainer(u'}');
+  });
 }

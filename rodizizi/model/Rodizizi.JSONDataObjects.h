@@ -97,7 +97,25 @@ public:
   TJSONBaseObject* Extract() noexcept;
 
 private:
-  bool ReleaseFor(TJSONDataType AType, const void* AInstance);
+  friend class TJSONDataValueHelper;
+  friend class TJSONObject;
+  // The kind and the value cell that hold a T (TJSONArray or TJSONObject).
+  template <typename T>
+  static constexpr TJSONDataType KindOf() { return std::is_same_v<T, TJSONArray> ? jdtArray : jdtObject; }
+  template <typename T>
+  T*& Cell()
+  {
+    if constexpr (std::is_same_v<T, TJSONArray>)
+      return FValue.ValueArray;
+    else
+      return FValue.ValueObject;
+  }
+  template <typename T>
+  T* GetContainer() const;
+  template <typename T>
+  void SetContainer(T* AValue);
+  template <typename T>
+  void AssignCopy(const T* ASource);
 
   TJSONDataType FDataType = jdtNone;
   union TJSONDataValueRec
@@ -159,6 +177,8 @@ private:
   friend class TJSONArray;
   // Creates the missing member this accessor names; answers the slot it stands for.
   TJSONDataValue* ResolveName() const;
+  template <typename T>
+  T* AsContainer();
 
   struct TData
   {
@@ -381,6 +401,10 @@ private:
   // Appends a member without looking for one of that name.
   TJSONDataValue& AddItem(const QString& AName);
   TJSONDataValue& RequireItem(const QString& AName);
+  template <typename T>
+  T* GetOrAddContainer(const QString& AName);
+  template <typename T>
+  std::unique_ptr<T> ExtractAs(const QString& AName);
   void Grow();
   // ANullDot: where the dot that led into a null value stands, -1 when none did.
   TJSONDataValueHelper WalkPath(const QString& ANamePath, qsizetype& ANullDot);
@@ -448,30 +472,28 @@ private:
   std::unique_ptr<std::array<QString, 256>> FTextCache;
 };
 
-class TUTF8JSONReader : public TJSONReader
+// The position of a reader over characters of type TChar (bytes of UTF-8, or UTF-16 units).
+template <typename TChar>
+class TJSONTextReader : public TJSONReader
 {
-public:
-  TUTF8JSONReader(const char* S, qint64 ALen);
-
 protected:
+  TJSONTextReader(const TChar* S, qint64 ALen) : TJSONReader(S), FText(S), FTextEnd(S + ALen) {}
   qint64 CharDistance(const void* AFrom) const override;
   bool ReadToken() override;
 
 private:
-  const char* FText;
-  const char* FTextEnd;
+  const TChar* FText;
+  const TChar* FTextEnd;
 };
 
-class TStringJSONReader : public TJSONReader
+class TUTF8JSONReader : public TJSONTextReader<char>
 {
 public:
-  TStringJSONReader(const QChar* S, qint64 ALen);
+  TUTF8JSONReader(const char* S, qint64 ALen) : TJSONTextReader(S, ALen) {}
+};
 
-protected:
-  qint64 CharDistance(const void* AFrom) const override;
-  bool ReadToken() override;
-
-private:
-  const char16_t* FText;
-  const char16_t* FTextEnd;
+class TStringJSONReader : public TJSONTextReader<char16_t>
+{
+public:
+  TStringJSONReader(const QChar* S, qint64 ALen) : TJSONTextReader(reinterpret_cast<const char16_t*>(S), ALen) {}
 };

@@ -79,21 +79,18 @@ void ParseUtf16_Rodizizi(benchmark::State& AState, TDocumentKind AKind)
   SetProcessed(AState, AKind);
 }
 
-void Write_Rodizizi(benchmark::State& AState, bool ACompact)
+// The model writes UTF-16 text; AUtf8 adds the conversion to the UTF-8 that QJsonDocument writes.
+void Write_Rodizizi(benchmark::State& AState, bool ACompact, bool AUtf8)
 {
   StableHeap();
   const std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::Parse(Document(dkTheme), 0);
   for (auto _ : AState)
-    benchmark::DoNotOptimize(document->ToJSON(ACompact));
-  SetProcessed(AState, dkTheme);
-}
-
-void WriteUtf8_Rodizizi(benchmark::State& AState, bool ACompact)
-{
-  StableHeap();
-  const std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::Parse(Document(dkTheme), 0);
-  for (auto _ : AState)
-    benchmark::DoNotOptimize(document->ToJSON(ACompact).toUtf8());
+  {
+    const QString text = document->ToJSON(ACompact);
+    if (AUtf8)
+      benchmark::DoNotOptimize(text.toUtf8());
+    benchmark::DoNotOptimize(text);
+  }
   SetProcessed(AState, dkTheme);
 }
 
@@ -114,10 +111,9 @@ BENCHMARK_CAPTURE(ParseUtf16_Rodizizi, Theme, dkTheme)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(ParseUtf8_Rodizizi, Unique, dkUnique)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParseUtf8_QJsonDocument, Unique, dkUnique)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParseUtf16_Rodizizi, Unique, dkUnique)->Unit(benchmark::kMillisecond);
-// The model writes UTF-16 text; the UTF-8 rows add the conversion QJsonDocument's output has.
-BENCHMARK_CAPTURE(Write_Rodizizi, Compact, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteUtf8_Rodizizi, Compact, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Write_Rodizizi, Compact, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Write_Rodizizi, CompactUtf8, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Write_QJsonDocument, Compact, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Write_Rodizizi, Indented, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteUtf8_Rodizizi, Indented, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Write_Rodizizi, Indented, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Write_Rodizizi, IndentedUtf8, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Write_QJsonDocument, Indented, false)->Unit(benchmark::kMillisecond);

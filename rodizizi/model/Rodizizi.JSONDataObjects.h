@@ -174,7 +174,6 @@ public:
 
 private:
   friend class TJSONObject;
-  friend class TJSONArray;
   // Creates the missing member this accessor names; answers the slot it stands for.
   TJSONDataValue* ResolveName() const;
   template <typename T>

@@ -403,30 +403,14 @@ void TJSONDataValueHelper::WriteTo(TJSONDataValue& ATarget) const
 // ---------------------------------------------------------------------------------------------
 // Enumerators
 
-bool TJSONArrayEnumerator::MoveNext()
-{
-  if (FIndex >= FArray->Count() - 1)
-    return false;
-  ++FIndex;
-  return true;
-}
-
 TJSONDataValueHelper TJSONArrayEnumerator::Current() const
 {
-  return FArray->GetValue(FIndex);
-}
-
-bool TJSONObjectEnumerator::MoveNext()
-{
-  if (FIndex >= FObject->Count() - 1)
-    return false;
-  ++FIndex;
-  return true;
+  return FContainer->GetValue(FIndex);
 }
 
 TJSONNameValuePair TJSONObjectEnumerator::Current() const
 {
-  return {FObject->GetName(FIndex), TJSONDataValueHelper::OnSlot(&FObject->GetItem(FIndex))};
+  return {FContainer->GetName(FIndex), TJSONDataValueHelper::OnSlot(&FContainer->GetItem(FIndex))};
 }
 
 // ---------------------------------------------------------------------------------------------

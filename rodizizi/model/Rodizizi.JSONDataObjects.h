@@ -218,28 +218,37 @@ private:
   bool FValid;
 };
 
-class TJSONArrayEnumerator
+// Walks the indexes of a container: FIndex starts before the first item.
+template <typename TContainer>
+class TJSONIndexEnumerator
 {
 public:
-  explicit TJSONArrayEnumerator(TJSONArray* AArray) : FArray(AArray) {}
-  bool MoveNext();
-  TJSONDataValueHelper Current() const;
+  explicit TJSONIndexEnumerator(TContainer* AContainer) : FContainer(AContainer) {}
+  bool MoveNext()
+  {
+    if (FIndex >= FContainer->Count() - 1)
+      return false;
+    ++FIndex;
+    return true;
+  }
 
-private:
+protected:
   int FIndex = -1;
-  TJSONArray* FArray;
+  TContainer* FContainer;
 };
 
-class TJSONObjectEnumerator
+class TJSONArrayEnumerator : public TJSONIndexEnumerator<TJSONArray>
 {
 public:
-  explicit TJSONObjectEnumerator(TJSONObject* AObject) : FObject(AObject) {}
-  bool MoveNext();
-  TJSONNameValuePair Current() const;
+  using TJSONIndexEnumerator::TJSONIndexEnumerator;
+  TJSONDataValueHelper Current() const;
+};
 
-private:
-  int FIndex = -1;
-  TJSONObject* FObject;
+class TJSONObjectEnumerator : public TJSONIndexEnumerator<TJSONObject>
+{
+public:
+  using TJSONIndexEnumerator::TJSONIndexEnumerator;
+  TJSONNameValuePair Current() const;
 };
 
 class TJSONBaseObject

@@ -26,3 +26,18 @@ class EArgumentException : public Exception
 public:
   using Exception::Exception;
 };
+
+// Raised by the list classes for an index outside their items ("List index out of bounds (%d)").
+class EStringListError : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// Raised by a checked cast of an object to a class it is not an instance of.
+class EInvalidCast : public Exception
+{
+public:
+  EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
+  using Exception::Exception;
+};

@@ -119,22 +119,24 @@ void TSectionItems::SetFunctions(TCompareFunction ACompare, THashOfFunction AHas
 
 TSectionItem* TSectionItems::Add(const QString& AName, int AIndex)
 {
-  TSectionItem*& head = FBuckets[FHashOfFunction(AName) & 0xFF];
-  head = new TSectionItem{head, AIndex, AName};
+  const quint32 hash = FHashOfFunction(AName);
+  TSectionItem*& head = FBuckets[hash & 0xFF];
+  head = new TSectionItem{head, AIndex, AName, hash};
   return head;
 }
 
 TSectionItem* TSectionItems::Find(QStringView AName) const
 {
-  for (TSectionItem* item = FBuckets[FHashOfFunction(AName) & 0xFF]; item; item = item->FNext)
-    if (FCompareFunction(item->FName, AName))
+  const quint32 hash = FHashOfFunction(AName);
+  for (TSectionItem* item = FBuckets[hash & 0xFF]; item; item = item->FNext)
+    if (item->FHash == hash && FCompareFunction(item->FName, AName))
       return item;
   return nullptr;
 }
 
 void TSectionItems::Delete(TSectionItem* AItem)
 {
-  for (TSectionItem** link = &FBuckets[FHashOfFunction(AItem->FName) & 0xFF]; *link; link = &(*link)->FNext)
+  for (TSectionItem** link = &FBuckets[AItem->FHash & 0xFF]; *link; link = &(*link)->FNext)
     if (*link == AItem)
     {
       *link = AItem->FNext;
@@ -208,10 +210,18 @@ void TIniItems::Split(TIniItem& AItem) const
   qsizetype end = value.size();
   while (end > start && InRange(value[end - 1], 0, 31))
     --end;
-  AItem.FValueStr = value.mid(start, end - start).toString();
-  AItem.FIdentStr = Trim(text.left(at), 1, 32).toString();
+  AItem.FValueStr = Part(value.mid(start, end - start));
+  AItem.FIdentStr = Part(Trim(text.left(at), 1, 32));
   AItem.FIdentHash = FHashOfFunction(AItem.FIdentStr);
   AItem.FKeyType = ikIdent;
+}
+
+QString TIniItems::Part(QStringView AText) const
+{
+  const QChar* begin = FText.constData();
+  if (AText.data() >= begin && AText.data() + AText.size() <= begin + FText.size())
+    return QString::fromRawData(AText.data(), AText.size());
+  return AText.toString();
 }
 
 TIniItem& TIniItems::Items(int AIndex)
@@ -224,12 +234,12 @@ TIniItem& TIniItems::Items(int AIndex)
 QString TIniItems::Names(int AIndex)
 {
   const TIniItem& item = Items(AIndex);
-  return item.FKeyType == ikIdent ? item.FIdentStr : QString();
+  return item.FKeyType == ikIdent ? Owned(item.FIdentStr) : QString();
 }
 
 QString TIniItems::Values(int AIndex)
 {
-  return Items(AIndex).FValueStr;
+  return Owned(Items(AIndex).FValueStr);
 }
 
 QString TIniItems::Strings(int AIndex) const
@@ -243,7 +253,7 @@ QString TIniItems::Strings(int AIndex) const
     case ikEmptyIdent:
     case ikRawIdent: break;
   }
-  return item.FIdentStr;
+  return Owned(item.FIdentStr);
 }
 
 void TIniItems::SetCapacity(int AValue)
@@ -267,20 +277,22 @@ void TIniItems::Grow()
 
 void TIniItems::SetStrings(const QString& AText)
 {
+  const QString text = AText;  // AText may be FText itself
   Clear();
-  SetCapacity(int(AText.size() / 16));
-  const QChar* text = AText.constData();
-  const qsizetype length = AText.size();
+  FText = text;
+  SetCapacity(int(FText.size() / 16));
+  const QChar* chars = FText.constData();
+  const qsizetype length = FText.size();
   qsizetype p = 0;
   while (p < length)
   {
     const qsizetype start = p;
-    while (p < length && text[p] != QLatin1Char('\r') && text[p] != QLatin1Char('\n') && text[p] != QChar(0))
+    while (p < length && chars[p] != QLatin1Char('\r') && chars[p] != QLatin1Char('\n') && chars[p] != QChar(0))
       ++p;
     qsizetype first = start;
-    while (first < p && InRange(text[first], 1, 32))
+    while (first < p && InRange(chars[first], 1, 32))
       ++first;
-    const QStringView line(text + first, p - first);
+    const QStringView line(chars + first, p - first);
     TIniItem item;
     if (line.isEmpty())
       item.FKeyType = ikBlank;
@@ -293,13 +305,13 @@ void TIniItems::SetStrings(const QString& AText)
     else
     {
       item.FKeyType = ikRawIdent;
-      item.FIdentStr = line.toString();
+      item.FIdentStr = Part(line);
     }
     Add(std::move(item));
-    if (p >= length || text[p] == QChar(0))
+    if (p >= length || chars[p] == QChar(0))
       break;
     ++p;
-    if (p < length && (text[p] == QLatin1Char('\r') || text[p] == QLatin1Char('\n')))
+    if (p < length && (chars[p] == QLatin1Char('\r') || chars[p] == QLatin1Char('\n')))
       ++p;
   }
   SetCapacity(Count());
@@ -333,8 +345,19 @@ QByteArray TIniItems::Encode(const TEncoding* AEncoding) const
 {
   const TEncoding* encoding = AEncoding ? AEncoding : TEncoding::ANSI();
   QString text;
-  for (int i = 0; i < Count(); ++i)
-    text += Strings(i) + QLatin1String("\r\n");
+  text.reserve(FText.size() + Count() * 2);
+  for (const TIniItem& item : FList)
+  {
+    switch (item.FKeyType)
+    {
+      case ikIdent: text.append(item.FIdentStr).append(QLatin1Char('=')).append(item.FValueStr); break;
+      case ikSection: text.append(QLatin1Char('[')).append(item.FIdentStr).append(QLatin1Char(']')); break;
+      case ikBlank: break;
+      case ikEmptyIdent:
+      case ikRawIdent: text.append(item.FIdentStr); break;
+    }
+    text.append(QLatin1String("\r\n"));
+  }
   return encoding->Preamble() + encoding->GetBytes(text);
 }
 
@@ -463,6 +486,7 @@ void TIniItems::Clear()
   FList.clear();
   FSections.Clear();
   FLastSectionItem = nullptr;
+  FText.clear();
 }
 
 // ---------------------------------------------------------------------------------
@@ -552,7 +576,7 @@ QString TIniFile::ReadString(const QString& ASection, const QString& AIdent, con
 {
   Load();
   const int index = FIniItems->IndexOfIdent(ASection, AIdent, false);
-  return index < 0 ? ADefault : FIniItems->Items(index).FValueStr;
+  return index < 0 ? ADefault : Owned(FIniItems->Items(index).FValueStr);
 }
 
 void TIniFile::WriteString(const QString& ASection, const QString& AIdent, const QString& AValue)
@@ -653,7 +677,7 @@ void TIniFile::ReadSection(const QString& ASection, TStrings& AStrings)
     if (item.FKeyType == ikSection)
       break;
     if (item.FKeyType == ikIdent)
-      AStrings.Add(item.FIdentStr);
+      AStrings.Add(Owned(item.FIdentStr));
   }
   AStrings.EndUpdate();
 }
@@ -664,11 +688,8 @@ void TIniFile::ReadSections(TStrings& AStrings)
   AStrings.BeginUpdate();
   AStrings.Clear();
   for (int i = 0; i < FIniItems->Count(); ++i)
-  {
-    const TIniItem& item = FIniItems->Items(i);
-    if (item.FKeyType == ikSection)
-      AStrings.Add(item.FIdentStr);
-  }
+    if (FIniItems->KeyType(i) == ikSection)
+      AStrings.Add(Owned(FIniItems->Items(i).FIdentStr));
   AStrings.EndUpdate();
 }
 

@@ -33,6 +33,7 @@ struct TSectionItem
   TSectionItem* FNext = nullptr;
   int FIndex = 0;  // the first line after the header
   QString FName;
+  quint32 FHash = 0;  // of FName, compared before the names are
 };
 
 class TSectionItems
@@ -66,8 +67,10 @@ public:
   TIniItems& operator=(const TIniItems&) = delete;
   virtual ~TIniItems();
 
-  // The line record; a raw line is split first.
+  // The line record; a raw line is split first. Its strings may be views into the
+  // loaded text: copy them (Owned) before they leave the object.
   TIniItem& Items(int AIndex);
+  TIniKeyType KeyType(int AIndex) const { return FList.at(std::size_t(AIndex)).FKeyType; }
   QString Names(int AIndex);
   QString Values(int AIndex);
   // The line as it is written.
@@ -112,7 +115,12 @@ private:
   void Split(TIniItem& AItem) const;
   void Grow();
   QByteArray Encode(const TEncoding* AEncoding) const;
+  // A part of FText without a copy, or a copy of any other text.
+  QString Part(QStringView AText) const;
 
+  // The loaded text: the lines that were read hold views into it, which are copied
+  // whenever a line's text is handed out.
+  QString FText;
   std::vector<TIniItem> FList;
   TSectionItems FSections;
   TSectionItem* FLastSectionItem = nullptr;
@@ -186,6 +194,12 @@ private:
   bool FCaseSensitive = false;
   bool FUseAnsiCompare = false;
 };
+
+// A copy of the text that owns its characters.
+inline QString Owned(const QString& AText)
+{
+  return QString(AText.constData(), AText.size());
+}
 
 // The compare and hash pairs TIniFile chooses from.
 bool IniCompareOrdinal(QStringView ALeft, QStringView ARight);

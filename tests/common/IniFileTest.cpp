@@ -364,3 +364,26 @@ TEST_F(IniFileTest, WriteStringWithEmptyIdent)
   EXPECT_FALSE(ini.Modified());
   EXPECT_EQ(Lines(ini), (QStringList{"[T]", "t=1"}));
 }
+
+TEST_F(IniFileTest, TextsHandedOutOutliveTheObject)
+{
+  QString value;
+  QString line;
+  TStringList names;
+  TStringList values;
+  {
+    TIniFile ini(File("[S]\r\nname=value\r\nbare\r\n"));
+    value = ini.ReadString(QStringLiteral("S"), QStringLiteral("name"), QString());
+    ini.ReadSection(QStringLiteral("S"), names);
+    ini.ReadSectionValues(QStringLiteral("S"), values);
+    TIniItems items;
+    items.SetStrings(QStringLiteral("raw line\r\nk=v"));
+    line = items.Strings(0);
+    names.Add(items.Names(1));
+    values.Add(items.Values(1));
+  }
+  EXPECT_EQ(value, QStringLiteral("value"));
+  EXPECT_EQ(line, QStringLiteral("raw line"));
+  EXPECT_EQ(names.ToStringList(), (QStringList{"name", "k"}));
+  EXPECT_EQ(values.ToStringList(), (QStringList{"name=value", "v"}));
+}

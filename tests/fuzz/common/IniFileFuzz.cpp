@@ -3,6 +3,7 @@
 #include "common/RoRuvazo.IniFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -63,7 +64,11 @@ void RoundTrip(const QByteArray& AData, const TEncoding* AEncoding)
 // saved and read again answers like the object that wrote it.
 void Operations(const QByteArray& AData)
 {
-  static QTemporaryDir folder;
+  // In memory where the system offers it: every run saves the file, and a save waits
+  // for the disk.
+  static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                ? QStringLiteral("/dev/shm/IniFileFuzz-XXXXXX")
+                                : QDir::tempPath() + QStringLiteral("/IniFileFuzz-XXXXXX"));
   const QString name = folder.filePath(QStringLiteral("fuzz.ini"));
   {
     QFile file(name);

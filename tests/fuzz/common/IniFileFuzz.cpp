@@ -52,12 +52,28 @@ void RoundTrip(const QByteArray& AData, const TEncoding* AEncoding)
   Check(again.Count() == items.Count());
   for (int i = 0; i < items.Count(); ++i)
   {
-    // A name that starts with "[" and a value that ends with "]" are written as a
-    // header: the format cannot tell them apart.
     const QString written = items.Strings(i);
-    const bool looksLikeHeader = written.startsWith(QLatin1Char('[')) && written.endsWith(QLatin1Char(']'));
-    Check(again.Strings(i) == written || (looksLikeHeader && items.Items(i).FKeyType != ikSection));
+    const TIniItem& item = items.Items(i);
+    const bool headerLike = item.FKeyType == ikIdent && item.FIdentStr.startsWith(QLatin1Char('['))
+                         && item.FValueStr.endsWith(QLatin1Char(']'));
+    Check(again.Strings(i) == written || headerLike);
   }
+}
+
+// A key that starts with "[" and whose value ends with "]" is written as a header: the
+// format cannot tell them apart, so such files read back differently by nature.
+bool HasHeaderLikeKeys(const QByteArray& AData)
+{
+  TIniItems items;
+  Load(items, AData, TEncoding::ANSI());
+  for (int i = 0; i < items.Count(); ++i)
+  {
+    const TIniItem& item = items.Items(i);
+    if (item.FKeyType == ikIdent && item.FIdentStr.startsWith(QLatin1Char('['))
+        && item.FValueStr.endsWith(QLatin1Char(']')))
+      return true;
+  }
+  return false;
 }
 
 // Section and key operations keep the hash pointing at the right lines: the file as
@@ -99,6 +115,8 @@ void Operations(const QByteArray& AData)
   }
   ini.WriteString(QStringLiteral("last"), QStringLiteral("key"), QStringLiteral("value"));
   ini.UpdateFile();
+  if (HasHeaderLikeKeys(AData))
+    return;
   TIniFile back(name, TEncoding::ANSI());
   ini.ReadSections(sections);
   for (int i = 0; i < sections.Count() && i < 64; ++i)

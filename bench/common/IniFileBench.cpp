@@ -1,0 +1,116 @@
+// The settings file at scale: 100,000 lines in 5,000 sections, opened and read by
+// name, looked up, and written back whole.
+#include "common/RoRuvazo.IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr int Sections = 5000;
+constexpr int KeysPerSection = 18;  // with the header and a blank line: 20 lines each
+constexpr int Reads = 10000;
+
+QString SectionName(int AIndex)
+{
+  return QStringLiteral("Section%1").arg(AIndex);
+}
+
+QString KeyName(int AIndex)
+{
+  return QStringLiteral("Key%1").arg(AIndex);
+}
+
+// The file, written once per run.
+const QString& BenchFile()
+{
+  static QTemporaryDir folder;
+  static const QString name = [] {
+    const QString file = folder.filePath(QStringLiteral("bench.ini"));
+    QByteArray text("\xEF\xBB\xBF");
+    for (int s = 0; s < Sections; ++s)
+    {
+      text += "[" + SectionName(s).toUtf8() + "]\r\n";
+      for (int k = 0; k < KeysPerSection; ++k)
+        text += KeyName(k).toUtf8() + "=value " + QByteArray::number(s * KeysPerSection + k) + "\r\n";
+      text += "\r\n";
+    }
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(text);
+    return file;
+  }();
+  return name;
+}
+
+struct TLookup
+{
+  QString Section;
+  QString Key;
+};
+
+const std::vector<TLookup>& Lookups()
+{
+  static const std::vector<TLookup> lookups = [] {
+    std::mt19937 random(6);
+    std::vector<TLookup> l;
+    for (int i = 0; i < Reads; ++i)
+      l.push_back({SectionName(int(random() % Sections)), KeyName(int(random() % KeysPerSection))});
+    return l;
+  }();
+  return lookups;
+}
+
+void OpenAndRead(benchmark::State& AState)
+{
+  const QString& file = BenchFile();
+  const std::vector<TLookup>& lookups = Lookups();
+  for (auto _ : AState)
+  {
+    TIniFile ini(file);
+    for (const TLookup& l : lookups)
+      benchmark::DoNotOptimize(ini.ReadString(l.Section, l.Key, QString()));
+    if (ini.Count() != Sections * (KeysPerSection + 2))
+      AState.SkipWithError("wrong line count");
+  }
+  AState.counters["lines"] = Sections * (KeysPerSection + 2);
+  AState.counters["reads"] = Reads;
+}
+
+// One ReadString on a loaded file whose sections were all reached once.
+void Lookup(benchmark::State& AState)
+{
+  TIniFile ini(BenchFile());
+  const std::vector<TLookup>& lookups = Lookups();
+  for (int s = 0; s < Sections; ++s)
+    ini.ReadString(SectionName(s), KeyName(KeysPerSection - 1), QString());
+  std::size_t i = 0;
+  for (auto _ : AState)
+  {
+    const TLookup& l = lookups[i++ % lookups.size()];
+    benchmark::DoNotOptimize(ini.ReadString(l.Section, l.Key, QString()));
+  }
+}
+
+// A whole file written back after one change.
+void FullWrite(benchmark::State& AState)
+{
+  QTemporaryDir folder;
+  const QString copy = folder.filePath(QStringLiteral("copy.ini"));
+  QFile::copy(BenchFile(), copy);
+  TIniFile ini(copy);
+  int n = 0;
+  for (auto _ : AState)
+  {
+    ini.WriteString(SectionName(2500), KeyName(3), QString::number(++n));
+    ini.UpdateFile();
+  }
+}
+
+} // namespace
+
+BENCHMARK(OpenAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lookup)->Unit(benchmark::kNanosecond);
+BENCHMARK(FullWrite)->Unit(benchmark::kMillisecond);

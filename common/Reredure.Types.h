@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ShortCut.h"
+#include "rodizizi/model/Rodizizi.Types.h"
+
+#include <QString>
+#include <QStringList>
+
+// Records and enumerations the application's parts pass to each other.
+
+enum TSelectedTabSheet { stsDatabase, stsDataPump, stsSQLEditor, stsFind, stsDocument, stsInfo, stsSource };
+
+enum TSQLStatementType { sstSelect, sstInsert, sstUpdate, sstDelete };
+
+using TArrayOfString = QStringList;
+
+// A code snippet of the SQL editor.
+struct TSnippetRecord
+{
+  QString Description;
+  int ExecuteWith = -1;  // 0 runs on Enter, 1 on Space, -1 only offered in the list
+  QString GroupName;
+  QString Keyword;
+  bool PositionActive = false;
+  TRodiziziViewPosition Position;  // where the caret goes after insertion
+  bool SelectionActive = false;
+  TRodiziziViewPosition SelectionFrom;  // the part selected after insertion
+  TRodiziziViewPosition SelectionTo;
+  TShortCut ShortCut = scNone;
+  QStringList Snippet;  // the text, without a line break after its last line
+};
+
+// The options for opening or creating a connection.
+struct TConnectionOptions
+{
+  QString Charset;
+  QString ClientLibrary;
+  QString Database;
+  QString Password;
+  QString Port;
+  QString Server;
+  int SQLDialect = -1;
+  bool TryToConnect = false;
+  QString Username;
+  bool UseSelection = false;
+  bool Visible = true;
+
+  // Every text empty, no dialect, not connecting; a selection is used unless the
+  // option says to take the first connection.
+  static TConnectionOptions New();
+};
+
+// One table of the data pump's table list.
+struct TTableData
+{
+  bool Checked = false;
+  int Position = 0;
+  QString Name;
+};

@@ -1,0 +1,184 @@
+#include "common/RoRuvazo.FileUtils.h"
+
+#include "platform/Exception.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const char* const SettingsFileEndings[] = {".ini", ".history", ".statements", ".snippets"};
+
+bool IsSwitch(const QString& AArgument, const char* ALong, const char* AShort)
+{
+  return AArgument.compare(QLatin1String(ALong), Qt::CaseInsensitive) == 0
+    || AArgument.compare(QLatin1String(AShort), Qt::CaseInsensitive) == 0;
+}
+
+bool ValueSwitch(const QString& AArgument, const char* ALong, const char* AShort, QString& AValue)
+{
+  if (!AArgument.startsWith(QLatin1String(ALong), Qt::CaseInsensitive)
+      && !AArgument.startsWith(QLatin1String(AShort), Qt::CaseInsensitive))
+    return false;
+  AValue = AArgument.mid(AArgument.indexOf(QLatin1Char('=')) + 1);
+  return true;
+}
+
+QString ExeFileName()
+{
+  return QCoreApplication::applicationFilePath();
+}
+
+QString BaseNameWithoutExtension(const QString& AFileName)
+{
+  return ChangeFileExt(QFileInfo(AFileName).fileName(), QString());
+}
+
+} // namespace
+
+TStartupSettings& StartupSettings()
+{
+  static TStartupSettings settings;
+  return settings;
+}
+
+void ParseCommandLine()
+{
+  ParseCommandLine(QCoreApplication::arguments());
+}
+
+void ParseCommandLine(const QStringList& AArguments)
+{
+  TStartupSettings& s = StartupSettings();
+  s.UseIniFile = true;
+  s.AllowMultipleInstances = false;
+  s.AppIniPath = QFileInfo::exists(ChangeFileExt(ExeFileName(), QStringLiteral(".ini")));
+  for (int i = 1; i < AArguments.size(); ++i)
+  {
+    const QString& argument = AArguments.at(i);
+    if (IsSwitch(argument, "-mi", "-m"))
+      s.AllowMultipleInstances = true;
+    else if (IsSwitch(argument, "-noini", "-ni"))
+      s.UseIniFile = false;
+    else if (IsSwitch(argument, "-appinipath", "-a"))
+      s.AppIniPath = true;
+    else if (ValueSwitch(argument, "-inipath=", "-ip=", s.IniPath))
+      continue;
+    else
+      ValueSwitch(argument, "-inifilename=", "-if=", s.IniFileName);
+  }
+}
+
+QString GetSettingsFileName(TSettingsFileKind AKind, const QString& AName)
+{
+  const TStartupSettings& s = StartupSettings();
+  const QString base = s.IniFileName.isEmpty() ? ExeFileName() : s.IniFileName;
+  const QString ending = QLatin1String(SettingsFileEndings[AKind]);
+  QString filePart;
+  if (AKind == sfkHistory && !AName.isEmpty())
+  {
+    // The name comes from the connection store: only its file-name part may name the
+    // file, so that a hand-edited GUID cannot lead out of the History folder.
+    const QString guid = AName.mid(1, AName.size() - 2);
+    filePart = QStringLiteral("History/") + QFileInfo(QString(guid).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName() + ending;
+  }
+  else
+    filePart = ChangeFileExt(QFileInfo(base).fileName(), ending);
+
+  QString folder;
+  if (!s.IniPath.isEmpty())
+    folder = IncludeTrailingPathDelimiter(s.IniPath);
+  else if (s.AppIniPath)
+    folder = GetExePath();
+  else
+    folder = GetLocalAppDataPath(BaseNameWithoutExtension(base), true);
+  return folder + filePart;
+}
+
+QString GetExePath()
+{
+  return IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath());
+}
+
+QString GetThemesPath()
+{
+  return GetExePath() + QStringLiteral("Themes/");
+}
+
+QString GetAppDataPath()
+{
+  try
+  {
+    return GetSpecialFolderPath(CSIDL_APPDATA, QString(), false);
+  }
+  catch (const Exception&)
+  {
+    return QString();
+  }
+}
+
+QString GetSpecialFolderPath(int ACSIDL, const QString& ASubPath, bool ACreate)
+{
+  QString folder;
+  if (ACSIDL == CSIDL_APPDATA || ACSIDL == CSIDL_LOCAL_APPDATA)
+    folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (folder.isEmpty())
+    throw Exception(QStringLiteral("Path is missing."));
+  const QString path = ASubPath.isEmpty() ? folder : IncludeTrailingPathDelimiter(folder) + ASubPath;
+  if (ACreate && !QDir().mkpath(path))
+    throw Exception(QStringLiteral("Can't create path ") + path);
+  return path;
+}
+
+QString GetLocalAppDataPath(const QString& AName, bool ACreate)
+{
+  return IncludeTrailingPathDelimiter(
+    GetSpecialFolderPath(CSIDL_LOCAL_APPDATA, IncludeTrailingPathDelimiter(AName), ACreate));
+}
+
+QString GetFileVersion(const QString& AFileName)
+{
+  const QString notFound = QStringLiteral("Version info not found.");
+  const QString name = AFileName.trimmed();
+  if (!name.isEmpty() && QFileInfo(name) != QFileInfo(ExeFileName()))
+    return notFound;
+  const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+  if (parts.size() < 3)
+    return notFound;
+  QStringList numbers;
+  for (int i = 0; i < 3; ++i)
+  {
+    bool ok = false;
+    numbers.append(QString::number(parts.at(i).toInt(&ok)));
+    if (!ok)
+      return notFound;
+  }
+  return numbers.join(QLatin1Char('.'));
+}
+
+QDateTime GetFileTimeStamp(const QString& APath)
+{
+  const QFileInfo info(APath);
+  return info.exists() ? info.lastModified().toLocalTime() : QDateTime();
+}
+
+void ShowInExplorer(const QString& AFileName)
+{
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath()));
+}
+
+QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
+{
+  const int slash = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
+  const int dot = AFileName.lastIndexOf(QLatin1Char('.'));
+  return (dot > slash ? AFileName.left(dot) : AFileName) + AExtension;
+}
+
+QString IncludeTrailingPathDelimiter(const QString& APath)
+{
+  return APath.endsWith(QLatin1Char('/')) || APath.endsWith(QLatin1Char('\\')) ? APath : APath + QLatin1Char('/');
+}

@@ -1,0 +1,908 @@
+#include "common/RoRuvazo.IniFile.h"
+
+#include "common/RoRuvazo.Messages.h"
+#include "platform/FileError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+using TCharTable = std::array<char16_t, 65536>;
+
+const TCharTable& AsciiTable()
+{
+  static const TCharTable table = [] {
+    TCharTable t;
+    for (int c = 0; c < 65536; ++c)
+      t[c] = char16_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return t;
+  }();
+  return table;
+}
+
+const TCharTable& LocaleTable()
+{
+  static const TCharTable table = [] {
+    TCharTable t;
+    for (int c = 0; c < 65536; ++c)
+      t[c] = QChar::isSurrogate(char32_t(c)) ? char16_t(c) : char16_t(QChar(char16_t(c)).toUpper().unicode());
+    return t;
+  }();
+  return table;
+}
+
+quint32 HashWith(QStringView AValue, const TCharTable* ATable)
+{
+  quint32 h = 0;
+  for (QChar c : AValue)
+    h = ((h << 2) | (h >> 30)) ^ (ATable ? (*ATable)[c.unicode()] : c.unicode());
+  return h;
+}
+
+bool EqualWith(QStringView ALeft, QStringView ARight, const TCharTable& ATable)
+{
+  if (ALeft.size() != ARight.size())
+    return false;
+  for (qsizetype i = 0; i < ALeft.size(); ++i)
+    if (ATable[ALeft[i].unicode()] != ATable[ARight[i].unicode()])
+      return false;
+  return true;
+}
+
+bool InRange(QChar AChar, char16_t ALow, char16_t AHigh)
+{
+  return AChar.unicode() >= ALow && AChar.unicode() <= AHigh;
+}
+
+QStringView Trim(QStringView AText, char16_t ALow, char16_t AHigh)
+{
+  qsizetype start = 0;
+  qsizetype end = AText.size();
+  while (start < end && InRange(AText[start], ALow, AHigh))
+    ++start;
+  while (end > start && InRange(AText[end - 1], ALow, AHigh))
+    --end;
+  return AText.mid(start, end - start);
+}
+
+} // namespace
+
+bool IniCompareOrdinal(QStringView ALeft, QStringView ARight)
+{
+  return ALeft == ARight;
+}
+
+bool IniCompareLocale(QStringView ALeft, QStringView ARight)
+{
+  return EqualWith(ALeft, ARight, LocaleTable());
+}
+
+bool IniCompareAscii(QStringView ALeft, QStringView ARight)
+{
+  return EqualWith(ALeft, ARight, AsciiTable());
+}
+
+quint32 IniHashOrdinal(QStringView AValue)
+{
+  return HashWith(AValue, nullptr);
+}
+
+quint32 IniHashLocale(QStringView AValue)
+{
+  return HashWith(AValue, &LocaleTable());
+}
+
+quint32 IniHashAscii(QStringView AValue)
+{
+  return HashWith(AValue, &AsciiTable());
+}
+
+// ---------------------------------------------------------------------------------
+// TSectionItems
+
+TSectionItems::~TSectionItems()
+{
+  Clear();
+}
+
+void TSectionItems::SetFunctions(TCompareFunction ACompare, THashOfFunction AHashOf)
+{
+  FCompareFunction = ACompare;
+  FHashOfFunction = AHashOf;
+}
+
+TSectionItem* TSectionItems::Add(const QString& AName, int AIndex)
+{
+  const quint32 hash = FHashOfFunction(AName);
+  TSectionItem*& head = FBuckets[hash & 0xFF];
+  head = new TSectionItem{head, AIndex, AName, hash};
+  return head;
+}
+
+TSectionItem* TSectionItems::Find(QStringView AName) const
+{
+  const quint32 hash = FHashOfFunction(AName);
+  for (TSectionItem* item = FBuckets[hash & 0xFF]; item; item = item->FNext)
+    if (item->FHash == hash && FCompareFunction(item->FName, AName))
+      return item;
+  return nullptr;
+}
+
+void TSectionItems::Delete(TSectionItem* AItem)
+{
+  for (TSectionItem** link = &FBuckets[AItem->FHash & 0xFF]; *link; link = &(*link)->FNext)
+    if (*link == AItem)
+    {
+      *link = AItem->FNext;
+      delete AItem;
+      return;
+    }
+}
+
+void TSectionItems::Clear()
+{
+  for (TSectionItem*& head : FBuckets)
+    while (head)
+    {
+      TSectionItem* next = head->FNext;
+      delete head;
+      head = next;
+    }
+}
+
+void TSectionItems::Shift(int AIndex, int ADelta)
+{
+  for (TSectionItem* head : FBuckets)
+    for (TSectionItem* item = head; item; item = item->FNext)
+      if (item->FIndex > AIndex)
+        item->FIndex += ADelta;
+}
+
+// ---------------------------------------------------------------------------------
+// TIniItems
+
+TIniItems::TIniItems()
+{
+  SetFunctions(IniCompareLocale, IniHashLocale);
+}
+
+TIniItems::~TIniItems() = default;
+
+void TIniItems::SetFunctions(TCompareFunction ACompare, THashOfFunction AHashOf)
+{
+  FCompareFunction = ACompare;
+  FHashOfFunction = AHashOf;
+  // Stored hashes and buckets follow the new pair.
+  FSections.Clear();
+  FSections.SetFunctions(ACompare, AHashOf);
+  FLastSectionItem = nullptr;
+  for (int i = 0; i < Count(); ++i)
+  {
+    TIniItem& item = FList[i];
+    if (item.FKeyType == ikIdent)
+      item.FIdentHash = FHashOfFunction(item.FIdentStr);
+    else if (item.FKeyType == ikSection)
+      FSections.Add(item.FIdentStr, i + 1);
+  }
+}
+
+void TIniItems::Split(TIniItem& AItem) const
+{
+  if (AItem.FKeyType != ikRawIdent)
+    return;
+  const QStringView text(AItem.FIdentStr);
+  const qsizetype at = text.indexOf(QLatin1Char('='));
+  if (at < 0)
+  {
+    AItem.FKeyType = ikEmptyIdent;
+    return;
+  }
+  QStringView value = text.mid(at + 1);
+  qsizetype start = 0;
+  while (start < value.size() && InRange(value[start], 1, 31))
+    ++start;
+  qsizetype end = value.size();
+  while (end > start && InRange(value[end - 1], 0, 31))
+    --end;
+  AItem.FValueStr = Part(value.mid(start, end - start));
+  AItem.FIdentStr = Part(Trim(text.left(at), 1, 32));
+  AItem.FIdentHash = FHashOfFunction(AItem.FIdentStr);
+  AItem.FKeyType = ikIdent;
+}
+
+QString TIniItems::Part(QStringView AText) const
+{
+  const QChar* begin = FText.constData();
+  if (AText.data() >= begin && AText.data() + AText.size() <= begin + FText.size())
+    return QString::fromRawData(AText.data(), AText.size());
+  return AText.toString();
+}
+
+TIniItem& TIniItems::Items(int AIndex)
+{
+  TIniItem& item = FList.at(std::size_t(AIndex));
+  Split(item);
+  return item;
+}
+
+QString TIniItems::Names(int AIndex)
+{
+  const TIniItem& item = Items(AIndex);
+  return item.FKeyType == ikIdent ? Owned(item.FIdentStr) : QString();
+}
+
+QString TIniItems::Values(int AIndex)
+{
+  return Owned(Items(AIndex).FValueStr);
+}
+
+QString TIniItems::Strings(int AIndex) const
+{
+  const TIniItem& item = FList.at(std::size_t(AIndex));
+  switch (item.FKeyType)
+  {
+    case ikIdent: return item.FIdentStr + QLatin1Char('=') + item.FValueStr;
+    case ikSection: return QLatin1Char('[') + item.FIdentStr + QLatin1Char(']');
+    case ikBlank: return QString();
+    case ikEmptyIdent:
+    case ikRawIdent: break;
+  }
+  return Owned(item.FIdentStr);
+}
+
+void TIniItems::SetCapacity(int AValue)
+{
+  if (AValue < Count())
+    return;
+  if (AValue > Capacity())
+    FList.reserve(std::size_t(AValue));
+  else if (AValue == Count())
+    FList.shrink_to_fit();
+}
+
+void TIniItems::Grow()
+{
+  const int capacity = Capacity();
+  if (Count() < capacity)
+    return;
+  const int delta = capacity <= 256 ? 128 : capacity <= 1024 ? 512 : capacity / 4;
+  FList.reserve(std::size_t(capacity + delta));
+}
+
+void TIniItems::SetStrings(const QString& AText)
+{
+  const QString text = AText;  // AText may be FText itself
+  Clear();
+  FText = text;
+  SetCapacity(int(FText.size() / 16));
+  const QChar* chars = FText.constData();
+  const qsizetype length = FText.size();
+  qsizetype p = 0;
+  while (p < length)
+  {
+    const qsizetype start = p;
+    while (p < length && chars[p] != QLatin1Char('\r') && chars[p] != QLatin1Char('\n') && chars[p] != QChar(0))
+      ++p;
+    qsizetype first = start;
+    while (first < p && InRange(chars[first], 1, 32))
+      ++first;
+    const QStringView line(chars + first, p - first);
+    TIniItem item;
+    if (line.isEmpty())
+      item.FKeyType = ikBlank;
+    else if (line.size() >= 2 && line.front() == QLatin1Char('[') && line.back() == QLatin1Char(']'))
+    {
+      item.FKeyType = ikSection;
+      item.FIdentStr = Trim(line.mid(1, line.size() - 2), 0, 32).toString();
+      FSections.Add(item.FIdentStr, Count() + 1);
+    }
+    else
+    {
+      item.FKeyType = ikRawIdent;
+      item.FIdentStr = Part(line);
+    }
+    Add(std::move(item));
+    if (p >= length || chars[p] == QChar(0))
+      break;
+    ++p;
+    if (p < length && (chars[p] == QLatin1Char('\r') || chars[p] == QLatin1Char('\n')))
+      ++p;
+  }
+  SetCapacity(Count());
+}
+
+void TIniItems::LoadFromFile(const QString& AFileName, const TEncoding* AEncoding)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(AFileName, file.errorString());
+  LoadFromStream(file, AEncoding);
+}
+
+void TIniItems::LoadFromStream(QIODevice& AStream, const TEncoding* AEncoding)
+{
+  const QByteArray bytes = AStream.readAll();
+  int preamble = 0;
+  const TEncoding* encoding = AEncoding;
+  if (encoding)
+    preamble = bytes.startsWith(encoding->Preamble()) ? int(encoding->Preamble().size()) : 0;
+  else
+  {
+    encoding = TEncoding::FromPreamble(bytes, preamble);
+    if (!encoding)
+      encoding = TEncoding::ANSI();
+  }
+  SetStrings(encoding->GetString(bytes.mid(preamble)));
+}
+
+QByteArray TIniItems::Encode(const TEncoding* AEncoding) const
+{
+  const TEncoding* encoding = AEncoding ? AEncoding : TEncoding::ANSI();
+  QString text;
+  text.reserve(FText.size() + Count() * 2);
+  for (const TIniItem& item : FList)
+  {
+    switch (item.FKeyType)
+    {
+      case ikIdent: text.append(item.FIdentStr).append(QLatin1Char('=')).append(item.FValueStr); break;
+      case ikSection: text.append(QLatin1Char('[')).append(item.FIdentStr).append(QLatin1Char(']')); break;
+      case ikBlank: break;
+      case ikEmptyIdent:
+      case ikRawIdent: text.append(item.FIdentStr); break;
+    }
+    text.append(QLatin1String("\r\n"));
+  }
+  return encoding->Preamble() + encoding->GetBytes(text);
+}
+
+void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding) const
+{
+  const QFileInfo info(AFileName);
+  // A new file in the same folder, readable by its owner only, takes the old one's
+  // place only once it is complete.
+  QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  if (AFileName.isEmpty() || !file.open())
+    throw EFCreateError(AFileName, file.errorString());
+  SaveToStream(file, AEncoding);
+  if (!file.flush() || ::fsync(file.handle()) != 0)
+    throw EFCreateError(AFileName, file.errorString());
+  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(AFileName).constData()) != 0)
+    throw EFCreateError(AFileName, QString::fromLocal8Bit(std::strerror(errno)));
+  file.setAutoRemove(false);
+}
+
+void TIniItems::SaveToStream(QIODevice& AStream, const TEncoding* AEncoding) const
+{
+  const QByteArray bytes = Encode(AEncoding);
+  if (AStream.write(bytes) != bytes.size())
+    throw EFCreateError(QString(), AStream.errorString());
+}
+
+TSectionItem* TIniItems::FindSection(QStringView AName)
+{
+  if (FLastSectionItem && FCompareFunction(FLastSectionItem->FName, AName))
+    return FLastSectionItem;
+  TSectionItem* item = FSections.Find(AName);
+  if (item)
+    FLastSectionItem = item;
+  return item;
+}
+
+TSectionItem* TIniItems::AddSection(const QString& AName, int AIndex)
+{
+  FLastSectionItem = FSections.Add(AName, AIndex);
+  return FLastSectionItem;
+}
+
+void TIniItems::ForgetSection(TSectionItem* AItem)
+{
+  if (FLastSectionItem == AItem)
+    FLastSectionItem = nullptr;
+  FSections.Delete(AItem);
+}
+
+int TIniItems::IndexOfSection(const QString& ASection, bool AForce, bool* ACreated)
+{
+  if (const TSectionItem* item = FindSection(ASection))
+    return item->FIndex;
+  if (!AForce)
+    return -1;
+  if (Count() > 0 && FList.back().FKeyType != ikBlank)
+    Add(TIniItem{ikBlank, 0, QString(), QString()});
+  Add(TIniItem{ikSection, 0, ASection, QString()});
+  if (ACreated)
+    *ACreated = true;
+  return AddSection(ASection, Count())->FIndex;
+}
+
+int TIniItems::SectionEnd(int AIndex) const
+{
+  int i = AIndex;
+  while (i < Count() && FList[std::size_t(i)].FKeyType != ikSection)
+    ++i;
+  return i;
+}
+
+int TIniItems::IndexOfIdent(const QString& ASection, const QString& AIdent, bool AForce, bool* ACreated)
+{
+  const int section = IndexOfSection(ASection, AForce, ACreated);
+  if (section < 0)
+    return -1;
+  const QString name = Trim(AIdent, 0, 32).toString();
+  const quint32 hash = FHashOfFunction(name);
+  int last = section - 1;
+  for (int i = section; i < Count(); ++i)
+  {
+    TIniItem& item = Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType == ikIdent && item.FIdentHash == hash && FCompareFunction(item.FIdentStr, name))
+      return i;
+    if (item.FKeyType == ikIdent || item.FKeyType == ikEmptyIdent)
+      last = i;
+  }
+  if (!AForce)
+    return -1;
+  Insert(last + 1, TIniItem{ikIdent, hash, name, QString()});
+  if (ACreated)
+    *ACreated = true;
+  return last + 1;
+}
+
+void TIniItems::Insert(int AIndex, TIniItem AItem)
+{
+  Grow();
+  FList.insert(FList.begin() + AIndex, std::move(AItem));
+  FSections.Shift(AIndex, 1);
+}
+
+void TIniItems::Add(TIniItem AItem)
+{
+  Grow();
+  FList.push_back(std::move(AItem));
+}
+
+void TIniItems::Delete(int AIndex)
+{
+  Delete(AIndex, 1);
+}
+
+void TIniItems::Delete(int AIndex, int ACount)
+{
+  if (ACount <= 0)
+    return;
+  FList.erase(FList.begin() + AIndex, FList.begin() + AIndex + ACount);
+  FSections.Shift(AIndex, -ACount);
+}
+
+void TIniItems::Clear()
+{
+  FList.clear();
+  FSections.Clear();
+  FLastSectionItem = nullptr;
+  FText.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// TIniFile
+
+TIniFile::TIniFile(const QString& AFileName)
+  : TIniFile(AFileName, TEncoding::UTF8())
+{
+}
+
+TIniFile::TIniFile(const QString& AFileName, const TEncoding* AEncoding)
+  : TCustomIniFile(AFileName), FEncoding(AEncoding), FIniItems(std::make_unique<TIniItems>())
+{
+  SetUseAnsiCompare(true);
+}
+
+TIniFile::~TIniFile()
+{
+  FlushBuffers(false, false);
+  ClearBuffers();
+}
+
+void TIniFile::Load()
+{
+  if (!FLoaded)
+    LoadBuffers();
+}
+
+void TIniFile::ChooseFunctions()
+{
+  if (FCaseSensitive)
+    FIniItems->SetFunctions(IniCompareOrdinal, IniHashOrdinal);
+  else if (FUseAnsiCompare)
+    FIniItems->SetFunctions(IniCompareLocale, IniHashLocale);
+  else
+    FIniItems->SetFunctions(IniCompareAscii, IniHashAscii);
+}
+
+void TIniFile::SetCaseSensitive(bool AValue)
+{
+  FCaseSensitive = AValue;
+  ChooseFunctions();
+}
+
+void TIniFile::SetUseAnsiCompare(bool AValue)
+{
+  FUseAnsiCompare = AValue;
+  ChooseFunctions();
+}
+
+int TIniFile::Count()
+{
+  Load();
+  return FIniItems->Count();
+}
+
+int TIniFile::GetSectionItemCount(const QString& ASection)
+{
+  Load();
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  if (section < 0)
+    return 0;
+  int count = 0;
+  for (int i = section; i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    count += item.FKeyType == ikIdent;
+  }
+  return count;
+}
+
+bool TIniFile::SectionExists(const QString& ASection)
+{
+  Load();
+  return FIniItems->IndexOfSection(ASection, false) >= 0;
+}
+
+bool TIniFile::ValueExist(const QString& ASection, const QString& AIdent)
+{
+  Load();
+  return FIniItems->IndexOfIdent(ASection, AIdent, false) >= 0;
+}
+
+QString TIniFile::ReadString(const QString& ASection, const QString& AIdent, const QString& ADefault)
+{
+  Load();
+  const int index = FIniItems->IndexOfIdent(ASection, AIdent, false);
+  return index < 0 ? ADefault : Owned(FIniItems->Items(index).FValueStr);
+}
+
+void TIniFile::WriteString(const QString& ASection, const QString& AIdent, const QString& AValue)
+{
+  if (AIdent.isEmpty())
+  {
+    if (AValue.isEmpty() && !ASection.isEmpty())
+      EraseSection(ASection);
+    else if (AValue.isEmpty())
+      FlushBuffers(false, false);
+    return;
+  }
+  Load();
+  bool created = false;
+  TIniItem& item = FIniItems->Items(FIniItems->IndexOfIdent(ASection, AIdent, true, &created));
+  if (created || item.FValueStr != AValue)
+  {
+    item.FValueStr = AValue;
+    FModified = true;
+  }
+}
+
+bool TIniFile::ReadBoolean(const QString& ASection, const QString& AIdent, bool ADefault)
+{
+  const QString text = ReadString(ASection, AIdent, ADefault ? QStringLiteral("True") : QStringLiteral("False"));
+  if (text == QLatin1String("0"))
+    return false;
+  if (text == QLatin1String("1"))
+    return true;
+  return text == QLatin1String("True");
+}
+
+void TIniFile::WriteBoolean(const QString& ASection, const QString& AIdent, bool AValue)
+{
+  WriteString(ASection, AIdent, AValue ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TIniFile::ReadStrings(const QString& ASection, const QString& AIdent, TStrings& AValues)
+{
+  // A hand-edited count cannot ask for more items than the section has lines.
+  const int count = std::min(ReadInteger(ASection, AIdent + QStringLiteral("Count"), 0),
+                             GetSectionItemCount(ASection));
+  AValues.BeginUpdate();
+  AValues.Clear();
+  for (int i = 0; i < count; ++i)
+    AValues.Add(ReadString(ASection, AIdent + QString::number(i), QString()));
+  AValues.EndUpdate();
+}
+
+void TIniFile::WriteStrings(const QString& ASection, const QString& AIdent, const TStrings& AValues)
+{
+  Load();
+  const bool wasModified = FModified;
+  TStringList old;
+  ReadStrings(ASection, AIdent, old);
+  for (int i = 0; i < old.Count(); ++i)
+    DeleteKey(ASection, AIdent + QString::number(i));
+  WriteInteger(ASection, AIdent + QStringLiteral("Count"), AValues.Count());
+  for (int i = 0; i < AValues.Count(); ++i)
+    WriteString(ASection, AIdent + QString::number(i), AValues.Strings(i));
+  if (!wasModified)
+    FModified = CompareStringLists(old, AValues) != 0;
+}
+
+QDateTime TIniFile::ReadDateTime(const QString& ASection, const QString& AName, const QDateTime& ADefault)
+{
+  const QString text = ReadString(ASection, AName, QString());
+  if (text.isEmpty())
+    return ADefault;
+  QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!value.isValid())
+    return ADefault;
+  // A text without an offset is taken as UTC.
+  if (value.timeSpec() == Qt::LocalTime)
+    value = QDateTime(value.date(), value.time(), Qt::UTC);
+  return value.toUTC();
+}
+
+void TIniFile::WriteDateTime(const QString& ASection, const QString& AName, const QDateTime& AValue)
+{
+  const QDateTime utc = AValue.toUTC();
+  const QDate d = utc.date();
+  const QTime t = utc.time();
+  WriteString(ASection, AName,
+              QString::asprintf("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", d.year(), d.month(), d.day(), t.hour(),
+                                t.minute(), t.second(), t.msec()));
+}
+
+void TIniFile::ReadSection(const QString& ASection, TStrings& AStrings)
+{
+  Load();
+  AStrings.BeginUpdate();
+  AStrings.Clear();
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  for (int i = section; section >= 0 && i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType == ikIdent)
+      AStrings.Add(Owned(item.FIdentStr));
+  }
+  AStrings.EndUpdate();
+}
+
+void TIniFile::ReadSections(TStrings& AStrings)
+{
+  Load();
+  AStrings.BeginUpdate();
+  AStrings.Clear();
+  for (int i = 0; i < FIniItems->Count(); ++i)
+    if (FIniItems->KeyType(i) == ikSection)
+      AStrings.Add(Owned(FIniItems->Items(i).FIdentStr));
+  AStrings.EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const QString& ASection, TStrings& AStrings)
+{
+  TStringList names;
+  ReadSection(ASection, names);
+  AStrings.BeginUpdate();
+  AStrings.Clear();
+  for (int i = 0; i < names.Count(); ++i)
+    AStrings.Add(names.Strings(i) + QLatin1Char('=') + ReadString(ASection, names.Strings(i), QString()));
+  AStrings.EndUpdate();
+}
+
+void TIniFile::EraseSection(const QString& ASection)
+{
+  Load();
+  if (TSectionItem* item = FIniItems->FindSection(ASection))
+  {
+    const int header = item->FIndex - 1;
+    const int end = FIniItems->SectionEnd(item->FIndex);
+    FIniItems->ForgetSection(item);
+    FIniItems->Delete(header, end - header);
+  }
+  FModified = true;
+}
+
+void TIniFile::ClearSection(const QString& ASection)
+{
+  Load();
+  TSectionItem* item = FIniItems->FindSection(ASection);
+  if (!item)
+    return;
+  const int first = item->FIndex;
+  int end = FIniItems->SectionEnd(first);
+  if (end > first && FIniItems->Items(end - 1).FKeyType == ikBlank)
+    --end;
+  FIniItems->Delete(first, end - first);
+  FModified = true;
+}
+
+void TIniFile::DeleteKey(const QString& ASection, const QString& AIdent)
+{
+  Load();
+  const int index = FIniItems->IndexOfIdent(ASection, AIdent, false);
+  if (index < 0)
+    return;
+  FIniItems->Delete(index);
+  FModified = true;
+}
+
+bool TIniFile::AppendSection(const QString& ASection)
+{
+  Load();
+  if (FIniItems->IndexOfSection(ASection, false) >= 0)
+    return false;
+  FIniItems->IndexOfSection(ASection, true);
+  FModified = true;
+  return true;
+}
+
+void TIniFile::InsertHeaderAt(int AIndex, const QString& ASection)
+{
+  FIniItems->Insert(AIndex, TIniItem{ikSection, 0, ASection, QString()});
+  FIniItems->Insert(AIndex + 1, TIniItem{ikBlank, 0, QString(), QString()});
+  FIniItems->AddSection(ASection, AIndex + 1);
+  FModified = true;
+}
+
+bool TIniFile::InsertSection(const QString& ASection, const QString& ANewSection, TInsertPosition AInsertPosition)
+{
+  Load();
+  if (FIniItems->IndexOfSection(ANewSection, false) >= 0)
+    return true;
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  if (section >= 0)
+  {
+    switch (AInsertPosition)
+    {
+      case ipBeforeSection:
+        InsertHeaderAt(section - 1, ANewSection);
+        return true;
+      case ipAfterSection:
+      {
+        const int next = FIniItems->SectionEnd(section);
+        if (next >= FIniItems->Count())
+          break;
+        InsertHeaderAt(next, ANewSection);
+        return true;
+      }
+      case ipBeforeIdent:
+      case ipAfterIdent:
+        return false;
+      case ipAppend:
+        break;
+    }
+  }
+  AppendSection(ANewSection);
+  return true;
+}
+
+bool TIniFile::RenameSection(const QString& AOldName, const QString& ANewName)
+{
+  Load();
+  if (FIniItems->IndexOfSection(ANewName, false) >= 0)
+    return false;
+  TSectionItem* item = FIniItems->FindSection(AOldName);
+  if (!item)
+    return false;
+  const int index = item->FIndex;
+  FIniItems->Items(index - 1).FIdentStr = ANewName;
+  FIniItems->ForgetSection(item);
+  FIniItems->AddSection(ANewName, index);
+  FModified = true;
+  return true;
+}
+
+void TIniFile::UpdateFile()
+{
+  FlushBuffers(false, false);
+}
+
+void TIniFile::Release()
+{
+  FlushBuffers(false, false);
+  ClearBuffers();
+}
+
+void TIniFile::Rename(const QString& AFileName, bool AReload)
+{
+  FFileName = AFileName;
+  FUndecodable = false;
+  if (AReload)
+    LoadBuffers();
+}
+
+int TIniFile::CompareStringLists(const TStrings& A, const TStrings& B) const
+{
+  if (B.Count() < A.Count())
+    return 1;
+  if (B.Count() > A.Count())
+    return -1;
+  for (int i = 0; i < A.Count(); ++i)
+    if (const int c = QString::compare(A.Strings(i), B.Strings(i), Qt::CaseSensitive); c != 0)
+      return c < 0 ? -1 : 1;
+  return 0;
+}
+
+void TIniFile::ClearBuffers()
+{
+  FIniItems->Clear();
+  FLoaded = false;
+  FModified = false;
+  FUndecodable = false;
+}
+
+void TIniFile::LoadBuffers()
+{
+  if (!FFileName.isEmpty() && QFileInfo::exists(FFileName))
+  {
+    ClearBuffers();
+    try
+    {
+      FIniItems->LoadFromFile(FFileName, FEncoding);
+    }
+    catch (const EEncodingError& e)
+    {
+      FIniItems->Clear();
+      FUndecodable = true;
+      ShowErrorMessage(e.Message());
+    }
+  }
+  else
+    ClearBuffers();
+  FLoaded = true;
+}
+
+void TIniFile::FlushBuffers(bool ASorted, bool AForce)
+{
+  if (ASorted)
+  {
+    TStringList sections;
+    sections.SetCaseSensitive(FCaseSensitive);
+    sections.SetSorted(true);
+    ReadSections(sections);
+    QString text;
+    for (int i = 0; i < sections.Count(); ++i)
+    {
+      TStringList values;
+      values.SetCaseSensitive(FCaseSensitive);
+      ReadSectionValues(sections.Strings(i), values);
+      values.Sort();
+      text += QLatin1Char('[') + sections.Strings(i) + QStringLiteral("]\r\n") + values.Text() + QStringLiteral("\r\n");
+    }
+    FIniItems->SetStrings(text);
+  }
+  if (AForce || FModified)
+  {
+    if (FUndecodable)
+      ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: its content could not be read, and saving "
+                                      "would have replaced it with only the values written since.")
+                         .arg(FFileName));
+    else
+    {
+      try
+      {
+        FIniItems->SaveToFile(FFileName, FEncoding);
+      }
+      catch (const Exception& e)
+      {
+        ShowErrorMessage(e.Message());
+      }
+    }
+  }
+  FModified = false;
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "platform/CustomIniFile.h"
+#include "platform/StringList.h"
+#include "platform/TextEncoding.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <memory>
+#include <vector>
+
+// The program's own ini file: the whole file in memory as a list of lines, sections
+// found through a 256-bucket hash, a line split into name and value only when it is
+// first reached, the file read at the first access and written back only when changed.
+
+enum TIniKeyType { ikIdent, ikEmptyIdent, ikRawIdent, ikSection, ikBlank };
+
+struct TIniItem
+{
+  TIniKeyType FKeyType = ikBlank;
+  quint32 FIdentHash = 0;
+  QString FIdentStr;
+  QString FValueStr;
+};
+
+using TCompareFunction = bool (*)(QStringView ALeft, QStringView ARight);
+using THashOfFunction = quint32 (*)(QStringView AValue);
+
+struct TSectionItem
+{
+  TSectionItem* FNext = nullptr;
+  int FIndex = 0;  // the first line after the header
+  QString FName;
+  quint32 FHash = 0;  // of FName, compared before the names are
+};
+
+class TSectionItems
+{
+public:
+  TSectionItems() = default;
+  TSectionItems(const TSectionItems&) = delete;
+  TSectionItems& operator=(const TSectionItems&) = delete;
+  ~TSectionItems();
+
+  void SetFunctions(TCompareFunction ACompare, THashOfFunction AHashOf);
+  // At the head of its chain, so that of equal names the one added last is found.
+  TSectionItem* Add(const QString& AName, int AIndex);
+  TSectionItem* Find(QStringView AName) const;
+  void Delete(TSectionItem* AItem);
+  void Clear();
+  // Adds ADelta to the index of every section that starts after the line AIndex.
+  void Shift(int AIndex, int ADelta);
+
+private:
+  std::array<TSectionItem*, 256> FBuckets{};
+  TCompareFunction FCompareFunction = nullptr;
+  THashOfFunction FHashOfFunction = nullptr;
+};
+
+class TIniItems
+{
+public:
+  TIniItems();
+  TIniItems(const TIniItems&) = delete;
+  TIniItems& operator=(const TIniItems&) = delete;
+  virtual ~TIniItems();
+
+  // The line record; a raw line is split first. Its strings may be views into the
+  // loaded text: copy them (Owned) before they leave the object.
+  TIniItem& Items(int AIndex);
+  TIniKeyType KeyType(int AIndex) const { return FList.at(std::size_t(AIndex)).FKeyType; }
+  QString Names(int AIndex);
+  QString Values(int AIndex);
+  // The line as it is written.
+  QString Strings(int AIndex) const;
+  int Count() const noexcept { return int(FList.size()); }
+  int Capacity() const noexcept { return int(FList.capacity()); }
+  void SetCapacity(int AValue);
+
+  // Replaces every line by the lines of the text.
+  virtual void SetStrings(const QString& AText);
+  // Raise EFOpenError when the file cannot be opened and EEncodingError when its
+  // bytes are not valid in the encoding. A null encoding: the byte-order mark
+  // chooses UTF-8 or UTF-16, else Windows-1252.
+  virtual void LoadFromFile(const QString& AFileName, const TEncoding* AEncoding);
+  virtual void LoadFromStream(QIODevice& AStream, const TEncoding* AEncoding);
+  // Replaces the file only once the new content is complete; raises EFCreateError.
+  virtual void SaveToFile(const QString& AFileName, const TEncoding* AEncoding) const;
+  virtual void SaveToStream(QIODevice& AStream, const TEncoding* AEncoding) const;
+
+  // The first line after the section's header, or -1; AForce appends a missing section.
+  int IndexOfSection(const QString& ASection, bool AForce, bool* ACreated = nullptr);
+  // The line of the first matching name in the section, or -1; AForce inserts a
+  // missing name (and section) with an empty value.
+  int IndexOfIdent(const QString& ASection, const QString& AIdent, bool AForce, bool* ACreated = nullptr);
+  // The line of the next header at or after AIndex, or Count.
+  int SectionEnd(int AIndex) const;
+  void Insert(int AIndex, TIniItem AItem);
+  void Add(TIniItem AItem);
+  void Delete(int AIndex);
+  void Delete(int AIndex, int ACount);
+  void Clear();
+
+  void SetFunctions(TCompareFunction ACompare, THashOfFunction AHashOf);
+  TCompareFunction CompareFunction() const noexcept { return FCompareFunction; }
+  THashOfFunction HashOfFunction() const noexcept { return FHashOfFunction; }
+  TSectionItem* LastSectionItem() const noexcept { return FLastSectionItem; }
+  void ForgetSection(TSectionItem* AItem);
+  TSectionItem* FindSection(QStringView AName);
+  TSectionItem* AddSection(const QString& AName, int AIndex);
+
+private:
+  void Split(TIniItem& AItem) const;
+  void Grow();
+  QByteArray Encode(const TEncoding* AEncoding) const;
+  // A part of FText without a copy, or a copy of any other text.
+  QString Part(QStringView AText) const;
+
+  // The loaded text: the lines that were read hold views into it, which are copied
+  // whenever a line's text is handed out.
+  QString FText;
+  std::vector<TIniItem> FList;
+  TSectionItems FSections;
+  TSectionItem* FLastSectionItem = nullptr;
+  TCompareFunction FCompareFunction = nullptr;
+  THashOfFunction FHashOfFunction = nullptr;
+};
+
+enum TInsertPosition { ipAppend, ipBeforeSection, ipAfterSection, ipBeforeIdent, ipAfterIdent };
+
+class TIniFile : public TCustomIniFile
+{
+public:
+  // UTF-8, written with its byte-order mark.
+  explicit TIniFile(const QString& AFileName);
+  TIniFile(const QString& AFileName, const TEncoding* AEncoding);
+  // Saves the changes.
+  ~TIniFile() override;
+
+  int Count();
+  const TEncoding* Encoding() const noexcept { return FEncoding; }
+  void SetEncoding(const TEncoding* AValue) { FEncoding = AValue; }
+  int SectionItemCount(const QString& ASection) { return GetSectionItemCount(ASection); }
+  int GetSectionItemCount(const QString& ASection);
+  bool CaseSensitive() const noexcept { return FCaseSensitive; }
+  void SetCaseSensitive(bool AValue);
+  bool UseAnsiCompare() const noexcept { return FUseAnsiCompare; }
+  void SetUseAnsiCompare(bool AValue);
+  bool Modified() const noexcept { return FModified; }
+
+  bool SectionExists(const QString& ASection) override;
+  bool ValueExist(const QString& ASection, const QString& AIdent);
+  QString ReadString(const QString& ASection, const QString& AIdent, const QString& ADefault) override;
+  void WriteString(const QString& ASection, const QString& AIdent, const QString& AValue) override;
+  bool ReadBoolean(const QString& ASection, const QString& AIdent, bool ADefault);
+  void WriteBoolean(const QString& ASection, const QString& AIdent, bool AValue);
+  void ReadStrings(const QString& ASection, const QString& AIdent, TStrings& AValues);
+  void WriteStrings(const QString& ASection, const QString& AIdent, const TStrings& AValues);
+  // ISO 8601 in UTC.
+  QDateTime ReadDateTime(const QString& ASection, const QString& AName, const QDateTime& ADefault) override;
+  void WriteDateTime(const QString& ASection, const QString& AName, const QDateTime& AValue) override;
+  void ReadSection(const QString& ASection, TStrings& AStrings) override;
+  void ReadSections(TStrings& AStrings) override;
+  void ReadSectionValues(const QString& ASection, TStrings& AStrings) override;
+  void EraseSection(const QString& ASection) override;
+  void ClearSection(const QString& ASection);
+  void DeleteKey(const QString& ASection, const QString& AIdent) override;
+  bool AppendSection(const QString& ASection);
+  bool InsertSection(const QString& ASection, const QString& ANewSection, TInsertPosition AInsertPosition);
+  bool RenameSection(const QString& AOldName, const QString& ANewName);
+  void UpdateFile() override;
+  void Release();
+  void Rename(const QString& AFileName, bool AReload);
+
+  virtual int CompareStringLists(const TStrings& A, const TStrings& B) const;
+  virtual void ClearBuffers();
+  virtual void LoadBuffers();
+  virtual void FlushBuffers(bool ASorted, bool AForce);
+
+private:
+  void Load();
+  void ChooseFunctions();
+  void InsertHeaderAt(int AIndex, const QString& ASection);
+
+  const TEncoding* FEncoding;
+  std::unique_ptr<TIniItems> FIniItems;
+  bool FLoaded = false;
+  bool FModified = false;
+  // The file's bytes did not decode: saving would replace its content with only what
+  // was written since, so it is never saved.
+  bool FUndecodable = false;
+  bool FCaseSensitive = false;
+  bool FUseAnsiCompare = false;
+};
+
+// A copy of the text that owns its characters.
+inline QString Owned(const QString& AText)
+{
+  return QString(AText.constData(), AText.size());
+}
+
+// The compare and hash pairs TIniFile chooses from.
+bool IniCompareOrdinal(QStringView ALeft, QStringView ARight);
+bool IniCompareLocale(QStringView ALeft, QStringView ARight);
+bool IniCompareAscii(QStringView ALeft, QStringView ARight);
+quint32 IniHashOrdinal(QStringView AValue);
+quint32 IniHashLocale(QStringView AValue);
+quint32 IniHashAscii(QStringView AValue);

@@ -1,0 +1,389 @@
+#include "common/RoRuvazo.IniFile.h"
+#include "platform/FileError.h"
+#include "tests/common/IniTestFiles.h"
+#include "tests/support/MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every line in its written form.
+QStringList Lines(TIniFile& AIni)
+{
+  const QByteArray bytes = TIniTestFolder::Read(AIni.FileName());
+  const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+  QString File(const QByteArray& AText, const QString& AName = QStringLiteral("test.ini"))
+  {
+    return FFolder.Write(AName, AText);
+  }
+
+  TIniTestFolder FFolder;
+};
+
+} // namespace
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndOneWriteCreatesItByteExact)
+{
+  const QString name = FFolder.Path(QStringLiteral("new.ini"));
+  {
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.Count(), 0);
+  }
+  EXPECT_FALSE(QFile::exists(name)) << "reading alone must not create the file";
+  {
+    TIniFile ini(name);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+  }
+  EXPECT_EQ(TIniTestFolder::Read(name), Utf8Bom("[S]\r\nk=v\r\n"));
+  EXPECT_EQ(QFile::permissions(name) & 0x0FFF, QFile::ReadUser | QFile::WriteUser) << "readable by its owner only";
+  EXPECT_EQ(FFolder.Files(), QStringList{QStringLiteral("new.ini")}) << "no temporary file is left behind";
+}
+
+TEST_F(IniFileTest, ParsesLineEndsBlanksHeadersAndValues)
+{
+  struct TCase
+  {
+    const char* Text;
+    QStringList Written;  // the lines as the file writes them back
+  };
+  const TCase cases[] = {
+    {"[S]\n\nk=v", {"[S]", "k=v"}},                             // LF LF ends one line
+    {"[S]\r\n\r\nk=v", {"[S]", "", "k=v"}},                     // CR LF CR LF keeps one blank
+    {"[S]\n\r\n\rk=v", {"[S]", "", "k=v"}},                     // LF CR, then LF CR
+    {"[S]\r\r\r\rk=v", {"[S]", "", "k=v"}},                     // CR CR twice
+    {"  \t[S]\r\n   \r\n\tk=v  ", {"[S]", "", "k=v  "}},         // leading blanks go, trailing stay
+    {"[ S\t]\r\n", {"[S]"}},                                     // the section name is trimmed
+    {"[S] \r\nk=v", {"[S] ", "k=v"}},                            // text after "]" makes no header
+    {"k=v\r\n[S]", {"k=v", "[S]"}},                              // a key before any section
+    {"\x01\x02", {""}},                                          // only control characters: blank
+    {"[", {"["}},
+    {"[]\r\n=", {"[]", "="}},
+  };
+  for (const TCase& c : cases)
+  {
+    TIniFile ini(File(c.Text));
+    ini.Count();
+    ini.FlushBuffers(false, true);
+    EXPECT_EQ(Lines(ini), c.Written) << c.Text;
+  }
+}
+
+TEST_F(IniFileTest, StopsAtNulInTheMiddleOfTheText)
+{
+  static const char text[] = "[S]\r\nk=v\0[T]\r\nx=y";
+  TIniFile ini(File(QByteArray(text, sizeof(text) - 1)));
+  EXPECT_EQ(ini.Count(), 2);
+  EXPECT_FALSE(ini.SectionExists(QStringLiteral("T")));
+}
+
+TEST_F(IniFileTest, SplitsNamesAndValuesWhenReached)
+{
+  TIniFile ini(File("[S]\r\nname  =  value  \r\ntab=\tx\t\r\n=lonely\r\nbare word\r\ndup=first\r\ndup=second\r\nempty=\r\n"));
+  const QString s = QStringLiteral("S");
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("name"), QString()), QStringLiteral("  value  "));
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("NAME"), QString()), QStringLiteral("  value  "));
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("tab"), QString()), QStringLiteral("x"));
+  EXPECT_EQ(ini.ReadString(s, QString(), QStringLiteral("d")), QStringLiteral("lonely"));
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("dup"), QString()), QStringLiteral("first"));
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("empty"), QStringLiteral("d")), QString());
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("bare word"), QStringLiteral("d")), QStringLiteral("d"));
+  EXPECT_EQ(ini.SectionItemCount(s), 6);
+  EXPECT_EQ(ini.SectionItemCount(QStringLiteral("none")), 0);
+  TStringList values;
+  ini.ReadSectionValues(s, values);
+  EXPECT_EQ(values.ToStringList(), (QStringList{"name=  value  ", "tab=x", "=lonely", "dup=first", "dup=first",
+                                                "empty="}));
+  ini.WriteString(s, QStringLiteral("name"), QStringLiteral("  value  "));
+  EXPECT_FALSE(ini.Modified()) << "the same value marks nothing";
+  ini.FlushBuffers(false, true);
+  EXPECT_EQ(Lines(ini), (QStringList{"[S]", "name=  value  ", "tab=x", "=lonely", "bare word", "dup=first",
+                                     "dup=second", "empty="}));
+}
+
+TEST_F(IniFileTest, RepeatedSectionsResolveToTheLastOne)
+{
+  TIniFile ini(File("[A]\r\nk=1\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\n"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("3"));
+  ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("4"));
+  TStringList sections;
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections.ToStringList(), (QStringList{"A", "B", "a"}));
+  ini.EraseSection(QStringLiteral("a"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+  ini.UpdateFile();
+  EXPECT_EQ(Lines(ini), (QStringList{"[A]", "k=1", "[B]", "k=2"}));
+}
+
+TEST_F(IniFileTest, InsertsNewKeysAfterTheLastKeyOfTheirSection)
+{
+  TIniFile ini(File("[S]\r\nk=1\r\n; comment\r\n\r\n[T]\r\n\r\n[Empty]\r\n[U]\r\nu=1\r\n"));
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("  n  "), QStringLiteral("2"));
+  ini.WriteString(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("3"));
+  ini.WriteString(QStringLiteral("Empty"), QStringLiteral("e"), QStringLiteral("4"));
+  ini.WriteString(QStringLiteral("New"), QStringLiteral("x"), QStringLiteral("5"));
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("6"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("U"), QStringLiteral("u"), QString()), QStringLiteral("1"));
+  EXPECT_TRUE(ini.Modified());
+  ini.UpdateFile();
+  EXPECT_FALSE(ini.Modified());
+  EXPECT_EQ(Lines(ini), (QStringList{"[S]", "k=1", "; comment", "n=6", "", "[T]", "t=3", "", "[Empty]", "e=4", "[U]",
+                                     "u=1", "", "[New]", "x=5"}));
+}
+
+TEST_F(IniFileTest, SectionOperations)
+{
+  const QByteArray text = "[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\nb2=2\r\n\r\n[C]\r\nc=1\r\n";
+  struct TCase
+  {
+    const char* Name;
+    std::function<bool(TIniFile&)> Run;  // its result
+    bool Result;
+    QStringList Written;
+  };
+  const TCase cases[] = {
+    {"erase", [](TIniFile& i) { i.EraseSection("B"); return true; }, true, {"[A]", "a=1", "", "[C]", "c=1"}},
+    {"clear keeps one blank", [](TIniFile& i) { i.ClearSection("B"); return true; }, true,
+     {"[A]", "a=1", "", "[B]", "", "[C]", "c=1"}},
+    {"clear last", [](TIniFile& i) { i.ClearSection("C"); return true; }, true,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]"}},
+    {"delete key", [](TIniFile& i) { i.DeleteKey("B", "b"); return true; }, true,
+     {"[A]", "a=1", "", "[B]", "b2=2", "", "[C]", "c=1"}},
+    {"append existing", [](TIniFile& i) { return i.AppendSection("b"); }, false,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"append", [](TIniFile& i) { return i.AppendSection("D"); }, true,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1", "", "[D]"}},
+    {"before section", [](TIniFile& i) { return i.InsertSection("B", "N", ipBeforeSection); }, true,
+     {"[A]", "a=1", "", "[N]", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"after section", [](TIniFile& i) { return i.InsertSection("B", "N", ipAfterSection); }, true,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[N]", "", "[C]", "c=1"}},
+    {"after last section", [](TIniFile& i) { return i.InsertSection("C", "N", ipAfterSection); }, true,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1", "", "[N]"}},
+    {"before ident", [](TIniFile& i) { return i.InsertSection("B", "N", ipBeforeIdent); }, false,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"missing anchor", [](TIniFile& i) { return i.InsertSection("X", "N", ipBeforeSection); }, true,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1", "", "[N]"}},
+    {"new exists", [](TIniFile& i) { return i.InsertSection("A", "C", ipBeforeSection); }, true,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"rename", [](TIniFile& i) { return i.RenameSection("B", "R"); }, true,
+     {"[A]", "a=1", "", "[R]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"rename onto existing", [](TIniFile& i) { return i.RenameSection("B", "c"); }, false,
+     {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+  };
+  for (const TCase& c : cases)
+  {
+    TIniFile ini(File(text));
+    EXPECT_EQ(c.Run(ini), c.Result) << c.Name;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("a"), QString()), QStringLiteral("1")) << c.Name;
+    ini.FlushBuffers(false, true);
+    EXPECT_EQ(Lines(ini), c.Written) << c.Name;
+  }
+  TIniFile ini(File(text));
+  ini.RenameSection(QStringLiteral("B"), QStringLiteral("R"));
+  ini.InsertSection(QStringLiteral("R"), QStringLiteral("N"), ipBeforeSection);
+  ini.WriteString(QStringLiteral("N"), QStringLiteral("n"), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("R"), QStringLiteral("b2"), QString()), QStringLiteral("2"));
+  EXPECT_FALSE(ini.SectionExists(QStringLiteral("B")));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("N"), QStringLiteral("n"), QString()), QStringLiteral("1"));
+}
+
+TEST_F(IniFileTest, TypedValues)
+{
+  TIniFile ini(File("[S]\r\nt=true\r\nT=True\r\none=1\r\nzero=0\r\nhex=0x1F\r\nbad=12a\r\nbig=99999999999\r\n"
+                    "date=2026-12-14T10:20:30.456Z\r\nlocal=2026-12-14T10:20:30\r\nbaddate=yesterday\r\n"));
+  const QString s = QStringLiteral("S");
+  TIniFile cs(File("[S]\r\nb=true\r\nB=True\r\none=1\r\nzero=0\r\n", QStringLiteral("cs.ini")));
+  cs.SetCaseSensitive(true);
+  EXPECT_FALSE(cs.ReadBoolean(s, QStringLiteral("b"), true));
+  EXPECT_TRUE(cs.ReadBoolean(s, QStringLiteral("B"), false));
+  EXPECT_TRUE(cs.ReadBoolean(s, QStringLiteral("one"), false));
+  EXPECT_FALSE(cs.ReadBoolean(s, QStringLiteral("zero"), true));
+  EXPECT_TRUE(cs.ReadBoolean(s, QStringLiteral("missing"), true));
+  EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("hex"), 0), 31);
+  EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("bad"), 7), 7);
+  EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("big"), 7), 7);
+  EXPECT_EQ(ini.ReadDateTime(s, QStringLiteral("date"), QDateTime()),
+            QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30, 456), Qt::UTC));
+  EXPECT_EQ(ini.ReadDateTime(s, QStringLiteral("local"), QDateTime()),
+            QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30), Qt::UTC));
+  const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+  EXPECT_EQ(ini.ReadDateTime(s, QStringLiteral("baddate"), fallback), fallback);
+  EXPECT_EQ(ini.ReadDateTime(s, QStringLiteral("missing"), fallback), fallback);
+  ini.WriteDateTime(s, QStringLiteral("w"), QDateTime(QDate(7, 2, 3), QTime(4, 5, 6, 7), Qt::UTC));
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("w"), QString()), QStringLiteral("0007-02-03T04:05:06.007Z"));
+  ini.WriteBoolean(s, QStringLiteral("wb"), true);
+  ini.WriteInteger(s, QStringLiteral("wi"), -5);
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("wb"), QString()), QStringLiteral("True"));
+  EXPECT_EQ(ini.ReadString(s, QStringLiteral("wi"), QString()), QStringLiteral("-5"));
+  EXPECT_TRUE(ini.ValueExists(s, QStringLiteral("HEX")));
+  EXPECT_TRUE(ini.ValueExist(s, QStringLiteral("HEX")));
+  EXPECT_FALSE(ini.ValueExist(s, QStringLiteral("nothing")));
+}
+
+TEST_F(IniFileTest, StringListsAndUnchangedLists)
+{
+  const QString name = File("[S]\r\nListCount=2\r\nList0=a\r\nList1=b\r\nother=x\r\n");
+  const QByteArray before = TIniTestFolder::Read(name);
+  {
+    TIniFile ini(name);
+    TStringList same(QStringList{"a", "b"});
+    ini.WriteStrings(QStringLiteral("S"), QStringLiteral("List"), same);
+    EXPECT_FALSE(ini.Modified());
+  }
+  EXPECT_EQ(TIniTestFolder::Read(name), before) << "an unchanged list leaves the file alone";
+  {
+    TIniFile ini(name);
+    ini.WriteStrings(QStringLiteral("S"), QStringLiteral("List"), TStringList(QStringList{"c"}));
+    EXPECT_TRUE(ini.Modified());
+  }
+  TIniFile ini(name);
+  TStringList list;
+  ini.ReadStrings(QStringLiteral("S"), QStringLiteral("List"), list);
+  EXPECT_EQ(list.ToStringList(), QStringList{"c"});
+  EXPECT_EQ(Lines(ini), (QStringList{"[S]", "ListCount=1", "other=x", "List0=c"}));
+
+  TIniFile huge(File("[S]\r\nListCount=2000000000\r\nList0=a\r\n"));
+  huge.ReadStrings(QStringLiteral("S"), QStringLiteral("List"), list);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"a", ""})) << "a hand-edited count is bounded by the section";
+}
+
+TEST_F(IniFileTest, CompareStringLists)
+{
+  TIniFile ini(QString{});
+  const TStringList ab(QStringList{"a", "b"});
+  EXPECT_EQ(ini.CompareStringLists(ab, TStringList(QStringList{"a"})), 1);
+  EXPECT_EQ(ini.CompareStringLists(ab, TStringList(QStringList{"a", "b", "c"})), -1);
+  EXPECT_EQ(ini.CompareStringLists(ab, TStringList(QStringList{"a", "B"})), 1);
+  EXPECT_EQ(ini.CompareStringLists(ab, TStringList(QStringList{"a", "c"})), -1);
+  EXPECT_EQ(ini.CompareStringLists(ab, ab), 0);
+}
+
+TEST_F(IniFileTest, CaseRulesChooseCompareAndHashTogether)
+{
+  const QString name = File("[Sect]\r\nKey=1\r\n[\xC3\x84rger]\r\n\xC3\xB6l=2\r\n");
+  TIniFile ini(name);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("sect"), QStringLiteral("key"), QString()), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("\u00E4RGER"), QStringLiteral("\u00D6L"), QString()), QStringLiteral("2"));
+  ini.SetUseAnsiCompare(false);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("sect"), QStringLiteral("KEY"), QString()), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("\u00E4RGER"), QStringLiteral("\u00F6l"), QStringLiteral("-")), QStringLiteral("-"));
+  ini.SetCaseSensitive(true);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("sect"), QStringLiteral("Key"), QStringLiteral("-")), QStringLiteral("-"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Sect"), QStringLiteral("Key"), QStringLiteral("-")), QStringLiteral("1"));
+}
+
+TEST_F(IniFileTest, SortedFlushRewritesSectionsAndKeysInOrder)
+{
+  TIniFile ini(File("; head\r\nx=0\r\n[B]\r\nz=1\r\n;c\r\na=2\r\n[A]\r\nk=3\r\n"));
+  ini.FlushBuffers(true, true);
+  EXPECT_EQ(Lines(ini), (QStringList{"[A]", "k=3", "", "[B]", "a=2", "z=1", ""}));
+}
+
+TEST_F(IniFileTest, EncodingsAndByteOrderMarks)
+{
+  const QString name = FFolder.Path(QStringLiteral("u16.ini"));
+  {
+    TIniFile ini(name, TEncoding::Unicode());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("\u20AC"));
+  }
+  static const char expected[] = "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xAC\x20\r\0\n\0";
+  EXPECT_EQ(TIniTestFolder::Read(name), QByteArray(expected, sizeof(expected) - 1));
+  {
+    TIniFile detected(name, nullptr);
+    EXPECT_EQ(detected.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("\u20AC"));
+  }
+  TIniFile ansi(File("[S]\r\nk=\x80\xE9\r\n", QStringLiteral("ansi.ini")), nullptr);
+  EXPECT_EQ(ansi.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("\u20AC\u00E9"));
+  ansi.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("\u0153"));
+  ansi.UpdateFile();
+  EXPECT_EQ(TIniTestFolder::Read(ansi.FileName()), QByteArray("[S]\r\nk=\x9C\r\n"));
+}
+
+TEST_F(IniFileTest, UndecodableFileIsReportedAndNeverOverwritten)
+{
+  const QByteArray latin1 = "[S]\r\nk=caf\xE9\r\n";
+  const QString name = File(latin1);
+  TMessageCapture capture;
+  {
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(capture.Messages()[0].Caption, QStringLiteral("Error"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
+  }
+  ASSERT_EQ(capture.Messages().size(), 2u);
+  EXPECT_TRUE(capture.Messages()[1].Text.contains(QStringLiteral("was not saved"))) << capture.Messages()[1].Text.toStdString();
+  EXPECT_EQ(TIniTestFolder::Read(name), latin1);
+}
+
+TEST_F(IniFileTest, FailuresToOpenOrSave)
+{
+  QDir(FFolder.Path(QString())).mkdir(QStringLiteral("folder.ini"));
+  TIniFile folder(FFolder.Path(QStringLiteral("folder.ini")));
+  EXPECT_THROW(folder.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), EFOpenError);
+
+  TMessageCapture capture;
+  TIniFile missing(FFolder.Path(QStringLiteral("no/such/folder.ini")));
+  missing.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+  missing.UpdateFile();
+  EXPECT_TRUE(capture.OnlyText().startsWith(QStringLiteral("Cannot create file"))) << capture.OnlyText().toStdString();
+  EXPECT_FALSE(missing.Modified());
+  EXPECT_EQ(missing.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+}
+
+TEST_F(IniFileTest, ReleaseAndRename)
+{
+  const QString name = File("[S]\r\nk=1\r\n");
+  TIniFile ini(name);
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+  ini.Release();
+  FFolder.Write(QStringLiteral("test.ini"), TIniTestFolder::Read(name).replace("k=2", "k=3"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("3"));
+  const QString other = FFolder.Write(QStringLiteral("other.ini"), "[S]\r\nk=9\r\n");
+  ini.Rename(other, true);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("9"));
+}
+
+TEST_F(IniFileTest, WriteStringWithEmptyIdent)
+{
+  TIniFile ini(File("[S]\r\nk=1\r\n[T]\r\nt=1\r\n"));
+  ini.WriteString(QStringLiteral("S"), QString(), QStringLiteral("value"));
+  EXPECT_FALSE(ini.Modified());
+  ini.WriteString(QStringLiteral("S"), QString(), QString());
+  EXPECT_FALSE(ini.SectionExists(QStringLiteral("S")));
+  ini.WriteString(QString(), QString(), QString());
+  EXPECT_FALSE(ini.Modified());
+  EXPECT_EQ(Lines(ini), (QStringList{"[T]", "t=1"}));
+}
+
+TEST_F(IniFileTest, TextsHandedOutOutliveTheObject)
+{
+  QString value;
+  QString line;
+  TStringList names;
+  TStringList values;
+  {
+    TIniFile ini(File("[S]\r\nname=value\r\nbare\r\n"));
+    value = ini.ReadString(QStringLiteral("S"), QStringLiteral("name"), QString());
+    ini.ReadSection(QStringLiteral("S"), names);
+    ini.ReadSectionValues(QStringLiteral("S"), values);
+    TIniItems items;
+    items.SetStrings(QStringLiteral("raw line\r\nk=v"));
+    line = items.Strings(0);
+    names.Add(items.Names(1));
+    values.Add(items.Values(1));
+  }
+  EXPECT_EQ(value, QStringLiteral("value"));
+  EXPECT_EQ(line, QStringLiteral("raw line"));
+  EXPECT_EQ(names.ToStringList(), (QStringList{"name", "k"}));
+  EXPECT_EQ(values.ToStringList(), (QStringList{"name=value", "v"}));
+}

@@ -1,0 +1,196 @@
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "tests/common/IniTestFiles.h"
+#include "tests/support/MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Settings files in a folder of their own, given as on the command line.
+class OptionsContainerTest : public ::testing::Test
+{
+protected:
+  OptionsContainerTest() : FSaved(StartupSettings())
+  {
+    StartupSettings().IniPath = FFolder.Path(QString());
+    StartupSettings().IniFileName = QStringLiteral("reredure");
+  }
+  ~OptionsContainerTest() override { StartupSettings() = FSaved; }
+
+  QString IniFile() const { return FFolder.Path(QStringLiteral("reredure.ini")); }
+  QString SnippetsFile() const { return FFolder.Path(QStringLiteral("reredure.snippets")); }
+
+  QByteArray Utf16(const QString& AText) const
+  {
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(AText.utf16()), AText.size() * 2);
+  }
+
+  TIniTestFolder FFolder;
+  TStartupSettings FSaved;
+};
+
+} // namespace
+
+TEST_F(OptionsContainerTest, NewSettingsFileHoldsEveryKeyInOrderWithItsDefault)
+{
+  TOptionsContainer options;
+  EXPECT_FALSE(options.ShowCaret()) << "created with every setting zero, false or empty";
+  EXPECT_EQ(options.TabWidth(), 0);
+  TIniPersist::Load(IniFile(), options);
+  options.WriteIniFile();
+  EXPECT_EQ(TIniTestFolder::Read(IniFile()), TIniTestFolder::Read(TestDataPath(QStringLiteral("OptionsDefaults.ini"))));
+  EXPECT_EQ(TOptionsContainer::IniMembers().size(), 425u);
+}
+
+TEST_F(OptionsContainerTest, ReadIniFileFillsDefaultsAndLocaleFormats)
+{
+  TOptionsContainer options;
+  options.ReadIniFile();
+  EXPECT_TRUE(options.ShowCaret());
+  EXPECT_EQ(options.TabWidth(), 2);
+  EXPECT_EQ(options.CompletionProposalShortcut(), QStringLiteral("Ctrl+Space"));
+  EXPECT_EQ(options.SearchSearchOnTypingDelayInterval(), 300u);
+  EXPECT_EQ(options.CSVSeparator(), QLatin1Char(';'));
+  EXPECT_EQ(options.CSVQuote(), QLatin1Char('"'));
+  EXPECT_EQ(options.DBGridsDateFormat(), LocaleShortDateFormat());
+  EXPECT_FALSE(options.DBGridsTimeFormat().isEmpty());
+  EXPECT_FALSE(options.DBGridsTimeFormat().contains(QLatin1Char('m')));
+  EXPECT_EQ(options.DefaultLineBreak(), lbCRLF);
+  ASSERT_NE(options.SnippetList(), nullptr);
+  EXPECT_TRUE(options.SnippetList()->empty());
+  EXPECT_FALSE(QFile::exists(IniFile())) << "reading writes nothing";
+}
+
+TEST_F(OptionsContainerTest, KeysThatDifferFromTheirProperties)
+{
+  FFolder.Write(QStringLiteral("reredure.ini"),
+                "[Options]\r\nMinimapChecked=True\r\nMinimapVisible=False\r\nFilerEnlargeActiveTab=1\r\n"
+                "FoldingGuideLineHighlightStyle=2\r\nCodeFoldingGuideLineHighlightStyle=1\r\n");
+  TOptionsContainer options;
+  options.ReadIniFile();
+  EXPECT_TRUE(options.MinimapVisible());
+  EXPECT_TRUE(options.FileEnlargeActiveTab());
+  EXPECT_EQ(options.CodeFoldingGuideLineHighlightStyle(), 2);
+}
+
+TEST_F(OptionsContainerTest, UnreadableValueFallsBackAndIsReported)
+{
+  FFolder.Write(QStringLiteral("reredure.ini"),
+                "[Options]\r\nShowCaret=False\r\nTabWidth=wide\r\nCSVQuote=''\r\nRulerHeight=30\r\n");
+  TMessageCapture capture;
+  TOptionsContainer options;
+  options.ReadIniFile();
+  EXPECT_FALSE(options.ShowCaret());
+  EXPECT_EQ(options.TabWidth(), 2);
+  EXPECT_EQ(options.CSVQuote(), QLatin1Char('"'));
+  EXPECT_EQ(options.RulerHeight(), 30) << "the keys after an unreadable one still load";
+  EXPECT_TRUE(capture.OnlyText().endsWith(QStringLiteral(": TabWidth, CSVQuote"))) << capture.OnlyText().toStdString();
+}
+
+TEST_F(OptionsContainerTest, SaveChangesOnlyWhatDiffers)
+{
+  TOptionsContainer options;
+  options.ReadIniFile();
+  options.WriteIniFile();
+  options.SetTabWidth(8);
+  options.SetHintTemplate(QStringLiteral("  padded  "));
+  options.WriteIniFile(FFolder.Path(QStringLiteral("copy.ini")));
+  options.WriteIniFile();
+  TOptionsContainer back;
+  back.ReadIniFile();
+  EXPECT_EQ(back.TabWidth(), 8);
+  EXPECT_EQ(back.HintTemplate(), QStringLiteral("  padded  "));
+  TIniFile copy(FFolder.Path(QStringLiteral("copy.ini")));
+  EXPECT_EQ(copy.SectionItemCount(QStringLiteral("Options")), 425);
+}
+
+TEST_F(OptionsContainerTest, ReadsSnippetsUpToTheFirstMissingSection)
+{
+  FFolder.Write(QStringLiteral("reredure.snippets"),
+                Utf16(QStringLiteral("[Snippet0]\r\nDescription=Select\r\nExecuteWith=0\r\nGroupName=DML\r\nKeyword=sel\r\n"
+                                     "ShortCut=Shift+Ctrl+S\r\nPositionActive=True\r\nPositionColumn=8\r\nPositionRow=2\r\n"
+                                     "SnippetCount=2\r\nSnippet0=SELECT *\r\nSnippet1=\t  FROM\r\n"
+                                     "[Snippet1]\r\nKeyword=two\r\n[Snippet3]\r\nKeyword=four\r\n")));
+  TOptionsContainer options;
+  options.ReadIniFile();
+  ASSERT_EQ(options.SnippetList()->size(), 2u);
+  const TSnippetRecord& first = options.SnippetList()->at(0);
+  EXPECT_EQ(first.Description, QStringLiteral("Select"));
+  EXPECT_EQ(first.ExecuteWith, 0);
+  EXPECT_EQ(first.GroupName, QStringLiteral("DML"));
+  EXPECT_EQ(first.ShortCut, TShortCut(scShift | scCtrl | 'S'));
+  EXPECT_TRUE(first.PositionActive);
+  EXPECT_EQ(first.Position, (TRodiziziViewPosition{8, 2}));
+  EXPECT_EQ(first.Snippet, (QStringList{"SELECT *", "  FROM"})) << "a leading tab is lost, blanks stay";
+  const TSnippetRecord& second = options.SnippetList()->at(1);
+  EXPECT_EQ(second.ExecuteWith, -1);
+  EXPECT_EQ(second.ShortCut, scNone);
+  EXPECT_FALSE(second.SelectionActive);
+  EXPECT_EQ(second.SelectionTo, (TRodiziziViewPosition{1, 1}));
+  EXPECT_TRUE(second.Snippet.isEmpty());
+}
+
+TEST_F(OptionsContainerTest, WritesTheWholeSnippetsFileOnce)
+{
+  FFolder.Write(QStringLiteral("reredure.snippets"),
+                Utf16(QStringLiteral("[Snippet0]\r\nKeyword=a\r\n[Snippet1]\r\nKeyword=b\r\n[Snippet2]\r\nKeyword=c\r\n")));
+  TOptionsContainer options;
+  options.WriteSnippets();
+  EXPECT_TRUE(QFile::exists(SnippetsFile())) << "nothing is written before the snippets were read";
+  options.ReadIniFile();
+  options.SnippetList()->erase(options.SnippetList()->begin() + 1, options.SnippetList()->end());
+  TSnippetRecord& r = options.SnippetList()->at(0);
+  r.Description = QStringLiteral("d");
+  r.SelectionActive = true;
+  r.SelectionFrom = {2, 3};
+  r.SelectionTo = {4, 5};
+  r.ShortCut = TShortCut(scCtrl | vkSpace);
+  r.Snippet = {QStringLiteral("x"), QStringLiteral("y")};
+  options.WriteSnippets();
+  const QString expected = QStringLiteral(
+    "[Snippet0]\r\nDescription=d\r\nExecuteWith=-1\r\nGroupName=\r\nKeyword=a\r\nShortCut=Ctrl+Space\r\n"
+    "PositionActive=False\r\nPositionColumn=1\r\nPositionRow=1\r\nSelectionActive=True\r\nSelectionFromColumn=2\r\n"
+    "SelectionFromRow=3\r\nSelectionToColumn=4\r\nSelectionToRow=5\r\nSnippetCount=2\r\nSnippet0=x\r\nSnippet1=y\r\n");
+  EXPECT_EQ(TIniTestFolder::Read(SnippetsFile()), Utf16(expected));
+  EXPECT_EQ(FFolder.Files(), QStringList{QStringLiteral("reredure.snippets")});
+
+  options.ClearSnippetList();
+  options.WriteSnippets();
+  EXPECT_FALSE(QFile::exists(SnippetsFile())) << "an empty list leaves no snippets file";
+}
+
+TEST_F(OptionsContainerTest, DerivedValues)
+{
+  TOptionsContainer options;
+  options.ReadIniFile();
+  EXPECT_EQ(options.GetDBGridsClipboardFormats(), (TGridClipboardFormats{gcfUnicodeText, gcfGridData}));
+  options.SetDBGridsClipboardFormatXML(true);
+  options.SetDBGridsClipboardFormatGridData(false);
+  EXPECT_EQ(options.GetDBGridsClipboardFormats(), (TGridClipboardFormats{gcfUnicodeText, gcfXML}));
+
+  options.SetConnectionDefaultLatestDirectory(QStringLiteral("/latest"));
+  options.SetConnectionDefaultCustomDirectory(QStringLiteral("/custom"));
+  EXPECT_EQ(options.GetConnectionDefaultDirectory(), QStringLiteral("/latest"));
+  options.SetConnectionDefaultDirectoryLatest(false);
+  EXPECT_EQ(options.GetConnectionDefaultDirectory(), QStringLiteral("/custom"));
+  options.SetConnectionDefaultDirectoryCurrentWindows(true);
+  EXPECT_EQ(options.GetConnectionDefaultDirectory(), QDir::currentPath());
+}
+
+TEST_F(OptionsContainerTest, SingletonAndConnectionOptions)
+{
+  TOptionsContainer* options = OptionsContainer();
+  EXPECT_EQ(OptionsContainer(), options);
+  options->SetDefaultConnectionUseFirst(true);
+  const TConnectionOptions o = TConnectionOptions::New();
+  EXPECT_FALSE(o.UseSelection);
+  EXPECT_EQ(o.SQLDialect, -1);
+  EXPECT_TRUE(o.Visible);
+  EXPECT_FALSE(o.TryToConnect);
+  EXPECT_TRUE(o.Database.isEmpty());
+  options->SetDefaultConnectionUseFirst(false);
+  EXPECT_TRUE(TConnectionOptions::New().UseSelection);
+  FreeOptionsContainer();
+}

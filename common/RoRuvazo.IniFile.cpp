@@ -328,16 +328,8 @@ void TIniItems::LoadFromFile(const QString& AFileName, const TEncoding* AEncodin
 void TIniItems::LoadFromStream(QIODevice& AStream, const TEncoding* AEncoding)
 {
   const QByteArray bytes = AStream.readAll();
-  int preamble = 0;
   const TEncoding* encoding = AEncoding;
-  if (encoding)
-    preamble = bytes.startsWith(encoding->Preamble()) ? int(encoding->Preamble().size()) : 0;
-  else
-  {
-    encoding = TEncoding::FromPreamble(bytes, preamble);
-    if (!encoding)
-      encoding = TEncoding::ANSI();
-  }
+  const int preamble = TEncoding::GetBufferEncoding(bytes, encoding, TEncoding::ANSI());
   SetStrings(encoding->GetString(bytes.mid(preamble)));
 }
 
@@ -358,7 +350,7 @@ QByteArray TIniItems::Encode(const TEncoding* AEncoding) const
     }
     text.append(QLatin1String("\r\n"));
   }
-  return encoding->Preamble() + encoding->GetBytes(text);
+  return encoding->GetPreamble() + encoding->GetBytes(text);
 }
 
 void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding) const

@@ -2,7 +2,7 @@
 
 #include "platform/CustomIniFile.h"
 #include "platform/StringList.h"
-#include "platform/TextEncoding.h"
+#include "platform/Encoding.h"
 
 #include <QIODevice>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "platform/SharedInstance.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace {
@@ -127,7 +128,13 @@ QByteArray TUTF8Encoding::GetBytes(const QString& AText) const
 
 QString TUTF8Encoding::GetString(const QByteArray& ABytes) const
 {
-  return QString::fromUtf8(ABytes);
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QString text = decoder.decode(ABytes);
+  if (decoder.hasError() && !FReplaceInvalid)
+    throw EEncodingError(
+      QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page."));
+  return text;
 }
 
 QByteArray TUTF8Encoding::GetPreamble() const
@@ -137,7 +144,7 @@ QByteArray TUTF8Encoding::GetPreamble() const
 
 std::unique_ptr<TEncoding> TUTF8Encoding::Clone() const
 {
-  return std::make_unique<TUTF8Encoding>();
+  return std::make_unique<TUTF8Encoding>(FReplaceInvalid);
 }
 
 QString TUTF8Encoding::EncodingName() const

@@ -15,8 +15,7 @@ public:
 
 // A text encoding: turns UTF-16 text into bytes of one code page and back, and knows
 // the byte-order mark (preamble) that marks a file written with it. Characters that a
-// single-byte code page cannot hold become "?"; bytes that are not valid UTF-8 become
-// U+FFFD. The shared instances are owned by the class and live until shutdown.
+// single-byte code page cannot hold become "?". The shared instances are owned by the class and live until shutdown.
 class TEncoding
 {
 public:
@@ -52,9 +51,13 @@ public:
   static QByteArray Convert(const TEncoding& ASource, const TEncoding& ADestination, const QByteArray& ABytes);
 };
 
+// Bytes that are no valid UTF-8 raise EEncodingError, unless the encoding was made to
+// replace them with U+FFFD.
 class TUTF8Encoding : public TEncoding
 {
 public:
+  explicit TUTF8Encoding(bool AReplaceInvalid = false) : FReplaceInvalid(AReplaceInvalid) {}
+
   QByteArray GetBytes(const QString& AText) const override;
   QString GetString(const QByteArray& ABytes) const override;
   QByteArray GetPreamble() const override;
@@ -62,6 +65,12 @@ public:
   int CodePage() const noexcept override { return 65001; }
   bool IsSingleByte() const noexcept override { return false; }
   QString EncodingName() const override;
+
+protected:
+  bool ReplacesInvalid() const noexcept { return FReplaceInvalid; }
+
+private:
+  bool FReplaceInvalid;
 };
 
 class TUnicodeEncoding : public TEncoding

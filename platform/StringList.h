@@ -12,12 +12,6 @@
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
-class EStringListError : public Exception
-{
-public:
-  using Exception::Exception;
-};
-
 class TStrings
 {
 public:

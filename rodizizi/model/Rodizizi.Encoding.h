@@ -12,6 +12,7 @@ class IBaseNcoding;
 class TUTF8WithoutBOM : public TUTF8Encoding
 {
 public:
+  TUTF8WithoutBOM() : TUTF8Encoding(true) {}
   QByteArray GetPreamble() const override;
   std::unique_ptr<TEncoding> Clone() const override;
 };

@@ -74,3 +74,13 @@ TEST(Encoding, DetectsPreamblesAndClones)
     EXPECT_EQ(e.Message(), QStringLiteral("Code page 932 is not supported"));
   }
 }
+
+TEST(Encoding, Utf8RaisesOnInvalidBytesUnlessMadeToReplaceThem)
+{
+  EXPECT_THROW(TEncoding::UTF8()->GetString(QByteArray("caf\xE9")), EEncodingError);
+  EXPECT_THROW(TEncoding::UTF8()->GetString(QByteArray("\xC3")), EEncodingError);
+  EXPECT_EQ(TUTF8Encoding(true).GetString(QByteArray("caf\xE9")), QStringLiteral("caf\uFFFD"));
+  EXPECT_EQ(TUTF8Encoding(true).Clone()->GetString(QByteArray("\xC3")), QStringLiteral("\uFFFD"));
+  EXPECT_EQ(TEncoding::UTF8()->GetString(QByteArray("\xEF\xBB\xBFx")), QStringLiteral("\uFEFFx"))
+    << "a byte-order mark is skipped by the reader of the file, not here";
+}

@@ -258,3 +258,48 @@ TEST(TServerProperties, NamesTheServersServiceManager)
 }
 
 } // namespace
+
+namespace {
+
+// The server test.sh starts, reached over the network.
+class TServerServicesTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FPassword = qEnvironmentVariable("REREDURE_FB_SERVER_PASSWORD");
+    if (FPassword.isEmpty())
+      GTEST_SKIP() << "no Firebird server: test.sh starts one and sets REREDURE_FB_SERVER_PASSWORD";
+  }
+
+  void Prepare(TIBCService& AService, const QString& APassword)
+  {
+    AService.SetServer(QStringLiteral("localhost"));
+    AService.Params() = QStringList{QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=") + APassword};
+  }
+
+  QString FPassword;
+};
+
+TEST_F(TServerServicesTest, ReadsTheServersVersion)
+{
+  TIBCServerProperties properties;
+  Prepare(properties, FPassword);
+  EXPECT_EQ(QStringLiteral("localhost:service_mgr"), properties.ServiceName());
+  properties.Attach();
+  properties.FetchVersionInfo();
+  properties.Detach();
+  EXPECT_TRUE(properties.VersionInfo().ServerVersion.contains(QLatin1String("Firebird 3.0")));
+}
+
+TEST_F(TServerServicesTest, AWrongPasswordIsRefused)
+{
+  TIBCServerProperties properties;
+  Prepare(properties, FPassword + QStringLiteral("x"));
+  const auto error = Raised<EIBCError>([&] { properties.Attach(); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->Message().contains(QLatin1String("password"))) << error->Message().toStdString();
+  EXPECT_FALSE(properties.Active());
+}
+
+} // namespace

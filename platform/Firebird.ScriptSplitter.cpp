@@ -5,6 +5,9 @@
 
 namespace {
 
+// Enough for "SET TERM" with any blanks and the longest terminator anyone writes.
+constexpr qsizetype SetTermWindow = 256;
+
 bool IsIdentifierChar(QChar AChar)
 {
   return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
@@ -138,13 +141,17 @@ private:
   // one ("SET TERM ^;").
   bool ReadSetTerm(qsizetype AStart, TIBCScriptStatement& AStatement)
   {
-    static const QRegularExpression pattern(QStringLiteral("SET\\s+TERM\\s+(\\S+)"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(FText, FPos, QRegularExpression::NormalMatch,
-                                                        QRegularExpression::AnchorAtOffsetMatchOption);
+    static const QRegularExpression pattern(QStringLiteral("^SET\\s+TERM\\s+(\\S+)"), QRegularExpression::CaseInsensitiveOption);
+    if (FText.at(FPos) != QLatin1Char('S') && FText.at(FPos) != QLatin1Char('s'))
+      return false;
+    // The engine checks the whole subject on every match: a short window keeps a long
+    // script from being read once per statement.
+    const QRegularExpressionMatch match = pattern.match(QStringView(FText).mid(FPos, SetTermWindow));
     if (!match.hasMatch())
       return false;
     QString terminator = match.captured(1);
-    FPos = match.capturedEnd(1);
+    const qsizetype terminatorStart = FPos + match.capturedStart(1);
+    FPos += match.capturedEnd(1);
     if (terminator.size() > FTerminator.size() && terminator.endsWith(FTerminator))
       terminator.chop(FTerminator.size());
     else
@@ -155,7 +162,7 @@ private:
       if (QStringView(FText).mid(next).startsWith(FTerminator))
         FPos = next + FTerminator.size();
     }
-    AStatement.SQL = FText.mid(AStart, match.capturedStart(1) + terminator.size() - AStart).trimmed();
+    AStatement.SQL = FText.mid(AStart, terminatorStart + terminator.size() - AStart).trimmed();
     AStatement.Kind = TIBCScriptStatementKind::SetTerm;
     AStatement.Argument = terminator;
     Locate(AStart, AStatement);
@@ -220,6 +227,9 @@ std::vector<TIBCScriptStatement> TIBCScriptSplitter::Split(const QString& AScrip
 void TIBCScriptSplitter::Classify(TIBCScriptStatement& AStatement)
 {
   const QString text = WithoutLeadingComments(AStatement.SQL);
+  // Every command begins with C or S; most statements are spared the patterns.
+  if (text.isEmpty() || !QStringLiteral("CcSs").contains(text.at(0)))
+    return;
   static const std::vector<std::pair<TIBCScriptStatementKind, QRegularExpression>> patterns = [] {
     std::vector<std::pair<TIBCScriptStatementKind, QRegularExpression>> compiled;
     for (const TCommandPattern& command : CommandPatterns)

@@ -1,31 +1,16 @@
 // Runs a script of 100,000 single-row INSERTs on an embedded database, once through
 // the script runner and once through isql-fb, each on its own copy of the same empty
 // database, and reports both times (connecting included).
+#include "bench/platform/FirebirdBench.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Script.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
 
 constexpr int RowCount = 100000;
-
-QDir& Folder()
-{
-  static QDir folder;
-  return folder;
-}
-
-QString FilePath(const char* AName)
-{
-  return Folder().filePath(QLatin1String(AName));
-}
 
 std::unique_ptr<TIBCConnection> NewConnection(const QString& APath)
 {
@@ -38,7 +23,7 @@ std::unique_ptr<TIBCConnection> NewConnection(const QString& APath)
 
 void CreateTemplate()
 {
-  auto connection = NewConnection(FilePath("template.fdb"));
+  auto connection = NewConnection(BenchFile("template.fdb"));
   connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
   connection->CreateDatabase();
   TIBCScript script(connection.get());
@@ -60,9 +45,9 @@ QStringList ScriptLines()
 
 QString FreshCopy(const char* AName)
 {
-  const QString path = FilePath(AName);
+  const QString path = BenchFile(AName);
   QFile::remove(path);
-  if (!QFile::copy(FilePath("template.fdb"), path))
+  if (!QFile::copy(BenchFile("template.fdb"), path))
     throw std::runtime_error("cannot copy the template database");
   return path;
 }
@@ -91,7 +76,7 @@ void BM_ScriptRunner(benchmark::State& AState)
     script.SQL() = lines;
     script.Execute();
     connection->Disconnect();
-    AState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    AState.SetIterationTime(SecondsSince(start));
   }
   CheckRowCount(path, AState);
   AState.counters["statements/s"] = benchmark::Counter(double(RowCount), benchmark::Counter::kIsRate);
@@ -99,23 +84,14 @@ void BM_ScriptRunner(benchmark::State& AState)
 
 void BM_IsqlFb(benchmark::State& AState)
 {
-  const QString script = FilePath("inserts.sql");
+  const QString script = BenchFile("inserts.sql");
   QFile file(script);
   if (!file.open(QIODevice::WriteOnly) || file.write((ScriptLines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0)
     throw std::runtime_error("cannot write the isql script");
   file.close();
   const QString path = FreshCopy("isql.fdb");
   const QByteArray command = QStringLiteral("isql-fb -q -bail -user SYSDBA -ch UTF8 -i '%1' '%2' > /dev/null").arg(script, path).toLocal8Bit();
-  for (auto _ : AState)
-  {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.constData()) != 0)
-    {
-      AState.SkipWithError("isql-fb failed");
-      return;
-    }
-    AState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  TimeCommand(AState, command);
   CheckRowCount(path, AState);
   AState.counters["statements/s"] = benchmark::Counter(double(RowCount), benchmark::Counter::kIsRate);
 }
@@ -127,15 +103,5 @@ BENCHMARK(BM_IsqlFb)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTim
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir folder;
-  // isql-fb inherits the lock folder, so that both processes share the engine's lock table.
-  qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());
-  qputenv("FIREBIRD_TMP", folder.path().toLocal8Bit());
-  Folder() = QDir(folder.path());
-  CreateTemplate();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fb_shutdown(0, fb_shutrsn_app_stopped);
-  return 0;
+  return RunFirebirdBenchmarks(argc, argv, CreateTemplate);
 }

@@ -1,38 +1,22 @@
 // Backs up and restores a database of about 100 MB, once through the backup and
 // restore services (verbose output read line by line, as the dialogs do) and once
 // through gbak -v, and reports the times.
+#include "bench/platform/FirebirdBench.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Services.h"
 #include "platform/Firebird.Statement.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace {
 
 constexpr int RowCount = 520000;
 
-QDir& Folder()
-{
-  static QDir folder;
-  return folder;
-}
-
-QString FilePath(const char* AName)
-{
-  return Folder().filePath(QLatin1String(AName));
-}
-
 void CreateDatabase()
 {
   TIBCConnection connection;
-  connection.SetDatabase(FilePath("source.fdb"));
+  connection.SetDatabase(BenchFile("source.fdb"));
   connection.SetUsername(QStringLiteral("SYSDBA"));
   connection.Options().Charset = QStringLiteral("UTF8");
   connection.SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
@@ -47,11 +31,6 @@ void CreateDatabase()
                      .arg(RowCount));
   statement.Execute();
   connection.Disconnect();
-}
-
-double Seconds(std::chrono::steady_clock::time_point AStart)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
 }
 
 void ReadToEnd(TIBCService& AService)
@@ -73,61 +52,51 @@ void BM_ServiceBackup(benchmark::State& AState)
 {
   for (auto _ : AState)
   {
-    QFile::remove(FilePath("service.fbk"));
+    QFile::remove(BenchFile("service.fbk"));
     const auto start = std::chrono::steady_clock::now();
     TIBCBackupService backup;
     Credentials(backup);
-    backup.SetDatabase(FilePath("source.fdb"));
-    backup.BackupFile() << FilePath("service.fbk");
+    backup.SetDatabase(BenchFile("source.fdb"));
+    backup.BackupFile() << BenchFile("service.fbk");
     backup.Attach();
     backup.ServiceStart();
     ReadToEnd(backup);
-    AState.SetIterationTime(Seconds(start));
+    AState.SetIterationTime(SecondsSince(start));
   }
-  AState.counters["MB"] = double(QFileInfo(FilePath("source.fdb")).size()) / 1e6;
+  AState.counters["MB"] = double(QFileInfo(BenchFile("source.fdb")).size()) / 1e6;
 }
 
 void BM_ServiceRestore(benchmark::State& AState)
 {
   for (auto _ : AState)
   {
-    QFile::remove(FilePath("service-restored.fdb"));
+    QFile::remove(BenchFile("service-restored.fdb"));
     const auto start = std::chrono::steady_clock::now();
     TIBCRestoreService restore;
     Credentials(restore);
-    restore.BackupFile() << FilePath("service.fbk");
-    restore.Database() << FilePath("service-restored.fdb");
+    restore.BackupFile() << BenchFile("service.fbk");
+    restore.Database() << BenchFile("service-restored.fdb");
     restore.Attach();
     restore.ServiceStart();
     ReadToEnd(restore);
-    AState.SetIterationTime(Seconds(start));
+    AState.SetIterationTime(SecondsSince(start));
   }
 }
 
-void RunGbak(benchmark::State& AState, const QString& AArguments, const char* ARemove)
+void RunGbak(benchmark::State& AState, const QString& AArguments, const char* AOutput)
 {
   const QByteArray command = QStringLiteral("gbak %1 -v -user SYSDBA > /dev/null").arg(AArguments).toLocal8Bit();
-  for (auto _ : AState)
-  {
-    QFile::remove(FilePath(ARemove));
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.constData()) != 0)
-    {
-      AState.SkipWithError("gbak failed");
-      return;
-    }
-    AState.SetIterationTime(Seconds(start));
-  }
+  TimeCommand(AState, command, [AOutput] { QFile::remove(BenchFile(AOutput)); });
 }
 
 void BM_GbakBackup(benchmark::State& AState)
 {
-  RunGbak(AState, QStringLiteral("-b '%1' '%2'").arg(FilePath("source.fdb"), FilePath("gbak.fbk")), "gbak.fbk");
+  RunGbak(AState, QStringLiteral("-b '%1' '%2'").arg(BenchFile("source.fdb"), BenchFile("gbak.fbk")), "gbak.fbk");
 }
 
 void BM_GbakRestore(benchmark::State& AState)
 {
-  RunGbak(AState, QStringLiteral("-c '%1' '%2'").arg(FilePath("gbak.fbk"), FilePath("gbak-restored.fdb")), "gbak-restored.fdb");
+  RunGbak(AState, QStringLiteral("-c '%1' '%2'").arg(BenchFile("gbak.fbk"), BenchFile("gbak-restored.fdb")), "gbak-restored.fdb");
 }
 
 BENCHMARK(BM_ServiceBackup)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -139,15 +108,5 @@ BENCHMARK(BM_GbakRestore)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManu
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir folder;
-  // gbak inherits the lock folder, so that both processes share the engine's lock table.
-  qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());
-  qputenv("FIREBIRD_TMP", folder.path().toLocal8Bit());
-  Folder() = QDir(folder.path());
-  CreateDatabase();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fb_shutdown(0, fb_shutrsn_app_stopped);
-  return 0;
+  return RunFirebirdBenchmarks(argc, argv, CreateDatabase);
 }

@@ -38,15 +38,13 @@ qint64 TIBCScript::RowsAffected()
 
 TIBCTransaction& TIBCScript::EffectiveTransaction()
 {
-  if (FTransaction)
-    return *FTransaction;
-  if (!FConnection)
-    throw EDAError(QStringLiteral("The script has no connection"));
-  return *FConnection->DefaultTransaction();
+  return FTransaction ? *FTransaction : *FConnection->DefaultTransaction();
 }
 
 void TIBCScript::Execute()
 {
+  if (!FConnection)
+    throw EDAError(QStringLiteral("The script has no connection"));
   FStatements = TIBCScriptSplitter::Split(FSQL.join(QLatin1Char('\n')));
   FRunAutoDDL = FAutoDDL;
   FStatementIndex = -1;

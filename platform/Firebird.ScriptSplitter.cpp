@@ -113,8 +113,12 @@ private:
     bool significant = false;
     while (FPos < FText.size())
     {
+      const bool comment = At("--") || At("/*");
       if (SkipQuoted())
+      {
+        significant = significant || !comment;
         continue;
+      }
       if (QStringView(FText).mid(FPos).startsWith(FTerminator))
       {
         end = FPos;

@@ -88,6 +88,14 @@ TEST(TScriptSplitter, EmptyAndBlankScriptsHaveNoStatements)
   EXPECT_TRUE(TIBCScriptSplitter::Split(QStringLiteral(" \n\t;\n;;")).empty());
 }
 
+TEST(TScriptSplitter, AStatementOfOnlyAStringIsKept)
+{
+  const auto statements = TIBCScriptSplitter::Split(QStringLiteral("/* note */ 'text';\n\"name\";"));
+  ASSERT_EQ(2u, statements.size());
+  EXPECT_EQ(QStringLiteral("/* note */ 'text'"), statements[0].SQL);
+  EXPECT_EQ(QStringLiteral("\"name\""), statements[1].SQL);
+}
+
 TEST(TScriptSplitter, CountsLinesAndColumnsFromZero)
 {
   const auto statements = TIBCScriptSplitter::Split(QStringLiteral("select 1 from rdb$database;\n\n   select 2\n from rdb$database;  select 3 from rdb$database"));

@@ -200,3 +200,14 @@ TEST_F(TScriptTest, AutoCommitCommitsEachStatement)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TScript, WithoutAConnectionNothingRuns)
+{
+  TIBCScript script;
+  script.SQL() << QStringLiteral("select 1 from rdb$database;");
+  EXPECT_THROW(script.Execute(), EDAError);
+}
+
+} // namespace

@@ -16,7 +16,9 @@
   X(isc_dsql_free_statement) X(isc_dsql_sql_info)                                          \
   X(isc_open_blob2) X(isc_create_blob2) X(isc_get_segment) X(isc_put_segment)              \
   X(isc_close_blob) X(isc_cancel_blob)                                                     \
-  X(fb_interpret) X(isc_sqlcode) X(isc_get_client_version)
+  X(fb_interpret) X(isc_sqlcode) X(isc_get_client_version)                                 \
+  X(isc_create_database)                                                                   \
+  X(isc_service_attach) X(isc_service_detach) X(isc_service_start) X(isc_service_query)
 
 struct TFirebirdApi
 {

@@ -104,6 +104,68 @@ void AddExtraParameter(TParameterBuffer& ABuffer, const QString& ALine)
   throw EDAError(QStringLiteral("Unknown connection parameter \"%1\"").arg(ALine.trimmed()));
 }
 
+// The clauses of a create-database parameter line: USER "name" PASSWORD "secret"
+// ROLE "role" PAGE_SIZE 8192, values bare or quoted with their quotes doubled.
+struct TCreateClauses
+{
+  QString User;
+  QString Password;
+  QString Role;
+  QString PageSize;
+  QStringList Others;
+};
+
+bool IsCreateClauseLine(const QString& ALine)
+{
+  static const QRegularExpression start(QStringLiteral("^\\s*(USER|PASSWORD|ROLE|PAGE_SIZE)\\s"), QRegularExpression::CaseInsensitiveOption);
+  return start.match(ALine).hasMatch();
+}
+
+TCreateClauses ParseCreateClauses(const QStringList& AParams)
+{
+  static const QRegularExpression clause(QStringLiteral("\\G\\s*(\\w+)\\s+(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|[^\\s\"']\\S*)\\s*"));
+  TCreateClauses clauses;
+  for (const QString& line : AParams)
+  {
+    if (!IsCreateClauseLine(line))
+    {
+      clauses.Others << line;
+      continue;
+    }
+    qsizetype position = 0;
+    for (QRegularExpressionMatch match = clause.match(line); match.hasMatch(); match = clause.match(line, position))
+    {
+      position = match.capturedEnd();
+      QString value = match.captured(2);
+      if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))))
+        value = value.mid(1, value.size() - 2).replace(QString(2, value.at(0)), QString(value.at(0)));
+      const QString name = match.captured(1).toUpper();
+      if (name == QLatin1String("USER"))
+        clauses.User = value;
+      else if (name == QLatin1String("PASSWORD"))
+        clauses.Password = value;
+      else if (name == QLatin1String("ROLE"))
+        clauses.Role = value;
+      else if (name == QLatin1String("PAGE_SIZE"))
+        clauses.PageSize = value;
+      else
+        throw EDAError(QStringLiteral("Unknown create database clause \"%1\"").arg(match.captured(1)));
+    }
+    if (!line.mid(position).trimmed().isEmpty())
+      throw EDAError(QStringLiteral("Cannot read the create database parameters \"%1\"").arg(line.mid(position).trimmed()));
+  }
+  return clauses;
+}
+
+quint32 CheckedPageSize(const QString& AText)
+{
+  bool ok = false;
+  const uint size = AText.trimmed().toUInt(&ok);
+  if (!ok || (size != 4096 && size != 8192 && size != 16384 && size != 32768))
+    throw EDAError(QStringLiteral("Page size \"%1\" is not allowed; use 4096, 8192, 16384 or 32768").arg(AText));
+  return size;
+}
+
 } // namespace
 
 TIBCConnection::TIBCConnection() = default;
@@ -189,30 +251,62 @@ void TIBCConnection::PerformConnect()
   const QString charset = ConnectionCharset();
   TFirebirdTextCodec codec(charset);
 
+  const QByteArray parameters = ParameterBlock(FUsername, FPassword, FOptions.Role, FParams);
+  const QByteArray target = ConnectString().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  api.isc_attach_database(status, 0, target.constData(), &handle, short(parameters.size()), parameters.constData());
+  CheckFirebirdStatus(api, status, &codec);
+  FHandle = handle;
+  FCodec = std::move(codec);
+}
+
+QByteArray TIBCConnection::ParameterBlock(const QString& AUsername, const QString& APassword, const QString& ARole,
+                                          const QStringList& AExtra) const
+{
   TParameterBuffer parameters;
   if (FOptions.TrustedAuthentication)
     parameters.AddSwitch(isc_dpb_trusted_auth);
   else
   {
-    parameters.AddText(isc_dpb_user_name, FUsername);
-    parameters.AddText(isc_dpb_password, FPassword);
+    parameters.AddText(isc_dpb_user_name, AUsername);
+    parameters.AddText(isc_dpb_password, APassword);
   }
-  if (!FOptions.Role.trimmed().isEmpty())
-    parameters.AddText(isc_dpb_sql_role_name, FOptions.Role.trimmed());
-  parameters.AddText(isc_dpb_lc_ctype, charset);
+  if (!ARole.trimmed().isEmpty())
+    parameters.AddText(isc_dpb_sql_role_name, ARole.trimmed());
+  parameters.AddText(isc_dpb_lc_ctype, ConnectionCharset());
   parameters.AddNumber(isc_dpb_sql_dialect, quint32(FSQLDialect));
   if (FOptions.NoDBTriggers)
     parameters.AddSwitch(isc_dpb_no_db_triggers);
   parameters.AddSwitch(isc_dpb_utf8_filename);
-  for (const QString& line : FParams)
+  for (const QString& line : AExtra)
     if (!line.trimmed().isEmpty())
       AddExtraParameter(parameters, line);
+  return parameters.Bytes();
+}
 
+void TIBCConnection::CreateDatabase()
+{
+  if (Connected())
+    throw EDAError(QStringLiteral("The connection is already connected"));
+  const TCreateClauses clauses = ParseCreateClauses(FParams);
+  TParameterBuffer creation;
+  if (!clauses.PageSize.isEmpty())
+    creation.AddNumber(isc_dpb_page_size, CheckedPageSize(clauses.PageSize));
+  const QString charset = FOptions.Charset.trimmed();
+  if (!charset.isEmpty())
+    creation.AddText(isc_dpb_set_db_charset, charset);
+
+  const TFirebirdApi& api = Api();
+  TFirebirdTextCodec codec(ConnectionCharset());
+  const QByteArray parameters = ParameterBlock(clauses.User.isNull() ? FUsername : clauses.User,
+                                               clauses.Password.isNull() ? FPassword : clauses.Password,
+                                               clauses.Role.isNull() ? FOptions.Role : clauses.Role, clauses.Others)
+                                + creation.Bytes().mid(1);
   const QByteArray target = ConnectString().toUtf8();
   ISC_STATUS_ARRAY status{};
   isc_db_handle handle = 0;
-  api.isc_attach_database(status, 0, target.constData(), &handle, short(parameters.Bytes().size()),
-                          parameters.Bytes().constData());
+  api.isc_create_database(status, 0, target.constData(), &handle, short(parameters.size()), parameters.constData(), 0);
   CheckFirebirdStatus(api, status, &codec);
   FHandle = handle;
   FCodec = std::move(codec);

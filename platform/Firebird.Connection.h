@@ -84,6 +84,12 @@ public:
   void Connect();
   // Attaches with the current settings, without any prompt.
   void PerformConnect();
+  // Creates the database the settings name and stays attached to it. Params may hold
+  // a line of clauses USER "name" PASSWORD "secret" ROLE "role" PAGE_SIZE 8192
+  // (quotes inside a quoted value doubled), which take the place of the settings;
+  // Options().Charset becomes the database's default character set. The page size
+  // must be 4096, 8192, 16384 or 32768.
+  void CreateDatabase();
   // Rolls back the transactions still active, frees the statements' server
   // resources and detaches.
   void Disconnect();
@@ -126,6 +132,8 @@ private:
   friend class TIBCSQL;
 
   QByteArray DatabaseInfo(quint8 AItem);
+  QByteArray ParameterBlock(const QString& AUsername, const QString& APassword, const QString& ARole,
+                            const QStringList& AExtra) const;
   void ReleaseStatements();
   void RollbackTransactions();
 

@@ -1,6 +1,7 @@
 // Fetches 1,000,000 rows of four columns from an embedded database, once through the
 // access layer and once through isql-fb with its output going to /dev/null, and reports
 // rows per second for both.
+#include "bench/platform/FirebirdBench.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Error.h"
 #include "platform/Firebird.Statement.h"
@@ -8,10 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdlib>
 #include <ibase.h>
 #include <stdexcept>
 
@@ -122,19 +120,8 @@ void BM_IsqlFb(benchmark::State& AState)
   file.close();
   const QByteArray command =
     QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 -i '%1' '%2' > /dev/null").arg(script, DatabasePath()).toLocal8Bit();
-  qint64 rows = 0;
-  for (auto _ : AState)
-  {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.constData()) != 0)
-    {
-      AState.SkipWithError("isql-fb failed");
-      return;
-    }
-    AState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    rows += RowCount;
-  }
-  ReportRows(AState, rows);
+  TimeCommand(AState, command);
+  ReportRows(AState, qint64(RowCount) * AState.iterations());
 }
 
 BENCHMARK(BM_AccessLayerTyped)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -145,16 +132,8 @@ BENCHMARK(BM_IsqlFb)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTim
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir folder;
-  // The engine's lock files live beside the database; isql-fb inherits the setting,
-  // so both processes use the same lock table.
-  qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());
-  qputenv("FIREBIRD_TMP", folder.path().toLocal8Bit());
-  DatabasePath() = QDir(folder.path()).filePath(QStringLiteral("fetch.fdb"));
-  CreateDatabase(DatabasePath());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fb_shutdown(0, fb_shutrsn_app_stopped);
-  return 0;
+  return RunFirebirdBenchmarks(argc, argv, [] {
+    DatabasePath() = BenchFile("fetch.fdb");
+    CreateDatabase(DatabasePath());
+  });
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the Firebird benchmarks share: a temporary folder for their databases and the
+// embedded engine's lock files, timing of external tools, and the program's main.
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <ibase.h>
+
+inline QDir& BenchFolder()
+{
+  static QDir folder;
+  return folder;
+}
+
+inline QString BenchFile(const char* AName)
+{
+  return BenchFolder().filePath(QLatin1String(AName));
+}
+
+inline double SecondsSince(std::chrono::steady_clock::time_point AStart)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+}
+
+// Runs a shell command once per iteration and times it; ABefore runs untimed first.
+inline void TimeCommand(benchmark::State& AState, const QByteArray& ACommand, const std::function<void()>& ABefore = {})
+{
+  for (auto _ : AState)
+  {
+    if (ABefore)
+      ABefore();
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(ACommand.constData()) != 0)
+    {
+      AState.SkipWithError("the command failed");
+      return;
+    }
+    AState.SetIterationTime(SecondsSince(start));
+  }
+}
+
+// The tools the benchmarks start inherit the lock folder, so that every process uses
+// the same lock table of the engine.
+inline int RunFirebirdBenchmarks(int argc, char** argv, const std::function<void()>& ASetUp)
+{
+  benchmark::Initialize(&argc, argv);
+  QTemporaryDir folder;
+  qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());
+  qputenv("FIREBIRD_TMP", folder.path().toLocal8Bit());
+  BenchFolder() = QDir(folder.path());
+  ASetUp();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fb_shutdown(0, fb_shutrsn_app_stopped);
+  return 0;
+}

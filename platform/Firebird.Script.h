@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/Exception.h"
+#include "platform/Firebird.Params.h"
+#include "platform/Firebird.ScriptSplitter.h"
+#include "platform/Firebird.Statement.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TIBCConnection;
+class TIBCTransaction;
+
+// What a script does after a statement failed: raise the error (eaFail), stop quietly
+// after rolling its transaction back (eaAbort), or go on with the next statement
+// (eaContinue).
+enum TErrorAction { eaAbort, eaFail, eaContinue };
+
+// Runs a script statement by statement on one transaction. SET TERM, SET AUTODDL and
+// SET NAMES are carried out as isql does; SET SQL DIALECT is accepted when it names
+// the connection's dialect; CREATE DATABASE and CONNECT are refused, because the
+// script runs on a connection that is already open.
+class TIBCScript
+{
+public:
+  explicit TIBCScript(TIBCConnection* AConnection = nullptr);
+  TIBCScript(const TIBCScript&) = delete;
+  TIBCScript& operator=(const TIBCScript&) = delete;
+
+  TIBCConnection* Connection() const noexcept { return FConnection; }
+  void SetConnection(TIBCConnection* AConnection);
+  // The transaction the statements run on; the connection's default one when none.
+  TIBCTransaction* Transaction() const noexcept { return FTransaction; }
+  void SetTransaction(TIBCTransaction* ATransaction);
+  // The script's lines; they are joined with line feeds to one text.
+  QStringList& SQL() noexcept { return FSQL; }
+  // Values for the ":name" parameters of the statements, taken by name.
+  TIBCParams& Params() noexcept { return FParams; }
+  // Commit after each statement that started the transaction itself.
+  bool AutoCommit() const noexcept { return FAutoCommit; }
+  void SetAutoCommit(bool AValue) { FAutoCommit = AValue; }
+  // Commit after each DDL statement, as isql does with SET AUTODDL ON. A script's SET
+  // AUTODDL changes it for the rest of the run only.
+  bool AutoDDL() const noexcept { return FAutoDDL; }
+  void SetAutoDDL(bool AValue) { FAutoDDL = AValue; }
+
+  // Runs every statement. A failure goes to OnError; without a handler the error is
+  // raised (eaFail).
+  void Execute();
+
+  // The statements of the last run (or of the current one).
+  const std::vector<TIBCScriptStatement>& Statements() const noexcept { return FStatements; }
+  // The statement being run or the last one run: its index, start line and column
+  // (from 0, within the script's text), its kind and its rows affected.
+  int StatementIndex() const noexcept { return FStatementIndex; }
+  int StartLine() const;
+  int StartColumn() const;
+  TIBCStatementType StatementType() const noexcept { return FStatementType; }
+  qint64 RowsAffected();
+
+  // Before each statement; setting Omit skips it.
+  std::function<void(TIBCScript& ASender, QString& ASQL, bool& AOmit)> BeforeExecute;
+  // After each statement that succeeded.
+  std::function<void(TIBCScript& ASender, const QString& ASQL)> AfterExecute;
+  // When a statement failed; Action starts as eaFail.
+  std::function<void(TIBCScript& ASender, const Exception& AError, const QString& ASQL, TErrorAction& AAction)> OnError;
+
+private:
+  // False when the run stops.
+  bool RunStatement(const TIBCScriptStatement& AStatement);
+  void Perform(const TIBCScriptStatement& AStatement, const QString& ASQL);
+  void RunSQL(const QString& ASQL);
+  void BindParams();
+  bool HandleError(const Exception& AError, const QString& ASQL);
+  TIBCTransaction& EffectiveTransaction();
+
+  TIBCConnection* FConnection = nullptr;
+  TIBCTransaction* FTransaction = nullptr;
+  QStringList FSQL;
+  TIBCParams FParams;
+  bool FAutoCommit = false;
+  bool FAutoDDL = false;
+  bool FRunAutoDDL = false;
+
+  TIBCSQL FStatement;
+  std::vector<TIBCScriptStatement> FStatements;
+  int FStatementIndex = -1;
+  TIBCStatementType FStatementType = TIBCStatementType::Unknown;
+};

@@ -1,0 +1,110 @@
+#include "platform/Firebird.ScriptSplitter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* KindName(TIBCScriptStatementKind AKind)
+{
+  switch (AKind)
+  {
+  case TIBCScriptStatementKind::SQL: return "SQL";
+  case TIBCScriptStatementKind::SetTerm: return "SetTerm";
+  case TIBCScriptStatementKind::SetAutoDDL: return "SetAutoDDL";
+  case TIBCScriptStatementKind::SetNames: return "SetNames";
+  case TIBCScriptStatementKind::SetSQLDialect: return "SetSQLDialect";
+  case TIBCScriptStatementKind::CreateDatabase: return "CreateDatabase";
+  case TIBCScriptStatementKind::Connect: return "Connect";
+  }
+  return "?";
+}
+
+// One block per statement: "=== line:column kind [argument]", then its text.
+QString Render(const std::vector<TIBCScriptStatement>& AStatements)
+{
+  QString result;
+  for (const TIBCScriptStatement& statement : AStatements)
+  {
+    result += QStringLiteral("=== %1:%2 %3").arg(statement.StartLine).arg(statement.StartColumn).arg(QLatin1String(KindName(statement.Kind)));
+    if (!statement.Argument.isEmpty())
+      result += QLatin1Char(' ') + statement.Argument;
+    result += QLatin1Char('\n') + statement.SQL + QLatin1Char('\n');
+  }
+  return result;
+}
+
+QString ReadText(const QString& APath)
+{
+  QFile file(APath);
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("<cannot read %1>").arg(APath);
+  return QString::fromUtf8(file.readAll());
+}
+
+// The compiler may name this file relative to the build folder, which lies in the
+// source tree: then the folder is found from the test program upwards.
+QDir DataFolder()
+{
+  const QString relative = QStringLiteral("tests/data/script");
+  const QFileInfo source(QStringLiteral(__FILE__));
+  if (source.isAbsolute())
+    return QDir(source.absolutePath() + QStringLiteral("/../data/script"));
+  for (QDir folder(QCoreApplication::applicationDirPath()); !folder.isRoot(); folder.cdUp())
+    if (folder.exists(relative))
+      return QDir(folder.filePath(relative));
+  return QDir(relative);
+}
+
+class TScriptSplitterGolden : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(TScriptSplitterGolden, MatchesExpectedStatements)
+{
+  const QString name = QLatin1String(GetParam());
+  const QString actual = Render(TIBCScriptSplitter::Split(ReadText(DataFolder().filePath(name + QStringLiteral(".sql")))));
+  const QString expected = ReadText(DataFolder().filePath(name + QStringLiteral(".expected")));
+  EXPECT_EQ(expected.toStdString(), actual.toStdString());
+  if (expected != actual)
+  {
+    // Left for comparing with a diff tool, and for taking over once checked.
+    QFile file(QDir::temp().filePath(name + QStringLiteral(".actual")));
+    if (file.open(QIODevice::WriteOnly))
+      file.write(actual.toUtf8());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TScriptSplitterGolden,
+                         ::testing::Values("terminator-in-strings", "comments", "set-term", "isql-commands",
+                                           "multi-char-terminator", "unterminated", "crlf"));
+
+TEST(TScriptSplitter, EmptyAndBlankScriptsHaveNoStatements)
+{
+  EXPECT_TRUE(TIBCScriptSplitter::Split(QString()).empty());
+  EXPECT_TRUE(TIBCScriptSplitter::Split(QStringLiteral(" \n\t;\n;;")).empty());
+}
+
+TEST(TScriptSplitter, AStatementOfOnlyAStringIsKept)
+{
+  const auto statements = TIBCScriptSplitter::Split(QStringLiteral("/* note */ 'text';\n\"name\";"));
+  ASSERT_EQ(2u, statements.size());
+  EXPECT_EQ(QStringLiteral("/* note */ 'text'"), statements[0].SQL);
+  EXPECT_EQ(QStringLiteral("\"name\""), statements[1].SQL);
+}
+
+TEST(TScriptSplitter, CountsLinesAndColumnsFromZero)
+{
+  const auto statements = TIBCScriptSplitter::Split(QStringLiteral("select 1 from rdb$database;\n\n   select 2\n from rdb$database;  select 3 from rdb$database"));
+  ASSERT_EQ(3u, statements.size());
+  EXPECT_EQ(0, statements[0].StartLine);
+  EXPECT_EQ(2, statements[1].StartLine);
+  EXPECT_EQ(3, statements[1].StartColumn);
+  EXPECT_EQ(3, statements[2].StartLine);
+  EXPECT_EQ(21, statements[2].StartColumn);
+}
+
+} // namespace

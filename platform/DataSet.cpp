@@ -176,6 +176,8 @@ private:
   const char* Place(const QByteArray& ARecord)
   {
     const size_t size = size_t(ARecord.size());
+    if (size == 0)
+      return "";
     char* target;
     if (size > BlockSize / 4)
     {
@@ -797,6 +799,7 @@ void TDataSet::ClearRecords()
   FRecords->Clear();
   FView.clear();
   FPosition = -1;
+  FBof = FEof = true;
 }
 
 QByteArray TDataSet::RecordBytes(TBookmark ABookmark) const
@@ -877,8 +880,31 @@ bool TDataSet::RecordIsNull(int ARow, int AFieldIndex) const
   return (data[AFieldIndex / 8] & (1 << (AFieldIndex % 8))) != 0;
 }
 
+QString TDataSet::RecordText(int ARow, int AFieldIndex, bool ADisplay) const
+{
+  if (ARow < 0 || size_t(ARow) >= FView.size() || AFieldIndex < 0 || AFieldIndex >= FieldCount())
+    return QString();
+  const int saved = FReadRow;
+  FReadRow = ARow;
+  QString text;
+  try
+  {
+    const TField& field = Fields(AFieldIndex);
+    text = ADisplay ? field.DisplayText() : field.Text();
+  }
+  catch (...)
+  {
+    FReadRow = saved;
+    throw;
+  }
+  FReadRow = saved;
+  return text;
+}
+
 QVariant TDataSet::CurrentValue(int AFieldIndex) const
 {
+  if (FReadRow >= 0)
+    return RecordValue(FReadRow, AFieldIndex);
   if (FState == dsEdit || FState == dsInsert)
     return FEditValues.at(size_t(AFieldIndex));
   if (FPosition < 0 || size_t(FPosition) >= FView.size())
@@ -989,6 +1015,7 @@ void TDataSet::Resync()
   RebuildView();
   const int position = PositionOf(current);
   MoveTo(position >= 0 ? position : (FView.empty() ? -1 : 0), false);
+  FBof = FEof = FView.empty();
   DataEvent(deDataSetChange);
 }
 
@@ -1173,6 +1200,7 @@ int TDataSet::MoveForward(int ADistance)
     }
     ++moved;
     ++FForwardRecNo;
+    FEof = false;
   }
   if (moved > 0)
     MoveTo(0);

@@ -305,6 +305,9 @@ public:
   // The value of a field of the record at a position from 0, without moving to it.
   QVariant RecordValue(int ARow, int AFieldIndex) const;
   bool RecordIsNull(int ARow, int AFieldIndex) const;
+  // The display text (or with ADisplay off the edit text) of a field of the record at a
+  // position from 0, as the field gives it for that record.
+  QString RecordText(int ARow, int AFieldIndex, bool ADisplay = true) const;
   // Records not read yet can be read (a query that has not fetched all).
   virtual bool CanFetchMore() const { return false; }
   // Reads the next block of records; false when there were none.
@@ -374,6 +377,8 @@ private:
   // The records in their order after the filter, by bookmark.
   std::vector<TBookmark> FView;
   int FPosition = -1;
+  // While RecordText runs: the record the fields read.
+  mutable int FReadRow = -1;
   int FForwardRecNo = 0;
   bool FBof = true;
   bool FEof = true;

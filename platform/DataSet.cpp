@@ -709,6 +709,8 @@ void TDataSet::Open()
       InternalFetch(false);
     RebuildView();
     MoveTo(FView.empty() ? -1 : 0, false);
+    FBof = true;
+    FEof = FView.empty();
     FForwardRecNo = FView.empty() ? 0 : 1;
   }
   catch (...)

@@ -440,7 +440,10 @@ TUpdateStatus TIBCQuery::UpdateStatus() const
 void TIBCQuery::InternalPost(TBookmark ABookmark, const QByteArray& AOld, const QByteArray& ANew)
 {
   if (!FCachedUpdates)
-    return WriteBack(AOld.isEmpty() ? usInserted : usModified, AOld, ANew);
+  {
+    WriteBack(AOld.isEmpty() ? usInserted : usModified, AOld, ANew);
+    return CommitWritten();
+  }
   auto [entry, added] = FUpdates.try_emplace(ABookmark);
   if (added)
   {
@@ -453,7 +456,10 @@ void TIBCQuery::InternalPost(TBookmark ABookmark, const QByteArray& AOld, const 
 void TIBCQuery::InternalDelete(TBookmark ABookmark, const QByteArray& AOld)
 {
   if (!FCachedUpdates)
-    return WriteBack(usDeleted, AOld, QByteArray());
+  {
+    WriteBack(usDeleted, AOld, QByteArray());
+    return CommitWritten();
+  }
   auto [entry, added] = FUpdates.try_emplace(ABookmark);
   if (added)
     entry->second.Original = AOld;
@@ -465,6 +471,13 @@ void TIBCQuery::InternalDelete(TBookmark ABookmark, const QByteArray& AOld)
   }
   entry->second.Status = usDeleted;
   entry->second.Applied = false;
+}
+
+void TIBCQuery::CommitWritten()
+{
+  // Retaining: the query's own cursor reads on in the same transaction.
+  if (FAutoCommit && Connection()->AutoCommit())
+    EffectiveTransaction().CommitRetaining();
 }
 
 void TIBCQuery::ApplyUpdates()
@@ -573,7 +586,7 @@ void TIBCQuery::RunUpdate(const QString& ASQL, const std::vector<std::pair<QStri
 {
   TIBCSQL statement(Connection());
   statement.SetTransaction(&EffectiveTransaction());
-  statement.SetAutoCommit(FAutoCommit && !FCachedUpdates);
+  statement.SetAutoCommit(false);
   statement.SetSQL(ASQL);
   for (const auto& [name, value] : AValues)
     if (TIBCParam* param = statement.Params().FindParam(name))

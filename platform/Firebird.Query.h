@@ -75,7 +75,8 @@ public:
   TIBCTransaction* Transaction() const noexcept { return FStatement.Transaction(); }
   void SetTransaction(TIBCTransaction* ATransaction);
   TIBCTransaction& EffectiveTransaction() const;
-  // Changes posted without cached updates commit a transaction the query started itself.
+  // Changes posted without cached updates are committed at once (retaining), when the
+  // connection's AutoCommit is on too.
   bool AutoCommit() const noexcept { return FAutoCommit; }
   void SetAutoCommit(bool AValue) { FAutoCommit = AValue; }
 
@@ -175,6 +176,7 @@ private:
   void PrepareStatement();
   void DescribeFields();
   void ReadRow(TRecordWriter& AWriter);
+  void CommitWritten();
   void WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const QByteArray& ANew);
   QString TableName() const;
   QStringList KeyFieldNames();

@@ -526,44 +526,35 @@ QString TField::AsString() const
   return ValueText(Value());
 }
 
-int TField::AsInteger() const
+QVariant TField::ValueAs(TFieldType AType) const
 {
   const QVariant value = Value();
-  if (value.isNull())
-    return 0;
-  return ConvertFieldValue(FieldDefOfType(ftInteger), value).toInt();
+  return value.isNull() ? value : ConvertFieldValue(FieldDefOfType(AType), value);
+}
+
+int TField::AsInteger() const
+{
+  return ValueAs(ftInteger).toInt();
 }
 
 qint64 TField::AsLargeInt() const
 {
-  const QVariant value = Value();
-  if (value.isNull())
-    return 0;
-  return ConvertFieldValue(FieldDefOfType(ftLargeint), value).toLongLong();
+  return ValueAs(ftLargeint).toLongLong();
 }
 
 double TField::AsFloat() const
 {
-  const QVariant value = Value();
-  if (value.isNull())
-    return 0;
-  return ConvertFieldValue(FieldDefOfType(ftFloat), value).toDouble();
+  return ValueAs(ftFloat).toDouble();
 }
 
 bool TField::AsBoolean() const
 {
-  const QVariant value = Value();
-  if (value.isNull())
-    return false;
-  return ConvertFieldValue(FieldDefOfType(ftBoolean), value).toBool();
+  return ValueAs(ftBoolean).toBool();
 }
 
 QDateTime TField::AsDateTime() const
 {
-  const QVariant value = Value();
-  if (value.isNull())
-    return QDateTime();
-  return ConvertFieldValue(FieldDefOfType(ftDateTime), value).toDateTime();
+  return ValueAs(ftDateTime).toDateTime();
 }
 
 QByteArray TField::AsBytes() const

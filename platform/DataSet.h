@@ -147,6 +147,9 @@ public:
   QVariant Converted(const QVariant& AValue) const;
 
 private:
+  // The value converted to another type; NULL stays NULL.
+  QVariant ValueAs(TFieldType AType) const;
+
   TDataSet& FDataSet;
   TFieldDef FDef;
   int FIndex;

@@ -147,18 +147,26 @@ QString TMacros::Expand(const QString& ASQL) const
 
 TIBCQuery::TIBCQuery(TIBCConnection* AConnection) : FStatement(AConnection)
 {
+  if (AConnection)
+    AConnection->AttachDataSet(this);
 }
 
 TIBCQuery::~TIBCQuery()
 {
-  // The statement must not outlive a connection the data set's events still use.
   FStatement.Close();
+  // A connection that went first has already let its statements go.
+  if (Connection())
+    Connection()->DetachDataSet(this);
 }
 
 void TIBCQuery::SetConnection(TIBCConnection* AConnection)
 {
   Close();
+  if (Connection())
+    Connection()->DetachDataSet(this);
   FStatement.SetConnection(AConnection);
+  if (AConnection)
+    AConnection->AttachDataSet(this);
 }
 
 void TIBCQuery::SetTransaction(TIBCTransaction* ATransaction)

@@ -323,3 +323,32 @@ TEST_F(FirebirdQueryTest, FilterAndSortActOnTheFetchedRows)
   EXPECT_THROW(FQuery->SetFilter(QStringLiteral("NOPE = 1")), EDatabaseError);
   EXPECT_EQ(Names(), QStringLiteral("name 5,name 1"));
 }
+
+TEST_F(FirebirdQueryTest, DisconnectClosesTheQueriesAndOpenDataSetsReopensThem)
+{
+  FQuery->SetSQL(QStringLiteral("select id from t"));
+  FQuery->Open();
+  TIBCQuery blank(FConnection.get());
+  TIBCQuery other(FConnection.get());
+  other.SetSQL(QStringLiteral("select name from t"));
+  ASSERT_EQ(FConnection->DataSetCount(), 3);
+  EXPECT_EQ(FConnection->DataSets(0), FQuery.get());
+  FConnection->Disconnect();
+  EXPECT_FALSE(FQuery->Active());
+  FConnection->Connect();
+  other.Open();
+  other.Last();
+  FConnection->OpenDataSets();
+  EXPECT_TRUE(FQuery->Active());
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_FALSE(blank.Active());
+  EXPECT_EQ(other.RecNo(), 7);
+
+  TIBCQuery moved(FConnection.get());
+  auto second = OpenEmbedded(Database());
+  moved.SetConnection(second.get());
+  EXPECT_EQ(FConnection->DataSetCount(), 3);
+  EXPECT_EQ(second->DataSetCount(), 1);
+  second.reset();
+  EXPECT_EQ(moved.Connection(), nullptr);
+}

@@ -952,7 +952,6 @@ bool TDataSet::Accepts(TBookmark ABookmark)
 void TDataSet::RebuildView()
 {
   FView.clear();
-  std::vector<bool> deleted;
   for (TBookmark bookmark = 0; bookmark < FRecords->Count(); ++bookmark)
     if (FRecords->Get(bookmark).size() > 0 && Accepts(bookmark))
       FView.push_back(bookmark);

@@ -348,8 +348,9 @@ protected:
   // The stored bytes of a record.
   QByteArray RecordBytes(TBookmark ABookmark) const;
   void ReplaceRecord(TBookmark ABookmark, const QByteArray& ARecord);
-  // Puts a deleted record back where it was, or removes an inserted one.
+  // Gives a changed or deleted record its former bytes again; Resync shows it.
   void RestoreRecord(TBookmark ABookmark, const QByteArray& ARecord);
+  // Removes a record for good; Resync shows the change.
   void DropRecord(TBookmark ABookmark);
   QVariant DecodeValue(const QByteArray& ARecord, int AFieldIndex) const;
   // Rebuilds the order and filter and tells the data sources.

@@ -1,6 +1,7 @@
 #include "platform/Firebird.Connection.h"
 
 #include "platform/Firebird.Error.h"
+#include "platform/Firebird.Query.h"
 #include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Transaction.h"
 
@@ -316,6 +317,8 @@ void TIBCConnection::Disconnect()
 {
   if (!Connected())
     return;
+  for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
+    dataSet->Close();
   ReleaseStatements();
   RollbackTransactions();
   ISC_STATUS_ARRAY status{};
@@ -396,4 +399,21 @@ QString TIBCConnection::ServerVersionFull()
     return QString();
   const int length = std::min(int(quint8(value[1])), int(value.size()) - 2);
   return QString::fromUtf8(value.constData() + 2, length);
+}
+
+void TIBCConnection::OpenDataSets()
+{
+  for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
+    if (auto* query = dynamic_cast<TIBCQuery*>(dataSet); query && !query->Active() && !query->SQL().trimmed().isEmpty())
+      query->Open();
+}
+
+void TIBCConnection::AttachDataSet(TDataSet* ADataSet)
+{
+  FDataSets.push_back(ADataSet);
+}
+
+void TIBCConnection::DetachDataSet(TDataSet* ADataSet)
+{
+  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), ADataSet), FDataSets.end());
 }

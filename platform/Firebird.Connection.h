@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TDataSet;
 class TIBCSQL;
 class TIBCTransaction;
 
@@ -127,6 +128,17 @@ public:
   // connection is not connected.
   isc_db_handle* Handle();
 
+  // The data sets that read through this connection, in the order they were attached;
+  // Disconnect closes them first.
+  int DataSetCount() const noexcept { return int(FDataSets.size()); }
+  TDataSet* DataSets(int AIndex) const { return FDataSets.at(size_t(AIndex)); }
+  // Opens, in attachment order, every query that is closed and has an SQL text that is
+  // not blank (after the connection was closed under them).
+  void OpenDataSets();
+  // Called by the data sets.
+  void AttachDataSet(TDataSet* ADataSet);
+  void DetachDataSet(TDataSet* ADataSet);
+
 private:
   friend class TIBCTransaction;
   friend class TIBCSQL;
@@ -160,4 +172,5 @@ private:
   // told when it goes away.
   std::vector<TIBCTransaction*> FTransactions;
   std::vector<TIBCSQL*> FStatements;
+  std::vector<TDataSet*> FDataSets;
 };

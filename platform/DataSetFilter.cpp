@@ -1,0 +1,488 @@
+#include "platform/DataSetFilter.h"
+
+#include "platform/DataSet.h"
+#include "platform/Firebird.Values.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <vector>
+
+namespace {
+
+bool IsNumber(const QVariant& AValue)
+{
+  switch (AValue.typeId())
+  {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Double:
+  case QMetaType::Bool:
+    return true;
+  default:
+    return AValue.metaType() == QMetaType::fromType<TDecimal>();
+  }
+}
+
+bool IsTemporal(const QVariant& AValue)
+{
+  const int id = AValue.typeId();
+  return id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime;
+}
+
+double NumberOf(const QVariant& AValue, bool& AOk)
+{
+  AOk = true;
+  if (AValue.metaType() == QMetaType::fromType<TDecimal>())
+    return AValue.value<TDecimal>().ToDouble();
+  if (AValue.typeId() == QMetaType::QString)
+  {
+    const QString text = AValue.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+      return 1;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+      return 0;
+    return text.toDouble(&AOk);
+  }
+  return AValue.toDouble(&AOk);
+}
+
+// Milliseconds since a fixed day, so that dates, times and date-times compare alike.
+qint64 TimeOf(const QVariant& AValue, bool& AOk)
+{
+  AOk = true;
+  switch (AValue.typeId())
+  {
+  case QMetaType::QDate: return AValue.toDate().toJulianDay() * 86400000;
+  case QMetaType::QTime: return AValue.toTime().msecsSinceStartOfDay();
+  case QMetaType::QDateTime:
+  {
+    const QDateTime stamp = AValue.toDateTime();
+    return stamp.date().toJulianDay() * 86400000 + stamp.time().msecsSinceStartOfDay();
+  }
+  default: break;
+  }
+  const QString text = AValue.toString().trimmed();
+  for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"})
+  {
+    const QDateTime stamp = QDateTime::fromString(text, QLatin1String(format));
+    if (stamp.isValid())
+      return stamp.date().toJulianDay() * 86400000 + stamp.time().msecsSinceStartOfDay();
+  }
+  for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"})
+  {
+    const QTime time = QTime::fromString(text, QLatin1String(format));
+    if (time.isValid())
+      return time.msecsSinceStartOfDay();
+  }
+  AOk = false;
+  return 0;
+}
+
+template <typename T>
+int Order(T A, T B)
+{
+  return A < B ? -1 : (B < A ? 1 : 0);
+}
+
+} // namespace
+
+int CompareFieldValues(const QVariant& A, const QVariant& B, bool ACaseInsensitive)
+{
+  if (A.isNull() || B.isNull())
+    return Order(!A.isNull(), !B.isNull());
+  if (IsNumber(A) || IsNumber(B))
+  {
+    bool okA = false;
+    bool okB = false;
+    const double a = NumberOf(A, okA);
+    const double b = NumberOf(B, okB);
+    if (okA && okB)
+      return Order(a, b);
+  }
+  if (IsTemporal(A) || IsTemporal(B))
+  {
+    bool okA = false;
+    bool okB = false;
+    const qint64 a = TimeOf(A, okA);
+    const qint64 b = TimeOf(B, okB);
+    if (okA && okB)
+      return Order(a, b);
+  }
+  if (A.typeId() == QMetaType::QByteArray && B.typeId() == QMetaType::QByteArray)
+    return Order(A.toByteArray().compare(B.toByteArray()), 0);
+  const int result = QString::compare(A.toString(), B.toString(), ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  return Order(result, 0);
+}
+
+// --- parsing -------------------------------------------------------------------
+
+class TFilterExpression::TNode
+{
+public:
+  enum TKind { nkField, nkLiteral, nkAnd, nkOr, nkNot, nkCompare, nkLike, nkIsNull, nkIn };
+
+  TKind Kind = nkLiteral;
+  QString Operator;
+  int Field = -1;
+  QVariant Literal;
+  std::vector<std::unique_ptr<TNode>> Children;
+
+  QVariant Value(const std::function<QVariant(int)>& AValue) const
+  {
+    return Kind == nkField ? AValue(Field) : Literal;
+  }
+
+  bool Test(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
+  {
+    switch (Kind)
+    {
+    case nkAnd: return Children[0]->Test(AValue, ACaseInsensitive) && Children[1]->Test(AValue, ACaseInsensitive);
+    case nkOr: return Children[0]->Test(AValue, ACaseInsensitive) || Children[1]->Test(AValue, ACaseInsensitive);
+    case nkNot: return !Children[0]->Test(AValue, ACaseInsensitive);
+    case nkIsNull: return Children[0]->Value(AValue).isNull();
+    case nkCompare: return Compare(AValue, ACaseInsensitive);
+    case nkLike: return Like(AValue, ACaseInsensitive);
+    case nkIn: return In(AValue, ACaseInsensitive);
+    case nkField:
+    {
+      // A Boolean field alone is a condition.
+      const QVariant value = AValue(Field);
+      return !value.isNull() && value.toBool();
+    }
+    default: return Literal.toBool();
+    }
+  }
+
+private:
+  bool Compare(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
+  {
+    const QVariant left = Children[0]->Value(AValue);
+    const QVariant right = Children[1]->Value(AValue);
+    if (left.isNull() || right.isNull())
+      return false;
+    const int order = CompareFieldValues(left, right, ACaseInsensitive);
+    if (Operator == QLatin1String("="))
+      return order == 0;
+    if (Operator == QLatin1String("<>") || Operator == QLatin1String("!="))
+      return order != 0;
+    if (Operator == QLatin1String("<"))
+      return order < 0;
+    if (Operator == QLatin1String("<="))
+      return order <= 0;
+    if (Operator == QLatin1String(">"))
+      return order > 0;
+    return order >= 0;
+  }
+
+  bool Like(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
+  {
+    const QVariant left = Children[0]->Value(AValue);
+    const QVariant right = Children[1]->Value(AValue);
+    if (left.isNull() || right.isNull())
+      return false;
+    QString pattern;
+    for (const QChar c : right.toString())
+    {
+      if (c == QLatin1Char('%'))
+        pattern += QLatin1String(".*");
+      else if (c == QLatin1Char('_'))
+        pattern += QLatin1Char('.');
+      else
+        pattern += QRegularExpression::escape(QString(c));
+    }
+    QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
+                                  QRegularExpression::DotMatchesEverythingOption |
+                                    (ACaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption));
+    return expression.match(left.toString()).hasMatch();
+  }
+
+  bool In(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
+  {
+    const QVariant left = Children[0]->Value(AValue);
+    if (left.isNull())
+      return false;
+    for (size_t i = 1; i < Children.size(); ++i)
+      if (CompareFieldValues(left, Children[i]->Value(AValue), ACaseInsensitive) == 0)
+        return true;
+    return false;
+  }
+};
+
+namespace {
+
+using TNode = TFilterExpression::TNode;
+
+struct TToken
+{
+  enum TKind { tkEnd, tkName, tkQuotedName, tkString, tkNumber, tkSymbol };
+  TKind Kind = tkEnd;
+  QString Text;
+};
+
+class TFilterParser
+{
+public:
+  TFilterParser(const QString& AText, const std::function<int(const QString&)>& AFieldIndex)
+    : FText(AText), FFieldIndex(AFieldIndex)
+  {
+    Advance();
+  }
+
+  std::unique_ptr<TNode> Parse()
+  {
+    auto root = ParseOr();
+    if (FToken.Kind != TToken::tkEnd)
+      Fail();
+    return root;
+  }
+
+private:
+  [[noreturn]] void Fail() const
+  {
+    throw EDatabaseError(QStringLiteral("Invalid filter expression \"%1\" near position %2").arg(FText).arg(FTokenStart + 1));
+  }
+
+  bool IsWord(const char* AWord) const
+  {
+    return FToken.Kind == TToken::tkName && FToken.Text.compare(QLatin1String(AWord), Qt::CaseInsensitive) == 0;
+  }
+  bool IsSymbol(const char* ASymbol) const { return FToken.Kind == TToken::tkSymbol && FToken.Text == QLatin1String(ASymbol); }
+  void Expect(const char* ASymbol)
+  {
+    if (!IsSymbol(ASymbol))
+      Fail();
+    Advance();
+  }
+
+  void Advance()
+  {
+    while (FPos < FText.size() && FText[FPos].isSpace())
+      ++FPos;
+    FTokenStart = FPos;
+    FToken = TToken();
+    if (FPos >= FText.size())
+      return;
+    const QChar c = FText[FPos];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+    {
+      FToken.Kind = c == QLatin1Char('\'') ? TToken::tkString : TToken::tkQuotedName;
+      ++FPos;
+      for (;;)
+      {
+        if (FPos >= FText.size())
+          Fail();
+        if (FText[FPos] == c)
+        {
+          if (FPos + 1 < FText.size() && FText[FPos + 1] == c)
+            FPos += 1;
+          else
+            break;
+        }
+        FToken.Text += FText[FPos++];
+      }
+      ++FPos;
+    }
+    else if (c.isDigit() || (c == QLatin1Char('.') && FPos + 1 < FText.size() && FText[FPos + 1].isDigit()))
+    {
+      FToken.Kind = TToken::tkNumber;
+      while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == QLatin1Char('.')))
+        FToken.Text += FText[FPos++];
+    }
+    else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$'))
+    {
+      FToken.Kind = TToken::tkName;
+      while (FPos < FText.size() && (FText[FPos].isLetterOrNumber() || FText[FPos] == QLatin1Char('_') || FText[FPos] == QLatin1Char('$')))
+        FToken.Text += FText[FPos++];
+    }
+    else
+    {
+      FToken.Kind = TToken::tkSymbol;
+      const QString two = FText.mid(FPos, 2);
+      if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=") || two == QLatin1String("!="))
+        FToken.Text = two;
+      else if (QStringLiteral("=<>(),-").contains(c))
+        FToken.Text = c;
+      else
+        Fail();
+      FPos += FToken.Text.size();
+    }
+  }
+
+  static std::unique_ptr<TNode> Make(TNode::TKind AKind, std::unique_ptr<TNode> ALeft, std::unique_ptr<TNode> ARight = nullptr)
+  {
+    auto node = std::make_unique<TNode>();
+    node->Kind = AKind;
+    node->Children.push_back(std::move(ALeft));
+    if (ARight)
+      node->Children.push_back(std::move(ARight));
+    return node;
+  }
+
+  std::unique_ptr<TNode> ParseOr()
+  {
+    auto left = ParseAnd();
+    while (IsWord("OR"))
+    {
+      Advance();
+      left = Make(TNode::nkOr, std::move(left), ParseAnd());
+    }
+    return left;
+  }
+
+  std::unique_ptr<TNode> ParseAnd()
+  {
+    auto left = ParseNot();
+    while (IsWord("AND"))
+    {
+      Advance();
+      left = Make(TNode::nkAnd, std::move(left), ParseNot());
+    }
+    return left;
+  }
+
+  std::unique_ptr<TNode> ParseNot()
+  {
+    if (IsWord("NOT"))
+    {
+      Advance();
+      return Make(TNode::nkNot, ParseNot());
+    }
+    return ParseCondition();
+  }
+
+  std::unique_ptr<TNode> ParseCondition()
+  {
+    if (IsSymbol("("))
+    {
+      Advance();
+      auto inner = ParseOr();
+      Expect(")");
+      return inner;
+    }
+    auto left = ParseOperand();
+    bool negated = false;
+    if (IsWord("IS"))
+    {
+      Advance();
+      if (IsWord("NOT"))
+      {
+        negated = true;
+        Advance();
+      }
+      if (!IsWord("NULL"))
+        Fail();
+      Advance();
+      auto test = Make(TNode::nkIsNull, std::move(left));
+      return negated ? Make(TNode::nkNot, std::move(test)) : std::move(test);
+    }
+    if (IsWord("NOT"))
+    {
+      negated = true;
+      Advance();
+    }
+    std::unique_ptr<TNode> condition;
+    if (IsWord("LIKE"))
+    {
+      Advance();
+      condition = Make(TNode::nkLike, std::move(left), ParseOperand());
+    }
+    else if (IsWord("IN"))
+    {
+      Advance();
+      Expect("(");
+      condition = Make(TNode::nkIn, std::move(left));
+      condition->Children.push_back(ParseOperand());
+      while (IsSymbol(","))
+      {
+        Advance();
+        condition->Children.push_back(ParseOperand());
+      }
+      Expect(")");
+    }
+    else if (!negated && FToken.Kind == TToken::tkSymbol && QStringList{"=", "<>", "!=", "<", "<=", ">", ">="}.contains(FToken.Text))
+    {
+      const QString op = FToken.Text;
+      Advance();
+      condition = Make(TNode::nkCompare, std::move(left), ParseOperand());
+      condition->Operator = op;
+    }
+    else if (!negated && left->Kind == TNode::nkField)
+      return left;
+    else
+      Fail();
+    return negated ? Make(TNode::nkNot, std::move(condition)) : std::move(condition);
+  }
+
+  std::unique_ptr<TNode> ParseOperand()
+  {
+    auto node = std::make_unique<TNode>();
+    bool negative = false;
+    if (IsSymbol("-"))
+    {
+      negative = true;
+      Advance();
+    }
+    switch (FToken.Kind)
+    {
+    case TToken::tkNumber:
+    {
+      bool ok = false;
+      const double number = FToken.Text.toDouble(&ok);
+      if (!ok)
+        Fail();
+      node->Literal = negative ? -number : number;
+      break;
+    }
+    case TToken::tkString:
+      node->Literal = FToken.Text;
+      break;
+    case TToken::tkName:
+      if (IsWord("NULL"))
+        break;
+      if (IsWord("TRUE") || IsWord("FALSE"))
+      {
+        node->Literal = IsWord("TRUE");
+        break;
+      }
+      [[fallthrough]];
+    case TToken::tkQuotedName:
+    {
+      node->Kind = TNode::nkField;
+      node->Field = FFieldIndex(FToken.Text);
+      if (node->Field < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(FToken.Text));
+      break;
+    }
+    default:
+      Fail();
+    }
+    if (negative && FToken.Kind != TToken::tkNumber)
+      Fail();
+    Advance();
+    return node;
+  }
+
+  QString FText;
+  std::function<int(const QString&)> FFieldIndex;
+  qsizetype FPos = 0;
+  qsizetype FTokenStart = 0;
+  TToken FToken;
+};
+
+} // namespace
+
+TFilterExpression::TFilterExpression(const QString& AText, const std::function<int(const QString&)>& AFieldIndex)
+  : FRoot(TFilterParser(AText, AFieldIndex).Parse())
+{
+}
+
+TFilterExpression::~TFilterExpression() = default;
+
+bool TFilterExpression::Evaluate(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
+{
+  return FRoot->Test(AValue, ACaseInsensitive);
+}

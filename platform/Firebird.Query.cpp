@@ -1,0 +1,667 @@
+#include "platform/Firebird.Query.h"
+
+#include "platform/Firebird.Blob.h"
+#include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Error.h"
+#include "platform/Firebird.Transaction.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsMacroChar(QChar AChar)
+{
+  return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
+}
+
+// Calls AFound with the place and name of every "&name" outside quotes and comments.
+void ForEachMacro(const QString& ASQL, const std::function<void(qsizetype, qsizetype, const QString&)>& AFound)
+{
+  const qsizetype size = ASQL.size();
+  for (qsizetype i = 0; i < size; ++i)
+  {
+    const QChar c = ASQL[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+    {
+      const qsizetype end = ASQL.indexOf(c, i + 1);
+      i = end < 0 ? size : end;
+    }
+    else if (c == QLatin1Char('-') && i + 1 < size && ASQL[i + 1] == QLatin1Char('-'))
+    {
+      const qsizetype end = ASQL.indexOf(QLatin1Char('\n'), i);
+      i = end < 0 ? size : end;
+    }
+    else if (c == QLatin1Char('/') && i + 1 < size && ASQL[i + 1] == QLatin1Char('*'))
+    {
+      const qsizetype end = ASQL.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? size : end + 1;
+    }
+    else if (c == QLatin1Char('&') && i + 1 < size && IsMacroChar(ASQL[i + 1]))
+    {
+      qsizetype end = i + 1;
+      while (end < size && IsMacroChar(ASQL[end]))
+        ++end;
+      AFound(i, end - i, ASQL.mid(i + 1, end - i - 1));
+      i = end - 1;
+    }
+  }
+}
+
+bool SameValue(const QVariant& A, const QVariant& B)
+{
+  return A.isNull() == B.isNull() && (A.isNull() || A == B);
+}
+
+QString QuotedName(const QString& AName)
+{
+  return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Bytes a character of a character set takes at most, by its id.
+int BytesPerChar(int ACharsetId)
+{
+  switch (ACharsetId)
+  {
+  case 3: return 3;  // UNICODE_FSS
+  case 4: return 4;  // UTF8
+  case 5:            // SJIS_0208
+  case 6:            // EUCJ_0208
+  case 44:           // KSC_5601
+  case 56:           // BIG_5
+  case 57:           // GB_2312
+  case 67:           // GBK
+  case 68:           // CP943C
+  case 69: return 2; // GB18030 (up to 4, counted as the server does)
+  default: return 1;
+  }
+}
+
+} // namespace
+
+// --- TMacros --------------------------------------------------------------------------
+
+TMacro* TMacros::FindMacro(const QString& AName)
+{
+  for (const auto& macro : FItems)
+    if (macro->Name().compare(AName, Qt::CaseInsensitive) == 0)
+      return macro.get();
+  return nullptr;
+}
+
+const TMacro* TMacros::FindMacro(const QString& AName) const
+{
+  return const_cast<TMacros*>(this)->FindMacro(AName);
+}
+
+TMacro& TMacros::MacroByName(const QString& AName)
+{
+  if (TMacro* macro = FindMacro(AName))
+    return *macro;
+  throw EDAError(QStringLiteral("Macro '%1' not found").arg(AName));
+}
+
+TMacro& TMacros::Add(const QString& AName)
+{
+  FItems.push_back(std::make_unique<TMacro>(AName));
+  return *FItems.back();
+}
+
+void TMacros::Scan(const QString& ASQL)
+{
+  std::vector<std::unique_ptr<TMacro>> old = std::move(FItems);
+  FItems.clear();
+  ForEachMacro(ASQL, [&](qsizetype, qsizetype, const QString& AName) {
+    if (FindMacro(AName))
+      return;
+    TMacro& macro = Add(AName);
+    for (const auto& previous : old)
+      if (previous->Name().compare(AName, Qt::CaseInsensitive) == 0)
+        macro.SetValue(previous->Value());
+  });
+}
+
+void TMacros::AssignValues(const TMacros& ASource)
+{
+  for (const auto& macro : FItems)
+    if (const TMacro* source = ASource.FindMacro(macro->Name()))
+      macro->SetValue(source->Value());
+}
+
+QString TMacros::Expand(const QString& ASQL) const
+{
+  QString result;
+  qsizetype copied = 0;
+  ForEachMacro(ASQL, [&](qsizetype APos, qsizetype ALength, const QString& AName) {
+    if (const TMacro* macro = FindMacro(AName))
+    {
+      result += QStringView(ASQL).mid(copied, APos - copied);
+      result += macro->Value();
+      copied = APos + ALength;
+    }
+  });
+  result += QStringView(ASQL).mid(copied);
+  return result;
+}
+
+// --- TIBCQuery ------------------------------------------------------------------------
+
+TIBCQuery::TIBCQuery(TIBCConnection* AConnection) : FStatement(AConnection)
+{
+  if (AConnection)
+    AConnection->AttachDataSet(this);
+}
+
+TIBCQuery::~TIBCQuery()
+{
+  FStatement.Close();
+  // A connection that went first has already let its statements go.
+  if (Connection())
+    Connection()->DetachDataSet(this);
+}
+
+void TIBCQuery::SetConnection(TIBCConnection* AConnection)
+{
+  Close();
+  if (Connection())
+    Connection()->DetachDataSet(this);
+  FStatement.SetConnection(AConnection);
+  if (AConnection)
+    AConnection->AttachDataSet(this);
+}
+
+void TIBCQuery::SetTransaction(TIBCTransaction* ATransaction)
+{
+  Close();
+  FStatement.SetTransaction(ATransaction);
+}
+
+TIBCTransaction& TIBCQuery::EffectiveTransaction() const
+{
+  if (FStatement.Transaction())
+    return *FStatement.Transaction();
+  if (!FStatement.Connection())
+    throw EDAError(QStringLiteral("The query has no connection"));
+  return *FStatement.Connection()->DefaultTransaction();
+}
+
+void TIBCQuery::SetSQL(const QString& ASQL)
+{
+  Close();
+  FSQL = ASQL;
+  std::vector<std::pair<QString, QVariant>> values;
+  for (int i = 0; i < FParams.Count(); ++i)
+    values.emplace_back(FParams.Items(i).Name(), FParams.Items(i).Value());
+  FParams.Clear();
+  for (const QString& name : ParseSQLParameters(ASQL).Names)
+  {
+    if (FParams.FindParam(name))
+      continue;
+    TIBCParam& param = FParams.Add(name);
+    for (const auto& [oldName, value] : values)
+      if (oldName.compare(name, Qt::CaseInsensitive) == 0)
+        param.SetValue(value);
+  }
+  FMacros.Scan(ASQL);
+  FPrimaryKeyRead = false;
+}
+
+void TIBCQuery::SetUniDirectional(bool AValue)
+{
+  if (Active())
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+  FForwardOnly = AValue;
+}
+
+void TIBCQuery::SetCachedUpdates(bool AValue)
+{
+  if (Active())
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+  FCachedUpdates = AValue;
+}
+
+void TIBCQuery::PrepareStatement()
+{
+  const QString text = FinalSQL();
+  if (FStatement.SQL() != text)
+    FStatement.SetSQL(text);
+  TIBCParams& target = FStatement.Params();
+  for (int i = 0; i < target.Count(); ++i)
+  {
+    const TIBCParam* source = FParams.FindParam(target.Items(i).Name());
+    target.Items(i).SetValue(source ? source->Value() : QVariant());
+  }
+}
+
+void TIBCQuery::Prepare()
+{
+  PrepareStatement();
+  FStatement.Prepare();
+}
+
+void TIBCQuery::UnPrepare()
+{
+  Close();
+  FStatement.Unprepare();
+}
+
+QString TIBCQuery::Plan()
+{
+  if (!FStatement.Prepared())
+    Prepare();
+  return FStatement.Plan();
+}
+
+QString TIBCQuery::ExplainedPlan()
+{
+  if (!FStatement.Prepared())
+    Prepare();
+  return FStatement.ExplainedPlan();
+}
+
+void TIBCQuery::InternalOpen()
+{
+  PrepareStatement();
+  FStatement.Execute();
+  if (!FStatement.ReturnsRows())
+  {
+    FStatement.Close();
+    throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+  }
+  FUpdates.clear();
+  DescribeFields();
+}
+
+void TIBCQuery::DescribeFields()
+{
+  FieldDefs().Clear();
+  FColumns.clear();
+  const bool unicode = Connection()->Options().UseUnicode || Connection()->ConnectionCharset().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+  for (int i = 0; i < FStatement.FieldCount(); ++i)
+  {
+    const TIBCSQLField& column = FStatement.Fields(i);
+    QString name = column.Alias();
+    for (int n = 1; FieldDefs().IndexOf(name) >= 0; ++n)
+      name = column.Alias() + QLatin1Char('_') + QString::number(n);
+    TFieldType type = ftString;
+    int size = 0;
+    switch (column.DataType())
+    {
+    case TIBCDataType::SmallInt: type = column.Scale() > 0 ? ftBCD : ftSmallint; break;
+    case TIBCDataType::Integer: type = column.Scale() > 0 ? ftBCD : ftInteger; break;
+    case TIBCDataType::BigInt: type = column.Scale() > 0 ? ftFMTBcd : ftLargeint; break;
+    case TIBCDataType::Float:
+    case TIBCDataType::Double: type = ftFloat; break;
+    case TIBCDataType::Date: type = ftDate; break;
+    case TIBCDataType::Time: type = ftTime; break;
+    case TIBCDataType::TimeStamp: type = ftDateTime; break;
+    case TIBCDataType::Boolean: type = ftBoolean; break;
+    case TIBCDataType::Char:
+    case TIBCDataType::VarChar:
+    {
+      const bool fixed = column.DataType() == TIBCDataType::Char;
+      if (column.IsBinary())
+      {
+        type = fixed ? ftBytes : ftVarBytes;
+        size = column.Size();
+      }
+      else
+      {
+        type = fixed ? ftFixedChar : (unicode ? ftWideString : ftString);
+        size = column.Size() / BytesPerChar(column.SubType() & 0xFF);
+      }
+      break;
+    }
+    case TIBCDataType::Blob: type = column.IsBinary() ? ftBlob : ftMemo; break;
+    default: break;
+    }
+    TFieldDef& def = FieldDefs().Add(name, type, size, !column.Nullable());
+    def.Scale = column.Scale();
+    def.Origin = column.Relation();
+    FColumns.push_back({column.Relation(), column.Name()});
+  }
+}
+
+void TIBCQuery::ReadRow(TRecordWriter& AWriter)
+{
+  const bool utf8 = Connection()->Codec().Charset().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+  for (int i = 0; i < FStatement.FieldCount(); ++i)
+  {
+    const TIBCSQLField& column = FStatement.Fields(i);
+    if (column.IsNull())
+    {
+      AWriter.AddNull();
+      continue;
+    }
+    switch (FieldDefs().Items(i).DataType)
+    {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: AWriter.AddInteger(column.AsLargeInt()); break;
+    case ftBCD:
+    case ftFMTBcd: AWriter.AddInteger(column.AsDecimal().Rescaled(column.Scale()).Value); break;
+    case ftFloat: AWriter.AddFloat(column.AsFloat()); break;
+    case ftBoolean: AWriter.AddInteger(column.AsBoolean() ? 1 : 0); break;
+    case ftDate: AWriter.AddDateTime(column.AsDate().toJulianDay(), 0); break;
+    case ftTime: AWriter.AddDateTime(0, column.AsTime().msecsSinceStartOfDay()); break;
+    case ftDateTime:
+    {
+      const QDateTime stamp = column.AsDateTime();
+      AWriter.AddDateTime(stamp.date().toJulianDay(), stamp.time().msecsSinceStartOfDay());
+      break;
+    }
+    case ftBytes:
+    case ftVarBytes: AWriter.AddBytes(column.AsBytes()); break;
+    case ftBlob:
+    case ftMemo:
+    {
+      const ISC_QUAD id = column.BlobId();
+      quint64 reference = 0;
+      std::memcpy(&reference, &id, sizeof(reference));
+      AWriter.AddBlobReference(reference);
+      break;
+    }
+    default:
+      if (utf8 && column.DataType() == TIBCDataType::VarChar)
+        AWriter.AddText(column.AsBytes());
+      else
+        AWriter.AddText(column.AsString().toUtf8());
+    }
+  }
+}
+
+bool TIBCQuery::InternalFetch(bool AAll)
+{
+  if (!FStatement.Active())
+    return false;
+  TRecordWriter writer(FieldDefs());
+  const bool all = (AAll || FFetchAll) && !FForwardOnly;
+  const int block = FForwardOnly ? 1 : FFetchRows;
+  int fetched = 0;
+  while ((all || fetched < block) && FStatement.Fetch())
+  {
+    ReadRow(writer);
+    if (FForwardOnly)
+      ClearRecords();
+    AddRecord(writer.Take());
+    ++fetched;
+  }
+  if (fetched > 0 && AfterFetch)
+    AfterFetch(*this);
+  return fetched > 0;
+}
+
+void TIBCQuery::InternalClose()
+{
+  FStatement.Close();
+  FUpdates.clear();
+}
+
+QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId) const
+{
+  ISC_QUAD id;
+  std::memcpy(&id, &AId, sizeof(id));
+  TIBCTransaction& transaction = EffectiveTransaction();
+  if (!transaction.Active())
+    transaction.StartTransaction();
+  const QByteArray bytes = ReadFirebirdBlob(*Connection(), transaction, id);
+  if (FieldDefs().Items(AFieldIndex).DataType == ftMemo)
+    return Connection()->Codec().Decode(bytes);
+  return bytes;
+}
+
+void TIBCQuery::Refresh()
+{
+  CheckActive();
+  CheckBrowseMode();
+  const int recNo = RecNo();
+  DisableControls();
+  try
+  {
+    Close();
+    Open();
+    if (recNo > 1 && !UniDirectional())
+      MoveBy(recNo - 1);
+  }
+  catch (...)
+  {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  if (AfterRefresh)
+    AfterRefresh(*this);
+}
+
+// --- writing back -------------------------------------------------------------------
+
+bool TIBCQuery::UpdatesPending() const
+{
+  return !FUpdates.empty();
+}
+
+TUpdateStatus TIBCQuery::UpdateStatus() const
+{
+  const auto found = FUpdates.find(GetBookmark());
+  return found == FUpdates.end() ? usUnmodified : found->second.Status;
+}
+
+void TIBCQuery::InternalPost(TBookmark ABookmark, const QByteArray& AOld, const QByteArray& ANew)
+{
+  if (!FCachedUpdates)
+  {
+    WriteBack(AOld.isEmpty() ? usInserted : usModified, AOld, ANew);
+    return CommitWritten();
+  }
+  auto [entry, added] = FUpdates.try_emplace(ABookmark);
+  if (added)
+  {
+    entry->second.Status = AOld.isEmpty() ? usInserted : usModified;
+    entry->second.Original = AOld;
+  }
+  entry->second.Applied = false;
+}
+
+void TIBCQuery::InternalDelete(TBookmark ABookmark, const QByteArray& AOld)
+{
+  if (!FCachedUpdates)
+  {
+    WriteBack(usDeleted, AOld, QByteArray());
+    return CommitWritten();
+  }
+  auto [entry, added] = FUpdates.try_emplace(ABookmark);
+  if (added)
+    entry->second.Original = AOld;
+  else if (entry->second.Status == usInserted && !entry->second.Applied)
+  {
+    // Never written: nothing to undo in the database.
+    FUpdates.erase(entry);
+    return;
+  }
+  entry->second.Status = usDeleted;
+  entry->second.Applied = false;
+}
+
+void TIBCQuery::CommitWritten()
+{
+  // Retaining: the query's own cursor reads on in the same transaction.
+  if (FAutoCommit && Connection()->AutoCommit())
+    EffectiveTransaction().CommitRetaining();
+}
+
+void TIBCQuery::ApplyUpdates()
+{
+  CheckActive();
+  CheckBrowseMode();
+  TIBCTransaction& transaction = EffectiveTransaction();
+  const bool started = !transaction.Active();
+  if (started)
+    transaction.StartTransaction();
+  RunUpdate(QStringLiteral("SAVEPOINT REREDURE_APPLY_UPDATES"), {}, false);
+  try
+  {
+    for (auto& [bookmark, update] : FUpdates)
+      if (!update.Applied)
+        WriteBack(update.Status, update.Original, update.Status == usDeleted ? QByteArray() : RecordBytes(bookmark));
+  }
+  catch (...)
+  {
+    RunUpdate(QStringLiteral("ROLLBACK TO SAVEPOINT REREDURE_APPLY_UPDATES"), {}, false);
+    RunUpdate(QStringLiteral("RELEASE SAVEPOINT REREDURE_APPLY_UPDATES"), {}, false);
+    if (started)
+      transaction.Rollback();
+    throw;
+  }
+  RunUpdate(QStringLiteral("RELEASE SAVEPOINT REREDURE_APPLY_UPDATES"), {}, false);
+  for (auto& entry : FUpdates)
+    entry.second.Applied = true;
+  if (started && FAutoCommit)
+    transaction.Commit();
+}
+
+void TIBCQuery::CommitUpdates()
+{
+  FUpdates.clear();
+}
+
+void TIBCQuery::CancelUpdates()
+{
+  if (!Active())
+    return FUpdates.clear();
+  Cancel();
+  for (const auto& [bookmark, update] : FUpdates)
+  {
+    if (update.Status == usInserted)
+      DropRecord(bookmark);
+    else
+      RestoreRecord(bookmark, update.Original);
+  }
+  FUpdates.clear();
+  Resync();
+}
+
+QString TIBCQuery::TableName() const
+{
+  if (!FUpdatingTable.isEmpty())
+    return FUpdatingTable;
+  for (const TColumn& column : FColumns)
+    if (!column.Relation.isEmpty())
+      return column.Relation;
+  return QString();
+}
+
+QStringList TIBCQuery::KeyFieldNames()
+{
+  if (!FKeyFields.isEmpty())
+    return FKeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (!FPrimaryKeyRead)
+  {
+    FPrimaryKey.clear();
+    TIBCSQL query(Connection());
+    query.SetTransaction(&EffectiveTransaction());
+    query.SetSQL(QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS c "
+                                "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                                "WHERE c.RDB$RELATION_NAME = :TABLE_NAME AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                "ORDER BY s.RDB$FIELD_POSITION"));
+    query.ParamByName(QStringLiteral("TABLE_NAME")).SetValue(TableName());
+    query.Execute();
+    QStringList columns;
+    while (query.Fetch())
+      columns.append(query.Fields(0).AsString());
+    // The key as fields of the query, found by their columns.
+    for (const QString& column : columns)
+      for (size_t i = 0; i < FColumns.size(); ++i)
+        if (FColumns[i].Relation == TableName() && FColumns[i].Name == column)
+        {
+          FPrimaryKey.append(FieldDefs().Items(int(i)).Name);
+          break;
+        }
+    if (FPrimaryKey.size() != columns.size())
+      FPrimaryKey.clear();
+    FPrimaryKeyRead = true;
+  }
+  return FPrimaryKey;
+}
+
+QVariant TIBCQuery::RecordFieldValue(const QByteArray& ARecord, const QString& AName)
+{
+  const int index = FieldDefs().IndexOf(AName);
+  if (index < 0)
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AName));
+  return ARecord.isEmpty() ? QVariant() : DecodeValue(ARecord, index);
+}
+
+void TIBCQuery::RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow)
+{
+  TIBCSQL statement(Connection());
+  statement.SetTransaction(&EffectiveTransaction());
+  statement.SetAutoCommit(false);
+  statement.SetSQL(ASQL);
+  for (const auto& [name, value] : AValues)
+    if (TIBCParam* param = statement.Params().FindParam(name))
+      param->SetValue(value);
+  statement.Execute();
+  if (AOneRow && statement.RowsAffected() != 1)
+    throw EDatabaseError(QStringLiteral("Update failed: %1 records found instead of 1 (the record was changed or deleted by another user, or its key is not unique)")
+                           .arg(statement.RowsAffected()));
+}
+
+void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const QByteArray& ANew)
+{
+  const QString& custom = AStatus == usInserted ? FSQLInsert : AStatus == usModified ? FSQLUpdate : FSQLDelete;
+  std::vector<std::pair<QString, QVariant>> values;
+  if (!custom.isEmpty())
+  {
+    for (const QString& name : ParseSQLParameters(custom).Names)
+    {
+      const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && FieldDefs().IndexOf(name.mid(4)) >= 0;
+      values.emplace_back(name, RecordFieldValue(old ? AOld : ANew, old ? name.mid(4) : name));
+    }
+    return RunUpdate(custom, values, AStatus != usInserted);
+  }
+  const QString table = TableName();
+  if (table.isEmpty())
+    throw EDatabaseError(QStringLiteral("The record cannot be written back: the query has no table to update"));
+  QStringList assignments;
+  QStringList columns;
+  QStringList placeholders;
+  for (int i = 0; i < FieldDefs().Count(); ++i)
+  {
+    if (FColumns[size_t(i)].Relation != table)
+      continue;
+    const QVariant value = RecordFieldValue(ANew, FieldDefs().Items(i).Name);
+    if (AStatus == usModified && SameValue(value, RecordFieldValue(AOld, FieldDefs().Items(i).Name)))
+      continue;
+    const QString param = QStringLiteral("NEW_%1").arg(i);
+    values.emplace_back(param, value);
+    columns.append(QuotedName(FColumns[size_t(i)].Name));
+    placeholders.append(QLatin1Char(':') + param);
+    assignments.append(columns.last() + QStringLiteral(" = :") + param);
+  }
+  if (AStatus == usInserted)
+  {
+    if (columns.isEmpty())
+      throw EDatabaseError(QStringLiteral("The record cannot be written back: none of its fields is a column of %1").arg(table));
+    return RunUpdate(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QuotedName(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+                     values, false);
+  }
+  if (AStatus == usModified && assignments.isEmpty())
+    return;
+  const QStringList keys = KeyFieldNames();
+  if (keys.isEmpty())
+    throw EDatabaseError(QStringLiteral("The record cannot be written back: the table %1 has no primary key and the query names no key fields").arg(table));
+  QStringList conditions;
+  for (const QString& key : keys)
+  {
+    const int index = FieldDefs().IndexOf(key);
+    if (index < 0)
+      throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(key));
+    const QString param = QStringLiteral("OLD_%1").arg(index);
+    values.emplace_back(param, RecordFieldValue(AOld, key));
+    conditions.append(QuotedName(FColumns[size_t(index)].Name) + QStringLiteral(" = :") + param);
+  }
+  const QString where = conditions.join(QStringLiteral(" AND "));
+  if (AStatus == usModified)
+    RunUpdate(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(QuotedName(table), assignments.join(QStringLiteral(", ")), where), values, true);
+  else
+    RunUpdate(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuotedName(table), where), values, true);
+}

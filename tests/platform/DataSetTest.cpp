@@ -1,0 +1,130 @@
+#include "platform/DataSource.h"
+#include "platform/MemTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control bound to one field: it shows the field's text and holds what the user typed.
+struct TBoundEdit
+{
+  explicit TBoundEdit(TDataSource& ASource, const QString& AField)
+  {
+    Link.SetDataSource(&ASource);
+    Link.SetFieldName(AField);
+    Link.OnDataChange = [this](TFieldDataLink& ALink) {
+      ++Loads;
+      Text = ALink.Field() ? ALink.Field()->AsString() : QString();
+    };
+    Link.OnEditingChange = [this](TFieldDataLink& ALink) { EditingSeen.append(ALink.Editing()); };
+    Link.OnUpdateData = [this](TFieldDataLink& ALink) { ALink.Field()->SetAsString(Text); };
+    Link.Reset();
+  }
+
+  void Type(const QString& AText)
+  {
+    Link.Edit();
+    Text = AText;
+    Link.Modified();
+  }
+
+  TFieldDataLink Link;
+  QString Text;
+  int Loads = 0;
+  QList<bool> EditingSeen;
+};
+
+class DataSetTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FTable.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    FTable.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    FTable.Open();
+    for (int i = 1; i <= 3; ++i)
+    {
+      FTable.Append();
+      FTable.Fields(0).SetAsInteger(i);
+      FTable.Fields(1).SetAsString(QStringLiteral("name %1").arg(i));
+      FTable.Post();
+    }
+    FTable.First();
+  }
+
+  TMemTable FTable;
+  TDataSource FSource{&FTable};
+};
+
+} // namespace
+
+TEST_F(DataSetTest, AFieldLinkFollowsRecordsAndValues)
+{
+  TBoundEdit edit(FSource, QStringLiteral("NAME"));
+  ASSERT_NE(edit.Link.Field(), nullptr);
+  EXPECT_TRUE(edit.Link.Active());
+  EXPECT_EQ(edit.Text, QStringLiteral("name 1"));
+  FTable.Next();
+  EXPECT_EQ(edit.Text, QStringLiteral("name 2"));
+
+  // A change of another field does not reload the control; one of its own does.
+  FTable.Edit();
+  const int loads = edit.Loads;
+  FTable.Fields(0).SetAsInteger(20);
+  EXPECT_EQ(edit.Loads, loads);
+  FTable.Fields(1).SetAsString(QStringLiteral("set in code"));
+  EXPECT_EQ(edit.Text, QStringLiteral("set in code"));
+  FTable.Cancel();
+  EXPECT_EQ(edit.Text, QStringLiteral("name 2"));
+
+  FTable.Close();
+  EXPECT_FALSE(edit.Link.Active());
+  EXPECT_EQ(edit.Link.Field(), nullptr);
+  EXPECT_EQ(edit.Text, QString());
+}
+
+TEST_F(DataSetTest, AFieldLinkWritesBackWhenTheRecordIsPosted)
+{
+  TBoundEdit edit(FSource, QStringLiteral("NAME"));
+  edit.Type(QStringLiteral("typed"));
+  EXPECT_EQ(FTable.State(), dsEdit);
+  EXPECT_EQ(edit.EditingSeen, QList<bool>{true});
+  EXPECT_TRUE(edit.Link.IsModified());
+  FTable.Post();
+  EXPECT_FALSE(edit.Link.IsModified());
+  EXPECT_EQ(edit.EditingSeen, (QList<bool>{true, false}));
+  EXPECT_EQ(FTable.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("typed"));
+
+  // Moving away posts, and the control's text goes with it.
+  edit.Type(QStringLiteral("moved"));
+  FTable.Next();
+  FTable.Prior();
+  EXPECT_EQ(FTable.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("moved"));
+
+  // A data source without AutoEdit leaves the data set alone.
+  FSource.SetAutoEdit(false);
+  EXPECT_FALSE(edit.Link.Edit());
+  EXPECT_EQ(FTable.State(), dsBrowse);
+
+  // A value the field refuses stays in the control and the record in edit state.
+  FSource.SetAutoEdit(true);
+  TBoundEdit number(FSource, QStringLiteral("ID"));
+  number.Type(QStringLiteral("not a number"));
+  EXPECT_THROW(FTable.Post(), EDatabaseError);
+  EXPECT_EQ(FTable.State(), dsEdit);
+  EXPECT_EQ(number.Text, QStringLiteral("not a number"));
+  number.Link.Reset();
+  EXPECT_EQ(number.Text, QStringLiteral("1"));
+  FTable.Cancel();
+}
+
+TEST_F(DataSetTest, ADisabledSourceTellsItsLinksNothing)
+{
+  TBoundEdit edit(FSource, QStringLiteral("NAME"));
+  FSource.SetEnabled(false);
+  EXPECT_FALSE(edit.Link.Active());
+  FTable.Last();
+  EXPECT_EQ(edit.Text, QString());
+  FSource.SetEnabled(true);
+  EXPECT_EQ(edit.Text, QStringLiteral("name 3"));
+}

@@ -1,0 +1,354 @@
+#include "tests/platform/FirebirdTestConnection.h"
+
+#include "platform/Firebird.Error.h"
+#include "platform/Firebird.Query.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FirebirdQueryTest : public TFirebirdDatabaseTest
+{
+protected:
+  void SetUp() override
+  {
+    TFirebirdDatabaseTest::SetUp();
+    FConnection = OpenEmbedded(Database());
+    ExecuteCommitted(*FConnection, QStringLiteral("create table t (id integer not null primary key, name varchar(20), "
+                                                  "code char(3), amount numeric(9, 2), created timestamp, born date, "
+                                                  "flag boolean, data blob sub_type 0, note blob sub_type 1, "
+                                                  "constraint t_amount check (amount is null or amount >= 0))"));
+    for (int i = 1; i <= 7; ++i)
+      ExecuteCommitted(*FConnection, QStringLiteral("insert into t (id, name, code, amount, created, born, flag) values "
+                                                    "(%1, 'name %1', 'c%1', %1.25, '2026-12-0%1 10:00:0%1', '2000-01-0%1', %2)")
+                                       .arg(i)
+                                       .arg(i % 2 ? QStringLiteral("true") : QStringLiteral("false")));
+    FQuery = std::make_unique<TIBCQuery>(FConnection.get());
+  }
+  void TearDown() override
+  {
+    FQuery.reset();
+    FConnection.reset();
+    TFirebirdDatabaseTest::TearDown();
+  }
+
+  // What another attachment sees, that is: what was committed.
+  QString Committed(const QString& ASQL)
+  {
+    auto other = OpenEmbedded(Database());
+    return QueryText(*other, ASQL);
+  }
+
+  QString Names()
+  {
+    QStringList names;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+      names.append(FQuery->FieldByName(QStringLiteral("NAME")).AsString());
+    return names.join(QLatin1Char(','));
+  }
+
+  std::unique_ptr<TIBCConnection> FConnection;
+  std::unique_ptr<TIBCQuery> FQuery;
+};
+
+} // namespace
+
+TEST_F(FirebirdQueryTest, FieldsDescribeTheColumnsAndHoldTheirValues)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name, code, amount, created, born, flag, data, note, id * 2 as twice, id as \"Id\" from t order by id"));
+  FQuery->Open();
+  const struct
+  {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+    const char* Text;
+  } cases[] = {
+    {"ID", ftInteger, 0, "1"},
+    {"NAME", ftWideString, 20, "name 1"},
+    {"CODE", ftFixedChar, 3, "c1"},
+    {"AMOUNT", ftBCD, 0, "1.25"},
+    {"CREATED", ftDateTime, 0, "2026-12-01 10:00:01"},
+    {"BORN", ftDate, 0, "2000-01-01"},
+    {"FLAG", ftBoolean, 0, "True"},
+    {"DATA", ftBlob, 0, ""},
+    {"NOTE", ftMemo, 0, ""},
+    {"TWICE", ftLargeint, 0, "2"},
+    {"Id_1", ftInteger, 0, "1"},
+  };
+  ASSERT_EQ(FQuery->FieldCount(), int(std::size(cases)));
+  for (int i = 0; i < FQuery->FieldCount(); ++i)
+  {
+    const TField& field = FQuery->Fields(i);
+    EXPECT_EQ(field.FieldName(), QLatin1String(cases[i].Name));
+    EXPECT_EQ(field.DataType(), cases[i].Type) << cases[i].Name;
+    EXPECT_EQ(field.Size(), cases[i].Size) << cases[i].Name;
+    EXPECT_EQ(field.AsString(), QLatin1String(cases[i].Text)) << cases[i].Name;
+  }
+  EXPECT_TRUE(FQuery->FieldByName(QStringLiteral("ID")).Required());
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NAME")).Origin(), QStringLiteral("T"));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("AMOUNT")).Scale(), 2);
+  EXPECT_DOUBLE_EQ(FQuery->FieldByName(QStringLiteral("AMOUNT")).AsFloat(), 1.25);
+  EXPECT_TRUE(FQuery->FieldByName(QStringLiteral("DATA")).IsNull());
+  EXPECT_NE(dynamic_cast<TBCDField*>(&FQuery->FieldByName(QStringLiteral("AMOUNT"))), nullptr);
+}
+
+TEST_F(FirebirdQueryTest, RowsAreFetchedInBlocksOrAllAtOnce)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name from t order by id"));
+  FQuery->SetFetchRows(3);
+  int fetches = 0;
+  FQuery->AfterFetch = [&](TDataSet&) { ++fetches; };
+  FQuery->Open();
+  EXPECT_EQ(FQuery->RecordCount(), 3);
+  EXPECT_TRUE(FQuery->CanFetchMore());
+  FQuery->MoveBy(3);
+  EXPECT_EQ(FQuery->RecNo(), 4);
+  EXPECT_EQ(FQuery->RecordCount(), 6);
+  FQuery->Last();
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("ID")).AsInteger(), 7);
+  EXPECT_TRUE(FQuery->Fetched());
+  EXPECT_EQ(fetches, 3);
+  FQuery->Close();
+
+  FQuery->SetFetchAll(true);
+  FQuery->Open();
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_FALSE(FQuery->CanFetchMore());
+}
+
+TEST_F(FirebirdQueryTest, ParametersAndMacrosShapeTheStatement)
+{
+  FQuery->SetSQL(QStringLiteral("select name from t where id > :low and name <> '&notamacro' -- &comment\n order by &order"));
+  ASSERT_EQ(FQuery->Params().Count(), 1);
+  ASSERT_EQ(FQuery->Macros().Count(), 1);
+  FQuery->ParamByName(QStringLiteral("LOW")).SetAsInteger(4);
+  FQuery->MacroByName(QStringLiteral("order")).SetValue(QStringLiteral("id desc"));
+  EXPECT_EQ(FQuery->FinalSQL(), QStringLiteral("select name from t where id > :low and name <> '&notamacro' -- &comment\n order by id desc"));
+  FQuery->Open();
+  EXPECT_EQ(Names(), QStringLiteral("name 7,name 6,name 5"));
+
+  // A new text keeps the values of the names it still uses.
+  FQuery->SetSQL(QStringLiteral("select name from t where id > :low and id < :high order by &order"));
+  FQuery->ParamByName(QStringLiteral("high")).SetAsInteger(7);
+  FQuery->Open();
+  EXPECT_EQ(Names(), QStringLiteral("name 6,name 5"));
+
+  TMacros copy;
+  copy.Scan(QStringLiteral("select &order, &other"));
+  copy.AssignValues(FQuery->Macros());
+  EXPECT_EQ(copy.MacroByName(QStringLiteral("ORDER")).Value(), QStringLiteral("id desc"));
+  EXPECT_EQ(copy.MacroByName(QStringLiteral("other")).Value(), QString());
+  EXPECT_THROW(copy.MacroByName(QStringLiteral("none")), EDAError);
+
+  FQuery->Close();
+  EXPECT_TRUE(FQuery->Plan().contains(QStringLiteral("PLAN")));
+}
+
+TEST_F(FirebirdQueryTest, UniDirectionalQueriesMoveForwardOnly)
+{
+  FQuery->SetSQL(QStringLiteral("select id from t order by id"));
+  FQuery->SetUniDirectional(true);
+  FQuery->Open();
+  int sum = 0;
+  int rows = 0;
+  for (; !FQuery->Eof(); FQuery->Next())
+  {
+    sum += FQuery->Fields(0).AsInteger();
+    EXPECT_EQ(FQuery->RecNo(), ++rows);
+  }
+  EXPECT_EQ(sum, 28);
+  EXPECT_THROW(FQuery->Prior(), EDatabaseError);
+  EXPECT_THROW(FQuery->First(), EDatabaseError);
+  EXPECT_THROW(FQuery->Edit(), EDatabaseError);
+  EXPECT_THROW(FQuery->SetUniDirectional(false), EDatabaseError);
+}
+
+TEST_F(FirebirdQueryTest, RefreshReadsTheRowsAgainAndKeepsThePosition)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name from t order by id"));
+  FQuery->Open();
+  FQuery->SetRecNo(3);
+  ExecuteCommitted(*FConnection, QStringLiteral("update t set name = 'renamed' where id = 3"));
+  FQuery->Refresh();
+  EXPECT_EQ(FQuery->RecNo(), 3);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("renamed"));
+}
+
+TEST_F(FirebirdQueryTest, PostsWriteThroughTheTablesKeyWithParameters)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name, amount, flag, id + 100 as shifted from t order by id"));
+  FQuery->Open();
+  FQuery->Locate(QStringLiteral("ID"), 2);
+  FQuery->Edit();
+  // Quotes and parameter-like text in values are data, not SQL.
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("O'Brien :id"));
+  FQuery->FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("12.5"));
+  FQuery->Post();
+  EXPECT_EQ(Committed(QStringLiteral("select name || '|' || amount from t where id = 2")), QStringLiteral("O'Brien :id|12.50"));
+
+  FQuery->Append();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(50);
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("new"));
+  FQuery->Post();
+  EXPECT_EQ(FQuery->RecordCount(), 8);
+  EXPECT_EQ(Committed(QStringLiteral("select name from t where id = 50")), QStringLiteral("new"));
+
+  FQuery->Locate(QStringLiteral("ID"), 5);
+  FQuery->Delete();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from t where id = 5")), QStringLiteral("0"));
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+}
+
+TEST_F(FirebirdQueryTest, ARejectedPostRaisesTheServerMessageAndKeepsTheEdit)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name, amount from t order by id"));
+  FQuery->Open();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("-1"));
+  const auto error = Raised<EIBCError>([&] { FQuery->Post(); });
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("T_AMOUNT"))) << error->Message().toStdString();
+  EXPECT_EQ(FQuery->State(), dsEdit);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("AMOUNT")).AsString(), QStringLiteral("-1.00"));
+  FQuery->FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("3"));
+  FQuery->Post();
+  EXPECT_EQ(FQuery->State(), dsBrowse);
+
+  FQuery->Insert();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("duplicate"));
+  const auto duplicate = Raised<EIBCError>([&] { FQuery->Post(); });
+  ASSERT_TRUE(duplicate);
+  EXPECT_TRUE(duplicate->Message().contains(QStringLiteral("PRIMARY or UNIQUE KEY"))) << duplicate->Message().toStdString();
+  EXPECT_EQ(FQuery->State(), dsInsert);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("duplicate"));
+  FQuery->Cancel();
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+}
+
+TEST_F(FirebirdQueryTest, CachedUpdatesAreHeldAppliedTogetherOrCancelled)
+{
+  TIBCTransaction transaction(FConnection.get());
+  FQuery->SetTransaction(&transaction);
+  FQuery->SetCachedUpdates(true);
+  FQuery->SetSQL(QStringLiteral("select id, name from t order by id"));
+  FQuery->Open();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("first"));
+  FQuery->Post();
+  FQuery->Next();
+  FQuery->Delete();
+  FQuery->Append();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(60);
+  FQuery->Post();
+  EXPECT_TRUE(FQuery->UpdatesPending());
+  EXPECT_EQ(FQuery->UpdateStatus(), usInserted);
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select name from t where id = 1")), QStringLiteral("name 1"));
+
+  FQuery->CancelUpdates();
+  EXPECT_FALSE(FQuery->UpdatesPending());
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_EQ(Names(), QStringLiteral("name 1,name 2,name 3,name 4,name 5,name 6,name 7"));
+
+  // One change the server refuses: none is applied and all stay held.
+  FQuery->First();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("first"));
+  FQuery->Post();
+  FQuery->Append();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+  FQuery->Post();
+  EXPECT_THROW(FQuery->ApplyUpdates(), EIBCError);
+  EXPECT_TRUE(FQuery->UpdatesPending());
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select name from t where id = 1")), QStringLiteral("name 1"));
+
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(70);
+  FQuery->Post();
+  FQuery->ApplyUpdates();
+  FQuery->CommitUpdates();
+  EXPECT_FALSE(FQuery->UpdatesPending());
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from t where id = 70")), QStringLiteral("0"));
+  transaction.Commit();
+  EXPECT_EQ(Committed(QStringLiteral("select name from t where id = 1")), QStringLiteral("first"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from t where id = 70")), QStringLiteral("1"));
+}
+
+TEST_F(FirebirdQueryTest, GivenWriteStatementsGetNewAndOldValues)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name from t order by id"));
+  FQuery->SetSQLUpdate(QStringLiteral("UPDATE t SET id = :ID, name = UPPER(:NAME) WHERE id = :OLD_ID"));
+  FQuery->Open();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(10);
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("moved"));
+  FQuery->Post();
+  EXPECT_EQ(Committed(QStringLiteral("select name from t where id = 10")), QStringLiteral("MOVED"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from t where id = 1")), QStringLiteral("0"));
+}
+
+TEST_F(FirebirdQueryTest, LargeBlobsWithNulBytesSurviveARoundTrip)
+{
+  QByteArray data(5 * 1024 * 1024 + 3, '\0');
+  for (qsizetype i = 0; i < data.size(); i += 7)
+    data[i] = char(QRandomGenerator::global()->bounded(256));
+  const QString note = QStringLiteral("Zeile 1\nÄÖÜ ✓");
+  FQuery->SetSQL(QStringLiteral("select id, data, note from t order by id"));
+  FQuery->Open();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("DATA")).SetAsBytes(data);
+  FQuery->FieldByName(QStringLiteral("NOTE")).SetAsString(note);
+  FQuery->Post();
+  FQuery->Close();
+  FQuery->Open();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), data);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NOTE")).AsString(), note);
+  EXPECT_TRUE(FQuery->FieldByName(QStringLiteral("DATA")).IsBlob());
+}
+
+TEST_F(FirebirdQueryTest, FilterAndSortActOnTheFetchedRows)
+{
+  FQuery->SetSQL(QStringLiteral("select id, name, flag from t"));
+  FQuery->SetFetchRows(2);
+  FQuery->Open();
+  FQuery->SetIndexFieldNames(QStringLiteral("FLAG DESC;ID DESC"));
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_EQ(Names(), QStringLiteral("name 7,name 5,name 3,name 1,name 6,name 4,name 2"));
+  FQuery->SetFilter(QStringLiteral("ID > 2 AND NAME LIKE '%5' OR ID = 1"));
+  FQuery->SetFiltered(true);
+  EXPECT_EQ(Names(), QStringLiteral("name 5,name 1"));
+  EXPECT_THROW(FQuery->SetFilter(QStringLiteral("NOPE = 1")), EDatabaseError);
+  EXPECT_EQ(Names(), QStringLiteral("name 5,name 1"));
+}
+
+TEST_F(FirebirdQueryTest, DisconnectClosesTheQueriesAndOpenDataSetsReopensThem)
+{
+  FQuery->SetSQL(QStringLiteral("select id from t"));
+  FQuery->Open();
+  TIBCQuery blank(FConnection.get());
+  TIBCQuery other(FConnection.get());
+  other.SetSQL(QStringLiteral("select name from t"));
+  ASSERT_EQ(FConnection->DataSetCount(), 3);
+  EXPECT_EQ(FConnection->DataSets(0), FQuery.get());
+  FConnection->Disconnect();
+  EXPECT_FALSE(FQuery->Active());
+  FConnection->Connect();
+  other.Open();
+  other.Last();
+  FConnection->OpenDataSets();
+  EXPECT_TRUE(FQuery->Active());
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_FALSE(blank.Active());
+  EXPECT_EQ(other.RecNo(), 7);
+
+  TIBCQuery moved(FConnection.get());
+  auto second = OpenEmbedded(Database());
+  moved.SetConnection(second.get());
+  EXPECT_EQ(FConnection->DataSetCount(), 3);
+  EXPECT_EQ(second->DataSetCount(), 1);
+  second.reset();
+  EXPECT_EQ(moved.Connection(), nullptr);
+}

@@ -140,13 +140,19 @@ void TParseTree::AppendNodesWithMapping(const TSQLTokenList& ATokens, TNodeType 
   }
 }
 
+TNode* TParseTree::OpenNewContainer(TNodeType ANodeType, TNode* AParent)
+{
+  TNode* container = SaveNewElement(ANodeType, QString(), AParent ? AParent : FCurrentContainer);
+  MoveTo(container);
+  return container;
+}
+
 void TParseTree::StartNewContainer(TNodeType ANodeType, const QString& AValue, TNodeType ANewNodeType)
 {
-  TNode* container = SaveNewElement(ANodeType, QString());
-  MoveTo(container);
+  TNode* container = OpenNewContainer(ANodeType);
   TNode* open = SaveNewElement(ntContainerOpen, QString(), container);
   SaveNewElement(ntOtherKeyword, AValue, open);
-  MoveTo(SaveNewElement(ANewNodeType, QString(), container));
+  OpenNewContainer(ANewNodeType, container);
 }
 
 void TParseTree::StartNewStatement()
@@ -158,7 +164,7 @@ void TParseTree::StartNewStatement(TNode* ATargetNode)
 {
   FNewStatementDue = false;
   TNode* statement = SaveNewElement(ntSQLStatement, QString(), ATargetNode);
-  MoveTo(SaveNewElement(ntSQLClause, QString(), statement));
+  OpenNewContainer(ntSQLClause, statement);
 }
 
 void TParseTree::SetError()
@@ -356,11 +362,11 @@ void TParseTree::ConsiderStartingNewClause()
   TNode* current = FCurrentContainer;
   if (current->NodeType() == ntSQLClause && HasContentBeyondInlineComments())
   {
-    MoveTo(SaveNewElement(ntSQLClause, QString(), current->Parent()));
+    OpenNewContainer(ntSQLClause, current->Parent());
     RelocateTrailingComments(current);
   }
   else if (IsOneOf(current->NodeType(), {ntExpressionParens, ntInParens, ntSelectionTargetParens, ntSQLStatement}))
-    MoveTo(SaveNewElement(ntSQLClause, QString(), current));
+    OpenNewContainer(ntSQLClause, current);
 }
 
 void TParseTree::RelocateTrailingComments(TNode* APreviousContainer)

@@ -33,6 +33,9 @@ public:
   TNode* SaveNewElementWithError(TNodeType ANodeType, const QString& AValue);
   static void AppendNodesWithMapping(const TSQLTokenList& ATokens, TNodeType AOtherTokenMappingNodeType,
                                      TNode* ATargetContainer);
+  // Appends an empty node of ANodeType to AParent (the current container when none) and
+  // makes it the current container.
+  TNode* OpenNewContainer(TNodeType ANodeType, TNode* AParent = nullptr);
   void StartNewContainer(TNodeType ANodeType, const QString& AValue, TNodeType ANewNodeType);
   void StartNewStatement();
   void StartNewStatement(TNode* ATargetNode);

@@ -60,7 +60,7 @@ private:
 
   void Keyword() { FTree->SaveNewElement(ntOtherKeyword, Value()); }
   void ErrorKeyword() { FTree->SaveNewElementWithError(ntOtherKeyword, Value()); }
-  void Open(TNodeType ANodeType) { FTree->SetCurrentContainer(FTree->SaveNewElement(ANodeType, QString())); }
+  void Open(TNodeType ANodeType) { FTree->OpenNewContainer(ANodeType); }
   void Container(TNodeType ANodeType, TNodeType ABodyType) { FTree->StartNewContainer(ANodeType, Value(), ABodyType); }
   void NewStatement() { FTree->ConsiderStartingNewStatement(true); }
   void NewClause() { FTree->ConsiderStartingNewClause(); }
@@ -424,7 +424,7 @@ bool TParseRun::StatementAndBlockRule()
       TakeFollowingWord();
     }
   }
-  else if (FCursorPattern.match(FPhrase).hasMatch())
+  else if (Starts(QStringLiteral("DECLARE ")) && FCursorPattern.match(FPhrase).hasMatch())
   {
     NewStatement();
     Open(ntCursorDeclaration);
@@ -666,7 +666,7 @@ bool TParseRun::ClauseRule()
   {
     FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
     TNode* withClause = FTree->SaveNewElement(ntDDLWithClause, QString());
-    FTree->SetCurrentContainer(FTree->SaveNewElement(ntContainerContentBody, QString(), withClause));
+    FTree->OpenNewContainer(ntContainerContentBody, withClause);
     Keyword();
   }
   else if (Starts(QStringLiteral("SET NULL ")))
@@ -936,7 +936,7 @@ void TParseRun::WhileRule()
   NewStatement();
   TNode* loop = FTree->SaveNewElement(ntWhileLoop, QString());
   AppendKeywordInto(FTree->SaveNewElement(ntContainerOpen, QString(), loop));
-  FTree->SetCurrentContainer(FTree->SaveNewElement(ntBooleanExpression, QString(), loop));
+  FTree->OpenNewContainer(ntBooleanExpression, loop);
 }
 
 void TParseRun::IfRule()

@@ -350,10 +350,10 @@ void TParseRun::TakeFollowingWord(TNodeType ANodeType)
   }
   if (FIndex >= FCount)
     return;
-  // A comment stands where the word was expected: it stays a comment, and the word
-  // follows in the next pass.
+  // A comment or a bracketed name keeps its own type, so that the formatter writes it back
+  // as it was; a word after a comment follows in the next pass.
   const TSQLTokenType tokenType = TypeAt(FIndex);
-  FTree->SaveNewElement(IsTrivia(tokenType) ? TokenTypeToNodeType(tokenType) : ANodeType, Value());
+  FTree->SaveNewElement(tokenType == ttOtherNode ? ANodeType : TokenTypeToNodeType(tokenType), Value());
 }
 
 // Words: the first rule that matches the phrase and the cursor decides.
@@ -368,10 +368,12 @@ void TParseRun::Word()
     GenericWordRule();
 }
 
-// Rules 2 to 26: DDL headers, cursors, permissions, transactions and blocks.
+// The word rules in their fixed order, first group: DDL headers, cursors, permissions,
+// transactions and blocks.
 bool TParseRun::StatementAndBlockRule()
 {
-  if (StartsAny({QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE VIEW "), QStringLiteral("CREATE OR ALTER TABLE "),
+  if (StartsAny({QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE VIEW "),
+                 QStringLiteral("CREATE OR ALTER TABLE "),
                  QStringLiteral("CREATE OR ALTER VIEW ")}))
   {
     const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
@@ -440,7 +442,8 @@ bool TParseRun::StatementAndBlockRule()
     Open(ntDDLDeclareBlock);
     Keyword();
   }
-  else if (Starts(QStringLiteral("DELETE ")) && !StartsAny({QStringLiteral("DELETE CASCADE "), QStringLiteral("DELETE SET ")}))
+  else if (Starts(QStringLiteral("DELETE "))
+           && !StartsAny({QStringLiteral("DELETE CASCADE "), QStringLiteral("DELETE SET ")}))
   {
     NewStatement();
     FTree->SaveNewElement(ntDeleteKeyword, Value());
@@ -486,7 +489,7 @@ bool TParseRun::StatementAndBlockRule()
   return true;
 }
 
-// Rules 15 to 21.
+// Transaction statements, longest forms first.
 bool TParseRun::TransactionRule()
 {
   struct TTransactionForm
@@ -526,7 +529,7 @@ bool TParseRun::TransactionRule()
   return false;
 }
 
-// Rules 27 to 62 that split statements into clauses, with the END, GO, EXEC, loop and
+// Second group: the words that split statements into clauses, with the END, GO, EXEC, loop and
 // condition rules that stand between them in the order.
 bool TParseRun::ClauseRule()
 {
@@ -550,7 +553,8 @@ bool TParseRun::ClauseRule()
            && !StartsAny({QStringLiteral("ON UPDATE "), QStringLiteral("ON DELETE "), QStringLiteral("ON INSERT "),
                           QStringLiteral("ON EXTERNAL ")}))
     OnRule();
-  else if (Starts(QStringLiteral("CASE ")) && !StartsAny({QStringLiteral("CASE INSENSITIVE "), QStringLiteral("CASE SENSITIVE ")}))
+  else if (Starts(QStringLiteral("CASE "))
+           && !StartsAny({QStringLiteral("CASE INSENSITIVE "), QStringLiteral("CASE SENSITIVE ")}))
     Container(ntCaseStatement, ntCaseInput);
   else if (Starts(QStringLiteral("WHEN ")))
     WhenRule();
@@ -634,7 +638,8 @@ bool TParseRun::ClauseRule()
     NewClause();
     FTree->SaveNewElement(ntSelectKeyword, Value());
   }
-  else if (Starts(QStringLiteral("UPDATE ")) && !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")}))
+  else if (Starts(QStringLiteral("UPDATE "))
+           && !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")}))
   {
     if (FTree->NewStatementDue())
       NewStatement();
@@ -695,7 +700,7 @@ bool TParseRun::ClauseRule()
   return true;
 }
 
-// Rules 63 to 66: BETWEEN, AND, OR and WITH.
+// Third group: BETWEEN, AND, OR and WITH.
 bool TParseRun::ExpressionRule()
 {
   if (Starts(QStringLiteral("BETWEEN ")))
@@ -840,7 +845,7 @@ void TParseRun::DoBeginRule()
     FTree->SaveNewElement(ntWhitespace, Value());
     ++FIndex;
   }
-  // A comment between DO and BEGIN keeps its own type; BEGIN then follows in the next pass.
+  // A comment between DO and BEGIN keeps its own type, and BEGIN follows in the next pass.
   if (TypeAt(FIndex) != ttOtherNode)
   {
     FTree->SaveNewElement(TokenTypeToNodeType(TypeAt(FIndex)), Value());
@@ -910,7 +915,8 @@ void TParseRun::BatchSeparatorRule()
 
 void TParseRun::ExecuteAsRule()
 {
-  const bool withOption = InBodyOf(ntDDLWithClause) && (IsLatestElementAComma() || !FTree->HasNonWhiteSpaceNonCommentContent());
+  const bool withOption =
+    InBodyOf(ntDDLWithClause) && (IsLatestElementAComma() || !FTree->HasNonWhiteSpaceNonCommentContent());
   if (!withOption)
   {
     NewStatement();

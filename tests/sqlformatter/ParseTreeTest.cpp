@@ -163,7 +163,8 @@ TEST_F(ParseTreeTest, LatestElementDecidesWhatAParenthesisOpens)
     EXPECT_EQ(tree.IsLatestTokenAMiscName(), latestCase.MiscName) << latestCase.Value;
     EXPECT_EQ(tree.IsLatestTokenADDLDetailValue(), latestCase.DetailValue) << latestCase.Value;
   }
-  FTree.SaveNewElement(ntCompoundKeyword, QString())->SetAttribute(QStringLiteral("simpleText"), QStringLiteral("CHAR"));
+  TNode* compound = FTree.SaveNewElement(ntCompoundKeyword, QString());
+  compound->SetAttribute(QStringLiteral("simpleText"), QStringLiteral("CHAR"));
   EXPECT_TRUE(FTree.IsLatestTokenADDLDetailValue());
   EXPECT_FALSE(FTree.IsLatestTokenAMiscName());
 }

@@ -17,6 +17,8 @@ public:
 
   // The list and its tokens are only read; the tree is the caller's.
   std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions);
+  // Every keyword of the dialect, sorted, one per line.
+  QString Keywords() const { return KeywordsText(FKeywordList); }
 
 private:
   TKeywordDictionary FKeywordList;

@@ -297,6 +297,13 @@ TEST(Parser, OneParserRunsManyTimes)
   EXPECT_FALSE(sound->ErrorFound());
 }
 
+TEST(Parser, KeywordsOfItsDialect)
+{
+  const QString keywords = TSQLTokenParser(dbFirebird).Keywords();
+  EXPECT_TRUE(keywords.startsWith(QStringLiteral("ABS\r\nACCENT\r\nACOS\r\n")));
+  EXPECT_TRUE(keywords.endsWith(QStringLiteral("\r\nYEARDAY")));
+}
+
 TEST(Parser, TokenWithoutTypeEndsTheParse)
 {
   TSQLToken token(ttNone, QStringLiteral("x"));

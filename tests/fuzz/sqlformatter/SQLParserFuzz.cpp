@@ -57,8 +57,9 @@ QString TreeText(const TNode& ARoot)
 
 void Check(const QString& AText)
 {
+  // One parser for every input, as a parser may run any number of times.
+  static TSQLTokenParser parser(dbFirebird);
   TSQLTokenizer tokenizer;
-  TSQLTokenParser parser(dbFirebird);
   const TSQLTokenList& tokens = tokenizer.Execute(AText);
   const std::unique_ptr<TParseTree> tree = parser.Execute(tokens, TSQLFormatterOptions());
   if (tree->NodeType() != ntSQLRoot || tree->Parent())

@@ -248,6 +248,22 @@ const TParserCase ParserCases[] = {
    "SQLClause(OtherKeyword'ORDER' _ OtherKeyword'BY' _ OtherNode'A'))"},
   {"UnfinishedString", "SELECT 'abc",
    "ERROR SQLStatement(SQLClause!(SelectKeyword'SELECT' _ String''abc''))"},
+  {"CreateTable", "CREATE TABLE T (A VARCHAR(10) DEFAULT 'x', B INTEGER REFERENCES U ON DELETE CASCADE)",
+   "SQLStatement(SQLClause(DDLCreateTableOrViewBlock(OtherKeyword'CREATE' _ OtherKeyword'TABLE' _ "
+   "OtherNode'T' _ DDLParens(OtherNode'A' _ DataTypeKeyword'VARCHAR' "
+   "DDLDetailParens(NumberValue'10') _ OtherKeyword'DEFAULT' _ String''x'' Comma',' _ OtherNode'B' "
+   "_ DataTypeKeyword'INTEGER' _ OtherKeyword'REFERENCES' _ OtherNode'U' _ OtherKeyword'ON' _ "
+   "OtherKeyword'DELETE' _ OtherKeyword'CASCADE'))))"},
+  {"RevokeCascade", "REVOKE ALL ON T FROM U CASCADE",
+   "SQLStatement(SQLClause(PermissionsBlock(ContainerOpen(OtherKeyword'REVOKE') PermissionsDetail(_ "
+   "OtherKeyword'ALL' _) PermissionsTarget(ContainerOpen(OtherKeyword'ON') ContainerContentBody(_ "
+   "OtherNode'T' _)) PermissionsRecipient(ContainerOpen(OtherKeyword'FROM') ContainerContentBody(_ "
+   "OtherNode'U' _)) DDLWithClause(ContainerContentBody(OtherKeyword'CASCADE')))))"},
+  {"SequenceThenSelect", "ALTER SEQUENCE S RESTART WITH 1; SELECT 1 FROM T",
+   "SQLStatement(SQLClause(DDLSequenceBlock(OtherKeyword'ALTER' _ OtherKeyword'SEQUENCE' _ "
+   "OtherNode'S' _ OtherKeyword'RESTART' _ OtherKeyword'WITH' _ NumberValue'1' Semicolon';'))) "
+   "SQLStatement(_ SQLClause(SelectKeyword'SELECT' _ NumberValue'1' _) SQLClause(OtherKeyword'FROM' "
+   "SelectionTarget(_ OtherNode'T')))"},
   {"CommentBeforeStatement", "-- note\nSELECT 1",
    "SQLStatement(SingleLineComment' note' SQLClause(SelectKeyword'SELECT' _ NumberValue'1'))"},
 };

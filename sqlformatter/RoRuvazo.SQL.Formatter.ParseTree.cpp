@@ -1,0 +1,418 @@
+#include "sqlformatter/RoRuvazo.SQL.Formatter.ParseTree.h"
+
+#include "common/RoRuvazo.StringUtils.h"
+#include "platform/Exception.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString ErrorFoundName = QStringLiteral("errorFound");
+const QString HasErrorName = QStringLiteral("hasError");
+const QString SimpleTextName = QStringLiteral("simpleText");
+
+template <std::size_t N>
+bool IsOneOf(TNodeType ANodeType, const std::array<TNodeType, N>& ANodeTypes)
+{
+  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
+}
+
+bool IsOneOf(TNodeType ANodeType, std::initializer_list<TNodeType> ANodeTypes)
+{
+  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
+}
+
+bool IsSignificant(const TNode& ANode)
+{
+  return !IsOneOf(ANode.NodeType(), WhitespaceAndCommentNodeTypes);
+}
+
+bool HasLineBreak(const QString& AText)
+{
+  static const QRegularExpression lineBreak(QStringLiteral("(\r|\n)+"));
+  return lineBreak.match(AText).hasMatch();
+}
+
+const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
+{
+  for (int level = 0; ANode && level < ALevelsUp; ++level)
+    ANode = ANode->Parent();
+  return ALevelsUp < 0 ? nullptr : ANode;
+}
+
+TNode* LastChild(const TNode* ANode)
+{
+  return ANode->Children().empty() ? nullptr : ANode->Children().back().get();
+}
+
+bool IsAncestorOrSelf(const TNode* ACandidate, const TNode* ANode)
+{
+  for (; ANode; ANode = ANode->Parent())
+    if (ANode == ACandidate)
+      return true;
+  return false;
+}
+
+} // namespace
+
+TParseTree::TParseTree(TNodeType ARootNodeType) : TNode(ARootNodeType, QString()), FCurrentContainer(this) {}
+
+void TParseTree::SetCurrentContainer(TNode* AValue)
+{
+  if (!AValue)
+    throw Exception(QStringLiteral("Current container not assigned."));
+  if (AValue->RootContainer() != this)
+    throw Exception(QStringLiteral("Current container node can only be set to an element in the current document."));
+  FCurrentContainer = AValue;
+}
+
+void TParseTree::MoveTo(TNode* ANode)
+{
+  if (!ANode)
+    throw Exception(QStringLiteral("Current container not assigned."));
+  FCurrentContainer = ANode;
+}
+
+bool TParseTree::ErrorFound() const
+{
+  return GetAttributeValue(ErrorFoundName) == QStringLiteral("1");
+}
+
+void TParseTree::SetErrorFound(bool AValue)
+{
+  if (AValue)
+    SetAttribute(ErrorFoundName, QStringLiteral("1"));
+  else
+    RemoveAttribute(ErrorFoundName);
+}
+
+bool TParseTree::PathNameMatches(int ALevelsUp, TNodeType ANodeTypeToMatch) const
+{
+  return PathNameMatches(FCurrentContainer, ALevelsUp, ANodeTypeToMatch);
+}
+
+bool TParseTree::PathNameMatches(const TNode* ATargetNode, int ALevelsUp, TNodeType ANodeTypeToMatch)
+{
+  const TNode* ancestor = Ancestor(ATargetNode, ALevelsUp);
+  return ancestor && ancestor->NodeType() == ANodeTypeToMatch;
+}
+
+void TParseTree::MoveToAncestorContainer(int ALevelsUp, TNodeType ATargetContainerNodeType)
+{
+  TNode* ancestor = const_cast<TNode*>(Ancestor(FCurrentContainer, ALevelsUp));
+  if (ATargetContainerNodeType != ntNone && (!ancestor || ancestor->NodeType() != ATargetContainerNodeType))
+    throw Exception(QStringLiteral("Ancestor node does not match expected name."));
+  MoveTo(ancestor);
+}
+
+TNode* TParseTree::SaveNewElement(TNodeType ANodeType, const QString& AValue)
+{
+  return SaveNewElement(ANodeType, AValue, FCurrentContainer);
+}
+
+TNode* TParseTree::SaveNewElement(TNodeType ANodeType, const QString& AValue, TNode* ANode)
+{
+  return ANode->AddChild(std::make_unique<TNode>(ANodeType, AValue));
+}
+
+TNode* TParseTree::SaveNewElementAsPriorSibling(TNodeType ANodeType, const QString& AValue, TNode* ANodeToSaveBefore)
+{
+  return ANodeToSaveBefore->Parent()->InsertChildBefore(std::make_unique<TNode>(ANodeType, AValue), ANodeToSaveBefore);
+}
+
+TNode* TParseTree::SaveNewElementWithError(TNodeType ANodeType, const QString& AValue)
+{
+  TNode* node = SaveNewElement(ANodeType, AValue);
+  SetError();
+  return node;
+}
+
+void TParseTree::AppendNodesWithMapping(const TSQLTokenList& ATokens, TNodeType AOtherTokenMappingNodeType,
+                                        TNode* ATargetContainer)
+{
+  for (const TSQLToken* token : ATokens)
+  {
+    const TNodeType nodeType =
+      token->TokenType() == ttOtherNode ? AOtherTokenMappingNodeType : TokenTypeToNodeType(token->TokenType());
+    ATargetContainer->AddChild(std::make_unique<TNode>(nodeType, token->Value()));
+  }
+}
+
+TNode* TParseTree::OpenNewContainer(TNodeType ANodeType, TNode* AParent)
+{
+  TNode* container = SaveNewElement(ANodeType, QString(), AParent ? AParent : FCurrentContainer);
+  MoveTo(container);
+  return container;
+}
+
+void TParseTree::StartNewContainer(TNodeType ANodeType, const QString& AValue, TNodeType ANewNodeType)
+{
+  TNode* container = OpenNewContainer(ANodeType);
+  TNode* open = SaveNewElement(ntContainerOpen, QString(), container);
+  SaveNewElement(ntOtherKeyword, AValue, open);
+  OpenNewContainer(ANewNodeType, container);
+}
+
+void TParseTree::StartNewStatement()
+{
+  StartNewStatement(FCurrentContainer);
+}
+
+void TParseTree::StartNewStatement(TNode* ATargetNode)
+{
+  FNewStatementDue = false;
+  TNode* statement = SaveNewElement(ntSQLStatement, QString(), ATargetNode);
+  OpenNewContainer(ntSQLClause, statement);
+}
+
+void TParseTree::SetError()
+{
+  FCurrentContainer->SetAttribute(HasErrorName, QStringLiteral("1"));
+  SetErrorFound(true);
+}
+
+bool TParseTree::HasNonWhiteSpaceNonCommentContent() const
+{
+  return GetLatestNonWhitespaceNonCommentChildElement(FCurrentContainer) != nullptr;
+}
+
+TNode* TParseTree::GetFirstNonWhitespaceNonCommentChildElement(const TNode* ATargetElement)
+{
+  for (const auto& child : ATargetElement->Children())
+    if (IsSignificant(*child))
+      return child.get();
+  return nullptr;
+}
+
+TNode* TParseTree::GetLatestNonWhitespaceNonCommentChildElement(const TNode* ATargetElement)
+{
+  const auto& children = ATargetElement->Children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child)
+    if (IsSignificant(**child))
+      return child->get();
+  return nullptr;
+}
+
+bool TParseTree::IsLatestTokenADDLDetailValue() const
+{
+  const TNode* latest = GetLatestNonWhitespaceNonCommentChildElement(FCurrentContainer);
+  if (!latest)
+    return false;
+  QString text;
+  if (latest->NodeType() == ntCompoundKeyword)
+    text = latest->GetAttributeValue(SimpleTextName);
+  else if (latest->NodeType() == ntDataTypeKeyword || latest->NodeType() == ntOtherKeyword)
+    text = latest->TextValue().toUpper();
+  else
+    return false;
+  return MatchString(text,
+                     {QStringLiteral("NVARCHAR"), QStringLiteral("VARCHAR"), QStringLiteral("DECIMAL"),
+                      QStringLiteral("DEC"), QStringLiteral("NUMERIC"), QStringLiteral("VARBINARY"),
+                      QStringLiteral("DEFAULT"), QStringLiteral("IDENTITY"), QStringLiteral("XML"),
+                      QStringLiteral("CHAR"), QStringLiteral("CHARACTER"), QStringLiteral("FLOAT"),
+                      QStringLiteral("DATETIMEOFFSET"), QStringLiteral("DATETIME2"), QStringLiteral("TIME")},
+                     false);
+}
+
+bool TParseTree::IsLatestTokenAMiscName() const
+{
+  const TNode* latest = GetLatestNonWhitespaceNonCommentChildElement(FCurrentContainer);
+  if (!latest)
+    return false;
+  if (latest->NodeType() == ntBracketQuotedName)
+    return true;
+  if (latest->NodeType() != ntFunctionKeyword && latest->NodeType() != ntOtherNode)
+    return false;
+  return !MatchString(latest->TextValue().toUpper(),
+                      {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("BETWEEN"),
+                       QStringLiteral("LIKE"), QStringLiteral("CONTAINS"), QStringLiteral("EXISTS"),
+                       QStringLiteral("FREETEXT"), QStringLiteral("IN"), QStringLiteral("ALL"), QStringLiteral("SOME"),
+                       QStringLiteral("ANY"), QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral(" JOIN"),
+                       QStringLiteral("UNION"), QStringLiteral("UNION ALL"), QStringLiteral("USING"),
+                       QStringLiteral("AS"), QStringLiteral(" APPLY")},
+                      false);
+}
+
+bool TParseTree::HasContentBeyondInlineComments() const
+{
+  for (const auto& child : FCurrentContainer->Children())
+  {
+    const TNodeType nodeType = child->NodeType();
+    if (nodeType == ntWhitespace || nodeType == ntSingleLineComment)
+      continue;
+    if (nodeType == ntMultiLineComment && !HasLineBreak(child->TextValue()))
+      continue;
+    return true;
+  }
+  return false;
+}
+
+bool TParseTree::EscapeBy(std::initializer_list<TNodeType> APattern, int ALevelsUp)
+{
+  int level = 0;
+  for (const TNodeType nodeType : APattern)
+    if (!PathNameMatches(level++, nodeType))
+      return false;
+  MoveToAncestorContainer(ALevelsUp);
+  return true;
+}
+
+void TParseTree::EscapeAnySelectionTarget()
+{
+  EscapeBy({ntSelectionTarget}, 1);
+}
+
+void TParseTree::EscapeAnyBetweenConditions()
+{
+  EscapeBy({ntBetweenUpperBound, ntBetweenCondition}, 2);
+}
+
+void TParseTree::EscapeJoinCondition()
+{
+  EscapeBy({ntContainerContentBody, ntJoinOnSection}, 2);
+}
+
+void TParseTree::EscapeMergeAction()
+{
+  if (HasNonWhiteSpaceNonCommentContent())
+    EscapeBy({ntSQLClause, ntSQLStatement, ntMergeAction}, 4);
+}
+
+void TParseTree::EscapeCursorForBlock()
+{
+  if (HasNonWhiteSpaceNonCommentContent())
+    EscapeBy({ntSQLClause, ntSQLStatement, ntContainerContentBody, ntCursorForBlock}, 5);
+}
+
+void TParseTree::EscapePartialStatementContainers()
+{
+  const TNodeType current = FCurrentContainer->NodeType();
+  if (IsOneOf(current, {ntDDLCreateTableOrViewBlock, ntDDLAlterTableOrViewBlock, ntDDLProceduralBlock,
+                        ntDDLOtherBlock, ntDDLDeclareBlock, ntDDLSequenceBlock, ntDDLForSelectBlock}))
+    MoveToAncestorContainer(1);
+  else if (EscapeBy({ntContainerContentBody, ntCursorForOptions}, 3)
+           || EscapeBy({ntContainerContentBody, ntPermissionsRecipient}, 3))
+    return;
+  else if (PathNameMatches(0, ntContainerContentBody) && PathNameMatches(1, ntDDLWithClause)
+           && IsOneOf(Ancestor(FCurrentContainer, 2) ? Ancestor(FCurrentContainer, 2)->NodeType() : ntNone,
+                      {ntPermissionsBlock, ntDDLCreateTableOrViewBlock, ntDDLAlterTableOrViewBlock,
+                       ntDDLProceduralBlock, ntDDLOtherBlock, ntDDLDeclareBlock}))
+    MoveToAncestorContainer(3);
+  else if (current == ntMergeWhen
+           || (current == ntContainerContentBody
+               && (PathNameMatches(1, ntCTEWithClause) || PathNameMatches(1, ntDDLDeclareBlock))))
+    MoveToAncestorContainer(2);
+  else
+    EscapeBy({ntContainerContentBody, ntDDLPermissionWith, ntPermissionsBlock}, 3);
+}
+
+void TParseTree::EscapeAnySingleOrPartialStatementContainers()
+{
+  EscapeAnyBetweenConditions();
+  EscapeAnySelectionTarget();
+  EscapeJoinCondition();
+  if (!HasNonWhiteSpaceNonCommentContent())
+    return;
+  EscapeCursorForBlock();
+  EscapeMergeAction();
+  EscapePartialStatementContainers();
+  while (PathNameMatches(0, ntSQLClause) && PathNameMatches(1, ntSQLStatement)
+         && PathNameMatches(2, ntContainerSingleStatementBody))
+    MoveToAncestorContainer(PathNameMatches(3, ntElseClause) ? 5 : 4);
+}
+
+TNode* TParseTree::FindNewStatementTarget(bool AForce)
+{
+  EscapeAnySingleOrPartialStatementContainers();
+  if (PathNameMatches(0, ntBooleanExpression)
+      && (PathNameMatches(1, ntIfStatement) || PathNameMatches(1, ntWhileLoop)))
+    return SaveNewElement(ntContainerSingleStatementBody, QString(), FCurrentContainer->Parent());
+  if (PathNameMatches(0, ntSQLClause) && PathNameMatches(1, ntSQLStatement)
+      && (AForce || HasContentBeyondInlineComments()))
+    return FCurrentContainer->Parent()->Parent();
+  return nullptr;
+}
+
+void TParseTree::ConsiderStartingNewStatement(bool AEscape)
+{
+  EscapeAnyBetweenConditions();
+  EscapeAnySelectionTarget();
+  EscapeJoinCondition();
+  TNode* previousContainer = FCurrentContainer;
+  if (!AEscape)
+    return;
+  TNode* target = FindNewStatementTarget(false);
+  if (!target)
+    return;
+  TNode* escapedContainer = FCurrentContainer;
+  StartNewStatement(target);
+  if (escapedContainer != previousContainer)
+    RelocateTrailingComments(escapedContainer);
+  RelocateTrailingComments(previousContainer);
+}
+
+void TParseTree::ConsiderStartingNewClause()
+{
+  EscapeAnySelectionTarget();
+  EscapeAnyBetweenConditions();
+  EscapePartialStatementContainers();
+  EscapeJoinCondition();
+  TNode* current = FCurrentContainer;
+  if (current->NodeType() == ntSQLClause && HasContentBeyondInlineComments())
+  {
+    OpenNewContainer(ntSQLClause, current->Parent());
+    RelocateTrailingComments(current);
+  }
+  else if (IsOneOf(current->NodeType(), {ntExpressionParens, ntInParens, ntSelectionTargetParens, ntSQLStatement}))
+    OpenNewContainer(ntSQLClause, current);
+}
+
+void TParseTree::RelocateTrailingComments(TNode* APreviousContainer)
+{
+  TNode* insertionPoint = FCurrentContainer;
+  TNode* examined = APreviousContainer;
+  TNode* candidate = LastChild(examined);
+  while (candidate)
+  {
+    TNode* previous = candidate->PreviousSibling();
+    if (candidate->NodeType() == ntWhitespace)
+      candidate = previous;
+    else if (IsOneOf(candidate->NodeType(), CommentNodeTypes) && previous
+             && IsOneOf(previous->NodeType(), WhitespaceAndCommentNodeTypes))
+    {
+      if (previous->NodeType() != ntWhitespace || !HasLineBreak(previous->TextValue()))
+      {
+        candidate = previous;
+        continue;
+      }
+      // The run cannot hold the insertion point's own ancestors: the previous container
+      // is never one of them, but a moved ancestor would tear the tree apart.
+      if (!insertionPoint->Parent() || IsAncestorOrSelf(examined, insertionPoint))
+        return;
+      for (bool moved = false; !moved;)
+      {
+        TNode* last = LastChild(examined);
+        moved = last == candidate;
+        insertionPoint = insertionPoint->Parent()->InsertChildBefore(examined->RemoveChild(last), insertionPoint);
+      }
+      candidate = LastChild(examined);
+    }
+    else if (!candidate->TextValue().isEmpty())
+      return;
+    else
+    {
+      examined = candidate;
+      candidate = LastChild(examined);
+    }
+  }
+}
+
+bool TParseTree::FindValidBatchEnd()
+{
+  const TNode* target = FindNewStatementTarget(true);
+  return target
+    && (target->NodeType() == ntSQLRoot
+        || (target->NodeType() == ntContainerContentBody && PathNameMatches(target, 1, ntDDLAsBlock)));
+}

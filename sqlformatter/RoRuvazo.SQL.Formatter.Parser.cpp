@@ -1,0 +1,1235 @@
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Parser.h"
+
+#include "common/RoRuvazo.StringUtils.h"
+#include "platform/Exception.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+const QString SimpleTextName = QStringLiteral("simpleText");
+
+bool IsOneOf(TNodeType ANodeType, std::initializer_list<TNodeType> ANodeTypes)
+{
+  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
+}
+
+bool HasLineBreak(const QString& AText)
+{
+  return AText.contains(u'\r') || AText.contains(u'\n');
+}
+
+bool IsTrivia(TSQLTokenType ATokenType)
+{
+  return ATokenType == ttWhitespace || ATokenType == ttSingleLineComment || ATokenType == ttMultiLineComment;
+}
+
+QString TrimRight(const QString& AText)
+{
+  qsizetype length = AText.size();
+  while (length > 0 && AText[length - 1].unicode() <= 32)
+    --length;
+  return AText.left(length);
+}
+
+// One run of Execute: the token cursor, the current word's phrase and the header flags.
+class TParseRun
+{
+public:
+  TParseRun(const TSQLTokenList& ATokens, const TKeywordDictionary& AKeywords, const TSQLFormatterOptions& AOptions)
+    : FTokens(ATokens), FKeywords(AKeywords), FOptions(AOptions), FCount(ATokens.Count()),
+      FTree(std::make_unique<TParseTree>(ntSQLRoot))
+  {
+  }
+
+  std::unique_ptr<TParseTree> Run();
+
+private:
+  TNode* Current() const { return FTree->CurrentContainer(); }
+  bool At(int ALevel, TNodeType ANodeType) const { return FTree->PathNameMatches(ALevel, ANodeType); }
+  bool InBodyOf(TNodeType ANodeType) const { return At(0, ntContainerContentBody) && At(1, ANodeType); }
+  bool InClauseOfStatement() const { return At(0, ntSQLClause) && At(1, ntSQLStatement); }
+  const TSQLToken& Token(int AIndex) const { return *FTokens.Items(AIndex); }
+  TSQLTokenType TypeAt(int AIndex) const { return AIndex < FCount ? Token(AIndex).TokenType() : ttNone; }
+  const QString& Value() const { return Token(FIndex).Value(); }
+  bool Starts(const QString& APrefix) const { return FPhrase.startsWith(APrefix); }
+  bool StartsAny(std::initializer_list<QString> APrefixes) const;
+
+  void Keyword() { FTree->SaveNewElement(ntOtherKeyword, Value()); }
+  void ErrorKeyword() { FTree->SaveNewElementWithError(ntOtherKeyword, Value()); }
+  void Open(TNodeType ANodeType) { FTree->OpenNewContainer(ANodeType); }
+  void Container(TNodeType ANodeType, TNodeType ABodyType) { FTree->StartNewContainer(ANodeType, Value(), ABodyType); }
+  void NewStatement() { FTree->ConsiderStartingNewStatement(true); }
+  void NewClause() { FTree->ConsiderStartingNewClause(); }
+  void TakeFollowingWord(TNodeType ANodeType = ntOtherKeyword);
+  void AppendKeywordInto(TNode* ATarget) { FTree->SaveNewElement(ntOtherKeyword, Value(), ATarget); }
+  void CloseInto(TNode* ABlock) { AppendKeywordInto(FTree->SaveNewElement(ntContainerClose, QString(), ABlock)); }
+
+  std::vector<int> CollectWordTokenIndexes(int AStart, int AMaxCount) const;
+  QString GetKeywordPhrase(const std::vector<int>& AIndexes) const;
+  void SaveCompoundKeyword(TNode* ATarget, int AWordCount);
+  void SaveCompoundKeywordWithError(TNode* ATarget, int AWordCount);
+  bool ContainerStartsWithKeyword(const TNode* ANode, const QString& AText) const;
+  bool TokenEndsLine(int AIndex) const;
+  bool IsRestOfLineEmpty() const;
+  bool IsLatestElementAComma() const;
+  bool IsStatementStarter() const;
+  bool IsClauseStarter() const;
+
+  void Dispatch();
+  void Trivia();
+  void StatementEnd();
+  void OpenParens();
+  void CloseParens();
+  void Comma();
+  void Colon();
+  void EqualsSign();
+
+  void Word();
+  bool StatementAndBlockRule();
+  bool TransactionRule();
+  bool ClauseRule();
+  bool ExpressionRule();
+  void PermissionsRule();
+  void StartPermissionsPart(TNodeType ANodeType);
+  void TriggerConditionRule(const QRegularExpressionMatch& AMatch);
+  void ForRule();
+  void AsRule();
+  void OpenAsBlock();
+  void TryCatchBlockRule(TNodeType ABlockType);
+  void BeginRule();
+  void DoBeginRule();
+  void BlockEndRule(TNodeType ABlockType);
+  void EndRule();
+  void CaseEnd(int ALevelsUp);
+  void BatchSeparatorRule();
+  void ExecuteAsRule();
+  void ExecRule();
+  void WhileRule();
+  void IfRule();
+  void ElseRule();
+  void OnRule();
+  void WhenRule();
+  void ThenRule();
+  void OutputRule();
+  void AndRule();
+  void WithRule();
+  bool LabelRule();
+  void GenericWordRule();
+
+  const TSQLTokenList& FTokens;
+  const TKeywordDictionary& FKeywords;
+  const TSQLFormatterOptions& FOptions;
+  const int FCount;
+  std::unique_ptr<TParseTree> FTree;
+  int FIndex = 0;
+  std::vector<int> FWordIndexes;
+  QString FPhrase;
+  bool FHeader = false;
+  bool FHeaderAs = false;
+  const QRegularExpression FJoinPattern{
+    QStringLiteral("^((RIGHT|INNER|LEFT|CROSS|FULL) )?(OUTER )?((HASH|LOOP|MERGE|REMOTE) )?(JOIN|APPLY) ")};
+  const QRegularExpression FCursorPattern{
+    QStringLiteral("^DECLARE [\\p{L}0-9_\\$\\@\\#]+ ((INSENSITIVE|SCROLL) ){0,2}CURSOR ")};
+  const QRegularExpression FTriggerPattern{QStringLiteral(
+    "^(FOR|AFTER|INSTEAD OF)( (INSERT|UPDATE|DELETE) (, (INSERT|UPDATE|DELETE) )?(, (INSERT|UPDATE|DELETE) )?)")};
+};
+
+bool TParseRun::StartsAny(std::initializer_list<QString> APrefixes) const
+{
+  for (const QString& prefix : APrefixes)
+    if (FPhrase.startsWith(prefix))
+      return true;
+  return false;
+}
+
+std::unique_ptr<TParseTree> TParseRun::Run()
+{
+  FTree->StartNewStatement();
+  for (FIndex = 0; FIndex < FCount; ++FIndex)
+    Dispatch();
+  if (FTokens.HasUnfinishedToken())
+    FTree->SetError();
+  if (!FTree->FindValidBatchEnd())
+    FTree->SetError();
+  return std::move(FTree);
+}
+
+void TParseRun::Dispatch()
+{
+  const TSQLToken& token = Token(FIndex);
+  switch (token.TokenType())
+  {
+    case ttOtherNode: Word(); break;
+    case ttOpenParens: OpenParens(); break;
+    case ttCloseParens: CloseParens(); break;
+    case ttComma: Comma(); break;
+    case ttColon: Colon(); break;
+    case ttEqualsSign: EqualsSign(); break;
+    case ttWhitespace: case ttSingleLineComment: case ttMultiLineComment: Trivia(); break;
+    case ttLinebreak: FTree->SaveNewElement(ntDoubleLinebreak, QString()); break;
+    case ttSemicolon: StatementEnd(); break;
+    case ttCircumflex: FTree->SaveNewElement(ntCircumflex, token.Value()); break;
+    case ttDoublePipe: FTree->SaveNewElement(ntOtherOperator, token.Value()); break;
+    case ttString: case ttNationalString: case ttBracketQuotedName: case ttQuotedString: case ttPeriod:
+    case ttAsterisk: case ttMonetaryValue: case ttNumber: case ttBinaryValue: case ttOtherOperator:
+    case ttPseudoName:
+      FTree->SaveNewElement(TokenTypeToNodeType(token.TokenType()), token.Value());
+      break;
+    default: throw Exception(QStringLiteral("Unrecognized element encountered!"));
+  }
+}
+
+void TParseRun::Trivia()
+{
+  const TSQLToken& token = Token(FIndex);
+  const TNodeType nodeType = TokenTypeToNodeType(token.TokenType());
+  const QString value = TrimRight(token.Value());
+  if (InClauseOfStatement() && Current()->Children().empty())
+    FTree->SaveNewElementAsPriorSibling(nodeType, value, Current());
+  else
+    FTree->SaveNewElement(nodeType, value);
+}
+
+void TParseRun::StatementEnd()
+{
+  FTree->SaveNewElement(ntSemicolon, Value());
+  FTree->SetNewStatementDue(false);
+  if (FHeader && !FHeaderAs)
+  {
+    FTree->EscapePartialStatementContainers();
+    FHeader = false;
+    NewStatement();
+    NewClause();
+  }
+  else
+    FTree->SetNewStatementDue(true);
+}
+
+// Phrases, compound keywords and questions about the tokens.
+
+std::vector<int> TParseRun::CollectWordTokenIndexes(int AStart, int AMaxCount) const
+{
+  std::vector<int> indexes;
+  int index = AStart;
+  while (index < FCount && int(indexes.size()) < AMaxCount)
+  {
+    const TSQLTokenType tokenType = TypeAt(index);
+    if (tokenType != ttOtherNode && tokenType != ttBracketQuotedName && tokenType != ttComma)
+      break;
+    indexes.push_back(index++);
+    while (index < FCount && IsTrivia(TypeAt(index)))
+      ++index;
+  }
+  return indexes;
+}
+
+QString TParseRun::GetKeywordPhrase(const std::vector<int>& AIndexes) const
+{
+  QString phrase;
+  for (const int index : AIndexes)
+  {
+    phrase += TypeAt(index) == ttComma ? QStringLiteral(",") : Token(index).Value().toUpper();
+    phrase += u' ';
+  }
+  return phrase;
+}
+
+void TParseRun::SaveCompoundKeyword(TNode* ATarget, int AWordCount)
+{
+  TNode* compound = FTree->SaveNewElement(ntCompoundKeyword, QString(), ATarget);
+  const std::vector<int> indexes = CollectWordTokenIndexes(FIndex, AWordCount);
+  compound->SetAttribute(SimpleTextName, GetKeywordPhrase(indexes).chopped(1));
+  TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(indexes.front(), indexes.back()), ntOtherKeyword,
+                                     compound);
+  FIndex = indexes.back();
+}
+
+void TParseRun::SaveCompoundKeywordWithError(TNode* ATarget, int AWordCount)
+{
+  SaveCompoundKeyword(ATarget, AWordCount);
+  FTree->SetError();
+}
+
+bool TParseRun::ContainerStartsWithKeyword(const TNode* ANode, const QString& AText) const
+{
+  const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(ANode);
+  QString keyword;
+  if (first && first->NodeType() == ntOtherKeyword)
+    keyword = first->TextValue().toUpper();
+  else if (first && first->NodeType() == ntCompoundKeyword)
+    keyword = first->GetAttributeValue(SimpleTextName);
+  if (keyword.isEmpty())
+    return AText.isEmpty();
+  return keyword == AText || keyword.startsWith(AText + u' ');
+}
+
+bool TParseRun::TokenEndsLine(int AIndex) const
+{
+  const TSQLToken& token = Token(AIndex);
+  return (token.TokenType() == ttWhitespace && HasLineBreak(token.Value())) || token.TokenType() == ttSingleLineComment;
+}
+
+bool TParseRun::IsRestOfLineEmpty() const
+{
+  for (int index = FIndex + 1; index < FCount; ++index)
+  {
+    const TSQLToken& token = Token(index);
+    if (token.TokenType() == ttSingleLineComment)
+      return true;
+    if (token.TokenType() != ttWhitespace)
+      return false;
+    if (HasLineBreak(token.Value()))
+      return true;
+  }
+  return true;
+}
+
+bool TParseRun::IsLatestElementAComma() const
+{
+  const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  return latest && latest->NodeType() == ntComma;
+}
+
+bool TParseRun::IsStatementStarter() const
+{
+  const QString word = Value().toUpper();
+  if (word == QStringLiteral("INSERT"))
+    return !Starts(QStringLiteral("INSERT POSITION "));
+  if (word == QStringLiteral("UPDATE"))
+    return !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")});
+  if (word == QStringLiteral("SET"))
+    return !Starts(QStringLiteral("SET NULL "));
+  if (word == QStringLiteral("DROP"))
+    return !Starts(QStringLiteral("DROP CONSTRAINT "));
+  return MatchString(
+    word,
+    {QStringLiteral("ALTER"), QStringLiteral("BACKUP"), QStringLiteral("BREAK"), QStringLiteral("CLOSE"),
+     QStringLiteral("CHECKPOINT"), QStringLiteral("COMMIT"), QStringLiteral("CONTINUE"), QStringLiteral("CREATE"),
+     QStringLiteral("DBCC"), QStringLiteral("DEALLOCATE"), QStringLiteral("DENY"), QStringLiteral("EXEC"),
+     QStringLiteral("EXECUTE"), QStringLiteral("FETCH"), QStringLiteral("GOTO"), QStringLiteral("GRANT"),
+     QStringLiteral("IF"), QStringLiteral("KILL"), QStringLiteral("MERGE"), QStringLiteral("OPEN"),
+     QStringLiteral("PRINT"), QStringLiteral("RAISERROR"), QStringLiteral("RECONFIGURE"), QStringLiteral("RESTORE"),
+     QStringLiteral("RETURN"), QStringLiteral("REVERT"), QStringLiteral("REVOKE"), QStringLiteral("SELECT"),
+     QStringLiteral("SETUSER"), QStringLiteral("SHUTDOWN"), QStringLiteral("TRUNCATE"), QStringLiteral("USE"),
+     QStringLiteral("WAITFOR"), QStringLiteral("WHILE")},
+    false);
+}
+
+bool TParseRun::IsClauseStarter() const
+{
+  const QString word = Value().toUpper();
+  if (word == QStringLiteral("FOR"))
+    return !Starts(QStringLiteral("FOR SELECT "));
+  if (word == QStringLiteral("INSERT"))
+    return !Starts(QStringLiteral("INSERT POSITION "));
+  if (word == QStringLiteral("UPDATE"))
+    return !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")});
+  if (word == QStringLiteral("VALUES") && FOptions.ExpandInsertStatements())
+    return true;
+  return MatchString(
+    word,
+    {QStringLiteral("EXCEPT"), QStringLiteral("FROM"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
+     QStringLiteral("INNER"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"), QStringLiteral("MERGE"),
+     QStringLiteral("ORDER"), QStringLiteral("OUTPUT"), QStringLiteral("PIVOT"), QStringLiteral("RETURNS"),
+     QStringLiteral("SELECT"), QStringLiteral("UNION"), QStringLiteral("UNPIVOT"), QStringLiteral("USING"),
+     QStringLiteral("WHERE"), QStringLiteral("WITH")},
+    false);
+}
+
+void TParseRun::TakeFollowingWord(TNodeType ANodeType)
+{
+  ++FIndex;
+  if (FIndex < FCount && TypeAt(FIndex) == ttWhitespace)
+  {
+    FTree->SaveNewElement(ntWhitespace, Value());
+    ++FIndex;
+  }
+  if (FIndex >= FCount)
+    return;
+  // A comment or a bracketed name keeps its own type, so that the formatter writes it back
+  // as it was; a word after a comment follows in the next pass.
+  const TSQLTokenType tokenType = TypeAt(FIndex);
+  FTree->SaveNewElement(tokenType == ttOtherNode ? ANodeType : TokenTypeToNodeType(tokenType), Value());
+}
+
+// Words: the first rule that matches the phrase and the cursor decides.
+
+void TParseRun::Word()
+{
+  FWordIndexes = CollectWordTokenIndexes(FIndex, 7);
+  FPhrase = GetKeywordPhrase(FWordIndexes);
+  if (Current()->NodeType() == ntPermissionsDetail)
+    PermissionsRule();
+  else if (!StatementAndBlockRule() && !ClauseRule() && !ExpressionRule() && !LabelRule())
+    GenericWordRule();
+}
+
+// The word rules in their fixed order, first group: DDL headers, cursors, permissions,
+// transactions and blocks.
+bool TParseRun::StatementAndBlockRule()
+{
+  if (StartsAny({QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE VIEW "),
+                 QStringLiteral("CREATE OR ALTER TABLE "),
+                 QStringLiteral("CREATE OR ALTER VIEW ")}))
+  {
+    const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
+    NewStatement();
+    Open(ntDDLCreateTableOrViewBlock);
+    Keyword();
+    if (orAlter)
+    {
+      TakeFollowingWord();
+      TakeFollowingWord();
+    }
+  }
+  else if (StartsAny({QStringLiteral("ALTER TABLE "), QStringLiteral("ALTER VIEW ")}))
+  {
+    NewStatement();
+    Open(ntDDLAlterTableOrViewBlock);
+    Keyword();
+    TakeFollowingWord();
+  }
+  else if (StartsAny({QStringLiteral("CREATE SEQUENCE "), QStringLiteral("CREATE OR ALTER SEQUENCE "),
+                      QStringLiteral("ALTER SEQUENCE ")}))
+  {
+    const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
+    FHeader = true;
+    NewStatement();
+    Open(ntDDLSequenceBlock);
+    Keyword();
+    if (orAlter)
+    {
+      TakeFollowingWord();
+      TakeFollowingWord();
+    }
+  }
+  else if (StartsAny({QStringLiteral("CREATE PROC"), QStringLiteral("CREATE FUNC"), QStringLiteral("CREATE TRIGGER "),
+                      QStringLiteral("CREATE EXCEPTION "), QStringLiteral("CREATE DOMAIN "),
+                      QStringLiteral("CREATE OR ALTER PROC"), QStringLiteral("CREATE OR ALTER FUNC"),
+                      QStringLiteral("CREATE OR ALTER TRIGGER "), QStringLiteral("CREATE OR ALTER EXCEPTION "),
+                      QStringLiteral("CREATE OR ALTER DOMAIN "), QStringLiteral("ALTER PROC"),
+                      QStringLiteral("ALTER FUNC"), QStringLiteral("ALTER TRIGGER "),
+                      QStringLiteral("ALTER EXCEPTION "), QStringLiteral("ALTER DOMAIN ")}))
+  {
+    const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
+    FHeader = true;
+    NewStatement();
+    Open(ntDDLProceduralBlock);
+    Keyword();
+    if (orAlter)
+    {
+      TakeFollowingWord();
+      TakeFollowingWord();
+    }
+  }
+  else if (Starts(QStringLiteral("DECLARE ")) && FCursorPattern.match(FPhrase).hasMatch())
+  {
+    NewStatement();
+    Open(ntCursorDeclaration);
+    Keyword();
+  }
+  else if (Current()->NodeType() == ntDDLProceduralBlock && FTriggerPattern.match(FPhrase).hasMatch())
+    TriggerConditionRule(FTriggerPattern.match(FPhrase));
+  else if (Starts(QStringLiteral("FOR ")))
+    ForRule();
+  else if (Starts(QStringLiteral("DECLARE ")) && !Starts(QStringLiteral("DECLARE VARIABLE ")))
+  {
+    NewStatement();
+    Open(ntDDLDeclareBlock);
+    Keyword();
+  }
+  else if (Starts(QStringLiteral("DELETE "))
+           && !StartsAny({QStringLiteral("DELETE CASCADE "), QStringLiteral("DELETE SET ")}))
+  {
+    NewStatement();
+    FTree->SaveNewElement(ntDeleteKeyword, Value());
+    if (Starts(QStringLiteral("DELETE FROM ")))
+      TakeFollowingWord();
+  }
+  else if (StartsAny({QStringLiteral("CREATE "), QStringLiteral("ALTER ")}))
+  {
+    NewStatement();
+    Open(ntDDLOtherBlock);
+    Keyword();
+  }
+  else if ((Starts(QStringLiteral("GRANT ")) && !Starts(QStringLiteral("GRANT OPTION ")))
+           || StartsAny({QStringLiteral("DENY "), QStringLiteral("REVOKE ")}))
+  {
+    NewStatement();
+    Container(ntPermissionsBlock, ntPermissionsDetail);
+  }
+  else if (Current()->NodeType() == ntDDLProceduralBlock && Starts(QStringLiteral("RETURNS ")))
+    AppendKeywordInto(FTree->SaveNewElement(ntDDLReturns, QString()));
+  else if (Starts(QStringLiteral("AS ")))
+    AsRule();
+  else if (TransactionRule())
+    return true;
+  else if (Starts(QStringLiteral("BEGIN TRY ")))
+  {
+    NewStatement();
+    TryCatchBlockRule(ntTryBlock);
+  }
+  else if (Starts(QStringLiteral("BEGIN CATCH ")))
+  {
+    NewStatement();
+    TryCatchBlockRule(ntCatchBlock);
+  }
+  else if (Starts(QStringLiteral("DO BEGIN ")))
+    DoBeginRule();
+  else if (Starts(QStringLiteral("BEGIN ")))
+    BeginRule();
+  else if (Current()->NodeType() != ntDDLProceduralBlock && Starts(QStringLiteral("EXCEPTION ")))
+    FTree->SaveNewElement(ntExceptionKeyword, Value());
+  else
+    return false;
+  return true;
+}
+
+// Transaction statements, longest forms first.
+bool TParseRun::TransactionRule()
+{
+  struct TTransactionForm
+  {
+    QString Prefix;
+    TNodeType NodeType;
+    int WordCount;
+  };
+  static const TTransactionForm forms[] = {
+    {QStringLiteral("BEGIN DISTRIBUTED TRANSACTION "), ntBeginTransaction, 3},
+    {QStringLiteral("BEGIN DISTRIBUTED TRAN "), ntBeginTransaction, 3},
+    {QStringLiteral("BEGIN TRANSACTION "), ntBeginTransaction, 2},
+    {QStringLiteral("BEGIN TRAN "), ntBeginTransaction, 2},
+    {QStringLiteral("SAVE TRANSACTION "), ntSaveTransaction, 2},
+    {QStringLiteral("SAVE TRAN "), ntSaveTransaction, 2},
+    {QStringLiteral("COMMIT TRANSACTION "), ntCommitTransaction, 2},
+    {QStringLiteral("COMMIT TRAN "), ntCommitTransaction, 2},
+    {QStringLiteral("COMMIT WORK "), ntCommitTransaction, 2},
+    {QStringLiteral("COMMIT "), ntCommitTransaction, 1},
+    {QStringLiteral("ROLLBACK TRANSACTION "), ntRollbackTransaction, 2},
+    {QStringLiteral("ROLLBACK TRAN "), ntRollbackTransaction, 2},
+    {QStringLiteral("ROLLBACK WORK "), ntRollbackTransaction, 2},
+    {QStringLiteral("ROLLBACK "), ntRollbackTransaction, 1},
+  };
+  for (const TTransactionForm& form : forms)
+  {
+    if (!Starts(form.Prefix))
+      continue;
+    NewStatement();
+    TNode* node = FTree->SaveNewElement(form.NodeType, QString());
+    if (form.WordCount == 1)
+      AppendKeywordInto(node);
+    else
+      SaveCompoundKeyword(node, form.WordCount);
+    return true;
+  }
+  return false;
+}
+
+// Second group: the words that split statements into clauses, with the END, GO, EXEC, loop and
+// condition rules that stand between them in the order.
+bool TParseRun::ClauseRule()
+{
+  if (Starts(QStringLiteral("MERGE ")))
+  {
+    NewStatement();
+    NewClause();
+    Container(ntMergeClause, ntMergeTarget);
+  }
+  else if (Starts(QStringLiteral("USING ")))
+  {
+    if (Current()->NodeType() != ntMergeTarget)
+      FTree->SaveNewElementWithError(ntOtherNode, Value());
+    else
+    {
+      FTree->MoveToAncestorContainer(1, ntMergeClause);
+      Container(ntMergeUsing, ntSelectionTarget);
+    }
+  }
+  else if (Starts(QStringLiteral("ON "))
+           && !StartsAny({QStringLiteral("ON UPDATE "), QStringLiteral("ON DELETE "), QStringLiteral("ON INSERT "),
+                          QStringLiteral("ON EXTERNAL ")}))
+    OnRule();
+  else if (Starts(QStringLiteral("CASE "))
+           && !StartsAny({QStringLiteral("CASE INSENSITIVE "), QStringLiteral("CASE SENSITIVE ")}))
+    Container(ntCaseStatement, ntCaseInput);
+  else if (Starts(QStringLiteral("WHEN ")))
+    WhenRule();
+  else if (Starts(QStringLiteral("THEN ")))
+    ThenRule();
+  else if (Starts(QStringLiteral("OUTPUT ")))
+    OutputRule();
+  else if (Starts(QStringLiteral("OPTION ")))
+    Keyword();
+  else if (Starts(QStringLiteral("END TRY ")))
+    BlockEndRule(ntTryBlock);
+  else if (Starts(QStringLiteral("END CATCH ")))
+    BlockEndRule(ntCatchBlock);
+  else if (Starts(QStringLiteral("END ")))
+    EndRule();
+  else if (Starts(QStringLiteral("GO ")))
+    BatchSeparatorRule();
+  else if (Starts(QStringLiteral("EXECUTE AS ")))
+    ExecuteAsRule();
+  else if (Starts(QStringLiteral("EXECUTE BLOCK AS ")))
+  {
+    NewStatement();
+    NewClause();
+    Keyword();
+    TakeFollowingWord(ntExecuteBlockKeyword);
+    TakeFollowingWord(ntExecuteBlockAsKeyword);
+  }
+  else if (StartsAny({QStringLiteral("EXEC "), QStringLiteral("EXECUTE ")}))
+    ExecRule();
+  else if (const QRegularExpressionMatch join = FJoinPattern.match(FPhrase); join.hasMatch())
+  {
+    NewClause();
+    SaveCompoundKeyword(Current(), int(join.captured(0).split(u' ', Qt::SkipEmptyParts).size()));
+    Open(ntSelectionTarget);
+  }
+  else if (Starts(QStringLiteral("UNION ALL ")))
+  {
+    NewClause();
+    SaveCompoundKeyword(FTree->SaveNewElement(ntSetOperatorClause, QString()), 2);
+  }
+  else if (StartsAny({QStringLiteral("UNION "), QStringLiteral("INTERSECT "), QStringLiteral("EXCEPT ")}))
+  {
+    NewClause();
+    AppendKeywordInto(FTree->SaveNewElement(ntSetOperatorClause, QString()));
+  }
+  else if (Starts(QStringLiteral("WHILE ")))
+    WhileRule();
+  else if (Starts(QStringLiteral("IF ")))
+    IfRule();
+  else if (Starts(QStringLiteral("ELSE ")))
+    ElseRule();
+  else if (Starts(QStringLiteral("INSERT INTO ")))
+  {
+    NewStatement();
+    NewClause();
+    SaveCompoundKeyword(Current(), 2);
+  }
+  else if (StartsAny({QStringLiteral("NATIONAL CHARACTER VARYING "), QStringLiteral("NATIONAL CHAR VARYING ")}))
+    SaveCompoundKeyword(Current(), 3);
+  else if (StartsAny({QStringLiteral("BINARY VARYING "), QStringLiteral("CHAR VARYING "),
+                      QStringLiteral("CHARACTER VARYING "), QStringLiteral("DOUBLE PRECISION "),
+                      QStringLiteral("NATIONAL CHARACTER "), QStringLiteral("NATIONAL CHAR "),
+                      QStringLiteral("NATIONAL TEXT ")}))
+    SaveCompoundKeyword(Current(), 2);
+  else if (Starts(QStringLiteral("INSERT ")) && !Starts(QStringLiteral("INSERT POSITION ")))
+  {
+    NewStatement();
+    NewClause();
+    Keyword();
+  }
+  else if (Starts(QStringLiteral("BULK INSERT ")))
+  {
+    NewStatement();
+    NewClause();
+    SaveCompoundKeyword(Current(), 2);
+  }
+  else if (Starts(QStringLiteral("SELECT ")))
+  {
+    if (FTree->NewStatementDue())
+      NewStatement();
+    NewClause();
+    FTree->SaveNewElement(ntSelectKeyword, Value());
+  }
+  else if (Starts(QStringLiteral("UPDATE "))
+           && !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")}))
+  {
+    if (FTree->NewStatementDue())
+      NewStatement();
+    if (!InBodyOf(ntCursorForOptions))
+    {
+      NewStatement();
+      NewClause();
+    }
+    FTree->SaveNewElement(ntUpdateKeyword, Value());
+  }
+  else if (Starts(QStringLiteral("INTO ")))
+    FTree->SaveNewElement(ntIntoKeyword, Value());
+  else if (Starts(QStringLiteral("ON EXTERNAL ")))
+    FTree->SaveNewElement(ntOnExternalKeyword, Value());
+  else if (StartsAny({QStringLiteral("TO "), QStringLiteral("FROM ")}) && InBodyOf(ntPermissionsTarget))
+  {
+    FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
+    Container(ntPermissionsRecipient, ntContainerContentBody);
+  }
+  else if (Starts(QStringLiteral("TO ")))
+    Keyword();
+  else if (Starts(QStringLiteral("FROM ")))
+  {
+    NewClause();
+    Keyword();
+    Open(ntSelectionTarget);
+  }
+  else if (Starts(QStringLiteral("CASCADE ")) && InBodyOf(ntPermissionsRecipient))
+  {
+    FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
+    TNode* withClause = FTree->SaveNewElement(ntDDLWithClause, QString());
+    FTree->OpenNewContainer(ntContainerContentBody, withClause);
+    Keyword();
+  }
+  else if (Starts(QStringLiteral("SET NULL ")))
+    Keyword();
+  else if (Starts(QStringLiteral("SET TERM ")))
+  {
+    NewStatement();
+    NewClause();
+    FTree->SaveNewElement(ntSetTermKeyword, Value());
+  }
+  else if (Starts(QStringLiteral("TERM ")))
+    FTree->SaveNewElement(ntSetTermKeyword, Value());
+  else if (Starts(QStringLiteral("SET ")))
+  {
+    const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(Current());
+    if (first && first->NodeType() == ntUpdateKeyword)
+    {
+      NewClause();
+      FTree->SaveNewElement(ntSetKeyword, Value());
+    }
+    else
+      Keyword();
+  }
+  else
+    return false;
+  return true;
+}
+
+// Third group: BETWEEN, AND, OR and WITH.
+bool TParseRun::ExpressionRule()
+{
+  if (Starts(QStringLiteral("BETWEEN ")))
+  {
+    Open(ntBetweenCondition);
+    AppendKeywordInto(FTree->SaveNewElement(ntContainerOpen, QString()));
+    Open(ntBetweenLowerBound);
+  }
+  else if (Starts(QStringLiteral("AND ")))
+    AndRule();
+  else if (Starts(QStringLiteral("OR ")))
+  {
+    FTree->EscapeAnyBetweenConditions();
+    AppendKeywordInto(FTree->SaveNewElement(ntOrOperator, QString()));
+  }
+  else if (Starts(QStringLiteral("WITH ")))
+    WithRule();
+  else
+    return false;
+  return true;
+}
+
+void TParseRun::PermissionsRule()
+{
+  if (Starts(QStringLiteral("ON ")))
+  {
+    FTree->MoveToAncestorContainer(1, ntPermissionsBlock);
+    Container(ntPermissionsTarget, ntContainerContentBody);
+  }
+  else if (StartsAny({QStringLiteral("TO "), QStringLiteral("FROM ")}))
+  {
+    FTree->MoveToAncestorContainer(1, ntPermissionsBlock);
+    Container(ntPermissionsRecipient, ntContainerContentBody);
+  }
+  else
+    Keyword();
+}
+
+void TParseRun::TriggerConditionRule(const QRegularExpressionMatch& AMatch)
+{
+  Open(ntTriggerCondition);
+  TNode* compound = FTree->SaveNewElement(ntCompoundKeyword, QString());
+  compound->SetAttribute(SimpleTextName, AMatch.captured(1));
+  const int k = int(AMatch.captured(1).split(u' ', Qt::SkipEmptyParts).size());
+  const int m = int(AMatch.captured(2).split(u' ').size()) - 2;
+  TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(FWordIndexes[0], FWordIndexes[std::size_t(k - 1)]),
+                                     ntOtherKeyword, compound);
+  const int last = FWordIndexes[std::size_t(k + m - 1)];
+  TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(FWordIndexes[std::size_t(k - 1)] + 1, last),
+                                     ntOtherKeyword, Current());
+  FIndex = last;
+  FTree->MoveToAncestorContainer(1, ntDDLProceduralBlock);
+}
+
+void TParseRun::ForRule()
+{
+  FTree->EscapeAnyBetweenConditions();
+  FTree->EscapeAnySelectionTarget();
+  FTree->EscapeJoinCondition();
+  if (Current()->NodeType() == ntCursorDeclaration)
+  {
+    Container(ntCursorForBlock, ntContainerContentBody);
+    FTree->StartNewStatement();
+  }
+  else if (InClauseOfStatement() && At(2, ntContainerContentBody) && At(3, ntCursorForBlock))
+  {
+    FTree->MoveToAncestorContainer(4, ntCursorDeclaration);
+    Container(ntCursorForOptions, ntContainerContentBody);
+  }
+  else if (StartsAny({QStringLiteral("FOR SELECT "), QStringLiteral("FOR EXECUTE ")}))
+  {
+    const bool select = Starts(QStringLiteral("FOR SELECT "));
+    NewStatement();
+    Open(ntDDLForSelectBlock);
+    Keyword();
+    TakeFollowingWord(select ? ntSelectKeyword : ntOtherKeyword);
+  }
+  else
+    Keyword();
+}
+
+void TParseRun::AsRule()
+{
+  if (FHeader)
+    FHeaderAs = true;
+  if (Current()->NodeType() == ntDDLProceduralBlock)
+  {
+    const std::optional<TKeywordType> second =
+      FWordIndexes.size() >= 2 ? FindKeyword(FKeywords, Token(FWordIndexes[1]).Value()) : std::nullopt;
+    if (second == ktDataTypeKeyword)
+      Keyword();
+    else
+      OpenAsBlock();
+  }
+  else if (InBodyOf(ntDDLWithClause) && At(2, ntDDLProceduralBlock))
+  {
+    FTree->MoveToAncestorContainer(2, ntDDLProceduralBlock);
+    OpenAsBlock();
+  }
+  else if (Current()->NodeType() == ntCTEAlias && At(1, ntCTEWithClause))
+  {
+    FTree->MoveToAncestorContainer(1, ntCTEWithClause);
+    Container(ntCTEAsBlock, ntContainerContentBody);
+  }
+  else
+    Keyword();
+}
+
+void TParseRun::OpenAsBlock()
+{
+  Container(ntDDLAsBlock, ntContainerContentBody);
+  FTree->StartNewStatement();
+}
+
+void TParseRun::TryCatchBlockRule(TNodeType ABlockType)
+{
+  TNode* block = FTree->SaveNewElement(ABlockType, QString());
+  SaveCompoundKeyword(FTree->SaveNewElement(ntContainerOpen, QString(), block), 2);
+  FTree->StartNewStatement(FTree->SaveNewElement(ntContainerMultiStatementBody, QString(), block));
+}
+
+void TParseRun::BeginRule()
+{
+  FHeader = false;
+  if (FHeaderAs)
+  {
+    FHeaderAs = false;
+    NewClause();
+  }
+  else
+    NewStatement();
+  Container(ntBeginEndBlock, ntContainerMultiStatementBody);
+  FTree->StartNewStatement();
+}
+
+void TParseRun::DoBeginRule()
+{
+  Keyword();
+  ++FIndex;
+  if (TypeAt(FIndex) == ttWhitespace)
+  {
+    FTree->SaveNewElement(ntWhitespace, Value());
+    ++FIndex;
+  }
+  // A comment between DO and BEGIN keeps its own type, and BEGIN follows in the next pass.
+  if (TypeAt(FIndex) != ttOtherNode)
+  {
+    FTree->SaveNewElement(TokenTypeToNodeType(TypeAt(FIndex)), Value());
+    return;
+  }
+  NewStatement();
+  Container(ntBeginEndBlock, ntContainerMultiStatementBody);
+  FTree->StartNewStatement();
+}
+
+void TParseRun::BlockEndRule(TNodeType ABlockType)
+{
+  FTree->EscapeAnySingleOrPartialStatementContainers();
+  if (InClauseOfStatement() && At(2, ntContainerMultiStatementBody) && At(3, ABlockType))
+  {
+    FTree->MoveToAncestorContainer(3, ABlockType);
+    SaveCompoundKeyword(FTree->SaveNewElement(ntContainerClose, QString()), 2);
+    FTree->MoveToAncestorContainer(1);
+  }
+  else
+    SaveCompoundKeywordWithError(Current(), 2);
+}
+
+void TParseRun::EndRule()
+{
+  if (Current()->NodeType() == ntBooleanExpression && At(1, ntIfStatement))
+    FTree->MoveToAncestorContainer(2);
+  if (InBodyOf(ntCaseThen))
+    CaseEnd(3);
+  else if (InBodyOf(ntCaseElse))
+    CaseEnd(2);
+  else
+  {
+    FTree->EscapeAnySingleOrPartialStatementContainers();
+    if (InClauseOfStatement() && At(2, ntContainerMultiStatementBody) && At(3, ntBeginEndBlock))
+    {
+      FTree->MoveToAncestorContainer(3, ntBeginEndBlock);
+      CloseInto(Current());
+      FTree->MoveToAncestorContainer(1);
+    }
+    else
+      ErrorKeyword();
+  }
+}
+
+void TParseRun::CaseEnd(int ALevelsUp)
+{
+  FTree->MoveToAncestorContainer(ALevelsUp, ntCaseStatement);
+  CloseInto(Current());
+  FTree->MoveToAncestorContainer(1);
+}
+
+void TParseRun::BatchSeparatorRule()
+{
+  FTree->EscapeAnySingleOrPartialStatementContainers();
+  const bool alone = (FIndex == 0 || TokenEndsLine(FIndex - 1)) && IsRestOfLineEmpty();
+  if (!alone)
+    Keyword();
+  else if (!FTree->FindValidBatchEnd())
+    ErrorKeyword();
+  else
+  {
+    AppendKeywordInto(FTree->SaveNewElement(ntBatchSeparator, QString(), FTree.get()));
+    FTree->StartNewStatement(FTree.get());
+  }
+}
+
+void TParseRun::ExecuteAsRule()
+{
+  const bool withOption =
+    InBodyOf(ntDDLWithClause) && (IsLatestElementAComma() || !FTree->HasNonWhiteSpaceNonCommentContent());
+  if (!withOption)
+  {
+    NewStatement();
+    NewClause();
+  }
+  SaveCompoundKeyword(Current(), 2);
+}
+
+void TParseRun::ExecRule()
+{
+  const bool continuesInsert = InClauseOfStatement()
+    && (ContainerStartsWithKeyword(Current(), QStringLiteral("INSERT"))
+        || ContainerStartsWithKeyword(Current(), QStringLiteral("INSERT INTO")))
+    && Current()->Parent()->ChildrenByName(ntSQLClause).size() == 1;
+  if (!continuesInsert)
+    NewStatement();
+  NewClause();
+  Keyword();
+}
+
+void TParseRun::WhileRule()
+{
+  NewStatement();
+  TNode* loop = FTree->SaveNewElement(ntWhileLoop, QString());
+  AppendKeywordInto(FTree->SaveNewElement(ntContainerOpen, QString(), loop));
+  FTree->OpenNewContainer(ntBooleanExpression, loop);
+}
+
+void TParseRun::IfRule()
+{
+  if (Current()->NodeType() == ntBooleanExpression && At(1, ntIfStatement))
+    FTree->MoveToAncestorContainer(2);
+  NewStatement();
+  Container(ntIfStatement, ntBooleanExpression);
+}
+
+void TParseRun::ElseRule()
+{
+  FTree->EscapeAnyBetweenConditions();
+  FTree->EscapeAnySelectionTarget();
+  FTree->EscapeJoinCondition();
+  if (InBodyOf(ntCaseThen))
+  {
+    FTree->MoveToAncestorContainer(3, ntCaseStatement);
+    Container(ntCaseElse, ntContainerContentBody);
+    return;
+  }
+  FTree->EscapePartialStatementContainers();
+  if (!(InClauseOfStatement() && At(2, ntContainerSingleStatementBody)))
+  {
+    ErrorKeyword();
+    return;
+  }
+  // The candidate body and how many levels it stands above the cursor.
+  const TNode* candidate = Current()->Parent()->Parent();
+  int level = 2;
+  for (;;)
+  {
+    const TNode* parent = candidate ? candidate->Parent() : nullptr;
+    const TNodeType parentType = parent ? parent->NodeType() : ntNone;
+    if (parentType == ntIfStatement)
+    {
+      FTree->MoveToAncestorContainer(level + 1, ntIfStatement);
+      Container(ntElseClause, ntContainerSingleStatementBody);
+      FTree->StartNewStatement();
+      return;
+    }
+    if (parentType != ntElseClause && parentType != ntWhileLoop)
+    {
+      ErrorKeyword();
+      return;
+    }
+    const int levelsUp = parentType == ntElseClause ? 5 : 4;
+    for (int step = 0; candidate && step < levelsUp; ++step)
+      candidate = candidate->Parent();
+    level += levelsUp;
+  }
+}
+
+void TParseRun::OnRule()
+{
+  FTree->EscapeAnySelectionTarget();
+  if (Current()->NodeType() == ntMergeUsing)
+  {
+    FTree->MoveToAncestorContainer(1, ntMergeClause);
+    Container(ntMergeCondition, ntContainerContentBody);
+  }
+  else if (IsOneOf(Current()->NodeType(), {ntDDLProceduralBlock, ntDDLOtherBlock, ntExpressionParens})
+           || At(1, ntDDLWithClause) || ContainerStartsWithKeyword(Current(), QStringLiteral("SET")))
+    Keyword();
+  else
+    Container(ntJoinOnSection, ntContainerContentBody);
+}
+
+void TParseRun::WhenRule()
+{
+  FTree->EscapeMergeAction();
+  if (Current()->NodeType() == ntCaseInput || InBodyOf(ntCaseThen))
+  {
+    FTree->MoveToAncestorContainer(Current()->NodeType() == ntCaseInput ? 1 : 3, ntCaseStatement);
+    Container(ntCaseWhen, ntContainerContentBody);
+  }
+  else if (InBodyOf(ntMergeCondition) || Current()->NodeType() == ntMergeWhen)
+  {
+    FTree->MoveToAncestorContainer(Current()->NodeType() == ntMergeWhen ? 1 : 2, ntMergeClause);
+    Container(ntMergeWhen, ntContainerContentBody);
+  }
+  else
+    ErrorKeyword();
+}
+
+void TParseRun::ThenRule()
+{
+  FTree->EscapeAnyBetweenConditions();
+  if (InBodyOf(ntCaseWhen))
+  {
+    FTree->MoveToAncestorContainer(1, ntCaseWhen);
+    Container(ntCaseThen, ntContainerContentBody);
+  }
+  else if (InBodyOf(ntMergeWhen))
+  {
+    FTree->MoveToAncestorContainer(1, ntMergeWhen);
+    Container(ntMergeThen, ntMergeAction);
+    FTree->StartNewStatement();
+  }
+  else
+    FTree->SaveNewElement(ntThenKeyword, Value());
+}
+
+void TParseRun::OutputRule()
+{
+  const bool parameterMark = (InClauseOfStatement()
+                              && (ContainerStartsWithKeyword(Current(), QStringLiteral("EXEC"))
+                                  || ContainerStartsWithKeyword(Current(), QStringLiteral("EXECUTE"))
+                                  || ContainerStartsWithKeyword(Current(), QString())))
+    || Current()->NodeType() == ntDDLProceduralBlock;
+  if (!parameterMark)
+  {
+    FTree->EscapeMergeAction();
+    NewClause();
+  }
+  Keyword();
+}
+
+void TParseRun::AndRule()
+{
+  if (Current()->NodeType() == ntBetweenLowerBound)
+  {
+    FTree->MoveToAncestorContainer(1, ntBetweenCondition);
+    CloseInto(Current());
+    Open(ntBetweenUpperBound);
+  }
+  else
+  {
+    FTree->EscapeAnyBetweenConditions();
+    AppendKeywordInto(FTree->SaveNewElement(ntAndOperator, QString()));
+  }
+}
+
+void TParseRun::WithRule()
+{
+  if (FTree->NewStatementDue())
+    NewStatement();
+  if (InClauseOfStatement() && !FTree->HasNonWhiteSpaceNonCommentContent())
+  {
+    Open(ntCTEWithClause);
+    AppendKeywordInto(FTree->SaveNewElement(ntContainerOpen, QString()));
+    Open(ntCTEAlias);
+  }
+  else if (InBodyOf(ntPermissionsRecipient))
+  {
+    FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
+    Container(ntDDLPermissionWith, ntContainerContentBody);
+  }
+  else if (IsOneOf(Current()->NodeType(), {ntDDLProceduralBlock, ntDDLOtherBlock}))
+    Container(ntDDLWithClause, ntContainerContentBody);
+  else if (Current()->NodeType() == ntSelectionTarget)
+    Keyword();
+  else
+  {
+    if (!FHeader)
+      NewClause();
+    Keyword();
+  }
+}
+
+// A word directly followed by a colon and then by white space, a line break or a comment
+// labels the statement after it. A name of the dictionary is no label, nor is a word whose
+// colon is doubled (scope resolution) or directly followed by a word (a parameter).
+bool TParseRun::LabelRule()
+{
+  if (TypeAt(FIndex + 1) != ttColon || FindKeyword(FKeywords, Value()))
+    return false;
+  const TSQLTokenType after = TypeAt(FIndex + 2);
+  if (!IsTrivia(after) && after != ttLinebreak)
+    return false;
+  NewStatement();
+  FTree->SaveNewElement(ntLabel, Value() + Token(FIndex + 1).Value());
+  ++FIndex;
+  return true;
+}
+
+void TParseRun::GenericWordRule()
+{
+  if (IsStatementStarter() || FTree->NewStatementDue())
+    NewStatement();
+  if (IsClauseStarter())
+    NewClause();
+  const std::optional<TKeywordType> keywordType = FindKeyword(FKeywords, Value());
+  TNodeType nodeType = ntOtherNode;
+  if (keywordType)
+    switch (*keywordType)
+    {
+      case ktOperatorKeyword: nodeType = ntAlphaOperator; break;
+      case ktFunctionKeyword: nodeType = ntFunctionKeyword; break;
+      case ktDataTypeKeyword: nodeType = ntDataTypeKeyword; break;
+      case ktOtherKeyword:
+        FTree->EscapeAnySelectionTarget();
+        nodeType = ntOtherKeyword;
+        break;
+      default: throw Exception(QStringLiteral("Unrecognized Keyword Type"));
+    }
+  FTree->SaveNewElement(nodeType, Value());
+}
+
+// Parentheses, commas, colons and equals signs.
+
+void TParseRun::OpenParens()
+{
+  const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(Current());
+  const TNode* last = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  const TNodeType current = Current()->NodeType();
+  const auto firstKeywordStarts = [first](const QString& APrefix) {
+    return first && first->NodeType() == ntOtherKeyword && first->TextValue().toUpper().startsWith(APrefix);
+  };
+  TNodeType nodeType = ntExpressionParens;
+  if (current == ntCTEAlias && At(1, ntCTEWithClause))
+    nodeType = ntDDLParens;
+  else if (InBodyOf(ntCTEAsBlock) || (!first && current == ntSelectionTarget))
+    nodeType = ntSelectionTargetParens;
+  else if (FTree->IsLatestTokenADDLDetailValue())
+    nodeType = ntDDLDetailParens;
+  else if (IsOneOf(current, {ntDDLCreateTableOrViewBlock, ntDDLDeclareBlock, ntDDLOtherBlock, ntDDLProceduralBlock})
+           || (current == ntSQLClause && firstKeywordStarts(QStringLiteral("OPTION")))
+           || firstKeywordStarts(QStringLiteral("INSERT")) || firstKeywordStarts(QStringLiteral("VALUES"))
+           || (first && first->NodeType() == ntCompoundKeyword
+               && first->GetAttributeValue(SimpleTextName).startsWith(QStringLiteral("INSERT "))))
+    nodeType = ntDDLParens;
+  else if (last && last->NodeType() == ntAlphaOperator && last->TextValue().toUpper() == QStringLiteral("IN"))
+    nodeType = ntInParens;
+  else if (current != ntDDLAlterTableOrViewBlock && current != ntDDLCreateTableOrViewBlock
+           && FTree->IsLatestTokenAMiscName())
+    nodeType = ntFunctionParens;
+  Open(nodeType);
+}
+
+void TParseRun::CloseParens()
+{
+  FTree->EscapeAnySingleOrPartialStatementContainers();
+  if (IsOneOf(Current()->NodeType(), {ntDDLDetailParens, ntDDLParens, ntExpressionParens, ntFunctionParens,
+                                      ntInParens, ntSelectionTargetParens}))
+    FTree->MoveToAncestorContainer(1);
+  else if (Current()->NodeType() == ntSQLClause && At(1, ntSelectionTargetParens) && At(2, ntContainerContentBody)
+           && At(3, ntCTEAsBlock))
+  {
+    FTree->MoveToAncestorContainer(4, ntCTEWithClause);
+    Open(ntContainerContentBody);
+  }
+  else if (Current()->NodeType() == ntSQLClause
+           && (At(1, ntExpressionParens) || At(1, ntInParens) || At(1, ntSelectionTargetParens)))
+    FTree->MoveToAncestorContainer(2);
+  else
+    FTree->SaveNewElementWithError(ntOtherNode, QStringLiteral(")"));
+}
+
+void TParseRun::Comma()
+{
+  const bool endsCommonTableExpression = InBodyOf(ntCTEWithClause);
+  FTree->SaveNewElement(ntComma, Value());
+  if (endsCommonTableExpression)
+  {
+    FTree->MoveToAncestorContainer(1, ntCTEWithClause);
+    Open(ntCTEAlias);
+  }
+}
+
+void TParseRun::Colon()
+{
+  const TSQLTokenType next = TypeAt(FIndex + 1);
+  if (next == ttColon || next == ttOtherNode)
+  {
+    FTree->SaveNewElement(next == ttColon ? ntScopeResolutionOperator : ntOtherNode,
+                          Value() + Token(FIndex + 1).Value());
+    ++FIndex;
+  }
+  else
+    FTree->SaveNewElementWithError(ntOtherOperator, QStringLiteral(":"));
+}
+
+void TParseRun::EqualsSign()
+{
+  FTree->SaveNewElement(ntEqualsSign, Value());
+  if (Current()->NodeType() == ntDDLDeclareBlock)
+    Open(ntContainerContentBody);
+}
+
+} // namespace
+
+TSQLTokenParser::TSQLTokenParser(TDatabase ADatabase) : FKeywordList(InitializeKeywords(ADatabase)) {}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& ATokenList,
+                                                     const TSQLFormatterOptions& AOptions)
+{
+  FOptions = &AOptions;
+  return TParseRun(ATokenList, FKeywordList, *FOptions).Run();
+}

@@ -1,0 +1,2 @@
+SELECT ((1 + F(X::Y)) ; END ELSE ) : ; CASE WHEN THEN END END /* c
+ */ -- x

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Plain routines the editor component shares.
+
+// A character is blank when its code is below 33; code 26, the stored NUL, never is.
+QString TextTrim(const QString& S);
+QString TextTrimLeft(const QString& S);
+QString TextTrimRight(const QString& S);
+
+// Every TAB replaced by spaces: up to the next multiple of ATabWidth with AColumns,
+// else ATabWidth spaces each. AHasTabs tells whether there was any.
+QString ConvertTabs(const QString& S, int ATabWidth, bool& AHasTabs, bool AColumns);
+
+// Whether the buffer starts like UTF-8: a byte-order mark, or a well-formed first
+// multi-byte sequence. Plain 7-bit text answers false.
+bool IsUTF8Buffer(const QByteArray& ABuffer, bool& AWithBOM);
+// Whether every byte of the buffer belongs to a well-formed UTF-8 sequence.
+bool IsValidUTF8(const char* AData, qsizetype ASize) noexcept;

@@ -704,6 +704,17 @@ void TRodiziziLines::Sort(int ABeginLine, int AEndLine)
   });
 }
 
+// The original line numbers stay with the positions.
+void TRodiziziLines::SwapRecords(int AIndex1, int AIndex2)
+{
+  TRodiziziStringRecord& a = FItems[size_t(AIndex1)];
+  TRodiziziStringRecord& b = FItems[size_t(AIndex2)];
+  std::swap(a.TextLine, b.TextLine);
+  std::swap(a.Flags, b.Flags);
+  std::swap(a.ExpandedLength, b.ExpandedLength);
+  std::swap(a.Range, b.Range);
+}
+
 // A random order is a shuffle: a comparison that answers at random would let a sort
 // run past the range it works on.
 void TRodiziziLines::Shuffle(int ABeginLine, int AEndLine)
@@ -712,11 +723,7 @@ void TRodiziziLines::Shuffle(int ABeginLine, int AEndLine)
     return;
   for (int i = AEndLine; i > ABeginLine; --i)
   {
-    const int j = ABeginLine + int(QRandomGenerator::global()->bounded(i - ABeginLine + 1));
-    std::swap(FItems[size_t(i)].TextLine, FItems[size_t(j)].TextLine);
-    std::swap(FItems[size_t(i)].Flags, FItems[size_t(j)].Flags);
-    std::swap(FItems[size_t(i)].ExpandedLength, FItems[size_t(j)].ExpandedLength);
-    std::swap(FItems[size_t(i)].Range, FItems[size_t(j)].Range);
+    SwapRecords(i, ABeginLine + int(QRandomGenerator::global()->bounded(i - ABeginLine + 1)));
   }
   FIndexOfLongestLine = -1;
 }
@@ -744,14 +751,7 @@ void TRodiziziLines::QuickSort(int L, int R, const TCompare& ACompare)
     if (I <= J)
     {
       if (I != J)
-      {
-        TRodiziziStringRecord& a = FItems[size_t(I)];
-        TRodiziziStringRecord& b = FItems[size_t(J)];
-        std::swap(a.TextLine, b.TextLine);
-        std::swap(a.Flags, b.Flags);
-        std::swap(a.ExpandedLength, b.ExpandedLength);
-        std::swap(a.Range, b.Range);
-      }
+        SwapRecords(I, J);
       if (P == I)
         P = J;
       else if (P == J)
@@ -819,24 +819,6 @@ private:
   bool FBigEndian;
 };
 
-// The encoding a buffer is read with when none is given. UTF-8 must hold for the whole
-// buffer: a file that only starts like UTF-8 is read as ANSI, so that saving it back
-// writes the same bytes.
-TEncoding* DetectEncoding(const QByteArray& ABuffer)
-{
-  bool withBOM = false;
-  if (IsUTF8Buffer(ABuffer, withBOM))
-  {
-    const qsizetype skip = withBOM ? 3 : 0;
-    if (IsValidUTF8(ABuffer.constData() + skip, ABuffer.size() - skip))
-      return withBOM ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
-    return TEncoding::ANSI();
-  }
-  const TEncoding* encoding = nullptr;
-  TEncoding::GetBufferEncoding(ABuffer, encoding, TEncoding::ANSI());
-  return const_cast<TEncoding*>(encoding);
-}
-
 }  // namespace
 
 void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)
@@ -845,7 +827,7 @@ void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)
   try
   {
     const QByteArray buffer = AStream.read(AStream.size() - AStream.pos());
-    TEncoding* encoding = AEncoding ? AEncoding : DetectEncoding(buffer);
+    TEncoding* encoding = AEncoding ? AEncoding : DetectBufferEncoding(buffer);
     const QByteArray preamble = encoding->GetPreamble();
     const qsizetype skipped = !preamble.isEmpty() && buffer.startsWith(preamble) ? preamble.size() : 0;
     SetEncoding(encoding);

@@ -148,6 +148,7 @@ private:
   void WriteLongLine(QIODevice& AStream, int AIndex);
   void QuickSort(int L, int R, const TCompare& ACompare);
   void Shuffle(int ABeginLine, int AEndLine);
+  void SwapRecords(int AIndex1, int AIndex2);
 
   QObject* FOwner;
   std::vector<TRodiziziStringRecord> FItems;

@@ -1,5 +1,8 @@
 #include "rodizizi/model/Rodizizi.Utils.h"
 
+#include "platform/Encoding.h"
+#include "rodizizi/model/Rodizizi.Encoding.h"
+
 #include <cstring>
 
 namespace {
@@ -169,4 +172,19 @@ bool IsValidUTF8(const char* AData, qsizetype ASize) noexcept
     i += following + 1;
   }
   return true;
+}
+
+TEncoding* DetectBufferEncoding(const QByteArray& ABuffer)
+{
+  bool withBOM = false;
+  if (IsUTF8Buffer(ABuffer, withBOM))
+  {
+    const qsizetype skip = withBOM ? 3 : 0;
+    if (IsValidUTF8(ABuffer.constData() + skip, ABuffer.size() - skip))
+      return withBOM ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
+    return TEncoding::ANSI();
+  }
+  const TEncoding* encoding = nullptr;
+  TEncoding::GetBufferEncoding(ABuffer, encoding, TEncoding::ANSI());
+  return const_cast<TEncoding*>(encoding);
 }

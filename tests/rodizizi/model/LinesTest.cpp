@@ -55,6 +55,21 @@ void Fill(TRodiziziLines& ALines, const QStringList& ATexts)
     ALines.Add(text);
 }
 
+QStringList Numbers(int ACount)
+{
+  QStringList result;
+  for (int i = 0; i < ACount; ++i)
+    result << QString::number(i);
+  return result;
+}
+
+void ExpectSameLines(QStringList AResult, QStringList AExpected)
+{
+  std::sort(AResult.begin(), AResult.end());
+  std::sort(AExpected.begin(), AExpected.end());
+  EXPECT_EQ(AResult, AExpected);
+}
+
 }  // namespace
 
 TEST(RodiziziLines, NewStoreHasOneEmptyLineAndDefaults)
@@ -326,38 +341,30 @@ TEST(RodiziziLines, SortsByOptions)
 TEST(RodiziziLines, RandomSortIsAShuffleOfTheRange)
 {
   TRodiziziLines lines;
-  QStringList texts;
-  for (int i = 0; i < 200; ++i)
-    texts << QString::number(i);
+  const QStringList texts = Numbers(200);
   Fill(lines, texts);
   lines.SetSortOptions({soRandom});
   lines.Sort(10, 189);
-  QStringList result = LinesOf(lines);
+  const QStringList result = LinesOf(lines);
   EXPECT_EQ(result.mid(0, 10), texts.mid(0, 10));
   EXPECT_EQ(result.mid(190), texts.mid(190));
   EXPECT_NE(result, texts);
-  std::sort(result.begin(), result.end());
-  std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(result, texts);
+  ExpectSameLines(result, texts);
 }
 
 TEST(RodiziziLines, CustomSortStaysInsideTheRangeWithAnInconsistentComparison)
 {
   TRodiziziLines lines;
-  QStringList texts;
-  for (int i = 0; i < 100; ++i)
-    texts << QString::number(i);
+  const QStringList texts = Numbers(100);
   Fill(lines, texts);
   int calls = 0;
   lines.CustomSort(20, 79, [&calls](TRodiziziLines*, int AIndex1, int AIndex2) {
     EXPECT_TRUE(AIndex1 >= 20 && AIndex1 <= 79 && AIndex2 >= 20 && AIndex2 <= 79);
     return ++calls % 3 == 0 ? 1 : -1;
   });
-  QStringList result = LinesOf(lines);
+  const QStringList result = LinesOf(lines);
   EXPECT_EQ(result.mid(0, 20), texts.mid(0, 20));
-  std::sort(result.begin(), result.end());
-  std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(result, texts);
+  ExpectSameLines(result, texts);
 }
 
 TEST(RodiziziLines, LoadFromStringsTakesTheLinesAndEmptiesTheSource)

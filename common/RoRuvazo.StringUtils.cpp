@@ -1,8 +1,188 @@
 #include "common/RoRuvazo.StringUtils.h"
 
-#include <QLocale>
+#include "common/RoRuvazo.Messages.h"
 
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <algorithm>
+
+namespace {
+
+constexpr int XMLIndent = 2;
+
+bool IsBreakChar(QChar c) noexcept
+{
+  return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Blanks and control characters go at both ends.
+QString TrimControls(const QString& S)
+{
+  qsizetype first = 0;
+  qsizetype end = S.size();
+  while (first < end && S.at(first).unicode() <= 32)
+    ++first;
+  while (end > first && S.at(end - 1).unicode() <= 32)
+    --end;
+  return S.mid(first, end - first);
+}
+
+bool QuoteIsEscaped(const QString& AText, qsizetype AQuote)
+{
+  qsizetype backslashes = 0;
+  while (AQuote - backslashes > 0 && AText.at(AQuote - backslashes - 1) == QLatin1Char('\\'))
+    ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+// Every token again, white space between elements left out; the writer indents.
+QString WriteIndented(QXmlStreamReader& AReader)
+{
+  QString output;
+  QXmlStreamWriter writer(&output);
+  writer.setAutoFormatting(true);
+  writer.setAutoFormattingIndent(XMLIndent);
+  while (!AReader.atEnd())
+  {
+    AReader.readNext();
+    if (AReader.isWhitespace() || AReader.tokenType() == QXmlStreamReader::Invalid)
+      continue;
+    writer.writeCurrentToken(AReader);
+  }
+  return output;
+}
+
+}  // namespace
+
+void TMyStringList::AddNewLine()
+{
+  if (Count() > 0 && !TrimControls(Strings(Count() - 1)).isEmpty())
+    Add(QString());
+}
+
+QString TMyStringList::Text() const
+{
+  QString text = TStringList::Text();
+  if (!FTrailingLineBreak && Count() > 0)
+    text.chop(LineBreak().size());
+  return text;
+}
+
+QString InsertGroupSeparators(const QString& AText, int AGroupSize)
+{
+  if (AGroupSize <= 0)
+    return AText;
+  QString result;
+  result.reserve(AText.size() + AText.size() / AGroupSize);
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    if (i > 0 && (AText.size() - i) % AGroupSize == 0)
+      result += QLatin1Char(' ');
+    result += AText.at(i);
+  }
+  return result;
+}
+
+QString FormatXML(const QString& AText)
+{
+  QXmlStreamReader reader(AText);
+  const QString output = WriteIndented(reader);
+  if (reader.hasError())
+  {
+    ShowErrorMessage(reader.errorString());
+    return AText;
+  }
+  TStringList lines;
+  lines.SetText(output);
+  const QString result = lines.Text();
+  return result.isEmpty() ? AText : result;
+}
+
+QString XMLToOneLine(const QString& AText)
+{
+  QString result;
+  QString outside;
+  bool inside = true;
+  for (QChar c : AText)
+  {
+    if (c == QLatin1Char('<'))
+    {
+      result += TrimControls(outside);
+      outside.clear();
+      inside = true;
+    }
+    if (inside)
+    {
+      if (!IsBreakChar(c))
+        result += c;
+    }
+    else
+      outside += IsBreakChar(c) ? QChar(QLatin1Char(' ')) : c;
+    if (c == QLatin1Char('>'))
+      inside = false;
+  }
+  return result;
+}
+
+QString FormatJSON(const QString& AText, int AIndent, const QString& ALineBreak)
+{
+  QString result;
+  int depth = 0;
+  bool inString = false;
+  const auto lineBreak = [&] {
+    if (AIndent > 0)
+    {
+      result += ALineBreak;
+      result += QString(qsizetype(std::max(depth, 0)) * AIndent, QLatin1Char(' '));
+    }
+  };
+  for (qsizetype i = 0; i < AText.size() && AText.at(i) != QChar(0); ++i)
+  {
+    const QChar c = AText.at(i);
+    if (c == QLatin1Char('"'))
+    {
+      result += c;
+      if (!QuoteIsEscaped(AText, i))
+        inString = !inString;
+    }
+    else if (inString)
+      result += c;
+    else if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' '))
+      continue;
+    else if (c == QLatin1Char(','))
+    {
+      result += c;
+      lineBreak();
+    }
+    else if (c == QLatin1Char(':'))
+      result += AIndent > 0 ? QStringLiteral(": ") : QStringLiteral(":");
+    else if (c == QLatin1Char('{') || c == QLatin1Char('['))
+    {
+      result += c;
+      ++depth;
+      lineBreak();
+    }
+    else if (c == QLatin1Char('}') || c == QLatin1Char(']'))
+    {
+      --depth;
+      lineBreak();
+      result += c;
+    }
+    else
+      result += c;
+  }
+  return result;
+}
+
+QChar FirstNonLetterChar(const QString& AText)
+{
+  for (QChar c : AText)
+    if (!c.isLetter() && c.unicode() > 32)
+      return c;
+  return QLatin1Char(' ');
+}
+
 
 bool MatchString(const QString& AText, std::initializer_list<QString> AValues, bool ACaseSensitive)
 {

@@ -261,14 +261,17 @@ void TStrings::SetCommaText(const QString& AValue)
 
 void TStrings::BeginUpdate()
 {
-  ++FUpdateCount;
+  if (FUpdateCount++ == 0)
+    SetUpdateState(true);
 }
 
 void TStrings::EndUpdate()
 {
   if (FUpdateCount == 0)
     return;
-  if (--FUpdateCount == 0 && FChangedInUpdate)
+  if (--FUpdateCount == 0)
+    SetUpdateState(false);
+  if (FUpdateCount == 0 && FChangedInUpdate)
   {
     FChangedInUpdate = false;
     if (OnChange)

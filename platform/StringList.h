@@ -81,6 +81,8 @@ protected:
   void Changing();
   void Changed();
   virtual bool CompareNames(const QString& A, const QString& B) const;
+  // Called when the outermost update starts (true) and ends (false).
+  virtual void SetUpdateState(bool /*AUpdating*/) {}
 
 private:
   QString DelimitedTextWith(QChar ADelimiter, QChar AQuoteChar) const;

@@ -10,30 +10,12 @@
 #include "rodizizi/model/BcpBase64.h"
 #include "rodizizi/model/BcpBase85.h"
 #include "rodizizi/model/BcpBase91.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <functional>
 #include <optional>
 
 namespace {
-
-// Blanks are the codes below 33, except 26, which stands for a stored NUL.
-bool IsBlank(QChar c) noexcept
-{
-  return c.unicode() < 33 && c.unicode() != 26;
-}
-
-QString TextTrim(const QString& S)
-{
-  if (S.isEmpty() || (S.front().unicode() > 32 && S.back().unicode() > 32))
-    return S;
-  qsizetype first = 0;
-  while (first < S.size() && IsBlank(S.at(first)))
-    ++first;
-  qsizetype last = S.size() - 1;
-  while (last >= first && IsBlank(S.at(last)))
-    --last;
-  return S.mid(first, last - first + 1);
-}
 
 // CR LF pairs and then line feeds become spaces; the text is trimmed after each step.
 QString PrepareForDecoding(const QString& AInput)

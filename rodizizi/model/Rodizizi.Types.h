@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/Set.h"
+
+#include <QString>
+#include <functional>
+
 // Records and enumerations shared by the editor component and everybody who drives it.
 
 // A position as displayed: 1-based column with tabs expanded, 1-based display row after
@@ -22,3 +27,40 @@ struct TRodiziziTextPosition
 };
 
 enum TRodiziziLineBreak { lbCRLF, lbLF, lbCR };
+
+// The line store's record of one line and what goes with it.
+
+enum TRodiziziStringFlag
+{
+  sfHasTabs,
+  sfHasNoTabs,
+  sfExpandedLengthUnknown,
+  sfEmptyLine,
+  sfModify,
+  sfLineBreakCR,
+  sfLineBreakLF,
+  sfLineStateNormal,
+  sfLineStateModified,
+  // The line was loaded with NUL characters, held as code 26; only such lines write
+  // code 26 back as NUL, so a genuine code 26 of another line survives a save.
+  sfHasNullChars
+};
+using TRodiziziStringFlags = TSet<TRodiziziStringFlag>;
+
+struct TRodiziziStringRecord
+{
+  int ExpandedLength = -1;
+  TRodiziziStringFlags Flags;
+  int OriginalLineNumber = 0;
+  void* Range = nullptr;
+  QString TextLine;
+};
+
+enum TRodiziziLineState { lsNone, lsNormal, lsModified };
+enum TRodiziziSortOption { soAsc, soDesc, soIgnoreCase, soNatural, soRandom };
+using TRodiziziSortOptions = TSet<TRodiziziSortOption>;
+enum TRodiziziTrimStyle { tsBoth, tsLeft, tsRight };
+enum TRodiziziProgressType { ptNone, ptProcessing, ptLoading };
+
+class TStrings;
+using TStringListChangeEvent = std::function<void(TStrings* ASender, int AIndex, int ACount)>;

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "platform/Encoding.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+#include "rodizizi/model/Rodizizi.Types.h"
+
+#include <QIODevice>
+#include <QObject>
+#include <functional>
+#include <vector>
+
+// Raised by a load that fails while it decodes the text.
+class ERodiziziLinesException : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// The text of one editor: a record per line with its flags, cached tab-expanded length,
+// original line number and highlighter state. Reads outside the lines answer empty
+// values; the writers expect valid indexes unless said otherwise.
+class TRodiziziLines : public TStrings
+{
+public:
+  using TCompare = std::function<int(TRodiziziLines* AList, int AIndex1, int AIndex2)>;
+  using TNotifyEvent = std::function<void(TStrings* ASender)>;
+
+  explicit TRodiziziLines(QObject* AOwner = nullptr);
+  ~TRodiziziLines() override;
+
+  // TStrings
+  int Count() const override { return int(FItems.size()); }
+  QString Strings(int AIndex) const override { return Get(AIndex); }
+  void SetStrings(int AIndex, const QString& AValue) override { Put(AIndex, AValue); }
+  int Add(const QString& S) override;
+  void Insert(int AIndex, const QString& S) override;
+  void Delete(int AIndex) override;
+  void Clear() override;
+
+  QString Get(int AIndex) const;
+  void Put(int AIndex, const QString& S);
+  int StringLength(int AIndex) const;
+  QString GetLineBreak(int AIndex) const;
+  QString DefaultLineBreak() const;
+  int LineBreakLength(int AIndex) const;
+  QString ExpandedStrings(int AIndex);
+  int ExpandedStringLengths(int AIndex);
+  int GetLengthOfLongestLine();
+  TRodiziziLineState LineState(int AIndex) const;
+  void SetLineState(int AIndex, TRodiziziLineState AState);
+  void* Ranges(int AIndex) const;
+  void SetRanges(int AIndex, void* ARange) { FItems[AIndex].Range = ARange; }
+  qint64 GetTextLength();
+  bool InternationalCharacterFound(int& AChar, int& ALine) const;
+
+  QString GetTextStr();
+  void SetTextStr(const QString& AValue);
+  QString Text() { return GetTextStr(); }
+  void SetText(const QString& AValue) { SetTextStr(AValue); }
+  void LoadFromStrings(TStrings& AStrings);
+
+  void InsertLines(int AIndex, int ACount, bool AModified, const QStringList* AStrings = nullptr);
+  void InsertText(int AIndex, const QString& AText);
+  void InsertLine(int AIndex, TRodiziziStringFlag AFlag);
+  void DeleteLines(int AIndex, int ACount);
+  void IncludeFlag(int AIndex, int AFlag);
+  void ExcludeFlag(int AIndex, int AFlag);
+  void Trim(TRodiziziTrimStyle AStyle, int ABeginLine, int AEndLine);
+  void DoTrimTrailingSpaces(int AIndex);
+  void ClearCompareFlags();
+
+  virtual void CustomSort(int ABeginLine, int AEndLine, const TCompare& ACompare);
+  virtual void Sort(int ABeginLine, int AEndLine);
+  int CompareStrings(const QString& S1, const QString& S2) const;
+
+  // A nil encoding asks for detection.
+  void LoadFromStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);
+  void SaveToStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);
+
+  int Capacity() const { return int(FItems.capacity()); }
+  void SetCapacity(int AValue);
+  const TRodiziziStringRecord* Items() const { return FItems.data(); }
+  TEncoding* Encoding() const { return FEncoding; }
+  void SetEncoding(TEncoding* AEncoding);
+  bool Columns() const { return FColumns; }
+  void SetColumns(bool AValue) { FColumns = AValue; }
+  qint64 FileSize() const { return FFileSize; }
+  void SetFileSize(qint64 AValue) { FFileSize = AValue; }
+  TRodiziziLineBreak LineBreak() const { return FLineBreak; }
+  void SetLineBreak(TRodiziziLineBreak AValue) { FLineBreak = AValue; }
+  QObject* Owner() const { return FOwner; }
+  quint8 ProgressPosition() const { return FProgressPosition; }
+  void SetProgressPosition(quint8 AValue) { FProgressPosition = AValue; }
+  TRodiziziProgressType ProgressType() const { return FProgressType; }
+  void SetProgressType(TRodiziziProgressType AValue) { FProgressType = AValue; }
+  bool ShowProgress() const { return FShowProgress; }
+  void SetShowProgress(bool AValue) { FShowProgress = AValue; }
+  TRodiziziSortOptions SortOptions() const { return FSortOptions; }
+  void SetSortOptions(TRodiziziSortOptions AValue) { FSortOptions = AValue; }
+  bool Streaming() const { return FStreaming; }
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int AValue);
+  bool TrimTrailingSpaces() const { return FTrimTrailingSpaces; }
+  void SetTrimTrailingSpaces(bool AValue) { FTrimTrailingSpaces = AValue; }
+  quint8 UnknownCharHigh() const { return FUnknownCharHigh; }
+  void SetUnknownCharsVisible(bool AValue) { FUnknownCharsVisible = AValue; }
+  bool TrailingLineBreak() const { return FTrailingLineBreak; }
+  void SetTrailingLineBreak(bool AValue) { FTrailingLineBreak = AValue; }
+  bool WriteBOM() const { return FWriteBOM; }
+  void SetWriteBOM(bool AValue) { FWriteBOM = AValue; }
+
+  TNotifyEvent OnAfterSetText;
+  TNotifyEvent OnBeforeSetText;
+  TNotifyEvent OnCleared;
+  TStringListChangeEvent OnBeforePutted;
+  TStringListChangeEvent OnPutted;
+  TStringListChangeEvent OnDeleted;
+  TStringListChangeEvent OnInserted;
+  std::function<void(QObject* ASender)> PaintProgress;
+
+protected:
+  void SetUpdateState(bool AUpdating) override;
+  // Texts at least this long are encoded and written piece by piece.
+  virtual qint64 PieceLimit() const { return 268435455; }
+  // Bytes decoded at once while loading.
+  virtual qsizetype ChunkSize() const { return 10485760; }
+
+private:
+  struct TLoadProgress;
+
+  void Grow();
+  void InsertRecords(int AIndex, int ACount);
+  void EraseRecords(int AIndex, int ACount);
+  TRodiziziStringRecord NewRecord(const QString& S) const;
+  int OriginalLineNumberAt(int AIndex) const;
+  void ExpandLine(TRodiziziStringRecord& ARecord);
+  void LineInserted(int AIndex);
+  void LineDeleted(int AIndex, int ACount);
+  void SplitIntoLines(const QString& AText, bool AStoreNull, TLoadProgress* AProgress);
+  void NotifyInserted(int AIndex, int ACount);
+  void NotifySender(const TNotifyEvent& AEvent);
+  void SetLoadedLineBreak();
+  qint64 LineTextLength(int AIndex);
+  qint64 TextLength(int ABegin, int AEnd);
+  QString AssembleText(int ABegin, int AEnd, qint64 ALength);
+  void WriteText(QIODevice& AStream, const QString& AText);
+  void WriteLongLine(QIODevice& AStream, int AIndex);
+  void QuickSort(int L, int R, const TCompare& ACompare);
+  void Shuffle(int ABeginLine, int AEndLine);
+  void SwapRecords(int AIndex1, int AIndex2);
+
+  QObject* FOwner;
+  std::vector<TRodiziziStringRecord> FItems;
+  bool FColumns = false;
+  TEncoding* FEncoding = nullptr;
+  qint64 FFileSize = 0;
+  int FIndexOfLongestLine = -1;
+  TRodiziziLineBreak FLineBreak = lbCRLF;
+  quint8 FProgressPosition = 0;
+  TRodiziziProgressType FProgressType = ptNone;
+  bool FSavingToStream = false;
+  bool FShowProgress = false;
+  TRodiziziSortOptions FSortOptions;
+  bool FStreaming = false;
+  int FTabWidth = 0;
+  qint64 FTextLength = 0;
+  bool FTrimTrailingSpaces = false;
+  quint8 FUnknownCharHigh = 0;
+  bool FUnknownCharsVisible = false;
+  bool FTrailingLineBreak = false;
+  bool FWriteBOM = true;
+};

@@ -1,0 +1,296 @@
+#include "rodizizi/model/Rodizizi.Encoding.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Load(TRodiziziLines& ALines, const QByteArray& ABytes, TEncoding* AEncoding = nullptr)
+{
+  QByteArray bytes = ABytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  ALines.LoadFromStream(buffer, AEncoding);
+}
+
+QByteArray Save(TRodiziziLines& ALines, TEncoding* AEncoding = nullptr)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ALines.SaveToStream(buffer, AEncoding);
+  return bytes;
+}
+
+QString BreakName(const TRodiziziStringRecord& ARecord)
+{
+  const bool cr = ARecord.Flags.Contains(sfLineBreakCR);
+  const bool lf = ARecord.Flags.Contains(sfLineBreakLF);
+  return cr && lf ? QStringLiteral("<CRLF>") : cr ? QStringLiteral("<CR>") : lf ? QStringLiteral("<LF>") : QStringLiteral("<>");
+}
+
+// One line per record: its break, then its text with the stored NUL shown as \0.
+QString Dump(const TRodiziziLines& ALines)
+{
+  QString result;
+  for (int i = 0; i < ALines.Count(); ++i)
+  {
+    QString text = ALines.Items()[i].TextLine;
+    if (ALines.Items()[i].Flags.Contains(sfHasNullChars))
+      text.replace(QChar(26), QStringLiteral("\\0"));
+    result += BreakName(ALines.Items()[i]) + text + QLatin1Char('\n');
+  }
+  return result;
+}
+
+QByteArray ReadFile(const QString& AName)
+{
+  QFile file(AName);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
+  return file.readAll();
+}
+
+// A store that cuts its work small, so that the chunk and piece rules show on small texts.
+class TSmallStepLines : public TRodiziziLines
+{
+protected:
+  qint64 PieceLimit() const override { return 16; }
+  qsizetype ChunkSize() const override { return 8; }
+};
+
+}  // namespace
+
+// Every sample file is read with the encoding its name gives, into the lines its .lines
+// file lists, and written back byte for byte.
+TEST(RodiziziLinesFile, GoldenFilesRoundTripByteForByte)
+{
+  const QDir folder(QStringLiteral(REREDURE_TEST_DATA "/lines"));
+  const QStringList files = folder.entryList({QStringLiteral("*.txt")});
+  ASSERT_EQ(files.size(), 18);
+  for (const QString& name : files)
+  {
+    SCOPED_TRACE(name.toStdString());
+    const QString sample = name.section(QLatin1Char('.'), 0, 0);
+    const QString encodingName = name.section(QLatin1Char('.'), 1, 1);
+    const QByteArray bytes = ReadFile(folder.filePath(name));
+    for (bool small : {false, true})
+    {
+      TSmallStepLines smallLines;
+      TRodiziziLines normalLines;
+      TRodiziziLines& lines = small ? smallLines : normalLines;
+      lines.SetTrailingLineBreak(true);
+      Load(lines, bytes);
+      const std::map<QString, TEncoding*> encodings = {
+        {QStringLiteral("utf8bom"), TEncoding::UTF8()}, {QStringLiteral("utf8"), UTF8WithoutBOMEncoding()},
+        {QStringLiteral("utf16le"), TEncoding::Unicode()}, {QStringLiteral("utf16be"), TEncoding::BigEndianUnicode()},
+        {QStringLiteral("ansi"), TEncoding::ANSI()}};
+      EXPECT_EQ(lines.Encoding(), encodings.at(encodingName));
+      EXPECT_EQ(Dump(lines), QString::fromUtf8(ReadFile(folder.filePath(sample + QStringLiteral(".lines")))));
+      lines.SetTrailingLineBreak(false);
+      EXPECT_EQ(Save(lines), bytes);
+    }
+  }
+}
+
+TEST(RodiziziLinesFile, DetectsTheEncoding)
+{
+  struct TCase
+  {
+    QByteArray Bytes;
+    TEncoding* Encoding;
+    QString FirstLine;
+  };
+  const TCase cases[] = {
+    {QByteArray("\xEF\xBB\xBF" "a"), TEncoding::UTF8(), QStringLiteral("a")},
+    {QByteArray("a\xC3\xA9" "b"), UTF8WithoutBOMEncoding(), QStringLiteral("aéb")},
+    {QByteArray("a\xE9" "b"), TEncoding::ANSI(), QStringLiteral("aéb")},
+    {QByteArray("a\xE0\xA4\xB9"), UTF8WithoutBOMEncoding(), QStringLiteral("a") + QChar(0x939)},
+    {QByteArray("\xFF\xFE" "a\0\n\0", 6), TEncoding::Unicode(), QStringLiteral("a")},
+    {QByteArray("\xFE\xFF\0a", 4), TEncoding::BigEndianUnicode(), QStringLiteral("a")},
+    {QByteArray("plain"), TEncoding::ANSI(), QStringLiteral("plain")},
+    {QByteArray("\x80"), TEncoding::ANSI(), QString(QChar(0x20AC))},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Bytes.toHex().toStdString());
+    TRodiziziLines lines;
+    Load(lines, c.Bytes);
+    EXPECT_EQ(lines.Encoding(), c.Encoding);
+    EXPECT_EQ(lines.Get(0), c.FirstLine);
+    EXPECT_EQ(Save(lines), c.Bytes);
+  }
+}
+
+TEST(RodiziziLinesFile, LoadSetsBreaksLineBreakAndEvents)
+{
+  TRodiziziLines lines;
+  QStringList events;
+  lines.OnChanging = [&](TStrings*) { events << QStringLiteral("Changing"); };
+  lines.OnChange = [&](TStrings*) { events << QStringLiteral("Change"); };
+  lines.OnCleared = [&](TStrings*) { events << QStringLiteral("Cleared"); };
+  lines.OnInserted = [&](TStrings*, int AIndex, int ACount) {
+    events << QStringLiteral("Inserted(%1,%2)").arg(AIndex).arg(ACount);
+  };
+  Load(lines, QByteArray("\xFF\xFE" "a\0\n\0", 6));
+  EXPECT_EQ(events.join(QLatin1Char(' ')), QStringLiteral("Changing Cleared Change Inserted(0,2) Change"));
+  EXPECT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.LineBreak(), lbLF);
+
+  lines.SetLineBreak(lbCR);
+  Load(lines, QByteArray("a\r\nb"));
+  EXPECT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.LineBreak(), lbCR);
+
+  events.clear();
+  Load(lines, QByteArray());
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(events.join(QLatin1Char(' ')), QStringLiteral("Changing Cleared Change Inserted(0,0) Change"));
+  EXPECT_FALSE(lines.Streaming());
+}
+
+TEST(RodiziziLinesFile, GivenEncodingIsUsedAndItsMarkSkipped)
+{
+  TRodiziziLines lines;
+  Load(lines, QByteArray("\xEF\xBB\xBF" "x\xC3\xA9"), TEncoding::UTF8());
+  EXPECT_EQ(lines.Get(0), QStringLiteral("xé"));
+  Load(lines, QByteArray("x\xC3\xA9"), TEncoding::ANSI());
+  EXPECT_EQ(lines.Get(0), QStringLiteral("xÃ©"));
+}
+
+TEST(RodiziziLinesFile, InvalidBytesInAGivenUTF8EncodingFailTheLoad)
+{
+  TRodiziziLines lines;
+  try
+  {
+    Load(lines, QByteArray("ok\n\xFF"), TEncoding::UTF8());
+    FAIL() << "no error";
+  }
+  catch (const ERodiziziLinesException&)
+  {
+  }
+  EXPECT_FALSE(lines.Streaming());
+  EXPECT_EQ(lines.UpdateCount(), 0);
+}
+
+TEST(RodiziziLinesFile, NulAndGenuineCode26SurviveARoundTrip)
+{
+  const QByteArray cases[] = {
+    QByteArray("a\0b", 3),
+    QByteArray("a\x1A" "b"),
+    QByteArray("a\0b\n\x1A\n", 6),
+    QByteArray("both\0\x1A\n", 7),
+  };
+  for (const QByteArray& bytes : cases)
+  {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    TRodiziziLines lines;
+    Load(lines, bytes);
+    EXPECT_EQ(Save(lines), bytes);
+  }
+  TRodiziziLines lines;
+  Load(lines, QByteArray("a\0b", 3));
+  EXPECT_EQ(lines.Get(0), QStringLiteral("a") + QChar(26) + QStringLiteral("b"));
+  lines.Put(0, lines.Get(0) + QStringLiteral("!"));
+  EXPECT_EQ(Save(lines), QByteArray("a\0b!", 4));
+}
+
+TEST(RodiziziLinesFile, UTF8ThatTurnsInvalidLaterIsReadAsANSIAndSavedUnchanged)
+{
+  QByteArray bytes = QByteArray("caf\xC3\xA9\n") + QByteArray(1000, 'x') + QByteArray("\n\xE9t\xE9\n");
+  for (const QByteArray& b : {bytes, QByteArray("\xEF\xBB\xBF") + bytes})
+  {
+    TRodiziziLines lines;
+    Load(lines, b);
+    EXPECT_EQ(lines.Encoding(), TEncoding::ANSI());
+    EXPECT_EQ(Save(lines), b);
+  }
+}
+
+TEST(RodiziziLinesFile, ChunksKeepCharactersPairsAndLinesWhole)
+{
+  const QString text = QStringLiteral("ééééé") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600") +
+                       QStringLiteral("\r\nzz\r\n\r\nlast line without a break, longer than a chunk");
+  struct TCase
+  {
+    TEncoding* Encoding;
+    QByteArray Bytes;
+  };
+  const TCase cases[] = {
+    {UTF8WithoutBOMEncoding(), text.toUtf8()},
+    {TEncoding::Unicode(), TEncoding::Unicode()->GetPreamble() + TEncoding::Unicode()->GetBytes(text)},
+    {TEncoding::BigEndianUnicode(), TEncoding::BigEndianUnicode()->GetPreamble() + TEncoding::BigEndianUnicode()->GetBytes(text)},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Bytes.left(4).toHex().toStdString());
+    TSmallStepLines lines;
+    Load(lines, c.Bytes);
+    EXPECT_EQ(lines.Encoding(), c.Encoding);
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.Get(0), text.section(QStringLiteral("\r\n"), 0, 0));
+    EXPECT_EQ(lines.Get(3), QStringLiteral("last line without a break, longer than a chunk"));
+    EXPECT_EQ(Save(lines), c.Bytes);
+  }
+}
+
+TEST(RodiziziLinesFile, ProgressStepsOncePerPercentAtMost)
+{
+  QByteArray bytes;
+  for (int i = 0; i < 1000; ++i)
+    bytes += "line\n";
+  TRodiziziLines lines;
+  lines.SetShowProgress(true);
+  lines.SetFileSize(bytes.size());
+  int paints = 0;
+  lines.PaintProgress = [&](QObject* ASender) {
+    EXPECT_EQ(ASender, nullptr);
+    ++paints;
+  };
+  Load(lines, bytes);
+  EXPECT_EQ(lines.ProgressType(), ptLoading);
+  EXPECT_GE(paints, 99);
+  EXPECT_LE(paints, 101);
+  EXPECT_EQ(lines.ProgressPosition(), paints);
+}
+
+TEST(RodiziziLinesFile, SaveUsesEachLinesBreakTrimsAndSkipsPlaceholders)
+{
+  TRodiziziLines lines;
+  lines.Clear();
+  lines.Add(QStringLiteral("x"));
+  lines.Add(QStringLiteral("y"));
+  EXPECT_EQ(Save(lines), QByteArray("x\r\ny"));
+  EXPECT_TRUE(lines.WriteBOM());
+
+  Load(lines, QByteArray("a  \rb\t\nc "));
+  lines.InsertLine(1, sfEmptyLine);
+  lines.SetTrimTrailingSpaces(true);
+  EXPECT_EQ(Save(lines), QByteArray("a\rb\nc"));
+  EXPECT_EQ(lines.Get(0), QStringLiteral("a"));
+  EXPECT_EQ(lines.Get(3), QStringLiteral("c"));
+
+  Load(lines, QByteArray("q"));
+  EXPECT_EQ(Save(lines, UTF8WithoutBOMEncoding()), QByteArray("q"));
+  EXPECT_FALSE(lines.WriteBOM());
+  EXPECT_EQ(Save(lines, TEncoding::UTF8()), QByteArray("\xEF\xBB\xBFq"));
+  EXPECT_EQ(lines.Encoding(), TEncoding::UTF8());
+  lines.Clear();
+  EXPECT_EQ(Save(lines), QByteArray("\xEF\xBB\xBF"));
+}
+
+TEST(RodiziziLinesFile, LongTextsAndOneOverlongLineAreSavedInPieces)
+{
+  TSmallStepLines lines;
+  const QString longLine = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz") + QString::fromUcs4(U"\U0001F600") +
+                           QStringLiteral("0123456789abcd");
+  lines.SetText(QStringLiteral("short\n") + longLine + QStringLiteral("\nab\ncd\nef\ngh\nend"));
+  lines.IncludeFlag(0, sfHasNullChars);
+  lines.Put(0, QStringLiteral("s") + QChar(26));
+  const QByteArray expected = QByteArray("s\0\n", 3) + longLine.toUtf8() + QByteArray("\nab\ncd\nef\ngh\nend");
+  EXPECT_EQ(Save(lines, UTF8WithoutBOMEncoding()), expected);
+  EXPECT_EQ(Save(lines, TEncoding::BigEndianUnicode()),
+            TEncoding::BigEndianUnicode()->GetPreamble() + TEncoding::BigEndianUnicode()->GetBytes(QString::fromUtf8(expected)));
+}

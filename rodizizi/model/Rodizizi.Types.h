@@ -22,3 +22,15 @@ struct TRodiziziTextPosition
 };
 
 enum TRodiziziLineBreak { lbCRLF, lbLF, lbCR };
+
+// Behaviour switches of the completion proposal.
+enum TRodiziziCompletionProposalOption
+{
+  cpoAutoInvoke,
+  cpoAutoConstraints,
+  cpoAddHighlighterKeywords,
+  cpoCaseSensitive,
+  cpoFiltered,
+  cpoParseItemsFromText,
+  cpoShowShadow
+};

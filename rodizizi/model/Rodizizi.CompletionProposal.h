@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Set.h"
 #include "platform/ShortCut.h"
 #include "rodizizi/model/Rodizizi.CompletionProposal.Snippets.h"
 #include "rodizizi/model/Rodizizi.CompletionProposal.Trigger.h"
@@ -8,10 +7,6 @@
 
 #include <QString>
 #include <memory>
-
-enum TRodiziziCompletionProposalKeywordCase { kcUpperCase, kcLowerCase, kcSentenceCase };
-
-using TRodiziziCompletionProposalOptions = TSet<TRodiziziCompletionProposalOption>;
 
 // The settings of an editor's completion list.
 class TRodiziziCompletionProposal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Set.h"
+
 // Records and enumerations shared by the editor component and everybody who drives it.
 
 // A position as displayed: 1-based column with tabs expanded, 1-based display row after
@@ -34,3 +36,7 @@ enum TRodiziziCompletionProposalOption
   cpoParseItemsFromText,
   cpoShowShadow
 };
+using TRodiziziCompletionProposalOptions = TSet<TRodiziziCompletionProposalOption>;
+
+// Letter case of the keywords the completion list inserts.
+enum TRodiziziCompletionProposalKeywordCase { kcUpperCase, kcLowerCase, kcSentenceCase };

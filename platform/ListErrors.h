@@ -15,3 +15,10 @@ class EListError : public Exception
 public:
   using Exception::Exception;
 };
+
+// The list-index error of the item collections, for an index outside 0..ACount-1.
+inline void CheckListIndex(int AIndex, int ACount)
+{
+  if (AIndex < 0 || AIndex >= ACount)
+    throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+}

@@ -110,3 +110,17 @@ TShortCut TextToShortCut(const QString& AText)
   const quint16 key = TextToKey(rest);
   return key == 0 ? scNone : TShortCut(modifiers | key);
 }
+
+TShortCut ShortCut(quint16 AKey, TShiftState AShift)
+{
+  return ShortCut(AKey, AShift.Contains(ssShift), AShift.Contains(ssCtrl), AShift.Contains(ssAlt));
+}
+
+void ShortCutToKey(TShortCut AShortCut, quint16& AKey, TShiftState& AShift)
+{
+  AKey = AShortCut & 0xFF;
+  AShift.Clear();
+  AShift.Toggle(ssShift, AShortCut & scShift);
+  AShift.Toggle(ssCtrl, AShortCut & scCtrl);
+  AShift.Toggle(ssAlt, AShortCut & scAlt);
+}

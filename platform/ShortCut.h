@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Set.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -38,3 +40,11 @@ QString ShortCutToText(TShortCut AShortCut);
 // The reverse; the modifiers may come in any order and in any case. A text that names
 // no key ("None" among them) gives no shortcut (0).
 TShortCut TextToShortCut(const QString& AText);
+
+// Modifier keys held with a keystroke; as bits Shift = 1, Alt = 2, Ctrl = 4.
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl };
+using TShiftState = TSet<TShiftStateItem>;
+
+TShortCut ShortCut(quint16 AKey, TShiftState AShift);
+// Splits a shortcut into its virtual key and its modifiers.
+void ShortCutToKey(TShortCut AShortCut, quint16& AKey, TShiftState& AShift);

@@ -64,3 +64,19 @@ enum TRodiziziProgressType { ptNone, ptProcessing, ptLoading };
 
 class TStrings;
 using TStringListChangeEvent = std::function<void(TStrings* ASender, int AIndex, int ACount)>;
+
+// Behaviour switches of the completion proposal.
+enum TRodiziziCompletionProposalOption
+{
+  cpoAutoInvoke,
+  cpoAutoConstraints,
+  cpoAddHighlighterKeywords,
+  cpoCaseSensitive,
+  cpoFiltered,
+  cpoParseItemsFromText,
+  cpoShowShadow
+};
+using TRodiziziCompletionProposalOptions = TSet<TRodiziziCompletionProposalOption>;
+
+// Letter case of the keywords the completion list inserts.
+enum TRodiziziCompletionProposalKeywordCase { kcUpperCase, kcLowerCase, kcSentenceCase };

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "rodizizi/model/Rodizizi.SkipRegions.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// One pair of fold tokens of a language with the rules under which they open and close a
+// range. Letters of tokens are stored in upper case: the scanner compares them with the
+// upper-cased text.
+class TRodiziziCodeFoldingRegionItem
+{
+public:
+  const QString& OpenToken() const noexcept { return FOpenToken; }
+  void SetOpenToken(const QString& AValue) { FOpenToken = AValue; }
+  int OpenTokenLength() const noexcept { return FOpenTokenLength; }
+  void SetOpenTokenLength(int AValue) { FOpenTokenLength = AValue; }
+  const QString& CloseToken() const noexcept { return FCloseToken; }
+  void SetCloseToken(const QString& AValue) { FCloseToken = AValue; }
+  int CloseTokenLength() const noexcept { return FCloseTokenLength; }
+  void SetCloseTokenLength(int AValue) { FCloseTokenLength = AValue; }
+  bool BeginWithBreakChar() const noexcept { return FBeginWithBreakChar; }
+  void SetBeginWithBreakChar(bool AValue) { FBeginWithBreakChar = AValue; }
+  bool BreakCharFollows() const noexcept { return FBreakCharFollows; }
+  void SetBreakCharFollows(bool AValue) { FBreakCharFollows = AValue; }
+  const QString& BreakIfNotFoundBeforeNextRegion() const noexcept { return FBreakIfNotFoundBeforeNextRegion; }
+  void SetBreakIfNotFoundBeforeNextRegion(const QString& AValue) { FBreakIfNotFoundBeforeNextRegion = AValue; }
+  bool CheckIfThenOneLiner() const noexcept { return FCheckIfThenOneLiner; }
+  void SetCheckIfThenOneLiner(bool AValue) { FCheckIfThenOneLiner = AValue; }
+  bool CloseTokenBeginningOfLine() const noexcept { return FCloseTokenBeginningOfLine; }
+  void SetCloseTokenBeginningOfLine(bool AValue) { FCloseTokenBeginningOfLine = AValue; }
+  bool NoDuplicateClose() const noexcept { return FNoDuplicateClose; }
+  void SetNoDuplicateClose(bool AValue) { FNoDuplicateClose = AValue; }
+  bool NoSubs() const noexcept { return FNoSubs; }
+  void SetNoSubs(bool AValue) { FNoSubs = AValue; }
+  bool OpenIsClose() const noexcept { return FOpenIsClose; }
+  void SetOpenIsClose(bool AValue) { FOpenIsClose = AValue; }
+  bool OpenTokenBeginningOfLine() const noexcept { return FOpenTokenBeginningOfLine; }
+  void SetOpenTokenBeginningOfLine(bool AValue) { FOpenTokenBeginningOfLine = AValue; }
+  bool OpenTokenBreaksLine() const noexcept { return FOpenTokenBreaksLine; }
+  void SetOpenTokenBreaksLine(bool AValue) { FOpenTokenBreaksLine = AValue; }
+  const QString& OpenTokenCanBeFollowedBy() const noexcept { return FOpenTokenCanBeFollowedBy; }
+  void SetOpenTokenCanBeFollowedBy(const QString& AValue) { FOpenTokenCanBeFollowedBy = AValue; }
+  const QString& OpenTokenEnd() const noexcept { return FOpenTokenEnd; }
+  void SetOpenTokenEnd(const QString& AValue) { FOpenTokenEnd = AValue; }
+  bool RemoveRange() const noexcept { return FRemoveRange; }
+  void SetRemoveRange(bool AValue) { FRemoveRange = AValue; }
+  bool SharedClose() const noexcept { return FSharedClose; }
+  void SetSharedClose(bool AValue) { FSharedClose = AValue; }
+  bool ShowGuideLine() const noexcept { return FShowGuideLine; }
+  void SetShowGuideLine(bool AValue) { FShowGuideLine = AValue; }
+  bool TokenEndIsPreviousLine() const noexcept { return FTokenEndIsPreviousLine; }
+  void SetTokenEndIsPreviousLine(bool AValue) { FTokenEndIsPreviousLine = AValue; }
+
+  // Strings that, found later on the line of the open token, make the scanner ignore it.
+  const QStringList& SkipIfFoundAfterOpenTokenArray() const noexcept { return FSkipIfFoundAfterOpenTokenArray; }
+  void SetSkipIfFoundAfterOpenTokenArray(const QStringList& AValue) { FSkipIfFoundAfterOpenTokenArray = AValue; }
+  int SkipIfFoundAfterOpenTokenArrayCount() const noexcept { return int(FSkipIfFoundAfterOpenTokenArray.size()); }
+  // Resizes the array; new entries are empty.
+  void SetSkipIfFoundAfterOpenTokenArrayCount(int AValue);
+
+private:
+  QString FOpenToken;
+  int FOpenTokenLength = 0;
+  QString FCloseToken;
+  int FCloseTokenLength = 0;
+  bool FBeginWithBreakChar = false;
+  bool FBreakCharFollows = true;
+  QString FBreakIfNotFoundBeforeNextRegion;
+  bool FCheckIfThenOneLiner = false;
+  bool FCloseTokenBeginningOfLine = false;
+  bool FNoDuplicateClose = false;
+  bool FNoSubs = false;
+  bool FOpenIsClose = false;
+  bool FOpenTokenBeginningOfLine = false;
+  bool FOpenTokenBreaksLine = false;
+  QString FOpenTokenCanBeFollowedBy;
+  QString FOpenTokenEnd;
+  bool FRemoveRange = false;
+  bool FSharedClose = false;
+  bool FShowGuideLine = false;
+  bool FTokenEndIsPreviousLine = false;
+  QStringList FSkipIfFoundAfterOpenTokenArray;
+};
+
+// The fold tokens of one language, and the stretches in which they do not count.
+class TRodiziziCodeFoldingRegion
+{
+public:
+  TRodiziziCodeFoldingRegion() = default;
+  TRodiziziCodeFoldingRegion(const TRodiziziCodeFoldingRegion&) = delete;
+  TRodiziziCodeFoldingRegion& operator=(const TRodiziziCodeFoldingRegion&) = delete;
+
+  // Stores both tokens and their lengths.
+  TRodiziziCodeFoldingRegionItem* Add(const QString& AOpenToken, const QString& ACloseToken);
+  // Both tokens exactly, letter case included.
+  bool Contains(const QString& AOpenToken, const QString& ACloseToken) const;
+  int Count() const noexcept { return int(FItems.size()); }
+  // An index outside the collection raises the list-index error.
+  TRodiziziCodeFoldingRegionItem* Items(int AIndex) const;
+
+  // Where a multi-language text switches into this region and back.
+  const QString& OpenToken() const noexcept { return FOpenToken; }
+  void SetOpenToken(const QString& AValue) { FOpenToken = AValue; }
+  const QString& CloseToken() const noexcept { return FCloseToken; }
+  void SetCloseToken(const QString& AValue) { FCloseToken = AValue; }
+  // QChar(0) when none.
+  QChar EscapeChar() const noexcept { return FEscapeChar; }
+  void SetEscapeChar(QChar AValue) { FEscapeChar = AValue; }
+  QChar StringEscapeChar() const noexcept { return FStringEscapeChar; }
+  void SetStringEscapeChar(QChar AValue) { FStringEscapeChar = AValue; }
+  TRodiziziSkipRegions* SkipRegions() const noexcept { return FSkipRegions.get(); }
+
+private:
+  std::vector<std::unique_ptr<TRodiziziCodeFoldingRegionItem>> FItems;
+  QString FOpenToken;
+  QString FCloseToken;
+  QChar FEscapeChar;
+  QChar FStringEscapeChar;
+  std::unique_ptr<TRodiziziSkipRegions> FSkipRegions = std::make_unique<TRodiziziSkipRegions>();
+};
+
+// The regions of a highlighter definition; index 0 is the main region.
+using TRodiziziCodeFoldingRegions = std::vector<std::unique_ptr<TRodiziziCodeFoldingRegion>>;

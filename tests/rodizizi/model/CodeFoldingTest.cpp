@@ -1,0 +1,155 @@
+#include "platform/Exception.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Regions.h"
+#include "rodizizi/model/Rodizizi.SkipRegions.h"
+
+#include <gtest/gtest.h>
+
+TEST(RodiziziCodeFoldingRegions, ItemsCarryTokensAndDefaults)
+{
+  TRodiziziCodeFoldingRegion region;
+  EXPECT_EQ(region.EscapeChar(), QChar());
+  TRodiziziCodeFoldingRegionItem* item = region.Add(QStringLiteral("BEGIN"), QStringLiteral("END"));
+  EXPECT_EQ(item->OpenTokenLength(), 5);
+  EXPECT_EQ(item->CloseTokenLength(), 3);
+  EXPECT_TRUE(item->BreakCharFollows());
+  EXPECT_FALSE(item->ShowGuideLine());
+  EXPECT_FALSE(item->TokenEndIsPreviousLine());
+  EXPECT_TRUE(region.Contains(QStringLiteral("BEGIN"), QStringLiteral("END")));
+  EXPECT_FALSE(region.Contains(QStringLiteral("begin"), QStringLiteral("end")));
+  EXPECT_EQ(region.Items(0), item);
+  EXPECT_THROW(region.Items(1), EStringListError);
+
+  item->SetSkipIfFoundAfterOpenTokenArrayCount(3);
+  EXPECT_EQ(item->SkipIfFoundAfterOpenTokenArray(), QStringList({QString(), QString(), QString()}));
+  item->SetSkipIfFoundAfterOpenTokenArrayCount(1);
+  EXPECT_EQ(item->SkipIfFoundAfterOpenTokenArrayCount(), 1);
+
+  TRodiziziSkipRegionItem* skip = region.SkipRegions()->Add(QStringLiteral("/*"), QStringLiteral("*/"));
+  EXPECT_EQ(skip->RegionType(), ritUnspecified);
+  EXPECT_FALSE(skip->SkipEmptyChars());
+  EXPECT_EQ(skip->SkipIfNextCharIsNot(), QChar());
+  EXPECT_TRUE(region.SkipRegions()->Contains(QStringLiteral("/*"), QStringLiteral("*/")));
+  EXPECT_FALSE(region.SkipRegions()->Contains(QStringLiteral("/*"), QStringLiteral("*)")));
+  EXPECT_EQ(region.SkipRegions()->SkipRegionItems(0), skip);
+}
+
+TEST(RodiziziCodeFoldingRanges, CollapsableNeedsTwoLinesOrAnEndBeforeTheCloseToken)
+{
+  TRodiziziCodeFoldingRegion region;
+  TRodiziziCodeFoldingRegionItem* item = region.Add(QStringLiteral("BEGIN"), QStringLiteral("END"));
+  TRodiziziAllCodeFoldingRanges all;
+  TRodiziziCodeFoldingRange* oneLine = all.Add(&all, 5, 0, 0, item, 5);
+  TRodiziziCodeFoldingRange* textFolding = all.Add(&all, 5, 0, 0, nullptr, 5);
+  EXPECT_FALSE(oneLine->Collapsable());
+  item->SetTokenEndIsPreviousLine(true);
+  EXPECT_TRUE(oneLine->Collapsable());
+  EXPECT_FALSE(textFolding->Collapsable());
+  textFolding->Widen(2);
+  EXPECT_TRUE(textFolding->Collapsable());
+  textFolding->MoveBy(-3);
+  EXPECT_EQ(textFolding->FromLine(), 2);
+  EXPECT_EQ(textFolding->ToLine(), 4);
+  EXPECT_EQ(textFolding->CollapsedBy(), -1);
+  EXPECT_EQ(textFolding->AllCodeFoldingRanges(), &all);
+}
+
+namespace {
+
+// outer (level 0) > inner (level 1) > leaf (level 2), lines 1 to 10.
+struct TTree
+{
+  TRodiziziAllCodeFoldingRanges All;
+  TRodiziziCodeFoldingRange* Outer = All.Add(&All, 1, 0, 0, nullptr, 10);
+  TRodiziziCodeFoldingRange* Inner = Outer->SubCodeFoldingRanges()->Add(&All, 2, 2, 1, nullptr, 8);
+  TRodiziziCodeFoldingRange* Leaf = Inner->SubCodeFoldingRanges()->Add(&All, 3, 4, 2, nullptr, 5);
+
+  static void Collapse(TRodiziziCodeFoldingRange* ARange, bool ACollapsed)
+  {
+    ARange->SetCollapsed(ACollapsed);
+    ARange->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, ARange->FoldRangeLevel());
+  }
+};
+
+} // namespace
+
+TEST(RodiziziCodeFoldingRanges, CollapseKeepsTheMarkOfTheInnerCollapsedRange)
+{
+  TTree tree;
+  ASSERT_EQ(tree.All.AllCount(), 3);
+  EXPECT_EQ(tree.All.Count(), 1);
+
+  TTree::Collapse(tree.Inner, true);
+  EXPECT_TRUE(tree.Leaf->ParentCollapsed());
+  EXPECT_EQ(tree.Leaf->CollapsedBy(), 1);
+
+  TTree::Collapse(tree.Outer, true);
+  EXPECT_EQ(tree.Inner->CollapsedBy(), 0);
+  EXPECT_EQ(tree.Leaf->CollapsedBy(), 1);
+
+  TTree::Collapse(tree.Outer, false);
+  EXPECT_FALSE(tree.Inner->ParentCollapsed());
+  EXPECT_EQ(tree.Inner->CollapsedBy(), -1);
+  EXPECT_TRUE(tree.Leaf->ParentCollapsed());
+  EXPECT_EQ(tree.Leaf->CollapsedBy(), 1);
+
+  TTree::Collapse(tree.Inner, false);
+  EXPECT_FALSE(tree.Leaf->ParentCollapsed());
+  EXPECT_EQ(tree.Leaf->CollapsedBy(), -1);
+}
+
+TEST(RodiziziCodeFoldingRanges, FlatListOwnsEveryRangeInCreationOrder)
+{
+  TTree tree;
+  EXPECT_EQ(tree.All.Items(0), tree.Outer);
+  EXPECT_EQ(tree.All.Items(2), tree.Leaf);
+  EXPECT_EQ(tree.All.Items(3), nullptr);
+  EXPECT_EQ(tree.All.Items(-1), nullptr);
+  const TRodiziziCodeFoldingRanges& topLevel = tree.All;
+  EXPECT_EQ(topLevel.Items(0), tree.Outer);
+  EXPECT_THROW(topLevel.Items(1), EStringListError);
+
+  TRodiziziAllCodeFoldingRanges other;
+  TRodiziziCodeFoldingRange* stranger = other.Add(&other, 1, 0, 0, nullptr, 2);
+  tree.All.Delete(stranger);
+  EXPECT_EQ(tree.All.AllCount(), 3);
+  EXPECT_EQ(other.AllCount(), 1);
+
+  tree.All.ClearAll();
+  EXPECT_EQ(tree.All.AllCount(), 0);
+  EXPECT_EQ(tree.All.Count(), 0);
+  tree.All.ClearAll();
+}
+
+// A range freed through the flat list must leave its parent's sub-ranges, or collapsing the
+// parent would touch freed memory (the sanitizer reports it as a use after free).
+TEST(RodiziziCodeFoldingRanges, DeletedRangeIsGoneFromEveryList)
+{
+  TTree tree;
+  tree.All.Delete(tree.Inner);
+  EXPECT_EQ(tree.All.AllCount(), 2);
+  EXPECT_EQ(tree.Outer->SubCodeFoldingRanges()->Count(), 0);
+  TTree::Collapse(tree.Outer, true);
+  TTree::Collapse(tree.Outer, false);
+
+  // The freed range's children stay owned by the flat list and can still be freed and moved.
+  EXPECT_EQ(tree.All.Items(1), tree.Leaf);
+  tree.Leaf->MoveBy(1);
+  tree.All.Delete(tree.Leaf);
+  EXPECT_EQ(tree.All.AllCount(), 1);
+
+  tree.All.Delete(tree.Outer);
+  EXPECT_EQ(tree.All.Count(), 0);
+  EXPECT_EQ(tree.All.AllCount(), 0);
+}
+
+TEST(RodiziziCodeFoldingRanges, ClearedListLeavesItsRangesFreeable)
+{
+  TTree tree;
+  tree.Outer->SubCodeFoldingRanges()->Clear();
+  tree.All.Clear();
+  EXPECT_EQ(tree.All.AllCount(), 3);
+  tree.All.Delete(tree.Inner);
+  tree.All.Delete(tree.Outer);
+  EXPECT_EQ(tree.All.Items(0), tree.Leaf);
+}

@@ -97,7 +97,7 @@ TEST(RodiziziNormalSearch, ExtendedEscapes)
   engine.SetPattern(QStringLiteral("x\\ny"));
   EXPECT_EQ(Offsets(engine, QStringLiteral("ax\nyb\nx\r\ny")), (QList<int>{2}));
   engine.SetPattern(QStringLiteral("a\\0"));
-  EXPECT_EQ(Offsets(engine, QString(u"ba\u0000a", 4)), (QList<int>{2}));
+  EXPECT_EQ(Offsets(engine, QString::fromUtf16(u"ba\u0000a", 4)), (QList<int>{2}));
 
   TRodiziziNormalSearch plain(false, QStringLiteral("\n"));
   plain.SetPattern(QStringLiteral("a\\tb"));

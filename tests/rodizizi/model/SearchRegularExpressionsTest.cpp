@@ -82,13 +82,15 @@ TEST(RodiziziRegexSearch, PathologicalPatternEndsQuickly)
 {
   TRodiziziRegexSearch engine;
   engine.SetCaseSensitive(true);
-  const QString text = QString(30000, u'a') + u'\n' + QString(30000, u'a') + QStringLiteral("c");
+  // The leading "b" defeats the library's required-character shortcut, so the backtracking is real.
+  const QString text = QStringLiteral("b\n") + QString(30000, u'a') + u'\n' + QString(30000, u'a') + u'c';
   for (const char* pattern : {"(a+)+b", "(a|a)*b", "(?:a*)*b", "(\\w+\\s?)*$b"})
   {
     engine.SetPattern(QString::fromUtf8(pattern));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(engine.SearchAll(text), 0) << pattern;
+    // Only the leading "b" may match; the runs of "a" give up at the match limit.
+    EXPECT_LE(engine.SearchAll(text), 1) << pattern;
     EXPECT_LT(timer.elapsed(), 20000) << pattern;
   }
 }

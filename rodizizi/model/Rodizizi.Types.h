@@ -3,6 +3,7 @@
 #include "platform/Set.h"
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <functional>
 
 // Records and enumerations shared by the editor component and everybody who drives it.
@@ -80,3 +81,80 @@ using TRodiziziCompletionProposalOptions = TSet<TRodiziziCompletionProposalOptio
 
 // Letter case of the keywords the completion list inserts.
 enum TRodiziziCompletionProposalKeywordCase { kcUpperCase, kcLowerCase, kcSentenceCase };
+
+// Column first: ordinal 0 is column mode.
+enum TRodiziziSelectionMode { smColumn, smNormal };
+
+// The reason stored with every undo item; crInsert through crUnindent are the text changes.
+enum TRodiziziChangeReason
+{
+  crInsert,
+  crPaste,
+  crDragDropInsert,
+  crDelete,
+  crLineBreak,
+  crIndent,
+  crUnindent,
+  crCaret,
+  crMultiCaret,
+  crSelection,
+  crNothing,
+  crGroupBreak
+};
+
+enum TRodiziziUndoOption { uoGroupUndo, uoUndoAfterSave };
+
+enum TRodiziziSearchEngine { seNormal, seExtended, seRegularExpression, seWildcard };
+
+enum TRodiziziSearchOption
+{
+  soBeepIfStringNotFound,
+  soCaseSensitive,
+  soEntireScope,
+  soHighlightResults,
+  soIgnoreComments,
+  soSearchOnTyping,
+  soShowSearchStringNotFound,
+  soShowSearchMatchNotFound,
+  soWholeWordsOnly,
+  soWrapAround
+};
+
+enum TRodiziziSearchChanges { scRefresh, scSearch, scEngineUpdate, scInSelectionActive, scVisible };
+
+enum TRodiziziResultPosition { rpBottom, rpMiddle, rpTop };
+
+enum TRodiziziSearchMapAlign { saLeft, saRight };
+
+enum TRodiziziSearchMapOption { moShowActiveLine };
+
+enum TRodiziziReplaceOption
+{
+  roBackwards,
+  roCaseSensitive,
+  roEntireScope,
+  roPrompt,
+  roReplaceAll,
+  roSelectedOnly,
+  roWholeWordsOnly
+};
+
+enum TRodiziziReplaceTextAction { rtaAddLineBreak, rtaDeleteLine, rtaReplace };
+
+enum TRodiziziReplaceChanges { rcEngineUpdate };
+
+enum TRodiziziSyncEditOption { seCaseSensitive };
+
+
+// The pointer shape over a part of the editor.
+using TCursor = Qt::CursorShape;
+
+// Text positions compare by line, then by character: -1, 0 or 1.
+inline int CompareTextPositions(const TRodiziziTextPosition& A, const TRodiziziTextPosition& B)
+{
+  if (A.Line != B.Line)
+    return A.Line < B.Line ? -1 : 1;
+  if (A.Char != B.Char)
+    return A.Char < B.Char ? -1 : 1;
+  return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Set.h"
+#include "rodizizi/model/Rodizizi.Search.Base.h"
+
+#include <QRegularExpression>
+
+enum TRegExOption
+{
+  roNone,
+  roIgnoreCase,
+  roMultiLine,
+  roExplicitCapture,
+  roCompiled,
+  roSingleLine,
+  roIgnorePatternSpace,
+  roNotEmpty
+};
+using TRegExOptions = TSet<TRegExOption>;
+
+// Regular-expression search over the joined text; "^" and "$" match at every line, and empty
+// matches are never reported.
+class TRodiziziRegexSearch : public TRodiziziSearchBase
+{
+public:
+  // Limits that every search pattern runs under, so that a pattern that backtracks without end
+  // fails with the library's message instead of hanging the editor.
+  static constexpr int MatchLimit = 10'000'000;
+  static constexpr int DepthLimit = 100'000;
+
+  TRodiziziRegexSearch() = default;
+
+  TRegExOptions Options() const { return FOptions; }
+  int GetLength(int AIndex) const override;
+  int SearchAll(const QString& AText) override;
+  void Clear() override;
+
+protected:
+  void CaseSensitiveChanged() override;
+
+private:
+  QRegularExpression CompiledPattern() const;
+
+  QList<int> FLengths;
+  // Case-insensitive as CaseSensitive starts false.
+  TRegExOptions FOptions{roIgnoreCase, roMultiLine, roNotEmpty};
+};

@@ -4,10 +4,10 @@ from the keyword lists, and checks the lists before it writes:
 the group and entry counts of each type, the counts per dialect and type, and the
 full Firebird selection.
 
-    scripts/gen_sql_keywords.py [source.md] [output.inc]
+    scripts/gen_sql_keywords.py source.md [output.inc]
 
-Without arguments it reads /work/shared/spec/piece-03.md and writes
-sqlformatter/RoRuvazo.SQL.Formatter.KeywordTable.inc in the repository.
+source.md is the Markdown document that holds the keyword lists; without an output it
+writes sqlformatter/RoRuvazo.SQL.Formatter.KeywordTable.inc in the repository.
 """
 
 import re
@@ -22,7 +22,6 @@ COLUMN_OF_TYPE = {"ktOperatorKeyword": 0, "ktFunctionKeyword": 1,
                   "ktDataTypeKeyword": 2, "ktOtherKeyword": 3}
 
 REPO = Path(__file__).resolve().parent.parent
-DEFAULT_SOURCE = Path("/work/shared/spec/piece-03.md")
 DEFAULT_OUTPUT = REPO / "sqlformatter" / "RoRuvazo.SQL.Formatter.KeywordTable.inc"
 
 HEADING = re.compile(r"^(Operator|Function|Data type|Other) keywords \((\d+) groups, (\d+) entries\):$")
@@ -173,7 +172,9 @@ def render(groups):
 
 
 def main():
-    source = Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_SOURCE
+    if len(sys.argv) < 2:
+        sys.exit("usage: gen_sql_keywords.py source.md [output.inc]")
+    source = Path(sys.argv[1])
     output = Path(sys.argv[2]) if len(sys.argv) > 2 else DEFAULT_OUTPUT
     text = source.read_text(encoding="utf-8")
     try:

@@ -2,6 +2,7 @@
 // set and reports time and heap bytes per row; then measures how long an item model
 // takes to show the first 100 rows of the same query, and scrolling the model over all
 // fetched rows.
+#include "bench/platform/FirebirdBench.h"
 #include "platform/DataSetModel.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Error.h"
@@ -26,29 +27,9 @@ QString& DatabasePath()
   return path;
 }
 
-std::unique_ptr<TIBCConnection> Connect()
-{
-  auto connection = std::make_unique<TIBCConnection>();
-  connection->SetDatabase(DatabasePath());
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  connection->Connect();
-  return connection;
-}
-
 void CreateTable()
 {
-  const QByteArray sql =
-    QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8").arg(DatabasePath()).toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle database = 0;
-  isc_tr_handle transaction = 0;
-  isc_dsql_execute_immediate(status, &database, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
-  if (FirebirdStatusFailed(status))
-    throw std::runtime_error("cannot create the benchmark database");
-  isc_detach_database(status, &database);
-
-  auto connection = Connect();
+  const auto connection = CreateBenchDatabase(DatabasePath());
   TIBCSQL statement(connection.get());
   statement.SetSQL(QStringLiteral("create table t (id integer not null primary key, code varchar(8), qty smallint, price numeric(9, 2))"));
   statement.Execute();
@@ -67,7 +48,7 @@ size_t HeapInUse()
 
 void BM_FetchAllIntoDataSet(benchmark::State& AState)
 {
-  auto connection = Connect();
+  auto connection = ConnectBench(DatabasePath());
   double bytesPerRow = 0;
   for (auto _ : AState)
   {
@@ -92,7 +73,7 @@ void BM_FetchAllIntoDataSet(benchmark::State& AState)
 // Open, then the 100 rows a view shows first, every cell's display text.
 void BM_FirstHundredRowsThroughModel(benchmark::State& AState)
 {
-  auto connection = Connect();
+  auto connection = ConnectBench(DatabasePath());
   for (auto _ : AState)
   {
     TIBCQuery query(connection.get());
@@ -114,7 +95,7 @@ void BM_FirstHundredRowsThroughModel(benchmark::State& AState)
 // Every cell of every fetched row, as a view scrolled from top to bottom reads them.
 void BM_ScrollModelOverAllRows(benchmark::State& AState)
 {
-  auto connection = Connect();
+  auto connection = ConnectBench(DatabasePath());
   TIBCQuery query(connection.get());
   query.SetSQL(QString::fromLatin1(Query));
   query.SetFetchAll(true);
@@ -139,14 +120,8 @@ BENCHMARK(BM_ScrollModelOverAllRows)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir folder;
-  qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());
-  qputenv("FIREBIRD_TMP", folder.path().toLocal8Bit());
-  DatabasePath() = QDir(folder.path()).filePath(QStringLiteral("dataset.fdb"));
-  CreateTable();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fb_shutdown(0, fb_shutrsn_app_stopped);
-  return 0;
+  return RunFirebirdBenchmarks(argc, argv, [] {
+    DatabasePath() = BenchFile("dataset.fdb");
+    CreateTable();
+  });
 }

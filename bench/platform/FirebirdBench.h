@@ -2,6 +2,8 @@
 
 // What the Firebird benchmarks share: a temporary folder for their databases and the
 // embedded engine's lock files, timing of external tools, and the program's main.
+#include "platform/Firebird.Connection.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ibase.h>
 
 inline QDir& BenchFolder()
@@ -20,6 +23,32 @@ inline QDir& BenchFolder()
 inline QString BenchFile(const char* AName)
 {
   return BenchFolder().filePath(QLatin1String(AName));
+}
+
+// A connection to a benchmark database as SYSDBA in UTF8, not yet connected.
+inline std::unique_ptr<TIBCConnection> NewBenchConnection(const QString& APath)
+{
+  auto connection = std::make_unique<TIBCConnection>();
+  connection->SetDatabase(APath);
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  connection->Options().Charset = QStringLiteral("UTF8");
+  return connection;
+}
+
+// Creates the database (page size 8192) and leaves the connection to it open.
+inline std::unique_ptr<TIBCConnection> CreateBenchDatabase(const QString& APath)
+{
+  auto connection = NewBenchConnection(APath);
+  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
+  connection->CreateDatabase();
+  return connection;
+}
+
+inline std::unique_ptr<TIBCConnection> ConnectBench(const QString& APath)
+{
+  auto connection = NewBenchConnection(APath);
+  connection->Connect();
+  return connection;
 }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point AStart)

@@ -24,28 +24,10 @@ QString& DatabasePath()
   return path;
 }
 
-void Check(const ISC_STATUS* AStatus, const char* AWhat)
-{
-  if (FirebirdStatusFailed(AStatus))
-    throw std::runtime_error(std::string(AWhat) + " failed");
-}
-
 void CreateDatabase(const QString& APath)
 {
-  const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8").arg(APath).toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  isc_tr_handle tr = 0;
-  isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
-  Check(status, "create database");
-  isc_detach_database(status, &db);
-
-  TIBCConnection connection;
-  connection.SetDatabase(APath);
-  connection.SetUsername(QStringLiteral("SYSDBA"));
-  connection.Options().Charset = QStringLiteral("UTF8");
-  connection.Connect();
-  TIBCSQL statement(&connection);
+  const auto connection = CreateBenchDatabase(APath);
+  TIBCSQL statement(connection.get());
   statement.SetSQL(QStringLiteral("create table t (id integer, name varchar(30), amount numeric(15, 2), created timestamp)"));
   statement.Execute();
   statement.SetSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
@@ -53,16 +35,6 @@ void CreateDatabase(const QString& APath)
                                   "i = i + 1; end end")
                      .arg(RowCount));
   statement.Execute();
-}
-
-std::unique_ptr<TIBCConnection> Connect()
-{
-  auto connection = std::make_unique<TIBCConnection>();
-  connection->SetDatabase(DatabasePath());
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  connection->Connect();
-  return connection;
 }
 
 void ReportRows(benchmark::State& AState, qint64 ARows)
@@ -79,7 +51,7 @@ void FetchAll(benchmark::State& AState, TReadRow AReadRow)
   qint64 rows = 0;
   for (auto _ : AState)
   {
-    auto connection = Connect();
+    auto connection = ConnectBench(DatabasePath());
     TIBCSQL select(connection.get());
     select.SetSQL(QString::fromLatin1(Query));
     select.Execute();

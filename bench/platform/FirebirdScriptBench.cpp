@@ -12,20 +12,9 @@ namespace {
 
 constexpr int RowCount = 100000;
 
-std::unique_ptr<TIBCConnection> NewConnection(const QString& APath)
-{
-  auto connection = std::make_unique<TIBCConnection>();
-  connection->SetDatabase(APath);
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  return connection;
-}
-
 void CreateTemplate()
 {
-  auto connection = NewConnection(BenchFile("template.fdb"));
-  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
-  connection->CreateDatabase();
+  auto connection = CreateBenchDatabase(BenchFile("template.fdb"));
   TIBCScript script(connection.get());
   script.SQL() << QStringLiteral("create table t (id integer primary key, name varchar(30), amount numeric(15, 2));")
                << QStringLiteral("commit;");
@@ -54,7 +43,7 @@ QString FreshCopy(const char* AName)
 
 void CheckRowCount(const QString& APath, benchmark::State& AState)
 {
-  auto connection = NewConnection(APath);
+  auto connection = NewBenchConnection(APath);
   connection->Connect();
   TIBCSQL count(connection.get());
   count.SetSQL(QStringLiteral("select count(*) from t"));
@@ -70,7 +59,7 @@ void BM_ScriptRunner(benchmark::State& AState)
   for (auto _ : AState)
   {
     const auto start = std::chrono::steady_clock::now();
-    auto connection = NewConnection(path);
+    auto connection = NewBenchConnection(path);
     connection->Connect();
     TIBCScript script(connection.get());
     script.SQL() = lines;

@@ -15,13 +15,8 @@ constexpr int RowCount = 520000;
 
 void CreateDatabase()
 {
-  TIBCConnection connection;
-  connection.SetDatabase(BenchFile("source.fdb"));
-  connection.SetUsername(QStringLiteral("SYSDBA"));
-  connection.Options().Charset = QStringLiteral("UTF8");
-  connection.SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
-  connection.CreateDatabase();
-  TIBCSQL statement(&connection);
+  const auto connection = CreateBenchDatabase(BenchFile("source.fdb"));
+  TIBCSQL statement(connection.get());
   statement.SetSQL(QStringLiteral("create table t (id integer primary key, code char(36), note varchar(100), amount numeric(15, 2))"));
   statement.Execute();
   // Random texts, so that record compression cannot shrink the data.
@@ -30,7 +25,7 @@ void CreateDatabase()
                                   "i = i + 1; end end")
                      .arg(RowCount));
   statement.Execute();
-  connection.Disconnect();
+  connection->Disconnect();
 }
 
 void ReadToEnd(TIBCService& AService)

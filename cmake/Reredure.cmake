@@ -34,8 +34,8 @@ function(reredure_apply_flags target)
   target_precompile_headers(${target} REUSE_FROM reredure_pch)
 endfunction()
 
-# One static library per top folder (the editor component has two: its model and its
-# control); a folder gets its library once its first unit lands.
+# One static library per top folder, with the units of its subfolders; a folder gets
+# its library once its first unit lands.
 function(reredure_library folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.h")

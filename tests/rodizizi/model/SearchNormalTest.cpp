@@ -22,37 +22,15 @@ struct TCase
   QList<int> Expected;
 };
 
-} // namespace
-
-TEST(RodiziziNormalSearch, FindsEveryOccurrenceWithoutOverlap)
+void ExpectOffsets(const TCase& ACase)
 {
-  const TCase cases[] = {
-    {u"aa", u"aaaa", false, false, {1, 3}},
-    {u"ab", u"ab ab_x (ab)", false, true, {1, 10}},
-    {u"ab", u"ab ab_x (ab)", false, false, {1, 4, 10}},
-    {u"ÄBC", u"äbc ÄBC", false, false, {1, 5}},
-    {u"ÄBC", u"äbc ÄBC", true, false, {5}},
-    {u"toolongpattern", u"short", false, false, {}},
-    {u"x", u"x", true, true, {1}},
-    {u"needle", u"haystack with a needle and another needle", true, false, {17, 36}},
-    {u"abcab", u"abcabcabcab", true, false, {1, 7}},
-    {u"word", u"words sword word.", false, true, {13}},
-    {u"é", u"ÉéE", false, false, {1, 2}},
-    // The low byte of U+0161 is that of 'a': a shared shift entry only shortens jumps.
-    {u"ša", u"aša ša", true, false, {2, 5}},
-  };
-  for (const TCase& c : cases)
-  {
-    TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
-    engine.SetCaseSensitive(c.CaseSensitive);
-    engine.SetWholeWordsOnly(c.WholeWords);
-    engine.SetPattern(QString::fromUtf16(c.Pattern));
-    EXPECT_EQ(Offsets(engine, QString::fromUtf16(c.Text)), c.Expected) << QString::fromUtf16(c.Pattern).toStdString();
-    EXPECT_TRUE(engine.Status().isEmpty());
-  }
+  TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
+  engine.SetCaseSensitive(ACase.CaseSensitive);
+  engine.SetWholeWordsOnly(ACase.WholeWords);
+  engine.SetPattern(QString::fromUtf16(ACase.Pattern));
+  EXPECT_EQ(Offsets(engine, QString::fromUtf16(ACase.Text)), ACase.Expected) << QString::fromUtf16(ACase.Pattern).toStdString();
+  EXPECT_TRUE(engine.Status().isEmpty());
 }
-
-namespace {
 
 // Compares code unit for code unit in the lower-case form, then applies the whole-word rule.
 QList<int> BruteForce(const QString& APattern, const QString& AText, bool ACaseSensitive, bool AWholeWords)
@@ -79,6 +57,26 @@ QList<int> BruteForce(const QString& APattern, const QString& AText, bool ACaseS
 }
 
 } // namespace
+
+TEST(RodiziziNormalSearch, FindsEveryOccurrenceWithoutOverlap)
+{
+  const TCase cases[] = {
+    {u"aa", u"aaaa", false, false, {1, 3}},
+    {u"ab", u"ab ab_x (ab)", false, true, {1, 10}},
+    {u"ab", u"ab ab_x (ab)", false, false, {1, 4, 10}},
+    {u"ÄBC", u"äbc ÄBC", false, false, {1, 5}},
+    {u"ÄBC", u"äbc ÄBC", true, false, {5}},
+    {u"toolongpattern", u"short", false, false, {}},
+    {u"x", u"x", true, true, {1}},
+    {u"needle", u"haystack with a needle and another needle", true, false, {17, 36}},
+    {u"abcab", u"abcabcabcab", true, false, {1, 7}},
+    {u"word", u"words sword word.", false, true, {13}},
+    {u"é", u"ÉéE", false, false, {1, 2}},
+    {u"ša", u"aša ša", true, false, {2, 5}},
+  };
+  for (const TCase& c : cases)
+    ExpectOffsets(c);
+}
 
 TEST(RodiziziNormalSearch, MatchesBruteForceOnRandomTexts)
 {
@@ -126,13 +124,7 @@ TEST(RodiziziNormalSearch, CaseInsensitiveOffsetsStayThoseOfTheText)
     {u"NEEDLE", u"a needle, NEEDLES and Needle.", false, true, {3, 23}},
   };
   for (const TCase& c : cases)
-  {
-    TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
-    engine.SetCaseSensitive(c.CaseSensitive);
-    engine.SetWholeWordsOnly(c.WholeWords);
-    engine.SetPattern(QString::fromUtf16(c.Pattern));
-    EXPECT_EQ(Offsets(engine, QString::fromUtf16(c.Text)), c.Expected) << QString::fromUtf16(c.Pattern).toStdString();
-  }
+    ExpectOffsets(c);
 }
 
 TEST(RodiziziNormalSearch, CaseInsensitiveSearchFindsEveryCodeUnitOfALowerCaseForm)

@@ -57,6 +57,13 @@ int FixedSize(TStorage AStorage)
 constexpr char BlobReference = 0;
 constexpr char BlobValue = 1;
 
+// A BLOB of the record being edited that has not been read: it is read when its value
+// is asked for, and posted as the reference it was.
+struct TBlobReference
+{
+  quint64 Id;
+};
+
 template <typename T>
 T Read(const char* AData)
 {
@@ -336,6 +343,8 @@ void TRecordWriter::AddValue(const QVariant& AValue)
 {
   if (AValue.isNull())
     return AddNull();
+  if (AValue.metaType() == QMetaType::fromType<TBlobReference>())
+    return AddBlobReference(AValue.value<TBlobReference>().Id);
   const TFieldDef& def = FDefs.Items(FField);
   switch (def.DataType)
   {
@@ -984,11 +993,11 @@ void TDataSet::ReplaceRecord(TBookmark ABookmark, const QByteArray& ARecord)
   FRecords->Replace(ABookmark, ARecord);
 }
 
-QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
+const char* TDataSet::FieldData(const QByteArray& ARecord, int AFieldIndex) const
 {
   const char* data = ARecord.constData();
   if (data[AFieldIndex / 8] & (1 << (AFieldIndex % 8)))
-    return QVariant();
+    return nullptr;
   const char* p = data + NullBytes(FFieldDefs.Count());
   for (int i = 0; i < AFieldIndex; ++i)
   {
@@ -1006,6 +1015,56 @@ QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
       p += length;
     }
   }
+  return p;
+}
+
+qsizetype TDataSet::FieldDataSize(const char* AData, int AFieldIndex) const
+{
+  const TStorage storage = StorageOf(FFieldDefs.Items(AFieldIndex).DataType);
+  if (FixedSize(storage) > 0)
+    return FixedSize(storage);
+  const char* p = storage == skBlob ? AData + 1 : AData;
+  const quint64 length = ReadLength(p);
+  return qsizetype(p - AData) + qsizetype(length);
+}
+
+bool TDataSet::SameStoredValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const
+{
+  if (A.isEmpty() || B.isEmpty())
+    return A.isEmpty() == B.isEmpty();
+  const char* a = FieldData(A, AFieldIndex);
+  const char* b = FieldData(B, AFieldIndex);
+  if (!a || !b)
+    return !a && !b;
+  const qsizetype size = FieldDataSize(a, AFieldIndex);
+  return size == FieldDataSize(b, AFieldIndex) && std::memcmp(a, b, size_t(size)) == 0;
+}
+
+QVariant TDataSet::StoredEditValue(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* p = FieldData(ARecord, AFieldIndex);
+  if (p && StorageOf(FFieldDefs.Items(AFieldIndex).DataType) == skBlob && *p == BlobReference)
+  {
+    ++p;
+    ReadLength(p);
+    return QVariant::fromValue(TBlobReference{Read<quint64>(p)});
+  }
+  return DecodeValue(ARecord, AFieldIndex);
+}
+
+QVariant TDataSet::EditValue(int AFieldIndex) const
+{
+  const QVariant& value = FEditValues.at(size_t(AFieldIndex));
+  if (value.metaType() == QMetaType::fromType<TBlobReference>())
+    return LoadBlob(AFieldIndex, value.value<TBlobReference>().Id);
+  return value;
+}
+
+QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* p = FieldData(ARecord, AFieldIndex);
+  if (!p)
+    return QVariant();
   const TFieldDef& def = FFieldDefs.Items(AFieldIndex);
   switch (def.DataType)
   {
@@ -1066,7 +1125,7 @@ QVariant TDataSet::RecordValue(int ARow, int AFieldIndex) const
   if (position == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
     return QVariant();
   if (position == EditRow)
-    return FEditValues[size_t(AFieldIndex)];
+    return EditValue(AFieldIndex);
   return DecodeValue(FRecords->Get(FView[size_t(position)]), AFieldIndex);
 }
 
@@ -1107,7 +1166,7 @@ QVariant TDataSet::CurrentValue(int AFieldIndex) const
   if (FReadRow >= 0)
     return RecordValue(FReadRow, AFieldIndex);
   if (FState == dsEdit || FState == dsInsert)
-    return FEditValues.at(size_t(AFieldIndex));
+    return EditValue(AFieldIndex);
   if (FPosition < 0 || size_t(FPosition) >= FView.size())
     return QVariant();
   return DecodeValue(FRecords->Get(FView[size_t(FPosition)]), AFieldIndex);
@@ -1512,8 +1571,11 @@ void TDataSet::InitEditValues(bool AInsert)
 {
   FEditValues.assign(size_t(FieldCount()), QVariant());
   if (!AInsert)
+  {
+    const QByteArray record = FRecords->Get(FView[size_t(FPosition)]);
     for (int i = 0; i < FieldCount(); ++i)
-      FEditValues[size_t(i)] = CurrentValue(i);
+      FEditValues[size_t(i)] = StoredEditValue(record, i);
+  }
   FModified = false;
 }
 

@@ -406,6 +406,9 @@ protected:
   // Removes a record for good; Resync shows the change.
   void DropRecord(TBookmark ABookmark);
   QVariant DecodeValue(const QByteArray& ARecord, int AFieldIndex) const;
+  // Two records hold the same stored value in a field (a BLOB not read is compared by
+  // its reference, without reading it).
+  bool SameStoredValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const;
   // Rebuilds the order and filter and tells the data sources.
   void Resync();
   void DataEvent(TDataEvent AEvent, TField* AField = nullptr);
@@ -418,6 +421,12 @@ private:
 
   void CreateFields();
   void DropDefaultFields();
+  // Where a field's value starts in a record; null for NULL.
+  const char* FieldData(const QByteArray& ARecord, int AFieldIndex) const;
+  qsizetype FieldDataSize(const char* AData, int AFieldIndex) const;
+  // The value to edit: a BLOB not read yet stays a reference until it is asked for.
+  QVariant StoredEditValue(const QByteArray& ARecord, int AFieldIndex) const;
+  QVariant EditValue(int AFieldIndex) const;
   void CheckInactive() const;
   // The position in FView of a row as DisplayRowCount counts them: EditRow for the
   // row that shows the edited values, NoRow for a row that is not there.

@@ -47,11 +47,6 @@ void ForEachMacro(const QString& ASQL, const std::function<void(qsizetype, qsize
   }
 }
 
-bool SameValue(const QVariant& A, const QVariant& B)
-{
-  return A.isNull() == B.isNull() && (A.isNull() || A == B);
-}
-
 QString QuotedName(const QString& AName)
 {
   return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -680,9 +675,9 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
       returning.append(QuotedName(FColumns[size_t(i)].Name));
       returned.push_back(i);
     }
-    const QVariant value = RecordFieldValue(ANew, FieldDefs().Items(i).Name);
-    if (AStatus == usModified && SameValue(value, RecordFieldValue(AOld, FieldDefs().Items(i).Name)))
+    if (AStatus == usModified && SameStoredValue(ANew, AOld, i))
       continue;
+    const QVariant value = RecordFieldValue(ANew, FieldDefs().Items(i).Name);
     // A column left empty is left out, so that the server fills in its default.
     if (AStatus == usInserted && value.isNull())
       continue;

@@ -312,6 +312,16 @@ TEST_F(FirebirdQueryTest, LargeBlobsWithNulBytesSurviveARoundTrip)
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), data);
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NOTE")).AsString(), note);
   EXPECT_TRUE(FQuery->FieldByName(QStringLiteral("DATA")).IsBlob());
+
+  // Posting a change of another field keeps the BLOB as it is.
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("other"));
+  EXPECT_EQ(FQuery->RecordValue(0, 1).toByteArray(), data);
+  FQuery->Post();
+  EXPECT_EQ(Committed(QStringLiteral("select octet_length(data) || note from t where id = 1")), QString::number(data.size()) + QStringLiteral("other"));
+  FQuery->Close();
+  FQuery->Open();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), data);
 }
 
 TEST_F(FirebirdQueryTest, FilterAndSortActOnTheFetchedRows)

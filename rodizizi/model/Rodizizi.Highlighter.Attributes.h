@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/Font.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QString>

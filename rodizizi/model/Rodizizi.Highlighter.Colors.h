@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/Font.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QString>
@@ -24,6 +25,16 @@ public:
   explicit TRodiziziHighlighterColors(TRodiziziHighlighter* AOwner) : FOwner(AOwner) {}
   TRodiziziHighlighterColors(const TRodiziziHighlighterColors&) = delete;
   TRodiziziHighlighterColors& operator=(const TRodiziziHighlighterColors&) = delete;
+
+  // The twenty elements from the control's current colours and font styles; nothing
+  // without a control or while it is being designed.
+  void AddElements();
+  // Loading runs from BeginUpdate to EndUpdate, which takes the control's colours into
+  // the elements and the attributes and paints again.
+  void BeginUpdate();
+  void EndUpdate();
+  // The control's default colours, fonts and styles, and the elements and attributes after them.
+  void SetDefaults();
 
   // Null when the theme has no element of that name.
   const TRodiziziHighlighterElement* GetElement(const QString& AName) const;

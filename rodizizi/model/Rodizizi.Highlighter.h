@@ -11,13 +11,16 @@
 #include <utility>
 #include <vector>
 
+class TRodiziziColors;
+class TRodiziziFonts;
+class TRodiziziFontStyles;
 class TRodiziziHighlighterColors;
 class TRodiziziHighlighterComments;
 class TRodiziziLines;
 class TRodiziziSkipRegions;
 
-// What the highlighter asks of the editor control that owns it. The control implements
-// it; tests and other drivers may pass none.
+// What the highlighter and its element colours ask of the editor control that owns
+// them. The control implements it; tests and other drivers may pass none.
 class IRodiziziHighlighterOwner
 {
 public:
@@ -26,6 +29,14 @@ public:
   virtual void ClearMatchingPair() = 0;
   // Remove the line highlights a definition added.
   virtual void ClearHighlightLine() = 0;
+  // While the control is being designed its element colours are left alone.
+  virtual bool InDesign() const = 0;
+  virtual TRodiziziColors& Colors() = 0;
+  virtual TRodiziziFonts& Fonts() = 0;
+  virtual TRodiziziFontStyles& FontStyles() = 0;
+  virtual void ClearMinimapBuffer() = 0;
+  // Paint again.
+  virtual void Invalidate() = 0;
 };
 
 struct TRodiziziMatchingPairToken

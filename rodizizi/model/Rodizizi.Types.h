@@ -160,10 +160,6 @@ inline int CompareTextPositions(const TRodiziziTextPosition& A, const TRodiziziT
   return 0;
 }
 
-// The characters a font draws with besides its face and size.
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = TSet<TFontStyle>;
-
 using TRodiziziArrayOfString = QStringList;
 
 // The 256 one-byte character codes.

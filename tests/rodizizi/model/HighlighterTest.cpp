@@ -5,6 +5,8 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.HighlightLine.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -401,10 +403,66 @@ public:
   TTestOwner() : HighlightLine(nullptr) {}
   void ClearMatchingPair() override { ++MatchingPairClears; }
   void ClearHighlightLine() override { HighlightLine.DeleteItemsOnHighlighterLoad(); }
+  bool InDesign() const override { return Designing; }
+  TRodiziziColors& Colors() override { return EditorColors; }
+  TRodiziziFonts& Fonts() override { return EditorFonts; }
+  TRodiziziFontStyles& FontStyles() override { return EditorFontStyles; }
+  void ClearMinimapBuffer() override { ++MinimapClears; }
+  void Invalidate() override { ++Paints; }
 
   int MatchingPairClears = 0;
+  int MinimapClears = 0;
+  int Paints = 0;
+  bool Designing = false;
   TRodiziziHighlightLine HighlightLine;
+  TRodiziziColors EditorColors;
+  TRodiziziFonts EditorFonts;
+  TRodiziziFontStyles EditorFontStyles;
 };
+
+TEST(RodiziziHighlighterColors, ElementsFollowTheControlsColoursAfterAnUpdate)
+{
+  TTestOwner owner;
+  TRodiziziHighlighter highlighter(&owner);
+  NameMainRules(highlighter);
+  TRodiziziRange* text = AddRange(*highlighter.MainRules(), QStringLiteral("String"), QStringLiteral("'"), QStringLiteral("'"));
+  TRodiziziKeyList* words =
+    AddKeyList(*highlighter.MainRules(), QStringLiteral("MethodName"), {QStringLiteral("x")}, ttMethodName);
+  TRodiziziHighlighterColors& colors = *highlighter.Colors();
+
+  colors.BeginUpdate();
+  EXPECT_TRUE(highlighter.Loading());
+  owner.EditorColors.SetEditorStringForeground(clRed);
+  owner.EditorColors.SetEditorMethodNameBackground(clYellow);
+  owner.EditorFontStyles.SetStringOfCharacters({fsUnderline});
+  colors.EndUpdate();
+  EXPECT_FALSE(highlighter.Loading());
+  EXPECT_EQ(colors.Elements().size(), 20u);
+  const TRodiziziHighlighterElement* element = colors.GetElement(QStringLiteral("String"));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->Foreground, clRed);
+  EXPECT_EQ(element->FontStyles, TFontStyles{fsUnderline});
+  EXPECT_EQ(colors.GetElement(QStringLiteral("string")), nullptr);
+  EXPECT_EQ(text->Attribute()->Foreground(), clRed);
+  EXPECT_EQ(words->Attribute()->Background(), clYellow);
+  EXPECT_EQ(highlighter.MainRules()->Attribute()->Foreground(), owner.EditorColors.EditorForeground());
+  EXPECT_EQ(owner.MinimapClears, 1);
+  EXPECT_EQ(owner.Paints, 1);
+
+  // While the control is designed the elements stay as they were.
+  owner.Designing = true;
+  owner.EditorColors.SetEditorStringForeground(clBlue);
+  colors.AddElements();
+  EXPECT_EQ(colors.GetElement(QStringLiteral("String"))->Foreground, clRed);
+
+  owner.Designing = false;
+  colors.SetDefaults();
+  EXPECT_EQ(owner.EditorColors.EditorStringForeground(), TRodiziziColors().EditorStringForeground());
+  EXPECT_EQ(text->Attribute()->Foreground(), owner.EditorColors.EditorStringForeground());
+  EXPECT_TRUE(text->Attribute()->FontStyles().IsEmpty());
+  EXPECT_FALSE(highlighter.Loading());
+  EXPECT_EQ(owner.Paints, 2);
+}
 
 TEST(RodiziziHighlighter, ClearEmptiesTheDefinitionAndTellsTheOwner)
 {

@@ -48,7 +48,6 @@ TRodiziziHighlighter::TRodiziziHighlighter(IRodiziziHighlighterOwner* AOwner)
     FLine(reinterpret_cast<const QChar*>(EmptyLine)),
     FMainRules(std::make_unique<TRodiziziRange>(QString(), QString()))
 {
-  FJSON.SetLineBreak(QStringLiteral("\n"));
   FMainRules->SetParent(FMainRules.get());
   FRange = FMainRules.get();
 }

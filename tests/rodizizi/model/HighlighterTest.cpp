@@ -139,6 +139,22 @@ TEST_F(HighlighterSqlTest, EndStatesChainFromLineToLine)
   EXPECT_EQ(ends, expected);
 }
 
+// With a before-prepare hook the rules are built again for every line; a range left
+// open by the line before still closes with the close symbol of its pair.
+TEST_F(HighlighterSqlTest, ARangeOpenOverAPrepareStillClosesWithItsPair)
+{
+  int prepares = 0;
+  Highlighter.SetBeforePrepare([&prepares] { ++prepares; });
+  Highlighter.SetOption(hoExecuteBeforePrepare, true);
+  Highlighter.ResetRange();
+  EXPECT_EQ(TokenizeLine(Highlighter, QStringLiteral("/* a")).EndRange, QStringLiteral("BlockComment"));
+  const TTokenizedLine next = TokenizeLine(Highlighter, QStringLiteral("b */ c"));
+  EXPECT_EQ(next.Tokens, (QStringList{QStringLiteral("b/BlockComment"), QStringLiteral(" /BlockComment"),
+                                      QStringLiteral("*//BlockComment"), QStringLiteral(" /Main"), QStringLiteral("c/Main")}));
+  EXPECT_EQ(next.EndRange, QStringLiteral("Main"));
+  EXPECT_EQ(prepares, 2);
+}
+
 TEST_F(HighlighterSqlTest, TokenTypeComesFromTheRangeOrTheKeyList)
 {
   Highlighter.ResetRange();

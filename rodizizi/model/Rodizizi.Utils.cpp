@@ -188,3 +188,42 @@ TEncoding* DetectBufferEncoding(const QByteArray& ABuffer)
   TEncoding::GetBufferEncoding(ABuffer, encoding, TEncoding::ANSI());
   return const_cast<TEncoding*>(encoding);
 }
+
+QChar CaseNone(QChar Ch)
+{
+  return Ch;
+}
+
+QString CaseStringNone(const QString& S)
+{
+  return S;
+}
+
+QChar CaseUpper(QChar Ch)
+{
+  const char16_t c = Ch.unicode();
+  if (c >= u'a' && c <= u'z')
+    return QChar(char16_t(c - 32));
+  switch (c)
+  {
+    case 0x00C7: case 0x00E7:
+      return QLatin1Char('C');
+    case 0x011E: case 0x011F:
+      return QLatin1Char('G');
+    case 0x0130: case 0x0131:
+      return QLatin1Char('I');
+    case 0x015E: case 0x015F:
+      return QLatin1Char('S');
+    default:
+      return Ch;
+  }
+}
+
+// Code unit by code unit, so that the length never changes (ß stays ß).
+QString CaseStringUpper(const QString& S)
+{
+  QString result(S);
+  for (QChar& c : result)
+    c = c.toUpper();
+  return result;
+}

@@ -26,3 +26,12 @@ bool IsValidUTF8(const char* AData, qsizetype ASize) noexcept;
 // UTF-16 mark, else ANSI. A file that only starts like UTF-8 reads as ANSI, so that
 // writing it back gives the same bytes.
 TEncoding* DetectBufferEncoding(const QByteArray& ABuffer);
+
+// The case functions of highlighter ranges. A case-sensitive range compares characters
+// as they are; a case-insensitive one folds single characters with CaseUpper (ASCII
+// letters and the Turkish letters that have dotted and dotless forms) and whole
+// symbols with the locale-independent upper case of each code unit.
+QChar CaseNone(QChar Ch);
+QString CaseStringNone(const QString& S);
+QChar CaseUpper(QChar Ch);
+QString CaseStringUpper(const QString& S);

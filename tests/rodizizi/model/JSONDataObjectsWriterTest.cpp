@@ -1,6 +1,7 @@
 #include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 
 #include "JSONDataObjectsPrint.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,13 +21,6 @@ QString GoldenFolder()
   return QDir::cleanPath(source.dir().absoluteFilePath(QStringLiteral("../../data/json")));
 }
 
-QByteArray ReadFile(const QString& AFileName)
-{
-  QFile file(AFileName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AFileName.toStdString();
-  return file.readAll();
-}
-
 void CompareWithGolden(const QString& AFileName, const QString& AActual)
 {
   const QString path = GoldenFolder() + QLatin1Char('/') + AFileName;
@@ -37,12 +31,12 @@ void CompareWithGolden(const QString& AFileName, const QString& AActual)
     file.write(AActual.toUtf8());
     return;
   }
-  EXPECT_EQ(QString::fromUtf8(ReadFile(path)), AActual) << "golden file " << path.toStdString();
+  EXPECT_EQ(QString::fromUtf8(ReadTestFile(path)), AActual) << "golden file " << path.toStdString();
 }
 
 std::unique_ptr<TJSONBaseObject> ParseFile(const QString& AFileName)
 {
-  const QByteArray bytes = ReadFile(GoldenFolder() + QLatin1Char('/') + AFileName);
+  const QByteArray bytes = ReadTestFile(GoldenFolder() + QLatin1Char('/') + AFileName);
   return TJSONBaseObject::Parse(bytes, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "rodizizi/model/Rodizizi.Encoding.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "tests/support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -46,13 +47,6 @@ QString Dump(const TRodiziziLines& ALines)
   return result;
 }
 
-QByteArray ReadFile(const QString& AName)
-{
-  QFile file(AName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
-  return file.readAll();
-}
-
 // A store that cuts its work small, so that the chunk and piece rules show on small texts.
 class TSmallStepLines : public TRodiziziLines
 {
@@ -75,7 +69,7 @@ TEST(RodiziziLinesFile, GoldenFilesRoundTripByteForByte)
     SCOPED_TRACE(name.toStdString());
     const QString sample = name.section(QLatin1Char('.'), 0, 0);
     const QString encodingName = name.section(QLatin1Char('.'), 1, 1);
-    const QByteArray bytes = ReadFile(folder.filePath(name));
+    const QByteArray bytes = ReadTestFile(folder.filePath(name));
     for (bool small : {false, true})
     {
       TSmallStepLines smallLines;
@@ -88,7 +82,7 @@ TEST(RodiziziLinesFile, GoldenFilesRoundTripByteForByte)
         {QStringLiteral("utf16le"), TEncoding::Unicode()}, {QStringLiteral("utf16be"), TEncoding::BigEndianUnicode()},
         {QStringLiteral("ansi"), TEncoding::ANSI()}};
       EXPECT_EQ(lines.Encoding(), encodings.at(encodingName));
-      EXPECT_EQ(Dump(lines), QString::fromUtf8(ReadFile(folder.filePath(sample + QStringLiteral(".lines")))));
+      EXPECT_EQ(Dump(lines), QString::fromUtf8(ReadTestFile(folder.filePath(sample + QStringLiteral(".lines")))));
       lines.SetTrailingLineBreak(false);
       EXPECT_EQ(Save(lines), bytes);
     }

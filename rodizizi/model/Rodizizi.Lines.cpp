@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -913,12 +914,12 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
   ReadInto(AStream, ABuffer, 0, ChunkSize(), atEnd);
   const qsizetype skipped = !APreamble.isEmpty() && ABuffer.startsWith(APreamble) ? APreamble.size() : 0;
   ABuffer.remove(0, skipped);
-  qint64 consumed = skipped;
+  bool first = true;
   while (!ABuffer.isEmpty())
   {
     const qsizetype used = SplitBytes(ABuffer, atEnd, AProgress);
-    consumed += used;
-    ReserveForEstimate(consumed, expected);
+    if (std::exchange(first, false))
+      ReserveForEstimate(skipped + used, expected);
     ABuffer.remove(0, used);
     if (atEnd)
       break;
@@ -931,7 +932,7 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
 // the record array is allocated once instead of moved as it grows.
 void TRodiziziLines::ReserveForEstimate(qint64 AConsumed, qint64 AExpected)
 {
-  if (AConsumed <= 0 || AExpected <= AConsumed || size_t(Count()) < FItems.capacity())
+  if (AConsumed <= 0 || AExpected <= AConsumed)
     return;
   const double estimate = double(Count()) * double(AExpected) / double(AConsumed) * 1.02 + 16;
   if (estimate < double(std::numeric_limits<int>::max()) && size_t(estimate) > FItems.capacity())

@@ -801,7 +801,7 @@ void ReadInto(QIODevice& AStream, QByteArray& ABuffer, qsizetype AFrom, qsizetyp
 
 // The encoding of the bytes from the stream's position on, read a chunk at a time into
 // ABuffer; the stream is set back to where it was.
-TEncoding* DetectStreamEncoding(QIODevice& AStream, QByteArray& ABuffer, qsizetype AChunkSize)
+TEncoding* DetectEncodingAhead(QIODevice& AStream, QByteArray& ABuffer, qsizetype AChunkSize)
 {
   const qint64 start = AStream.pos();
   TEncodingDetector detector;
@@ -953,7 +953,7 @@ void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)
   try
   {
     QByteArray buffer;
-    TEncoding* encoding = AEncoding ? AEncoding : DetectStreamEncoding(AStream, buffer, ChunkSize());
+    TEncoding* encoding = AEncoding ? AEncoding : DetectEncodingAhead(AStream, buffer, ChunkSize());
     SetEncoding(encoding);
 
     TLoadProgress progress;

@@ -7,7 +7,8 @@ scripts/deps.sh
 source scripts/env.sh
 
 BUILD_DIR=build/release
-cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DREREDURE_TESTS=OFF >/dev/null
+cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DREREDURE_TESTS=OFF \
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target reredure
 
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then

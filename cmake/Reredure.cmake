@@ -11,6 +11,11 @@ target_compile_definitions(reredure_flags INTERFACE
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(reredure_flags INTERFACE -Wall -Wextra)
 endif()
+# In a unity build every unit is an included file to GCC, which then takes a test
+# fixture in an anonymous namespace for one declared in a header.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(reredure_flags INTERFACE -Wno-subobject-linkage)
+endif()
 if(REREDURE_SANITIZE)
   target_compile_options(reredure_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -3,6 +3,26 @@
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
+#include "rodizizi/control/Rodizizi.Caret.h"
+#include "rodizizi/control/Rodizizi.CodeFolding.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/control/Rodizizi.LeftMargin.h"
+#include "rodizizi/control/Rodizizi.MatchingPairs.h"
+#include "rodizizi/control/Rodizizi.Minimap.h"
+#include "rodizizi/control/Rodizizi.OptionObjects.h"
+#include "rodizizi/control/Rodizizi.RightMargin.h"
+#include "rodizizi/control/Rodizizi.Ruler.h"
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.SpecialChars.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Search.h"
+#include "rodizizi/model/Rodizizi.SyncEdit.h"
+#include "rodizizi/model/Rodizizi.Undo.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +91,46 @@ void WriteSnippet(TIniFile& AIni, const QString& ASection, const TSnippetRecord&
   WritePosition(AIni, ASection, QStringLiteral("SelectionFrom"), ASnippet.SelectionFrom);
   WritePosition(AIni, ASection, QStringLiteral("SelectionTo"), ASnippet.SelectionTo);
   AIni.WriteStrings(ASection, QStringLiteral("Snippet"), TStringList(ASnippet.Snippet));
+}
+
+// An ordinal stored in the settings becomes the member it counts; one outside the
+// enumeration leaves the editor's value alone.
+template <typename TEnum, typename TSetter>
+void SetOrdinal(int AValue, TEnum ALast, TSetter ASetter)
+{
+  if (AValue >= 0 && AValue <= int(ALast))
+    ASetter(TEnum(AValue));
+}
+
+template <typename TEnum>
+TSet<TEnum> Toggled(TSet<TEnum> ASet, std::initializer_list<std::pair<TEnum, bool>> AMembers)
+{
+  for (const auto& [member, on] : AMembers)
+    ASet.Toggle(member, on);
+  return ASet;
+}
+
+void AssignFont(TFont& AFont, const QString& AName, int ASize)
+{
+  AFont.SetName(AName);
+  AFont.SetSize(ASize);
+}
+
+void AssignSnippet(TRodiziziCompletionProposalSnippetItem& AItem, const TSnippetRecord& ASnippet)
+{
+  AItem.SetDescription(ASnippet.Description);
+  AItem.SetExecuteWith(quint8(ASnippet.ExecuteWith));
+  AItem.SetKeyword(ASnippet.Keyword);
+  AItem.Position()->SetActive(ASnippet.PositionActive);
+  AItem.Position()->SetColumn(ASnippet.Position.Column);
+  AItem.Position()->SetRow(ASnippet.Position.Row);
+  AItem.Selection()->SetActive(ASnippet.SelectionActive);
+  AItem.Selection()->SetFromColumn(ASnippet.SelectionFrom.Column);
+  AItem.Selection()->SetFromRow(ASnippet.SelectionFrom.Row);
+  AItem.Selection()->SetToColumn(ASnippet.SelectionTo.Column);
+  AItem.Selection()->SetToRow(ASnippet.SelectionTo.Row);
+  AItem.SetShortCut(ASnippet.ShortCut);
+  AItem.SetSnippet({ASnippet.Snippet.join(QLatin1String("\r\n"))});
 }
 
 } // namespace
@@ -205,4 +265,247 @@ QString LocaleLongTimeFormat()
   format.replace(QLatin1Char('m'), QLatin1Char('n'));
   format.replace(QLatin1String("AP"), QLatin1String("AMPM")).replace(QLatin1String("ap"), QLatin1String("ampm"));
   return format.trimmed();
+}
+
+namespace {
+
+void AssignEditorOptions(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  ADest.SetBorderWidth(O.EditorBorderWidth());
+  ADest.SetLineSpacing(O.LineSpacing());
+  ADest.Lines()->SetLineBreak(O.DefaultLineBreak());
+  ADest.SetOptions(Toggled(ADest.Options(), {{eoShowNullCharacters, O.SQLEditorShowNullCharacters()},
+                                             {eoShowNonBreakingSpaceAsSpace, O.SQLEditorShowNonBreakingSpaceAsSpace()},
+                                             {eoShowControlCharacters, O.SQLEditorShowControlCharacters()},
+                                             {eoShowZeroWidthSpaces, O.SQLEditorShowZeroWidthSpaceCharacters()},
+                                             {eoAutoIndent, O.AutoIndent()},
+                                             {eoDragDropEditing, O.DragDropEditing()},
+                                             {eoDropFiles, O.DropFiles()},
+                                             {eoTrimTrailingSpaces, O.TrimTrailingSpaces()},
+                                             {eoTrailingLineBreak, O.TrailingLineBreak()},
+                                             {eoLoadFontNames, !O.UseSameFontSettingsForAllColorThemes()},
+                                             {eoLoadFontSizes, !O.UseSameFontSettingsForAllColorThemes()}}));
+  ADest.Undo()->SetOptions(
+    Toggled(ADest.Undo()->Options(), {{uoGroupUndo, O.GroupUndo()}, {uoUndoAfterSave, O.UndoAfterSave()}}));
+}
+
+void AssignCaret(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziCaret& caret = *ADest.Caret();
+  caret.MultiEdit()->SetActive(O.MultipleCaretsActive());
+  caret.MultiEdit()->SetOptions(Toggled(caret.MultiEdit()->Options(), {{meoShowActiveLine, O.MultipleCaretsShowActiveLine()},
+                                                                       {meoShowGhost, O.MultipleCaretsShowGhost()}}));
+  caret.NonBlinking()->SetActive(O.ShowNonblinkingCaret());
+  caret.SetOptions(Toggled(caret.Options(), {{coRightMouseClickMove, O.RightMouseClickMovesCaret()}}));
+  SetOrdinal(O.InsertCaret(), csBlock, [&](TRodiziziCaretStyle AStyle) { caret.Styles()->SetInsert(AStyle); });
+  SetOrdinal(O.OverwriteCaret(), csBlock, [&](TRodiziziCaretStyle AStyle) { caret.Styles()->SetOverwrite(AStyle); });
+  caret.SetVisible(O.ShowCaret());
+  ADest.Colors()->SetCaretNonBlinkingBackground(StringToColor(O.NonblinkingCaretBackgroundColor()));
+  ADest.Colors()->SetCaretNonBlinkingForeground(StringToColor(O.NonblinkingCaretForegroundColor()));
+}
+
+void AssignCodeFolding(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziCodeFolding& folding = *ADest.CodeFolding();
+  folding.CollapsedRowCharacterCount = O.CodeFoldingCollapsedRowCharacterCount();
+  folding.DelayInterval = O.CodeFoldingDelayInterval();
+  TRodiziziCodeFoldingGuideLines& guideLines = *folding.GuideLines();
+  guideLines.Padding = O.CodeFoldingGuideLinesPadding();
+  guideLines.SetOption(cfgHighlightIndentGuides, O.HighlightGuideLines());
+  guideLines.SetOption(cgfHideInActiveRow, O.HideGuideLinesInActiveRow());
+  SetOrdinal(O.CodeFoldingGuideLineStyle(), lsSolid,
+             [&](TRodiziziCodeFoldingGuideLineStyle AStyle) { guideLines.Style = AStyle; });
+  guideLines.Visible = O.ShowIndentGuides();
+  SetOrdinal(O.CodeFoldingGuideLineHighlightStyle(), lsSolid,
+             [&](TRodiziziCodeFoldingGuideLineStyle AStyle) { guideLines.HighlightStyle = AStyle; });
+  // 0 leaves the editor's own choice; 2 hides the lines at the first column.
+  if (O.CodeFoldingGuideLineHideAtFirstColumn() > 0)
+    guideLines.SetOption(cfgHideAtFirstColumn, O.CodeFoldingGuideLineHideAtFirstColumn() == 2);
+  folding.Hint()->Indicator()->Visible = O.ShowCollapsedCodeHint();
+  folding.Hint()->RowCount = O.CodeFoldingHintRowCount();
+  SetOrdinal(O.CodeFoldingMarkStyle(), msTriangle,
+             [&](TRodiziziCodeFoldingMarkStyle AStyle) { folding.SetMarkStyle(AStyle); });
+  folding.SetOptions(Toggled(folding.Options(), {{cfoExpandByHintClick, O.ExpandByHintClick()},
+                                                 {cfoFoldMultilineComments, O.FoldMultilineComments()},
+                                                 {cfoHighlightMatchingPair, O.HighlightMatchingPair()},
+                                                 {cfoShowCollapseMarkAtTheEnd, O.ShowCollapseMarkAtTheEnd()},
+                                                 {cfoShowCollapsedLine, O.ShowCollapsedLine()},
+                                                 {cfoShowTreeLine, O.ShowTreeLine()}}));
+  folding.SetVisible(O.ShowCodeFolding() && ADest.HasCodeFoldingRegions());
+}
+
+void AssignCompletionProposal(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziCompletionProposal& proposal = *ADest.CompletionProposal();
+  proposal.SetActive(O.CompletionProposalActive());
+  proposal.SetShortCut(O.CompletionProposalActive() ? TextToShortCut(O.CompletionProposalShortcut()) : scNone);
+  proposal.SetOptions(Toggled(proposal.Options(), {{cpoCaseSensitive, O.CompletionProposalCaseSensitive()},
+                                                   {cpoAutoInvoke, O.CompletionProposalAutoInvoke()}}));
+  switch (O.CompletionProposalKeywordCase())
+  {
+    case 1: proposal.SetKeywordCase(kcLowerCase); break;
+    case 2: proposal.SetKeywordCase(kcSentenceCase); break;
+    default: proposal.SetKeywordCase(kcUpperCase); break;
+  }
+  proposal.SetVisibleLines(O.CompletionProposalNumberOfRows());
+  proposal.Trigger()->SetInterval(O.CompletionProposalAliasDelayInterval());
+  proposal.Snippets()->SetActive(O.CompletionProposalShowSnippets());
+  TRodiziziCompletionProposalSnippetItems& items = *proposal.Snippets()->Items();
+  items.Clear();
+  if (O.SnippetList())
+    for (const TSnippetRecord& snippet : *O.SnippetList())
+      AssignSnippet(*items.Add(), snippet);
+}
+
+void AssignLeftMargin(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziLeftMargin& margin = *ADest.LeftMargin();
+  margin.SetVisible(O.LeftMarginVisible());
+  margin.SetAutosize(O.LeftMarginAutosize());
+  margin.Bookmarks()->SetVisible(O.LeftMarginShowBookmarks());
+  margin.MarksPanel()->SetVisible(O.LeftMarginShowBookmarkPanel());
+  margin.LineState()->SetVisible(O.LeftMarginShowLineState());
+  TRodiziziLeftMarginLineNumbers& numbers = *margin.LineNumbers();
+  numbers.SetVisible(O.LeftMarginLineNumbersVisible());
+  numbers.SetOptions(Toggled(numbers.Options(), {{lnoIntens, O.LeftMarginLineNumbersShowInTens()},
+                                                 {lnoLeadingZeros, O.LeftMarginLineNumbersShowLeadingZeros()},
+                                                 {lnoAfterLastLine, O.LeftMarginLineNumbersShowAfterLastLine()}}));
+  numbers.SetStartFrom(O.LeftMarginLineNumbersStartFrom());
+  margin.SetWidth(O.LeftMarginWidth());
+  margin.MarksPanel()->SetWidth(O.LeftMarginBookmarkPanelWidth());
+  ADest.Colors()->SetBookmarkLineBackground(StringToColor(O.LeftMarginBookmarkLineColor()));
+}
+
+void AssignMatchingPairsAndMinimap(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziMatchingPairs& pairs = *ADest.MatchingPairs();
+  pairs.AutoComplete = O.MatchingPairAutoComplete();
+  pairs.Active = O.MatchingPairActive();
+  pairs.Options = Toggled(pairs.Options, {{mpoHighlightAfterToken, O.MatchingPairHighlightAfterToken()},
+                                          {mpoHighlightUnmatched, O.MatchingPairHighlightUnmatched()},
+                                          {mpoUnderline, !O.MatchingPairHighlight()}});
+  TRodiziziMinimap& minimap = *ADest.Minimap();
+  minimap.Options = Toggled(minimap.Options, {{moShowBookmarks, O.MinimapShowBookmarks()},
+                                              {moShowSearchResults, O.MinimapShowSearchResults()},
+                                              {moShowSelection, O.MinimapShowSelection()}});
+  minimap.Indicator()->Options = Toggled(minimap.Indicator()->Options, {{ioShowBorder, O.MinimapShowBorder()},
+                                                                        {ioUseBlending, O.MinimapUseBlending()},
+                                                                        {ioInvertBlending, O.MinimapInvertBlending()}});
+  minimap.Shadow()->SetVisible(O.MinimapShowShadow());
+  minimap.SetWidth(O.MinimapWidth());
+  SetOrdinal(O.MinimapAlign(), maRight, [&](TRodiziziMinimapAlign AAlign) { minimap.SetAlign(AAlign); });
+  minimap.SetVisible(O.MinimapVisible());
+}
+
+void AssignMarginsAndScroll(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziRightMargin& rightMargin = *ADest.RightMargin();
+  rightMargin.SetVisible(O.RightMarginVisible());
+  rightMargin.Options = Toggled(rightMargin.Options, {{rmoAutoLinebreak, O.RightMarginAutoLineBreak()},
+                                                      {rmoMouseMove, O.RightMarginMouseMove()},
+                                                      {rmoShowMovingHint, O.RightMarginShowMovingHint()}});
+  rightMargin.SetPosition(O.RightMarginPosition());
+  TRodiziziRuler& ruler = *ADest.Ruler();
+  ruler.SetVisible(O.RulerVisible());
+  ruler.SetOption(roShowSelection, O.RulerShowSelection());
+  ruler.SetHeight(O.RulerHeight());
+  TRodiziziScroll& scroll = *ADest.Scroll();
+  scroll.SetOptions(Toggled(scroll.Options(), {{soHalfPage, O.ScrollHalfPage()},
+                                               {soHintFollows, O.ScrollHintFollows()},
+                                               {soPastEndOfFileMarker, O.ScrollPastEndOfFile()},
+                                               {soPastEndOfLine, O.ScrollPastEndOfLineMarker()},
+                                               {soShowVerticalScrollHint, O.ScrollShowHint()}}));
+  const bool horizontal = O.ScrollShowHorizontalScrollBar();
+  const bool vertical = O.ScrollShowVerticalScrollBar();
+  scroll.SetBars(horizontal ? (vertical ? ssBoth : ssHorizontal) : (vertical ? ssVertical : ssNone));
+  scroll.Shadow()->SetVisible(O.ScrollShowShadow());
+}
+
+void AssignSearch(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziSearch& search = *ADest.Search();
+  search.Map().SetVisible(O.ShowSearchMap());
+  SetOrdinal(O.SearchMapAlign(), saRight, [&](TRodiziziSearchMapAlign AAlign) { search.Map().SetAlign(AAlign); });
+  search.SetOptions(Toggled(search.Options(), {{soBeepIfStringNotFound, O.SearchBeepIfSearchStringNotFound()},
+                                               {soCaseSensitive, O.SearchCaseSensitive()},
+                                               {soEntireScope, O.SearchEntireScope()},
+                                               {soHighlightResults, O.SearchHighlightResult()},
+                                               {soSearchOnTyping, O.SearchSearchOnTyping()},
+                                               {soShowSearchStringNotFound, O.SearchShowSearchStringNotFound()},
+                                               {soShowSearchMatchNotFound, O.SearchShowSearchMatchNotFound()},
+                                               {soWholeWordsOnly, O.SearchWholeWordsOnly()},
+                                               {soWrapAround, O.SearchWrapAround()}}));
+}
+
+void AssignSelectionAndSpecialChars(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  TRodiziziSelection& selection = *ADest.Selection();
+  selection.SetVisible(O.SelectionVisible());
+  selection.SetOptions(Toggled(selection.Options(), {{soALTSetsColumnMode, O.ALTSetsColumnMode()},
+                                                     {soAutoCopyToClipboard, O.SelectionAutoCopyToClipboard()},
+                                                     {soExpandRealNumbers, O.SelectionExpandRealNumbers()},
+                                                     {soExpandPrefix, O.SelectionExpandPrefixCharacters()},
+                                                     {soHighlightSimilarTerms, O.HighlightSimilarTerms()},
+                                                     {soTermsCaseSensitive, O.SelectionTermsCaseSensitive()},
+                                                     {soTripleClickRowSelect, O.TripleClickRowSelect()}}));
+  selection.PrefixCharacters = O.SelectionPrefixCharacters();
+  selection.SetMode(O.SelectionModeEnabled() ? smColumn : smNormal);
+  TRodiziziSpecialChars& chars = *ADest.SpecialChars();
+  chars.SetVisible(O.SpecialCharsEnabled());
+  chars.SetOptions(Toggled(chars.Options(), {{scoTextColor, O.SpecialCharsUseTextColor()},
+                                             {scoMiddleColor, O.SpecialCharsUseMiddleColor()}}));
+  chars.SetColor(StringToColor(O.SpecialCharsColor()));
+  SetOrdinal(O.SpecialCharsStyle(), scsSolid, [&](TRodiziziSpecialCharsStyle AStyle) { chars.SetStyle(AStyle); });
+  chars.LineBreak()->SetVisible(O.SpecialCharsLineBreakVisible());
+  chars.LineBreak()->SetColor(StringToColor(O.SpecialCharsLineBreakColor()));
+  SetOrdinal(O.SpecialCharsLineBreakStyle(), eolPilcrow,
+             [&](TRodiziziSpecialCharsLineBreakStyle AStyle) { chars.LineBreak()->SetStyle(AStyle); });
+  chars.Selection()->SetVisible(O.SpecialCharsSelectionVisible());
+  chars.Selection()->SetColor(StringToColor(O.SpecialCharsSelectionColor()));
+}
+
+void AssignSyncEditTabsAndWordWrap(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  ADest.SyncEdit()->SetActive(O.SyncEditActive());
+  ADest.SyncEdit()->SetOption(seCaseSensitive, O.SyncEditCaseSensitive());
+  ADest.SyncEdit()->Activator()->SetVisible(O.SyncEditShowActivateIcon());
+  TRodiziziTabs& tabs = *ADest.Tabs();
+  tabs.SetOptions(Toggled(tabs.Options(), {{toSelectedBlockIndent, O.SelectedBlockIndent()},
+                                           {toTabsToSpaces, O.TabsToSpaces()},
+                                           {toColumns, O.TabsColumns()},
+                                           {toPreviousLineIndent, O.TabsPreviousLineIndent()}}));
+  tabs.SetWidth(O.TabWidth());
+  ADest.WordWrap()->SetActive(O.WordWrapActive());
+  SetOrdinal(O.WordWrapWidth(), wwwRightMargin,
+             [&](TRodiziziWordWrapWidth AWidth) { ADest.WordWrap()->SetWidth(AWidth); });
+}
+
+void AssignFonts(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
+{
+  if (!O.UseSameFontSettingsForAllColorThemes())
+    return;
+  TRodiziziFonts& fonts = *ADest.Fonts();
+  AssignFont(*fonts.CodeFoldingHint(), O.CodeFoldingHintFontName(), O.CodeFoldingHintFontSize());
+  AssignFont(*fonts.CompletionProposal(), O.CompletionProposalFontName(), O.CompletionProposalFontSize());
+  AssignFont(*fonts.LineNumbers(), O.LineNumbersFontName(), O.LineNumbersFontSize());
+  AssignFont(*fonts.Minimap(), O.MinimapFontName(), O.MinimapFontSize());
+  AssignFont(*fonts.Ruler(), O.RulerFontName(), O.RulerFontSize());
+  AssignFont(*fonts.Text(), O.TextFontName(), O.TextFontSize());
+}
+
+} // namespace
+
+void TOptionsContainer::AssignTo(TRodiziziOptionObjects& ADest) const
+{
+  AssignEditorOptions(*this, ADest);
+  AssignCaret(*this, ADest);
+  AssignCodeFolding(*this, ADest);
+  AssignCompletionProposal(*this, ADest);
+  AssignLeftMargin(*this, ADest);
+  AssignMatchingPairsAndMinimap(*this, ADest);
+  AssignMarginsAndScroll(*this, ADest);
+  AssignSearch(*this, ADest);
+  AssignSelectionAndSpecialChars(*this, ADest);
+  AssignSyncEditTabsAndWordWrap(*this, ADest);
+  AssignFonts(*this, ADest);
 }

@@ -474,6 +474,8 @@
 
 using TSnippetList = std::vector<TSnippetRecord>;
 
+class TRodiziziOptionObjects;
+
 // The process-wide options object, reached through OptionsContainer().
 class TOptionsContainer
 {
@@ -508,6 +510,10 @@ public:
   // Replaces the snippets file as a whole; an empty list removes it.
   void WriteSnippets() const;
   void ClearSnippetList();
+
+  // Pushes the editor settings and the snippets into an editor's option objects. A
+  // colour text that is no colour raises EConvertError; what was pushed before stays.
+  void AssignTo(TRodiziziOptionObjects& ADest) const;
 
   TGridClipboardFormats GetDBGridsClipboardFormats() const;
   QString GetConnectionDefaultDirectory() const;

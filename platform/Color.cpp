@@ -55,15 +55,24 @@ bool PaletteColor(int AIndex, TColor& AColor)
   const QPalette palette = QApplication::palette();
   switch (AIndex)
   {
+    case 4: AColor = FromQColor(palette.color(QPalette::Window)); return true;
     case 5: AColor = FromQColor(palette.color(QPalette::Base)); return true;
+    case 7: AColor = FromQColor(palette.color(QPalette::WindowText)); return true;
     case 8: AColor = FromQColor(palette.color(QPalette::Text)); return true;
     case 13: AColor = FromQColor(palette.color(QPalette::Highlight)); return true;
     case 14: AColor = FromQColor(palette.color(QPalette::HighlightedText)); return true;
     case 15: AColor = FromQColor(palette.color(QPalette::Button)); return true;
+    case 16: AColor = FromQColor(palette.color(QPalette::Dark)); return true;
     case 17: AColor = FromQColor(palette.color(QPalette::Disabled, QPalette::Text)); return true;
     case 18: AColor = FromQColor(palette.color(QPalette::ButtonText)); return true;
+    case 20: AColor = FromQColor(palette.color(QPalette::Light)); return true;
+    case 21: AColor = FromQColor(palette.color(QPalette::Shadow)); return true;
+    case 22: AColor = FromQColor(palette.color(QPalette::Midlight)); return true;
     case 23: AColor = FromQColor(palette.color(QPalette::ToolTipText)); return true;
     case 24: AColor = FromQColor(palette.color(QPalette::ToolTipBase)); return true;
+    case 26: AColor = FromQColor(palette.color(QPalette::Link)); return true;
+    case 29: AColor = FromQColor(palette.color(QPalette::Highlight)); return true;
+    case 30: AColor = FromQColor(palette.color(QPalette::Window)); return true;
     default: return false;
   }
 }

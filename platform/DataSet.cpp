@@ -2,9 +2,12 @@
 
 #include "platform/DataSetFilter.h"
 #include "platform/DataSource.h"
+#include "platform/FileError.h"
 #include "platform/Firebird.Values.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -54,6 +57,13 @@ int FixedSize(TStorage AStorage)
 constexpr char BlobReference = 0;
 constexpr char BlobValue = 1;
 
+// A BLOB of the record being edited that has not been read: it is read when its value
+// is asked for, and posted as the reference it was.
+struct TBlobReference
+{
+  quint64 Id;
+};
+
 template <typename T>
 T Read(const char* AData)
 {
@@ -90,6 +100,31 @@ int NullBytes(int AFieldCount)
 QString FieldNotFound(const QString& AName)
 {
   return QStringLiteral("Field '%1' not found").arg(AName);
+}
+
+// Types a persistent field may stand for: texts of any kind, integers up to 32 bits,
+// otherwise its own type.
+int TypeFamily(TFieldType AType)
+{
+  switch (AType)
+  {
+  case ftString:
+  case ftWideString:
+  case ftFixedChar: return ftString;
+  case ftShortint:
+  case ftSmallint:
+  case ftInteger: return ftInteger;
+  default: return AType;
+  }
+}
+
+QString FieldTypeText(TFieldType AType)
+{
+  static const char* const names[] = {"Unknown", "String", "WideString", "FixedChar", "Shortint", "Smallint", "Integer",
+                                      "LargeInt", "Boolean", "Float", "BCD", "FMTBcd", "Date", "Time", "DateTime",
+                                      "Blob", "Memo", "Bytes", "VarBytes"};
+  static_assert(std::size(names) == ftVarBytes + 1);
+  return QLatin1String(names[AType]);
 }
 
 // Date and time formats in the platform's letters ("yyyy-mm-dd hh:nn:ss") as Qt's.
@@ -308,6 +343,8 @@ void TRecordWriter::AddValue(const QVariant& AValue)
 {
   if (AValue.isNull())
     return AddNull();
+  if (AValue.metaType() == QMetaType::fromType<TBlobReference>())
+    return AddBlobReference(AValue.value<TBlobReference>().Id);
   const TFieldDef& def = FDefs.Items(FField);
   switch (def.DataType)
   {
@@ -469,6 +506,14 @@ TField::TField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex) : FDataSet
 {
 }
 
+void TField::Bind(const TFieldDef& ADef, int AIndex)
+{
+  const TFieldType type = FDef.DataType;
+  FDef = ADef;
+  FDef.DataType = type;
+  FIndex = AIndex;
+}
+
 void TField::SetVisible(bool AValue)
 {
   if (FVisible == AValue)
@@ -594,6 +639,90 @@ QString TField::Text() const
   return text;
 }
 
+void TBlobField::LoadFromStream(QIODevice& AStream)
+{
+  SetAsBytes(AStream.readAll());
+}
+
+void TBlobField::SaveToStream(QIODevice& AStream) const
+{
+  const QByteArray bytes = AsBytes();
+  if (AStream.write(bytes) != bytes.size())
+    throw EDatabaseError(QStringLiteral("Cannot write the value of field '%1': %2").arg(DisplayName(), AStream.errorString()));
+}
+
+void TBlobField::LoadFromFile(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(AFileName, file.errorString());
+  LoadFromStream(file);
+}
+
+void TBlobField::SaveToFile(const QString& AFileName) const
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFCreateError(AFileName, file.errorString());
+  SaveToStream(file);
+}
+
+namespace {
+
+// The bytes of a field in memory; what was written goes into the field on close.
+class TBlobStream : public QBuffer
+{
+public:
+  TBlobStream(TField& AField, TBlobStreamMode AMode) : FField(AField), FWrites(AMode != bmRead)
+  {
+    if (AMode != bmWrite)
+      setData(AField.AsBytes());
+    open(AMode == bmRead ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+  }
+  ~TBlobStream() override
+  {
+    // Cannot fail here: the data set was checked to be editing and the field to be
+    // writable when the stream was made, and every byte string is a valid BLOB.
+    try
+    {
+      TBlobStream::close();
+    }
+    catch (...)
+    {
+    }
+  }
+  void close() override
+  {
+    if (isOpen() && FWrites)
+    {
+      FWrites = false;
+      if (FField.DataType() == ftMemo)
+        FField.SetAsString(QString::fromUtf8(data()));
+      else
+        FField.SetAsBytes(data());
+    }
+    QBuffer::close();
+  }
+
+private:
+  TField& FField;
+  bool FWrites;
+};
+
+} // namespace
+
+std::unique_ptr<QIODevice> TDataSet::CreateBlobStream(TField& AField, TBlobStreamMode AMode)
+{
+  CheckActive();
+  if (AMode != bmRead)
+  {
+    CheckEditing();
+    if (AField.ReadOnly())
+      throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(AField.DisplayName()));
+  }
+  return std::make_unique<TBlobStream>(AField, AMode);
+}
+
 std::unique_ptr<TField> CreateField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex)
 {
   switch (ADef.DataType)
@@ -707,7 +836,7 @@ void TDataSet::Open()
   catch (...)
   {
     FState = dsInactive;
-    FFields.clear();
+    DropDefaultFields();
     FView.clear();
     FRecords->Clear();
     InternalClose();
@@ -734,7 +863,7 @@ void TDataSet::Close()
   FPosition = -1;
   FBof = FEof = true;
   SetState(dsInactive);
-  FFields.clear();
+  DropDefaultFields();
   DataEvent(deDataSetChange);
   if (AfterClose)
     AfterClose(*this);
@@ -742,9 +871,68 @@ void TDataSet::Close()
 
 void TDataSet::CreateFields()
 {
-  FFields.clear();
+  // Every persistent field needs its column; check them all before changing anything.
+  for (const auto& field : FFields)
+  {
+    const int index = FFieldDefs.IndexOf(field->FieldName());
+    if (index < 0)
+      throw EDatabaseError(FieldNotFound(field->FieldName()));
+    const TFieldType actual = FFieldDefs.Items(index).DataType;
+    if (TypeFamily(actual) != TypeFamily(field->DataType()))
+      throw EDatabaseError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                             .arg(field->FieldName(), FieldTypeText(field->DataType()), FieldTypeText(actual)));
+  }
+  std::vector<std::unique_ptr<TField>> fields;
   for (int i = 0; i < FFieldDefs.Count(); ++i)
-    FFields.push_back(CreateField(*this, FFieldDefs.Items(i), i));
+  {
+    const TFieldDef& def = FFieldDefs.Items(i);
+    const auto persistent = std::find_if(FFields.begin(), FFields.end(), [&](const auto& AField) {
+      return AField && AField->FieldName().compare(def.Name, Qt::CaseInsensitive) == 0;
+    });
+    if (persistent != FFields.end())
+    {
+      (*persistent)->Bind(def, i);
+      fields.push_back(std::move(*persistent));
+    }
+    else
+      fields.push_back(CreateField(*this, def, i));
+  }
+  FFields = std::move(fields);
+}
+
+void TDataSet::DropDefaultFields()
+{
+  std::erase_if(FFields, [](const auto& AField) { return !AField->Persistent(); });
+}
+
+void TDataSet::CheckInactive() const
+{
+  if (Active())
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void TDataSet::InitFieldDefs()
+{
+  if (!Active())
+    InternalInitFieldDefs();
+}
+
+TField& TDataSet::CreatePersistentField(const TFieldDef& ADef)
+{
+  CheckInactive();
+  if (ADef.Name.isEmpty())
+    throw EDatabaseError(QStringLiteral("Field name missing"));
+  if (FindField(ADef.Name))
+    throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(ADef.Name));
+  FFields.push_back(CreateField(*this, ADef, FieldCount()));
+  FFields.back()->FPersistent = true;
+  return *FFields.back();
+}
+
+void TDataSet::ClearFields()
+{
+  CheckInactive();
+  FFields.clear();
 }
 
 TField* TDataSet::FindField(const QString& AName) const
@@ -767,7 +955,7 @@ bool TDataSet::InternalFetch(bool)
   return false;
 }
 
-void TDataSet::InternalPost(TBookmark, const QByteArray&, const QByteArray&)
+void TDataSet::InternalPost(TBookmark, const QByteArray&, QByteArray&)
 {
 }
 
@@ -805,11 +993,11 @@ void TDataSet::ReplaceRecord(TBookmark ABookmark, const QByteArray& ARecord)
   FRecords->Replace(ABookmark, ARecord);
 }
 
-QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
+const char* TDataSet::FieldData(const QByteArray& ARecord, int AFieldIndex) const
 {
   const char* data = ARecord.constData();
   if (data[AFieldIndex / 8] & (1 << (AFieldIndex % 8)))
-    return QVariant();
+    return nullptr;
   const char* p = data + NullBytes(FFieldDefs.Count());
   for (int i = 0; i < AFieldIndex; ++i)
   {
@@ -827,6 +1015,56 @@ QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
       p += length;
     }
   }
+  return p;
+}
+
+qsizetype TDataSet::FieldDataSize(const char* AData, int AFieldIndex) const
+{
+  const TStorage storage = StorageOf(FFieldDefs.Items(AFieldIndex).DataType);
+  if (FixedSize(storage) > 0)
+    return FixedSize(storage);
+  const char* p = storage == skBlob ? AData + 1 : AData;
+  const quint64 length = ReadLength(p);
+  return qsizetype(p - AData) + qsizetype(length);
+}
+
+bool TDataSet::SameStoredValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const
+{
+  if (A.isEmpty() || B.isEmpty())
+    return A.isEmpty() == B.isEmpty();
+  const char* a = FieldData(A, AFieldIndex);
+  const char* b = FieldData(B, AFieldIndex);
+  if (!a || !b)
+    return !a && !b;
+  const qsizetype size = FieldDataSize(a, AFieldIndex);
+  return size == FieldDataSize(b, AFieldIndex) && std::memcmp(a, b, size_t(size)) == 0;
+}
+
+QVariant TDataSet::StoredEditValue(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* p = FieldData(ARecord, AFieldIndex);
+  if (p && StorageOf(FFieldDefs.Items(AFieldIndex).DataType) == skBlob && *p == BlobReference)
+  {
+    ++p;
+    ReadLength(p);
+    return QVariant::fromValue(TBlobReference{Read<quint64>(p)});
+  }
+  return DecodeValue(ARecord, AFieldIndex);
+}
+
+QVariant TDataSet::EditValue(int AFieldIndex) const
+{
+  const QVariant& value = FEditValues.at(size_t(AFieldIndex));
+  if (value.metaType() == QMetaType::fromType<TBlobReference>())
+    return LoadBlob(AFieldIndex, value.value<TBlobReference>().Id);
+  return value;
+}
+
+QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* p = FieldData(ARecord, AFieldIndex);
+  if (!p)
+    return QVariant();
   const TFieldDef& def = FFieldDefs.Items(AFieldIndex);
   switch (def.DataType)
   {
@@ -854,28 +1092,57 @@ QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
   return bytes;
 }
 
+int TDataSet::RowPosition(int ARow) const
+{
+  if (ARow < 0 || ARow >= DisplayRowCount())
+    return NoRow;
+  if (FState == dsInsert)
+  {
+    const int insertRow = RecNo() - 1;
+    if (ARow == insertRow)
+      return EditRow;
+    return ARow > insertRow ? ARow - 1 : ARow;
+  }
+  return FState == dsEdit && ARow == FPosition ? EditRow : ARow;
+}
+
+int TDataSet::DisplayRowCount() const
+{
+  return int(FView.size()) + (FState == dsInsert ? 1 : 0);
+}
+
+TBookmark TDataSet::RowBookmark(int ARow) const
+{
+  const int position = RowPosition(ARow);
+  if (position == EditRow)
+    return FState == dsInsert ? -1 : FView[size_t(FPosition)];
+  return position == NoRow ? -1 : FView[size_t(position)];
+}
+
 QVariant TDataSet::RecordValue(int ARow, int AFieldIndex) const
 {
-  if (ARow < 0 || size_t(ARow) >= FView.size() || AFieldIndex < 0 || AFieldIndex >= FieldCount())
+  const int position = RowPosition(ARow);
+  if (position == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
     return QVariant();
-  if ((FState == dsEdit || FState == dsInsert) && ARow == FPosition && !FInserting)
-    return FEditValues[size_t(AFieldIndex)];
-  return DecodeValue(FRecords->Get(FView[size_t(ARow)]), AFieldIndex);
+  if (position == EditRow)
+    return EditValue(AFieldIndex);
+  return DecodeValue(FRecords->Get(FView[size_t(position)]), AFieldIndex);
 }
 
 bool TDataSet::RecordIsNull(int ARow, int AFieldIndex) const
 {
-  if (ARow < 0 || size_t(ARow) >= FView.size() || AFieldIndex < 0 || AFieldIndex >= FieldCount())
+  const int position = RowPosition(ARow);
+  if (position == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
     return true;
-  if ((FState == dsEdit || FState == dsInsert) && ARow == FPosition && !FInserting)
+  if (position == EditRow)
     return FEditValues[size_t(AFieldIndex)].isNull();
-  const char* data = FRecords->Data(FView[size_t(ARow)]);
+  const char* data = FRecords->Data(FView[size_t(position)]);
   return (data[AFieldIndex / 8] & (1 << (AFieldIndex % 8))) != 0;
 }
 
 QString TDataSet::RecordText(int ARow, int AFieldIndex, bool ADisplay) const
 {
-  if (ARow < 0 || size_t(ARow) >= FView.size() || AFieldIndex < 0 || AFieldIndex >= FieldCount())
+  if (RowPosition(ARow) == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
     return QString();
   const int saved = FReadRow;
   FReadRow = ARow;
@@ -899,7 +1166,7 @@ QVariant TDataSet::CurrentValue(int AFieldIndex) const
   if (FReadRow >= 0)
     return RecordValue(FReadRow, AFieldIndex);
   if (FState == dsEdit || FState == dsInsert)
-    return FEditValues.at(size_t(AFieldIndex));
+    return EditValue(AFieldIndex);
   if (FPosition < 0 || size_t(FPosition) >= FView.size())
     return QVariant();
   return DecodeValue(FRecords->Get(FView[size_t(FPosition)]), AFieldIndex);
@@ -1014,7 +1281,7 @@ void TDataSet::Resync()
 void TDataSet::SetFilter(const QString& AValue)
 {
   std::unique_ptr<TFilterExpression> expression;
-  if (!AValue.trimmed().isEmpty() && !FFields.empty())
+  if (!AValue.trimmed().isEmpty() && Active())
     expression = std::make_unique<TFilterExpression>(AValue, [this](const QString& AName) { return FFieldDefs.IndexOf(AName); });
   FFilter = AValue;
   FFilterExpression = std::move(expression);
@@ -1207,7 +1474,7 @@ bool TDataSet::IsEmpty() const
 int TDataSet::RecNo() const
 {
   if (FState == dsInsert)
-    return 0;
+    return std::clamp(FInsertPosition, 0, int(FView.size())) + 1;
   if (FForwardOnly)
     return FForwardRecNo;
   return FPosition < 0 ? 0 : FPosition + 1;
@@ -1304,8 +1571,11 @@ void TDataSet::InitEditValues(bool AInsert)
 {
   FEditValues.assign(size_t(FieldCount()), QVariant());
   if (!AInsert)
+  {
+    const QByteArray record = FRecords->Get(FView[size_t(FPosition)]);
     for (int i = 0; i < FieldCount(); ++i)
-      FEditValues[size_t(i)] = CurrentValue(i);
+      FEditValues[size_t(i)] = StoredEditValue(record, i);
+  }
   FModified = false;
 }
 
@@ -1332,11 +1602,16 @@ void TDataSet::Insert()
 {
   CheckActive();
   CheckBrowseMode();
+  InsertAt(FPosition < 0 ? 0 : FPosition);
+}
+
+void TDataSet::InsertAt(int APosition)
+{
   if (!CanModify())
     throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   if (BeforeInsert)
     BeforeInsert(*this);
-  FInsertPosition = FPosition < 0 ? 0 : FPosition;
+  FInsertPosition = APosition;
   InitEditValues(true);
   FInserting = true;
   SetState(dsInsert);
@@ -1356,8 +1631,7 @@ void TDataSet::Append()
   CheckBrowseMode();
   while (CanFetchMore() && InternalFetch(true))
     ;
-  Insert();
-  FInsertPosition = int(FView.size());
+  InsertAt(int(FView.size()));
 }
 
 void TDataSet::UpdateRecord()
@@ -1376,7 +1650,7 @@ void TDataSet::Post()
   TRecordWriter writer(FFieldDefs);
   for (const QVariant& value : FEditValues)
     writer.AddValue(value);
-  const QByteArray record = writer.Take();
+  QByteArray record = writer.Take();
   if (FInserting)
   {
     // A refused record leaves an empty slot behind: bookmarks never move.

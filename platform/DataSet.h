@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TDataSet;
 class TDataSource;
 class TFilterExpression;
@@ -39,6 +40,9 @@ enum TLocateOption { loCaseInsensitive, loPartialKey };
 using TLocateOptions = TSet<TLocateOption>;
 
 enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+
+// How a BLOB stream opens a field: to read its bytes, to replace them, or to change them.
+enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 
 // Identifies a record for as long as the data set stays open, whatever the order and
 // filter; -1 identifies none.
@@ -91,6 +95,9 @@ public:
   const QString& Origin() const noexcept { return FDef.Origin; }
   // Position among the data set's fields, from 0.
   int Index() const noexcept { return FIndex; }
+  // Created by the program before the data set opened (CreatePersistentField): it
+  // stays, with its settings and events, while the data set closes and opens again.
+  bool Persistent() const noexcept { return FPersistent; }
   // Position among the data set's fields, from 1.
   int FieldNo() const noexcept { return FIndex + 1; }
 
@@ -147,12 +154,17 @@ public:
   QVariant Converted(const QVariant& AValue) const;
 
 private:
+  friend class TDataSet;
+
   // The value converted to another type; NULL stays NULL.
   QVariant ValueAs(TFieldType AType) const;
+  // Takes the column a persistent field stands for at open; the field keeps its type.
+  void Bind(const TFieldDef& ADef, int AIndex);
 
   TDataSet& FDataSet;
   TFieldDef FDef;
   int FIndex;
+  bool FPersistent = false;
   QString FDisplayLabel;
   QString FDisplayFormat;
   bool FVisible = true;
@@ -177,7 +189,19 @@ class TTimeField : public TDateTimeField { public: using TDateTimeField::TDateTi
 class TBinaryField : public TField { public: using TField::TField; };
 class TBytesField : public TBinaryField { public: using TBinaryField::TBinaryField; };
 class TVarBytesField : public TBinaryField { public: using TBinaryField::TBinaryField; };
-class TBlobField : public TField { public: using TField::TField; };
+class TBlobField : public TField
+{
+public:
+  using TField::TField;
+  // Bytes of the value; a text BLOB counts its text in UTF-8.
+  qint64 BlobSize() const { return AsBytes().size(); }
+  // The whole device, from where it stands, becomes the value.
+  void LoadFromStream(QIODevice& AStream);
+  void SaveToStream(QIODevice& AStream) const;
+  // EFOpenError or EFCreateError when the file cannot be read or written.
+  void LoadFromFile(const QString& AFileName);
+  void SaveToFile(const QString& AFileName) const;
+};
 class TMemoField : public TBlobField { public: using TBlobField::TBlobField; };
 
 // The field object for a definition, of the class of its type.
@@ -232,6 +256,16 @@ public:
 
   TFieldDefs& FieldDefs() noexcept { return FFieldDefs; }
   const TFieldDefs& FieldDefs() const noexcept { return FFieldDefs; }
+  // Reads the field definitions from where the data set gets its records (a query
+  // prepares its statement) without opening it.
+  void InitFieldDefs();
+  // A field of the definition's class that stays with the data set while it is closed;
+  // at open it binds to the column of its name, and columns without a persistent field
+  // get fields of their own. Raises EDatabaseError while the data set is open or when
+  // a field of that name exists.
+  TField& CreatePersistentField(const TFieldDef& ADef);
+  // Deletes every field, persistent ones too; only while the data set is closed.
+  void ClearFields();
   int FieldCount() const noexcept { return int(FFields.size()); }
   TField& Fields(int AIndex) const { return *FFields.at(size_t(AIndex)); }
   TField* FindField(const QString& AName) const;
@@ -249,11 +283,17 @@ public:
   bool Eof() const noexcept { return FEof; }
   bool Bof() const noexcept { return FBof; }
   bool IsEmpty() const;
-  // The current record's position from 1; 0 without a current record.
+  // The current record's position from 1; 0 without a current record. A record being
+  // inserted has the position at which it shows (and will be posted, unless an order
+  // or a filter places it elsewhere).
   int RecNo() const;
   void SetRecNo(int AValue);
-  // The records the data set holds (for a query: fetched so far), after the filter.
+  // The records the data set holds (for a query: fetched so far), after the filter; a
+  // record being inserted counts once it is posted.
   virtual int RecordCount() const;
+  // The rows a grid shows: the records, and the record being inserted in its own row
+  // at RecNo.
+  int DisplayRowCount() const;
 
   TBookmark GetBookmark() const;
   void GotoBookmark(TBookmark ABookmark);
@@ -289,6 +329,12 @@ public:
   bool Modified() const noexcept { return FModified; }
   // Asks the data links for what their controls hold.
   void UpdateRecord();
+  // A device over the bytes of a BLOB (or any) field of the current record. Reading
+  // gives the value as it is now; with bmWrite (starting empty) or bmReadWrite the
+  // bytes written become the field's value when the device closes or is destroyed.
+  // Writing needs the data set in edit or insert state and a field that is not
+  // read-only. A text BLOB's bytes are its text in UTF-8.
+  std::unique_ptr<QIODevice> CreateBlobStream(TField& AField, TBlobStreamMode AMode);
 
   // A filter expression over the fields ("VISIBLE = 1", "NAME LIKE 'A%' AND ID > 5")
   // and the filter event; both act while Filtered is on.
@@ -305,12 +351,16 @@ public:
   bool CaseInsensitive() const noexcept { return FCaseInsensitive; }
   void SetCaseInsensitive(bool AValue);
 
-  // The value of a field of the record at a position from 0, without moving to it.
+  // The value of a field of the record in a row (from 0, as DisplayRowCount counts
+  // them), without moving to it; the row of the record being edited or inserted shows
+  // its edited values.
   QVariant RecordValue(int ARow, int AFieldIndex) const;
   bool RecordIsNull(int ARow, int AFieldIndex) const;
   // The display text (or with ADisplay off the edit text) of a field of the record at a
   // position from 0, as the field gives it for that record.
   QString RecordText(int ARow, int AFieldIndex, bool ADisplay = true) const;
+  // The bookmark of the record in a row; -1 for the row of a record being inserted.
+  TBookmark RowBookmark(int ARow) const;
   // Records not read yet can be read (a query that has not fetched all).
   virtual bool CanFetchMore() const { return false; }
   // Reads the next block of records; false when there were none.
@@ -335,8 +385,11 @@ protected:
   // Adds the next block of records (every record left with AAll); false when there
   // were none.
   virtual bool InternalFetch(bool AAll);
+  // Reads the field definitions without opening (InitFieldDefs).
+  virtual void InternalInitFieldDefs() {}
   // Stores a posted record: AOld is empty for an inserted one. Raises to refuse it.
-  virtual void InternalPost(TBookmark ABookmark, const QByteArray& AOld, const QByteArray& ANew);
+  // Values the store fills in itself (a server's defaults) may replace those of ANew.
+  virtual void InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew);
   virtual void InternalDelete(TBookmark ABookmark, const QByteArray& AOld);
   // The value of a BLOB stored as a reference.
   virtual QVariant LoadBlob(int AFieldIndex, quint64 AId) const;
@@ -353,6 +406,9 @@ protected:
   // Removes a record for good; Resync shows the change.
   void DropRecord(TBookmark ABookmark);
   QVariant DecodeValue(const QByteArray& ARecord, int AFieldIndex) const;
+  // Two records hold the same stored value in a field (a BLOB not read is compared by
+  // its reference, without reading it).
+  bool SameStoredValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const;
   // Rebuilds the order and filter and tells the data sources.
   void Resync();
   void DataEvent(TDataEvent AEvent, TField* AField = nullptr);
@@ -364,6 +420,20 @@ private:
   friend class TField;
 
   void CreateFields();
+  void DropDefaultFields();
+  // Where a field's value starts in a record; null for NULL.
+  const char* FieldData(const QByteArray& ARecord, int AFieldIndex) const;
+  qsizetype FieldDataSize(const char* AData, int AFieldIndex) const;
+  // The value to edit: a BLOB not read yet stays a reference until it is asked for.
+  QVariant StoredEditValue(const QByteArray& ARecord, int AFieldIndex) const;
+  QVariant EditValue(int AFieldIndex) const;
+  void CheckInactive() const;
+  // The position in FView of a row as DisplayRowCount counts them: EditRow for the
+  // row that shows the edited values, NoRow for a row that is not there.
+  static constexpr int EditRow = -2;
+  static constexpr int NoRow = -1;
+  int RowPosition(int ARow) const;
+  void InsertAt(int APosition);
   void RebuildView();
   bool Accepts(TBookmark ABookmark);
   void MoveTo(int APosition, bool AScroll = true);

@@ -12,7 +12,7 @@ protected:
   void DataSetChanged() override
   {
     if (!FModel.FFetching)
-      FModel.Reset();
+      FModel.DataSetChanged();
   }
   void DataSetScrolled() override {}
   void LayoutChanged() override { FModel.Reset(); }
@@ -50,8 +50,41 @@ void TDataSetModel::Reset()
     for (int i = 0; i < dataSet->FieldCount(); ++i)
       if (dataSet->Fields(i).Visible())
         FColumns.push_back(i);
-  FRowCount = active ? dataSet->RecordCount() : 0;
+  FRowCount = active ? dataSet->DisplayRowCount() : 0;
+  FInsertRow = active && dataSet->State() == dsInsert ? dataSet->RecNo() - 1 : -1;
   endResetModel();
+}
+
+void TDataSetModel::DataSetChanged()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active() || FColumns.empty())
+    return Reset();
+  const int rows = dataSet->DisplayRowCount();
+  const int insertRow = dataSet->State() == dsInsert ? dataSet->RecNo() - 1 : -1;
+  if (insertRow >= 0 && FInsertRow < 0 && rows == FRowCount + 1)
+  {
+    beginInsertRows(QModelIndex(), insertRow, insertRow);
+    FRowCount = rows;
+    FInsertRow = insertRow;
+    endInsertRows();
+  }
+  else if (insertRow < 0 && FInsertRow >= 0 && rows == FRowCount - 1)
+  {
+    beginRemoveRows(QModelIndex(), FInsertRow, FInsertRow);
+    FRowCount = rows;
+    FInsertRow = -1;
+    endRemoveRows();
+  }
+  else if (rows == FRowCount)
+  {
+    // The same rows with other values (a post, a new order): the view keeps its place.
+    FInsertRow = insertRow;
+    if (rows > 0)
+      emit dataChanged(index(0, 0), index(rows - 1, int(FColumns.size()) - 1));
+  }
+  else
+    Reset();
 }
 
 void TDataSetModel::CurrentRecordChanged()
@@ -121,16 +154,27 @@ bool TDataSetModel::setData(const QModelIndex& AIndex, const QVariant& AValue, i
   if (ARole != Qt::EditRole || !field || AIndex.row() >= FRowCount)
     return false;
   TDataSet& dataSet = *DataSet();
+  bool own = false;
   try
   {
-    dataSet.SetRecNo(AIndex.row() + 1);
-    dataSet.Edit();
+    if (dataSet.State() == dsBrowse)
+      dataSet.SetRecNo(AIndex.row() + 1);
+    else if (AIndex.row() != dataSet.RecNo() - 1)
+    {
+      const TBookmark target = dataSet.RowBookmark(AIndex.row());
+      dataSet.CheckBrowseMode();
+      dataSet.GotoBookmark(target);
+    }
+    own = dataSet.State() == dsBrowse;
+    if (own)
+      dataSet.Edit();
     field->SetValue(AValue);
-    dataSet.Post();
+    if (own)
+      dataSet.Post();
   }
   catch (const Exception& e)
   {
-    if (dataSet.State() == dsEdit || dataSet.State() == dsInsert)
+    if (own && (dataSet.State() == dsEdit || dataSet.State() == dsInsert))
       dataSet.Cancel();
     if (OnError)
       OnError(e.Message());
@@ -159,7 +203,7 @@ void TDataSetModel::fetchMore(const QModelIndex& AParent)
       OnError(e.Message());
   }
   FFetching = false;
-  const int count = DataSet()->RecordCount();
+  const int count = DataSet()->DisplayRowCount();
   if (count > FRowCount)
   {
     beginInsertRows(QModelIndex(), FRowCount, count - 1);

@@ -47,11 +47,6 @@ void ForEachMacro(const QString& ASQL, const std::function<void(qsizetype, qsize
   }
 }
 
-bool SameValue(const QVariant& A, const QVariant& B)
-{
-  return A.isNull() == B.isNull() && (A.isNull() || A == B);
-}
-
 QString QuotedName(const QString& AName)
 {
   return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -258,6 +253,13 @@ QString TIBCQuery::ExplainedPlan()
   return FStatement.ExplainedPlan();
 }
 
+void TIBCQuery::InternalInitFieldDefs()
+{
+  PrepareStatement();
+  FStatement.Prepare();
+  DescribeFields();
+}
+
 void TIBCQuery::InternalOpen()
 {
   PrepareStatement();
@@ -445,7 +447,7 @@ TUpdateStatus TIBCQuery::UpdateStatus() const
   return found == FUpdates.end() ? usUnmodified : found->second.Status;
 }
 
-void TIBCQuery::InternalPost(TBookmark ABookmark, const QByteArray& AOld, const QByteArray& ANew)
+void TIBCQuery::InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew)
 {
   if (!FCachedUpdates)
   {
@@ -465,7 +467,8 @@ void TIBCQuery::InternalDelete(TBookmark ABookmark, const QByteArray& AOld)
 {
   if (!FCachedUpdates)
   {
-    WriteBack(usDeleted, AOld, QByteArray());
+    QByteArray none;
+    WriteBack(usDeleted, AOld, none);
     return CommitWritten();
   }
   auto [entry, added] = FUpdates.try_emplace(ABookmark);
@@ -497,11 +500,18 @@ void TIBCQuery::ApplyUpdates()
   if (started)
     transaction.StartTransaction();
   RunUpdate(QStringLiteral("SAVEPOINT REREDURE_APPLY_UPDATES"), {}, false);
+  // What the server filled into inserted records; kept only when all changes went in.
+  std::vector<std::pair<TBookmark, QByteArray>> written;
   try
   {
     for (auto& [bookmark, update] : FUpdates)
       if (!update.Applied)
-        WriteBack(update.Status, update.Original, update.Status == usDeleted ? QByteArray() : RecordBytes(bookmark));
+      {
+        QByteArray record = update.Status == usDeleted ? QByteArray() : RecordBytes(bookmark);
+        WriteBack(update.Status, update.Original, record);
+        if (update.Status == usInserted)
+          written.emplace_back(bookmark, record);
+      }
   }
   catch (...)
   {
@@ -516,6 +526,10 @@ void TIBCQuery::ApplyUpdates()
     entry.second.Applied = true;
   if (started && FAutoCommit)
     transaction.Commit();
+  for (const auto& [bookmark, record] : written)
+    ReplaceRecord(bookmark, record);
+  if (!written.empty())
+    Resync();
 }
 
 void TIBCQuery::CommitUpdates()
@@ -590,7 +604,8 @@ QVariant TIBCQuery::RecordFieldValue(const QByteArray& ARecord, const QString& A
   return ARecord.isEmpty() ? QVariant() : DecodeValue(ARecord, index);
 }
 
-void TIBCQuery::RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow)
+void TIBCQuery::RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow,
+                          const std::function<void(TIBCSQL&)>& AReturned)
 {
   TIBCSQL statement(Connection());
   statement.SetTransaction(&EffectiveTransaction());
@@ -603,9 +618,25 @@ void TIBCQuery::RunUpdate(const QString& ASQL, const std::vector<std::pair<QStri
   if (AOneRow && statement.RowsAffected() != 1)
     throw EDatabaseError(QStringLiteral("Update failed: %1 records found instead of 1 (the record was changed or deleted by another user, or its key is not unique)")
                            .arg(statement.RowsAffected()));
+  if (AReturned && statement.FieldCount() > 0 && statement.Fetch())
+    AReturned(statement);
 }
 
-void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const QByteArray& ANew)
+QByteArray TIBCQuery::WithReturnedValues(const QByteArray& ARecord, TIBCSQL& AStatement, const std::vector<int>& AFields)
+{
+  std::vector<QVariant> values;
+  for (int i = 0; i < FieldDefs().Count(); ++i)
+    values.push_back(DecodeValue(ARecord, i));
+  for (int column = 0; column < AStatement.FieldCount() && size_t(column) < AFields.size(); ++column)
+    if (AFields[size_t(column)] >= 0)
+      values[size_t(AFields[size_t(column)])] = AStatement.Fields(column).AsVariant();
+  TRecordWriter writer(FieldDefs());
+  for (const QVariant& value : values)
+    writer.AddValue(value);
+  return writer.Take();
+}
+
+void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteArray& ANew)
 {
   const QString& custom = AStatus == usInserted ? FSQLInsert : AStatus == usModified ? FSQLUpdate : FSQLDelete;
   std::vector<std::pair<QString, QVariant>> values;
@@ -616,7 +647,14 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const Q
       const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && FieldDefs().IndexOf(name.mid(4)) >= 0;
       values.emplace_back(name, RecordFieldValue(old ? AOld : ANew, old ? name.mid(4) : name));
     }
-    return RunUpdate(custom, values, AStatus != usInserted);
+    return RunUpdate(custom, values, AStatus != usInserted, [&](TIBCSQL& AStatement) {
+      if (AStatus != usInserted)
+        return;
+      std::vector<int> fields;
+      for (int column = 0; column < AStatement.FieldCount(); ++column)
+        fields.push_back(FieldDefs().IndexOf(AStatement.Fields(column).Alias()));
+      ANew = WithReturnedValues(ANew, AStatement, fields);
+    });
   }
   const QString table = TableName();
   if (table.isEmpty())
@@ -624,12 +662,24 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const Q
   QStringList assignments;
   QStringList columns;
   QStringList placeholders;
+  QStringList returning;
+  std::vector<int> returned;
+  bool tableColumns = false;
   for (int i = 0; i < FieldDefs().Count(); ++i)
   {
     if (FColumns[size_t(i)].Relation != table)
       continue;
+    tableColumns = true;
+    if (AStatus == usInserted && FieldDefs().Items(i).DataType != ftBlob && FieldDefs().Items(i).DataType != ftMemo)
+    {
+      returning.append(QuotedName(FColumns[size_t(i)].Name));
+      returned.push_back(i);
+    }
+    if (AStatus == usModified && SameStoredValue(ANew, AOld, i))
+      continue;
     const QVariant value = RecordFieldValue(ANew, FieldDefs().Items(i).Name);
-    if (AStatus == usModified && SameValue(value, RecordFieldValue(AOld, FieldDefs().Items(i).Name)))
+    // A column left empty is left out, so that the server fills in its default.
+    if (AStatus == usInserted && value.isNull())
       continue;
     const QString param = QStringLiteral("NEW_%1").arg(i);
     values.emplace_back(param, value);
@@ -639,10 +689,14 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const Q
   }
   if (AStatus == usInserted)
   {
-    if (columns.isEmpty())
+    if (!tableColumns)
       throw EDatabaseError(QStringLiteral("The record cannot be written back: none of its fields is a column of %1").arg(table));
-    return RunUpdate(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QuotedName(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
-                     values, false);
+    QString insert = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(QuotedName(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    if (!returning.isEmpty())
+      insert += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    return RunUpdate(insert, values, false, [&](TIBCSQL& AStatement) { ANew = WithReturnedValues(ANew, AStatement, returned); });
   }
   if (AStatus == usModified && assignments.isEmpty())
     return;

@@ -102,7 +102,10 @@ public:
 
   // The statements that write a posted record back. In them, ":NAME" is the record's
   // new value of the field NAME and ":OLD_NAME" the value it was read with. Without
-  // them the query builds its own from the updating table and its key fields.
+  // them the query builds its own from the updating table and its key fields. An
+  // insert returns what the server filled in (defaults, keys set by triggers and
+  // identities) into the record: the query's own insert returns every column of the
+  // table but BLOBs, a given one the columns of its RETURNING clause, by name.
   const QString& SQLInsert() const noexcept { return FSQLInsert; }
   void SetSQLInsert(const QString& AValue) { FSQLInsert = AValue; }
   const QString& SQLUpdate() const noexcept { return FSQLUpdate; }
@@ -151,10 +154,11 @@ public:
   std::function<void(TDataSet&)> AfterFetch;
 
 protected:
+  void InternalInitFieldDefs() override;
   void InternalOpen() override;
   void InternalClose() override;
   bool InternalFetch(bool AAll) override;
-  void InternalPost(TBookmark ABookmark, const QByteArray& AOld, const QByteArray& ANew) override;
+  void InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew) override;
   void InternalDelete(TBookmark ABookmark, const QByteArray& AOld) override;
   QVariant LoadBlob(int AFieldIndex, quint64 AId) const override;
 
@@ -177,10 +181,15 @@ private:
   void DescribeFields();
   void ReadRow(TRecordWriter& AWriter);
   void CommitWritten();
-  void WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, const QByteArray& ANew);
+  void WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteArray& ANew);
+  // The record with the values of fields replaced by the statement's output row.
+  QByteArray WithReturnedValues(const QByteArray& ARecord, TIBCSQL& AStatement, const std::vector<int>& AFields);
   QString TableName() const;
   QStringList KeyFieldNames();
-  void RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow);
+  // Runs a statement of the write-back; AReturned gets the statement when it returned
+  // a row.
+  void RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow,
+                 const std::function<void(TIBCSQL&)>& AReturned = {});
   QVariant RecordFieldValue(const QByteArray& ARecord, const QString& AName);
 
   mutable TIBCSQL FStatement;

@@ -60,6 +60,13 @@ void TIBCTransaction::SetIsolationLevel(TIBCIsolationLevel AValue)
   FIsolationLevel = AValue;
 }
 
+void TIBCTransaction::SetNoWait(bool AValue)
+{
+  if (Active() && AValue != FNoWait)
+    throw EDAError(QStringLiteral("Cannot change the lock resolution of an active transaction"));
+  FNoWait = AValue;
+}
+
 TIBCConnection& TIBCTransaction::Connection() const
 {
   if (!FDefaultConnection)
@@ -86,7 +93,7 @@ void TIBCTransaction::StartTransaction()
     char(ReadOnly() ? isc_tpb_read : isc_tpb_write),
     isc_tpb_read_committed,
     isc_tpb_rec_version,
-    isc_tpb_wait,
+    char(FNoWait ? isc_tpb_nowait : isc_tpb_wait),
   };
   TTransactionBlock block{connection.Handle(), int(sizeof parameters), parameters};
   ISC_STATUS_ARRAY status{};

@@ -25,6 +25,11 @@ public:
   TIBCIsolationLevel IsolationLevel() const noexcept { return FIsolationLevel; }
   void SetIsolationLevel(TIBCIsolationLevel AValue);
   bool ReadOnly() const noexcept { return FIsolationLevel == TIBCIsolationLevel::ReadOnlyReadCommitted; }
+  // A statement that meets a record locked by another transaction fails at once with
+  // the server's lock conflict, instead of waiting until that transaction ends. Raises
+  // EDAError when changed while the transaction is active.
+  bool NoWait() const noexcept { return FNoWait; }
+  void SetNoWait(bool AValue);
 
   bool Active() const noexcept { return FHandle != 0; }
   // Connects the connection first when it is not connected.
@@ -51,6 +56,7 @@ private:
 
   TIBCConnection* FDefaultConnection = nullptr;
   TIBCIsolationLevel FIsolationLevel;
+  bool FNoWait = false;
   isc_tr_handle FHandle = 0;
   std::vector<TIBCSQL*> FStatements;
 };

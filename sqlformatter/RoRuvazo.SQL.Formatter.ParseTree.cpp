@@ -9,30 +9,9 @@
 
 namespace {
 
-const QString ErrorFoundName = QStringLiteral("errorFound");
-const QString HasErrorName = QStringLiteral("hasError");
-const QString SimpleTextName = QStringLiteral("simpleText");
-
-template <std::size_t N>
-bool IsOneOf(TNodeType ANodeType, const std::array<TNodeType, N>& ANodeTypes)
-{
-  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
-}
-
-bool IsOneOf(TNodeType ANodeType, std::initializer_list<TNodeType> ANodeTypes)
-{
-  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
-}
-
 bool IsSignificant(const TNode& ANode)
 {
   return !IsOneOf(ANode.NodeType(), WhitespaceAndCommentNodeTypes);
-}
-
-bool HasLineBreak(const QString& AText)
-{
-  static const QRegularExpression lineBreak(QStringLiteral("(\r|\n)+"));
-  return lineBreak.match(AText).hasMatch();
 }
 
 const TNode* Ancestor(const TNode* ANode, int ALevelsUp)

@@ -10,18 +10,6 @@
 
 namespace {
 
-const QString SimpleTextName = QStringLiteral("simpleText");
-
-bool IsOneOf(TNodeType ANodeType, std::initializer_list<TNodeType> ANodeTypes)
-{
-  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
-}
-
-bool HasLineBreak(const QString& AText)
-{
-  return AText.contains(u'\r') || AText.contains(u'\n');
-}
-
 bool IsTrivia(TSQLTokenType ATokenType)
 {
   return ATokenType == ttWhitespace || ATokenType == ttSingleLineComment || ATokenType == ttMultiLineComment;

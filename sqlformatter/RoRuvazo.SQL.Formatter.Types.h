@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 // The SQL dialect; it chooses the parser's keyword set.
@@ -66,6 +68,27 @@ inline constexpr std::array<TNodeType, 3> WhitespaceAndCommentNodeTypes{
 // The containers through which the first word of a statement is looked for.
 inline constexpr std::array<TNodeType, 4> ClauseContainerNodeTypes{
   ntSQLClause, ntDDLProceduralBlock, ntDDLOtherBlock, ntDDLDeclareBlock};
+
+template <std::size_t N>
+bool IsOneOf(TNodeType ANodeType, const std::array<TNodeType, N>& ANodeTypes)
+{
+  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
+}
+
+inline bool IsOneOf(TNodeType ANodeType, std::initializer_list<TNodeType> ANodeTypes)
+{
+  return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
+}
+
+inline bool HasLineBreak(const QString& AText)
+{
+  return AText.contains(u'\r') || AText.contains(u'\n');
+}
+
+// The node attributes that the parser sets and the formatter reads.
+inline const QString SimpleTextName = QStringLiteral("simpleText");
+inline const QString ErrorFoundName = QStringLiteral("errorFound");
+inline const QString HasErrorName = QStringLiteral("hasError");
 
 // The node type of a token that the parse tree stores one to one; raises
 // "Mapping not found for provided Token Type" for the types the parser handles itself.

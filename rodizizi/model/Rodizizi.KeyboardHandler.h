@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ShortCut.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QChar>
@@ -7,7 +8,6 @@
 
 #include <vector>
 
-using TShiftState = Qt::KeyboardModifiers;
 using TMouseButton = Qt::MouseButton;
 
 // A list of handlers, each a listener object and the function that calls into it; the identity of

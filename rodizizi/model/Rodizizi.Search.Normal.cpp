@@ -1,7 +1,81 @@
 #include "rodizizi/model/Rodizizi.Search.Normal.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
 namespace
 {
+
+// Eight UTF-16 code units compared at once: GCC and Clang lower these vectors to SSE2 on x86-64 and
+// to NEON on ARM, and to plain code elsewhere.
+using TUnits = char16_t __attribute__((vector_size(16)));
+using TLanes = short __attribute__((vector_size(16)));
+using TWords = quint64 __attribute__((vector_size(16)));
+using TVariantUnits = std::array<TUnits, 3>;
+constexpr qsizetype Lanes = 8;
+
+TUnits Load(const char16_t* AText)
+{
+  TUnits result;
+  std::memcpy(&result, AText, sizeof result);
+  return result;
+}
+
+TVariantUnits Broadcast(const std::array<char16_t, 3>& AVariants)
+{
+  return {TUnits{} + AVariants[0], TUnits{} + AVariants[1], TUnits{} + AVariants[2]};
+}
+
+template <bool ACaseSensitive>
+TLanes Equal(TUnits AUnits, const TVariantUnits& AVariants)
+{
+  if constexpr (ACaseSensitive)
+    return AUnits == AVariants[0];
+  else
+    return (AUnits == AVariants[0]) | (AUnits == AVariants[1]) | (AUnits == AVariants[2]);
+}
+
+bool Any(TLanes ALanes)
+{
+  const TWords words = std::bit_cast<TWords>(ALanes);
+  return (words[0] | words[1]) != 0;
+}
+
+unsigned LaneBits(TLanes ALanes)
+{
+  unsigned result = 0;
+  for (int lane = 0; lane < Lanes; ++lane)
+    result |= unsigned(ALanes[lane] & 1) << lane;
+  return result;
+}
+
+const char16_t* Units(const QString& AText)
+{
+  return reinterpret_cast<const char16_t*>(AText.constData());
+}
+
+char16_t LowerCase(char16_t AChar)
+{
+  if (AChar < 0x80)
+    return (AChar >= u'A' && AChar <= u'Z') ? char16_t(AChar + 32) : AChar;
+  return QChar(AChar).toLower().unicode();
+}
+
+// Every code unit that lower-cases to another one, as (lower-case form, code unit), sorted.
+const std::vector<std::pair<char16_t, char16_t>>& CasedUnits()
+{
+  static const std::vector<std::pair<char16_t, char16_t>> units = [] {
+    std::vector<std::pair<char16_t, char16_t>> result;
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+      if (const char16_t lower = LowerCase(char16_t(unit)); lower != unit)
+        result.emplace_back(lower, char16_t(unit));
+    std::sort(result.begin(), result.end());
+    return result;
+  }();
+  return units;
+}
 
 bool IsDelimiter(QChar AChar)
 {
@@ -11,20 +85,11 @@ bool IsDelimiter(QChar AChar)
 
 }
 
-// One code unit for one code unit, so that offsets in the lowered copy are offsets in the text.
+// One code unit for one code unit, so that offsets in the lowered form are offsets in the text.
 QString RodiziziLowerCase(const QString& AText)
 {
   QString result(AText.size(), Qt::Uninitialized);
-  const char16_t* source = reinterpret_cast<const char16_t*>(AText.constData());
-  char16_t* target = reinterpret_cast<char16_t*>(result.data());
-  for (qsizetype i = 0, n = AText.size(); i < n; ++i)
-  {
-    const char16_t c = source[i];
-    if (c < 0x80)
-      target[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-    else
-      target[i] = QChar(c).toLower().unicode();
-  }
+  std::transform(Units(AText), Units(AText) + AText.size(), reinterpret_cast<char16_t*>(result.data()), LowerCase);
   return result;
 }
 
@@ -53,7 +118,7 @@ void TRodiziziNormalSearch::SetPattern(const QString& AValue)
   {
     FCasedPattern = pattern;
     FPattern = WorkingPattern(pattern);
-    FShiftInitialized = false;
+    FFilterInitialized = false;
   }
   FCount = 0;
 }
@@ -61,7 +126,7 @@ void TRodiziziNormalSearch::SetPattern(const QString& AValue)
 void TRodiziziNormalSearch::CaseSensitiveChanged()
 {
   FPattern = WorkingPattern(FCasedPattern);
-  FShiftInitialized = false;
+  FFilterInitialized = false;
 }
 
 bool TRodiziziNormalSearch::Finished() const noexcept
@@ -69,78 +134,107 @@ bool TRodiziziNormalSearch::Finished() const noexcept
   return !(FRun < FTextLength && FPatternLength < FTextLength);
 }
 
-void TRodiziziNormalSearch::InitShiftTable()
+void TRodiziziNormalSearch::InitFilter()
 {
-  const qsizetype m = FPattern.size();
-  FPatternLength = m;
-  FShift.fill(m + 1);
-  for (qsizetype j = 1; j <= m; ++j)
-    FShift[FPattern[j - 1].unicode() & 0xFF] = m + 1 - j;
-  FLookAt = m;
-  for (qsizetype k = 1; k < m; ++k)
-    if (FPattern[m - 1 - k] == FPattern[m - 1])
-    {
-      FLookAt = k;
-      break;
-    }
-  FShiftInitialized = true;
+  FPatternLength = FPattern.size();
+  const auto variants = [this](char16_t AChar) {
+    TCaseVariants result;
+    result.fill(AChar);
+    if (FCaseSensitive)
+      return result;
+    const auto& cased = CasedUnits();
+    auto unit = std::lower_bound(cased.begin(), cased.end(), std::pair{AChar, char16_t(0)});
+    for (std::size_t i = 1; i < result.size() && unit != cased.end() && unit->first == AChar; ++i, ++unit)
+      result[i] = unit->second;
+    return result;
+  };
+  if (FPatternLength > 0)
+  {
+    FFirstVariants = variants(Units(FPattern)[0]);
+    FLastVariants = variants(Units(FPattern)[FPatternLength - 1]);
+  }
+  FFilterInitialized = true;
 }
 
 int TRodiziziNormalSearch::FindFirst(const QString& AText)
 {
-  if (!FShiftInitialized)
-    InitShiftTable();
+  if (!FFilterInitialized)
+    InitFilter();
   if (FPatternLength == 0)
   {
     FStatus = QStringLiteral("Pattern is empty");
     return 0;
   }
+  // Shared, not copied: without case the text is compared through its lower-case form on the fly.
+  FTextToSearch = AText;
   FTextLength = AText.size();
-  if (FTextLength < FPatternLength)
-    return 0;
-  FTextToSearch = FCaseSensitive ? AText : RodiziziLowerCase(AText);
   FRun = -1;
   return Next();
 }
 
 bool TRodiziziNormalSearch::IsWholeWord(qsizetype AStart, qsizetype AEnd) const
 {
+  // Lower-casing never turns a delimiter into a word character or back, so the text decides as it is.
   const QChar* text = FTextToSearch.constData();
   // The string's terminating zero stands for the character after a match at the very end.
   return (AStart == 0 || IsDelimiter(text[AStart - 1])) && IsDelimiter(text[AEnd]);
 }
 
+template <bool ACaseSensitive>
+bool TRodiziziNormalSearch::IsMatch(qsizetype AStart) const
+{
+  const char16_t* text = Units(FTextToSearch) + AStart;
+  const char16_t* pattern = Units(FPattern);
+  const bool equal = ACaseSensitive
+    ? std::equal(pattern, pattern + FPatternLength, text)
+    : std::equal(pattern, pattern + FPatternLength, text, [](char16_t APattern, char16_t AText) {
+        return APattern == LowerCase(AText);
+      });
+  return equal && (!FWholeWordsOnly || IsWholeWord(AStart, AStart + FPatternLength));
+}
+
+template <bool ACaseSensitive>
+qsizetype TRodiziziNormalSearch::FindFrom(qsizetype AFrom) const
+{
+  const char16_t* text = Units(FTextToSearch);
+  const qsizetype lastOffset = FPatternLength - 1;
+  const TVariantUnits first = Broadcast(FFirstVariants);
+  const TVariantUnits last = Broadcast(FLastVariants);
+  qsizetype at = AFrom;
+  // Two vectors a step, for the first and the last pattern character; every load ends inside the text.
+  for (; at + lastOffset + 2 * Lanes <= FTextLength; at += 2 * Lanes)
+  {
+    const TLanes low = Equal<ACaseSensitive>(Load(text + at), first) &
+                       Equal<ACaseSensitive>(Load(text + at + lastOffset), last);
+    const TLanes high = Equal<ACaseSensitive>(Load(text + at + Lanes), first) &
+                        Equal<ACaseSensitive>(Load(text + at + Lanes + lastOffset), last);
+    if (!Any(low | high))
+      continue;
+    for (unsigned candidates = LaneBits(low) | LaneBits(high) << Lanes; candidates != 0; candidates &= candidates - 1)
+      if (const qsizetype start = at + std::countr_zero(candidates); IsMatch<ACaseSensitive>(start))
+        return start;
+  }
+  for (; at + FPatternLength <= FTextLength; ++at)
+    if (IsMatch<ACaseSensitive>(at))
+      return at;
+  return -1;
+}
+
 int TRodiziziNormalSearch::Next()
 {
-  if (FPatternLength == 0 || FTextToSearch.isEmpty())
+  // A pattern or case change since FindFirst needs a new FindFirst.
+  if (!FFilterInitialized || FPatternLength == 0 || FTextToSearch.isEmpty())
     return 0;
-  const char16_t* text = reinterpret_cast<const char16_t*>(FTextToSearch.constData());
-  const char16_t* pattern = reinterpret_cast<const char16_t*>(FPattern.constData());
-  const qsizetype m = FPatternLength;
-  const char16_t last = pattern[m - 1];
-  qsizetype run = FRun + m;
-  while (run < FTextLength)
+  // Matches do not overlap: the next one starts after the last one's end.
+  const qsizetype start = FCaseSensitive ? FindFrom<true>(FRun + 1) : FindFrom<false>(FRun + 1);
+  if (start < 0)
   {
-    if (text[run] != last)
-    {
-      run += FShift[text[run + 1] & 0xFF];
-      continue;
-    }
-    const qsizetype start = run - m + 1;
-    if (std::equal(pattern, pattern + m, text + start) &&
-        (!FWholeWordsOnly || IsWholeWord(start, run + 1)))
-    {
-      FRun = run;
-      ++FCount;
-      return static_cast<int>(start + 1);
-    }
-    run += FLookAt;
-    if (run >= FTextLength)
-      break;
-    run += FShift[text[run] & 0xFF] - 1;
+    FRun = FTextLength;
+    return 0;
   }
-  FRun = run;
-  return 0;
+  FRun = start + FPatternLength - 1;
+  ++FCount;
+  return static_cast<int>(start + 1);
 }
 
 int TRodiziziNormalSearch::GetLength(int) const

@@ -4,9 +4,11 @@
 
 #include <array>
 
-// Plain and extended search: a quick search that jumps on the character after the window, with a
-// shift table on the low byte of each UTF-16 code unit. The extended form reads the escapes "\n"
-// (the default line break), "\t" (tab) and "\0" (the null character that the joined text carries).
+// Plain and extended search. A vector scan compares the first and the last pattern character at
+// sixteen text positions at a time, and only those candidates are compared in full. Without case, a
+// text character matches when its lower-case form equals the pattern's, so the text is searched as it
+// is and offsets need no mapping. The extended form reads the escapes "\n" (the default line break),
+// "\t" (tab) and "\0" (the null character that the joined text carries).
 class TRodiziziNormalSearch : public TRodiziziSearchBase
 {
 public:
@@ -26,19 +28,28 @@ protected:
   void CaseSensitiveChanged() override;
 
 private:
-  void InitShiftTable();
+  // The code units that a pattern character stands for: itself, or without case every code unit
+  // whose lower-case form it is (never more than three: k, K and the Kelvin sign).
+  using TCaseVariants = std::array<char16_t, 3>;
+
+  void InitFilter();
   QString WorkingPattern(const QString& ACasedPattern) const;
+  template <bool ACaseSensitive>
+  qsizetype FindFrom(qsizetype AFrom) const;
+  template <bool ACaseSensitive>
+  bool IsMatch(qsizetype AStart) const;
   bool IsWholeWord(qsizetype AStart, qsizetype AEnd) const;
 
   QString FCasedPattern;
   int FCount = 0;
   bool FExtended = false;
+  TCaseVariants FFirstVariants{};
+  bool FFilterInitialized = false;
+  TCaseVariants FLastVariants{};
   QString FLineBreak;
-  qsizetype FLookAt = 0;
   qsizetype FPatternLength = 0;
+  // The index of the last character of the last match, -1 before the first.
   qsizetype FRun = 0;
-  std::array<qsizetype, 256> FShift{};
-  bool FShiftInitialized = false;
   qsizetype FTextLength = 0;
   QString FTextToSearch;
 };

@@ -49,6 +49,7 @@ public:
   TRodiziziSkipRegionItem* Add(const QString& AOpenToken, const QString& ACloseToken);
   // Both tokens exactly, letter case included.
   bool Contains(const QString& AOpenToken, const QString& ACloseToken) const;
+  void Clear() noexcept { FItems.clear(); }
   int Count() const noexcept { return int(FItems.size()); }
   // An index outside the collection raises the list-index error.
   TRodiziziSkipRegionItem* SkipRegionItems(int AIndex) const;

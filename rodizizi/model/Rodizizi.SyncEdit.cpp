@@ -28,6 +28,7 @@ void TRodiziziSyncEdit::Assign(const TRodiziziSyncEdit& ASource)
 {
   FActive = ASource.FActive;
   FShortCut = ASource.FShortCut;
+  FActivator->Assign(*ASource.FActivator);
   if (OnChange)
     OnChange(this);
 }

@@ -2,11 +2,13 @@
 
 #include "platform/Set.h"
 #include "platform/ShortCut.h"
+#include "rodizizi/control/Rodizizi.Glyph.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 using TRodiziziSyncEditOptions = TSet<TRodiziziSyncEditOption>;
 
@@ -17,6 +19,9 @@ class TRodiziziSyncEdit
 public:
   using TNotifyEvent = std::function<void(TRodiziziSyncEdit* ASender)>;
 
+  // Drawn beside a selection as the click target that starts the mode.
+  TRodiziziGlyph* Activator() const noexcept { return FActivator.get(); }
+  void SetActivator(const TRodiziziGlyph& AValue) { FActivator->Assign(AValue); }
   bool Active() const noexcept { return FActive; }
   void SetActive(bool AValue) noexcept { FActive = AValue; }
   TRodiziziSyncEditOptions Options() const { return FOptions; }
@@ -52,6 +57,8 @@ public:
   QList<TRodiziziTextPosition> SyncItems;
 
 private:
+  std::unique_ptr<TRodiziziGlyph> FActivator =
+    std::make_unique<TRodiziziGlyph>(QStringLiteral("RODIZIZISYNCEDIT"), clFuchsia);
   bool FActive = true;
   TRodiziziSyncEditOptions FOptions{seCaseSensitive};
   TShortCut FShortCut = scCtrl | scShift | 'J';

@@ -3,6 +3,7 @@
 #include "platform/Set.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtCore/qnamespace.h>
 #include <functional>
 #include <initializer_list>
@@ -183,10 +184,6 @@ struct TRodiziziWrapPosition
   int Index = 0;
 };
 
-// The character case functions of highlighter ranges.
-using TRodiziziCaseFunction = QChar (*)(QChar);
-using TRodiziziStringCaseFunction = QString (*)(const QString&);
-
 // Text positions compare by line, then by character: -1, 0 or 1.
 inline int CompareTextPositions(const TRodiziziTextPosition& A, const TRodiziziTextPosition& B)
 {
@@ -196,3 +193,49 @@ inline int CompareTextPositions(const TRodiziziTextPosition& A, const TRodiziziT
     return A.Char < B.Char ? -1 : 1;
   return 0;
 }
+
+using TRodiziziArrayOfString = QStringList;
+
+// The 256 one-byte character codes.
+using TRodiziziCharSet = TSet<quint8>;
+
+// Where a highlighter symbol counts: anywhere it ends, or only before a delimiter.
+enum TRodiziziBreakType { btUnspecified, btAny, btTerm };
+
+// The token types of highlighter rules; ranges, key lists and definitions name them.
+enum TRodiziziRangeType
+{
+  ttUnspecified,
+  ttAddress,
+  ttAssemblerComment,
+  ttAssemblerReservedWord,
+  ttAttribute,
+  ttBlockComment,
+  ttCharacter,
+  ttDirective,
+  ttHexNumber,
+  ttHighlightedBlock,
+  ttHighlightedBlockSymbol,
+  ttLineComment,
+  ttMailtoLink,
+  ttMethod,
+  ttMethodName,
+  ttNumber,
+  ttReservedWord,
+  ttString,
+  ttSymbol,
+  ttWebLink
+};
+
+// How a highlighter range folds letter case: one character, or a whole symbol.
+using TRodiziziCaseFunction = QChar (*)(QChar);
+using TRodiziziStringCaseFunction = QString (*)(const QString&);
+
+enum TRodiziziHighlighterOption { hoExecuteBeforePrepare, hoMultiHighlighter };
+using TRodiziziHighlighterOptions = TSet<TRodiziziHighlighterOption>;
+
+// Which key-character set of the highlighter a fold or skip token's first character joins.
+enum TRodiziziKeyCharType { ctFoldOpen, ctFoldClose, ctSkipOpen, ctSkipClose };
+
+enum TRodiziziHighlightLineItemOption { hlIgnoreCase, hlMultiline, hlDeleteOnHighlighterLoad };
+using TRodiziziHighlightLineItemOptions = TSet<TRodiziziHighlightLineItemOption>;

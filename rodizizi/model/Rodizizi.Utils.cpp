@@ -319,31 +319,6 @@ QString RemoveWhiteSpace(const QString& S)
   return result;
 }
 
-QChar CaseNone(QChar AChar)
-{
-  return AChar;
-}
-
-QString CaseStringNone(const QString& S)
-{
-  return S;
-}
-
-QChar CaseUpper(QChar AChar)
-{
-  const char16_t c = AChar.unicode();
-  if (IsASCIILower(c))
-    return QChar(c - 32);
-  switch (c)
-  {
-    case 0x00C7: case 0x00E7: return QLatin1Char('C');
-    case 0x011E: case 0x011F: return QLatin1Char('G');
-    case 0x0130: case 0x0131: return QLatin1Char('I');
-    case 0x015E: case 0x015F: return QLatin1Char('S');
-    default: return AChar;
-  }
-}
-
 TColor MiddleColor(TColor A, TColor B)
 {
   TColor result = 0;
@@ -453,7 +428,7 @@ QByteArray FormatHTMLClipboardFragment(const QString& AHTML)
          "<!DOCTYPE><html><body><!--StartFragment-->" + fragment + "<!--EndFragment--></body></html>";
 }
 
-bool CalculateWrapPositions(const QString& ALine, const TSet<quint8>& ABreakChars, int AMaxLen,
+bool CalculateWrapPositions(const QString& ALine, const TRodiziziCharSet& ABreakChars, int AMaxLen,
                             std::vector<TRodiziziWrapPosition>& AList)
 {
   const int length = int(ALine.size());
@@ -526,4 +501,43 @@ void TAutoCursor::EndCursor()
 std::shared_ptr<IAutoCursor> SetAutoCursor(TCursor ACursor)
 {
   return std::make_shared<TAutoCursor>(ACursor);
+}
+
+QChar CaseNone(QChar Ch)
+{
+  return Ch;
+}
+
+QString CaseStringNone(const QString& S)
+{
+  return S;
+}
+
+QChar CaseUpper(QChar Ch)
+{
+  const char16_t c = Ch.unicode();
+  if (c >= u'a' && c <= u'z')
+    return QChar(char16_t(c - 32));
+  switch (c)
+  {
+    case 0x00C7: case 0x00E7:
+      return QLatin1Char('C');
+    case 0x011E: case 0x011F:
+      return QLatin1Char('G');
+    case 0x0130: case 0x0131:
+      return QLatin1Char('I');
+    case 0x015E: case 0x015F:
+      return QLatin1Char('S');
+    default:
+      return Ch;
+  }
+}
+
+// Code unit by code unit, so that the length never changes (ß stays ß).
+QString CaseStringUpper(const QString& S)
+{
+  QString result(S);
+  for (QChar& c : result)
+    c = c.toUpper();
+  return result;
 }

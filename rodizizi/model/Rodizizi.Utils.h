@@ -32,12 +32,6 @@ QString TitleCase(const QString& S);
 // Without the characters that Unicode counts as white space.
 QString RemoveWhiteSpace(const QString& S);
 
-// The case functions of highlighter ranges: unchanged, or upper case for matching
-// without case (a-z, and the Turkish and cedilla letters folded to their base letter).
-QChar CaseNone(QChar AChar);
-QString CaseStringNone(const QString& S);
-QChar CaseUpper(QChar AChar);
-
 // A character is blank when its code is below 33; code 26, the stored NUL, never is.
 QString TextTrim(const QString& S);
 QString TextTrimLeft(const QString& S);
@@ -135,7 +129,7 @@ QByteArray FormatHTMLClipboardFragment(const QString& AHTML);
 // The positions (1-based) at which a line longer than AMaxLen may be broken: each the
 // last break character that keeps a piece within AMaxLen. True when the line fits or
 // positions were found.
-bool CalculateWrapPositions(const QString& ALine, const TSet<quint8>& ABreakChars, int AMaxLen,
+bool CalculateWrapPositions(const QString& ALine, const TRodiziziCharSet& ABreakChars, int AMaxLen,
                             std::vector<TRodiziziWrapPosition>& AList);
 // Roman numerals in the subtractive notation; empty for 0 and below.
 QString IntToRoman(int N);
@@ -168,3 +162,12 @@ private:
 };
 
 std::shared_ptr<IAutoCursor> SetAutoCursor(TCursor ACursor);
+
+// The case functions of highlighter ranges. A case-sensitive range compares characters
+// as they are; a case-insensitive one folds single characters with CaseUpper (ASCII
+// letters and the Turkish letters that have dotted and dotless forms) and whole
+// symbols with the locale-independent upper case of each code unit.
+QChar CaseNone(QChar Ch);
+QString CaseStringNone(const QString& S);
+QChar CaseUpper(QChar Ch);
+QString CaseStringUpper(const QString& S);

@@ -1,6 +1,8 @@
 #include "platform/Color.h"
 #include "platform/Convert.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 TEST(Color, WritesNamesOrEightHexDigits)
@@ -40,6 +42,31 @@ TEST(Color, ConvertsToQColorInBgrOrder)
   EXPECT_EQ(QColorToColor(QColor(0x99, 0x66, 0x33)), TColor(0x00336699));
   EXPECT_EQ(ColorToRGB(clRed), clRed);
   EXPECT_EQ(ColorToRGB(clWindow) & 0xFF000000, 0);
+}
+
+TEST(Color, SystemColoursFollowTheApplicationPalette)
+{
+  const QPalette saved = QApplication::palette();
+  QPalette palette = saved;
+  struct TCase
+  {
+    TColor System;
+    QPalette::ColorRole Role;
+  };
+  const TCase cases[] = {
+    {clWindow, QPalette::Base},          {clWindowText, QPalette::Text},     {clHighlight, QPalette::Highlight},
+    {clHighlightText, QPalette::HighlightedText}, {clBtnFace, QPalette::Button}, {clBtnShadow, QPalette::Dark},
+    {clBtnHighlight, QPalette::Light},   {cl3DDkShadow, QPalette::Shadow},   {cl3DLight, QPalette::Midlight},
+    {clMenu, QPalette::Window},          {clMenuText, QPalette::WindowText}, {clHotLight, QPalette::Link},
+  };
+  int shade = 10;
+  for (const TCase& c : cases)
+    palette.setColor(c.Role, QColor(shade += 10, 0x20, 0x30));
+  QApplication::setPalette(palette);
+  for (const TCase& c : cases)
+    EXPECT_EQ(ColorToQColor(c.System), palette.color(c.Role)) << ColorToString(c.System).toStdString();
+  QApplication::setPalette(saved);
+  EXPECT_EQ(ColorToRGB(clActiveCaption), TColor(0xD1B499)) << "no palette role: the classic value";
 }
 
 TEST(Convert, IntegerLiterals)

@@ -115,3 +115,82 @@ TEST(DataSetModelMemTableTest, RowsFollowInsertsDeletesAndOrder)
   EXPECT_EQ(model.rowCount(), 2);
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("b"));
 }
+
+TEST(DataSetModelMemTableTest, ARecordBeingInsertedHasItsOwnRowUntilCancelledOrPosted)
+{
+  TMemTable table;
+  table.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+  table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 10);
+  table.Open();
+  for (int id = 1; id <= 3; ++id)
+  {
+    table.Append();
+    table.Fields(0).SetAsInteger(id);
+    table.Post();
+  }
+  TDataSetModel model(&table);
+  QList<int> inserted;
+  QList<int> removed;
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int AFirst, int) { inserted.append(AFirst); });
+  QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int AFirst, int) { removed.append(AFirst); });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  const auto column = [&](int AColumn) {
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row)
+      cells.append(model.data(model.index(row, AColumn)).toString());
+    return cells.join(QLatin1Char(','));
+  };
+
+  // Insert goes before the current record; the rows after it move down by one.
+  table.SetRecNo(2);
+  table.Insert();
+  EXPECT_EQ(inserted, QList<int>{1});
+  EXPECT_EQ(table.RecNo(), 2);
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(table.DisplayRowCount(), 4);
+  EXPECT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(column(0), QStringLiteral("1,,2,3"));
+  EXPECT_EQ(table.RowBookmark(1), -1);
+  table.Fields(1).SetAsString(QStringLiteral("typed"));
+  EXPECT_EQ(column(1), QStringLiteral(",typed,,"));
+
+  table.Cancel();
+  EXPECT_EQ(removed, QList<int>{1});
+  EXPECT_EQ(column(0), QStringLiteral("1,2,3"));
+  EXPECT_EQ(table.RecNo(), 2);
+
+  // A cell of the row being inserted takes the value without posting it; the row stays
+  // where it was shown when it is posted.
+  table.Append();
+  EXPECT_EQ(inserted, (QList<int>{1, 3}));
+  EXPECT_EQ(table.RecNo(), 4);
+  EXPECT_TRUE(model.setData(model.index(3, 0), QStringLiteral("9")));
+  EXPECT_TRUE(model.setData(model.index(3, 1), QStringLiteral("nine")));
+  EXPECT_EQ(table.State(), dsInsert);
+  EXPECT_EQ(column(1), QStringLiteral(",,,nine"));
+  table.Post();
+  EXPECT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(table.RecNo(), 4);
+  EXPECT_EQ(column(0), QStringLiteral("1,2,3,9"));
+  EXPECT_EQ(resets, 0);
+
+  // Editing a cell of another row posts the record being inserted first.
+  table.First();
+  table.Insert();
+  EXPECT_TRUE(model.setData(model.index(0, 0), QStringLiteral("0")));
+  EXPECT_TRUE(model.setData(model.index(3, 1), QStringLiteral("three")));
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(column(0), QStringLiteral("0,1,2,3,9"));
+  EXPECT_EQ(column(1), QStringLiteral(",,,three,nine"));
+  EXPECT_EQ(table.RecNo(), 4);
+
+  // A value the field refuses leaves the inserted record as it was.
+  table.Insert();
+  QStringList errors;
+  model.OnError = [&](const QString& AMessage) { errors.append(AMessage); };
+  EXPECT_FALSE(model.setData(model.index(3, 0), QStringLiteral("x")));
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(table.State(), dsInsert);
+  EXPECT_EQ(model.rowCount(), 6);
+}

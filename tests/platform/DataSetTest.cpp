@@ -1,3 +1,5 @@
+#include "tests/platform/FirebirdTestConnection.h"
+
 #include "platform/DataSource.h"
 #include "platform/MemTable.h"
 
@@ -127,4 +129,64 @@ TEST_F(DataSetTest, ADisabledSourceTellsItsLinksNothing)
   EXPECT_EQ(edit.Text, QString());
   FSource.SetEnabled(true);
   EXPECT_EQ(edit.Text, QStringLiteral("name 3"));
+}
+
+TEST(DataSetFieldsTest, PersistentFieldsKeepTheirSettingsAndBindByNameAtOpen)
+{
+  TMemTable table;
+  table.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+  table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+  table.FieldDefs().Add(QStringLiteral("BORN"), ftDate);
+  TFieldDef name;
+  name.Name = QStringLiteral("name");
+  name.DataType = ftWideString;
+  TField& persistent = table.CreatePersistentField(name);
+  persistent.SetDisplayLabel(QStringLiteral("Name"));
+  persistent.OnGetText = [](TField&, QString& AText, bool) { AText = AText.toUpper(); };
+  EXPECT_EQ(table.FindField(QStringLiteral("NAME")), &persistent);
+  EXPECT_THROW(table.CreatePersistentField(name), EDatabaseError);
+
+  table.Open();
+  // The persistent field stands for its column; the columns without one get fields.
+  ASSERT_EQ(table.FieldCount(), 3);
+  EXPECT_EQ(&table.Fields(1), &persistent);
+  EXPECT_EQ(persistent.Index(), 1);
+  EXPECT_FALSE(table.Fields(0).Persistent());
+  EXPECT_THROW(table.CreatePersistentField(name), EDatabaseError);
+  EXPECT_THROW(table.ClearFields(), EDatabaseError);
+  table.Append();
+  table.Fields(0).SetAsInteger(1);
+  persistent.SetAsString(QStringLiteral("ada"));
+  table.Fields(2).SetAsString(QStringLiteral("1815-12-10"));
+  table.Post();
+  EXPECT_EQ(persistent.DisplayText(), QStringLiteral("ADA"));
+  EXPECT_EQ(persistent.AsString(), QStringLiteral("ada"));
+
+  table.Close();
+  ASSERT_EQ(table.FieldCount(), 1);
+  EXPECT_EQ(&table.Fields(0), &persistent);
+  EXPECT_EQ(persistent.DisplayName(), QStringLiteral("Name"));
+  EXPECT_TRUE(persistent.IsNull());
+
+  // A persistent field whose column is gone, or of another kind, stops the open.
+  TFieldDef born;
+  born.Name = QStringLiteral("BORN");
+  born.DataType = ftInteger;
+  table.CreatePersistentField(born);
+  const auto mismatch = Raised<EDatabaseError>([&] { table.Open(); });
+  ASSERT_TRUE(mismatch);
+  EXPECT_EQ(mismatch->Message(), QStringLiteral("Type mismatch for field 'BORN', expecting: Integer actual: Date"));
+  EXPECT_FALSE(table.Active());
+  EXPECT_EQ(table.FieldCount(), 2);
+  table.ClearFields();
+  TFieldDef gone;
+  gone.Name = QStringLiteral("GONE");
+  gone.DataType = ftString;
+  table.CreatePersistentField(gone);
+  const auto missing = Raised<EDatabaseError>([&] { table.Open(); });
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->Message(), QStringLiteral("Field 'GONE' not found"));
+  table.ClearFields();
+  table.Open();
+  EXPECT_EQ(table.FieldCount(), 3);
 }

@@ -1,5 +1,6 @@
 // Searches a text of 100 million characters in 1,000,000 lines, as the editor joins its lines, for a
-// plain word, a whole word and a regular expression. Throughput is counted in characters.
+// plain word (with and without case), a whole word and a regular expression. Throughput is given in
+// characters (items) and in bytes of the UTF-16 text.
 #include "rodizizi/model/Rodizizi.Search.Normal.h"
 #include "rodizizi/model/Rodizizi.Search.RegularExpressions.h"
 
@@ -45,7 +46,8 @@ void Run(benchmark::State& AState, TRodiziziSearchBase& AEngine)
     benchmark::DoNotOptimize(count);
   }
   AState.counters["results"] = count;
-  AState.SetBytesProcessed(int64_t(AState.iterations()) * text.size());
+  AState.SetItemsProcessed(int64_t(AState.iterations()) * text.size());
+  AState.SetBytesProcessed(int64_t(AState.iterations()) * text.size() * int64_t(sizeof(QChar)));
 }
 
 void PlainSearch(benchmark::State& AState)
@@ -75,6 +77,6 @@ void RegularExpressionSearch(benchmark::State& AState)
 
 } // namespace
 
-BENCHMARK(PlainSearch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSearch)->ArgName("CaseSensitive")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeWordSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(RegularExpressionSearch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegularExpressionSearch)->ArgName("CaseSensitive")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,7 @@ struct TListener
     if (Reenter)
     {
       quint16 inner = Key;
-      Reenter->ExecuteKeyDown(nullptr, inner, Qt::NoModifier);
+      Reenter->ExecuteKeyDown(nullptr, inner, TShiftState{});
     }
     if (Consume)
       Key = 0;
@@ -54,15 +54,15 @@ TEST(RodiziziKeyboardHandler, KeyChainsRunNewestFirstAndStopWhenConsumed)
   TListener b{QStringLiteral("B"), &log};
   TRodiziziKeyboardHandler handler;
   quint16 key = 65;
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(key, 65);
   handler.AddKeyDownHandler(MakeMethod<&TListener::KeyDown>(&a));
   handler.AddKeyDownHandler(MakeMethod<&TListener::KeyDown>(&b));
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(log, (QStringList{"B", "A"}));
   log.clear();
   b.Consume = true;
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(key, 0);
   EXPECT_EQ(log, QStringList{"B"});
 
@@ -74,7 +74,7 @@ TEST(RodiziziKeyboardHandler, KeyChainsRunNewestFirstAndStopWhenConsumed)
   EXPECT_TRUE(ch.isNull());
   EXPECT_EQ(log, QStringList{"Bx"});
   quint16 up = 13;
-  handler.ExecuteKeyUp(nullptr, up, Qt::NoModifier);
+  handler.ExecuteKeyUp(nullptr, up, TShiftState{});
   EXPECT_EQ(up, 13);
 }
 
@@ -86,8 +86,8 @@ TEST(RodiziziKeyboardHandler, MouseChainsCallEveryHandler)
   TRodiziziKeyboardHandler handler;
   handler.AddMouseDownHandler(MakeMethod<&TListener::MouseDown>(&a));
   handler.AddMouseDownHandler(MakeMethod<&TListener::MouseDown>(&b));
-  handler.ExecuteMouseDown(nullptr, Qt::LeftButton, Qt::NoModifier, 3, 4);
-  handler.ExecuteMouseUp(nullptr, Qt::LeftButton, Qt::NoModifier, 3, 4);
+  handler.ExecuteMouseDown(nullptr, Qt::LeftButton, TShiftState{}, 3, 4);
+  handler.ExecuteMouseUp(nullptr, Qt::LeftButton, TShiftState{}, 3, 4);
   EXPECT_EQ(log, (QStringList{"B:1,3,4", "A:1,3,4"}));
 
   log.clear();
@@ -110,13 +110,13 @@ TEST(RodiziziKeyboardHandler, AddingTwiceAndRemoving)
   handler.AddKeyDownHandler(MakeMethod<&TListener::KeyDown>(&b));
   handler.AddKeyDownHandler(methodA);
   quint16 key = 1;
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(log, (QStringList{"A", "B", "A"}));
   log.clear();
   handler.RemoveKeyDownHandler(methodA);
   TListener never{QStringLiteral("N"), &log};
   handler.RemoveKeyDownHandler(MakeMethod<&TListener::KeyDown>(&never));
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(log, (QStringList{"B", "A"}));
 
   TKeyEventList list;
@@ -134,15 +134,15 @@ TEST(RodiziziKeyboardHandler, ChainDoesNotRunInsideItself)
   TListener a{QStringLiteral("A"), &log, false, &handler};
   handler.AddKeyDownHandler(MakeMethod<&TListener::KeyDown>(&a));
   quint16 key = 1;
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(log, QStringList{"A"});
 
   // The guard is cleared when a handler raises, so the chain runs again afterwards.
   a.Reenter = nullptr;
   a.Throw = true;
-  EXPECT_THROW(handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier), std::runtime_error);
+  EXPECT_THROW(handler.ExecuteKeyDown(nullptr, key, TShiftState{}), std::runtime_error);
   a.Throw = false;
   log.clear();
-  handler.ExecuteKeyDown(nullptr, key, Qt::NoModifier);
+  handler.ExecuteKeyDown(nullptr, key, TShiftState{});
   EXPECT_EQ(log, QStringList{"A"});
 }

@@ -22,6 +22,40 @@ struct TCase
   QList<int> Expected;
 };
 
+void ExpectOffsets(const TCase& ACase)
+{
+  TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
+  engine.SetCaseSensitive(ACase.CaseSensitive);
+  engine.SetWholeWordsOnly(ACase.WholeWords);
+  engine.SetPattern(QString::fromUtf16(ACase.Pattern));
+  EXPECT_EQ(Offsets(engine, QString::fromUtf16(ACase.Text)), ACase.Expected) << QString::fromUtf16(ACase.Pattern).toStdString();
+  EXPECT_TRUE(engine.Status().isEmpty());
+}
+
+// Compares code unit for code unit in the lower-case form, then applies the whole-word rule.
+QList<int> BruteForce(const QString& APattern, const QString& AText, bool ACaseSensitive, bool AWholeWords)
+{
+  const auto isWordChar = [](QChar AChar) {
+    return AChar.unicode() >= 0x21 && !AChar.isSpace() && (AChar.isLetter() || AChar.isDigit() || AChar == u'_');
+  };
+  const QString pattern = ACaseSensitive ? APattern : RodiziziLowerCase(APattern);
+  const QString text = ACaseSensitive ? AText : RodiziziLowerCase(AText);
+  QList<int> result;
+  for (qsizetype at = 0; at + pattern.size() <= text.size();)
+  {
+    const qsizetype end = at + pattern.size();
+    if (QStringView(text).mid(at, pattern.size()) == pattern &&
+        (!AWholeWords || ((at == 0 || !isWordChar(AText[at - 1])) && (end == AText.size() || !isWordChar(AText[end])))))
+    {
+      result.append(static_cast<int>(at + 1));
+      at = end;
+    }
+    else
+      ++at;
+  }
+  return result;
+}
+
 } // namespace
 
 TEST(RodiziziNormalSearch, FindsEveryOccurrenceWithoutOverlap)
@@ -38,39 +72,98 @@ TEST(RodiziziNormalSearch, FindsEveryOccurrenceWithoutOverlap)
     {u"abcab", u"abcabcabcab", true, false, {1, 7}},
     {u"word", u"words sword word.", false, true, {13}},
     {u"é", u"ÉéE", false, false, {1, 2}},
-    // The low byte of U+0161 is that of 'a': a shared shift entry only shortens jumps.
     {u"ša", u"aša ša", true, false, {2, 5}},
   };
   for (const TCase& c : cases)
-  {
-    TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
-    engine.SetCaseSensitive(c.CaseSensitive);
-    engine.SetWholeWordsOnly(c.WholeWords);
-    engine.SetPattern(QString::fromUtf16(c.Pattern));
-    EXPECT_EQ(Offsets(engine, QString::fromUtf16(c.Text)), c.Expected) << QString::fromUtf16(c.Pattern).toStdString();
-    EXPECT_TRUE(engine.Status().isEmpty());
-  }
+    ExpectOffsets(c);
 }
 
 TEST(RodiziziNormalSearch, MatchesBruteForceOnRandomTexts)
 {
-  // Small alphabets give many partial matches, the hard case for the skip loop.
+  // Small alphabets with case variants (K, k and the Kelvin sign; the three forms of DŽ) give many
+  // partial matches; texts longer than the vector step also reach the scalar tail.
+  const char16_t alphabet[] = u"abAB c_\u0161\u0160kK\u212A\u01C4\u01C5\u01C6";
+  const int letters = static_cast<int>(std::size(alphabet)) - 1;
   std::srand(7);
-  for (int round = 0; round < 300; ++round)
+  for (int round = 0; round < 2000; ++round)
   {
     QString text, pattern;
-    for (int i = std::rand() % 60; i > 0; --i)
-      text.append(QChar(u"ab c\u0161"[std::rand() % 5]));
-    for (int i = 1 + std::rand() % 4; i > 0; --i)
-      pattern.append(QChar(u"ab c\u0161"[std::rand() % 5]));
-    QList<int> expected;
-    for (qsizetype at = text.indexOf(pattern); at >= 0; at = text.indexOf(pattern, at + pattern.size()))
-      expected.append(static_cast<int>(at + 1));
+    for (int i = std::rand() % 120; i > 0; --i)
+      text.append(QChar(alphabet[std::rand() % (round % 2 ? letters : 5)]));
+    for (int i = 1 + std::rand() % 5; i > 0; --i)
+      pattern.append(QChar(alphabet[std::rand() % (round % 2 ? letters : 5)]));
+    const bool caseSensitive = round % 3 == 0;
+    const bool wholeWords = round % 4 == 1;
     TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
-    engine.SetCaseSensitive(true);
+    engine.SetCaseSensitive(caseSensitive);
+    engine.SetWholeWordsOnly(wholeWords);
     engine.SetPattern(pattern);
-    ASSERT_EQ(Offsets(engine, text), expected) << text.toStdString() << " / " << pattern.toStdString();
+    ASSERT_EQ(Offsets(engine, text), BruteForce(pattern, text, caseSensitive, wholeWords))
+      << text.toStdString() << " / " << pattern.toStdString() << " case " << caseSensitive << " words " << wholeWords;
   }
+}
+
+TEST(RodiziziNormalSearch, CaseInsensitiveOffsetsStayThoseOfTheText)
+{
+  // Every code unit is compared through its own lower-case form, which is one code unit long: 'İ'
+  // and 'ß' stay themselves, so offsets after them are offsets in the text.
+  const TCase cases[] = {
+    {u"x", u"İx ix", false, false, {2, 5}},
+    {u"İx", u"i\u0307x İX ix", false, false, {5}},
+    {u"ß", u"ßẞss", false, false, {1, 2}},
+    {u"straße", u"STRASSE Straße STRAẞE", false, false, {9, 16}},
+    {u"k", u"kK\u212Ax", false, false, {1, 2, 3}},
+    {u"\u212A", u"kK\u212Ax", false, false, {1, 2, 3}},
+    {u"\u212A", u"kK\u212Ax", true, false, {3}},
+    {u"å", u"Å\u212Båa", false, false, {1, 2, 3}},
+    {u"\u01C4", u"\u01C4\u01C5\u01C6", false, false, {1, 2, 3}},
+    {u"σασ", u"ΣΑΣ σας", false, false, {1}},
+    {u"ΣΑΣ", u"σας ΣΑΣ σασ", false, false, {5, 9}},
+    {u"\U0001D400b", u"\U0001D400B \U0001D400b", false, false, {1, 5}},
+    {u"ÄB", u"äb_ ÄB äB.", false, true, {5, 8}},
+    {u"NEEDLE", u"a needle, NEEDLES and Needle.", false, true, {3, 23}},
+  };
+  for (const TCase& c : cases)
+    ExpectOffsets(c);
+}
+
+TEST(RodiziziNormalSearch, CaseInsensitiveSearchFindsEveryCodeUnitOfALowerCaseForm)
+{
+  // A text of every code unit that lower-cases to another one, and of those lower-case forms: a search
+  // for each form must find exactly the code units that lower-case to it.
+  QString text;
+  for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+    if (const QString lower = RodiziziLowerCase(QString(QChar(char16_t(unit)))); lower != QString(QChar(char16_t(unit))))
+      text += QChar(char16_t(unit)) + lower;
+  const QString lowered = RodiziziLowerCase(text);
+  TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
+  for (qsizetype i = 1; i < lowered.size(); i += 2)
+  {
+    engine.SetPattern(lowered.mid(i, 1));
+    QList<int> expected;
+    for (qsizetype at = lowered.indexOf(lowered[i]); at >= 0; at = lowered.indexOf(lowered[i], at + 1))
+      expected.append(static_cast<int>(at + 1));
+    ASSERT_EQ(Offsets(engine, text), expected) << std::hex << int(lowered[i].unicode());
+  }
+}
+
+TEST(RodiziziNormalSearch, FindsMatchesAcrossTheVectorSteps)
+{
+  // Matches at every distance from the start and from the end of a long text, so that the vector
+  // scan and the tail after it each meet the first and the last character of a match.
+  for (int length = 40; length < 80; ++length)
+    for (int at = 0; at + 3 <= length; at += 5)
+    {
+      QString text(length, u'.');
+      text.replace(at, 3, QStringLiteral("aXb"));
+      for (const bool caseSensitive : {true, false})
+      {
+        TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
+        engine.SetCaseSensitive(caseSensitive);
+        engine.SetPattern(QStringLiteral("aXb"));
+        ASSERT_EQ(Offsets(engine, text), QList<int>{at + 1}) << length << " " << at;
+      }
+    }
 }
 
 TEST(RodiziziNormalSearch, CaseChangeAppliesToTheNextSearch)

@@ -78,21 +78,43 @@ TEST(RodiziziRegexSearch, InvalidPatternGivesTheLibraryMessage)
   EXPECT_THROW(engine.GetLength(0), EArgumentOutOfRangeException);
 }
 
-TEST(RodiziziRegexSearch, PathologicalPatternEndsQuickly)
+TEST(RodiziziRegexSearch, PathologicalPatternEndsQuicklyAndSaysSo)
 {
   TRodiziziRegexSearch engine;
   engine.SetCaseSensitive(true);
-  // The leading "b" defeats the library's required-character shortcut, so the backtracking is real.
-  const QString text = QStringLiteral("b\n") + QString(30000, u'a') + u'\n' + QString(30000, u'a') + u'c';
+  // The trailing "b" defeats the library's required-character shortcut, so the backtracking is real.
+  const QString text = QStringLiteral("b\n") + QString(30000, u'a') + u'\n' + QString(30000, u'a') + QStringLiteral("c b");
   for (const char* pattern : {"(a+)+b", "(a|a)*b", "(?:a*)*b", "(\\w+\\s?)*$b"})
   {
     engine.SetPattern(QString::fromUtf8(pattern));
     QElapsedTimer timer;
     timer.start();
-    // Only the leading "b" may match; the runs of "a" give up at the match limit.
+    // Only the leading "b" may match; the first run of "a" gives up at the match limit.
     EXPECT_LE(engine.SearchAll(text), 1) << pattern;
     EXPECT_LT(timer.elapsed(), 20000) << pattern;
+    EXPECT_TRUE(engine.Status().startsWith(QStringLiteral("Search cut short"))) << pattern;
   }
+  // The match found before the limit stays, the trailing "b" is never reached, and the status names
+  // where the search gave up.
+  engine.SetPattern(QStringLiteral("(?:a*)*b"));
+  EXPECT_EQ(Matches(engine, text), (std::vector<TMatch>{{1, 1}}));
+  EXPECT_EQ(engine.Status(),
+            QStringLiteral("Search cut short: the regular expression exceeded its match limit after offset 2"));
+  // The same pattern on a text without the trap searches to the end.
+  EXPECT_EQ(Matches(engine, QStringLiteral("aab b")), (std::vector<TMatch>{{1, 3}, {5, 1}}));
+  EXPECT_TRUE(engine.Status().isEmpty());
+}
+
+TEST(RodiziziRegexSearch, UnpairedSurrogatesKeepOffsets)
+{
+  // The library refuses text that is not valid UTF-16; the search must still find the matches around
+  // a lone surrogate, at their offsets in the text.
+  TRodiziziRegexSearch engine;
+  engine.SetCaseSensitive(true);
+  engine.SetPattern(QStringLiteral("b."));
+  const QString text = QStringView(u"ab\xD800" u"b\U0001D400 b\xDC00").toString();
+  EXPECT_EQ(Matches(engine, text), (std::vector<TMatch>{{2, 2}, {4, 3}, {8, 2}}));
+  EXPECT_TRUE(engine.Status().isEmpty()) << engine.Status().toStdString();
 }
 
 TEST(RodiziziRegexSearch, CaseSensitivityTogglesIgnoreCase)

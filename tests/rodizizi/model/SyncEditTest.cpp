@@ -71,3 +71,24 @@ TEST(RodiziziSyncEdit, NotificationsAndAssign)
   syncEdit.ClearSyncItems();
   EXPECT_TRUE(syncEdit.SyncItems.isEmpty());
 }
+
+TEST(RodiziziSyncEdit, ActivatorIsTheBuiltInGlyphAndAssignCopiesIt)
+{
+  TRodiziziSyncEdit syncEdit;
+  EXPECT_EQ(syncEdit.Activator()->Width(), 16);
+  EXPECT_EQ(syncEdit.Activator()->Height(), 16);
+  EXPECT_TRUE(syncEdit.Activator()->Visible());
+  EXPECT_EQ(syncEdit.Activator()->Left(), 2);
+
+  TRodiziziSyncEdit source;
+  source.Activator()->SetVisible(false);
+  source.Activator()->SetLeft(5);
+  QImage own(8, 8, QImage::Format_RGB32);
+  own.fill(Qt::red);
+  source.Activator()->SetBitmap(own);
+  syncEdit.Assign(source);
+  EXPECT_FALSE(syncEdit.Activator()->Visible());
+  EXPECT_EQ(syncEdit.Activator()->Left(), 5);
+  EXPECT_EQ(syncEdit.Activator()->Width(), 8) << "the user's picture wins over the built-in one";
+  EXPECT_NE(syncEdit.Activator(), source.Activator());
+}

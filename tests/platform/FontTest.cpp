@@ -1,0 +1,53 @@
+#include "platform/Font.h"
+#include "platform/Scale.h"
+
+#include <QFont>
+#include <gtest/gtest.h>
+
+TEST(ScaleTest, MulDivRoundsToNearestAndWholeMultiplesKeepTheIntegralFactor)
+{
+  struct TCase { int Value, Multiplier, Divider, Proportional, Whole; };
+  const TCase cases[] = {
+    {18, 144, 96, 27, 18}, {14, 144, 96, 21, 14}, {3, 144, 96, 5, 3}, {2, 144, 96, 3, 2},
+    {140, 192, 96, 280, 280}, {16, 240, 96, 40, 32}, {-5, 3, 2, -8, -5}, {7, 1, 0, -1, 7},
+    {2000000000, 3, 2, -1, 2000000000},
+  };
+  for (const TCase& c : cases)
+  {
+    EXPECT_EQ(MulDiv(c.Value, c.Multiplier, c.Divider), c.Proportional) << c.Value << "*" << c.Multiplier;
+    EXPECT_EQ(MulDivWhole(c.Value, c.Multiplier, c.Divider), c.Whole) << c.Value << "*" << c.Multiplier;
+  }
+}
+
+TEST(FontTest, SettersNotifyOnlyOnChangeAndAssignOnce)
+{
+  TFont font;
+  int changes = 0;
+  font.OnChange = [&](TPersistent* ASender) {
+    EXPECT_EQ(ASender, &font);
+    ++changes;
+  };
+  font.SetName(font.Name());
+  font.SetSize(font.Size());
+  font.SetColor(font.Color());
+  EXPECT_EQ(changes, 0);
+  font.SetName(QStringLiteral("DejaVu Sans Mono"));
+  font.SetSize(12);
+  font.SetStyle({fsItalic});
+  font.SetColor(clRed);
+  EXPECT_EQ(changes, 4);
+
+  TFont copy;
+  int copyChanges = 0;
+  copy.OnChange = [&](TPersistent*) { ++copyChanges; };
+  copy.Assign(font);
+  EXPECT_EQ(copyChanges, 1);
+  EXPECT_EQ(copy.Name(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(copy.Size(), 12);
+  EXPECT_EQ(copy.Color(), clRed);
+  const QFont qfont = copy.ToQFont();
+  EXPECT_EQ(qfont.family(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(qfont.pixelSize(), 16);
+  EXPECT_TRUE(qfont.italic());
+  EXPECT_FALSE(qfont.bold());
+}

@@ -4,9 +4,12 @@
 #include "rodizizi/model/Rodizizi.Encoding.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
+#include <QBuffer>
 #include <QCollator>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -327,30 +330,12 @@ void* TRodiziziLines::Ranges(int AIndex) const
   return AIndex < 0 || AIndex >= Count() ? nullptr : FItems[size_t(AIndex)].Range;
 }
 
-qint64 TRodiziziLines::LineTextLength(int AIndex)
-{
-  TRodiziziStringRecord& record = FItems[size_t(AIndex)];
-  if (FSavingToStream)
-  {
-    if (record.Flags.Contains(sfEmptyLine))
-      return 0;
-    if (FTrimTrailingSpaces)
-      record.TextLine = TextTrimRight(record.TextLine);
-  }
-  return record.TextLine.size() + LineBreakLength(AIndex);
-}
-
-qint64 TRodiziziLines::TextLength(int ABegin, int AEnd)
+qint64 TRodiziziLines::GetTextLength() const
 {
   qint64 length = 0;
-  for (int i = ABegin; i < AEnd; ++i)
-    length += LineTextLength(i);
+  for (int i = 0; i < Count(); ++i)
+    length += FItems[size_t(i)].TextLine.size() + LineBreakLength(i);
   return length;
-}
-
-qint64 TRodiziziLines::GetTextLength()
-{
-  return TextLength(0, Count());
 }
 
 bool TRodiziziLines::InternationalCharacterFound(int& AChar, int& ALine) const
@@ -369,78 +354,55 @@ bool TRodiziziLines::InternationalCharacterFound(int& AChar, int& ALine) const
   return false;
 }
 
-QString TRodiziziLines::AssembleText(int ABegin, int AEnd, qint64 ALength)
+// While a save runs, the placeholder lines of the compare mode are left out.
+void TRodiziziLines::AppendLine(QString& AText, int AIndex) const
+{
+  const TRodiziziStringRecord& record = FItems[size_t(AIndex)];
+  if (FSavingToStream && record.Flags.Contains(sfEmptyLine))
+    return;
+  const qsizetype start = AText.size();
+  AText += record.TextLine;
+  if (record.Flags.Contains(sfHasNullChars))
+    std::replace(AText.begin() + start, AText.end(), QChar(StoredNull), QChar(0));
+  if (FTrailingLineBreak || AIndex < Count() - 1)
+    AText += GetLineBreak(AIndex);
+}
+
+QString TRodiziziLines::GetTextStr() const
 {
   QString result;
-  result.reserve(qsizetype(ALength));
-  for (int i = ABegin; i < AEnd; ++i)
-  {
-    const TRodiziziStringRecord& record = FItems[size_t(i)];
-    if (FSavingToStream && record.Flags.Contains(sfEmptyLine))
-      continue;
-    const qsizetype start = result.size();
-    result += record.TextLine;
-    if (record.Flags.Contains(sfHasNullChars))
-      std::replace(result.begin() + start, result.end(), QChar(StoredNull), QChar(0));
-    if (FTrailingLineBreak || i < Count() - 1)
-      result += GetLineBreak(i);
-  }
+  result.reserve(qsizetype(GetTextLength()));
+  for (int i = 0; i < Count(); ++i)
+    AppendLine(result, i);
   return result;
 }
 
-QString TRodiziziLines::GetTextStr()
-{
-  const qint64 length = FTextLength != 0 ? FTextLength : GetTextLength();
-  FTextLength = 0;
-  return AssembleText(0, Count(), length);
-}
-
-void TRodiziziLines::SplitIntoLines(const QString& AText, bool AStoreNull, TLoadProgress* AProgress)
+void TRodiziziLines::SplitIntoLines(const QString& AText)
 {
   const qsizetype size = AText.size();
   const QChar* data = AText.constData();
   qsizetype pos = 0;
   while (pos < size)
   {
-    const qsizetype lineStart = pos;
     qsizetype end = pos;
     while (end < size && !IsBreakChar(data[end]))
       ++end;
-    Grow();
-    TRodiziziStringRecord record = NewRecord(AText.mid(pos, end - pos));
-    record.OriginalLineNumber = Count();
-    // A line that also holds a genuine code 26 keeps its NULs as they are, so that
-    // writing it back cannot tell the two apart wrongly.
-    if (AStoreNull && record.TextLine.contains(QChar(0)) && !record.TextLine.contains(QChar(StoredNull)))
-    {
-      record.TextLine.replace(QChar(0), QChar(StoredNull));
-      record.Flags.Include(sfHasNullChars);
-    }
+    QString text = AText.mid(pos, end - pos);
+    TRodiziziStringFlags breakFlags;
     pos = end;
     if (pos < size && data[pos] == QLatin1Char('\r'))
     {
-      record.Flags.Include(sfLineBreakCR);
+      breakFlags.Include(sfLineBreakCR);
       ++pos;
     }
     if (pos < size && data[pos] == QLatin1Char('\n'))
     {
-      record.Flags.Include(sfLineBreakLF);
+      breakFlags.Include(sfLineBreakLF);
       ++pos;
     }
     else if (pos < size && data[pos] == LineSeparator && pos == end)
       ++pos;
-    FItems.push_back(std::move(record));
-    if (AProgress)
-    {
-      AProgress->Consumed += pos - lineStart;
-      if (AProgress->Consumed > AProgress->Mark)
-      {
-        ++FProgressPosition;
-        if (PaintProgress)
-          PaintProgress(nullptr);
-        AProgress->Mark += AProgress->Step;
-      }
-    }
+    AppendLoadedLine(std::move(text), false, breakFlags);
   }
 }
 
@@ -452,7 +414,7 @@ void TRodiziziLines::SetTextStr(const QString& AValue)
   {
     Clear();
     FIndexOfLongestLine = -1;
-    SplitIntoLines(AValue, false, nullptr);
+    SplitIntoLines(AValue);
   }
   catch (...)
   {
@@ -768,68 +730,230 @@ void TRodiziziLines::QuickSort(int L, int R, const TCompare& ACompare)
 
 namespace {
 
-// Where a chunk of the buffer may end: right after a run of line-break code units, so
-// that neither a character nor a line is split. Without any break the chunk reaches
-// on to the next one, or to the end.
-class TChunkCutter
+constexpr quint8 LF = 0x0A;
+constexpr quint8 CR = 0x0D;
+
+// The code units of an encoding as they lie in the bytes: two bytes in either order for
+// UTF-16, one byte for the encodings that keep ASCII as it is.
+class TCodeUnits
 {
 public:
-  TChunkCutter(const QByteArray& ABuffer, const TEncoding& AEncoding)
-    : FData(reinterpret_cast<const quint8*>(ABuffer.constData())),
-      FSize(ABuffer.size()),
-      FUnit(AEncoding.CodePage() == 1200 || AEncoding.CodePage() == 1201 ? 2 : 1),
-      FBigEndian(AEncoding.CodePage() == 1201)
+  explicit TCodeUnits(const TEncoding& AEncoding)
+    : FWidth(AEncoding.CodePage() == 1200 || AEncoding.CodePage() == 1201 ? 2 : 1),
+      FBigEndian(AEncoding.CodePage() == 1201),
+      FUTF8(AEncoding.CodePage() == 65001)
   {
   }
 
-  qsizetype NextCut(qsizetype AStart, qsizetype ANominal) const
+  int Width() const noexcept { return FWidth; }
+
+  char16_t At(const quint8* AUnit) const noexcept
   {
-    if (FSize - AStart <= ANominal)
-      return FSize;
-    const qsizetype nominal = AStart + ANominal / FUnit * FUnit;
-    for (qsizetype cut = nominal - FUnit; cut >= AStart; cut -= FUnit)
-      if (IsBreak(cut))
-        return AfterBreaks(cut);
-    for (qsizetype cut = nominal; cut + FUnit <= FSize; cut += FUnit)
-      if (IsBreak(cut))
-        return AfterBreaks(cut);
-    return FSize;
+    if (FWidth == 1)
+      return AUnit[0];
+    return FBigEndian ? char16_t(AUnit[0] << 8 | AUnit[1]) : char16_t(AUnit[1] << 8 | AUnit[0]);
+  }
+
+  // The bytes of a line separator that starts at AUnit, or 0.
+  int LineSeparatorAt(const quint8* AUnit, const quint8* AEnd) const noexcept
+  {
+    if (FWidth == 2)
+      return At(AUnit) == 0x2028 ? 2 : 0;
+    return FUTF8 && AEnd - AUnit >= 3 && AUnit[0] == 0xE2 && AUnit[1] == 0x80 && AUnit[2] == 0xA8 ? 3 : 0;
+  }
+
+  // The first unit from AUnit on that may end the line or is a NUL.
+  const quint8* NextSpecial(const quint8* AUnit, const quint8* AEnd) const noexcept
+  {
+    if (FWidth == 1)
+    {
+      const quint8 lineSeparatorLead = FUTF8 ? 0xE2 : 0;
+      while (AUnit < AEnd && *AUnit > CR && *AUnit != lineSeparatorLead)
+        ++AUnit;
+      return AUnit;
+    }
+    for (; AEnd - AUnit >= 2; AUnit += 2)
+    {
+      const char16_t u = At(AUnit);
+      if (u <= CR || u == 0x2028)
+        return AUnit;
+    }
+    return AEnd;
   }
 
 private:
-  bool IsBreak(qsizetype AOffset) const noexcept
-  {
-    if (FUnit == 1)
-      return FData[AOffset] == 0x0A || FData[AOffset] == 0x0D;
-    const quint8 low = FData[AOffset + (FBigEndian ? 1 : 0)];
-    const quint8 high = FData[AOffset + (FBigEndian ? 0 : 1)];
-    return high == 0 && (low == 0x0A || low == 0x0D);
-  }
-
-  qsizetype AfterBreaks(qsizetype AOffset) const noexcept
-  {
-    while (AOffset + FUnit <= FSize && IsBreak(AOffset))
-      AOffset += FUnit;
-    return AOffset;
-  }
-
-  const quint8* FData;
-  qsizetype FSize;
-  int FUnit;
+  int FWidth;
   bool FBigEndian;
+  bool FUTF8;
 };
+
+// Appends up to ACount bytes of the stream to the buffer's first AFrom bytes.
+void ReadInto(QIODevice& AStream, QByteArray& ABuffer, qsizetype AFrom, qsizetype ACount, bool& AAtEnd)
+{
+  const qsizetype count = qsizetype(std::min<qint64>(ACount, AStream.size() - AStream.pos()));
+  ABuffer.resize(AFrom + count);
+  const qint64 read = AStream.read(ABuffer.data() + AFrom, count);
+  if (read < 0)
+    throw ERodiziziLinesException(AStream.errorString());
+  ABuffer.resize(AFrom + qsizetype(read));
+  AAtEnd = read < count || AStream.atEnd();
+}
+
+// The encoding of the bytes from the stream's position on, read a chunk at a time into
+// ABuffer; the stream is set back to where it was.
+TEncoding* DetectEncodingAhead(QIODevice& AStream, QByteArray& ABuffer, qsizetype AChunkSize)
+{
+  const qint64 start = AStream.pos();
+  TEncodingDetector detector;
+  bool atEnd = false;
+  do
+    ReadInto(AStream, ABuffer, 0, AChunkSize, atEnd);
+  while (detector.Feed(ABuffer.constData(), ABuffer.size()) && !atEnd);
+  AStream.seek(start);
+  return detector.Encoding();
+}
 
 }  // namespace
 
+void TRodiziziLines::AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziStringFlags ABreak)
+{
+  Grow();
+  TRodiziziStringRecord record;
+  record.Flags = ABreak;
+  record.Flags.Include(sfExpandedLengthUnknown);
+  record.OriginalLineNumber = Count();
+  record.TextLine = std::move(AText);
+  // A line that also holds a genuine code 26 keeps its NULs as they are, so that
+  // writing it back cannot tell the two apart wrongly.
+  if (AHasNull && !record.TextLine.contains(QChar(StoredNull)))
+  {
+    record.TextLine.replace(QChar(0), QChar(StoredNull));
+    record.Flags.Include(sfHasNullChars);
+  }
+  FItems.push_back(std::move(record));
+}
+
+void TRodiziziLines::StepProgress(TLoadProgress* AProgress, qsizetype AConsumed)
+{
+  if (!AProgress)
+    return;
+  AProgress->Consumed += AConsumed;
+  if (AProgress->Consumed > AProgress->Mark)
+  {
+    ++FProgressPosition;
+    if (PaintProgress)
+      PaintProgress(nullptr);
+    AProgress->Mark += AProgress->Step;
+  }
+}
+
+// Turns the whole lines at the start of the bytes into records, each decoded by
+// itself, and answers the number of bytes they took. Without AAtEnd a line whose end
+// is not yet in sight (or a CR whose LF may follow) waits for more bytes.
+qsizetype TRodiziziLines::SplitBytes(const QByteArray& ABytes, bool AAtEnd, TLoadProgress* AProgress)
+{
+  const TCodeUnits units(*FEncoding);
+  const int width = units.Width();
+  const auto* begin = reinterpret_cast<const quint8*>(ABytes.constData());
+  const quint8* const end = begin + ABytes.size();
+  const quint8* line = begin;
+  while (line < end)
+  {
+    bool hasNull = false;
+    const quint8* p = units.NextSpecial(line, end);
+    int separator = 0;
+    while (p < end)
+    {
+      const char16_t u = units.At(p);
+      if (u == LF || u == CR)
+        break;
+      if ((separator = units.LineSeparatorAt(p, end)) != 0)
+        break;
+      hasNull = hasNull || u == 0;
+      p = units.NextSpecial(p + width, end);
+    }
+    if (p >= end && !AAtEnd)
+      break;
+    if (!AAtEnd && units.At(p) == CR && end - p < 2 * width)
+      break;
+    QString text = FEncoding->GetString(QByteArray::fromRawData(reinterpret_cast<const char*>(line), p - line));
+    const qsizetype length = text.size();
+    TRodiziziStringFlags breakFlags;
+    int breakChars = 0;
+    if (end - p >= width && units.At(p) == CR)
+    {
+      breakFlags.Include(sfLineBreakCR);
+      p += width;
+      ++breakChars;
+    }
+    if (end - p >= width && units.At(p) == LF)
+    {
+      breakFlags.Include(sfLineBreakLF);
+      p += width;
+      ++breakChars;
+    }
+    else if (separator != 0)
+    {
+      p += separator;
+      ++breakChars;
+    }
+    AppendLoadedLine(std::move(text), hasNull, breakFlags);
+    StepProgress(AProgress, length + breakChars);
+    line = std::min(p, end);
+  }
+  return line - begin;
+}
+
+// A chunk at a time: the bytes of the lines that a chunk does not finish move to the
+// front of the buffer and wait for the next one.
+void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const QByteArray& APreamble,
+                                TLoadProgress* AProgress)
+{
+  const qint64 expected = AStream.size() - AStream.pos();
+  bool atEnd = false;
+  ReadInto(AStream, ABuffer, 0, ChunkSize(), atEnd);
+  const qsizetype skipped = !APreamble.isEmpty() && ABuffer.startsWith(APreamble) ? APreamble.size() : 0;
+  ABuffer.remove(0, skipped);
+  bool first = true;
+  while (!ABuffer.isEmpty())
+  {
+    const qsizetype used = SplitBytes(ABuffer, atEnd, AProgress);
+    if (std::exchange(first, false))
+      ReserveForEstimate(skipped + used, expected);
+    ABuffer.remove(0, used);
+    if (atEnd)
+      break;
+    const qsizetype kept = ABuffer.size();
+    ReadInto(AStream, ABuffer, kept, std::max(ChunkSize() - kept, ChunkSize() / 2 + 1), atEnd);
+  }
+}
+
+// After the first chunk the lines of the rest are foreseen from those so far, so that
+// the record array is allocated once instead of moved as it grows.
+void TRodiziziLines::ReserveForEstimate(qint64 AConsumed, qint64 AExpected)
+{
+  if (AConsumed <= 0 || AExpected <= AConsumed)
+    return;
+  const double estimate = double(Count()) * double(AExpected) / double(AConsumed) * 1.02 + 16;
+  if (estimate < double(std::numeric_limits<int>::max()) && size_t(estimate) > FItems.capacity())
+    FItems.reserve(size_t(estimate));
+}
+
 void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)
 {
+  if (AStream.isSequential())
+  {
+    QByteArray bytes = AStream.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer, AEncoding);
+    return;
+  }
   FStreaming = true;
   try
   {
-    const QByteArray buffer = AStream.read(AStream.size() - AStream.pos());
-    TEncoding* encoding = AEncoding ? AEncoding : DetectBufferEncoding(buffer);
-    const QByteArray preamble = encoding->GetPreamble();
-    const qsizetype skipped = !preamble.isEmpty() && buffer.startsWith(preamble) ? preamble.size() : 0;
+    QByteArray buffer;
+    TEncoding* encoding = AEncoding ? AEncoding : DetectEncodingAhead(AStream, buffer, ChunkSize());
     SetEncoding(encoding);
 
     TLoadProgress progress;
@@ -843,15 +967,7 @@ void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)
     try
     {
       Clear();
-      const TChunkCutter cutter(buffer, *encoding);
-      qsizetype start = skipped;
-      while (start < buffer.size())
-      {
-        const qsizetype cut = cutter.NextCut(start, ChunkSize() - skipped);
-        const QString text = encoding->GetString(QByteArray::fromRawData(buffer.constData() + start, cut - start));
-        SplitIntoLines(text, true, FShowProgress ? &progress : nullptr);
-        start = cut;
-      }
+      LoadChunks(AStream, buffer, encoding->GetPreamble(), FShowProgress ? &progress : nullptr);
       SetLoadedLineBreak();
     }
     catch (const Exception& E)
@@ -885,10 +1001,7 @@ void TRodiziziLines::SetLoadedLineBreak()
   const bool lf = last.Contains(sfLineBreakLF);
   if (!cr && !lf)
     return;
-  Grow();
-  TRodiziziStringRecord record = NewRecord(QString());
-  record.OriginalLineNumber = Count();
-  FItems.push_back(std::move(record));
+  AppendLoadedLine(QString(), false, {});
   FLineBreak = cr && lf ? lbCRLF : cr ? lbCR : lbLF;
 }
 
@@ -899,11 +1012,19 @@ void TRodiziziLines::WriteText(QIODevice& AStream, const QString& AText)
     throw ERodiziziLinesException(AStream.errorString());
 }
 
+void TRodiziziLines::WritePiece(QIODevice& AStream, QString& APiece)
+{
+  if (APiece.isEmpty())
+    return;
+  WriteText(AStream, APiece);
+  APiece.resize(0);
+}
+
 // A line too long for one piece goes out in parts that keep surrogate pairs whole.
 void TRodiziziLines::WriteLongLine(QIODevice& AStream, int AIndex)
 {
   const TRodiziziStringRecord& record = FItems[size_t(AIndex)];
-  const qsizetype part = qsizetype(PieceLimit() - 1);
+  const qsizetype part = PieceLimit();
   for (qsizetype start = 0; start < record.TextLine.size();)
   {
     qsizetype length = std::min(part, record.TextLine.size() - start);
@@ -918,6 +1039,8 @@ void TRodiziziLines::WriteLongLine(QIODevice& AStream, int AIndex)
     WriteText(AStream, GetLineBreak(AIndex));
 }
 
+// The text goes out in pieces of whole lines, each encoded by itself, so that neither
+// the whole text nor all its bytes are ever held at once.
 void TRodiziziLines::SaveToStream(QIODevice& AStream, TEncoding* AEncoding)
 {
   if (AEncoding)
@@ -930,37 +1053,24 @@ void TRodiziziLines::SaveToStream(QIODevice& AStream, TEncoding* AEncoding)
     const QByteArray preamble = FEncoding->GetPreamble();
     if (!preamble.isEmpty() && AStream.write(preamble) != preamble.size())
       throw ERodiziziLinesException(AStream.errorString());
-    const qint64 total = GetTextLength();
-    if (total < PieceLimit())
+    const qsizetype limit = PieceLimit();
+    QString piece;
+    piece.reserve(limit);
+    for (int i = 0; i < Count(); ++i)
     {
-      if (total > 0)
+      if (FTrimTrailingSpaces)
+        DoTrimTrailingSpaces(i);
+      if (FItems[size_t(i)].TextLine.size() >= limit)
       {
-        FTextLength = total;
-        WriteText(AStream, GetTextStr());
+        WritePiece(AStream, piece);
+        WriteLongLine(AStream, i);
+        continue;
       }
+      AppendLine(piece, i);
+      if (piece.size() >= limit)
+        WritePiece(AStream, piece);
     }
-    else
-    {
-      int step = std::max(Count() / 2, 1);
-      for (int start = 0; start < Count();)
-      {
-        const int end = std::min(start + step, Count());
-        const qint64 length = TextLength(start, end);
-        if (length < PieceLimit())
-        {
-          WriteText(AStream, AssembleText(start, end, length));
-          start = end;
-        }
-        else if (step > 1)
-          step /= 2;
-        else
-        {
-          if (!(FItems[size_t(start)].Flags.Contains(sfEmptyLine)))
-            WriteLongLine(AStream, start);
-          start = end;
-        }
-      }
-    }
+    WritePiece(AStream, piece);
   }
   catch (...)
   {

@@ -51,12 +51,12 @@ public:
   void SetLineState(int AIndex, TRodiziziLineState AState);
   void* Ranges(int AIndex) const;
   void SetRanges(int AIndex, void* ARange) { FItems[AIndex].Range = ARange; }
-  qint64 GetTextLength();
+  qint64 GetTextLength() const;
   bool InternationalCharacterFound(int& AChar, int& ALine) const;
 
-  QString GetTextStr();
+  QString GetTextStr() const;
   void SetTextStr(const QString& AValue);
-  QString Text() { return GetTextStr(); }
+  QString Text() const { return GetTextStr(); }
   void SetText(const QString& AValue) { SetTextStr(AValue); }
   void LoadFromStrings(TStrings& AStrings);
 
@@ -121,8 +121,9 @@ public:
 
 protected:
   void SetUpdateState(bool AUpdating) override;
-  // Texts at least this long are encoded and written piece by piece.
-  virtual qint64 PieceLimit() const { return 268435455; }
+  // Characters encoded and written at once: a piece of whole lines, or a part of a
+  // longer line.
+  virtual qsizetype PieceLimit() const { return 1048576; }
   // Bytes decoded at once while loading.
   virtual qsizetype ChunkSize() const { return 10485760; }
 
@@ -137,14 +138,18 @@ private:
   void ExpandLine(TRodiziziStringRecord& ARecord);
   void LineInserted(int AIndex);
   void LineDeleted(int AIndex, int ACount);
-  void SplitIntoLines(const QString& AText, bool AStoreNull, TLoadProgress* AProgress);
+  void SplitIntoLines(const QString& AText);
+  void AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziStringFlags ABreak);
+  void StepProgress(TLoadProgress* AProgress, qsizetype AConsumed);
+  qsizetype SplitBytes(const QByteArray& ABytes, bool AAtEnd, TLoadProgress* AProgress);
+  void LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const QByteArray& APreamble, TLoadProgress* AProgress);
+  void ReserveForEstimate(qint64 AConsumed, qint64 AExpected);
   void NotifyInserted(int AIndex, int ACount);
   void NotifySender(const TNotifyEvent& AEvent);
   void SetLoadedLineBreak();
-  qint64 LineTextLength(int AIndex);
-  qint64 TextLength(int ABegin, int AEnd);
-  QString AssembleText(int ABegin, int AEnd, qint64 ALength);
+  void AppendLine(QString& AText, int AIndex) const;
   void WriteText(QIODevice& AStream, const QString& AText);
+  void WritePiece(QIODevice& AStream, QString& APiece);
   void WriteLongLine(QIODevice& AStream, int AIndex);
   void QuickSort(int L, int R, const TCompare& ACompare);
   void Shuffle(int ABeginLine, int AEndLine);
@@ -164,7 +169,6 @@ private:
   TRodiziziSortOptions FSortOptions;
   bool FStreaming = false;
   int FTabWidth = 0;
-  qint64 FTextLength = 0;
   bool FTrimTrailingSpaces = false;
   quint8 FUnknownCharHigh = 0;
   bool FUnknownCharsVisible = false;

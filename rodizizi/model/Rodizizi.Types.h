@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtCore/qnamespace.h>
 #include <functional>
+#include <initializer_list>
 
 // Records and enumerations shared by the editor component and everybody who drives it.
 
@@ -47,7 +48,34 @@ enum TRodiziziStringFlag
   // code 26 back as NUL, so a genuine code 26 of another line survives a save.
   sfHasNullChars
 };
-using TRodiziziStringFlags = TSet<TRodiziziStringFlag>;
+// The flags of one line in 16 bits, as the line record keeps them: a store carries one
+// per line, and the general set type is 32 bytes wide.
+class TRodiziziStringFlags
+{
+public:
+  constexpr TRodiziziStringFlags() = default;
+  constexpr TRodiziziStringFlags(std::initializer_list<TRodiziziStringFlag> AMembers)
+  {
+    for (TRodiziziStringFlag member : AMembers)
+      Include(member);
+  }
+
+  constexpr bool Contains(TRodiziziStringFlag AMember) const noexcept { return (FBits & Bit(AMember)) != 0; }
+  constexpr void Include(TRodiziziStringFlag AMember) noexcept { FBits = quint16(FBits | Bit(AMember)); }
+  constexpr void Exclude(TRodiziziStringFlag AMember) noexcept { FBits = quint16(FBits & ~Bit(AMember)); }
+  constexpr bool IsEmpty() const noexcept { return FBits == 0; }
+  constexpr TRodiziziStringFlags& operator-=(TRodiziziStringFlags AOther) noexcept
+  {
+    FBits = quint16(FBits & ~AOther.FBits);
+    return *this;
+  }
+  constexpr bool operator==(const TRodiziziStringFlags&) const = default;
+
+private:
+  static constexpr quint16 Bit(TRodiziziStringFlag AMember) noexcept { return quint16(1u << unsigned(AMember)); }
+
+  quint16 FBits = 0;
+};
 
 struct TRodiziziStringRecord
 {
@@ -149,6 +177,12 @@ enum TRodiziziSyncEditOption { seCaseSensitive };
 
 // The pointer shape over a part of the editor.
 using TCursor = Qt::CursorShape;
+
+// A place where printing may break a line: a 1-based character position.
+struct TRodiziziWrapPosition
+{
+  int Index = 0;
+};
 
 // Text positions compare by line, then by character: -1, 0 or 1.
 inline int CompareTextPositions(const TRodiziziTextPosition& A, const TRodiziziTextPosition& B)

@@ -3,6 +3,16 @@
 #include "platform/Encoding.h"
 #include "rodizizi/model/Rodizizi.Encoding.h"
 
+#include <QClipboard>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -176,17 +186,321 @@ bool IsValidUTF8(const char* AData, qsizetype ASize) noexcept
 
 TEncoding* DetectBufferEncoding(const QByteArray& ABuffer)
 {
-  bool withBOM = false;
-  if (IsUTF8Buffer(ABuffer, withBOM))
+  TEncodingDetector detector;
+  detector.Feed(ABuffer.constData(), ABuffer.size());
+  return detector.Encoding();
+}
+
+namespace {
+
+constexpr char UTF8BOM[] = "\xEF\xBB\xBF";
+
+int SequenceLength(quint8 ALead) noexcept
+{
+  return ALead >= 0xF0 ? 4 : ALead >= 0xE0 ? 3 : ALead >= 0xC0 ? 2 : 1;
+}
+
+// Where the sequence that runs past the end of the bytes begins, or ASize.
+qsizetype UnfinishedSequenceStart(const quint8* AData, qsizetype ASize) noexcept
+{
+  for (qsizetype i = ASize - 1; i >= 0 && i >= ASize - 3; --i)
+    if (!IsContinuation(AData[i]))
+      return AData[i] >= 0xC0 && i + SequenceLength(AData[i]) > ASize ? i : ASize;
+  return ASize;
+}
+
+bool HasNonASCII(const char* AData, qsizetype ASize) noexcept
+{
+  for (qsizetype i = 0; i < ASize; ++i)
+    if (quint8(AData[i]) >= 0x80)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool TEncodingDetector::Feed(const char* AData, qsizetype ASize)
+{
+  if (FHead.size() < 3)
+    FHead.append(AData, std::min<qsizetype>(3 - FHead.size(), ASize));
+  if (!FValidUTF8 || ASize == 0)
+    return FValidUTF8;
+  FNonASCII = FNonASCII || HasNonASCII(AData, ASize);
+  if (!FPending.isEmpty())
   {
-    const qsizetype skip = withBOM ? 3 : 0;
-    if (IsValidUTF8(ABuffer.constData() + skip, ABuffer.size() - skip))
-      return withBOM ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
-    return TEncoding::ANSI();
+    const qsizetype taken =
+      std::min<qsizetype>(SequenceLength(quint8(FPending.front())) - FPending.size(), ASize);
+    FPending.append(AData, taken);
+    AData += taken;
+    ASize -= taken;
+    if (FPending.size() < SequenceLength(quint8(FPending.front())))
+      return true;
+    FValidUTF8 = IsValidUTF8(FPending.constData(), FPending.size());
+    FPending.clear();
   }
+  const qsizetype end = UnfinishedSequenceStart(reinterpret_cast<const quint8*>(AData), ASize);
+  FValidUTF8 = FValidUTF8 && IsValidUTF8(AData, end);
+  if (FValidUTF8)
+    FPending = QByteArray(AData + end, ASize - end);
+  return FValidUTF8;
+}
+
+TEncoding* TEncodingDetector::Encoding() const
+{
+  const bool withBOM = FHead.startsWith(UTF8BOM);
+  if (FValidUTF8 && FPending.isEmpty() && (withBOM || FNonASCII))
+    return withBOM ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
+  if (withBOM)
+    return TEncoding::ANSI();
   const TEncoding* encoding = nullptr;
-  TEncoding::GetBufferEncoding(ABuffer, encoding, TEncoding::ANSI());
+  TEncoding::GetBufferEncoding(FHead, encoding, TEncoding::ANSI());
   return const_cast<TEncoding*>(encoding);
+}
+
+QString GetControlCharName(QChar AChar)
+{
+  static const char* const Names[32] = {
+    "",    "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "",    "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "NUL", "ESC", "FS",  "GS",  "RS",  "US"};
+  const char16_t code = AChar.unicode();
+  if (code < 32)
+    return QString::fromLatin1(Names[code]);
+  return code == 0x200B ? QStringLiteral("ZWSP") : QString();
+}
+
+namespace {
+
+bool IsASCIILower(char16_t c) noexcept
+{
+  return c >= 'a' && c <= 'z';
+}
+
+bool IsASCIIUpper(char16_t c) noexcept
+{
+  return c >= 'A' && c <= 'Z';
+}
+
+}  // namespace
+
+QString ToggleCase(const QString& S)
+{
+  QString result = S;
+  for (QChar& c : result)
+    if (IsASCIILower(c.unicode()))
+      c = QChar(c.unicode() - 32);
+    else if (IsASCIIUpper(c.unicode()))
+      c = QChar(c.unicode() + 32);
+  return result;
+}
+
+QString TitleCase(const QString& S)
+{
+  QString result = S;
+  for (qsizetype i = 0; i < result.size(); ++i)
+  {
+    const char16_t c = result.at(i).unicode();
+    const bool upper = i == 0 || result.at(i - 1) == QLatin1Char(' ');
+    if (upper && IsASCIILower(c))
+      result[i] = QChar(c - 32);
+    else if (!upper && IsASCIIUpper(c))
+      result[i] = QChar(c + 32);
+  }
+  return result;
+}
+
+QString RemoveWhiteSpace(const QString& S)
+{
+  QString result;
+  result.reserve(S.size());
+  for (QChar c : S)
+    if (!c.isSpace())
+      result += c;
+  return result;
+}
+
+TColor MiddleColor(TColor A, TColor B)
+{
+  TColor result = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    result |= ((((A >> shift) & 0xFF) + ((B >> shift) & 0xFF)) / 2) << shift;
+  return result;
+}
+
+void ResizeBitmap(QPixmap& ABitmap, int AWidth, int AHeight)
+{
+  QPixmap resized(AWidth, AHeight);
+  resized.fill(Qt::transparent);
+  if (!ABitmap.isNull() && AWidth > 0 && AHeight > 0)
+  {
+    QPainter painter(&resized);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(0, 0, AWidth, AHeight), ABitmap);
+  }
+  ABitmap = resized;
+}
+
+int GetTextWidth(const QPainter& ACanvas, const QString& S)
+{
+  return ACanvas.fontMetrics().horizontalAdvance(S);
+}
+
+int GetTextHeight(const QPainter& ACanvas, const QString& S)
+{
+  return ACanvas.fontMetrics().size(Qt::TextSingleLine, S).height();
+}
+
+int ShowMessageDialog(const QString& AText, TMsgDlgType ADialogType, TMsgDlgButtons AButtons)
+{
+  TMessageDlgRequest request;
+  request.Text = AText;
+  request.DlgType = ADialogType;
+  request.Buttons = AButtons;
+  QRect area;
+  if (const QWindow* window = QGuiApplication::focusWindow())
+    area = window->frameGeometry();
+  else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    area = screen->availableGeometry();
+  const QSize size = MeasureMessageDlg(AText, ADialogType, AButtons);
+  request.Position = area.center() - QPoint(size.width() / 2, size.height() / 2);
+  return MessageDlgPos(request);
+}
+
+bool IsDropShadowSupported()
+{
+  const QString platform = QGuiApplication::platformName();
+  return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool EnablePopupDropShadow(QWindow* APopup)
+{
+  if (!APopup || !IsDropShadowSupported())
+    return false;
+  if (APopup->flags().testFlag(Qt::NoDropShadowWindowHint))
+  {
+    const bool visible = APopup->isVisible();
+    APopup->setFlag(Qt::NoDropShadowWindowHint, false);
+    if (visible)
+      APopup->show();
+  }
+  return true;
+}
+
+namespace {
+
+QClipboard& Clipboard()
+{
+  QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+  if (!clipboard)
+    throw EClipboardException(QStringLiteral("Cannot open clipboard"));
+  return *clipboard;
+}
+
+}  // namespace
+
+QString GetClipboardText()
+{
+  return Clipboard().text();
+}
+
+void SetClipboardText(const QString& AText, const QString& AHTML)
+{
+  if (AText.isEmpty())
+    return;
+  QString text = AText;
+  text.remove(QChar(0));
+  auto data = std::make_unique<QMimeData>();
+  data->setText(text);
+  if (!AHTML.isEmpty())
+    data->setHtml(AHTML);
+  Clipboard().setMimeData(data.release());
+}
+
+QByteArray FormatHTMLClipboardFragment(const QString& AHTML)
+{
+  const QByteArray fragment = AHTML.toUtf8();
+  const qsizetype n = fragment.size();
+  const auto number = [](const char* ALabel, qsizetype AValue) {
+    return QByteArray(ALabel) + QByteArray::number(AValue).rightJustified(8, '0') + "\r\n";
+  };
+  return QByteArray("Version:1.0\r\n") + number("StartHTML:", 97) + number("EndHTML:", 171 + n) +
+         number("StartFragment:", 139) + number("EndFragment:", 139 + n) +
+         "<!DOCTYPE><html><body><!--StartFragment-->" + fragment + "<!--EndFragment--></body></html>";
+}
+
+bool CalculateWrapPositions(const QString& ALine, const TRodiziziCharSet& ABreakChars, int AMaxLen,
+                            std::vector<TRodiziziWrapPosition>& AList)
+{
+  const int length = int(ALine.size());
+  if (length <= AMaxLen)
+    return true;
+  bool result = false;
+  int last = 0;
+  TRodiziziWrapPosition position;
+  for (int i = 1; i <= length; ++i)
+  {
+    if (i - last > AMaxLen && position.Index != 0)
+    {
+      result = true;
+      AList.push_back(position);
+      last = position.Index;
+      if (length - last > AMaxLen && i < length)
+      {
+        position = TRodiziziWrapPosition();
+        continue;
+      }
+      break;
+    }
+    const char16_t c = ALine.at(i - 1).unicode();
+    if (c <= 255 && ABreakChars.Contains(quint8(c)))
+      position.Index = i;
+  }
+  return result;
+}
+
+QString IntToRoman(int N)
+{
+  static const std::pair<int, const char*> Numerals[] = {
+    {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+    {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+  QString result;
+  for (const auto& [value, numeral] : Numerals)
+    while (N >= value)
+    {
+      result += QLatin1String(numeral);
+      N -= value;
+    }
+  return result;
+}
+
+TAutoCursor::TAutoCursor(TCursor ACursor)
+{
+  BeginCursor(ACursor);
+}
+
+TAutoCursor::~TAutoCursor()
+{
+  for (size_t i = 0; i < FCursorStack.size(); ++i)
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TAutoCursor::BeginCursor(TCursor ACursor)
+{
+  FCursorStack.push_back(ACursor);
+  QGuiApplication::setOverrideCursor(QCursor(ACursor));
+}
+
+void TAutoCursor::EndCursor()
+{
+  if (FCursorStack.empty())
+    return;
+  FCursorStack.pop_back();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+std::shared_ptr<IAutoCursor> SetAutoCursor(TCursor ACursor)
+{
+  return std::make_shared<TAutoCursor>(ACursor);
 }
 
 QChar CaseNone(QChar Ch)

@@ -7,18 +7,31 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <algorithm>
+#include <map>
 
 namespace {
 
 constexpr int LineCount = 1000000;
 constexpr int LineBytes = 100;  // with its CR LF
 
-double PeakMB()
+// Resident memory in MB from the process status: "VmRSS" now, "VmHWM" the peak since
+// the last ResetPeak.
+double StatusMB(const char* AKey)
 {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
+  QFile status(QStringLiteral("/proc/self/status"));
+  status.open(QIODevice::ReadOnly);
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(AKey))
+      return line.mid(int(qstrlen(AKey)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+void ResetPeak()
+{
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly))
+    clear.write("5");
 }
 
 QString LineText(int AIndex)
@@ -54,30 +67,44 @@ void Load(TRodiziziLines& ALines, const QString& AFile)
 void BM_Load(benchmark::State& AState, TEncoding* AEncoding, const char* AName)
 {
   const QString& file = BenchFile(AEncoding, QString::fromLatin1(AName));
-  const double before = PeakMB();
+  double peak = 0;
   for (auto _ : AState)
   {
-    TRodiziziLines lines;
-    Load(lines, file);
-    benchmark::DoNotOptimize(lines.Count());
+    const double before = StatusMB("VmRSS:");
+    ResetPeak();
+    {
+      TRodiziziLines lines;
+      Load(lines, file);
+      benchmark::DoNotOptimize(lines.Count());
+      peak = std::max(peak, StatusMB("VmHWM:") - before);
+    }
   }
-  AState.counters["FileMB"] = double(QFile(file).size()) / 1048576.0;
-  AState.counters["PeakMB"] = PeakMB() - before;
+  const double fileMB = double(QFile(file).size()) / 1048576.0;
+  AState.counters["FileMB"] = fileMB;
+  AState.counters["PeakMB"] = peak;
+  AState.counters["PeakPerFile"] = peak / fileMB;
 }
 
 void BM_Save(benchmark::State& AState, TEncoding* AEncoding, const char* AName)
 {
   const QString& file = BenchFile(AEncoding, QString::fromLatin1(AName));
+  const QString target = file + QStringLiteral(".saved");
+  const double before = StatusMB("VmRSS:");
+  ResetPeak();
   TRodiziziLines lines;
   Load(lines, file);
-  const QString target = file + QStringLiteral(".saved");
   for (auto _ : AState)
   {
     QFile out(target);
     out.open(QIODevice::WriteOnly);
     lines.SaveToStream(out);
   }
-  AState.counters["Same"] = QFile(target).size() == QFile(file).size() ? 1 : 0;
+  AState.counters["PeakPerFile"] = (StatusMB("VmHWM:") - before) / (double(QFile(file).size()) / 1048576.0);
+  QFile saved(target);
+  saved.open(QIODevice::ReadOnly);
+  QFile original(file);
+  original.open(QIODevice::ReadOnly);
+  AState.counters["Same"] = saved.readAll() == original.readAll() ? 1 : 0;
 }
 
 void BM_LongestLineAfterOneEdit(benchmark::State& AState)

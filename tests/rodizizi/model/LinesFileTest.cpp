@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,4 +288,83 @@ TEST(RodiziziLinesFile, LongTextsAndOneOverlongLineAreSavedInPieces)
   EXPECT_EQ(Save(lines, UTF8WithoutBOMEncoding()), expected);
   EXPECT_EQ(Save(lines, TEncoding::BigEndianUnicode()),
             TEncoding::BigEndianUnicode()->GetPreamble() + TEncoding::BigEndianUnicode()->GetBytes(QString::fromUtf8(expected)));
+}
+
+namespace {
+
+// A stream that can only be read forward, as a pipe or a socket.
+class TSequentialBuffer : public QIODevice
+{
+public:
+  explicit TSequentialBuffer(const QByteArray& ABytes) : FBytes(ABytes) {}
+  bool isSequential() const override { return true; }
+
+protected:
+  qint64 readData(char* AData, qint64 AMaxSize) override
+  {
+    const qint64 count = std::min<qint64>(AMaxSize, FBytes.size() - FRead);
+    std::memcpy(AData, FBytes.constData() + FRead, size_t(count));
+    FRead += count;
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  QByteArray FBytes;
+  qint64 FRead = 0;
+};
+
+}  // namespace
+
+// Tiny chunks put every chunk end at every place of a text: inside a CR LF pair, a
+// UTF-8 sequence, a UTF-16 code unit or surrogate pair and a line separator.
+TEST(RodiziziLinesFile, TinyChunksReadLikeOneChunk)
+{
+  const QString tail = QStringLiteral("\r\nb\rc\r\r\nd€") + QChar(0x2028) + QStringLiteral("e") + QChar(0) +
+                       QStringLiteral("f") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\n\ng\r");
+  TEncoding* const encodings[] = {UTF8WithoutBOMEncoding(), TEncoding::UTF8(), TEncoding::Unicode(),
+                                  TEncoding::BigEndianUnicode()};
+  for (TEncoding* encoding : encodings)
+    for (int shift = 0; shift < 12; ++shift)
+    {
+      const QByteArray bytes = encoding->GetPreamble() + encoding->GetBytes(QString(shift, QLatin1Char('a')) + tail);
+      SCOPED_TRACE(bytes.toHex().toStdString());
+      TRodiziziLines whole;
+      Load(whole, bytes);
+      TSmallStepLines small;
+      Load(small, bytes);
+      EXPECT_EQ(small.Encoding(), encoding);
+      EXPECT_EQ(Dump(small), Dump(whole));
+      EXPECT_EQ(whole.Count(), 9);
+      // A line separator is read as a break of its own and written as the default one.
+      EXPECT_EQ(Save(small), Save(whole));
+    }
+}
+
+TEST(RodiziziLinesFile, ASequentialStreamIsReadWhole)
+{
+  QByteArray bytes("caf\xC3\xA9\r\nline two\n");
+  TSequentialBuffer stream(bytes);
+  stream.open(QIODevice::ReadOnly);
+  TSmallStepLines lines;
+  lines.LoadFromStream(stream);
+  EXPECT_EQ(lines.Encoding(), UTF8WithoutBOMEncoding());
+  ASSERT_EQ(lines.Count(), 3);
+  EXPECT_EQ(lines.Get(0), QStringLiteral("café"));
+  EXPECT_EQ(lines.Get(1), QStringLiteral("line two"));
+  EXPECT_EQ(Save(lines), bytes);
+}
+
+TEST(RodiziziLinesFile, LoadingReadsFromTheStreamPosition)
+{
+  QByteArray bytes("skip\xC3\xA9|a\nb");
+  QBuffer stream(&bytes);
+  stream.open(QIODevice::ReadOnly);
+  stream.seek(7);
+  TSmallStepLines lines;
+  lines.LoadFromStream(stream);
+  EXPECT_EQ(lines.Encoding(), TEncoding::ANSI());
+  ASSERT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.Get(0), QStringLiteral("a"));
+  EXPECT_TRUE(stream.atEnd());
 }

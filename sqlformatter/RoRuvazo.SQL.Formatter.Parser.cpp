@@ -76,6 +76,7 @@ private:
   bool TokenEndsLine(int AIndex) const;
   bool IsRestOfLineEmpty() const;
   bool IsLatestElementAComma() const;
+  bool IsConditionComplete() const;
   bool IsStatementStarter() const;
   bool IsClauseStarter() const;
 
@@ -135,7 +136,8 @@ private:
   const QRegularExpression FCursorPattern{
     QStringLiteral("^DECLARE [\\p{L}0-9_\\$\\@\\#]+ ((INSENSITIVE|SCROLL) ){0,2}CURSOR ")};
   const QRegularExpression FTriggerPattern{QStringLiteral(
-    "^(FOR|AFTER|INSTEAD OF)( (INSERT|UPDATE|DELETE) (, (INSERT|UPDATE|DELETE) )?(, (INSERT|UPDATE|DELETE) )?)")};
+    "^(FOR|AFTER|BEFORE|INSTEAD OF)( (INSERT|UPDATE|DELETE) ((,|OR) (INSERT|UPDATE|DELETE) )?((,|OR) "
+    "(INSERT|UPDATE|DELETE) )?)")};
 };
 
 bool TParseRun::StartsAny(std::initializer_list<QString> APrefixes) const
@@ -288,6 +290,19 @@ bool TParseRun::IsRestOfLineEmpty() const
   return true;
 }
 
+bool TParseRun::IsConditionComplete() const
+{
+  if (Current()->NodeType() != ntBooleanExpression)
+    return false;
+  const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  if (!latest)
+    return false;
+  if (At(1, ntIfStatement))
+    return latest->NodeType() == ntThenKeyword;
+  return At(1, ntWhileLoop) && latest->NodeType() == ntOtherKeyword
+         && latest->TextValue().compare(QStringLiteral("DO"), Qt::CaseInsensitive) == 0;
+}
+
 bool TParseRun::IsLatestElementAComma() const
 {
   const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
@@ -362,6 +377,10 @@ void TParseRun::Word()
 {
   FWordIndexes = CollectWordTokenIndexes(FIndex, 7);
   FPhrase = GetKeywordPhrase(FWordIndexes);
+  // The statement after an IF's THEN or a WHILE's DO begins the body, whatever its first
+  // word, so that an assignment does not stay in the condition.
+  if (IsConditionComplete())
+    FTree->ConsiderStartingNewStatement(true);
   if (Current()->NodeType() == ntPermissionsDetail)
     PermissionsRule();
   else if (!StatementAndBlockRule() && !ClauseRule() && !ExpressionRule() && !LabelRule())

@@ -59,6 +59,15 @@ const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
   return ANode;
 }
 
+bool HasSignificantFollower(const TNode* ANode)
+{
+  for (const TNode* next = ANode->NextSibling(); next; next = next->NextSibling())
+    if (next->NodeType() != ntWhitespace && next->NodeType() != ntMultiLineComment
+        && next->NodeType() != ntSingleLineComment)
+      return true;
+  return false;
+}
+
 const TNode* FirstChild(const TNode* ANode)
 {
   return ANode && !ANode->Children().empty() ? ANode->Children().front().get() : nullptr;
@@ -483,16 +492,25 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       s.SetWordSeparatorExpected(true);
       return true;
     case ntNumberValue:
+      // Joined to a period, the number would read as part of a decimal.
+      if (TypeOf(ANode->PreviousSibling()) == ntPeriod)
+        s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
       s.AddOutputContent(text.toLower());
       s.SetWordSeparatorExpected(true);
       return true;
     case ntSetTermKeyword:
-      s.SetWordSeparatorExpected(text.toUpper() == QLatin1String("TERM"));
+    {
+      const bool term = text.toUpper() == QLatin1String("TERM");
+      s.SetWordSeparatorExpected(term);
       WhiteSpaceSeparateWords();
       s.SetRecentKeyword(text);
       s.AddOutputContent(FormatCase(text, -1));
+      // The new terminator must not join TERM when it is made of word characters; "^" and
+      // ";" take their own single blank.
+      s.SetWordSeparatorExpected(term);
       return true;
+    }
     case ntThenKeyword:
       WhiteSpaceSeparateWords();
       s.AddOutputContent(FormatCase(text, -1));
@@ -931,6 +949,9 @@ void TSQLFormatter::ParensRule(const TNode* ANode)
     TScopedValue<TSQLFormattingState*> current(FState, &inner);
     ProcessChildren(ANode);
   }
+  // A line comment at the end of the contents must not swallow the ")".
+  if (inner.SourceBreakPending() && !expand)
+    inner.WhiteSpaceBreakToNextLine();
   outer.PartialAppend(inner, expand);
   outer.DecreaseOutputIndent();
   outer.AddOutputContent(QStringLiteral(")"));
@@ -976,8 +997,9 @@ void TSQLFormatter::StatementEndRule(const TNode* ANode)
   TSQLFormattingState& s = *FState;
   const bool semicolon = ANode->NodeType() == ntSemicolon;
   const QString rk = s.GetRecentKeyword();
+  // A period joined to a number would read as its decimal point.
   s.SetWordSeparatorExpected(semicolon);
-  if (rk == QLatin1String("SET"))
+  if (rk == QLatin1String("SET") || (ANode->NodeType() == ntPeriod && TypeOf(ANode->PreviousSibling()) == ntNumberValue))
     s.AddOutputSpace();
   WhiteSpaceBreakIfExpected();
   s.AddOutputContent(ANode->TextValue());
@@ -990,7 +1012,11 @@ void TSQLFormatter::StatementEndRule(const TNode* ANode)
   }
   if (rk == QLatin1String("IF"))
     s.SetUnIndentInitialBreak(true);
-  s.SetBreakExpected(true);
+  // In SET TERM ; ^ the old terminator still follows on the same line.
+  if (rk == QLatin1String("SET") && HasSignificantFollower(ANode))
+    s.SetWordSeparatorExpected(true);
+  else
+    s.SetBreakExpected(true);
 }
 
 void TSQLFormatter::CommentBreakOrSeparate()
@@ -1009,7 +1035,10 @@ void TSQLFormatter::MultiLineCommentRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   CommentBreakOrSeparate();
-  s.AddOutputContent(QStringLiteral("/*") + ANode->TextValue() + QStringLiteral("*/"));
+  // The text is stored without its trailing blanks; one "/" left at its end would open a
+  // nested comment with the closing "*/".
+  const QString& text = ANode->TextValue();
+  s.AddOutputContent(QStringLiteral("/*") + text + (text.endsWith(u'/') ? QStringLiteral(" */") : QStringLiteral("*/")));
   const TNode* next = ANode->NextSibling();
   if (TypeOf(ANode->Parent()) == ntSQLStatement
       || (TypeOf(next) == ntWhitespace && std::any_of(next->TextValue().begin(), next->TextValue().end(), IsLineBreakChar)))

@@ -68,11 +68,6 @@ bool HasSignificantFollower(const TNode* ANode)
   return false;
 }
 
-const TNode* FirstChild(const TNode* ANode)
-{
-  return ANode && !ANode->Children().empty() ? ANode->Children().front().get() : nullptr;
-}
-
 QChar AsciiUpper(QChar AChar)
 {
   return AChar >= u'a' && AChar <= u'z' ? QChar(AChar.unicode() - 32) : AChar;
@@ -960,16 +955,15 @@ void TSQLFormatter::ParensRule(const TNode* ANode)
 
 void TSQLFormatter::StatementBodyRule(const TNode* ANode)
 {
+  // The single statement after THEN stands one level deeper, as after ELSE and DO; only a
+  // MERGE action moves back a level.
   TSQLFormattingState& s = *FState;
-  const bool unindent = ANode->NodeType() == ntContainerSingleStatementBody
-                        && TypeOf(ANode->Parent()) == ntIfStatement && s.LastKeyword() != QLatin1String("ELSE")
-                        && TypeOf(FirstChild(FirstChild(FirstChild(ANode)))) != ntBeginEndBlock;
-  const int decreases = (ANode->NodeType() == ntMergeAction ? 1 : 0) + (unindent ? 1 : 0);
-  for (int i = 0; i < decreases; ++i)
+  const bool mergeAction = ANode->NodeType() == ntMergeAction;
+  if (mergeAction)
     s.DecreaseIndent();
   s.SetBreakExpected(true);
   ProcessChildren(ANode);
-  for (int i = 0; i < decreases; ++i)
+  if (mergeAction)
     s.IncreaseIndent();
   s.SetStatementBreakExpected(false);
   s.SetUnIndentInitialBreak(false);

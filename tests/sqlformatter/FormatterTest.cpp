@@ -1,5 +1,6 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.h"
 
+#include "QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
 #include "platform/Exception.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Node.h"
@@ -11,13 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-// Shows a failed comparison as text with visible line breaks.
-void PrintTo(const QString& AText, std::ostream* AStream)
-{
-  *AStream << '\n' << QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n\n")).toStdString();
-}
 
 namespace {
 

@@ -560,8 +560,9 @@ bool TParseRun::ClauseRule()
   }
   else if (Starts(QStringLiteral("USING ")))
   {
+    // Outside a MERGE it is the USING of a join or of an EXCEPTION statement.
     if (Current()->NodeType() != ntMergeTarget)
-      FTree->SaveNewElementWithError(ntOtherNode, Value());
+      Keyword();
     else
     {
       FTree->MoveToAncestorContainer(1, ntMergeClause);
@@ -705,6 +706,9 @@ bool TParseRun::ClauseRule()
     FTree->SaveNewElement(ntSetTermKeyword, Value());
   else if (Starts(QStringLiteral("SET ")))
   {
+    // After a semicolon SET begins the next statement, as SELECT and UPDATE do.
+    if (FTree->NewStatementDue())
+      NewStatement();
     const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(Current());
     if (first && first->NodeType() == ntUpdateKeyword)
     {
@@ -1042,6 +1046,13 @@ void TParseRun::WhenRule()
   {
     FTree->MoveToAncestorContainer(Current()->NodeType() == ntMergeWhen ? 1 : 2, ntMergeClause);
     Container(ntMergeWhen, ntContainerContentBody);
+  }
+  else if (StartsAny({QStringLiteral("WHEN ANY "), QStringLiteral("WHEN SQLCODE "), QStringLiteral("WHEN GDSCODE "),
+                      QStringLiteral("WHEN SQLSTATE "), QStringLiteral("WHEN EXCEPTION ")}))
+  {
+    // The error handler of a PSQL block begins a statement of its own.
+    NewStatement();
+    Keyword();
   }
   else
     ErrorKeyword();

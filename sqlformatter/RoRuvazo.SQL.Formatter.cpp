@@ -59,6 +59,15 @@ const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
   return ANode;
 }
 
+bool IsSetTermClause(const TNode* AClause)
+{
+  for (const auto& child : AClause->Children())
+    if (child->NodeType() != ntWhitespace && child->NodeType() != ntMultiLineComment
+        && child->NodeType() != ntSingleLineComment)
+      return child->NodeType() == ntSetTermKeyword;
+  return false;
+}
+
 bool HasSignificantFollower(const TNode* ANode)
 {
   for (const TNode* next = ANode->NextSibling(); next; next = next->NextSibling())
@@ -993,7 +1002,8 @@ void TSQLFormatter::StatementEndRule(const TNode* ANode)
   const QString rk = s.GetRecentKeyword();
   // A period joined to a number would read as its decimal point.
   s.SetWordSeparatorExpected(semicolon);
-  if (rk == QLatin1String("SET") || (ANode->NodeType() == ntPeriod && TypeOf(ANode->PreviousSibling()) == ntNumberValue))
+  const bool setTerm = rk == QLatin1String("SET") && IsSetTermClause(ANode->Parent());
+  if (setTerm || (ANode->NodeType() == ntPeriod && TypeOf(ANode->PreviousSibling()) == ntNumberValue))
     s.AddOutputSpace();
   WhiteSpaceBreakIfExpected();
   s.AddOutputContent(ANode->TextValue());
@@ -1007,7 +1017,7 @@ void TSQLFormatter::StatementEndRule(const TNode* ANode)
   if (rk == QLatin1String("IF"))
     s.SetUnIndentInitialBreak(true);
   // In SET TERM ; ^ the old terminator still follows on the same line.
-  if (rk == QLatin1String("SET") && HasSignificantFollower(ANode))
+  if (setTerm && HasSignificantFollower(ANode))
     s.SetWordSeparatorExpected(true);
   else
     s.SetBreakExpected(true);

@@ -156,6 +156,19 @@ const TParserCase ParserCases[] = {
    "ExpressionParens(OtherNode'I' _ OtherOperator'<' _ NumberValue'9') _ OtherKeyword'DO' _) "
    "ContainerSingleStatementBody(SQLStatement(SQLClause(OtherNode'I' _ OtherOperator'=' _ OtherNode'I' _ "
    "OtherOperator'+' _ NumberValue'1' Semicolon';' _))))))) ContainerClose(OtherKeyword'END'))))"},
+  {"SetAfterSemicolonStartsAStatement", "SET NAMES UTF8; SET SQL DIALECT 3;",
+   "SQLStatement(SQLClause(OtherKeyword'SET' _ OtherKeyword'NAMES' _ OtherNode'UTF8' Semicolon';' _)) "
+   "SQLStatement(SQLClause(OtherKeyword'SET' _ OtherNode'SQL' _ OtherNode'DIALECT' _ NumberValue'3' "
+   "Semicolon';'))"},
+  {"UsingOfAJoin", "SELECT * FROM A JOIN B USING (ID)",
+   "SQLStatement(SQLClause(SelectKeyword'SELECT' _ Asterisk'*' _) SQLClause(OtherKeyword'FROM' "
+   "SelectionTarget(_ OtherNode'A' _)) SQLClause(CompoundKeyword<JOIN>(OtherKeyword'JOIN') "
+   "SelectionTarget(_ OtherNode'B' _ OtherKeyword'USING' _ ExpressionParens(OtherNode'ID'))))"},
+  {"ErrorHandlerOfABlock", "BEGIN X = 1; WHEN ANY DO X = 0; END",
+   "SQLStatement(SQLClause(BeginEndBlock(ContainerOpen(OtherKeyword'BEGIN') ContainerMultiStatementBody("
+   "SQLStatement(_ SQLClause(OtherNode'X' _ OtherOperator'=' _ NumberValue'1' Semicolon';' _)) "
+   "SQLStatement(SQLClause(OtherKeyword'WHEN' _ AlphaOperator'ANY' _ OtherKeyword'DO' _ OtherNode'X' _ "
+   "OtherOperator'=' _ NumberValue'0' Semicolon';' _))) ContainerClose(OtherKeyword'END'))))"},
   // Firebird's BEFORE and events joined by OR belong to the trigger condition.
   {"TriggerBeforeEventsJoinedByOr", "CREATE TRIGGER TR FOR T BEFORE INSERT OR UPDATE AS BEGIN END",
    "SQLStatement(SQLClause(DDLProceduralBlock(OtherKeyword'CREATE' _ OtherKeyword'TRIGGER' _ "

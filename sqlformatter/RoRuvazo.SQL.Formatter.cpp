@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Node.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.ParseTree.h"
 
 #include <QSet>
 #include <QStringList>
@@ -19,9 +20,15 @@ bool IsLineBreakChar(QChar AChar)
   return AChar == u'\r' || AChar == u'\n';
 }
 
+bool IsWhiteSpace(QChar AChar)
+{
+  return AChar == u' ' || (AChar >= u'\t' && AChar <= u'\r');
+}
+
+// Other control characters are words of the text, so they count as visible.
 bool IsBlankText(const QString& AText)
 {
-  return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() <= 32; });
+  return std::all_of(AText.begin(), AText.end(), IsWhiteSpace);
 }
 
 // Trims the characters up to U+0020 at both ends.
@@ -57,6 +64,39 @@ const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
   for (; ANode && ALevelsUp > 0; --ALevelsUp)
     ANode = ANode->Parent();
   return ANode;
+}
+
+// How many "/*" of a block comment's text are not closed inside it, counted as the
+// tokenizer pairs them.
+int OpenNestedComments(const QString& AText)
+{
+  int depth = 0;
+  for (qsizetype i = 0; i + 1 < AText.size(); ++i)
+    if (AText.at(i) == u'*' && AText.at(i + 1) == u'/')
+    {
+      --depth;
+      ++i;
+    }
+    else if (AText.at(i) == u'/' && AText.at(i + 1) == u'*')
+    {
+      ++depth;
+      ++i;
+    }
+  return depth;
+}
+
+bool IsOneOfTypes(const TNode* ANode, std::initializer_list<TNodeType> ATypes)
+{
+  return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
+}
+
+// The sibling before ANode, passing over white space.
+const TNode* PreviousNonBlank(const TNode* ANode)
+{
+  const TNode* previous = ANode->PreviousSibling();
+  while (previous && previous->NodeType() == ntWhitespace)
+    previous = previous->PreviousSibling();
+  return previous;
 }
 
 bool IsSetTermClause(const TNode* AClause)
@@ -339,6 +379,12 @@ QString TSQLFormatter::Execute(const TNode* ANode)
   TScopedValue<TSQLFormattingState*> current(FState, &state);
   FNames = std::make_unique<TNameLookup>(FDBObjectList);
   FLiteralRanges.clear();
+  // A parse that ended inside parentheses leaves them open around its cursor; they get no
+  // ")" that the text did not have.
+  FUnclosedParens.clear();
+  if (const auto* tree = dynamic_cast<const TParseTree*>(ANode))
+    for (const TNode* node = tree->CurrentContainer(); node; node = node->Parent())
+      FUnclosedParens.push_back(node);
 
   if (ANode->NodeType() == ntSQLRoot && ANode->GetAttributeValue(QStringLiteral("errorFound")) == QLatin1String("1"))
   {
@@ -348,12 +394,13 @@ QString TSQLFormatter::Execute(const TNode* ANode)
   ProcessChildren(ANode);
   WhiteSpaceBreakIfExpected();
 
+  // Only white space is trimmed: another control character is a word of the text.
   const QString output = state.DumpOutput();
   qsizetype first = 0;
   qsizetype last = output.size();
-  while (first < last && output.at(first).unicode() <= 32)
+  while (first < last && IsWhiteSpace(output.at(first)))
     ++first;
-  while (last > first && output.at(last - 1).unicode() <= 32)
+  while (last > first && IsWhiteSpace(output.at(last - 1)))
     --last;
   for (const TSQLLiteralRange& literal : state.LiteralRanges())
     FLiteralRanges.push_back({literal.Start - first, literal.Length});
@@ -435,6 +482,8 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       Emit(text);
       return true;
     case ntBinaryValue:
+      if (TypeOf(PreviousNonBlank(ANode)) == ntPeriod)
+        s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
       s.AddOutputContent(QStringLiteral("0x") + text.mid(2).toUpper());
       s.SetWordSeparatorExpected(true);
@@ -497,7 +546,7 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       return true;
     case ntNumberValue:
       // Joined to a period, the number would read as part of a decimal.
-      if (TypeOf(ANode->PreviousSibling()) == ntPeriod)
+      if (TypeOf(PreviousNonBlank(ANode)) == ntPeriod)
         s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
       s.AddOutputContent(text.toLower());
@@ -506,7 +555,9 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
     case ntSetTermKeyword:
     {
       const bool term = text.toUpper() == QLatin1String("TERM");
-      s.SetWordSeparatorExpected(term);
+      // SET that starts no statement of its own must not join the word before it.
+      const QString output = s.DumpOutput();
+      s.SetWordSeparatorExpected(term || (!output.isEmpty() && !IsWhiteSpace(output.back()) && output.back() != u'('));
       WhiteSpaceSeparateWords();
       s.SetRecentKeyword(text);
       s.AddOutputContent(FormatCase(text, -1));
@@ -600,6 +651,8 @@ bool TSQLFormatter::ApplyContainerRule(const TNode* ANode)
       WhiteSpaceBreakIfExpected();
       s.AddOutputContent(QStringLiteral("("));
       ProcessChildren(ANode);
+      if (IsUnclosed(ANode))
+        return true;
       WhiteSpaceBreakIfExpected();
       s.AddOutputContent(QStringLiteral(")"));
       s.SetWordSeparatorExpected(true);
@@ -957,6 +1010,8 @@ void TSQLFormatter::ParensRule(const TNode* ANode)
   if (inner.SourceBreakPending() && !expand)
     inner.WhiteSpaceBreakToNextLine();
   outer.PartialAppend(inner, expand);
+  if (IsUnclosed(ANode))
+    return;
   outer.DecreaseOutputIndent();
   outer.AddOutputContent(QStringLiteral(")"));
   outer.SetWordSeparatorExpected(true);
@@ -1003,7 +1058,7 @@ void TSQLFormatter::StatementEndRule(const TNode* ANode)
   // A period joined to a number would read as its decimal point.
   s.SetWordSeparatorExpected(semicolon);
   const bool setTerm = rk == QLatin1String("SET") && IsSetTermClause(ANode->Parent());
-  if (setTerm || (ANode->NodeType() == ntPeriod && TypeOf(ANode->PreviousSibling()) == ntNumberValue))
+  if (setTerm || (ANode->NodeType() == ntPeriod && IsOneOfTypes(PreviousNonBlank(ANode), {ntNumberValue, ntMonetaryValue})))
     s.AddOutputSpace();
   WhiteSpaceBreakIfExpected();
   s.AddOutputContent(ANode->TextValue());
@@ -1040,9 +1095,15 @@ void TSQLFormatter::MultiLineCommentRule(const TNode* ANode)
   TSQLFormattingState& s = *FState;
   CommentBreakOrSeparate();
   // The text is stored without its trailing blanks; one "/" left at its end would open a
-  // nested comment with the closing "*/".
+  // nested comment with the closing "*/". A text whose nested comments stay open is the
+  // rest of a script that never closed it: a closing "*/" would only become part of it.
   const QString& text = ANode->TextValue();
-  s.AddOutputContent(QStringLiteral("/*") + text + (text.endsWith(u'/') ? QStringLiteral(" */") : QStringLiteral("*/")));
+  QString closing = QStringLiteral("*/");
+  if (OpenNestedComments(text) > 0)
+    closing.clear();
+  else if (text.endsWith(u'/'))
+    closing = QStringLiteral(" */");
+  s.AddOutputContent(QStringLiteral("/*") + text + closing);
   const TNode* next = ANode->NextSibling();
   if (TypeOf(ANode->Parent()) == ntSQLStatement
       || (TypeOf(next) == ntWhitespace && std::any_of(next->TextValue().begin(), next->TextValue().end(), IsLineBreakChar)))
@@ -1233,6 +1294,11 @@ int TSQLFormatter::GetColumnMaxWidth(const TNode* ANode)
       namePosition = true;
   }
   return width;
+}
+
+bool TSQLFormatter::IsUnclosed(const TNode* ANode) const
+{
+  return std::find(FUnclosedParens.begin(), FUnclosedParens.end(), ANode) != FUnclosedParens.end();
 }
 
 int TSQLFormatter::ForBlanks(int AForCount, int AOtherCount) const

@@ -211,10 +211,12 @@ private:
   static int GetColumnMaxWidth(const TNode* ANode);
   // FOR blanks: the wider count inside a FOR statement.
   int ForBlanks(int AForCount, int AOtherCount) const;
+  bool IsUnclosed(const TNode* ANode) const;
 
   TDBObjectList FDBObjectList;
   TSQLFormatterOptions* FOptions;
   TSQLFormattingState* FState = nullptr;
   std::unique_ptr<TNameLookup> FNames;
   TSQLLiteralRanges FLiteralRanges;
+  std::vector<const TNode*> FUnclosedParens;
 };

@@ -6,7 +6,7 @@
 
 // The tokens of a text as formatting must keep them: white space and line-break marks
 // left out, words, numbers and binary values upper-cased (their case is an option),
-// comments without white space (the formatter trims, pads and tabs it), the error header
+// comments without characters up to U+0020 (the formatter trims, pads and tabs them), the error header
 // of the formatter dropped. Each token is its type number and its text.
 inline QStringList ComparableTokens(const QString& ASQL)
 {
@@ -22,7 +22,7 @@ inline QStringList ComparableTokens(const QString& ASQL)
         value = value.toUpper();
         break;
       case ttSingleLineComment: case ttMultiLineComment:
-        value.remove(QChar(u' ')).remove(QChar(u'\t')).remove(QChar(u'\r')).remove(QChar(u'\n'));
+        value.removeIf([](QChar c) { return c.unicode() <= 32; });
         if (tokens.isEmpty() && value == QStringLiteral("ERRORSENCOUNTEREDDURINGSQLPARSING."))
           continue;
         break;

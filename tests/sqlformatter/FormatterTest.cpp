@@ -291,7 +291,9 @@ TEST_F(FormatterTest, ProcedureWithSetTermBlocks)
 
 TEST_F(FormatterTest, ParseErrorsGiveTheHeaderLine)
 {
-  EXPECT_EQ(Format(QStringLiteral("select (1")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT (1)"}));
+  // The parenthesis the text left open stays open.
+  EXPECT_EQ(Format(QStringLiteral("select (1")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT (1"}));
+  EXPECT_EQ(Format(QStringLiteral("select f(a, (b")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT f(a, (b"}));
   EXPECT_FALSE(Format(QStringLiteral("select 1")).startsWith(QStringLiteral("--")));
 }
 

@@ -77,6 +77,7 @@ private:
   bool IsRestOfLineEmpty() const;
   bool IsLatestElementAComma() const;
   bool IsConditionComplete() const;
+  void Circumflex();
   bool IsStatementStarter() const;
   bool IsClauseStarter() const;
 
@@ -174,7 +175,7 @@ void TParseRun::Dispatch()
     case ttWhitespace: case ttSingleLineComment: case ttMultiLineComment: Trivia(); break;
     case ttLinebreak: FTree->SaveNewElement(ntDoubleLinebreak, QString()); break;
     case ttSemicolon: StatementEnd(); break;
-    case ttCircumflex: FTree->SaveNewElement(ntCircumflex, token.Value()); break;
+    case ttCircumflex: Circumflex(); break;
     case ttDoublePipe: FTree->SaveNewElement(ntOtherOperator, token.Value()); break;
     case ttString: case ttNationalString: case ttBracketQuotedName: case ttQuotedString: case ttPeriod:
     case ttAsterisk: case ttMonetaryValue: case ttNumber: case ttBinaryValue: case ttOtherOperator:
@@ -182,6 +183,25 @@ void TParseRun::Dispatch()
       FTree->SaveNewElement(TokenTypeToNodeType(token.TokenType()), token.Value());
       break;
     default: throw Exception(QStringLiteral("Unrecognized element encountered!"));
+  }
+}
+
+// A "^" after a finished procedure, function, trigger or package body is the terminator
+// that SET TERM chose: the body ends there, and the next statement stands beside the
+// CREATE rather than inside its body. ("^=" is Firebird's "not equal".)
+void TParseRun::Circumflex()
+{
+  FTree->SaveNewElement(ntCircumflex, Value());
+  int next = FIndex + 1;
+  while (TypeAt(next) == ttWhitespace)
+    ++next;
+  if (next < FCount && Token(next).Value() == QStringLiteral("="))
+    return;
+  if (At(0, ntSQLClause) && At(1, ntSQLStatement) && At(2, ntContainerContentBody) && At(3, ntDDLAsBlock)
+      && At(4, ntDDLProceduralBlock) && At(5, ntSQLClause))
+  {
+    FTree->MoveToAncestorContainer(5, ntSQLClause);
+    FTree->SetNewStatementDue(true);
   }
 }
 

@@ -422,6 +422,12 @@ void TSQLFormatter::ProcessChildren(const TNode* ANode)
 
 void TSQLFormatter::ProcessSQLNode(const TNode* ANode)
 {
+  // The walk recurses once per level of the tree; far beyond any real nesting it stops
+  // before the stack runs out.
+  constexpr int MaxDepth = 1000;
+  TScopedValue<int> depth(FDepth, FDepth + 1);
+  if (FDepth > MaxDepth)
+    throw Exception(QStringLiteral("The SQL text is nested too deeply to be formatted."));
   const int indentLevel = FState->IndentLevel();
   if (OnLog)
   {

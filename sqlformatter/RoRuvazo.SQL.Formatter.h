@@ -219,4 +219,5 @@ private:
   std::unique_ptr<TNameLookup> FNames;
   TSQLLiteralRanges FLiteralRanges;
   std::vector<const TNode*> FUnclosedParens;
+  int FDepth = 0;
 };

@@ -377,3 +377,31 @@ TEST_F(FormatterTest, FormatSQLTextPassesFormatterErrorsOn)
   TIniPersist::NoIniFile(*SQLFormatterOptionsContainer());
   EXPECT_EQ(FormatSQLText(QString(), dbFirebird, TDBObjectList()), QString());
 }
+
+TEST_F(FormatterTest, NestingBeyondAnyRealScriptIsRefused)
+{
+  const QString deep = QStringLiteral("select ") + QString(400, u'(') + u'1' + QString(400, u')');
+  EXPECT_TRUE(Format(deep).startsWith(QStringLiteral("SELECT ((((")));
+  const QString tooDeep = QStringLiteral("select ") + QString(5000, u'(') + u'1' + QString(5000, u')');
+  try
+  {
+    Format(tooDeep);
+    FAIL() << "no exception";
+  }
+  catch (const Exception& e)
+  {
+    EXPECT_EQ(e.Message(), QStringLiteral("The SQL text is nested too deeply to be formatted."));
+  }
+}
+
+TEST_F(FormatterTest, StatementsAfterATerminatedBodyStandBesideIt)
+{
+  TSQLTokenizer tokenizer;
+  TSQLTokenParser parser(dbFirebird);
+  const QString sql = QStringLiteral("set term ^ ;\r\ncreate procedure p1 as begin end^\r\ncreate procedure p2 as begin "
+                                     "if (a ^= 1) then a = 1; end^\r\nset term ; ^");
+  const std::unique_ptr<TParseTree> tree = parser.Execute(tokenizer.Execute(sql), *DefaultOptions());
+  EXPECT_EQ(tree->Children().size(), 4u) << "SET TERM, two procedures and SET TERM at the top";
+  EXPECT_EQ(Format(sql), Lines({"SET TERM ^ ;", "CREATE PROCEDURE p1", "AS", "BEGIN", "END^", "CREATE PROCEDURE p2", "AS",
+                                "BEGIN", "  IF (a^= 1) THEN", "    a = 1;", "END^", "SET TERM ; ^"}));
+}

@@ -87,6 +87,8 @@ public:
   bool StartsWithBreak() const;
 
   QString DumpOutput() const { return FStringBuilder; }
+  // The last character written; none for an empty output.
+  QChar LastOutputChar() const noexcept { return FStringBuilder.isEmpty() ? QChar() : FStringBuilder.back(); }
   // The literals written so far, in output order.
   const TSQLLiteralRanges& LiteralRanges() const noexcept { return FLiteralRanges; }
 

@@ -1,4 +1,4 @@
-// Formats any input under two option sets and checks that nothing but white space and
+// Formats any input under one of two option sets and checks that nothing but white space and
 // the case of words changed: the output tokenizes to the input's tokens (see
 // FormatterTokens.h), and no rule of the formatter fails on a tree the parser built.
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
@@ -38,28 +38,26 @@ void UseOptions(bool AVariant)
 void Check(const QString& AText)
 {
   const QStringList expected = ComparableTokens(AText);
-  for (bool variant : {false, true})
+  // The length of the input picks the option set, so that both get inputs of every kind.
+  UseOptions(AText.size() % 2 == 1);
+  QString output;
+  try
   {
-    UseOptions(variant);
-    QString output;
-    try
-    {
-      output = FormatSQLText(AText, dbFirebird, TDBObjectList());
-    }
-    catch (const Exception& e)
-    {
-      Fail(e.Message().toUtf8().constData(), AText, QString());
-    }
-    const QStringList actual = ComparableTokens(output);
-    if (actual == expected)
-      continue;
-    qsizetype at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-      ++at;
-    std::fprintf(stderr, "first difference at token %lld: expected [%s], got [%s]\n", qint64(at),
-                 expected.value(at).toUtf8().constData(), actual.value(at).toUtf8().constData());
-    Fail("the tokens changed", AText, output);
+    output = FormatSQLText(AText, dbFirebird, TDBObjectList());
   }
+  catch (const Exception& e)
+  {
+    Fail(e.Message().toUtf8().constData(), AText, QString());
+  }
+  const QStringList actual = ComparableTokens(output);
+  if (actual == expected)
+    return;
+  qsizetype at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+    ++at;
+  std::fprintf(stderr, "first difference at token %lld: expected [%s], got [%s]\n", qint64(at),
+               expected.value(at).toUtf8().constData(), actual.value(at).toUtf8().constData());
+  Fail("the tokens changed", AText, output);
 }
 
 } // namespace

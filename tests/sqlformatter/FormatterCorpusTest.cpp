@@ -96,5 +96,28 @@ TEST_P(FormatterCorpusTest, KeepsEveryToken)
   }
 }
 
+// The formatted corpus under the persisted defaults lies beside it in "formatted"; with
+// REREDURE_UPDATE_GOLDEN=1 the test writes those files instead (read the diff before
+// committing).
+TEST(FormatterGolden, CorpusFormatsAsRecorded)
+{
+  TIniPersist::NoIniFile(*SQLFormatterOptionsContainer());
+  const QString folder = QStringLiteral(REREDURE_TEST_DATA "/sqlformatter/formatted/");
+  for (const QString& name : QDir(CorpusFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+  {
+    SCOPED_TRACE(name.toStdString());
+    const QString output = FormatSQLText(ReadText(CorpusFolder() + u'/' + name), dbFirebird, TDBObjectList());
+    QFile golden(folder + name);
+    if (qEnvironmentVariableIntValue("REREDURE_UPDATE_GOLDEN") == 1)
+    {
+      ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+      golden.write(output.toUtf8());
+      continue;
+    }
+    EXPECT_EQ(output, ReadText(golden.fileName()));
+  }
+  FreeSQLFormatterOptionsContainer();
+}
+
 INSTANTIATE_TEST_SUITE_P(Formatter, FormatterCorpusTest, ::testing::ValuesIn(OptionSets),
                          [](const ::testing::TestParamInfo<TOptionSet>& AInfo) { return std::string(AInfo.param.Name); });

@@ -64,6 +64,8 @@ private:
   bool TokenEndsLine(int AIndex) const;
   bool IsRestOfLineEmpty() const;
   bool IsLatestElementAComma() const;
+  bool IsConditionComplete() const;
+  void Circumflex();
   bool IsStatementStarter() const;
   bool IsClauseStarter() const;
 
@@ -123,7 +125,8 @@ private:
   const QRegularExpression FCursorPattern{
     QStringLiteral("^DECLARE [\\p{L}0-9_\\$\\@\\#]+ ((INSENSITIVE|SCROLL) ){0,2}CURSOR ")};
   const QRegularExpression FTriggerPattern{QStringLiteral(
-    "^(FOR|AFTER|INSTEAD OF)( (INSERT|UPDATE|DELETE) (, (INSERT|UPDATE|DELETE) )?(, (INSERT|UPDATE|DELETE) )?)")};
+    "^(FOR|AFTER|BEFORE|INSTEAD OF)( (INSERT|UPDATE|DELETE) ((,|OR) (INSERT|UPDATE|DELETE) )?((,|OR) "
+    "(INSERT|UPDATE|DELETE) )?)")};
 };
 
 bool TParseRun::StartsAny(std::initializer_list<QString> APrefixes) const
@@ -160,7 +163,7 @@ void TParseRun::Dispatch()
     case ttWhitespace: case ttSingleLineComment: case ttMultiLineComment: Trivia(); break;
     case ttLinebreak: FTree->SaveNewElement(ntDoubleLinebreak, QString()); break;
     case ttSemicolon: StatementEnd(); break;
-    case ttCircumflex: FTree->SaveNewElement(ntCircumflex, token.Value()); break;
+    case ttCircumflex: Circumflex(); break;
     case ttDoublePipe: FTree->SaveNewElement(ntOtherOperator, token.Value()); break;
     case ttString: case ttNationalString: case ttBracketQuotedName: case ttQuotedString: case ttPeriod:
     case ttAsterisk: case ttMonetaryValue: case ttNumber: case ttBinaryValue: case ttOtherOperator:
@@ -168,6 +171,25 @@ void TParseRun::Dispatch()
       FTree->SaveNewElement(TokenTypeToNodeType(token.TokenType()), token.Value());
       break;
     default: throw Exception(QStringLiteral("Unrecognized element encountered!"));
+  }
+}
+
+// A "^" after a finished procedure, function, trigger or package body is the terminator
+// that SET TERM chose: the body ends there, and the next statement stands beside the
+// CREATE rather than inside its body. ("^=" is Firebird's "not equal".)
+void TParseRun::Circumflex()
+{
+  FTree->SaveNewElement(ntCircumflex, Value());
+  int next = FIndex + 1;
+  while (TypeAt(next) == ttWhitespace)
+    ++next;
+  if (next < FCount && Token(next).Value() == QStringLiteral("="))
+    return;
+  if (At(0, ntSQLClause) && At(1, ntSQLStatement) && At(2, ntContainerContentBody) && At(3, ntDDLAsBlock)
+      && At(4, ntDDLProceduralBlock) && At(5, ntSQLClause))
+  {
+    FTree->MoveToAncestorContainer(5, ntSQLClause);
+    FTree->SetNewStatementDue(true);
   }
 }
 
@@ -276,6 +298,19 @@ bool TParseRun::IsRestOfLineEmpty() const
   return true;
 }
 
+bool TParseRun::IsConditionComplete() const
+{
+  if (Current()->NodeType() != ntBooleanExpression)
+    return false;
+  const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  if (!latest)
+    return false;
+  if (At(1, ntIfStatement))
+    return latest->NodeType() == ntThenKeyword;
+  return At(1, ntWhileLoop) && latest->NodeType() == ntOtherKeyword
+         && latest->TextValue().compare(QStringLiteral("DO"), Qt::CaseInsensitive) == 0;
+}
+
 bool TParseRun::IsLatestElementAComma() const
 {
   const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
@@ -350,6 +385,10 @@ void TParseRun::Word()
 {
   FWordIndexes = CollectWordTokenIndexes(FIndex, 7);
   FPhrase = GetKeywordPhrase(FWordIndexes);
+  // The statement after an IF's THEN or a WHILE's DO begins the body, whatever its first
+  // word, so that an assignment does not stay in the condition.
+  if (IsConditionComplete())
+    FTree->ConsiderStartingNewStatement(true);
   if (Current()->NodeType() == ntPermissionsDetail)
     PermissionsRule();
   else if (!StatementAndBlockRule() && !ClauseRule() && !ExpressionRule() && !LabelRule())
@@ -529,8 +568,9 @@ bool TParseRun::ClauseRule()
   }
   else if (Starts(QStringLiteral("USING ")))
   {
+    // Outside a MERGE it is the USING of a join or of an EXCEPTION statement.
     if (Current()->NodeType() != ntMergeTarget)
-      FTree->SaveNewElementWithError(ntOtherNode, Value());
+      Keyword();
     else
     {
       FTree->MoveToAncestorContainer(1, ntMergeClause);
@@ -674,6 +714,9 @@ bool TParseRun::ClauseRule()
     FTree->SaveNewElement(ntSetTermKeyword, Value());
   else if (Starts(QStringLiteral("SET ")))
   {
+    // After a semicolon SET begins the next statement, as SELECT and UPDATE do.
+    if (FTree->NewStatementDue())
+      NewStatement();
     const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(Current());
     if (first && first->NodeType() == ntUpdateKeyword)
     {
@@ -1011,6 +1054,13 @@ void TParseRun::WhenRule()
   {
     FTree->MoveToAncestorContainer(Current()->NodeType() == ntMergeWhen ? 1 : 2, ntMergeClause);
     Container(ntMergeWhen, ntContainerContentBody);
+  }
+  else if (StartsAny({QStringLiteral("WHEN ANY "), QStringLiteral("WHEN SQLCODE "), QStringLiteral("WHEN GDSCODE "),
+                      QStringLiteral("WHEN SQLSTATE "), QStringLiteral("WHEN EXCEPTION ")}))
+  {
+    // The error handler of a PSQL block begins a statement of its own.
+    NewStatement();
+    Keyword();
   }
   else
     ErrorKeyword();

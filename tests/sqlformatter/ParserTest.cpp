@@ -143,12 +143,40 @@ const TParserCase ParserCases[] = {
    "OtherKeyword'INSERT') _ DDLAsBlock(ContainerOpen(OtherKeyword'AS') "
    "ContainerContentBody(SQLStatement(_ SQLClause(BeginEndBlock(ContainerOpen(OtherKeyword'BEGIN') "
    "ContainerMultiStatementBody(SQLStatement(_ SQLClause)) ContainerClose(OtherKeyword'END')))))))))"},
+  // An assignment after THEN or DO is the body, not part of the condition.
   {"IfWithAssignmentAndElse", "IF (A = 1) THEN B = 2; ELSE C = 3;",
-   "ERROR SQLStatement(SQLClause(IfStatement(ContainerOpen(OtherKeyword'IF') BooleanExpression!(_ "
-   "ExpressionParens(OtherNode'A' _ OtherOperator'=' _ NumberValue'1') _ ThenKeyword'THEN' _ "
-   "OtherNode'B' _ OtherOperator'=' _ NumberValue'2' Semicolon';' _ OtherKeyword'ELSE' _) "
-   "ContainerSingleStatementBody(SQLStatement(SQLClause(OtherNode'C' _ OtherOperator'=' _ "
-   "NumberValue'3' Semicolon';'))))))"},
+   "SQLStatement(SQLClause(IfStatement(ContainerOpen(OtherKeyword'IF') BooleanExpression(_ "
+   "ExpressionParens(OtherNode'A' _ OtherOperator'=' _ NumberValue'1') _ ThenKeyword'THEN' _) "
+   "ContainerSingleStatementBody(SQLStatement(SQLClause(OtherNode'B' _ OtherOperator'=' _ NumberValue'2' "
+   "Semicolon';' _))) ElseClause(ContainerOpen(OtherKeyword'ELSE') ContainerSingleStatementBody(SQLStatement(_ "
+   "SQLClause(OtherNode'C' _ OtherOperator'=' _ NumberValue'3' Semicolon';')))))))"},
+  {"WhileWithAssignmentInBlock", "BEGIN WHILE (I < 9) DO I = I + 1; END",
+   "SQLStatement(SQLClause(BeginEndBlock(ContainerOpen(OtherKeyword'BEGIN') ContainerMultiStatementBody("
+   "SQLStatement(_ SQLClause(WhileLoop(ContainerOpen(OtherKeyword'WHILE') BooleanExpression(_ "
+   "ExpressionParens(OtherNode'I' _ OtherOperator'<' _ NumberValue'9') _ OtherKeyword'DO' _) "
+   "ContainerSingleStatementBody(SQLStatement(SQLClause(OtherNode'I' _ OtherOperator'=' _ OtherNode'I' _ "
+   "OtherOperator'+' _ NumberValue'1' Semicolon';' _))))))) ContainerClose(OtherKeyword'END'))))"},
+  {"SetAfterSemicolonStartsAStatement", "SET NAMES UTF8; SET SQL DIALECT 3;",
+   "SQLStatement(SQLClause(OtherKeyword'SET' _ OtherKeyword'NAMES' _ OtherNode'UTF8' Semicolon';' _)) "
+   "SQLStatement(SQLClause(OtherKeyword'SET' _ OtherNode'SQL' _ OtherNode'DIALECT' _ NumberValue'3' "
+   "Semicolon';'))"},
+  {"UsingOfAJoin", "SELECT * FROM A JOIN B USING (ID)",
+   "SQLStatement(SQLClause(SelectKeyword'SELECT' _ Asterisk'*' _) SQLClause(OtherKeyword'FROM' "
+   "SelectionTarget(_ OtherNode'A' _)) SQLClause(CompoundKeyword<JOIN>(OtherKeyword'JOIN') "
+   "SelectionTarget(_ OtherNode'B' _ OtherKeyword'USING' _ ExpressionParens(OtherNode'ID'))))"},
+  {"ErrorHandlerOfABlock", "BEGIN X = 1; WHEN ANY DO X = 0; END",
+   "SQLStatement(SQLClause(BeginEndBlock(ContainerOpen(OtherKeyword'BEGIN') ContainerMultiStatementBody("
+   "SQLStatement(_ SQLClause(OtherNode'X' _ OtherOperator'=' _ NumberValue'1' Semicolon';' _)) "
+   "SQLStatement(SQLClause(OtherKeyword'WHEN' _ AlphaOperator'ANY' _ OtherKeyword'DO' _ OtherNode'X' _ "
+   "OtherOperator'=' _ NumberValue'0' Semicolon';' _))) ContainerClose(OtherKeyword'END'))))"},
+  // Firebird's BEFORE and events joined by OR belong to the trigger condition.
+  {"TriggerBeforeEventsJoinedByOr", "CREATE TRIGGER TR FOR T BEFORE INSERT OR UPDATE AS BEGIN END",
+   "SQLStatement(SQLClause(DDLProceduralBlock(OtherKeyword'CREATE' _ OtherKeyword'TRIGGER' _ "
+   "OtherNode'TR' _ OtherKeyword'FOR' _ OtherNode'T' _ "
+   "TriggerCondition(CompoundKeyword<BEFORE>(OtherKeyword'BEFORE') Whitespace' ' OtherKeyword'INSERT' "
+   "Whitespace' ' OtherKeyword'OR' Whitespace' ' OtherKeyword'UPDATE') _ DDLAsBlock(ContainerOpen(OtherKeyword'AS') "
+   "ContainerContentBody(SQLStatement(_ SQLClause(BeginEndBlock(ContainerOpen(OtherKeyword'BEGIN') "
+   "ContainerMultiStatementBody(SQLStatement(_ SQLClause)) ContainerClose(OtherKeyword'END')))))))))"},
   {"IfThenElse", "IF (A = 1) THEN INSERT INTO T VALUES (1); ELSE DELETE FROM T;",
    "SQLStatement(SQLClause(IfStatement(ContainerOpen(OtherKeyword'IF') BooleanExpression(_ "
    "ExpressionParens(OtherNode'A' _ OtherOperator'=' _ NumberValue'1') _ ThenKeyword'THEN' _) "

@@ -1,0 +1,7 @@
+SELECT A,
+  B -- crlf comment
+FROM T
+WHERE A > 1;
+
+UPDATE T SET A = 1
+  WHERE B = 2;

@@ -1,0 +1,69 @@
+// Formats any input under one of two option sets and checks that nothing but white space and
+// the case of words changed: the output tokenizes to the input's tokens (see
+// FormatterTokens.h), and no rule of the formatter fails on a tree the parser built.
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+#include "tests/sqlformatter/FormatterTokens.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Fail(const char* AWhat, const QString& AInput, const QString& AOutput)
+{
+  std::fprintf(stderr, "SQL formatter: %s\n--- input (hex):\n%s\n--- output (hex):\n%s\n", AWhat,
+               AInput.toUtf8().toHex(' ').constData(), AOutput.toUtf8().toHex(' ').constData());
+  std::abort();
+}
+
+void UseOptions(bool AVariant)
+{
+  TSQLFormatterOptionsContainer& c = *SQLFormatterOptionsContainer();
+  TIniPersist::NoIniFile(c);
+  if (!AVariant)
+    return;
+  c.SetTrailingCommas(false);
+  c.SetBreakJoinOnSections(true);
+  c.SetExpandInLists(true);
+  c.SetExpandInsertStatements(true);
+  c.SetIndentLength(4);
+  c.SetIndentUseTab(true);
+  c.SetCapitalizationKeywords(2);
+  c.SetCapitalizationLabels(0);
+}
+
+void Check(const QString& AText)
+{
+  const QStringList expected = ComparableTokens(AText);
+  // The length of the input picks the option set, so that both get inputs of every kind.
+  UseOptions(AText.size() % 2 == 1);
+  QString output;
+  try
+  {
+    output = FormatSQLText(AText, dbFirebird, TDBObjectList());
+  }
+  catch (const Exception& e)
+  {
+    Fail(e.Message().toUtf8().constData(), AText, QString());
+  }
+  const QStringList actual = ComparableTokens(output);
+  if (actual == expected)
+    return;
+  qsizetype at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+    ++at;
+  std::fprintf(stderr, "first difference at token %lld: expected [%s], got [%s]\n", qint64(at),
+               expected.value(at).toUtf8().constData(), actual.value(at).toUtf8().constData());
+  Fail("the tokens changed", AText, output);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+  Check(QString::fromUtf8(reinterpret_cast<const char*>(AData), qsizetype(ASize)));
+  return 0;
+}

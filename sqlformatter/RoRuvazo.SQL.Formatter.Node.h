@@ -63,3 +63,12 @@ private:
   TNode* FParent = nullptr;
   QString FTextValue;
 };
+
+// The node ALevelsUp parents above ANode; null when the tree is not that deep or the
+// level is negative.
+inline const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
+{
+  for (int level = 0; ANode && level < ALevelsUp; ++level)
+    ANode = ANode->Parent();
+  return ALevelsUp < 0 ? nullptr : ANode;
+}

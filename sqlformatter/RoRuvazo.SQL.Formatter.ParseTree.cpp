@@ -14,13 +14,6 @@ bool IsSignificant(const TNode& ANode)
   return !IsOneOf(ANode.NodeType(), WhitespaceAndCommentNodeTypes);
 }
 
-const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
-{
-  for (int level = 0; ANode && level < ALevelsUp; ++level)
-    ANode = ANode->Parent();
-  return ALevelsUp < 0 ? nullptr : ANode;
-}
-
 TNode* LastChild(const TNode* ANode)
 {
   return ANode->Children().empty() ? nullptr : ANode->Children().back().get();

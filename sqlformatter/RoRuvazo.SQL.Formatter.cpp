@@ -59,13 +59,6 @@ TNodeType TypeOf(const TNode* ANode)
   return ANode ? ANode->NodeType() : ntNone;
 }
 
-const TNode* Ancestor(const TNode* ANode, int ALevelsUp)
-{
-  for (; ANode && ALevelsUp > 0; --ALevelsUp)
-    ANode = ANode->Parent();
-  return ANode;
-}
-
 // How many "/*" of a block comment's text are not closed inside it, counted as the
 // tokenizer pairs them.
 int OpenNestedComments(const QString& AText)

@@ -92,6 +92,16 @@ const TNode* PreviousNonBlank(const TNode* ANode)
   return previous;
 }
 
+// "!" right after "!": "!!" is one terminator to a script runner, so the two stay joined.
+// The tokenizer always splits them, so joining never changes the tokens.
+bool JoinsPreviousMark(const TNode* ANode)
+{
+  const TNode* previous = ANode->PreviousSibling();
+  const QString mark = QStringLiteral("!");
+  return ANode->NodeType() == ntOtherNode && TypeOf(previous) == ntOtherNode && ANode->TextValue() == mark
+         && previous->TextValue() == mark;
+}
+
 bool IsSetTermClause(const TNode* AClause)
 {
   for (const auto& child : AClause->Children())
@@ -1124,6 +1134,11 @@ void TSQLFormatter::IdentifierRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   const TSQLFormatterOptions& o = *FOptions;
+  if (JoinsPreviousMark(ANode))
+  {
+    s.SetWordSeparatorExpected(false);
+    s.SetBreakExpected(false);
+  }
   WhiteSpaceSeparateWords();
   if (o.ExpandCommaLists() && o.RightPadColumnNames() && s.PadColumn() && s.ColumnMaxWidth() > 0)
   {

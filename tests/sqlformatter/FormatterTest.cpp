@@ -405,3 +405,9 @@ TEST_F(FormatterTest, StatementsAfterATerminatedBodyStandBesideIt)
   EXPECT_EQ(Format(sql), Lines({"SET TERM ^ ;", "CREATE PROCEDURE p1", "AS", "BEGIN", "END^", "CREATE PROCEDURE p2", "AS",
                                 "BEGIN", "  IF (a^= 1) THEN", "    a = 1;", "END^", "SET TERM ; ^"}));
 }
+
+TEST_F(FormatterTest, ATerminatorOfTwoMarksStaysOneWord)
+{
+  EXPECT_EQ(Format(QStringLiteral("SET TERM !! ;\nCREATE PROCEDURE P AS BEGIN EXIT; END!!\nSET TERM ; !!\n")),
+            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ;\r\n!!"));
+}

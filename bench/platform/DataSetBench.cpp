@@ -29,15 +29,8 @@ QString& DatabasePath()
 
 void CreateTable()
 {
-  const auto connection = CreateBenchDatabase(DatabasePath());
-  TIBCSQL statement(connection.get());
-  statement.SetSQL(QStringLiteral("create table t (id integer not null primary key, code varchar(8), qty smallint, price numeric(9, 2))"));
-  statement.Execute();
-  statement.SetSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                  "insert into t values (:i, 'C' || mod(:i, 100000), mod(:i, 1000), :i / 100.0); "
-                                  "i = i + 1; end end")
-                     .arg(RowCount));
-  statement.Execute();
+  CreateBenchTable(DatabasePath(), QStringLiteral("id integer not null primary key, code varchar(8), qty smallint, price numeric(9, 2)"),
+                   QStringLiteral(":i, 'C' || mod(:i, 100000), mod(:i, 1000), :i / 100.0"), RowCount);
 }
 
 size_t HeapInUse()

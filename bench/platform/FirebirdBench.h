@@ -3,6 +3,7 @@
 // What the Firebird benchmarks share: a temporary folder for their databases and the
 // embedded engine's lock files, timing of external tools, and the program's main.
 #include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Statement.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -41,6 +42,23 @@ inline std::unique_ptr<TIBCConnection> CreateBenchDatabase(const QString& APath)
   auto connection = NewBenchConnection(APath);
   connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
   connection->CreateDatabase();
+  return connection;
+}
+
+// Creates the database with one table t (columns AColumns) and fills it in the engine
+// with ARows rows of AValues, in which :i is the row number; the connection stays open.
+inline std::unique_ptr<TIBCConnection> CreateBenchTable(const QString& APath, const QString& AColumns,
+                                                         const QString& AValues, int ARows)
+{
+  auto connection = CreateBenchDatabase(APath);
+  TIBCSQL statement(connection.get());
+  statement.SetSQL(QStringLiteral("create table t (%1)").arg(AColumns));
+  statement.Execute();
+  statement.SetSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                                  "insert into t values (%2); i = i + 1; end end")
+                     .arg(ARows)
+                     .arg(AValues));
+  statement.Execute();
   return connection;
 }
 

@@ -26,15 +26,8 @@ QString& DatabasePath()
 
 void CreateDatabase(const QString& APath)
 {
-  const auto connection = CreateBenchDatabase(APath);
-  TIBCSQL statement(connection.get());
-  statement.SetSQL(QStringLiteral("create table t (id integer, name varchar(30), amount numeric(15, 2), created timestamp)"));
-  statement.Execute();
-  statement.SetSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                  "insert into t values (:i, 'Name ' || :i, :i / 100.0, dateadd(:i second to timestamp '2026-01-01')); "
-                                  "i = i + 1; end end")
-                     .arg(RowCount));
-  statement.Execute();
+  CreateBenchTable(APath, QStringLiteral("id integer, name varchar(30), amount numeric(15, 2), created timestamp"),
+                   QStringLiteral(":i, 'Name ' || :i, :i / 100.0, dateadd(:i second to timestamp '2026-01-01')"), RowCount);
 }
 
 void ReportRows(benchmark::State& AState, qint64 ARows)

@@ -15,17 +15,12 @@ constexpr int RowCount = 520000;
 
 void CreateDatabase()
 {
-  const auto connection = CreateBenchDatabase(BenchFile("source.fdb"));
-  TIBCSQL statement(connection.get());
-  statement.SetSQL(QStringLiteral("create table t (id integer primary key, code char(36), note varchar(100), amount numeric(15, 2))"));
-  statement.Execute();
   // Random texts, so that record compression cannot shrink the data.
-  statement.SetSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                  "insert into t values (:i, uuid_to_char(gen_uuid()), uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i / 100.0); "
-                                  "i = i + 1; end end")
-                     .arg(RowCount));
-  statement.Execute();
-  connection->Disconnect();
+  CreateBenchTable(BenchFile("source.fdb"),
+                   QStringLiteral("id integer primary key, code char(36), note varchar(100), amount numeric(15, 2)"),
+                   QStringLiteral(":i, uuid_to_char(gen_uuid()), uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i / 100.0"),
+                   RowCount)
+    ->Disconnect();
 }
 
 void ReadToEnd(TIBCService& AService)

@@ -184,14 +184,28 @@ QChar FirstNonLetterChar(const QString& AText)
 }
 
 
+namespace {
+
+// ASCII text without small letters is its own upper case in every locale, so the
+// formatter's word lists need no locale conversion at each call.
+QString LocaleUpper(const QLocale& ALocale, const QString& AText)
+{
+  for (QChar c : AText)
+    if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+      return ALocale.toUpper(AText);
+  return AText;
+}
+
+}  // namespace
+
 bool MatchString(const QString& AText, std::initializer_list<QString> AValues, bool ACaseSensitive)
 {
   if (ACaseSensitive)
     return std::find(AValues.begin(), AValues.end(), AText) != AValues.end();
   const QLocale locale;
-  const QString text = locale.toUpper(AText);
+  const QString text = LocaleUpper(locale, AText);
   for (const QString& value : AValues)
-    if (locale.toUpper(value) == text)
+    if (LocaleUpper(locale, value) == text)
       return true;
   return false;
 }

@@ -14,6 +14,39 @@ bool Contains(std::span<const TNodeType> ANodeTypes, TNodeType ANodeType)
 
 } // namespace
 
+TNodeAttributes::TItem* TNodeAttributes::Find(const QString& AName) const noexcept
+{
+  if (!FItems)
+    return nullptr;
+  const auto item =
+    std::find_if(FItems->begin(), FItems->end(), [&AName](const TItem& AItem) { return AItem.first == AName; });
+  return item == FItems->end() ? nullptr : &*item;
+}
+
+QString TNodeAttributes::value(const QString& AName) const
+{
+  const TItem* item = Find(AName);
+  return item ? item->second : QString();
+}
+
+void TNodeAttributes::insert(const QString& AName, const QString& AValue)
+{
+  if (TItem* item = Find(AName))
+    item->second = AValue;
+  else
+  {
+    if (!FItems)
+      FItems = std::make_unique<std::vector<TItem>>();
+    FItems->emplace_back(AName, AValue);
+  }
+}
+
+void TNodeAttributes::remove(const QString& AName)
+{
+  if (const TItem* item = Find(AName))
+    FItems->erase(FItems->begin() + (item - FItems->data()));
+}
+
 TNode::~TNode()
 {
   // Frees the subtree without recursion, last child first, so that a deeply nested

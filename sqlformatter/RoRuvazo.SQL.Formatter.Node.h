@@ -1,18 +1,41 @@
 #pragma once
 
+#include "platform/FixedSizePool.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
+
+// The named string attributes of a node. Few nodes have any and none has more than a few,
+// so a list is searched, and it is only allocated with the first attribute: a hash table
+// would cost more memory than the whole tree node.
+class TNodeAttributes
+{
+public:
+  bool isEmpty() const noexcept { return !FItems || FItems->empty(); }
+  qsizetype size() const noexcept { return FItems ? qsizetype(FItems->size()) : 0; }
+  bool contains(const QString& AName) const noexcept { return Find(AName) != nullptr; }
+  // The value stored under AName; empty when there is none.
+  QString value(const QString& AName) const;
+  void insert(const QString& AName, const QString& AValue);
+  void remove(const QString& AName);
+
+private:
+  using TItem = std::pair<QString, QString>;
+  TItem* Find(const QString& AName) const noexcept;
+
+  std::unique_ptr<std::vector<TItem>> FItems;
+};
 
 // An element of the SQL parse tree: a typed node with an optional text, named string
 // attributes and the children it owns. Type and text are fixed at creation.
-class TNode
+// Nodes come from a pool: a script of some megabytes makes millions of them.
+class TNode : public TPoolAllocated<TNode>
 {
 public:
   TNode() = default;
@@ -21,7 +44,7 @@ public:
   TNode(const TNode&) = delete;
   TNode& operator=(const TNode&) = delete;
 
-  const QHash<QString, QString>& Attributes() const noexcept { return FAttributes; }
+  const TNodeAttributes& Attributes() const noexcept { return FAttributes; }
   const std::vector<std::unique_ptr<TNode>>& Children() const noexcept { return FChildren; }
   TNodeType NodeType() const noexcept { return FNodeType; }
   TNode* Parent() const noexcept { return FParent; }
@@ -57,7 +80,7 @@ private:
   void CheckHasNoParent(const TNode& AChild) const;
   int IndexOfChild(const TNode* AChild) const noexcept;
 
-  QHash<QString, QString> FAttributes;
+  TNodeAttributes FAttributes;
   std::vector<std::unique_ptr<TNode>> FChildren;
   TNodeType FNodeType = ntNone;
   TNode* FParent = nullptr;

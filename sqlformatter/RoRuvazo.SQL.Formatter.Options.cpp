@@ -45,6 +45,13 @@ QString ReplaceIndentByTabs(const QString& AText, const QString& AIndentString, 
   return result;
 }
 
+// The tokens go as soon as the tree stands, which lowers the peak of a large script.
+std::unique_ptr<TParseTree> ParseSQLText(const QString& ASQL, TDatabase ADatabase, const TSQLFormatterOptions& AOptions)
+{
+  TSQLTokenizer tokenizer;
+  return TSQLTokenParser(ADatabase).Execute(tokenizer.Execute(ASQL), AOptions);
+}
+
 } // namespace
 
 QStringList TSQLFormatterOptionsContainer::ReadIniFile(const QString& AFilename)
@@ -116,11 +123,8 @@ std::unique_ptr<TSQLFormatterOptions> CreateFormatterOptions()
 
 QString FormatSQLText(const QString& ASQL, TDatabase ADatabase, TDBObjectList ADBObjectList)
 {
-  TSQLTokenizer tokenizer;
-  const TSQLTokenList& tokens = tokenizer.Execute(ASQL);
-  TSQLTokenParser parser(ADatabase);
   const std::unique_ptr<TSQLFormatterOptions> options = CreateFormatterOptions();
-  const std::unique_ptr<TParseTree> tree = parser.Execute(tokens, *options);
+  const std::unique_ptr<TParseTree> tree = ParseSQLText(ASQL, ADatabase, *options);
   TSQLFormatter formatter(options.get());
   formatter.SetDBObjectList(ADBObjectList);
   const QString result = formatter.Execute(tree.get());

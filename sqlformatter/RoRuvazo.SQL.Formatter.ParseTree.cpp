@@ -185,7 +185,7 @@ bool TParseTree::IsLatestTokenADDLDetailValue() const
                       QStringLiteral("DEFAULT"), QStringLiteral("IDENTITY"), QStringLiteral("XML"),
                       QStringLiteral("CHAR"), QStringLiteral("CHARACTER"), QStringLiteral("FLOAT"),
                       QStringLiteral("DATETIMEOFFSET"), QStringLiteral("DATETIME2"), QStringLiteral("TIME")},
-                     false);
+                     true);
 }
 
 bool TParseTree::IsLatestTokenAMiscName() const
@@ -204,7 +204,7 @@ bool TParseTree::IsLatestTokenAMiscName() const
                        QStringLiteral("ANY"), QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral(" JOIN"),
                        QStringLiteral("UNION"), QStringLiteral("UNION ALL"), QStringLiteral("USING"),
                        QStringLiteral("AS"), QStringLiteral(" APPLY")},
-                      false);
+                      true);
 }
 
 bool TParseTree::HasContentBeyondInlineComments() const

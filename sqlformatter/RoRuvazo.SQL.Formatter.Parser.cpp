@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -43,8 +44,9 @@ private:
   const TSQLToken& Token(int AIndex) const { return *FTokens.Items(AIndex); }
   TSQLTokenType TypeAt(int AIndex) const { return AIndex < FCount ? Token(AIndex).TokenType() : ttNone; }
   const QString& Value() const { return Token(FIndex).Value(); }
-  bool Starts(const QString& APrefix) const { return FPhrase.startsWith(APrefix); }
+  bool Starts(QStringView APrefix) const { return StartsWith(FPhrase, APrefix); }
   bool StartsAny(std::initializer_list<QString> APrefixes) const;
+  std::optional<QRegularExpressionMatch> MatchJoin() const;
 
   void Keyword() { FTree->SaveNewElement(ntOtherKeyword, Value()); }
   void ErrorKeyword() { FTree->SaveNewElementWithError(ntOtherKeyword, Value()); }
@@ -56,8 +58,8 @@ private:
   void AppendKeywordInto(TNode* ATarget) { FTree->SaveNewElement(ntOtherKeyword, Value(), ATarget); }
   void CloseInto(TNode* ABlock) { AppendKeywordInto(FTree->SaveNewElement(ntContainerClose, QString(), ABlock)); }
 
-  std::vector<int> CollectWordTokenIndexes(int AStart, int AMaxCount) const;
-  QString GetKeywordPhrase(const std::vector<int>& AIndexes) const;
+  void CollectWordTokenIndexes(int AStart, int AMaxCount, std::vector<int>& AIndexes) const;
+  void GetKeywordPhrase(const std::vector<int>& AIndexes, QString& APhrase) const;
   void SaveCompoundKeyword(TNode* ATarget, int AWordCount);
   void SaveCompoundKeywordWithError(TNode* ATarget, int AWordCount);
   bool ContainerStartsWithKeyword(const TNode* ANode, const QString& AText) const;
@@ -132,9 +134,18 @@ private:
 bool TParseRun::StartsAny(std::initializer_list<QString> APrefixes) const
 {
   for (const QString& prefix : APrefixes)
-    if (FPhrase.startsWith(prefix))
+    if (Starts(prefix))
       return true;
   return false;
+}
+
+// Every join phrase holds "JOIN " or "APPLY ", which is cheaper to look for than a match.
+std::optional<QRegularExpressionMatch> TParseRun::MatchJoin() const
+{
+  if (!FPhrase.contains(QLatin1String("JOIN ")) && !FPhrase.contains(QLatin1String("APPLY ")))
+    return std::nullopt;
+  QRegularExpressionMatch match = FJoinPattern.match(FPhrase);
+  return match.hasMatch() ? std::optional(std::move(match)) : std::nullopt;
 }
 
 std::unique_ptr<TParseTree> TParseRun::Run()
@@ -221,9 +232,10 @@ void TParseRun::StatementEnd()
 
 // Phrases, compound keywords and questions about the tokens.
 
-std::vector<int> TParseRun::CollectWordTokenIndexes(int AStart, int AMaxCount) const
+void TParseRun::CollectWordTokenIndexes(int AStart, int AMaxCount, std::vector<int>& AIndexes) const
 {
-  std::vector<int> indexes;
+  std::vector<int>& indexes = AIndexes;
+  indexes.clear();
   int index = AStart;
   while (index < FCount && int(indexes.size()) < AMaxCount)
   {
@@ -234,25 +246,31 @@ std::vector<int> TParseRun::CollectWordTokenIndexes(int AStart, int AMaxCount) c
     while (index < FCount && IsTrivia(TypeAt(index)))
       ++index;
   }
-  return indexes;
 }
 
-QString TParseRun::GetKeywordPhrase(const std::vector<int>& AIndexes) const
+// Every word of a script passes through here, so the phrase is rebuilt in place.
+void TParseRun::GetKeywordPhrase(const std::vector<int>& AIndexes, QString& APhrase) const
 {
-  QString phrase;
+  APhrase.resize(0);
   for (const int index : AIndexes)
   {
-    phrase += TypeAt(index) == ttComma ? QStringLiteral(",") : Token(index).Value().toUpper();
-    phrase += u' ';
+    if (TypeAt(index) == ttComma)
+      APhrase += u',';
+    else
+      AppendUpperCase(APhrase, Token(index).Value());
+    APhrase += u' ';
   }
-  return phrase;
 }
 
 void TParseRun::SaveCompoundKeyword(TNode* ATarget, int AWordCount)
 {
   TNode* compound = FTree->SaveNewElement(ntCompoundKeyword, QString(), ATarget);
-  const std::vector<int> indexes = CollectWordTokenIndexes(FIndex, AWordCount);
-  compound->SetAttribute(SimpleTextName, GetKeywordPhrase(indexes).chopped(1));
+  std::vector<int> indexes;
+  CollectWordTokenIndexes(FIndex, AWordCount, indexes);
+  QString phrase;
+  GetKeywordPhrase(indexes, phrase);
+  phrase.chop(1);
+  compound->SetAttribute(SimpleTextName, phrase);
   TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(indexes.front(), indexes.back()), ntOtherKeyword,
                                      compound);
   FIndex = indexes.back();
@@ -339,7 +357,7 @@ bool TParseRun::IsStatementStarter() const
      QStringLiteral("RETURN"), QStringLiteral("REVERT"), QStringLiteral("REVOKE"), QStringLiteral("SELECT"),
      QStringLiteral("SETUSER"), QStringLiteral("SHUTDOWN"), QStringLiteral("TRUNCATE"), QStringLiteral("USE"),
      QStringLiteral("WAITFOR"), QStringLiteral("WHILE")},
-    false);
+    true);
 }
 
 bool TParseRun::IsClauseStarter() const
@@ -360,7 +378,7 @@ bool TParseRun::IsClauseStarter() const
      QStringLiteral("ORDER"), QStringLiteral("OUTPUT"), QStringLiteral("PIVOT"), QStringLiteral("RETURNS"),
      QStringLiteral("SELECT"), QStringLiteral("UNION"), QStringLiteral("UNPIVOT"), QStringLiteral("USING"),
      QStringLiteral("WHERE"), QStringLiteral("WITH")},
-    false);
+    true);
 }
 
 void TParseRun::TakeFollowingWord(TNodeType ANodeType)
@@ -383,8 +401,8 @@ void TParseRun::TakeFollowingWord(TNodeType ANodeType)
 
 void TParseRun::Word()
 {
-  FWordIndexes = CollectWordTokenIndexes(FIndex, 7);
-  FPhrase = GetKeywordPhrase(FWordIndexes);
+  CollectWordTokenIndexes(FIndex, 7, FWordIndexes);
+  GetKeywordPhrase(FWordIndexes, FPhrase);
   // The statement after an IF's THEN or a WHILE's DO begins the body, whatever its first
   // word, so that an assignment does not stay in the condition.
   if (IsConditionComplete())
@@ -612,10 +630,10 @@ bool TParseRun::ClauseRule()
   }
   else if (StartsAny({QStringLiteral("EXEC "), QStringLiteral("EXECUTE ")}))
     ExecRule();
-  else if (const QRegularExpressionMatch join = FJoinPattern.match(FPhrase); join.hasMatch())
+  else if (const std::optional<QRegularExpressionMatch> join = MatchJoin())
   {
     NewClause();
-    SaveCompoundKeyword(Current(), int(join.captured(0).split(u' ', Qt::SkipEmptyParts).size()));
+    SaveCompoundKeyword(Current(), int(join->captured(0).split(u' ', Qt::SkipEmptyParts).size()));
     Open(ntSelectionTarget);
   }
   else if (Starts(QStringLiteral("UNION ALL ")))

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -77,8 +78,8 @@ bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
 class TTokenizerRun
 {
 public:
-  TTokenizerRun(const QString& ASQL, std::vector<std::vector<TSQLToken>>& ATokens, TSQLTokenList& AList)
-    : FText(ASQL.constData()), FLength(ASQL.size()), FTokens(ATokens), FList(AList)
+  TTokenizerRun(const QString& ASQL, TSQLTokenList& AList)
+    : FText(ASQL.constData()), FLength(ASQL.size()), FList(AList)
   {
     // Scripts average more than two code units per token; room that stays unused is never
     // touched, so a generous estimate spares the copies of a growing list.
@@ -133,12 +134,9 @@ private:
 
   void Emit(TSQLTokenType ATokenType, const QString& AValue)
   {
-    if (FChunk == FTokens.size())
-      FTokens.emplace_back().reserve(TokenChunkSize);
-    std::vector<TSQLToken>& chunk = FTokens[FChunk];
-    FList.Add(&chunk.emplace_back(ATokenType, AValue));
-    if (chunk.size() == TokenChunkSize)
-      ++FChunk;
+    auto token = std::make_unique<TSQLToken>(ATokenType, AValue);
+    FList.Add(token.get());
+    token.release();
     FType = tzNone;
   }
 
@@ -508,11 +506,6 @@ private:
   const QChar* FText;
   qsizetype FLength;
   qsizetype FPosition = 0;
-  static constexpr std::size_t TokenChunkSize = 1024;
-  // The token chunks of the tokenizer, empty, but keeping the room of an earlier run; the
-  // chunk being filled.
-  std::vector<std::vector<TSQLToken>>& FTokens;
-  std::size_t FChunk = 0;
   TSQLTokenList& FList;
   static constexpr qsizetype MaxSharedValueLength = 32;
   std::array<QString, 1024> FRecentValues;
@@ -548,10 +541,8 @@ bool SameText(const QString& A, const QString& B)
 
 const TSQLTokenList& TSQLTokenizer::Execute(const QString& ASQL)
 {
-  FSQLTokenList.Clear();
+  FreeTokens();
   FSQLTokenList.SetHasUnfinishedToken(false);
-  for (std::vector<TSQLToken>& chunk : FTokens)
-    chunk.clear();
   FCurrentTokenID = 0;
   Tokenize(ASQL);
   return FSQLTokenList;
@@ -559,7 +550,14 @@ const TSQLTokenList& TSQLTokenizer::Execute(const QString& ASQL)
 
 void TSQLTokenizer::Tokenize(const QString& ASQL)
 {
-  TTokenizerRun(ASQL, FTokens, FSQLTokenList).Tokenize();
+  TTokenizerRun(ASQL, FSQLTokenList).Tokenize();
+}
+
+void TSQLTokenizer::FreeTokens() noexcept
+{
+  for (TSQLToken* token : FSQLTokenList)
+    delete token;
+  FSQLTokenList.Clear();
 }
 
 const TSQLToken* TSQLTokenizer::CurrentToken() const

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <vector>
 
 // Cuts SQL text into tokens in one pass with one code unit of lookahead, then walks the
 // tokens as a cursor. It knows no keywords: every word is a ttOtherNode token.
@@ -12,6 +11,7 @@ class TSQLTokenizer
 {
 public:
   TSQLTokenizer() = default;
+  ~TSQLTokenizer() { FreeTokens(); }
   TSQLTokenizer(const TSQLTokenizer&) = delete;
   TSQLTokenizer& operator=(const TSQLTokenizer&) = delete;
 
@@ -39,10 +39,9 @@ public:
 private:
   void Tokenize(const QString& ASQL);
   const TSQLToken* CurrentToken() const;
+  void FreeTokens() noexcept;
 
   int FCurrentTokenID = 0;
+  // The tokenizer owns the tokens of its list.
   TSQLTokenList FSQLTokenList;
-  // The tokens of the list, in chunks that never reallocate, so that their addresses hold.
-  // A new run reuses the chunks of the last one.
-  std::vector<std::vector<TSQLToken>> FTokens;
 };

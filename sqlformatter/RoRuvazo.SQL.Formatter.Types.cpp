@@ -15,6 +15,24 @@ QString NodeTypeName(TNodeType ANodeType)
   return index < std::size(Names) ? QString::fromLatin1(Names[index]) : QString();
 }
 
+void AppendUpperCase(QString& AText, const QString& AWord)
+{
+  const bool ascii = std::all_of(AWord.begin(), AWord.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (!ascii)
+  {
+    AText += AWord.toUpper();
+    return;
+  }
+  const qsizetype start = AText.size();
+  AText.resize(start + AWord.size());
+  char16_t* target = reinterpret_cast<char16_t*>(AText.data()) + start;
+  for (const QChar c : AWord)
+  {
+    const char16_t code = c.unicode();
+    *target++ = code >= u'a' && code <= u'z' ? char16_t(code - (u'a' - u'A')) : code;
+  }
+}
+
 TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType)
 {
   switch (ATokenType)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FixedSizePool.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -85,6 +87,19 @@ inline bool HasLineBreak(const QString& AText)
   return AText.contains(u'\r') || AText.contains(u'\n');
 }
 
+// As QString::startsWith, with the first code unit compared before the call, since the
+// parser tries dozens of prefixes on every word and nearly all differ there.
+inline bool StartsWith(QStringView AText, QStringView APrefix)
+{
+  if (APrefix.isEmpty())
+    return true;
+  return AText.size() >= APrefix.size() && AText.front() == APrefix.front()
+         && AText.first(APrefix.size()) == APrefix;
+}
+
+// Appends AWord as QString::toUpper would give it, without a temporary for ASCII words.
+void AppendUpperCase(QString& AText, const QString& AWord);
+
 // The node attributes that the parser sets and the formatter reads.
 inline const QString SimpleTextName = QStringLiteral("simpleText");
 inline const QString ErrorFoundName = QStringLiteral("errorFound");
@@ -94,7 +109,8 @@ inline const QString HasErrorName = QStringLiteral("hasError");
 // "Mapping not found for provided Token Type" for the types the parser handles itself.
 TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType);
 
-class TSQLToken
+// Tokens come from a pool: a script of some megabytes has millions of them.
+class TSQLToken : public TPoolAllocated<TSQLToken>
 {
 public:
   TSQLToken(TSQLTokenType ATokenType, const QString& AValue) : FTokenType(ATokenType), FValue(AValue) {}

@@ -398,7 +398,7 @@ QString TSQLFormatter::Execute(const TNode* ANode)
   WhiteSpaceBreakIfExpected();
 
   // Only white space is trimmed: another control character is a word of the text.
-  const QString output = state.DumpOutput();
+  QString output = state.TakeOutput();
   qsizetype first = 0;
   qsizetype last = output.size();
   while (first < last && IsWhiteSpace(output.at(first)))
@@ -407,7 +407,9 @@ QString TSQLFormatter::Execute(const TNode* ANode)
     --last;
   for (const TSQLLiteralRange& literal : state.LiteralRanges())
     FLiteralRanges.push_back({literal.Start - first, literal.Length});
-  return output.mid(first, last - first);
+  output.truncate(last);
+  output.remove(0, first);
+  return output;
 }
 
 void TSQLFormatter::ProcessSQLNodeList(const TNode* AParent, TNodeType ANodeType)

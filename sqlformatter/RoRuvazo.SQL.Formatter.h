@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TNode;
@@ -87,6 +88,9 @@ public:
   bool StartsWithBreak() const;
 
   QString DumpOutput() const { return FStringBuilder; }
+  // The output, moved out of the state, which is left empty: the caller can trim the text
+  // of a large script in place instead of copying it.
+  QString TakeOutput() noexcept { return std::exchange(FStringBuilder, QString()); }
   // The last character written; none for an empty output.
   QChar LastOutputChar() const noexcept { return FStringBuilder.isEmpty() ? QChar() : FStringBuilder.back(); }
   // The literals written so far, in output order.

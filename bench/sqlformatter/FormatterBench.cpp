@@ -61,7 +61,10 @@ void FormatScript(benchmark::State& AState)
 {
   TIniPersist::NoIniFile(*SQLFormatterOptionsContainer());
   const QString script = Script(AState.range(0) * 1024 * 1024);
-  qsizetype length = 0;
+  // One untimed run first, for both sizes alike: the small script runs many times and the
+  // large one once, and without it only the large one would be timed with every page of
+  // its memory faulted in afresh.
+  qsizetype length = FormatSQLText(script, dbFirebird, TDBObjectList()).size();
   for (auto _ : AState)
     length = FormatSQLText(script, dbFirebird, TDBObjectList()).size();
   // The script is ASCII, so its length in characters is its size in bytes.

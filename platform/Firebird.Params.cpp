@@ -4,11 +4,6 @@
 
 namespace {
 
-bool IsIdentifierChar(QChar AChar)
-{
-  return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
-}
-
 class TParameterScanner
 {
 public:

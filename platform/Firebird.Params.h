@@ -6,6 +6,12 @@
 #include <memory>
 #include <vector>
 
+// A character of an unquoted name: of a parameter, or of a word that a quote must not follow.
+inline bool IsIdentifierChar(QChar AChar)
+{
+  return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
+}
+
 // One named parameter of a statement. Its value is a QVariant: a null or invalid
 // variant is NULL; strings are handed to the server, which converts them to the
 // parameter's type; numbers, TDecimal, dates, times, date-times, Booleans and byte

@@ -1,5 +1,7 @@
 #include "platform/Firebird.ScriptSplitter.h"
 
+#include "platform/Firebird.Params.h"
+
 #include <QRegularExpression>
 #include <utility>
 
@@ -7,11 +9,6 @@ namespace {
 
 // Enough for "SET TERM" with any blanks and the longest terminator anyone writes.
 constexpr qsizetype SetTermWindow = 256;
-
-bool IsIdentifierChar(QChar AChar)
-{
-  return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
-}
 
 QChar ClosingDelimiter(QChar AOpening)
 {

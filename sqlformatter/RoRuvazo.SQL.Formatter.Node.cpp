@@ -51,7 +51,7 @@ TNode::~TNode()
 {
   // Frees the subtree without recursion, last child first, so that a deeply nested
   // tree cannot exhaust the stack.
-  std::vector<std::unique_ptr<TNode>> pending = std::move(FChildren);
+  TNodeList pending = std::move(FChildren);
   while (!pending.empty())
   {
     std::unique_ptr<TNode> node = std::move(pending.back());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BulkAllocator.h"
 #include "platform/FixedSizePool.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
@@ -34,6 +35,9 @@ private:
 
 // An element of the SQL parse tree: a typed node with an optional text, named string
 // attributes and the children it owns. Type and text are fixed at creation.
+class TNode;
+using TNodeList = std::vector<std::unique_ptr<TNode>, TBulkAllocator<std::unique_ptr<TNode>>>;
+
 // Nodes come from a pool: a script of some megabytes makes millions of them.
 class TNode : public TPoolAllocated<TNode>
 {
@@ -45,7 +49,7 @@ public:
   TNode& operator=(const TNode&) = delete;
 
   const TNodeAttributes& Attributes() const noexcept { return FAttributes; }
-  const std::vector<std::unique_ptr<TNode>>& Children() const noexcept { return FChildren; }
+  const TNodeList& Children() const noexcept { return FChildren; }
   TNodeType NodeType() const noexcept { return FNodeType; }
   TNode* Parent() const noexcept { return FParent; }
   const QString& TextValue() const noexcept { return FTextValue; }
@@ -81,7 +85,7 @@ private:
   int IndexOfChild(const TNode* AChild) const noexcept;
 
   TNodeAttributes FAttributes;
-  std::vector<std::unique_ptr<TNode>> FChildren;
+  TNodeList FChildren;
   TNodeType FNodeType = ntNone;
   TNode* FParent = nullptr;
   QString FTextValue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BulkAllocator.h"
 #include "platform/FixedSizePool.h"
 
 #include <QString>
@@ -146,11 +147,12 @@ public:
   // Both ends included.
   TSQLTokenList GetRangeByIndex(int AFromIndex, int AToIndex) const;
 
-  std::vector<TSQLToken*>::const_iterator begin() const noexcept { return FItems.begin(); }
-  std::vector<TSQLToken*>::const_iterator end() const noexcept { return FItems.end(); }
+  using TItems = std::vector<TSQLToken*, TBulkAllocator<TSQLToken*>>;
+  TItems::const_iterator begin() const noexcept { return FItems.begin(); }
+  TItems::const_iterator end() const noexcept { return FItems.end(); }
 
 private:
-  std::vector<TSQLToken*> FItems;
+  TItems FItems;
   bool FHasUnfinishedToken = false;
 };
 

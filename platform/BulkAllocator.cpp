@@ -1,0 +1,65 @@
+#include "platform/BulkAllocator.h"
+
+#include "platform/FixedSizePool.h"
+#include "platform/HugePages.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers keep their own eye on every array, leaks included.
+constexpr bool Pooled = false;
+#else
+constexpr bool Pooled = true;
+#endif
+
+constexpr std::size_t SmallestClass = 16;
+constexpr std::size_t ClassCount = 6;
+constexpr std::size_t LargestPooled = SmallestClass << (ClassCount - 1);
+
+std::size_t ClassIndex(std::size_t ASize)
+{
+  return std::size_t(std::bit_width(std::max(ASize, SmallestClass) - 1)) - std::bit_width(SmallestClass - 1);
+}
+
+// Never destroyed, so that an array freed during shutdown still finds its pool.
+TFixedSizePool& ClassPool(std::size_t AIndex)
+{
+  static const std::array<TFixedSizePool*, ClassCount> pools = [] {
+    std::array<TFixedSizePool*, ClassCount> made{};
+    for (std::size_t i = 0; i < ClassCount; ++i)
+      made[i] = new TFixedSizePool(SmallestClass << i);
+    return made;
+  }();
+  return *pools[AIndex];
+}
+
+std::size_t HugeBlockSize(std::size_t ASize)
+{
+  return (ASize + HugePageSize - 1) / HugePageSize * HugePageSize;
+}
+
+} // namespace
+
+void* AllocateBulk(std::size_t ASize)
+{
+  if (!Pooled || (ASize > LargestPooled && ASize < HugePageSize))
+    return ::operator new(ASize);
+  if (ASize <= LargestPooled)
+    return ClassPool(ClassIndex(ASize)).Allocate();
+  return AllocateHugePageBlock(HugeBlockSize(ASize));
+}
+
+void FreeBulk(void* AData, std::size_t ASize) noexcept
+{
+  if (!Pooled || (ASize > LargestPooled && ASize < HugePageSize))
+    ::operator delete(AData, ASize);
+  else if (ASize <= LargestPooled)
+    ClassPool(ClassIndex(ASize)).Release(AData);
+  else
+    FreeHugePageBlock(AData, HugeBlockSize(ASize));
+}

@@ -1,11 +1,11 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Parser.h"
 
-#include "common/RoRuvazo.StringUtils.h"
 #include "platform/Exception.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -14,6 +14,12 @@ namespace {
 bool IsTrivia(TSQLTokenType ATokenType)
 {
   return ATokenType == ttWhitespace || ATokenType == ttSingleLineComment || ATokenType == ttMultiLineComment;
+}
+
+// The word is upper case already, so the lists compare exactly.
+bool IsOneOfWords(QStringView AWord, std::initializer_list<QStringView> AWords)
+{
+  return std::find(AWords.begin(), AWords.end(), AWord) != AWords.end();
 }
 
 QString TrimRight(const QString& AText)
@@ -45,7 +51,7 @@ private:
   TSQLTokenType TypeAt(int AIndex) const { return AIndex < FCount ? Token(AIndex).TokenType() : ttNone; }
   const QString& Value() const { return Token(FIndex).Value(); }
   bool Starts(QStringView APrefix) const { return StartsWith(FPhrase, APrefix); }
-  bool StartsAny(std::initializer_list<QString> APrefixes) const;
+  bool StartsAny(std::initializer_list<QStringView> APrefixes) const;
   std::optional<QRegularExpressionMatch> MatchJoin() const;
 
   void Keyword() { FTree->SaveNewElement(ntOtherKeyword, Value()); }
@@ -131,9 +137,9 @@ private:
     "(INSERT|UPDATE|DELETE) )?)")};
 };
 
-bool TParseRun::StartsAny(std::initializer_list<QString> APrefixes) const
+bool TParseRun::StartsAny(std::initializer_list<QStringView> APrefixes) const
 {
-  for (const QString& prefix : APrefixes)
+  for (const QStringView prefix : APrefixes)
     if (Starts(prefix))
       return true;
   return false;
@@ -338,47 +344,45 @@ bool TParseRun::IsLatestElementAComma() const
 bool TParseRun::IsStatementStarter() const
 {
   const QString word = Value().toUpper();
-  if (word == QStringLiteral("INSERT"))
-    return !Starts(QStringLiteral("INSERT POSITION "));
-  if (word == QStringLiteral("UPDATE"))
-    return !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")});
-  if (word == QStringLiteral("SET"))
-    return !Starts(QStringLiteral("SET NULL "));
-  if (word == QStringLiteral("DROP"))
-    return !Starts(QStringLiteral("DROP CONSTRAINT "));
-  return MatchString(
+  if (word == QStringView(u"INSERT"))
+    return !Starts(u"INSERT POSITION ");
+  if (word == QStringView(u"UPDATE"))
+    return !StartsAny({u"UPDATE CASCADE ", u"UPDATE SET "});
+  if (word == QStringView(u"SET"))
+    return !Starts(u"SET NULL ");
+  if (word == QStringView(u"DROP"))
+    return !Starts(u"DROP CONSTRAINT ");
+  return IsOneOfWords(
     word,
-    {QStringLiteral("ALTER"), QStringLiteral("BACKUP"), QStringLiteral("BREAK"), QStringLiteral("CLOSE"),
-     QStringLiteral("CHECKPOINT"), QStringLiteral("COMMIT"), QStringLiteral("CONTINUE"), QStringLiteral("CREATE"),
-     QStringLiteral("DBCC"), QStringLiteral("DEALLOCATE"), QStringLiteral("DENY"), QStringLiteral("EXEC"),
-     QStringLiteral("EXECUTE"), QStringLiteral("FETCH"), QStringLiteral("GOTO"), QStringLiteral("GRANT"),
-     QStringLiteral("IF"), QStringLiteral("KILL"), QStringLiteral("MERGE"), QStringLiteral("OPEN"),
-     QStringLiteral("PRINT"), QStringLiteral("RAISERROR"), QStringLiteral("RECONFIGURE"), QStringLiteral("RESTORE"),
-     QStringLiteral("RETURN"), QStringLiteral("REVERT"), QStringLiteral("REVOKE"), QStringLiteral("SELECT"),
-     QStringLiteral("SETUSER"), QStringLiteral("SHUTDOWN"), QStringLiteral("TRUNCATE"), QStringLiteral("USE"),
-     QStringLiteral("WAITFOR"), QStringLiteral("WHILE")},
-    true);
+    {u"ALTER", u"BACKUP", u"BREAK", u"CLOSE",
+     u"CHECKPOINT", u"COMMIT", u"CONTINUE", u"CREATE",
+     u"DBCC", u"DEALLOCATE", u"DENY", u"EXEC",
+     u"EXECUTE", u"FETCH", u"GOTO", u"GRANT",
+     u"IF", u"KILL", u"MERGE", u"OPEN",
+     u"PRINT", u"RAISERROR", u"RECONFIGURE", u"RESTORE",
+     u"RETURN", u"REVERT", u"REVOKE", u"SELECT",
+     u"SETUSER", u"SHUTDOWN", u"TRUNCATE", u"USE",
+     u"WAITFOR", u"WHILE"});
 }
 
 bool TParseRun::IsClauseStarter() const
 {
   const QString word = Value().toUpper();
-  if (word == QStringLiteral("FOR"))
-    return !Starts(QStringLiteral("FOR SELECT "));
-  if (word == QStringLiteral("INSERT"))
-    return !Starts(QStringLiteral("INSERT POSITION "));
-  if (word == QStringLiteral("UPDATE"))
-    return !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")});
-  if (word == QStringLiteral("VALUES") && FOptions.ExpandInsertStatements())
+  if (word == QStringView(u"FOR"))
+    return !Starts(u"FOR SELECT ");
+  if (word == QStringView(u"INSERT"))
+    return !Starts(u"INSERT POSITION ");
+  if (word == QStringView(u"UPDATE"))
+    return !StartsAny({u"UPDATE CASCADE ", u"UPDATE SET "});
+  if (word == QStringView(u"VALUES") && FOptions.ExpandInsertStatements())
     return true;
-  return MatchString(
+  return IsOneOfWords(
     word,
-    {QStringLiteral("EXCEPT"), QStringLiteral("FROM"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
-     QStringLiteral("INNER"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"), QStringLiteral("MERGE"),
-     QStringLiteral("ORDER"), QStringLiteral("OUTPUT"), QStringLiteral("PIVOT"), QStringLiteral("RETURNS"),
-     QStringLiteral("SELECT"), QStringLiteral("UNION"), QStringLiteral("UNPIVOT"), QStringLiteral("USING"),
-     QStringLiteral("WHERE"), QStringLiteral("WITH")},
-    true);
+    {u"EXCEPT", u"FROM", u"GROUP", u"HAVING",
+     u"INNER", u"INTERSECT", u"INTO", u"MERGE",
+     u"ORDER", u"OUTPUT", u"PIVOT", u"RETURNS",
+     u"SELECT", u"UNION", u"UNPIVOT", u"USING",
+     u"WHERE", u"WITH"});
 }
 
 void TParseRun::TakeFollowingWord(TNodeType ANodeType)
@@ -417,11 +421,11 @@ void TParseRun::Word()
 // transactions and blocks.
 bool TParseRun::StatementAndBlockRule()
 {
-  if (StartsAny({QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE VIEW "),
-                 QStringLiteral("CREATE OR ALTER TABLE "),
-                 QStringLiteral("CREATE OR ALTER VIEW ")}))
+  if (StartsAny({u"CREATE TABLE ", u"CREATE VIEW ",
+                 u"CREATE OR ALTER TABLE ",
+                 u"CREATE OR ALTER VIEW "}))
   {
-    const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
+    const bool orAlter = Starts(u"CREATE OR ALTER ");
     NewStatement();
     Open(ntDDLCreateTableOrViewBlock);
     Keyword();
@@ -431,17 +435,17 @@ bool TParseRun::StatementAndBlockRule()
       TakeFollowingWord();
     }
   }
-  else if (StartsAny({QStringLiteral("ALTER TABLE "), QStringLiteral("ALTER VIEW ")}))
+  else if (StartsAny({u"ALTER TABLE ", u"ALTER VIEW "}))
   {
     NewStatement();
     Open(ntDDLAlterTableOrViewBlock);
     Keyword();
     TakeFollowingWord();
   }
-  else if (StartsAny({QStringLiteral("CREATE SEQUENCE "), QStringLiteral("CREATE OR ALTER SEQUENCE "),
-                      QStringLiteral("ALTER SEQUENCE ")}))
+  else if (StartsAny({u"CREATE SEQUENCE ", u"CREATE OR ALTER SEQUENCE ",
+                      u"ALTER SEQUENCE "}))
   {
-    const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
+    const bool orAlter = Starts(u"CREATE OR ALTER ");
     FHeader = true;
     NewStatement();
     Open(ntDDLSequenceBlock);
@@ -452,15 +456,15 @@ bool TParseRun::StatementAndBlockRule()
       TakeFollowingWord();
     }
   }
-  else if (StartsAny({QStringLiteral("CREATE PROC"), QStringLiteral("CREATE FUNC"), QStringLiteral("CREATE TRIGGER "),
-                      QStringLiteral("CREATE EXCEPTION "), QStringLiteral("CREATE DOMAIN "),
-                      QStringLiteral("CREATE OR ALTER PROC"), QStringLiteral("CREATE OR ALTER FUNC"),
-                      QStringLiteral("CREATE OR ALTER TRIGGER "), QStringLiteral("CREATE OR ALTER EXCEPTION "),
-                      QStringLiteral("CREATE OR ALTER DOMAIN "), QStringLiteral("ALTER PROC"),
-                      QStringLiteral("ALTER FUNC"), QStringLiteral("ALTER TRIGGER "),
-                      QStringLiteral("ALTER EXCEPTION "), QStringLiteral("ALTER DOMAIN ")}))
+  else if (StartsAny({u"CREATE PROC", u"CREATE FUNC", u"CREATE TRIGGER ",
+                      u"CREATE EXCEPTION ", u"CREATE DOMAIN ",
+                      u"CREATE OR ALTER PROC", u"CREATE OR ALTER FUNC",
+                      u"CREATE OR ALTER TRIGGER ", u"CREATE OR ALTER EXCEPTION ",
+                      u"CREATE OR ALTER DOMAIN ", u"ALTER PROC",
+                      u"ALTER FUNC", u"ALTER TRIGGER ",
+                      u"ALTER EXCEPTION ", u"ALTER DOMAIN "}))
   {
-    const bool orAlter = Starts(QStringLiteral("CREATE OR ALTER "));
+    const bool orAlter = Starts(u"CREATE OR ALTER ");
     FHeader = true;
     NewStatement();
     Open(ntDDLProceduralBlock);
@@ -471,7 +475,7 @@ bool TParseRun::StatementAndBlockRule()
       TakeFollowingWord();
     }
   }
-  else if (Starts(QStringLiteral("DECLARE ")) && FCursorPattern.match(FPhrase).hasMatch())
+  else if (Starts(u"DECLARE ") && FCursorPattern.match(FPhrase).hasMatch())
   {
     NewStatement();
     Open(ntCursorDeclaration);
@@ -479,55 +483,55 @@ bool TParseRun::StatementAndBlockRule()
   }
   else if (Current()->NodeType() == ntDDLProceduralBlock && FTriggerPattern.match(FPhrase).hasMatch())
     TriggerConditionRule(FTriggerPattern.match(FPhrase));
-  else if (Starts(QStringLiteral("FOR ")))
+  else if (Starts(u"FOR "))
     ForRule();
-  else if (Starts(QStringLiteral("DECLARE ")) && !Starts(QStringLiteral("DECLARE VARIABLE ")))
+  else if (Starts(u"DECLARE ") && !Starts(u"DECLARE VARIABLE "))
   {
     NewStatement();
     Open(ntDDLDeclareBlock);
     Keyword();
   }
-  else if (Starts(QStringLiteral("DELETE "))
-           && !StartsAny({QStringLiteral("DELETE CASCADE "), QStringLiteral("DELETE SET ")}))
+  else if (Starts(u"DELETE ")
+           && !StartsAny({u"DELETE CASCADE ", u"DELETE SET "}))
   {
     NewStatement();
     FTree->SaveNewElement(ntDeleteKeyword, Value());
-    if (Starts(QStringLiteral("DELETE FROM ")))
+    if (Starts(u"DELETE FROM "))
       TakeFollowingWord();
   }
-  else if (StartsAny({QStringLiteral("CREATE "), QStringLiteral("ALTER ")}))
+  else if (StartsAny({u"CREATE ", u"ALTER "}))
   {
     NewStatement();
     Open(ntDDLOtherBlock);
     Keyword();
   }
-  else if ((Starts(QStringLiteral("GRANT ")) && !Starts(QStringLiteral("GRANT OPTION ")))
-           || StartsAny({QStringLiteral("DENY "), QStringLiteral("REVOKE ")}))
+  else if ((Starts(u"GRANT ") && !Starts(u"GRANT OPTION "))
+           || StartsAny({u"DENY ", u"REVOKE "}))
   {
     NewStatement();
     Container(ntPermissionsBlock, ntPermissionsDetail);
   }
-  else if (Current()->NodeType() == ntDDLProceduralBlock && Starts(QStringLiteral("RETURNS ")))
+  else if (Current()->NodeType() == ntDDLProceduralBlock && Starts(u"RETURNS "))
     AppendKeywordInto(FTree->SaveNewElement(ntDDLReturns, QString()));
-  else if (Starts(QStringLiteral("AS ")))
+  else if (Starts(u"AS "))
     AsRule();
   else if (TransactionRule())
     return true;
-  else if (Starts(QStringLiteral("BEGIN TRY ")))
+  else if (Starts(u"BEGIN TRY "))
   {
     NewStatement();
     TryCatchBlockRule(ntTryBlock);
   }
-  else if (Starts(QStringLiteral("BEGIN CATCH ")))
+  else if (Starts(u"BEGIN CATCH "))
   {
     NewStatement();
     TryCatchBlockRule(ntCatchBlock);
   }
-  else if (Starts(QStringLiteral("DO BEGIN ")))
+  else if (Starts(u"DO BEGIN "))
     DoBeginRule();
-  else if (Starts(QStringLiteral("BEGIN ")))
+  else if (Starts(u"BEGIN "))
     BeginRule();
-  else if (Current()->NodeType() != ntDDLProceduralBlock && Starts(QStringLiteral("EXCEPTION ")))
+  else if (Current()->NodeType() != ntDDLProceduralBlock && Starts(u"EXCEPTION "))
     FTree->SaveNewElement(ntExceptionKeyword, Value());
   else
     return false;
@@ -578,13 +582,13 @@ bool TParseRun::TransactionRule()
 // condition rules that stand between them in the order.
 bool TParseRun::ClauseRule()
 {
-  if (Starts(QStringLiteral("MERGE ")))
+  if (Starts(u"MERGE "))
   {
     NewStatement();
     NewClause();
     Container(ntMergeClause, ntMergeTarget);
   }
-  else if (Starts(QStringLiteral("USING ")))
+  else if (Starts(u"USING "))
   {
     // Outside a MERGE it is the USING of a join or of an EXCEPTION statement.
     if (Current()->NodeType() != ntMergeTarget)
@@ -595,32 +599,32 @@ bool TParseRun::ClauseRule()
       Container(ntMergeUsing, ntSelectionTarget);
     }
   }
-  else if (Starts(QStringLiteral("ON "))
-           && !StartsAny({QStringLiteral("ON UPDATE "), QStringLiteral("ON DELETE "), QStringLiteral("ON INSERT "),
-                          QStringLiteral("ON EXTERNAL ")}))
+  else if (Starts(u"ON ")
+           && !StartsAny({u"ON UPDATE ", u"ON DELETE ", u"ON INSERT ",
+                          u"ON EXTERNAL "}))
     OnRule();
-  else if (Starts(QStringLiteral("CASE "))
-           && !StartsAny({QStringLiteral("CASE INSENSITIVE "), QStringLiteral("CASE SENSITIVE ")}))
+  else if (Starts(u"CASE ")
+           && !StartsAny({u"CASE INSENSITIVE ", u"CASE SENSITIVE "}))
     Container(ntCaseStatement, ntCaseInput);
-  else if (Starts(QStringLiteral("WHEN ")))
+  else if (Starts(u"WHEN "))
     WhenRule();
-  else if (Starts(QStringLiteral("THEN ")))
+  else if (Starts(u"THEN "))
     ThenRule();
-  else if (Starts(QStringLiteral("OUTPUT ")))
+  else if (Starts(u"OUTPUT "))
     OutputRule();
-  else if (Starts(QStringLiteral("OPTION ")))
+  else if (Starts(u"OPTION "))
     Keyword();
-  else if (Starts(QStringLiteral("END TRY ")))
+  else if (Starts(u"END TRY "))
     BlockEndRule(ntTryBlock);
-  else if (Starts(QStringLiteral("END CATCH ")))
+  else if (Starts(u"END CATCH "))
     BlockEndRule(ntCatchBlock);
-  else if (Starts(QStringLiteral("END ")))
+  else if (Starts(u"END "))
     EndRule();
-  else if (Starts(QStringLiteral("GO ")))
+  else if (Starts(u"GO "))
     BatchSeparatorRule();
-  else if (Starts(QStringLiteral("EXECUTE AS ")))
+  else if (Starts(u"EXECUTE AS "))
     ExecuteAsRule();
-  else if (Starts(QStringLiteral("EXECUTE BLOCK AS ")))
+  else if (Starts(u"EXECUTE BLOCK AS "))
   {
     NewStatement();
     NewClause();
@@ -628,7 +632,7 @@ bool TParseRun::ClauseRule()
     TakeFollowingWord(ntExecuteBlockKeyword);
     TakeFollowingWord(ntExecuteBlockAsKeyword);
   }
-  else if (StartsAny({QStringLiteral("EXEC "), QStringLiteral("EXECUTE ")}))
+  else if (StartsAny({u"EXEC ", u"EXECUTE "}))
     ExecRule();
   else if (const std::optional<QRegularExpressionMatch> join = MatchJoin())
   {
@@ -636,56 +640,56 @@ bool TParseRun::ClauseRule()
     SaveCompoundKeyword(Current(), int(join->captured(0).split(u' ', Qt::SkipEmptyParts).size()));
     Open(ntSelectionTarget);
   }
-  else if (Starts(QStringLiteral("UNION ALL ")))
+  else if (Starts(u"UNION ALL "))
   {
     NewClause();
     SaveCompoundKeyword(FTree->SaveNewElement(ntSetOperatorClause, QString()), 2);
   }
-  else if (StartsAny({QStringLiteral("UNION "), QStringLiteral("INTERSECT "), QStringLiteral("EXCEPT ")}))
+  else if (StartsAny({u"UNION ", u"INTERSECT ", u"EXCEPT "}))
   {
     NewClause();
     AppendKeywordInto(FTree->SaveNewElement(ntSetOperatorClause, QString()));
   }
-  else if (Starts(QStringLiteral("WHILE ")))
+  else if (Starts(u"WHILE "))
     WhileRule();
-  else if (Starts(QStringLiteral("IF ")))
+  else if (Starts(u"IF "))
     IfRule();
-  else if (Starts(QStringLiteral("ELSE ")))
+  else if (Starts(u"ELSE "))
     ElseRule();
-  else if (Starts(QStringLiteral("INSERT INTO ")))
+  else if (Starts(u"INSERT INTO "))
   {
     NewStatement();
     NewClause();
     SaveCompoundKeyword(Current(), 2);
   }
-  else if (StartsAny({QStringLiteral("NATIONAL CHARACTER VARYING "), QStringLiteral("NATIONAL CHAR VARYING ")}))
+  else if (StartsAny({u"NATIONAL CHARACTER VARYING ", u"NATIONAL CHAR VARYING "}))
     SaveCompoundKeyword(Current(), 3);
-  else if (StartsAny({QStringLiteral("BINARY VARYING "), QStringLiteral("CHAR VARYING "),
-                      QStringLiteral("CHARACTER VARYING "), QStringLiteral("DOUBLE PRECISION "),
-                      QStringLiteral("NATIONAL CHARACTER "), QStringLiteral("NATIONAL CHAR "),
-                      QStringLiteral("NATIONAL TEXT ")}))
+  else if (StartsAny({u"BINARY VARYING ", u"CHAR VARYING ",
+                      u"CHARACTER VARYING ", u"DOUBLE PRECISION ",
+                      u"NATIONAL CHARACTER ", u"NATIONAL CHAR ",
+                      u"NATIONAL TEXT "}))
     SaveCompoundKeyword(Current(), 2);
-  else if (Starts(QStringLiteral("INSERT ")) && !Starts(QStringLiteral("INSERT POSITION ")))
+  else if (Starts(u"INSERT ") && !Starts(u"INSERT POSITION "))
   {
     NewStatement();
     NewClause();
     Keyword();
   }
-  else if (Starts(QStringLiteral("BULK INSERT ")))
+  else if (Starts(u"BULK INSERT "))
   {
     NewStatement();
     NewClause();
     SaveCompoundKeyword(Current(), 2);
   }
-  else if (Starts(QStringLiteral("SELECT ")))
+  else if (Starts(u"SELECT "))
   {
     if (FTree->NewStatementDue())
       NewStatement();
     NewClause();
     FTree->SaveNewElement(ntSelectKeyword, Value());
   }
-  else if (Starts(QStringLiteral("UPDATE "))
-           && !StartsAny({QStringLiteral("UPDATE CASCADE "), QStringLiteral("UPDATE SET ")}))
+  else if (Starts(u"UPDATE ")
+           && !StartsAny({u"UPDATE CASCADE ", u"UPDATE SET "}))
   {
     if (FTree->NewStatementDue())
       NewStatement();
@@ -696,41 +700,41 @@ bool TParseRun::ClauseRule()
     }
     FTree->SaveNewElement(ntUpdateKeyword, Value());
   }
-  else if (Starts(QStringLiteral("INTO ")))
+  else if (Starts(u"INTO "))
     FTree->SaveNewElement(ntIntoKeyword, Value());
-  else if (Starts(QStringLiteral("ON EXTERNAL ")))
+  else if (Starts(u"ON EXTERNAL "))
     FTree->SaveNewElement(ntOnExternalKeyword, Value());
-  else if (StartsAny({QStringLiteral("TO "), QStringLiteral("FROM ")}) && InBodyOf(ntPermissionsTarget))
+  else if (StartsAny({u"TO ", u"FROM "}) && InBodyOf(ntPermissionsTarget))
   {
     FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
     Container(ntPermissionsRecipient, ntContainerContentBody);
   }
-  else if (Starts(QStringLiteral("TO ")))
+  else if (Starts(u"TO "))
     Keyword();
-  else if (Starts(QStringLiteral("FROM ")))
+  else if (Starts(u"FROM "))
   {
     NewClause();
     Keyword();
     Open(ntSelectionTarget);
   }
-  else if (Starts(QStringLiteral("CASCADE ")) && InBodyOf(ntPermissionsRecipient))
+  else if (Starts(u"CASCADE ") && InBodyOf(ntPermissionsRecipient))
   {
     FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
     TNode* withClause = FTree->SaveNewElement(ntDDLWithClause, QString());
     FTree->OpenNewContainer(ntContainerContentBody, withClause);
     Keyword();
   }
-  else if (Starts(QStringLiteral("SET NULL ")))
+  else if (Starts(u"SET NULL "))
     Keyword();
-  else if (Starts(QStringLiteral("SET TERM ")))
+  else if (Starts(u"SET TERM "))
   {
     NewStatement();
     NewClause();
     FTree->SaveNewElement(ntSetTermKeyword, Value());
   }
-  else if (Starts(QStringLiteral("TERM ")))
+  else if (Starts(u"TERM "))
     FTree->SaveNewElement(ntSetTermKeyword, Value());
-  else if (Starts(QStringLiteral("SET ")))
+  else if (Starts(u"SET "))
   {
     // After a semicolon SET begins the next statement, as SELECT and UPDATE do.
     if (FTree->NewStatementDue())
@@ -752,20 +756,20 @@ bool TParseRun::ClauseRule()
 // Third group: BETWEEN, AND, OR and WITH.
 bool TParseRun::ExpressionRule()
 {
-  if (Starts(QStringLiteral("BETWEEN ")))
+  if (Starts(u"BETWEEN "))
   {
     Open(ntBetweenCondition);
     AppendKeywordInto(FTree->SaveNewElement(ntContainerOpen, QString()));
     Open(ntBetweenLowerBound);
   }
-  else if (Starts(QStringLiteral("AND ")))
+  else if (Starts(u"AND "))
     AndRule();
-  else if (Starts(QStringLiteral("OR ")))
+  else if (Starts(u"OR "))
   {
     FTree->EscapeAnyBetweenConditions();
     AppendKeywordInto(FTree->SaveNewElement(ntOrOperator, QString()));
   }
-  else if (Starts(QStringLiteral("WITH ")))
+  else if (Starts(u"WITH "))
     WithRule();
   else
     return false;
@@ -774,12 +778,12 @@ bool TParseRun::ExpressionRule()
 
 void TParseRun::PermissionsRule()
 {
-  if (Starts(QStringLiteral("ON ")))
+  if (Starts(u"ON "))
   {
     FTree->MoveToAncestorContainer(1, ntPermissionsBlock);
     Container(ntPermissionsTarget, ntContainerContentBody);
   }
-  else if (StartsAny({QStringLiteral("TO "), QStringLiteral("FROM ")}))
+  else if (StartsAny({u"TO ", u"FROM "}))
   {
     FTree->MoveToAncestorContainer(1, ntPermissionsBlock);
     Container(ntPermissionsRecipient, ntContainerContentBody);
@@ -819,9 +823,9 @@ void TParseRun::ForRule()
     FTree->MoveToAncestorContainer(4, ntCursorDeclaration);
     Container(ntCursorForOptions, ntContainerContentBody);
   }
-  else if (StartsAny({QStringLiteral("FOR SELECT "), QStringLiteral("FOR EXECUTE ")}))
+  else if (StartsAny({u"FOR SELECT ", u"FOR EXECUTE "}))
   {
-    const bool select = Starts(QStringLiteral("FOR SELECT "));
+    const bool select = Starts(u"FOR SELECT ");
     NewStatement();
     Open(ntDDLForSelectBlock);
     Keyword();
@@ -1073,8 +1077,8 @@ void TParseRun::WhenRule()
     FTree->MoveToAncestorContainer(Current()->NodeType() == ntMergeWhen ? 1 : 2, ntMergeClause);
     Container(ntMergeWhen, ntContainerContentBody);
   }
-  else if (StartsAny({QStringLiteral("WHEN ANY "), QStringLiteral("WHEN SQLCODE "), QStringLiteral("WHEN GDSCODE "),
-                      QStringLiteral("WHEN SQLSTATE "), QStringLiteral("WHEN EXCEPTION ")}))
+  else if (StartsAny({u"WHEN ANY ", u"WHEN SQLCODE ", u"WHEN GDSCODE ",
+                      u"WHEN SQLSTATE ", u"WHEN EXCEPTION "}))
   {
     // The error handler of a PSQL block begins a statement of its own.
     NewStatement();

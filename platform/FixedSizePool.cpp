@@ -32,7 +32,7 @@ void* TFixedSizePool::Allocate()
   else
   {
     if (FEnd - FNext < std::ptrdiff_t(FObjectSize))
-      AddSlab();
+      NextSlab();
     object = FNext;
     FNext += FObjectSize;
   }
@@ -57,15 +57,17 @@ std::size_t TFixedSizePool::LiveCount() const
 std::size_t TFixedSizePool::SlabCount() const
 {
   const std::lock_guard lock(FLock);
-  return FSlabs.size();
+  return FSlabsInUse;
 }
 
-void TFixedSizePool::AddSlab()
+void TFixedSizePool::NextSlab()
 {
-  FSlabs.reserve(FSlabs.size() + 1);
-  char* slab = static_cast<char*>(AllocateHugePageBlock(HugePageSize));
-  FSlabs.push_back(slab);
-  Restart(slab);
+  if (FSlabsInUse == FSlabs.size())
+  {
+    FSlabs.reserve(FSlabs.size() + 1);
+    FSlabs.push_back(static_cast<char*>(AllocateHugePageBlock(HugePageSize)));
+  }
+  Restart(FSlabs[FSlabsInUse++]);
 }
 
 void TFixedSizePool::Restart(char* ASlab) noexcept
@@ -76,9 +78,9 @@ void TFixedSizePool::Restart(char* ASlab) noexcept
 
 void TFixedSizePool::ReleaseSlabsButFirst() noexcept
 {
-  for (std::size_t i = 1; i < FSlabs.size(); ++i)
-    FreeHugePageBlock(FSlabs[i], HugePageSize);
-  FSlabs.resize(1);
+  for (std::size_t i = 1; i < FSlabsInUse; ++i)
+    ReleaseHugePageBlockLazily(FSlabs[i], HugePageSize);
+  FSlabsInUse = 1;
   FFree = nullptr;
   Restart(FSlabs.front());
 }

@@ -6,9 +6,10 @@
 
 // Memory for millions of objects of one size that are made one by one and mostly freed
 // together, such as the nodes of a parse tree. Slabs are huge-page blocks; a freed object
-// is reused by the next allocation. When the last object goes, every slab but the first
-// goes back to the system, and the first stays, so that many small runs in a row touch no
-// new memory. Safe to use from several threads.
+// is reused by the next allocation. When the last object goes, the pool starts again at
+// its first slab, and lets the system take back the memory of the others whenever it needs
+// it; until then a new run reuses them without a page fault. Safe to use from several
+// threads.
 class TFixedSizePool
 {
 public:
@@ -24,6 +25,7 @@ public:
   void Release(void* AObject) noexcept;
 
   std::size_t LiveCount() const;
+  // The slabs being filled and filled; the ones waiting to be used again do not count.
   std::size_t SlabCount() const;
 
 private:
@@ -32,13 +34,15 @@ private:
     TFreeObject* Next;
   };
 
-  void AddSlab();
+  void NextSlab();
   void Restart(char* ASlab) noexcept;
   void ReleaseSlabsButFirst() noexcept;
 
   const std::size_t FObjectSize;
   mutable std::mutex FLock;
   std::vector<char*> FSlabs;
+  // The slabs in use; the ones after them wait to be used again.
+  std::size_t FSlabsInUse = 0;
   TFreeObject* FFree = nullptr;
   char* FNext = nullptr;
   char* FEnd = nullptr;

@@ -32,6 +32,13 @@ void FreeHugePageBlock(void* ABlock, std::size_t ASize) noexcept
   munmap(ABlock, ASize);
 }
 
+void ReleaseHugePageBlockLazily(void* ABlock, std::size_t ASize) noexcept
+{
+  // Kernels before 4.5 know no lazy release; they free the pages at once.
+  if (madvise(ABlock, ASize, MADV_FREE) != 0)
+    madvise(ABlock, ASize, MADV_DONTNEED);
+}
+
 #else
 
 void* AllocateHugePageBlock(std::size_t ASize)
@@ -42,6 +49,10 @@ void* AllocateHugePageBlock(std::size_t ASize)
 void FreeHugePageBlock(void* ABlock, std::size_t) noexcept
 {
   ::operator delete(ABlock, std::align_val_t(HugePageSize));
+}
+
+void ReleaseHugePageBlockLazily(void*, std::size_t) noexcept
+{
 }
 
 #endif

@@ -11,3 +11,7 @@ inline constexpr std::size_t HugePageSize = std::size_t(2) * 1024 * 1024;
 void* AllocateHugePageBlock(std::size_t ASize);
 // Takes the size that the block was allocated with.
 void FreeHugePageBlock(void* ABlock, std::size_t ASize) noexcept;
+// Lets the system take the block's memory back whenever it needs it, while the block stays
+// usable: as long as the system has not taken it, using it again costs no page faults.
+// Its content is undefined afterwards.
+void ReleaseHugePageBlockLazily(void* ABlock, std::size_t ASize) noexcept;

@@ -50,6 +50,16 @@ TEST(FixedSizePoolTest, ObjectsSpanSeveralSlabsWithoutOverlapping)
     pool.Release(object);
   EXPECT_EQ(pool.LiveCount(), 0u);
   EXPECT_EQ(pool.SlabCount(), 1u);
+
+  // A second run goes through the same slabs in the same order.
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    auto* object = static_cast<unsigned char*>(pool.Allocate());
+    ASSERT_EQ(object, objects[i]) << i;
+    std::memset(object, 0x5A, 40);
+  }
+  for (unsigned char* object : objects)
+    pool.Release(object);
 }
 
 TEST(FixedSizePoolTest, FreedObjectIsReusedAndEmptyPoolRestartsInItsFirstSlab)

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -799,6 +800,17 @@ void ReadInto(QIODevice& AStream, QByteArray& ABuffer, qsizetype AFrom, qsizetyp
   AAtEnd = read < count || AStream.atEnd();
 }
 
+// Drops the first ACount bytes. The rest moves to the front and the allocation stays,
+// so that every chunk lands in memory touched before instead of in fresh pages.
+void DropFront(QByteArray& ABuffer, qsizetype ACount)
+{
+  if (ACount == 0)
+    return;
+  char* data = ABuffer.data();
+  std::memmove(data, data + ACount, size_t(ABuffer.size() - ACount));
+  ABuffer.truncate(ABuffer.size() - ACount);
+}
+
 // The encoding of the bytes from the stream's position on, read a chunk at a time into
 // ABuffer; the stream is set back to where it was.
 TEncoding* DetectEncodingAhead(QIODevice& AStream, QByteArray& ABuffer, qsizetype AChunkSize)
@@ -850,7 +862,7 @@ void TRodiziziLines::StepProgress(TLoadProgress* AProgress, qsizetype AConsumed)
 // Turns the whole lines at the start of the bytes into records, each decoded by
 // itself, and answers the number of bytes they took. Without AAtEnd a line whose end
 // is not yet in sight (or a CR whose LF may follow) waits for more bytes.
-qsizetype TRodiziziLines::SplitBytes(const QByteArray& ABytes, bool AAtEnd, TLoadProgress* AProgress)
+qsizetype TRodiziziLines::SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadProgress* AProgress)
 {
   const TCodeUnits units(*FEncoding);
   const int width = units.Width();
@@ -913,16 +925,17 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
   bool atEnd = false;
   ReadInto(AStream, ABuffer, 0, ChunkSize(), atEnd);
   const qsizetype skipped = !APreamble.isEmpty() && ABuffer.startsWith(APreamble) ? APreamble.size() : 0;
-  ABuffer.remove(0, skipped);
+  qsizetype start = skipped;
   bool first = true;
-  while (!ABuffer.isEmpty())
+  while (start < ABuffer.size())
   {
-    const qsizetype used = SplitBytes(ABuffer, atEnd, AProgress);
+    const qsizetype used = SplitBytes(QByteArrayView(ABuffer).sliced(start), atEnd, AProgress);
     if (std::exchange(first, false))
       ReserveForEstimate(skipped + used, expected);
-    ABuffer.remove(0, used);
     if (atEnd)
       break;
+    DropFront(ABuffer, start + used);
+    start = 0;
     const qsizetype kept = ABuffer.size();
     ReadInto(AStream, ABuffer, kept, std::max(ChunkSize() - kept, ChunkSize() / 2 + 1), atEnd);
   }

@@ -141,7 +141,7 @@ private:
   void SplitIntoLines(const QString& AText);
   void AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziStringFlags ABreak);
   void StepProgress(TLoadProgress* AProgress, qsizetype AConsumed);
-  qsizetype SplitBytes(const QByteArray& ABytes, bool AAtEnd, TLoadProgress* AProgress);
+  qsizetype SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadProgress* AProgress);
   void LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const QByteArray& APreamble, TLoadProgress* AProgress);
   void ReserveForEstimate(qint64 AConsumed, qint64 AExpected);
   void NotifyInserted(int AIndex, int ACount);

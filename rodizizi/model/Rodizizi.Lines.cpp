@@ -122,7 +122,7 @@ void TRodiziziLines::SetCapacity(int AValue)
     FItems.reserve(size_t(AValue));
   else if (size_t(AValue) < FItems.capacity())
   {
-    std::vector<TRodiziziStringRecord> items;
+    TRecords items;
     items.reserve(size_t(AValue));
     std::move(FItems.begin(), FItems.end(), std::back_inserter(items));
     FItems.swap(items);
@@ -571,7 +571,7 @@ void TRodiziziLines::Clear()
 {
   if (Count() > 0)
   {
-    std::vector<TRodiziziStringRecord>().swap(FItems);
+    TRecords().swap(FItems);
     NotifySender(OnCleared);
   }
   FIndexOfLongestLine = -1;

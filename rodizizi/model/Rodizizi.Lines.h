@@ -2,6 +2,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
+#include "platform/HugePages.h"
 #include "platform/StringList.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
@@ -129,6 +130,7 @@ protected:
 
 private:
   struct TLoadProgress;
+  using TRecords = std::vector<TRodiziziStringRecord, THugePageAllocator<TRodiziziStringRecord>>;
 
   void Grow();
   void InsertRecords(int AIndex, int ACount);
@@ -156,7 +158,7 @@ private:
   void SwapRecords(int AIndex1, int AIndex2);
 
   QObject* FOwner;
-  std::vector<TRodiziziStringRecord> FItems;
+  TRecords FItems;
   bool FColumns = false;
   TEncoding* FEncoding = nullptr;
   qint64 FFileSize = 0;

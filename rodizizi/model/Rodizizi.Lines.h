@@ -125,8 +125,9 @@ protected:
   // Characters encoded and written at once: a piece of whole lines, or a part of a
   // longer line.
   virtual qsizetype PieceLimit() const { return 1048576; }
-  // Bytes decoded at once while loading.
-  virtual qsizetype ChunkSize() const { return 10485760; }
+  // Bytes read and decoded at once while loading: few enough to be split while they
+  // are still in the processor's cache from the read.
+  virtual qsizetype ChunkSize() const { return 1048576; }
 
 private:
   struct TLoadProgress;

@@ -803,6 +803,32 @@ struct TFoundLine
   bool HasNull = false;
 };
 
+// Takes the break at AAt into the line (a CR, an LF, both, or a line separator of
+// ASeparator bytes) and answers where the next line starts.
+const quint8* ReadBreak(const TCodeUnits& AUnits, const quint8* AAt, const quint8* AEnd, int ASeparator,
+                        TFoundLine& ALine)
+{
+  const int width = AUnits.Width();
+  if (AEnd - AAt >= width && AUnits.At(AAt) == CR)
+  {
+    ALine.Break.Include(sfLineBreakCR);
+    AAt += width;
+    ++ALine.BreakChars;
+  }
+  if (AEnd - AAt >= width && AUnits.At(AAt) == LF)
+  {
+    ALine.Break.Include(sfLineBreakLF);
+    AAt += width;
+    ++ALine.BreakChars;
+  }
+  else if (ASeparator != 0)
+  {
+    AAt += ASeparator;
+    ++ALine.BreakChars;
+  }
+  return AAt;
+}
+
 // The whole lines at the start of the bytes, and the number of bytes they take. Without
 // AAtEnd a line whose end is not yet in sight (or a CR whose LF may follow) waits for
 // more bytes.
@@ -833,25 +859,8 @@ qsizetype FindLines(const TCodeUnits& AUnits, QByteArrayView ABytes, bool AAtEnd
     if (!AAtEnd && AUnits.At(p) == CR && end - p < 2 * width)
       break;
     found.Length = p - line;
-    if (end - p >= width && AUnits.At(p) == CR)
-    {
-      found.Break.Include(sfLineBreakCR);
-      p += width;
-      ++found.BreakChars;
-    }
-    if (end - p >= width && AUnits.At(p) == LF)
-    {
-      found.Break.Include(sfLineBreakLF);
-      p += width;
-      ++found.BreakChars;
-    }
-    else if (separator != 0)
-    {
-      p += separator;
-      ++found.BreakChars;
-    }
+    line = std::min(ReadBreak(AUnits, p, end, separator, found), end);
     ALines.push_back(found);
-    line = std::min(p, end);
   }
   return line - begin;
 }

@@ -932,7 +932,8 @@ void RunParts(int AParts, const std::function<void(int)>& ATask)
 
 // The decoding of a chunk's lines is shared out when there are enough of them: the fresh
 // memory that their texts take is then faulted in on several processors at once, which
-// is most of the cost of loading a large file.
+// is most of the cost of loading a large file. The encodings decode without state of
+// their own, so the parts share one.
 TDecodeFailure DecodeAll(const TEncoding& AEncoding, const char* ABase, const std::vector<TFoundLine>& ALines,
                          std::vector<QString>& ATexts)
 {

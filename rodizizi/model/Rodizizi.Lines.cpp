@@ -7,7 +7,13 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QRandomGenerator>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <latch>
 #include <limits>
 #include <utility>
 
@@ -121,7 +127,7 @@ void TRodiziziLines::SetCapacity(int AValue)
     FItems.reserve(size_t(AValue));
   else if (size_t(AValue) < FItems.capacity())
   {
-    std::vector<TRodiziziStringRecord> items;
+    TRecords items;
     items.reserve(size_t(AValue));
     std::move(FItems.begin(), FItems.end(), std::back_inserter(items));
     FItems.swap(items);
@@ -570,7 +576,7 @@ void TRodiziziLines::Clear()
 {
   if (Count() > 0)
   {
-    std::vector<TRodiziziStringRecord>().swap(FItems);
+    TRecords().swap(FItems);
     NotifySender(OnCleared);
   }
   FIndexOfLongestLine = -1;
@@ -787,6 +793,164 @@ private:
   bool FUTF8;
 };
 
+// A line found in a chunk: where its text lies and how it ends.
+struct TFoundLine
+{
+  qsizetype Start = 0;
+  qsizetype Length = 0;
+  TRodiziziStringFlags Break;
+  int BreakChars = 0;
+  bool HasNull = false;
+};
+
+// Takes the break at AAt into the line (a CR, an LF, both, or a line separator of
+// ASeparator bytes) and answers where the next line starts.
+const quint8* ReadBreak(const TCodeUnits& AUnits, const quint8* AAt, const quint8* AEnd, int ASeparator,
+                        TFoundLine& ALine)
+{
+  const int width = AUnits.Width();
+  if (AEnd - AAt >= width && AUnits.At(AAt) == CR)
+  {
+    ALine.Break.Include(sfLineBreakCR);
+    AAt += width;
+    ++ALine.BreakChars;
+  }
+  if (AEnd - AAt >= width && AUnits.At(AAt) == LF)
+  {
+    ALine.Break.Include(sfLineBreakLF);
+    AAt += width;
+    ++ALine.BreakChars;
+  }
+  else if (ASeparator != 0)
+  {
+    AAt += ASeparator;
+    ++ALine.BreakChars;
+  }
+  return AAt;
+}
+
+// The whole lines at the start of the bytes, and the number of bytes they take. Without
+// AAtEnd a line whose end is not yet in sight (or a CR whose LF may follow) waits for
+// more bytes.
+qsizetype FindLines(const TCodeUnits& AUnits, QByteArrayView ABytes, bool AAtEnd, std::vector<TFoundLine>& ALines)
+{
+  const int width = AUnits.Width();
+  const auto* begin = reinterpret_cast<const quint8*>(ABytes.constData());
+  const quint8* const end = begin + ABytes.size();
+  const quint8* line = begin;
+  while (line < end)
+  {
+    TFoundLine found;
+    found.Start = line - begin;
+    const quint8* p = AUnits.NextSpecial(line, end);
+    int separator = 0;
+    while (p < end)
+    {
+      const char16_t u = AUnits.At(p);
+      if (u == LF || u == CR)
+        break;
+      if ((separator = AUnits.LineSeparatorAt(p, end)) != 0)
+        break;
+      found.HasNull = found.HasNull || u == 0;
+      p = AUnits.NextSpecial(p + width, end);
+    }
+    if (p >= end && !AAtEnd)
+      break;
+    if (!AAtEnd && AUnits.At(p) == CR && end - p < 2 * width)
+      break;
+    found.Length = p - line;
+    line = std::min(ReadBreak(AUnits, p, end, separator, found), end);
+    ALines.push_back(found);
+  }
+  return line - begin;
+}
+
+// The lines decoded before the first that failed, and the error of that one.
+struct TDecodeFailure
+{
+  qsizetype Line = 0;
+  std::exception_ptr Error;
+};
+
+void DecodeLines(const TEncoding& AEncoding, const char* ABase, const std::vector<TFoundLine>& ALines,
+                 qsizetype AFirst, qsizetype ALast, std::vector<QString>& ATexts, TDecodeFailure& AFailure) noexcept
+{
+  AFailure.Line = ALast;
+  for (qsizetype i = AFirst; i < ALast; ++i)
+    try
+    {
+      const TFoundLine& line = ALines[size_t(i)];
+      ATexts[size_t(i)] = AEncoding.GetString(QByteArray::fromRawData(ABase + line.Start, line.Length));
+    }
+    catch (...)
+    {
+      AFailure = {i, std::current_exception()};
+      return;
+    }
+}
+
+// A part of the decoding that runs on the shared thread pool.
+class TDecodePart : public QRunnable
+{
+public:
+  TDecodePart(const std::function<void(int)>& ATask, int APart, std::latch& ADone)
+    : FTask(ATask), FPart(APart), FDone(ADone)
+  {
+    setAutoDelete(false);
+  }
+
+  void run() override
+  {
+    FTask(FPart);
+    FDone.count_down();
+  }
+
+private:
+  const std::function<void(int)>& FTask;
+  int FPart;
+  std::latch& FDone;
+};
+
+// Runs ATask for the parts 0 to AParts - 1: the first on this thread, the others on the
+// shared thread pool. A part that no pool thread has started by then runs here as well,
+// so that a busy pool cannot hold the load up.
+void RunParts(int AParts, const std::function<void(int)>& ATask)
+{
+  QThreadPool* const pool = QThreadPool::globalInstance();
+  std::latch done(AParts - 1);
+  std::vector<std::unique_ptr<TDecodePart>> parts;
+  for (int i = 1; i < AParts; ++i)
+    parts.push_back(std::make_unique<TDecodePart>(ATask, i, done));
+  for (const std::unique_ptr<TDecodePart>& part : parts)
+    pool->start(part.get());
+  ATask(0);
+  for (const std::unique_ptr<TDecodePart>& part : parts)
+    if (pool->tryTake(part.get()))
+      part->run();
+  done.wait();
+}
+
+// The decoding of a chunk's lines is shared out when there are enough of them: the fresh
+// memory that their texts take is then faulted in on several processors at once, which
+// is most of the cost of loading a large file. The encodings decode without state of
+// their own, so the parts share one.
+TDecodeFailure DecodeAll(const TEncoding& AEncoding, const char* ABase, const std::vector<TFoundLine>& ALines,
+                         std::vector<QString>& ATexts)
+{
+  constexpr qsizetype LinesPerPart = 1024;
+  const qsizetype count = qsizetype(ALines.size());
+  const int parts = int(std::clamp<qsizetype>(count / LinesPerPart, 1, std::max(1, QThread::idealThreadCount())));
+  std::vector<TDecodeFailure> failures(static_cast<size_t>(parts));
+  RunParts(parts, [&](int APart) {
+    DecodeLines(AEncoding, ABase, ALines, count * APart / parts, count * (APart + 1) / parts, ATexts,
+                failures[size_t(APart)]);
+  });
+  for (const TDecodeFailure& failure : failures)
+    if (failure.Error)
+      return failure;
+  return {count, nullptr};
+}
+
 // Appends up to ACount bytes of the stream to the buffer's first AFrom bytes.
 void ReadInto(QIODevice& AStream, QByteArray& ABuffer, qsizetype AFrom, qsizetype ACount, bool& AAtEnd)
 {
@@ -797,6 +961,17 @@ void ReadInto(QIODevice& AStream, QByteArray& ABuffer, qsizetype AFrom, qsizetyp
     throw ERodiziziLinesException(AStream.errorString());
   ABuffer.resize(AFrom + qsizetype(read));
   AAtEnd = read < count || AStream.atEnd();
+}
+
+// Drops the first ACount bytes. The rest moves to the front and the allocation stays,
+// so that every chunk lands in memory touched before instead of in fresh pages.
+void DropFront(QByteArray& ABuffer, qsizetype ACount)
+{
+  if (ACount == 0)
+    return;
+  char* data = ABuffer.data();
+  std::memmove(data, data + ACount, size_t(ABuffer.size() - ACount));
+  ABuffer.truncate(ABuffer.size() - ACount);
 }
 
 // The encoding of the bytes from the stream's position on, read a chunk at a time into
@@ -847,61 +1022,23 @@ void TRodiziziLines::StepProgress(TLoadProgress* AProgress, qsizetype AConsumed)
   }
 }
 
-// Turns the whole lines at the start of the bytes into records, each decoded by
-// itself, and answers the number of bytes they took. Without AAtEnd a line whose end
-// is not yet in sight (or a CR whose LF may follow) waits for more bytes.
-qsizetype TRodiziziLines::SplitBytes(const QByteArray& ABytes, bool AAtEnd, TLoadProgress* AProgress)
+// Turns the whole lines at the start of the bytes into records and answers the number
+// of bytes they took. A line that fails to decode ends the load after the lines before it.
+qsizetype TRodiziziLines::SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadProgress* AProgress)
 {
-  const TCodeUnits units(*FEncoding);
-  const int width = units.Width();
-  const auto* begin = reinterpret_cast<const quint8*>(ABytes.constData());
-  const quint8* const end = begin + ABytes.size();
-  const quint8* line = begin;
-  while (line < end)
+  std::vector<TFoundLine> found;
+  const qsizetype used = FindLines(TCodeUnits(*FEncoding), ABytes, AAtEnd, found);
+  std::vector<QString> texts(found.size());
+  const TDecodeFailure failure = DecodeAll(*FEncoding, ABytes.constData(), found, texts);
+  for (qsizetype i = 0; i < failure.Line; ++i)
   {
-    bool hasNull = false;
-    const quint8* p = units.NextSpecial(line, end);
-    int separator = 0;
-    while (p < end)
-    {
-      const char16_t u = units.At(p);
-      if (u == LF || u == CR)
-        break;
-      if ((separator = units.LineSeparatorAt(p, end)) != 0)
-        break;
-      hasNull = hasNull || u == 0;
-      p = units.NextSpecial(p + width, end);
-    }
-    if (p >= end && !AAtEnd)
-      break;
-    if (!AAtEnd && units.At(p) == CR && end - p < 2 * width)
-      break;
-    QString text = FEncoding->GetString(QByteArray::fromRawData(reinterpret_cast<const char*>(line), p - line));
-    const qsizetype length = text.size();
-    TRodiziziStringFlags breakFlags;
-    int breakChars = 0;
-    if (end - p >= width && units.At(p) == CR)
-    {
-      breakFlags.Include(sfLineBreakCR);
-      p += width;
-      ++breakChars;
-    }
-    if (end - p >= width && units.At(p) == LF)
-    {
-      breakFlags.Include(sfLineBreakLF);
-      p += width;
-      ++breakChars;
-    }
-    else if (separator != 0)
-    {
-      p += separator;
-      ++breakChars;
-    }
-    AppendLoadedLine(std::move(text), hasNull, breakFlags);
-    StepProgress(AProgress, length + breakChars);
-    line = std::min(p, end);
+    const qsizetype length = texts[size_t(i)].size();
+    AppendLoadedLine(std::move(texts[size_t(i)]), found[size_t(i)].HasNull, found[size_t(i)].Break);
+    StepProgress(AProgress, length + found[size_t(i)].BreakChars);
   }
-  return line - begin;
+  if (failure.Error)
+    std::rethrow_exception(failure.Error);
+  return used;
 }
 
 // A chunk at a time: the bytes of the lines that a chunk does not finish move to the
@@ -913,16 +1050,17 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
   bool atEnd = false;
   ReadInto(AStream, ABuffer, 0, ChunkSize(), atEnd);
   const qsizetype skipped = !APreamble.isEmpty() && ABuffer.startsWith(APreamble) ? APreamble.size() : 0;
-  ABuffer.remove(0, skipped);
+  qsizetype start = skipped;
   bool first = true;
-  while (!ABuffer.isEmpty())
+  while (start < ABuffer.size())
   {
-    const qsizetype used = SplitBytes(ABuffer, atEnd, AProgress);
+    const qsizetype used = SplitBytes(QByteArrayView(ABuffer).sliced(start), atEnd, AProgress);
     if (std::exchange(first, false))
       ReserveForEstimate(skipped + used, expected);
-    ABuffer.remove(0, used);
     if (atEnd)
       break;
+    DropFront(ABuffer, start + used);
+    start = 0;
     const qsizetype kept = ABuffer.size();
     ReadInto(AStream, ABuffer, kept, std::max(ChunkSize() - kept, ChunkSize() / 2 + 1), atEnd);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BulkAllocator.h"
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
@@ -124,11 +125,13 @@ protected:
   // Characters encoded and written at once: a piece of whole lines, or a part of a
   // longer line.
   virtual qsizetype PieceLimit() const { return 1048576; }
-  // Bytes decoded at once while loading.
-  virtual qsizetype ChunkSize() const { return 10485760; }
+  // Bytes read and decoded at once while loading: few enough to be split while they
+  // are still in the processor's cache from the read.
+  virtual qsizetype ChunkSize() const { return 1048576; }
 
 private:
   struct TLoadProgress;
+  using TRecords = std::vector<TRodiziziStringRecord, TBulkAllocator<TRodiziziStringRecord>>;
 
   void Grow();
   void InsertRecords(int AIndex, int ACount);
@@ -141,7 +144,7 @@ private:
   void SplitIntoLines(const QString& AText);
   void AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziStringFlags ABreak);
   void StepProgress(TLoadProgress* AProgress, qsizetype AConsumed);
-  qsizetype SplitBytes(const QByteArray& ABytes, bool AAtEnd, TLoadProgress* AProgress);
+  qsizetype SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadProgress* AProgress);
   void LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const QByteArray& APreamble, TLoadProgress* AProgress);
   void ReserveForEstimate(qint64 AConsumed, qint64 AExpected);
   void NotifyInserted(int AIndex, int ACount);
@@ -156,7 +159,7 @@ private:
   void SwapRecords(int AIndex1, int AIndex2);
 
   QObject* FOwner;
-  std::vector<TRodiziziStringRecord> FItems;
+  TRecords FItems;
   bool FColumns = false;
   TEncoding* FEncoding = nullptr;
   qint64 FFileSize = 0;

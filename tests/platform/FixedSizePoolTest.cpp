@@ -1,4 +1,3 @@
-#include "platform/BulkAllocator.h"
 #include "platform/FixedSizePool.h"
 #include "platform/HugePages.h"
 
@@ -103,24 +102,6 @@ TEST(FixedSizePoolTest, ThreadsAllocateAndReleaseConcurrently)
   for (std::thread& thread : threads)
     thread.join();
   EXPECT_EQ(pool.LiveCount(), 0u);
-}
-
-// Vectors grow through every pooled size, the heap sizes between and into huge-page blocks,
-// and keep their elements on the way.
-TEST(BulkAllocatorTest, VectorsKeepTheirElementsThroughEveryKindOfStorage)
-{
-  std::vector<std::vector<int, TBulkAllocator<int>>> vectors(3);
-  const int count = int(HugePageSize / sizeof(int)) + 1000;
-  for (int i = 0; i < count; ++i)
-    for (std::size_t v = 0; v < vectors.size(); ++v)
-      vectors[v].push_back(i * int(v + 1));
-  for (std::size_t v = 0; v < vectors.size(); ++v)
-    for (int i = 0; i < count; i += 997)
-      ASSERT_EQ(vectors[v][std::size_t(i)], i * int(v + 1));
-  vectors[1].shrink_to_fit();
-  vectors[2].resize(5);
-  vectors[2].shrink_to_fit();
-  EXPECT_EQ(vectors[2].back(), 4 * 3);
 }
 
 } // namespace

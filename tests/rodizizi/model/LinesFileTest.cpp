@@ -341,6 +341,57 @@ TEST(RodiziziLinesFile, TinyChunksReadLikeOneChunk)
     }
 }
 
+// Thousands of lines in one chunk are decoded in parts at once; the lines, their breaks,
+// the stored NULs and the progress come out as from tiny chunks of a line or two.
+TEST(RodiziziLinesFile, ManyLinesInOneChunkReadLikeTinyChunks)
+{
+  const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"), QString(QChar(0x2028))};
+  QString text;
+  for (int i = 0; i < 20000; ++i)
+  {
+    text += QStringLiteral("%1 é€").arg(i) + QString::fromUcs4(U"\U0001F600");
+    if (i % 997 == 5)
+      text += QChar(0) + QStringLiteral("x");
+    text += breaks[i % 4];
+  }
+  text += QStringLiteral("end\r\n");
+  TEncoding* const encodings[] = {UTF8WithoutBOMEncoding(), TEncoding::Unicode(), TEncoding::BigEndianUnicode()};
+  for (TEncoding* encoding : encodings)
+  {
+    SCOPED_TRACE(encoding->EncodingName().toStdString());
+    const QByteArray bytes = encoding->GetPreamble() + encoding->GetBytes(text);
+    int paints[2] = {0, 0};
+    TRodiziziLines whole;
+    TSmallStepLines small;
+    TRodiziziLines* const stores[] = {&whole, &small};
+    for (int i = 0; i < 2; ++i)
+    {
+      stores[i]->SetShowProgress(true);
+      stores[i]->SetFileSize(bytes.size());
+      stores[i]->PaintProgress = [&paints, i](QObject*) { ++paints[i]; };
+      Load(*stores[i], bytes);
+    }
+    ASSERT_EQ(whole.Count(), 20002);
+    EXPECT_EQ(Dump(whole), Dump(small));
+    EXPECT_GT(paints[0], 0);
+    EXPECT_EQ(paints[0], paints[1]);
+    EXPECT_EQ(Save(whole), Save(small));
+  }
+}
+
+// A line that fails to decode among thousands ends the load; the lines before it stay.
+TEST(RodiziziLinesFile, AFailingLineAmongManyKeepsTheLinesBeforeIt)
+{
+  QByteArray bytes;
+  for (int i = 0; i < 20000; ++i)
+    bytes += i == 15000 ? QByteArray("\xFF\n") : QByteArray::number(i) + '\n';
+  TRodiziziLines lines;
+  EXPECT_THROW(Load(lines, bytes, TEncoding::UTF8()), ERodiziziLinesException);
+  ASSERT_EQ(lines.Count(), 15000);
+  EXPECT_EQ(lines.Get(14999), QStringLiteral("14999"));
+  EXPECT_FALSE(lines.Streaming());
+}
+
 TEST(RodiziziLinesFile, ASequentialStreamIsReadWhole)
 {
   QByteArray bytes("caf\xC3\xA9\r\nline two\n");

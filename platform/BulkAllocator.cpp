@@ -11,7 +11,6 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizers keep their own eye on every array, leaks included.
 constexpr bool Pooled = false;
 #else
 constexpr bool Pooled = true;
@@ -47,19 +46,32 @@ std::size_t HugeBlockSize(std::size_t ASize)
 
 void* AllocateBulk(std::size_t ASize)
 {
-  if (!Pooled || (ASize > LargestPooled && ASize < HugePageSize))
-    return ::operator new(ASize);
-  if (ASize <= LargestPooled)
-    return ClassPool(ClassIndex(ASize)).Allocate();
-  return AllocateHugePageBlock(HugeBlockSize(ASize));
+  return Pooled ? AllocatePooledBulk(ASize) : ::operator new(ASize);
 }
 
 void FreeBulk(void* AData, std::size_t ASize) noexcept
 {
-  if (!Pooled || (ASize > LargestPooled && ASize < HugePageSize))
+  if (Pooled)
+    FreePooledBulk(AData, ASize);
+  else
     ::operator delete(AData, ASize);
-  else if (ASize <= LargestPooled)
+}
+
+void* AllocatePooledBulk(std::size_t ASize)
+{
+  if (ASize <= LargestPooled)
+    return ClassPool(ClassIndex(ASize)).Allocate();
+  if (ASize < HugePageSize)
+    return ::operator new(ASize);
+  return AllocateHugePageBlock(HugeBlockSize(ASize));
+}
+
+void FreePooledBulk(void* AData, std::size_t ASize) noexcept
+{
+  if (ASize <= LargestPooled)
     ClassPool(ClassIndex(ASize)).Release(AData);
+  else if (ASize < HugePageSize)
+    ::operator delete(AData, ASize);
   else
     FreeHugePageBlock(AData, HugeBlockSize(ASize));
 }

@@ -10,6 +10,11 @@ void* AllocateBulk(std::size_t ASize);
 // Takes the size that the array was allocated with.
 void FreeBulk(void* AData, std::size_t ASize) noexcept;
 
+// The pooled storage that AllocateBulk uses, except in sanitizer builds: those take every
+// array from the heap, so that the sanitizer sees each one.
+void* AllocatePooledBulk(std::size_t ASize);
+void FreePooledBulk(void* AData, std::size_t ASize) noexcept;
+
 template <typename T>
 class TBulkAllocator
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +42,28 @@ TEST(BulkAllocatorTest, StringsSurviveTheSizeThatSwitchesTheBlockKind)
   lines.shrink_to_fit();
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines.back(), QStringLiteral("9"));
+}
+
+// Every kind of storage behind the allocator, whatever the build: each size keeps its
+// bytes while arrays of the same size come and go around it.
+TEST(BulkAllocatorTest, PooledStorageOfEverySizeKeepsItsBytes)
+{
+  const std::size_t sizes[] = {1, 15, 16, 17, 31, 32, 100, 256, 511, 512, 513, 4096, 1 << 20,
+                               HugePageSize - 1, HugePageSize, HugePageSize + 1, 5 * HugePageSize};
+  std::vector<std::pair<unsigned char*, std::size_t>> arrays;
+  for (int round = 0; round < 3; ++round)
+    for (const std::size_t size : sizes)
+    {
+      auto* data = static_cast<unsigned char*>(AllocatePooledBulk(size));
+      std::memset(data, int(size % 253), size);
+      arrays.emplace_back(data, size);
+    }
+  for (const auto& [data, size] : arrays)
+  {
+    ASSERT_EQ(data[0], size % 253) << size;
+    ASSERT_EQ(data[size - 1], size % 253) << size;
+    FreePooledBulk(data, size);
+  }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ void FreeBulk(void* AData, std::size_t ASize) noexcept
   if (Pooled)
     FreePooledBulk(AData, ASize);
   else
-    ::operator delete(AData, ASize);
+    ::operator delete(AData);
 }
 
 void* AllocatePooledBulk(std::size_t ASize)
@@ -71,7 +71,7 @@ void FreePooledBulk(void* AData, std::size_t ASize) noexcept
   if (ASize <= LargestPooled)
     ClassPool(ClassIndex(ASize)).Release(AData);
   else if (ASize < HugePageSize)
-    ::operator delete(AData, ASize);
+    ::operator delete(AData);
   else
     FreeHugePageBlock(AData, HugeBlockSize(ASize));
 }

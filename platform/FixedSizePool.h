@@ -62,7 +62,7 @@ public:
     if (UsePool(ASize))
       Pool().Release(AObject);
     else
-      ::operator delete(AObject, ASize);
+      ::operator delete(AObject);
   }
 
 private:

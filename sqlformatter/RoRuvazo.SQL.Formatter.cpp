@@ -567,8 +567,8 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
     {
       const bool term = text.toUpper() == QLatin1String("TERM");
       // SET that starts no statement of its own must not join the word before it.
-      const QChar last = s.LastOutputChar();
-      s.SetWordSeparatorExpected(term || (!last.isNull() && !IsWhiteSpace(last) && last != u'('));
+      const std::optional<QChar> last = s.LastOutputChar();
+      s.SetWordSeparatorExpected(term || (last && !IsWhiteSpace(*last) && *last != u'('));
       WhiteSpaceSeparateWords();
       s.SetRecentKeyword(text);
       s.AddOutputContent(FormatCase(text, -1));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,8 +92,11 @@ public:
   // The output, moved out of the state, which is left empty: the caller can trim the text
   // of a large script in place instead of copying it.
   QString TakeOutput() noexcept { return std::exchange(FStringBuilder, QString()); }
-  // The last character written; none for an empty output.
-  QChar LastOutputChar() const noexcept { return FStringBuilder.isEmpty() ? QChar() : FStringBuilder.back(); }
+  // The last character written; none for an empty output (a written U+0000 is a character).
+  std::optional<QChar> LastOutputChar() const noexcept
+  {
+    return FStringBuilder.isEmpty() ? std::nullopt : std::optional(FStringBuilder.back());
+  }
   // The literals written so far, in output order.
   const TSQLLiteralRanges& LiteralRanges() const noexcept { return FLiteralRanges; }
 
@@ -139,7 +143,8 @@ private:
   bool FInsideJoin = false;
   bool FInsideTableOrViewBlock = false;
   QString FLastKeyword;
-  int FMaxLineWidth;
+  // Kept as handed in: no layout rule reads it.
+  [[maybe_unused]] int FMaxLineWidth;
   std::map<int, QString> FMostRecentKeywordsAtEachLevel;
   bool FNewLine = false;
   bool FPadColumn = false;

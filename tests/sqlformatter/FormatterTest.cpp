@@ -411,3 +411,10 @@ TEST_F(FormatterTest, ATerminatorOfTwoMarksStaysOneWord)
   EXPECT_EQ(Format(QStringLiteral("SET TERM !! ;\nCREATE PROCEDURE P AS BEGIN EXIT; END!!\nSET TERM ; !!\n")),
             QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ;\r\n!!"));
 }
+
+// U+0000 is a word of the text like any other control character, not the end of the output.
+TEST_F(FormatterTest, SetKeepsItsBlankAfterAWordOfNulCharacters)
+{
+  const QString output = Format(QStringLiteral("(") + QChar(0) + QStringLiteral(" SET TERM"));
+  EXPECT_TRUE(output.contains(QChar(0) + QStringLiteral(" SET"))) << output.toUtf8().toHex(' ').constData();
+}

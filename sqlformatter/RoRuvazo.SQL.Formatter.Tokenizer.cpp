@@ -374,8 +374,12 @@ private:
     Finish(c);
   }
 
+  // Any character but white space joins the "$": a blank or line break taken into the
+  // token would be dropped or doubled by the formatter, which lays out white space itself.
   void HandleSingleDollar(int c)
   {
+    if (IsWhitespace(c))
+      return Finish(c);
     StartBuffer(2);
     FType = IsLetter(c) ? tzPseudoName : tzMonetaryValue;
     FMonetaryPeriod = c == '.';

@@ -31,6 +31,34 @@ bool IsBlankText(const QString& AText)
   return std::all_of(AText.begin(), AText.end(), IsWhiteSpace);
 }
 
+// Letter by letter with the one-to-one Unicode mapping, so that no letter turns into two
+// (ß, İ). Lower case keeps a letter whose lower-case form upper-cases to another letter
+// (İ, the Kelvin sign): the server upper-cases unquoted names and must find the same name.
+QString ChangeCase(const QString& AText, bool AUpper)
+{
+  QString result;
+  result.reserve(AText.size());
+  for (qsizetype i = 0; i < AText.size();)
+  {
+    char32_t code = AText.at(i).unicode();
+    qsizetype length = 1;
+    if (QChar::isHighSurrogate(code) && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate())
+    {
+      code = QChar::surrogateToUcs4(AText.at(i), AText.at(i + 1));
+      length = 2;
+    }
+    char32_t mapped = QChar::toUpper(code);
+    if (!AUpper)
+    {
+      const char32_t lower = QChar::toLower(code);
+      mapped = QChar::toUpper(lower) == mapped ? lower : code;
+    }
+    result.append(QStringView(QChar::fromUcs4(mapped)));
+    i += length;
+  }
+  return result;
+}
+
 // Trims the characters up to U+0020 at both ends.
 QString TrimControl(const QString& AText)
 {
@@ -1257,8 +1285,8 @@ QString TSQLFormatter::FormatCase(const QString& AText, int ACase) const
 {
   switch (ACase < 0 ? FOptions->FCaseKeyword : ACase)
   {
-    case 0: return AText.toUpper();
-    case 1: return AText.toLower();
+    case 0: return ChangeCase(AText, true);
+    case 1: return ChangeCase(AText, false);
     case 2:
     {
       if (AText.size() <= 1)

@@ -237,6 +237,17 @@ TEST_F(FormatterTest, OutputEndsWithATrailingLineComment)
   EXPECT_EQ(Format(QStringLiteral("\r\n  select a from t -- done\r\n\r\n")), Lines({"SELECT a", "  FROM t -- done"}));
 }
 
+// One letter stays one letter, and lower case leaves a letter that would upper-case to
+// another one (dotted I, Kelvin sign), since the server must find the same name again.
+TEST_F(FormatterTest, CaseChangesKeepEveryNameTheServerWouldRead)
+{
+  const QString names = QStringLiteral("SELECT \u00c9T\u00c9, STRA\u00dfE, \u0130R, \u212a FROM T");
+  EXPECT_EQ(Format(names, [](TSQLFormatterOptions& o) { o.FCaseLabel = 1; }).section(QStringLiteral("\r\n"), 0, 3),
+            Lines({"SELECT \u00e9t\u00e9,", "       stra\u00dfe,", "       \u0130r,", "       \u212a"}));
+  EXPECT_EQ(Format(names.toLower(), [](TSQLFormatterOptions& o) { o.FCaseLabel = 0; }).section(QStringLiteral("\r\n"), 1, 1),
+            QStringLiteral("       STRA\u00dfE,"));
+}
+
 TEST_F(FormatterTest, NumbersLowerAndBinaryValuesUpperWhateverTheCase)
 {
   for (quint8 keywordCase : {0, 1, 2, 3})

@@ -100,6 +100,8 @@ const TTokenizerCase Cases[] = {
   {"Monetary", "$12.50.1", {{ttMonetaryValue, "$12.50"}, Num(".1")}},
   {"PseudoName", "$action+1", {{ttPseudoName, "$action"}, Op("+"), Num("1")}},
   {"DollarTakesAnyCharacter", "$(", {{ttMonetaryValue, "$("}}},
+  {"DollarStopsAtABlank", "$ 1", {{ttMonetaryValue, "$"}, Ws(), Num("1")}},
+  {"DollarStopsAtALineBreak", "$\n1", {{ttMonetaryValue, "$"}, Num("1")}},
   {"SystemName", "RDB$DATABASE MON$ATTACHMENTS", {Word("RDB$DATABASE"), Ws(), Word("MON$ATTACHMENTS")}},
   {"WordContinuers", "a]#@?{}\\`b", {Word("a]#@?{}\\`b")}},
   {"QuestionMark", "?", {Word("?")}},

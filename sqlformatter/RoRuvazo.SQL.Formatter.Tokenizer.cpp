@@ -374,11 +374,12 @@ private:
     Finish(c);
   }
 
-  // Any character but white space joins the "$": a blank or line break taken into the
-  // token would be dropped or doubled by the formatter, which lays out white space itself.
+  // Only a letter (a pseudo name), a digit or a period (an amount) joins the "$". Anything
+  // else taken into it could not be told apart after formatting: the layout drops a blank
+  // after "$" and then joins the "$" to a comma or parenthesis that followed the blank.
   void HandleSingleDollar(int c)
   {
-    if (IsWhitespace(c))
+    if (!IsLetter(c) && !IsDigit(c) && c != '.')
       return Finish(c);
     StartBuffer(2);
     FType = IsLetter(c) ? tzPseudoName : tzMonetaryValue;

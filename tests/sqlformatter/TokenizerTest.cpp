@@ -99,7 +99,7 @@ const TTokenizerCase Cases[] = {
   {"MinusAfterExponentDigits", "1e5-2", {Num("1e5"), Num("-2")}},
   {"Monetary", "$12.50.1", {{ttMonetaryValue, "$12.50"}, Num(".1")}},
   {"PseudoName", "$action+1", {{ttPseudoName, "$action"}, Op("+"), Num("1")}},
-  {"DollarTakesAnyCharacter", "$(", {{ttMonetaryValue, "$("}}},
+  {"DollarStopsAtOtherCharacters", "$(,", {{ttMonetaryValue, "$"}, {ttOpenParens, "("}, {ttComma, ","}}},
   {"DollarStopsAtABlank", "$ 1", {{ttMonetaryValue, "$"}, Ws(), Num("1")}},
   {"DollarStopsAtALineBreak", "$\n1", {{ttMonetaryValue, "$"}, Num("1")}},
   {"SystemName", "RDB$DATABASE MON$ATTACHMENTS", {Word("RDB$DATABASE"), Ws(), Word("MON$ATTACHMENTS")}},

@@ -384,7 +384,20 @@ void TParseTree::RelocateTrailingComments(TNode* APreviousContainer)
 bool TParseTree::FindValidBatchEnd()
 {
   const TNode* target = FindNewStatementTarget(true);
-  return target
-    && (target->NodeType() == ntSQLRoot
-        || (target->NodeType() == ntContainerContentBody && PathNameMatches(target, 1, ntDDLAsBlock)));
+  if (!target)
+    return false;
+  if (target->NodeType() == ntSQLRoot)
+    return true;
+  // The body of an AS extends to the end of its batch, but not out of parentheses that the
+  // text left open: the batch would close them with a ")" that the text does not have.
+  return target->NodeType() == ntContainerContentBody && PathNameMatches(target, 1, ntDDLAsBlock)
+         && !InsideParens(target);
+}
+
+bool TParseTree::InsideParens(const TNode* ANode)
+{
+  for (const TNode* node = ANode->Parent(); node; node = node->Parent())
+    if (IsOneOf(node->NodeType(), ParensNodeTypes))
+      return true;
+  return false;
 }

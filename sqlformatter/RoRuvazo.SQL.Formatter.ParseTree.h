@@ -66,6 +66,7 @@ private:
   // Every internal move goes to a node of this tree, so the walk to the root is spared.
   void MoveTo(TNode* ANode);
   bool EscapeBy(std::initializer_list<TNodeType> APattern, int ALevelsUp);
+  static bool InsideParens(const TNode* ANode);
 
   TNode* FCurrentContainer = nullptr;
   bool FNewStatementDue = false;

@@ -1236,8 +1236,7 @@ void TParseRun::OpenParens()
 void TParseRun::CloseParens()
 {
   FTree->EscapeAnySingleOrPartialStatementContainers();
-  if (IsOneOf(Current()->NodeType(), {ntDDLDetailParens, ntDDLParens, ntExpressionParens, ntFunctionParens,
-                                      ntInParens, ntSelectionTargetParens}))
+  if (IsOneOf(Current()->NodeType(), ParensNodeTypes))
     FTree->MoveToAncestorContainer(1);
   else if (Current()->NodeType() == ntSQLClause && At(1, ntSelectionTargetParens) && At(2, ntContainerContentBody)
            && At(3, ntCTEAsBlock))

@@ -68,6 +68,9 @@ QString NodeTypeName(TNodeType ANodeType);
 inline constexpr std::array<TNodeType, 2> CommentNodeTypes{ntMultiLineComment, ntSingleLineComment};
 inline constexpr std::array<TNodeType, 3> WhitespaceAndCommentNodeTypes{
   ntWhitespace, ntMultiLineComment, ntSingleLineComment};
+// The parentheses, whose ")" the formatter writes itself.
+inline constexpr std::array<TNodeType, 6> ParensNodeTypes{ntDDLDetailParens, ntDDLParens,      ntExpressionParens,
+                                                          ntFunctionParens,  ntInParens, ntSelectionTargetParens};
 // The containers through which the first word of a statement is looked for.
 inline constexpr std::array<TNodeType, 4> ClauseContainerNodeTypes{
   ntSQLClause, ntDDLProceduralBlock, ntDDLOtherBlock, ntDDLDeclareBlock};

@@ -429,3 +429,12 @@ TEST_F(FormatterTest, SetKeepsItsBlankAfterAWordOfNulCharacters)
   const QString output = Format(QStringLiteral("(") + QChar(0) + QStringLiteral(" SET TERM"));
   EXPECT_TRUE(output.contains(QChar(0) + QStringLiteral(" SET"))) << output.toUtf8().toHex(' ').constData();
 }
+
+// A procedure header inside parentheses that the text never closes does not end its batch,
+// so the formatter has no reason to close them.
+TEST_F(FormatterTest, BatchSeparatorInsideOpenParenthesesAddsNoClosingOne)
+{
+  const QString output = Format(QStringLiteral("(CREATE PROC AS\nGO"));
+  EXPECT_TRUE(output.startsWith(QStringLiteral("-- ERRORS"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(u')')) << output.toStdString();
+}

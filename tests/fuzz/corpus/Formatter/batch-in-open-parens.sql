@@ -1,0 +1,1 @@
+(CREATE PROC ASGO

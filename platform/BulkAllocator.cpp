@@ -10,12 +10,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Pooled = false;
-#else
-constexpr bool Pooled = true;
-#endif
-
 constexpr std::size_t SmallestClass = 16;
 constexpr std::size_t ClassCount = 6;
 constexpr std::size_t LargestPooled = SmallestClass << (ClassCount - 1);
@@ -46,12 +40,12 @@ std::size_t HugeBlockSize(std::size_t ASize)
 
 void* AllocateBulk(std::size_t ASize)
 {
-  return Pooled ? AllocatePooledBulk(ASize) : ::operator new(ASize);
+  return PoolsEnabled ? AllocatePooledBulk(ASize) : ::operator new(ASize);
 }
 
 void FreeBulk(void* AData, std::size_t ASize) noexcept
 {
-  if (Pooled)
+  if (PoolsEnabled)
     FreePooledBulk(AData, ASize);
   else
     ::operator delete(AData);

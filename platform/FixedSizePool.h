@@ -49,9 +49,16 @@ private:
   std::size_t FLiveCount = 0;
 };
 
+// The sanitizers keep their own eye on every allocation, leaks included, so their builds
+// take pooled memory from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool PoolsEnabled = false;
+#else
+inline constexpr bool PoolsEnabled = true;
+#endif
+
 // Gives the objects of class T (and of subclasses of the same size) memory from one pool
-// of their own. The sanitizers keep their own eye on every object, leaks included, so their
-// builds allocate from the heap.
+// of their own.
 template <typename T>
 class TPoolAllocated
 {
@@ -66,13 +73,7 @@ public:
   }
 
 private:
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr bool PoolEnabled = false;
-#else
-  static constexpr bool PoolEnabled = true;
-#endif
-
-  static bool UsePool(std::size_t ASize) noexcept { return PoolEnabled && ASize == sizeof(T); }
+  static bool UsePool(std::size_t ASize) noexcept { return PoolsEnabled && ASize == sizeof(T); }
   // Never destroyed, so that an object freed during shutdown still finds its pool.
   static TFixedSizePool& Pool()
   {

@@ -268,10 +268,16 @@ void TSkinManager::SetBrightness(int AValue)
     Changed();
 }
 
+void TSkinManager::SetScaleMode(TSkinScaleMode AValue)
+{
+  if (StoreChanged(FScaleMode, AValue))
+    Changed();
+}
+
 void TSkinManager::SetPixelsPerInch(int AValue)
 {
-  if (AValue > 0)
-    FPixelsPerInch = AValue;
+  if (AValue > 0 && StoreChanged(FPixelsPerInch, AValue))
+    Changed();
 }
 
 int TSkinManager::ScaleInt(int AValue) const noexcept
@@ -442,7 +448,7 @@ void TSkinManager::Changed()
   FSections.AddText(FExtraSections);
   if (this != Default() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
-  if (FActive)
+  if (FActive && QApplication::palette() != FPalette)
     QApplication::setPalette(FPalette);
   for (QWidget* window : QApplication::topLevelWidgets())
   {

@@ -88,7 +88,7 @@ public:
   // smVCL leaves scaling to the platform; smCustomPPI scales sizes given at 96 dots
   // per inch to PixelsPerInch on top of it.
   TSkinScaleMode ScaleMode() const noexcept { return FScaleMode; }
-  void SetScaleMode(TSkinScaleMode AValue) { FScaleMode = AValue; }
+  void SetScaleMode(TSkinScaleMode AValue);
   int PixelsPerInch() const noexcept { return FPixelsPerInch; }
   void SetPixelsPerInch(int AValue);
   // A size given at 96 dots per inch, at the current scale.

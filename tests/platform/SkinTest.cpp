@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -222,6 +223,24 @@ TEST_F(SkinManagerTest, ScalesSizesOnlyByACustomDensity)
   EXPECT_EQ(FSkin.ScaleInt(6), 8);
   FSkin.SetPixelsPerInch(0);
   EXPECT_EQ(FSkin.PixelsPerInch(), 120);
+}
+
+TEST_F(SkinManagerTest, GroupBoxCaptionsFollowTheScale)
+{
+  QGroupBox box(QStringLiteral("Caption"));
+  SetGroupBoxCaptionSkin(box, QStringLiteral("PANEL"), QMargins(4, 2, 4, 2));
+  EXPECT_EQ(box.styleSheet(), QStringLiteral("QGroupBox::title { padding: 2px 4px 2px 4px; }"));
+  FSkin.SetScaleMode(smCustomPPI);
+  FSkin.SetPixelsPerInch(192);
+  EXPECT_EQ(box.styleSheet(), QStringLiteral("QGroupBox::title { padding: 4px 8px 4px 8px; }"));
+  FSkin.SetActive(true);
+  const QColor panel = FSkin.SectionColors(QStringLiteral("PANEL")).Color;
+  EXPECT_TRUE(box.styleSheet().contains(QStringLiteral("background-color: %1").arg(QStringLiteral("rgba(%1, %2, %3, 255)")
+                                                                                    .arg(panel.red())
+                                                                                    .arg(panel.green())
+                                                                                    .arg(panel.blue()))));
+  FSkin.SetActive(false);
+  EXPECT_FALSE(box.styleSheet().contains(QStringLiteral("background-color")));
 }
 
 namespace {

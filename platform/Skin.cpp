@@ -8,13 +8,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QStyleOptionToolButton>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVariant>

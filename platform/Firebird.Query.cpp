@@ -1,5 +1,6 @@
 #include "platform/Firebird.Query.h"
 
+#include "platform/DataSet.Records.h"
 #include "platform/Firebird.Blob.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Error.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/DataSet.Types.h"
+
+#include <QString>
+#include <vector>
+
+// The description of one field: what a query's statement reports, or what the program
+// declares for a memory table.
+struct TFieldDef
+{
+  QString Name;
+  TFieldType DataType = ftUnknown;
+  // Characters of a text, bytes of a binary value.
+  int Size = 0;
+  // Digits after the decimal point of ftBCD and ftFMTBcd.
+  int Scale = 0;
+  bool Required = false;
+  // The column's table, where a query knows it.
+  QString Origin;
+};
+
+class TFieldDefs
+{
+public:
+  int Count() const noexcept { return int(FItems.size()); }
+  const TFieldDef& Items(int AIndex) const { return FItems.at(size_t(AIndex)); }
+  TFieldDef& Add(const QString& AName, TFieldType ADataType, int ASize = 0, bool ARequired = false);
+  // Names are compared without regard to case; -1 when there is none.
+  int IndexOf(const QString& AName) const;
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<TFieldDef> FItems;
+};

@@ -345,11 +345,11 @@ void TIBCQuery::ReadRow(TRecordWriter& AWriter)
     case ftFloat: AWriter.AddFloat(column.AsFloat()); break;
     case ftBoolean: AWriter.AddInteger(column.AsBoolean() ? 1 : 0); break;
     case ftDate: AWriter.AddDateTime(column.AsDate().toJulianDay(), 0); break;
-    case ftTime: AWriter.AddDateTime(0, column.AsTime().msecsSinceStartOfDay()); break;
+    case ftTime: AWriter.AddDateTime(0, column.AsVariant().value<TFirebirdTime>().Units); break;
     case ftDateTime:
     {
-      const QDateTime stamp = column.AsDateTime();
-      AWriter.AddDateTime(stamp.date().toJulianDay(), stamp.time().msecsSinceStartOfDay());
+      const TFirebirdTimeStamp stamp = column.AsVariant().value<TFirebirdTimeStamp>();
+      AWriter.AddDateTime(stamp.Date.toJulianDay(), stamp.Time.Units);
       break;
     }
     case ftBytes:

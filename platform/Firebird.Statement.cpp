@@ -262,8 +262,8 @@ QVariant TIBCSQLField::AsVariant() const
   case TIBCDataType::Double:
     return AsFloat();
   case TIBCDataType::Date: return AsDate();
-  case TIBCDataType::Time: return AsTime();
-  case TIBCDataType::TimeStamp: return AsDateTime();
+  case TIBCDataType::Time: return QVariant::fromValue(TFirebirdTime::FromIsc(ReadValue<ISC_TIME>(Data())));
+  case TIBCDataType::TimeStamp: return QVariant::fromValue(TFirebirdTimeStamp::FromIsc(ReadValue<ISC_TIMESTAMP>(Data())));
   case TIBCDataType::Boolean: return AsBoolean();
   case TIBCDataType::Char:
   case TIBCDataType::VarChar:
@@ -766,6 +766,10 @@ void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
       bindValue(SQL_TYPE_TIME, 0, QTimeToFirebirdTime(value.toTime()));
     else if (typeId == QMetaType::QDateTime)
       bindValue(SQL_TIMESTAMP, 0, QDateTimeToFirebirdTimeStamp(value.toDateTime()));
+    else if (typeId == qMetaTypeId<TFirebirdTime>())
+      bindValue(SQL_TYPE_TIME, 0, value.value<TFirebirdTime>().ToIsc());
+    else if (typeId == qMetaTypeId<TFirebirdTimeStamp>())
+      bindValue(SQL_TIMESTAMP, 0, value.value<TFirebirdTimeStamp>().ToIsc());
     else if (typeId == QMetaType::QByteArray)
       bindText(value.toByteArray(), NoneCharset);
     else if (typeId == QMetaType::QString || value.canConvert<QString>())

@@ -68,9 +68,10 @@ public:
 
   bool IsNull() const noexcept { return Nullable() && *FVar.sqlind < 0; }
   // Integers as int or qint64, NUMERIC and DECIMAL with a scale as TDecimal, FLOAT and
-  // DOUBLE PRECISION as double, DATE, TIME and TIMESTAMP as QDate, QTime and
-  // QDateTime, BOOLEAN as bool, text as QString (CHAR without its trailing blanks),
-  // binary values as QByteArray; NULL as an invalid QVariant.
+  // DOUBLE PRECISION as double, DATE as QDate, TIME and TIMESTAMP as TFirebirdTime and
+  // TFirebirdTimeStamp (every digit of the fraction), BOOLEAN as bool, text as QString
+  // (CHAR without its trailing blanks), binary values as QByteArray; NULL as an
+  // invalid QVariant.
   QVariant AsVariant() const;
   // The exact text of the value; empty for NULL.
   QString AsString() const;
@@ -80,6 +81,7 @@ public:
   bool AsBoolean() const;
   TDecimal AsDecimal() const;
   QDate AsDate() const;
+  // To the millisecond.
   QTime AsTime() const;
   QDateTime AsDateTime() const;
   // The raw bytes of text, binary text and BLOB values (a BLOB is read whole).

@@ -518,3 +518,57 @@ TEST_F(FirebirdQueryTest, BlobStreamsCarryMegabytesWithNulBytesThroughPostAndApp
   FQuery->Cancel();
   EXPECT_THROW(FQuery->CreateBlobStream(field, bmWrite), EDatabaseError);
 }
+
+TEST_F(FirebirdQueryTest, TimeFractionsKeepAllFourDigitsThroughReadDisplayEditAndWrite)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table tf (stamp timestamp not null primary key, moment time, name varchar(10))"));
+  // Two keys that differ only in the fourth digit of the fraction.
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into tf values ('2026-12-14 13:05:09.7891', '13:05:09.7891', 'a')"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into tf values ('2026-12-14 13:05:09.7890', '08:00:00', 'b')"));
+  FQuery->SetSQL(QStringLiteral("select stamp, moment, name from tf order by stamp desc"));
+  FQuery->Open();
+  TDataSetModel model(FQuery.get());
+  EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("2026-12-14 13:05:09.7891"));
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("13:05:09.7891"));
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("2026-12-14 13:05:09.7890"));
+  EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("08:00:00"));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("MOMENT")).AsDateTime().time(), QTime(13, 5, 9, 789));
+
+  // A post of another field finds its row by the whole key and leaves the times as they were.
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("changed"));
+  FQuery->Post();
+  EXPECT_EQ(Committed(QStringLiteral("select name || ' ' || moment from tf where stamp = '2026-12-14 13:05:09.7891'")),
+            QStringLiteral("changed 13:05:09.7891"));
+  EXPECT_EQ(Committed(QStringLiteral("select name from tf where stamp = '2026-12-14 13:05:09.7890'")), QStringLiteral("b"));
+
+  // Text typed into the grid is written with every digit it has.
+  ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("23:59:59.9999"), Qt::EditRole));
+  ASSERT_TRUE(model.setData(model.index(1, 0), QStringLiteral("2026-12-15 00:00:00.0001"), Qt::EditRole));
+  EXPECT_EQ(Committed(QStringLiteral("select stamp || ' ' || moment from tf where name = 'b'")),
+            QStringLiteral("2026-12-15 00:00:00.0001 23:59:59.9999"));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("STAMP")).AsString(), QStringLiteral("2026-12-15 00:00:00.0001"));
+
+  // Order and filter see the fourth digit too.
+  FQuery->SetIndexFieldNames(QStringLiteral("MOMENT"));
+  EXPECT_EQ(Names(), QStringLiteral("changed,b"));
+  FQuery->SetFilter(QStringLiteral("MOMENT > '13:05:09.7890'"));
+  FQuery->SetFiltered(true);
+  EXPECT_EQ(Names(), QStringLiteral("changed,b"));
+  FQuery->SetFilter(QStringLiteral("MOMENT > '13:05:09.7891'"));
+  EXPECT_EQ(Names(), QStringLiteral("b"));
+
+  // A statement's value, handed back as a parameter, finds the same row.
+  TIBCSQL select(FConnection.get());
+  select.SetSQL(QStringLiteral("select stamp, moment from tf where name = 'changed'"));
+  select.Execute();
+  ASSERT_TRUE(select.Fetch());
+  EXPECT_EQ(select.Fields(0).AsVariant().toString(), QStringLiteral("2026-12-14 13:05:09.7891"));
+  TIBCSQL count(FConnection.get());
+  count.SetSQL(QStringLiteral("select count(*) from tf where stamp = :stamp and moment = :moment"));
+  count.ParamByName(QStringLiteral("STAMP")).SetValue(select.Fields(0).AsVariant());
+  count.ParamByName(QStringLiteral("MOMENT")).SetValue(select.Fields(1).AsVariant());
+  count.Execute();
+  ASSERT_TRUE(count.Fetch());
+  EXPECT_EQ(count.Fields(0).AsInteger(), 1);
+}

@@ -320,7 +320,7 @@ void TIBCQuery::DescribeFields()
     TFieldDef& def = FieldDefs().Add(name, type, size, !column.Nullable());
     def.Scale = column.Scale();
     def.Origin = column.Relation();
-    FColumns.push_back({column.Relation(), column.Name()});
+    FColumns.push_back({column.Relation(), column.Name(), column.CharsetId()});
   }
 }
 
@@ -408,7 +408,7 @@ QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId) const
     transaction.StartTransaction();
   const QByteArray bytes = ReadFirebirdBlob(*Connection(), transaction, id);
   if (FieldDefs().Items(AFieldIndex).DataType == ftMemo)
-    return Connection()->Codec().Decode(bytes);
+    return Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId).Decode(bytes);
   return bytes;
 }
 

@@ -208,6 +208,26 @@ bool TIBCSQLField::IsBinary() const noexcept
   }
 }
 
+int TIBCSQLField::CharsetId() const noexcept
+{
+  switch (FDataType)
+  {
+  case TIBCDataType::Char:
+  case TIBCDataType::VarChar:
+    return FVar.sqlsubtype & 0xFF;
+  case TIBCDataType::Blob:
+    // A text BLOB carries its character set where other columns have their scale.
+    return FVar.sqlsubtype == isc_blob_text ? FVar.sqlscale & 0xFF : 0;
+  default:
+    return 0;
+  }
+}
+
+const TFirebirdTextCodec& TIBCSQLField::TextCodec() const
+{
+  return FStatement.RequireConnection().ColumnCodec(CharsetId());
+}
+
 EDAError TIBCSQLField::ConversionError(const char* ATarget) const
 {
   return EDAError(QStringLiteral("The value of the column %1 cannot be read as %2").arg(FAlias, QLatin1String(ATarget)));
@@ -233,7 +253,7 @@ QByteArray TIBCSQLField::TextBytes() const
 
 QString TIBCSQLField::Text() const
 {
-  const TFirebirdTextCodec& codec = FStatement.RequireConnection().Codec();
+  const TFirebirdTextCodec& codec = TextCodec();
   if (FDataType == TIBCDataType::VarChar)
     return codec.Decode(Data() + 2, ReadValue<ISC_USHORT>(Data()));
   // CHAR is padded with blanks to its length; the padding is not part of the value.
@@ -302,7 +322,7 @@ QString TIBCSQLField::AsString() const
   case TIBCDataType::Blob:
     if (IsBinary())
       return QString::fromLatin1(AsBytes().toHex().toUpper());
-    return FStatement.RequireConnection().Codec().Decode(AsBytes());
+    return TextCodec().Decode(AsBytes());
   case TIBCDataType::Array:
   case TIBCDataType::Unknown:
     break;
@@ -706,13 +726,15 @@ TIBCSQLField& TIBCSQL::FieldByName(const QString& AName)
 void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
 {
   TIBCConnection& connection = RequireConnection();
-  const TFirebirdTextCodec& codec = connection.Codec();
   for (int i = 0; i < FInput->Count(); ++i)
   {
     const QString& name = FParsed.Names.at(i);
     const QVariant value = FParams.ParamByName(name).Value();
     const XSQLVAR& described = FInput->Described(i);
     const int target = described.sqltype & ~1;
+    // A text BLOB names its character set where other types have their scale.
+    const TFirebirdTextCodec& codec =
+      connection.ColumnCodec(target == SQL_BLOB ? described.sqlscale & 0xFF : target == SQL_TEXT || target == SQL_VARYING ? described.sqlsubtype & 0xFF : 0);
     const auto bindText = [&](const QByteArray& ABytes, short ACharset) {
       if (ABytes.size() > MaxTextParameter)
         throw EDAError(QStringLiteral("The value of parameter %1 is longer than %2 bytes").arg(name).arg(MaxTextParameter));

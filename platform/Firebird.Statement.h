@@ -65,6 +65,8 @@ public:
   bool IsExactNumeric() const noexcept;
   // CHAR or VARCHAR of the character set OCTETS, or a BLOB that is not text.
   bool IsBinary() const noexcept;
+  // The number of the character set of a CHAR, VARCHAR or text BLOB; 0 for others.
+  int CharsetId() const noexcept;
 
   bool IsNull() const noexcept { return Nullable() && *FVar.sqlind < 0; }
   // Integers as int or qint64, NUMERIC and DECIMAL with a scale as TDecimal, FLOAT and
@@ -92,6 +94,7 @@ private:
   const char* Data() const noexcept { return FVar.sqldata; }
   qint64 ScaledInteger() const;
   QByteArray TextBytes() const;
+  const TFirebirdTextCodec& TextCodec() const;
   QString Text() const;
   EDAError ConversionError(const char* ATarget) const;
 

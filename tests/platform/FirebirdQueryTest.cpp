@@ -572,3 +572,41 @@ TEST_F(FirebirdQueryTest, TimeFractionsKeepAllFourDigitsThroughReadDisplayEditAn
   ASSERT_TRUE(count.Fetch());
   EXPECT_EQ(count.Fields(0).AsInteger(), 1);
 }
+
+TEST_F(FirebirdQueryTest, UnderCharsetNoneEachTextColumnIsReadAndWrittenInItsOwnCharacterSet)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table w (id integer not null primary key, name varchar(20) character set win1252, "
+                                                "code char(6) character set iso8859_1, word varchar(10) character set utf8, "
+                                                "cyr varchar(10) character set win1251, note blob sub_type 1 character set win1252)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into w values (1, 'Größe €', 'Maße', 'Grüße ✓', 'Мир', 'Notiz €')"));
+  auto none = OpenEmbedded(Database(), QStringLiteral("NONE"));
+  EXPECT_EQ(QueryText(*none, QStringLiteral("select name from w")), QStringLiteral("Größe €"));
+  EXPECT_EQ(QueryText(*none, QStringLiteral("select note from w")), QStringLiteral("Notiz €"));
+
+  TIBCQuery query(none.get());
+  query.SetSQL(QStringLiteral("select id, name, code, word, cyr, note from w"));
+  query.Open();
+  QStringList texts;
+  for (int i = 1; i < query.FieldCount(); ++i)
+    texts.append(query.Fields(i).AsString());
+  EXPECT_EQ(texts.join(QLatin1Char('|')), QStringLiteral("Größe €|Maße|Grüße ✓|Мир|Notiz €"));
+
+  query.Edit();
+  query.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Maß € ß"));
+  query.FieldByName(QStringLiteral("CODE")).SetAsString(QStringLiteral("Öl"));
+  query.FieldByName(QStringLiteral("WORD")).SetAsString(QStringLiteral("€uro ✓"));
+  query.FieldByName(QStringLiteral("CYR")).SetAsString(QStringLiteral("Дом"));
+  query.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("Ändern €"));
+  query.Post();
+  QStringList committed;
+  for (const char* column : {"name", "trim(code)", "word", "cyr", "note"})
+    committed.append(Committed(QStringLiteral("select %1 from w").arg(QLatin1String(column))));
+  EXPECT_EQ(committed.join(QLatin1Char('|')), QStringLiteral("Maß € ß|Öl|€uro ✓|Дом|Ändern €"));
+
+  // A text the column's character set cannot hold is refused, not written changed.
+  query.Edit();
+  query.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Мир"));
+  EXPECT_THROW(query.Post(), EDAError);
+  query.Cancel();
+  EXPECT_EQ(Committed(QStringLiteral("select name from w")), QStringLiteral("Maß € ß"));
+}

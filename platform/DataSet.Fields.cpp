@@ -225,7 +225,10 @@ QString TField::ValueText(const QVariant& AValue) const
   switch (FDef.DataType)
   {
   case ftBoolean: return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  case ftFloat: return QString::number(AValue.toDouble(), 'g', 15);
+  case ftFloat:
+    if (FDef.Precision == SinglePrecision)
+      return ShortestNumberText(float(AValue.toDouble()));
+    return QString::number(AValue.toDouble(), 'g', 15);
   case ftBCD:
   case ftFMTBcd: return AValue.value<TDecimal>().ToString();
   case ftDate: return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));

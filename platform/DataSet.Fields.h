@@ -26,6 +26,7 @@ public:
   TFieldType DataType() const noexcept { return FDef.DataType; }
   int Size() const noexcept { return FDef.Size; }
   int Scale() const noexcept { return FDef.Scale; }
+  int Precision() const noexcept { return FDef.Precision; }
   bool Required() const noexcept { return FDef.Required; }
   const QString& Origin() const noexcept { return FDef.Origin; }
   // Position among the data set's fields, from 0.

@@ -287,12 +287,16 @@ void TIBCQuery::DescribeFields()
       name = column.Alias() + QLatin1Char('_') + QString::number(n);
     TFieldType type = ftString;
     int size = 0;
+    int precision = 0;
     switch (column.DataType())
     {
     case TIBCDataType::SmallInt: type = column.Scale() > 0 ? ftBCD : ftSmallint; break;
     case TIBCDataType::Integer: type = column.Scale() > 0 ? ftBCD : ftInteger; break;
     case TIBCDataType::BigInt: type = column.Scale() > 0 ? ftFMTBcd : ftLargeint; break;
     case TIBCDataType::Float:
+      type = ftFloat;
+      precision = SinglePrecision;
+      break;
     case TIBCDataType::Double: type = ftFloat; break;
     case TIBCDataType::Date: type = ftDate; break;
     case TIBCDataType::Time: type = ftTime; break;
@@ -319,6 +323,7 @@ void TIBCQuery::DescribeFields()
     }
     TFieldDef& def = FieldDefs().Add(name, type, size, !column.Nullable());
     def.Scale = column.Scale();
+    def.Precision = precision;
     def.Origin = column.Relation();
     FColumns.push_back({column.Relation(), column.Name(), column.CharsetId()});
   }

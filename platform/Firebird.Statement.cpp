@@ -6,7 +6,6 @@
 #include "platform/Firebird.Transaction.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -20,14 +19,6 @@ T ReadValue(const char* AData)
   T value;
   std::memcpy(&value, AData, sizeof value);
   return value;
-}
-
-template <typename T>
-QString ShortestText(T AValue)
-{
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
-  return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 TIBCDataType DataTypeOf(int ASQLType)
@@ -308,8 +299,8 @@ QString TIBCSQLField::AsString() const
   case TIBCDataType::Integer:
   case TIBCDataType::BigInt:
     return AsDecimal().ToString();
-  case TIBCDataType::Float: return ShortestText(ReadValue<float>(Data()));
-  case TIBCDataType::Double: return ShortestText(ReadValue<double>(Data()));
+  case TIBCDataType::Float: return ShortestNumberText(ReadValue<float>(Data()));
+  case TIBCDataType::Double: return ShortestNumberText(ReadValue<double>(Data()));
   case TIBCDataType::Date: return FirebirdDateText(ReadValue<ISC_DATE>(Data()));
   case TIBCDataType::Time: return FirebirdTimeText(ReadValue<ISC_TIME>(Data()));
   case TIBCDataType::TimeStamp: return FirebirdTimeStampText(ReadValue<ISC_TIMESTAMP>(Data()));

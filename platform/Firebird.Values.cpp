@@ -3,6 +3,7 @@
 #include "platform/Firebird.Error.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,14 @@ qint64 PowerOfTen(int AExponent)
 EDAError DecimalOverflow(const QString& AText)
 {
   return EDAError(QStringLiteral("The number %1 does not fit in 64 bits").arg(AText));
+}
+
+template <typename T>
+QString ShortestText(T AValue)
+{
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
+  return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 } // namespace
@@ -104,6 +113,16 @@ TDecimal TDecimal::Rescaled(int AScale) const
   if (std::llabs(remainder) * 2 >= divisor)
     result += Value < 0 ? -1 : 1;
   return {result, AScale};
+}
+
+QString ShortestNumberText(float AValue)
+{
+  return ShortestText(AValue);
+}
+
+QString ShortestNumberText(double AValue)
+{
+  return ShortestText(AValue);
 }
 
 TFirebirdTime TFirebirdTime::FromIsc(ISC_TIME ATime)

@@ -79,6 +79,11 @@ struct TFirebirdTimeStamp
 };
 Q_DECLARE_METATYPE(TFirebirdTimeStamp)
 
+// The shortest text that reads back as the same number: "0.1" for the FLOAT and for the
+// DOUBLE PRECISION nearest to 0.1, as isql shows them.
+QString ShortestNumberText(float AValue);
+QString ShortestNumberText(double AValue);
+
 // Registers the conversions of TDecimal (to QString and double), TFirebirdTime (to
 // QString and QTime) and TFirebirdTimeStamp (to QString, QDateTime, QDate and QTime)
 // with QVariant; called by the access layer before it hands out the first value.

@@ -610,3 +610,39 @@ TEST_F(FirebirdQueryTest, UnderCharsetNoneEachTextColumnIsReadAndWrittenInItsOwn
   query.Cancel();
   EXPECT_EQ(Committed(QStringLiteral("select name from w")), QStringLiteral("Maß € ß"));
 }
+
+TEST_F(FirebirdQueryTest, FloatColumnsShowWithSinglePrecision)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table f (id integer not null primary key, single float, twice double precision)"));
+  const struct
+  {
+    const char* Values;
+    const char* Single;
+    const char* Twice;
+  } cases[] = {
+    {"0.1, 0.1", "0.1", "0.1"},
+    {"16777216, 16777217", "16777216", "16777217"},
+    {"1.5e-10, 1.5e-10", "1.5e-10", "1.5e-10"},
+    {"-3.4e38, 123456.789", "-3.4e+38", "123456.789"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    ExecuteCommitted(*FConnection, QStringLiteral("insert into f values (%1, %2)").arg(i).arg(QLatin1String(cases[i].Values)));
+  FQuery->SetSQL(QStringLiteral("select single, twice from f order by id"));
+  FQuery->Open();
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(FQuery->Fields(0).DisplayText(), QLatin1String(c.Single)) << c.Values;
+    EXPECT_EQ(FQuery->Fields(0).Text(), QLatin1String(c.Single)) << c.Values;
+    EXPECT_EQ(FQuery->Fields(1).DisplayText(), QLatin1String(c.Twice)) << c.Values;
+    FQuery->Next();
+  }
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select single from f where id = 0")), QStringLiteral("0.1"));
+
+  FQuery->SetSQL(QStringLiteral("select id, single from f order by id"));
+  FQuery->Open();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("SINGLE")).SetAsString(QStringLiteral("0.2"));
+  FQuery->Post();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("SINGLE")).DisplayText(), QStringLiteral("0.2"));
+  EXPECT_EQ(Committed(QStringLiteral("select single from f where id = 0")), QStringLiteral("0.2"));
+}

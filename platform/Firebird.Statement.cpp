@@ -43,6 +43,22 @@ TIBCDataType DataTypeOf(int ASQLType)
   }
 }
 
+// The character set of a CHAR, VARCHAR or text BLOB; 0 for other types.
+int CharsetOf(const XSQLVAR& AVar)
+{
+  switch (AVar.sqltype & ~1)
+  {
+  case SQL_TEXT:
+  case SQL_VARYING:
+    return AVar.sqlsubtype & 0xFF;
+  case SQL_BLOB:
+    // A text BLOB carries its character set where other types have their scale.
+    return AVar.sqlsubtype == isc_blob_text ? AVar.sqlscale & 0xFF : 0;
+  default:
+    return 0;
+  }
+}
+
 constexpr int OctetsCharset = 1;
 constexpr short NoneCharset = 0;
 constexpr qsizetype MaxTextParameter = 32767;
@@ -201,17 +217,7 @@ bool TIBCSQLField::IsBinary() const noexcept
 
 int TIBCSQLField::CharsetId() const noexcept
 {
-  switch (FDataType)
-  {
-  case TIBCDataType::Char:
-  case TIBCDataType::VarChar:
-    return FVar.sqlsubtype & 0xFF;
-  case TIBCDataType::Blob:
-    // A text BLOB carries its character set where other columns have their scale.
-    return FVar.sqlsubtype == isc_blob_text ? FVar.sqlscale & 0xFF : 0;
-  default:
-    return 0;
-  }
+  return CharsetOf(FVar);
 }
 
 const TFirebirdTextCodec& TIBCSQLField::TextCodec() const
@@ -723,9 +729,7 @@ void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
     const QVariant value = FParams.ParamByName(name).Value();
     const XSQLVAR& described = FInput->Described(i);
     const int target = described.sqltype & ~1;
-    // A text BLOB names its character set where other types have their scale.
-    const TFirebirdTextCodec& codec =
-      connection.ColumnCodec(target == SQL_BLOB ? described.sqlscale & 0xFF : target == SQL_TEXT || target == SQL_VARYING ? described.sqlsubtype & 0xFF : 0);
+    const TFirebirdTextCodec& codec = connection.ColumnCodec(CharsetOf(described));
     const auto bindText = [&](const QByteArray& ABytes, short ACharset) {
       if (ABytes.size() > MaxTextParameter)
         throw EDAError(QStringLiteral("The value of parameter %1 is longer than %2 bytes").arg(name).arg(MaxTextParameter));

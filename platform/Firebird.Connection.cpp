@@ -222,6 +222,19 @@ QString TIBCConnection::ConnectionCharset() const
   return charset.isEmpty() ? QStringLiteral("NONE") : charset;
 }
 
+const TFirebirdTextCodec& TIBCConnection::ColumnCodec(int ACharsetId) const
+{
+  if (FCodec.Charset() != QLatin1String("NONE"))
+    return FCodec;
+  const auto cached = FColumnCodecs.find(ACharsetId);
+  if (cached != FColumnCodecs.end())
+    return cached->second;
+  const QString name = FirebirdCharsetName(ACharsetId);
+  if (name.isEmpty() || name == QLatin1String("NONE"))
+    return FCodec;
+  return FColumnCodecs.emplace(ACharsetId, TFirebirdTextCodec(name)).first->second;
+}
+
 QString TIBCConnection::ConnectString() const
 {
   if (FOptions.Protocol == TIBCProtocol::Local || FServer.trimmed().isEmpty())

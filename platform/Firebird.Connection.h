@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,11 @@ public:
   // The character set the attachment talks in: UTF8 with UseUnicode, else Charset.
   QString ConnectionCharset() const;
   const TFirebirdTextCodec& Codec() const noexcept { return FCodec; }
+  // The codec of text in a column or parameter of the character set of that number.
+  // The server talks in the attachment's character set, except under NONE, where each
+  // column comes and goes in its own; there a character set the program does not know
+  // (UNICODE_FSS ...) falls back to Codec().
+  const TFirebirdTextCodec& ColumnCodec(int ACharsetId) const;
 
   // The loaded client library; loads it on first use.
   const TFirebirdClient& Client();
@@ -163,6 +169,7 @@ private:
 
   std::shared_ptr<const TFirebirdClient> FClient;
   TFirebirdTextCodec FCodec;
+  mutable std::map<int, TFirebirdTextCodec> FColumnCodecs;
   isc_db_handle FHandle = 0;
 
   TIBCTransaction* FDefaultTransaction = nullptr;

@@ -6,7 +6,6 @@
 #include "platform/Firebird.Transaction.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -20,14 +19,6 @@ T ReadValue(const char* AData)
   T value;
   std::memcpy(&value, AData, sizeof value);
   return value;
-}
-
-template <typename T>
-QString ShortestText(T AValue)
-{
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
-  return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 TIBCDataType DataTypeOf(int ASQLType)
@@ -49,6 +40,22 @@ TIBCDataType DataTypeOf(int ASQLType)
   case SQL_BLOB: return TIBCDataType::Blob;
   case SQL_ARRAY: return TIBCDataType::Array;
   default: return TIBCDataType::Unknown;
+  }
+}
+
+// The character set of a CHAR, VARCHAR or text BLOB; 0 for other types.
+int CharsetOf(const XSQLVAR& AVar)
+{
+  switch (AVar.sqltype & ~1)
+  {
+  case SQL_TEXT:
+  case SQL_VARYING:
+    return AVar.sqlsubtype & 0xFF;
+  case SQL_BLOB:
+    // A text BLOB carries its character set where other types have their scale.
+    return AVar.sqlsubtype == isc_blob_text ? AVar.sqlscale & 0xFF : 0;
+  default:
+    return 0;
   }
 }
 
@@ -208,6 +215,16 @@ bool TIBCSQLField::IsBinary() const noexcept
   }
 }
 
+int TIBCSQLField::CharsetId() const noexcept
+{
+  return CharsetOf(FVar);
+}
+
+const TFirebirdTextCodec& TIBCSQLField::TextCodec() const
+{
+  return FStatement.RequireConnection().ColumnCodec(CharsetId());
+}
+
 EDAError TIBCSQLField::ConversionError(const char* ATarget) const
 {
   return EDAError(QStringLiteral("The value of the column %1 cannot be read as %2").arg(FAlias, QLatin1String(ATarget)));
@@ -233,7 +250,7 @@ QByteArray TIBCSQLField::TextBytes() const
 
 QString TIBCSQLField::Text() const
 {
-  const TFirebirdTextCodec& codec = FStatement.RequireConnection().Codec();
+  const TFirebirdTextCodec& codec = TextCodec();
   if (FDataType == TIBCDataType::VarChar)
     return codec.Decode(Data() + 2, ReadValue<ISC_USHORT>(Data()));
   // CHAR is padded with blanks to its length; the padding is not part of the value.
@@ -262,8 +279,8 @@ QVariant TIBCSQLField::AsVariant() const
   case TIBCDataType::Double:
     return AsFloat();
   case TIBCDataType::Date: return AsDate();
-  case TIBCDataType::Time: return AsTime();
-  case TIBCDataType::TimeStamp: return AsDateTime();
+  case TIBCDataType::Time: return QVariant::fromValue(TFirebirdTime::FromIsc(ReadValue<ISC_TIME>(Data())));
+  case TIBCDataType::TimeStamp: return QVariant::fromValue(TFirebirdTimeStamp::FromIsc(ReadValue<ISC_TIMESTAMP>(Data())));
   case TIBCDataType::Boolean: return AsBoolean();
   case TIBCDataType::Char:
   case TIBCDataType::VarChar:
@@ -288,8 +305,8 @@ QString TIBCSQLField::AsString() const
   case TIBCDataType::Integer:
   case TIBCDataType::BigInt:
     return AsDecimal().ToString();
-  case TIBCDataType::Float: return ShortestText(ReadValue<float>(Data()));
-  case TIBCDataType::Double: return ShortestText(ReadValue<double>(Data()));
+  case TIBCDataType::Float: return ShortestNumberText(ReadValue<float>(Data()));
+  case TIBCDataType::Double: return ShortestNumberText(ReadValue<double>(Data()));
   case TIBCDataType::Date: return FirebirdDateText(ReadValue<ISC_DATE>(Data()));
   case TIBCDataType::Time: return FirebirdTimeText(ReadValue<ISC_TIME>(Data()));
   case TIBCDataType::TimeStamp: return FirebirdTimeStampText(ReadValue<ISC_TIMESTAMP>(Data()));
@@ -302,7 +319,7 @@ QString TIBCSQLField::AsString() const
   case TIBCDataType::Blob:
     if (IsBinary())
       return QString::fromLatin1(AsBytes().toHex().toUpper());
-    return FStatement.RequireConnection().Codec().Decode(AsBytes());
+    return TextCodec().Decode(AsBytes());
   case TIBCDataType::Array:
   case TIBCDataType::Unknown:
     break;
@@ -706,13 +723,13 @@ TIBCSQLField& TIBCSQL::FieldByName(const QString& AName)
 void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
 {
   TIBCConnection& connection = RequireConnection();
-  const TFirebirdTextCodec& codec = connection.Codec();
   for (int i = 0; i < FInput->Count(); ++i)
   {
     const QString& name = FParsed.Names.at(i);
     const QVariant value = FParams.ParamByName(name).Value();
     const XSQLVAR& described = FInput->Described(i);
     const int target = described.sqltype & ~1;
+    const TFirebirdTextCodec& codec = connection.ColumnCodec(CharsetOf(described));
     const auto bindText = [&](const QByteArray& ABytes, short ACharset) {
       if (ABytes.size() > MaxTextParameter)
         throw EDAError(QStringLiteral("The value of parameter %1 is longer than %2 bytes").arg(name).arg(MaxTextParameter));
@@ -766,6 +783,10 @@ void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
       bindValue(SQL_TYPE_TIME, 0, QTimeToFirebirdTime(value.toTime()));
     else if (typeId == QMetaType::QDateTime)
       bindValue(SQL_TIMESTAMP, 0, QDateTimeToFirebirdTimeStamp(value.toDateTime()));
+    else if (typeId == qMetaTypeId<TFirebirdTime>())
+      bindValue(SQL_TYPE_TIME, 0, value.value<TFirebirdTime>().ToIsc());
+    else if (typeId == qMetaTypeId<TFirebirdTimeStamp>())
+      bindValue(SQL_TIMESTAMP, 0, value.value<TFirebirdTimeStamp>().ToIsc());
     else if (typeId == QMetaType::QByteArray)
       bindText(value.toByteArray(), NoneCharset);
     else if (typeId == QMetaType::QString || value.canConvert<QString>())

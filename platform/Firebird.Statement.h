@@ -65,12 +65,15 @@ public:
   bool IsExactNumeric() const noexcept;
   // CHAR or VARCHAR of the character set OCTETS, or a BLOB that is not text.
   bool IsBinary() const noexcept;
+  // The number of the character set of a CHAR, VARCHAR or text BLOB; 0 for others.
+  int CharsetId() const noexcept;
 
   bool IsNull() const noexcept { return Nullable() && *FVar.sqlind < 0; }
   // Integers as int or qint64, NUMERIC and DECIMAL with a scale as TDecimal, FLOAT and
-  // DOUBLE PRECISION as double, DATE, TIME and TIMESTAMP as QDate, QTime and
-  // QDateTime, BOOLEAN as bool, text as QString (CHAR without its trailing blanks),
-  // binary values as QByteArray; NULL as an invalid QVariant.
+  // DOUBLE PRECISION as double, DATE as QDate, TIME and TIMESTAMP as TFirebirdTime and
+  // TFirebirdTimeStamp (every digit of the fraction), BOOLEAN as bool, text as QString
+  // (CHAR without its trailing blanks), binary values as QByteArray; NULL as an
+  // invalid QVariant.
   QVariant AsVariant() const;
   // The exact text of the value; empty for NULL.
   QString AsString() const;
@@ -80,6 +83,7 @@ public:
   bool AsBoolean() const;
   TDecimal AsDecimal() const;
   QDate AsDate() const;
+  // To the millisecond.
   QTime AsTime() const;
   QDateTime AsDateTime() const;
   // The raw bytes of text, binary text and BLOB values (a BLOB is read whole).
@@ -90,6 +94,7 @@ private:
   const char* Data() const noexcept { return FVar.sqldata; }
   qint64 ScaledInteger() const;
   QByteArray TextBytes() const;
+  const TFirebirdTextCodec& TextCodec() const;
   QString Text() const;
   EDAError ConversionError(const char* ATarget) const;
 

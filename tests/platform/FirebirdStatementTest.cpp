@@ -94,7 +94,10 @@ TEST_F(FirebirdStatementTest, VariantsCarryTheNaturalTypes)
   EXPECT_EQ(decimal.value<TDecimal>(), (TDecimal{750, 2}));
   EXPECT_EQ(decimal.toString(), QStringLiteral("7.50"));
   EXPECT_EQ(RoundTrip(QStringLiteral("date"), QDate(2026, 12, 14)).Fields(0).AsVariant(), QVariant(QDate(2026, 12, 14)));
-  EXPECT_EQ(RoundTrip(QStringLiteral("time"), QTime(1, 2, 3, 4)).Fields(0).AsVariant(), QVariant(QTime(1, 2, 3, 4)));
+  EXPECT_EQ(RoundTrip(QStringLiteral("time"), QTime(1, 2, 3, 4)).Fields(0).AsVariant().toTime(), QTime(1, 2, 3, 4));
+  const QVariant stamp = RoundTrip(QStringLiteral("timestamp"), QStringLiteral("2026-12-14 13:05:09.7891")).Fields(0).AsVariant();
+  EXPECT_EQ(stamp.value<TFirebirdTimeStamp>(), (TFirebirdTimeStamp{QDate(2026, 12, 14), {471097891}}));
+  EXPECT_EQ(stamp.toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 5, 9, 789), Qt::UTC));
   EXPECT_EQ(RoundTrip(QStringLiteral("boolean"), false).Fields(0).AsVariant(), QVariant(false));
   EXPECT_EQ(RoundTrip(QStringLiteral("varchar(3)"), QStringLiteral("abc")).Fields(0).AsVariant(), QVariant(QStringLiteral("abc")));
   EXPECT_EQ(RoundTrip(QStringLiteral("varchar(3) character set octets"), QByteArray("a\0b", 3)).Fields(0).AsVariant(),

@@ -178,6 +178,22 @@ TEST_F(IniFileTest, SectionOperations)
      {"[A]", "a=1", "", "[R]", "b=1", "b2=2", "", "[C]", "c=1"}},
     {"rename onto existing", [](TIniFile& i) { return i.RenameSection("B", "c"); }, false,
      {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"write values anew at the end",
+     [](TIniFile& i) {
+       TStringList values;
+       values.AddStrings(QStringList{"x=1", " y =a=b", "no separator", "b=again"});
+       i.WriteSectionValues("b", values);
+       return true;
+     },
+     true, {"[A]", "a=1", "", "[C]", "c=1", "", "[b]", "x=1", "y=a=b", "b=again"}},
+    {"write values of a new section",
+     [](TIniFile& i) {
+       TStringList values;
+       values.Add("n=1");
+       i.WriteSectionValues("N", values);
+       return true;
+     },
+     true, {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1", "", "[N]", "n=1"}},
   };
   for (const TCase& c : cases)
   {

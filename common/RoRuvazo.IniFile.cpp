@@ -640,18 +640,9 @@ void TIniFile::WriteDateTime(const QString& ASection, const QString& AName, cons
 
 void TIniFile::ReadSection(const QString& ASection, TStrings& AStrings)
 {
-  Load();
   AStrings.BeginUpdate();
   AStrings.Clear();
-  const int section = FIniItems->IndexOfSection(ASection, false);
-  for (int i = section; section >= 0 && i < FIniItems->Count(); ++i)
-  {
-    const TIniItem& item = FIniItems->Items(i);
-    if (item.FKeyType == ikSection)
-      break;
-    if (item.FKeyType == ikIdent)
-      AStrings.Add(Owned(item.FIdentStr));
-  }
+  ReadSectionValues(ASection, [&](QStringView AName, QStringView) { AStrings.Add(AName.toString()); });
   AStrings.EndUpdate();
 }
 
@@ -690,6 +681,21 @@ void TIniFile::ReadSectionValues(const QString& ASection, TStrings& AStrings)
     AStrings.Add(Owned(item.FIdentStr) + QLatin1Char('=') + Owned(FIniItems->Items(first).FValueStr));
   }
   AStrings.EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const QString& ASection,
+                                 const std::function<void(QStringView AName, QStringView AValue)>& AVisit)
+{
+  Load();
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  for (int i = section; section >= 0 && i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType == ikIdent)
+      AVisit(item.FIdentStr, item.FValueStr);
+  }
 }
 
 void TIniFile::WriteSectionValues(const QString& ASection, const TStrings& AValues)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,9 @@ public:
   // One pass over the section; a name given twice reads the first one's value, as
   // ReadString does.
   void ReadSectionValues(const QString& ASection, TStrings& AStrings) override;
+  // Hands the name and value of each line of the section to AVisit in file order, in
+  // one pass; a name given twice comes twice. The views are valid during the call.
+  void ReadSectionValues(const QString& ASection, const std::function<void(QStringView AName, QStringView AValue)>& AVisit);
   // Erases the section and writes it again after the last line, with the name=value
   // lines in order; one pass, where a WriteString per key would search the section
   // for each.

@@ -127,30 +127,30 @@ QString DecodeLines(const QString& AText)
   return AText.startsWith(LinesPrefix) ? DecodeBase64Text(AText.mid(LinesPrefix.size())) : AText;
 }
 
-// The keys of one stored section, read in one pass, looked up without regard to case.
+// The keys of one stored section, read in one pass, found by their upper-case names.
 class TStoredSection
 {
 public:
   TStoredSection(TIniFile& AIni, const QString& ASection)
   {
-    TStringList lines;
-    AIni.ReadSectionValues(ASection, lines);
-    FValues.reserve(lines.Count());
-    for (int i = 0; i < lines.Count(); ++i)
-    {
-      const QString key = lines.Names(i).toUpper();
-      if (!FValues.contains(key))
-        FValues.insert(key, lines.ValueFromIndex(i));
+    AIni.ReadSectionValues(ASection, [this](QStringView AName, QStringView AValue) {
+      const QString key = AName.toString().toUpper();
       FHighestRow = std::max(FHighestRow, RowOfKey(key));
-    }
+      if (!FValues.contains(key))
+        FValues.insert(key, AValue.toString());
+    });
   }
 
   // "Count", but never beyond the highest row number a key carries, so that a count
   // edited by hand cannot make rows that the section has nothing for.
-  int RowCount() const { return std::clamp(IniStrToInt(FValues.value(QString::fromLatin1(KeyCount).toUpper()), 0), 0, FHighestRow); }
-  const QString* Find(const QString& AKey) const
+  int RowCount() const
   {
-    const auto found = FValues.constFind(AKey.toUpper());
+    const QString* count = Find(QStringLiteral("COUNT"));
+    return std::clamp(count ? IniStrToInt(*count, 0) : 0, 0, FHighestRow);
+  }
+  const QString* Find(const QString& AUpperKey) const
+  {
+    const auto found = FValues.constFind(AUpperKey);
     return found == FValues.cend() ? nullptr : &found.value();
   }
 
@@ -161,7 +161,7 @@ private:
     while (start > 0 && AKey.at(start - 1).isDigit())
       --start;
     bool ok = false;
-    const int row = AKey.mid(start).toInt(&ok);
+    const int row = QStringView(AKey).mid(start).toInt(&ok);
     return ok && start > 0 ? row : 0;
   }
 

@@ -103,6 +103,11 @@ TEST_F(IniFileTest, SplitsNamesAndValuesWhenReached)
   ini.ReadSectionValues(s, values);
   EXPECT_EQ(values.ToStringList(), (QStringList{"name=  value  ", "tab=x", "=lonely", "dup=first", "dup=first",
                                                 "empty="}));
+  QStringList visited;
+  ini.ReadSectionValues(s, [&](QStringView AName, QStringView AValue) {
+    visited << AName.toString() + QLatin1Char('|') + AValue.toString();
+  });
+  EXPECT_EQ(visited, (QStringList{"name|  value  ", "tab|x", "|lonely", "dup|first", "dup|second", "empty|"}));
   ini.WriteString(s, QStringLiteral("name"), QStringLiteral("  value  "));
   EXPECT_FALSE(ini.Modified()) << "the same value marks nothing";
   ini.FlushBuffers(false, true);

@@ -1036,7 +1036,7 @@ bool THexEditorCore::SelectCell(int ACol, int ARow)
     return true;
   FInSelectCell = true;
   const auto done = qScopeGuard([this] { FInSelectCell = false; });
-  if (!IsKeyDown(Qt::ShiftModifier) && !IsKeyDown(Qt::LeftButton))
+  if (!ShiftOrLeftButtonDown())
     ResetSelection(true);
   const int position = GetPositionAtCursor(ACol, ARow);
   const bool valid =
@@ -2315,6 +2315,11 @@ void THexEditorCore::UpdateCaretPosition()
 
 void THexEditorCore::CaretShapeChanged()
 {
+}
+
+bool THexEditorCore::ShiftOrLeftButtonDown() const
+{
+  return IsKeyDown(Qt::ShiftModifier) || IsKeyDown(Qt::LeftButton);
 }
 
 void THexEditorCore::PushBusyCursor()

@@ -331,6 +331,8 @@ protected:
   virtual void PushBusyCursor();
   virtual void PopCursor();
   virtual void EnsureFileWritable();
+  // Whether Shift or the left mouse button is held, which keeps a selection growing.
+  virtual bool ShiftOrLeftButtonDown() const;
 
   bool SelectCell(int ACol, int ARow) override;
   void TopLeftChanged() override;

@@ -15,21 +15,9 @@ protected:
   bool ShiftOrLeftButtonDown() const override { return ShiftDown; }
 };
 
-class HexEditorCaret : public ::testing::Test
+class HexEditorCaret : public THexEditorFixture<TKeyStateEditor>
 {
 protected:
-  HexEditorCaret()
-  {
-    Editor.SetCharSize(8, 16);
-    Editor.SetClientSize(1000, 400);
-  }
-
-  void CaretTo(int APosition, bool ASecondDigit = false, bool AInCharField = false)
-  {
-    TGridCoord cell = Editor.GetCursorAtPos(APosition, AInCharField);
-    Editor.DoMoveColRow(cell.X + (ASecondDigit ? 1 : 0), cell.Y, true);
-  }
-
   void Key(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) { Editor.KeyDown(AKey, AModifiers); }
 
   // Shift pressed, then the key pressed with it.
@@ -41,8 +29,6 @@ protected:
       Key(AKey, Qt::ShiftModifier);
     Editor.ShiftDown = false;
   }
-
-  TKeyStateEditor Editor;
 };
 
 }

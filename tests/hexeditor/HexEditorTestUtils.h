@@ -46,10 +46,11 @@ QString HexEditorError(TAction AAction)
 }
 
 // An editor measured in a character of 8 x 16 pixels, in a client area of 1000 x 400.
-class THexEditorTest : public ::testing::Test
+template <typename TEditor>
+class THexEditorFixture : public ::testing::Test
 {
 protected:
-  THexEditorTest()
+  THexEditorFixture()
   {
     Editor.SetCharSize(8, 16);
     Editor.SetClientSize(1000, 400);
@@ -63,5 +64,7 @@ protected:
     Editor.DoMoveColRow(cell.X, cell.Y, true);
   }
 
-  THexEditorCore Editor;
+  TEditor Editor;
 };
+
+using THexEditorTest = THexEditorFixture<THexEditorCore>;

@@ -512,6 +512,7 @@ QString THexEditorCore::GetAnyOffsetString(int APosition)
 void THexEditorCore::CalcSizes()
 {
   CutModifiedBytes(DataSize());
+  CutSelection();
   const qint64 size = DataSize();
   const qint64 n = FBytesPerRow;
   qint64 rows = size == 0 ? 1 : (size + n - 1) / n + (size % n == 0 && InsertMode() ? 1 : 0);
@@ -839,7 +840,6 @@ void THexEditorCore::SetDataSize(int AValue)
     return;
   if (AValue < 0)
     throw EHexEditor(QString::fromLatin1(SDataOutOfBounds));
-  const int caret = GetCursorPos();
   if (AValue != 0 && oldSize != 0 && IsSizeFixed())
     throw EHexEditor(QString::fromLatin1(SFixedFileSize));
   FSettingDataSize = true;
@@ -853,7 +853,8 @@ void THexEditorCore::SetDataSize(int AValue)
     std::memset(FDataStorage.Memory() + oldSize, FSetDataSizeFillByte, std::size_t(AValue - oldSize));
   FModified = true;
   CalcSizes();
-  if (AValue < caret)
+  // A caret that the data no longer reaches goes to its end.
+  if (CaretPosition() > LastValidPosition())
   {
     ResetSelection(true);
     if (AValue == 0 && !InsertMode())
@@ -945,6 +946,20 @@ void THexEditorCore::SetSelection(int ADataPosition, int AStartPosition, int AEn
 void THexEditorCore::RemoveSelection()
 {
   FSelPosition = FSelStart = FSelEnd = -1;
+}
+
+void THexEditorCore::CutSelection()
+{
+  const int last = DataSize() - 1;
+  if (!HasSelection() || FSelEnd <= last)
+    return;
+  if (FSelStart > last)
+    RemoveSelection();
+  else
+  {
+    FSelEnd = last;
+    FSelPosition = qMin(FSelPosition, last);
+  }
 }
 
 void THexEditorCore::ResetSelection(bool ADraw)

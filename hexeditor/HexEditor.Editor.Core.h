@@ -358,6 +358,8 @@ private:
   int LastValidPosition() const;
   void MoveToPosition(int APosition, bool AInCharField);
   void RemoveSelection();
+  // A selection that reaches past the data ends at its last byte.
+  void CutSelection();
   void ExtendSelection(int APosition);
   void CheckGrowth(qint64 AAdded) const;
   void CheckRange(int APosition, int ACount) const;

@@ -167,6 +167,23 @@ TEST_F(HexEditorEditing, Resizing)
   Editor.Undo();
   EXPECT_EQ(Editor.DataSize(), 12);
 
+  // Shrinking cuts a selection that reached past the new end and moves a caret that did.
+  CaretTo(0);
+  Editor.SelectRange(0, 11);
+  Editor.SetDataSize(2);
+  EXPECT_EQ(Editor.SelStart(), 0);
+  EXPECT_EQ(Editor.SelEnd(), 1);
+  EXPECT_EQ(Editor.SelectionAsText(), Counting(2));
+  CaretTo(1);
+  Editor.SetDataSize(1);
+  EXPECT_EQ(Editor.CaretPosition(), 0);
+  Editor.SetDataSize(4);
+  Editor.SetInsertMode(true);
+  CaretTo(4);
+  Editor.SetDataSize(3);
+  EXPECT_EQ(Editor.CaretPosition(), 3) << "the append position";
+  Editor.SetInsertMode(false);
+
   Load(Editor, Counting(10));
   Editor.SetFixedFileSize(true);
   EXPECT_EQ(HexEditorError([&] { Editor.SetDataSize(12); }), QStringLiteral("Cannot change fixed filesize"));

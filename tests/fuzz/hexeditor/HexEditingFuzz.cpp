@@ -7,6 +7,8 @@
 #include "hexeditor/HexEditor.Editor.UndoStorage.h"
 #include "hexeditor/HexEditor.Editor.Utils.h"
 
+#include "tests/fuzz/FuzzApplication.h"
+
 #include <QCoreApplication>
 #include <cstdint>
 #include <cstdio>
@@ -29,13 +31,9 @@ void Check(bool ACondition, const char* AWhat)
     Fail(AWhat);
 }
 
-void EnsureApplication()
+void Prepare()
 {
-  static int argc = 1;
-  static char name[] = "HexEditingFuzz";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QCoreApplication(argc, argv);
+  EnsureFuzzApplication();
   // A custom table that changes every byte, so that conversions change data.
   THexEditorTranslationTable& table = CustomTranslationTable();
   for (int i = 0; i < 256; ++i)
@@ -151,7 +149,7 @@ void CheckPlaces(THexEditorCore& AEditor)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-  EnsureApplication();
+  Prepare();
   Input = QByteArray(reinterpret_cast<const char*>(AData), qsizetype(ASize));
   TReader reader(Input);
   THexEditorCore editor;

@@ -3,7 +3,8 @@
 #include "hexeditor/HexEditor.Editor.Core.h"
 #include "hexeditor/HexEditor.Editor.Utils.h"
 
-#include <QCoreApplication>
+#include "tests/fuzz/FuzzApplication.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +16,6 @@ namespace
 {
   std::fprintf(stderr, "hex to bytes: %s\n--- text (hex): %s\n", AWhat, AText.toUtf8().toHex(' ').constData());
   std::abort();
-}
-
-void EnsureApplication()
-{
-  static int argc = 1;
-  static char name[] = "HexToBinFuzz";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QCoreApplication(argc, argv);
 }
 
 // The text as UTF-16 code units when the first byte is odd, else as Latin-1.
@@ -50,7 +42,7 @@ QString Digits(const QString& AText)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-  EnsureApplication();
+  EnsureFuzzApplication();
   const QByteArray data(reinterpret_cast<const char*>(AData), qsizetype(ASize));
   const QString text = TextOf(data);
   const QString digits = Digits(text);

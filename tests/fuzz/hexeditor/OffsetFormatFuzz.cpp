@@ -3,7 +3,8 @@
 // the previous format stays in force.
 #include "hexeditor/HexEditor.Editor.Core.h"
 
-#include <QCoreApplication>
+#include "tests/fuzz/FuzzApplication.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +16,6 @@ namespace
 {
   std::fprintf(stderr, "offset format: %s\n--- format (hex): %s\n", AWhat, AFormat.toUtf8().toHex(' ').constData());
   std::abort();
-}
-
-void EnsureApplication()
-{
-  static int argc = 1;
-  static char name[] = "OffsetFormatFuzz";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QCoreApplication(argc, argv);
 }
 
 QString TextOf(const QByteArray& AData)
@@ -38,7 +30,7 @@ QString TextOf(const QByteArray& AData)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-  EnsureApplication();
+  EnsureFuzzApplication();
   const QByteArray data(reinterpret_cast<const char*>(AData), qsizetype(ASize));
   THexEditorCore editor;
   editor.SetCharSize(8, 16);

@@ -538,7 +538,9 @@ void THexEditorCore::UpdateLayout()
 {
   const int w = FCharWidth;
   UpdateGutterWidth();
-  SetColWidths(1, 6);
+  std::vector<int> widths(std::size_t(ColCount()), 0);
+  widths[0] = ColWidths(0);
+  widths[1] = 6;
   const int digits = 2 * FBytesPerRow;
   const qint64 blockDigits = 2 * qint64(FBytesPerBlock);
   for (int i = 0; i < digits; ++i)
@@ -550,13 +552,14 @@ void THexEditorCore::UpdateLayout()
       if (FBytesPerBlock > 1 && (i + 2) % blockDigits == 1)
         width += w;
     }
-    SetColWidths(2 + i, width);
+    widths[std::size_t(2 + i)] = width;
   }
-  SetColWidths(GapCol(), w);
+  widths[std::size_t(GapCol())] = w;
   const int chars = FUnicodeChars ? FBytesPerRow / 2 : FBytesPerRow;
   for (int k = 0; k < chars; ++k)
-    SetColWidths(FirstCharCol() + k, CharColWidth(k));
-  SetColWidths(ColCount() - 1, 2 * w + 1);
+    widths[std::size_t(FirstCharCol() + k)] = CharColWidth(k);
+  widths.back() = 2 * w + 1;
+  SetColWidths(std::move(widths));
   SetDefaultRowHeight(FCharHeight);
   SetRowHeights(1, 0);
   SetRowHeights(0, FShowRuler ? FCharHeight + 1 : 0);

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <QString>
+#include <utility>
 
 THexEditorGrid::THexEditorGrid() : FColWidths(FixedCols + 1, 0)
 {
@@ -20,6 +21,18 @@ void THexEditorGrid::SetColWidths(int ACol, int AWidth)
   if (ACol < 0 || ACol >= ColCount() || FColWidths[std::size_t(ACol)] == AWidth)
     return;
   FColWidths[std::size_t(ACol)] = qMax(0, AWidth);
+  SizeChanged();
+}
+
+void THexEditorGrid::SetColWidths(std::vector<int> AWidths)
+{
+  AWidths.resize(FColWidths.size(), 0);
+  for (int& width : AWidths)
+    width = qMax(0, width);
+  if (AWidths == FColWidths)
+    return;
+  FColWidths = std::move(AWidths);
+  ClampTopLeft();
   SizeChanged();
 }
 
@@ -169,9 +182,15 @@ void THexEditorGrid::ScrollInView(int ACol, int ARow)
     SetTopRow(ARow - qMax(1, (FClientHeight - FixedHeight()) / FDefaultRowHeight) + 1);
   if (ACol < FLeftCol)
     SetLeftCol(ACol);
-  else
-    while (FLeftCol < ACol && ACol >= FLeftCol + VisibleColCount() && FLeftCol < MaxLeftCol())
-      SetLeftCol(FLeftCol + 1);
+  else if (ACol >= FLeftCol + VisibleColCount())
+  {
+    // The leftmost column that still shows the cell whole at the right edge.
+    int width = FClientWidth - FixedWidth() - ColWidths(ACol);
+    int left = ACol;
+    while (left > FixedCols && width >= ColWidths(left - 1))
+      width -= ColWidths(--left);
+    SetLeftCol(left);
+  }
 }
 
 void THexEditorGrid::MoveColRow(int ACol, int ARow, bool AShow)

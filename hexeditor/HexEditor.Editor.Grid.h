@@ -30,6 +30,8 @@ public:
   int RowCount() const noexcept { return FRowCount; }
   int ColWidths(int ACol) const;
   void SetColWidths(int ACol, int AWidth);
+  // Every column at once, with one notification; the list holds ColCount widths.
+  void SetColWidths(std::vector<int> AWidths);
   // Rows 0 and 1 have their own heights; every other row has the default height.
   int RowHeights(int ARow) const;
   void SetRowHeights(int ARow, int AHeight);

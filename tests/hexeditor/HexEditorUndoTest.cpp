@@ -395,3 +395,29 @@ TEST_F(HexEditorUndo, SavingUnmodifiesAndForgets)
   EXPECT_FALSE(Editor.Modified());
   EXPECT_FALSE(Editor.CanUndo());
 }
+
+TEST_F(HexEditorUndo, LargeUndoneRecordComesBackAfterSmallerOnes)
+{
+  Load(Editor, Counting(100));
+  Editor.TypeChar(QLatin1Char('f'));
+  Editor.InsertBuffer("ab", 2, 0, QString(), false);
+  const qint64 small = Editor.UndoStorage().Size();
+  Editor.SelectRange(10, 59);
+  Editor.DeleteSelection();
+  const QByteArray history(Editor.UndoStorage().Memory(), Editor.UndoStorage().Size());
+  EXPECT_EQ(history.size(), small + 34 + 49 + 12);
+  Editor.Undo();
+  EXPECT_EQ(Editor.UndoStorage().Size(), small);
+  EXPECT_EQ(QByteArray(Editor.UndoStorage().Memory(), small), history.left(small));
+  Editor.Redo();
+  EXPECT_EQ(QByteArray(Editor.UndoStorage().Memory(), Editor.UndoStorage().Size()), history);
+  // After a reset that keeps the redo record, the record comes back alone.
+  Editor.Undo();
+  Editor.UndoBeginUpdate();
+  Editor.Undo();
+  Editor.Redo();
+  EXPECT_EQ(Editor.UndoStorage().Count(), 1);
+  EXPECT_EQ(QByteArray(Editor.UndoStorage().Memory(), Editor.UndoStorage().Size()), history.mid(small));
+  EXPECT_TRUE(Editor.Undo());
+  EXPECT_EQ(Editor.AsText(), QByteArray("ab") + Bytes({0xF0}) + Counting(100).mid(1));
+}

@@ -9,7 +9,8 @@ namespace
 {
 
 constexpr qint64 MemoryStreamGranule = 64 * 1024;
-// Spare room above this is given back when the stream shrinks.
+// Spare room is given back when the stream shrinks below half of it and it is above this;
+// a stream that grows again soon then reuses memory it has already touched.
 constexpr qint64 MemoryStreamSpareLimit = 16 * 1024 * 1024;
 
 qint64 RoundToGranule(qint64 ASize)
@@ -52,7 +53,7 @@ void TMemoryStream::SetSize(qint64 ANewSize)
     SetCapacity(RoundToGranule(ANewSize));
   else if (ANewSize == 0)
     SetCapacity(0);
-  else if (FCapacity - ANewSize > MemoryStreamSpareLimit)
+  else if (FCapacity - ANewSize > qMax(MemoryStreamSpareLimit, ANewSize))
     SetCapacity(RoundToGranule(ANewSize));
   FSize = ANewSize;
   if (FPosition > FSize)

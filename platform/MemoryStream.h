@@ -5,7 +5,8 @@
 // A block of bytes in memory with a size and a position, as the platform's memory stream
 // keeps it. The capacity grows to what is needed, rounded up to 64 KiB, and never by
 // doubling, so that a block of hundreds of megabytes is not reserved twice over; the
-// allocator remaps such blocks when they grow instead of copying them.
+// allocator remaps such blocks when they grow instead of copying them. Shrinking keeps
+// the spare room until it is both above 16 MiB and larger than what stays.
 class TMemoryStream
 {
 public:

@@ -80,11 +80,18 @@ double PeakGrowthMiB(qint64 AStart)
   return double(StatusBytes("VmHWM:") - AStart) / MiB;
 }
 
+// A loaded editor whose data has been written once by the program, like the anchors'
+// blocks: the first write to memory that the system filled costs a fault per page,
+// which belongs to neither side of a comparison.
 std::unique_ptr<THexEditorCore> LoadedEditor()
 {
   EnsureApplication();
   auto editor = std::make_unique<THexEditorCore>();
   editor->LoadFromFile(BenchFile());
+  const char byte = 0;
+  editor->InsertBuffer(&byte, 1, 0, QString(), false);
+  editor->DeleteSelection();
+  editor->ResetUndo();
   return editor;
 }
 

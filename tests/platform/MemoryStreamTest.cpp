@@ -22,13 +22,16 @@ TEST(MemoryStream, WriteReadAndGrow)
 TEST(MemoryStream, CapacityFollowsTheSizeWithoutDoubling)
 {
   TMemoryStream stream;
-  const qint64 size = 100 * 1024 * 1024 + 1;
+  const qint64 size = 40 * 1024 * 1024 + 1;
   stream.SetSize(size);
   EXPECT_LT(stream.Capacity() - size, 64 * 1024);
   stream.SetSize(size + 10);
   EXPECT_LT(stream.Capacity() - size, 64 * 1024 + 10);
-  // Shrinking far gives the memory back; the bytes that stay are kept.
+  // Shrinking by less than half keeps the room; shrinking far gives the memory back and
+  // keeps the bytes that stay.
   stream.Memory()[0] = 'q';
+  stream.SetSize(size * 2 / 3);
+  EXPECT_GE(stream.Capacity(), size);
   stream.SetSize(10);
   EXPECT_LE(stream.Capacity(), 64 * 1024);
   EXPECT_EQ(stream.Memory()[0], 'q');

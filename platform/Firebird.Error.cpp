@@ -20,9 +20,13 @@ QString FirebirdStatusMessage(const TFirebirdApi& AApi, const ISC_STATUS* AStatu
   return lines.join(QLatin1Char('\n'));
 }
 
+EIBCError FirebirdStatusError(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec)
+{
+  return EIBCError(FirebirdStatusMessage(AApi, AStatus, ACodec), AStatus[1], int(AApi.isc_sqlcode(AStatus)));
+}
+
 void CheckFirebirdStatus(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec)
 {
-  if (!FirebirdStatusFailed(AStatus))
-    return;
-  throw EIBCError(FirebirdStatusMessage(AApi, AStatus, ACodec), AStatus[1], int(AApi.isc_sqlcode(AStatus)));
+  if (FirebirdStatusFailed(AStatus))
+    throw FirebirdStatusError(AApi, AStatus, ACodec);
 }

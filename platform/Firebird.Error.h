@@ -46,5 +46,8 @@ inline bool FirebirdStatusFailed(const ISC_STATUS* AStatus) noexcept
 QString FirebirdStatusMessage(const TFirebirdApi& AApi, const ISC_STATUS* AStatus,
                               const TFirebirdTextCodec* ACodec = nullptr);
 
+// The error a status vector that holds an error stands for.
+EIBCError FirebirdStatusError(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec = nullptr);
+
 // Raises EIBCError for a status vector that holds an error.
 void CheckFirebirdStatus(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec = nullptr);

@@ -95,19 +95,20 @@ int InfoLength(const QByteArray& ABuffer, qsizetype APosition)
 
 TIBCService::~TIBCService()
 {
-  if (FHandle != 0 && FClient)
-  {
-    // A destructor must not throw; the engine ends the session with the process.
-    ISC_STATUS_ARRAY status{};
-    FClient->Api().isc_service_detach(status, &FHandle);
-  }
+  if (!FHandle)
+    return;
+  // A destructor must not throw; the engine ends the session with the process.
+  TFirebirdStatus status(*FClient);
+  FHandle->detach(&status);
+  if (status.Failed())
+    FHandle->release();
 }
 
-const TFirebirdApi& TIBCService::Api()
+const TFirebirdClient& TIBCService::Client()
 {
   if (!FClient)
     FClient = TFirebirdClient::Load(FClientLibrary);
-  return FClient->Api();
+  return *FClient;
 }
 
 bool TIBCService::Fails(const EIBCError& AError)
@@ -118,11 +119,11 @@ bool TIBCService::Fails(const EIBCError& AError)
   return fail;
 }
 
-void TIBCService::Check(const ISC_STATUS* AStatus)
+void TIBCService::Check(const TFirebirdStatus& AStatus)
 {
   try
   {
-    CheckFirebirdStatus(Api(), AStatus);
+    AStatus.Check();
   }
   catch (const EIBCError& e)
   {
@@ -152,11 +153,9 @@ void TIBCService::Attach()
   if (FTrustedAuthentication)
     parameters.AddShortText(isc_spb_trusted_auth, QString());
   const QByteArray name = ServiceName().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_attach(status, 0, name.constData(), &FHandle, static_cast<unsigned short>(parameters.Bytes().size()),
-                           parameters.Bytes().constData());
-  if (FirebirdStatusFailed(status))
-    FHandle = 0;
+  TFirebirdStatus status(Client());
+  FHandle = Client().Provider()->attachServiceManager(&status, name.constData(), unsigned(parameters.Bytes().size()),
+                                                      reinterpret_cast<const unsigned char*>(parameters.Bytes().constData()));
   Check(status);
 }
 
@@ -168,9 +167,12 @@ void TIBCService::Detach()
   FSettled = true;
   if (!Active())
     return;
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_detach(status, &FHandle);
-  FHandle = 0;
+  // A detach that succeeded let the interface go itself.
+  TFirebirdStatus status(Client());
+  Firebird::IService* service = std::exchange(FHandle, nullptr);
+  service->detach(&status);
+  if (status.Failed())
+    service->release();
   Check(status);
 }
 
@@ -180,9 +182,9 @@ void TIBCService::Start(const QByteArray& ARequest)
     throw EDAError(QStringLiteral("The service is not attached"));
   FLines.clear();
   FError.reset();
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_start(status, &FHandle, nullptr, static_cast<unsigned short>(ARequest.size()), ARequest.constData());
-  FEnded = FSettled = FirebirdStatusFailed(status);
+  TFirebirdStatus status(Client());
+  FHandle->start(&status, unsigned(ARequest.size()), reinterpret_cast<const unsigned char*>(ARequest.constData()));
+  FEnded = FSettled = status.Failed();
   Check(status);
 }
 
@@ -191,11 +193,11 @@ QByteArray TIBCService::Query(const QByteArray& AItems, int ABufferSize)
   if (!Active())
     throw EDAError(QStringLiteral("The service is not attached"));
   QByteArray buffer(ABufferSize, '\0');
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_query(status, &FHandle, nullptr, 0, nullptr, static_cast<unsigned short>(AItems.size()),
-                          AItems.constData(), static_cast<unsigned short>(buffer.size()), buffer.data());
+  TFirebirdStatus status(Client());
+  FHandle->query(&status, 0, nullptr, unsigned(AItems.size()), reinterpret_cast<const unsigned char*>(AItems.constData()),
+                 unsigned(buffer.size()), reinterpret_cast<unsigned char*>(buffer.data()));
   Check(status);
-  if (FirebirdStatusFailed(status))
+  if (status.Failed())
     return QByteArray(1, char(isc_info_end));
   return buffer;
 }
@@ -209,11 +211,10 @@ void TIBCService::Fill()
   if (!Active())
     throw EDAError(QStringLiteral("The service is not attached"));
   QByteArray answer(OutputBufferSize, '\0');
-  const char items[] = {char(isc_info_svc_line)};
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_query(status, &FHandle, nullptr, 0, nullptr, sizeof items, items, static_cast<unsigned short>(answer.size()),
-                          answer.data());
-  const bool failed = FirebirdStatusFailed(status);
+  const unsigned char items[] = {isc_info_svc_line};
+  TFirebirdStatus status(Client());
+  FHandle->query(&status, 0, nullptr, sizeof items, items, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
+  const bool failed = status.Failed();
   QByteArray line;
   if (quint8(answer[0]) == isc_info_svc_line)
     line = answer.mid(3, InfoLength(answer, 1));
@@ -223,7 +224,7 @@ void TIBCService::Fill()
     if (FError)
       FEnded = true;
     else
-      FError.emplace(FirebirdStatusError(Api(), status));
+      FError.emplace(status.Error());
   }
   else if (line.isEmpty())
     FEnded = true;

@@ -48,7 +48,7 @@ public:
   void Attach();
   // Ends the session at once, also while the service still runs.
   void Detach();
-  bool Active() const noexcept { return FHandle != 0; }
+  bool Active() const noexcept { return FHandle != nullptr; }
 
   // True when the task has no more output. Waits for the task's next line. When the
   // task failed, its error is raised once every line it wrote before was read.
@@ -59,8 +59,8 @@ public:
 protected:
   void Start(const QByteArray& ARequest);
   QByteArray Query(const QByteArray& AItems, int ABufferSize);
-  void Check(const ISC_STATUS* AStatus);
-  const TFirebirdApi& Api();
+  void Check(const TFirebirdStatus& AStatus);
+  const TFirebirdClient& Client();
 
   // Each line of the task's output as it arrives; false keeps it from the reader.
   virtual bool TaskLine(const QString& ALine);
@@ -82,7 +82,7 @@ private:
   bool FVerbose = false;
 
   std::shared_ptr<const TFirebirdClient> FClient;
-  isc_svc_handle FHandle = 0;
+  Firebird::IService* FHandle = nullptr;
   QStringList FLines;
   // The output has ended (or was given up); its end was dealt with.
   bool FEnded = true;

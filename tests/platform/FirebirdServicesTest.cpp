@@ -96,8 +96,7 @@ protected:
     connection.Options().Charset = QStringLiteral("UTF8");
     connection.Connect();
     const QStringList rows = Rows(connection, QStringLiteral("t"));
-    ISC_STATUS_ARRAY status{};
-    isc_drop_database(status, connection.Handle());
+    connection.DropDatabase();
     return rows;
   }
 
@@ -335,13 +334,6 @@ TRestoreRun RunRestore(TIBCRestoreService& AService)
   return run;
 }
 
-void DropDatabase(TIBCConnection& AConnection)
-{
-  ISC_STATUS_ARRAY status{};
-  isc_drop_database(status, AConnection.Handle());
-  EXPECT_FALSE(FirebirdStatusFailed(status)) << FirebirdStatusText(status).toStdString();
-}
-
 // The shutdown mode of a database file (0 online, 2 full shutdown), read through the
 // embedded engine, which lets SYSDBA in whatever the mode; the file is dropped after.
 int ShutdownModeThenDrop(const QString& APath)
@@ -351,7 +343,7 @@ int ShutdownModeThenDrop(const QString& APath)
   connection.SetUsername(QStringLiteral("SYSDBA"));
   connection.Connect();
   const int mode = QueryText(connection, QStringLiteral("select mon$shutdown_mode from mon$database")).toInt();
-  DropDatabase(connection);
+  connection.DropDatabase();
   return mode;
 }
 
@@ -579,7 +571,7 @@ protected:
     connection.SetUsername(QStringLiteral("SYSDBA"));
     connection.SetPassword(FPassword);
     connection.Connect();
-    DropDatabase(connection);
+    connection.DropDatabase();
   }
 
   QString FPassword;

@@ -102,9 +102,12 @@ bool IsIntegerType(int ATypeId)
 class TIBCSQL::TDescriptor
 {
 public:
+  // Without metadata, the message has no items.
   TDescriptor(Firebird::IMessageMetadata* AMetadata, TFirebirdStatus& AStatus, const TFirebirdTextCodec& ACodec)
     : FMetadata(AMetadata)
   {
+    if (!FMetadata)
+      return;
     const unsigned count = FMetadata->getCount(&AStatus);
     AStatus.Check(&ACodec);
     FBuffer.assign(FMetadata->getMessageLength(&AStatus) / sizeof(qint64) + 1, 0);
@@ -136,7 +139,8 @@ public:
   {
     if (FBoundMetadata)
       FBoundMetadata->release();
-    FMetadata->release();
+    if (FMetadata)
+      FMetadata->release();
   }
   TDescriptor(const TDescriptor&) = delete;
   TDescriptor& operator=(const TDescriptor&) = delete;
@@ -630,8 +634,13 @@ void TIBCSQL::Describe(TFirebirdStatus& AStatus)
   FOutput = std::make_unique<TDescriptor>(output, AStatus, codec);
   for (int i = 0; i < FOutput->Count(); ++i)
     FFields.push_back(std::make_unique<TIBCSQLField>(*this, FOutput->Var(i), FOutput->Names(i)));
-  Firebird::IMessageMetadata* input = FHandle->getInputMetadata(&AStatus);
-  AStatus.Check(&codec);
+  // Parameters come only from "?" places: a text without them needs no description.
+  Firebird::IMessageMetadata* input = nullptr;
+  if (FParsed.Positional || !FParsed.Names.isEmpty())
+  {
+    input = FHandle->getInputMetadata(&AStatus);
+    AStatus.Check(&codec);
+  }
   FInput = std::make_unique<TDescriptor>(input, AStatus, codec);
   if (FInput->Count() != FParsed.Names.size())
     throw EDAError(QStringLiteral("The statement has %1 parameter places but %2 parameter names; use :name for every parameter")

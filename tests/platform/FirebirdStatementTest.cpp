@@ -275,6 +275,15 @@ TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
             QStringLiteral("kept,fine"));
 }
 
+TEST_F(FirebirdStatementTest, PlacesWithoutANameAreRefused)
+{
+  TIBCSQL statement(&Connection());
+  statement.SetSQL(QStringLiteral("select rdb$relation_id from rdb$database where rdb$relation_id = ?"));
+  const auto error = Raised<EDAError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Message().toStdString(), "The statement has 1 parameter places but 0 parameter names; use :name for every parameter");
+}
+
 // A DDL error holds more entries than the old API's status vector had room for: the
 // position of the mistake comes last.
 TEST_F(FirebirdStatementTest, ErrorsKeepEveryMessageAndThePosition)

@@ -44,7 +44,6 @@ public:
   // all it reports (the C API's status vector holds only 20 entries).
   Firebird::IMaster* Master() const noexcept { return FMaster; }
   Firebird::IProvider* Provider() const noexcept { return FProvider; }
-  Firebird::IUtil* Util() const noexcept { return FUtil; }
   // The file the library was loaded from, as the dynamic loader found it.
   const QString& FileName() const noexcept { return FFileName; }
   // The library's version text; it keeps the old numbering in front, for example
@@ -61,5 +60,4 @@ private:
   TFirebirdApi FApi;
   Firebird::IMaster* FMaster;
   Firebird::IProvider* FProvider;
-  Firebird::IUtil* FUtil;
 };

@@ -1,7 +1,6 @@
 #include "platform/Firebird.Services.h"
 
 #include "platform/Firebird.Statement.h"
-#include "platform/Firebird.Transaction.h"
 
 #include <utility>
 #include <vector>

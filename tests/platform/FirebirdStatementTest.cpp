@@ -102,6 +102,9 @@ TEST_F(FirebirdStatementTest, VariantsCarryTheNaturalTypes)
   EXPECT_EQ(RoundTrip(QStringLiteral("varchar(3)"), QStringLiteral("abc")).Fields(0).AsVariant(), QVariant(QStringLiteral("abc")));
   EXPECT_EQ(RoundTrip(QStringLiteral("varchar(3) character set octets"), QByteArray("a\0b", 3)).Fields(0).AsVariant(),
             QVariant(QByteArray("a\0b", 3)));
+  TIBCSQL& empty = RoundTrip(QStringLiteral("varchar(3)"), QStringLiteral(""));
+  EXPECT_FALSE(empty.Fields(0).IsNull()) << "an empty text is not NULL";
+  EXPECT_EQ(empty.Fields(0).AsString(), QString());
   TIBCSQL& nulls = RoundTrip(QStringLiteral("integer"), QVariant());
   EXPECT_TRUE(nulls.Fields(0).IsNull());
   EXPECT_FALSE(nulls.Fields(0).AsVariant().isValid());
@@ -273,6 +276,40 @@ TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
   Connection().DefaultTransaction()->Commit();
   EXPECT_EQ(QueryText(Connection(), QStringLiteral("select list(name, ',') from (select name from t order by id)")),
             QStringLiteral("kept,fine"));
+}
+
+TEST_F(FirebirdStatementTest, PlacesWithoutANameAreRefused)
+{
+  TIBCSQL statement(&Connection());
+  statement.SetSQL(QStringLiteral("select rdb$relation_id from rdb$database where rdb$relation_id = ?"));
+  const auto error = Raised<EDAError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Message().toStdString(), "The statement has 1 parameter places but 0 parameter names; use :name for every parameter");
+}
+
+// A DDL error holds more entries than the old API's status vector had room for: the
+// position of the mistake comes last.
+TEST_F(FirebirdStatementTest, ErrorsKeepEveryMessageAndThePosition)
+{
+  const QString body = QStringLiteral(" returns (x integer) as\nbegin\n  select y from rdb$database into :x;\n  suspend;\nend");
+  const struct
+  {
+    QString SQL;
+    const char* Message;
+  } cases[] = {
+    {QStringLiteral("create procedure p") + body,
+     "unsuccessful metadata update\nCREATE PROCEDURE P failed\nDynamic SQL Error\nSQL error code = -206\nColumn unknown\nY\nAt line 3, column 10"},
+    {QStringLiteral("execute block") + body, "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nY\nAt line 3, column 10"},
+  };
+  for (const auto& c : cases)
+  {
+    TIBCSQL statement(&Connection());
+    statement.SetSQL(c.SQL);
+    const auto error = Raised<EIBCError>([&] { statement.Execute(); });
+    ASSERT_TRUE(error) << c.Message;
+    EXPECT_EQ(error->Message().toStdString(), c.Message);
+    EXPECT_EQ(error->SQLErrorCode(), -206);
+  }
 }
 
 TEST_F(FirebirdStatementTest, AutoCommitCommitsOnlyWhatTheStatementStarted)

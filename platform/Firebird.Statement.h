@@ -169,8 +169,11 @@ private:
 
   class TDescriptor;
 
+  class TRollbackOnFailure;
+
   TIBCConnection& RequireConnection() const;
   TIBCTransaction& EffectiveTransaction();
+  void RollbackAfterFailure(TIBCTransaction& ATransaction) noexcept;
   void Describe();
   void BindParameters(TIBCTransaction& ATransaction);
   QByteArray StatementInfo(char AItem);

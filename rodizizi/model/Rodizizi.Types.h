@@ -203,6 +203,10 @@ using TRodiziziCharSet = TSet<quint8>;
 enum TRodiziziBreakType { btUnspecified, btAny, btTerm };
 
 // The token types of highlighter rules; ranges, key lists and definitions name them.
+// Their values share names with the SQL formatter's token types (ttString, ttNumber),
+// so they live in a namespace, and a unit may include both.
+namespace Types {
+
 enum TRodiziziRangeType
 {
   ttUnspecified,
@@ -226,6 +230,10 @@ enum TRodiziziRangeType
   ttSymbol,
   ttWebLink
 };
+
+} // namespace Types
+
+using Types::TRodiziziRangeType;
 
 // How a highlighter range folds letter case: one character, or a whole symbol.
 using TRodiziziCaseFunction = QChar (*)(QChar);

@@ -43,10 +43,7 @@ enum TRodiziziStringFlag
   sfLineBreakCR,
   sfLineBreakLF,
   sfLineStateNormal,
-  sfLineStateModified,
-  // The line was loaded with NUL characters, held as code 26; only such lines write
-  // code 26 back as NUL, so a genuine code 26 of another line survives a save.
-  sfHasNullChars
+  sfLineStateModified
 };
 // The flags of one line in 16 bits, as the line record keeps them: a store carries one
 // per line, and the general set type is 32 bytes wide.

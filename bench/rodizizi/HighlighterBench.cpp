@@ -58,10 +58,10 @@ struct TRangeDefinition
 };
 
 const TRangeDefinition Ranges[] = {
-  {"String", "'", "'", ttString, false},
-  {"Attribute", "\"", "\"", ttString, false},
-  {"Comment", "--", "", ttLineComment, true},
-  {"Comment", "/*", "*/", ttBlockComment, false},
+  {"String", "'", "'", Types::ttString, false},
+  {"Attribute", "\"", "\"", Types::ttString, false},
+  {"Comment", "--", "", Types::ttLineComment, true},
+  {"Comment", "/*", "*/", Types::ttBlockComment, false},
 };
 
 void BuildSqlRules(TRodiziziHighlighter& AHighlighter)
@@ -79,7 +79,7 @@ void BuildSqlRules(TRodiziziHighlighter& AHighlighter)
     main.AddRange(std::move(range));
   }
   auto keywords = std::make_unique<TRodiziziKeyList>();
-  keywords->SetTokenType(ttReservedWord);
+  keywords->SetTokenType(Types::ttReservedWord);
   keywords->Attribute()->SetElement(QStringLiteral("ReservedWord"));
   for (const char* word : Keywords)
     keywords->KeyList().Add(QString::fromLatin1(word));

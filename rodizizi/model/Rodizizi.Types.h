@@ -43,10 +43,7 @@ enum TRodiziziStringFlag
   sfLineBreakCR,
   sfLineBreakLF,
   sfLineStateNormal,
-  sfLineStateModified,
-  // The line was loaded with NUL characters, held as code 26; only such lines write
-  // code 26 back as NUL, so a genuine code 26 of another line survives a save.
-  sfHasNullChars
+  sfLineStateModified
 };
 // The flags of one line in 16 bits, as the line record keeps them: a store carries one
 // per line, and the general set type is 32 bytes wide.
@@ -203,6 +200,10 @@ using TRodiziziCharSet = TSet<quint8>;
 enum TRodiziziBreakType { btUnspecified, btAny, btTerm };
 
 // The token types of highlighter rules; ranges, key lists and definitions name them.
+// Their values share names with the SQL formatter's token types (ttString, ttNumber),
+// so they live in a namespace, and a unit may include both.
+namespace Types {
+
 enum TRodiziziRangeType
 {
   ttUnspecified,
@@ -226,6 +227,10 @@ enum TRodiziziRangeType
   ttSymbol,
   ttWebLink
 };
+
+} // namespace Types
+
+using Types::TRodiziziRangeType;
 
 // How a highlighter range folds letter case: one character, or a whole symbol.
 using TRodiziziCaseFunction = QChar (*)(QChar);

@@ -1,0 +1,389 @@
+// TCustomRodizizi: the caret and the selection as positions, the conversions between
+// text and view positions, word bounds, the top line and the fold state of ranges.
+#include "rodizizi/control/Rodizizi.h"
+
+#include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/control/Rodizizi.Minimap.h"
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+
+#include <QCursor>
+#include <algorithm>
+
+namespace {
+
+// Control characters, blanks and punctuation of the one-byte codes.
+bool IsDefaultWordBreakChar(char16_t ACode) noexcept
+{
+  return ACode <= 47 || (ACode >= 58 && ACode <= 64) || (ACode >= 91 && ACode <= 94) || ACode == 96
+         || (ACode >= 123 && ACode <= 126) || ACode == 167 || ACode == 176 || ACode == 180;
+}
+
+}  // namespace
+
+// Caret
+
+TRodiziziTextPosition TCustomRodizizi::TextPosition()
+{
+  FPosition.Text = ViewToTextPosition(FViewPosition);
+  return FPosition.Text;
+}
+
+void TCustomRodizizi::SetTextPosition(const TRodiziziTextPosition& AValue)
+{
+  FPosition.Text = AValue;
+  SetViewPosition(TextToViewPosition(AValue));
+}
+
+void TCustomRodizizi::SetViewPosition(const TRodiziziViewPosition& AValue)
+{
+  IncPaintLock();
+  struct TUnlock
+  {
+    TCustomRodizizi* Editor;
+    ~TUnlock() { Editor->DecPaintLock(); }
+  } unlock{this};
+
+  if (FLineNumbers.ResetCache)
+    CreateLineNumbersCache();
+  TRodiziziViewPosition position = AValue;
+  const int lastRow = std::max(FLineNumbers.Count, 1);
+  if (position.Row > lastRow)
+  {
+    const int line = std::max(RowToLineNumber(lastRow) - 1, 0);
+    position = TextToViewPosition({FLines->StringLength(line) + 1, line});
+  }
+  position.Row = std::max(position.Row, 1);
+  position.Column = std::max(position.Column, 1);
+  if (!Scroll()->Options().Contains(soPastEndOfLine))
+  {
+    const TRodiziziTextPosition text = ViewToTextPosition(position);
+    const int length = FLines->StringLength(text.Line);
+    if (text.Char > length + 1)
+      position = TextToViewPosition({length + 1, text.Line});
+  }
+  FViewPosition = position;
+  EnsureCursorPositionVisible();
+  FState.Flags.Include(sfCaretChanged);
+}
+
+void TCustomRodizizi::FreeMultiCarets()
+{
+  FMultiEdit.SelectionAvailable = false;
+  if (FMultiEdit.Carets)
+  {
+    delete FMultiEdit.Timer;
+    FMultiEdit.Timer = nullptr;
+    FMultiEdit.Carets.reset();
+  }
+  ResetCaret();
+}
+
+// Selection
+
+bool TCustomRodizizi::SelectionAvailable() const
+{
+  const TRodiziziTextPosition& begin = FPosition.SelectionBegin;
+  const TRodiziziTextPosition& end = FPosition.SelectionEnd;
+  return Selection()->Visible()
+         && (begin.Char != end.Char || (begin.Line != end.Line && Selection()->ActiveMode() == smNormal));
+}
+
+TRodiziziTextPosition TCustomRodizizi::ClampedSelectionPosition(const TRodiziziTextPosition& APosition) const
+{
+  TRodiziziTextPosition position = APosition;
+  if (Selection()->Mode() == smNormal)
+    position.Char = std::min(position.Char, FLines->StringLength(position.Line) + 1);
+  return position;
+}
+
+TRodiziziTextPosition TCustomRodizizi::SelectionBeginPosition() const
+{
+  const TRodiziziTextPosition& begin = FPosition.SelectionBegin;
+  const TRodiziziTextPosition& end = FPosition.SelectionEnd;
+  return ClampedSelectionPosition(CompareTextPositions(end, begin) < 0 ? end : begin);
+}
+
+TRodiziziTextPosition TCustomRodizizi::SelectionEndPosition() const
+{
+  const TRodiziziTextPosition& begin = FPosition.SelectionBegin;
+  const TRodiziziTextPosition& end = FPosition.SelectionEnd;
+  return ClampedSelectionPosition(CompareTextPositions(end, begin) < 0 ? begin : end);
+}
+
+void TCustomRodizizi::SetSelectionBeginPosition(const TRodiziziTextPosition& AValue)
+{
+  Selection()->SetActiveMode(Selection()->Mode());
+  TRodiziziTextPosition position = AValue;
+  position.Line = std::clamp(position.Line, 0, std::max(FLines->Count() - 1, 0));
+  if (Selection()->Mode() == smNormal)
+    position.Char = std::clamp(position.Char, 1, FLines->StringLength(position.Line) + 1);
+  else
+    position.Char = std::max(position.Char, 1);
+  FPosition.SelectionBegin = position;
+  FPosition.SelectionEnd = position;
+  Invalidate();
+}
+
+void TCustomRodizizi::SetSelectionEndPosition(const TRodiziziTextPosition& AValue)
+{
+  Selection()->SetActiveMode(Selection()->Mode());
+  if (!Selection()->Visible())
+    return;
+  TRodiziziTextPosition position = AValue;
+  const int lastLine = std::max(FLines->Count() - 1, 0);
+  if (position.Line < 0)
+    position.Line = 0;
+  else if (position.Line > lastLine)
+    position = {FLines->StringLength(lastLine) + 1, lastLine};
+  if (Selection()->Mode() == smNormal)
+    position.Char = std::clamp(position.Char, 1, FLines->StringLength(position.Line) + 1);
+  else
+    position.Char = std::max(position.Char, 1);
+  if (!(position == FPosition.SelectionEnd))
+  {
+    FPosition.SelectionEnd = position;
+    Invalidate();
+  }
+  if (OnSelectionChanged)
+    OnSelectionChanged(this);
+  if (FState.ExecutingSelectionCommand && Selection()->Options().Contains(soAutoCopyToClipboard))
+  {
+    const TRodiziziTextPosition begin = FPosition.SelectionBegin;
+    const TRodiziziTextPosition end = FPosition.SelectionEnd;
+    CopyToClipboard();
+    FPosition.SelectionBegin = begin;
+    FPosition.SelectionEnd = end;
+  }
+}
+
+bool TCustomRodizizi::IsTextPositionInSelection(const TRodiziziTextPosition& ATextPosition) const
+{
+  if (FPosition.SelectionBegin == FPosition.SelectionEnd)
+    return false;
+  const TRodiziziTextPosition begin = SelectionBeginPosition();
+  const TRodiziziTextPosition end = SelectionEndPosition();
+  if (Selection()->ActiveMode() == smNormal)
+    return CompareTextPositions(ATextPosition, begin) >= 0 && CompareTextPositions(ATextPosition, end) < 0;
+  const int first = std::min(begin.Char, end.Char);
+  const int last = std::max(begin.Char, end.Char);
+  return ATextPosition.Char >= first && ATextPosition.Char < last;
+}
+
+// Conversions
+
+TRodiziziViewPosition TCustomRodizizi::TextToViewPosition(const TRodiziziTextPosition& ATextPosition)
+{
+  TRodiziziViewPosition result{ATextPosition.Char, LineNumberToRow(ATextPosition.Line + 1)};
+  const QString text = FLines->Get(ATextPosition.Line);
+  const int length = int(text.size());
+  if (WordWrapRowsReady())
+  {
+    int columnsBefore = 0;
+    for (int i = 1; i < ATextPosition.Char && i <= length; ++i)
+      if (text.at(i - 1) == QLatin1Char('\t'))
+      {
+        const int tab = TabColumns(columnsBefore);
+        result.Column += tab - 1;
+        columnsBefore += tab;
+      }
+      else
+        ++columnsBefore;
+    const std::vector<int>& cache = FLineNumbers.Cache;
+    const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
+    const int rows = int(viewLength.size());
+    result.Row = std::clamp(result.Row, 1, rows - 1);
+    bool stepped = false;
+    // The rows of one line only: a position past its end stays on its last row.
+    while (result.Row + 1 < rows && cache[std::size_t(result.Row + 1)] == cache[std::size_t(result.Row)]
+           && result.Column - 1 > viewLength[std::size_t(result.Row)])
+    {
+      result.Column -= viewLength[std::size_t(result.Row)];
+      ++result.Row;
+      stepped = true;
+    }
+    if (stepped)
+      return result;
+  }
+  int column = 1;
+  const int width = Tabs()->Width();
+  for (int i = 1; i < ATextPosition.Char; ++i)
+    if (i <= length && text.at(i - 1) == QLatin1Char('\t'))
+      column += FLines->Columns() ? width - (column - 1) % width : width;
+    else
+      ++column;
+  return {column, result.Row};
+}
+
+TRodiziziTextPosition TCustomRodizizi::ViewToTextPosition(const TRodiziziViewPosition& AViewPosition)
+{
+  int character = AViewPosition.Column;
+  const int lineNumber = RowToLineNumber(AViewPosition.Row);
+  const int line = lineNumber - 1;
+  const QString text = FLines->Get(line);
+  const int length = int(text.size());
+  auto pastMarks = [&](int AChar) {
+    while (AChar >= 1 && AChar <= length && ContinuesCharacter(text, AChar - 1))
+      ++AChar;
+    return AChar;
+  };
+  const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
+  if (WordWrap()->Active() && AViewPosition.Row >= 1 && AViewPosition.Row < int(viewLength.size()))
+  {
+    const std::vector<int>& cache = FLineNumbers.Cache;
+    bool stepped = false;
+    for (int row = AViewPosition.Row; row > 1 && cache[std::size_t(row - 1)] == lineNumber; --row)
+    {
+      character += viewLength[std::size_t(row - 1)];
+      stepped = true;
+    }
+    character = std::min(character, FLines->ExpandedStringLengths(line) + 1);
+    if (stepped)
+    {
+      int columnsBefore = 0;
+      for (int i = 1; i < character && i <= length; ++i)
+        if (text.at(i - 1) == QLatin1Char('\t'))
+        {
+          const int tab = TabColumns(columnsBefore);
+          character -= tab - 1;
+          columnsBefore += tab;
+        }
+        else
+          ++columnsBefore;
+      return {pastMarks(character), line};
+    }
+  }
+  int column = 1;
+  int index = 1;
+  const int width = Tabs()->Width();
+  while (column < character)
+  {
+    if (index <= length && text.at(index - 1) == QLatin1Char('\t'))
+      column += FLines->Columns() ? width - (column - 1) % width : width;
+    else
+      ++column;
+    ++index;
+  }
+  return {pastMarks(index), line};
+}
+
+int TCustomRodizizi::CompareViewPositions(const TRodiziziViewPosition& A, const TRodiziziViewPosition& B)
+{
+  return A.Row != B.Row ? A.Row - B.Row : A.Column - B.Column;
+}
+
+bool TCustomRodizizi::GetTextPositionOfMouse(TRodiziziTextPosition& ATextPosition)
+{
+  const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+  if (point.x() < 0 || point.y() < 0 || point.x() > viewport()->width() || point.y() > viewport()->height())
+    return false;
+  ATextPosition = PixelsToTextPosition(point.x(), point.y());
+  if (ATextPosition.Line >= FLines->Count() - 1)
+    return ATextPosition.Char <= FLines->StringLength(ATextPosition.Line);
+  return true;
+}
+
+// Words
+
+bool TCustomRodizizi::IsWordBreakChar(QChar AChar) const
+{
+  const char16_t code = AChar.unicode();
+  return code <= 255 && IsDefaultWordBreakChar(code)
+         && !FHighlighter->ExludedWordBreakCharacters().Contains(quint8(code));
+}
+
+TRodiziziTextPosition TCustomRodizizi::WordStart()
+{
+  return WordStart(TextPosition());
+}
+
+TRodiziziTextPosition TCustomRodizizi::WordStart(const TRodiziziTextPosition& ATextPosition) const
+{
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return ATextPosition;
+  const QString text = FLines->Get(ATextPosition.Line);
+  for (int r = std::min(ATextPosition.Char, int(text.size())); r > 1; --r)
+    if (IsWordBreakChar(text.at(r - 2)) && !IsWordBreakChar(text.at(r - 1)))
+      return {r, ATextPosition.Line};
+  return {1, ATextPosition.Line};
+}
+
+TRodiziziTextPosition TCustomRodizizi::WordEnd()
+{
+  return WordEnd(TextPosition());
+}
+
+TRodiziziTextPosition TCustomRodizizi::WordEnd(const TRodiziziTextPosition& ATextPosition) const
+{
+  if (ATextPosition.Char <= 0 || ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return ATextPosition;
+  const QString text = FLines->Get(ATextPosition.Line);
+  const int length = int(text.size());
+  if (ATextPosition.Char > length)
+    return ATextPosition;
+  for (int q = ATextPosition.Char; q <= length; ++q)
+    if (!IsWordBreakChar(text.at(q - 1)) && (q == length || IsWordBreakChar(text.at(q))))
+      return {q + 1, ATextPosition.Line};
+  return {length + 1, ATextPosition.Line};
+}
+
+bool TCustomRodizizi::IsCommentChar(QChar AChar) const
+{
+  return FHighlighter->Loaded() && AChar.unicode() <= 255
+         && FHighlighter->Comments()->Chars().Contains(quint8(AChar.unicode()));
+}
+
+// Top line
+
+void TCustomRodizizi::SetTopLine(int AValue)
+{
+  if (FLineNumbers.ResetCache)
+    CreateLineNumbersCache();
+  const int rows = std::max(FLineNumbers.Count, 1);
+  const bool pastEnd = Scroll()->Options().Contains(soPastEndOfFileMarker)
+                       && (!FState.Flags.Contains(sfInSelection) || AValue == FLineNumbers.TopLine);
+  const int last = pastEnd ? rows : rows - FLineNumbers.VisibleCount + 1;
+  const int topLine = std::max(std::min(AValue, last), 1);
+  if (topLine == FLineNumbers.TopLine)
+    return;
+  FLineNumbers.TopLine = topLine;
+  if (Minimap()->Visible() && !Minimap()->Dragging)
+    UpdateMinimapTopLine();
+  UpdateScrollBars();
+}
+
+// Bookmarks and folds
+
+bool TCustomRodizizi::GetBookmark(int AIndex, TRodiziziTextPosition& ATextPosition) const
+{
+  const TRodiziziMark* bookmark = FBookmarkList->Find(AIndex);
+  if (!bookmark)
+    return false;
+  ATextPosition = {bookmark->Char, bookmark->Line};
+  return true;
+}
+
+void TCustomRodizizi::CodeFoldingCollapse(TRodiziziCodeFoldingRange* AFoldRange)
+{
+  SetFoldRangeCollapsed(AFoldRange, true);
+}
+
+void TCustomRodizizi::CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange)
+{
+  SetFoldRangeCollapsed(AFoldRange, false);
+}
+
+void TCustomRodizizi::SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed)
+{
+  ClearMatchingPair();
+  FLineNumbers.ResetCache = true;
+  AFoldRange->SetCollapsed(ACollapsed);
+  AFoldRange->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, AFoldRange->FoldRangeLevel());
+  UpdateHighlightedFoldRange();
+  UpdateScrollBars();
+}

@@ -236,7 +236,7 @@ void TCustomRodizizi::SetOptions(const TRodiziziOptions& AValue)
   const bool dropFiles = Options().Contains(eoDropFiles) != AValue.Contains(eoDropFiles);
   TRodiziziOptionObjects::SetOptions(AValue);
   if (dropFiles && !InDesign())
-    setAcceptDrops(AValue.Contains(eoDropFiles) || AValue.Contains(eoDragDropEditing));
+    setAcceptDrops(AValue.Contains(eoDropFiles));
   Invalidate();
 }
 

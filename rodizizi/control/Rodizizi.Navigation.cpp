@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -85,7 +86,7 @@ void TCustomRodizizi::DecPaintLock()
 
 void TCustomRodizizi::GoToLine(int ALine)
 {
-  SetTextPosition({1, ALine - 1});
+  SetTextPosition({1, int(std::max<qint64>(qint64(ALine) - 1, std::numeric_limits<int>::min()))});
   SetSelectionBeginPosition(TextPosition());
   Invalidate();
 }
@@ -96,9 +97,9 @@ void TCustomRodizizi::GoToLineAndSetPosition(int ALine, int AChar, TRodiziziResu
     for (int i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
     {
       TRodiziziCodeFoldingRange* range = FCodeFoldings.AllRanges->Items(i);
-      if (range->FromLine() > ALine + 1)
+      if (range->FromLine() > qint64(ALine) + 1)
         break;
-      if (range->Collapsed() && range->FromLine() < ALine + 1)
+      if (range->Collapsed() && range->FromLine() < qint64(ALine) + 1)
         CodeFoldingExpand(range);
     }
   SetTextPosition({AChar, ALine});

@@ -14,8 +14,14 @@
 
 #include <QCursor>
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+int ClampToInt(qint64 AValue) noexcept
+{
+  return int(std::clamp<qint64>(AValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // Control characters, blanks and punctuation of the one-byte codes.
 bool IsDefaultWordBreakChar(char16_t ACode) noexcept
@@ -179,17 +185,19 @@ bool TCustomRodizizi::IsTextPositionInSelection(const TRodiziziTextPosition& ATe
 
 TRodiziziViewPosition TCustomRodizizi::TextToViewPosition(const TRodiziziTextPosition& ATextPosition)
 {
-  TRodiziziViewPosition result{ATextPosition.Char, LineNumberToRow(ATextPosition.Line + 1)};
+  const int lineNumber = ClampToInt(qint64(ATextPosition.Line) + 1);
+  TRodiziziViewPosition result{ATextPosition.Char, LineNumberToRow(lineNumber)};
   const QString text = FLines->Get(ATextPosition.Line);
   const int length = int(text.size());
   if (WordWrapRowsReady())
   {
+    qint64 column = ATextPosition.Char;
     int columnsBefore = 0;
     for (int i = 1; i < ATextPosition.Char && i <= length; ++i)
       if (text.at(i - 1) == QLatin1Char('\t'))
       {
         const int tab = TabColumns(columnsBefore);
-        result.Column += tab - 1;
+        column += tab - 1;
         columnsBefore += tab;
       }
       else
@@ -199,38 +207,42 @@ TRodiziziViewPosition TCustomRodizizi::TextToViewPosition(const TRodiziziTextPos
     const int rows = int(viewLength.size());
     result.Row = std::clamp(result.Row, 1, rows - 1);
     bool stepped = false;
-    // The rows of one line only: a position past its end stays on its last row.
-    while (result.Row + 1 < rows && cache[std::size_t(result.Row + 1)] == cache[std::size_t(result.Row)]
-           && result.Column - 1 > viewLength[std::size_t(result.Row)])
+    // The rows of the line only: a position past its end stays on its last row, and a
+    // line without rows keeps its own number.
+    while (cache[std::size_t(result.Row)] == lineNumber && result.Row + 1 < rows
+           && cache[std::size_t(result.Row + 1)] == lineNumber && column - 1 > viewLength[std::size_t(result.Row)])
     {
-      result.Column -= viewLength[std::size_t(result.Row)];
+      column -= viewLength[std::size_t(result.Row)];
       ++result.Row;
       stepped = true;
     }
     if (stepped)
-      return result;
+      return {ClampToInt(column), result.Row};
   }
-  int column = 1;
+  qint64 column = 1;
   const int width = Tabs()->Width();
-  for (int i = 1; i < ATextPosition.Char; ++i)
-    if (i <= length && text.at(i - 1) == QLatin1Char('\t'))
+  const int inText = int(std::clamp<qint64>(qint64(ATextPosition.Char) - 1, 0, length));
+  for (int i = 1; i <= inText; ++i)
+    if (text.at(i - 1) == QLatin1Char('\t'))
       column += FLines->Columns() ? width - (column - 1) % width : width;
     else
       ++column;
-  return {column, result.Row};
+  // Past the line's end every character is one column.
+  column += std::max<qint64>(qint64(ATextPosition.Char) - 1 - inText, 0);
+  return {ClampToInt(column), result.Row};
 }
 
 TRodiziziTextPosition TCustomRodizizi::ViewToTextPosition(const TRodiziziViewPosition& AViewPosition)
 {
-  int character = AViewPosition.Column;
+  qint64 character = AViewPosition.Column;
   const int lineNumber = RowToLineNumber(AViewPosition.Row);
-  const int line = lineNumber - 1;
+  const int line = ClampToInt(qint64(lineNumber) - 1);
   const QString text = FLines->Get(line);
   const int length = int(text.size());
-  auto pastMarks = [&](int AChar) {
+  auto pastMarks = [&](qint64 AChar) {
     while (AChar >= 1 && AChar <= length && ContinuesCharacter(text, AChar - 1))
       ++AChar;
-    return AChar;
+    return ClampToInt(AChar);
   };
   const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
   if (WordWrap()->Active() && AViewPosition.Row >= 1 && AViewPosition.Row < int(viewLength.size()))
@@ -242,7 +254,7 @@ TRodiziziTextPosition TCustomRodizizi::ViewToTextPosition(const TRodiziziViewPos
       character += viewLength[std::size_t(row - 1)];
       stepped = true;
     }
-    character = std::min(character, FLines->ExpandedStringLengths(line) + 1);
+    character = std::min<qint64>(character, FLines->ExpandedStringLengths(line) + 1);
     if (stepped)
     {
       int columnsBefore = 0;
@@ -258,17 +270,17 @@ TRodiziziTextPosition TCustomRodizizi::ViewToTextPosition(const TRodiziziViewPos
       return {pastMarks(character), line};
     }
   }
-  int column = 1;
-  int index = 1;
+  qint64 column = 1;
+  qint64 index = 1;
   const int width = Tabs()->Width();
-  while (column < character)
-  {
-    if (index <= length && text.at(index - 1) == QLatin1Char('\t'))
+  for (; column < character && index <= length; ++index)
+    if (text.at(index - 1) == QLatin1Char('\t'))
       column += FLines->Columns() ? width - (column - 1) % width : width;
     else
       ++column;
-    ++index;
-  }
+  // Past the line's end every column is one character.
+  if (column < character)
+    index += character - column;
   return {pastMarks(index), line};
 }
 

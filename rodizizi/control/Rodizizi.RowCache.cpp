@@ -21,8 +21,20 @@
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+int ClampedPixels(qint64 AValue) noexcept
+{
+  return int(std::clamp<qint64>(AValue, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+}
+
+// The 0-based index of a 1-based line number that may lie far outside the text.
+int LineIndexOf(int ALineNumber) noexcept
+{
+  return ALineNumber > std::numeric_limits<int>::min() ? ALineNumber - 1 : ALineNumber;
+}
 
 bool IsMarkCategory(char32_t ACode) noexcept
 {
@@ -424,13 +436,13 @@ QRect TCustomRodizizi::RemoveMapsFromRect(const QRect& ARect) const
 int TCustomRodizizi::YToRowOffset(int Y) const
 {
   const int rulerHeight = Ruler()->Visible() ? Ruler()->Height() : 0;
-  return (Y - rulerHeight) / std::max(LineHeight(), 1);
+  return int((qint64(Y) - rulerHeight) / std::max(LineHeight(), 1));
 }
 
 int TCustomRodizizi::YToRow(int Y)
 {
-  const int row = std::min(YToRowOffset(Y) + FLineNumbers.TopLine, FLineNumbers.Count);
-  return std::max(row, 1);
+  const qint64 row = std::min<qint64>(qint64(YToRowOffset(Y)) + FLineNumbers.TopLine, FLineNumbers.Count);
+  return int(std::max<qint64>(row, 1));
 }
 
 TCustomRodizizi::TRodiziziRowSpan TCustomRodizizi::RowSpanOf(int ARow, int ATextLength) const
@@ -469,21 +481,21 @@ void TCustomRodizizi::WalkRowTokens(int ALineNumber, const QString& AText, const
 
 QPoint TCustomRodizizi::ViewPositionToPixels(const TRodiziziViewPosition& AViewPosition, const QString* ALineText)
 {
-  int y = (AViewPosition.Row - FLineNumbers.TopLine) * LineHeight();
+  qint64 y = (qint64(AViewPosition.Row) - FLineNumbers.TopLine) * LineHeight();
   if (Ruler()->Visible())
     y += Ruler()->Height();
   const int lineNumber = RowToLineNumber(AViewPosition.Row);
-  const QString text = ALineText ? *ALineText : FLines->ExpandedStrings(lineNumber - 1);
+  const QString text = ALineText ? *ALineText : FLines->ExpandedStrings(LineIndexOf(lineNumber));
   const TRodiziziRowSpan span = RowSpanOf(AViewPosition.Row, int(text.size()));
-  const int target = span.Start + std::max(AViewPosition.Column, 1) - 1;
-  int x = 0;
+  const qint64 target = qint64(span.Start) + std::max(AViewPosition.Column, 1) - 1;
+  qint64 x = 0;
   int walked = span.Start;
   bool found = false;
   WalkRowTokens(lineNumber, text, span, [&](const QString& APiece, int AStart, bool ARightToLeft) {
     const int end = AStart + int(APiece.size());
     if (target < end)
     {
-      const int prefix = GetTokenWidth(APiece, target - AStart, AStart, false, ARightToLeft);
+      const int prefix = GetTokenWidth(APiece, int(target - AStart), AStart, false, ARightToLeft);
       x += ARightToLeft ? GetTokenWidth(APiece, int(APiece.size()), AStart, false, true) - prefix : prefix;
       found = true;
       return false;
@@ -494,7 +506,7 @@ QPoint TCustomRodizizi::ViewPositionToPixels(const TRodiziziViewPosition& AViewP
   });
   if (!found)
     x += (target - walked) * CharWidth();
-  return {FLeftMarginWidth + x - FScrollHelper.HorizontalPosition, y};
+  return {ClampedPixels(FLeftMarginWidth + x - FScrollHelper.HorizontalPosition), ClampedPixels(y)};
 }
 
 TRodiziziViewPosition TCustomRodizizi::PixelsAndRowToViewPosition(int X, int ARow, const QString* ALineText)
@@ -503,11 +515,11 @@ TRodiziziViewPosition TCustomRodizizi::PixelsAndRowToViewPosition(int X, int ARo
   if (FScrollHelper.HorizontalPosition == 0 && X < FLeftMarginWidth)
     return result;
   const int lineNumber = RowToLineNumber(ARow);
-  const QString text = ALineText ? *ALineText : FLines->ExpandedStrings(lineNumber - 1);
+  const QString text = ALineText ? *ALineText : FLines->ExpandedStrings(LineIndexOf(lineNumber));
   const TRodiziziRowSpan span = RowSpanOf(ARow, int(text.size()));
   // Four pixels towards the next column, so that a click past a character's middle
   // lands after it.
-  const int target = X + FScrollHelper.HorizontalPosition - FLeftMarginWidth + 4;
+  const qint64 target = qint64(X) + FScrollHelper.HorizontalPosition - FLeftMarginWidth + 4;
   int x = 0;
   bool reached = false;
   WalkRowTokens(lineNumber, text, span, [&](const QString& APiece, int AStart, bool ARightToLeft) {
@@ -532,8 +544,8 @@ TRodiziziViewPosition TCustomRodizizi::PixelsAndRowToViewPosition(int X, int ARo
   });
   if (!reached && !WordWrap()->Active())
   {
-    const int beyond = (X + FScrollHelper.HorizontalPosition - FLeftMarginWidth - x) / std::max(CharWidth(), 1);
-    result.Column += std::max(beyond, 0);
+    const qint64 beyond = (qint64(X) + FScrollHelper.HorizontalPosition - FLeftMarginWidth - x) / std::max(CharWidth(), 1);
+    result.Column = ClampedPixels(result.Column + std::max<qint64>(beyond, 0));
   }
   return result;
 }

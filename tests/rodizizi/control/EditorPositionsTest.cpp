@@ -8,6 +8,7 @@
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 
 #include <QCursor>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,4 +246,57 @@ TEST(RodiziziPositions, SmallMembers)
   editor.Bookmarks()->Add(std::move(bookmark));
   EXPECT_TRUE(editor.GetBookmark(3, position));
   EXPECT_EQ(position, (TRodiziziTextPosition{2, 5}));
+}
+
+// Positions far outside the text convert without overflow or a walk over them, and the
+// caret setters clamp them.
+TEST(RodiziziPositions, ExtremePositionsAreClamped)
+{
+  const int huge = std::numeric_limits<int>::max();
+  const int tiny = std::numeric_limits<int>::min();
+  for (bool wordWrap : {false, true})
+  {
+    TEditorFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    if (wordWrap)
+    {
+      editor.RightMargin()->SetPosition(5);
+      editor.WordWrap()->SetWidth(wwwRightMargin);
+      editor.WordWrap()->SetActive(true);
+    }
+    editor.SetText(QStringLiteral("\tab\n") + QString(100000, QLatin1Char('q')) + QStringLiteral("\n")
+                   + QString(QChar(0xDC00)) + QStringLiteral("x") + QString(QChar(0xD800)));
+    const TRodiziziTextPosition texts[] = {{huge, 0}, {tiny, 0}, {1, huge}, {1, tiny}, {huge, huge}, {50000, 1}, {2, 2}};
+    for (const TRodiziziTextPosition& text : texts)
+    {
+      const TRodiziziViewPosition view = editor.TextToViewPosition(text);
+      editor.ViewPositionToPixels(view);
+      editor.SetTextPosition(text);
+      const TRodiziziTextPosition caret = editor.TextPosition();
+      EXPECT_GE(caret.Line, 0);
+      EXPECT_LE(caret.Line, 2);
+      EXPECT_GE(caret.Char, 1);
+      EXPECT_LE(caret.Char, editor.Lines()->StringLength(caret.Line) + 1);
+    }
+    const TRodiziziViewPosition views[] = {{huge, 1}, {tiny, 1}, {1, huge}, {1, tiny}, {huge, huge}, {0, 0}};
+    for (const TRodiziziViewPosition& view : views)
+    {
+      editor.ViewToTextPosition(view);
+      editor.ViewPositionToPixels(view);
+      editor.SetViewPosition(view);
+      EXPECT_GE(editor.ViewPosition().Row, 1);
+      EXPECT_LE(editor.ViewPosition().Row, editor.LineNumbersCount());
+    }
+    EXPECT_EQ(editor.TextToViewPosition({huge, 0}).Column, huge);
+    // The tab takes two columns: column 5 is character 4.
+    EXPECT_EQ(editor.ViewToTextPosition({huge, 1}).Char, wordWrap ? 4 : huge - 1);
+    for (const QPoint& point : {QPoint(huge, huge), QPoint(tiny, tiny), QPoint(huge, 0), QPoint(0, tiny)})
+    {
+      const TRodiziziTextPosition text = editor.PixelsToTextPosition(point.x(), point.y());
+      EXPECT_GE(text.Line, 0);
+      EXPECT_GE(editor.YToRow(point.y()), 1);
+    }
+    // The lone surrogates are characters of their own.
+    EXPECT_EQ(editor.ViewToTextPosition(editor.TextToViewPosition({2, 2})), (TRodiziziTextPosition{2, 2}));
+  }
 }

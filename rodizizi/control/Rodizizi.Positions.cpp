@@ -183,105 +183,106 @@ bool TCustomRodizizi::IsTextPositionInSelection(const TRodiziziTextPosition& ATe
 
 // Conversions
 
+TCustomRodizizi::TRodiziziTabRule TCustomRodizizi::TabRule() const
+{
+  return {Tabs()->Width(), FLines->Columns()};
+}
+
+// Plain characters are walked in runs between the tabs, which the string search finds.
+qint64 TCustomRodizizi::ColumnAfter(QStringView AText, qint64 AChars, const TRodiziziTabRule& ARule)
+{
+  const qsizetype inText = qsizetype(std::clamp<qint64>(AChars, 0, AText.size()));
+  const QStringView walked = AText.left(inText);
+  qint64 column = 1;
+  qsizetype pos = 0;
+  for (qsizetype tab = walked.indexOf(u'\t'); tab >= 0; tab = walked.indexOf(u'\t', pos))
+  {
+    column += tab - pos;
+    column += ARule.Stop(column);
+    pos = tab + 1;
+  }
+  // Past the line's end every character is one column.
+  return column + (inText - pos) + std::max<qint64>(AChars - inText, 0);
+}
+
+// A column inside a tab's span is the character after the tab.
+qint64 TCustomRodizizi::CharAtColumn(QStringView AText, qint64 AColumn, const TRodiziziTabRule& ARule)
+{
+  qint64 column = 1;
+  qint64 index = 1;
+  qsizetype pos = 0;
+  while (column < AColumn)
+  {
+    const qsizetype tab = AText.indexOf(u'\t', pos);
+    const qsizetype plain = (tab < 0 ? AText.size() : tab) - pos;
+    // Past the line's end every column is one character.
+    if (tab < 0 || column + plain >= AColumn)
+      return index + (AColumn - column);
+    column += plain + ARule.Stop(column + plain);
+    index += plain + 1;
+    pos = tab + 1;
+  }
+  return index;
+}
+
+bool TCustomRodizizi::LineHasTabs(int AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FLines->Count())
+    return false;
+  FLines->ExpandedStringLengths(AIndex);
+  return !FLines->Items()[AIndex].Flags.Contains(sfHasNoTabs);
+}
+
 TRodiziziViewPosition TCustomRodizizi::TextToViewPosition(const TRodiziziTextPosition& ATextPosition)
 {
   const int lineNumber = ClampToInt(qint64(ATextPosition.Line) + 1);
-  TRodiziziViewPosition result{ATextPosition.Char, LineNumberToRow(lineNumber)};
-  const QString text = FLines->Get(ATextPosition.Line);
-  const int length = int(text.size());
-  if (WordWrapRowsReady())
+  const int row = LineNumberToRow(lineNumber);
+  const QString& text = LineText(ATextPosition.Line);
+  qint64 column = LineHasTabs(ATextPosition.Line) ? ColumnAfter(text, qint64(ATextPosition.Char) - 1, TabRule())
+                                                  : std::max(ATextPosition.Char, 1);
+  if (!WordWrapRowsReady())
+    return {ClampToInt(column), row};
+  const std::vector<int>& cache = FLineNumbers.Cache;
+  const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
+  const int rows = int(viewLength.size());
+  int result = std::clamp(row, 1, rows - 1);
+  // The rows of the line only: a position past its end stays on its last row, and a
+  // line without rows keeps its own number.
+  while (cache[std::size_t(result)] == lineNumber && result + 1 < rows && cache[std::size_t(result + 1)] == lineNumber
+         && column - 1 > viewLength[std::size_t(result)])
   {
-    qint64 column = ATextPosition.Char;
-    int columnsBefore = 0;
-    for (int i = 1; i < ATextPosition.Char && i <= length; ++i)
-      if (text.at(i - 1) == QLatin1Char('\t'))
-      {
-        const int tab = TabColumns(columnsBefore);
-        column += tab - 1;
-        columnsBefore += tab;
-      }
-      else
-        ++columnsBefore;
-    const std::vector<int>& cache = FLineNumbers.Cache;
-    const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
-    const int rows = int(viewLength.size());
-    result.Row = std::clamp(result.Row, 1, rows - 1);
-    bool stepped = false;
-    // The rows of the line only: a position past its end stays on its last row, and a
-    // line without rows keeps its own number.
-    while (cache[std::size_t(result.Row)] == lineNumber && result.Row + 1 < rows
-           && cache[std::size_t(result.Row + 1)] == lineNumber && column - 1 > viewLength[std::size_t(result.Row)])
-    {
-      column -= viewLength[std::size_t(result.Row)];
-      ++result.Row;
-      stepped = true;
-    }
-    if (stepped)
-      return {ClampToInt(column), result.Row};
+    column -= viewLength[std::size_t(result)];
+    ++result;
   }
-  qint64 column = 1;
-  const int width = Tabs()->Width();
-  const int inText = int(std::clamp<qint64>(qint64(ATextPosition.Char) - 1, 0, length));
-  for (int i = 1; i <= inText; ++i)
-    if (text.at(i - 1) == QLatin1Char('\t'))
-      column += FLines->Columns() ? width - (column - 1) % width : width;
-    else
-      ++column;
-  // Past the line's end every character is one column.
-  column += std::max<qint64>(qint64(ATextPosition.Char) - 1 - inText, 0);
-  return {ClampToInt(column), result.Row};
+  return {ClampToInt(column), result};
 }
 
 TRodiziziTextPosition TCustomRodizizi::ViewToTextPosition(const TRodiziziViewPosition& AViewPosition)
 {
-  qint64 character = AViewPosition.Column;
+  qint64 column = AViewPosition.Column;
   const int lineNumber = RowToLineNumber(AViewPosition.Row);
   const int line = ClampToInt(qint64(lineNumber) - 1);
-  const QString text = FLines->Get(line);
-  const int length = int(text.size());
-  auto pastMarks = [&](qint64 AChar) {
-    while (AChar >= 1 && AChar <= length && ContinuesCharacter(text, AChar - 1))
-      ++AChar;
-    return ClampToInt(AChar);
-  };
+  const QString& text = LineText(line);
+  // Where the row begins; the layout never starts a row inside a character.
+  qint64 rowStart = 1;
   const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
   if (WordWrap()->Active() && AViewPosition.Row >= 1 && AViewPosition.Row < int(viewLength.size()))
   {
+    // The columns of the line's earlier rows come first.
     const std::vector<int>& cache = FLineNumbers.Cache;
-    bool stepped = false;
     for (int row = AViewPosition.Row; row > 1 && cache[std::size_t(row - 1)] == lineNumber; --row)
     {
-      character += viewLength[std::size_t(row - 1)];
-      stepped = true;
+      column += viewLength[std::size_t(row - 1)];
+      rowStart += FWordWrapLine.Length[std::size_t(row - 1)];
     }
-    character = std::min<qint64>(character, FLines->ExpandedStringLengths(line) + 1);
-    if (stepped)
-    {
-      int columnsBefore = 0;
-      for (int i = 1; i < character && i <= length; ++i)
-        if (text.at(i - 1) == QLatin1Char('\t'))
-        {
-          const int tab = TabColumns(columnsBefore);
-          character -= tab - 1;
-          columnsBefore += tab;
-        }
-        else
-          ++columnsBefore;
-      return {pastMarks(character), line};
-    }
+    column = std::min<qint64>(column, FLines->ExpandedStringLengths(line) + 1);
   }
-  qint64 column = 1;
-  qint64 index = 1;
-  const int width = Tabs()->Width();
-  for (; column < character && index <= length; ++index)
-    if (text.at(index - 1) == QLatin1Char('\t'))
-      column += FLines->Columns() ? width - (column - 1) % width : width;
-    else
-      ++column;
-  // Past the line's end every column is one character.
-  if (column < character)
-    index += character - column;
-  return {pastMarks(index), line};
+  qint64 character = LineHasTabs(line) ? CharAtColumn(text, column, TabRule()) : std::max<qint64>(column, 1);
+  // A character never splits from its marks, nor a surrogate pair.
+  if (character != rowStart)
+    while (character >= 1 && character <= text.size() && ContinuesCharacter(text, character - 1))
+      ++character;
+  return {ClampToInt(character), line};
 }
 
 int TCustomRodizizi::CompareViewPositions(const TRodiziziViewPosition& A, const TRodiziziViewPosition& B)
@@ -318,7 +319,7 @@ TRodiziziTextPosition TCustomRodizizi::WordStart(const TRodiziziTextPosition& AT
 {
   if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
     return ATextPosition;
-  const QString text = FLines->Get(ATextPosition.Line);
+  const QString& text = LineText(ATextPosition.Line);
   for (int r = std::min(ATextPosition.Char, int(text.size())); r > 1; --r)
     if (IsWordBreakChar(text.at(r - 2)) && !IsWordBreakChar(text.at(r - 1)))
       return {r, ATextPosition.Line};
@@ -334,7 +335,7 @@ TRodiziziTextPosition TCustomRodizizi::WordEnd(const TRodiziziTextPosition& ATex
 {
   if (ATextPosition.Char <= 0 || ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
     return ATextPosition;
-  const QString text = FLines->Get(ATextPosition.Line);
+  const QString& text = LineText(ATextPosition.Line);
   const int length = int(text.size());
   if (ATextPosition.Char > length)
     return ATextPosition;

@@ -81,7 +81,8 @@ qsizetype TCustomRodizizi::CharacterEnd(QStringView AText, qsizetype APos) noexc
 
 bool TCustomRodizizi::ContinuesCharacter(QStringView AText, qsizetype APos) noexcept
 {
-  if (APos <= 0 || APos >= AText.size())
+  // No mark and no surrogate comes before U+0300.
+  if (APos <= 0 || APos >= AText.size() || AText[APos].unicode() < 0x0300)
     return false;
   if (AText[APos].isLowSurrogate())
     return AText[APos - 1].isHighSurrogate();
@@ -155,6 +156,10 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
   cache.clear();
   cache.reserve(std::size_t(lineCount) + 1);
   cache.push_back(0);
+  std::vector<int>& firstRows = FLineNumbers.FirstRows;
+  firstRows.clear();
+  if (wordWrap || !hidden.empty())
+    firstRows.assign(std::size_t(lineCount) + 1, 0);
   FWordWrapLine = TRodiziziWordWrapLine();
   if (wordWrap)
   {
@@ -180,6 +185,8 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
     }
     if (!hidden.empty() && hidden[std::size_t(line)])
       continue;
+    if (!firstRows.empty())
+      firstRows[std::size_t(line)] = row;
     if (wordWrap)
       AddWordWrapRows(line, row);
     else
@@ -212,19 +219,10 @@ int TCustomRodizizi::LineNumberToRow(int ALineNumber)
     CreateLineNumbersCache(true);
   if (ALineNumber >= 0 && ALineNumber < int(cache.size()) && cache[std::size_t(ALineNumber)] == ALineNumber)
     return ALineNumber;
-  int low = 1;
-  int high = std::min(FLineNumbers.Count, int(cache.size()) - 1);
-  while (low <= high)
-  {
-    const int middle = (low + high) / 2;
-    const int line = cache[std::size_t(middle)];
-    if (line > ALineNumber)
-      high = middle - 1;
-    else if (line < ALineNumber)
-      low = middle + 1;
-    else
-      return WordWrap()->Active() ? FirstRowOfLine(middle) : middle;
-  }
+  // The first rows were noted while the cache was built: the row a search would find.
+  const std::vector<int>& firstRows = FLineNumbers.FirstRows;
+  if (ALineNumber >= 1 && ALineNumber < int(firstRows.size()) && firstRows[std::size_t(ALineNumber)] > 0)
+    return firstRows[std::size_t(ALineNumber)];
   return ALineNumber;
 }
 
@@ -266,8 +264,7 @@ void TCustomRodizizi::PrepareHighlighterForLine(int ALineNumber)
 
 int TCustomRodizizi::TabColumns(int AColumnsBefore) const
 {
-  const int width = Tabs()->Width();
-  return FLines->Columns() ? width - AColumnsBefore % width : width;
+  return TabRule().Stop(qint64(AColumnsBefore) + 1);
 }
 
 // A run of tabs counts each of its tabs, as its width does; any other token its length.
@@ -295,7 +292,7 @@ void TCustomRodizizi::AddWordWrapRows(int ALineNumber, int& ARow)
   if (!isVisible())
     return;
   const int wrapWidth = GetWordWrapWidth();
-  const QString text = FLines->Get(ALineNumber - 1);
+  const QString& text = LineText(ALineNumber - 1);
   PrepareHighlighterForLine(ALineNumber);
   FHighlighter->SetLine(text);
 

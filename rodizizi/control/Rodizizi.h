@@ -379,6 +379,9 @@ private:
   {
     // Row to 1-based line number; element 0 holds no row.
     std::vector<int> Cache;
+    // While folds hide lines or word wrap splits them: 1-based line number to its first
+    // row, 0 for a line without a row. Empty when every row is its line.
+    std::vector<int> FirstRows;
     int Count = 0;
     bool ResetCache = true;
     int TopLine = 1;
@@ -621,6 +624,22 @@ private:
     int End = 0;
   };
 
+  // How many columns a tab takes at a 1-based column: to the next tab stop, or always
+  // the tab width.
+  struct TRodiziziTabRule
+  {
+    int Width = 1;
+    bool Columns = true;
+
+    int Stop(qint64 AColumn) const noexcept { return Columns ? Width - int((AColumn - 1) % Width) : Width; }
+  };
+
+  TRodiziziTabRule TabRule() const;
+  // The 1-based column after the first AChars characters, tabs expanded.
+  static qint64 ColumnAfter(QStringView AText, qint64 AChars, const TRodiziziTabRule& ARule);
+  // The 1-based character shown at a 1-based column.
+  static qint64 CharAtColumn(QStringView AText, qint64 AColumn, const TRodiziziTabRule& ARule);
+
   // Where the character at APos ends: a surrogate pair stays whole and the combining
   // marks that follow go with it.
   static qsizetype CharacterEnd(QStringView AText, qsizetype APos) noexcept;
@@ -693,6 +712,14 @@ private:
   QRect RemoveMapsFromRect(const QRect& ARect) const;
   TRodiziziViewPosition PixelsAndRowToViewPosition(int X, int ARow, const QString* ALineText = nullptr);
   int FirstRowOfLine(int ARow) const;
+  // The text of a line without a copy; empty outside the text.
+  const QString& LineText(int AIndex) const
+  {
+    static const QString none;
+    return AIndex >= 0 && AIndex < FLines->Count() ? FLines->Items()[AIndex].TextLine : none;
+  }
+  // Whether the line holds a tab; it notes the answer in the line store.
+  bool LineHasTabs(int AIndex) const;
   TRodiziziRowSpan RowSpanOf(int ARow, int ATextLength) const;
   // Visits the tokens of the line that the span holds, each cut to it, with the paint
   // helper in the token's style; stops when AVisit answers false.

@@ -95,6 +95,20 @@ TEST(RodiziziPositions, WrappedAndFoldedLinesConvert)
   EXPECT_EQ(editor.ViewToTextPosition({9, 2}), (TRodiziziTextPosition{12, 0}));
   EXPECT_EQ(editor.TextToViewPosition({15, 0}).Row, 2);
 
+  // A tab at the start of a continuation row: a column inside its span is the
+  // character after it, on that row.
+  editor.Tabs()->SetWidth(4);
+  editor.RightMargin()->SetPosition(5);
+  editor.SetText(QStringLiteral("abcde\txy"));
+  ASSERT_EQ(editor.LineNumbersCount(), 2);
+  EXPECT_EQ(editor.WordWrapLineViewLength()[2], 5);
+  const std::pair<TRodiziziViewPosition, TRodiziziTextPosition> tabCases[] = {
+    {{1, 2}, {6, 0}}, {{2, 2}, {7, 0}}, {{3, 2}, {7, 0}}, {{4, 2}, {7, 0}}, {{5, 2}, {8, 0}},
+  };
+  for (const auto& [view, text] : tabCases)
+    EXPECT_EQ(editor.ViewToTextPosition(view), text) << view.Column;
+  EXPECT_EQ(editor.TextToViewPosition({7, 0}), (TRodiziziViewPosition{4, 2}));
+
   editor.WordWrap()->SetActive(false);
   editor.SetText(TEditorFixture::NumberedLines(6));
   TRodiziziAllCodeFoldingRanges* all = editor.AllCodeFoldingRanges();
@@ -299,4 +313,21 @@ TEST(RodiziziPositions, ExtremePositionsAreClamped)
     // The lone surrogates are characters of their own.
     EXPECT_EQ(editor.ViewToTextPosition(editor.TextToViewPosition({2, 2})), (TRodiziziTextPosition{2, 2}));
   }
+}
+
+TEST(RodiziziPositions, TheControlTakesTheFocusOnlyWhenItCan)
+{
+  TEditorFixture f;
+  auto* other = new QWidget(&f.Window);
+  other->setFocusPolicy(Qt::StrongFocus);
+  other->show();
+  other->setFocus();
+  f.Editor->setEnabled(false);
+  EXPECT_FALSE(f.Editor->CanFocus());
+  f.Editor->SetFocus();
+  EXPECT_FALSE(f.Editor->hasFocus());
+  f.Editor->setEnabled(true);
+  EXPECT_TRUE(f.Editor->CanFocus());
+  f.Editor->SetFocus();
+  EXPECT_TRUE(f.Editor->hasFocus());
 }

@@ -268,7 +268,7 @@ int TCustomRodizizi::TabColumns(int AColumnsBefore) const
 }
 
 // A run of tabs counts each of its tabs, as its width does; any other token its length.
-int TCustomRodizizi::TokenColumns(const QString& AToken, int AColumnsBefore) const
+int TCustomRodizizi::TokenColumns(QStringView AToken, int AColumnsBefore) const
 {
   if (!AToken.isEmpty() && AToken.at(0) == QLatin1Char('\t'))
     return TabColumns(AColumnsBefore) + int(AToken.size() - 1) * Tabs()->Width();
@@ -314,20 +314,20 @@ void TCustomRodizizi::AddWordWrapRows(int ALineNumber, int& ARow)
       style = tokenStyle;
       FPaintHelper->SetStyle(style);
     }
-    QString token = text.mid(FHighlighter->TokenPosition(), FHighlighter->TokenLength());
+    QStringView token = QStringView(text).mid(FHighlighter->TokenPosition(), FHighlighter->TokenLength());
     // Marks and the second half of a pair stay with the character before them.
     qsizetype glued = 0;
     while (rowLength > 0 && glued < token.size() && ContinuesCharacter(text, FHighlighter->TokenPosition() + glued))
       glued = CharacterEnd(token, glued);
     if (glued > 0)
     {
-      const QString head = token.left(glued);
+      const QStringView head = token.left(glued);
       const int columns = TokenColumns(head, lineColumns);
       rowWidth += GetTokenWidth(head, int(head.size()), lineColumns);
       rowLength += int(head.size());
       rowColumns += columns;
       lineColumns += columns;
-      token.remove(0, glued);
+      token = token.mid(glued);
     }
     while (!token.isEmpty())
     {
@@ -345,14 +345,14 @@ void TCustomRodizizi::AddWordWrapRows(int ALineNumber, int& ARow)
         qsizetype piece = first == ends.begin() ? 0 : *(first - 1);
         if (piece == 0 && rowLength == 0)
           piece = ends.front();
-        const QString head = token.left(piece);
+        const QStringView head = token.left(piece);
         const int columns = TokenColumns(head, lineColumns);
         rowWidth += piece > 0 ? GetTokenWidth(head, int(piece), lineColumns) : 0;
         rowLength += int(piece);
         rowColumns += columns;
         lineColumns += columns;
         closeRow();
-        token.remove(0, piece);
+        token = token.mid(piece);
       }
       else if (rowWidth + tokenWidth <= wrapWidth)
       {
@@ -382,7 +382,7 @@ int TCustomRodizizi::ControlCharBoxWidth(QChar AChar, int ACount, bool AUseCharW
   return (nameWidth + 3) * ACount;
 }
 
-int TCustomRodizizi::GetTokenWidth(const QString& AToken, int ALength, int AColumnsBefore, bool AUseCharWidth,
+int TCustomRodizizi::GetTokenWidth(QStringView AToken, int ALength, int AColumnsBefore, bool AUseCharWidth,
                                    bool ARightToLeftToken)
 {
   const int count = std::min(ALength, int(AToken.size()));
@@ -391,7 +391,7 @@ int TCustomRodizizi::GetTokenWidth(const QString& AToken, int ALength, int AColu
   auto anyWide = [&] {
     return std::any_of(AToken.cbegin(), AToken.cend(), [](QChar c) { return c.unicode() > 256; });
   };
-  auto measured = [&] { return FPaintHelper->TextWidth(count == AToken.size() ? AToken : AToken.left(count)); };
+  auto measured = [&] { return FPaintHelper->TextWidth(AToken.left(count).toString()); };
   const QChar first = AToken.at(0);
   const char16_t code = first.unicode();
   if (ARightToLeftToken)

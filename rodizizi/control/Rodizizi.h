@@ -15,9 +15,12 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QDateTime>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+#include <QStringView>
 #include <array>
 #include <functional>
 #include <memory>
@@ -228,7 +231,7 @@ public:
   TRodiziziTextPosition PixelsToTextPosition(int X, int Y);
   int YToRow(int Y);
   // The width of a token in pixels, its tabs counted from AColumnsBefore.
-  int GetTokenWidth(const QString& AToken, int ALength, int AColumnsBefore, bool AUseCharWidth = false,
+  int GetTokenWidth(QStringView AToken, int ALength, int AColumnsBefore, bool AUseCharWidth = false,
                     bool ARightToLeftToken = false);
   // The text position under the pointer; false outside the control and past the end
   // of the last line.
@@ -702,7 +705,7 @@ private:
   void AddRow(int ALineNumber, int& ARow, int ALength, int AViewLength, int AWidth);
   void PrepareHighlighterForLine(int ALineNumber);
   int TabColumns(int AColumnsBefore) const;
-  int TokenColumns(const QString& AToken, int AColumnsBefore) const;
+  int TokenColumns(QStringView AToken, int AColumnsBefore) const;
   int ControlCharBoxWidth(QChar AChar, int ACount, bool AUseCharWidth);
   int CalculateLeftMarginWidth() const;
   int CalculatePageWidth() const;

@@ -251,7 +251,7 @@ TEST(RodiziziRowCache, WrappingNeverSplitsACharacter)
 TEST(RodiziziRowCache, BadInputIsLaidOut)
 {
   const QString cases[] = {
-    QString(200000, QLatin1Char('x')),
+    QString(10 * 1024 * 1024, QLatin1Char('x')),
     QStringLiteral("a") + QString(100000, QChar(0x0301)),
     QString(QChar(0xD800)) + QStringLiteral("ab") + QString(QChar(0xDC00)) + QString(QChar(0xDBFF)),
     QStringLiteral("\x01\x02\x1A\x1F\t\u200Bx").repeated(50),

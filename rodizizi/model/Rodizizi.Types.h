@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtCore/qnamespace.h>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 // Records and enumerations shared by the editor component and everybody who drives it.
 
@@ -170,6 +172,71 @@ enum TRodiziziReplaceTextAction { rtaAddLineBreak, rtaDeleteLine, rtaReplace };
 enum TRodiziziReplaceChanges { rcEngineUpdate };
 
 enum TRodiziziSyncEditOption { seCaseSensitive };
+
+// What the editor control is doing right now; the input code sets and clears most of them.
+enum TRodiziziStateFlag
+{
+  sfCaretChanged,
+  sfLinesChanging,
+  sfIgnoreNextChar,
+  sfCaretVisible,
+  sfDblClicked,
+  sfWaitForDragging,
+  sfCodeFoldingCollapseMarkClicked,
+  sfInSelection,
+  sfDragging
+};
+using TRodiziziStateFlags = TSet<TRodiziziStateFlag>;
+
+enum TRodiziziOvertypeMode { omInsert, omOverwrite };
+
+using TRodiziziArrayOfSingle = std::vector<float>;
+
+// The outcome of looking for the partner of a bracket or fold keyword.
+enum TRodiziziMatchingTokenResult
+{
+  trCloseAndOpenTokenFound,
+  trCloseTokenFound,
+  trNotFound,
+  trOpenTokenFound,
+  trOpenAndCloseTokenFound
+};
+
+// How a token is underlined when it is painted.
+enum TRodiziziUnderline { ulNone, ulDoubleUnderline, ulUnderline, ulWaveLine, ulWavyZigzag };
+
+// The kind of a token's first character, which decides how it is drawn.
+enum TRodiziziEmptySpace { esNone, esControlCharacter, esSpace, esNull, esTab, esZeroWidthSpace };
+
+enum TRodiziziReplaceAction { raCancel, raSkip, raReplace, raReplaceAll };
+
+// What the replace loop asks about one match.
+struct TRodiziziReplaceTextParams
+{
+  bool AddLineBreak = false;
+  bool Backwards = false;
+  int Char = 0;
+  bool DeleteLine = false;
+  int Line = 0;
+  bool Prompt = false;
+  bool ReplaceAll = false;
+  QString ReplaceText;
+  TRodiziziReplaceTextAction ReplaceTextAction = rtaReplace;
+  QString SearchText;
+};
+
+// The editor's timers: restarting one makes it fire one interval after the last call.
+class TRodiziziTimer : public QTimer
+{
+public:
+  using QTimer::QTimer;
+
+  void Restart()
+  {
+    stop();
+    start();
+  }
+};
 
 
 // The pointer shape over a part of the editor.

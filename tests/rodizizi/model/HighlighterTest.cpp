@@ -420,9 +420,9 @@ public:
   void ClearMatchingPair() override { ++MatchingPairClears; }
   void ClearHighlightLine() override { HighlightLine.DeleteItemsOnHighlighterLoad(); }
   bool InDesign() const override { return Designing; }
-  TRodiziziColors& Colors() override { return EditorColors; }
-  TRodiziziFonts& Fonts() override { return EditorFonts; }
-  TRodiziziFontStyles& FontStyles() override { return EditorFontStyles; }
+  TRodiziziColors* Colors() const override { return &EditorColors; }
+  TRodiziziFonts* Fonts() const override { return &EditorFonts; }
+  TRodiziziFontStyles* FontStyles() const override { return &EditorFontStyles; }
   void ClearMinimapBuffer() override { ++MinimapClears; }
   void Invalidate() override { ++Paints; }
 
@@ -431,9 +431,9 @@ public:
   int Paints = 0;
   bool Designing = false;
   TRodiziziHighlightLine HighlightLine;
-  TRodiziziColors EditorColors;
-  TRodiziziFonts EditorFonts;
-  TRodiziziFontStyles EditorFontStyles;
+  mutable TRodiziziColors EditorColors;
+  mutable TRodiziziFonts EditorFonts;
+  mutable TRodiziziFontStyles EditorFontStyles;
 };
 
 TEST(RodiziziHighlighterColors, ElementsFollowTheControlsColoursAfterAnUpdate)

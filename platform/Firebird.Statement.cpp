@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -619,14 +620,51 @@ bool TIBCSQL::ReturnsRows() const noexcept
   return FStatementType == TIBCStatementType::Select || FStatementType == TIBCStatementType::SelectForUpdate;
 }
 
+// A transaction that a failing statement started holds nothing but that statement's
+// work, which the server has undone. Left open, it would take in the work of the
+// statements after, whose auto-commit then never comes, as they did not start it.
+class TIBCSQL::TRollbackOnFailure
+{
+public:
+  TRollbackOnFailure(TIBCSQL& AStatement, TIBCTransaction& ATransaction, bool AStarted)
+    : FStatement(AStatement), FTransaction(ATransaction), FStarted(AStarted), FUncaught(std::uncaught_exceptions())
+  {
+  }
+  TRollbackOnFailure(const TRollbackOnFailure&) = delete;
+  TRollbackOnFailure& operator=(const TRollbackOnFailure&) = delete;
+
+  ~TRollbackOnFailure()
+  {
+    if (FStarted && std::uncaught_exceptions() > FUncaught)
+      FStatement.RollbackAfterFailure(FTransaction);
+  }
+
+private:
+  TIBCSQL& FStatement;
+  TIBCTransaction& FTransaction;
+  bool FStarted;
+  int FUncaught;
+};
+
+void TIBCSQL::RollbackAfterFailure(TIBCTransaction& ATransaction) noexcept
+{
+  // The statement's error is the one to report: a rollback that fails as well (the
+  // connection is gone) leaves the transaction to the server, which rolls it back
+  // when the attachment ends.
+  if (ATransaction.Active() && ATransaction.FDefaultConnection)
+    ATransaction.Abandon();
+}
+
 void TIBCSQL::Prepare()
 {
   if (FPrepared)
     return;
   TIBCConnection& connection = RequireConnection();
   TIBCTransaction& transaction = EffectiveTransaction();
-  if (!transaction.Active())
+  const bool started = !transaction.Active();
+  if (started)
     transaction.StartTransaction();
+  const TRollbackOnFailure rollback(*this, transaction, started);
   TFirebirdStatus status(connection.Client());
   ReleaseHandle();
   const QByteArray text = connection.Codec().Encode(FParsed.Text);
@@ -687,6 +725,7 @@ void TIBCSQL::Execute()
   const bool started = !transaction.Active();
   if (started)
     transaction.StartTransaction();
+  const TRollbackOnFailure rollback(*this, transaction, started);
   Prepare();
   if (FStatementType == TIBCStatementType::StartTransaction)
   {

@@ -183,8 +183,11 @@ private:
 
   class TDescriptor;
 
+  class TRollbackOnFailure;
+
   TIBCConnection& RequireConnection() const;
   TIBCTransaction& EffectiveTransaction();
+  void RollbackAfterFailure(TIBCTransaction& ATransaction) noexcept;
   void Describe(TFirebirdStatus& AStatus);
   void BindParameters(TIBCTransaction& ATransaction);
   QByteArray StatementInfo(char AItem);

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -273,7 +274,7 @@ TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
 
   statement.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("fine"));
   statement.Execute();
-  Connection().DefaultTransaction()->Commit();
+  EXPECT_FALSE(Connection().DefaultTransaction()->Active()) << "the statement committed what it started";
   EXPECT_EQ(QueryText(Connection(), QStringLiteral("select list(name, ',') from (select name from t order by id)")),
             QStringLiteral("kept,fine"));
 }
@@ -310,6 +311,60 @@ TEST_F(FirebirdStatementTest, ErrorsKeepEveryMessageAndThePosition)
     EXPECT_EQ(error->Message().toStdString(), c.Message);
     EXPECT_EQ(error->SQLErrorCode(), -206);
   }
+}
+
+TEST_F(FirebirdStatementTest, AFailedStatementRollsBackTheTransactionItStarted)
+{
+  ExecuteCommitted(Connection(), QStringLiteral("create table t (id integer primary key)"));
+  ExecuteCommitted(Connection(), QStringLiteral("insert into t values (0)"));
+  auto reader = OpenEmbedded(Database());
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TIBCSQL&)> Fail;
+  };
+  const TCase cases[] = {
+    {"syntax error on execute", [](TIBCSQL& S) { S.SetSQL(QStringLiteral("insert into t values (1")); S.Execute(); }},
+    {"syntax error on prepare", [](TIBCSQL& S) { S.SetSQL(QStringLiteral("insert into t valuez (1)")); S.Prepare(); }},
+    {"duplicate key", [](TIBCSQL& S) { S.SetSQL(QStringLiteral("insert into t values (0)")); S.Execute(); }},
+    {"bad parameter", [](TIBCSQL& S) {
+       S.SetSQL(QStringLiteral("insert into t values (:id)"));
+       S.ParamByName(QStringLiteral("id")).SetAsString(QStringLiteral("twelve"));
+       S.Execute();
+     }},
+    {"without auto-commit", [](TIBCSQL& S) {
+       S.SetAutoCommit(false);
+       S.SetSQL(QStringLiteral("insert into t values (0)"));
+       S.Execute();
+     }},
+  };
+  int id = 0;
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TIBCSQL failing(&Connection());
+    EXPECT_THROW(c.Fail(failing), EIBCError);
+    EXPECT_FALSE(Connection().DefaultTransaction()->Active());
+
+    TIBCSQL insert(&Connection());
+    insert.SetSQL(QStringLiteral("insert into t values (:id)"));
+    insert.ParamByName(QStringLiteral("id")).SetAsInteger(++id);
+    insert.Execute();
+    EXPECT_FALSE(Connection().DefaultTransaction()->Active());
+    EXPECT_EQ(QueryText(*reader, QStringLiteral("select count(*) from t where id = %1").arg(id)), QStringLiteral("1"))
+      << "another attachment sees the committed row";
+  }
+
+  // Work the caller began stays open after a failing statement, for the caller to end.
+  Connection().DefaultTransaction()->StartTransaction();
+  TIBCSQL statement(&Connection());
+  statement.SetSQL(QStringLiteral("insert into t values (101)"));
+  statement.Execute();
+  statement.SetSQL(QStringLiteral("insert into t values (0)"));
+  EXPECT_THROW(statement.Execute(), EIBCError);
+  ASSERT_TRUE(Connection().DefaultTransaction()->Active());
+  Connection().DefaultTransaction()->Commit();
+  EXPECT_EQ(QueryText(*reader, QStringLiteral("select count(*) from t where id = 101")), QStringLiteral("1"));
 }
 
 TEST_F(FirebirdStatementTest, AutoCommitCommitsOnlyWhatTheStatementStarted)

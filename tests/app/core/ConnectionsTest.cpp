@@ -250,8 +250,7 @@ TEST_F(EmbeddedConnectionsTest, DatabasePathWithNonASCIICharactersOpens)
   connection->Connect();
   EXPECT_TRUE(connection->Connected());
   EXPECT_TRUE(connection->IsClientFB3OrGreater());
-  ISC_STATUS_ARRAY status{};
-  isc_drop_database(status, connection->Handle());
+  connection->DropDatabase();
   EXPECT_FALSE(QFileInfo::exists(path));
 }
 

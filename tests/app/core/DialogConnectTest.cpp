@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -148,6 +151,50 @@ TEST_F(DialogConnectTest, ThreeWrongPasswordsEndTheFormAndTheOpeningFailsWithThe
   }
   EXPECT_FALSE(connection->Connected());
   EXPECT_EQ(connection->Password(), QStringLiteral("wrong3"));
+}
+
+TEST_F(DialogConnectTest, FailedAttemptShowsTheServersMessageInABoxOverTheFormThatStaysOpen)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  const auto connection = Profile(QStringLiteral("localhost"), QString(), FServer.Path());
+  QString boxText;
+  Connect::TConnectDialog* form = nullptr;
+  bool formVisibleUnderBox = false;
+  // The real error box: the form's OK handler shows it modally, so it is closed from a
+  // timer, after the picture of both windows as the user sees them.
+  const TMessageDlgHandler testHandler = SetMessageDlgHandler({});
+  const auto restore = qScopeGuard([&] { SetMessageDlgHandler(testHandler); });
+  QTimer closeBox;
+  closeBox.setInterval(10);
+  QObject::connect(&closeBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !boxText.isEmpty())
+      return;
+    boxText = box->text();
+    formVisibleUnderBox = form ? form->isVisible() : false;
+    const QRect area = box->frameGeometry().united(form ? form->frameGeometry() : QRect());
+    QImage screen(area.size(), QImage::Format_RGB32);
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    if (form)
+      painter.drawPixmap(form->geometry().topLeft() - area.topLeft(), form->grab());
+    painter.drawPixmap(box->geometry().topLeft() - area.topLeft(), box->grab());
+    painter.end();
+    screen.save(QStringLiteral("/tmp/reredure_login_failed_message.png"));
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  closeBox.start();
+  const auto error = Login(*connection, [&](Connect::TConnectDialog& AForm) {
+    form = &AForm;
+    Attempt(AForm, QStringLiteral("Typed9pw"));
+    EXPECT_TRUE(AForm.isVisible());
+    EXPECT_EQ(AForm.EditPassword->text(), QStringLiteral("Typed9pw"));
+    AForm.reject();
+  });
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(boxText.contains(WrongPasswordMessage)) << boxText.toStdString();
+  EXPECT_FALSE(boxText.contains(QStringLiteral("Typed9pw"))) << "the typed password is not shown";
+  EXPECT_TRUE(formVisibleUnderBox);
 }
 
 TEST_F(DialogConnectTest, SecondAttemptConnects)

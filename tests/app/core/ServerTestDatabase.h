@@ -46,9 +46,7 @@ public:
     try
     {
       connection.Connect();
-      ISC_STATUS_ARRAY status{};
-      isc_drop_database(status, connection.Handle());
-      EXPECT_FALSE(FirebirdStatusFailed(status)) << FirebirdStatusText(status).toStdString();
+      connection.DropDatabase();
     }
     catch (const Exception& e)
     {

@@ -235,6 +235,21 @@ TEST_F(IniFileTest, SectionOperations)
        return true;
      },
      true, {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1", "", "[N]", "n=1"}},
+    {"a value a line cannot hold leaves the old section",
+     [](TIniFile& i) {
+       TStringList values;
+       values.AddStrings(QStringList{"x=1", QStringLiteral("y=a") + QChar(0) + QStringLiteral("b")});
+       try
+       {
+         i.WriteSectionValues("B", values);
+       }
+       catch (const EArgumentException&)
+       {
+         return false;
+       }
+       return true;
+     },
+     false, {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
   };
   for (const TCase& c : cases)
   {

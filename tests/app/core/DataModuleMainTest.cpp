@@ -353,14 +353,23 @@ TEST_F(DataModuleMainTest, RowThatCannotBeWrittenIsReportedAndLeftOut)
   AddProfile({{"GUID", QStringLiteral("{1}")}, {"PROFILE", QStringLiteral("A good one")}});
   AddProfile({{"GUID", QStringLiteral("{2}")}, {"PROFILE", QStringLiteral("Broken")},
               {"DATABASE", QStringLiteral("/data/x.fdb\r\nPASSWORD9=injected")}});
-  AddProfile({{"GUID", QStringLiteral("{3}")}, {"PROFILE", QStringLiteral("Last")}});
+  AddProfile({{"GUID", QStringLiteral("{3}")}, {"PROFILE", QStringLiteral("Cut")},
+              {"SERVER", QStringLiteral("host") + QChar(0) + QStringLiteral("tail")},
+              {"PARAMS", QStringLiteral("num_buffers=1") + QChar(0)}});
+  AddProfile({{"GUID", QStringLiteral("{4}")}, {"PROFILE", QStringLiteral("Last")},
+              {"PARAMS", QStringLiteral("a") + QChar(0) + QStringLiteral("b")}});
   TMessageCapture boxes;
   Store().WriteConnections();
-  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("\"Broken\" was not saved: its DATABASE holds a line break."));
+  ASSERT_EQ(boxes.Messages().size(), 2u);
+  EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("\"Broken\" was not saved: its DATABASE holds a line break."));
+  EXPECT_EQ(boxes.Messages()[1].Text, QStringLiteral("\"Cut\" was not saved: its SERVER holds a NUL character."));
   EXPECT_EQ(Read(QStringLiteral("Connections"), QStringLiteral("Count")), QStringLiteral("2"));
   EXPECT_EQ(Read(QStringLiteral("Connections"), QStringLiteral("ALIAS2")), QStringLiteral("Last"));
   EXPECT_FALSE(Keys(QStringLiteral("Connections")).contains(QStringLiteral("PASSWORD9")));
-  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 3) << "the row stays in the table";
+  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 4) << "the rows stay in the table";
+  Reload();
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), QStringLiteral("{4}")));
+  EXPECT_EQ(Current("PARAMS"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "PARAMS keeps a NUL encoded";
 }
 
 TEST_F(DataModuleMainTest, FilesThatHoldPasswordsAreReadableByTheirOwnerOnly)

@@ -104,8 +104,9 @@ QString Visible(QString AText)
     .replace(QChar(0), QLatin1String("\\0"));
 }
 
-// Why a text cannot be held by a line of the file, or empty.
-QString UnheldCharacter(const QString& AText)
+} // namespace
+
+QString IniUnheldCharacter(const QString& AText)
 {
   if (AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n')))
     return QStringLiteral("a line break");
@@ -113,8 +114,6 @@ QString UnheldCharacter(const QString& AText)
     return QStringLiteral("a NUL character");
   return QString();
 }
-
-} // namespace
 
 bool IniCompareOrdinal(QStringView ALeft, QStringView ARight)
 {
@@ -1020,7 +1019,7 @@ QString IniDateTimeToStr(const QDateTime& AValue)
 
 void TIniFile::CheckSection(const QString& ASection) const
 {
-  const QString reason = UnheldCharacter(ASection);
+  const QString reason = IniUnheldCharacter(ASection);
   if (!reason.isEmpty())
     throw EArgumentException(QStringLiteral("Cannot write the section \"%1\": its name holds %2, which an ini file "
                                             "cannot hold")
@@ -1031,11 +1030,11 @@ void TIniFile::CheckWrite(const QString& ASection, const QString& AIdent, const 
 {
   CheckSection(ASection);
   QString reason;
-  if (const QString held = UnheldCharacter(AIdent); !held.isEmpty())
+  if (const QString held = IniUnheldCharacter(AIdent); !held.isEmpty())
     reason = QStringLiteral("the key holds %1, which an ini file cannot hold").arg(held);
   else if (AIdent.contains(QLatin1Char('=')))
     reason = QStringLiteral("the key holds \"=\", which would end it on reading");
-  else if (const QString held = UnheldCharacter(AValue); !held.isEmpty())
+  else if (const QString held = IniUnheldCharacter(AValue); !held.isEmpty())
     reason = QStringLiteral("its value holds %1, which an ini file cannot hold").arg(held);
   else if (Trim(AIdent, 0, 32).startsWith(QLatin1Char('[')) && AValue.endsWith(QLatin1Char(']')))
     reason = QStringLiteral("its line would read back as a section header");

@@ -236,3 +236,7 @@ bool IniStrToBool(const QString& AText);
 QString IniBoolToStr(bool AValue);
 QDateTime IniStrToDateTime(const QString& AText, const QDateTime& ADefault);
 QString IniDateTimeToStr(const QDateTime& AValue);
+
+// What in a text a line of an ini file cannot hold ("a line break", "a NUL character"),
+// or empty when a line holds it all.
+QString IniUnheldCharacter(const QString& AText);

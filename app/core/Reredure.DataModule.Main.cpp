@@ -110,19 +110,9 @@ QString StoredKey(const TField& AField, int ARow)
 // its text; a one-line value stands as it is, unless it starts with the prefix itself.
 constexpr QLatin1StringView LinesPrefix("base64:");
 
-// What in a text an ini line cannot hold, or empty.
-QString UnheldCharacter(const QString& AText)
-{
-  if (AText.contains(QLatin1Char('\n')) || AText.contains(QLatin1Char('\r')))
-    return QStringLiteral("a line break");
-  if (AText.contains(QChar(0)))
-    return QStringLiteral("a NUL character");
-  return QString();
-}
-
 QString EncodeLines(const QString& AText)
 {
-  if (!UnheldCharacter(AText).isEmpty() || AText.startsWith(LinesPrefix))
+  if (!IniUnheldCharacter(AText).isEmpty() || AText.startsWith(LinesPrefix))
     return LinesPrefix + EncodeBase64Text(AText);
   return AText;
 }
@@ -237,7 +227,7 @@ QStringList StoredRowLines(const TDataSet& ATable, int ARow, bool ASkipPassword,
     else if (field.DataType() == ftString || field.DataType() == ftWideString)
     {
       value = HoldsLines(field, AFields) ? EncodeLines(field.AsString()) : field.AsString();
-      if (const QString unheld = UnheldCharacter(value); !unheld.isEmpty())
+      if (const QString unheld = IniUnheldCharacter(value); !unheld.isEmpty())
         throw Exception(QStringLiteral("\"%1\" was not saved: its %2 holds %3.").arg(ATitle, field.DisplayName(), unheld));
     }
     else

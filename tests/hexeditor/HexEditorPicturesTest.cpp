@@ -60,7 +60,7 @@ TEST_F(HexEditorPictures, Selection)
 TEST_F(HexEditorPictures, UnicodeMode)
 {
   QByteArray data;
-  for (const QChar c : QStringLiteral("Unicode: Grüße, Ελληνικά, Русский, 日本語, ∑ √ → ★ ☺ and more text"))
+  for (const QChar c : QStringLiteral("Unicode: Grüße, Ελληνικά, Русский, ∑ √ → ★ ☺ ﬁ and more text"))
   {
     data.append(char(c.unicode() & 0xFF));
     data.append(char(c.unicode() >> 8));

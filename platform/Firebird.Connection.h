@@ -95,7 +95,10 @@ public:
   // Rolls back the transactions still active, frees the statements' server
   // resources and detaches.
   void Disconnect();
-  bool Connected() const noexcept { return FHandle != 0; }
+  // Deletes the database the connection is attached to, as Disconnect ends its work
+  // first; the connection is then closed. Fails while others are attached to it.
+  void DropDatabase();
+  bool Connected() const noexcept { return FAttachment != nullptr; }
 
   // The transaction of statements that name none. Without one set, the connection
   // makes a read-committed transaction of its own.
@@ -117,7 +120,6 @@ public:
 
   // The loaded client library; loads it on first use.
   const TFirebirdClient& Client();
-  const TFirebirdApi& Api() { return Client().Api(); }
   QString ClientVersion();
   TIBCClientVersion ClientVersionRecord();
 
@@ -130,9 +132,9 @@ public:
   // The server's version text, for example "LI-V3.0.11.33703 Firebird 3.0".
   QString ServerVersionFull();
 
-  // The attachment handle for calls of the client library; raises EDAError when the
+  // The attachment for calls of the client library; raises EDAError when the
   // connection is not connected.
-  isc_db_handle* Handle();
+  Firebird::IAttachment* Handle();
 
   // The data sets that read through this connection, in the order they were attached;
   // Disconnect closes them first.
@@ -154,6 +156,7 @@ private:
                             const QStringList& AExtra) const;
   void ReleaseStatements();
   void RollbackTransactions();
+  void CloseWork();
 
   QString FServer;
   QString FPort;
@@ -170,7 +173,7 @@ private:
   std::shared_ptr<const TFirebirdClient> FClient;
   TFirebirdTextCodec FCodec;
   mutable std::map<int, TFirebirdTextCodec> FColumnCodecs;
-  isc_db_handle FHandle = 0;
+  Firebird::IAttachment* FAttachment = nullptr;
 
   TIBCTransaction* FDefaultTransaction = nullptr;
   std::unique_ptr<TIBCTransaction> FInternalTransaction;

@@ -42,7 +42,16 @@ enum class TIBCDataType { Unknown, SmallInt, Integer, BigInt, Float, Double, Dat
 class TIBCSQLField
 {
 public:
-  TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar);
+  // The names the server gives a column, in the connection's character set.
+  struct TNames
+  {
+    QByteArray Name;
+    QByteArray Alias;
+    QByteArray Relation;
+    QByteArray Owner;
+  };
+
+  TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar, const TNames& ANames);
 
   // The column's name in its table; for an expression the name the server gives it.
   const QString& Name() const noexcept { return FName; }
@@ -150,7 +159,7 @@ public:
   bool Fetch();
   void Close();
   // A cursor is open (rows may be fetched).
-  bool Active() const noexcept { return FCursorOpen || FPendingRow; }
+  bool Active() const noexcept { return FCursor || FPendingRow; }
 
   int FieldCount() const noexcept { return int(FFields.size()); }
   TIBCSQLField& Fields(int AIndex) { return *FFields.at(size_t(AIndex)); }
@@ -174,9 +183,12 @@ private:
 
   class TDescriptor;
 
+  class TRollbackOnFailure;
+
   TIBCConnection& RequireConnection() const;
   TIBCTransaction& EffectiveTransaction();
-  void Describe();
+  void RollbackAfterFailure(TIBCTransaction& ATransaction) noexcept;
+  void Describe(TFirebirdStatus& AStatus);
   void BindParameters(TIBCTransaction& ATransaction);
   QByteArray StatementInfo(char AItem);
   QByteArray ReadBlob(const ISC_QUAD& ABlobId);
@@ -198,9 +210,9 @@ private:
   TParsedSQL FParsed;
   TIBCParams FParams;
 
-  isc_stmt_handle FHandle = 0;
+  Firebird::IStatement* FHandle = nullptr;
+  Firebird::IResultSet* FCursor = nullptr;
   bool FPrepared = false;
-  bool FCursorOpen = false;
   bool FPendingRow = false;
   TIBCStatementType FStatementType = TIBCStatementType::Unknown;
   std::unique_ptr<TDescriptor> FOutput;

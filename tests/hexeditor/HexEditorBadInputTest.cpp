@@ -29,8 +29,11 @@ protected:
     for (const QPoint& point : {QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2),
                                 QPoint(size.width() - 1, size.height() - 1), QPoint(size.width() + 50, -20)})
     {
+      // A double click: a click, then a second press that comes as a double click, and
+      // its release (QTest's double click alone leaves the button held).
       Click(point);
       QTest::mouseDClick(Editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+      QTest::mouseRelease(Editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
     }
     Picture();
   }

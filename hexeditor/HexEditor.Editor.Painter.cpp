@@ -220,7 +220,10 @@ void THexEditorPainter::DrawText(const QRect& ACharRect, const QString& AText, b
 {
   if (AText.isEmpty() || AText == QChar(0))
     return;
-  int width = FMetrics.horizontalAdvance(AText);
+  // A cell's single character comes laid out from the cache; the few longer texts
+  // (offsets) are laid out as they are written.
+  const QStaticText* cached = AText.size() == 1 ? &FEditor.CachedText(AText) : nullptr;
+  int width = cached ? qRound(cached->size().width()) : FMetrics.horizontalAdvance(AText);
   // A Unicode character wider than its cell is written in a smaller size.
   const bool shrink = AShrink && width > FCharWidth;
   if (shrink)
@@ -237,7 +240,10 @@ void THexEditorPainter::DrawText(const QRect& ACharRect, const QString& AText, b
     FCanvas.save();
     FCanvas.setClipRect(ACharRect, Qt::IntersectClip);
   }
-  FCanvas.drawText(QPoint(x, ACharRect.top() + FMetrics.ascent()), AText);
+  if (cached && !shrink)
+    FCanvas.drawStaticText(QPoint(x, ACharRect.top()), *cached);
+  else
+    FCanvas.drawText(QPoint(x, ACharRect.top() + FCanvas.fontMetrics().ascent()), AText);
   if (clip)
     FCanvas.restore();
   if (shrink)

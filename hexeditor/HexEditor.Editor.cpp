@@ -25,6 +25,8 @@ namespace
 
 const char DefaultBookmarkBitmap[] = ":/hexeditor/HEXEDITORBOOKMARKIMAGES.png";
 const char FallbackFontName[] = "DejaVu Sans Mono";
+// Enough for the characters of every byte and many Unicode characters.
+constexpr qsizetype MaxCachedTexts = 4096;
 const char SInvalidBookmarkBitmap[] = "The bookmark bitmap must be 126 x 14 pixels (nine images of 14 x 14)";
 
 // Where the key of a digit reports the shifted symbol instead (Ctrl+Shift+1 comes as
@@ -82,6 +84,7 @@ void TCustomHexEditor::FontChanged()
     FQFont.setFamily(QString::fromLatin1(FallbackFontName));
   FQFont.setStyleHint(QFont::TypeWriter);
   FShrunkFontSizes.clear();
+  FTextCache.clear();
   setFont(FQFont);
   const QFontMetrics metrics(FQFont);
   SetCharSize(metrics.horizontalAdvance(QLatin1Char('w')), metrics.height() + 2);
@@ -100,6 +103,19 @@ int TCustomHexEditor::ShrunkFontPixelSize(QChar AChar)
   while (size >= 2 && QFontMetrics(font).horizontalAdvance(AChar) > CharWidth())
     font.setPixelSize(qMax(1, MulDiv(--size, FFont.PixelsPerInch(), 72)));
   return *FShrunkFontSizes.insert(AChar.unicode(), font.pixelSize());
+}
+
+const QStaticText& TCustomHexEditor::CachedText(const QString& AText)
+{
+  auto known = FTextCache.find(AText);
+  if (known != FTextCache.end())
+    return *known;
+  if (FTextCache.size() >= MaxCachedTexts)
+    FTextCache.clear();
+  QStaticText text(AText);
+  text.setTextFormat(Qt::PlainText);
+  text.prepare(QTransform(), FQFont);
+  return *FTextCache.insert(AText, text);
 }
 
 void TCustomHexEditor::SetBookmarkBitmap(const QPixmap& AValue)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
+#include <QStaticText>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -96,6 +97,8 @@ private:
   friend class THexEditorPainter;
 
   void FontChanged();
+  // The text laid out once for the font; painting writes many cells of few texts.
+  const QStaticText& CachedText(const QString& AText);
   // The pixel size at which a character of the Unicode pane fits its cell: the font's
   // size lowered a point at a time.
   int ShrunkFontPixelSize(QChar AChar);
@@ -123,6 +126,7 @@ private:
   TFont FFont;
   QFont FQFont;
   QHash<char16_t, int> FShrunkFontSizes;
+  QHash<QString, QStaticText> FTextCache;
   QPixmap FBookmarkBitmap;
   std::array<QPixmap, BookmarkImageCount> FBookmarkImages;
 

@@ -306,7 +306,8 @@ TEST_F(HexEditorInput, SelectingScrollsTowardsThePointer)
   const QPoint start = Centre(0, false);
   QTest::mousePress(Editor.viewport(), Qt::LeftButton, Qt::NoModifier, start);
   QTest::mouseMove(Editor.viewport(), QPoint(start.x(), Editor.viewport()->height() + 20));
-  QTest::qWait(400);
+  // A busy machine may hold the timer back: wait for a few ticks, however late.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Editor.TopRow() > 4; }, 10000));
   QTest::mouseRelease(Editor.viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(start.x(), Editor.viewport()->height() + 20));
   EXPECT_GT(Editor.TopRow(), 2);

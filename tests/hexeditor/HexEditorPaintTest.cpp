@@ -372,10 +372,12 @@ TEST_F(HexEditorPaint, CaretBlinks)
   Editor.clearFocus();
   Editor.setFocus();
   std::set<bool> seen;
-  for (int i = 0; i < 20 && seen.size() < 2; ++i)
-  {
-    seen.insert(Picture().pixelColor(inside) == row);
-    QTest::qWait(40);
-  }
-  EXPECT_EQ(seen.size(), 2u) << "shown and hidden in turn";
+  // A busy machine may hold the timer back: look until both states were seen.
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] {
+      seen.insert(Picture().pixelColor(inside) == row);
+      return seen.size() == 2;
+    },
+    10000))
+    << "shown and hidden in turn";
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -90,7 +91,7 @@ public:
   {
     for (int c = Read(); c != EndOfText; c = Read())
     {
-      if (IsLineBreak(c))
+      if (StartsLineBreak(FPosition - 1))
         FLineBreak = true;
       if (FType == tzNone)
         StartNewToken(c);
@@ -106,6 +107,12 @@ public:
 
 private:
   int Read() { return FPosition < FLength ? FText[FPosition++].unicode() : EndOfText; }
+  // CR LF is one line break, as LF alone is: the LF of the pair starts none of its own.
+  bool StartsLineBreak(qsizetype AIndex) const
+  {
+    const char16_t c = FText[AIndex].unicode();
+    return c == '\r' || (c == '\n' && (AIndex == 0 || FText[AIndex - 1] != u'\r'));
+  }
   int Peek() const { return FPosition < FLength ? FText[FPosition].unicode() : EndOfText; }
   // The buffer is always one run of the text: it grows over what has been read so far,
   // and a new buffer takes the last ABack code units read.
@@ -123,10 +130,9 @@ private:
   {
     for (; FPosition < FLength; ++FPosition)
     {
-      const char16_t c = FText[FPosition].unicode();
-      if (!AContinues(c))
+      if (!AContinues(FText[FPosition].unicode()))
         break;
-      if (IsLineBreak(c))
+      if (StartsLineBreak(FPosition))
         FLineBreak = true;
     }
     Append();
@@ -296,7 +302,78 @@ private:
     if (!IsWordTerminator(c))
       return AppendWhile([](char16_t next) { return !IsWordTerminator(next); });
     FLineBreak = false;
+    if (c == '\'' && FType == tzOtherNode && FBufferEnd - FBufferStart == 1 && TakePrefixedLiteral())
+      return;
     Finish(c);
+  }
+
+  // X'<hex digits>' and Q'<d>...<d>' are single literals to the server. It takes them only
+  // when they are complete (an even count of hex digits; the closing delimiter, which is
+  // the opening one or its pair among (), {}, [] and <>, right before a quote); otherwise
+  // the letter is a word and the quote starts an ordinary string, as here.
+  bool TakePrefixedLiteral()
+  {
+    const char16_t prefix = FText[FBufferStart].unicode();
+    qsizetype end = -1;
+    if (prefix == 'x' || prefix == 'X')
+      end = HexLiteralEnd();
+    else if (prefix == 'q' || prefix == 'Q')
+      end = AlternativeQuoteEnd();
+    if (end < 0)
+      return false;
+    for (qsizetype i = FPosition; i < end; ++i)
+      if (StartsLineBreak(i))
+        FLineBreak = true;
+    FPosition = end;
+    Append();
+    FType = tzNone;
+    Emit(ttString, TakeBuffer());
+    return true;
+  }
+
+  // The position after the closing quote; -1 when the text after X' is no hex literal.
+  qsizetype HexLiteralEnd() const
+  {
+    qsizetype i = FPosition;
+    while (i < FLength && IsHexDigit(FText[i].unicode()))
+      ++i;
+    if (i == FLength || FText[i] != u'\'' || (i - FPosition) % 2 != 0)
+      return -1;
+    return i + 1;
+  }
+
+  qsizetype AlternativeQuoteEnd()
+  {
+    if (FPosition >= FLength)
+      return -1;
+    char16_t close = FText[FPosition].unicode();
+    switch (close)
+    {
+      case '(': close = ')'; break;
+      case '{': close = '}'; break;
+      case '[': close = ']'; break;
+      case '<': close = '>'; break;
+      default: break;
+    }
+    const qsizetype last = LastClosingAt(close);
+    for (qsizetype i = FPosition + 1; i <= last; ++i)
+      if (FText[i] == close && FText[i + 1] == u'\'')
+        return i + 2;
+    return -1;
+  }
+
+  // Where the closing delimiter AClose stands before a quote for the last time in the text:
+  // a literal that finds none fails at once, so that a text full of Q' stays linear.
+  qsizetype LastClosingAt(char16_t AClose)
+  {
+    const auto known = FLastClosing.find(AClose);
+    if (known != FLastClosing.end())
+      return known->second;
+    qsizetype at = FLength - 2;
+    while (at >= 0 && !(FText[at] == AClose && FText[at + 1] == u'\''))
+      --at;
+    FLastClosing.emplace(AClose, at);
+    return at;
   }
 
   void HandleSingleLineComment(int c)
@@ -521,6 +598,7 @@ private:
   TTokenizationType FType = tzNone;
   bool FLineBreak = false;
   int FCommentDepth = 0;
+  std::unordered_map<char16_t, qsizetype> FLastClosing;
 };
 
 // The ASCII-only case-insensitive comparison that keyword tests use.

@@ -80,6 +80,7 @@ private:
   void Dispatch();
   void Trivia();
   void StatementEnd();
+  bool SetTermTail();
   void OpenParens();
   void CloseParens();
   void Comma();
@@ -128,6 +129,9 @@ private:
   QString FPhrase;
   bool FHeader = false;
   bool FHeaderAs = false;
+  // After the new terminator of SET TERM: 1 while the old one may follow on the line, 2
+  // once its first word is taken, 0 otherwise.
+  int FSetTermTail = 0;
   const QRegularExpression FJoinPattern{
     QStringLiteral("^((RIGHT|INNER|LEFT|CROSS|FULL) )?(OUTER )?((HASH|LOOP|MERGE|REMOTE) )?(JOIN|APPLY) ")};
   const QRegularExpression FCursorPattern{
@@ -169,6 +173,8 @@ std::unique_ptr<TParseTree> TParseRun::Run()
 void TParseRun::Dispatch()
 {
   const TSQLToken& token = Token(FIndex);
+  if (FSetTermTail != 0 && SetTermTail())
+    return;
   switch (token.TokenType())
   {
     case ttOtherNode: Word(); break;
@@ -221,8 +227,27 @@ void TParseRun::Trivia()
     FTree->SaveNewElement(nodeType, value);
 }
 
+// In "SET TERM ; !!" the terminator in force ends the statement: its words stay with it,
+// on its line, rather than start a statement of their own on the next one.
+bool TParseRun::SetTermTail()
+{
+  const TSQLToken& token = Token(FIndex);
+  if (token.TokenType() == ttOtherNode)
+  {
+    FTree->SaveNewElement(ntOtherNode, token.Value());
+    FSetTermTail = 2;
+    return true;
+  }
+  if (token.TokenType() != ttWhitespace || HasLineBreak(token.Value()) || FSetTermTail == 2)
+    FSetTermTail = 0;
+  return false;
+}
+
 void TParseRun::StatementEnd()
 {
+  const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  if (latest && latest->NodeType() == ntSetTermKeyword)
+    FSetTermTail = 1;
   FTree->SaveNewElement(ntSemicolon, Value());
   FTree->SetNewStatementDue(false);
   if (FHeader && !FHeaderAs)
@@ -254,14 +279,19 @@ void TParseRun::CollectWordTokenIndexes(int AStart, int AMaxCount, std::vector<i
   }
 }
 
-// Every word of a script passes through here, so the phrase is rebuilt in place.
+// Every word of a script passes through here, so the phrase is rebuilt in place. A
+// bracketed name keeps its brackets: it is a name, never a keyword, and a compound keyword
+// writes its phrase in place of its words.
 void TParseRun::GetKeywordPhrase(const std::vector<int>& AIndexes, QString& APhrase) const
 {
   APhrase.resize(0);
   for (const int index : AIndexes)
   {
-    if (TypeAt(index) == ttComma)
+    const TSQLTokenType tokenType = TypeAt(index);
+    if (tokenType == ttComma)
       APhrase += u',';
+    else if (tokenType == ttBracketQuotedName)
+      APhrase += u'[' + Token(index).Value() + u']';
     else
       AppendUpperCase(APhrase, Token(index).Value());
     APhrase += u' ';

@@ -225,20 +225,39 @@ bool TSQLFormattingState::StartsWithBreak() const
 
 void TSQLFormattingState::AddOutputContent(const QString& AContent)
 {
+  if (IsBlankText(AContent))
+  {
+    FStringBuilder += AContent;
+    return;
+  }
+  EndLineComment();
   FStringBuilder += AContent;
-  if (!IsBlankText(AContent))
-    FConsecutiveLineBreaks = 0;
+  FConsecutiveLineBreaks = 0;
 }
 
 void TSQLFormattingState::AddOutputLiteral(const QString& AContent)
 {
+  EndLineComment();
   FLiteralRanges.push_back({FStringBuilder.size(), AContent.size()});
   AddOutputContent(AContent);
 }
 
+void TSQLFormattingState::AddOutputLineComment(const QString& AContent)
+{
+  AddOutputContent(AContent);
+  FLineCommentOpen = true;
+}
+
+void TSQLFormattingState::EndLineComment()
+{
+  if (FLineCommentOpen)
+    WhiteSpaceBreakToNextLine();
+}
+
 void TSQLFormattingState::AddOutputSpace()
 {
-  FStringBuilder += u' ';
+  if (!FLineCommentOpen)
+    FStringBuilder += u' ';
 }
 
 void TSQLFormattingState::AddOutputLineBreak()
@@ -247,6 +266,7 @@ void TSQLFormattingState::AddOutputLineBreak()
     return;
   FStringBuilder += LineBreak;
   ++FConsecutiveLineBreaks;
+  FLineCommentOpen = false;
 }
 
 void TSQLFormattingState::Indent(int AIndentLevel)
@@ -300,11 +320,6 @@ void TSQLFormattingState::PartialAppend(const QString& AValue, bool ABreakExpect
   PartialAppend(AValue, {}, ABreakExpected);
 }
 
-void TSQLFormattingState::PartialAppend(const TSQLFormattingState& AInner, bool ABreakExpected)
-{
-  PartialAppend(AInner.FStringBuilder, AInner.FLiteralRanges, ABreakExpected);
-}
-
 void TSQLFormattingState::PartialAppend(const QString& AValue, const TSQLLiteralRanges& ALiterals, bool ABreakExpected)
 {
   const QString pad = Blanks(ABreakExpected ? FIndentLevel * FIndentLength : CurrentLineLength());
@@ -341,6 +356,13 @@ void TSQLFormattingState::PartialAppend(const QString& AValue, const TSQLLiteral
   if (ABreakExpected)
     result += LineBreak + pad;
   FStringBuilder += result;
+}
+
+void TSQLFormattingState::PartialAppend(const TSQLFormattingState& AInner, bool ABreakExpected)
+{
+  PartialAppend(AInner.FStringBuilder, AInner.FLiteralRanges, ABreakExpected);
+  if (!AInner.FStringBuilder.isEmpty())
+    FLineCommentOpen = AInner.FLineCommentOpen && !ABreakExpected;
 }
 
 void TSQLFormattingState::SetRecentKeyword(const QString& AName)
@@ -557,8 +579,10 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       Emit(text);
       return true;
     case ntExecuteBlockAsKeyword:
+      // A declaration after AS starts its own line, as in a procedure.
       s.AddOutputContent(FormatCase(text, -1));
-      s.SetBreakExpected(false);
+      s.SetBreakExpected(true);
+      s.SetUnIndentInitialBreak(true);
       return true;
     case ntExecuteBlockKeyword:
       WhiteSpaceSeparateWords();
@@ -1142,7 +1166,9 @@ void TSQLFormatter::MultiLineCommentRule(const TNode* ANode)
     closing.clear();
   else if (text.endsWith(u'/'))
     closing = QStringLiteral(" */");
-  s.AddOutputContent(QStringLiteral("/*") + text + closing);
+  // Its line breaks are the text's own: realigning them would make a CR LF script lay out
+  // unlike its LF copy.
+  s.AddOutputLiteral(QStringLiteral("/*") + text + closing);
   const TNode* next = ANode->NextSibling();
   if (TypeOf(ANode->Parent()) == ntSQLStatement
       || (TypeOf(next) == ntWhitespace && std::any_of(next->TextValue().begin(), next->TextValue().end(), IsLineBreakChar)))
@@ -1155,7 +1181,7 @@ void TSQLFormatter::SingleLineCommentRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   CommentBreakOrSeparate();
-  s.AddOutputContent(QStringLiteral("--") + ANode->TextValue());
+  s.AddOutputLineComment(QStringLiteral("--") + ANode->TextValue());
   s.SetBreakExpected(true);
   s.SetSourceBreakPending(true);
 }

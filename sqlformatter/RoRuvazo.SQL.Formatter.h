@@ -13,8 +13,8 @@
 
 class TNode;
 
-// A stretch of output text that is a literal (a string or a quoted name): its line breaks
-// are data, not layout, so realigning and indentation changes leave it alone.
+// A stretch of output text that is a literal (a string, a quoted name or a block comment):
+// its line breaks are data, not layout, so realigning and indentation changes leave it alone.
 struct TSQLLiteralRange
 {
   qsizetype Start;
@@ -100,9 +100,15 @@ public:
   // The literals written so far, in output order.
   const TSQLLiteralRanges& LiteralRanges() const noexcept { return FLiteralRanges; }
 
+  // Content after a line comment goes to the next line, whatever the rules left due: on the
+  // comment's line it would become part of the comment.
   void AddOutputContent(const QString& AContent);
   // Appends a string or quoted name, whose text is kept exactly as given.
   void AddOutputLiteral(const QString& AContent);
+  // Appends a line comment ("--" and its text), which only a line break ends.
+  void AddOutputLineComment(const QString& AContent);
+  bool LineCommentOpen() const noexcept { return FLineCommentOpen; }
+  // A blank after a line comment is left out: the next content breaks the line anyway.
   void AddOutputSpace();
   // At most two line breaks in a row: never more than one empty line.
   void AddOutputLineBreak();
@@ -123,6 +129,7 @@ public:
 
 private:
   void AddBlanks(int ACount);
+  void EndLineComment();
   void PartialAppend(const QString& AValue, const TSQLLiteralRanges& ALiterals, bool ABreakExpected);
 
   int FAdditionalSpaces = 0;
@@ -143,6 +150,7 @@ private:
   bool FInsideJoin = false;
   bool FInsideTableOrViewBlock = false;
   QString FLastKeyword;
+  bool FLineCommentOpen = false;
   // Kept as handed in: no layout rule reads it.
   [[maybe_unused]] int FMaxLineWidth;
   std::map<int, QString> FMostRecentKeywordsAtEachLevel;

@@ -417,10 +417,12 @@ TEST_F(FormatterTest, StatementsAfterATerminatedBodyStandBesideIt)
                                 "BEGIN", "  IF (a^= 1) THEN", "    a = 1;", "END^", "SET TERM ; ^"}));
 }
 
+// The terminator in force stays on the line of the SET TERM that it ends, as a script runner
+// that looks for it there needs.
 TEST_F(FormatterTest, ATerminatorOfTwoMarksStaysOneWord)
 {
   EXPECT_EQ(Format(QStringLiteral("SET TERM !! ;\nCREATE PROCEDURE P AS BEGIN EXIT; END!!\nSET TERM ; !!\n")),
-            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ;\r\n!!"));
+            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ; !!"));
 }
 
 // U+0000 is a word of the text like any other control character, not the end of the output.
@@ -438,3 +440,47 @@ TEST_F(FormatterTest, BatchSeparatorInsideOpenParenthesesAddsNoClosingOne)
   EXPECT_TRUE(output.startsWith(QStringLiteral("-- ERRORS"))) << output.toStdString();
   EXPECT_FALSE(output.contains(u')')) << output.toStdString();
 }
+
+// ---------------------------------------------------------------------------------------
+// Formatter: what the server reads stays as it was
+
+namespace {
+
+struct TMeaningCase
+{
+  const char* Name;
+  const char* SQL;
+  std::initializer_list<const char*> Expected;
+};
+
+void PrintTo(const TMeaningCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
+class FormatterKeepsMeaning : public ::testing::TestWithParam<TMeaningCase>
+{
+protected:
+  void TearDown() override { FreeSQLFormatterOptionsContainer(); }
+};
+
+const TMeaningCase MeaningCases[] = {
+  {"ExecuteBlockAsBeforeDeclaration", "execute block as declare variable i integer; begin i = 1; end",
+   {"EXECUTE BLOCK", "AS", "DECLARE VARIABLE i INTEGER;", "  ", "BEGIN", "  i = 1;", "END"}},
+  {"LineCommentBeforeCaseThen", "SELECT CASE WHEN a = 1 -- c\nTHEN 2 END FROM t;",
+   {"SELECT CASE ", "         WHEN a = 1 -- c", "       THEN 2", "       END", "  FROM t;"}},
+  {"LineCommentBeforeMergeThen", "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED -- c\nTHEN UPDATE SET a = 1;",
+   {"MERGE INTO t", "USING s", "   ON t.id = s.id", "WHEN MATCHED -- c", "    THEN", "  UPDATE SET a = 1;"}},
+  {"HexAndAlternativeQuoteLiterals", "select x'0A0B', q'{it's}', Q'!a'b!' from rdb$database;",
+   {"SELECT x'0A0B',", "       q'{it's}',", "       Q'!a'b!'", "  FROM rdb$database;"}},
+  {"UnclosedBracketAfterInsert", "insert [INTO t values (1)",
+   {"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "INSERT [INTO t values (1)]"}},
+  {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
+};
+
+} // namespace
+
+TEST_P(FormatterKeepsMeaning, UnderThePersistedDefaults)
+{
+  EXPECT_EQ(Format(QString::fromUtf8(GetParam().SQL)), Lines(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formatter, FormatterKeepsMeaning, ::testing::ValuesIn(MeaningCases),
+                         [](const ::testing::TestParamInfo<TMeaningCase>& AInfo) { return AInfo.param.Name; });

@@ -75,22 +75,36 @@ bool IsOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::siz
 // "$", "#", "@", "]" and digits continue a word, so system names stay one word.
 bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
 
-// The state of one tokenization run; only the tokens survive it.
+} // namespace
+
+// The state of one tokenization run; only the tokens survive it. The run goes on step by
+// step, so that a parser can take the tokens as they come instead of keeping a list of all.
 class TTokenizerRun
 {
 public:
-  TTokenizerRun(const QString& ASQL, TSQLTokenList& AList)
-    : FText(ASQL.constData()), FLength(ASQL.size()), FList(AList)
+  TTokenizerRun(const QString& ASQL, std::vector<TSQLTokenRecord>& AOutput)
+    : FText(ASQL.constData()), FLength(ASQL.size()), FOutput(AOutput)
   {
-    // Scripts average more than two code units per token; room that stays unused is never
-    // touched, so a generous estimate spares the copies of a growing list.
-    FList.Reserve(int(qMin<qsizetype>(FLength / 2 + 16, INT_MAX / 2)));
+    // Tokens hold their place as 32-bit numbers.
+    if (quint64(FLength) > std::numeric_limits<quint32>::max())
+      throw Exception(QStringLiteral("The SQL text is too large to be tokenized."));
   }
 
-  void Tokenize()
+  // Reads until at least one token more is out, or to the end of the text; false once the
+  // text is done.
+  bool Step()
   {
-    for (int c = Read(); c != EndOfText; c = Read())
+    if (FDone)
+      return false;
+    const std::size_t count = FOutput.size();
+    while (FOutput.size() == count)
     {
+      const int c = Read();
+      if (c == EndOfText)
+      {
+        FinishText();
+        return true;
+      }
       if (StartsLineBreak(FPosition - 1))
         FLineBreak = true;
       if (FType == tzNone)
@@ -98,9 +112,27 @@ public:
       else
         Handle(c);
     }
-    if (FType == tzMultiLineComment || FType == tzString || FType == tzQuotedString
-        || FType == tzBracketQuotedName)
-      FList.SetHasUnfinishedToken(true);
+    return true;
+  }
+
+  bool HasUnfinishedToken() const noexcept { return FUnfinished; }
+  // The value of the last token, AToken, when it is no run of the text: an unfinished
+  // string or quoted name gets its closing quote added. A null string otherwise.
+  QString LastValue(const TSQLTokenRecord& AToken) const
+  {
+    if (FAddedQuote.isNull())
+      return QString();
+    return Joined({QStringView(FText + AToken.Start, AToken.Length), QStringView(&FAddedQuote, 1)});
+  }
+
+private:
+  void FinishText()
+  {
+    FDone = true;
+    FUnfinished = FType == tzMultiLineComment || FType == tzString || FType == tzQuotedString
+                  || FType == tzBracketQuotedName;
+    if (FType == tzString || FType == tzQuotedString)
+      FAddedQuote = FType == tzString ? u'\'' : u'"';
     if (FType != tzNone)
       CompleteToken();
   }
@@ -138,39 +170,28 @@ private:
     Append();
   }
 
-  void Emit(TSQLTokenType ATokenType, const QString& AValue)
+  void Emit(TSQLTokenType ATokenType, qsizetype AStart, qsizetype ALength)
   {
-    auto token = std::make_unique<TSQLToken>(ATokenType, AValue);
-    FList.Add(token.get());
-    token.release();
+    FOutput.push_back({quint32(AStart), quint32(ALength), ATokenType});
     FType = tzNone;
   }
 
-  // Words, blanks and operators repeat throughout a script: a short value equal to a
-  // recent one shares its string, which saves an allocation per token and most of the memory.
-  QString TakeBuffer()
+  void EmitBuffer(TSQLTokenType ATokenType) { Emit(ATokenType, FBufferStart, FBufferEnd - FBufferStart); }
+
+  // The buffer with the quotes around it, as the literal is written; at the end of the
+  // text the closing one is missing and comes as the added quote.
+  void EmitQuoted(TSQLTokenType ATokenType)
   {
-    const QStringView text(FText + FBufferStart, FBufferEnd - FBufferStart);
-    if (text.isEmpty() || text.size() > MaxSharedValueLength)
-      return text.toString();
-    // A few code units tell most values apart; a collision only costs an allocation.
-    const std::size_t last = std::size_t(text.size()) - 1;
-    const std::size_t hash = last * 7919 + text[0].unicode() * 31u + text[last / 2].unicode() * 131u
-      + text[last].unicode();
-    QString& recent = FRecentValues[hash % FRecentValues.size()];
-    if (QStringView(recent) != text)
-      recent = text.toString();
-    return recent;
+    const bool closed = FBufferEnd < FLength;
+    Emit(ATokenType, FBufferStart - 1, FBufferEnd - FBufferStart + (closed ? 2 : 1));
   }
 
-  // The buffer between two quote characters, as the literal is written.
-  QString Quoted(QChar AQuote) const
-  {
-    QString literal;
-    literal.reserve(FBufferEnd - FBufferStart + 2);
-    literal.append(AQuote).append(FText + FBufferStart, FBufferEnd - FBufferStart).append(AQuote);
-    return literal;
-  }
+  // A token of the pending character that started the buffer, and of AExtra code units
+  // after it ("-=", "<>", "||").
+  void EmitMark(TSQLTokenType ATokenType, qsizetype AExtra = 0) { Emit(ATokenType, FBufferStart - 1, 1 + AExtra); }
+
+  // An empty line-break mark.
+  void EmitLinebreak() { Emit(ttLinebreak, FPosition, 0); }
 
   // Starts a token whose buffer holds the code unit just read.
   void Begin(TTokenizationType AType)
@@ -195,15 +216,15 @@ private:
       case '\'': FType = tzString; return;
       case '"': FType = tzQuotedString; return;
       case '[': FType = tzBracketQuotedName; return;
-      case '(': return Emit(ttOpenParens, QStringLiteral("("));
-      case ')': return Emit(ttCloseParens, QStringLiteral(")"));
-      case ',': return Emit(ttComma, QStringLiteral(","));
+      case '(': return Emit(ttOpenParens, FPosition - 1, 1);
+      case ')': return Emit(ttCloseParens, FPosition - 1, 1);
+      case ',': return Emit(ttComma, FPosition - 1, 1);
       case '.': FType = tzSinglePeriod; return;
       case '0': FType = tzSingleZero; return;
-      case '^': return Emit(ttCircumflex, QStringLiteral("^"));
-      case ';': return Emit(ttSemicolon, QStringLiteral(";"));
-      case ':': return Emit(ttColon, QStringLiteral(":"));
-      case '*': return Emit(ttAsterisk, QStringLiteral("*"));
+      case '^': return Emit(ttCircumflex, FPosition - 1, 1);
+      case ';': return Emit(ttSemicolon, FPosition - 1, 1);
+      case ':': return Emit(ttColon, FPosition - 1, 1);
+      case '*': return Emit(ttAsterisk, FPosition - 1, 1);
       case '<': FType = tzSingleLT; return;
       case '!': FType = tzSingleExclamation; return;
       default: break;
@@ -213,10 +234,7 @@ private:
     else if (IsCompoundableOperatorCharacter(c))
       Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))
-    {
-      StartBuffer(1);
-      Emit(ttOtherOperator, TakeBuffer());
-    }
+      Emit(ttOtherOperator, FPosition - 1, 1);
     else
       Begin(tzOtherNode);
   }
@@ -227,26 +245,23 @@ private:
     {
       case tzNone:
         throw Exception(QStringLiteral("Cannot complete Token, as there is no current Tokenization Type"));
-      case tzWhitespace: return Emit(ttWhitespace, TakeBuffer());
-      case tzOtherNode: return Emit(ttOtherNode, TakeBuffer());
-      case tzPseudoName: return Emit(ttPseudoName, TakeBuffer());
-      case tzSingleLineComment: return Emit(ttSingleLineComment, TakeBuffer());
-      case tzMultiLineComment: return Emit(ttMultiLineComment, TakeBuffer());
-      case tzString: return Emit(ttString, Quoted(u'\''));
-      case tzQuotedString: return Emit(ttQuotedString, Quoted(u'"'));
-      case tzBracketQuotedName: return Emit(ttBracketQuotedName, TakeBuffer());
-      case tzNumber: case tzDecimalValue: case tzFloatValue: return Emit(ttNumber, TakeBuffer());
-      case tzBinaryValue: return Emit(ttBinaryValue, TakeBuffer());
-      case tzMonetaryValue: return Emit(ttMonetaryValue, TakeBuffer());
-      case tzSingleDollar: return Emit(ttMonetaryValue, QStringLiteral("$"));
-      case tzSingleHyphen: return Emit(ttOtherOperator, QStringLiteral("-"));
-      case tzSingleSlash: return Emit(ttOtherOperator, QStringLiteral("/"));
-      case tzSingleLT: return Emit(ttOtherOperator, QStringLiteral("<"));
-      case tzSingleExclamation: return Emit(ttOtherNode, QStringLiteral("!"));
-      case tzSinglePeriod: return Emit(ttPeriod, QStringLiteral("."));
-      case tzSinglePipe: return Emit(ttOtherOperator, QStringLiteral("|"));
-      case tzSingleZero: return Emit(ttNumber, QStringLiteral("0"));
-      case tzSingleOtherCompoundableOperator: return Emit(ttOtherOperator, TakeBuffer());
+      case tzWhitespace: return EmitBuffer(ttWhitespace);
+      case tzOtherNode: return EmitBuffer(ttOtherNode);
+      case tzPseudoName: return EmitBuffer(ttPseudoName);
+      case tzSingleLineComment: return EmitBuffer(ttSingleLineComment);
+      case tzMultiLineComment: return EmitBuffer(ttMultiLineComment);
+      case tzString: return EmitQuoted(ttString);
+      case tzQuotedString: return EmitQuoted(ttQuotedString);
+      case tzBracketQuotedName: return EmitBuffer(ttBracketQuotedName);
+      case tzNumber: case tzDecimalValue: case tzFloatValue: return EmitBuffer(ttNumber);
+      case tzBinaryValue: return EmitBuffer(ttBinaryValue);
+      case tzMonetaryValue: return EmitBuffer(ttMonetaryValue);
+      case tzSingleDollar: return EmitMark(ttMonetaryValue);
+      case tzSingleHyphen: case tzSingleSlash: case tzSingleLT: case tzSinglePipe: return EmitMark(ttOtherOperator);
+      case tzSingleExclamation: return EmitMark(ttOtherNode);
+      case tzSinglePeriod: return EmitMark(ttPeriod);
+      case tzSingleZero: return EmitMark(ttNumber);
+      case tzSingleOtherCompoundableOperator: return EmitBuffer(ttOtherOperator);
     }
     throw Exception(QStringLiteral("In-progress node unrecognized!"));
   }
@@ -258,10 +273,10 @@ private:
     StartNewToken(c);
   }
 
-  // Emits a one-code-unit token that did not compound with c, then starts with c.
-  void EmitAndStart(TSQLTokenType ATokenType, const QString& AValue, int c)
+  // Emits the pending one-code-unit token that did not compound with c, then starts with c.
+  void EmitMarkAndStart(TSQLTokenType ATokenType, int c)
   {
-    Emit(ATokenType, AValue);
+    EmitMark(ATokenType);
     StartNewToken(c);
   }
 
@@ -270,7 +285,7 @@ private:
   {
     if (!FLineBreak)
       return;
-    Emit(ttLinebreak, QString());
+    Emit(ttLinebreak, FPosition - 2, 0);
     FLineBreak = false;
   }
 
@@ -326,8 +341,7 @@ private:
         FLineBreak = true;
     FPosition = end;
     Append();
-    FType = tzNone;
-    Emit(ttString, TakeBuffer());
+    EmitBuffer(ttString);
     return true;
   }
 
@@ -386,7 +400,7 @@ private:
     const int next = Peek();
     CompleteToken();
     if (IsLineBreak(next))
-      Emit(ttLinebreak, QString());
+      EmitLinebreak();
     FLineBreak = false;
   }
 
@@ -472,14 +486,14 @@ private:
       StartBuffer(0);
     }
     else if (c == '=')
-      Emit(ttOtherOperator, QStringLiteral("-="));
+      EmitMark(ttOtherOperator, 1);
     else if (c >= '1' && c <= '9')
     {
       FType = tzNumber;
       StartBuffer(2);
     }
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("-"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleSlash(int c)
@@ -492,33 +506,31 @@ private:
       ++FCommentDepth;
     }
     else if (c == '=')
-      Emit(ttOtherOperator, QStringLiteral("/="));
+      EmitMark(ttOtherOperator, 1);
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("/"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleLT(int c)
   {
-    if (c == '=')
-      Emit(ttOtherOperator, QStringLiteral("<="));
-    else if (c == '>')
-      Emit(ttOtherOperator, QStringLiteral("<>"));
+    if (c == '=' || c == '>')
+      EmitMark(ttOtherOperator, 1);
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("<"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleExclamation(int c)
   {
     if (c == '<' || c == '=' || c == '>')
-      Emit(ttOtherOperator, u'!' + QString(QChar(char16_t(c))));
+      EmitMark(ttOtherOperator, 1);
     else
-      EmitAndStart(ttOtherNode, QStringLiteral("!"), c);
+      EmitMarkAndStart(ttOtherNode, c);
   }
 
   void HandleSinglePeriod(int c)
   {
     if (!IsDigit(c))
-      return EmitAndStart(ttPeriod, QStringLiteral("."), c);
+      return EmitMarkAndStart(ttPeriod, c);
     FType = tzDecimalValue;
     StartBuffer(2);
   }
@@ -526,9 +538,9 @@ private:
   void HandleSinglePipe(int c)
   {
     if (c == '|')
-      Emit(ttDoublePipe, QStringLiteral("||"));
+      EmitMark(ttDoublePipe, 1);
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("|"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleZero(int c)
@@ -540,7 +552,7 @@ private:
     else if (c == '.')
       FType = tzDecimalValue;
     else
-      return EmitAndStart(ttNumber, QStringLiteral("0"), c);
+      return EmitMarkAndStart(ttNumber, c);
     StartBuffer(2);
   }
 
@@ -549,10 +561,13 @@ private:
     if (c == '=')
     {
       Append();
-      Emit(ttOtherOperator, TakeBuffer());
+      EmitBuffer(ttOtherOperator);
     }
     else
-      EmitAndStart(ttOtherOperator, TakeBuffer(), c);
+    {
+      EmitBuffer(ttOtherOperator);
+      StartNewToken(c);
+    }
   }
 
   void Handle(int c)
@@ -588,9 +603,10 @@ private:
   const QChar* FText;
   qsizetype FLength;
   qsizetype FPosition = 0;
-  TSQLTokenList& FList;
-  static constexpr qsizetype MaxSharedValueLength = 32;
-  std::array<QString, 1024> FRecentValues;
+  std::vector<TSQLTokenRecord>& FOutput;
+  bool FDone = false;
+  bool FUnfinished = false;
+  QChar FAddedQuote;
   qsizetype FBufferStart = 0;
   qsizetype FBufferEnd = 0;
   // A monetary value takes one decimal point.
@@ -601,8 +617,10 @@ private:
   std::unordered_map<char16_t, qsizetype> FLastClosing;
 };
 
+namespace {
+
 // The ASCII-only case-insensitive comparison that keyword tests use.
-bool SameText(const QString& A, const QString& B)
+bool SameText(QStringView A, QStringView B)
 {
   if (A.size() != B.size())
     return false;
@@ -622,48 +640,67 @@ bool SameText(const QString& A, const QString& B)
 
 } // namespace
 
+TSQLTokenStream::TSQLTokenStream(const QString& ASQL) : FText(ASQL), FRun(std::make_unique<TTokenizerRun>(FText, FPending))
+{
+}
+
+TSQLTokenStream::~TSQLTokenStream() = default;
+
+bool TSQLTokenStream::Next(TSQLTokenRecord& AToken)
+{
+  while (FNext == FPending.size())
+  {
+    FPending.clear();
+    FNext = 0;
+    if (!FRun->Step())
+      return false;
+  }
+  AToken = FPending[FNext++];
+  return true;
+}
+
+bool TSQLTokenStream::HasUnfinishedToken() const noexcept
+{
+  return FRun->HasUnfinishedToken();
+}
+
+QString TSQLTokenStream::LastValue(const TSQLTokenRecord& AToken) const
+{
+  return FRun->LastValue(AToken);
+}
+
 const TSQLTokenList& TSQLTokenizer::Execute(const QString& ASQL)
 {
-  FreeTokens();
-  FSQLTokenList.SetHasUnfinishedToken(false);
   FCurrentTokenID = 0;
-  Tokenize(ASQL);
+  std::vector<TSQLTokenRecord> tokens;
+  // Scripts average more than two code units per token; room that stays unused is never
+  // touched, so a generous estimate spares the copies of a growing list.
+  tokens.reserve(std::size_t(qMin<qsizetype>(ASQL.size() / 2 + 16, INT_MAX / 2)));
+  TTokenizerRun run(ASQL, tokens);
+  while (run.Step())
+  {
+  }
+  const QString lastValue = tokens.empty() ? QString() : run.LastValue(tokens.back());
+  FSQLTokenList = TSQLTokenList(ASQL, std::move(tokens));
+  FSQLTokenList.SetHasUnfinishedToken(run.HasUnfinishedToken());
+  FSQLTokenList.SetLastValue(lastValue);
   return FSQLTokenList;
-}
-
-void TSQLTokenizer::Tokenize(const QString& ASQL)
-{
-  TTokenizerRun(ASQL, FSQLTokenList).Tokenize();
-}
-
-void TSQLTokenizer::FreeTokens() noexcept
-{
-  for (TSQLToken* token : FSQLTokenList)
-    delete token;
-  FSQLTokenList.Clear();
-}
-
-const TSQLToken* TSQLTokenizer::CurrentToken() const
-{
-  return Eof() ? nullptr : FSQLTokenList.Items(FCurrentTokenID);
 }
 
 QString TSQLTokenizer::TokenStr() const
 {
-  const TSQLToken* token = CurrentToken();
-  return token ? token->Value() : QString();
+  return Eof() ? QString() : FSQLTokenList.Value(FCurrentTokenID).toString();
 }
 
 TSQLTokenType TSQLTokenizer::TokenType() const
 {
-  const TSQLToken* token = CurrentToken();
-  return token ? token->TokenType() : ttNone;
+  return Eof() ? ttNone : FSQLTokenList.TokenType(FCurrentTokenID);
 }
 
 bool TSQLTokenizer::TokenIs(const QString& AValue, bool ACaseSensitive) const
 {
-  const TSQLToken* token = CurrentToken();
-  if (!token)
+  if (Eof())
     return false;
-  return ACaseSensitive ? token->Value() == AValue : SameText(token->Value(), AValue);
+  const QStringView value = FSQLTokenList.Value(FCurrentTokenID);
+  return ACaseSensitive ? value == AValue : SameText(value, AValue);
 }

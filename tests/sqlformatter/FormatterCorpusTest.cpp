@@ -5,6 +5,7 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
 #include "FormatterOptionSets.h"
+#include "FormatterRuns.h"
 #include "FormatterTokens.h"
 #include "QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
@@ -63,6 +64,23 @@ TEST_P(FormatterCorpusTest, FuzzSeedsKeepEveryToken)
     SCOPED_TRACE(name.toStdString());
     const QString input = ReadText(seeds.filePath(name));
     EXPECT_EQ(ComparableTokens(FormatSQLText(input, dbFirebird, TDBObjectList())), ComparableTokens(input));
+  }
+}
+
+// Statements written and freed while the text is parsed give the text of the whole tree.
+TEST_P(FormatterCorpusTest, WritingWhileParsingGivesTheTextOfTheWholeTree)
+{
+  const QDir seeds(QStringLiteral(REREDURE_TEST_DATA "/../fuzz/corpus/Formatter"));
+  QStringList files;
+  for (const QString& name : QDir(CorpusFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    files.append(CorpusFolder() + u'/' + name);
+  for (const QString& name : seeds.entryList(QDir::Files, QDir::Name))
+    files.append(seeds.filePath(name));
+  for (const QString& file : files)
+  {
+    SCOPED_TRACE(file.toStdString());
+    const auto [whole, streamed] = FormatBothWays(ReadText(file));
+    EXPECT_EQ(streamed, whole);
   }
 }
 

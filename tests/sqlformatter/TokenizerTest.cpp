@@ -41,8 +41,8 @@ std::vector<TExpectedToken> Tokenize(const QString& ASQL, bool* AUnfinished = nu
   if (AUnfinished)
     *AUnfinished = list.HasUnfinishedToken();
   std::vector<TExpectedToken> tokens;
-  for (const TSQLToken* token : list)
-    tokens.push_back({token->TokenType(), token->Value()});
+  for (const TSQLToken token : list)
+    tokens.push_back({token.TokenType(), token.Value().toString()});
   return tokens;
 }
 

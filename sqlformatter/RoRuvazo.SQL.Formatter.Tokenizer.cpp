@@ -404,25 +404,15 @@ private:
     FLineBreak = false;
   }
 
+  // The first "*/" ends the comment, as the server reads it: a "/*" inside is text.
   void HandleMultiLineComment(int c)
   {
-    if (c == '*')
-    {
-      if (Peek() != '/')
-        return Append();
-      Read();
-      if (--FCommentDepth <= 0)
-        return CompleteToken();
+    if (c != '*')
+      return AppendWhile([](char16_t next) { return next != '*'; });
+    if (Peek() != '/')
       return Append();
-    }
-    if (c != '/')
-      return AppendWhile([](char16_t next) { return next != '*' && next != '/'; });
-    if (Peek() == '*')
-    {
-      Read();
-      ++FCommentDepth;
-    }
-    Append();
+    Read();
+    CompleteToken();
   }
 
   void HandleNumber(int c)
@@ -503,7 +493,6 @@ private:
       MarkCommentOnNewLine();
       FType = tzMultiLineComment;
       StartBuffer(0);
-      ++FCommentDepth;
     }
     else if (c == '=')
       EmitMark(ttOtherOperator, 1);
@@ -613,7 +602,6 @@ private:
   bool FMonetaryPeriod = false;
   TTokenizationType FType = tzNone;
   bool FLineBreak = false;
-  int FCommentDepth = 0;
   std::unordered_map<char16_t, qsizetype> FLastClosing;
 };
 

@@ -87,25 +87,6 @@ TNodeType TypeOf(const TNode* ANode)
   return ANode ? ANode->NodeType() : ntNone;
 }
 
-// How many "/*" of a block comment's text are not closed inside it, counted as the
-// tokenizer pairs them.
-int OpenNestedComments(QStringView AText)
-{
-  int depth = 0;
-  for (qsizetype i = 0; i + 1 < AText.size(); ++i)
-    if (AText.at(i) == u'*' && AText.at(i + 1) == u'/')
-    {
-      --depth;
-      ++i;
-    }
-    else if (AText.at(i) == u'/' && AText.at(i + 1) == u'*')
-    {
-      ++depth;
-      ++i;
-    }
-  return depth;
-}
-
 bool IsOneOfTypes(const TNode* ANode, std::initializer_list<TNodeType> ATypes)
 {
   return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
@@ -1234,18 +1215,9 @@ void TSQLFormatter::MultiLineCommentRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   CommentBreakOrSeparate();
-  // The text is stored without its trailing blanks; one "/" left at its end would open a
-  // nested comment with the closing "*/". A text whose nested comments stay open is the
-  // rest of a script that never closed it: a closing "*/" would only become part of it.
-  const QStringView text = ANode->TextValue();
-  QStringView closing = u"*/";
-  if (OpenNestedComments(text) > 0)
-    closing = {};
-  else if (text.endsWith(u'/'))
-    closing = u" */";
   // Its line breaks are the text's own: realigning them would make a CR LF script lay out
   // unlike its LF copy.
-  s.AddOutputLiteral(Joined({u"/*", text, closing}));
+  s.AddOutputLiteral(Joined({u"/*", ANode->TextValue(), u"*/"}));
   const TNode* next = ANode->NextSibling();
   if (TypeOf(ANode->Parent()) == ntSQLStatement || (TypeOf(next) == ntWhitespace && HasLineBreak(next->TextValue())))
     s.SetBreakExpected(true);

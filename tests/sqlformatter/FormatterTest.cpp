@@ -476,6 +476,7 @@ const TMeaningCase MeaningCases[] = {
    {"SELECT x'0A0B',", "       q'{it's}',", "       Q'!a'b!'", "  FROM rdb$database;"}},
   {"UnclosedBracketAfterInsert", "insert [INTO t values (1)",
    {"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "INSERT [INTO t values (1)]"}},
+  {"BlockCommentsDoNotNest", "select 1 /* a /* b */ from t;", {"SELECT 1 /* a /* b*/", "  FROM t;"}},
   {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
 };
 

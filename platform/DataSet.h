@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Exception.h"
-#include "platform/Set.h"
+#include "platform/DataSet.FieldDefs.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/DataSet.Types.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,231 +13,9 @@
 #include <vector>
 
 class QIODevice;
-class TDataSet;
 class TDataSource;
 class TFilterExpression;
-
-// An error of a data set: a missing field, a closed data set, a value that does not
-// fit the field.
-class EDatabaseError : public Exception
-{
-public:
-  using Exception::Exception;
-};
-
-enum TFieldType
-{
-  ftUnknown, ftString, ftWideString, ftFixedChar, ftShortint, ftSmallint, ftInteger, ftLargeint, ftBoolean,
-  ftFloat, ftBCD, ftFMTBcd, ftDate, ftTime, ftDateTime, ftBlob, ftMemo, ftBytes, ftVarBytes
-};
-
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-
-// What a data set tells its data sources.
-enum TDataEvent { deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord, deUpdateState };
-
-enum TLocateOption { loCaseInsensitive, loPartialKey };
-using TLocateOptions = TSet<TLocateOption>;
-
-enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
-
-// How a BLOB stream opens a field: to read its bytes, to replace them, or to change them.
-enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
-
-// Identifies a record for as long as the data set stays open, whatever the order and
-// filter; -1 identifies none.
-using TBookmark = qint64;
-
-// The description of one field: what a query's statement reports, or what the program
-// declares for a memory table.
-struct TFieldDef
-{
-  QString Name;
-  TFieldType DataType = ftUnknown;
-  // Characters of a text, bytes of a binary value.
-  int Size = 0;
-  // Digits after the decimal point of ftBCD and ftFMTBcd.
-  int Scale = 0;
-  bool Required = false;
-  // The column's table, where a query knows it.
-  QString Origin;
-};
-
-class TFieldDefs
-{
-public:
-  int Count() const noexcept { return int(FItems.size()); }
-  const TFieldDef& Items(int AIndex) const { return FItems.at(size_t(AIndex)); }
-  TFieldDef& Add(const QString& AName, TFieldType ADataType, int ASize = 0, bool ARequired = false);
-  // Names are compared without regard to case; -1 when there is none.
-  int IndexOf(const QString& AName) const;
-  void Clear() { FItems.clear(); }
-
-private:
-  std::vector<TFieldDef> FItems;
-};
-
-// One column of a data set, reading and writing the current record.
-class TField
-{
-public:
-  TField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex);
-  virtual ~TField() = default;
-  TField(const TField&) = delete;
-  TField& operator=(const TField&) = delete;
-
-  TDataSet& DataSet() const noexcept { return FDataSet; }
-  const QString& FieldName() const noexcept { return FDef.Name; }
-  TFieldType DataType() const noexcept { return FDef.DataType; }
-  int Size() const noexcept { return FDef.Size; }
-  int Scale() const noexcept { return FDef.Scale; }
-  bool Required() const noexcept { return FDef.Required; }
-  const QString& Origin() const noexcept { return FDef.Origin; }
-  // Position among the data set's fields, from 0.
-  int Index() const noexcept { return FIndex; }
-  // Created by the program before the data set opened (CreatePersistentField): it
-  // stays, with its settings and events, while the data set closes and opens again.
-  bool Persistent() const noexcept { return FPersistent; }
-  // Position among the data set's fields, from 1.
-  int FieldNo() const noexcept { return FIndex + 1; }
-
-  const QString& DisplayLabel() const noexcept { return FDisplayLabel; }
-  void SetDisplayLabel(const QString& AValue) { FDisplayLabel = AValue; }
-  // The display label, or the field name when there is none.
-  QString DisplayName() const { return FDisplayLabel.isEmpty() ? FDef.Name : FDisplayLabel; }
-  bool Visible() const noexcept { return FVisible; }
-  void SetVisible(bool AValue);
-  bool ReadOnly() const noexcept { return FReadOnly; }
-  void SetReadOnly(bool AValue) { FReadOnly = AValue; }
-  // Date and time fields: the format of DisplayText in the platform's letters
-  // ("yyyy-mm-dd hh:nn:ss"); empty for the standard text.
-  const QString& DisplayFormat() const noexcept { return FDisplayFormat; }
-  void SetDisplayFormat(const QString& AValue) { FDisplayFormat = AValue; }
-
-  bool IsBlob() const noexcept { return FDef.DataType == ftBlob || FDef.DataType == ftMemo; }
-  bool IsNull() const;
-  // Integers as int or qint64, ftBCD as TDecimal, floats as double, ftDate as QDate,
-  // ftTime as QTime, ftDateTime as QDateTime, Booleans as bool, text as QString,
-  // binary values as QByteArray; NULL as an invalid QVariant.
-  QVariant Value() const;
-  // Converts the value to the field's type; EDatabaseError when it cannot.
-  void SetValue(const QVariant& AValue);
-  void Clear() { SetValue(QVariant()); }
-
-  QString AsString() const;
-  void SetAsString(const QString& AValue) { SetValue(AValue); }
-  int AsInteger() const;
-  void SetAsInteger(int AValue) { SetValue(AValue); }
-  qint64 AsLargeInt() const;
-  void SetAsLargeInt(qint64 AValue) { SetValue(AValue); }
-  double AsFloat() const;
-  void SetAsFloat(double AValue) { SetValue(AValue); }
-  bool AsBoolean() const;
-  void SetAsBoolean(bool AValue) { SetValue(AValue); }
-  QDateTime AsDateTime() const;
-  void SetAsDateTime(const QDateTime& AValue) { SetValue(AValue); }
-  QByteArray AsBytes() const;
-  void SetAsBytes(const QByteArray& AValue) { SetValue(AValue); }
-
-  // The text a grid shows: OnGetText decides when set, else the value's text in the
-  // display format.
-  QString DisplayText() const;
-  // The text an editor starts with.
-  QString Text() const;
-
-  std::function<void(TField& ASender, QString& AText, bool ADisplayText)> OnGetText;
-  std::function<void(TField& ASender)> OnChange;
-
-  // The field's text of a value of its type.
-  QString ValueText(const QVariant& AValue) const;
-  // AValue converted to the field's type; EDatabaseError when it cannot be.
-  QVariant Converted(const QVariant& AValue) const;
-
-private:
-  friend class TDataSet;
-
-  // The value converted to another type; NULL stays NULL.
-  QVariant ValueAs(TFieldType AType) const;
-  // Takes the column a persistent field stands for at open; the field keeps its type.
-  void Bind(const TFieldDef& ADef, int AIndex);
-
-  TDataSet& FDataSet;
-  TFieldDef FDef;
-  int FIndex;
-  bool FPersistent = false;
-  QString FDisplayLabel;
-  QString FDisplayFormat;
-  bool FVisible = true;
-  bool FReadOnly = false;
-};
-
-// The field classes by type, so that a caller can ask what kind of field it has.
-class TStringField : public TField { public: using TField::TField; };
-class TWideStringField : public TStringField { public: using TStringField::TStringField; };
-class TNumericField : public TField { public: using TField::TField; };
-class TIntegerField : public TNumericField { public: using TNumericField::TNumericField; };
-class TShortintField : public TIntegerField { public: using TIntegerField::TIntegerField; };
-class TSmallintField : public TIntegerField { public: using TIntegerField::TIntegerField; };
-class TLargeintField : public TNumericField { public: using TNumericField::TNumericField; };
-class TFloatField : public TNumericField { public: using TNumericField::TNumericField; };
-class TBCDField : public TNumericField { public: using TNumericField::TNumericField; };
-class TFMTBCDField : public TBCDField { public: using TBCDField::TBCDField; };
-class TBooleanField : public TField { public: using TField::TField; };
-class TDateTimeField : public TField { public: using TField::TField; };
-class TDateField : public TDateTimeField { public: using TDateTimeField::TDateTimeField; };
-class TTimeField : public TDateTimeField { public: using TDateTimeField::TDateTimeField; };
-class TBinaryField : public TField { public: using TField::TField; };
-class TBytesField : public TBinaryField { public: using TBinaryField::TBinaryField; };
-class TVarBytesField : public TBinaryField { public: using TBinaryField::TBinaryField; };
-class TBlobField : public TField
-{
-public:
-  using TField::TField;
-  // Bytes of the value; a text BLOB counts its text in UTF-8.
-  qint64 BlobSize() const { return AsBytes().size(); }
-  // The whole device, from where it stands, becomes the value.
-  void LoadFromStream(QIODevice& AStream);
-  void SaveToStream(QIODevice& AStream) const;
-  // EFOpenError or EFCreateError when the file cannot be read or written.
-  void LoadFromFile(const QString& AFileName);
-  void SaveToFile(const QString& AFileName) const;
-};
-class TMemoField : public TBlobField { public: using TBlobField::TBlobField; };
-
-// The field object for a definition, of the class of its type.
-std::unique_ptr<TField> CreateField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex);
-
-// The records of an open data set, each one compact byte string; see DataSet.cpp.
 class TRecordStore;
-
-// Builds one record from its values in field order, without a QVariant per value;
-// data sets that read rows from elsewhere use it to add them.
-class TRecordWriter
-{
-public:
-  explicit TRecordWriter(const TFieldDefs& ADefs);
-  void AddNull();
-  void AddInteger(qint64 AValue);
-  void AddFloat(double AValue);
-  // ftDate: the Julian day; ftTime: milliseconds since midnight.
-  void AddDateTime(qint64 AJulianDay, int AMilliseconds);
-  // Text in UTF-8.
-  void AddText(const QByteArray& AUtf8);
-  void AddBytes(const QByteArray& ABytes);
-  // A BLOB that the data set reads only when its value is asked for.
-  void AddBlobReference(quint64 AId);
-  void AddValue(const QVariant& AValue);
-  // The record, and the writer empty for the next one.
-  QByteArray Take();
-
-private:
-  void NextField(bool ANull);
-  void AddLength(qsizetype ALength);
-
-  const TFieldDefs& FDefs;
-  int FField = 0;
-  QByteArray FBuffer;
-};
 
 // A set of records with fields, a current record, states and events.
 class TDataSet
@@ -421,11 +199,6 @@ private:
 
   void CreateFields();
   void DropDefaultFields();
-  // Where a field's value starts in a record; null for NULL.
-  const char* FieldData(const QByteArray& ARecord, int AFieldIndex) const;
-  qsizetype FieldDataSize(const char* AData, int AFieldIndex) const;
-  // The value to edit: a BLOB not read yet stays a reference until it is asked for.
-  QVariant StoredEditValue(const QByteArray& ARecord, int AFieldIndex) const;
   QVariant EditValue(int AFieldIndex) const;
   void CheckInactive() const;
   // The position in FView of a row as DisplayRowCount counts them: EditRow for the

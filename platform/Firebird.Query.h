@@ -13,6 +13,7 @@
 
 class TIBCConnection;
 class TIBCTransaction;
+class TRecordWriter;
 
 // One "&name" place holder of a statement text; its value replaces it as text before
 // the statement goes to the server.
@@ -175,6 +176,7 @@ private:
   {
     QString Relation;
     QString Name;
+    int CharsetId;
   };
 
   void PrepareStatement();

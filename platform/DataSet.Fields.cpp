@@ -1,0 +1,370 @@
+#include "platform/DataSet.Fields.h"
+
+#include "platform/DataSet.h"
+#include "platform/FileError.h"
+#include "platform/Firebird.Values.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTime>
+
+namespace {
+
+// Date and time formats in the platform's letters ("yyyy-mm-dd hh:nn:ss") as Qt's.
+QString QtDateTimeFormat(const QString& AFormat)
+{
+  QString result;
+  bool afterHour = false;
+  for (qsizetype i = 0; i < AFormat.size();)
+  {
+    const QChar c = AFormat[i];
+    qsizetype run = 1;
+    while (i + run < AFormat.size() && AFormat[i + run].toLower() == c.toLower())
+      ++run;
+    const QChar lower = c.toLower();
+    if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+    {
+      const qsizetype end = AFormat.indexOf(c, i + 1);
+      const QString literal = AFormat.mid(i + 1, end < 0 ? -1 : end - i - 1);
+      result += QLatin1Char('\'') + QString(literal).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+      i = end < 0 ? AFormat.size() : end + 1;
+      continue;
+    }
+    if (lower == QLatin1Char('m'))
+      result += QString(run, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
+    else if (lower == QLatin1Char('n'))
+      result += QString(run, QLatin1Char('m'));
+    else if (lower == QLatin1Char('h'))
+      result += QString(run, QLatin1Char('H'));
+    else if (lower == QLatin1Char('y') || lower == QLatin1Char('d') || lower == QLatin1Char('s') || lower == QLatin1Char('z'))
+      result += QString(run, lower);
+    else if (c.isLetter())
+      result += QLatin1Char('\'') + AFormat.mid(i, run) + QLatin1Char('\'');
+    else
+      result += AFormat.mid(i, run);
+    if (lower == QLatin1Char('h'))
+      afterHour = true;
+    else if (c.isLetter() && lower != QLatin1Char('m'))
+      afterHour = false;
+    i += run;
+  }
+  return result;
+}
+
+
+// An empty text is no value for a field that holds neither text nor bytes.
+bool HoldsTextOrBytes(TFieldType AType)
+{
+  switch (AType)
+  {
+  case ftUnknown:
+  case ftString:
+  case ftWideString:
+  case ftFixedChar:
+  case ftBytes:
+  case ftVarBytes:
+  case ftBlob:
+  case ftMemo: return true;
+  default: return false;
+  }
+}
+
+QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
+{
+  if (AValue.isNull() || (AValue.typeId() == QMetaType::QString && AValue.toString().isEmpty() && !HoldsTextOrBytes(ADef.DataType)))
+    return QVariant();
+  const auto invalid = [&](const char* AKind) {
+    return EDatabaseError(QStringLiteral("'%1' is not a valid %2").arg(AValue.toString(), QLatin1String(AKind)));
+  };
+  const bool isText = AValue.typeId() == QMetaType::QString;
+  const bool isDecimal = AValue.metaType() == QMetaType::fromType<TDecimal>();
+  switch (ADef.DataType)
+  {
+  case ftShortint:
+  case ftSmallint:
+  case ftInteger:
+  case ftLargeint:
+  {
+    bool ok = false;
+    qint64 value = 0;
+    if (isDecimal)
+    {
+      const TDecimal decimal = AValue.value<TDecimal>();
+      ok = decimal.Rescaled(0).ToDouble() == decimal.ToDouble();
+      value = decimal.Rescaled(0).Value;
+    }
+    else if (AValue.typeId() == QMetaType::Double)
+    {
+      const double number = AValue.toDouble();
+      ok = number == double(qint64(number));
+      value = qint64(number);
+    }
+    else
+      value = (isText ? AValue.toString().trimmed() : AValue.toString()).toLongLong(&ok);
+    const qint64 limit = ADef.DataType == ftShortint ? 127 : ADef.DataType == ftSmallint ? 32767 : ADef.DataType == ftInteger ? 2147483647 : -1;
+    if (!ok || (limit > 0 && (value > limit || value < -limit - 1)))
+      throw invalid("integer value");
+    return ADef.DataType == ftLargeint ? QVariant(value) : QVariant(int(value));
+  }
+  case ftBoolean:
+  {
+    if (!isText)
+      return AValue.toBool();
+    const QString text = AValue.toString().trimmed();
+    for (const char* yes : {"true", "1", "yes", "t"})
+      if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const char* no : {"false", "0", "no", "f"})
+      if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+        return false;
+    throw invalid("Boolean value");
+  }
+  case ftFloat:
+  {
+    bool ok = false;
+    const double value = isDecimal ? AValue.value<TDecimal>().ToDouble()
+                                   : (isText ? AValue.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : AValue.toDouble(&ok));
+    if (!ok && !isDecimal)
+      throw invalid("floating point value");
+    return value;
+  }
+  case ftBCD:
+  case ftFMTBcd:
+    try
+    {
+      const TDecimal value = isDecimal ? AValue.value<TDecimal>()
+                                       : TDecimal::FromString(AValue.typeId() == QMetaType::Double ? QString::number(AValue.toDouble(), 'f', ADef.Scale)
+                                                                                                   : AValue.toString().trimmed());
+      return QVariant::fromValue(value.Rescaled(ADef.Scale));
+    }
+    catch (const Exception&)
+    {
+      throw invalid("BCD value");
+    }
+  case ftDate:
+  case ftTime:
+  case ftDateTime:
+  {
+    const std::optional<TFirebirdTimeStamp> stamp = TFirebirdTimeStamp::FromVariant(AValue);
+    if (!stamp)
+      throw invalid(ADef.DataType == ftDate ? "date" : ADef.DataType == ftTime ? "time" : "date and time");
+    if (ADef.DataType == ftDate)
+      return stamp->Date;
+    if (ADef.DataType == ftTime)
+      return QVariant::fromValue(stamp->Time);
+    return QVariant::fromValue(*stamp);
+  }
+  case ftBytes:
+  case ftVarBytes:
+  case ftBlob:
+    return AValue.typeId() == QMetaType::QByteArray ? AValue : QVariant(AValue.toString().toUtf8());
+  default:
+    return AValue.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(AValue.toByteArray())) : QVariant(AValue.toString());
+  }
+}
+
+TFieldDef FieldDefOfType(TFieldType AType)
+{
+  TFieldDef def;
+  def.DataType = AType;
+  return def;
+}
+
+} // namespace
+
+// --- TField -----------------------------------------------------------------------------
+
+TField::TField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex) : FDataSet(ADataSet), FDef(ADef), FIndex(AIndex)
+{
+}
+
+void TField::Bind(const TFieldDef& ADef, int AIndex)
+{
+  const TFieldType type = FDef.DataType;
+  FDef = ADef;
+  FDef.DataType = type;
+  FIndex = AIndex;
+}
+
+void TField::SetVisible(bool AValue)
+{
+  if (FVisible == AValue)
+    return;
+  FVisible = AValue;
+  FDataSet.FieldVisibilityChanged();
+}
+
+bool TField::IsNull() const
+{
+  return Value().isNull();
+}
+
+QVariant TField::Value() const
+{
+  return FDataSet.CurrentValue(FIndex);
+}
+
+void TField::SetValue(const QVariant& AValue)
+{
+  if (FReadOnly)
+    throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
+  FDataSet.SetCurrentValue(FIndex, Converted(AValue));
+  if (OnChange)
+    OnChange(*this);
+}
+
+QVariant TField::Converted(const QVariant& AValue) const
+{
+  return ConvertFieldValue(FDef, AValue);
+}
+
+QString TField::ValueText(const QVariant& AValue) const
+{
+  if (AValue.isNull())
+    return QString();
+  switch (FDef.DataType)
+  {
+  case ftBoolean: return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  case ftFloat:
+    if (FDef.Precision == SinglePrecision)
+      return ShortestNumberText(float(AValue.toDouble()));
+    return QString::number(AValue.toDouble(), 'g', 15);
+  case ftBCD:
+  case ftFMTBcd: return AValue.value<TDecimal>().ToString();
+  case ftDate: return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  case ftTime: return AValue.value<TFirebirdTime>().ToString();
+  case ftDateTime: return AValue.value<TFirebirdTimeStamp>().ToString();
+  case ftBytes:
+  case ftVarBytes:
+  case ftBlob: return QString::fromLatin1(AValue.toByteArray());
+  default: return AValue.toString();
+  }
+}
+
+QString TField::AsString() const
+{
+  return ValueText(Value());
+}
+
+QVariant TField::ValueAs(TFieldType AType) const
+{
+  const QVariant value = Value();
+  return value.isNull() ? value : ConvertFieldValue(FieldDefOfType(AType), value);
+}
+
+int TField::AsInteger() const
+{
+  return ValueAs(ftInteger).toInt();
+}
+
+qint64 TField::AsLargeInt() const
+{
+  return ValueAs(ftLargeint).toLongLong();
+}
+
+double TField::AsFloat() const
+{
+  return ValueAs(ftFloat).toDouble();
+}
+
+bool TField::AsBoolean() const
+{
+  return ValueAs(ftBoolean).toBool();
+}
+
+QDateTime TField::AsDateTime() const
+{
+  return ValueAs(ftDateTime).toDateTime();
+}
+
+QByteArray TField::AsBytes() const
+{
+  const QVariant value = Value();
+  if (value.typeId() == QMetaType::QByteArray)
+    return value.toByteArray();
+  return value.isNull() ? QByteArray() : AsString().toUtf8();
+}
+
+QString TField::DisplayText() const
+{
+  const QVariant value = Value();
+  QString text;
+  if (!FDisplayFormat.isEmpty() && !value.isNull() && (FDef.DataType == ftDate || FDef.DataType == ftTime || FDef.DataType == ftDateTime))
+  {
+    const QString format = QtDateTimeFormat(FDisplayFormat);
+    if (FDef.DataType == ftDate)
+      text = value.toDate().toString(format);
+    else if (FDef.DataType == ftTime)
+      text = value.toTime().toString(format);
+    else
+      text = value.toDateTime().toString(format);
+  }
+  else
+    text = ValueText(value);
+  if (OnGetText)
+    OnGetText(const_cast<TField&>(*this), text, true);
+  return text;
+}
+
+QString TField::Text() const
+{
+  QString text = AsString();
+  if (OnGetText)
+    OnGetText(const_cast<TField&>(*this), text, false);
+  return text;
+}
+
+void TBlobField::LoadFromStream(QIODevice& AStream)
+{
+  SetAsBytes(AStream.readAll());
+}
+
+void TBlobField::SaveToStream(QIODevice& AStream) const
+{
+  const QByteArray bytes = AsBytes();
+  if (AStream.write(bytes) != bytes.size())
+    throw EDatabaseError(QStringLiteral("Cannot write the value of field '%1': %2").arg(DisplayName(), AStream.errorString()));
+}
+
+void TBlobField::LoadFromFile(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(AFileName, file.errorString());
+  LoadFromStream(file);
+}
+
+void TBlobField::SaveToFile(const QString& AFileName) const
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFCreateError(AFileName, file.errorString());
+  SaveToStream(file);
+}
+
+std::unique_ptr<TField> CreateField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex)
+{
+  switch (ADef.DataType)
+  {
+  case ftString:
+  case ftFixedChar: return std::make_unique<TStringField>(ADataSet, ADef, AIndex);
+  case ftWideString: return std::make_unique<TWideStringField>(ADataSet, ADef, AIndex);
+  case ftShortint: return std::make_unique<TShortintField>(ADataSet, ADef, AIndex);
+  case ftSmallint: return std::make_unique<TSmallintField>(ADataSet, ADef, AIndex);
+  case ftInteger: return std::make_unique<TIntegerField>(ADataSet, ADef, AIndex);
+  case ftLargeint: return std::make_unique<TLargeintField>(ADataSet, ADef, AIndex);
+  case ftBoolean: return std::make_unique<TBooleanField>(ADataSet, ADef, AIndex);
+  case ftFloat: return std::make_unique<TFloatField>(ADataSet, ADef, AIndex);
+  case ftBCD: return std::make_unique<TBCDField>(ADataSet, ADef, AIndex);
+  case ftFMTBcd: return std::make_unique<TFMTBCDField>(ADataSet, ADef, AIndex);
+  case ftDate: return std::make_unique<TDateField>(ADataSet, ADef, AIndex);
+  case ftTime: return std::make_unique<TTimeField>(ADataSet, ADef, AIndex);
+  case ftDateTime: return std::make_unique<TDateTimeField>(ADataSet, ADef, AIndex);
+  case ftBytes: return std::make_unique<TBytesField>(ADataSet, ADef, AIndex);
+  case ftVarBytes: return std::make_unique<TVarBytesField>(ADataSet, ADef, AIndex);
+  case ftBlob: return std::make_unique<TBlobField>(ADataSet, ADef, AIndex);
+  case ftMemo: return std::make_unique<TMemoField>(ADataSet, ADef, AIndex);
+  default: return std::make_unique<TField>(ADataSet, ADef, AIndex);
+  }
+}
+

@@ -1,0 +1,335 @@
+#include "platform/DataSet.Records.h"
+
+#include "platform/Firebird.Values.h"
+
+#include <QDate>
+#include <cstring>
+
+namespace {
+
+enum TStorage { skInt32, skInt64, skDouble, skDate, skTime, skDateTime, skText, skBytes, skBlob };
+
+TStorage StorageOf(TFieldType AType)
+{
+  switch (AType)
+  {
+  case ftShortint:
+  case ftSmallint:
+  case ftInteger:
+  case ftBoolean: return skInt32;
+  case ftLargeint:
+  case ftBCD:
+  case ftFMTBcd: return skInt64;
+  case ftFloat: return skDouble;
+  case ftDate: return skDate;
+  case ftTime: return skTime;
+  case ftDateTime: return skDateTime;
+  case ftBytes:
+  case ftVarBytes: return skBytes;
+  case ftBlob:
+  case ftMemo: return skBlob;
+  default: return skText;
+  }
+}
+
+int FixedSize(TStorage AStorage)
+{
+  switch (AStorage)
+  {
+  case skInt32:
+  case skDate:
+  case skTime: return 4;
+  case skInt64:
+  case skDouble:
+  case skDateTime: return 8;
+  default: return -1;
+  }
+}
+
+// A BLOB is stored as a reference the data set resolves, or as its value.
+constexpr char BlobReference = 0;
+constexpr char BlobValue = 1;
+
+template <typename T>
+T ReadStored(const char* AData)
+{
+  T value;
+  std::memcpy(&value, AData, sizeof(T));
+  return value;
+}
+
+template <typename T>
+void AppendStored(QByteArray& ABuffer, T AValue)
+{
+  ABuffer.append(reinterpret_cast<const char*>(&AValue), sizeof(T));
+}
+
+quint64 ReadLength(const char*& AData)
+{
+  quint64 value = 0;
+  int shift = 0;
+  for (;;)
+  {
+    const quint8 byte = quint8(*AData++);
+    value |= quint64(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0)
+      return value;
+    shift += 7;
+  }
+}
+
+int NullBytes(int AFieldCount)
+{
+  return (AFieldCount + 7) / 8;
+}
+
+} // namespace
+
+// --- TRecordStore ---------------------------------------------------------------------
+
+TBookmark TRecordStore::Add(const QByteArray& ARecord)
+{
+  FSlots.push_back({Place(ARecord), quint32(ARecord.size())});
+  return TBookmark(FSlots.size() - 1);
+}
+
+QByteArray TRecordStore::Get(TBookmark ABookmark) const
+{
+  const TSlot& slot = FSlots.at(size_t(ABookmark));
+  return QByteArray::fromRawData(slot.Data, qsizetype(slot.Size));
+}
+
+void TRecordStore::Replace(TBookmark ABookmark, const QByteArray& ARecord)
+{
+  FSlots.at(size_t(ABookmark)) = {Place(ARecord), quint32(ARecord.size())};
+}
+
+void TRecordStore::Clear()
+{
+  FSlots.clear();
+  FBlocks.clear();
+  FUsed = BlockSize;
+}
+
+const char* TRecordStore::Place(const QByteArray& ARecord)
+{
+  const size_t size = size_t(ARecord.size());
+  if (size == 0)
+    return "";
+  char* target;
+  if (size > BlockSize / 4)
+  {
+    FLarge.push_back(std::make_unique<char[]>(size));
+    target = FLarge.back().get();
+  }
+  else
+  {
+    if (FUsed + size > BlockSize)
+    {
+      FBlocks.push_back(std::make_unique<char[]>(BlockSize));
+      FUsed = 0;
+    }
+    target = FBlocks.back().get() + FUsed;
+    FUsed += size;
+  }
+  std::memcpy(target, ARecord.constData(), size);
+  return target;
+}
+
+// --- TRecordWriter ----------------------------------------------------------------------
+
+TRecordWriter::TRecordWriter(const TFieldDefs& ADefs) : FDefs(ADefs)
+{
+  FBuffer = QByteArray(NullBytes(ADefs.Count()), '\0');
+}
+
+void TRecordWriter::NextField(bool ANull)
+{
+  if (ANull)
+    FBuffer[FField / 8] = char(FBuffer[FField / 8] | (1 << (FField % 8)));
+  ++FField;
+}
+
+void TRecordWriter::AddLength(qsizetype ALength)
+{
+  quint64 value = quint64(ALength);
+  do
+  {
+    quint8 byte = value & 0x7F;
+    value >>= 7;
+    if (value)
+      byte |= 0x80;
+    FBuffer.append(char(byte));
+  } while (value);
+}
+
+void TRecordWriter::AddNull()
+{
+  NextField(true);
+}
+
+void TRecordWriter::AddInteger(qint64 AValue)
+{
+  if (StorageOf(FDefs.Items(FField).DataType) == skInt32)
+    AppendStored(FBuffer, qint32(AValue));
+  else
+    AppendStored(FBuffer, qint64(AValue));
+  NextField(false);
+}
+
+void TRecordWriter::AddFloat(double AValue)
+{
+  AppendStored(FBuffer, AValue);
+  NextField(false);
+}
+
+void TRecordWriter::AddDateTime(qint64 AJulianDay, quint32 ATime)
+{
+  const TStorage storage = StorageOf(FDefs.Items(FField).DataType);
+  if (storage != skTime)
+    AppendStored(FBuffer, qint32(AJulianDay));
+  if (storage != skDate)
+    AppendStored(FBuffer, ATime);
+  NextField(false);
+}
+
+void TRecordWriter::AddText(const QByteArray& AUtf8)
+{
+  if (StorageOf(FDefs.Items(FField).DataType) == skBlob)
+    FBuffer.append(BlobValue);
+  AddLength(AUtf8.size());
+  FBuffer.append(AUtf8);
+  NextField(false);
+}
+
+void TRecordWriter::AddBytes(const QByteArray& ABytes)
+{
+  AddText(ABytes);
+}
+
+void TRecordWriter::AddBlobReference(quint64 AId)
+{
+  FBuffer.append(BlobReference);
+  AddLength(sizeof(AId));
+  AppendStored(FBuffer, AId);
+  NextField(false);
+}
+
+void TRecordWriter::AddValue(const QVariant& AValue)
+{
+  if (AValue.isNull())
+    return AddNull();
+  if (AValue.metaType() == QMetaType::fromType<TBlobReference>())
+    return AddBlobReference(AValue.value<TBlobReference>().Id);
+  const TFieldDef& def = FDefs.Items(FField);
+  switch (def.DataType)
+  {
+  case ftBoolean: return AddInteger(AValue.toBool() ? 1 : 0);
+  case ftBCD:
+  case ftFMTBcd: return AddInteger(AValue.value<TDecimal>().Rescaled(def.Scale).Value);
+  case ftFloat: return AddFloat(AValue.toDouble());
+  case ftDate:
+  case ftTime:
+  case ftDateTime:
+  {
+    const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
+    return AddDateTime(stamp.Date.toJulianDay(), stamp.Time.Units);
+  }
+  case ftBytes:
+  case ftVarBytes:
+  case ftBlob: return AddBytes(AValue.toByteArray());
+  default:
+    if (StorageOf(def.DataType) == skInt32 || StorageOf(def.DataType) == skInt64)
+      return AddInteger(AValue.toLongLong());
+    return AddText(AValue.toString().toUtf8());
+  }
+}
+
+QByteArray TRecordWriter::Take()
+{
+  QByteArray result = std::move(FBuffer);
+  FBuffer = QByteArray(NullBytes(FDefs.Count()), '\0');
+  FField = 0;
+  return result;
+}
+
+// --- TRecordReader ----------------------------------------------------------------------
+
+const char* TRecordReader::FieldData(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* data = ARecord.constData();
+  if (IsNull(data, AFieldIndex))
+    return nullptr;
+  const char* p = data + NullBytes(FDefs.Count());
+  for (int i = 0; i < AFieldIndex; ++i)
+  {
+    if (IsNull(data, i))
+      continue;
+    const TStorage storage = StorageOf(FDefs.Items(i).DataType);
+    const int fixed = FixedSize(storage);
+    if (fixed > 0)
+      p += fixed;
+    else
+    {
+      if (storage == skBlob)
+        ++p;
+      const quint64 length = ReadLength(p);
+      p += length;
+    }
+  }
+  return p;
+}
+
+qsizetype TRecordReader::FieldDataSize(const char* AData, int AFieldIndex) const
+{
+  const TStorage storage = StorageOf(FDefs.Items(AFieldIndex).DataType);
+  if (FixedSize(storage) > 0)
+    return FixedSize(storage);
+  const char* p = storage == skBlob ? AData + 1 : AData;
+  const quint64 length = ReadLength(p);
+  return qsizetype(p - AData) + qsizetype(length);
+}
+
+bool TRecordReader::SameValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const
+{
+  if (A.isEmpty() || B.isEmpty())
+    return A.isEmpty() == B.isEmpty();
+  const char* a = FieldData(A, AFieldIndex);
+  const char* b = FieldData(B, AFieldIndex);
+  if (!a || !b)
+    return !a && !b;
+  const qsizetype size = FieldDataSize(a, AFieldIndex);
+  return size == FieldDataSize(b, AFieldIndex) && std::memcmp(a, b, size_t(size)) == 0;
+}
+
+QVariant TRecordReader::StoredValue(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* p = FieldData(ARecord, AFieldIndex);
+  if (!p)
+    return QVariant();
+  const TFieldDef& def = FDefs.Items(AFieldIndex);
+  switch (def.DataType)
+  {
+  case ftShortint:
+  case ftSmallint:
+  case ftInteger: return ReadStored<qint32>(p);
+  case ftBoolean: return ReadStored<qint32>(p) != 0;
+  case ftLargeint: return ReadStored<qint64>(p);
+  case ftBCD:
+  case ftFMTBcd: return QVariant::fromValue(TDecimal{ReadStored<qint64>(p), def.Scale});
+  case ftFloat: return ReadStored<double>(p);
+  case ftDate: return QDate::fromJulianDay(ReadStored<qint32>(p));
+  case ftTime: return QVariant::fromValue(TFirebirdTime{ReadStored<quint32>(p)});
+  case ftDateTime: return QVariant::fromValue(TFirebirdTimeStamp{QDate::fromJulianDay(ReadStored<qint32>(p)), {ReadStored<quint32>(p + 4)}});
+  default: break;
+  }
+  const TStorage storage = StorageOf(def.DataType);
+  const char kind = storage == skBlob ? *p++ : BlobValue;
+  const quint64 length = ReadLength(p);
+  if (kind == BlobReference)
+    return QVariant::fromValue(TBlobReference{ReadStored<quint64>(p)});
+  const QByteArray bytes(p, qsizetype(length));
+  if (storage == skText || def.DataType == ftMemo)
+    return QString::fromUtf8(bytes);
+  return bytes;
+}

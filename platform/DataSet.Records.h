@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/DataSet.FieldDefs.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// A record is one compact byte string: a bit per field that is set for NULL, then the
+// value of every field that is not NULL, in field order. Integers, floats, dates and
+// times take a fixed number of bytes; texts and binary values are their length (7 bits
+// a byte) and bytes; a BLOB is first marked as its value or as a reference the data set
+// resolves when the value is asked for.
+
+// A BLOB of the record being edited that has not been read: it is read when its value
+// is asked for, and posted as the reference it was.
+struct TBlobReference
+{
+  quint64 Id;
+};
+
+// The records of an open data set. They live back to back in large blocks; a changed
+// record is written anew and its old bytes stay unused until the data set closes.
+class TRecordStore
+{
+public:
+  TBookmark Add(const QByteArray& ARecord);
+  QByteArray Get(TBookmark ABookmark) const;
+  const char* Data(TBookmark ABookmark) const { return FSlots[size_t(ABookmark)].Data; }
+  void Replace(TBookmark ABookmark, const QByteArray& ARecord);
+  qint64 Count() const { return qint64(FSlots.size()); }
+  void Clear();
+
+private:
+  static constexpr size_t BlockSize = 256 * 1024;
+  struct TSlot
+  {
+    const char* Data;
+    quint32 Size;
+  };
+
+  const char* Place(const QByteArray& ARecord);
+
+  std::vector<TSlot> FSlots;
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  std::vector<std::unique_ptr<char[]>> FLarge;
+  size_t FUsed = BlockSize;
+};
+
+// Builds one record from its values in field order, without a QVariant per value;
+// data sets that read rows from elsewhere use it to add them.
+class TRecordWriter
+{
+public:
+  explicit TRecordWriter(const TFieldDefs& ADefs);
+  void AddNull();
+  void AddInteger(qint64 AValue);
+  void AddFloat(double AValue);
+  // ftDate: the Julian day; ftTime: 1/10000 seconds since midnight.
+  void AddDateTime(qint64 AJulianDay, quint32 ATime);
+  // Text in UTF-8.
+  void AddText(const QByteArray& AUtf8);
+  void AddBytes(const QByteArray& ABytes);
+  // A BLOB that the data set reads only when its value is asked for.
+  void AddBlobReference(quint64 AId);
+  // A TBlobReference stays a reference; times of any kind TFirebirdTimeStamp::FromVariant
+  // reads keep their every digit.
+  void AddValue(const QVariant& AValue);
+  // The record, and the writer empty for the next one.
+  QByteArray Take();
+
+private:
+  void NextField(bool ANull);
+  void AddLength(qsizetype ALength);
+
+  const TFieldDefs& FDefs;
+  int FField = 0;
+  QByteArray FBuffer;
+};
+
+// Reads the values of records that a TRecordWriter of the same fields built.
+class TRecordReader
+{
+public:
+  explicit TRecordReader(const TFieldDefs& ADefs) : FDefs(ADefs) {}
+
+  static bool IsNull(const char* ARecord, int AFieldIndex)
+  {
+    return (ARecord[AFieldIndex / 8] & (1 << (AFieldIndex % 8))) != 0;
+  }
+  // The value as stored: a BLOB not read yet is a TBlobReference.
+  QVariant StoredValue(const QByteArray& ARecord, int AFieldIndex) const;
+  // Two records hold the same stored value in a field (a BLOB not read is compared by
+  // its reference).
+  bool SameValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const;
+
+private:
+  // Where a field's value starts in a record; null for NULL.
+  const char* FieldData(const QByteArray& ARecord, int AFieldIndex) const;
+  qsizetype FieldDataSize(const char* AData, int AFieldIndex) const;
+
+  const TFieldDefs& FDefs;
+};

@@ -1,0 +1,18 @@
+#include "platform/Trim.h"
+
+QString Trim(const QString& AText)
+{
+  const QStringView trimmed = Trim(QStringView(AText));
+  return trimmed.size() == AText.size() ? AText : trimmed.toString();
+}
+
+QStringView Trim(QStringView AText)
+{
+  qsizetype first = 0;
+  qsizetype end = AText.size();
+  while (first < end && AText.at(first).unicode() <= 32)
+    ++first;
+  while (end > first && AText.at(end - 1).unicode() <= 32)
+    --end;
+  return AText.mid(first, end - first);
+}

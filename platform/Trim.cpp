@@ -2,6 +2,12 @@
 
 QString Trim(const QString& AText)
 {
+  const QStringView trimmed = Trim(QStringView(AText));
+  return trimmed.size() == AText.size() ? AText : trimmed.toString();
+}
+
+QStringView Trim(QStringView AText)
+{
   qsizetype first = 0;
   qsizetype end = AText.size();
   while (first < end && AText.at(first).unicode() <= 32)

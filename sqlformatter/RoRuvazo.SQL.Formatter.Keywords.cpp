@@ -29,9 +29,9 @@ TKeywordDictionary InitializeKeywords(TDatabase ADatabase)
   return keywords;
 }
 
-std::optional<TKeywordType> FindKeyword(const TKeywordDictionary& AKeywordList, const QString& AWord)
+std::optional<TKeywordType> FindKeyword(const TKeywordDictionary& AKeywordList, QStringView AWord)
 {
-  const auto found = AKeywordList.constFind(AWord.toUpper());
+  const auto found = AKeywordList.constFind(UpperCase(AWord));
   if (found == AKeywordList.constEnd())
     return std::nullopt;
   return *found;

@@ -26,7 +26,7 @@ std::span<const TKeywordTableEntry> KeywordTable();
 TKeywordDictionary InitializeKeywords(TDatabase ADatabase);
 
 // The type of a word, which is upper-cased first (locale-independent); none for a name.
-std::optional<TKeywordType> FindKeyword(const TKeywordDictionary& AKeywordList, const QString& AWord);
+std::optional<TKeywordType> FindKeyword(const TKeywordDictionary& AKeywordList, QStringView AWord);
 
 // Every key, sorted by UTF-16 code units, one per line with CR LF between them.
 QString KeywordsText(const TKeywordDictionary& AKeywordList);

@@ -2,7 +2,6 @@
 
 #include "common/RoRuvazo.FileUtils.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Parser.h"
-#include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.h"
 
 namespace {
@@ -43,13 +42,6 @@ QString ReplaceIndentByTabs(const QString& AText, const QString& AIndentString, 
       result += AText.at(at++);
   }
   return result;
-}
-
-// The tokens go as soon as the tree stands, which lowers the peak of a large script.
-std::unique_ptr<TParseTree> ParseSQLText(const QString& ASQL, TDatabase ADatabase, const TSQLFormatterOptions& AOptions)
-{
-  TSQLTokenizer tokenizer;
-  return TSQLTokenParser(ADatabase).Execute(tokenizer.Execute(ASQL), AOptions);
 }
 
 } // namespace
@@ -124,10 +116,14 @@ std::unique_ptr<TSQLFormatterOptions> CreateFormatterOptions()
 QString FormatSQLText(const QString& ASQL, TDatabase ADatabase, TDBObjectList ADBObjectList)
 {
   const std::unique_ptr<TSQLFormatterOptions> options = CreateFormatterOptions();
-  const std::unique_ptr<TParseTree> tree = ParseSQLText(ASQL, ADatabase, *options);
   TSQLFormatter formatter(options.get());
   formatter.SetDBObjectList(ADBObjectList);
-  const QString result = formatter.Execute(tree.get());
+  // The text is tokenized while it is parsed, and every statement is written and freed
+  // once the parse has gone past it: a large script costs little more than its text.
+  formatter.BeginRun();
+  const std::unique_ptr<TParseTree> tree = TSQLTokenParser(ADatabase).Execute(
+    ASQL, *options, [&formatter](TParseTree& ATree) { formatter.WriteFinishedStatements(ATree); });
+  const QString result = formatter.FinishStatements(*tree);
   if (!SQLFormatterOptionsContainer()->IndentUseTab())
     return result;
   return ReplaceIndentByTabs(result, options->IndentString(), formatter.LiteralRanges());

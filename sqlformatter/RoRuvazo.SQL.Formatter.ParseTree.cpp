@@ -14,11 +14,6 @@ bool IsSignificant(const TNode& ANode)
   return !IsOneOf(ANode.NodeType(), WhitespaceAndCommentNodeTypes);
 }
 
-TNode* LastChild(const TNode* ANode)
-{
-  return ANode->Children().empty() ? nullptr : ANode->Children().back().get();
-}
-
 bool IsAncestorOrSelf(const TNode* ACandidate, const TNode* ANode)
 {
   for (; ANode; ANode = ANode->Parent())
@@ -29,13 +24,16 @@ bool IsAncestorOrSelf(const TNode* ACandidate, const TNode* ANode)
 
 } // namespace
 
-TParseTree::TParseTree(TNodeType ARootNodeType) : TNode(ARootNodeType, QString()), FCurrentContainer(this) {}
+TParseTree::TParseTree(TNodeType ARootNodeType, const QString& ASource)
+  : FStore(this), FRoot((FStore.SetSource(ASource), FStore.NewNode(ARootNodeType, {}))), FCurrentContainer(FRoot)
+{
+}
 
 void TParseTree::SetCurrentContainer(TNode* AValue)
 {
   if (!AValue)
     throw Exception(QStringLiteral("Current container not assigned."));
-  if (AValue->RootContainer() != this)
+  if (AValue->Tree() != this || AValue->RootContainer() != FRoot)
     throw Exception(QStringLiteral("Current container node can only be set to an element in the current document."));
   FCurrentContainer = AValue;
 }
@@ -49,15 +47,15 @@ void TParseTree::MoveTo(TNode* ANode)
 
 bool TParseTree::ErrorFound() const
 {
-  return GetAttributeValue(ErrorFoundName) == QStringLiteral("1");
+  return FRoot->GetAttributeValue(ErrorFoundName) == QStringLiteral("1");
 }
 
 void TParseTree::SetErrorFound(bool AValue)
 {
   if (AValue)
-    SetAttribute(ErrorFoundName, QStringLiteral("1"));
+    FRoot->SetAttribute(ErrorFoundName, QStringLiteral("1"));
   else
-    RemoveAttribute(ErrorFoundName);
+    FRoot->RemoveAttribute(ErrorFoundName);
 }
 
 bool TParseTree::PathNameMatches(int ALevelsUp, TNodeType ANodeTypeToMatch) const
@@ -79,22 +77,22 @@ void TParseTree::MoveToAncestorContainer(int ALevelsUp, TNodeType ATargetContain
   MoveTo(ancestor);
 }
 
-TNode* TParseTree::SaveNewElement(TNodeType ANodeType, const QString& AValue)
+TNode* TParseTree::SaveNewElement(TNodeType ANodeType, QStringView AValue)
 {
   return SaveNewElement(ANodeType, AValue, FCurrentContainer);
 }
 
-TNode* TParseTree::SaveNewElement(TNodeType ANodeType, const QString& AValue, TNode* ANode)
+TNode* TParseTree::SaveNewElement(TNodeType ANodeType, QStringView AValue, TNode* ANode)
 {
-  return ANode->AddChild(std::make_unique<TNode>(ANodeType, AValue));
+  return ANode->AddChild(FStore.NewNode(ANodeType, AValue));
 }
 
-TNode* TParseTree::SaveNewElementAsPriorSibling(TNodeType ANodeType, const QString& AValue, TNode* ANodeToSaveBefore)
+TNode* TParseTree::SaveNewElementAsPriorSibling(TNodeType ANodeType, QStringView AValue, TNode* ANodeToSaveBefore)
 {
-  return ANodeToSaveBefore->Parent()->InsertChildBefore(std::make_unique<TNode>(ANodeType, AValue), ANodeToSaveBefore);
+  return ANodeToSaveBefore->Parent()->InsertChildBefore(FStore.NewNode(ANodeType, AValue), ANodeToSaveBefore);
 }
 
-TNode* TParseTree::SaveNewElementWithError(TNodeType ANodeType, const QString& AValue)
+TNode* TParseTree::SaveNewElementWithError(TNodeType ANodeType, QStringView AValue)
 {
   TNode* node = SaveNewElement(ANodeType, AValue);
   SetError();
@@ -104,11 +102,12 @@ TNode* TParseTree::SaveNewElementWithError(TNodeType ANodeType, const QString& A
 void TParseTree::AppendNodesWithMapping(const TSQLTokenList& ATokens, TNodeType AOtherTokenMappingNodeType,
                                         TNode* ATargetContainer)
 {
-  for (const TSQLToken* token : ATokens)
+  TParseTree& tree = *ATargetContainer->Tree();
+  for (const TSQLToken token : ATokens)
   {
     const TNodeType nodeType =
-      token->TokenType() == ttOtherNode ? AOtherTokenMappingNodeType : TokenTypeToNodeType(token->TokenType());
-    ATargetContainer->AddChild(std::make_unique<TNode>(nodeType, token->Value()));
+      token.TokenType() == ttOtherNode ? AOtherTokenMappingNodeType : TokenTypeToNodeType(token.TokenType());
+    ATargetContainer->AddChild(tree.NewNode(nodeType, token.Value()));
   }
 }
 
@@ -119,7 +118,7 @@ TNode* TParseTree::OpenNewContainer(TNodeType ANodeType, TNode* AParent)
   return container;
 }
 
-void TParseTree::StartNewContainer(TNodeType ANodeType, const QString& AValue, TNodeType ANewNodeType)
+void TParseTree::StartNewContainer(TNodeType ANodeType, QStringView AValue, TNodeType ANewNodeType)
 {
   TNode* container = OpenNewContainer(ANodeType);
   TNode* open = SaveNewElement(ntContainerOpen, QString(), container);
@@ -152,18 +151,18 @@ bool TParseTree::HasNonWhiteSpaceNonCommentContent() const
 
 TNode* TParseTree::GetFirstNonWhitespaceNonCommentChildElement(const TNode* ATargetElement)
 {
-  for (const auto& child : ATargetElement->Children())
+  for (TNode* child : ATargetElement->Children())
     if (IsSignificant(*child))
-      return child.get();
+      return child;
   return nullptr;
 }
 
 TNode* TParseTree::GetLatestNonWhitespaceNonCommentChildElement(const TNode* ATargetElement)
 {
-  const auto& children = ATargetElement->Children();
+  const TNodeChildren children = ATargetElement->Children();
   for (auto child = children.rbegin(); child != children.rend(); ++child)
     if (IsSignificant(**child))
-      return child->get();
+      return *child;
   return nullptr;
 }
 
@@ -176,7 +175,7 @@ bool TParseTree::IsLatestTokenADDLDetailValue() const
   if (latest->NodeType() == ntCompoundKeyword)
     text = latest->GetAttributeValue(SimpleTextName);
   else if (latest->NodeType() == ntDataTypeKeyword || latest->NodeType() == ntOtherKeyword)
-    text = latest->TextValue().toUpper();
+    text = UpperCase(latest->TextValue());
   else
     return false;
   return MatchString(text,
@@ -197,7 +196,7 @@ bool TParseTree::IsLatestTokenAMiscName() const
     return true;
   if (latest->NodeType() != ntFunctionKeyword && latest->NodeType() != ntOtherNode)
     return false;
-  return !MatchString(latest->TextValue().toUpper(),
+  return !MatchString(UpperCase(latest->TextValue()),
                       {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("BETWEEN"),
                        QStringLiteral("LIKE"), QStringLiteral("CONTAINS"), QStringLiteral("EXISTS"),
                        QStringLiteral("FREETEXT"), QStringLiteral("IN"), QStringLiteral("ALL"), QStringLiteral("SOME"),
@@ -209,7 +208,7 @@ bool TParseTree::IsLatestTokenAMiscName() const
 
 bool TParseTree::HasContentBeyondInlineComments() const
 {
-  for (const auto& child : FCurrentContainer->Children())
+  for (const TNode* child : FCurrentContainer->Children())
   {
     const TNodeType nodeType = child->NodeType();
     if (nodeType == ntWhitespace || nodeType == ntSingleLineComment)
@@ -345,7 +344,7 @@ void TParseTree::RelocateTrailingComments(TNode* APreviousContainer)
 {
   TNode* insertionPoint = FCurrentContainer;
   TNode* examined = APreviousContainer;
-  TNode* candidate = LastChild(examined);
+  TNode* candidate = examined->LastChild();
   while (candidate)
   {
     TNode* previous = candidate->PreviousSibling();
@@ -365,18 +364,18 @@ void TParseTree::RelocateTrailingComments(TNode* APreviousContainer)
         return;
       for (bool moved = false; !moved;)
       {
-        TNode* last = LastChild(examined);
+        TNode* last = examined->LastChild();
         moved = last == candidate;
         insertionPoint = insertionPoint->Parent()->InsertChildBefore(examined->RemoveChild(last), insertionPoint);
       }
-      candidate = LastChild(examined);
+      candidate = examined->LastChild();
     }
     else if (!candidate->TextValue().isEmpty())
       return;
     else
     {
       examined = candidate;
-      candidate = LastChild(examined);
+      candidate = examined->LastChild();
     }
   }
 }

@@ -5,12 +5,21 @@
 
 #include <QString>
 
-// The root of an SQL parse tree and the cursor with which the parser builds it: the current
-// container receives the next element, and the escapes move it out of finished constructs.
-class TParseTree : public TNode
+// An SQL parse tree: the store of its nodes, its root, and the cursor with which the parser
+// builds it: the current container receives the next element, and the escapes move it out
+// of finished constructs. Node texts are runs of the source text where they can be.
+class TParseTree
 {
 public:
-  explicit TParseTree(TNodeType ARootNodeType);
+  explicit TParseTree(TNodeType ARootNodeType, const QString& ASource = QString());
+  TParseTree(const TParseTree&) = delete;
+  TParseTree& operator=(const TParseTree&) = delete;
+
+  TNode* Root() const noexcept { return FRoot; }
+  TNodeStore& Store() noexcept { return FStore; }
+  const QString& Source() const noexcept { return FStore.Source(); }
+  // A node of this tree without a parent.
+  TNode* NewNode(TNodeType ANodeType, QStringView AText) { return FStore.NewNode(ANodeType, AText); }
 
   TNode* CurrentContainer() const noexcept { return FCurrentContainer; }
   // Raises for nil and for a node of another tree; the cursor then stays.
@@ -27,16 +36,17 @@ public:
   // cursor stays.
   void MoveToAncestorContainer(int ALevelsUp, TNodeType ATargetContainerNodeType = ntNone);
 
-  TNode* SaveNewElement(TNodeType ANodeType, const QString& AValue);
-  TNode* SaveNewElement(TNodeType ANodeType, const QString& AValue, TNode* ANode);
-  TNode* SaveNewElementAsPriorSibling(TNodeType ANodeType, const QString& AValue, TNode* ANodeToSaveBefore);
-  TNode* SaveNewElementWithError(TNodeType ANodeType, const QString& AValue);
+  TNode* SaveNewElement(TNodeType ANodeType, QStringView AValue);
+  TNode* SaveNewElement(TNodeType ANodeType, QStringView AValue, TNode* ANode);
+  TNode* SaveNewElementAsPriorSibling(TNodeType ANodeType, QStringView AValue, TNode* ANodeToSaveBefore);
+  TNode* SaveNewElementWithError(TNodeType ANodeType, QStringView AValue);
+  // Makes a node of every token, in the tree of the target.
   static void AppendNodesWithMapping(const TSQLTokenList& ATokens, TNodeType AOtherTokenMappingNodeType,
                                      TNode* ATargetContainer);
   // Appends an empty node of ANodeType to AParent (the current container when none) and
   // makes it the current container.
   TNode* OpenNewContainer(TNodeType ANodeType, TNode* AParent = nullptr);
-  void StartNewContainer(TNodeType ANodeType, const QString& AValue, TNodeType ANewNodeType);
+  void StartNewContainer(TNodeType ANodeType, QStringView AValue, TNodeType ANewNodeType);
   void StartNewStatement();
   void StartNewStatement(TNode* ATargetNode);
 
@@ -68,6 +78,8 @@ private:
   bool EscapeBy(std::initializer_list<TNodeType> APattern, int ALevelsUp);
   static bool InsideParens(const TNode* ANode);
 
-  TNode* FCurrentContainer = nullptr;
+  TNodeStore FStore;
+  TNode* FRoot;
+  TNode* FCurrentContainer;
   bool FNewStatementDue = false;
 };

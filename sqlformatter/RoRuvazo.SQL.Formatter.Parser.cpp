@@ -22,7 +22,7 @@ bool IsOneOfWords(QStringView AWord, std::initializer_list<QStringView> AWords)
   return std::find(AWords.begin(), AWords.end(), AWord) != AWords.end();
 }
 
-QString TrimRight(const QString& AText)
+QStringView TrimRight(QStringView AText)
 {
   qsizetype length = AText.size();
   while (length > 0 && AText[length - 1].unicode() <= 32)
@@ -30,13 +30,90 @@ QString TrimRight(const QString& AText)
   return AText.left(length);
 }
 
+// The tokens the parse reads, from a list or from a stream that cuts them as they are
+// asked for. Of a stream only the tokens from the one before the current one on are kept,
+// so that a large script is never held as tokens.
+class TTokenWindow
+{
+public:
+  explicit TTokenWindow(const TSQLTokenList& AList) : FList(&AList), FText(AList.Text()) {}
+  explicit TTokenWindow(TSQLTokenStream& AStream) : FStream(&AStream), FText(AStream.Text()) {}
+
+  const QString& Text() const noexcept { return FText; }
+
+  bool Has(int AIndex)
+  {
+    if (FList)
+      return AIndex < FList->Count();
+    // One token more than asked for, so that the last token is known as the last when it
+    // is read: its value may differ from its run.
+    while (AIndex + 1 >= FBase + int(FTokens.size()) && !FEnded)
+      Pull();
+    return AIndex < FBase + int(FTokens.size());
+  }
+
+  TSQLTokenType TypeAt(int AIndex) { return Has(AIndex) ? Record(AIndex).TokenType : ttNone; }
+
+  // The token at AIndex must be there (Has).
+  QStringView ValueAt(int AIndex)
+  {
+    if (FList)
+      return FList->Value(AIndex);
+    const TSQLTokenRecord& token = Record(AIndex);
+    if (!FLastValue.isNull() && AIndex == FBase + int(FTokens.size()) - 1)
+      return FLastValue;
+    return QStringView(FText).mid(token.Start, token.Length);
+  }
+
+  // The tokens before AIndex are not read again.
+  void Forget(int AIndex)
+  {
+    const int behind = AIndex - FBase;
+    if (FList || behind < 4096 || behind * 2 < int(FTokens.size()))
+      return;
+    FTokens.erase(FTokens.begin(), FTokens.begin() + behind);
+    FBase = AIndex;
+  }
+
+  bool HasUnfinishedToken() const { return FList ? FList->HasUnfinishedToken() : FStream->HasUnfinishedToken(); }
+
+private:
+  const TSQLTokenRecord& Record(int AIndex) const
+  {
+    return FList ? FList->Record(AIndex) : FTokens[std::size_t(AIndex - FBase)];
+  }
+
+  void Pull()
+  {
+    TSQLTokenRecord token;
+    if (FStream->Next(token))
+    {
+      FTokens.push_back(token);
+      return;
+    }
+    FEnded = true;
+    if (!FTokens.empty())
+      FLastValue = FStream->LastValue(FTokens.back());
+  }
+
+  const TSQLTokenList* FList = nullptr;
+  TSQLTokenStream* FStream = nullptr;
+  QString FText;
+  std::vector<TSQLTokenRecord> FTokens;
+  int FBase = 0;
+  bool FEnded = false;
+  QString FLastValue;
+};
+
+
 // One run of Execute: the token cursor, the current word's phrase and the header flags.
 class TParseRun
 {
 public:
-  TParseRun(const TSQLTokenList& ATokens, const TKeywordDictionary& AKeywords, const TSQLFormatterOptions& AOptions)
-    : FTokens(ATokens), FKeywords(AKeywords), FOptions(AOptions), FCount(ATokens.Count()),
-      FTree(std::make_unique<TParseTree>(ntSQLRoot))
+  TParseRun(TTokenWindow& ATokens, const TKeywordDictionary& AKeywords, const TSQLFormatterOptions& AOptions,
+            const std::function<void(TParseTree&)>& AOnStatementStarted = {})
+    : FTokens(ATokens), FKeywords(AKeywords), FOptions(AOptions), FOnStatementStarted(AOnStatementStarted),
+      FTree(std::make_unique<TParseTree>(ntSQLRoot, ATokens.Text()))
   {
   }
 
@@ -47,9 +124,13 @@ private:
   bool At(int ALevel, TNodeType ANodeType) const { return FTree->PathNameMatches(ALevel, ANodeType); }
   bool InBodyOf(TNodeType ANodeType) const { return At(0, ntContainerContentBody) && At(1, ANodeType); }
   bool InClauseOfStatement() const { return At(0, ntSQLClause) && At(1, ntSQLStatement); }
-  const TSQLToken& Token(int AIndex) const { return *FTokens.Items(AIndex); }
-  TSQLTokenType TypeAt(int AIndex) const { return AIndex < FCount ? Token(AIndex).TokenType() : ttNone; }
-  const QString& Value() const { return Token(FIndex).Value(); }
+  bool HasToken(int AIndex) const { return FTokens.Has(AIndex); }
+  TSQLTokenType TypeAt(int AIndex) const { return FTokens.TypeAt(AIndex); }
+  QStringView ValueAt(int AIndex) const { return FTokens.ValueAt(AIndex); }
+  QStringView Value() const { return FTokens.ValueAt(FIndex); }
+  // Two tokens side by side in the text make one node of both.
+  TNode* SaveJoined(TNodeType ANodeType, QStringView AFirst, QStringView ASecond);
+  void SaveTokens(TNode* ATarget, int AFrom, int ATo);
   bool Starts(QStringView APrefix) const { return StartsWith(FPhrase, APrefix); }
   bool StartsAny(std::initializer_list<QStringView> APrefixes) const;
   std::optional<QRegularExpressionMatch> MatchJoin() const;
@@ -68,7 +149,7 @@ private:
   void GetKeywordPhrase(const std::vector<int>& AIndexes, QString& APhrase) const;
   void SaveCompoundKeyword(TNode* ATarget, int AWordCount);
   void SaveCompoundKeywordWithError(TNode* ATarget, int AWordCount);
-  bool ContainerStartsWithKeyword(const TNode* ANode, const QString& AText) const;
+  bool ContainerStartsWithKeyword(const TNode* ANode, QStringView AText) const;
   bool TokenEndsLine(int AIndex) const;
   bool IsRestOfLineEmpty() const;
   bool IsLatestElementAComma() const;
@@ -80,6 +161,7 @@ private:
   void Dispatch();
   void Trivia();
   void StatementEnd();
+  bool SetTermTail();
   void OpenParens();
   void CloseParens();
   void Comma();
@@ -118,16 +200,20 @@ private:
   bool LabelRule();
   void GenericWordRule();
 
-  const TSQLTokenList& FTokens;
+  TTokenWindow& FTokens;
   const TKeywordDictionary& FKeywords;
   const TSQLFormatterOptions& FOptions;
-  const int FCount;
+  const std::function<void(TParseTree&)>& FOnStatementStarted;
+  const TNode* FLastStatement = nullptr;
   std::unique_ptr<TParseTree> FTree;
   int FIndex = 0;
   std::vector<int> FWordIndexes;
   QString FPhrase;
   bool FHeader = false;
   bool FHeaderAs = false;
+  // After the new terminator of SET TERM: 1 while the old one may follow on the line, 2
+  // once its first word is taken, 0 otherwise.
+  int FSetTermTail = 0;
   const QRegularExpression FJoinPattern{
     QStringLiteral("^((RIGHT|INNER|LEFT|CROSS|FULL) )?(OUTER )?((HASH|LOOP|MERGE|REMOTE) )?(JOIN|APPLY) ")};
   const QRegularExpression FCursorPattern{
@@ -157,8 +243,16 @@ std::optional<QRegularExpressionMatch> TParseRun::MatchJoin() const
 std::unique_ptr<TParseTree> TParseRun::Run()
 {
   FTree->StartNewStatement();
-  for (FIndex = 0; FIndex < FCount; ++FIndex)
+  for (FIndex = 0; HasToken(FIndex); ++FIndex)
+  {
+    FTokens.Forget(FIndex - 1);
     Dispatch();
+    if (FOnStatementStarted && FTree->Root()->LastChild() != FLastStatement)
+    {
+      FLastStatement = FTree->Root()->LastChild();
+      FOnStatementStarted(*FTree);
+    }
+  }
   if (FTokens.HasUnfinishedToken())
     FTree->SetError();
   if (!FTree->FindValidBatchEnd())
@@ -166,10 +260,30 @@ std::unique_ptr<TParseTree> TParseRun::Run()
   return std::move(FTree);
 }
 
+TNode* TParseRun::SaveJoined(TNodeType ANodeType, QStringView AFirst, QStringView ASecond)
+{
+  if (AFirst.data() + AFirst.size() == ASecond.data())
+    return FTree->SaveNewElement(ANodeType, QStringView(AFirst.data(), AFirst.size() + ASecond.size()));
+  return FTree->SaveNewElement(ANodeType, Joined({AFirst, ASecond}));
+}
+
+// The tokens AFrom to ATo as nodes of ATarget, words as keywords.
+void TParseRun::SaveTokens(TNode* ATarget, int AFrom, int ATo)
+{
+  for (int index = AFrom; index <= ATo; ++index)
+  {
+    const TSQLTokenType tokenType = TypeAt(index);
+    FTree->SaveNewElement(tokenType == ttOtherNode ? ntOtherKeyword : TokenTypeToNodeType(tokenType), ValueAt(index),
+                          ATarget);
+  }
+}
+
 void TParseRun::Dispatch()
 {
-  const TSQLToken& token = Token(FIndex);
-  switch (token.TokenType())
+  if (FSetTermTail != 0 && SetTermTail())
+    return;
+  const TSQLTokenType tokenType = TypeAt(FIndex);
+  switch (tokenType)
   {
     case ttOtherNode: Word(); break;
     case ttOpenParens: OpenParens(); break;
@@ -181,11 +295,11 @@ void TParseRun::Dispatch()
     case ttLinebreak: FTree->SaveNewElement(ntDoubleLinebreak, QString()); break;
     case ttSemicolon: StatementEnd(); break;
     case ttCircumflex: Circumflex(); break;
-    case ttDoublePipe: FTree->SaveNewElement(ntOtherOperator, token.Value()); break;
+    case ttDoublePipe: FTree->SaveNewElement(ntOtherOperator, Value()); break;
     case ttString: case ttNationalString: case ttBracketQuotedName: case ttQuotedString: case ttPeriod:
     case ttAsterisk: case ttMonetaryValue: case ttNumber: case ttBinaryValue: case ttOtherOperator:
     case ttPseudoName:
-      FTree->SaveNewElement(TokenTypeToNodeType(token.TokenType()), token.Value());
+      FTree->SaveNewElement(TokenTypeToNodeType(tokenType), Value());
       break;
     default: throw Exception(QStringLiteral("Unrecognized element encountered!"));
   }
@@ -200,7 +314,7 @@ void TParseRun::Circumflex()
   int next = FIndex + 1;
   while (TypeAt(next) == ttWhitespace)
     ++next;
-  if (next < FCount && Token(next).Value() == QStringLiteral("="))
+  if (HasToken(next) && ValueAt(next) == u"=")
     return;
   if (At(0, ntSQLClause) && At(1, ntSQLStatement) && At(2, ntContainerContentBody) && At(3, ntDDLAsBlock)
       && At(4, ntDDLProceduralBlock) && At(5, ntSQLClause))
@@ -212,17 +326,35 @@ void TParseRun::Circumflex()
 
 void TParseRun::Trivia()
 {
-  const TSQLToken& token = Token(FIndex);
-  const TNodeType nodeType = TokenTypeToNodeType(token.TokenType());
-  const QString value = TrimRight(token.Value());
+  const TNodeType nodeType = TokenTypeToNodeType(TypeAt(FIndex));
+  const QStringView value = TrimRight(Value());
   if (InClauseOfStatement() && Current()->Children().empty())
     FTree->SaveNewElementAsPriorSibling(nodeType, value, Current());
   else
     FTree->SaveNewElement(nodeType, value);
 }
 
+// In "SET TERM ; !!" the terminator in force ends the statement: its words stay with it,
+// on its line, rather than start a statement of their own on the next one.
+bool TParseRun::SetTermTail()
+{
+  const TSQLTokenType tokenType = TypeAt(FIndex);
+  if (tokenType == ttOtherNode)
+  {
+    FTree->SaveNewElement(ntOtherNode, Value());
+    FSetTermTail = 2;
+    return true;
+  }
+  if (tokenType != ttWhitespace || HasLineBreak(Value()) || FSetTermTail == 2)
+    FSetTermTail = 0;
+  return false;
+}
+
 void TParseRun::StatementEnd()
 {
+  const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  if (latest && latest->NodeType() == ntSetTermKeyword)
+    FSetTermTail = 1;
   FTree->SaveNewElement(ntSemicolon, Value());
   FTree->SetNewStatementDue(false);
   if (FHeader && !FHeaderAs)
@@ -243,42 +375,43 @@ void TParseRun::CollectWordTokenIndexes(int AStart, int AMaxCount, std::vector<i
   std::vector<int>& indexes = AIndexes;
   indexes.clear();
   int index = AStart;
-  while (index < FCount && int(indexes.size()) < AMaxCount)
+  while (HasToken(index) && int(indexes.size()) < AMaxCount)
   {
     const TSQLTokenType tokenType = TypeAt(index);
     if (tokenType != ttOtherNode && tokenType != ttBracketQuotedName && tokenType != ttComma)
       break;
     indexes.push_back(index++);
-    while (index < FCount && IsTrivia(TypeAt(index)))
+    while (IsTrivia(TypeAt(index)))
       ++index;
   }
 }
 
-// Every word of a script passes through here, so the phrase is rebuilt in place.
+// Every word of a script passes through here, so the phrase is rebuilt in place. A
+// bracketed name keeps its brackets: it is a name, never a keyword, and a compound keyword
+// writes its phrase in place of its words.
 void TParseRun::GetKeywordPhrase(const std::vector<int>& AIndexes, QString& APhrase) const
 {
   APhrase.resize(0);
   for (const int index : AIndexes)
   {
-    if (TypeAt(index) == ttComma)
+    const TSQLTokenType tokenType = TypeAt(index);
+    if (tokenType == ttComma)
       APhrase += u',';
+    else if (tokenType == ttBracketQuotedName)
+      APhrase += Joined({u"[", ValueAt(index), u"]"});
     else
-      AppendUpperCase(APhrase, Token(index).Value());
+      AppendUpperCase(APhrase, ValueAt(index));
     APhrase += u' ';
   }
 }
 
 void TParseRun::SaveCompoundKeyword(TNode* ATarget, int AWordCount)
 {
+  // Its "simpleText", the words as the phrase has them, follows from the words it holds.
   TNode* compound = FTree->SaveNewElement(ntCompoundKeyword, QString(), ATarget);
   std::vector<int> indexes;
   CollectWordTokenIndexes(FIndex, AWordCount, indexes);
-  QString phrase;
-  GetKeywordPhrase(indexes, phrase);
-  phrase.chop(1);
-  compound->SetAttribute(SimpleTextName, phrase);
-  TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(indexes.front(), indexes.back()), ntOtherKeyword,
-                                     compound);
+  SaveTokens(compound, indexes.front(), indexes.back());
   FIndex = indexes.back();
 }
 
@@ -288,35 +421,36 @@ void TParseRun::SaveCompoundKeywordWithError(TNode* ATarget, int AWordCount)
   FTree->SetError();
 }
 
-bool TParseRun::ContainerStartsWithKeyword(const TNode* ANode, const QString& AText) const
+bool TParseRun::ContainerStartsWithKeyword(const TNode* ANode, QStringView AText) const
 {
   const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(ANode);
   QString keyword;
   if (first && first->NodeType() == ntOtherKeyword)
-    keyword = first->TextValue().toUpper();
+    keyword = UpperCase(first->TextValue());
   else if (first && first->NodeType() == ntCompoundKeyword)
     keyword = first->GetAttributeValue(SimpleTextName);
   if (keyword.isEmpty())
     return AText.isEmpty();
-  return keyword == AText || keyword.startsWith(AText + u' ');
+  return keyword == AText
+         || (keyword.size() > AText.size() && keyword.startsWith(AText) && keyword.at(AText.size()) == u' ');
 }
 
 bool TParseRun::TokenEndsLine(int AIndex) const
 {
-  const TSQLToken& token = Token(AIndex);
-  return (token.TokenType() == ttWhitespace && HasLineBreak(token.Value())) || token.TokenType() == ttSingleLineComment;
+  const TSQLTokenType tokenType = TypeAt(AIndex);
+  return (tokenType == ttWhitespace && HasLineBreak(ValueAt(AIndex))) || tokenType == ttSingleLineComment;
 }
 
 bool TParseRun::IsRestOfLineEmpty() const
 {
-  for (int index = FIndex + 1; index < FCount; ++index)
+  for (int index = FIndex + 1; HasToken(index); ++index)
   {
-    const TSQLToken& token = Token(index);
-    if (token.TokenType() == ttSingleLineComment)
+    const TSQLTokenType tokenType = TypeAt(index);
+    if (tokenType == ttSingleLineComment)
       return true;
-    if (token.TokenType() != ttWhitespace)
+    if (tokenType != ttWhitespace)
       return false;
-    if (HasLineBreak(token.Value()))
+    if (HasLineBreak(ValueAt(index)))
       return true;
   }
   return true;
@@ -332,7 +466,7 @@ bool TParseRun::IsConditionComplete() const
   if (At(1, ntIfStatement))
     return latest->NodeType() == ntThenKeyword;
   return At(1, ntWhileLoop) && latest->NodeType() == ntOtherKeyword
-         && latest->TextValue().compare(QStringLiteral("DO"), Qt::CaseInsensitive) == 0;
+         && latest->TextValue().compare(u"DO", Qt::CaseInsensitive) == 0;
 }
 
 bool TParseRun::IsLatestElementAComma() const
@@ -343,7 +477,7 @@ bool TParseRun::IsLatestElementAComma() const
 
 bool TParseRun::IsStatementStarter() const
 {
-  const QString word = Value().toUpper();
+  const QString word = UpperCase(Value());
   if (word == QStringView(u"INSERT"))
     return !Starts(u"INSERT POSITION ");
   if (word == QStringView(u"UPDATE"))
@@ -367,7 +501,7 @@ bool TParseRun::IsStatementStarter() const
 
 bool TParseRun::IsClauseStarter() const
 {
-  const QString word = Value().toUpper();
+  const QString word = UpperCase(Value());
   if (word == QStringView(u"FOR"))
     return !Starts(u"FOR SELECT ");
   if (word == QStringView(u"INSERT"))
@@ -388,12 +522,12 @@ bool TParseRun::IsClauseStarter() const
 void TParseRun::TakeFollowingWord(TNodeType ANodeType)
 {
   ++FIndex;
-  if (FIndex < FCount && TypeAt(FIndex) == ttWhitespace)
+  if (TypeAt(FIndex) == ttWhitespace)
   {
     FTree->SaveNewElement(ntWhitespace, Value());
     ++FIndex;
   }
-  if (FIndex >= FCount)
+  if (!HasToken(FIndex))
     return;
   // A comment or a bracketed name keeps its own type, so that the formatter writes it back
   // as it was; a word after a comment follows in the next pass.
@@ -799,11 +933,9 @@ void TParseRun::TriggerConditionRule(const QRegularExpressionMatch& AMatch)
   compound->SetAttribute(SimpleTextName, AMatch.captured(1));
   const int k = int(AMatch.captured(1).split(u' ', Qt::SkipEmptyParts).size());
   const int m = int(AMatch.captured(2).split(u' ').size()) - 2;
-  TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(FWordIndexes[0], FWordIndexes[std::size_t(k - 1)]),
-                                     ntOtherKeyword, compound);
+  SaveTokens(compound, FWordIndexes[0], FWordIndexes[std::size_t(k - 1)]);
   const int last = FWordIndexes[std::size_t(k + m - 1)];
-  TParseTree::AppendNodesWithMapping(FTokens.GetRangeByIndex(FWordIndexes[std::size_t(k - 1)] + 1, last),
-                                     ntOtherKeyword, Current());
+  SaveTokens(Current(), FWordIndexes[std::size_t(k - 1)] + 1, last);
   FIndex = last;
   FTree->MoveToAncestorContainer(1, ntDDLProceduralBlock);
 }
@@ -842,7 +974,7 @@ void TParseRun::AsRule()
   if (Current()->NodeType() == ntDDLProceduralBlock)
   {
     const std::optional<TKeywordType> second =
-      FWordIndexes.size() >= 2 ? FindKeyword(FKeywords, Token(FWordIndexes[1]).Value()) : std::nullopt;
+      FWordIndexes.size() >= 2 ? FindKeyword(FKeywords, ValueAt(FWordIndexes[1])) : std::nullopt;
     if (second == ktDataTypeKeyword)
       Keyword();
     else
@@ -961,8 +1093,8 @@ void TParseRun::BatchSeparatorRule()
     ErrorKeyword();
   else
   {
-    AppendKeywordInto(FTree->SaveNewElement(ntBatchSeparator, QString(), FTree.get()));
-    FTree->StartNewStatement(FTree.get());
+    AppendKeywordInto(FTree->SaveNewElement(ntBatchSeparator, QString(), FTree->Root()));
+    FTree->StartNewStatement(FTree->Root());
   }
 }
 
@@ -1174,7 +1306,7 @@ bool TParseRun::LabelRule()
   if (!IsTrivia(after) && after != ttLinebreak)
     return false;
   NewStatement();
-  FTree->SaveNewElement(ntLabel, Value() + Token(FIndex + 1).Value());
+  SaveJoined(ntLabel, Value(), ValueAt(FIndex + 1));
   ++FIndex;
   return true;
 }
@@ -1209,8 +1341,8 @@ void TParseRun::OpenParens()
   const TNode* first = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(Current());
   const TNode* last = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
   const TNodeType current = Current()->NodeType();
-  const auto firstKeywordStarts = [first](const QString& APrefix) {
-    return first && first->NodeType() == ntOtherKeyword && first->TextValue().toUpper().startsWith(APrefix);
+  const auto firstKeywordStarts = [first](QStringView APrefix) {
+    return first && first->NodeType() == ntOtherKeyword && UpperCase(first->TextValue()).startsWith(APrefix);
   };
   TNodeType nodeType = ntExpressionParens;
   if (current == ntCTEAlias && At(1, ntCTEWithClause))
@@ -1225,7 +1357,7 @@ void TParseRun::OpenParens()
            || (first && first->NodeType() == ntCompoundKeyword
                && first->GetAttributeValue(SimpleTextName).startsWith(QStringLiteral("INSERT "))))
     nodeType = ntDDLParens;
-  else if (last && last->NodeType() == ntAlphaOperator && last->TextValue().toUpper() == QStringLiteral("IN"))
+  else if (last && last->NodeType() == ntAlphaOperator && UpperCase(last->TextValue()) == u"IN")
     nodeType = ntInParens;
   else if (current != ntDDLAlterTableOrViewBlock && current != ntDDLCreateTableOrViewBlock
            && FTree->IsLatestTokenAMiscName())
@@ -1248,7 +1380,7 @@ void TParseRun::CloseParens()
            && (At(1, ntExpressionParens) || At(1, ntInParens) || At(1, ntSelectionTargetParens)))
     FTree->MoveToAncestorContainer(2);
   else
-    FTree->SaveNewElementWithError(ntOtherNode, QStringLiteral(")"));
+    FTree->SaveNewElementWithError(ntOtherNode, Value());
 }
 
 void TParseRun::Comma()
@@ -1267,12 +1399,11 @@ void TParseRun::Colon()
   const TSQLTokenType next = TypeAt(FIndex + 1);
   if (next == ttColon || next == ttOtherNode)
   {
-    FTree->SaveNewElement(next == ttColon ? ntScopeResolutionOperator : ntOtherNode,
-                          Value() + Token(FIndex + 1).Value());
+    SaveJoined(next == ttColon ? ntScopeResolutionOperator : ntOtherNode, Value(), ValueAt(FIndex + 1));
     ++FIndex;
   }
   else
-    FTree->SaveNewElementWithError(ntOtherOperator, QStringLiteral(":"));
+    FTree->SaveNewElementWithError(ntOtherOperator, Value());
 }
 
 void TParseRun::EqualsSign()
@@ -1290,5 +1421,15 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& AToken
                                                      const TSQLFormatterOptions& AOptions)
 {
   FOptions = &AOptions;
-  return TParseRun(ATokenList, FKeywordList, *FOptions).Run();
+  TTokenWindow tokens(ATokenList);
+  return TParseRun(tokens, FKeywordList, *FOptions).Run();
+}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const QString& ASQL, const TSQLFormatterOptions& AOptions,
+                                                     const std::function<void(TParseTree&)>& AOnStatementStarted)
+{
+  FOptions = &AOptions;
+  TSQLTokenStream stream(ASQL);
+  TTokenWindow tokens(stream);
+  return TParseRun(tokens, FKeywordList, *FOptions, AOnStatementStarted).Run();
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -74,38 +75,76 @@ bool IsOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::siz
 // "$", "#", "@", "]" and digits continue a word, so system names stay one word.
 bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
 
-// The state of one tokenization run; only the tokens survive it.
+} // namespace
+
+// The state of one tokenization run; only the tokens survive it. The run goes on step by
+// step, so that a parser can take the tokens as they come instead of keeping a list of all.
 class TTokenizerRun
 {
 public:
-  TTokenizerRun(const QString& ASQL, TSQLTokenList& AList)
-    : FText(ASQL.constData()), FLength(ASQL.size()), FList(AList)
+  TTokenizerRun(const QString& ASQL, std::vector<TSQLTokenRecord>& AOutput)
+    : FText(ASQL.constData()), FLength(ASQL.size()), FOutput(AOutput)
   {
-    // Scripts average more than two code units per token; room that stays unused is never
-    // touched, so a generous estimate spares the copies of a growing list.
-    FList.Reserve(int(qMin<qsizetype>(FLength / 2 + 16, INT_MAX / 2)));
+    // Tokens hold their place as 32-bit numbers.
+    if (quint64(FLength) > std::numeric_limits<quint32>::max())
+      throw Exception(QStringLiteral("The SQL text is too large to be tokenized."));
   }
 
-  void Tokenize()
+  // Reads until at least one token more is out, or to the end of the text; false once the
+  // text is done.
+  bool Step()
   {
-    for (int c = Read(); c != EndOfText; c = Read())
+    if (FDone)
+      return false;
+    const std::size_t count = FOutput.size();
+    while (FOutput.size() == count)
     {
-      if (IsLineBreak(c))
+      const int c = Read();
+      if (c == EndOfText)
+      {
+        FinishText();
+        return true;
+      }
+      if (StartsLineBreak(FPosition - 1))
         FLineBreak = true;
       if (FType == tzNone)
         StartNewToken(c);
       else
         Handle(c);
     }
-    if (FType == tzMultiLineComment || FType == tzString || FType == tzQuotedString
-        || FType == tzBracketQuotedName)
-      FList.SetHasUnfinishedToken(true);
+    return true;
+  }
+
+  bool HasUnfinishedToken() const noexcept { return FUnfinished; }
+  // The value of the last token, AToken, when it is no run of the text: an unfinished
+  // string or quoted name gets its closing quote added. A null string otherwise.
+  QString LastValue(const TSQLTokenRecord& AToken) const
+  {
+    if (FAddedQuote.isNull())
+      return QString();
+    return Joined({QStringView(FText + AToken.Start, AToken.Length), QStringView(&FAddedQuote, 1)});
+  }
+
+private:
+  void FinishText()
+  {
+    FDone = true;
+    FUnfinished = FType == tzMultiLineComment || FType == tzString || FType == tzQuotedString
+                  || FType == tzBracketQuotedName;
+    if (FType == tzString || FType == tzQuotedString)
+      FAddedQuote = FType == tzString ? u'\'' : u'"';
     if (FType != tzNone)
       CompleteToken();
   }
 
 private:
   int Read() { return FPosition < FLength ? FText[FPosition++].unicode() : EndOfText; }
+  // CR LF is one line break, as LF alone is: the LF of the pair starts none of its own.
+  bool StartsLineBreak(qsizetype AIndex) const
+  {
+    const char16_t c = FText[AIndex].unicode();
+    return c == '\r' || (c == '\n' && (AIndex == 0 || FText[AIndex - 1] != u'\r'));
+  }
   int Peek() const { return FPosition < FLength ? FText[FPosition].unicode() : EndOfText; }
   // The buffer is always one run of the text: it grows over what has been read so far,
   // and a new buffer takes the last ABack code units read.
@@ -123,48 +162,36 @@ private:
   {
     for (; FPosition < FLength; ++FPosition)
     {
-      const char16_t c = FText[FPosition].unicode();
-      if (!AContinues(c))
+      if (!AContinues(FText[FPosition].unicode()))
         break;
-      if (IsLineBreak(c))
+      if (StartsLineBreak(FPosition))
         FLineBreak = true;
     }
     Append();
   }
 
-  void Emit(TSQLTokenType ATokenType, const QString& AValue)
+  void Emit(TSQLTokenType ATokenType, qsizetype AStart, qsizetype ALength)
   {
-    auto token = std::make_unique<TSQLToken>(ATokenType, AValue);
-    FList.Add(token.get());
-    token.release();
+    FOutput.push_back({quint32(AStart), quint32(ALength), ATokenType});
     FType = tzNone;
   }
 
-  // Words, blanks and operators repeat throughout a script: a short value equal to a
-  // recent one shares its string, which saves an allocation per token and most of the memory.
-  QString TakeBuffer()
+  void EmitBuffer(TSQLTokenType ATokenType) { Emit(ATokenType, FBufferStart, FBufferEnd - FBufferStart); }
+
+  // The buffer with the quotes around it, as the literal is written; at the end of the
+  // text the closing one is missing and comes as the added quote.
+  void EmitQuoted(TSQLTokenType ATokenType)
   {
-    const QStringView text(FText + FBufferStart, FBufferEnd - FBufferStart);
-    if (text.isEmpty() || text.size() > MaxSharedValueLength)
-      return text.toString();
-    // A few code units tell most values apart; a collision only costs an allocation.
-    const std::size_t last = std::size_t(text.size()) - 1;
-    const std::size_t hash = last * 7919 + text[0].unicode() * 31u + text[last / 2].unicode() * 131u
-      + text[last].unicode();
-    QString& recent = FRecentValues[hash % FRecentValues.size()];
-    if (QStringView(recent) != text)
-      recent = text.toString();
-    return recent;
+    const bool closed = FBufferEnd < FLength;
+    Emit(ATokenType, FBufferStart - 1, FBufferEnd - FBufferStart + (closed ? 2 : 1));
   }
 
-  // The buffer between two quote characters, as the literal is written.
-  QString Quoted(QChar AQuote) const
-  {
-    QString literal;
-    literal.reserve(FBufferEnd - FBufferStart + 2);
-    literal.append(AQuote).append(FText + FBufferStart, FBufferEnd - FBufferStart).append(AQuote);
-    return literal;
-  }
+  // A token of the pending character that started the buffer, and of AExtra code units
+  // after it ("-=", "<>", "||").
+  void EmitMark(TSQLTokenType ATokenType, qsizetype AExtra = 0) { Emit(ATokenType, FBufferStart - 1, 1 + AExtra); }
+
+  // An empty line-break mark.
+  void EmitLinebreak() { Emit(ttLinebreak, FPosition, 0); }
 
   // Starts a token whose buffer holds the code unit just read.
   void Begin(TTokenizationType AType)
@@ -189,15 +216,15 @@ private:
       case '\'': FType = tzString; return;
       case '"': FType = tzQuotedString; return;
       case '[': FType = tzBracketQuotedName; return;
-      case '(': return Emit(ttOpenParens, QStringLiteral("("));
-      case ')': return Emit(ttCloseParens, QStringLiteral(")"));
-      case ',': return Emit(ttComma, QStringLiteral(","));
+      case '(': return Emit(ttOpenParens, FPosition - 1, 1);
+      case ')': return Emit(ttCloseParens, FPosition - 1, 1);
+      case ',': return Emit(ttComma, FPosition - 1, 1);
       case '.': FType = tzSinglePeriod; return;
       case '0': FType = tzSingleZero; return;
-      case '^': return Emit(ttCircumflex, QStringLiteral("^"));
-      case ';': return Emit(ttSemicolon, QStringLiteral(";"));
-      case ':': return Emit(ttColon, QStringLiteral(":"));
-      case '*': return Emit(ttAsterisk, QStringLiteral("*"));
+      case '^': return Emit(ttCircumflex, FPosition - 1, 1);
+      case ';': return Emit(ttSemicolon, FPosition - 1, 1);
+      case ':': return Emit(ttColon, FPosition - 1, 1);
+      case '*': return Emit(ttAsterisk, FPosition - 1, 1);
       case '<': FType = tzSingleLT; return;
       case '!': FType = tzSingleExclamation; return;
       default: break;
@@ -207,10 +234,7 @@ private:
     else if (IsCompoundableOperatorCharacter(c))
       Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))
-    {
-      StartBuffer(1);
-      Emit(ttOtherOperator, TakeBuffer());
-    }
+      Emit(ttOtherOperator, FPosition - 1, 1);
     else
       Begin(tzOtherNode);
   }
@@ -221,26 +245,23 @@ private:
     {
       case tzNone:
         throw Exception(QStringLiteral("Cannot complete Token, as there is no current Tokenization Type"));
-      case tzWhitespace: return Emit(ttWhitespace, TakeBuffer());
-      case tzOtherNode: return Emit(ttOtherNode, TakeBuffer());
-      case tzPseudoName: return Emit(ttPseudoName, TakeBuffer());
-      case tzSingleLineComment: return Emit(ttSingleLineComment, TakeBuffer());
-      case tzMultiLineComment: return Emit(ttMultiLineComment, TakeBuffer());
-      case tzString: return Emit(ttString, Quoted(u'\''));
-      case tzQuotedString: return Emit(ttQuotedString, Quoted(u'"'));
-      case tzBracketQuotedName: return Emit(ttBracketQuotedName, TakeBuffer());
-      case tzNumber: case tzDecimalValue: case tzFloatValue: return Emit(ttNumber, TakeBuffer());
-      case tzBinaryValue: return Emit(ttBinaryValue, TakeBuffer());
-      case tzMonetaryValue: return Emit(ttMonetaryValue, TakeBuffer());
-      case tzSingleDollar: return Emit(ttMonetaryValue, QStringLiteral("$"));
-      case tzSingleHyphen: return Emit(ttOtherOperator, QStringLiteral("-"));
-      case tzSingleSlash: return Emit(ttOtherOperator, QStringLiteral("/"));
-      case tzSingleLT: return Emit(ttOtherOperator, QStringLiteral("<"));
-      case tzSingleExclamation: return Emit(ttOtherNode, QStringLiteral("!"));
-      case tzSinglePeriod: return Emit(ttPeriod, QStringLiteral("."));
-      case tzSinglePipe: return Emit(ttOtherOperator, QStringLiteral("|"));
-      case tzSingleZero: return Emit(ttNumber, QStringLiteral("0"));
-      case tzSingleOtherCompoundableOperator: return Emit(ttOtherOperator, TakeBuffer());
+      case tzWhitespace: return EmitBuffer(ttWhitespace);
+      case tzOtherNode: return EmitBuffer(ttOtherNode);
+      case tzPseudoName: return EmitBuffer(ttPseudoName);
+      case tzSingleLineComment: return EmitBuffer(ttSingleLineComment);
+      case tzMultiLineComment: return EmitBuffer(ttMultiLineComment);
+      case tzString: return EmitQuoted(ttString);
+      case tzQuotedString: return EmitQuoted(ttQuotedString);
+      case tzBracketQuotedName: return EmitBuffer(ttBracketQuotedName);
+      case tzNumber: case tzDecimalValue: case tzFloatValue: return EmitBuffer(ttNumber);
+      case tzBinaryValue: return EmitBuffer(ttBinaryValue);
+      case tzMonetaryValue: return EmitBuffer(ttMonetaryValue);
+      case tzSingleDollar: return EmitMark(ttMonetaryValue);
+      case tzSingleHyphen: case tzSingleSlash: case tzSingleLT: case tzSinglePipe: return EmitMark(ttOtherOperator);
+      case tzSingleExclamation: return EmitMark(ttOtherNode);
+      case tzSinglePeriod: return EmitMark(ttPeriod);
+      case tzSingleZero: return EmitMark(ttNumber);
+      case tzSingleOtherCompoundableOperator: return EmitBuffer(ttOtherOperator);
     }
     throw Exception(QStringLiteral("In-progress node unrecognized!"));
   }
@@ -252,10 +273,10 @@ private:
     StartNewToken(c);
   }
 
-  // Emits a one-code-unit token that did not compound with c, then starts with c.
-  void EmitAndStart(TSQLTokenType ATokenType, const QString& AValue, int c)
+  // Emits the pending one-code-unit token that did not compound with c, then starts with c.
+  void EmitMarkAndStart(TSQLTokenType ATokenType, int c)
   {
-    Emit(ATokenType, AValue);
+    EmitMark(ATokenType);
     StartNewToken(c);
   }
 
@@ -264,7 +285,7 @@ private:
   {
     if (!FLineBreak)
       return;
-    Emit(ttLinebreak, QString());
+    Emit(ttLinebreak, FPosition - 2, 0);
     FLineBreak = false;
   }
 
@@ -296,7 +317,77 @@ private:
     if (!IsWordTerminator(c))
       return AppendWhile([](char16_t next) { return !IsWordTerminator(next); });
     FLineBreak = false;
+    if (c == '\'' && FType == tzOtherNode && FBufferEnd - FBufferStart == 1 && TakePrefixedLiteral())
+      return;
     Finish(c);
+  }
+
+  // X'<hex digits>' and Q'<d>...<d>' are single literals to the server. It takes them only
+  // when they are complete (an even count of hex digits; the closing delimiter, which is
+  // the opening one or its pair among (), {}, [] and <>, right before a quote); otherwise
+  // the letter is a word and the quote starts an ordinary string, as here.
+  bool TakePrefixedLiteral()
+  {
+    const char16_t prefix = FText[FBufferStart].unicode();
+    qsizetype end = -1;
+    if (prefix == 'x' || prefix == 'X')
+      end = HexLiteralEnd();
+    else if (prefix == 'q' || prefix == 'Q')
+      end = AlternativeQuoteEnd();
+    if (end < 0)
+      return false;
+    for (qsizetype i = FPosition; i < end; ++i)
+      if (StartsLineBreak(i))
+        FLineBreak = true;
+    FPosition = end;
+    Append();
+    EmitBuffer(ttString);
+    return true;
+  }
+
+  // The position after the closing quote; -1 when the text after X' is no hex literal.
+  qsizetype HexLiteralEnd() const
+  {
+    qsizetype i = FPosition;
+    while (i < FLength && IsHexDigit(FText[i].unicode()))
+      ++i;
+    if (i == FLength || FText[i] != u'\'' || (i - FPosition) % 2 != 0)
+      return -1;
+    return i + 1;
+  }
+
+  qsizetype AlternativeQuoteEnd()
+  {
+    if (FPosition >= FLength)
+      return -1;
+    char16_t close = FText[FPosition].unicode();
+    switch (close)
+    {
+      case '(': close = ')'; break;
+      case '{': close = '}'; break;
+      case '[': close = ']'; break;
+      case '<': close = '>'; break;
+      default: break;
+    }
+    const qsizetype last = LastClosingAt(close);
+    for (qsizetype i = FPosition + 1; i <= last; ++i)
+      if (FText[i] == close && FText[i + 1] == u'\'')
+        return i + 2;
+    return -1;
+  }
+
+  // Where the closing delimiter AClose stands before a quote for the last time in the text:
+  // a literal that finds none fails at once, so that a text full of Q' stays linear.
+  qsizetype LastClosingAt(char16_t AClose)
+  {
+    const auto known = FLastClosing.find(AClose);
+    if (known != FLastClosing.end())
+      return known->second;
+    qsizetype at = FLength - 2;
+    while (at >= 0 && !(FText[at] == AClose && FText[at + 1] == u'\''))
+      --at;
+    FLastClosing.emplace(AClose, at);
+    return at;
   }
 
   void HandleSingleLineComment(int c)
@@ -309,29 +400,19 @@ private:
     const int next = Peek();
     CompleteToken();
     if (IsLineBreak(next))
-      Emit(ttLinebreak, QString());
+      EmitLinebreak();
     FLineBreak = false;
   }
 
+  // The first "*/" ends the comment, as the server reads it: a "/*" inside is text.
   void HandleMultiLineComment(int c)
   {
-    if (c == '*')
-    {
-      if (Peek() != '/')
-        return Append();
-      Read();
-      if (--FCommentDepth <= 0)
-        return CompleteToken();
+    if (c != '*')
+      return AppendWhile([](char16_t next) { return next != '*'; });
+    if (Peek() != '/')
       return Append();
-    }
-    if (c != '/')
-      return AppendWhile([](char16_t next) { return next != '*' && next != '/'; });
-    if (Peek() == '*')
-    {
-      Read();
-      ++FCommentDepth;
-    }
-    Append();
+    Read();
+    CompleteToken();
   }
 
   void HandleNumber(int c)
@@ -395,14 +476,14 @@ private:
       StartBuffer(0);
     }
     else if (c == '=')
-      Emit(ttOtherOperator, QStringLiteral("-="));
+      EmitMark(ttOtherOperator, 1);
     else if (c >= '1' && c <= '9')
     {
       FType = tzNumber;
       StartBuffer(2);
     }
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("-"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleSlash(int c)
@@ -412,36 +493,33 @@ private:
       MarkCommentOnNewLine();
       FType = tzMultiLineComment;
       StartBuffer(0);
-      ++FCommentDepth;
     }
     else if (c == '=')
-      Emit(ttOtherOperator, QStringLiteral("/="));
+      EmitMark(ttOtherOperator, 1);
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("/"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleLT(int c)
   {
-    if (c == '=')
-      Emit(ttOtherOperator, QStringLiteral("<="));
-    else if (c == '>')
-      Emit(ttOtherOperator, QStringLiteral("<>"));
+    if (c == '=' || c == '>')
+      EmitMark(ttOtherOperator, 1);
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("<"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleExclamation(int c)
   {
     if (c == '<' || c == '=' || c == '>')
-      Emit(ttOtherOperator, u'!' + QString(QChar(char16_t(c))));
+      EmitMark(ttOtherOperator, 1);
     else
-      EmitAndStart(ttOtherNode, QStringLiteral("!"), c);
+      EmitMarkAndStart(ttOtherNode, c);
   }
 
   void HandleSinglePeriod(int c)
   {
     if (!IsDigit(c))
-      return EmitAndStart(ttPeriod, QStringLiteral("."), c);
+      return EmitMarkAndStart(ttPeriod, c);
     FType = tzDecimalValue;
     StartBuffer(2);
   }
@@ -449,9 +527,9 @@ private:
   void HandleSinglePipe(int c)
   {
     if (c == '|')
-      Emit(ttDoublePipe, QStringLiteral("||"));
+      EmitMark(ttDoublePipe, 1);
     else
-      EmitAndStart(ttOtherOperator, QStringLiteral("|"), c);
+      EmitMarkAndStart(ttOtherOperator, c);
   }
 
   void HandleSingleZero(int c)
@@ -463,7 +541,7 @@ private:
     else if (c == '.')
       FType = tzDecimalValue;
     else
-      return EmitAndStart(ttNumber, QStringLiteral("0"), c);
+      return EmitMarkAndStart(ttNumber, c);
     StartBuffer(2);
   }
 
@@ -472,10 +550,13 @@ private:
     if (c == '=')
     {
       Append();
-      Emit(ttOtherOperator, TakeBuffer());
+      EmitBuffer(ttOtherOperator);
     }
     else
-      EmitAndStart(ttOtherOperator, TakeBuffer(), c);
+    {
+      EmitBuffer(ttOtherOperator);
+      StartNewToken(c);
+    }
   }
 
   void Handle(int c)
@@ -511,20 +592,23 @@ private:
   const QChar* FText;
   qsizetype FLength;
   qsizetype FPosition = 0;
-  TSQLTokenList& FList;
-  static constexpr qsizetype MaxSharedValueLength = 32;
-  std::array<QString, 1024> FRecentValues;
+  std::vector<TSQLTokenRecord>& FOutput;
+  bool FDone = false;
+  bool FUnfinished = false;
+  QChar FAddedQuote;
   qsizetype FBufferStart = 0;
   qsizetype FBufferEnd = 0;
   // A monetary value takes one decimal point.
   bool FMonetaryPeriod = false;
   TTokenizationType FType = tzNone;
   bool FLineBreak = false;
-  int FCommentDepth = 0;
+  std::unordered_map<char16_t, qsizetype> FLastClosing;
 };
 
+namespace {
+
 // The ASCII-only case-insensitive comparison that keyword tests use.
-bool SameText(const QString& A, const QString& B)
+bool SameText(QStringView A, QStringView B)
 {
   if (A.size() != B.size())
     return false;
@@ -544,48 +628,67 @@ bool SameText(const QString& A, const QString& B)
 
 } // namespace
 
+TSQLTokenStream::TSQLTokenStream(const QString& ASQL) : FText(ASQL), FRun(std::make_unique<TTokenizerRun>(FText, FPending))
+{
+}
+
+TSQLTokenStream::~TSQLTokenStream() = default;
+
+bool TSQLTokenStream::Next(TSQLTokenRecord& AToken)
+{
+  while (FNext == FPending.size())
+  {
+    FPending.clear();
+    FNext = 0;
+    if (!FRun->Step())
+      return false;
+  }
+  AToken = FPending[FNext++];
+  return true;
+}
+
+bool TSQLTokenStream::HasUnfinishedToken() const noexcept
+{
+  return FRun->HasUnfinishedToken();
+}
+
+QString TSQLTokenStream::LastValue(const TSQLTokenRecord& AToken) const
+{
+  return FRun->LastValue(AToken);
+}
+
 const TSQLTokenList& TSQLTokenizer::Execute(const QString& ASQL)
 {
-  FreeTokens();
-  FSQLTokenList.SetHasUnfinishedToken(false);
   FCurrentTokenID = 0;
-  Tokenize(ASQL);
+  std::vector<TSQLTokenRecord> tokens;
+  // Scripts average more than two code units per token; room that stays unused is never
+  // touched, so a generous estimate spares the copies of a growing list.
+  tokens.reserve(std::size_t(qMin<qsizetype>(ASQL.size() / 2 + 16, INT_MAX / 2)));
+  TTokenizerRun run(ASQL, tokens);
+  while (run.Step())
+  {
+  }
+  const QString lastValue = tokens.empty() ? QString() : run.LastValue(tokens.back());
+  FSQLTokenList = TSQLTokenList(ASQL, std::move(tokens));
+  FSQLTokenList.SetHasUnfinishedToken(run.HasUnfinishedToken());
+  FSQLTokenList.SetLastValue(lastValue);
   return FSQLTokenList;
-}
-
-void TSQLTokenizer::Tokenize(const QString& ASQL)
-{
-  TTokenizerRun(ASQL, FSQLTokenList).Tokenize();
-}
-
-void TSQLTokenizer::FreeTokens() noexcept
-{
-  for (TSQLToken* token : FSQLTokenList)
-    delete token;
-  FSQLTokenList.Clear();
-}
-
-const TSQLToken* TSQLTokenizer::CurrentToken() const
-{
-  return Eof() ? nullptr : FSQLTokenList.Items(FCurrentTokenID);
 }
 
 QString TSQLTokenizer::TokenStr() const
 {
-  const TSQLToken* token = CurrentToken();
-  return token ? token->Value() : QString();
+  return Eof() ? QString() : FSQLTokenList.Value(FCurrentTokenID).toString();
 }
 
 TSQLTokenType TSQLTokenizer::TokenType() const
 {
-  const TSQLToken* token = CurrentToken();
-  return token ? token->TokenType() : ttNone;
+  return Eof() ? ttNone : FSQLTokenList.TokenType(FCurrentTokenID);
 }
 
 bool TSQLTokenizer::TokenIs(const QString& AValue, bool ACaseSensitive) const
 {
-  const TSQLToken* token = CurrentToken();
-  if (!token)
+  if (Eof())
     return false;
-  return ACaseSensitive ? token->Value() == AValue : SameText(token->Value(), AValue);
+  const QStringView value = FSQLTokenList.Value(FCurrentTokenID);
+  return ACaseSensitive ? value == AValue : SameText(value, AValue);
 }

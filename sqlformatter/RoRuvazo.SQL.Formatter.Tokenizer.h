@@ -4,6 +4,36 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class TTokenizerRun;
+
+// The tokens of a text one after the other, cut as they are asked for, for a reader that
+// needs only a few at a time. The text must outlive the stream.
+class TSQLTokenStream
+{
+public:
+  explicit TSQLTokenStream(const QString& ASQL);
+  ~TSQLTokenStream();
+  TSQLTokenStream(const TSQLTokenStream&) = delete;
+  TSQLTokenStream& operator=(const TSQLTokenStream&) = delete;
+
+  const QString& Text() const noexcept { return FText; }
+  // The next token; false at the end of the text.
+  bool Next(TSQLTokenRecord& AToken);
+  // Known once Next gave false.
+  bool HasUnfinishedToken() const noexcept;
+  // The value of the last token when it is no run of the text (an unfinished string with
+  // its closing quote added); a null string otherwise.
+  QString LastValue(const TSQLTokenRecord& AToken) const;
+
+private:
+  QString FText;
+  std::vector<TSQLTokenRecord> FPending;
+  std::size_t FNext = 0;
+  std::unique_ptr<TTokenizerRun> FRun;
+};
 
 // Cuts SQL text into tokens in one pass with one code unit of lookahead, then walks the
 // tokens as a cursor. It knows no keywords: every word is a ttOtherNode token.
@@ -11,7 +41,6 @@ class TSQLTokenizer
 {
 public:
   TSQLTokenizer() = default;
-  ~TSQLTokenizer() { FreeTokens(); }
   TSQLTokenizer(const TSQLTokenizer&) = delete;
   TSQLTokenizer& operator=(const TSQLTokenizer&) = delete;
 
@@ -37,11 +66,6 @@ public:
   bool TokenIs(const QString& AValue, bool ACaseSensitive) const;
 
 private:
-  void Tokenize(const QString& ASQL);
-  const TSQLToken* CurrentToken() const;
-  void FreeTokens() noexcept;
-
   int FCurrentTokenID = 0;
-  // The tokenizer owns the tokens of its list.
   TSQLTokenList FSQLTokenList;
 };

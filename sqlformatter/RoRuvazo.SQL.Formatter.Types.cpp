@@ -15,12 +15,12 @@ QString NodeTypeName(TNodeType ANodeType)
   return index < std::size(Names) ? QString::fromLatin1(Names[index]) : QString();
 }
 
-void AppendUpperCase(QString& AText, const QString& AWord)
+void AppendUpperCase(QString& AText, QStringView AWord)
 {
   const bool ascii = std::all_of(AWord.begin(), AWord.end(), [](QChar c) { return c.unicode() < 0x80; });
   if (!ascii)
   {
-    AText += AWord.toUpper();
+    AText += AWord.toString().toUpper();
     return;
   }
   const qsizetype start = AText.size();
@@ -57,22 +57,50 @@ TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType)
   }
 }
 
-TSQLToken* TSQLTokenList::Items(int AIndex) const
+const TSQLTokenRecord& TSQLTokenList::Record(int AIndex) const
 {
   if (AIndex < 0 || AIndex >= Count())
     throw EArgumentOutOfRangeException();
   return FItems[std::size_t(AIndex)];
 }
 
+QStringView TSQLTokenList::Value(int AIndex) const
+{
+  const TSQLTokenRecord& token = Record(AIndex);
+  if (AIndex == Count() - 1 && !FLastValue.isNull())
+    return FLastValue;
+  return QStringView(FText).mid(token.Start, token.Length);
+}
+
+TSQLToken TSQLTokenList::Items(int AIndex) const
+{
+  return TSQLToken(TokenType(AIndex), Value(AIndex));
+}
+
+void TSQLTokenList::Add(TSQLTokenType ATokenType, QStringView AValue)
+{
+  const qsizetype start = FText.size();
+  FText.append(AValue);
+  FItems.push_back({quint32(start), quint32(AValue.size()), ATokenType});
+}
+
+void TSQLTokenList::Clear() noexcept
+{
+  FItems.clear();
+  FLastValue = QString();
+}
+
 TSQLTokenList TSQLTokenList::GetRange(int AIndex, int ACount) const
 {
-  TSQLTokenList range;
+  TSQLTokenList range(FText);
   if (ACount < 1)
     return range;
   if (AIndex < 0 || qint64(AIndex) + ACount > Count())
     throw EArgumentOutOfRangeException();
   const auto first = FItems.begin() + AIndex;
   range.FItems.assign(first, first + ACount);
+  if (AIndex + ACount == Count())
+    range.FLastValue = FLastValue;
   return range;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/BulkAllocator.h"
-#include "platform/FixedSizePool.h"
-
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -86,7 +84,7 @@ inline bool IsOneOf(TNodeType ANodeType, std::initializer_list<TNodeType> ANodeT
   return std::find(ANodeTypes.begin(), ANodeTypes.end(), ANodeType) != ANodeTypes.end();
 }
 
-inline bool HasLineBreak(const QString& AText)
+inline bool HasLineBreak(QStringView AText)
 {
   return AText.contains(u'\r') || AText.contains(u'\n');
 }
@@ -102,7 +100,27 @@ inline bool StartsWith(QStringView AText, QStringView APrefix)
 }
 
 // Appends AWord as QString::toUpper would give it, without a temporary for ASCII words.
-void AppendUpperCase(QString& AText, const QString& AWord);
+void AppendUpperCase(QString& AText, QStringView AWord);
+
+// The texts one after the other, in a new string.
+inline QString Joined(std::initializer_list<QStringView> ATexts)
+{
+  qsizetype size = 0;
+  for (const QStringView text : ATexts)
+    size += text.size();
+  QString joined;
+  joined.reserve(size);
+  for (const QStringView text : ATexts)
+    joined.append(text);
+  return joined;
+}
+
+inline QString UpperCase(QStringView AWord)
+{
+  QString upper;
+  AppendUpperCase(upper, AWord);
+  return upper;
+}
 
 // The node attributes that the parser sets and the formatter reads.
 inline const QString SimpleTextName = QStringLiteral("simpleText");
@@ -113,36 +131,59 @@ inline const QString HasErrorName = QStringLiteral("hasError");
 // "Mapping not found for provided Token Type" for the types the parser handles itself.
 TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType);
 
-// Tokens come from a pool: a script of some megabytes has millions of them.
-class TSQLToken : public TPoolAllocated<TSQLToken>
+// Where a token's text stands in the text that was tokenized: its value is that run of
+// the text, so that a script of some megabytes costs twelve bytes per token.
+struct TSQLTokenRecord
+{
+  quint32 Start = 0;
+  quint32 Length = 0;
+  TSQLTokenType TokenType = ttNone;
+};
+
+// One token: its type and its text. The text is a view of the text of the list (or the
+// stream) the token comes from and lives as long as that.
+class TSQLToken
 {
 public:
-  TSQLToken(TSQLTokenType ATokenType, const QString& AValue) : FTokenType(ATokenType), FValue(AValue) {}
+  TSQLToken(TSQLTokenType ATokenType, QStringView AValue) noexcept : FTokenType(ATokenType), FValue(AValue) {}
 
   TSQLTokenType TokenType() const noexcept { return FTokenType; }
-  void SetTokenType(TSQLTokenType ATokenType) { FTokenType = ATokenType; }
-  const QString& Value() const noexcept { return FValue; }
-  void SetValue(const QString& AValue) { FValue = AValue; }
+  QStringView Value() const noexcept { return FValue; }
 
 private:
   TSQLTokenType FTokenType;
-  QString FValue;
+  QStringView FValue;
 };
 
-// An ordered list of token references; the tokens belong to whoever made them (the
-// tokenizer), never to a list.
+// An ordered list of tokens over one text, which the list shares.
 class TSQLTokenList
 {
 public:
+  TSQLTokenList() = default;
+  explicit TSQLTokenList(const QString& AText, std::vector<TSQLTokenRecord>&& ATokens = {})
+    : FText(AText), FItems(std::move(ATokens))
+  {
+  }
+
   int Count() const noexcept { return int(FItems.size()); }
   // Raises EArgumentOutOfRangeException for a position outside the list.
-  TSQLToken* Items(int AIndex) const;
-  void Add(TSQLToken* AToken) { FItems.push_back(AToken); }
-  void Clear() noexcept { FItems.clear(); }
-  void Reserve(int ACapacity) { FItems.reserve(std::size_t(qMax(ACapacity, 0))); }
+  TSQLToken Items(int AIndex) const;
+  TSQLTokenType TokenType(int AIndex) const { return Record(AIndex).TokenType; }
+  QStringView Value(int AIndex) const;
+  const TSQLTokenRecord& Record(int AIndex) const;
+  // The text the tokens are runs of.
+  const QString& Text() const noexcept { return FText; }
+
+  void Add(const TSQLTokenRecord& AToken) { FItems.push_back(AToken); }
+  // A token whose value is no run of the list's text yet: the value is appended to it.
+  void Add(TSQLTokenType ATokenType, QStringView AValue);
+  void Clear() noexcept;
 
   bool HasUnfinishedToken() const noexcept { return FHasUnfinishedToken; }
   void SetHasUnfinishedToken(bool AValue) { FHasUnfinishedToken = AValue; }
+  // An unfinished string or quoted name ends the text without its closing quote; its value
+  // has the quote added, and so is no run of the text.
+  void SetLastValue(const QString& AValue) { FLastValue = AValue; }
 
   // The tokens at AIndex to AIndex + ACount - 1; empty for ACount below 1. Every position
   // must lie in the list (EArgumentOutOfRangeException otherwise).
@@ -150,12 +191,29 @@ public:
   // Both ends included.
   TSQLTokenList GetRangeByIndex(int AFromIndex, int AToIndex) const;
 
-  using TItems = std::vector<TSQLToken*, TBulkAllocator<TSQLToken*>>;
-  TItems::const_iterator begin() const noexcept { return FItems.begin(); }
-  TItems::const_iterator end() const noexcept { return FItems.end(); }
+  class const_iterator
+  {
+  public:
+    const_iterator(const TSQLTokenList* AList, int AIndex) noexcept : FList(AList), FIndex(AIndex) {}
+    TSQLToken operator*() const { return FList->Items(FIndex); }
+    const_iterator& operator++() noexcept
+    {
+      ++FIndex;
+      return *this;
+    }
+    bool operator==(const const_iterator& AOther) const noexcept { return FIndex == AOther.FIndex; }
+
+  private:
+    const TSQLTokenList* FList;
+    int FIndex;
+  };
+  const_iterator begin() const noexcept { return {this, 0}; }
+  const_iterator end() const noexcept { return {this, Count()}; }
 
 private:
-  TItems FItems;
+  QString FText;
+  std::vector<TSQLTokenRecord> FItems;
+  QString FLastValue;
   bool FHasUnfinishedToken = false;
 };
 

@@ -27,7 +27,7 @@ bool IsWhiteSpace(QChar AChar)
 }
 
 // Other control characters are words of the text, so they count as visible.
-bool IsBlankText(const QString& AText)
+bool IsBlankText(QStringView AText)
 {
   return std::all_of(AText.begin(), AText.end(), IsWhiteSpace);
 }
@@ -35,7 +35,7 @@ bool IsBlankText(const QString& AText)
 // Letter by letter with the one-to-one Unicode mapping, so that no letter turns into two
 // (ß, İ). Lower case keeps a letter whose lower-case form upper-cases to another letter
 // (İ, the Kelvin sign): the server upper-cases unquoted names and must find the same name.
-QString ChangeCase(const QString& AText, bool AUpper)
+QString ChangeCase(QStringView AText, bool AUpper)
 {
   QString result;
   result.reserve(AText.size());
@@ -76,25 +76,6 @@ TNodeType TypeOf(const TNode* ANode)
   return ANode ? ANode->NodeType() : ntNone;
 }
 
-// How many "/*" of a block comment's text are not closed inside it, counted as the
-// tokenizer pairs them.
-int OpenNestedComments(const QString& AText)
-{
-  int depth = 0;
-  for (qsizetype i = 0; i + 1 < AText.size(); ++i)
-    if (AText.at(i) == u'*' && AText.at(i + 1) == u'/')
-    {
-      --depth;
-      ++i;
-    }
-    else if (AText.at(i) == u'/' && AText.at(i + 1) == u'*')
-    {
-      ++depth;
-      ++i;
-    }
-  return depth;
-}
-
 bool IsOneOfTypes(const TNode* ANode, std::initializer_list<TNodeType> ATypes)
 {
   return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
@@ -114,14 +95,13 @@ const TNode* PreviousNonBlank(const TNode* ANode)
 bool JoinsPreviousMark(const TNode* ANode)
 {
   const TNode* previous = ANode->PreviousSibling();
-  const QString mark = QStringLiteral("!");
-  return ANode->NodeType() == ntOtherNode && TypeOf(previous) == ntOtherNode && ANode->TextValue() == mark
-         && previous->TextValue() == mark;
+  return ANode->NodeType() == ntOtherNode && TypeOf(previous) == ntOtherNode && ANode->TextValue() == u"!"
+         && previous->TextValue() == u"!";
 }
 
 bool IsSetTermClause(const TNode* AClause)
 {
-  for (const auto& child : AClause->Children())
+  for (const TNode* child : AClause->Children())
     if (child->NodeType() != ntWhitespace && child->NodeType() != ntMultiLineComment
         && child->NodeType() != ntSingleLineComment)
       return child->NodeType() == ntSetTermKeyword;
@@ -212,22 +192,44 @@ bool TSQLFormattingState::StartsWithBreak() const
   return false;
 }
 
-void TSQLFormattingState::AddOutputContent(const QString& AContent)
+void TSQLFormattingState::AddOutputContent(QStringView AContent)
 {
+  if (IsBlankText(AContent))
+  {
+    FStringBuilder += AContent;
+    return;
+  }
+  EndLineComment();
   FStringBuilder += AContent;
-  if (!IsBlankText(AContent))
-    FConsecutiveLineBreaks = 0;
+  FConsecutiveLineBreaks = 0;
 }
 
-void TSQLFormattingState::AddOutputLiteral(const QString& AContent)
+void TSQLFormattingState::AddOutputLiteral(QStringView AContent)
 {
-  FLiteralRanges.push_back({FStringBuilder.size(), AContent.size()});
+  EndLineComment();
+  // Only a literal with a line break or the indentation in it needs to be known: a script
+  // of data has millions of literals.
+  if (HasLineBreak(AContent) || (!FIndentString.isEmpty() && AContent.contains(FIndentString)))
+    FLiteralRanges.push_back({FStringBuilder.size(), AContent.size()});
   AddOutputContent(AContent);
+}
+
+void TSQLFormattingState::AddOutputLineComment(QStringView AContent)
+{
+  AddOutputContent(AContent);
+  FLineCommentOpen = true;
+}
+
+void TSQLFormattingState::EndLineComment()
+{
+  if (FLineCommentOpen)
+    WhiteSpaceBreakToNextLine();
 }
 
 void TSQLFormattingState::AddOutputSpace()
 {
-  FStringBuilder += u' ';
+  if (!FLineCommentOpen)
+    FStringBuilder += u' ';
 }
 
 void TSQLFormattingState::AddOutputLineBreak()
@@ -236,6 +238,7 @@ void TSQLFormattingState::AddOutputLineBreak()
     return;
   FStringBuilder += LineBreak;
   ++FConsecutiveLineBreaks;
+  FLineCommentOpen = false;
 }
 
 void TSQLFormattingState::Indent(int AIndentLevel)
@@ -289,11 +292,6 @@ void TSQLFormattingState::PartialAppend(const QString& AValue, bool ABreakExpect
   PartialAppend(AValue, {}, ABreakExpected);
 }
 
-void TSQLFormattingState::PartialAppend(const TSQLFormattingState& AInner, bool ABreakExpected)
-{
-  PartialAppend(AInner.FStringBuilder, AInner.FLiteralRanges, ABreakExpected);
-}
-
 void TSQLFormattingState::PartialAppend(const QString& AValue, const TSQLLiteralRanges& ALiterals, bool ABreakExpected)
 {
   const QString pad = Blanks(ABreakExpected ? FIndentLevel * FIndentLength : CurrentLineLength());
@@ -332,9 +330,16 @@ void TSQLFormattingState::PartialAppend(const QString& AValue, const TSQLLiteral
   FStringBuilder += result;
 }
 
-void TSQLFormattingState::SetRecentKeyword(const QString& AName)
+void TSQLFormattingState::PartialAppend(const TSQLFormattingState& AInner, bool ABreakExpected)
 {
-  const QString name = AName.toUpper();
+  PartialAppend(AInner.FStringBuilder, AInner.FLiteralRanges, ABreakExpected);
+  if (!AInner.FStringBuilder.isEmpty())
+    FLineCommentOpen = AInner.FLineCommentOpen && !ABreakExpected;
+}
+
+void TSQLFormattingState::SetRecentKeyword(QStringView AName)
+{
+  const QString name = UpperCase(AName);
   if (name == QLatin1String("BY"))
     return;
   FLastKeyword = name;
@@ -370,12 +375,15 @@ public:
       if (lists[i])
         for (const QString& name : *lists[i])
           FNames[i].insert(name.toCaseFolded());
+    FEmpty = std::all_of(FNames.begin(), FNames.end(), [](const QSet<QString>& ANames) { return ANames.isEmpty(); });
   }
 
   // The position of the first list that holds the name, -1 for none.
-  int Find(const QString& AName) const
+  int Find(QStringView AName) const
   {
-    const QString key = AName.toCaseFolded();
+    if (FEmpty)
+      return -1;
+    const QString key = AName.toString().toCaseFolded();
     for (std::size_t i = 0; i < FNames.size(); ++i)
       if (FNames[i].contains(key))
         return int(i);
@@ -384,6 +392,7 @@ public:
 
 private:
   std::array<QSet<QString>, 8> FNames;
+  bool FEmpty = true;
 };
 
 TSQLFormatter::TSQLFormatter(TSQLFormatterOptions* AOptions)
@@ -395,51 +404,122 @@ TSQLFormatter::~TSQLFormatter() = default;
 
 QString TSQLFormatter::Execute(const TNode* ANode)
 {
-  TSQLFormattingState state(FOptions->IndentString(), FOptions->SpacesPerTab(), FOptions->MaxLineWidth(), 0);
-  TScopedValue<TSQLFormattingState*> current(FState, &state);
+  BeginRun();
+  try
+  {
+    if (const TParseTree* tree = ANode->Tree(); tree->Root() == ANode)
+      NoteUnclosedParens(*tree);
+    ProcessChildren(ANode);
+    return FinishRun(ANode->NodeType() == ntSQLRoot && ANode->GetAttributeValue(ErrorFoundName) == u"1");
+  }
+  catch (...)
+  {
+    EndRun();
+    throw;
+  }
+}
+
+void TSQLFormatter::BeginRun()
+{
+  FRunState = std::make_unique<TSQLFormattingState>(FOptions->IndentString(), FOptions->SpacesPerTab(),
+                                                     FOptions->MaxLineWidth(), 0);
+  // Whether the parse found an error, and the header line goes in front, may be known only
+  // at the end: the text is laid out as after the header, whose line break it takes for
+  // granted. Without the header only the white space in front differs, and that is trimmed.
+  FRunState->StartAfterLineBreak();
+  FState = FRunState.get();
   FNames = std::make_unique<TNameLookup>(FDBObjectList);
   FLiteralRanges.clear();
-  // A parse that ended inside parentheses leaves them open around its cursor; they get no
-  // ")" that the text did not have.
   FUnclosedParens.clear();
-  if (const auto* tree = dynamic_cast<const TParseTree*>(ANode))
-    for (const TNode* node = tree->CurrentContainer(); node; node = node->Parent())
-      FUnclosedParens.push_back(node);
+  FWritten = nullptr;
+}
 
-  if (ANode->NodeType() == ntSQLRoot && ANode->GetAttributeValue(QStringLiteral("errorFound")) == QLatin1String("1"))
-  {
-    state.AddOutputContent(QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING."));
-    state.AddOutputLineBreak();
-  }
-  ProcessChildren(ANode);
+void TSQLFormatter::EndRun() noexcept
+{
+  FState = nullptr;
+  FRunState.reset();
+}
+
+// A parse that ended inside parentheses leaves them open around its cursor; they get no ")"
+// that the text did not have.
+void TSQLFormatter::NoteUnclosedParens(const TParseTree& ATree)
+{
+  for (const TNode* node = ATree.CurrentContainer(); node; node = node->Parent())
+    FUnclosedParens.push_back(node);
+}
+
+QString TSQLFormatter::FinishRun(bool AErrorFound)
+{
   WhiteSpaceBreakIfExpected();
-
+  QString output = FRunState->TakeOutput();
   // Only white space is trimmed: another control character is a word of the text.
-  QString output = state.TakeOutput();
   qsizetype first = 0;
   qsizetype last = output.size();
-  while (first < last && IsWhiteSpace(output.at(first)))
-    ++first;
   while (last > first && IsWhiteSpace(output.at(last - 1)))
     --last;
-  for (const TSQLLiteralRange& literal : state.LiteralRanges())
-    FLiteralRanges.push_back({literal.Start - first, literal.Length});
   output.truncate(last);
-  output.remove(0, first);
+  qsizetype shift = 0;
+  if (AErrorFound)
+  {
+    const QString header = QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.") + LineBreak;
+    output.prepend(header);
+    shift = header.size();
+  }
+  else
+  {
+    while (first < output.size() && IsWhiteSpace(output.at(first)))
+      ++first;
+    output.remove(0, first);
+    shift = -first;
+  }
+  for (const TSQLLiteralRange& literal : FRunState->LiteralRanges())
+    FLiteralRanges.push_back({literal.Start + shift, literal.Length});
+  EndRun();
   return output;
+}
+
+// The parser calls this whenever it starts a statement at the top. The statements before
+// the one it is in are done: they are written and freed but for the last one, to which the
+// next may look back.
+void TSQLFormatter::WriteFinishedStatements(TParseTree& ATree)
+{
+  TNode* root = ATree.Root();
+  const TNode* open = ATree.CurrentContainer();
+  while (open && open->Parent() != root)
+    open = open->Parent();
+  for (;;)
+  {
+    TNode* next = FWritten ? FWritten->NextSibling() : root->FirstChild();
+    if (!next || next == root->LastChild() || next == open
+        || (next->NodeType() != ntSQLStatement && next->NodeType() != ntBatchSeparator))
+      return;
+    ProcessSQLNode(next);
+    if (FWritten)
+      ATree.Store().Release(root->RemoveChild(FWritten));
+    FWritten = next;
+  }
+}
+
+QString TSQLFormatter::FinishStatements(TParseTree& ATree)
+{
+  NoteUnclosedParens(ATree);
+  TNode* root = ATree.Root();
+  for (const TNode* child = FWritten ? FWritten->NextSibling() : root->FirstChild(); child; child = child->NextSibling())
+    ProcessSQLNode(child);
+  return FinishRun(ATree.ErrorFound());
 }
 
 void TSQLFormatter::ProcessSQLNodeList(const TNode* AParent, TNodeType ANodeType)
 {
-  for (const auto& child : AParent->Children())
+  for (const TNode* child : AParent->Children())
     if (child->NodeType() == ANodeType)
-      ProcessSQLNode(child.get());
+      ProcessSQLNode(child);
 }
 
 void TSQLFormatter::ProcessChildren(const TNode* ANode)
 {
-  for (const auto& child : ANode->Children())
-    ProcessSQLNode(child.get());
+  for (const TNode* child : ANode->Children())
+    ProcessSQLNode(child);
 }
 
 void TSQLFormatter::ProcessSQLNode(const TNode* ANode)
@@ -455,7 +535,7 @@ void TSQLFormatter::ProcessSQLNode(const TNode* ANode)
   {
     QString line = NodeTypeName(ANode->NodeType()).mid(2);
     if (ANode->NodeType() != ntWhitespace && !IsBlankText(ANode->TextValue()))
-      line += QStringLiteral(": ") + ANode->TextValue();
+      line += Joined({u": ", ANode->TextValue()});
     OnLog(line);
   }
   ApplyRule(ANode);
@@ -502,7 +582,7 @@ void TSQLFormatter::ApplyRule(const TNode* ANode)
 bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
-  const QString& text = ANode->TextValue();
+  const QStringView text = ANode->TextValue();
   switch (ANode->NodeType())
   {
     case ntAlphaOperator: case ntAsterisk: case ntEqualsSign: case ntOtherOperator: case ntPseudoName:
@@ -513,12 +593,12 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       if (TypeOf(PreviousNonBlank(ANode)) == ntPeriod)
         s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
-      s.AddOutputContent(QStringLiteral("0x") + text.mid(2).toUpper());
+      s.AddOutputContent(Joined({u"0x", UpperCase(text.mid(2))}));
       s.SetWordSeparatorExpected(true);
       return true;
     case ntBracketQuotedName:
       WhiteSpaceSeparateWords();
-      s.AddOutputLiteral(u'[' + text + u']');
+      s.AddOutputLiteral(Joined({u"[", text, u"]"}));
       s.SetWordSeparatorExpected(true);
       return true;
     case ntCheck:
@@ -546,8 +626,10 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       Emit(text);
       return true;
     case ntExecuteBlockAsKeyword:
+      // A declaration after AS starts its own line, as in a procedure.
       s.AddOutputContent(FormatCase(text, -1));
-      s.SetBreakExpected(false);
+      s.SetBreakExpected(true);
+      s.SetUnIndentInitialBreak(true);
       return true;
     case ntExecuteBlockKeyword:
       WhiteSpaceSeparateWords();
@@ -564,7 +646,7 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       return true;
     case ntNationalString:
       WhiteSpaceSeparateWords();
-      s.AddOutputLiteral(u'N' + text);
+      s.AddOutputLiteral(Joined({u"N", text}));
       s.SetWordSeparatorExpected(true);
       return true;
     case ntString:
@@ -577,12 +659,12 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       if (TypeOf(PreviousNonBlank(ANode)) == ntPeriod)
         s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
-      s.AddOutputContent(text.toLower());
+      s.AddOutputContent(text.toString().toLower());
       s.SetWordSeparatorExpected(true);
       return true;
     case ntSetTermKeyword:
     {
-      const bool term = text.toUpper() == QLatin1String("TERM");
+      const bool term = text.compare(u"TERM", Qt::CaseInsensitive) == 0;
       // SET that starts no statement of its own must not join the word before it.
       const std::optional<QChar> last = s.LastOutputChar();
       s.SetWordSeparatorExpected(term || (last && !IsWhiteSpace(*last) && *last != u'('));
@@ -771,8 +853,8 @@ void TSQLFormatter::KeywordRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   const TSQLFormatterOptions& o = *FOptions;
-  const QString& text = ANode->TextValue();
-  const QString k = text.toUpper();
+  const QStringView text = ANode->TextValue();
+  const QString k = UpperCase(text);
   const QString rk = s.GetRecentKeyword();
   const bool inFunctionParens = TypeOf(ANode->Parent()) == ntFunctionParens;
 
@@ -918,9 +1000,9 @@ void TSQLFormatter::CompoundKeywordRule(const TNode* ANode)
   s.SetWordSeparatorExpected(true);
 
   s.IncreaseIndent();
-  for (const auto& child : ANode->Children())
+  for (const TNode* child : ANode->Children())
     if (child->NodeType() == ntMultiLineComment || child->NodeType() == ntSingleLineComment)
-      ProcessSQLNode(child.get());
+      ProcessSQLNode(child);
   s.DecreaseIndent();
   s.SetWordSeparatorExpected(true);
 }
@@ -944,10 +1026,10 @@ void TSQLFormatter::AndOrRule(const TNode* ANode)
     s.SetBreakExpected(false);
   else if (FOptions->ExpandBooleanExpressions())
     s.SetBreakExpected(true);
-  for (const auto& child : ANode->Children())
+  for (const TNode* child : ANode->Children())
     if (child->NodeType() == ntOtherKeyword)
     {
-      ProcessSQLNode(child.get());
+      ProcessSQLNode(child);
       break;
     }
 }
@@ -1122,19 +1204,11 @@ void TSQLFormatter::MultiLineCommentRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   CommentBreakOrSeparate();
-  // The text is stored without its trailing blanks; one "/" left at its end would open a
-  // nested comment with the closing "*/". A text whose nested comments stay open is the
-  // rest of a script that never closed it: a closing "*/" would only become part of it.
-  const QString& text = ANode->TextValue();
-  QString closing = QStringLiteral("*/");
-  if (OpenNestedComments(text) > 0)
-    closing.clear();
-  else if (text.endsWith(u'/'))
-    closing = QStringLiteral(" */");
-  s.AddOutputContent(QStringLiteral("/*") + text + closing);
+  // Its line breaks are the text's own: realigning them would make a CR LF script lay out
+  // unlike its LF copy.
+  s.AddOutputLiteral(Joined({u"/*", ANode->TextValue(), u"*/"}));
   const TNode* next = ANode->NextSibling();
-  if (TypeOf(ANode->Parent()) == ntSQLStatement
-      || (TypeOf(next) == ntWhitespace && std::any_of(next->TextValue().begin(), next->TextValue().end(), IsLineBreakChar)))
+  if (TypeOf(ANode->Parent()) == ntSQLStatement || (TypeOf(next) == ntWhitespace && HasLineBreak(next->TextValue())))
     s.SetBreakExpected(true);
   else
     s.SetWordSeparatorExpected(true);
@@ -1144,7 +1218,7 @@ void TSQLFormatter::SingleLineCommentRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   CommentBreakOrSeparate();
-  s.AddOutputContent(QStringLiteral("--") + ANode->TextValue());
+  s.AddOutputLineComment(Joined({u"--", ANode->TextValue()}));
   s.SetBreakExpected(true);
   s.SetSourceBreakPending(true);
 }
@@ -1161,7 +1235,7 @@ void TSQLFormatter::IdentifierRule(const TNode* ANode)
   WhiteSpaceSeparateWords();
   if (o.ExpandCommaLists() && o.RightPadColumnNames() && s.PadColumn() && s.ColumnMaxWidth() > 0)
   {
-    s.AddOutputContent(FormatIdentifier(ANode->TextValue().leftJustified(s.ColumnMaxWidth(), u' ')));
+    s.AddOutputContent(FormatIdentifier(ANode->TextValue().toString().leftJustified(s.ColumnMaxWidth(), u' ')));
     s.SetPadColumn(false);
   }
   else
@@ -1188,7 +1262,7 @@ void TSQLFormatter::QuotedNameRule(const TNode* ANode)
   s.SetWordSeparatorExpected(true);
 }
 
-void TSQLFormatter::Emit(const QString& AText)
+void TSQLFormatter::Emit(QStringView AText)
 {
   FState->AddOutputContent(FormatCase(AText, -1));
   FState->SetWordSeparatorExpected(true);
@@ -1235,7 +1309,7 @@ void TSQLFormatter::WhiteSpaceBreakBeforeStatement(const TNode* ANode)
     return;
   const TNode* first = FirstSignificantDescendant(ANode);
   const QString k = s.GetRecentKeyword();
-  const QString w = first ? first->TextValue().toUpper() : QString();
+  const QString w = first ? UpperCase(first->TextValue()) : QString();
   if (TypeOf(first) == ntOtherKeyword && !k.isEmpty() && w == k && IsOneOf(k, {"SET", "DECLARE", "PRINT"}))
     for (int i = 0; i < FOptions->NewClauseLinebreaks(); ++i)
       s.AddOutputLineBreak();
@@ -1260,17 +1334,18 @@ const TNode* TSQLFormatter::FirstSignificantDescendant(const TNode* ANode)
   const TNode* node = ANode;
   while (true)
   {
-    const auto& children = node->Children();
-    const auto significant = std::find_if(children.begin(), children.end(), [&](const auto& c) { return !isTrivia(c->NodeType()); });
+    const TNodeChildren children = node->Children();
+    const auto significant =
+      std::find_if(children.begin(), children.end(), [&](const TNode* c) { return !isTrivia(c->NodeType()); });
     if (significant == children.end())
       return nullptr;
-    node = significant->get();
+    node = *significant;
     if (!isContainer(node->NodeType()))
       return node;
   }
 }
 
-QString TSQLFormatter::FormatCase(const QString& AText, int ACase) const
+QString TSQLFormatter::FormatCase(QStringView AText, int ACase) const
 {
   switch (ACase < 0 ? FOptions->FCaseKeyword : ACase)
   {
@@ -1279,19 +1354,19 @@ QString TSQLFormatter::FormatCase(const QString& AText, int ACase) const
     case 2:
     {
       if (AText.size() <= 1)
-        return AText;
-      QString result = AText;
+        return AText.toString();
+      QString result = AText.toString();
       const qsizetype first = AText.startsWith(u':') ? 1 : 0;
       result[first] = AsciiUpper(AText.at(first));
       for (qsizetype i = first + 1; i < result.size(); ++i)
         result[i] = AsciiLower(AText.at(i));
       return result;
     }
-    default: return AText;
+    default: return AText.toString();
   }
 }
 
-QString TSQLFormatter::FormatIdentifier(const QString& AText) const
+QString TSQLFormatter::FormatIdentifier(QStringView AText) const
 {
   const TSQLFormatterOptions& o = *FOptions;
   const std::array<quint8, 8> listCases{o.FCaseColumn, o.FCaseDomain, o.FCaseFunction, o.FCasePackage,
@@ -1307,23 +1382,24 @@ QString TSQLFormatter::FormatIdentifier(const QString& AText) const
 
 int TSQLFormatter::GetColumnMaxWidth(const TNode* ANode)
 {
-  const auto& children = ANode->Children();
-  const auto parens = std::find_if(children.begin(), children.end(), [](const auto& c) { return c->NodeType() == ntDDLParens; });
+  const TNodeChildren children = ANode->Children();
+  const auto parens =
+    std::find_if(children.begin(), children.end(), [](const TNode* c) { return c->NodeType() == ntDDLParens; });
   if (parens == children.end())
     return 0;
   int width = 0;
   bool namePosition = true;
-  for (const auto& child : (*parens)->Children())
+  for (const TNode* child : (*parens)->Children())
   {
-    const QString& text = child->TextValue();
+    const QStringView text = child->TextValue();
     if (namePosition && child->NodeType() != ntWhitespace)
     {
       width = qMax(width, int(text.size()));
       namePosition = false;
     }
-    if (text == QLatin1String("CONSTRAINT"))
+    if (text == u"CONSTRAINT")
       break;
-    if (text == QLatin1String(","))
+    if (text == u",")
       namePosition = true;
   }
   return width;

@@ -12,9 +12,10 @@
 #include <vector>
 
 class TNode;
+class TParseTree;
 
-// A stretch of output text that is a literal (a string or a quoted name): its line breaks
-// are data, not layout, so realigning and indentation changes leave it alone.
+// A stretch of output text that is a literal (a string, a quoted name or a block comment):
+// its line breaks are data, not layout, so realigning and indentation changes leave it alone.
 struct TSQLLiteralRange
 {
   qsizetype Start;
@@ -100,12 +101,21 @@ public:
   // The literals written so far, in output order.
   const TSQLLiteralRanges& LiteralRanges() const noexcept { return FLiteralRanges; }
 
-  void AddOutputContent(const QString& AContent);
+  // Content after a line comment goes to the next line, whatever the rules left due: on the
+  // comment's line it would become part of the comment.
+  void AddOutputContent(QStringView AContent);
   // Appends a string or quoted name, whose text is kept exactly as given.
-  void AddOutputLiteral(const QString& AContent);
+  void AddOutputLiteral(QStringView AContent);
+  // Appends a line comment ("--" and its text), which only a line break ends.
+  void AddOutputLineComment(QStringView AContent);
+  bool LineCommentOpen() const noexcept { return FLineCommentOpen; }
+  // A blank after a line comment is left out: the next content breaks the line anyway.
   void AddOutputSpace();
   // At most two line breaks in a row: never more than one empty line.
   void AddOutputLineBreak();
+  // Takes the text before this state's own, which has ended its line, into account: the
+  // next line break is the second in a row.
+  void StartAfterLineBreak() noexcept { FConsecutiveLineBreaks = 1; }
   void Indent(int AIndentLevel);
   void IncreaseIndent() noexcept { ++FIndentLevel; }
   void DecreaseIndent() noexcept { --FIndentLevel; }
@@ -117,12 +127,13 @@ public:
   void PartialAppend(const QString& AValue, bool ABreakExpected);
   void PartialAppend(const TSQLFormattingState& AInner, bool ABreakExpected);
 
-  void SetRecentKeyword(const QString& AName);
+  void SetRecentKeyword(QStringView AName);
   QString GetRecentKeyword() const;
   void ResetKeywords();
 
 private:
   void AddBlanks(int ACount);
+  void EndLineComment();
   void PartialAppend(const QString& AValue, const TSQLLiteralRanges& ALiterals, bool ABreakExpected);
 
   int FAdditionalSpaces = 0;
@@ -143,6 +154,7 @@ private:
   bool FInsideJoin = false;
   bool FInsideTableOrViewBlock = false;
   QString FLastKeyword;
+  bool FLineCommentOpen = false;
   // Kept as handed in: no layout rule reads it.
   [[maybe_unused]] int FMaxLineWidth;
   std::map<int, QString> FMostRecentKeywordsAtEachLevel;
@@ -180,6 +192,14 @@ public:
   // Raises "Code error: Unrecognized node name" or "Code error: Indenting is wrong." for a
   // tree the rules cannot write; nothing of the run is left over then.
   QString Execute(const TNode* ANode);
+
+  // A run that writes a tree while the parser builds it, and frees each statement once it
+  // is written, so that a large script is never held whole as a tree: BeginRun, then
+  // WriteFinishedStatements whenever the parser starts a statement at the top, then
+  // FinishStatements with the finished tree, which gives the text. The same text as Execute.
+  void BeginRun();
+  void WriteFinishedStatements(TParseTree& ATree);
+  QString FinishStatements(TParseTree& ATree);
   // Where the literals stand in the text of the last Execute.
   const TSQLLiteralRanges& LiteralRanges() const noexcept { return FLiteralRanges; }
 
@@ -188,6 +208,9 @@ public:
 private:
   class TNameLookup;
 
+  void EndRun() noexcept;
+  void NoteUnclosedParens(const TParseTree& ATree);
+  QString FinishRun(bool AErrorFound);
   // The children of AParent of one type, in child order.
   void ProcessSQLNodeList(const TNode* AParent, TNodeType ANodeType);
   void ProcessChildren(const TNode* ANode);
@@ -211,14 +234,14 @@ private:
   void IdentifierRule(const TNode* ANode);
   void QuotedNameRule(const TNode* ANode);
 
-  void Emit(const QString& AText);
+  void Emit(QStringView AText);
   void WhiteSpaceSeparateWords();
   void WhiteSpaceSeparateComment();
   void WhiteSpaceBreakIfExpected();
   void WhiteSpaceBreakBeforeStatement(const TNode* ANode);
   static const TNode* FirstSignificantDescendant(const TNode* ANode);
-  QString FormatCase(const QString& AText, int ACase) const;
-  QString FormatIdentifier(const QString& AText) const;
+  QString FormatCase(QStringView AText, int ACase) const;
+  QString FormatIdentifier(QStringView AText) const;
   static int GetColumnMaxWidth(const TNode* ANode);
   // FOR blanks: the wider count inside a FOR statement.
   int ForBlanks(int AForCount, int AOtherCount) const;
@@ -227,6 +250,9 @@ private:
   TDBObjectList FDBObjectList;
   TSQLFormatterOptions* FOptions;
   TSQLFormattingState* FState = nullptr;
+  std::unique_ptr<TSQLFormattingState> FRunState;
+  // The last statement written and kept of a run that frees them.
+  TNode* FWritten = nullptr;
   std::unique_ptr<TNameLookup> FNames;
   TSQLLiteralRanges FLiteralRanges;
   std::vector<const TNode*> FUnclosedParens;

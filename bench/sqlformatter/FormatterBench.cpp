@@ -1,8 +1,12 @@
-// Formats PSQL scripts of 1 MB and 10 MB: SET TERM blocks with procedures, triggers,
-// cursors, nested IF and WHILE, queries with joins, CASE and subqueries, and comments.
-// The time should grow linearly with the size.
+// Formats PSQL scripts of 1 MB, 10 MB and 50 MB: SET TERM blocks with procedures,
+// triggers, cursors, nested IF and WHILE, queries with joins, CASE and subqueries, and
+// comments. The time should grow linearly with the size. "PeakMB" is the growth of the
+// process's peak memory over what it held with the script made, "PeakPerInputByte" that
+// growth per byte of the script. Run each size in a process of its own
+// (--benchmark_filter=FormatScript/10/), since the script and the base are made once.
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
+#include "bench/ProcessMemory.h"
 #include "common/RoRuvazo.IniPersist.h"
 
 #include <benchmark/benchmark.h>
@@ -60,18 +64,28 @@ QString Script(qsizetype ASize)
 void FormatScript(benchmark::State& AState)
 {
   TIniPersist::NoIniFile(*SQLFormatterOptionsContainer());
-  const QString script = Script(AState.range(0) * 1024 * 1024);
-  // One untimed run first, for both sizes alike: the small script runs many times and the
-  // large one once, and without it only the large one would be timed with every page of
-  // its memory faulted in afresh.
+  // The script is made once per process, and the memory it then holds is the base of the
+  // peak, which grows over all runs of the process: the library keeps what a run freed.
+  static const QString script = Script(AState.range(0) * 1024 * 1024);
+  static const double before = [] {
+    const double resident = ProcessMemoryMB("VmRSS:");
+    ResetPeakMemory();
+    return resident;
+  }();
+  // One untimed run first, for all sizes alike: the small script runs many times and the
+  // large ones once, and without it only the large ones would be timed with every page of
+  // their memory faulted in afresh.
   qsizetype length = FormatSQLText(script, dbFirebird, TDBObjectList()).size();
   for (auto _ : AState)
     length = FormatSQLText(script, dbFirebird, TDBObjectList()).size();
   // The script is ASCII, so its length in characters is its size in bytes.
+  const double peak = ProcessMemoryMB("VmHWM:") - before;
   AState.SetBytesProcessed(AState.iterations() * script.size());
   AState.counters["output"] = double(length);
+  AState.counters["PeakMB"] = peak;
+  AState.counters["PeakPerInputByte"] = peak * 1048576.0 / double(script.size());
 }
 
-BENCHMARK(FormatScript)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FormatScript)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/BulkAllocator.h"
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
@@ -135,7 +134,7 @@ protected:
 
 private:
   struct TLoadProgress;
-  using TRecords = std::vector<TRodiziziStringRecord, TBulkAllocator<TRodiziziStringRecord>>;
+  using TRecords = std::vector<TRodiziziStringRecord>;
 
   void Grow();
   void InsertRecords(int AIndex, int ACount);

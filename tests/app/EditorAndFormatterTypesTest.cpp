@@ -18,7 +18,7 @@ TEST(EditorAndFormatterTypes, BothTokenTypeSetsMeetInOneUnit)
 {
   TSQLTokenizer tokenizer;
   std::vector<TSQLTokenType> types;
-  for (const TSQLToken* token : tokenizer.Execute(QStringLiteral("'x' 1")))
-    types.push_back(token->TokenType());
+  for (const TSQLToken& token : tokenizer.Execute(QStringLiteral("'x' 1")))
+    types.push_back(token.TokenType());
   EXPECT_EQ(types, (std::vector<TSQLTokenType>{ttString, ttWhitespace, ttNumber}));
 }

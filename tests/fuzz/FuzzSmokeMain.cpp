@@ -1,8 +1,11 @@
-// Replays a fuzz target's seed inputs, then deterministic mutations of them, so that
-// every test run exercises the target briefly without libFuzzer.
+// Replays a fuzz target's seed inputs, then mutations of them, so that every test run
+// exercises the target briefly without libFuzzer. CTest passes a fixed --seed=N, so its runs
+// repeat; run by hand without it, the mutations start from a random seed, which is printed
+// first so that a failure can be replayed. --mutations=N sets how many run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -47,18 +50,32 @@ void Run(const QByteArray& AData)
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(AData.constData()), std::size_t(AData.size()));
 }
 
+// The value of "--<AName>=N" among the arguments, AMissing without one.
+unsigned long Option(const QStringList& AArguments, const QString& AName, unsigned long AMissing)
+{
+  const QString prefix = QStringLiteral("--") + AName + u'=';
+  for (const QString& argument : AArguments)
+    if (argument.startsWith(prefix))
+      return argument.mid(prefix.size()).toULong();
+  return AMissing;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
   QCoreApplication application(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  const auto seed = std::uint32_t(Option(arguments, QStringLiteral("seed"), std::random_device()()));
+  const auto mutations = Option(arguments, QStringLiteral("mutations"), 5000);
+  std::printf("mutation seed %u\n", seed);
+  std::fflush(stdout);
   const std::vector<QByteArray> seeds = Seeds();
-  for (const QByteArray& seed : seeds)
-    Run(seed);
-  std::mt19937 random(20261214);
-  constexpr int Mutations = 5000;
-  for (int i = 0; i < Mutations; ++i)
+  for (const QByteArray& input : seeds)
+    Run(input);
+  std::mt19937 random(seed);
+  for (unsigned long i = 0; i < mutations; ++i)
     Run(Mutate(seeds[random() % seeds.size()], random));
-  std::printf("%zu seeds and %d mutations ran\n", seeds.size(), Mutations);
+  std::printf("%zu seeds and %lu mutations ran\n", seeds.size(), mutations);
   return 0;
 }

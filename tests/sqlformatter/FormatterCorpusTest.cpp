@@ -1,9 +1,11 @@
 // Formatting must not change what a script means: apart from white space and the changes
 // the options ask for (the case of words and numbers, the padding and tabs of comments),
 // the tokens of the output are the tokens of the input. Checked over a corpus of Firebird
-// scripts under every option set below.
+// scripts under every option set of FormatterOptionSets.h.
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
+#include "FormatterOptionSets.h"
+#include "FormatterRuns.h"
 #include "FormatterTokens.h"
 #include "QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
@@ -11,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -28,54 +28,10 @@ QString ReadText(const QString& AFileName)
   return QString::fromUtf8(file.readAll());
 }
 
-struct TOptionSet
-{
-  const char* Name;
-  std::function<void(TSQLFormatterOptionsContainer&)> Change;
-};
-
-const TOptionSet OptionSets[] = {
-  {"Defaults", [](TSQLFormatterOptionsContainer&) {}},
-  {"LeadingCommasAndTabs",
-   [](TSQLFormatterOptionsContainer& c) {
-     c.SetTrailingCommas(false);
-     c.SetSpaceAfterComma(true);
-     c.SetIndentLength(4);
-     c.SetIndentUseTab(true);
-   }},
-  {"EverythingExpanded",
-   [](TSQLFormatterOptionsContainer& c) {
-     c.SetBreakJoinOnSections(true);
-     c.SetExpandInLists(true);
-     c.SetExpandInsertStatements(true);
-     c.SetExpandGroupByClause(true);
-     c.SetExpandOrderByClause(true);
-     c.SetCapitalizationKeywords(2);
-     c.SetCapitalizationLabels(0);
-   }},
-  {"NothingExpanded",
-   [](TSQLFormatterOptionsContainer& c) {
-     c.SetAlignKeywordsRightInStatements(false);
-     c.SetExpandBetweenConditions(false);
-     c.SetExpandBooleanExpressions(false);
-     c.SetExpandCaseStatements(false);
-     c.SetExpandCommaLists(false);
-     c.SetExpandJoinOnBooleanExpressions(false);
-     c.SetRightPadColumnNames(false);
-     c.SetIndentLength(0);
-     c.SetCapitalizationKeywords(1);
-     c.SetCapitalizationParameters(3);
-   }},
-};
-
 class FormatterCorpusTest : public ::testing::TestWithParam<TOptionSet>
 {
 protected:
-  void SetUp() override
-  {
-    TIniPersist::NoIniFile(*SQLFormatterOptionsContainer());
-    GetParam().Change(*SQLFormatterOptionsContainer());
-  }
+  void SetUp() override { UseOptionSet(GetParam()); }
   void TearDown() override { FreeSQLFormatterOptionsContainer(); }
 };
 
@@ -93,6 +49,56 @@ TEST_P(FormatterCorpusTest, KeepsEveryToken)
     EXPECT_FALSE(output.startsWith(QStringLiteral("-- ERRORS"))) << "a valid script parses without errors";
     EXPECT_EQ(ComparableTokens(output), ComparableTokens(input)) << ::testing::PrintToString(output);
     EXPECT_EQ(FormatSQLText(output, dbFirebird, TDBObjectList()).isEmpty(), output.isEmpty());
+  }
+}
+
+// The formatter's fuzz seeds hold the inputs that once lost or changed a token (broken
+// ones among them): they keep their tokens under every option set too.
+TEST_P(FormatterCorpusTest, FuzzSeedsKeepEveryToken)
+{
+  const QDir seeds(QStringLiteral(REREDURE_TEST_DATA "/../fuzz/corpus/Formatter"));
+  const QStringList files = seeds.entryList(QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 10);
+  for (const QString& name : files)
+  {
+    SCOPED_TRACE(name.toStdString());
+    const QString input = ReadText(seeds.filePath(name));
+    EXPECT_EQ(ComparableTokens(FormatSQLText(input, dbFirebird, TDBObjectList())), ComparableTokens(input));
+  }
+}
+
+// Statements written and freed while the text is parsed give the text of the whole tree.
+TEST_P(FormatterCorpusTest, WritingWhileParsingGivesTheTextOfTheWholeTree)
+{
+  const QDir seeds(QStringLiteral(REREDURE_TEST_DATA "/../fuzz/corpus/Formatter"));
+  QStringList files;
+  for (const QString& name : QDir(CorpusFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    files.append(CorpusFolder() + u'/' + name);
+  for (const QString& name : seeds.entryList(QDir::Files, QDir::Name))
+    files.append(seeds.filePath(name));
+  for (const QString& file : files)
+  {
+    SCOPED_TRACE(file.toStdString());
+    const auto [whole, streamed] = FormatBothWays(ReadText(file));
+    EXPECT_EQ(streamed, whole);
+  }
+}
+
+// A CR LF pair is one line break: the same script with CR LF lays out as its LF copy. Only
+// the line breaks that the text holds inside comments and literals stay as they were.
+TEST_P(FormatterCorpusTest, CrLfLaysOutAsLf)
+{
+  const auto toLf = [](QString AText) { return AText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+  QStringList inputs{QStringLiteral("select a, 'x' -- c\nfrom t"), QStringLiteral("select f(a\n) -- c\nfrom t"),
+                     QStringLiteral("select (a, /* b\n c */ d) from t"), QStringLiteral("select a\n\n-- c\nfrom t")};
+  for (const QString& name : QDir(CorpusFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    inputs.append(toLf(ReadText(CorpusFolder() + u'/' + name)));
+  for (const QString& lf : inputs)
+  {
+    SCOPED_TRACE(lf.left(60).toStdString());
+    QString crlf = lf;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    EXPECT_EQ(toLf(FormatSQLText(crlf, dbFirebird, TDBObjectList())), toLf(FormatSQLText(lf, dbFirebird, TDBObjectList())));
   }
 }
 

@@ -29,7 +29,7 @@ QString Format(const QString& ASQL, TSQLFormatterOptions& AOptions, const TDBObj
   const std::unique_ptr<TParseTree> tree = parser.Execute(tokenizer.Execute(ASQL), AOptions);
   TSQLFormatter formatter(&AOptions);
   formatter.SetDBObjectList(AList);
-  return formatter.Execute(tree.get());
+  return formatter.Execute(tree->Root());
 }
 
 QString Format(const QString& ASQL, const std::function<void(TSQLFormatterOptions&)>& AChange = {})
@@ -140,23 +140,26 @@ TEST(FormattingState, PartialAppendPadsToTheLineOrToTheIndentation)
   EXPECT_EQ(expanded.DumpOutput(), QStringLiteral("\r\n    a\r\n    b\r\n    "));
 }
 
+// Only literals that hold a line break or the indentation are noted: no other one is
+// touched by realigning or by the tabs.
 TEST(FormattingState, PartialAppendLeavesLineBreaksOfLiteralsAlone)
 {
   TSQLFormattingState inner(QStringLiteral("  "), 2, 999, 0);
   inner.AddOutputContent(QStringLiteral("a = "));
   inner.AddOutputLiteral(QStringLiteral("'x\r\ny'"));
+  inner.AddOutputLiteral(QStringLiteral("'plain'"));
   inner.AddOutputLineBreak();
-  inner.AddOutputLiteral(QStringLiteral("\"q\""));
+  inner.AddOutputLiteral(QStringLiteral("\"q  r\""));
 
   TSQLFormattingState outer(QStringLiteral("  "), 2, 999, 0);
   outer.AddOutputContent(QStringLiteral("f("));
   outer.PartialAppend(inner, false);
-  EXPECT_EQ(outer.DumpOutput(), QStringLiteral("f(a = 'x\r\ny'\r\n  \"q\""));
+  EXPECT_EQ(outer.DumpOutput(), QStringLiteral("f(a = 'x\r\ny''plain'\r\n  \"q  r\""));
   ASSERT_EQ(outer.LiteralRanges().size(), 2u);
   EXPECT_EQ(outer.DumpOutput().mid(outer.LiteralRanges()[0].Start, outer.LiteralRanges()[0].Length),
             QStringLiteral("'x\r\ny'"));
   EXPECT_EQ(outer.DumpOutput().mid(outer.LiteralRanges()[1].Start, outer.LiteralRanges()[1].Length),
-            QStringLiteral("\"q\""));
+            QStringLiteral("\"q  r\""));
 }
 
 TEST(FormattingState, BreakToNextLineWritesIndentationAndAlignment)
@@ -351,17 +354,17 @@ TEST_F(FormatterTest, IdentifiersTakeTheSettingOfTheirFirstList)
 TEST_F(FormatterTest, UnknownNodeRaisesAndRestoresTheOptions)
 {
   std::unique_ptr<TSQLFormatterOptions> options = DefaultOptions();
-  TNode root(ntSQLRoot, QString());
-  TNode* statement = root.AddChild(std::make_unique<TNode>(ntSQLStatement, QString()));
-  TNode* clause = statement->AddChild(std::make_unique<TNode>(ntSQLClause, QString()));
-  clause->AddChild(std::make_unique<TNode>(ntOtherKeyword, QStringLiteral("ON")));
-  TNode* parens = clause->AddChild(std::make_unique<TNode>(ntExpressionParens, QString()));
-  parens->AddChild(std::make_unique<TNode>(ntNone, QStringLiteral("x")));
+  TParseTree tree(ntSQLRoot);
+  TNode* statement = tree.Root()->AddChild(tree.NewNode(ntSQLStatement, QString()));
+  TNode* clause = statement->AddChild(tree.NewNode(ntSQLClause, QString()));
+  clause->AddChild(tree.NewNode(ntOtherKeyword, QStringLiteral("ON")));
+  TNode* parens = clause->AddChild(tree.NewNode(ntExpressionParens, QString()));
+  parens->AddChild(tree.NewNode(ntNone, QStringLiteral("x")));
 
   TSQLFormatter formatter(options.get());
   try
   {
-    formatter.Execute(&root);
+    formatter.Execute(tree.Root());
     FAIL() << "no exception";
   }
   catch (const Exception& e)
@@ -370,15 +373,16 @@ TEST_F(FormatterTest, UnknownNodeRaisesAndRestoresTheOptions)
   }
   EXPECT_TRUE(options->ExpandCommaLists()) << "the parentheses after ON switched it off for their run";
 
-  TNode nested(ntSQLRoot, QString());
-  nested.AddChild(std::make_unique<TNode>(ntSQLRoot, QString()));
-  EXPECT_THROW(formatter.Execute(&nested), Exception);
+  TParseTree nested(ntSQLRoot);
+  nested.Root()->AddChild(nested.NewNode(ntSQLRoot, QString()));
+  EXPECT_THROW(formatter.Execute(nested.Root()), Exception);
 
-  TNode fine(ntSQLRoot, QString());
-  fine.AddChild(std::make_unique<TNode>(ntSQLStatement, QString()))
-    ->AddChild(std::make_unique<TNode>(ntSQLClause, QString()))
-    ->AddChild(std::make_unique<TNode>(ntOtherNode, QStringLiteral("X")));
-  EXPECT_EQ(formatter.Execute(&fine), QStringLiteral("x")) << "the formatter is usable after a failed run";
+  TParseTree fine(ntSQLRoot);
+  fine.Root()
+    ->AddChild(fine.NewNode(ntSQLStatement, QString()))
+    ->AddChild(fine.NewNode(ntSQLClause, QString()))
+    ->AddChild(fine.NewNode(ntOtherNode, QStringLiteral("X")));
+  EXPECT_EQ(formatter.Execute(fine.Root()), QStringLiteral("x")) << "the formatter is usable after a failed run";
 }
 
 TEST_F(FormatterTest, FormatSQLTextPassesFormatterErrorsOn)
@@ -412,15 +416,17 @@ TEST_F(FormatterTest, StatementsAfterATerminatedBodyStandBesideIt)
   const QString sql = QStringLiteral("set term ^ ;\r\ncreate procedure p1 as begin end^\r\ncreate procedure p2 as begin "
                                      "if (a ^= 1) then a = 1; end^\r\nset term ; ^");
   const std::unique_ptr<TParseTree> tree = parser.Execute(tokenizer.Execute(sql), *DefaultOptions());
-  EXPECT_EQ(tree->Children().size(), 4u) << "SET TERM, two procedures and SET TERM at the top";
+  EXPECT_EQ(tree->Root()->Children().size(), 4u) << "SET TERM, two procedures and SET TERM at the top";
   EXPECT_EQ(Format(sql), Lines({"SET TERM ^ ;", "CREATE PROCEDURE p1", "AS", "BEGIN", "END^", "CREATE PROCEDURE p2", "AS",
                                 "BEGIN", "  IF (a^= 1) THEN", "    a = 1;", "END^", "SET TERM ; ^"}));
 }
 
+// The terminator in force stays on the line of the SET TERM that it ends, as a script runner
+// that looks for it there needs.
 TEST_F(FormatterTest, ATerminatorOfTwoMarksStaysOneWord)
 {
   EXPECT_EQ(Format(QStringLiteral("SET TERM !! ;\nCREATE PROCEDURE P AS BEGIN EXIT; END!!\nSET TERM ; !!\n")),
-            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ;\r\n!!"));
+            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ; !!"));
 }
 
 // U+0000 is a word of the text like any other control character, not the end of the output.
@@ -438,3 +444,48 @@ TEST_F(FormatterTest, BatchSeparatorInsideOpenParenthesesAddsNoClosingOne)
   EXPECT_TRUE(output.startsWith(QStringLiteral("-- ERRORS"))) << output.toStdString();
   EXPECT_FALSE(output.contains(u')')) << output.toStdString();
 }
+
+// ---------------------------------------------------------------------------------------
+// Formatter: what the server reads stays as it was
+
+namespace {
+
+struct TMeaningCase
+{
+  const char* Name;
+  const char* SQL;
+  std::initializer_list<const char*> Expected;
+};
+
+void PrintTo(const TMeaningCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
+class FormatterKeepsMeaning : public ::testing::TestWithParam<TMeaningCase>
+{
+protected:
+  void TearDown() override { FreeSQLFormatterOptionsContainer(); }
+};
+
+const TMeaningCase MeaningCases[] = {
+  {"ExecuteBlockAsBeforeDeclaration", "execute block as declare variable i integer; begin i = 1; end",
+   {"EXECUTE BLOCK", "AS", "DECLARE VARIABLE i INTEGER;", "  ", "BEGIN", "  i = 1;", "END"}},
+  {"LineCommentBeforeCaseThen", "SELECT CASE WHEN a = 1 -- c\nTHEN 2 END FROM t;",
+   {"SELECT CASE ", "         WHEN a = 1 -- c", "       THEN 2", "       END", "  FROM t;"}},
+  {"LineCommentBeforeMergeThen", "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED -- c\nTHEN UPDATE SET a = 1;",
+   {"MERGE INTO t", "USING s", "   ON t.id = s.id", "WHEN MATCHED -- c", "    THEN", "  UPDATE SET a = 1;"}},
+  {"HexAndAlternativeQuoteLiterals", "select x'0A0B', q'{it's}', Q'!a'b!' from rdb$database;",
+   {"SELECT x'0A0B',", "       q'{it's}',", "       Q'!a'b!'", "  FROM rdb$database;"}},
+  {"UnclosedBracketAfterInsert", "insert [INTO t values (1)",
+   {"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "INSERT [INTO t values (1)]"}},
+  {"BlockCommentsDoNotNest", "select 1 /* a /* b */ from t;", {"SELECT 1 /* a /* b*/", "  FROM t;"}},
+  {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
+};
+
+} // namespace
+
+TEST_P(FormatterKeepsMeaning, UnderThePersistedDefaults)
+{
+  EXPECT_EQ(Format(QString::fromUtf8(GetParam().SQL)), Lines(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formatter, FormatterKeepsMeaning, ::testing::ValuesIn(MeaningCases),
+                         [](const ::testing::TestParamInfo<TMeaningCase>& AInfo) { return AInfo.param.Name; });

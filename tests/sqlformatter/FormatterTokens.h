@@ -12,10 +12,10 @@ inline QStringList ComparableTokens(const QString& ASQL)
 {
   TSQLTokenizer tokenizer;
   QStringList tokens;
-  for (const TSQLToken* token : tokenizer.Execute(ASQL))
+  for (const TSQLToken token : tokenizer.Execute(ASQL))
   {
-    QString value = token->Value();
-    switch (token->TokenType())
+    QString value = token.Value().toString();
+    switch (token.TokenType())
     {
       case ttWhitespace: case ttLinebreak: continue;
       case ttOtherNode: case ttNumber: case ttBinaryValue: case ttPseudoName: case ttMonetaryValue:
@@ -28,7 +28,7 @@ inline QStringList ComparableTokens(const QString& ASQL)
         break;
       default: break;
     }
-    tokens.append(QString::number(token->TokenType()) + u' ' + value);
+    tokens.append(QString::number(token.TokenType()) + u' ' + value);
   }
   return tokens;
 }

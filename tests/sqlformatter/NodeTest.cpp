@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/ListErrors.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.ParseTree.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,17 @@
 
 namespace {
 
-// Counts the nodes alive, so that tests can see that a subtree is freed once.
-class TCountedNode : public TNode
+// A tree whose store makes the nodes; its root stands for a parent in the tests.
+class NodeStoreTest : public testing::Test
 {
-public:
-  explicit TCountedNode(TNodeType ANodeType = ntOtherNode) : TNode(ANodeType, QString()) { ++Alive; }
-  ~TCountedNode() override { --Alive; }
-  static int Alive;
+protected:
+  TNode* Make(TNodeType ANodeType, const QString& AValue = QString()) { return FTree.NewNode(ANodeType, AValue); }
+
+  TParseTree FTree{ntSQLRoot};
+  TNode& FRoot = *FTree.Root();
 };
-int TCountedNode::Alive = 0;
 
-std::unique_ptr<TNode> Make(TNodeType ANodeType, const QString& AValue = QString())
-{
-  return std::make_unique<TNode>(ANodeType, AValue);
-}
-
-class NodeWithThreeChildren : public testing::Test
+class NodeWithThreeChildren : public NodeStoreTest
 {
 protected:
   void SetUp() override
@@ -34,28 +30,28 @@ protected:
     FLast = FRoot.AddChild(Make(ntSingleLineComment, QStringLiteral("c")));
   }
 
-  TNode FRoot{ntSQLRoot, QString()};
   TNode* FFirst = nullptr;
   TNode* FMiddle = nullptr;
   TNode* FLast = nullptr;
 };
 
-TEST(Node, CreatedEmpty)
+TEST_F(NodeStoreTest, CreatedEmpty)
 {
-  const TNode plain;
-  EXPECT_EQ(plain.NodeType(), ntNone);
-  EXPECT_EQ(plain.Parent(), nullptr);
-  EXPECT_TRUE(plain.TextValue().isEmpty());
-  EXPECT_TRUE(plain.Children().empty());
-  EXPECT_TRUE(plain.Attributes().isEmpty());
-  const TNode typed(ntString, QStringLiteral("'x'"));
-  EXPECT_EQ(typed.NodeType(), ntString);
-  EXPECT_EQ(typed.TextValue(), QStringLiteral("'x'"));
+  const TNode* plain = Make(ntNone);
+  EXPECT_EQ(plain->NodeType(), ntNone);
+  EXPECT_EQ(plain->Parent(), nullptr);
+  EXPECT_TRUE(plain->TextValue().isEmpty());
+  EXPECT_TRUE(plain->Children().empty());
+  EXPECT_TRUE(plain->Attributes().isEmpty());
+  EXPECT_EQ(plain->Tree(), &FTree);
+  const TNode* typed = Make(ntString, QStringLiteral("'x'"));
+  EXPECT_EQ(typed->NodeType(), ntString);
+  EXPECT_EQ(typed->TextValue(), QStringLiteral("'x'"));
 }
 
-TEST(Node, AttributesKeepTheCaseOfTheirNames)
+TEST_F(NodeStoreTest, AttributesKeepTheCaseOfTheirNames)
 {
-  TNode node;
+  TNode& node = *Make(ntOtherNode);
   node.SetAttribute(QStringLiteral("errorFound"), QStringLiteral("1"));
   EXPECT_EQ(node.GetAttributeValue(QStringLiteral("errorFound")), QStringLiteral("1"));
   EXPECT_EQ(node.GetAttributeValue(QStringLiteral("ErrorFound")), QString());
@@ -65,16 +61,45 @@ TEST(Node, AttributesKeepTheCaseOfTheirNames)
   node.RemoveAttribute(QStringLiteral("absent"));
   node.RemoveAttribute(QStringLiteral("errorFound"));
   EXPECT_TRUE(node.Attributes().isEmpty());
+  EXPECT_TRUE(Make(ntOtherNode)->Attributes().isEmpty()) << "a new node has no attributes of an earlier one";
+}
+
+// A node refers to a run of the tree's source; any other text is kept by the store, and
+// so are long texts and the text of a node that gets children.
+TEST(NodeStore, TextsAreRunsOfTheSourceOrKeptAside)
+{
+  const QString source = QStringLiteral("select name from t");
+  TParseTree tree(ntSQLRoot, source);
+  TNode* run = tree.NewNode(ntOtherNode, QStringView(source).mid(7, 4));
+  EXPECT_EQ(run->TextValue(), QStringLiteral("name"));
+  EXPECT_EQ(run->TextValue().data(), source.constData() + 7) << "a run is not copied";
+  QString foreign = QStringLiteral("other");
+  TNode* kept = tree.NewNode(ntOtherNode, foreign);
+  foreign[0] = u'O';
+  EXPECT_EQ(kept->TextValue(), QStringLiteral("other"));
+
+  const QString longText(100000, u'x');
+  TParseTree longTree(ntSQLRoot, longText);
+  EXPECT_EQ(longTree.NewNode(ntMultiLineComment, longText)->TextValue().size(), 100000);
+  EXPECT_EQ(longTree.NewNode(ntMultiLineComment, QString(70000, u'y'))->TextValue(), QString(70000, u'y'));
+
+  run->AddChild(tree.NewNode(ntComma, QStringLiteral(",")));
+  EXPECT_EQ(run->TextValue(), QStringLiteral("name"));
+  EXPECT_EQ(run->FirstChild()->TextValue(), QStringLiteral(","));
 }
 
 TEST_F(NodeWithThreeChildren, ChildrenInOrderWithTheirParent)
 {
   ASSERT_EQ(FRoot.Children().size(), 3u);
-  EXPECT_EQ(FRoot.Children()[1].get(), FMiddle);
+  EXPECT_EQ(FRoot.Children()[1], FMiddle);
+  EXPECT_EQ(FRoot.FirstChild(), FFirst);
+  EXPECT_EQ(FRoot.LastChild(), FLast);
   EXPECT_EQ(FMiddle->Parent(), &FRoot);
   TNode* grandChild = FMiddle->AddChild(Make(ntComma));
   EXPECT_EQ(grandChild->RootContainer(), &FRoot);
   EXPECT_EQ(FRoot.RootContainer(), &FRoot);
+  std::vector<TNode*> backwards(FRoot.Children().rbegin(), FRoot.Children().rend());
+  EXPECT_EQ(backwards, (std::vector<TNode*>{FLast, FMiddle, FFirst}));
 }
 
 TEST_F(NodeWithThreeChildren, Siblings)
@@ -85,9 +110,11 @@ TEST_F(NodeWithThreeChildren, Siblings)
   EXPECT_EQ(FFirst->PreviousSibling(), nullptr);
   EXPECT_EQ(FRoot.NextSibling(), nullptr);
   EXPECT_EQ(FRoot.PreviousSibling(), nullptr);
-  const TNode stranger;
-  EXPECT_EQ(FRoot.FollowingChild(&stranger), nullptr);
-  EXPECT_EQ(FRoot.PreviousChild(&stranger), nullptr);
+  const TNode* stranger = Make(ntComma);
+  EXPECT_EQ(FRoot.FollowingChild(stranger), nullptr);
+  EXPECT_EQ(FRoot.PreviousChild(stranger), nullptr);
+  EXPECT_EQ(FRoot.FollowingChild(FFirst), FMiddle);
+  EXPECT_EQ(FRoot.PreviousChild(FFirst), nullptr);
 }
 
 TEST_F(NodeWithThreeChildren, ChildQueries)
@@ -109,88 +136,119 @@ TEST_F(NodeWithThreeChildren, InsertBeforeAnExistingChild)
   EXPECT_EQ(inserted->PreviousSibling(), FFirst);
   FRoot.InsertChildBefore(Make(ntPeriod), FFirst);
   EXPECT_EQ(FRoot.Children().front()->NodeType(), ntPeriod);
+  EXPECT_EQ(FRoot.Children().back(), FLast);
+  EXPECT_EQ(FRoot.Children().size(), 5u);
 }
 
 TEST_F(NodeWithThreeChildren, InsertBeforeAStrangerRaisesAndKeepsTheNode)
 {
-  TNode stranger;
-  auto node = Make(ntComma);
-  EXPECT_THROW(FRoot.InsertChildBefore(std::move(node), &stranger), EArgumentOutOfRangeException);
-  ASSERT_NE(node, nullptr);
+  TNode* stranger = Make(ntComma);
+  TNode* node = Make(ntComma);
+  EXPECT_THROW(FRoot.InsertChildBefore(node, stranger), EArgumentOutOfRangeException);
   EXPECT_EQ(node->Parent(), nullptr);
   EXPECT_EQ(FRoot.Children().size(), 3u);
 }
 
-TEST_F(NodeWithThreeChildren, AttachingANodeThatHasAParentRaises)
+TEST_F(NodeWithThreeChildren, AttachingANodeThatHasAParentOrAnotherTreeRaises)
 {
-  TNode other;
+  TNode* other = Make(ntSQLClause);
   for (int insert = 0; insert < 2; ++insert)
   {
-    // A second owner of a child, as a faulty caller could make one; it is released below.
-    std::unique_ptr<TNode> alias(FMiddle);
     try
     {
       if (insert)
-        other.InsertChildBefore(std::move(alias), nullptr);
+        FRoot.InsertChildBefore(FMiddle, FFirst);
       else
-        other.AddChild(std::move(alias));
+        other->AddChild(FMiddle);
       ADD_FAILURE() << "no exception";
     }
     catch (const Exception& e)
     {
       EXPECT_EQ(e.Message(), QStringLiteral("Child cannot already have a parent!"));
     }
-    EXPECT_EQ(alias.release(), FMiddle);
     EXPECT_EQ(FMiddle->Parent(), &FRoot);
     EXPECT_EQ(FRoot.Children().size(), 3u);
-    EXPECT_TRUE(other.Children().empty());
+    EXPECT_TRUE(other->Children().empty());
   }
+  TParseTree otherTree(ntSQLRoot);
+  EXPECT_THROW(FRoot.AddChild(otherTree.NewNode(ntComma, QString())), Exception);
+  EXPECT_EQ(FRoot.Children().size(), 3u);
 }
 
 TEST_F(NodeWithThreeChildren, RemoveAndReattach)
 {
-  std::unique_ptr<TNode> removed = FRoot.RemoveChild(FMiddle);
-  ASSERT_EQ(removed.get(), FMiddle);
+  TNode* removed = FRoot.RemoveChild(FMiddle);
+  ASSERT_EQ(removed, FMiddle);
   EXPECT_EQ(removed->Parent(), nullptr);
+  EXPECT_EQ(removed->NextSibling(), nullptr);
   EXPECT_EQ(FFirst->NextSibling(), FLast);
-  FRoot.InsertChildBefore(std::move(removed), FFirst);
-  EXPECT_EQ(FRoot.Children().front().get(), FMiddle);
+  EXPECT_EQ(FLast->PreviousSibling(), FFirst);
+  FRoot.InsertChildBefore(removed, FFirst);
+  EXPECT_EQ(FRoot.Children().front(), FMiddle);
   EXPECT_EQ(FMiddle->Parent(), &FRoot);
+  FRoot.RemoveChild(FFirst);
+  FRoot.RemoveChild(FMiddle);
+  EXPECT_EQ(FRoot.Children().front(), FLast);
+  EXPECT_EQ(FRoot.RemoveChild(FLast), FLast);
+  EXPECT_TRUE(FRoot.Children().empty());
+  EXPECT_EQ(FRoot.AddChild(FMiddle), FMiddle);
+  EXPECT_EQ(FRoot.Children().size(), 1u);
 }
 
 TEST_F(NodeWithThreeChildren, RemovingANodeThatIsNotAChildChangesNothing)
 {
-  TNode other;
-  TNode* foreign = other.AddChild(Make(ntComma));
+  TNode* other = Make(ntSQLClause);
+  TNode* foreign = other->AddChild(Make(ntComma));
   EXPECT_EQ(FRoot.RemoveChild(foreign), nullptr);
-  EXPECT_EQ(foreign->Parent(), &other);
+  EXPECT_EQ(FRoot.RemoveChild(nullptr), nullptr);
+  EXPECT_EQ(foreign->Parent(), other);
   EXPECT_EQ(FRoot.Children().size(), 3u);
 }
 
-TEST(Node, FreeingANodeFreesItsSubtreeOnce)
+// A compound keyword's simple text is its words, upper-cased and joined by single blanks,
+// whatever white space and comments stand between them.
+TEST_F(NodeStoreTest, CompoundKeywordTellsItsWords)
 {
-  std::unique_ptr<TNode> survivor;
-  {
-    TNode root;
-    TNode* child = root.AddChild(std::make_unique<TCountedNode>());
-    child->AddChild(std::make_unique<TCountedNode>())->AddChild(std::make_unique<TCountedNode>());
-    TNode* moved = child->AddChild(std::make_unique<TCountedNode>());
-    root.AddChild(std::make_unique<TCountedNode>());
-    EXPECT_EQ(TCountedNode::Alive, 5);
-    survivor = child->RemoveChild(moved);
-  }
-  EXPECT_EQ(TCountedNode::Alive, 1);
-  survivor.reset();
-  EXPECT_EQ(TCountedNode::Alive, 0);
+  TNode* compound = FRoot.AddChild(Make(ntCompoundKeyword));
+  compound->AddChild(Make(ntOtherKeyword, QStringLiteral("left")));
+  compound->AddChild(Make(ntWhitespace, QStringLiteral(" ")));
+  compound->AddChild(Make(ntMultiLineComment, QStringLiteral("c")));
+  compound->AddChild(Make(ntOtherKeyword, QStringLiteral("Outer")));
+  compound->AddChild(Make(ntOtherKeyword, QStringLiteral("JOIN")));
+  EXPECT_EQ(compound->GetAttributeValue(QStringLiteral("simpleText")), QStringLiteral("LEFT OUTER JOIN"));
+  compound->SetAttribute(QStringLiteral("simpleText"), QStringLiteral("set"));
+  EXPECT_EQ(compound->GetAttributeValue(QStringLiteral("simpleText")), QStringLiteral("set"));
+  EXPECT_TRUE(FRoot.GetAttributeValue(QStringLiteral("simpleText")).isEmpty());
 }
 
-TEST(Node, FreesADeeplyNestedTree)
+// Released nodes leave the store; a chunk whose nodes are all gone is freed.
+TEST(NodeStore, ReleasingASubtreeFreesItsNodes)
 {
-  TNode root;
-  TNode* node = &root;
+  TParseTree tree(ntSQLRoot);
+  TNode* root = tree.Root();
+  std::vector<TNode*> statements;
+  for (int i = 0; i < 3; ++i)
+  {
+    TNode* statement = root->AddChild(tree.NewNode(ntSQLStatement, QString()));
+    for (int j = 0; j < 40000; ++j)
+      statement->AddChild(tree.NewNode(ntOtherNode, QStringLiteral("x")))->AddChild(tree.NewNode(ntComma, QString()));
+    statements.push_back(statement);
+  }
+  EXPECT_EQ(tree.Store().LiveCount(), 3u * 80001 + 1);
+  tree.Store().Release(root->RemoveChild(statements[0]));
+  tree.Store().Release(root->RemoveChild(statements[1]));
+  EXPECT_EQ(tree.Store().LiveCount(), 80001u + 1);
+  EXPECT_EQ(root->Children().size(), 1u);
+  EXPECT_EQ(statements[2]->Children().size(), 40000u);
+  EXPECT_EQ(statements[2]->LastChild()->FirstChild()->NodeType(), ntComma);
+}
+
+TEST_F(NodeStoreTest, ADeeplyNestedTreeNeedsNoRecursion)
+{
+  TNode* node = &FRoot;
   for (int i = 0; i < 200000; ++i)
     node = node->AddChild(Make(ntExpressionParens));
-  EXPECT_EQ(node->RootContainer(), &root);
+  EXPECT_EQ(node->RootContainer(), &FRoot);
 }
 
 } // namespace

@@ -37,9 +37,9 @@ protected:
 TEST(ParseTree, FreshTreeIsItsOwnCursor)
 {
   TParseTree tree(ntSQLRoot);
-  EXPECT_EQ(tree.CurrentContainer(), &tree);
-  EXPECT_TRUE(tree.Children().empty());
-  EXPECT_TRUE(tree.Attributes().isEmpty());
+  EXPECT_EQ(tree.CurrentContainer(), tree.Root());
+  EXPECT_TRUE(tree.Root()->Children().empty());
+  EXPECT_TRUE(tree.Root()->Attributes().isEmpty());
   EXPECT_FALSE(tree.NewStatementDue());
   EXPECT_FALSE(tree.ErrorFound());
 }
@@ -47,9 +47,10 @@ TEST(ParseTree, FreshTreeIsItsOwnCursor)
 TEST_F(ParseTreeTest, CursorRefusesNilAndForeignNodes)
 {
   TNode* clause = FTree.CurrentContainer();
-  TNode foreign(ntSQLClause, QString());
+  TParseTree other(ntSQLRoot);
+  TNode* foreign = other.Root();
   EXPECT_EQ(MessageOf([&] { FTree.SetCurrentContainer(nullptr); }), QStringLiteral("Current container not assigned."));
-  EXPECT_EQ(MessageOf([&] { FTree.SetCurrentContainer(&foreign); }),
+  EXPECT_EQ(MessageOf([&] { FTree.SetCurrentContainer(foreign); }),
             QStringLiteral("Current container node can only be set to an element in the current document."));
   EXPECT_EQ(MessageOf([&] { FTree.MoveToAncestorContainer(1, ntSQLRoot); }),
             QStringLiteral("Ancestor node does not match expected name."));
@@ -65,18 +66,16 @@ TEST_F(ParseTreeTest, SetErrorMarksRootAndContainer)
   FTree.SetError();
   EXPECT_EQ(Text(FTree), "ERROR SQLStatement(SQLClause!)");
   FTree.SetErrorFound(false);
-  EXPECT_FALSE(FTree.Attributes().contains(QStringLiteral("errorFound")));
+  EXPECT_FALSE(FTree.Root()->Attributes().contains(QStringLiteral("errorFound")));
 }
 
 TEST_F(ParseTreeTest, ContainersAndMappedNodes)
 {
   FTree.StartNewContainer(ntCaseStatement, QStringLiteral("case"), ntCaseInput);
-  TSQLToken word(ttOtherNode, QStringLiteral("w"));
-  TSQLToken space(ttWhitespace, QStringLiteral(" "));
-  TSQLToken number(ttNumber, QStringLiteral("1"));
   TSQLTokenList tokens;
-  for (TSQLToken* token : {&word, &space, &number})
-    tokens.Add(token);
+  tokens.Add(ttOtherNode, u"w");
+  tokens.Add(ttWhitespace, u" ");
+  tokens.Add(ttNumber, u"1");
   TParseTree::AppendNodesWithMapping(tokens, ntOtherKeyword, FTree.CurrentContainer());
   EXPECT_EQ(Text(FTree), "SQLStatement(SQLClause(CaseStatement(ContainerOpen(OtherKeyword'case') "
                          "CaseInput(OtherKeyword'w' Whitespace' ' NumberValue'1'))))");
@@ -90,7 +89,7 @@ TEST_F(ParseTreeTest, NewClauseOnlyAfterContentBeyondInlineComments)
   FTree.SaveNewElement(ntMultiLineComment, QStringLiteral("b"));
   EXPECT_FALSE(FTree.HasContentBeyondInlineComments());
   FTree.ConsiderStartingNewClause();
-  EXPECT_EQ(FTree.Children().front()->Children().size(), 1u);
+  EXPECT_EQ(FTree.Root()->Children().front()->Children().size(), 1u);
   FTree.SaveNewElement(ntMultiLineComment, QStringLiteral("c\nd"));
   EXPECT_TRUE(FTree.HasContentBeyondInlineComments());
   EXPECT_FALSE(FTree.HasNonWhiteSpaceNonCommentContent());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Node.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.ParseTree.h"
 
 #include <QString>
 
@@ -15,9 +16,9 @@ inline QString NodeHead(const TNode& ANode)
     return QStringLiteral("_");
   QString head = NodeTypeName(ANode.NodeType()).mid(2);
   if (!ANode.TextValue().isEmpty())
-    head += u'\'' + ANode.TextValue() + u'\'';
-  if (ANode.Attributes().contains(QStringLiteral("simpleText")))
-    head += u'<' + ANode.GetAttributeValue(QStringLiteral("simpleText")) + u'>';
+    head += Joined({u"'", ANode.TextValue(), u"'"});
+  if (const QString simpleText = ANode.GetAttributeValue(QStringLiteral("simpleText")); !simpleText.isEmpty())
+    head += u'<' + simpleText + u'>';
   if (ANode.GetAttributeValue(QStringLiteral("hasError")) == QStringLiteral("1"))
     head += u'!';
   return head;
@@ -35,26 +36,32 @@ inline QString ParseTreeText(const TNode& ARoot)
   if (ARoot.GetAttributeValue(QStringLiteral("errorFound")) == QStringLiteral("1"))
     text += QStringLiteral("ERROR ");
   // Walked with an explicit stack of (node, next child) so that deep trees print too.
-  std::vector<std::pair<const TNode*, std::size_t>> stack{{&ARoot, 0}};
+  std::vector<std::pair<const TNode*, const TNode*>> stack{{&ARoot, ARoot.FirstChild()}};
   while (!stack.empty())
   {
     auto& [node, next] = stack.back();
-    if (next == node->Children().size())
+    if (!next)
     {
       stack.pop_back();
       if (!stack.empty() && !node->Children().empty())
         text += u')';
       continue;
     }
-    const TNode& child = *node->Children()[next++];
-    if (next > 1)
+    const TNode& child = *next;
+    next = child.NextSibling();
+    if (&child != node->FirstChild())
       text += u' ';
     text += ParseTreeTextDetail::NodeHead(child);
     if (!child.Children().empty())
     {
       text += u'(';
-      stack.emplace_back(&child, 0);
+      stack.emplace_back(&child, child.FirstChild());
     }
   }
   return text;
+}
+
+inline QString ParseTreeText(const TParseTree& ATree)
+{
+  return ParseTreeText(*ATree.Root());
 }

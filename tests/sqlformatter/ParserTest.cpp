@@ -350,9 +350,8 @@ TEST(Parser, KeywordsOfItsDialect)
 
 TEST(Parser, TokenWithoutTypeEndsTheParse)
 {
-  TSQLToken token(ttNone, QStringLiteral("x"));
   TSQLTokenList tokens;
-  tokens.Add(&token);
+  tokens.Add(ttNone, u"x");
   TSQLTokenParser parser(dbFirebird);
   try
   {
@@ -402,14 +401,14 @@ TEST(Parser, DeepNestingNeitherOverflowsNorHangs)
     const std::unique_ptr<TParseTree> tree = Parse(deepCase.SQL);
     EXPECT_EQ(tree->ErrorFound(), deepCase.ErrorFound) << deepCase.Name;
     int deepest = 0;
-    std::vector<std::pair<const TNode*, int>> pending{{tree.get(), 0}};
+    std::vector<std::pair<const TNode*, int>> pending{{tree->Root(), 0}};
     while (!pending.empty())
     {
       const auto [node, level] = pending.back();
       pending.pop_back();
       deepest = std::max(deepest, level);
-      for (const auto& child : node->Children())
-        pending.emplace_back(child.get(), level + 1);
+      for (const TNode* child : node->Children())
+        pending.emplace_back(child, level + 1);
     }
     EXPECT_GE(deepest, depth) << deepCase.Name;
     EXPECT_FALSE(ParseTreeText(*tree).isEmpty());

@@ -41,8 +41,8 @@ std::vector<TExpectedToken> Tokenize(const QString& ASQL, bool* AUnfinished = nu
   if (AUnfinished)
     *AUnfinished = list.HasUnfinishedToken();
   std::vector<TExpectedToken> tokens;
-  for (const TSQLToken* token : list)
-    tokens.push_back({token->TokenType(), token->Value()});
+  for (const TSQLToken token : list)
+    tokens.push_back({token.TokenType(), token.Value().toString()});
   return tokens;
 }
 
@@ -112,18 +112,40 @@ const TTokenizerCase Cases[] = {
   {"UnfinishedQuotedName", "\"ab", {{ttQuotedString, "\"ab\""}}, true},
   {"BracketName", "[a]]b]", {{ttBracketQuotedName, "a]]b"}}},
   {"UnfinishedBracketName", "[ab", {{ttBracketQuotedName, "ab"}}, true},
-  {"NestedComment", "/* a /* b */ c */x", {{ttMultiLineComment, " a /* b */ c "}, Word("x")}},
+  {"CommentsDoNotNest", "/* a /* b */ c */x",
+   {{ttMultiLineComment, " a /* b "}, Ws(), Word("c"), Ws(), {ttAsterisk, "*"}, Op("/"), Word("x")}},
   {"UnfinishedComment", "/* a", {{ttMultiLineComment, " a"}}, true},
-  {"UnfinishedNestedComment", "/* a /* b */", {{ttMultiLineComment, " a /* b */"}}, true},
+  {"CommentOpenedInsideOneEndsAtItsClose", "/* a /* b */", {{ttMultiLineComment, " a /* b "}}},
+  {"CommentEndingInStars", "/* a **/b", {{ttMultiLineComment, " a *"}, Word("b")}},
   {"CommentAtEnd", "a --note", {Word("a"), Ws(), {ttSingleLineComment, "note"}}},
   {"CommentWithCrLf", "--x\r\ny", {{ttSingleLineComment, "x\r\n"}, Word("y")}},
-  {"CrLfBetweenWords", "a\r\nb", {Word("a"), Word("b")}},
+  {"CrLfBetweenWords", "a\r\nb", {Word("a"), Ws("\r\n"), Word("b")}},
   {"LfBetweenWords", "a\nb", {Word("a"), Ws(Lf), Word("b")}},
+  {"CrLfAfterStringLikeLf", "'x'\r\n--c", {{ttString, "'x'"}, Break, {ttSingleLineComment, "c"}}},
+  {"CrLfBeforeCommentAfterStringLikeLf", "SELECT\r\n  'x' --c",
+   {Word("SELECT"), Ws("\r\n  "), {ttString, "'x'"}, Ws(), {ttSingleLineComment, "c"}}},
+  {"CrLfBeforeCommentAfterParenLikeLf", "f(a\r\n) --c",
+   {Word("f"), {ttOpenParens, "("}, Word("a"), Ws("\r\n"), {ttCloseParens, ")"}, Ws(), {ttSingleLineComment, "c"}}},
+  {"LfBeforeCommentAfterString", "SELECT\n  'x' --c",
+   {Word("SELECT"), Ws("\n  "), {ttString, "'x'"}, Ws(), {ttSingleLineComment, "c"}}},
+  {"LoneCrIsALineBreak", "a \r--c", {Word("a"), Break, {ttSingleLineComment, "c"}}},
+  {"HexLiterals", "x'0A0b' X''", {{ttString, "x'0A0b'"}, Ws(), {ttString, "X''"}}},
+  {"HexPrefixWithoutHexDigits", "x'0' x'0G' x'0A 0B'",
+   {Word("x"), {ttString, "'0'"}, Ws(), Word("x"), {ttString, "'0G'"}, Ws(), Word("x"), {ttString, "'0A 0B'"}}},
+  {"HexPrefixEndsAWord", "ax'0A'", {Word("ax"), {ttString, "'0A'"}}},
+  {"AlternativeQuotes", "q'{it's}' Q'(a(b)c)' q'<a>' q'[x]'",
+   {{ttString, "q'{it's}'"}, Ws(), {ttString, "Q'(a(b)c)'"}, Ws(), {ttString, "q'<a>'"}, Ws(), {ttString, "q'[x]'"}}},
+  {"AlternativeQuoteAnyDelimiter", "q'!a'b!' q' a ' q''''",
+   {{ttString, "q'!a'b!'"}, Ws(), {ttString, "q' a '"}, Ws(), {ttString, "q''''"}}},
+  {"AlternativeQuoteEndsAtTheFirstClosing", "q'!a!!'q'{a}b}'", {{ttString, "q'!a!!'"}, {ttString, "q'{a}b}'"}}},
+  {"AlternativeQuoteUnclosed", "q'{a' b", {Word("q"), {ttString, "'{a'"}, Ws(), Word("b")}},
+  {"AlternativeQuoteWithoutDelimiter", "q'", {Word("q"), {ttString, "''"}}, true},
+  {"AlternativeQuoteKeepsLineBreakFlag", "q'{a\r\nb}' --c", {{ttString, "q'{a\r\nb}'"}, Break, {ttSingleLineComment, "c"}}},
   {"CommentOnNewLine", "a \n--c", {Word("a"), Break, {ttSingleLineComment, "c"}}},
   {"BlockCommentOnNewLine", "a\n\n/*c*/", {Word("a"), Break, {ttMultiLineComment, "c"}}},
   {"TwoCommentsAndEmptyLine", "--a\n\n--b\n",
    {{ttSingleLineComment, "a\n"}, Break, Break, {ttSingleLineComment, "b\n"}}},
-  {"StringKeepsLineBreakFlag", "SELECT\r\n  'x' --c",
+  {"StringKeepsLineBreakFlag", "SELECT \r\n  'x' --c",
    {Word("SELECT"), {ttString, "'x'"}, Break, {ttSingleLineComment, "c"}}},
   {"TrailingWhitespaceKept", "a\r\n", {Word("a"), Ws("\r\n")}},
   {"UnicodeWhitespace", QString::fromUtf8("a\u3000\u2028b\u00A0"),

@@ -76,19 +76,18 @@ class TokenListRange : public testing::Test
 protected:
   void SetUp() override
   {
-    for (const char* value : {"a", "b", "c"})
-      FList.Add(&FTokens.emplace_back(ttOtherNode, QString::fromLatin1(value)));
+    for (const char16_t* value : {u"a", u"b", u"c"})
+      FList.Add(ttOtherNode, value);
   }
 
   static QString Values(const TSQLTokenList& AList)
   {
     QString values;
-    for (const TSQLToken* token : AList)
-      values += token->Value();
+    for (const TSQLToken token : AList)
+      values += token.Value();
     return values;
   }
 
-  std::deque<TSQLToken> FTokens;
   TSQLTokenList FList;
 };
 
@@ -96,7 +95,7 @@ TEST_F(TokenListRange, HoldsTheSameTokens)
 {
   const TSQLTokenList range = FList.GetRange(1, 2);
   EXPECT_EQ(Values(range), QStringLiteral("bc"));
-  EXPECT_EQ(range.Items(0), FList.Items(1));
+  EXPECT_EQ(range.Items(0).Value().data(), FList.Items(1).Value().data()) << "the same run of the same text";
   EXPECT_EQ(Values(FList.GetRangeByIndex(0, 1)), QStringLiteral("ab"));
   EXPECT_EQ(Values(FList.GetRangeByIndex(2, 2)), QStringLiteral("c"));
 }

@@ -3,6 +3,7 @@
 // the growth of the process's peak memory over the size before the first load.
 #include "rodizizi/model/Rodizizi.Encoding.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "bench/ProcessMemory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,25 +15,6 @@ namespace {
 
 constexpr int LineCount = 1000000;
 constexpr int LineBytes = 100;  // with its CR LF
-
-// Resident memory in MB from the process status: "VmRSS" now, "VmHWM" the peak since
-// the last ResetPeak.
-double StatusMB(const char* AKey)
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  status.open(QIODevice::ReadOnly);
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(AKey))
-      return line.mid(int(qstrlen(AKey)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
-
-void ResetPeak()
-{
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly))
-    clear.write("5");
-}
 
 QString LineText(int AIndex)
 {
@@ -70,13 +52,13 @@ void BM_Load(benchmark::State& AState, TEncoding* AEncoding, const char* AName)
   double peak = 0;
   for (auto _ : AState)
   {
-    const double before = StatusMB("VmRSS:");
-    ResetPeak();
+    const double before = ProcessMemoryMB("VmRSS:");
+    ResetPeakMemory();
     {
       TRodiziziLines lines;
       Load(lines, file);
       benchmark::DoNotOptimize(lines.Count());
-      peak = std::max(peak, StatusMB("VmHWM:") - before);
+      peak = std::max(peak, ProcessMemoryMB("VmHWM:") - before);
     }
   }
   const double fileMB = double(QFile(file).size()) / 1048576.0;
@@ -89,8 +71,8 @@ void BM_Save(benchmark::State& AState, TEncoding* AEncoding, const char* AName)
 {
   const QString& file = BenchFile(AEncoding, QString::fromLatin1(AName));
   const QString target = file + QStringLiteral(".saved");
-  const double before = StatusMB("VmRSS:");
-  ResetPeak();
+  const double before = ProcessMemoryMB("VmRSS:");
+  ResetPeakMemory();
   TRodiziziLines lines;
   Load(lines, file);
   for (auto _ : AState)
@@ -99,7 +81,7 @@ void BM_Save(benchmark::State& AState, TEncoding* AEncoding, const char* AName)
     out.open(QIODevice::WriteOnly);
     lines.SaveToStream(out);
   }
-  AState.counters["PeakPerFile"] = (StatusMB("VmHWM:") - before) / (double(QFile(file).size()) / 1048576.0);
+  AState.counters["PeakPerFile"] = (ProcessMemoryMB("VmHWM:") - before) / (double(QFile(file).size()) / 1048576.0);
   QFile saved(target);
   saved.open(QIODevice::ReadOnly);
   QFile original(file);

@@ -1,7 +1,9 @@
 // Formats any input under one of two option sets and checks that nothing but white space and
 // the case of words changed: the output tokenizes to the input's tokens (see
-// FormatterTokens.h), and no rule of the formatter fails on a tree the parser built.
+// FormatterTokens.h), and no rule of the formatter fails on a tree the parser built. Writing
+// the statements while the text is parsed gives the text of the whole tree.
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+#include "tests/sqlformatter/FormatterRuns.h"
 #include "tests/sqlformatter/FormatterTokens.h"
 
 #include <QString>
@@ -49,6 +51,9 @@ void Check(const QString& AText)
   {
     Fail(e.Message().toUtf8().constData(), AText, QString());
   }
+  const auto [whole, streamed] = FormatBothWays(AText);
+  if (streamed != whole)
+    Fail("writing while parsing changed the text", whole, streamed);
   const QStringList actual = ComparableTokens(output);
   if (actual == expected)
     return;

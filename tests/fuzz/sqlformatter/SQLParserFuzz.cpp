@@ -1,7 +1,7 @@
 // Parses any tokenized input and checks that the tree is whole: every node's parent link
 // points at its owner, and the tree keeps every character of the tokens in their order
 // (parentheses become containers and white space is trimmed, so both are left out of the
-// comparison).
+// comparison). Parsing the text while it is tokenized builds the same tree.
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Parser.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
@@ -21,7 +21,7 @@ namespace {
   std::abort();
 }
 
-void AppendVisible(QString& AText, const QString& AValue)
+void AppendVisible(QString& AText, QStringView AValue)
 {
   for (const QChar c : AValue)
     if (c.unicode() > 32 && c != u'(' && c != u')')
@@ -31,8 +31,8 @@ void AppendVisible(QString& AText, const QString& AValue)
 QString TokenText(const TSQLTokenList& ATokens)
 {
   QString text;
-  for (const TSQLToken* token : ATokens)
-    AppendVisible(text, token->Value());
+  for (const TSQLToken token : ATokens)
+    AppendVisible(text, token.Value());
   return text;
 }
 
@@ -45,14 +45,39 @@ QString TreeText(const TNode& ARoot)
     const TNode* node = pending.back();
     pending.pop_back();
     AppendVisible(text, node->TextValue());
-    for (auto child = node->Children().rbegin(); child != node->Children().rend(); ++child)
+    const TNodeChildren children = node->Children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
     {
       if ((*child)->Parent() != node)
         Fail("a child whose parent link points elsewhere");
-      pending.push_back(child->get());
+      pending.push_back(*child);
     }
   }
   return text;
+}
+
+// Every node's type, text and error mark, and where its children begin and end.
+QString Shape(const TNode& ARoot)
+{
+  QString shape;
+  std::vector<const TNode*> pending{&ARoot};
+  while (!pending.empty())
+  {
+    const TNode* node = pending.back();
+    pending.pop_back();
+    if (!node)
+    {
+      shape += u')';
+      continue;
+    }
+    shape += QString::number(node->NodeType()) + u'\'' + node->TextValue().toString() + u'\''
+             + node->GetAttributeValue(QStringLiteral("hasError")) + u'(';
+    pending.push_back(nullptr);
+    const TNodeChildren children = node->Children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+      pending.push_back(*child);
+  }
+  return shape;
 }
 
 void Check(const QString& AText)
@@ -62,12 +87,16 @@ void Check(const QString& AText)
   TSQLTokenizer tokenizer;
   const TSQLTokenList& tokens = tokenizer.Execute(AText);
   const std::unique_ptr<TParseTree> tree = parser.Execute(tokens, TSQLFormatterOptions());
-  if (tree->NodeType() != ntSQLRoot || tree->Parent())
+  const TNode* root = tree->Root();
+  if (root->NodeType() != ntSQLRoot || root->Parent())
     Fail("the root is no root");
-  if (tree->CurrentContainer()->RootContainer() != tree.get())
+  if (tree->CurrentContainer()->RootContainer() != root)
     Fail("the cursor left the tree");
-  if (TreeText(*tree) != TokenText(tokens))
+  if (TreeText(*root) != TokenText(tokens))
     Fail("the tree lost, added or reordered text");
+  const std::unique_ptr<TParseTree> streamed = parser.Execute(AText, TSQLFormatterOptions());
+  if (Shape(*streamed->Root()) != Shape(*root) || streamed->ErrorFound() != tree->ErrorFound())
+    Fail("parsing while tokenizing built another tree");
 }
 
 } // namespace

@@ -32,7 +32,7 @@ bool IsWhitespace(QChar c)
 // closing delimiter; an unfinished string or quoted name received one in its value.
 QString SourceOf(const TSQLToken& AToken, bool AUnfinished)
 {
-  const QString& value = AToken.Value();
+  const QString value = AToken.Value().toString();
   switch (AToken.TokenType())
   {
     case ttSingleLineComment: return QStringLiteral("--") + value;
@@ -55,7 +55,7 @@ void Check(const QString& AText)
   qsizetype position = 0;
   for (int i = 0; i < tokens.Count(); ++i)
   {
-    const TSQLToken& token = *tokens.Items(i);
+    const TSQLToken token = tokens.Items(i);
     const bool last = i == tokens.Count() - 1;
     if (tokens.HasUnfinishedToken() && last && !CanBeUnfinished(token.TokenType()))
       Fail("unfinished flag on a token that has no closing delimiter", AText, position);

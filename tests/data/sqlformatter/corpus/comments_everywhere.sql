@@ -33,5 +33,5 @@ END -- close
 ^
 SET TERM ; ^
 /* comment with a slash at its end / */
-SELECT 1 /**/ FROM RDB$DATABASE; /* nested /* inner */ outer */
+SELECT 1 /**/ FROM RDB$DATABASE; /* not nested: /* is text in a comment */
 -- final

@@ -51,9 +51,9 @@ END -- close
   ^
 SET TERM ; ^
 
-/* comment with a slash at its end / */
+/* comment with a slash at its end /*/
 SELECT 1 /**/
   FROM rdb$database;
-  /* nested /* inner */ outer*/
+  /* not nested: /* is text in a comment*/
 
 -- final

@@ -1,1 +1,1 @@
-/* never closed /* nested */ 
+/* never closed /* a second opening is text */ select 1 from t; /* still open

@@ -1,0 +1,2 @@
+SELECT CASE WHEN a = 1 -- c
+THEN 2 END FROM t;

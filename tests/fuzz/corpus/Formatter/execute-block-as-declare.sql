@@ -1,0 +1,1 @@
+execute block as declare variable i integer; begin i = 1; end

@@ -1,0 +1,1 @@
+select x'0A0B', x'0', q'{it's}', Q'(a(b)c)', q'<a>', q'[x]', q'!a'b!', q'{open' from rdb$database;

@@ -1,0 +1,2 @@
+MERGE INTO t USING s ON t.id = s.id WHEN MATCHED -- c
+THEN UPDATE SET a = 1;

@@ -1,0 +1,1 @@
+insert [INTO] t values (1); select [a] from [t] left [join] u on 1 = 1

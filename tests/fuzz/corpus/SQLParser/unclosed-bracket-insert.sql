@@ -1,0 +1,1 @@
+insert [INTO t values (1)

@@ -1,0 +1,4 @@
+select a, 'x' -- c
+from t where f(a
+) -- d
+= 1

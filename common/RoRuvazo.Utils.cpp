@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Forms.h"
+#include "platform/PageControl.h"
 #include "platform/SkinSections.h"
 #include "platform/StringList.h"
 #include "platform/TabCloseButtons.h"
@@ -260,8 +261,12 @@ void SetDarkModeTheme(QAbstractItemView& ATree)
 void SetPageControlCloseButtons(QTabWidget& APageControl, int AValue)
 {
   SetTabCloseButtons(*APageControl.tabBar(), AValue > 0, TCloseButtonVisibility(std::clamp(AValue - 1, 0, int(cbvHotTab))));
-  // Qt keeps a current tab while there is any; hiding the lone page leaves none shown.
-  if (APageControl.count() == 1)
+  if (APageControl.count() != 1)
+    return;
+  if (auto* pages = qobject_cast<TPageControl*>(&APageControl))
+    pages->SetActivePage(nullptr);
+  else
+    // Qt keeps a current tab while there is any; hiding the lone page leaves none shown.
     APageControl.widget(0)->hide();
 }
 

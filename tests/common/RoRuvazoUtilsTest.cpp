@@ -1,6 +1,7 @@
 #include "common/RoRuvazo.Utils.h"
 
 #include "platform/Convert.h"
+#include "platform/PageControl.h"
 #include "platform/StringList.h"
 #include "tests/common/UrlRecorder.h"
 
@@ -508,6 +509,16 @@ TEST(RoRuvazoUtils, SetPageControlCloseButtonsTakesTheOptionsValue)
   lone.setCurrentIndex(1);
   lone.setCurrentIndex(0);
   EXPECT_TRUE(lone.widget(0)->isVisible());
+
+  // The program's page controls then have no active page at all.
+  TPageControl control;
+  auto* button = new TTabSheet(&control);
+  button->SetTabType(ttButton);
+  control.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+  SetPageControlCloseButtons(control, 1);
+  EXPECT_EQ(control.ActivePage(), nullptr);
+  EXPECT_FALSE(button->isVisible());
 }
 
 TEST(RoRuvazoUtils, SetVirtualTreeCellColorsTakesSkinOrPlatformColours)

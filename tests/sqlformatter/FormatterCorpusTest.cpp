@@ -5,7 +5,7 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
 #include "FormatterTokens.h"
-#include "QStringPrint.h"
+#include "tests/support/QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 
@@ -20,6 +21,9 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* AEvent) override;
 };
+
+// The size of the buttons of the program's dialogs.
+constexpr QSize DialogButtonSize(75, 25);
 
 // A pop-up closes; ASkipMenuShowing tells that it was closed with Escape.
 using TPopupCloseEvent = std::function<void(bool ASkipMenuShowing)>;

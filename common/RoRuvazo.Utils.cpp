@@ -196,8 +196,12 @@ void SetFormCaption(QWidget& AForm, const QString& ACaption)
 QPoint FormPosition(int ALeft, int ATop, const QSize& ASize, const QList<QRect>& AMonitors, const QRect& ACentreOn)
 {
   const bool onMonitor = std::any_of(AMonitors.begin(), AMonitors.end(), [&](const QRect& AMonitor) {
-    return Overlap(ALeft, ASize.width(), AMonitor.x(), AMonitor.width()) > MinMonitorOverlap &&
-           Overlap(ATop, ASize.height(), AMonitor.y(), AMonitor.height()) > MinMonitorOverlap;
+    // A form less than 101 pixels across could never pass the test otherwise.
+    const auto enough = [](qint64 AOverlap, int ALength) {
+      return AOverlap >= std::min<qint64>(MinMonitorOverlap + 1, std::max(ALength, 1));
+    };
+    return enough(Overlap(ALeft, ASize.width(), AMonitor.x(), AMonitor.width()), ASize.width()) &&
+           enough(Overlap(ATop, ASize.height(), AMonitor.y(), AMonitor.height()), ASize.height());
   });
   if (onMonitor && (ALeft != 0 || ATop != 0))
     return QPoint(ALeft, ATop);

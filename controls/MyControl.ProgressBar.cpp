@@ -1,5 +1,7 @@
 #include "controls/MyControl.ProgressBar.h"
 
+#include "platform/Forms.h"
+
 #include <algorithm>
 
 TMyProgressBar::TMyProgressBar(QWidget* AParent) : TGauge(AParent)
@@ -8,8 +10,7 @@ TMyProgressBar::TMyProgressBar(QWidget* AParent) : TGauge(AParent)
 
 bool TMyProgressBar::Visible() const
 {
-  // A bar that was never shown nor hidden counts as visible, as controls start out.
-  return !isHidden() || !testAttribute(Qt::WA_WState_ExplicitShowHide);
+  return ControlVisible(*this);
 }
 
 void TMyProgressBar::Show(qint64 ACount)

@@ -22,6 +22,7 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
+constexpr int mrYesToAll = 14;
 
 struct TMessageDlgRequest
 {

@@ -302,6 +302,13 @@ TEST(RoRuvazoUtils, FormPositionKeepsPlacesOnAMonitorAndCentresTheRest)
   for (const TPlacementCase& c : cases)
     EXPECT_EQ(FormPosition(c.Left, c.Top, FormSize, c.Monitors, Primary), c.Expected) << c.Layout << " " << c.Left << "," << c.Top;
 
+  // A form under 101 pixels high, as the replace confirmation is, stays where it was
+  // put while all of it is on a monitor.
+  const QSize small(335, 81);
+  EXPECT_EQ(FormPosition(140, 90, small, {Primary}, Primary), QPoint(140, 90));
+  EXPECT_EQ(FormPosition(140, Primary.bottom() - 80, small, {Primary}, Primary), QPoint(140, Primary.bottom() - 80));
+  EXPECT_NE(FormPosition(140, Primary.bottom() - 79, small, {Primary}, Primary), QPoint(140, Primary.bottom() - 79));
+
   // Centred on the main form, in whole pixels; a form larger than it starts left of it.
   EXPECT_EQ(FormPosition(0, 0, FormSize, three, QRect(101, 100, 801, 601)), QPoint(301, 250));
   EXPECT_EQ(FormPosition(0, 0, QSize(1001, 700), three, QRect(0, 0, 800, 600)), QPoint(-100, -50));

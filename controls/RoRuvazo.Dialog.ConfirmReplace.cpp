@@ -29,7 +29,8 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* AOwner)
   setWindowFlag(Qt::WindowCloseButtonHint);
   setFixedSize(331, 77);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(Spacing, 0, Spacing, Spacing);
+  // Some room above the image too, which the window's own frame gave it once.
+  layout->setContentsMargins(Spacing, Spacing, Spacing, Spacing);
   layout->setSpacing(0);
 
   auto* client = new QHBoxLayout;

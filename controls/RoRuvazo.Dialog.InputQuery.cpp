@@ -102,6 +102,8 @@ int TInputQueryDialog::ClassShowModal(QWidget* AOwner, const QString& ACaption, 
     dialog.SpinEdit->setMinimum(AMinimum);
   dialog.SpinEdit->setValue(AValue);
   dialog.SpinEdit->show();
+  // Only the text query is made resizable.
+  dialog.setFixedSize(dialog.size());
   dialog.PlaceAtOwner();
   const int result = dialog.ShowModal();
   if (result == mrOk)

@@ -2,6 +2,7 @@
 
 #include "common/RoRuvazo.Utils.h"
 #include "controls/MyControl.Utils.h"
+#include "controls/RoRuvazo.Popup.h"
 #include "platform/Skin.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@ namespace {
 constexpr TRodiziziSearchEngine SearchEngines[] = {seNormal, seExtended, seRegularExpression, seWildcard};
 constexpr int TextMargin = 4;
 constexpr int RowCount = 4;
+constexpr int BorderWidth = 1;
 
 // Draws a row in the skinned cell colours: the name on one line, centred in height.
 class TSearchEngineDelegate : public QStyledItemDelegate
@@ -66,8 +68,9 @@ TMyPopupSearchEngineDialog::TMyPopupSearchEngineDialog(QWidget* AOwner) : TMyFor
 {
   SetSkinSection(*this, QStringLiteral("FORM"));
   resize(186, 135);
+  // A line around the list sets it apart from the window below it.
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
   VirtualDrawTree = new QListWidget;
   VirtualDrawTree->setFrameShape(QFrame::NoFrame);
   VirtualDrawTree->setMouseTracking(true);
@@ -89,12 +92,7 @@ TMyPopupSearchEngineDialog::TMyPopupSearchEngineDialog(QWidget* AOwner) : TMyFor
 
 void TMyPopupSearchEngineDialog::Execute()
 {
-  while (QWidget* popup = QApplication::activePopupWidget())
-  {
-    if (popup == this)
-      break;
-    popup->close();
-  }
+  CloseOtherPopups(this);
   move(QCursor::pos());
   show();
 }
@@ -154,6 +152,14 @@ bool TMyPopupSearchEngineDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
   }
   return TMyForm::eventFilter(AWatched, AEvent);
+}
+
+void TMyPopupSearchEngineDialog::paintEvent(QPaintEvent* AEvent)
+{
+  TMyForm::paintEvent(AEvent);
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(rect().adjusted(0, 0, -BorderWidth, -BorderWidth));
 }
 
 void TMyPopupSearchEngineDialog::hideEvent(QHideEvent* AEvent)

@@ -12,12 +12,7 @@ void TFormPopupMenu::Popup(int AX, int AY)
     return;
   if (SkinProvider)
     SkinProvider->setUpdatesEnabled(false);
-  while (QWidget* popup = QApplication::activePopupWidget())
-  {
-    if (popup == Form)
-      break;
-    popup->close();
-  }
+  CloseOtherPopups(Form);
   if (Form->windowType() != Qt::Popup)
     Form->setWindowFlags(Qt::Popup);
   Form->move(AX, AY + 2);
@@ -32,4 +27,14 @@ TFormPopupMenu* CreateFormPopupMenu(QWidget* AOwnerForm, QWidget* AForm, QWidget
   menu->Form = AForm;
   menu->SkinProvider = ASkinProvider;
   return menu;
+}
+
+void CloseOtherPopups(const QWidget* AKeep)
+{
+  while (QWidget* popup = QApplication::activePopupWidget())
+  {
+    if (popup == AKeep)
+      break;
+    popup->close();
+  }
 }

@@ -21,3 +21,6 @@ public:
 };
 
 TFormPopupMenu* CreateFormPopupMenu(QWidget* AOwnerForm, QWidget* AForm, QWidget* ASkinProvider);
+
+// Closes the open pop-up windows but AKeep, as a new pop-up does before it shows.
+void CloseOtherPopups(const QWidget* AKeep);

@@ -4,6 +4,7 @@
 // shown percentage moved; the pumps are counted.
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Gauge.h"
+#include "tests/support/PumpCounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,27 +14,6 @@
 namespace {
 
 constexpr int Steps = 10'000'000;
-
-// Counts the times the application handles its pending messages.
-class TPumpCounter : public QObject
-{
-public:
-  TPumpCounter() { Post(); }
-  int Count = 0;
-
-protected:
-  bool event(QEvent* AEvent) override
-  {
-    if (AEvent->type() != QEvent::User)
-      return QObject::event(AEvent);
-    ++Count;
-    Post();
-    return true;
-  }
-
-private:
-  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-};
 
 void GaugeAddProgress(benchmark::State& AState)
 {

@@ -122,6 +122,7 @@ TEST(InputQueryDialog, TextQuery)
     EXPECT_EQ(ADialog.width(), 300);
     EXPECT_TRUE(ADialog.EditValue->isVisible());
     EXPECT_FALSE(ADialog.SpinEdit->isVisible());
+    EXPECT_NE(ADialog.minimumSize(), ADialog.maximumSize()) << "resizable";
     EXPECT_EQ(ADialog.EditValue->text(), QStringLiteral("first"));
     ADialog.EditValue->selectAll();
     QTest::keyClicks(ADialog.EditValue, QStringLiteral("RDB$DATABASE"));
@@ -167,6 +168,7 @@ TEST(InputQueryDialog, IntegerQuery)
       EXPECT_EQ(ADialog.windowTitle(), QLatin1String(c.Caption));
       EXPECT_TRUE(ADialog.SpinEdit->isVisible());
       EXPECT_FALSE(ADialog.EditValue->isVisible());
+      EXPECT_EQ(ADialog.minimumSize(), ADialog.maximumSize()) << "not resizable";
       if (c.Typed)
       {
         ADialog.SpinEdit->selectAll();

@@ -2,6 +2,7 @@
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Gauge.h"
 #include "platform/TickCount.h"
+#include "tests/support/PumpCounter.h"
 #include "tests/support/QStringPrint.h"
 
 #include <QApplication>
@@ -17,28 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Counts how often the application handles its pending messages: a posted event that
-// posts itself again each time it is handled.
-class TPumpCounter : public QObject
-{
-public:
-  TPumpCounter() { Post(); }
-  int Count = 0;
-
-protected:
-  bool event(QEvent* AEvent) override
-  {
-    if (AEvent->type() != QEvent::User)
-      return QObject::event(AEvent);
-    ++Count;
-    Post();
-    return true;
-  }
-
-private:
-  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-};
 
 // The tick count, as the test sets it.
 class TFakeClock

@@ -6,11 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <memory>
 
 
 namespace {
@@ -121,6 +125,29 @@ TMyComboBox::TMyComboBox(QWidget* AParent) : QComboBox(AParent), FBoundLabel(new
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   SetDropDownCount(*this);
+  lineEdit()->installEventFilter(this);
+}
+
+bool TMyComboBox::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (FStripQuotesInPaste && AWatched == lineEdit() && AEvent->type() == QEvent::ContextMenu)
+  {
+    ShowEditMenu(static_cast<QContextMenuEvent*>(AEvent)->globalPos());
+    return true;
+  }
+  return QComboBox::eventFilter(AWatched, AEvent);
+}
+
+void TMyComboBox::ShowEditMenu(const QPoint& AGlobalPos)
+{
+  const std::unique_ptr<QMenu> menu(lineEdit()->createStandardContextMenu());
+  // The entry is known by what it is connected to (its text may be translated), in
+  // whichever form the edit connected it.
+  for (QAction* action : menu->actions())
+    if (QObject::disconnect(action, &QAction::triggered, lineEdit(), &QLineEdit::paste) ||
+        QObject::disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())))
+      connect(action, &QAction::triggered, this, [this] { Paste(); });
+  menu->exec(AGlobalPos);
 }
 
 void TMyComboBox::SelectAll()

@@ -40,9 +40,12 @@ public:
 protected:
   void wheelEvent(QWheelEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void Paste();
+  // The edit part's own menu, whose Paste entry pastes as the keys do.
+  void ShowEditMenu(const QPoint& AGlobalPos);
 
   bool FUseMouseWheel = false;
   bool FStripQuotesInPaste = false;

@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -105,6 +108,29 @@ TEST(MyComboBox, SelectAllAndQuotesStrippedFromPastedText)
     QTest::keyClick(&paste, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(paste.currentText(), QString::fromUtf8(c.Expected)) << c.Clipboard;
   }
+
+  // The Paste entry of the edit's own menu pastes the same way.
+  TMyComboBox menuPaste;
+  menuPaste.SetStripQuotesInPaste(true);
+  menuPaste.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menuPaste));
+  QGuiApplication::clipboard()->setText(QStringLiteral(R"("/var/db/menu.fdb")"));
+  bool pasted = false;
+  QTimer::singleShot(0, [&pasted] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->text().startsWith(QLatin1String("&Paste")))
+      {
+        pasted = true;
+        action->trigger();
+      }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), menuPaste.lineEdit()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(menuPaste.lineEdit(), &event);
+  EXPECT_TRUE(pasted);
+  EXPECT_EQ(menuPaste.currentText(), QStringLiteral("/var/db/menu.fdb"));
 }
 
 TEST(MyColorComboBox, NamesOfColours)

@@ -267,6 +267,26 @@ TEST(ConfirmReplaceDialog, ComesBackWhereItWasLeft)
   }
 }
 
+TEST(ConfirmReplaceDialog, WithoutTheSettingsFileIsCentredAndWritesNothing)
+{
+  const SettingsFolder settings(false);
+  const QString stored = QStringLiteral("[ConfirmReplacePosition]\nLeft=140\nTop=90\n");
+  settings.Write(stored);
+  QPoint shownAt;
+  QPoint expected;
+  WhenShown<TConfirmReplaceDialog>([&](TConfirmReplaceDialog& ADialog) {
+    shownAt = ADialog.pos();
+    expected = ScreenCentredTopLeft(ADialog);
+    ADialog.move(shownAt + QPoint(11, 7));
+    ADialog.reject();
+  });
+  TConfirmReplaceDialog::ClassShowModal(nullptr, QStringLiteral("?"));
+  EXPECT_EQ(shownAt, expected);
+  QFile file(settings.FileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(file.readAll()), stored);
+}
+
 TEST(SearchEnginePopup, NamesOfTheEngines)
 {
   EXPECT_EQ(GetSearchEngineName(seNormal), QStringLiteral("Normal"));

@@ -3,7 +3,6 @@
 #include "common/RoRuvazo.Utils.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Forms.h"
-#include "platform/Gauge.h"
 #include "platform/TickCount.h"
 
 #include <QAction>
@@ -213,13 +212,11 @@ void TProgressDialog::AddMemo(const QString& AText)
   Memo->appendPlainText(AText);
 }
 
-void TProgressDialog::GaugeAddProgress(int AAddValue)
+void TProgressDialog::GaugePercentMoved()
 {
-  Gauge->AddProgress(AAddValue);
-  const qint64 percent = Gauge->PercentDone();
-  if (percent == FGaugePercentDone)
+  if (Gauge->PercentDone() == FGaugePercentDone)
     return;
-  FGaugePercentDone = percent;
+  FGaugePercentDone = Gauge->PercentDone();
   RefreshMessages(FTickCount);
 }
 

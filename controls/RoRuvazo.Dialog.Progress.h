@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RoRuvazo.Types.h"
+#include "platform/Gauge.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class TGauge;
 class TMyPanel;
 
 // The width of the progress windows.
@@ -75,8 +75,12 @@ public:
   void SetProgress(int AValue, const QString& AProgressMessage);
   void AddMemo(const QString& AText);
   // Adds to the gauge; when that moved its percentage, handles the pending messages at
-  // most once a second.
-  void GaugeAddProgress(int AAddValue);
+  // most once a second. Inline: long loops call it on every step.
+  void GaugeAddProgress(int AAddValue)
+  {
+    if (Gauge->AddProgress(AAddValue))
+      GaugePercentMoved();
+  }
   // The work is done: the button reads "OK".
   void Completed();
   // A full bar, a marquee no longer.
@@ -102,6 +106,7 @@ protected:
   void closeEvent(QCloseEvent* AEvent) override;
 
 private:
+  void GaugePercentMoved();
   void UpdateBarStyle();
   void BindButton(QAction* AAction);
   void OwnerGone();

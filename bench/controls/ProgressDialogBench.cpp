@@ -1,5 +1,5 @@
 // The progress window's gauge in a long loop: 10,000,000 steps over a range of
-// 10,000,000, next to a bare loop that adds the same amounts and computes the same
+// 10,000,000, next to bare loops that add the same amounts and compute the same
 // percentage. The window handles its messages at most once a second, and only when the
 // shown percentage moved; the pumps are counted.
 #include "controls/RoRuvazo.Dialog.Progress.h"
@@ -42,8 +42,11 @@ void GaugeAddProgress(benchmark::State& AState)
   AState.SetItemsProcessed(AState.iterations() * Steps);
 }
 
-// The work the dialog's call stands on, with nothing around it.
-void BareLoop(benchmark::State& AState)
+// The work the dialog's call stands on, with nothing around it: the running progress
+// and its percentage of the range, noting each change of the percentage. ARange is the
+// range as the loop knows it: a constant the compiler folds into the division, or a
+// value known only at run time, as a gauge's range is.
+[[gnu::always_inline]] inline void BareLoop(benchmark::State& AState, qint64 ARange)
 {
   for (auto _ : AState)
   {
@@ -53,7 +56,7 @@ void BareLoop(benchmark::State& AState)
     for (int i = 0; i < Steps; ++i)
     {
       benchmark::DoNotOptimize(progress += 1);
-      const qint64 percent = progress * 100 / Steps;
+      const qint64 percent = progress * 100 / ARange;
       if (percent != shown)
       {
         shown = percent;
@@ -65,8 +68,21 @@ void BareLoop(benchmark::State& AState)
   AState.SetItemsProcessed(AState.iterations() * Steps);
 }
 
+void BareLoopConstantRange(benchmark::State& AState)
+{
+  BareLoop(AState, Steps);
+}
+
+void BareLoopRunTimeRange(benchmark::State& AState)
+{
+  qint64 range = Steps;
+  benchmark::DoNotOptimize(range);
+  BareLoop(AState, range);
+}
+
 BENCHMARK(GaugeAddProgress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLoopConstantRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLoopRunTimeRange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

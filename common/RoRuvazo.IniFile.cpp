@@ -104,8 +104,9 @@ QString Visible(QString AText)
     .replace(QChar(0), QLatin1String("\\0"));
 }
 
-// Why a text cannot be held by a line of the file, or empty.
-QString UnheldCharacter(const QString& AText)
+} // namespace
+
+QString IniUnheldCharacter(const QString& AText)
 {
   if (AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n')))
     return QStringLiteral("a line break");
@@ -113,8 +114,6 @@ QString UnheldCharacter(const QString& AText)
     return QStringLiteral("a NUL character");
   return QString();
 }
-
-} // namespace
 
 bool IniCompareOrdinal(QStringView ALeft, QStringView ARight)
 {
@@ -649,17 +648,12 @@ void TIniFile::WriteString(const QString& ASection, const QString& AIdent, const
 
 bool TIniFile::ReadBoolean(const QString& ASection, const QString& AIdent, bool ADefault)
 {
-  const QString text = ReadString(ASection, AIdent, ADefault ? QStringLiteral("True") : QStringLiteral("False"));
-  if (text == QLatin1String("0"))
-    return false;
-  if (text == QLatin1String("1"))
-    return true;
-  return text == QLatin1String("True");
+  return IniStrToBool(ReadString(ASection, AIdent, IniBoolToStr(ADefault)));
 }
 
 void TIniFile::WriteBoolean(const QString& ASection, const QString& AIdent, bool AValue)
 {
-  WriteString(ASection, AIdent, AValue ? QStringLiteral("True") : QStringLiteral("False"));
+  WriteString(ASection, AIdent, IniBoolToStr(AValue));
 }
 
 void TIniFile::ReadStrings(const QString& ASection, const QString& AIdent, TStrings& AValues)
@@ -695,42 +689,19 @@ void TIniFile::WriteStrings(const QString& ASection, const QString& AIdent, cons
 
 QDateTime TIniFile::ReadDateTime(const QString& ASection, const QString& AName, const QDateTime& ADefault)
 {
-  const QString text = ReadString(ASection, AName, QString());
-  if (text.isEmpty())
-    return ADefault;
-  QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!value.isValid())
-    return ADefault;
-  // A text without an offset is taken as UTC.
-  if (value.timeSpec() == Qt::LocalTime)
-    value = QDateTime(value.date(), value.time(), Qt::UTC);
-  return value.toUTC();
+  return IniStrToDateTime(ReadString(ASection, AName, QString()), ADefault);
 }
 
 void TIniFile::WriteDateTime(const QString& ASection, const QString& AName, const QDateTime& AValue)
 {
-  const QDateTime utc = AValue.toUTC();
-  const QDate d = utc.date();
-  const QTime t = utc.time();
-  WriteString(ASection, AName,
-              QString::asprintf("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", d.year(), d.month(), d.day(), t.hour(),
-                                t.minute(), t.second(), t.msec()));
+  WriteString(ASection, AName, IniDateTimeToStr(AValue));
 }
 
 void TIniFile::ReadSection(const QString& ASection, TStrings& AStrings)
 {
-  Load();
   AStrings.BeginUpdate();
   AStrings.Clear();
-  const int section = FIniItems->IndexOfSection(ASection, false);
-  for (int i = section; section >= 0 && i < FIniItems->Count(); ++i)
-  {
-    const TIniItem& item = FIniItems->Items(i);
-    if (item.FKeyType == ikSection)
-      break;
-    if (item.FKeyType == ikIdent)
-      AStrings.Add(Owned(item.FIdentStr));
-  }
+  ReadSectionValues(ASection, [&](QStringView AName, QStringView) { AStrings.Add(AName.toString()); });
   AStrings.EndUpdate();
 }
 
@@ -747,13 +718,59 @@ void TIniFile::ReadSections(TStrings& AStrings)
 
 void TIniFile::ReadSectionValues(const QString& ASection, TStrings& AStrings)
 {
-  TStringList names;
-  ReadSection(ASection, names);
+  Load();
   AStrings.BeginUpdate();
   AStrings.Clear();
-  for (int i = 0; i < names.Count(); ++i)
-    AStrings.Add(names.Strings(i) + QLatin1Char('=') + ReadString(ASection, names.Strings(i), QString()));
+  // The first line of each name, found by its hash.
+  QMultiHash<quint32, int> firstOfName;
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  for (int i = section; section >= 0 && i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType != ikIdent)
+      continue;
+    int first = i;
+    for (auto it = firstOfName.constFind(item.FIdentHash); it != firstOfName.cend() && it.key() == item.FIdentHash; ++it)
+      if (FIniItems->CompareFunction()(FIniItems->Items(it.value()).FIdentStr, item.FIdentStr))
+        first = it.value();
+    if (first == i)
+      firstOfName.insert(item.FIdentHash, i);
+    AStrings.Add(Owned(item.FIdentStr) + QLatin1Char('=') + Owned(FIniItems->Items(first).FValueStr));
+  }
   AStrings.EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const QString& ASection,
+                                 const std::function<void(QStringView AName, QStringView AValue)>& AVisit)
+{
+  Load();
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  for (int i = section; section >= 0 && i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType == ikIdent)
+      AVisit(item.FIdentStr, item.FValueStr);
+  }
+}
+
+void TIniFile::WriteSectionValues(const QString& ASection, const TStrings& AValues)
+{
+  // Every line is checked before the old section goes, so a refused line loses nothing.
+  for (int i = 0; i < AValues.Count(); ++i)
+    if (const QString name = Trim(AValues.Names(i), 0, 32).toString(); !name.isEmpty())
+      CheckWrite(ASection, name, AValues.ValueFromIndex(i));
+  EraseSection(ASection);
+  FIniItems->IndexOfSection(ASection, true);
+  for (int i = 0; i < AValues.Count(); ++i)
+  {
+    const QString name = Trim(AValues.Names(i), 0, 32).toString();
+    if (!name.isEmpty())
+      FIniItems->Add(TIniItem{ikIdent, FIniItems->HashOfFunction()(name), name, AValues.ValueFromIndex(i)});
+  }
 }
 
 void TIniFile::EraseSection(const QString& ASection)
@@ -964,9 +981,45 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
   FModified = false;
 }
 
+bool IniStrToBool(const QString& AText)
+{
+  if (AText == QLatin1String("0"))
+    return false;
+  if (AText == QLatin1String("1"))
+    return true;
+  return AText == QLatin1String("True");
+}
+
+QString IniBoolToStr(bool AValue)
+{
+  return AValue ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QDateTime IniStrToDateTime(const QString& AText, const QDateTime& ADefault)
+{
+  if (AText.isEmpty())
+    return ADefault;
+  QDateTime value = QDateTime::fromString(AText, Qt::ISODateWithMs);
+  if (!value.isValid())
+    return ADefault;
+  // A text without an offset is taken as UTC.
+  if (value.timeSpec() == Qt::LocalTime)
+    value = QDateTime(value.date(), value.time(), Qt::UTC);
+  return value.toUTC();
+}
+
+QString IniDateTimeToStr(const QDateTime& AValue)
+{
+  const QDateTime utc = AValue.toUTC();
+  const QDate d = utc.date();
+  const QTime t = utc.time();
+  return QString::asprintf("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                           t.second(), t.msec());
+}
+
 void TIniFile::CheckSection(const QString& ASection) const
 {
-  const QString reason = UnheldCharacter(ASection);
+  const QString reason = IniUnheldCharacter(ASection);
   if (!reason.isEmpty())
     throw EArgumentException(QStringLiteral("Cannot write the section \"%1\": its name holds %2, which an ini file "
                                             "cannot hold")
@@ -977,11 +1030,11 @@ void TIniFile::CheckWrite(const QString& ASection, const QString& AIdent, const 
 {
   CheckSection(ASection);
   QString reason;
-  if (const QString held = UnheldCharacter(AIdent); !held.isEmpty())
+  if (const QString held = IniUnheldCharacter(AIdent); !held.isEmpty())
     reason = QStringLiteral("the key holds %1, which an ini file cannot hold").arg(held);
   else if (AIdent.contains(QLatin1Char('=')))
     reason = QStringLiteral("the key holds \"=\", which would end it on reading");
-  else if (const QString held = UnheldCharacter(AValue); !held.isEmpty())
+  else if (const QString held = IniUnheldCharacter(AValue); !held.isEmpty())
     reason = QStringLiteral("its value holds %1, which an ini file cannot hold").arg(held);
   else if (Trim(AIdent, 0, 32).startsWith(QLatin1Char('[')) && AValue.endsWith(QLatin1Char(']')))
     reason = QStringLiteral("its line would read back as a section header");

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,7 +169,16 @@ public:
   void WriteDateTime(const QString& ASection, const QString& AName, const QDateTime& AValue) override;
   void ReadSection(const QString& ASection, TStrings& AStrings) override;
   void ReadSections(TStrings& AStrings) override;
+  // One pass over the section; a name given twice reads the first one's value, as
+  // ReadString does.
   void ReadSectionValues(const QString& ASection, TStrings& AStrings) override;
+  // Hands the name and value of each line of the section to AVisit in file order, in
+  // one pass; a name given twice comes twice. The views are valid during the call.
+  void ReadSectionValues(const QString& ASection, const std::function<void(QStringView AName, QStringView AValue)>& AVisit);
+  // Erases the section and writes it again after the last line, with the name=value
+  // lines in order; one pass, where a WriteString per key would search the section
+  // for each.
+  void WriteSectionValues(const QString& ASection, const TStrings& AValues);
   void EraseSection(const QString& ASection) override;
   void ClearSection(const QString& ASection);
   void DeleteKey(const QString& ASection, const QString& AIdent) override;
@@ -217,3 +227,16 @@ bool IniCompareAscii(QStringView ALeft, QStringView ARight);
 quint32 IniHashOrdinal(QStringView AValue);
 quint32 IniHashLocale(QStringView AValue);
 quint32 IniHashAscii(QStringView AValue);
+
+// The value forms of the ini file, for values read or written in bulk: Booleans as
+// "True" and "False" ("0" and "1" are read too, anything else is false), dates and
+// times as ISO 8601 in UTC (a text without an offset is UTC; one that is no date and
+// time gives the default).
+bool IniStrToBool(const QString& AText);
+QString IniBoolToStr(bool AValue);
+QDateTime IniStrToDateTime(const QString& AText, const QDateTime& ADefault);
+QString IniDateTimeToStr(const QDateTime& AValue);
+
+// What in a text a line of an ini file cannot hold ("a line break", "a NUL character"),
+// or empty when a line holds it all.
+QString IniUnheldCharacter(const QString& AText);

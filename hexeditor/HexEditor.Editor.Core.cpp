@@ -519,6 +519,7 @@ void THexEditorCore::CalcSizes()
   SetRowCount(int(qMin<qint64>(FixedRows + rows, std::numeric_limits<int>::max())));
   SetColCount(FUnicodeChars ? 2 * FBytesPerRow + FBytesPerRow / 2 + 3 : 3 * FBytesPerRow + 3);
   UpdateLayout();
+  Invalidate();
 }
 
 int THexEditorCore::CharColWidth(int AIndex) const
@@ -762,6 +763,20 @@ QChar THexEditorCore::TranslateToAnsiChar(quint8 AByte) const
   if (FMaskChar != QChar(0) && FMaskedChars.contains(c))
     c = FMaskChar;
   return c;
+}
+
+QChar THexEditorCore::DisplayedChar(int APosition) const
+{
+  if (!FUnicodeChars)
+    return TranslateToAnsiChar(GetDataAt(APosition));
+  // A code unit at the end of odd-sized data lacks its high byte.
+  quint16 unit = GetDataAt(APosition);
+  if (APosition + 1 < DataSize())
+    unit = quint16(unit | (GetDataAt(APosition + 1) << 8));
+  if (FUnicodeBigEndian)
+    SwapWord(unit);
+  const QChar c(unit);
+  return FMaskChar != QChar(0) && FMaskedChars.contains(c) ? FMaskChar : c;
 }
 
 QChar THexEditorCore::TranslateFromAnsiChar(quint8 AByte) const
@@ -1162,6 +1177,59 @@ bool THexEditorCore::GoToBookmark(int AIndex)
   }
   MoveToPosition(bookmark.Position, bookmark.InCharField);
   return true;
+}
+
+void THexEditorCore::SyncView(THexEditorCore& ASource, int ASyncOffset)
+{
+  if (FSyncingView || ASource.FSyncingView || &ASource == this)
+    return;
+  FSyncingView = true;
+  const auto done = qScopeGuard([this] { FSyncingView = false; });
+  const bool sameLayout = FBytesPerRow == ASource.FBytesPerRow && FDigitsPerColumn == ASource.FDigitsPerColumn
+                       && FBytesPerUnit == ASource.FBytesPerUnit;
+  const int sourcePosition = ASource.CaretPosition();
+  const bool sourceInChars = ASource.InCharField();
+  if (sameLayout && ASyncOffset == 0 && sourcePosition < DataSize())
+  {
+    SetTopRow(ASource.TopRow());
+    SetLeftCol(ASource.LeftCol());
+    MoveIfElsewhere(ASource.Col(), ASource.Row(), false);
+  }
+  else if (!ASource.CellRect(ASource.Col(), ASource.Row()).isEmpty())
+  {
+    SetLeftCol(ASource.LeftCol());
+    const TGridCoord cell = GetCursorAtPos(ClampToData(qint64(sourcePosition) + ASyncOffset), sourceInChars);
+    MoveIfElsewhere(cell.X, cell.Y, true);
+  }
+  else
+  {
+    const qint64 topLeft = ASource.GetPositionAtCursor(ASource.LeftCol(), ASource.TopRow());
+    const TGridCoord cell = GetCursorAtPos(ClampToData(topLeft + ASyncOffset), sourceInChars);
+    SetLeftCol(ASource.LeftCol());
+    SetTopRow(cell.Y);
+    MoveIfElsewhere(cell.X, Row(), false);
+  }
+  if (ASource.HasSelection() && DataSize() > 0)
+  {
+    int from = ClampToData(qint64(ASource.FSelStart) + ASyncOffset);
+    int to = ClampToData(qint64(ASource.FSelEnd) + ASyncOffset);
+    ExpandToUnits(from, to);
+    if (from != FSelStart || to != FSelEnd)
+      SelectRange(from, to);
+  }
+  else if (HasSelection())
+    ResetSelection(true);
+}
+
+void THexEditorCore::MoveIfElsewhere(int AColumn, int ARow, bool AShow)
+{
+  if (AColumn != Col() || ARow != Row())
+    DoMoveColRow(AColumn, ARow, AShow);
+}
+
+int THexEditorCore::ClampToData(qint64 APosition) const
+{
+  return int(qBound(qint64(0), APosition, qint64(qMax(DataSize() - 1, 0))));
 }
 
 void THexEditorCore::ClearBookmarks() noexcept

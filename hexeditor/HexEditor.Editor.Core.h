@@ -158,6 +158,9 @@ public:
   // Characters and offsets.
   QChar TranslateToAnsiChar(quint8 AByte) const;
   QChar TranslateFromAnsiChar(quint8 AByte) const;
+  // What the character pane shows for the byte at APosition; in Unicode mode the code
+  // unit that starts there.
+  QChar DisplayedChar(int APosition) const;
   virtual QString GetOffsetString(quint32 APosition);
   virtual QString GetAnyOffsetString(int APosition);
   bool IsMaxOffset() const noexcept { return FIsMaxOffset; }
@@ -219,6 +222,12 @@ public:
   void AdjustBookmarks(int AFrom, int AOffset);
   const THexEditorBookmarks& Bookmarks() const noexcept { return FBookmarks; }
   void SetBookmarks(const THexEditorBookmarks& AValue) noexcept { FBookmarks = AValue; }
+
+  // Follows another editor: its scroll place, caret and selection, moved by
+  // ASyncOffset bytes. Nothing happens while either editor is following the other, and
+  // nothing moves that is already in place, so two editors that follow each other come
+  // to rest.
+  void SyncView(THexEditorCore& ASource, int ASyncOffset);
 
   // Keys and typed characters (the widget fires its key events before these).
   virtual void KeyDown(int AKey, Qt::KeyboardModifiers AShift);
@@ -357,6 +366,8 @@ private:
   void ApplyBytesPerUnit(int AValue);
   int LastValidPosition() const;
   void MoveToPosition(int APosition, bool AInCharField);
+  void MoveIfElsewhere(int AColumn, int ARow, bool AShow);
+  int ClampToData(qint64 APosition) const;
   void RemoveSelection();
   // A selection that reaches past the data ends at its last byte.
   void CutSelection();
@@ -438,4 +449,5 @@ private:
   bool FInOffsetTextEvent = false;
   bool FIsMaxOffset = false;
   int FPendingSelectionChanges = 0;
+  bool FSyncingView = false;
 };

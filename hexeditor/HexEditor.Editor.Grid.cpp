@@ -174,6 +174,51 @@ QRect THexEditorGrid::CellRect(int ACol, int ARow) const
   return QRect(x, y, ColWidths(ACol), RowHeights(ARow));
 }
 
+int THexEditorGrid::ColumnAt(int AX) const
+{
+  int x = 0;
+  for (int c = 0; c < FixedCols; ++c)
+    if (AX < (x += ColWidths(c)))
+      return c;
+  for (int c = FLeftCol; c < ColCount(); ++c)
+    if (AX < (x += ColWidths(c)))
+      return c;
+  return -1;
+}
+
+int THexEditorGrid::RowAt(int AY) const
+{
+  if (AY < FFixedRowHeights[0])
+    return 0;
+  if (AY < FixedHeight())
+    return 1;
+  const qint64 row = FTopRow + qint64(AY - FixedHeight()) / FDefaultRowHeight;
+  return row < FRowCount ? int(row) : -1;
+}
+
+int THexEditorGrid::ColumnLeft(int ACol) const
+{
+  if (ACol < FixedCols)
+    return ACol == 0 ? 0 : ColWidths(0);
+  int x = FixedWidth();
+  for (int c = FLeftCol; c < ACol; ++c)
+    x += ColWidths(c);
+  for (int c = ACol; c < FLeftCol; ++c)
+    x -= ColWidths(c);
+  return x;
+}
+
+TGridCoord THexEditorGrid::MouseCoord(int AX, int AY) const
+{
+  if (AX < 0 || AY < 0 || AX >= FClientWidth || AY >= FClientHeight)
+    return {-1, -1};
+  const int col = ColumnAt(AX);
+  const int row = RowAt(AY);
+  if (col < 0 || row < 0)
+    return {-1, -1};
+  return {col, row};
+}
+
 void THexEditorGrid::ScrollInView(int ACol, int ARow)
 {
   if (ARow < FTopRow)

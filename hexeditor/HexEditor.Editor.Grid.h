@@ -54,6 +54,16 @@ public:
   int VisibleColCount() const;
   // The cell's rectangle in client coordinates; empty when the cell is not shown.
   QRect CellRect(int ACol, int ARow) const;
+  // The cell under a point of the client area, also one shown in part; (-1, -1) outside
+  // the cells.
+  TGridCoord MouseCoord(int AX, int AY) const;
+  // The left edge of a column in client coordinates, also of one scrolled out of view.
+  int ColumnLeft(int ACol) const;
+  int FixedWidth() const;
+  int FixedHeight() const;
+  // The largest TopRow and LeftCol: the rows and columns from there to the end fit.
+  int MaxTopRow() const;
+  int MaxLeftCol() const;
 
   // Makes the cell current when SelectCell accepts it; with AShow it is scrolled into
   // view. A fixed cell or one outside the grid raises "Grid index out of range".
@@ -72,10 +82,8 @@ protected:
   virtual void CurrentCellChanged();
 
 private:
-  int MaxTopRow() const;
-  int MaxLeftCol() const;
-  int FixedWidth() const;
-  int FixedHeight() const;
+  int ColumnAt(int AX) const;
+  int RowAt(int AY) const;
   void ScrollInView(int ACol, int ARow);
   void ClampTopLeft();
 

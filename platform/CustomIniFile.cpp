@@ -11,10 +11,7 @@ TCustomIniFile::~TCustomIniFile() = default;
 
 int TCustomIniFile::ReadInteger(const QString& ASection, const QString& AIdent, int ADefault)
 {
-  QString text = ReadString(ASection, AIdent, QString());
-  if (text.size() > 2 && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-    text = QLatin1Char('$') + text.mid(2);
-  return StrToIntDef(text, ADefault);
+  return IniStrToInt(ReadString(ASection, AIdent, QString()), ADefault);
 }
 
 void TCustomIniFile::WriteInteger(const QString& ASection, const QString& AIdent, int AValue)
@@ -27,4 +24,11 @@ bool TCustomIniFile::ValueExists(const QString& ASection, const QString& AIdent)
   TStringList names;
   ReadSection(ASection, names);
   return names.IndexOf(AIdent) >= 0;
+}
+
+int IniStrToInt(const QString& AText, int ADefault)
+{
+  if (AText.size() > 2 && AText.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    return StrToIntDef(QLatin1Char('$') + AText.mid(2), ADefault);
+  return StrToIntDef(AText, ADefault);
 }

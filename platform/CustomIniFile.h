@@ -38,3 +38,7 @@ public:
 protected:
   QString FFileName;
 };
+
+// An integer as ReadInteger reads it: a text longer than two characters that starts
+// with "0x" is hexadecimal; a text that is no 32-bit integer gives the default.
+int IniStrToInt(const QString& AText, int ADefault);

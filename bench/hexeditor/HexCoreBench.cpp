@@ -6,6 +6,7 @@
 // what the process held before the operation.
 #include "hexeditor/HexEditor.Editor.Core.h"
 #include "hexeditor/HexEditor.Editor.UndoStorage.h"
+#include "bench/hexeditor/HexBenchUtils.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,11 +19,14 @@
 namespace
 {
 
+using HexBench::MiB;
+using HexBench::PeakGrowthMiB;
+using HexBench::StartPeak;
+
 constexpr qint64 FileSize = 256 * 1024 * 1024;
 constexpr qint64 Deleted = 100 * 1024 * 1024;
 constexpr qint64 PatternAt = FileSize - 1000;
 constexpr char Pattern[] = "\x01nEEdle\x02";
-constexpr double MiB = 1024.0 * 1024.0;
 
 void EnsureApplication()
 {
@@ -39,45 +43,12 @@ const QString& BenchFile()
   static QTemporaryDir folder;
   static const QString name = [] {
     const QString file = folder.filePath(QStringLiteral("bench.bin"));
-    QByteArray data(FileSize, Qt::Uninitialized);
-    quint64 state = 0x9E3779B97F4A7C15ull;
-    for (qint64 i = 0; i < FileSize; i += 8)
-    {
-      state = state * 6364136223846793005ull + 1442695040888963407ull;
-      std::memcpy(data.data() + i, &state, 8);
-    }
+    QByteArray data = HexBench::RandomBytes(FileSize);
     std::memcpy(data.data() + PatternAt, Pattern, 8);
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(data);
+    HexBench::WriteFile(file, data);
     return file;
   }();
   return name;
-}
-
-// The resident set and its peak, in bytes, from the kernel's status of this process.
-qint64 StatusBytes(const char* AKey)
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  status.open(QIODevice::ReadOnly);
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(AKey))
-      return line.mid(int(std::strlen(AKey))).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
-}
-
-// Starts a new peak at the present resident set and returns it.
-qint64 StartPeak()
-{
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly))
-    clear.write("5");
-  return StatusBytes("VmRSS:");
-}
-
-double PeakGrowthMiB(qint64 AStart)
-{
-  return double(StatusBytes("VmHWM:") - AStart) / MiB;
 }
 
 // A loaded editor whose data has been written once by the program, like the anchors'

@@ -27,7 +27,7 @@ class Picture:
                 if ch != '.':
                     self.dot(x + dx, y + dy, palette[ch])
 
-    def save(self, name):
+    def save(self, name, folder=None):
         raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in self.pixels)
 
         def chunk(kind, data):
@@ -38,7 +38,8 @@ class Picture:
                + chunk(b'IHDR', struct.pack('>IIBBBBB', self.width, self.height, 8, 2, 0, 0, 0))
                + chunk(b'IDAT', zlib.compress(raw, 9))
                + chunk(b'IEND', b''))
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name + '.png'), 'wb') as f:
+        folder = folder or os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(folder, name + '.png'), 'wb') as f:
             f.write(png)
 
 

@@ -139,6 +139,11 @@ TEST_F(IniFileTest, SplitsNamesAndValuesWhenReached)
   ini.ReadSectionValues(s, values);
   EXPECT_EQ(values.ToStringList(), (QStringList{"name=  value  ", "tab=x", "=lonely", "dup=first", "dup=first",
                                                 "empty="}));
+  QStringList visited;
+  ini.ReadSectionValues(s, [&](QStringView AName, QStringView AValue) {
+    visited << AName.toString() + QLatin1Char('|') + AValue.toString();
+  });
+  EXPECT_EQ(visited, (QStringList{"name|  value  ", "tab|x", "|lonely", "dup|first", "dup|second", "empty|"}));
   ini.WriteString(s, QStringLiteral("name"), QStringLiteral("  value  "));
   EXPECT_FALSE(ini.Modified()) << "the same value marks nothing";
   ini.FlushBuffers(false, true);
@@ -214,6 +219,37 @@ TEST_F(IniFileTest, SectionOperations)
      {"[A]", "a=1", "", "[R]", "b=1", "b2=2", "", "[C]", "c=1"}},
     {"rename onto existing", [](TIniFile& i) { return i.RenameSection("B", "c"); }, false,
      {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
+    {"write values anew at the end",
+     [](TIniFile& i) {
+       TStringList values;
+       values.AddStrings(QStringList{"x=1", " y =a=b", "no separator", "b=again"});
+       i.WriteSectionValues("b", values);
+       return true;
+     },
+     true, {"[A]", "a=1", "", "[C]", "c=1", "", "[b]", "x=1", "y=a=b", "b=again"}},
+    {"write values of a new section",
+     [](TIniFile& i) {
+       TStringList values;
+       values.Add("n=1");
+       i.WriteSectionValues("N", values);
+       return true;
+     },
+     true, {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1", "", "[N]", "n=1"}},
+    {"a value a line cannot hold leaves the old section",
+     [](TIniFile& i) {
+       TStringList values;
+       values.AddStrings(QStringList{"x=1", QStringLiteral("y=a") + QChar(0) + QStringLiteral("b")});
+       try
+       {
+         i.WriteSectionValues("B", values);
+       }
+       catch (const EArgumentException&)
+       {
+         return false;
+       }
+       return true;
+     },
+     false, {"[A]", "a=1", "", "[B]", "b=1", "b2=2", "", "[C]", "c=1"}},
   };
   for (const TCase& c : cases)
   {

@@ -35,21 +35,7 @@ protected:
 
 TEST_F(HexEditorCaret, ShiftSelectsWholeUnits)
 {
-  struct TCase
-  {
-    const char* Name;
-    bool Insert;
-    int Unit;
-    int From;
-    int Presses;
-    int SelStart;
-    int SelEnd;
-  } cases[] = {
-    {"overwrite includes both ends", false, 1, 3, 2, 3, 5},
-    {"insert stops before the caret", true, 1, 3, 2, 3, 4},
-    {"units of four", false, 4, 5, 1, 4, 11},
-  };
-  for (const TCase& c : cases)
+  for (const TShiftSelectCase& c : ShiftSelectCases)
   {
     SCOPED_TRACE(c.Name);
     Load(Editor, Counting(20));

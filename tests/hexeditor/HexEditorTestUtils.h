@@ -45,6 +45,24 @@ QString HexEditorError(TAction AAction)
   return QString();
 }
 
+// Shift held while Right is pressed: the selection covers whole units, and in insert
+// mode it ends before the caret.
+struct TShiftSelectCase
+{
+  const char* Name;
+  bool Insert;
+  int Unit;
+  int From;
+  int Presses;
+  int SelStart;
+  int SelEnd;
+};
+inline constexpr TShiftSelectCase ShiftSelectCases[] = {
+  {"overwrite includes both ends", false, 1, 3, 2, 3, 5},
+  {"insert stops before the caret", true, 1, 3, 2, 3, 4},
+  {"units of four", false, 4, 5, 1, 4, 11},
+};
+
 // An editor measured in a character of 8 x 16 pixels, in a client area of 1000 x 400.
 template <typename TEditor>
 class THexEditorFixture : public ::testing::Test

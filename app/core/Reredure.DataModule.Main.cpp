@@ -1,0 +1,620 @@
+#include "app/core/Reredure.DataModule.Main.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.Crypt.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+TMainDataModule*& Instance()
+{
+  static TMainDataModule* instance = nullptr;
+  return instance;
+}
+
+struct TStoreField
+{
+  const char* Name;
+  TFieldType DataType;
+  int Size = 0;
+  const char* DisplayLabel = nullptr;
+  // Holds several lines, which the one-line ini value keeps in an encoded form.
+  bool Lines = false;
+};
+
+const TStoreField ConnectionFields[] = {
+  {"GUID", ftString, 40},
+  {"GROUP", ftString, 50, "Group"},
+  {"PROFILE", ftString, 50, "Alias"},
+  {"PROFILESHOWINTITLE", ftBoolean},
+  {"SERVER", ftString, 255},
+  {"SERVERSHOWINTITLE", ftBoolean},
+  {"DATABASE", ftWideString, 255},
+  {"PROTOCOL", ftString, 20},
+  {"PORT", ftString, 10},
+  {"USERNAME", ftString, 50},
+  {"PASSWORD", ftString, 50},
+  {"CLIENTLIBRARY", ftString, 255},
+  {"ROLE", ftString, 50},
+  {"CHARSET", ftString, 20},
+  {"SQLDIALECT", ftSmallint},
+  {"TRUSTEDAUTHENTICATION", ftBoolean},
+  {"NODBTRIGGERS", ftBoolean},
+  {"USEUNICODE", ftBoolean},
+  {"PARAMS", ftString, 4096, nullptr, true},
+  {"SAVEPASSWORD", ftBoolean},
+  {"CONNECTPROMPT", ftBoolean},
+  {"CHECKBOX", ftBoolean},
+  {"LASTCONNECT", ftDateTime},
+  {"COLOR", ftString, 20},
+  {"VISIBLE", ftBoolean},
+};
+
+const TStoreField DefaultsFields[] = {
+  {"INDEX", ftInteger},
+  {"GROUP", ftString, 50, "Group"},
+  {"SERVER", ftString, 255},
+  {"PROTOCOL", ftString, 20},
+  {"PORT", ftString, 10},
+  {"USERNAME", ftString, 50},
+  {"PASSWORD", ftString, 50},
+  {"CLIENTLIBRARY", ftString, 255},
+  {"ROLE", ftString, 50},
+  {"CHARSET", ftString, 20},
+  {"SQLDIALECT", ftSmallint},
+  {"SHOWPASSWORD", ftBoolean},
+};
+
+constexpr char SectionConnections[] = "Connections";
+constexpr char SectionDefaults[] = "Defaults";
+constexpr char KeyCount[] = "Count";
+
+template <std::size_t N>
+void DefineTable(TMemTable& ATable, const TStoreField (&AFields)[N])
+{
+  for (const TStoreField& f : AFields)
+  {
+    TFieldDef& def = ATable.FieldDefs().Add(QLatin1String(f.Name), f.DataType, f.Size);
+    TField& field = ATable.CreatePersistentField(def);
+    if (f.DisplayLabel)
+      field.SetDisplayLabel(QLatin1String(f.DisplayLabel));
+  }
+  ATable.SetCaseInsensitive(true);
+}
+
+template <std::size_t N>
+bool HoldsLines(const TField& AField, const TStoreField (&AFields)[N])
+{
+  return std::any_of(std::begin(AFields), std::end(AFields),
+                     [&](const TStoreField& f) { return f.Lines && AField.FieldName() == QLatin1String(f.Name); });
+}
+
+bool IsField(const TField& AField, const char* AName)
+{
+  return AField.FieldName() == QLatin1String(AName);
+}
+
+// The key of a field in row n: its display name upper-cased, then n.
+QString StoredKey(const TField& AField, int ARow)
+{
+  return AField.DisplayName().toUpper() + QString::number(ARow);
+}
+
+// A value of several lines goes on its one ini line as the prefix and the Base64 of
+// its text; a one-line value stands as it is, unless it starts with the prefix itself.
+constexpr QLatin1StringView LinesPrefix("base64:");
+
+QString EncodeLines(const QString& AText)
+{
+  if (!IniUnheldCharacter(AText).isEmpty() || AText.startsWith(LinesPrefix))
+    return LinesPrefix + EncodeBase64Text(AText);
+  return AText;
+}
+
+QString DecodeLines(const QString& AText)
+{
+  return AText.startsWith(LinesPrefix) ? DecodeBase64Text(AText.mid(LinesPrefix.size())) : AText;
+}
+
+// The keys of one stored section, read in one pass, found by their upper-case names.
+class TStoredSection
+{
+public:
+  TStoredSection(TIniFile& AIni, const QString& ASection)
+  {
+    AIni.ReadSectionValues(ASection, [this](QStringView AName, QStringView AValue) {
+      const QString key = AName.toString().toUpper();
+      FHighestRow = std::max(FHighestRow, RowOfKey(key));
+      if (!FValues.contains(key))
+        FValues.insert(key, AValue.toString());
+    });
+  }
+
+  // "Count", but never beyond the highest row number a key carries, so that a count
+  // edited by hand cannot make rows that the section has nothing for.
+  int RowCount() const
+  {
+    const QString* count = Find(QStringLiteral("COUNT"));
+    return std::clamp(count ? IniStrToInt(*count, 0) : 0, 0, FHighestRow);
+  }
+  const QString* Find(const QString& AUpperKey) const
+  {
+    const auto found = FValues.constFind(AUpperKey);
+    return found == FValues.cend() ? nullptr : &found.value();
+  }
+
+private:
+  static int RowOfKey(const QString& AKey)
+  {
+    qsizetype start = AKey.size();
+    while (start > 0 && AKey.at(start - 1).isDigit())
+      --start;
+    bool ok = false;
+    const int row = QStringView(AKey).mid(start).toInt(&ok);
+    return ok && start > 0 ? row : 0;
+  }
+
+  QHash<QString, QString> FValues;
+  int FHighestRow = 0;
+};
+
+// Assigns the stored values of row n to the fields of the current record; a field
+// without a key keeps its value.
+template <std::size_t N>
+void ReadStoredRow(TDataSet& ATable, const TStoredSection& ASection, int ARow, const TStoreField (&AFields)[N])
+{
+  for (int i = 0; i < ATable.FieldCount(); ++i)
+  {
+    TField& field = ATable.Fields(i);
+    if (IsField(field, "CHECKBOX"))
+      continue;
+    const QString* text = ASection.Find(StoredKey(field, ARow));
+    if (!text)
+      continue;
+    switch (field.DataType())
+    {
+      case ftString:
+      case ftWideString:
+        if (IsField(field, "PASSWORD"))
+          field.SetAsString(UnscramblePassword(*text));
+        else
+          field.SetAsString(HoldsLines(field, AFields) ? DecodeLines(*text) : *text);
+        break;
+      case ftBoolean:
+        field.SetAsBoolean(IniStrToBool(*text));
+        break;
+      case ftDateTime:
+        // A text that is no date reads as no date.
+        if (const QDateTime value = IniStrToDateTime(*text, QDateTime()); value.isValid())
+          field.SetAsDateTime(value);
+        else
+          field.Clear();
+        break;
+      default:
+        field.SetAsInteger(IniStrToInt(*text, 0));
+        break;
+    }
+  }
+}
+
+// The name=value lines of the current record as row n; ASkipPassword leaves the
+// password out. Raises for a value that cannot stand on one line.
+template <std::size_t N>
+QStringList StoredRowLines(const TDataSet& ATable, int ARow, bool ASkipPassword, const QString& ATitle,
+                           const TStoreField (&AFields)[N])
+{
+  QStringList lines;
+  for (int i = 0; i < ATable.FieldCount(); ++i)
+  {
+    const TField& field = ATable.Fields(i);
+    if (IsField(field, "CHECKBOX") || (ASkipPassword && IsField(field, "PASSWORD")))
+      continue;
+    QString value;
+    if (IsField(field, "INDEX"))
+      value = QString::number(ARow);
+    else if (IsField(field, "PASSWORD"))
+      value = ScramblePassword(field.AsString());
+    else if (field.DataType() == ftBoolean)
+      value = IniBoolToStr(field.AsBoolean());
+    else if (field.DataType() == ftDateTime)
+      value = field.IsNull() ? QString() : IniDateTimeToStr(field.AsDateTime());
+    else if (field.DataType() == ftString || field.DataType() == ftWideString)
+    {
+      value = HoldsLines(field, AFields) ? EncodeLines(field.AsString()) : field.AsString();
+      if (const QString unheld = IniUnheldCharacter(value); !unheld.isEmpty())
+        throw Exception(QStringLiteral("\"%1\" was not saved: its %2 holds %3.").arg(ATitle, field.DisplayName(), unheld));
+    }
+    else
+      value = QString::number(field.AsInteger());
+    lines << StoredKey(field, ARow) + QLatin1Char('=') + value;
+  }
+  return lines;
+}
+
+// Replaces the table's records by the stored rows, sorted once at the end.
+template <std::size_t N>
+void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField (&AFields)[N])
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  const TStoredSection section(ini, QLatin1String(ASection));
+  const QString order = ATable.SortOrder();
+  ATable.DisableControls();
+  ATable.SetSortOrder(QString());
+  ATable.EmptyTable();
+  for (int row = 1; row <= section.RowCount(); ++row)
+  {
+    ATable.Append();
+    ReadStoredRow(ATable, section, row, AFields);
+    ATable.Post();
+  }
+  ATable.SetSortOrder(order);
+  ATable.First();
+  ATable.EnableControls();
+}
+
+// Writes the records that AWanted accepts as rows numbered from 1, "Count" after them.
+// A row that raises is reported, left out and takes no number.
+template <std::size_t N, typename TWanted, typename TSkipPassword>
+void WriteStoredTable(TMemTable& ATable, const QString& AFilename, const char* ASection,
+                      const TStoreField (&AFields)[N], const char* ATitleField, TWanted AWanted,
+                      TSkipPassword ASkipPassword)
+{
+  TIniFile ini(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename);
+  TStringList lines;
+  ATable.DisableControls();
+  const TBookmark current = ATable.GetBookmark();
+  int row = 1;
+  for (ATable.First(); !ATable.Eof(); ATable.Next())
+  {
+    if (!AWanted(ATable))
+      continue;
+    try
+    {
+      const QString title = ATable.FieldByName(QLatin1String(ATitleField)).AsString();
+      lines.AddStrings(StoredRowLines(ATable, row, ASkipPassword(ATable), title, AFields));
+      ++row;
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
+  }
+  lines.Add(QLatin1String(KeyCount) + QLatin1Char('=') + QString::number(row - 1));
+  ini.WriteSectionValues(QLatin1String(ASection), lines);
+  if (current >= 0 && ATable.BookmarkValid(current))
+    ATable.GotoBookmark(current);
+  ATable.EnableControls();
+}
+
+// Blank: empty after trimming blanks and control characters.
+bool IsBlank(const QString& AText)
+{
+  return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+// The file name without folder and extension; folders of either kind of separator.
+QString FileNameWithoutExtension(const QString& APath)
+{
+  QString name = APath.mid(std::max(APath.lastIndexOf(QLatin1Char('/')), APath.lastIndexOf(QLatin1Char('\\'))) + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
+
+void SetText(TField* AField, const QString& AOption, const TField* ADefault)
+{
+  if (!IsBlank(AOption))
+    AField->SetAsString(AOption);
+  else if (ADefault)
+    AField->SetAsString(ADefault->AsString());
+}
+
+} // namespace
+
+TMainDataModule::TMainDataModule()
+{
+  DefineTable(MemTableConnections, ConnectionFields);
+  MemTableConnections.SetSortOrder(QStringLiteral("GROUP;PROFILE"));
+  MemTableConnections.AfterOpen = [this](TDataSet&) { MemTableConnectionsAfterOpen(); };
+  MemTableConnections.OnNewRecord = [this](TDataSet&) { MemTableConnectionsNewRecord(); };
+  DefineTable(MemTableDefaults, DefaultsFields);
+  MemTableDefaults.SetSortOrder(QStringLiteral("INDEX"));
+  MemTableDefaults.AfterOpen = [this](TDataSet&) { MemTableDefaultsAfterOpen(); };
+  MemTableDefaults.OnNewRecord = [this](TDataSet&) { MemTableDefaultsNewRecord(); };
+
+  MemTableConnections.CreateDataSet();
+  MemTableDefaults.CreateDataSet();
+  LoadConnections();
+  ReadDefaults();
+  if (!Instance())
+    Instance() = this;
+}
+
+TMainDataModule::~TMainDataModule()
+{
+  if (Instance() == this)
+    Instance() = nullptr;
+  MemTableDefaults.Close();
+  MemTableConnections.Close();
+}
+
+TMainDataModule* MainDataModule()
+{
+  return Instance();
+}
+
+void TMainDataModule::MemTableConnectionsAfterOpen()
+{
+  TMemTable& t = MemTableConnections;
+  FConnectionFieldCHARSET = &t.FieldByName(QStringLiteral("CHARSET"));
+  FConnectionFieldCHECKBOX = &t.FieldByName(QStringLiteral("CHECKBOX"));
+  FConnectionFieldCLIENTLIBRARY = &t.FieldByName(QStringLiteral("CLIENTLIBRARY"));
+  FConnectionFieldCOLOR = &t.FieldByName(QStringLiteral("COLOR"));
+  FConnectionFieldCONNECTPROMPT = &t.FieldByName(QStringLiteral("CONNECTPROMPT"));
+  FConnectionFieldDATABASE = &t.FieldByName(QStringLiteral("DATABASE"));
+  FConnectionFieldGROUP = &t.FieldByName(QStringLiteral("GROUP"));
+  FConnectionFieldGUID = &t.FieldByName(QStringLiteral("GUID"));
+  FConnectionFieldLASTCONNECT = &t.FieldByName(QStringLiteral("LASTCONNECT"));
+  FConnectionFieldNODBTRIGGERS = &t.FieldByName(QStringLiteral("NODBTRIGGERS"));
+  FConnectionFieldPARAMS = &t.FieldByName(QStringLiteral("PARAMS"));
+  FConnectionFieldPASSWORD = &t.FieldByName(QStringLiteral("PASSWORD"));
+  FConnectionFieldPORT = &t.FieldByName(QStringLiteral("PORT"));
+  FConnectionFieldPROFILE = &t.FieldByName(QStringLiteral("PROFILE"));
+  FConnectionFieldPROFILESHOWINTITLE = &t.FieldByName(QStringLiteral("PROFILESHOWINTITLE"));
+  FConnectionFieldPROTOCOL = &t.FieldByName(QStringLiteral("PROTOCOL"));
+  FConnectionFieldROLE = &t.FieldByName(QStringLiteral("ROLE"));
+  FConnectionFieldSAVEPASSWORD = &t.FieldByName(QStringLiteral("SAVEPASSWORD"));
+  FConnectionFieldSERVER = &t.FieldByName(QStringLiteral("SERVER"));
+  FConnectionFieldSERVERSHOWINTITLE = &t.FieldByName(QStringLiteral("SERVERSHOWINTITLE"));
+  FConnectionFieldSQLDIALECT = &t.FieldByName(QStringLiteral("SQLDIALECT"));
+  FConnectionFieldTRUSTEDAUTHENTICATION = &t.FieldByName(QStringLiteral("TRUSTEDAUTHENTICATION"));
+  FConnectionFieldUSERNAME = &t.FieldByName(QStringLiteral("USERNAME"));
+  FConnectionFieldVISIBLE = &t.FieldByName(QStringLiteral("VISIBLE"));
+}
+
+void TMainDataModule::MemTableDefaultsAfterOpen()
+{
+  TMemTable& t = MemTableDefaults;
+  FDefaultsFieldCHARSET = &t.FieldByName(QStringLiteral("CHARSET"));
+  FDefaultsFieldCLIENTLIBRARY = &t.FieldByName(QStringLiteral("CLIENTLIBRARY"));
+  FDefaultsFieldGROUP = &t.FieldByName(QStringLiteral("GROUP"));
+  FDefaultsFieldPASSWORD = &t.FieldByName(QStringLiteral("PASSWORD"));
+  FDefaultsFieldPORT = &t.FieldByName(QStringLiteral("PORT"));
+  FDefaultsFieldPROTOCOL = &t.FieldByName(QStringLiteral("PROTOCOL"));
+  FDefaultsFieldROLE = &t.FieldByName(QStringLiteral("ROLE"));
+  FDefaultsFieldSERVER = &t.FieldByName(QStringLiteral("SERVER"));
+  FDefaultsFieldSQLDIALECT = &t.FieldByName(QStringLiteral("SQLDIALECT"));
+  FDefaultsFieldUSERNAME = &t.FieldByName(QStringLiteral("USERNAME"));
+}
+
+void TMainDataModule::MemTableConnectionsNewRecord()
+{
+  FConnectionFieldTRUSTEDAUTHENTICATION->SetAsBoolean(false);
+  FConnectionFieldNODBTRIGGERS->SetAsBoolean(false);
+  FConnectionFieldCONNECTPROMPT->SetAsBoolean(false);
+  FConnectionFieldSERVERSHOWINTITLE->SetAsBoolean(false);
+  FConnectionFieldCHECKBOX->SetAsBoolean(false);
+  // A password reaches the settings file only when the user asks for it.
+  FConnectionFieldSAVEPASSWORD->SetAsBoolean(false);
+  FConnectionFieldVISIBLE->SetAsBoolean(true);
+  FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
+  FConnectionFieldSQLDIALECT->SetAsInteger(3);
+}
+
+void TMainDataModule::MemTableDefaultsNewRecord()
+{
+  FDefaultsFieldGROUP->SetAsString(QStringLiteral("Ungrouped"));
+  FDefaultsFieldSQLDIALECT->SetAsInteger(3);
+}
+
+void TMainDataModule::LoadConnections()
+{
+  ReadStoredTable(MemTableConnections, SectionConnections, ConnectionFields);
+}
+
+void TMainDataModule::ReadDefaults()
+{
+  ReadStoredTable(MemTableDefaults, SectionDefaults, DefaultsFields);
+}
+
+void TMainDataModule::WriteConnections(const QString& AFilename)
+{
+  if (!MemTableConnections.Active())
+    return;
+  WriteStoredTable(
+    MemTableConnections, AFilename, SectionConnections, ConnectionFields, "PROFILE",
+    [this](TDataSet&) { return FConnectionFieldVISIBLE->AsBoolean(); },
+    [this](TDataSet&) { return !FConnectionFieldSAVEPASSWORD->AsBoolean(); });
+}
+
+void TMainDataModule::WriteDefaults()
+{
+  WriteStoredTable(
+    MemTableDefaults, QString(), SectionDefaults, DefaultsFields, "GROUP", [](TDataSet&) { return true; },
+    [](TDataSet&) { return false; });
+}
+
+void TMainDataModule::ReadConnections(const QString& AFilename, bool AAddMissing, bool AUpdateExisting)
+{
+  TIniFile ini(AFilename);
+  const TStoredSection section(ini, QLatin1String(SectionConnections));
+  MemTableConnections.DisableControls();
+  for (int row = 1; row <= section.RowCount(); ++row)
+  {
+    const QString* guid = section.Find(StoredKey(*FConnectionFieldGUID, row));
+    if (!guid)
+      continue;
+    if (MemTableConnections.Locate(QStringLiteral("GUID"), *guid))
+    {
+      if (!AUpdateExisting)
+        continue;
+      MemTableConnections.Edit();
+    }
+    else
+    {
+      if (!AAddMissing)
+        continue;
+      MemTableConnections.Append();
+    }
+    ReadStoredRow(MemTableConnections, section, row, ConnectionFields);
+    MemTableConnections.Post();
+  }
+  MemTableConnections.First();
+  MemTableConnections.EnableControls();
+}
+
+QUuid TMainDataModule::AddNewConnection()
+{
+  return AddNewConnection(TConnectionOptions::New());
+}
+
+QUuid TMainDataModule::AddNewConnection(const QString& AFilename, bool AVisible)
+{
+  TConnectionOptions options = TConnectionOptions::New();
+  options.Database = AFilename;
+  options.Visible = AVisible;
+  options.TryToConnect = OptionsContainer()->DefaultConnectionTryToConnect();
+  options.UseSelection = !options.TryToConnect;
+  return AddNewConnection(options);
+}
+
+QUuid TMainDataModule::AddNewConnection(const TConnectionOptions& AConnectionOptions)
+{
+  const QUuid guid = QUuid::createUuid();
+  MemTableConnections.Insert();
+  FConnectionFieldGUID->SetAsString(guid.toString(QUuid::WithBraces).toUpper());
+  FConnectionFieldPROFILE->SetAsString(IsBlank(AConnectionOptions.Database)
+                                         ? QStringLiteral("Unnamed")
+                                         : FileNameWithoutExtension(AConnectionOptions.Database));
+  FConnectionFieldCOLOR->SetAsString(QStringLiteral("clNone"));
+  FConnectionFieldDATABASE->SetAsString(AConnectionOptions.Database);
+
+  MemTableDefaults.First();
+  if (AConnectionOptions.TryToConnect && !MemTableDefaults.IsEmpty())
+    TryDefaults(AConnectionOptions);
+  else
+    FillFromDefault(AConnectionOptions, !MemTableDefaults.IsEmpty());
+  return guid;
+}
+
+void TMainDataModule::FillFromDefault(const TConnectionOptions& AOptions, bool AHasDefault)
+{
+  if (AHasDefault)
+  {
+    FConnectionFieldGROUP->SetAsString(FDefaultsFieldGROUP->AsString());
+    FConnectionFieldPROTOCOL->SetAsString(FDefaultsFieldPROTOCOL->AsString());
+    FConnectionFieldROLE->SetAsString(FDefaultsFieldROLE->AsString());
+  }
+  const auto from = [AHasDefault](const TField* AField) { return AHasDefault ? AField : nullptr; };
+  SetText(FConnectionFieldUSERNAME, AOptions.Username, from(FDefaultsFieldUSERNAME));
+  SetText(FConnectionFieldPASSWORD, AOptions.Password, from(FDefaultsFieldPASSWORD));
+  SetText(FConnectionFieldCHARSET, AOptions.Charset, from(FDefaultsFieldCHARSET));
+  SetText(FConnectionFieldCLIENTLIBRARY, AOptions.ClientLibrary, from(FDefaultsFieldCLIENTLIBRARY));
+  SetText(FConnectionFieldSERVER, AOptions.Server, from(FDefaultsFieldSERVER));
+  SetText(FConnectionFieldPORT, AOptions.Port, from(FDefaultsFieldPORT));
+  if (AOptions.SQLDialect != -1)
+    FConnectionFieldSQLDIALECT->SetAsInteger(AOptions.SQLDialect);
+  else if (AHasDefault)
+    FConnectionFieldSQLDIALECT->SetValue(FDefaultsFieldSQLDIALECT->Value());
+  FConnectionFieldVISIBLE->SetAsBoolean(AOptions.Visible);
+}
+
+void TMainDataModule::TryDefaults(const TConnectionOptions& AOptions)
+{
+  for (MemTableDefaults.First(); !MemTableDefaults.Eof(); MemTableDefaults.Next())
+  {
+    FillFromDefault(AOptions, true);
+    try
+    {
+      std::unique_ptr<TConnection> connection = CreateConnection(MemTableConnections);
+      connection->Connect();
+      if (connection->Connected())
+      {
+        FConnectionFieldUSERNAME->SetAsString(connection->Username());
+        FConnectionFieldPASSWORD->SetAsString(connection->Password());
+        connection->Disconnect();
+        return;
+      }
+    }
+    catch (const Exception&)
+    {
+      // A default that does not connect is passed over without a word: the next
+      // one may.
+    }
+  }
+}
+
+void TMainDataModule::CloneConnection()
+{
+  QVariantList values;
+  for (int i = 0; i < MemTableConnections.FieldCount(); ++i)
+    values << MemTableConnections.Fields(i).Value();
+  MemTableConnections.Insert();
+  for (int i = 0; i < MemTableConnections.FieldCount(); ++i)
+    MemTableConnections.Fields(i).SetValue(values[i]);
+}
+
+bool TMainDataModule::DeleteConnection(bool AConfirm)
+{
+  if (AConfirm && !AskYesOrNo(QStringLiteral("Delete connection \"%1\"?").arg(FConnectionFieldPROFILE->AsString())))
+    return false;
+  MemTableConnections.Delete();
+  return true;
+}
+
+void TMainDataModule::CheckConnections()
+{
+  MemTableConnections.DisableControls();
+  for (MemTableConnections.First(); !MemTableConnections.Eof(); MemTableConnections.Next())
+    if (FConnectionFieldCHECKBOX->AsBoolean())
+    {
+      MemTableConnections.Edit();
+      FConnectionFieldCHECKBOX->SetAsBoolean(false);
+      MemTableConnections.Post();
+    }
+  MemTableConnections.First();
+  MemTableConnections.EnableControls();
+  if (MemTableConnections.IsEmpty())
+  {
+    AddNewConnection();
+    ConnectionPost();
+  }
+}
+
+void TMainDataModule::ConnectionEdit()
+{
+  MemTableConnections.Edit();
+}
+
+void TMainDataModule::ConnectionPost()
+{
+  if (MemTableConnections.State() == dsEdit || MemTableConnections.State() == dsInsert)
+    MemTableConnections.Post();
+}
+
+bool TMainDataModule::FindConnection(const QString& ADatabase, QUuid& AGuid)
+{
+  if (!MemTableConnections.Locate(QStringLiteral("PROFILE;DATABASE"),
+                                  QVariantList{FileNameWithoutExtension(ADatabase), ADatabase}))
+    return false;
+  AGuid = QUuid::fromString(FConnectionFieldGUID->AsString());
+  return true;
+}
+
+std::vector<std::unique_ptr<TConnection>> TMainDataModule::CreateConnections(const TStrings& AGUIDList)
+{
+  std::vector<std::unique_ptr<TConnection>> connections;
+  for (int i = 0; i < AGUIDList.Count(); ++i)
+  {
+    const QString entry = AGUIDList.Strings(i);
+    const qsizetype equals = entry.indexOf(QLatin1Char('='));
+    if (equals >= 0 && MemTableConnections.Locate(QStringLiteral("GUID"), entry.mid(equals + 1)))
+      connections.push_back(CreateConnection(MemTableConnections));
+  }
+  return connections;
+}

@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Forms.h"
+#include "platform/PageControl.h"
 #include "platform/SkinSections.h"
 #include "platform/StringList.h"
 #include "platform/TabCloseButtons.h"
@@ -195,8 +196,12 @@ void SetFormCaption(QWidget& AForm, const QString& ACaption)
 QPoint FormPosition(int ALeft, int ATop, const QSize& ASize, const QList<QRect>& AMonitors, const QRect& ACentreOn)
 {
   const bool onMonitor = std::any_of(AMonitors.begin(), AMonitors.end(), [&](const QRect& AMonitor) {
-    return Overlap(ALeft, ASize.width(), AMonitor.x(), AMonitor.width()) > MinMonitorOverlap &&
-           Overlap(ATop, ASize.height(), AMonitor.y(), AMonitor.height()) > MinMonitorOverlap;
+    // A form less than 101 pixels across could never pass the test otherwise.
+    const auto enough = [](qint64 AOverlap, int ALength) {
+      return AOverlap >= std::min<qint64>(MinMonitorOverlap + 1, std::max(ALength, 1));
+    };
+    return enough(Overlap(ALeft, ASize.width(), AMonitor.x(), AMonitor.width()), ASize.width()) &&
+           enough(Overlap(ATop, ASize.height(), AMonitor.y(), AMonitor.height()), ASize.height());
   });
   if (onMonitor && (ALeft != 0 || ATop != 0))
     return QPoint(ALeft, ATop);
@@ -260,8 +265,12 @@ void SetDarkModeTheme(QAbstractItemView& ATree)
 void SetPageControlCloseButtons(QTabWidget& APageControl, int AValue)
 {
   SetTabCloseButtons(*APageControl.tabBar(), AValue > 0, TCloseButtonVisibility(std::clamp(AValue - 1, 0, int(cbvHotTab))));
-  // Qt keeps a current tab while there is any; hiding the lone page leaves none shown.
-  if (APageControl.count() == 1)
+  if (APageControl.count() != 1)
+    return;
+  if (auto* pages = qobject_cast<TPageControl*>(&APageControl))
+    pages->SetActivePage(nullptr);
+  else
+    // Qt keeps a current tab while there is any; hiding the lone page leaves none shown.
     APageControl.widget(0)->hide();
 }
 

@@ -10,3 +10,8 @@ QWidget* ApplicationMainForm()
       return widget;
   return nullptr;
 }
+
+bool ControlVisible(const QWidget& AControl)
+{
+  return !AControl.isHidden() || !AControl.testAttribute(Qt::WA_WState_ExplicitShowHide);
+}

@@ -1,5 +1,7 @@
 #include "platform/MessageDialog.h"
 
+#include "platform/Skin.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -83,14 +85,22 @@ QSize MeasureMessageDlg(const QString& AText, TMsgDlgType ADlgType, TMsgDlgButto
   return box.sizeHint();
 }
 
+std::unique_ptr<QMessageBox> CreateMessageDlg(const TMessageDlgRequest& ARequest)
+{
+  auto box = std::make_unique<QMessageBox>();
+  Prepare(*box, ARequest.Caption, ARequest.Text, ARequest.DlgType, ARequest.Buttons);
+  if (const TSkinManager* skin = TSkinManager::Default(); skin && skin->Active())
+    SetSkinSection(*box, QStringLiteral("FORM"));
+  box->move(ARequest.Position);
+  return box;
+}
+
 int MessageDlgPos(const TMessageDlgRequest& ARequest)
 {
   if (Handler())
     return Handler()(ARequest);
-  QMessageBox box;
-  Prepare(box, ARequest.Caption, ARequest.Text, ARequest.DlgType, ARequest.Buttons);
-  box.move(ARequest.Position);
-  const int clicked = box.exec();
+  const std::unique_ptr<QMessageBox> box = CreateMessageDlg(ARequest);
+  const int clicked = box->exec();
   for (const TButtonMap& m : ButtonMap)
     if (clicked == m.Standard)
       return m.Result;

@@ -4,6 +4,9 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
 
 // The platform's message dialog: a modal box with a text, an icon for its type and
 // a set of buttons, placed at a given screen position.
@@ -19,6 +22,7 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
+constexpr int mrYesToAll = 14;
 
 struct TMessageDlgRequest
 {
@@ -31,6 +35,10 @@ struct TMessageDlgRequest
 
 // The size the box for this text, type and buttons takes on the screen.
 QSize MeasureMessageDlg(const QString& AText, TMsgDlgType ADlgType, TMsgDlgButtons AButtons);
+
+// The box as MessageDlgPos shows it, in the skin's colours while a skin is active,
+// placed and not yet shown.
+std::unique_ptr<QMessageBox> CreateMessageDlg(const TMessageDlgRequest& ARequest);
 
 // Shows the box modally and returns the modal result. Escape gives Cancel when the
 // box has a Cancel button, else No when it has a No button, else OK.

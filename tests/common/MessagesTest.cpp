@@ -1,8 +1,14 @@
 #include "common/RoRuvazo.Messages.h"
 #include "tests/support/MessageCapture.h"
 
+#include "platform/Skin.h"
+
+#include <QAbstractButton>
+#include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(Messages, CaptionsTypesAndButtons)
@@ -63,4 +69,34 @@ TEST(Messages, CentredOnTheScreenWithoutAnyForm)
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint centre(screen.left() + screen.width() / 2, screen.top() + screen.height() / 2);
   EXPECT_EQ(capture.Messages()[0].Position, QPoint(centre.x() - size.width() / 2, centre.y() - size.height() / 2));
+}
+
+TEST(Messages, ErrorBoxIsDrawnInTheSkinsColoursWhereItWasPlaced)
+{
+  TMessageCapture capture;
+  ShowErrorMessage(QStringLiteral("Unsuccessful execution caused by an unavailable resource.\nunavailable database"));
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  const TMessageDlgRequest request = capture.Messages()[0];
+
+  TSkinManager skin;
+  for (const char* name : {"Windows 11", "Windows 11 Dark"})
+  {
+    skin.SetSkinName(QLatin1String(name));
+    skin.SetActive(true);
+    const std::unique_ptr<QMessageBox> box = CreateMessageDlg(request);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(box->pos(), request.Position);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+    const QImage image = box->grab().toImage();
+    const bool dark = IsDarkSkinName(QLatin1String(name));
+    image.save(QDir::temp().filePath(dark ? QStringLiteral("reredure-error-box-dark.png")
+                                          : QStringLiteral("reredure-error-box-light.png")));
+    EXPECT_EQ(image.pixelColor(2, image.height() - 2), skin.Palette().color(QPalette::Window)) << name;
+    EXPECT_EQ(image.pixelColor(2, image.height() - 2).lightness() < 128, dark) << name;
+    const QList<QAbstractButton*> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(box->buttonRole(buttons[0]), QMessageBox::AcceptRole);
+  }
+  skin.SetActive(false);
 }

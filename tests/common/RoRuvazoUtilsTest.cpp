@@ -1,6 +1,7 @@
 #include "common/RoRuvazo.Utils.h"
 
 #include "platform/Convert.h"
+#include "platform/PageControl.h"
 #include "platform/StringList.h"
 #include "tests/common/UrlRecorder.h"
 
@@ -301,6 +302,13 @@ TEST(RoRuvazoUtils, FormPositionKeepsPlacesOnAMonitorAndCentresTheRest)
   for (const TPlacementCase& c : cases)
     EXPECT_EQ(FormPosition(c.Left, c.Top, FormSize, c.Monitors, Primary), c.Expected) << c.Layout << " " << c.Left << "," << c.Top;
 
+  // A form under 101 pixels high, as the replace confirmation is, stays where it was
+  // put while all of it is on a monitor.
+  const QSize small(335, 81);
+  EXPECT_EQ(FormPosition(140, 90, small, {Primary}, Primary), QPoint(140, 90));
+  EXPECT_EQ(FormPosition(140, Primary.bottom() - 80, small, {Primary}, Primary), QPoint(140, Primary.bottom() - 80));
+  EXPECT_NE(FormPosition(140, Primary.bottom() - 79, small, {Primary}, Primary), QPoint(140, Primary.bottom() - 79));
+
   // Centred on the main form, in whole pixels; a form larger than it starts left of it.
   EXPECT_EQ(FormPosition(0, 0, FormSize, three, QRect(101, 100, 801, 601)), QPoint(301, 250));
   EXPECT_EQ(FormPosition(0, 0, QSize(1001, 700), three, QRect(0, 0, 800, 600)), QPoint(-100, -50));
@@ -508,6 +516,16 @@ TEST(RoRuvazoUtils, SetPageControlCloseButtonsTakesTheOptionsValue)
   lone.setCurrentIndex(1);
   lone.setCurrentIndex(0);
   EXPECT_TRUE(lone.widget(0)->isVisible());
+
+  // The program's page controls then have no active page at all.
+  TPageControl control;
+  auto* button = new TTabSheet(&control);
+  button->SetTabType(ttButton);
+  control.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+  SetPageControlCloseButtons(control, 1);
+  EXPECT_EQ(control.ActivePage(), nullptr);
+  EXPECT_FALSE(button->isVisible());
 }
 
 TEST(RoRuvazoUtils, SetVirtualTreeCellColorsTakesSkinOrPlatformColours)

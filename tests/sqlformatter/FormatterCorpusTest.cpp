@@ -7,7 +7,7 @@
 #include "FormatterOptionSets.h"
 #include "FormatterRuns.h"
 #include "FormatterTokens.h"
-#include "QStringPrint.h"
+#include "tests/support/QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
-#include "QStringPrint.h"
+#include "tests/support/QStringPrint.h"
 
 #include <QFile>
 #include <QStringList>

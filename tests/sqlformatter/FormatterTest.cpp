@@ -1,6 +1,6 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.h"
 
-#include "QStringPrint.h"
+#include "tests/support/QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
 #include "platform/Exception.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Node.h"

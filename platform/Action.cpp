@@ -1,0 +1,39 @@
+#include "platform/Action.h"
+
+TAction::TAction(QObject* AOwner) : QAction(AOwner)
+{
+  connect(this, &QAction::triggered, this, [this] { Execute(); });
+}
+
+bool TAction::Execute()
+{
+  if (!OnExecute)
+    return false;
+  OnExecute(*this);
+  return true;
+}
+
+void TAction::SetImageIndex(int AValue)
+{
+  if (FImageIndex == AValue)
+    return;
+  FImageIndex = AValue;
+  emit changed();
+}
+
+void TAction::SetGroupIndex(int AValue)
+{
+  if (FGroupIndex == AValue)
+    return;
+  FGroupIndex = AValue;
+  emit changed();
+}
+
+void TAction::SetHint(const QString& AValue)
+{
+  if (FHint == AValue)
+    return;
+  FHint = AValue;
+  setToolTip(AValue);
+  emit changed();
+}

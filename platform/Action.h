@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAction>
+#include <QString>
+#include <functional>
+
+// A command of the program: a QAction with the handler it runs, an image of the form's
+// image list, a group and a hint. Every change of what it shows is announced by
+// QAction::changed, so that the controls bound to it follow.
+class TAction : public QAction
+{
+public:
+  explicit TAction(QObject* AOwner = nullptr);
+
+  // Runs OnExecute; true when there was a handler to run.
+  bool Execute();
+
+  int ImageIndex() const noexcept { return FImageIndex; }
+  void SetImageIndex(int AValue);
+  int GroupIndex() const noexcept { return FGroupIndex; }
+  void SetGroupIndex(int AValue);
+  const QString& Hint() const noexcept { return FHint; }
+  void SetHint(const QString& AValue);
+
+  std::function<void(TAction& ASender)> OnExecute;
+
+private:
+  int FImageIndex = -1;
+  int FGroupIndex = 0;
+  QString FHint;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Where a control keeps itself within its parent: nowhere in particular, or along one
+// of its edges, or filling it.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };

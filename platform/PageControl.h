@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+
+#include <functional>
+
+class TPageControl;
+
+// What a tab is: a page of its own, a button that only runs its click event, or a
+// button with a menu.
+enum TTabType { ttTab, ttButton, ttMenu };
+
+// One page of a page control. It keeps its caption, tab type and tab visibility itself,
+// so that they go with it when it moves to another control.
+class TTabSheet : public QWidget
+{
+  Q_OBJECT
+
+public:
+  explicit TTabSheet(TPageControl* APageControl = nullptr);
+  ~TTabSheet() override;
+
+  TPageControl* PageControl() const noexcept { return FPageControl; }
+  // Takes the sheet out of its control and puts it last in the other; null leaves it
+  // in none.
+  void SetPageControl(TPageControl* AValue);
+  // The position among the control's pages, from 0; -1 outside a control.
+  int PageIndex() const;
+  // Moves the sheet to that position, limited to the control's pages.
+  void SetPageIndex(int AValue);
+  const QString& Caption() const noexcept { return FCaption; }
+  void SetCaption(const QString& AValue);
+  bool TabVisible() const noexcept { return FTabVisible; }
+  void SetTabVisible(bool AValue);
+  TTabType TabType() const noexcept { return FTabType; }
+  void SetTabType(TTabType AValue);
+
+  // A click on the tab of a button-type sheet.
+  std::function<void(TTabSheet& ASender)> OnClickBtn;
+
+private:
+  friend class TPageControl;
+
+  TPageControl* FPageControl = nullptr;
+  QString FCaption;
+  bool FTabVisible = true;
+  TTabType FTabType = ttTab;
+};
+
+// Pages with tabs, of which one or none is shown. A user's choice of a page is asked
+// of OnChanging first and told to OnChange afterwards; pages set by the program are
+// neither. A click on a button tab runs its sheet's OnClickBtn and shows no page.
+class TPageControl : public QTabWidget
+{
+  Q_OBJECT
+
+public:
+  explicit TPageControl(QWidget* AParent = nullptr);
+  ~TPageControl() override;
+
+  int PageCount() const { return count(); }
+  // Null for an index outside the pages.
+  TTabSheet* Pages(int AIndex) const;
+  // Null while no page is shown.
+  TTabSheet* ActivePage() const;
+  void SetActivePage(TTabSheet* APage);
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int AIndex);
+  // A number the program gives the control for its own use.
+  int Tag() const noexcept { return FTag; }
+  void SetTag(int AValue) { FTag = AValue; }
+  // The page whose tab holds the point of the control; null over no tab.
+  TTabSheet* PageAtPos(const QPoint& APos) const;
+  // The page's tab in the control's coordinates; empty when the tab is not shown.
+  QRect TabRect(const TTabSheet& APage) const;
+
+  std::function<void(TPageControl& ASender, bool& AAllowChange)> OnChanging;
+  std::function<void(TPageControl& ASender)> OnChange;
+
+  // Whether the active page may change now: OnChanging decides, when set.
+  virtual bool CanChange();
+  // The user has changed the active page.
+  virtual void Change();
+
+protected:
+  // Every change of the shown page passes here; null shows none.
+  virtual void ChangeActivePage(TTabSheet* APage);
+  // The user chooses a page: asked of CanChange, switched to and told to Change.
+  void SelectPage(TTabSheet* APage);
+  void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+  friend class TTabSheet;
+  friend class TPageControlTabBar;
+
+  void InsertPage(TTabSheet& APage, int AIndex);
+  void RemovePage(TTabSheet& APage);
+  void UpdateTab(const TTabSheet& APage);
+  void CurrentChanged(int AIndex);
+  // The next ordinary visible page after (ADirection 1) or before (-1) the active one,
+  // round the end; null when there is none other.
+  TTabSheet* NeighbourPage(int ADirection) const;
+  // While no page is shown, the page Qt makes current stays hidden.
+  void HideShownPage();
+
+  QPointer<TTabSheet> FActivePage;
+  // No page is shown by choice: pages that Qt makes current stay hidden.
+  bool FNoActivePage = false;
+  bool FSwitching = false;
+  int FTag = 0;
+};

@@ -1,27 +1,19 @@
 #include "common/RoRuvazo.Messages.h"
 
 #include "platform/Format.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 
 namespace {
 
-QWidget* MainForm()
-{
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (qobject_cast<QMainWindow*>(widget) && !widget->parentWidget())
-      return widget;
-  return nullptr;
-}
-
 QPoint CentrePoint(bool AUseMainForm)
 {
   QWidget* form = AUseMainForm ? nullptr : QApplication::activeWindow();
   if (!form)
-    form = MainForm();
+    form = ApplicationMainForm();
   if (form)
   {
     const QRect frame = form->frameGeometry();

@@ -1,6 +1,7 @@
 #include "common/RoRuvazo.StringUtils.h"
 
 #include "common/RoRuvazo.Messages.h"
+#include "platform/Trim.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -14,18 +15,6 @@ constexpr int XMLIndent = 2;
 bool IsBreakChar(QChar c) noexcept
 {
   return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-
-// Blanks and control characters go at both ends.
-QString TrimControls(const QString& S)
-{
-  qsizetype first = 0;
-  qsizetype end = S.size();
-  while (first < end && S.at(first).unicode() <= 32)
-    ++first;
-  while (end > first && S.at(end - 1).unicode() <= 32)
-    --end;
-  return S.mid(first, end - first);
 }
 
 bool QuoteIsEscaped(const QString& AText, qsizetype AQuote)
@@ -57,7 +46,7 @@ QString WriteIndented(QXmlStreamReader& AReader)
 
 void TMyStringList::AddNewLine()
 {
-  if (Count() > 0 && !TrimControls(Strings(Count() - 1)).isEmpty())
+  if (Count() > 0 && !Trim(Strings(Count() - 1)).isEmpty())
     Add(QString());
 }
 
@@ -108,7 +97,7 @@ QString XMLToOneLine(const QString& AText)
   {
     if (c == QLatin1Char('<'))
     {
-      result += TrimControls(outside);
+      result += Trim(outside);
       outside.clear();
       inside = true;
     }

@@ -48,11 +48,8 @@ TColor FromQColor(const QColor& AColor)
   return TColor(AColor.red() | (AColor.green() << 8) | (AColor.blue() << 16));
 }
 
-bool PaletteColor(int AIndex, TColor& AColor)
+bool PaletteColor(const QPalette& palette, int AIndex, TColor& AColor)
 {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return false;
-  const QPalette palette = QApplication::palette();
   switch (AIndex)
   {
     case 4: AColor = FromQColor(palette.color(QPalette::Window)); return true;
@@ -119,11 +116,19 @@ TColor StringToColor(const QString& AText)
 
 TColor ColorToRGB(TColor AColor)
 {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return ColorToRGB(AColor, nullptr);
+  const QPalette palette = QApplication::palette();
+  return ColorToRGB(AColor, &palette);
+}
+
+TColor ColorToRGB(TColor AColor, const QPalette* APalette)
+{
   if ((quint32(AColor) & 0xFF000000u) != quint32(clSystemColor))
     return AColor;
   const int index = AColor & 0xFF;
   TColor color = 0;
-  if (PaletteColor(index, color))
+  if (APalette && PaletteColor(*APalette, index, color))
     return color;
   return index < int(std::size(SystemDefaults)) ? SystemDefaults[index] : clBlack;
 }

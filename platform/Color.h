@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+class QPalette;
+
 // A colour as the settings and theme files write it: $00BBGGRR for a plain colour,
 // $FF0000nn for system colour nn, and two special values.
 using TColor = std::int32_t;
@@ -75,5 +77,8 @@ bool ColorToIdent(TColor AColor, QString& AIdent);
 
 // The plain $00BBGGRR value: system colours resolve to the current palette.
 TColor ColorToRGB(TColor AColor);
+// The same with system colours taken from APalette; without one, from the classic
+// desktop's colours.
+TColor ColorToRGB(TColor AColor, const QPalette* APalette);
 QColor ColorToQColor(TColor AColor);
 TColor QColorToColor(const QColor& AColor);

@@ -1,6 +1,7 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.h"
 
 #include "platform/Exception.h"
+#include "platform/Trim.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Node.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.ParseTree.h"
 
@@ -57,18 +58,6 @@ QString ChangeCase(const QString& AText, bool AUpper)
     i += length;
   }
   return result;
-}
-
-// Trims the characters up to U+0020 at both ends.
-QString TrimControl(const QString& AText)
-{
-  qsizetype first = 0;
-  qsizetype last = AText.size();
-  while (first < last && AText.at(first).unicode() <= 32)
-    ++first;
-  while (last > first && AText.at(last - 1).unicode() <= 32)
-    --last;
-  return AText.mid(first, last - first);
 }
 
 QString Blanks(int ACount)
@@ -1307,7 +1296,7 @@ QString TSQLFormatter::FormatIdentifier(const QString& AText) const
   const TSQLFormatterOptions& o = *FOptions;
   const std::array<quint8, 8> listCases{o.FCaseColumn, o.FCaseDomain, o.FCaseFunction, o.FCasePackage,
                                         o.FCaseProcedure, o.FCaseSystemTable, o.FCaseTable, o.FCaseView};
-  const int list = FNames ? FNames->Find(TrimControl(AText)) : -1;
+  const int list = FNames ? FNames->Find(Trim(AText)) : -1;
   int setting = o.FCaseLabel;
   if (list >= 0)
     setting = listCases[std::size_t(list)];

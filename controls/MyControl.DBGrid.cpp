@@ -1,0 +1,475 @@
+#include "controls/MyControl.DBGrid.h"
+
+#include "common/RoRuvazo.Messages.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.h"
+#include "platform/ImageList.h"
+#include "platform/ShortCut.h"
+#include "platform/Skin.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <algorithm>
+
+namespace {
+
+// Not empty, and every character a number of some script.
+bool IsDigitsOnly(const QString& AText)
+{
+  return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.isNumber(); });
+}
+
+// The field kinds whose values a search of digits matches from their start.
+bool IsNumberKind(const TField& AField)
+{
+  switch (AField.DataType())
+  {
+  case ftShortint:
+  case ftSmallint:
+  case ftInteger:
+  case ftFloat: return true;
+  default: return false;
+  }
+}
+
+QString MenuText(const char* ACaption, TShortCut AShortCut)
+{
+  return QLatin1String(ACaption) + QLatin1Char('\t') + ShortCutToText(AShortCut);
+}
+
+} // namespace
+
+TMyDBGrid::TMyDBGrid(QWidget* AOwner) : TDBGrid(AOwner)
+{
+  OnBuildIndicatorTitleMenu = [this](TDBGrid&, QMenu*& AMenu) { BuildIndicatorTitleMenu(AMenu); };
+  SetOptionsEh((OptionsEh() + dghAutoSortMarking + dghMultiSortMarking) - dghClearSelection - dghColumnMove);
+  SetIndicatorTitle({true, true});
+  SetTitleButtons(true);
+  SetTitleCheckBoxes(true);
+  const TSkinManager* skin = TSkinManager::Default();
+  SetTitleHeight(skin ? skin->ScaleInt(19) : 19);
+  SetRowHeight(skin ? skin->ScaleInt(17) : 17);
+}
+
+// --- selection toolkit -----------------------------------------------------------------------
+
+void TMyDBGrid::BulkSelectionChange(bool& AFlag, const std::function<void()>& AChange,
+                                    const std::function<void(TMyDBGrid&)>& AAfter)
+{
+  const auto event = OnSelectionChanged;
+  OnSelectionChanged = nullptr;
+  try
+  {
+    AChange();
+  }
+  catch (...)
+  {
+    OnSelectionChanged = event;
+    throw;
+  }
+  OnSelectionChanged = event;
+  if (event)
+  {
+    AFlag = true;
+    try
+    {
+      event(*this);
+    }
+    catch (...)
+    {
+      AFlag = false;
+      throw;
+    }
+    AFlag = false;
+  }
+  if (AAfter)
+    AAfter(*this);
+}
+
+void TMyDBGrid::UnselectAll()
+{
+  BulkSelectionChange(FUnselectedAll, [this] {
+    Selection().Clear();
+    SelectionChanged();
+  }, OnAfterUnselectAll);
+}
+
+void TMyDBGrid::SelectAll()
+{
+  UnselectAll();
+  BulkSelectionChange(FSelectedAll, [this] {
+    SelectAllRows();
+    TDataSet* dataSet = DataSet();
+    if (!OnSelectionAllowed || !dataSet || !dataSet->Active())
+      return;
+    // The owner looks at each chosen record as the current one, from the last to the first.
+    const TControlsDisabled disabled(*dataSet);
+    for (int row = dataSet->DisplayRowCount() - 1; row >= 0; --row)
+    {
+      const TBookmark bookmark = dataSet->RowBookmark(row);
+      if (!Selection().Rows().Contains(bookmark))
+        continue;
+      dataSet->SetRecNo(row + 1);
+      bool allowed = true;
+      OnSelectionAllowed(*this, *dataSet, allowed);
+      if (!allowed)
+        Selection().Rows().Remove(bookmark);
+    }
+  }, OnAfterSelectAll);
+}
+
+void TMyDBGrid::SelectInverse()
+{
+  BulkSelectionChange(FSelectedInverse, [this] {
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+      return;
+    const TControlsDisabled disabled(*dataSet);
+    const TBookmark position = dataSet->GetBookmark();
+    dataSet->First();
+    while (!dataSet->Eof())
+    {
+      SelectCurrentRow();
+      dataSet->Next();
+    }
+    if (position >= 0 && dataSet->BookmarkValid(position))
+      dataSet->GotoBookmark(position);
+  }, OnAfterSelectInverse);
+}
+
+void TMyDBGrid::SelectCurrentRow()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return;
+  bool allowed = true;
+  if (OnSelectionAllowed)
+    OnSelectionAllowed(*this, *dataSet, allowed);
+  if (allowed)
+    SetCurrentRowSelected(!CurrentRowSelected());
+}
+
+void TMyDBGrid::SetRowSelCheckBoxesByFieldName(const QString& AName, const QString& ACheckedValue)
+{
+  const auto event = OnSelectionChanged;
+  OnSelectionChanged = nullptr;
+  Selection().Clear();
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+  {
+    OnSelectionChanged = event;
+    InvalidateRows();
+    return;
+  }
+  const auto afterScroll = dataSet->AfterScroll;
+  dataSet->AfterScroll = nullptr;
+  const TBookmark position = dataSet->GetBookmark();
+  dataSet->DisableControls();
+  const auto restore = [&] {
+    if (position >= 0 && dataSet->BookmarkValid(position))
+      dataSet->GotoBookmark(position);
+    dataSet->AfterScroll = afterScroll;
+    OnSelectionChanged = event;
+    dataSet->EnableControls();
+  };
+  try
+  {
+    const TField& field = dataSet->FieldByName(AName);
+    dataSet->First();
+    const int count = dataSet->RecordCount();
+    for (int i = 0; i < count; ++i)
+    {
+      if (field.Text() == ACheckedValue)
+        Selection().Rows().Add(dataSet->GetBookmark());
+      if (i < count - 1)
+        dataSet->Next();
+    }
+  }
+  catch (...)
+  {
+    restore();
+    throw;
+  }
+  restore();
+  InvalidateRows();
+}
+
+// --- columns by field name ---------------------------------------------------------------------
+
+void TMyDBGrid::SetCaptionByFieldName(const QString& AName, const QString& ACaption)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->Title().SetCaption(ACaption);
+}
+
+void TMyDBGrid::SetColorByFieldName(const QString& AName, TColor AColor)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->SetColor(AColor);
+}
+
+void TMyDBGrid::SetFooterValueByFieldName(const QString& AName, const QString& AValue)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->SetFooterValue(AValue);
+}
+
+void TMyDBGrid::SetVisibleByFieldName(const QString& AName, bool AVisibility)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->SetVisible(AVisibility);
+}
+
+void TMyDBGrid::SetUncheckedColumsVisible(bool AValue)
+{
+  for (const auto& column : Columns())
+    if (!column->Title().Checked())
+      column->SetVisible(AValue);
+}
+
+void TMyDBGrid::DefaultApplySorting()
+{
+  TDBGrid::DefaultApplySorting();
+  if (OnAfterSort)
+    OnAfterSort(*this);
+}
+
+bool TMyDBGrid::SaveAs(QString&, const QString&, int, bool)
+{
+  // Writing the rows to the chosen file type belongs to the grid's export.
+  return false;
+}
+
+// --- indicator title menu -------------------------------------------------------------------------
+
+void TMyDBGrid::BuildIndicatorTitleMenu(QMenu*& AMenu)
+{
+  if (AMenu)
+  {
+    const QList<QAction*> actions = AMenu->actions();
+    for (qsizetype i = actions.size() - 1; i >= 0; --i)
+    {
+      AMenu->removeAction(actions[i]);
+      delete actions[i];
+    }
+  }
+  else
+    AMenu = new QMenu(this);
+  if (!IndicatorTitle().TitleButton)
+    return;
+  const auto add = [&](const QString& AText, int AImage, const std::function<void()>& AAction) {
+    QAction* action = AMenu->addAction(AText);
+    if (FPopupMenuImages && AImage >= 0)
+      action->setIcon(FPopupMenuImages->Icon(AImage));
+    QObject::connect(action, &QAction::triggered, this, [this, AAction] { RunAction(AAction); });
+  };
+  const bool saveAs = IndicatorOptions().Contains(gioShowSaveAs);
+  if (IndicatorOptions().Contains(gioShowRowselCheckboxesEh))
+  {
+    add(MenuText("Select all", ShortCut('A', false, true, false)), 57, [this] {
+      if (DataSet() && !DataSet()->IsEmpty())
+        SelectAll();
+    });
+    add(MenuText("Select invert", ShortCut('A', true, true, false)), 57, [this] {
+      if (DataSet() && !DataSet()->IsEmpty())
+        SelectInverse();
+    });
+    add(MenuText("Unselect all", ShortCut('D', false, true, false)), 57, [this] { UnselectAll(); });
+    if (saveAs || OnRestoreOriginalGridColumnWidths)
+      AMenu->addSeparator();
+  }
+  if (OnRestoreOriginalGridColumnWidths)
+  {
+    add(QStringLiteral("Restore default column widths"), -1, [this] {
+      if (OnRestoreOriginalGridColumnWidths)
+        OnRestoreOriginalGridColumnWidths(*this);
+    });
+    AMenu->addSeparator();
+  }
+  if (saveAs)
+    add(QStringLiteral("Save..."), 20, [this] {
+      QString fileName;
+      SaveAs(fileName, QString(), 0, true);
+    });
+}
+
+// --- keys, paste and the float editor ------------------------------------------------------------
+
+void TMyDBGrid::KeyDown(int& AKey, Qt::KeyboardModifiers AShift)
+{
+  if (!IndicatorOptions().Contains(gioShowRowselCheckboxesEh))
+    return;
+  const Qt::KeyboardModifiers modifiers = AShift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  std::function<void()> action;
+  if (AKey == Qt::Key_Space)
+    action = [this] { SelectCurrentRow(); };
+  else if (AKey == Qt::Key_A && modifiers == Qt::KeyboardModifiers(Qt::ControlModifier))
+    action = [this] { SelectAll(); };
+  else if (AKey == Qt::Key_A && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+    action = [this] { SelectInverse(); };
+  else if (AKey == Qt::Key_D && modifiers == Qt::KeyboardModifiers(Qt::ControlModifier))
+    action = [this] { UnselectAll(); };
+  if (!action)
+    return;
+  AKey = 0;
+  action();
+}
+
+bool TMyDBGrid::CurrentColumnIsFloat() const
+{
+  const TDBGridColumn* column = CurrentColumn();
+  return column && column->Field() && dynamic_cast<const TFloatField*>(column->Field());
+}
+
+void TMyDBGrid::KeyPress(QString& AKey)
+{
+  if (AKey == QString(QChar(6)))
+  {
+    AKey.clear();
+    return;
+  }
+  if (EditorMode() && CurrentColumnIsFloat())
+  {
+    if (AKey == QLatin1String(" ") || (AKey == QLatin1String(",") && InplaceEditor()->text().contains(QLatin1Char(','))))
+      AKey.clear();
+    return;
+  }
+  if (SearchPanelVisible() && Options().Contains(dgRowSelect) && !AKey.isEmpty() && AKey[0].unicode() > 32 &&
+      !KeyModifiers().testFlag(Qt::ControlModifier))
+  {
+    SearchPanel().SetSearchingText(AKey);
+    SearchPanel().ApplySearchFilter();
+    SearchPanel().SetFocusToEdit();
+    SearchPanel().ClearSelection();
+    AKey.clear();
+  }
+}
+
+void TMyDBGrid::PasteFromClipboard()
+{
+  if (!ReadOnly() && Options().Contains(dgEditing))
+    ShowEditor();
+  if (QLineEdit* editor = InplaceEditor())
+    editor->paste();
+}
+
+bool TMyDBGrid::IsValidEditText(const TField& AField, const QString& AText) const
+{
+  if (!TDBGrid::IsValidEditText(AField, AText))
+    return false;
+  // A float cell takes no blank and one comma at most, typed or pasted.
+  return !dynamic_cast<const TFloatField*>(&AField) || (!AText.contains(QLatin1Char(' ')) && AText.count(QLatin1Char(',')) <= 1);
+}
+
+void TMyDBGrid::InplaceEditorCreated(QLineEdit& AEditor)
+{
+  if (!PopupMenu())
+    return;
+  AEditor.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&AEditor, &QWidget::customContextMenuRequested, this, [this, &AEditor](const QPoint& APos) {
+    if (PopupMenu())
+      PopupMenu()->popup(AEditor.mapToGlobal(APos));
+  });
+}
+
+void TMyDBGrid::BeforePaint()
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  if (skin && skin->Active())
+    SetSelectionColors(ColorToQColor(skin->GetHighLightColor()), ColorToQColor(skin->GetHighLightFontColor()));
+}
+
+void TMyDBGrid::ShowError(const QString& AMessage)
+{
+  ShowErrorMessage(AMessage);
+}
+
+// --- search filter -------------------------------------------------------------------------------
+
+void TMyDBGrid::PrepareSearchWords()
+{
+  const QString text = SearchPanel().SearchingText();
+  if (FSearchWordsReady && text == FSearchText)
+    return;
+  FSearchWordsReady = true;
+  FSearchText = text;
+  FSearchWords = QLocale().toUpper(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  FSearchWordIsNumber.clear();
+  for (const QString& word : FSearchWords)
+    FSearchWordIsNumber.push_back(IsDigitsOnly(word));
+}
+
+std::vector<const TDBGridColumn*> TMyDBGrid::SearchedColumns() const
+{
+  std::vector<const TDBGridColumn*> columns;
+  if (Selection().SelectionType() == gstColumns)
+    for (int index : Selection().Columns())
+      columns.push_back(&Columns().Items(index));
+  else if (!FSearchColumns.isEmpty())
+  {
+    for (const QString& name : FSearchColumns)
+      if (const TDBGridColumn* column = Columns().FindColumn(name))
+        columns.push_back(column);
+  }
+  else
+    for (const auto& column : Columns())
+      if (column->Visible())
+        columns.push_back(column.get());
+  std::erase_if(columns, [](const TDBGridColumn* AColumn) { return !AColumn->Searchable(); });
+  return columns;
+}
+
+bool TMyDBGrid::FilterSearchRecord(TDataSet& ADataSet)
+{
+  if (const auto& previous = SavedFilterRecord())
+  {
+    bool accept = true;
+    previous(ADataSet, accept);
+    if (!accept)
+      return false;
+  }
+  if (!FCheckBoxSelectionField.isEmpty())
+    if (const TField* marking = ADataSet.FindField(FCheckBoxSelectionField); marking && marking->Text() == FCheckBoxSelectionValue)
+      return true;
+  const std::vector<const TDBGridColumn*> columns = SearchedColumns();
+  PrepareSearchWords();
+  if (!FFiltered || FSearchWords.isEmpty())
+    return true;
+  std::vector<bool> matched(size_t(FSearchWords.size()), false);
+  qsizetype left = FSearchWords.size();
+  const QLocale locale;
+  for (const TDBGridColumn* column : columns)
+  {
+    if (column->Lookup() && !column->Lookup()->Active())
+      continue;
+    QString text;
+    try
+    {
+      text = locale.toUpper(column->CurrentDisplayText());
+    }
+    catch (const Exception&)
+    {
+      // A value that cannot be read takes no part in the search.
+      continue;
+    }
+    const bool numberColumn = !column->Lookup() && IsNumberKind(*column->Field());
+    const bool digitsOnly = IsDigitsOnly(text);
+    for (qsizetype i = 0; i < FSearchWords.size(); ++i)
+    {
+      if (matched[size_t(i)])
+        continue;
+      const qsizetype position = text.indexOf(FSearchWords[i]);
+      // A word of digits matches a number only from its start.
+      const bool fromStart = FSearchWordIsNumber[size_t(i)] &&
+                             (FSearchNumbersAlwaysFromStart || (FSearchNumbersFromStart && (numberColumn || digitsOnly)));
+      if (position == 0 || (position > 0 && !fromStart))
+      {
+        matched[size_t(i)] = true;
+        if (--left == 0)
+          return true;
+      }
+    }
+  }
+  return false;
+}

@@ -460,7 +460,8 @@ bool TMyDBGrid::FilterSearchRecord(TDataSet& ADataSet)
       if (matched[size_t(i)])
         continue;
       const qsizetype position = text.indexOf(FSearchWords[i]);
-      // A word of digits matches a number only from its start.
+      // A word of digits matches a number only from its start, alone or among other
+      // words, so that adding a word never widens what a number matches.
       const bool fromStart = FSearchWordIsNumber[size_t(i)] &&
                              (FSearchNumbersAlwaysFromStart || (FSearchNumbersFromStart && (numberColumn || digitsOnly)));
       if (position == 0 || (position > 0 && !fromStart))

@@ -9,6 +9,8 @@
 #include "platform/Firebird.Query.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
 #include <QTableView>
 #include <malloc.h>
@@ -57,16 +59,17 @@ size_t HeapInUse()
   return mallinfo2().uordblks;
 }
 
-// Scrolls the view's rows from the top to the bottom a page at a time, painting each
-// page; answers the number of pages.
-int ScrollThrough(QAbstractItemView& AView)
+// Scrolls the rows from the top to the bottom a page at a time and paints the whole
+// widget for each page; answers the number of pages.
+int ScrollThrough(QWidget& AWidget, QAbstractItemView& AView)
 {
+  QImage picture(AWidget.size(), QImage::Format_ARGB32_Premultiplied);
   QScrollBar& bar = *AView.verticalScrollBar();
   int pages = 0;
   for (int value = 0;; value += bar.pageStep())
   {
     bar.setValue(value);
-    AView.viewport()->repaint();
+    AWidget.render(&picture);
     ++pages;
     if (value >= bar.maximum())
       break;
@@ -90,7 +93,13 @@ private:
 class TPlainResult
 {
 public:
-  explicit TPlainResult(TIBCQuery& AQuery) : FModel(&AQuery) { FView.setModel(&FModel); }
+  // Rows as high as the grid's without a skin, set before the rows come (a header
+  // sets a new default size on each of its sections).
+  explicit TPlainResult(TIBCQuery& AQuery) : FModel(&AQuery)
+  {
+    FView.verticalHeader()->setDefaultSectionSize(17);
+    FView.setModel(&FModel);
+  }
   QWidget& Widget() { return FView; }
   QAbstractItemView& View() { return FView; }
 
@@ -99,17 +108,24 @@ private:
   QTableView FView;
 };
 
+// Shows the result and paints it the first time.
+template <typename TResultView>
+void ShowResult(TIBCQuery& AQuery)
+{
+  TResultView result(AQuery);
+  result.Widget().resize(1000, 600);
+  result.Widget().show();
+  benchmark::DoNotOptimize(result.Widget().grab());
+}
+
 template <typename TResultView>
 void BM_FirstPaint(benchmark::State& AState)
 {
   TIBCQuery& query = *Result().Query;
+  // Once untimed: the first widgets of a kind load fonts and styles.
+  ShowResult<TResultView>(query);
   for (auto _ : AState)
-  {
-    TResultView result(query);
-    result.Widget().resize(1000, 600);
-    result.Widget().show();
-    benchmark::DoNotOptimize(result.Widget().grab());
-  }
+    ShowResult<TResultView>(query);
 }
 
 template <typename TResultView>
@@ -122,15 +138,15 @@ void BM_ScrollPageByPage(benchmark::State& AState)
   result.Widget().show();
   int pages = 0;
   for (auto _ : AState)
-    pages = ScrollThrough(result.View());
+    pages = ScrollThrough(result.Widget(), result.View());
   AState.counters["pages"] = pages;
   AState.counters["heap bytes/row"] = double(HeapInUse() - before) / RowCount;
 }
 
 BENCHMARK_TEMPLATE(BM_FirstPaint, TGridResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_TEMPLATE(BM_FirstPaint, TPlainResult)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_TEMPLATE(BM_ScrollPageByPage, TGridResult)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_TEMPLATE(BM_ScrollPageByPage, TPlainResult)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_TEMPLATE(BM_ScrollPageByPage, TGridResult)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ScrollPageByPage, TPlainResult)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

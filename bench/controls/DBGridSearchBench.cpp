@@ -87,6 +87,9 @@ void BM_GridSearchKeystroke(benchmark::State& AState)
   grid.resize(1000, 600);
   grid.show();
   QLineEdit& edit = grid.SearchPanel().Edit();
+  // Once untimed, as the proxy's view below.
+  edit.setText(QLatin1String(Before));
+  Type(edit, Typed);
   int rows = 0;
   for (auto _ : AState)
   {
@@ -117,6 +120,8 @@ void BM_ProxySearchKeystroke(benchmark::State& AState)
   view.setModel(&proxy);
   view.resize(1000, 600);
   view.show();
+  proxy.setFilterFixedString(QLatin1String(After));
+  view.viewport()->repaint();
   for (auto _ : AState)
   {
     AState.PauseTiming();

@@ -1,11 +1,19 @@
 #include "common/Reredure.Utils.h"
 
 #include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.Encoding.h"
 #include "platform/DBGrid.h"
 #include "platform/DataSet.h"
+#include "platform/Firebird.Query.h"
 #include "platform/Skin.h"
+#include "platform/SkinSections.h"
+#include "platform/Trim.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QMargins>
+#include <QUuid>
 #include <algorithm>
 #include <vector>
 
@@ -85,4 +93,102 @@ void AutoSizeDBGridColumns(TDBGrid& AGrid, bool AMeasureAllFields)
     if (column->Visible())
       column->SetWidth(limit > 0 ? std::min(widths[size_t(column->Index())], limit) : widths[size_t(column->Index())]);
   AGrid.EndLayout();
+}
+
+QString GetBlobFieldText(const TField& AField)
+{
+  QByteArray bytes = AField.AsBytes();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return DetectStreamEncoding(buffer)->GetString(bytes);
+}
+
+QString GetMainSkinPatchSections(const TSkinManager& ASkinManager, bool AUseSkinColors, const QString& ABackgroundColor,
+                                 const QString& AFontColor)
+{
+  const QString light = QString::number(AUseSkinColors ? ASkinManager.GetHighLightColor() : StringToColor(ABackgroundColor));
+  const QString font = QString::number(AUseSkinColors ? ASkinManager.GetHighLightFontColor() : StringToColor(AFontColor));
+  const QString edit = QString::number(AUseSkinColors ? ASkinManager.GetActiveEditColor() : clWindow);
+  return FormatSkinSections({
+           {QStringLiteral("HLTAB_NOBORDER"), {QStringLiteral("PARENTCLASS=TABTOP"), QStringLiteral("BORDERSMASK=NA"), QStringLiteral("BORDERWIDTH=0")}},
+           {QStringLiteral("LBTN"),
+            {QStringLiteral("PARENTCLASS=TOOLBUTTON"), QStringLiteral("HOTTRANSPARENCY=50"), QStringLiteral("USESTATE2=1"),
+             QStringLiteral("TRANSPARENCY2=80"), QStringLiteral("COLOR2=0")}},
+           {QStringLiteral("SELBTN_LIGHT"),
+            {QStringLiteral("PARENTCLASS=TOOLBUTTON"), QStringLiteral("TRANSPARENCY=90"), QStringLiteral("STATES=1"), QStringLiteral("COLOR=0")}},
+           {QStringLiteral("SELBTN_DARK"),
+            {QStringLiteral("PARENTCLASS=TOOLBUTTON"), QStringLiteral("TRANSPARENCY=60"), QStringLiteral("STATES=1"), QStringLiteral("COLOR=0")}},
+           {QStringLiteral("ACCESS_BUTTON"),
+            {QStringLiteral("PARENTCLASS=TOOLBUTTON"), QStringLiteral("COLOR2=") + light, QStringLiteral("FONTCOLOR=") + font,
+             QStringLiteral("HOTFONTCOLOR=") + font}},
+           {QStringLiteral("MAINPANEL"), {QStringLiteral("PARENTCLASS=FORM"), QStringLiteral("BORDERSMASK=N/A")}},
+           {QStringLiteral("HLSPLITTERMAIN"),
+            {QStringLiteral("PARENTCLASS=SPLITTER"), QStringLiteral("TRANSPARENCY=0"), QStringLiteral("GRADIENTPERCENT=0"),
+             QStringLiteral("HOTGRADIENTPERCENT=0"), QStringLiteral("BORDERWIDTH=0"), QStringLiteral("HOTCOLOR=") + light,
+             QStringLiteral("COLOR=") + edit, QStringLiteral("COLOR2=") + light, QStringLiteral("OUTERMASK=NA"),
+             QStringLiteral("OUTOPACITY=40"), QStringLiteral("HOTTRANSPARENCY=0")}},
+         }) +
+         QStringLiteral("\r\n");
+}
+
+QString GetFileTabCaption(const QString& AFileName, bool AModified)
+{
+  QString caption = Trim(AFileName);
+  if (caption.endsWith(QLatin1Char('~')))
+    caption.chop(1);
+  if (!OptionsContainer()->FileShowFileExtension())
+  {
+    const qsizetype dot = caption.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot > caption.lastIndexOf(QLatin1Char('/')))
+      caption.truncate(dot);
+  }
+  if (AModified)
+    caption += QLatin1Char('~');
+  return caption;
+}
+
+QString GetRecordCountText(const TDataSet& ADataSet, int ATotal)
+{
+  const int count = ADataSet.RecordCount();
+  // Data sets other than queries hold all their records.
+  const auto* query = dynamic_cast<const TIBCQuery*>(&ADataSet);
+  const bool fetchesAll = !query || query->FetchAll();
+  if (ADataSet.Filtered() && count < ATotal)
+    return QStringLiteral("Record count: %1 of %2").arg(count).arg(ATotal);
+  if (fetchesAll || count >= ATotal)
+    return QStringLiteral("Record count: %1").arg(count);
+  return QStringLiteral("Fetch count: %1 of %2").arg(count).arg(ATotal);
+}
+
+QString OctetsToGUIDString(const QByteArray& AOctets)
+{
+  constexpr int GUIDSize = 16;
+  if (AOctets.size() < GUIDSize)
+    return QString();
+  // The first three groups of a stored GUID are little-endian.
+  constexpr int Order[GUIDSize] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  QByteArray bytes(GUIDSize, Qt::Uninitialized);
+  for (int i = 0; i < GUIDSize; ++i)
+    bytes[i] = AOctets.at(Order[i]);
+  return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
+}
+
+void SetGroupBoxCaptionStyle(QWidget& AContainer)
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  const bool card = skin && skin->Active() && skin->GroupBoxStyle() == gsCard;
+  for (QGroupBox* box : AContainer.findChildren<QGroupBox*>())
+  {
+    const QString caption = Trim(box->title());
+    if (card)
+    {
+      box->setTitle(caption);
+      SetGroupBoxCaptionSkin(*box, QString(), QMargins(0, 0, 0, 0));
+    }
+    else
+    {
+      box->setTitle(QLatin1Char(' ') + caption + QLatin1Char(' '));
+      SetGroupBoxCaptionSkin(*box, QStringLiteral("PANEL"), QMargins(4, 2, 4, 2));
+    }
+  }
 }

@@ -3,9 +3,11 @@
 #include "common/RoRuvazo.Messages.h"
 #include "platform/FileError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +71,47 @@ QStringView Trim(QStringView AText, char16_t ALow, char16_t AHigh)
   while (end > start && InRange(AText[end - 1], ALow, AHigh))
     --end;
   return AText.mid(start, end - start);
+}
+
+QString SystemErrorText()
+{
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// False, with errno telling why, when the system takes not all of the bytes.
+bool WriteAll(int AHandle, const QByteArray& ABytes)
+{
+  const char* data = ABytes.constData();
+  qsizetype left = ABytes.size();
+  while (left > 0)
+  {
+    const ssize_t written = ::write(AHandle, data, size_t(left));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0)
+      return false;
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+// A text as the user can read it in a message: line breaks and NULs shown as escapes.
+QString Visible(QString AText)
+{
+  return AText.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+    .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+    .replace(QChar(0), QLatin1String("\\0"));
+}
+
+// Why a text cannot be held by a line of the file, or empty.
+QString UnheldCharacter(const QString& AText)
+{
+  if (AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n')))
+    return QStringLiteral("a line break");
+  if (AText.contains(QChar(0)))
+    return QStringLiteral("a NUL character");
+  return QString();
 }
 
 } // namespace
@@ -308,7 +351,13 @@ void TIniItems::SetStrings(const QString& AText)
       item.FIdentStr = Part(line);
     }
     Add(std::move(item));
-    if (p >= length || chars[p] == QChar(0))
+    if (p < length && chars[p] == QChar(0))
+    {
+      // Padding of NULs after the text loses nothing; anything else would be lost.
+      FStoppedAtNul = std::any_of(chars + p, chars + length, [](QChar c) { return c != QChar(0); });
+      break;
+    }
+    if (p >= length)
       break;
     ++p;
     if (p < length && (chars[p] == QLatin1Char('\r') || chars[p] == QLatin1Char('\n')))
@@ -355,17 +404,19 @@ QByteArray TIniItems::Encode(const TEncoding* AEncoding) const
 
 void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding) const
 {
+  if (AFileName.isEmpty())
+    throw EFCreateError(AFileName, QStringLiteral("The file has no name"));
   const QFileInfo info(AFileName);
   // A new file in the same folder, readable by its owner only, takes the old one's
   // place only once it is complete.
   QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-  if (AFileName.isEmpty() || !file.open())
+  if (!file.open())
     throw EFCreateError(AFileName, file.errorString());
-  SaveToStream(file, AEncoding);
-  if (!file.flush() || ::fsync(file.handle()) != 0)
-    throw EFCreateError(AFileName, file.errorString());
+  // Written straight to the system, which alone knows why a write or a sync failed.
+  if (!WriteAll(file.handle(), Encode(AEncoding)) || ::fsync(file.handle()) != 0)
+    throw EFCreateError(AFileName, SystemErrorText());
   if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(AFileName).constData()) != 0)
-    throw EFCreateError(AFileName, QString::fromLocal8Bit(std::strerror(errno)));
+    throw EFCreateError(AFileName, SystemErrorText());
   file.setAutoRemove(false);
 }
 
@@ -373,7 +424,10 @@ void TIniItems::SaveToStream(QIODevice& AStream, const TEncoding* AEncoding) con
 {
   const QByteArray bytes = Encode(AEncoding);
   if (AStream.write(bytes) != bytes.size())
-    throw EFCreateError(QString(), AStream.errorString());
+  {
+    const auto* file = qobject_cast<const QFileDevice*>(&AStream);
+    throw EFCreateError(file ? file->fileName() : QString(), AStream.errorString());
+  }
 }
 
 TSectionItem* TIniItems::FindSection(QStringView AName)
@@ -479,6 +533,7 @@ void TIniItems::Clear()
   FSections.Clear();
   FLastSectionItem = nullptr;
   FText.clear();
+  FStoppedAtNul = false;
 }
 
 // ---------------------------------------------------------------------------------
@@ -581,6 +636,7 @@ void TIniFile::WriteString(const QString& ASection, const QString& AIdent, const
       FlushBuffers(false, false);
     return;
   }
+  CheckWrite(ASection, AIdent, AValue);
   Load();
   bool created = false;
   TIniItem& item = FIniItems->Items(FIniItems->IndexOfIdent(ASection, AIdent, true, &created));
@@ -620,6 +676,10 @@ void TIniFile::ReadStrings(const QString& ASection, const QString& AIdent, TStri
 
 void TIniFile::WriteStrings(const QString& ASection, const QString& AIdent, const TStrings& AValues)
 {
+  // Every key is checked before the old list goes, so that a refused one leaves it whole.
+  CheckWrite(ASection, AIdent + QStringLiteral("Count"), QString::number(AValues.Count()));
+  for (int i = 0; i < AValues.Count(); ++i)
+    CheckWrite(ASection, AIdent + QString::number(i), AValues.Strings(i));
   Load();
   const bool wasModified = FModified;
   TStringList old;
@@ -735,6 +795,7 @@ void TIniFile::DeleteKey(const QString& ASection, const QString& AIdent)
 
 bool TIniFile::AppendSection(const QString& ASection)
 {
+  CheckSection(ASection);
   Load();
   if (FIniItems->IndexOfSection(ASection, false) >= 0)
     return false;
@@ -753,6 +814,7 @@ void TIniFile::InsertHeaderAt(int AIndex, const QString& ASection)
 
 bool TIniFile::InsertSection(const QString& ASection, const QString& ANewSection, TInsertPosition AInsertPosition)
 {
+  CheckSection(ANewSection);
   Load();
   if (FIniItems->IndexOfSection(ANewSection, false) >= 0)
     return true;
@@ -785,6 +847,7 @@ bool TIniFile::InsertSection(const QString& ASection, const QString& ANewSection
 
 bool TIniFile::RenameSection(const QString& AOldName, const QString& ANewName)
 {
+  CheckSection(ANewName);
   Load();
   if (FIniItems->IndexOfSection(ANewName, false) >= 0)
     return false;
@@ -813,7 +876,7 @@ void TIniFile::Release()
 void TIniFile::Rename(const QString& AFileName, bool AReload)
 {
   FFileName = AFileName;
-  FUndecodable = false;
+  FReadInPart.clear();
   if (AReload)
     LoadBuffers();
 }
@@ -835,7 +898,7 @@ void TIniFile::ClearBuffers()
   FIniItems->Clear();
   FLoaded = false;
   FModified = false;
-  FUndecodable = false;
+  FReadInPart.clear();
 }
 
 void TIniFile::LoadBuffers()
@@ -846,11 +909,15 @@ void TIniFile::LoadBuffers()
     try
     {
       FIniItems->LoadFromFile(FFileName, FEncoding);
+      if (FIniItems->StoppedAtNul())
+        FReadInPart = QStringLiteral("it was read only up to a NUL character, and saving would have cut off what "
+                                     "follows it");
     }
     catch (const EEncodingError& e)
     {
       FIniItems->Clear();
-      FUndecodable = true;
+      FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
+                                   "values written since");
       ShowErrorMessage(e.Message());
     }
   }
@@ -880,10 +947,8 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
   }
   if (AForce || FModified)
   {
-    if (FUndecodable)
-      ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: its content could not be read, and saving "
-                                      "would have replaced it with only the values written since.")
-                         .arg(FFileName));
+    if (!FReadInPart.isEmpty())
+      ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: %2.").arg(QDir::toNativeSeparators(FFileName), FReadInPart));
     else
     {
       try
@@ -897,4 +962,30 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
     }
   }
   FModified = false;
+}
+
+void TIniFile::CheckSection(const QString& ASection) const
+{
+  const QString reason = UnheldCharacter(ASection);
+  if (!reason.isEmpty())
+    throw EArgumentException(QStringLiteral("Cannot write the section \"%1\": its name holds %2, which an ini file "
+                                            "cannot hold")
+                               .arg(Visible(ASection), reason));
+}
+
+void TIniFile::CheckWrite(const QString& ASection, const QString& AIdent, const QString& AValue) const
+{
+  CheckSection(ASection);
+  QString reason;
+  if (const QString held = UnheldCharacter(AIdent); !held.isEmpty())
+    reason = QStringLiteral("the key holds %1, which an ini file cannot hold").arg(held);
+  else if (AIdent.contains(QLatin1Char('=')))
+    reason = QStringLiteral("the key holds \"=\", which would end it on reading");
+  else if (const QString held = UnheldCharacter(AValue); !held.isEmpty())
+    reason = QStringLiteral("its value holds %1, which an ini file cannot hold").arg(held);
+  else if (Trim(AIdent, 0, 32).startsWith(QLatin1Char('[')) && AValue.endsWith(QLatin1Char(']')))
+    reason = QStringLiteral("its line would read back as a section header");
+  if (!reason.isEmpty())
+    throw EArgumentException(
+      QStringLiteral("Cannot write the key \"%1\" of section \"%2\": %3").arg(Visible(AIdent), Visible(ASection), reason));
 }

@@ -77,6 +77,9 @@ public:
   QString Strings(int AIndex) const;
   int Count() const noexcept { return int(FList.size()); }
   int Capacity() const noexcept { return int(FList.capacity()); }
+  // The last text set went on after a NUL character, where reading stops: the lines
+  // hold only a part of it.
+  bool StoppedAtNul() const noexcept { return FStoppedAtNul; }
   void SetCapacity(int AValue);
 
   // Replaces every line by the lines of the text.
@@ -86,7 +89,8 @@ public:
   // chooses UTF-8 or UTF-16, else Windows-1252.
   virtual void LoadFromFile(const QString& AFileName, const TEncoding* AEncoding);
   virtual void LoadFromStream(QIODevice& AStream, const TEncoding* AEncoding);
-  // Replaces the file only once the new content is complete; raises EFCreateError.
+  // Replaces the file only once the new content is complete; raises EFCreateError
+  // with the file's name and the system's reason.
   virtual void SaveToFile(const QString& AFileName, const TEncoding* AEncoding) const;
   virtual void SaveToStream(QIODevice& AStream, const TEncoding* AEncoding) const;
 
@@ -121,6 +125,7 @@ private:
   // The loaded text: the lines that were read hold views into it, which are copied
   // whenever a line's text is handed out.
   QString FText;
+  bool FStoppedAtNul = false;
   std::vector<TIniItem> FList;
   TSectionItems FSections;
   TSectionItem* FLastSectionItem = nullptr;
@@ -182,15 +187,19 @@ public:
 private:
   void Load();
   void ChooseFunctions();
+  // Raise EArgumentException for a text that the file cannot hold as it is: a line
+  // break or a NUL anywhere, "=" in a name, or a line that would read as a header.
+  void CheckSection(const QString& ASection) const;
+  void CheckWrite(const QString& ASection, const QString& AIdent, const QString& AValue) const;
   void InsertHeaderAt(int AIndex, const QString& ASection);
 
   const TEncoding* FEncoding;
   std::unique_ptr<TIniItems> FIniItems;
   bool FLoaded = false;
   bool FModified = false;
-  // The file's bytes did not decode: saving would replace its content with only what
-  // was written since, so it is never saved.
-  bool FUndecodable = false;
+  // Why the file's content was not read whole, empty when it was. Saving would then
+  // replace what was not read, so such a file is never saved.
+  QString FReadInPart;
   bool FCaseSensitive = false;
   bool FUseAnsiCompare = false;
 };

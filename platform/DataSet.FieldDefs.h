@@ -5,6 +5,10 @@
 #include <QString>
 #include <vector>
 
+// The precision of a single-precision float, which shows as the shortest text that
+// reads back as the same single, not as the double that holds it.
+constexpr int SinglePrecision = 7;
+
 // The description of one field: what a query's statement reports, or what the program
 // declares for a memory table.
 struct TFieldDef
@@ -15,6 +19,9 @@ struct TFieldDef
   int Size = 0;
   // Digits after the decimal point of ftBCD and ftFMTBcd.
   int Scale = 0;
+  // Significant digits of ftFloat: SinglePrecision for a single-precision value (FLOAT),
+  // 0 for a double.
+  int Precision = 0;
   bool Required = false;
   // The column's table, where a query knows it.
   QString Origin;

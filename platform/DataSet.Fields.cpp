@@ -145,31 +145,14 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   case ftTime:
   case ftDateTime:
   {
-    QDateTime stamp;
-    if (AValue.typeId() == QMetaType::QDateTime)
-      stamp = AValue.toDateTime();
-    else if (AValue.typeId() == QMetaType::QDate)
-      stamp = QDateTime(AValue.toDate(), QTime(0, 0), Qt::UTC);
-    else if (AValue.typeId() == QMetaType::QTime)
-      stamp = QDateTime(QDate(1899, 12, 30), AValue.toTime(), Qt::UTC);
-    else
-    {
-      const QString text = AValue.toString().trimmed();
-      for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"})
-        if (!stamp.isValid())
-          stamp = QDateTime::fromString(text, QLatin1String(format));
-      if (!stamp.isValid())
-        for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"})
-          if (QTime time = QTime::fromString(text, QLatin1String(format)); time.isValid() && !stamp.isValid())
-            stamp = QDateTime(QDate(1899, 12, 30), time, Qt::UTC);
-    }
-    if (!stamp.isValid())
+    const std::optional<TFirebirdTimeStamp> stamp = TFirebirdTimeStamp::FromVariant(AValue);
+    if (!stamp)
       throw invalid(ADef.DataType == ftDate ? "date" : ADef.DataType == ftTime ? "time" : "date and time");
     if (ADef.DataType == ftDate)
-      return stamp.date();
+      return stamp->Date;
     if (ADef.DataType == ftTime)
-      return stamp.time();
-    return QDateTime(stamp.date(), stamp.time(), Qt::UTC);
+      return QVariant::fromValue(stamp->Time);
+    return QVariant::fromValue(*stamp);
   }
   case ftBytes:
   case ftVarBytes:
@@ -242,12 +225,15 @@ QString TField::ValueText(const QVariant& AValue) const
   switch (FDef.DataType)
   {
   case ftBoolean: return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  case ftFloat: return QString::number(AValue.toDouble(), 'g', 15);
+  case ftFloat:
+    if (FDef.Precision == SinglePrecision)
+      return ShortestNumberText(float(AValue.toDouble()));
+    return QString::number(AValue.toDouble(), 'g', 15);
   case ftBCD:
   case ftFMTBcd: return AValue.value<TDecimal>().ToString();
   case ftDate: return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-  case ftTime: return AValue.toTime().toString(QStringLiteral("HH:mm:ss"));
-  case ftDateTime: return AValue.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  case ftTime: return AValue.value<TFirebirdTime>().ToString();
+  case ftDateTime: return AValue.value<TFirebirdTimeStamp>().ToString();
   case ftBytes:
   case ftVarBytes:
   case ftBlob: return QString::fromLatin1(AValue.toByteArray());

@@ -26,6 +26,7 @@ public:
   TFieldType DataType() const noexcept { return FDef.DataType; }
   int Size() const noexcept { return FDef.Size; }
   int Scale() const noexcept { return FDef.Scale; }
+  int Precision() const noexcept { return FDef.Precision; }
   bool Required() const noexcept { return FDef.Required; }
   const QString& Origin() const noexcept { return FDef.Origin; }
   // Position among the data set's fields, from 0.
@@ -52,8 +53,9 @@ public:
   bool IsBlob() const noexcept { return FDef.DataType == ftBlob || FDef.DataType == ftMemo; }
   bool IsNull() const;
   // Integers as int or qint64, ftBCD as TDecimal, floats as double, ftDate as QDate,
-  // ftTime as QTime, ftDateTime as QDateTime, Booleans as bool, text as QString,
-  // binary values as QByteArray; NULL as an invalid QVariant.
+  // ftTime as TFirebirdTime, ftDateTime as TFirebirdTimeStamp (both to 1/10000 second;
+  // toTime() and toDateTime() give them to the millisecond), Booleans as bool, text as
+  // QString, binary values as QByteArray; NULL as an invalid QVariant.
   QVariant Value() const;
   // Converts the value to the field's type; EDatabaseError when it cannot.
   void SetValue(const QVariant& AValue);
@@ -69,6 +71,7 @@ public:
   void SetAsFloat(double AValue) { SetValue(AValue); }
   bool AsBoolean() const;
   void SetAsBoolean(bool AValue) { SetValue(AValue); }
+  // To the millisecond; Value() holds every digit.
   QDateTime AsDateTime() const;
   void SetAsDateTime(const QDateTime& AValue) { SetValue(AValue); }
   QByteArray AsBytes() const;

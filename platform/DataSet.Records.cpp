@@ -3,8 +3,6 @@
 #include "platform/Firebird.Values.h"
 
 #include <QDate>
-#include <QDateTime>
-#include <QTime>
 #include <cstring>
 
 namespace {
@@ -185,13 +183,13 @@ void TRecordWriter::AddFloat(double AValue)
   NextField(false);
 }
 
-void TRecordWriter::AddDateTime(qint64 AJulianDay, int AMilliseconds)
+void TRecordWriter::AddDateTime(qint64 AJulianDay, quint32 ATime)
 {
   const TStorage storage = StorageOf(FDefs.Items(FField).DataType);
   if (storage != skTime)
     AppendStored(FBuffer, qint32(AJulianDay));
   if (storage != skDate)
-    AppendStored(FBuffer, qint32(AMilliseconds));
+    AppendStored(FBuffer, ATime);
   NextField(false);
 }
 
@@ -230,12 +228,12 @@ void TRecordWriter::AddValue(const QVariant& AValue)
   case ftBCD:
   case ftFMTBcd: return AddInteger(AValue.value<TDecimal>().Rescaled(def.Scale).Value);
   case ftFloat: return AddFloat(AValue.toDouble());
-  case ftDate: return AddDateTime(AValue.toDate().toJulianDay(), 0);
-  case ftTime: return AddDateTime(0, AValue.toTime().msecsSinceStartOfDay());
+  case ftDate:
+  case ftTime:
   case ftDateTime:
   {
-    const QDateTime stamp = AValue.toDateTime();
-    return AddDateTime(stamp.date().toJulianDay(), stamp.time().msecsSinceStartOfDay());
+    const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
+    return AddDateTime(stamp.Date.toJulianDay(), stamp.Time.Units);
   }
   case ftBytes:
   case ftVarBytes:
@@ -321,9 +319,8 @@ QVariant TRecordReader::StoredValue(const QByteArray& ARecord, int AFieldIndex) 
   case ftFMTBcd: return QVariant::fromValue(TDecimal{ReadStored<qint64>(p), def.Scale});
   case ftFloat: return ReadStored<double>(p);
   case ftDate: return QDate::fromJulianDay(ReadStored<qint32>(p));
-  case ftTime: return QTime::fromMSecsSinceStartOfDay(ReadStored<qint32>(p));
-  case ftDateTime:
-    return QDateTime(QDate::fromJulianDay(ReadStored<qint32>(p)), QTime::fromMSecsSinceStartOfDay(ReadStored<qint32>(p + 4)), Qt::UTC);
+  case ftTime: return QVariant::fromValue(TFirebirdTime{ReadStored<quint32>(p)});
+  case ftDateTime: return QVariant::fromValue(TFirebirdTimeStamp{QDate::fromJulianDay(ReadStored<qint32>(p)), {ReadStored<quint32>(p + 4)}});
   default: break;
   }
   const TStorage storage = StorageOf(def.DataType);

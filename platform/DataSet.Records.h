@@ -57,14 +57,15 @@ public:
   void AddNull();
   void AddInteger(qint64 AValue);
   void AddFloat(double AValue);
-  // ftDate: the Julian day; ftTime: milliseconds since midnight.
-  void AddDateTime(qint64 AJulianDay, int AMilliseconds);
+  // ftDate: the Julian day; ftTime: 1/10000 seconds since midnight.
+  void AddDateTime(qint64 AJulianDay, quint32 ATime);
   // Text in UTF-8.
   void AddText(const QByteArray& AUtf8);
   void AddBytes(const QByteArray& ABytes);
   // A BLOB that the data set reads only when its value is asked for.
   void AddBlobReference(quint64 AId);
-  // A TBlobReference stays a reference.
+  // A TBlobReference stays a reference; times of any kind TFirebirdTimeStamp::FromVariant
+  // reads keep their every digit.
   void AddValue(const QVariant& AValue);
   // The record, and the writer empty for the next one.
   QByteArray Take();

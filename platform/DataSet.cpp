@@ -4,6 +4,7 @@
 #include "platform/DataSet.Records.h"
 #include "platform/DataSetFilter.h"
 #include "platform/DataSource.h"
+#include "platform/Firebird.Values.h"
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ QString FieldTypeText(TFieldType AType)
 
 TDataSet::TDataSet() : FRecords(std::make_unique<TRecordStore>())
 {
+  RegisterFirebirdValueTypes();
 }
 
 TDataSet::~TDataSet()

@@ -3,10 +3,7 @@
 #include "platform/DataSet.h"
 #include "platform/Firebird.Values.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
-#include <QTime>
 #include <vector>
 
 namespace {
@@ -30,7 +27,8 @@ bool IsNumber(const QVariant& AValue)
 bool IsTemporal(const QVariant& AValue)
 {
   const int id = AValue.typeId();
-  return id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime;
+  return id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime ||
+         AValue.metaType() == QMetaType::fromType<TFirebirdTime>() || AValue.metaType() == QMetaType::fromType<TFirebirdTimeStamp>();
 }
 
 double NumberOf(const QVariant& AValue, bool& AOk)
@@ -50,36 +48,12 @@ double NumberOf(const QVariant& AValue, bool& AOk)
   return AValue.toDouble(&AOk);
 }
 
-// Milliseconds since a fixed day, so that dates, times and date-times compare alike.
+// 1/10000 seconds since a fixed day, so that dates, times and date-times compare alike.
 qint64 TimeOf(const QVariant& AValue, bool& AOk)
 {
-  AOk = true;
-  switch (AValue.typeId())
-  {
-  case QMetaType::QDate: return AValue.toDate().toJulianDay() * 86400000;
-  case QMetaType::QTime: return AValue.toTime().msecsSinceStartOfDay();
-  case QMetaType::QDateTime:
-  {
-    const QDateTime stamp = AValue.toDateTime();
-    return stamp.date().toJulianDay() * 86400000 + stamp.time().msecsSinceStartOfDay();
-  }
-  default: break;
-  }
-  const QString text = AValue.toString().trimmed();
-  for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"})
-  {
-    const QDateTime stamp = QDateTime::fromString(text, QLatin1String(format));
-    if (stamp.isValid())
-      return stamp.date().toJulianDay() * 86400000 + stamp.time().msecsSinceStartOfDay();
-  }
-  for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"})
-  {
-    const QTime time = QTime::fromString(text, QLatin1String(format));
-    if (time.isValid())
-      return time.msecsSinceStartOfDay();
-  }
-  AOk = false;
-  return 0;
+  const std::optional<TFirebirdTimeStamp> stamp = TFirebirdTimeStamp::FromVariant(AValue);
+  AOk = stamp.has_value();
+  return AOk ? stamp->Date.toJulianDay() * 864000000 + stamp->Time.Units : 0;
 }
 
 template <typename T>

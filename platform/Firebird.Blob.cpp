@@ -8,60 +8,65 @@
 
 namespace {
 
-constexpr int SegmentSize = 32768;
+constexpr unsigned SegmentSize = 32768;
 
 // Closes the BLOB on every way out; an error while reading or writing cancels it.
+// Closing and cancelling let the interface go themselves when they succeed.
 class TBlobHandle
 {
 public:
-  explicit TBlobHandle(TIBCConnection& AConnection) : FApi(AConnection.Api()), FCodec(AConnection.Codec()) {}
+  explicit TBlobHandle(TIBCConnection& AConnection) : FConnection(AConnection), FStatus(AConnection.Client()) {}
   ~TBlobHandle()
   {
-    if (FHandle == 0)
+    if (!FBlob)
       return;
     // A destructor must not throw: the blob is dropped with the failed operation.
-    ISC_STATUS_ARRAY status{};
-    FApi.isc_cancel_blob(status, &FHandle);
+    FBlob->cancel(&FStatus);
+    if (FStatus.Failed())
+      FBlob->release();
   }
   TBlobHandle(const TBlobHandle&) = delete;
   TBlobHandle& operator=(const TBlobHandle&) = delete;
 
-  isc_blob_handle* operator&() noexcept { return &FHandle; }
+  TFirebirdStatus& Status() noexcept { return FStatus; }
+  void Check() const { FStatus.Check(&FConnection.Codec()); }
+  void Set(Firebird::IBlob* ABlob)
+  {
+    Check();
+    FBlob = ABlob;
+  }
+  Firebird::IBlob* operator->() const noexcept { return FBlob; }
   void Close()
   {
-    ISC_STATUS_ARRAY status{};
-    FApi.isc_close_blob(status, &FHandle);
-    CheckFirebirdStatus(FApi, status, &FCodec);
-    FHandle = 0;
+    FBlob->close(&FStatus);
+    Check();
+    FBlob = nullptr;
   }
 
 private:
-  const TFirebirdApi& FApi;
-  const TFirebirdTextCodec& FCodec;
-  isc_blob_handle FHandle = 0;
+  TIBCConnection& FConnection;
+  TFirebirdStatus FStatus;
+  Firebird::IBlob* FBlob = nullptr;
 };
 
 } // namespace
 
 QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId)
 {
-  const TFirebirdApi& api = AConnection.Api();
-  ISC_STATUS_ARRAY status{};
   TBlobHandle blob(AConnection);
   ISC_QUAD id = ABlobId;
-  api.isc_open_blob2(status, AConnection.Handle(), ATransaction.Handle(), &blob, &id, 0, nullptr);
-  CheckFirebirdStatus(api, status, &AConnection.Codec());
+  blob.Set(AConnection.Handle()->openBlob(&blob.Status(), ATransaction.Handle(), &id, 0, nullptr));
 
   QByteArray content;
   char segment[SegmentSize];
   for (;;)
   {
-    unsigned short length = 0;
-    const ISC_STATUS result = api.isc_get_segment(status, &blob, &length, sizeof segment, segment);
-    if (result == isc_segstr_eof)
+    unsigned length = 0;
+    const int result = blob->getSegment(&blob.Status(), SegmentSize, segment, &length);
+    if (result == Firebird::IStatus::RESULT_NO_DATA)
       break;
-    if (result != 0 && result != isc_segment)
-      CheckFirebirdStatus(api, status, &AConnection.Codec());
+    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
+      blob.Check();
     content.append(segment, length);
   }
   blob.Close();
@@ -70,17 +75,14 @@ QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
 
 ISC_QUAD CreateFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const QByteArray& ABytes)
 {
-  const TFirebirdApi& api = AConnection.Api();
-  ISC_STATUS_ARRAY status{};
   TBlobHandle blob(AConnection);
   ISC_QUAD id{};
-  api.isc_create_blob2(status, AConnection.Handle(), ATransaction.Handle(), &blob, &id, 0, nullptr);
-  CheckFirebirdStatus(api, status, &AConnection.Codec());
+  blob.Set(AConnection.Handle()->createBlob(&blob.Status(), ATransaction.Handle(), &id, 0, nullptr));
   for (qsizetype offset = 0; offset < ABytes.size(); offset += SegmentSize)
   {
-    const auto length = static_cast<unsigned short>(std::min<qsizetype>(SegmentSize, ABytes.size() - offset));
-    api.isc_put_segment(status, &blob, length, ABytes.constData() + offset);
-    CheckFirebirdStatus(api, status, &AConnection.Codec());
+    const auto length = unsigned(std::min<qsizetype>(SegmentSize, ABytes.size() - offset));
+    blob->putSegment(&blob.Status(), length, ABytes.constData() + offset);
+    blob.Check();
   }
   blob.Close();
   return id;

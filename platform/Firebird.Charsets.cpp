@@ -7,57 +7,59 @@ namespace {
 struct TCharsetRow
 {
   const char* Name;
+  // The character set's number in the database (RDB$CHARACTER_SET_ID).
+  int Id;
   int CodePage;
   const char* CodecName;
 };
 
 const TCharsetRow CharsetRows[] = {
-  {"NONE", 0, nullptr},
-  {"ASCII", 20127, "US-ASCII"},
-  {"UTF8", 65001, "UTF-8"},
-  {"BIG_5", 950, "windows-950"},
-  {"CYRL", 1251, "windows-1251"},
-  {"DOS437", 437, "IBM437"},
-  {"DOS737", 737, "ibm-737"},
-  {"DOS775", 775, "ibm-775"},
-  {"DOS850", 850, "IBM850"},
-  {"DOS852", 852, "IBM852"},
-  {"DOS857", 857, "ibm-857"},
-  {"DOS858", 858, "ibm-858"},
-  {"DOS860", 860, "IBM860"},
-  {"DOS861", 861, "IBM861"},
-  {"DOS862", 862, "IBM862"},
-  {"DOS863", 863, "IBM863"},
-  {"DOS864", 864, "IBM864"},
-  {"DOS865", 865, "IBM865"},
-  {"DOS866", 866, "IBM866"},
-  {"DOS869", 869, "ibm-869"},
-  {"EUCJ_0208", 20932, "EUC-JP"},
-  {"GB18030", 54936, "GB18030"},
-  {"GB_2312", 20936, "GB2312"},
-  {"ISO8859_1", 28591, "ISO-8859-1"},
-  {"ISO8859_2", 28592, "ISO-8859-2"},
-  {"ISO8859_3", 28593, "ISO-8859-3"},
-  {"ISO8859_4", 28594, "ISO-8859-4"},
-  {"ISO8859_5", 28595, "ISO-8859-5"},
-  {"ISO8859_6", 28596, "ISO-8859-6"},
-  {"ISO8859_7", 28597, "ISO-8859-7"},
-  {"ISO8859_8", 28598, "ISO-8859-8"},
-  {"ISO8859_9", 28599, "ISO-8859-9"},
-  {"ISO8859_13", 28603, "ISO-8859-13"},
-  {"KOI8R", 20866, "KOI8-R"},
-  {"KOI8U", 21866, "KOI8-U"},
-  {"KSC_5601", 949, "windows-949"},
-  {"SJIS_0208", 932, "windows-932"},
-  {"WIN1250", 1250, "windows-1250"},
-  {"WIN1251", 1251, "windows-1251"},
-  {"WIN1252", 1252, "windows-1252"},
-  {"WIN1253", 1253, "windows-1253"},
-  {"WIN1254", 1254, "windows-1254"},
-  {"WIN1255", 1255, "windows-1255"},
-  {"WIN1256", 1256, "windows-1256"},
-  {"WIN1257", 1257, "windows-1257"},
-  {"WIN1258", 1258, "windows-1258"},
+  {"NONE", 0, 0, nullptr},
+  {"ASCII", 2, 20127, "US-ASCII"},
+  {"UTF8", 4, 65001, "UTF-8"},
+  {"BIG_5", 56, 950, "windows-950"},
+  {"CYRL", 50, 1251, "windows-1251"},
+  {"DOS437", 10, 437, "IBM437"},
+  {"DOS737", 9, 737, "ibm-737"},
+  {"DOS775", 15, 775, "ibm-775"},
+  {"DOS850", 11, 850, "IBM850"},
+  {"DOS852", 45, 852, "IBM852"},
+  {"DOS857", 46, 857, "ibm-857"},
+  {"DOS858", 16, 858, "ibm-858"},
+  {"DOS860", 13, 860, "IBM860"},
+  {"DOS861", 47, 861, "IBM861"},
+  {"DOS862", 17, 862, "IBM862"},
+  {"DOS863", 14, 863, "IBM863"},
+  {"DOS864", 18, 864, "IBM864"},
+  {"DOS865", 12, 865, "IBM865"},
+  {"DOS866", 48, 866, "IBM866"},
+  {"DOS869", 49, 869, "ibm-869"},
+  {"EUCJ_0208", 6, 20932, "EUC-JP"},
+  {"GB18030", 69, 54936, "GB18030"},
+  {"GB_2312", 57, 20936, "GB2312"},
+  {"ISO8859_1", 21, 28591, "ISO-8859-1"},
+  {"ISO8859_2", 22, 28592, "ISO-8859-2"},
+  {"ISO8859_3", 23, 28593, "ISO-8859-3"},
+  {"ISO8859_4", 34, 28594, "ISO-8859-4"},
+  {"ISO8859_5", 35, 28595, "ISO-8859-5"},
+  {"ISO8859_6", 36, 28596, "ISO-8859-6"},
+  {"ISO8859_7", 37, 28597, "ISO-8859-7"},
+  {"ISO8859_8", 38, 28598, "ISO-8859-8"},
+  {"ISO8859_9", 39, 28599, "ISO-8859-9"},
+  {"ISO8859_13", 40, 28603, "ISO-8859-13"},
+  {"KOI8R", 63, 20866, "KOI8-R"},
+  {"KOI8U", 64, 21866, "KOI8-U"},
+  {"KSC_5601", 44, 949, "windows-949"},
+  {"SJIS_0208", 5, 932, "windows-932"},
+  {"WIN1250", 51, 1250, "windows-1250"},
+  {"WIN1251", 52, 1251, "windows-1251"},
+  {"WIN1252", 53, 1252, "windows-1252"},
+  {"WIN1253", 54, 1253, "windows-1253"},
+  {"WIN1254", 55, 1254, "windows-1254"},
+  {"WIN1255", 58, 1255, "windows-1255"},
+  {"WIN1256", 59, 1256, "windows-1256"},
+  {"WIN1257", 60, 1257, "windows-1257"},
+  {"WIN1258", 65, 1258, "windows-1258"},
 };
 
 const TCharsetRow* FindCharset(const QString& AName)
@@ -77,6 +79,14 @@ QStringList FirebirdCharsetNames()
   for (const TCharsetRow& row : CharsetRows)
     names << QLatin1String(row.Name);
   return names;
+}
+
+QString FirebirdCharsetName(int ACharsetId)
+{
+  for (const TCharsetRow& row : CharsetRows)
+    if (row.Id == ACharsetId)
+      return QLatin1String(row.Name);
+  return QString();
 }
 
 int FirebirdCharsetCodePage(const QString& ACharset)

@@ -9,6 +9,10 @@
 // The Firebird character sets the program offers, in the order its lists show them.
 QStringList FirebirdCharsetNames();
 
+// The name of the character set of that number in the database (53 is WIN1252); empty
+// for a number not in the list (OCTETS, UNICODE_FSS ...).
+QString FirebirdCharsetName(int ACharsetId);
+
 // The Windows code page that a character set's text is written in (1252 for WIN1252,
 // 65001 for UTF8, 20127 for ASCII); 0 for NONE and for names not in the list. Names
 // are compared without regard to case.

@@ -28,8 +28,9 @@ QMutex& LoadedClientsMutex()
 
 } // namespace
 
+// The provider lives as long as the library: it is never released.
 TFirebirdClient::TFirebirdClient(QString AFileName, const TFirebirdApi& AApi)
-  : FFileName(std::move(AFileName)), FApi(AApi)
+  : FFileName(std::move(AFileName)), FApi(AApi), FMaster(AApi.fb_get_master_interface()), FProvider(FMaster->getDispatcher())
 {
 }
 

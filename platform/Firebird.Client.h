@@ -2,23 +2,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <firebird/Interface.h>
 #include <ibase.h>
 #include <memory>
 
-// The functions of the Firebird client library's C API that the access layer calls.
-// Each entry is resolved from the loaded library by its own name.
-#define REREDURE_FIREBIRD_API(X)                                                           \
-  X(isc_attach_database) X(isc_detach_database) X(isc_database_info)                       \
-  X(isc_start_multiple) X(isc_commit_transaction) X(isc_commit_retaining)                  \
-  X(isc_rollback_transaction) X(isc_rollback_retaining)                                    \
-  X(isc_dsql_allocate_statement) X(isc_dsql_prepare) X(isc_dsql_describe)                  \
-  X(isc_dsql_describe_bind) X(isc_dsql_execute) X(isc_dsql_execute2) X(isc_dsql_fetch)     \
-  X(isc_dsql_free_statement) X(isc_dsql_sql_info)                                          \
-  X(isc_open_blob2) X(isc_create_blob2) X(isc_get_segment) X(isc_put_segment)              \
-  X(isc_close_blob) X(isc_cancel_blob)                                                     \
-  X(fb_interpret) X(isc_sqlcode) X(isc_get_client_version)                                 \
-  X(isc_create_database)                                                                   \
-  X(isc_service_attach) X(isc_service_detach) X(isc_service_start) X(isc_service_query)
+// The table below names every entry in the global namespace.
+using Firebird::fb_get_master_interface;
+
+// The functions of the Firebird client library that the access layer calls: the entry
+// to its interfaces, and the C API's texts of errors and of the version. Each entry is
+// resolved from the loaded library by its own name.
+#define REREDURE_FIREBIRD_API(X) \
+  X(fb_get_master_interface) X(fb_interpret) X(isc_sqlcode) X(isc_get_client_version)
 
 struct TFirebirdApi
 {
@@ -45,6 +40,10 @@ public:
   static QStringList SearchList();
 
   const TFirebirdApi& Api() const noexcept { return FApi; }
+  // The library's interfaces: every call goes through them, so that an error keeps
+  // all it reports (the C API's status vector holds only 20 entries).
+  Firebird::IMaster* Master() const noexcept { return FMaster; }
+  Firebird::IProvider* Provider() const noexcept { return FProvider; }
   // The file the library was loaded from, as the dynamic loader found it.
   const QString& FileName() const noexcept { return FFileName; }
   // The library's version text; it keeps the old numbering in front, for example
@@ -59,4 +58,6 @@ private:
 
   QString FFileName;
   TFirebirdApi FApi;
+  Firebird::IMaster* FMaster;
+  Firebird::IProvider* FProvider;
 };

@@ -222,6 +222,19 @@ QString TIBCConnection::ConnectionCharset() const
   return charset.isEmpty() ? QStringLiteral("NONE") : charset;
 }
 
+const TFirebirdTextCodec& TIBCConnection::ColumnCodec(int ACharsetId) const
+{
+  if (FCodec.Charset() != QLatin1String("NONE"))
+    return FCodec;
+  const auto cached = FColumnCodecs.find(ACharsetId);
+  if (cached != FColumnCodecs.end())
+    return cached->second;
+  const QString name = FirebirdCharsetName(ACharsetId);
+  if (name.isEmpty() || name == QLatin1String("NONE"))
+    return FCodec;
+  return FColumnCodecs.emplace(ACharsetId, TFirebirdTextCodec(name)).first->second;
+}
+
 QString TIBCConnection::ConnectString() const
 {
   if (FOptions.Protocol == TIBCProtocol::Local || FServer.trimmed().isEmpty())
@@ -248,17 +261,16 @@ void TIBCConnection::PerformConnect()
 {
   if (Connected())
     return;
-  const TFirebirdApi& api = Api();
   const QString charset = ConnectionCharset();
   TFirebirdTextCodec codec(charset);
 
   const QByteArray parameters = ParameterBlock(FUsername, FPassword, FOptions.Role, FParams);
   const QByteArray target = ConnectString().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle handle = 0;
-  api.isc_attach_database(status, 0, target.constData(), &handle, short(parameters.size()), parameters.constData());
-  CheckFirebirdStatus(api, status, &codec);
-  FHandle = handle;
+  TFirebirdStatus status(Client());
+  Firebird::IAttachment* attachment = Client().Provider()->attachDatabase(&status, target.constData(), unsigned(parameters.size()),
+                                                                          reinterpret_cast<const unsigned char*>(parameters.constData()));
+  status.Check(&codec);
+  FAttachment = attachment;
   FCodec = std::move(codec);
 }
 
@@ -298,34 +310,50 @@ void TIBCConnection::CreateDatabase()
   if (!charset.isEmpty())
     creation.AddText(isc_dpb_set_db_charset, charset);
 
-  const TFirebirdApi& api = Api();
   TFirebirdTextCodec codec(ConnectionCharset());
   const QByteArray parameters = ParameterBlock(clauses.User.isNull() ? FUsername : clauses.User,
                                                clauses.Password.isNull() ? FPassword : clauses.Password,
                                                clauses.Role.isNull() ? FOptions.Role : clauses.Role, clauses.Others)
                                 + creation.Bytes().mid(1);
   const QByteArray target = ConnectString().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle handle = 0;
-  api.isc_create_database(status, 0, target.constData(), &handle, short(parameters.size()), parameters.constData(), 0);
-  CheckFirebirdStatus(api, status, &codec);
-  FHandle = handle;
+  TFirebirdStatus status(Client());
+  Firebird::IAttachment* attachment = Client().Provider()->createDatabase(&status, target.constData(), unsigned(parameters.size()),
+                                                                          reinterpret_cast<const unsigned char*>(parameters.constData()));
+  status.Check(&codec);
+  FAttachment = attachment;
   FCodec = std::move(codec);
+}
+
+void TIBCConnection::CloseWork()
+{
+  for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
+    dataSet->Close();
+  ReleaseStatements();
+  RollbackTransactions();
 }
 
 void TIBCConnection::Disconnect()
 {
   if (!Connected())
     return;
-  for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
-    dataSet->Close();
-  ReleaseStatements();
-  RollbackTransactions();
-  ISC_STATUS_ARRAY status{};
-  Api().isc_detach_database(status, &FHandle);
-  // Whatever the server answered, the attachment is of no further use.
-  FHandle = 0;
-  CheckFirebirdStatus(Api(), status, &FCodec);
+  CloseWork();
+  TFirebirdStatus status(Client());
+  Firebird::IAttachment* attachment = std::exchange(FAttachment, nullptr);
+  attachment->detach(&status);
+  // Whatever the server answered, the attachment is of no further use; a detach that
+  // succeeded let the interface go itself.
+  if (status.Failed())
+    attachment->release();
+  status.Check(&FCodec);
+}
+
+void TIBCConnection::DropDatabase()
+{
+  CloseWork();
+  TFirebirdStatus status(Client());
+  Handle()->dropDatabase(&status);
+  status.Check(&FCodec);
+  FAttachment = nullptr;
 }
 
 void TIBCConnection::ReleaseStatements()
@@ -338,11 +366,7 @@ void TIBCConnection::RollbackTransactions()
 {
   for (TIBCTransaction* transaction : std::vector<TIBCTransaction*>(FTransactions))
     if (transaction->Active())
-    {
-      ISC_STATUS_ARRAY status{};
-      Api().isc_rollback_transaction(status, &transaction->FHandle);
-      transaction->Ended();
-    }
+      transaction->Abandon();
 }
 
 TIBCTransaction* TIBCConnection::DefaultTransaction()
@@ -365,20 +389,20 @@ TIBCTransaction* TIBCConnection::AddTransaction(std::unique_ptr<TIBCTransaction>
   return FOwnedTransactions.back().get();
 }
 
-isc_db_handle* TIBCConnection::Handle()
+Firebird::IAttachment* TIBCConnection::Handle()
 {
   if (!Connected())
     throw EDAError(QStringLiteral("The connection is not connected"));
-  return &FHandle;
+  return FAttachment;
 }
 
 QByteArray TIBCConnection::DatabaseInfo(quint8 AItem)
 {
-  const char items[] = {char(AItem), isc_info_end};
+  const unsigned char items[] = {AItem, isc_info_end};
   QByteArray buffer(1024, '\0');
-  ISC_STATUS_ARRAY status{};
-  Api().isc_database_info(status, Handle(), short(sizeof items), items, short(buffer.size()), buffer.data());
-  CheckFirebirdStatus(Api(), status, &FCodec);
+  TFirebirdStatus status(Client());
+  Handle()->getInfo(&status, sizeof items, items, unsigned(buffer.size()), reinterpret_cast<unsigned char*>(buffer.data()));
+  status.Check(&FCodec);
   if (quint8(buffer[0]) != AItem)
     throw EDAError(QStringLiteral("The server does not know the database information item %1").arg(AItem));
   const int length = int(FirebirdInfoInteger(buffer.constData() + 1, 2));

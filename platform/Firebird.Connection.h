@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,10 @@ public:
   // Rolls back the transactions still active, frees the statements' server
   // resources and detaches.
   void Disconnect();
-  bool Connected() const noexcept { return FHandle != 0; }
+  // Deletes the database the connection is attached to, as Disconnect ends its work
+  // first; the connection is then closed. Fails while others are attached to it.
+  void DropDatabase();
+  bool Connected() const noexcept { return FAttachment != nullptr; }
 
   // The transaction of statements that name none. Without one set, the connection
   // makes a read-committed transaction of its own.
@@ -108,10 +112,14 @@ public:
   // The character set the attachment talks in: UTF8 with UseUnicode, else Charset.
   QString ConnectionCharset() const;
   const TFirebirdTextCodec& Codec() const noexcept { return FCodec; }
+  // The codec of text in a column or parameter of the character set of that number.
+  // The server talks in the attachment's character set, except under NONE, where each
+  // column comes and goes in its own; there a character set the program does not know
+  // (UNICODE_FSS ...) falls back to Codec().
+  const TFirebirdTextCodec& ColumnCodec(int ACharsetId) const;
 
   // The loaded client library; loads it on first use.
   const TFirebirdClient& Client();
-  const TFirebirdApi& Api() { return Client().Api(); }
   QString ClientVersion();
   TIBCClientVersion ClientVersionRecord();
 
@@ -124,9 +132,9 @@ public:
   // The server's version text, for example "LI-V3.0.11.33703 Firebird 3.0".
   QString ServerVersionFull();
 
-  // The attachment handle for calls of the client library; raises EDAError when the
+  // The attachment for calls of the client library; raises EDAError when the
   // connection is not connected.
-  isc_db_handle* Handle();
+  Firebird::IAttachment* Handle();
 
   // The data sets that read through this connection, in the order they were attached;
   // Disconnect closes them first.
@@ -148,6 +156,7 @@ private:
                             const QStringList& AExtra) const;
   void ReleaseStatements();
   void RollbackTransactions();
+  void CloseWork();
 
   QString FServer;
   QString FPort;
@@ -163,7 +172,8 @@ private:
 
   std::shared_ptr<const TFirebirdClient> FClient;
   TFirebirdTextCodec FCodec;
-  isc_db_handle FHandle = 0;
+  mutable std::map<int, TFirebirdTextCodec> FColumnCodecs;
+  Firebird::IAttachment* FAttachment = nullptr;
 
   TIBCTransaction* FDefaultTransaction = nullptr;
   std::unique_ptr<TIBCTransaction> FInternalTransaction;

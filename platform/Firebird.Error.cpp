@@ -20,9 +20,25 @@ QString FirebirdStatusMessage(const TFirebirdApi& AApi, const ISC_STATUS* AStatu
   return lines.join(QLatin1Char('\n'));
 }
 
-void CheckFirebirdStatus(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec)
+
+TFirebirdStatus::TFirebirdStatus(const TFirebirdClient& AClient)
+  : FClient(AClient), FStatus(AClient.Master()->getStatus()), FWrapper(FStatus)
 {
-  if (!FirebirdStatusFailed(AStatus))
-    return;
-  throw EIBCError(FirebirdStatusMessage(AApi, AStatus, ACodec), AStatus[1], int(AApi.isc_sqlcode(AStatus)));
+}
+
+TFirebirdStatus::~TFirebirdStatus()
+{
+  FStatus->dispose();
+}
+
+EIBCError TFirebirdStatus::Error(const TFirebirdTextCodec* ACodec) const
+{
+  const ISC_STATUS* errors = FWrapper.getErrors();
+  return EIBCError(FirebirdStatusMessage(FClient.Api(), errors, ACodec), errors[1], int(FClient.Api().isc_sqlcode(errors)));
+}
+
+void TFirebirdStatus::Check(const TFirebirdTextCodec* ACodec) const
+{
+  if (Failed())
+    throw Error(ACodec);
 }

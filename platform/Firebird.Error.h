@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/Firebird.Client.h"
 
 #include <ibase.h>
 
-struct TFirebirdApi;
 class TFirebirdTextCodec;
 
 // An error of the data-access layer itself: no client library, a connection that is
@@ -46,5 +46,26 @@ inline bool FirebirdStatusFailed(const ISC_STATUS* AStatus) noexcept
 QString FirebirdStatusMessage(const TFirebirdApi& AApi, const ISC_STATUS* AStatus,
                               const TFirebirdTextCodec* ACodec = nullptr);
 
-// Raises EIBCError for a status vector that holds an error.
-void CheckFirebirdStatus(const TFirebirdApi& AApi, const ISC_STATUS* AStatus, const TFirebirdTextCodec* ACodec = nullptr);
+// The status of calls through the client library's interfaces. It keeps every entry
+// the engine reports, so that a long error keeps its last lines (the position of a
+// mistake in a DDL statement comes last).
+class TFirebirdStatus
+{
+public:
+  explicit TFirebirdStatus(const TFirebirdClient& AClient);
+  ~TFirebirdStatus();
+  TFirebirdStatus(const TFirebirdStatus&) = delete;
+  TFirebirdStatus& operator=(const TFirebirdStatus&) = delete;
+
+  // What the calls take; each call clears it first.
+  Firebird::CheckStatusWrapper* operator&() noexcept { return &FWrapper; }
+  bool Failed() const noexcept { return (FWrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+  EIBCError Error(const TFirebirdTextCodec* ACodec = nullptr) const;
+  // Raises EIBCError when the last call failed.
+  void Check(const TFirebirdTextCodec* ACodec = nullptr) const;
+
+private:
+  const TFirebirdClient& FClient;
+  Firebird::IStatus* FStatus;
+  Firebird::CheckStatusWrapper FWrapper;
+};

@@ -27,7 +27,10 @@ public:
       else if (c == QLatin1Char(':'))
         ScanColon(result);
       else
+      {
+        result.Positional = result.Positional || c == QLatin1Char('?');
         ++FPos;
+      }
     }
     return result;
   }
@@ -57,6 +60,8 @@ private:
     while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
       ++FPos;
     const QStringView word = QStringView(FText).mid(start, FPos - start);
+    if (word.size() < 3 || word.size() > 5)
+      return;
     // CASE expressions end with END too, so they are counted to keep BEGIN ... END
     // pairs matched.
     if (word.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)

@@ -70,6 +70,8 @@ struct TParsedSQL
   QString Text;
   // The parameter name of each "?", in order.
   QStringList Names;
+  // The text the user wrote holds "?" places of its own.
+  bool Positional = false;
 };
 
 // Finds the ":name" and ':"quoted name"' places. Not parameters: text in single

@@ -287,12 +287,16 @@ void TIBCQuery::DescribeFields()
       name = column.Alias() + QLatin1Char('_') + QString::number(n);
     TFieldType type = ftString;
     int size = 0;
+    int precision = 0;
     switch (column.DataType())
     {
     case TIBCDataType::SmallInt: type = column.Scale() > 0 ? ftBCD : ftSmallint; break;
     case TIBCDataType::Integer: type = column.Scale() > 0 ? ftBCD : ftInteger; break;
     case TIBCDataType::BigInt: type = column.Scale() > 0 ? ftFMTBcd : ftLargeint; break;
     case TIBCDataType::Float:
+      type = ftFloat;
+      precision = SinglePrecision;
+      break;
     case TIBCDataType::Double: type = ftFloat; break;
     case TIBCDataType::Date: type = ftDate; break;
     case TIBCDataType::Time: type = ftTime; break;
@@ -319,8 +323,9 @@ void TIBCQuery::DescribeFields()
     }
     TFieldDef& def = FieldDefs().Add(name, type, size, !column.Nullable());
     def.Scale = column.Scale();
+    def.Precision = precision;
     def.Origin = column.Relation();
-    FColumns.push_back({column.Relation(), column.Name()});
+    FColumns.push_back({column.Relation(), column.Name(), column.CharsetId()});
   }
 }
 
@@ -345,11 +350,11 @@ void TIBCQuery::ReadRow(TRecordWriter& AWriter)
     case ftFloat: AWriter.AddFloat(column.AsFloat()); break;
     case ftBoolean: AWriter.AddInteger(column.AsBoolean() ? 1 : 0); break;
     case ftDate: AWriter.AddDateTime(column.AsDate().toJulianDay(), 0); break;
-    case ftTime: AWriter.AddDateTime(0, column.AsTime().msecsSinceStartOfDay()); break;
+    case ftTime: AWriter.AddDateTime(0, column.AsVariant().value<TFirebirdTime>().Units); break;
     case ftDateTime:
     {
-      const QDateTime stamp = column.AsDateTime();
-      AWriter.AddDateTime(stamp.date().toJulianDay(), stamp.time().msecsSinceStartOfDay());
+      const TFirebirdTimeStamp stamp = column.AsVariant().value<TFirebirdTimeStamp>();
+      AWriter.AddDateTime(stamp.Date.toJulianDay(), stamp.Time.Units);
       break;
     }
     case ftBytes:
@@ -408,7 +413,7 @@ QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId) const
     transaction.StartTransaction();
   const QByteArray bytes = ReadFirebirdBlob(*Connection(), transaction, id);
   if (FieldDefs().Items(AFieldIndex).DataType == ftMemo)
-    return Connection()->Codec().Decode(bytes);
+    return Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId).Decode(bytes);
   return bytes;
 }
 

@@ -176,6 +176,7 @@ private:
   {
     QString Relation;
     QString Name;
+    int CharsetId;
   };
 
   void PrepareStatement();

@@ -23,12 +23,12 @@ void TIBCScript::SetTransaction(TIBCTransaction* ATransaction)
 
 int TIBCScript::StartLine() const
 {
-  return FStatementIndex < 0 ? 0 : FStatements.at(size_t(FStatementIndex)).StartLine;
+  return FStatementIndex < 0 ? 0 : FCurrent.StartLine;
 }
 
 int TIBCScript::StartColumn() const
 {
-  return FStatementIndex < 0 ? 0 : FStatements.at(size_t(FStatementIndex)).StartColumn;
+  return FStatementIndex < 0 ? 0 : FCurrent.StartColumn;
 }
 
 qint64 TIBCScript::RowsAffected()
@@ -45,15 +45,16 @@ void TIBCScript::Execute()
 {
   if (!FConnection)
     throw EDAError(QStringLiteral("The script has no connection"));
-  FStatements = TIBCScriptSplitter::Split(FSQL.join(QLatin1Char('\n')));
   FRunAutoDDL = FAutoDDL;
   FStatementIndex = -1;
+  FCurrent = TIBCScriptStatement();
   FStatementType = TIBCStatementType::Unknown;
   FStatement.SetSQL(QString());
-  for (const TIBCScriptStatement& statement : FStatements)
+  TIBCScriptSplitter splitter(FSQL);
+  while (splitter.Next(FCurrent))
   {
     ++FStatementIndex;
-    if (!RunStatement(statement))
+    if (!RunStatement(FCurrent))
       break;
   }
   FStatement.Close();

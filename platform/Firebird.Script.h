@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
 
 class TIBCConnection;
 class TIBCTransaction;
@@ -34,7 +33,8 @@ public:
   // The transaction the statements run on; the connection's default one when none.
   TIBCTransaction* Transaction() const noexcept { return FTransaction; }
   void SetTransaction(TIBCTransaction* ATransaction);
-  // The script's lines; they are joined with line feeds to one text.
+  // The script's lines; with a line feed after each but the last they make its text. The
+  // run reads them in place, statement by statement: handlers must not change them.
   QStringList& SQL() noexcept { return FSQL; }
   // Values for the ":name" parameters of the statements, taken by name.
   TIBCParams& Params() noexcept { return FParams; }
@@ -50,8 +50,6 @@ public:
   // raised (eaFail).
   void Execute();
 
-  // The statements of the last run (or of the current one).
-  const std::vector<TIBCScriptStatement>& Statements() const noexcept { return FStatements; }
   // The statement being run or the last one run: its index, start line and column
   // (from 0, within the script's text), its kind and its rows affected.
   int StatementIndex() const noexcept { return FStatementIndex; }
@@ -85,7 +83,7 @@ private:
   bool FRunAutoDDL = false;
 
   TIBCSQL FStatement;
-  std::vector<TIBCScriptStatement> FStatements;
+  TIBCScriptStatement FCurrent;
   int FStatementIndex = -1;
   TIBCStatementType FStatementType = TIBCStatementType::Unknown;
 };

@@ -3,6 +3,7 @@
 #include "platform/Firebird.Params.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -22,75 +23,185 @@ QChar ClosingDelimiter(QChar AOpening)
   }
 }
 
-class TScanner
+// The lines of a script as one text, with a line feed after every line but the last,
+// read in place. Positions count in that text; the scanner moves forward through it,
+// so the line of the last position is kept and looked up again only when left.
+class TLines
 {
 public:
-  explicit TScanner(const QString& AText) : FText(AText) {}
-
-  std::vector<TIBCScriptStatement> Run()
+  explicit TLines(const QStringList& ALines) : FLines(ALines)
   {
-    std::vector<TIBCScriptStatement> statements;
-    for (;;)
+    FStarts.reserve(size_t(ALines.size()));
+    qsizetype start = 0;
+    for (const QString& line : ALines)
     {
-      while (FPos < FText.size() && FText.at(FPos).isSpace())
-        ++FPos;
-      if (FPos >= FText.size())
-        break;
-      TIBCScriptStatement statement;
-      if (ReadStatement(statement))
-        statements.push_back(std::move(statement));
+      FStarts.push_back(start);
+      start += line.size() + 1;
     }
-    return statements;
+    FSize = ALines.isEmpty() ? 0 : start - 1;
   }
 
-private:
-  bool At(const char* AWhat) const { return QStringView(FText).mid(FPos).startsWith(QLatin1String(AWhat)); }
+  qsizetype Size() const noexcept { return FSize; }
 
-  // Moves past a comment, string, quoted name or Q-string at the position; false when
-  // none starts there.
-  bool SkipQuoted()
+  QChar At(qsizetype APos)
   {
-    if (At("--"))
-      SkipTo(QStringLiteral("\n"), false);
-    else if (At("/*"))
-      SkipTo(QStringLiteral("*/"), true);
-    else if (At("'"))
-      SkipString(QLatin1Char('\''));
-    else if (At("\""))
-      SkipString(QLatin1Char('"'));
-    else if (IsQString())
-    {
-      const QChar closing = ClosingDelimiter(FText.at(FPos + 2));
-      FPos += 3;
-      SkipTo(QString(closing) + QLatin1Char('\''), true);
-    }
-    else
+    const QString& line = Seek(APos);
+    const qsizetype offset = APos - FStarts[FLine];
+    return offset < line.size() ? line.at(offset) : QChar(QLatin1Char('\n'));
+  }
+
+  bool StartsWith(qsizetype APos, QStringView AText)
+  {
+    const QString& line = Seek(APos);
+    const QStringView rest = QStringView(line).mid(APos - FStarts[FLine]);
+    if (rest.size() >= AText.size())
+      return rest.startsWith(AText);
+    if (APos + AText.size() > FSize)
       return false;
+    for (qsizetype i = 0; i < AText.size(); ++i)
+      if (At(APos + i) != AText.at(i))
+        return false;
     return true;
   }
 
-  bool IsQString() const
+  // The first place of a text at or after a position, -1 when there is none. The text
+  // holds no line feed, or is one, which every line's end is.
+  qsizetype IndexOf(QStringView AText, qsizetype AFrom)
   {
-    return FPos + 2 < FText.size() && (FText.at(FPos) == QLatin1Char('q') || FText.at(FPos) == QLatin1Char('Q'))
-           && FText.at(FPos + 1) == QLatin1Char('\'') && (FPos == 0 || !IsIdentifierChar(FText.at(FPos - 1)));
+    const bool lineFeed = AText == u"\n";
+    for (qsizetype position = AFrom; position < FSize;)
+    {
+      const QString& line = Seek(position);
+      const qsizetype found = line.indexOf(AText, position - FStarts[FLine]);
+      if (found >= 0)
+        return FStarts[FLine] + found;
+      const qsizetype end = FStarts[FLine] + line.size();
+      if (lineFeed && end < FSize)
+        return end;
+      position = end + 1;
+    }
+    return -1;
+  }
+
+  // A copy of a piece of the text.
+  QString Mid(qsizetype APos, qsizetype ALength)
+  {
+    const qsizetype end = std::min(APos + ALength, FSize);
+    QString piece;
+    while (APos < end)
+    {
+      const QString& line = Seek(APos);
+      const qsizetype offset = APos - FStarts[FLine];
+      const qsizetype take = std::min(line.size() - offset, end - APos);
+      piece += QStringView(line).mid(offset, take);
+      APos += take;
+      if (APos < end)
+      {
+        piece += QLatin1Char('\n');
+        ++APos;
+      }
+    }
+    return piece;
+  }
+
+private:
+  // The line that holds a position (its line feed included).
+  const QString& Seek(qsizetype APos)
+  {
+    const auto lineEnd = [this](size_t ALine) { return ALine + 1 < FStarts.size() ? FStarts[ALine + 1] : FSize + 1; };
+    if (APos < FStarts[FLine] || APos >= lineEnd(FLine))
+    {
+      if (FLine + 1 < FStarts.size() && APos >= FStarts[FLine + 1] && APos < lineEnd(FLine + 1))
+        ++FLine;
+      else
+        FLine = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), APos) - FStarts.begin()) - 1;
+    }
+    return FLines.at(qsizetype(FLine));
+  }
+
+  const QStringList& FLines;
+  std::vector<qsizetype> FStarts;
+  qsizetype FSize = 0;
+  size_t FLine = 0;
+};
+
+} // namespace
+
+class TIBCScriptScanner
+{
+public:
+  explicit TIBCScriptScanner(const QStringList& ALines) : FText(ALines) {}
+
+  bool Next(TIBCScriptStatement& AStatement)
+  {
+    for (;;)
+    {
+      while (FPos < FText.Size() && FText.At(FPos).isSpace())
+        ++FPos;
+      if (FPos >= FText.Size())
+        return false;
+      AStatement = TIBCScriptStatement();
+      if (ReadStatement(AStatement))
+        return true;
+    }
+  }
+
+private:
+  // Moves past a comment, string, quoted name or Q-string that starts at the position
+  // with the character there; false when none starts there. ASignificant tells whether
+  // it was more than a comment.
+  bool SkipQuoted(QChar ACurrent, bool& ASignificant)
+  {
+    const QChar next = FPos + 1 < FText.Size() ? FText.At(FPos + 1) : QChar();
+    switch (ACurrent.unicode())
+    {
+    case '-':
+      if (next != QLatin1Char('-'))
+        return false;
+      SkipTo(u"\n", false);
+      return true;
+    case '/':
+      if (next != QLatin1Char('*'))
+        return false;
+      SkipTo(u"*/", true);
+      return true;
+    case '\'':
+    case '"':
+      SkipString(ACurrent);
+      break;
+    case 'q':
+    case 'Q':
+    {
+      if (next != QLatin1Char('\'') || FPos + 2 >= FText.Size() || (FPos > 0 && IsIdentifierChar(FText.At(FPos - 1))))
+        return false;
+      const QChar end[] = {ClosingDelimiter(FText.At(FPos + 2)), QLatin1Char('\'')};
+      FPos += 3;
+      SkipTo(QStringView(end, 2), true);
+      break;
+    }
+    default:
+      return false;
+    }
+    ASignificant = true;
+    return true;
   }
 
   // To the end of the text when the closing text is missing.
-  void SkipTo(const QString& AClosing, bool AInclusive)
+  void SkipTo(QStringView AClosing, bool AInclusive)
   {
-    const qsizetype found = FText.indexOf(AClosing, FPos + (AInclusive ? 2 : 0));
-    FPos = found < 0 ? FText.size() : found + (AInclusive ? AClosing.size() : 0);
+    const qsizetype found = FText.IndexOf(AClosing, FPos + (AInclusive ? 2 : 0));
+    FPos = found < 0 ? FText.Size() : found + (AInclusive ? AClosing.size() : 0);
   }
 
   // A doubled quote stands for itself.
   void SkipString(QChar AQuote)
   {
     ++FPos;
-    while (FPos < FText.size())
+    while (FPos < FText.Size())
     {
-      if (FText.at(FPos) == AQuote)
+      if (FText.At(FPos) == AQuote)
       {
-        if (FPos + 1 < FText.size() && FText.at(FPos + 1) == AQuote)
+        if (FPos + 1 < FText.Size() && FText.At(FPos + 1) == AQuote)
           FPos += 2;
         else
         {
@@ -108,21 +219,19 @@ private:
     const qsizetype start = FPos;
     qsizetype end = -1;
     bool significant = false;
-    while (FPos < FText.size())
+    const QChar terminatorStart = FTerminator.at(0);
+    while (FPos < FText.Size())
     {
-      const bool comment = At("--") || At("/*");
-      if (SkipQuoted())
-      {
-        significant = significant || !comment;
+      const QChar current = FText.At(FPos);
+      if (SkipQuoted(current, significant))
         continue;
-      }
-      if (QStringView(FText).mid(FPos).startsWith(FTerminator))
+      if (current == terminatorStart && (FTerminator.size() == 1 || FText.StartsWith(FPos, FTerminator)))
       {
         end = FPos;
         FPos += FTerminator.size();
         break;
       }
-      if (!significant && !FText.at(FPos).isSpace())
+      if (!significant && !current.isSpace())
       {
         significant = true;
         if (ReadSetTerm(start, AStatement))
@@ -132,7 +241,7 @@ private:
     }
     if (!significant)
       return false;
-    AStatement.SQL = FText.mid(start, (end < 0 ? FText.size() : end) - start).trimmed();
+    AStatement.SQL = FText.Mid(start, (end < 0 ? FText.Size() : end) - start).trimmed();
     Locate(start, AStatement);
     TIBCScriptSplitter::Classify(AStatement);
     return true;
@@ -143,11 +252,10 @@ private:
   bool ReadSetTerm(qsizetype AStart, TIBCScriptStatement& AStatement)
   {
     static const QRegularExpression pattern(QStringLiteral("^SET\\s+TERM\\s+(\\S+)"), QRegularExpression::CaseInsensitiveOption);
-    if (FText.at(FPos) != QLatin1Char('S') && FText.at(FPos) != QLatin1Char('s'))
+    if (FText.At(FPos) != QLatin1Char('S') && FText.At(FPos) != QLatin1Char('s'))
       return false;
-    // The engine checks the whole subject on every match: a short window keeps a long
-    // script from being read once per statement.
-    const QRegularExpressionMatch match = pattern.match(QStringView(FText).mid(FPos, SetTermWindow));
+    // A short window: the statement may be long, and its words are at its start.
+    const QRegularExpressionMatch match = pattern.match(FText.Mid(FPos, SetTermWindow));
     if (!match.hasMatch())
       return false;
     QString terminator = match.captured(1);
@@ -158,12 +266,12 @@ private:
     else
     {
       qsizetype next = FPos;
-      while (next < FText.size() && FText.at(next).isSpace() && FText.at(next) != QLatin1Char('\n'))
+      while (next < FText.Size() && FText.At(next).isSpace() && FText.At(next) != QLatin1Char('\n'))
         ++next;
-      if (QStringView(FText).mid(next).startsWith(FTerminator))
+      if (FText.StartsWith(next, FTerminator))
         FPos = next + FTerminator.size();
     }
-    AStatement.SQL = FText.mid(AStart, terminatorStart + terminator.size() - AStart).trimmed();
+    AStatement.SQL = FText.Mid(AStart, terminatorStart + terminator.size() - AStart).trimmed();
     AStatement.Kind = TIBCScriptStatementKind::SetTerm;
     AStatement.Argument = terminator;
     Locate(AStart, AStatement);
@@ -176,7 +284,7 @@ private:
   {
     for (; FCounted < APosition; ++FCounted)
     {
-      if (FText.at(FCounted) == QLatin1Char('\n'))
+      if (FText.At(FCounted) == QLatin1Char('\n'))
       {
         ++FLine;
         FColumn = 0;
@@ -188,13 +296,15 @@ private:
     AStatement.StartColumn = FColumn;
   }
 
-  const QString& FText;
+  TLines FText;
   QString FTerminator = QStringLiteral(";");
   qsizetype FPos = 0;
   qsizetype FCounted = 0;
   int FLine = 0;
   int FColumn = 0;
 };
+
+namespace {
 
 // The text without the comments in front of it.
 QString WithoutLeadingComments(const QString& ASQL)
@@ -220,14 +330,31 @@ const TCommandPattern CommandPatterns[] = {
 
 } // namespace
 
+TIBCScriptSplitter::TIBCScriptSplitter(const QStringList& ALines) : FScanner(std::make_unique<TIBCScriptScanner>(ALines))
+{
+}
+
+TIBCScriptSplitter::~TIBCScriptSplitter() = default;
+
+bool TIBCScriptSplitter::Next(TIBCScriptStatement& AStatement)
+{
+  return FScanner->Next(AStatement);
+}
+
 std::vector<TIBCScriptStatement> TIBCScriptSplitter::Split(const QString& AScript)
 {
-  return TScanner(AScript).Run();
+  const QStringList lines{AScript};
+  TIBCScriptSplitter splitter(lines);
+  std::vector<TIBCScriptStatement> statements;
+  for (TIBCScriptStatement statement; splitter.Next(statement);)
+    statements.push_back(std::move(statement));
+  return statements;
 }
 
 void TIBCScriptSplitter::Classify(TIBCScriptStatement& AStatement)
 {
-  const QString text = WithoutLeadingComments(AStatement.SQL);
+  const bool comment = AStatement.SQL.startsWith(QLatin1String("--")) || AStatement.SQL.startsWith(QLatin1String("/*"));
+  const QString text = comment ? WithoutLeadingComments(AStatement.SQL) : AStatement.SQL;
   // Every command begins with C or S; most statements are spared the patterns.
   if (text.isEmpty() || !QStringLiteral("CcSs").contains(text.at(0)))
     return;

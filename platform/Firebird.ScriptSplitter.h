@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 // What a piece of a script is: SQL for the server, or one of the commands that isql
@@ -30,14 +32,31 @@ struct TIBCScriptStatement
   int StartColumn = 0;
 };
 
+class TIBCScriptScanner;
+
 // Splits a script into statements at its terminator, ";" until a SET TERM changes it.
 // A terminator inside a string, a quoted name or a comment does not end a statement.
 // Pieces that hold only blanks and comments are left out; the last statement needs no
-// terminator.
+// terminator. The script is given as lines, which are read in place, one statement
+// after the other: the text is never copied whole.
 class TIBCScriptSplitter
 {
 public:
+  // The lines make one text with a line feed after every line but the last (a line may
+  // hold line feeds of its own). They must stay as they are while the splitter reads.
+  explicit TIBCScriptSplitter(const QStringList& ALines);
+  ~TIBCScriptSplitter();
+  TIBCScriptSplitter(const TIBCScriptSplitter&) = delete;
+  TIBCScriptSplitter& operator=(const TIBCScriptSplitter&) = delete;
+
+  // The next statement; false after the last one.
+  bool Next(TIBCScriptStatement& AStatement);
+
+  // Every statement of a text at once.
   static std::vector<TIBCScriptStatement> Split(const QString& AScript);
   // The kind and argument of a statement text, judged by its first words.
   static void Classify(TIBCScriptStatement& AStatement);
+
+private:
+  std::unique_ptr<TIBCScriptScanner> FScanner;
 };

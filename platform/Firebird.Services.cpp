@@ -1,9 +1,19 @@
 #include "platform/Firebird.Services.h"
 
+#include "platform/Firebird.Statement.h"
+
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The output buffer of one query; the client library takes at most 65535 bytes.
 constexpr int OutputBufferSize = 60000;
+
+// The report lines of a restore that say it created the database and that it reached
+// its last step.
+const char CreatedLinePrefix[] = "gbak:created database ";
+const char LastStepLine[] = "gbak:adjusting the ONLINE and FORCED WRITES flags";
 
 // A service parameter buffer: attachment parameters carry one-byte lengths, the
 // parameters of a task two-byte lengths and four-byte numbers.
@@ -42,21 +52,27 @@ private:
   QByteArray FBytes;
 };
 
-void AddCredential(TServiceBuffer& ABuffer, const QString& ALine)
+// The credentials among a service's parameter lines, each with its parameter tag.
+std::vector<std::pair<quint8, QString>> Credentials(const QStringList& AParams)
 {
-  const qsizetype equals = ALine.indexOf(QLatin1Char('='));
-  QString name = (equals < 0 ? ALine : ALine.left(equals)).trimmed().toLower();
-  const QString value = equals < 0 ? QString() : ALine.mid(equals + 1);
-  if (name.startsWith(QLatin1String("isc_spb_")))
-    name = name.mid(8);
-  if (name == QLatin1String("user_name"))
-    ABuffer.AddShortText(isc_spb_user_name, value);
-  else if (name == QLatin1String("password"))
-    ABuffer.AddShortText(isc_spb_password, value);
-  else if (name == QLatin1String("sql_role_name"))
-    ABuffer.AddShortText(isc_spb_sql_role_name, value);
-  else if (!name.isEmpty())
-    throw EDAError(QStringLiteral("Unknown service parameter \"%1\"").arg(name));
+  std::vector<std::pair<quint8, QString>> credentials;
+  for (const QString& line : AParams)
+  {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    QString name = (equals < 0 ? line : line.left(equals)).trimmed().toLower();
+    const QString value = equals < 0 ? QString() : line.mid(equals + 1);
+    if (name.startsWith(QLatin1String("isc_spb_")))
+      name = name.mid(8);
+    if (name == QLatin1String("user_name"))
+      credentials.emplace_back(isc_spb_user_name, value);
+    else if (name == QLatin1String("password"))
+      credentials.emplace_back(isc_spb_password, value);
+    else if (name == QLatin1String("sql_role_name"))
+      credentials.emplace_back(isc_spb_sql_role_name, value);
+    else if (!name.isEmpty())
+      throw EDAError(QStringLiteral("Unknown service parameter \"%1\"").arg(name));
+  }
+  return credentials;
 }
 
 template <typename T>
@@ -78,33 +94,39 @@ int InfoLength(const QByteArray& ABuffer, qsizetype APosition)
 
 TIBCService::~TIBCService()
 {
-  if (FHandle != 0 && FClient)
-  {
-    // A destructor must not throw; the engine ends the session with the process.
-    ISC_STATUS_ARRAY status{};
-    FClient->Api().isc_service_detach(status, &FHandle);
-  }
+  if (!FHandle)
+    return;
+  // A destructor must not throw; the engine ends the session with the process.
+  TFirebirdStatus status(*FClient);
+  FHandle->detach(&status);
+  if (status.Failed())
+    FHandle->release();
 }
 
-const TFirebirdApi& TIBCService::Api()
+const TFirebirdClient& TIBCService::Client()
 {
   if (!FClient)
     FClient = TFirebirdClient::Load(FClientLibrary);
-  return FClient->Api();
+  return *FClient;
 }
 
-void TIBCService::Check(const ISC_STATUS* AStatus)
+bool TIBCService::Fails(const EIBCError& AError)
+{
+  bool fail = true;
+  if (OnError)
+    OnError(*this, AError, fail);
+  return fail;
+}
+
+void TIBCService::Check(const TFirebirdStatus& AStatus)
 {
   try
   {
-    CheckFirebirdStatus(Api(), AStatus);
+    AStatus.Check();
   }
   catch (const EIBCError& e)
   {
-    bool fail = true;
-    if (OnError)
-      OnError(*this, e, fail);
-    if (fail)
+    if (Fails(e))
       throw;
   }
 }
@@ -125,29 +147,31 @@ void TIBCService::Attach()
   TServiceBuffer parameters;
   parameters.AddByte(isc_spb_version);
   parameters.AddByte(isc_spb_current_version);
-  for (const QString& line : FParams)
-    AddCredential(parameters, line);
+  for (const auto& [tag, value] : Credentials(FParams))
+    parameters.AddShortText(tag, value);
   if (FTrustedAuthentication)
     parameters.AddShortText(isc_spb_trusted_auth, QString());
   const QByteArray name = ServiceName().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_attach(status, 0, name.constData(), &FHandle, static_cast<unsigned short>(parameters.Bytes().size()),
-                           parameters.Bytes().constData());
-  if (FirebirdStatusFailed(status))
-    FHandle = 0;
+  TFirebirdStatus status(Client());
+  FHandle = Client().Provider()->attachServiceManager(&status, name.constData(), unsigned(parameters.Bytes().size()),
+                                                      reinterpret_cast<const unsigned char*>(parameters.Bytes().constData()));
   Check(status);
 }
 
 void TIBCService::Detach()
 {
   FLines.clear();
-  FPartialLine.clear();
+  FError.reset();
   FEnded = true;
+  FSettled = true;
   if (!Active())
     return;
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_detach(status, &FHandle);
-  FHandle = 0;
+  // A detach that succeeded let the interface go itself.
+  TFirebirdStatus status(Client());
+  Firebird::IService* service = std::exchange(FHandle, nullptr);
+  service->detach(&status);
+  if (status.Failed())
+    service->release();
   Check(status);
 }
 
@@ -156,11 +180,11 @@ void TIBCService::Start(const QByteArray& ARequest)
   if (!Active())
     throw EDAError(QStringLiteral("The service is not attached"));
   FLines.clear();
-  FPartialLine.clear();
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_start(status, &FHandle, nullptr, static_cast<unsigned short>(ARequest.size()), ARequest.constData());
+  FError.reset();
+  TFirebirdStatus status(Client());
+  FHandle->start(&status, unsigned(ARequest.size()), reinterpret_cast<const unsigned char*>(ARequest.constData()));
+  FEnded = FSettled = status.Failed();
   Check(status);
-  FEnded = FirebirdStatusFailed(status);
 }
 
 QByteArray TIBCService::Query(const QByteArray& AItems, int ABufferSize)
@@ -168,53 +192,85 @@ QByteArray TIBCService::Query(const QByteArray& AItems, int ABufferSize)
   if (!Active())
     throw EDAError(QStringLiteral("The service is not attached"));
   QByteArray buffer(ABufferSize, '\0');
-  ISC_STATUS_ARRAY status{};
-  Api().isc_service_query(status, &FHandle, nullptr, 0, nullptr, static_cast<unsigned short>(AItems.size()),
-                          AItems.constData(), static_cast<unsigned short>(buffer.size()), buffer.data());
+  TFirebirdStatus status(Client());
+  FHandle->query(&status, 0, nullptr, unsigned(AItems.size()), reinterpret_cast<const unsigned char*>(AItems.constData()),
+                 unsigned(buffer.size()), reinterpret_cast<unsigned char*>(buffer.data()));
   Check(status);
-  if (FirebirdStatusFailed(status))
+  if (status.Failed())
     return QByteArray(1, char(isc_info_end));
   return buffer;
 }
 
-// The engine waits until it has output or the task has ended; an empty answer that is
-// not cut short means the end.
+// One line per query: the engine answers as soon as the task wrote a line, so that a
+// reader sees the report as it grows, or with nothing once the task has ended. A task
+// that failed reports its error once, perhaps before its last lines: they are read on,
+// and the error waits until they were handed out.
 void TIBCService::Fill()
 {
-  const QByteArray answer = Query(QByteArray(1, char(isc_info_svc_to_eof)), OutputBufferSize);
-  QByteArray data;
-  bool truncated = false;
-  if (answer.size() >= 3 && quint8(answer[0]) == isc_info_svc_to_eof)
+  if (!Active())
+    throw EDAError(QStringLiteral("The service is not attached"));
+  QByteArray answer(OutputBufferSize, '\0');
+  const unsigned char items[] = {isc_info_svc_line};
+  TFirebirdStatus status(Client());
+  FHandle->query(&status, 0, nullptr, sizeof items, items, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
+  const bool failed = status.Failed();
+  QByteArray line;
+  if (quint8(answer[0]) == isc_info_svc_line)
+    line = answer.mid(3, InfoLength(answer, 1));
+  if (failed)
   {
-    const int length = InfoLength(answer, 1);
-    data = answer.mid(3, length);
-    truncated = 3 + length < answer.size() && quint8(answer[3 + length]) == isc_info_truncated;
+    // A second failure means the session itself broke.
+    if (FError)
+      FEnded = true;
+    else
+      FError.emplace(status.Error());
   }
-  if (data.isEmpty() && !truncated)
-  {
+  else if (line.isEmpty())
     FEnded = true;
-    if (!FPartialLine.isEmpty())
-      FLines << QString::fromUtf8(FPartialLine);
-    FPartialLine.clear();
+  if (line.isEmpty())
     return;
-  }
-  FPartialLine += data;
-  qsizetype start = 0;
-  for (qsizetype end = FPartialLine.indexOf('\n'); end >= 0; end = FPartialLine.indexOf('\n', start))
+  // The engine puts a blank in place of the line break.
+  if (line.endsWith(' '))
+    line.chop(1);
+  if (line.endsWith('\r'))
+    line.chop(1);
+  const QString text = QString::fromUtf8(line);
+  if (TaskLine(text))
+    FLines << text;
+}
+
+bool TIBCService::TaskLine(const QString&)
+{
+  return true;
+}
+
+void TIBCService::TaskEnded(const EIBCError* AError)
+{
+  if (AError)
+    throw *AError;
+}
+
+void TIBCService::Settle()
+{
+  FSettled = true;
+  const std::optional<EIBCError> error = std::exchange(FError, std::nullopt);
+  try
   {
-    QByteArray line = FPartialLine.mid(start, end - start);
-    if (line.endsWith('\r'))
-      line.chop(1);
-    FLines << QString::fromUtf8(line);
-    start = end + 1;
+    TaskEnded(error ? &*error : nullptr);
   }
-  FPartialLine.remove(0, start);
+  catch (const EIBCError& e)
+  {
+    if (Fails(e))
+      throw;
+  }
 }
 
 bool TIBCService::Eof()
 {
   while (FLines.isEmpty() && !FEnded)
     Fill();
+  if (FLines.isEmpty() && !FSettled)
+    Settle();
   return FLines.isEmpty();
 }
 
@@ -283,9 +339,89 @@ void TIBCRestoreService::ServiceStart()
     request.AddText(isc_spb_res_fix_fss_metadata, FFixFssCharset);
   if (FOptions.Contains(roSkipData))
     request.AddText(isc_spb_res_skip_data, FSkipDataTables);
-  if (Verbose())
-    request.AddByte(isc_spb_verbose);
+  request.AddByte(isc_spb_verbose);
+  FCreated = false;
+  FCompleted = false;
   Start(request.Bytes());
+}
+
+bool TIBCRestoreService::TaskLine(const QString& ALine)
+{
+  if (ALine.startsWith(QLatin1String(CreatedLinePrefix)))
+    FCreated = true;
+  else if (ALine.trimmed() == QLatin1String(LastStepLine))
+    FCompleted = true;
+  return Verbose();
+}
+
+QString TIBCRestoreService::HalfRestoredNote() const
+{
+  if (!FCreated)
+    return QString();
+  return QStringLiteral("\nThe half-restored database \"%1\" is left in place, offline, for inspection.").arg(FDatabase.first());
+}
+
+void TIBCRestoreService::TaskEnded(const EIBCError* AError)
+{
+  if (AError)
+  {
+    if (FCreated)
+      throw EIBCRestoreIncomplete(AError->Message() + HalfRestoredNote(), FDatabase.first(), AError->ErrorCode(),
+                                  AError->SQLErrorCode());
+    throw *AError;
+  }
+  if (!FCompleted)
+    throw EIBCRestoreIncomplete(QStringLiteral("The restore did not complete: the engine stopped before the last step, "
+                                               "so the backup \"%1\" is incomplete or damaged.")
+                                    .arg(FBackupFile.join(QStringLiteral("\", \"")))
+                                  + HalfRestoredNote(),
+                                FDatabase.first());
+  CheckOnline();
+}
+
+// The engine only sets the database online in its last step; a database left in a
+// shutdown mode (or one that cannot be opened for that reason) was not restored.
+void TIBCRestoreService::CheckOnline()
+{
+  TIBCConnection connection;
+  connection.SetServer(Server());
+  connection.SetPort(Port());
+  connection.SetClientLibrary(ClientLibrary());
+  connection.SetDatabase(FDatabase.first());
+  connection.Options().Protocol = Protocol();
+  connection.Options().TrustedAuthentication = TrustedAuthentication();
+  connection.Options().NoDBTriggers = true;
+  for (const auto& [tag, value] : Credentials(Params()))
+  {
+    if (tag == isc_spb_user_name)
+      connection.SetUsername(value);
+    else if (tag == isc_spb_password)
+      connection.SetPassword(value);
+    else if (tag == isc_spb_sql_role_name)
+      connection.Options().Role = value;
+  }
+  const QString notOnline = QStringLiteral("The restore ended, but the database \"%1\" is not online.").arg(FDatabase.first());
+  try
+  {
+    connection.Connect();
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() == isc_shutdown)
+      throw EIBCRestoreIncomplete(notOnline + QLatin1Char('\n') + e.Message(), FDatabase.first(), e.ErrorCode(), e.SQLErrorCode());
+    throw EIBCError(QStringLiteral("The restore ended, but the database \"%1\" cannot be opened:\n%2").arg(FDatabase.first(), e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+  TIBCSQL query(&connection);
+  query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
+  query.Execute();
+  if (!query.Fetch() || query.Fields(0).AsInteger() != 0)
+    throw EIBCRestoreIncomplete(notOnline, FDatabase.first());
+}
+
+EIBCRestoreIncomplete::EIBCRestoreIncomplete(const QString& AMessage, const QString& ADatabaseFile, qint64 AErrorCode, int ASQLErrorCode)
+  : EIBCError(AMessage, AErrorCode, ASQLErrorCode), FDatabaseFile(ADatabaseFile)
+{
 }
 
 void TIBCServerProperties::FetchVersionInfo()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A session with a Firebird service manager: the embedded engine's for local files,
 // or a server's. The service reads its credentials from Params ("USER_NAME=...",
@@ -47,9 +48,10 @@ public:
   void Attach();
   // Ends the session at once, also while the service still runs.
   void Detach();
-  bool Active() const noexcept { return FHandle != 0; }
+  bool Active() const noexcept { return FHandle != nullptr; }
 
-  // True when the task has no more output. Waits for the task's next output.
+  // True when the task has no more output. Waits for the task's next line. When the
+  // task failed, its error is raised once every line it wrote before was read.
   bool Eof();
   // The next line of the task's output, without its line break.
   QString GetNextLine();
@@ -57,11 +59,19 @@ public:
 protected:
   void Start(const QByteArray& ARequest);
   QByteArray Query(const QByteArray& AItems, int ABufferSize);
-  void Check(const ISC_STATUS* AStatus);
-  const TFirebirdApi& Api();
+  void Check(const TFirebirdStatus& AStatus);
+  const TFirebirdClient& Client();
+
+  // Each line of the task's output as it arrives; false keeps it from the reader.
+  virtual bool TaskLine(const QString& ALine);
+  // The task's output has ended; AError is the error the service reported, if any. A
+  // service may raise an EIBCError of its own finding instead.
+  virtual void TaskEnded(const EIBCError* AError);
 
 private:
   void Fill();
+  void Settle();
+  bool Fails(const EIBCError& AError);
 
   QString FServer;
   QString FPort;
@@ -72,10 +82,12 @@ private:
   bool FVerbose = false;
 
   std::shared_ptr<const TFirebirdClient> FClient;
-  isc_svc_handle FHandle = 0;
+  Firebird::IService* FHandle = nullptr;
   QStringList FLines;
-  QByteArray FPartialLine;
+  // The output has ended (or was given up); its end was dealt with.
   bool FEnded = true;
+  bool FSettled = true;
+  std::optional<EIBCError> FError;
 };
 
 enum TIBCBackupOption
@@ -133,7 +145,25 @@ private:
   QString FSkipDataTables = QStringLiteral("%");
 };
 
-// Restores a backup file into a database.
+// A restore that did not complete although the service manager may have reported no
+// error: the backup ended early (gbak's "Backup incomplete") or was damaged, or the new
+// database is not online. The half-restored database is left where it is, offline,
+// so that what was restored can be inspected; DatabaseFile names it.
+class EIBCRestoreIncomplete : public EIBCError
+{
+public:
+  EIBCRestoreIncomplete(const QString& AMessage, const QString& ADatabaseFile, qint64 AErrorCode = 0, int ASQLErrorCode = 0);
+
+  const QString& DatabaseFile() const noexcept { return FDatabaseFile; }
+
+private:
+  QString FDatabaseFile;
+};
+
+// Restores a backup file into a database. The engine always reports its steps to the
+// service, whether Verbose asks for them or not: a restore succeeded only when the
+// report reached the last step and the new database is online; otherwise reading the
+// output ends in EIBCRestoreIncomplete.
 class TIBCRestoreService : public TIBCService
 {
 public:
@@ -158,7 +188,14 @@ public:
   // anything is sent.
   void ServiceStart();
 
+protected:
+  bool TaskLine(const QString& ALine) override;
+  void TaskEnded(const EIBCError* AError) override;
+
 private:
+  void CheckOnline();
+  QString HalfRestoredNote() const;
+
   QStringList FDatabase;
   QStringList FBackupFile;
   TIBCRestoreOptions FOptions{roCreateNewDB};
@@ -166,6 +203,10 @@ private:
   int FPageBuffers = 0;
   QString FSkipDataTables = QStringLiteral("%");
   QString FFixFssCharset = QStringLiteral("WIN1252");
+  // What the engine's report said so far: it created the database, it reached the
+  // restore's last step.
+  bool FCreated = false;
+  bool FCompleted = false;
 };
 
 struct TIBCServerVersionInfo

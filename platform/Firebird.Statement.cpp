@@ -6,9 +6,10 @@
 #include "platform/Firebird.Transaction.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -20,14 +21,6 @@ T ReadValue(const char* AData)
   T value;
   std::memcpy(&value, AData, sizeof value);
   return value;
-}
-
-template <typename T>
-QString ShortestText(T AValue)
-{
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
-  return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 TIBCDataType DataTypeOf(int ASQLType)
@@ -49,6 +42,22 @@ TIBCDataType DataTypeOf(int ASQLType)
   case SQL_BLOB: return TIBCDataType::Blob;
   case SQL_ARRAY: return TIBCDataType::Array;
   default: return TIBCDataType::Unknown;
+  }
+}
+
+// The character set of a CHAR, VARCHAR or text BLOB; 0 for other types.
+int CharsetOf(const XSQLVAR& AVar)
+{
+  switch (AVar.sqltype & ~1)
+  {
+  case SQL_TEXT:
+  case SQL_VARYING:
+    return AVar.sqlsubtype & 0xFF;
+  case SQL_BLOB:
+    // A text BLOB carries its character set where other types have their scale.
+    return AVar.sqlsubtype == isc_blob_text ? AVar.sqlscale & 0xFF : 0;
+  default:
+    return 0;
   }
 }
 
@@ -94,91 +103,159 @@ bool IsIntegerType(int ATypeId)
 
 } // namespace
 
-// An XSQLDA with room for its columns and one buffer that holds every column's
-// value and null indicator.
+// The items of a message, a statement's columns or its parameters, each described by
+// an XSQLVAR as the C API describes it, with the values in one buffer laid out as the
+// server's metadata says. The parameters are sent as they are bound (text, a number,
+// a date ...), which the server converts to the types it asked for.
 class TIBCSQL::TDescriptor
 {
 public:
-  explicit TDescriptor(short AColumns)
-    : FMemory(new char[XSQLDA_LENGTH(std::max<short>(AColumns, 1))]())
+  // Without metadata, the message has no items.
+  TDescriptor(Firebird::IMessageMetadata* AMetadata, TFirebirdStatus& AStatus, const TFirebirdTextCodec& ACodec)
+    : FMetadata(AMetadata)
   {
-    Area()->version = SQLDA_VERSION1;
-    Area()->sqln = std::max<short>(AColumns, 1);
+    if (!FMetadata)
+      return;
+    const unsigned count = FMetadata->getCount(&AStatus);
+    AStatus.Check(&ACodec);
+    FBuffer.assign(FMetadata->getMessageLength(&AStatus) / sizeof(qint64) + 1, 0);
+    AStatus.Check(&ACodec);
+    char* base = reinterpret_cast<char*>(FBuffer.data());
+    FVars.resize(count);
+    FNames.resize(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+      XSQLVAR& var = FVars[i];
+      const unsigned type = FMetadata->getType(&AStatus, i);
+      var.sqltype = short(type | (FMetadata->isNullable(&AStatus, i) ? 1 : 0));
+      var.sqllen = short(FMetadata->getLength(&AStatus, i));
+      var.sqlsubtype = short(FMetadata->getSubType(&AStatus, i));
+      var.sqlscale = short(FMetadata->getScale(&AStatus, i));
+      // Where the C API puts a text's and a BLOB's character set.
+      if (type == SQL_TEXT || type == SQL_VARYING)
+        var.sqlsubtype = short(FMetadata->getCharSet(&AStatus, i));
+      else if (type == SQL_BLOB)
+        var.sqlscale = short(FMetadata->getCharSet(&AStatus, i));
+      var.sqldata = base + FMetadata->getOffset(&AStatus, i);
+      var.sqlind = reinterpret_cast<ISC_SHORT*>(base + FMetadata->getNullOffset(&AStatus, i));
+      FNames[i] = {FMetadata->getField(&AStatus, i), FMetadata->getAlias(&AStatus, i), FMetadata->getRelation(&AStatus, i),
+                   FMetadata->getOwner(&AStatus, i)};
+      AStatus.Check(&ACodec);
+    }
   }
+  ~TDescriptor()
+  {
+    if (FBoundMetadata)
+      FBoundMetadata->release();
+    if (FMetadata)
+      FMetadata->release();
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
 
-  XSQLDA* Area() noexcept { return reinterpret_cast<XSQLDA*>(FMemory.get()); }
-  short Count() noexcept { return Area()->sqld; }
-  bool Complete() noexcept { return Area()->sqld <= Area()->sqln; }
-  XSQLVAR& Var(int AIndex) noexcept { return Area()->sqlvar[AIndex]; }
+  int Count() const noexcept { return int(FVars.size()); }
+  XSQLVAR& Var(int AIndex) noexcept { return FVars[size_t(AIndex)]; }
+  const TIBCSQLField::TNames& Names(int AIndex) const noexcept { return FNames[size_t(AIndex)]; }
+  Firebird::IMessageMetadata* Metadata() const noexcept { return FMetadata; }
+  void* Buffer() noexcept { return FBuffer.data(); }
 
-  // Keeps the variables as the server described them, before values are bound.
-  void KeepDescription() { FDescribed.assign(Area()->sqlvar, Area()->sqlvar + Count()); }
-  const XSQLVAR& Described(int AIndex) const { return FDescribed.at(size_t(AIndex)); }
-
-  // Points a variable at a copy of the bytes, kept until the next binding.
+  // Keeps a copy of a parameter's bytes, sent as the type given (C API terms: for text
+  // the subtype is the character set), until the next binding.
   void Bind(int AIndex, short AType, short AScale, short ASubType, const void* AData, qsizetype ASize, bool ANull)
   {
-    if (FValues.size() != size_t(Count()))
-    {
-      FValues.assign(size_t(Count()), {});
-      FIndicators.assign(size_t(Count()), 0);
-    }
-    std::vector<qint64>& storage = FValues[size_t(AIndex)];
-    storage.assign((size_t(ASize) + 2) / sizeof(qint64) + 1, 0);
-    if (ASize > 0)
-      std::memcpy(storage.data(), AData, size_t(ASize));
-    XSQLVAR& var = Var(AIndex);
-    var.sqltype = short(AType | 1);
-    var.sqlscale = AScale;
-    var.sqlsubtype = ASubType;
-    var.sqllen = short(ASize);
-    var.sqldata = reinterpret_cast<char*>(storage.data());
-    FIndicators[size_t(AIndex)] = ANull ? -1 : 0;
-    var.sqlind = &FIndicators[size_t(AIndex)];
+    if (FBound.size() != FVars.size())
+      FBound.resize(FVars.size());
+    TBound& bound = FBound[size_t(AIndex)];
+    bound.Item = {AType, AScale, ASubType, unsigned(ASize)};
+    bound.Null = ANull;
+    bound.Bytes = ANull ? QByteArray() : QByteArray(static_cast<const char*>(AData), ASize);
   }
 
-  // Lays the values out in the buffer as the variables describe them now.
-  void Allocate()
+  // The metadata and the message of the bound parameters; none without parameters.
+  // The metadata is built again only when the types of the values changed.
+  std::pair<Firebird::IMessageMetadata*, void*> Bound(TFirebirdStatus& AStatus, const TFirebirdTextCodec& ACodec)
   {
-    size_t size = 0;
-    std::vector<size_t> offsets;
-    for (int i = 0; i < Count(); ++i)
+    if (FVars.empty())
+      return {nullptr, nullptr};
+    std::vector<TItem> items;
+    items.reserve(FBound.size());
+    for (const TBound& bound : FBound)
+      items.push_back(bound.Item);
+    if (!FBoundMetadata || items != FBoundItems)
+      Build(items, AStatus, ACodec);
+    char* base = reinterpret_cast<char*>(FBoundBuffer.data());
+    for (unsigned i = 0; i < FBound.size(); ++i)
     {
-      XSQLVAR& var = Var(i);
-      size = (size + 7) & ~size_t(7);
-      offsets.push_back(size);
-      size += size_t(var.sqllen) + ((var.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-      size = (size + 1) & ~size_t(1);
-      offsets.push_back(size);
-      size += sizeof(ISC_SHORT);
+      const TBound& bound = FBound[i];
+      if (!bound.Bytes.isEmpty())
+        std::memcpy(base + FBoundMetadata->getOffset(&AStatus, i), bound.Bytes.constData(), size_t(bound.Bytes.size()));
+      *reinterpret_cast<ISC_SHORT*>(base + FBoundMetadata->getNullOffset(&AStatus, i)) = bound.Null ? -1 : 0;
     }
-    FBuffer.assign(size / sizeof(qint64) + 1, 0);
-    char* base = reinterpret_cast<char*>(FBuffer.data());
-    for (int i = 0; i < Count(); ++i)
-    {
-      Var(i).sqldata = base + offsets[size_t(2 * i)];
-      Var(i).sqlind = reinterpret_cast<ISC_SHORT*>(base + offsets[size_t(2 * i + 1)]);
-    }
+    AStatus.Check(&ACodec);
+    return {FBoundMetadata, FBoundBuffer.data()};
   }
 
 private:
-  std::unique_ptr<char[]> FMemory;
+  struct TItem
+  {
+    short Type;
+    short Scale;
+    short SubType;
+    unsigned Length;
+    bool operator==(const TItem&) const = default;
+  };
+  struct TBound
+  {
+    TItem Item{};
+    bool Null = true;
+    QByteArray Bytes;
+  };
+
+  void Build(const std::vector<TItem>& AItems, TFirebirdStatus& AStatus, const TFirebirdTextCodec& ACodec)
+  {
+    Firebird::IMetadataBuilder* builder = FMetadata->getBuilder(&AStatus);
+    AStatus.Check(&ACodec);
+    for (unsigned i = 0; i < AItems.size(); ++i)
+    {
+      const TItem& item = AItems[i];
+      const bool text = item.Type == SQL_TEXT || item.Type == SQL_VARYING;
+      builder->setType(&AStatus, i, unsigned(item.Type) | 1);
+      builder->setLength(&AStatus, i, item.Length);
+      builder->setSubType(&AStatus, i, text ? 0 : item.SubType);
+      builder->setScale(&AStatus, i, item.Type == SQL_BLOB || text ? 0 : item.Scale);
+      builder->setCharSet(&AStatus, i, unsigned(text ? item.SubType : item.Type == SQL_BLOB ? item.Scale : 0));
+    }
+    Firebird::IMessageMetadata* metadata = AStatus.Failed() ? nullptr : builder->getMetadata(&AStatus);
+    builder->release();
+    AStatus.Check(&ACodec);
+    if (FBoundMetadata)
+      FBoundMetadata->release();
+    FBoundMetadata = metadata;
+    FBoundItems = AItems;
+    FBoundBuffer.assign(FBoundMetadata->getMessageLength(&AStatus) / sizeof(qint64) + 1, 0);
+    AStatus.Check(&ACodec);
+  }
+
+  Firebird::IMessageMetadata* FMetadata;
   std::vector<qint64> FBuffer;
-  std::vector<XSQLVAR> FDescribed;
-  std::vector<std::vector<qint64>> FValues;
-  std::vector<ISC_SHORT> FIndicators;
+  std::vector<XSQLVAR> FVars;
+  std::vector<TIBCSQLField::TNames> FNames;
+  std::vector<TBound> FBound;
+  std::vector<TItem> FBoundItems;
+  Firebird::IMessageMetadata* FBoundMetadata = nullptr;
+  std::vector<qint64> FBoundBuffer;
 };
 
 // --- TIBCSQLField ---------------------------------------------------------------
 
-TIBCSQLField::TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar)
+TIBCSQLField::TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar, const TNames& ANames)
   : FStatement(AStatement), FVar(AVar), FDataType(DataTypeOf(AVar.sqltype & ~1))
 {
   const TFirebirdTextCodec& codec = AStatement.RequireConnection().Codec();
-  FName = codec.Decode(AVar.sqlname, AVar.sqlname_length);
-  FAlias = codec.Decode(AVar.aliasname, AVar.aliasname_length);
-  FRelation = codec.Decode(AVar.relname, AVar.relname_length);
-  FOwner = codec.Decode(AVar.ownname, AVar.ownname_length);
+  FName = codec.Decode(ANames.Name);
+  FAlias = codec.Decode(ANames.Alias);
+  FRelation = codec.Decode(ANames.Relation);
+  FOwner = codec.Decode(ANames.Owner);
 }
 
 bool TIBCSQLField::IsExactNumeric() const noexcept
@@ -208,6 +285,16 @@ bool TIBCSQLField::IsBinary() const noexcept
   }
 }
 
+int TIBCSQLField::CharsetId() const noexcept
+{
+  return CharsetOf(FVar);
+}
+
+const TFirebirdTextCodec& TIBCSQLField::TextCodec() const
+{
+  return FStatement.RequireConnection().ColumnCodec(CharsetId());
+}
+
 EDAError TIBCSQLField::ConversionError(const char* ATarget) const
 {
   return EDAError(QStringLiteral("The value of the column %1 cannot be read as %2").arg(FAlias, QLatin1String(ATarget)));
@@ -233,7 +320,7 @@ QByteArray TIBCSQLField::TextBytes() const
 
 QString TIBCSQLField::Text() const
 {
-  const TFirebirdTextCodec& codec = FStatement.RequireConnection().Codec();
+  const TFirebirdTextCodec& codec = TextCodec();
   if (FDataType == TIBCDataType::VarChar)
     return codec.Decode(Data() + 2, ReadValue<ISC_USHORT>(Data()));
   // CHAR is padded with blanks to its length; the padding is not part of the value.
@@ -262,8 +349,8 @@ QVariant TIBCSQLField::AsVariant() const
   case TIBCDataType::Double:
     return AsFloat();
   case TIBCDataType::Date: return AsDate();
-  case TIBCDataType::Time: return AsTime();
-  case TIBCDataType::TimeStamp: return AsDateTime();
+  case TIBCDataType::Time: return QVariant::fromValue(TFirebirdTime::FromIsc(ReadValue<ISC_TIME>(Data())));
+  case TIBCDataType::TimeStamp: return QVariant::fromValue(TFirebirdTimeStamp::FromIsc(ReadValue<ISC_TIMESTAMP>(Data())));
   case TIBCDataType::Boolean: return AsBoolean();
   case TIBCDataType::Char:
   case TIBCDataType::VarChar:
@@ -288,8 +375,8 @@ QString TIBCSQLField::AsString() const
   case TIBCDataType::Integer:
   case TIBCDataType::BigInt:
     return AsDecimal().ToString();
-  case TIBCDataType::Float: return ShortestText(ReadValue<float>(Data()));
-  case TIBCDataType::Double: return ShortestText(ReadValue<double>(Data()));
+  case TIBCDataType::Float: return ShortestNumberText(ReadValue<float>(Data()));
+  case TIBCDataType::Double: return ShortestNumberText(ReadValue<double>(Data()));
   case TIBCDataType::Date: return FirebirdDateText(ReadValue<ISC_DATE>(Data()));
   case TIBCDataType::Time: return FirebirdTimeText(ReadValue<ISC_TIME>(Data()));
   case TIBCDataType::TimeStamp: return FirebirdTimeStampText(ReadValue<ISC_TIMESTAMP>(Data()));
@@ -302,7 +389,7 @@ QString TIBCSQLField::AsString() const
   case TIBCDataType::Blob:
     if (IsBinary())
       return QString::fromLatin1(AsBytes().toHex().toUpper());
-    return FStatement.RequireConnection().Codec().Decode(AsBytes());
+    return TextCodec().Decode(AsBytes());
   case TIBCDataType::Array:
   case TIBCDataType::Unknown:
     break;
@@ -533,60 +620,83 @@ bool TIBCSQL::ReturnsRows() const noexcept
   return FStatementType == TIBCStatementType::Select || FStatementType == TIBCStatementType::SelectForUpdate;
 }
 
+// A transaction that a failing statement started holds nothing but that statement's
+// work, which the server has undone. Left open, it would take in the work of the
+// statements after, whose auto-commit then never comes, as they did not start it.
+class TIBCSQL::TRollbackOnFailure
+{
+public:
+  TRollbackOnFailure(TIBCSQL& AStatement, TIBCTransaction& ATransaction, bool AStarted)
+    : FStatement(AStatement), FTransaction(ATransaction), FStarted(AStarted), FUncaught(std::uncaught_exceptions())
+  {
+  }
+  TRollbackOnFailure(const TRollbackOnFailure&) = delete;
+  TRollbackOnFailure& operator=(const TRollbackOnFailure&) = delete;
+
+  ~TRollbackOnFailure()
+  {
+    if (FStarted && std::uncaught_exceptions() > FUncaught)
+      FStatement.RollbackAfterFailure(FTransaction);
+  }
+
+private:
+  TIBCSQL& FStatement;
+  TIBCTransaction& FTransaction;
+  bool FStarted;
+  int FUncaught;
+};
+
+void TIBCSQL::RollbackAfterFailure(TIBCTransaction& ATransaction) noexcept
+{
+  // The statement's error is the one to report: a rollback that fails as well (the
+  // connection is gone) leaves the transaction to the server, which rolls it back
+  // when the attachment ends.
+  if (ATransaction.Active() && ATransaction.FDefaultConnection)
+    ATransaction.Abandon();
+}
+
 void TIBCSQL::Prepare()
 {
   if (FPrepared)
     return;
   TIBCConnection& connection = RequireConnection();
   TIBCTransaction& transaction = EffectiveTransaction();
-  if (!transaction.Active())
+  const bool started = !transaction.Active();
+  if (started)
     transaction.StartTransaction();
-  const TFirebirdApi& api = connection.Api();
-  ISC_STATUS_ARRAY status{};
-  if (FHandle == 0)
-  {
-    api.isc_dsql_allocate_statement(status, connection.Handle(), &FHandle);
-    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
-  }
+  const TRollbackOnFailure rollback(*this, transaction, started);
+  TFirebirdStatus status(connection.Client());
+  ReleaseHandle();
   const QByteArray text = connection.Codec().Encode(FParsed.Text);
-  FFields.clear();
-  FOutput = std::make_unique<TDescriptor>(InitialColumns);
   // Length 0: the text is read up to its terminating zero, so it may be of any size.
-  api.isc_dsql_prepare(status, transaction.Handle(), &FHandle, 0, text.constData(),
-                       static_cast<unsigned short>(connection.SQLDialect()), FOutput->Area());
-  CheckFirebirdStatus(api, status, &RequireConnection().Codec());
-  const QByteArray type = StatementInfo(isc_info_sql_stmt_type);
-  FStatementType = TIBCStatementType(FirebirdInfoInteger(type.constData(), int(type.size())));
-  Describe();
+  // The kind and the descriptions of the columns and parameters come with the answer.
+  Firebird::IStatement* statement = connection.Handle()->prepare(&status, transaction.Handle(), 0, text.constData(),
+                                                                 unsigned(connection.SQLDialect()),
+                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+  status.Check(&connection.Codec());
+  FHandle = statement;
+  FStatementType = TIBCStatementType(FHandle->getType(&status));
+  status.Check(&connection.Codec());
+  Describe(status);
   FPrepared = true;
 }
 
-void TIBCSQL::Describe()
+void TIBCSQL::Describe(TFirebirdStatus& AStatus)
 {
-  TIBCConnection& connection = RequireConnection();
-  const TFirebirdApi& api = connection.Api();
-  ISC_STATUS_ARRAY status{};
-  if (!FOutput->Complete())
-  {
-    FOutput = std::make_unique<TDescriptor>(FOutput->Count());
-    api.isc_dsql_describe(status, &FHandle, 1, FOutput->Area());
-    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
-  }
-  FOutput->Allocate();
-  FFields.clear();
+  const TFirebirdTextCodec& codec = RequireConnection().Codec();
+  Firebird::IMessageMetadata* output = FHandle->getOutputMetadata(&AStatus);
+  AStatus.Check(&codec);
+  FOutput = std::make_unique<TDescriptor>(output, AStatus, codec);
   for (int i = 0; i < FOutput->Count(); ++i)
-    FFields.push_back(std::make_unique<TIBCSQLField>(*this, FOutput->Var(i)));
-
-  FInput = std::make_unique<TDescriptor>(InitialColumns);
-  api.isc_dsql_describe_bind(status, &FHandle, 1, FInput->Area());
-  CheckFirebirdStatus(api, status, &RequireConnection().Codec());
-  if (!FInput->Complete())
+    FFields.push_back(std::make_unique<TIBCSQLField>(*this, FOutput->Var(i), FOutput->Names(i)));
+  // Parameters come only from "?" places: a text without them needs no description.
+  Firebird::IMessageMetadata* input = nullptr;
+  if (FParsed.Positional || !FParsed.Names.isEmpty())
   {
-    FInput = std::make_unique<TDescriptor>(FInput->Count());
-    api.isc_dsql_describe_bind(status, &FHandle, 1, FInput->Area());
-    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
+    input = FHandle->getInputMetadata(&AStatus);
+    AStatus.Check(&codec);
   }
-  FInput->KeepDescription();
+  FInput = std::make_unique<TDescriptor>(input, AStatus, codec);
   if (FInput->Count() != FParsed.Names.size())
     throw EDAError(QStringLiteral("The statement has %1 parameter places but %2 parameter names; use :name for every parameter")
                      .arg(FInput->Count())
@@ -596,11 +706,13 @@ void TIBCSQL::Describe()
 void TIBCSQL::Unprepare()
 {
   Close();
-  if (FHandle != 0 && FConnection && FConnection->Connected())
+  if (FHandle && FConnection && FConnection->Connected())
   {
-    ISC_STATUS_ARRAY status{};
-    FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_drop);
-    CheckFirebirdStatus(FConnection->Api(), status, &FConnection->Codec());
+    // Freeing lets the interface go when it succeeds.
+    TFirebirdStatus status(FConnection->Client());
+    FHandle->free(&status);
+    status.Check(&FConnection->Codec());
+    FHandle = nullptr;
   }
   ReleaseHandle();
 }
@@ -613,6 +725,7 @@ void TIBCSQL::Execute()
   const bool started = !transaction.Active();
   if (started)
     transaction.StartTransaction();
+  const TRollbackOnFailure rollback(*this, transaction, started);
   Prepare();
   if (FStatementType == TIBCStatementType::StartTransaction)
   {
@@ -623,24 +736,26 @@ void TIBCSQL::Execute()
   }
   BindParameters(transaction);
 
-  const TFirebirdApi& api = connection.Api();
-  ISC_STATUS_ARRAY status{};
+  TFirebirdStatus status(connection.Client());
   const bool procedureRow = !ReturnsRows() && FOutput->Count() > 0;
-  if (procedureRow)
-    api.isc_dsql_execute2(status, &transaction.FHandle, &FHandle, 1, FInput->Area(), FOutput->Area());
+  const auto [inputMetadata, input] = FInput->Bound(status, connection.Codec());
+  if (ReturnsRows())
+    FCursor = FHandle->openCursor(&status, transaction.FHandle, inputMetadata, input, FOutput->Metadata(), 0);
   else
-    api.isc_dsql_execute(status, &transaction.FHandle, &FHandle, 1, FInput->Area());
-  CheckFirebirdStatus(api, status, &RequireConnection().Codec());
-  // COMMIT and ROLLBACK end the transaction through its handle.
-  if (transaction.FHandle == 0)
   {
-    transaction.Ended();
-    return;
+    Firebird::ITransaction* continued = FHandle->execute(&status, transaction.FHandle, inputMetadata, input,
+                                                         procedureRow ? FOutput->Metadata() : nullptr,
+                                                         procedureRow ? FOutput->Buffer() : nullptr);
+    if (!status.Failed())
+      transaction.Continued(continued);
   }
+  status.Check(&connection.Codec());
+  // COMMIT and ROLLBACK end the transaction.
+  if (!transaction.Active())
+    return;
 
   if (ReturnsRows() || procedureRow)
   {
-    FCursorOpen = ReturnsRows();
     FPendingRow = procedureRow;
     FCursorTransaction = &transaction;
     Watch(&transaction);
@@ -656,33 +771,39 @@ bool TIBCSQL::Fetch()
     FPendingRow = false;
     return true;
   }
-  if (!FCursorOpen)
+  if (!FCursor)
     return false;
-  const TFirebirdApi& api = RequireConnection().Api();
-  ISC_STATUS_ARRAY status{};
-  const ISC_STATUS result = api.isc_dsql_fetch(status, &FHandle, 1, FOutput->Area());
-  if (result == 0)
+  TFirebirdStatus status(RequireConnection().Client());
+  const int result = FCursor->fetchNext(&status, FOutput->Buffer());
+  if (result == Firebird::IStatus::RESULT_OK)
     return true;
-  if (result != 100)
-    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
+  status.Check(&RequireConnection().Codec());
   Close();
   return false;
 }
 
 void TIBCSQL::Close()
 {
-  if (FCursorOpen && FCursorTransaction && FCursorTransaction->Active() && FConnection && FConnection->Connected())
+  std::optional<EIBCError> error;
+  if (FCursor && FCursorTransaction && FCursorTransaction->Active() && FConnection && FConnection->Connected())
   {
-    ISC_STATUS_ARRAY status{};
-    FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_close);
-    CheckFirebirdStatus(FConnection->Api(), status, &FConnection->Codec());
+    // Closing lets the interface go when it succeeds.
+    TFirebirdStatus status(FConnection->Client());
+    FCursor->close(&status);
+    if (status.Failed())
+      error = status.Error(&FConnection->Codec());
+    else
+      FCursor = nullptr;
   }
   CursorClosed();
+  if (error)
+    throw *error;
 }
 
 void TIBCSQL::CursorClosed()
 {
-  FCursorOpen = false;
+  if (FCursor)
+    std::exchange(FCursor, nullptr)->release();
   FPendingRow = false;
   if (TIBCTransaction* transaction = std::exchange(FCursorTransaction, nullptr))
     Unwatch(transaction);
@@ -706,13 +827,13 @@ TIBCSQLField& TIBCSQL::FieldByName(const QString& AName)
 void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
 {
   TIBCConnection& connection = RequireConnection();
-  const TFirebirdTextCodec& codec = connection.Codec();
   for (int i = 0; i < FInput->Count(); ++i)
   {
     const QString& name = FParsed.Names.at(i);
     const QVariant value = FParams.ParamByName(name).Value();
-    const XSQLVAR& described = FInput->Described(i);
+    const XSQLVAR& described = FInput->Var(i);
     const int target = described.sqltype & ~1;
+    const TFirebirdTextCodec& codec = connection.ColumnCodec(CharsetOf(described));
     const auto bindText = [&](const QByteArray& ABytes, short ACharset) {
       if (ABytes.size() > MaxTextParameter)
         throw EDAError(QStringLiteral("The value of parameter %1 is longer than %2 bytes").arg(name).arg(MaxTextParameter));
@@ -766,6 +887,10 @@ void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
       bindValue(SQL_TYPE_TIME, 0, QTimeToFirebirdTime(value.toTime()));
     else if (typeId == QMetaType::QDateTime)
       bindValue(SQL_TIMESTAMP, 0, QDateTimeToFirebirdTimeStamp(value.toDateTime()));
+    else if (typeId == qMetaTypeId<TFirebirdTime>())
+      bindValue(SQL_TYPE_TIME, 0, value.value<TFirebirdTime>().ToIsc());
+    else if (typeId == qMetaTypeId<TFirebirdTimeStamp>())
+      bindValue(SQL_TIMESTAMP, 0, value.value<TFirebirdTimeStamp>().ToIsc());
     else if (typeId == QMetaType::QByteArray)
       bindText(value.toByteArray(), NoneCharset);
     else if (typeId == QMetaType::QString || value.canConvert<QString>())
@@ -777,14 +902,14 @@ void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
 
 QByteArray TIBCSQL::StatementInfo(char AItem)
 {
-  const TFirebirdApi& api = RequireConnection().Api();
-  const char items[] = {AItem, isc_info_end};
+  TIBCConnection& connection = RequireConnection();
+  const unsigned char items[] = {static_cast<unsigned char>(AItem), isc_info_end};
+  TFirebirdStatus status(connection.Client());
   for (int size = 1024;; size *= 4)
   {
     QByteArray buffer(size, '\0');
-    ISC_STATUS_ARRAY status{};
-    api.isc_dsql_sql_info(status, &FHandle, short(sizeof items), items, short(std::min(size, 32767)), buffer.data());
-    CheckFirebirdStatus(api, status, &RequireConnection().Codec());
+    FHandle->getInfo(&status, sizeof items, items, unsigned(std::min(size, 32767)), reinterpret_cast<unsigned char*>(buffer.data()));
+    status.Check(&connection.Codec());
     if (buffer[0] == isc_info_truncated && size < 32767)
       continue;
     if (buffer[0] != AItem)
@@ -835,20 +960,27 @@ QByteArray TIBCSQL::ReadBlob(const ISC_QUAD& ABlobId)
 
 void TIBCSQL::ReleaseHandle()
 {
-  if (FHandle != 0 && FConnection && FConnection->Connected())
+  CursorClosed();
+  if (FHandle)
   {
-    // On the way out (a disconnect, a destructor): a handle the server cannot free
+    // On the way out (a disconnect, a destructor): a statement the server cannot free
     // now goes with the attachment.
-    ISC_STATUS_ARRAY status{};
-    FConnection->Api().isc_dsql_free_statement(status, &FHandle, DSQL_drop);
+    Firebird::IStatement* statement = std::exchange(FHandle, nullptr);
+    bool freed = false;
+    if (FConnection && FConnection->Connected())
+    {
+      TFirebirdStatus status(FConnection->Client());
+      statement->free(&status);
+      freed = !status.Failed();
+    }
+    if (!freed)
+      statement->release();
   }
-  FHandle = 0;
   FPrepared = false;
   FStatementType = TIBCStatementType::Unknown;
   FFields.clear();
   FOutput.reset();
   FInput.reset();
-  CursorClosed();
 }
 
 void TIBCSQL::ConnectionGone()

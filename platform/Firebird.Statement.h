@@ -42,7 +42,16 @@ enum class TIBCDataType { Unknown, SmallInt, Integer, BigInt, Float, Double, Dat
 class TIBCSQLField
 {
 public:
-  TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar);
+  // The names the server gives a column, in the connection's character set.
+  struct TNames
+  {
+    QByteArray Name;
+    QByteArray Alias;
+    QByteArray Relation;
+    QByteArray Owner;
+  };
+
+  TIBCSQLField(TIBCSQL& AStatement, XSQLVAR& AVar, const TNames& ANames);
 
   // The column's name in its table; for an expression the name the server gives it.
   const QString& Name() const noexcept { return FName; }
@@ -65,12 +74,15 @@ public:
   bool IsExactNumeric() const noexcept;
   // CHAR or VARCHAR of the character set OCTETS, or a BLOB that is not text.
   bool IsBinary() const noexcept;
+  // The number of the character set of a CHAR, VARCHAR or text BLOB; 0 for others.
+  int CharsetId() const noexcept;
 
   bool IsNull() const noexcept { return Nullable() && *FVar.sqlind < 0; }
   // Integers as int or qint64, NUMERIC and DECIMAL with a scale as TDecimal, FLOAT and
-  // DOUBLE PRECISION as double, DATE, TIME and TIMESTAMP as QDate, QTime and
-  // QDateTime, BOOLEAN as bool, text as QString (CHAR without its trailing blanks),
-  // binary values as QByteArray; NULL as an invalid QVariant.
+  // DOUBLE PRECISION as double, DATE as QDate, TIME and TIMESTAMP as TFirebirdTime and
+  // TFirebirdTimeStamp (every digit of the fraction), BOOLEAN as bool, text as QString
+  // (CHAR without its trailing blanks), binary values as QByteArray; NULL as an
+  // invalid QVariant.
   QVariant AsVariant() const;
   // The exact text of the value; empty for NULL.
   QString AsString() const;
@@ -80,6 +92,7 @@ public:
   bool AsBoolean() const;
   TDecimal AsDecimal() const;
   QDate AsDate() const;
+  // To the millisecond.
   QTime AsTime() const;
   QDateTime AsDateTime() const;
   // The raw bytes of text, binary text and BLOB values (a BLOB is read whole).
@@ -90,6 +103,7 @@ private:
   const char* Data() const noexcept { return FVar.sqldata; }
   qint64 ScaledInteger() const;
   QByteArray TextBytes() const;
+  const TFirebirdTextCodec& TextCodec() const;
   QString Text() const;
   EDAError ConversionError(const char* ATarget) const;
 
@@ -145,7 +159,7 @@ public:
   bool Fetch();
   void Close();
   // A cursor is open (rows may be fetched).
-  bool Active() const noexcept { return FCursorOpen || FPendingRow; }
+  bool Active() const noexcept { return FCursor || FPendingRow; }
 
   int FieldCount() const noexcept { return int(FFields.size()); }
   TIBCSQLField& Fields(int AIndex) { return *FFields.at(size_t(AIndex)); }
@@ -169,9 +183,12 @@ private:
 
   class TDescriptor;
 
+  class TRollbackOnFailure;
+
   TIBCConnection& RequireConnection() const;
   TIBCTransaction& EffectiveTransaction();
-  void Describe();
+  void RollbackAfterFailure(TIBCTransaction& ATransaction) noexcept;
+  void Describe(TFirebirdStatus& AStatus);
   void BindParameters(TIBCTransaction& ATransaction);
   QByteArray StatementInfo(char AItem);
   QByteArray ReadBlob(const ISC_QUAD& ABlobId);
@@ -193,9 +210,9 @@ private:
   TParsedSQL FParsed;
   TIBCParams FParams;
 
-  isc_stmt_handle FHandle = 0;
+  Firebird::IStatement* FHandle = nullptr;
+  Firebird::IResultSet* FCursor = nullptr;
   bool FPrepared = false;
-  bool FCursorOpen = false;
   bool FPendingRow = false;
   TIBCStatementType FStatementType = TIBCStatementType::Unknown;
   std::unique_ptr<TDescriptor> FOutput;

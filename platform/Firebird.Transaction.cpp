@@ -6,18 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The transaction existence block that isc_start_multiple takes, one per database.
-struct TTransactionBlock
-{
-  isc_db_handle* Database;
-  int ParametersLength;
-  const char* Parameters;
-};
-
-} // namespace
-
 TIBCTransaction::TIBCTransaction(TIBCConnection* ADefaultConnection, TIBCIsolationLevel AIsolationLevel)
   : FIsolationLevel(AIsolationLevel)
 {
@@ -26,14 +14,7 @@ TIBCTransaction::TIBCTransaction(TIBCConnection* ADefaultConnection, TIBCIsolati
 
 TIBCTransaction::~TIBCTransaction()
 {
-  if (Active())
-  {
-    // A destructor must not throw; the server rolls back what it cannot end here
-    // when the attachment goes.
-    ISC_STATUS_ARRAY status{};
-    Connection().Api().isc_rollback_transaction(status, &FHandle);
-    FHandle = 0;
-  }
+  Abandon();
   for (TIBCSQL* statement : std::vector<TIBCSQL*>(FStatements))
     statement->TransactionGone(this);
   if (FDefaultConnection)
@@ -74,11 +55,11 @@ TIBCConnection& TIBCTransaction::Connection() const
   return *FDefaultConnection;
 }
 
-isc_tr_handle* TIBCTransaction::Handle()
+Firebird::ITransaction* TIBCTransaction::Handle()
 {
   if (!Active())
     throw EDAError(QStringLiteral("The transaction is not active"));
-  return &FHandle;
+  return FHandle;
 }
 
 void TIBCTransaction::StartTransaction()
@@ -88,58 +69,85 @@ void TIBCTransaction::StartTransaction()
   TIBCConnection& connection = Connection();
   if (!connection.Connected())
     connection.Connect();
-  const char parameters[] = {
+  const unsigned char parameters[] = {
     isc_tpb_version3,
-    char(ReadOnly() ? isc_tpb_read : isc_tpb_write),
+    static_cast<unsigned char>(ReadOnly() ? isc_tpb_read : isc_tpb_write),
     isc_tpb_read_committed,
     isc_tpb_rec_version,
-    char(FNoWait ? isc_tpb_nowait : isc_tpb_wait),
+    static_cast<unsigned char>(FNoWait ? isc_tpb_nowait : isc_tpb_wait),
   };
-  TTransactionBlock block{connection.Handle(), int(sizeof parameters), parameters};
-  ISC_STATUS_ARRAY status{};
-  connection.Api().isc_start_multiple(status, &FHandle, 1, &block);
-  CheckFirebirdStatus(connection.Api(), status, &connection.Codec());
+  TFirebirdStatus status(connection.Client());
+  Firebird::ITransaction* transaction = connection.Handle()->startTransaction(&status, sizeof parameters, parameters);
+  status.Check(&connection.Codec());
+  FHandle = transaction;
 }
 
+// Commit and rollback let the interface go themselves when they succeed.
 void TIBCTransaction::Commit()
 {
-  ISC_STATUS_ARRAY status{};
-  Connection().Api().isc_commit_transaction(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
+  TFirebirdStatus status(Connection().Client());
+  Handle()->commit(&status);
+  status.Check(&Connection().Codec());
+  FHandle = nullptr;
   Ended();
 }
 
 void TIBCTransaction::Rollback()
 {
-  ISC_STATUS_ARRAY status{};
-  Connection().Api().isc_rollback_transaction(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
+  TFirebirdStatus status(Connection().Client());
+  Handle()->rollback(&status);
+  status.Check(&Connection().Codec());
+  FHandle = nullptr;
   Ended();
 }
 
 void TIBCTransaction::CommitRetaining()
 {
-  ISC_STATUS_ARRAY status{};
-  Connection().Api().isc_commit_retaining(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
+  TFirebirdStatus status(Connection().Client());
+  Handle()->commitRetaining(&status);
+  status.Check(&Connection().Codec());
 }
 
 void TIBCTransaction::RollbackRetaining()
 {
-  ISC_STATUS_ARRAY status{};
-  Connection().Api().isc_rollback_retaining(status, Handle());
-  CheckFirebirdStatus(Connection().Api(), status, &Connection().Codec());
+  TFirebirdStatus status(Connection().Client());
+  Handle()->rollbackRetaining(&status);
+  status.Check(&Connection().Codec());
+}
+
+void TIBCTransaction::Continued(Firebird::ITransaction* ATransaction)
+{
+  if (ATransaction == FHandle)
+    return;
+  FHandle = ATransaction;
+  if (!FHandle)
+    Ended();
+}
+
+void TIBCTransaction::Abandon() noexcept
+{
+  if (!FHandle)
+    return;
+  // What the server cannot roll back now, it rolls back when the attachment goes.
+  TFirebirdStatus status(Connection().Client());
+  FHandle->rollback(&status);
+  if (status.Failed())
+    FHandle->release();
+  FHandle = nullptr;
+  Ended();
 }
 
 void TIBCTransaction::Ended()
 {
-  FHandle = 0;
+  FHandle = nullptr;
   for (TIBCSQL* statement : std::vector<TIBCSQL*>(FStatements))
     statement->TransactionEnded();
 }
 
 void TIBCTransaction::ConnectionGone()
 {
-  FHandle = 0;
+  if (FHandle)
+    FHandle->release();
+  FHandle = nullptr;
   FDefaultConnection = nullptr;
 }

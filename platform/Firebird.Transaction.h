@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ibase.h>
+#include <firebird/Interface.h>
 #include <vector>
 
 class TIBCConnection;
@@ -31,7 +31,7 @@ public:
   bool NoWait() const noexcept { return FNoWait; }
   void SetNoWait(bool AValue);
 
-  bool Active() const noexcept { return FHandle != 0; }
+  bool Active() const noexcept { return FHandle != nullptr; }
   // Connects the connection first when it is not connected.
   void StartTransaction();
   // End the transaction; open cursors of its statements close.
@@ -42,21 +42,26 @@ public:
   void CommitRetaining();
   void RollbackRetaining();
 
-  // The transaction handle for calls of the client library; raises EDAError when the
+  // The transaction for calls of the client library; raises EDAError when the
   // transaction is not active.
-  isc_tr_handle* Handle();
+  Firebird::ITransaction* Handle();
 
 private:
   friend class TIBCConnection;
   friend class TIBCSQL;
 
   TIBCConnection& Connection() const;
+  // The transaction a statement's execution left: none after COMMIT or ROLLBACK (the
+  // interface went with it), another after SET TRANSACTION.
+  void Continued(Firebird::ITransaction* ATransaction);
+  // Rolls back on the way out (a disconnect, a destructor), whatever the server says.
+  void Abandon() noexcept;
   void Ended();
   void ConnectionGone();
 
   TIBCConnection* FDefaultConnection = nullptr;
   TIBCIsolationLevel FIsolationLevel;
   bool FNoWait = false;
-  isc_tr_handle FHandle = 0;
+  Firebird::ITransaction* FHandle = nullptr;
   std::vector<TIBCSQL*> FStatements;
 };

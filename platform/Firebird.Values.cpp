@@ -2,6 +2,8 @@
 
 #include "platform/Firebird.Error.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,14 @@ qint64 PowerOfTen(int AExponent)
 EDAError DecimalOverflow(const QString& AText)
 {
   return EDAError(QStringLiteral("The number %1 does not fit in 64 bits").arg(AText));
+}
+
+template <typename T>
+QString ShortestText(T AValue)
+{
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
+  return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 } // namespace
@@ -105,11 +115,131 @@ TDecimal TDecimal::Rescaled(int AScale) const
   return {result, AScale};
 }
 
+QString ShortestNumberText(float AValue)
+{
+  return ShortestText(AValue);
+}
+
+QString ShortestNumberText(double AValue)
+{
+  return ShortestText(AValue);
+}
+
+TFirebirdTime TFirebirdTime::FromIsc(ISC_TIME ATime)
+{
+  return {quint32(qint64(ATime) % TimeUnitsPerDay)};
+}
+
+TFirebirdTime TFirebirdTime::FromQTime(const QTime& ATime)
+{
+  return {QTimeToFirebirdTime(ATime)};
+}
+
+QTime TFirebirdTime::ToQTime() const
+{
+  return FirebirdTimeToQTime(ToIsc());
+}
+
+QString TFirebirdTime::ToString() const
+{
+  const QString text = FirebirdTimeText(ToIsc());
+  return Units % ISC_TIME_SECONDS_PRECISION == 0 ? text.left(8) : text;
+}
+
+std::optional<TFirebirdTime> TFirebirdTime::FromString(QStringView AText)
+{
+  const QStringView text = AText.trimmed();
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+  if (point >= 0 && (fraction.isEmpty() || fraction.size() > 4 ||
+                     !std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); })))
+    return std::nullopt;
+  const QString whole = text.left(point < 0 ? text.size() : point).toString();
+  QTime time = QTime::fromString(whole, QStringLiteral("HH:mm:ss"));
+  if (!time.isValid() && point < 0)
+    time = QTime::fromString(whole, QStringLiteral("HH:mm"));
+  if (!time.isValid())
+    return std::nullopt;
+  quint32 units = 0;
+  for (qsizetype i = 0; i < 4; ++i)
+    units = units * 10 + (i < fraction.size() ? quint32(fraction[i].unicode() - '0') : 0);
+  return TFirebirdTime{quint32(time.msecsSinceStartOfDay() / 1000) * ISC_TIME_SECONDS_PRECISION + units};
+}
+
+TFirebirdTimeStamp TFirebirdTimeStamp::FromIsc(const ISC_TIMESTAMP& AStamp)
+{
+  return {FirebirdDateToQDate(AStamp.timestamp_date), TFirebirdTime::FromIsc(AStamp.timestamp_time)};
+}
+
+ISC_TIMESTAMP TFirebirdTimeStamp::ToIsc() const
+{
+  return {QDateToFirebirdDate(Date), Time.ToIsc()};
+}
+
+QDateTime TFirebirdTimeStamp::ToQDateTime() const
+{
+  return QDateTime(Date, Time.ToQTime(), Qt::UTC);
+}
+
+QString TFirebirdTimeStamp::ToString() const
+{
+  return Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + Time.ToString();
+}
+
+std::optional<TFirebirdTimeStamp> TFirebirdTimeStamp::FromString(QStringView AText)
+{
+  const QStringView text = AText.trimmed();
+  qsizetype end = 0;
+  while (end < text.size() && text[end] != QLatin1Char(' ') && text[end] != QLatin1Char('T'))
+    ++end;
+  const QDate date = QDate::fromString(text.left(end).toString(), QStringLiteral("yyyy-MM-dd"));
+  if (!date.isValid())
+    return std::nullopt;
+  if (end == text.size())
+    return TFirebirdTimeStamp{date, {}};
+  const std::optional<TFirebirdTime> time = TFirebirdTime::FromString(text.mid(end + 1));
+  if (!time)
+    return std::nullopt;
+  return TFirebirdTimeStamp{date, *time};
+}
+
+std::optional<TFirebirdTimeStamp> TFirebirdTimeStamp::FromVariant(const QVariant& AValue)
+{
+  const QDate dayZero(1899, 12, 30);
+  if (AValue.metaType() == QMetaType::fromType<TFirebirdTimeStamp>())
+    return AValue.value<TFirebirdTimeStamp>();
+  if (AValue.metaType() == QMetaType::fromType<TFirebirdTime>())
+    return TFirebirdTimeStamp{dayZero, AValue.value<TFirebirdTime>()};
+  switch (AValue.typeId())
+  {
+  case QMetaType::QDate: return TFirebirdTimeStamp{AValue.toDate(), {}};
+  case QMetaType::QTime: return TFirebirdTimeStamp{dayZero, TFirebirdTime::FromQTime(AValue.toTime())};
+  case QMetaType::QDateTime:
+  {
+    const QDateTime stamp = AValue.toDateTime();
+    return TFirebirdTimeStamp{stamp.date(), TFirebirdTime::FromQTime(stamp.time())};
+  }
+  default: break;
+  }
+  const QString text = AValue.toString();
+  if (std::optional<TFirebirdTimeStamp> stamp = FromString(text))
+    return stamp;
+  if (std::optional<TFirebirdTime> time = TFirebirdTime::FromString(text))
+    return TFirebirdTimeStamp{dayZero, *time};
+  return std::nullopt;
+}
+
 void RegisterFirebirdValueTypes()
 {
   static const bool registered = [] {
     QMetaType::registerConverter<TDecimal, QString>(&TDecimal::ToString);
     QMetaType::registerConverter<TDecimal, double>(&TDecimal::ToDouble);
+    QMetaType::registerConverter<TFirebirdTime, QString>(&TFirebirdTime::ToString);
+    QMetaType::registerConverter<TFirebirdTime, QTime>(&TFirebirdTime::ToQTime);
+    QMetaType::registerConverter<TFirebirdTimeStamp, QString>(&TFirebirdTimeStamp::ToString);
+    QMetaType::registerConverter<TFirebirdTimeStamp, QDateTime>(&TFirebirdTimeStamp::ToQDateTime);
+    QMetaType::registerConverter<TFirebirdTimeStamp, QDate>([](const TFirebirdTimeStamp& AStamp) { return AStamp.Date; });
+    QMetaType::registerConverter<TFirebirdTimeStamp, QTime>([](const TFirebirdTimeStamp& AStamp) { return AStamp.Time.ToQTime(); });
     return true;
   }();
   Q_UNUSED(registered);

@@ -25,5 +25,9 @@ int MulDivWhole(int AValue, int AMultiplier, int ADivider) noexcept
 {
   if (ADivider == 0)
     return AValue;
+  // Below one the factor is the inverse of a whole one, so that scaling back from 200 %
+  // halves a size instead of making it 0.
+  if (AMultiplier > 0 && AMultiplier < ADivider)
+    return MulDiv(AValue, 1, ADivider / AMultiplier);
   return MulDiv(AValue, (AMultiplier / ADivider) * ADivider, ADivider);
 }

@@ -12,7 +12,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -127,6 +131,57 @@ bool DrawsButtons(const QWidget& AWidget)
   return qobject_cast<const QAbstractButton*>(&AWidget) || qobject_cast<const QTabBar*>(&AWidget);
 }
 
+// AColor laid over AUnder, as an opaque colour.
+QColor Blend(const QColor& AColor, const QColor& AUnder)
+{
+  const int alpha = AColor.alpha();
+  const auto mix = [&](int AOver, int ABelow) { return (AOver * alpha + ABelow * (255 - alpha)) / 255; };
+  return QColor(mix(AColor.red(), AUnder.red()), mix(AColor.green(), AUnder.green()), mix(AColor.blue(), AUnder.blue()));
+}
+
+// Paints tool buttons in the colours their section gives each state; a state whose
+// colour is transparent writes in the text colour of what shows through.
+class TSkinButtonStyle : public QProxyStyle
+{
+public:
+  explicit TSkinButtonStyle(const TSkinManager& ASkin) : FSkin(ASkin) {}
+
+  void drawComplexControl(ComplexControl AControl, const QStyleOptionComplex* AOption, QPainter* APainter,
+                          const QWidget* AWidget) const override
+  {
+    const auto* option = qstyleoption_cast<const QStyleOptionToolButton*>(AOption);
+    if (AControl != CC_ToolButton || !option || !AWidget)
+    {
+      QProxyStyle::drawComplexControl(AControl, AOption, APainter, AWidget);
+      return;
+    }
+    const TSkinSectionColors colors = FSkin.SectionColors(SkinSection(*AWidget));
+    const bool enabled = option->state.testFlag(State_Enabled);
+    QColor back = colors.Color;
+    QColor text = colors.FontColor;
+    if (colors.States > 1 && (option->state & (State_Sunken | State_On)))
+      back = colors.Color2;
+    else if (colors.States > 1 && enabled && option->state.testFlag(State_MouseOver))
+    {
+      back = colors.HotColor;
+      text = colors.HotFontColor;
+    }
+    if (back.alpha() == 0)
+      text = FSkin.BackdropColor(*AWidget, QPalette::WindowText);
+    APainter->fillRect(option->rect, back);
+    // The base style draws the caption and arrows only, on the colours above.
+    QStyleOptionToolButton plain = *option;
+    plain.state &= ~(State_Sunken | State_On | State_MouseOver | State_Raised);
+    plain.state |= State_AutoRaise;
+    if (enabled)
+      plain.palette.setColor(QPalette::ButtonText, text);
+    QProxyStyle::drawComplexControl(AControl, &plain, APainter, AWidget);
+  }
+
+private:
+  const TSkinManager& FSkin;
+};
+
 bool IsSkinned(const QWidget& AWidget)
 {
   return !SkinSection(AWidget).isEmpty() || AWidget.property(CaptionMarginsProperty).isValid();
@@ -213,10 +268,16 @@ void TSkinManager::SetBrightness(int AValue)
     Changed();
 }
 
+void TSkinManager::SetScaleMode(TSkinScaleMode AValue)
+{
+  if (StoreChanged(FScaleMode, AValue))
+    Changed();
+}
+
 void TSkinManager::SetPixelsPerInch(int AValue)
 {
-  if (AValue > 0)
-    FPixelsPerInch = AValue;
+  if (AValue > 0 && StoreChanged(FPixelsPerInch, AValue))
+    Changed();
 }
 
 int TSkinManager::ScaleInt(int AValue) const noexcept
@@ -292,45 +353,71 @@ TSkinSectionColors TSkinManager::SectionColors(const QString& ASection) const
   colors.Color2 = color("COLOR2", integer("TRANSPARENCY2", 0), colors.HotColor);
   colors.FontColor = color("FONTCOLOR", 0, FPalette.color(QPalette::WindowText));
   colors.HotFontColor = color("HOTFONTCOLOR", 0, colors.FontColor);
+  colors.States = integer("STATES", colors.States);
   return colors;
 }
 
-void TSkinManager::ApplySkinSection(QWidget& AWidget) const
+void TSkinManager::ApplySkinSection(QWidget& AWidget)
 {
   ApplySectionColors(AWidget);
   if (auto* box = qobject_cast<QGroupBox*>(&AWidget))
     ApplyCaptionSkin(*box);
 }
 
-void TSkinManager::ApplySectionColors(QWidget& AWidget) const
+QColor TSkinManager::BackdropColor(const QWidget& AWidget, QPalette::ColorRole ARole) const
+{
+  for (const QWidget* parent = AWidget.parentWidget(); parent; parent = parent->parentWidget())
+    if (!SkinSection(*parent).isEmpty() && parent->autoFillBackground())
+      return parent->palette().color(ARole);
+  return FPalette.color(ARole);
+}
+
+void TSkinManager::ApplySectionColors(QWidget& AWidget)
 {
   if (!AWidget.property(SkinSectionProperty).isValid())
     return;
+  auto* toolButton = qobject_cast<QToolButton*>(&AWidget);
   const QString section = SkinSection(AWidget);
   if (!FActive || section.isEmpty())
   {
     AWidget.setPalette(QPalette());
     AWidget.setAutoFillBackground(false);
+    if (toolButton && FButtonStyle && toolButton->style() == FButtonStyle.get())
+      toolButton->setStyle(nullptr);
     return;
   }
   const TSkinSectionColors colors = SectionColors(section);
-  QPalette palette = AWidget.palette();
-  palette.setColor(QPalette::Window, colors.Color);
-  palette.setColor(QPalette::WindowText, colors.FontColor);
-  if (DrawsButtons(AWidget))
+  if (colors.BorderWidth == 0)
+    DropBorder(AWidget);
+  if (toolButton)
   {
-    palette.setColor(QPalette::Button, colors.Color);
-    palette.setColor(QPalette::ButtonText, colors.FontColor);
+    if (!FButtonStyle)
+      FButtonStyle = std::make_unique<TSkinButtonStyle>(*this);
+    toolButton->setStyle(FButtonStyle.get());
+    toolButton->setAttribute(Qt::WA_Hover);
+    toolButton->update();
+    return;
   }
-  if (DrawsText(AWidget))
+  // A transparent section shows its parent, text and all.
+  QPalette palette;
+  if (colors.Transparency < 100)
   {
-    palette.setColor(QPalette::Base, colors.Color);
-    palette.setColor(QPalette::Text, colors.FontColor);
+    const QColor color = Blend(colors.Color, BackdropColor(AWidget, QPalette::Window));
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::WindowText, colors.FontColor);
+    if (DrawsButtons(AWidget))
+    {
+      palette.setColor(QPalette::Button, color);
+      palette.setColor(QPalette::ButtonText, colors.FontColor);
+    }
+    if (DrawsText(AWidget))
+    {
+      palette.setColor(QPalette::Base, color);
+      palette.setColor(QPalette::Text, colors.FontColor);
+    }
   }
   AWidget.setPalette(palette);
   AWidget.setAutoFillBackground(colors.Transparency < 100);
-  if (colors.BorderWidth == 0)
-    DropBorder(AWidget);
 }
 
 void TSkinManager::ApplyCaptionSkin(QGroupBox& ABox) const
@@ -355,30 +442,34 @@ void TSkinManager::ApplyCaptionSkin(QGroupBox& ABox) const
 
 void TSkinManager::Changed()
 {
-  FPalette = Palette();
+  FPalette = SchemePalette(IsDarkSkinName(FSkinName));
   FSections.Clear();
   FSections.AddText(BaseSectionsText(FPalette));
   FSections.AddText(FExtraSections);
   if (this != Default() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
-  if (FActive)
+  if (FActive && QApplication::palette() != FPalette)
     QApplication::setPalette(FPalette);
-  for (QWidget* widget : QApplication::allWidgets())
-    if (IsSkinned(*widget))
-      ApplySkinSection(*widget);
-  Repaint();
+  for (QWidget* window : QApplication::topLevelWidgets())
+  {
+    ApplyToTree(*window);
+    window->update();
+  }
 }
 
-void TSkinManager::Repaint() const
+void TSkinManager::ApplyToTree(QWidget& AWidget)
 {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    window->update();
+  if (IsSkinned(AWidget))
+    ApplySkinSection(AWidget);
+  for (QObject* child : AWidget.children())
+    if (auto* widget = qobject_cast<QWidget*>(child))
+      ApplyToTree(*widget);
 }
 
 void SetSkinSection(QWidget& AWidget, const QString& ASection)
 {
   AWidget.setProperty(SkinSectionProperty, ASection);
-  if (const TSkinManager* manager = TSkinManager::Default())
+  if (TSkinManager* manager = TSkinManager::Default())
     manager->ApplySkinSection(AWidget);
 }
 
@@ -391,6 +482,6 @@ void SetGroupBoxCaptionSkin(QGroupBox& ABox, const QString& ASection, const QMar
 {
   ABox.setProperty(CaptionSectionProperty, ASection);
   ABox.setProperty(CaptionMarginsProperty, QVariant::fromValue(AMargins));
-  if (const TSkinManager* manager = TSkinManager::Default())
+  if (TSkinManager* manager = TSkinManager::Default())
     manager->ApplySkinSection(ABox);
 }

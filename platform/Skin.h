@@ -7,8 +7,11 @@
 #include <QPalette>
 #include <QString>
 
+#include <memory>
+
 class QGroupBox;
 class QMargins;
+class QStyle;
 class QWidget;
 
 // The look of the whole program: a skin chosen by name, dark or light, shifted in hue,
@@ -47,6 +50,8 @@ struct TSkinSectionColors
   // From 0 (opaque) to 100 (the parent shows through).
   int Transparency = 0;
   int BorderWidth = 1;
+  // 1: drawn the same in every state; more: hot and pressed states of their own.
+  int States = 3;
 };
 
 // The skins whose names (compared without case) make the program dark.
@@ -83,7 +88,7 @@ public:
   // smVCL leaves scaling to the platform; smCustomPPI scales sizes given at 96 dots
   // per inch to PixelsPerInch on top of it.
   TSkinScaleMode ScaleMode() const noexcept { return FScaleMode; }
-  void SetScaleMode(TSkinScaleMode AValue) { FScaleMode = AValue; }
+  void SetScaleMode(TSkinScaleMode AValue);
   int PixelsPerInch() const noexcept { return FPixelsPerInch; }
   void SetPixelsPerInch(int AValue);
   // A size given at 96 dots per inch, at the current scale.
@@ -99,7 +104,7 @@ public:
   void SetExtraSections(const QString& AValue);
 
   // The skin's palette, dark for the dark skins and light for the others.
-  QPalette Palette() const { return SchemePalette(IsDarkSkinName(FSkinName)); }
+  const QPalette& Palette() const noexcept { return FPalette; }
   // The dark or the light palette with this skin's hue, saturation and brightness.
   QPalette SchemePalette(bool ADark) const;
   TColor GetHighLightColor() const;
@@ -113,15 +118,21 @@ public:
   TSkinSectionColors SectionColors(const QString& ASection) const;
   bool HasSection(const QString& ASection) const { return FSections.HasSection(ASection); }
   // Gives the widget the colours of its section (see SetSkinSection) and, for a group
-  // box, its caption's look (see SetGroupBoxCaptionSkin).
-  void ApplySkinSection(QWidget& AWidget) const;
+  // box, its caption's look (see SetGroupBoxCaptionSkin). A tool button is drawn in
+  // the colours of its state: normal, hot, or pressed and checked.
+  void ApplySkinSection(QWidget& AWidget);
+  // The colours that show through a transparent widget: its nearest ancestor with an
+  // opaque section, else the skin's window.
+  QColor BackdropColor(const QWidget& AWidget, QPalette::ColorRole ARole) const;
 
 private:
   // Rebuilds the sections and, while active, repaints every window.
   void Changed();
-  void Repaint() const;
+  // The widget and its children, parents first, so that each sees its backdrop as it
+  // is now.
+  void ApplyToTree(QWidget& AWidget);
   QColor SectionColor(const QString& ASection, const QString& AKey, int ATransparency) const;
-  void ApplySectionColors(QWidget& AWidget) const;
+  void ApplySectionColors(QWidget& AWidget);
   void ApplyCaptionSkin(QGroupBox& ABox) const;
 
   QString FSkinName;
@@ -138,6 +149,8 @@ private:
   QPalette FPalette;
   // The application's palette before the skin took over.
   QPalette FPlatformPalette;
+  // Draws the skinned tool buttons; made on first use.
+  std::unique_ptr<QStyle> FButtonStyle;
 };
 
 // The section a widget is drawn with; the default manager applies it at once and

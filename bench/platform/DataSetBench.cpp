@@ -1,7 +1,7 @@
-// Opens a query of 1,000,000 rows of four short columns with fetch-all into the data
-// set and reports time and heap bytes per row; then measures how long an item model
-// takes to show the first 100 rows of the same query, and scrolling the model over all
-// fetched rows.
+// Opens a query of 1,000,000 rows with fetch-all into the data set and reports time and
+// heap bytes per row beside the bytes of the row's values, for four short columns and for
+// six wider ones; then measures how long an item model takes to show the first 100 rows
+// of the short query, and scrolling the model over all fetched rows.
 #include "bench/platform/FirebirdBench.h"
 #include "platform/DataSetModel.h"
 #include "platform/Firebird.Connection.h"
@@ -19,18 +19,63 @@
 namespace {
 
 constexpr int RowCount = 1000000;
-const char Query[] = "select id, code, qty, price from t order by id";
 
-QString& DatabasePath()
+struct TBenchTable
 {
-  static QString path;
-  return path;
+  const char* File;
+  const char* Columns;
+  const char* Values;
+  const char* Query;
+};
+
+const TBenchTable Tables[] = {
+  {"dataset.fdb", "id integer not null primary key, code varchar(8), qty smallint, price numeric(9, 2)",
+   ":i, 'C' || mod(:i, 100000), mod(:i, 1000), :i / 100.0", "select id, code, qty, price from t order by id"},
+  {"wide.fdb",
+   "id integer not null primary key, name varchar(30), amount numeric(15, 2), created timestamp, qty integer, note varchar(40)",
+   ":i, 'Name ' || :i, :i / 100.0, dateadd(:i second to timestamp '2026-01-01'), mod(:i, 1000), 'Note for row number ' || :i",
+   "select id, name, amount, created, qty, note from t order by id"},
+};
+const char* const Query = Tables[0].Query;
+
+QString& DatabasePath(size_t ATable = 0)
+{
+  static QString paths[std::size(Tables)];
+  return paths[ATable];
 }
 
-void CreateTable()
+void CreateTables()
 {
-  CreateBenchTable(DatabasePath(), QStringLiteral("id integer not null primary key, code varchar(8), qty smallint, price numeric(9, 2)"),
-                   QStringLiteral(":i, 'C' || mod(:i, 100000), mod(:i, 1000), :i / 100.0"), RowCount);
+  for (size_t i = 0; i < std::size(Tables); ++i)
+  {
+    DatabasePath(i) = BenchFile(Tables[i].File);
+    CreateBenchTable(DatabasePath(i), QLatin1String(Tables[i].Columns), QLatin1String(Tables[i].Values), RowCount);
+  }
+}
+
+// The bytes of a row's values as the server sends them: the width of each fixed-size
+// column, and the average length of each VARCHAR.
+double ValueBytesPerRow(TIBCConnection& AConnection, const char* AQuery)
+{
+  TIBCSQL select(&AConnection);
+  select.SetSQL(QLatin1String(AQuery));
+  select.Prepare();
+  double bytes = 0;
+  for (int i = 0; i < select.FieldCount(); ++i)
+  {
+    const TIBCSQLField& field = select.Fields(i);
+    if (field.DataType() != TIBCDataType::VarChar)
+    {
+      bytes += field.Size();
+      continue;
+    }
+    TIBCSQL average(&AConnection);
+    average.SetSQL(QStringLiteral("select avg(cast(octet_length(%1) as double precision)) from t").arg(field.Name()));
+    average.Execute();
+    average.Fetch();
+    bytes += average.Fields(0).AsFloat();
+  }
+  return bytes;
 }
 
 size_t HeapInUse()
@@ -39,9 +84,12 @@ size_t HeapInUse()
   return mallinfo2().uordblks;
 }
 
+// Argument: the index of the table.
 void BM_FetchAllIntoDataSet(benchmark::State& AState)
 {
-  auto connection = ConnectBench(DatabasePath());
+  const TBenchTable& table = Tables[size_t(AState.range(0))];
+  auto connection = ConnectBench(DatabasePath(size_t(AState.range(0))));
+  const double valueBytes = ValueBytesPerRow(*connection, table.Query);
   double bytesPerRow = 0;
   for (auto _ : AState)
   {
@@ -49,7 +97,7 @@ void BM_FetchAllIntoDataSet(benchmark::State& AState)
     const size_t before = HeapInUse();
     AState.ResumeTiming();
     TIBCQuery query(connection.get());
-    query.SetSQL(QString::fromLatin1(Query));
+    query.SetSQL(QString::fromLatin1(table.Query));
     query.SetFetchAll(true);
     query.Open();
     AState.PauseTiming();
@@ -59,7 +107,10 @@ void BM_FetchAllIntoDataSet(benchmark::State& AState)
     query.Close();
     AState.ResumeTiming();
   }
+  AState.SetLabel(table.Query);
   AState.counters["bytes/row"] = bytesPerRow;
+  AState.counters["value bytes/row"] = valueBytes;
+  AState.counters["bytes/value byte"] = bytesPerRow / valueBytes;
   AState.counters["rows/s"] = benchmark::Counter(double(RowCount) * double(AState.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -105,7 +156,7 @@ void BM_ScrollModelOverAllRows(benchmark::State& AState)
   AState.counters["rows/s"] = benchmark::Counter(double(RowCount) * double(AState.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_FetchAllIntoDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FetchAllIntoDataSet)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 BENCHMARK(BM_FirstHundredRowsThroughModel)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollModelOverAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -113,8 +164,5 @@ BENCHMARK(BM_ScrollModelOverAllRows)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-  return RunFirebirdBenchmarks(argc, argv, [] {
-    DatabasePath() = BenchFile("dataset.fdb");
-    CreateTable();
-  });
+  return RunFirebirdBenchmarks(argc, argv, CreateTables);
 }

@@ -4,6 +4,7 @@
 // embedded engine's lock files, timing of external tools, and the program's main.
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Statement.h"
+#include "platform/StandardInput.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -97,6 +98,7 @@ inline void TimeCommand(benchmark::State& AState, const QByteArray& ACommand, co
 inline int RunFirebirdBenchmarks(int argc, char** argv, const std::function<void()>& ASetUp,
                                  const std::function<void()>& ATearDown = {})
 {
+  DetachStandardInput();
   benchmark::Initialize(&argc, argv);
   QTemporaryDir folder;
   qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit());

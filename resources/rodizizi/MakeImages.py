@@ -80,6 +80,33 @@ def mouse_move_scroll():
     return p
 
 
+def mouse_move_scroll_cursor(direction):
+    """The pointer while wheel-click scrolling moves the text: a dot with an arrow
+    pointing the way of direction 0 (up) to 7 (up-left), clockwise."""
+    p = Picture(32, 32)
+    dark, light = (20, 20, 20), (250, 250, 250)
+    for y in range(32):
+        for x in range(32):
+            d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+            if d <= 3.2:
+                p.dot(x, y, dark if d > 1.8 else light)
+    dx, dy = [(0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)][direction]
+    length = (dx * dx + dy * dy) ** 0.5
+    ux, uy = dx / length, dy / length
+    px, py = -uy, ux
+    for step in range(60):
+        t = 6 + step * 0.15
+        for w in range(-12, 13):
+            half = (15 - t) * 0.55 if t <= 15 else -1
+            off = w * 0.25
+            if abs(off) > half:
+                continue
+            x, y = 15.5 + ux * t + px * off, 15.5 + uy * t + py * off
+            edge = abs(off) > half - 1.0 or t > 14.0 or t < 7.0
+            p.dot(int(round(x)), int(round(y)), dark if edge else light)
+    return p
+
+
 def sync_edit():
     p = Picture(16, 16)
     p.rows(1, 1, [
@@ -136,5 +163,7 @@ def bookmark_images():
 if __name__ == '__main__':
     active_line().save('RODIZIZIACTIVELINE')
     mouse_move_scroll().save('RODIZIZIMOUSEMOVESCROLL')
+    for direction in range(8):
+        mouse_move_scroll_cursor(direction).save('RODIZIZIMOUSEMOVESCROLL%d' % direction)
     sync_edit().save('RODIZIZISYNCEDIT')
     bookmark_images().save('RODIZIZIBOOKMARKIMAGES')

@@ -68,7 +68,8 @@ public:
   TRodiziziFonts* Fonts() const noexcept { return FFonts.get(); }
   TRodiziziFontStyles* FontStyles() const noexcept { return FFontStyles.get(); }
   TRodiziziLeftMargin* LeftMargin() const noexcept { return FLeftMargin.get(); }
-  TRodiziziLines* Lines() const noexcept { return FLines.get(); }
+  // The line store in use: the group's own, unless the control shows another's.
+  virtual TRodiziziLines* Lines() const { return FLines.get(); }
   TRodiziziMatchingPairs* MatchingPairs() const noexcept { return FMatchingPairs.get(); }
   TRodiziziMinimap* Minimap() const noexcept { return FMinimap.get(); }
   TRodiziziReplace* Replace() const noexcept { return FReplace.get(); }
@@ -91,7 +92,11 @@ public:
   int LineSpacing() const noexcept { return FLineSpacing; }
   void SetLineSpacing(int AValue) { FLineSpacing = AValue; }
   TRodiziziOptions Options() const { return FOptions; }
-  void SetOptions(const TRodiziziOptions& AValue) { FOptions = AValue; }
+  // The control repaints and follows eoDropFiles.
+  virtual void SetOptions(const TRodiziziOptions& AValue) { FOptions = AValue; }
+
+  // The line store the group created.
+  TRodiziziLines* OwnLines() const noexcept { return FLines.get(); }
 
   // Whether the loaded highlighter defines a code-folding region; without one the
   // folding column stays hidden. The control answers from its highlighter.

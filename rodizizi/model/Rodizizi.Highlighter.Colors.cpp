@@ -56,8 +56,8 @@ void TRodiziziHighlighterColors::AddElements()
   if (!editor || editor->InDesign())
     return;
   FElements.clear();
-  const TRodiziziColors& colors = editor->Colors();
-  const TRodiziziFontStyles& styles = editor->FontStyles();
+  const TRodiziziColors& colors = *editor->Colors();
+  const TRodiziziFontStyles& styles = *editor->FontStyles();
   for (const TElementSource& source : ElementSources)
   {
     const QString name = QString::fromLatin1(source.Name);
@@ -87,9 +87,9 @@ void TRodiziziHighlighterColors::SetDefaults()
   FOwner->SetLoading(true);
   if (IRodiziziHighlighterOwner* editor = FOwner->Editor())
   {
-    editor->Colors().SetDefaults();
-    editor->Fonts().SetDefaults();
-    editor->FontStyles().SetDefaults();
+    editor->Colors()->SetDefaults();
+    editor->Fonts()->SetDefaults();
+    editor->FontStyles()->SetDefaults();
   }
   AddElements();
   FOwner->UpdateAttributes();

@@ -279,7 +279,7 @@ void TRodiziziRange::Clear()
 void TRodiziziRange::ClearReservedWords()
 {
   for (auto keyList = FKeyList.size(); keyList-- > 0;)
-    if (FKeyList[keyList]->TokenType() == ttReservedWord)
+    if (FKeyList[keyList]->TokenType() == Types::ttReservedWord)
       FKeyList.erase(FKeyList.begin() + std::ptrdiff_t(keyList));
 }
 

@@ -22,7 +22,7 @@ public:
   void SetTokenType(TRodiziziRangeType AValue) noexcept { FTokenType = AValue; }
 
 protected:
-  TRodiziziRangeType FTokenType = ttUnspecified;
+  TRodiziziRangeType FTokenType = Types::ttUnspecified;
 };
 
 class TRodiziziAbstractToken

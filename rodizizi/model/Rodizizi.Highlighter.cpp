@@ -295,14 +295,14 @@ QString TRodiziziHighlighter::GetToken() const
 TRodiziziRangeType TRodiziziHighlighter::TokenType() const
 {
   if (!FRange)
-    return ttUnspecified;
-  if (FRange->TokenType() != ttUnspecified)
+    return Types::ttUnspecified;
+  if (FRange->TokenType() != Types::ttUnspecified)
     return FRange->TokenType();
   const QString token = GetToken();
   for (int i = 0; i < FRange->KeyListCount(); ++i)
     if (FRange->KeyLists(i)->KeyList().IndexOf(token) >= 0)
       return FRange->KeyLists(i)->TokenType();
-  return ttUnspecified;
+  return Types::ttUnspecified;
 }
 
 void TRodiziziHighlighter::AddKeyChar(TRodiziziKeyCharType AKeyCharType, QChar AChar)
@@ -338,7 +338,7 @@ void TRodiziziHighlighter::GetKeywords(TStrings* AStringList) const
 TRodiziziKeyList* TRodiziziHighlighter::NewReservedWords()
 {
   auto* keyList = new TRodiziziKeyList();
-  keyList->SetTokenType(ttReservedWord);
+  keyList->SetTokenType(Types::ttReservedWord);
   keyList->Attribute()->SetElement(QStringLiteral("ReservedWord"));
   keyList->Attribute()->SetParentBackground(true);
   keyList->Attribute()->SetParentForeground(false);

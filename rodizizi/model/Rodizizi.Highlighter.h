@@ -31,9 +31,10 @@ public:
   virtual void ClearHighlightLine() = 0;
   // While the control is being designed its element colours are left alone.
   virtual bool InDesign() const = 0;
-  virtual TRodiziziColors& Colors() = 0;
-  virtual TRodiziziFonts& Fonts() = 0;
-  virtual TRodiziziFontStyles& FontStyles() = 0;
+  // The same accessors as the control's option objects, which implement them.
+  virtual TRodiziziColors* Colors() const = 0;
+  virtual TRodiziziFonts* Fonts() const = 0;
+  virtual TRodiziziFontStyles* FontStyles() const = 0;
   virtual void ClearMinimapBuffer() = 0;
   // Paint again.
   virtual void Invalidate() = 0;

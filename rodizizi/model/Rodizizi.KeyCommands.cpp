@@ -229,12 +229,29 @@ TShiftState ShiftStateOf(int ABits)
   return result;
 }
 
+char16_t AsciiLower(char16_t AChar)
+{
+  return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + 32) : AChar;
+}
+
+// Only "A" to "Z" fold, so that no other character (the Kelvin sign, the long s) passes
+// for a letter of a name.
+bool SameTextAscii(const QString& AText, QLatin1StringView AName)
+{
+  if (AText.size() != AName.size())
+    return false;
+  for (qsizetype i = 0; i < AText.size(); ++i)
+    if (AsciiLower(AText[i].unicode()) != AsciiLower(AName[i].unicode()))
+      return false;
+  return true;
+}
+
 } // namespace
 
 bool CommandNameToValue(const QString& AName, TRodiziziCommand& AValue)
 {
   for (const TRodiziziCommandString& entry : CommandStrings)
-    if (AName.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0)
+    if (SameTextAscii(AName, QLatin1StringView(entry.Name)))
     {
       AValue = entry.Value;
       return true;

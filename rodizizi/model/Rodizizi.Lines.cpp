@@ -27,12 +27,6 @@ bool IsBreakChar(QChar c) noexcept
   return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == LineSeparator;
 }
 
-void RestoreNulls(QString& AText, const TRodiziziStringRecord& ARecord)
-{
-  if (ARecord.Flags.Contains(sfHasNullChars))
-    AText.replace(QChar(StoredNull), QChar(0));
-}
-
 // The comparison of the sort: locale-aware, optionally without case, and with runs of
 // digits compared as numbers when natural (the collator's own numeric mode is not
 // available on every platform).
@@ -368,8 +362,7 @@ void TRodiziziLines::AppendLine(QString& AText, int AIndex) const
     return;
   const qsizetype start = AText.size();
   AText += record.TextLine;
-  if (record.Flags.Contains(sfHasNullChars))
-    std::replace(AText.begin() + start, AText.end(), QChar(StoredNull), QChar(0));
+  RestoreNulls(AText, start);
   if (FTrailingLineBreak || AIndex < Count() - 1)
     AText += GetLineBreak(AIndex);
 }
@@ -420,6 +413,7 @@ void TRodiziziLines::SetTextStr(const QString& AValue)
   {
     Clear();
     FIndexOfLongestLine = -1;
+    FSubstitutesNulls = false;
     SplitIntoLines(AValue);
   }
   catch (...)
@@ -441,6 +435,7 @@ void TRodiziziLines::LoadFromStrings(TStrings& AStrings)
   {
     NotifySender(OnBeforeSetText);
     Clear();
+    FSubstitutesNulls = false;
     FItems.reserve(size_t(AStrings.Count()));
     for (int i = 0; i < AStrings.Count(); ++i)
     {
@@ -998,14 +993,28 @@ void TRodiziziLines::AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziS
   record.Flags.Include(sfExpandedLengthUnknown);
   record.OriginalLineNumber = Count();
   record.TextLine = std::move(AText);
-  // A line that also holds a genuine code 26 keeps its NULs as they are, so that
-  // writing it back cannot tell the two apart wrongly.
-  if (AHasNull && !record.TextLine.contains(QChar(StoredNull)))
-  {
-    record.TextLine.replace(QChar(0), QChar(StoredNull));
-    record.Flags.Include(sfHasNullChars);
-  }
+  FLoadedNulls = FLoadedNulls || AHasNull;
   FItems.push_back(std::move(record));
+}
+
+// Once the whole text is in: only then is it known whether a code 26 of its own would
+// be taken for a NUL. Texts without NULs, nearly all, cost no pass over their lines.
+void TRodiziziLines::SubstituteLoadedNulls()
+{
+  if (!std::exchange(FLoadedNulls, false))
+    return;
+  for (const TRodiziziStringRecord& record : FItems)
+    if (record.TextLine.contains(QChar(StoredNull)))
+      return;
+  for (TRodiziziStringRecord& record : FItems)
+    record.TextLine.replace(QChar(0), QChar(StoredNull));
+  FSubstitutesNulls = true;
+}
+
+void TRodiziziLines::RestoreNulls(QString& AText, qsizetype AFrom) const
+{
+  if (FSubstitutesNulls)
+    std::replace(AText.begin() + AFrom, AText.end(), QChar(StoredNull), QChar(0));
 }
 
 void TRodiziziLines::StepProgress(TLoadProgress* AProgress, qsizetype AConsumed)
@@ -1105,8 +1114,11 @@ void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)
     try
     {
       Clear();
+      FSubstitutesNulls = false;
+      FLoadedNulls = false;
       LoadChunks(AStream, buffer, encoding->GetPreamble(), FShowProgress ? &progress : nullptr);
       SetLoadedLineBreak();
+      SubstituteLoadedNulls();
     }
     catch (const Exception& E)
     {
@@ -1169,7 +1181,7 @@ void TRodiziziLines::WriteLongLine(QIODevice& AStream, int AIndex)
     if (length > 1 && start + length < record.TextLine.size() && record.TextLine.at(start + length - 1).isHighSurrogate())
       --length;
     QString text = record.TextLine.mid(start, length);
-    RestoreNulls(text, record);
+    RestoreNulls(text, 0);
     WriteText(AStream, text);
     start += length;
   }

@@ -110,6 +110,10 @@ public:
   void SetTrailingLineBreak(bool AValue) { FTrailingLineBreak = AValue; }
   bool WriteBOM() const { return FWriteBOM; }
   void SetWriteBOM(bool AValue) { FWriteBOM = AValue; }
+  // Code 26 stands for NUL: the loaded text held NUL characters, now kept as code 26 in
+  // whatever line they go to, and every code 26 is written back as NUL. A text that
+  // held code 26 of its own keeps its NULs as they are. Setting the text anew ends it.
+  bool SubstitutesNulls() const { return FSubstitutesNulls; }
 
   TNotifyEvent OnAfterSetText;
   TNotifyEvent OnBeforeSetText;
@@ -143,6 +147,8 @@ private:
   void LineDeleted(int AIndex, int ACount);
   void SplitIntoLines(const QString& AText);
   void AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziStringFlags ABreak);
+  void SubstituteLoadedNulls();
+  void RestoreNulls(QString& AText, qsizetype AFrom) const;
   void StepProgress(TLoadProgress* AProgress, qsizetype AConsumed);
   qsizetype SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadProgress* AProgress);
   void LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const QByteArray& APreamble, TLoadProgress* AProgress);
@@ -177,4 +183,6 @@ private:
   bool FUnknownCharsVisible = false;
   bool FTrailingLineBreak = false;
   bool FWriteBOM = true;
+  bool FSubstitutesNulls = false;
+  bool FLoadedNulls = false;
 };

@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtCore/qnamespace.h>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 // Records and enumerations shared by the editor component and everybody who drives it.
 
@@ -43,10 +45,7 @@ enum TRodiziziStringFlag
   sfLineBreakCR,
   sfLineBreakLF,
   sfLineStateNormal,
-  sfLineStateModified,
-  // The line was loaded with NUL characters, held as code 26; only such lines write
-  // code 26 back as NUL, so a genuine code 26 of another line survives a save.
-  sfHasNullChars
+  sfLineStateModified
 };
 // The flags of one line in 16 bits, as the line record keeps them: a store carries one
 // per line, and the general set type is 32 bytes wide.
@@ -174,6 +173,71 @@ enum TRodiziziReplaceChanges { rcEngineUpdate };
 
 enum TRodiziziSyncEditOption { seCaseSensitive };
 
+// What the editor control is doing right now; the input code sets and clears most of them.
+enum TRodiziziStateFlag
+{
+  sfCaretChanged,
+  sfLinesChanging,
+  sfIgnoreNextChar,
+  sfCaretVisible,
+  sfDblClicked,
+  sfWaitForDragging,
+  sfCodeFoldingCollapseMarkClicked,
+  sfInSelection,
+  sfDragging
+};
+using TRodiziziStateFlags = TSet<TRodiziziStateFlag>;
+
+enum TRodiziziOvertypeMode { omInsert, omOverwrite };
+
+using TRodiziziArrayOfSingle = std::vector<float>;
+
+// The outcome of looking for the partner of a bracket or fold keyword.
+enum TRodiziziMatchingTokenResult
+{
+  trCloseAndOpenTokenFound,
+  trCloseTokenFound,
+  trNotFound,
+  trOpenTokenFound,
+  trOpenAndCloseTokenFound
+};
+
+// How a token is underlined when it is painted.
+enum TRodiziziUnderline { ulNone, ulDoubleUnderline, ulUnderline, ulWaveLine, ulWavyZigzag };
+
+// The kind of a token's first character, which decides how it is drawn.
+enum TRodiziziEmptySpace { esNone, esControlCharacter, esSpace, esNull, esTab, esZeroWidthSpace };
+
+enum TRodiziziReplaceAction { raCancel, raSkip, raReplace, raReplaceAll };
+
+// What the replace loop asks about one match.
+struct TRodiziziReplaceTextParams
+{
+  bool AddLineBreak = false;
+  bool Backwards = false;
+  int Char = 0;
+  bool DeleteLine = false;
+  int Line = 0;
+  bool Prompt = false;
+  bool ReplaceAll = false;
+  QString ReplaceText;
+  TRodiziziReplaceTextAction ReplaceTextAction = rtaReplace;
+  QString SearchText;
+};
+
+// The editor's timers: restarting one makes it fire one interval after the last call.
+class TRodiziziTimer : public QTimer
+{
+public:
+  using QTimer::QTimer;
+
+  void Restart()
+  {
+    stop();
+    start();
+  }
+};
+
 
 // The pointer shape over a part of the editor.
 using TCursor = Qt::CursorShape;
@@ -203,6 +267,10 @@ using TRodiziziCharSet = TSet<quint8>;
 enum TRodiziziBreakType { btUnspecified, btAny, btTerm };
 
 // The token types of highlighter rules; ranges, key lists and definitions name them.
+// Their values share names with the SQL formatter's token types (ttString, ttNumber),
+// so they live in a namespace, and a unit may include both.
+namespace Types {
+
 enum TRodiziziRangeType
 {
   ttUnspecified,
@@ -226,6 +294,10 @@ enum TRodiziziRangeType
   ttSymbol,
   ttWebLink
 };
+
+} // namespace Types
+
+using Types::TRodiziziRangeType;
 
 // How a highlighter range folds letter case: one character, or a whole symbol.
 using TRodiziziCaseFunction = QChar (*)(QChar);

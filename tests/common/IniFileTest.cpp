@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string_view>
+#include <sys/resource.h>
+
 namespace {
 
 // Every line in its written form.
@@ -17,6 +21,38 @@ QStringList Lines(TIniFile& AIni)
     lines.removeLast();
   return lines;
 }
+
+// While it lives, a file this process writes cannot grow beyond the limit: a write past it
+// fails with "File too large" instead of raising the signal that would end the process.
+class TFileSizeLimit
+{
+public:
+  explicit TFileSizeLimit(qint64 ABytes)
+  {
+    if (ABytes <= 0)
+      return;
+    ::getrlimit(RLIMIT_FSIZE, &FPrevious);
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FPrevious;
+    limit.rlim_cur = rlim_t(ABytes);
+    FActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    EXPECT_TRUE(FActive);
+  }
+  ~TFileSizeLimit()
+  {
+    if (!FActive)
+      return;
+    ::setrlimit(RLIMIT_FSIZE, &FPrevious);
+    std::signal(SIGXFSZ, FSignal);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit FPrevious{};
+  void (*FSignal)(int) = SIG_DFL;
+  bool FActive = false;
+};
 
 class IniFileTest : public ::testing::Test
 {
@@ -325,6 +361,130 @@ TEST_F(IniFileTest, UndecodableFileIsReportedAndNeverOverwritten)
   EXPECT_EQ(TIniTestFolder::Read(name), latin1);
 }
 
+TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
+{
+  const QString text = QStringLiteral("[S]\r\nk=v\r\n[T]\r\nx=y\r\n");
+  QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Bytes;
+    bool Saved;
+  };
+  const TCase cases[] = {
+    {"a NUL inside", QByteArray("[S]\r\nk=v\0[T]\r\nx=y\r\n", 19), false},
+    {"a NUL at the start", QByteArray("\0[S]\r\nk=v\r\n", 12), false},
+    {"UTF-16 without byte-order mark", utf16, false},
+    {"NUL padding after the text", QByteArray("[S]\r\nk=v\r\n\0\0\0", 13), true},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString name = File(c.Bytes);
+    TMessageCapture capture;
+    {
+      TIniFile ini(name);
+      ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
+    }
+    if (c.Saved)
+    {
+      EXPECT_TRUE(capture.Messages().empty());
+      EXPECT_EQ(TIniTestFolder::Read(name), Utf8Bom("[S]\r\nk=v\r\nother=1\r\n\r\n")) << "the NUL ends a blank line";
+      continue;
+    }
+    EXPECT_EQ(capture.OnlyText().toStdString(),
+              QStringLiteral("The file \"%1\" was not saved: it was read only up to a NUL character, "
+                             "and saving would have cut off what follows it.")
+                .arg(QDir::toNativeSeparators(name))
+                .toStdString());
+    EXPECT_EQ(TIniTestFolder::Read(name), c.Bytes);
+  }
+}
+
+TEST_F(IniFileTest, RefusesTextsTheFileCannotHold)
+{
+  using namespace std::string_view_literals;
+  const QString s = QStringLiteral("S");
+  struct TCase
+  {
+    std::u16string_view Section;
+    std::u16string_view Ident;
+    std::u16string_view Value;
+    std::u16string_view Message;
+  };
+  const TCase cases[] = {
+    {u"Conn", u"Name", u"x\r\n[Options]\r\nInjected=True",
+     u"Cannot write the key \"Name\" of section \"Conn\": its value holds a line break, which an ini file cannot hold"},
+    {u"S", u"k", u"a\nb", u"Cannot write the key \"k\" of section \"S\": its value holds a line break, which an ini file cannot hold"},
+    {u"S", u"k", u"a\rb", u"Cannot write the key \"k\" of section \"S\": its value holds a line break, which an ini file cannot hold"},
+    {u"S", u"k", u"a\0b"sv, u"Cannot write the key \"k\" of section \"S\": its value holds a NUL character, which an ini file cannot hold"},
+    {u"S", u"a=b", u"v", u"Cannot write the key \"a=b\" of section \"S\": the key holds \"=\", which would end it on reading"},
+    {u"S", u"a\nb", u"v", u"Cannot write the key \"a\\nb\" of section \"S\": the key holds a line break, which an ini file cannot hold"},
+    {u"S", u"a\0"sv, u"v", u"Cannot write the key \"a\\0\" of section \"S\": the key holds a NUL character, which an ini file cannot hold"},
+    {u"S", u"[k", u"v]", u"Cannot write the key \"[k\" of section \"S\": its line would read back as a section header"},
+    {u"A]\r\n[B", u"k", u"v",
+     u"Cannot write the section \"A]\\r\\n[B\": its name holds a line break, which an ini file cannot hold"},
+  };
+  const QByteArray before = "[S]\r\nk=1\r\n";
+  const QString name = File(before);
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(QStringView(c.Message).toString().toStdString());
+    TIniFile ini(name);
+    const auto error = [&]() -> QString {
+      try
+      {
+        ini.WriteString(QStringView(c.Section).toString(), QStringView(c.Ident).toString(), QStringView(c.Value).toString());
+      }
+      catch (const EArgumentException& e)
+      {
+        return e.Message();
+      }
+      return QStringLiteral("<no error>");
+    }();
+    EXPECT_EQ(error.toStdString(), QStringView(c.Message).toString().toStdString());
+    EXPECT_FALSE(ini.Modified());
+  }
+  TIniFile ini(name);
+  TStringList list;
+  list.Add(QStringLiteral("fine"));
+  list.Add(QStringLiteral("line\nbreak"));
+  EXPECT_THROW(ini.WriteStrings(s, QStringLiteral("item"), list), EArgumentException);
+  EXPECT_THROW(ini.WriteStrings(s, QStringLiteral("a=b"), TStringList()), EArgumentException);
+  EXPECT_THROW(ini.AppendSection(QStringLiteral("x\ny")), EArgumentException);
+  EXPECT_THROW(ini.InsertSection(s, QStringLiteral("x\ny"), ipBeforeSection), EArgumentException);
+  EXPECT_THROW(ini.RenameSection(s, QStringLiteral("x\ry")), EArgumentException);
+  EXPECT_FALSE(ini.Modified());
+  ini.UpdateFile();
+  EXPECT_EQ(TIniTestFolder::Read(name), before) << "nothing of a refused write reaches the file";
+}
+
+TEST_F(IniFileTest, KeepsEveryTextTheFileCanHold)
+{
+  const std::pair<QString, QString> pairs[] = {
+    {QStringLiteral("equals"), QStringLiteral("a=b==c")},
+    {QStringLiteral("header"), QStringLiteral("[Options]")},
+    {QStringLiteral("[open"), QStringLiteral("value")},
+    {QStringLiteral("close]"), QStringLiteral("value]")},
+    {QStringLiteral("blanks"), QStringLiteral("  both ends  ")},
+    {QStringLiteral("; not a comment"), QStringLiteral("# nor this")},
+    {QStringLiteral("unicode \u00E9\U0001F600"), QStringLiteral("\u20AC \u2028 \U0001F600")},
+    {QStringLiteral("empty"), QString()},
+  };
+  const QString name = FFolder.Path(QStringLiteral("kept.ini"));
+  {
+    TIniFile ini(name);
+    for (const auto& [ident, value] : pairs)
+      ini.WriteString(QStringLiteral("S"), ident, value);
+  }
+  TIniFile ini(name);
+  for (const auto& [ident, value] : pairs)
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), ident, QStringLiteral("<missing>")).toStdString(), value.toStdString());
+  TStringList sections;
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections.ToStringList(), QStringList{QStringLiteral("S")});
+}
+
 TEST_F(IniFileTest, FailuresToOpenOrSave)
 {
   QDir(FFolder.Path(QString())).mkdir(QStringLiteral("folder.ini"));
@@ -335,9 +495,47 @@ TEST_F(IniFileTest, FailuresToOpenOrSave)
   TIniFile missing(FFolder.Path(QStringLiteral("no/such/folder.ini")));
   missing.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
   missing.UpdateFile();
-  EXPECT_TRUE(capture.OnlyText().startsWith(QStringLiteral("Cannot create file"))) << capture.OnlyText().toStdString();
+  EXPECT_EQ(capture.OnlyText().toStdString(), QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                                                .arg(QDir::toNativeSeparators(missing.FileName()))
+                                                .toStdString());
   EXPECT_FALSE(missing.Modified());
   EXPECT_EQ(missing.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+}
+
+TEST_F(IniFileTest, FailedSaveNamesTheFileAndTheReason)
+{
+  FFolder.Write(QStringLiteral("plain"), "x");
+  struct TCase
+  {
+    QString FileName;
+    QString Reason;
+    int Keys;
+    qint64 FileSizeLimit;  // bytes a process may write to a file, 0 for no limit
+  };
+  const TCase cases[] = {
+    {FFolder.Path(QStringLiteral("plain/below.ini")), QStringLiteral("Not a directory"), 1, 0},
+    {FFolder.Path(QStringLiteral("folder.ini")), QStringLiteral("Is a directory"), 1, 0},  // a folder took its place
+    {FFolder.Path(QStringLiteral("small.ini")), QStringLiteral("File too large"), 10, 64},       // fails as it is flushed
+    {FFolder.Path(QStringLiteral("large.ini")), QStringLiteral("File too large"), 2000, 50000},  // fails as it is written
+    {QString(), QStringLiteral("The file has no name"), 1, 0},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.FileName.toStdString());
+    TMessageCapture capture;
+    TIniFile ini(c.FileName);
+    for (int i = 0; i < c.Keys; ++i)
+      ini.WriteString(QStringLiteral("S"), QStringLiteral("key%1").arg(i), QString(40, u'v'));
+    if (c.FileName.endsWith(QStringLiteral("folder.ini")))
+      QDir(FFolder.Path(QString())).mkdir(QStringLiteral("folder.ini"));
+    {
+      TFileSizeLimit limit(c.FileSizeLimit);
+      ini.UpdateFile();
+    }
+    EXPECT_EQ(capture.OnlyText().toStdString(),
+              QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(c.FileName), c.Reason).toStdString());
+  }
+  EXPECT_EQ(FFolder.Files(), QStringList{QStringLiteral("plain")}) << "no temporary file is left behind";
 }
 
 TEST_F(IniFileTest, ReleaseAndRename)

@@ -1,6 +1,7 @@
 #include "common/Reredure.Options.Container.h"
 #include "platform/Convert.h"
 #include "rodizizi/control/Rodizizi.Caret.h"
+#include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
@@ -361,4 +362,23 @@ TEST(OptionsAssignToTest, SnippetsReplaceTheEditorsItems)
   EXPECT_EQ(item.ShortCut(), scCtrl | 'Q');
   EXPECT_EQ(item.Snippet(), QStringList{QStringLiteral("SELECT *\r\nFROM T")});
   EXPECT_FALSE(editor.CompletionProposal()->Snippets()->Active());
+}
+
+// The settings reach a real editor control through the same objects, with the control's
+// reactions: its line store takes the tab width, and its options setter the drops.
+TEST(OptionsAssignToTest, AnEditorControlTakesTheSettings)
+{
+  auto options = DefaultOptions();
+  options->SetTabWidth(6);
+  options->SetDropFiles(true);
+  QWidget window;
+  auto* editor = new Rodizizi::TRodizizi(&window);
+  options->AssignTo(*editor);
+  EXPECT_EQ(editor->Tabs()->Width(), 6);
+  EXPECT_EQ(editor->Lines()->TabWidth(), 6);
+  EXPECT_TRUE(editor->Options().Contains(eoDropFiles));
+  EXPECT_TRUE(editor->acceptDrops());
+  EXPECT_EQ(editor->Lines()->LineBreak(), options->DefaultLineBreak());
+  // The folding column stays hidden while the highlighter defines no fold region.
+  EXPECT_FALSE(editor->CodeFolding()->Visible());
 }

@@ -175,7 +175,7 @@ TEST_F(TFirebirdDatabaseTest, ReadOnlyTransactionRefusesChanges)
   const auto error = Raised<EIBCError>([&] { insert.Execute(); });
   ASSERT_TRUE(error) << "no error";
   EXPECT_TRUE(error->Message().contains(QStringLiteral("read-only transaction"))) << error->Message().toStdString();
-  EXPECT_TRUE(readOnly->Active());
+  EXPECT_FALSE(readOnly->Active()) << "the failing statement rolled back the transaction it started";
   EXPECT_EQ(QueryText(*connection, QStringLiteral("select count(*) from t")), QStringLiteral("0"));
 }
 

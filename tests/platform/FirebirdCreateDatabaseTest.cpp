@@ -15,10 +15,7 @@ protected:
   void TearDown() override
   {
     if (FConnection && FConnection->Connected())
-    {
-      ISC_STATUS_ARRAY status{};
-      isc_drop_database(status, FConnection->Handle());
-    }
+      FConnection->DropDatabase();
     QFile::remove(FPath);
   }
 

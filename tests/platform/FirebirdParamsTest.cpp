@@ -12,6 +12,7 @@ struct TParseCase
   const char* SQL;
   QStringList Names;
   const char* Text;
+  bool Positional = false;
 };
 
 } // namespace
@@ -29,12 +30,15 @@ TEST(FirebirdParamsTest, FindsParametersOutsideStringsQuotedNamesCommentsAndBloc
      {"p"},
      "execute block (p int = ? ) returns (r int) as declare v int; begin v = :p; r = v; suspend; end"},
     {"select case when :a = 1 then 2 end, :b from rdb$database", {"a", "b"}, "select case when ?  = 1 then 2 end, ?  from rdb$database"},
+    {"select '?', \"?\" from t -- ?\n/* ? */", {}, "select '?', \"?\" from t -- ?\n/* ? */"},
+    {"select * from t where a = ? and b = :b", {"b"}, "select * from t where a = ? and b = ? ", true},
   };
   for (const TParseCase& c : cases)
   {
     const TParsedSQL parsed = ParseSQLParameters(QString::fromUtf8(c.SQL));
     EXPECT_EQ(parsed.Names, c.Names) << c.SQL;
     EXPECT_EQ(parsed.Text, QString::fromUtf8(c.Text)) << c.SQL;
+    EXPECT_EQ(parsed.Positional, c.Positional) << c.SQL;
   }
 }
 

@@ -518,3 +518,131 @@ TEST_F(FirebirdQueryTest, BlobStreamsCarryMegabytesWithNulBytesThroughPostAndApp
   FQuery->Cancel();
   EXPECT_THROW(FQuery->CreateBlobStream(field, bmWrite), EDatabaseError);
 }
+
+TEST_F(FirebirdQueryTest, TimeFractionsKeepAllFourDigitsThroughReadDisplayEditAndWrite)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table tf (stamp timestamp not null primary key, moment time, name varchar(10))"));
+  // Two keys that differ only in the fourth digit of the fraction.
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into tf values ('2026-12-14 13:05:09.7891', '13:05:09.7891', 'a')"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into tf values ('2026-12-14 13:05:09.7890', '08:00:00', 'b')"));
+  FQuery->SetSQL(QStringLiteral("select stamp, moment, name from tf order by stamp desc"));
+  FQuery->Open();
+  TDataSetModel model(FQuery.get());
+  EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("2026-12-14 13:05:09.7891"));
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("13:05:09.7891"));
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("2026-12-14 13:05:09.7890"));
+  EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("08:00:00"));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("MOMENT")).AsDateTime().time(), QTime(13, 5, 9, 789));
+
+  // A post of another field finds its row by the whole key and leaves the times as they were.
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("changed"));
+  FQuery->Post();
+  EXPECT_EQ(Committed(QStringLiteral("select name || ' ' || moment from tf where stamp = '2026-12-14 13:05:09.7891'")),
+            QStringLiteral("changed 13:05:09.7891"));
+  EXPECT_EQ(Committed(QStringLiteral("select name from tf where stamp = '2026-12-14 13:05:09.7890'")), QStringLiteral("b"));
+
+  // Text typed into the grid is written with every digit it has.
+  ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("23:59:59.9999"), Qt::EditRole));
+  ASSERT_TRUE(model.setData(model.index(1, 0), QStringLiteral("2026-12-15 00:00:00.0001"), Qt::EditRole));
+  EXPECT_EQ(Committed(QStringLiteral("select stamp || ' ' || moment from tf where name = 'b'")),
+            QStringLiteral("2026-12-15 00:00:00.0001 23:59:59.9999"));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("STAMP")).AsString(), QStringLiteral("2026-12-15 00:00:00.0001"));
+
+  // Order and filter see the fourth digit too.
+  FQuery->SetIndexFieldNames(QStringLiteral("MOMENT"));
+  EXPECT_EQ(Names(), QStringLiteral("changed,b"));
+  FQuery->SetFilter(QStringLiteral("MOMENT > '13:05:09.7890'"));
+  FQuery->SetFiltered(true);
+  EXPECT_EQ(Names(), QStringLiteral("changed,b"));
+  FQuery->SetFilter(QStringLiteral("MOMENT > '13:05:09.7891'"));
+  EXPECT_EQ(Names(), QStringLiteral("b"));
+
+  // A statement's value, handed back as a parameter, finds the same row.
+  TIBCSQL select(FConnection.get());
+  select.SetSQL(QStringLiteral("select stamp, moment from tf where name = 'changed'"));
+  select.Execute();
+  ASSERT_TRUE(select.Fetch());
+  EXPECT_EQ(select.Fields(0).AsVariant().toString(), QStringLiteral("2026-12-14 13:05:09.7891"));
+  TIBCSQL count(FConnection.get());
+  count.SetSQL(QStringLiteral("select count(*) from tf where stamp = :stamp and moment = :moment"));
+  count.ParamByName(QStringLiteral("STAMP")).SetValue(select.Fields(0).AsVariant());
+  count.ParamByName(QStringLiteral("MOMENT")).SetValue(select.Fields(1).AsVariant());
+  count.Execute();
+  ASSERT_TRUE(count.Fetch());
+  EXPECT_EQ(count.Fields(0).AsInteger(), 1);
+}
+
+TEST_F(FirebirdQueryTest, UnderCharsetNoneEachTextColumnIsReadAndWrittenInItsOwnCharacterSet)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table w (id integer not null primary key, name varchar(20) character set win1252, "
+                                                "code char(6) character set iso8859_1, word varchar(10) character set utf8, "
+                                                "cyr varchar(10) character set win1251, note blob sub_type 1 character set win1252)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into w values (1, 'Größe €', 'Maße', 'Grüße ✓', 'Мир', 'Notiz €')"));
+  auto none = OpenEmbedded(Database(), QStringLiteral("NONE"));
+  EXPECT_EQ(QueryText(*none, QStringLiteral("select name from w")), QStringLiteral("Größe €"));
+  EXPECT_EQ(QueryText(*none, QStringLiteral("select note from w")), QStringLiteral("Notiz €"));
+
+  TIBCQuery query(none.get());
+  query.SetSQL(QStringLiteral("select id, name, code, word, cyr, note from w"));
+  query.Open();
+  QStringList texts;
+  for (int i = 1; i < query.FieldCount(); ++i)
+    texts.append(query.Fields(i).AsString());
+  EXPECT_EQ(texts.join(QLatin1Char('|')), QStringLiteral("Größe €|Maße|Grüße ✓|Мир|Notiz €"));
+
+  query.Edit();
+  query.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Maß € ß"));
+  query.FieldByName(QStringLiteral("CODE")).SetAsString(QStringLiteral("Öl"));
+  query.FieldByName(QStringLiteral("WORD")).SetAsString(QStringLiteral("€uro ✓"));
+  query.FieldByName(QStringLiteral("CYR")).SetAsString(QStringLiteral("Дом"));
+  query.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("Ändern €"));
+  query.Post();
+  QStringList committed;
+  for (const char* column : {"name", "trim(code)", "word", "cyr", "note"})
+    committed.append(Committed(QStringLiteral("select %1 from w").arg(QLatin1String(column))));
+  EXPECT_EQ(committed.join(QLatin1Char('|')), QStringLiteral("Maß € ß|Öl|€uro ✓|Дом|Ändern €"));
+
+  // A text the column's character set cannot hold is refused, not written changed.
+  query.Edit();
+  query.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Мир"));
+  EXPECT_THROW(query.Post(), EDAError);
+  query.Cancel();
+  EXPECT_EQ(Committed(QStringLiteral("select name from w")), QStringLiteral("Maß € ß"));
+}
+
+TEST_F(FirebirdQueryTest, FloatColumnsShowWithSinglePrecision)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table f (id integer not null primary key, single float, twice double precision)"));
+  const struct
+  {
+    const char* Values;
+    const char* Single;
+    const char* Twice;
+  } cases[] = {
+    {"0.1, 0.1", "0.1", "0.1"},
+    {"16777216, 16777217", "16777216", "16777217"},
+    {"1.5e-10, 1.5e-10", "1.5e-10", "1.5e-10"},
+    {"-3.4e38, 123456.789", "-3.4e+38", "123456.789"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    ExecuteCommitted(*FConnection, QStringLiteral("insert into f values (%1, %2)").arg(i).arg(QLatin1String(cases[i].Values)));
+  FQuery->SetSQL(QStringLiteral("select single, twice from f order by id"));
+  FQuery->Open();
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(FQuery->Fields(0).DisplayText(), QLatin1String(c.Single)) << c.Values;
+    EXPECT_EQ(FQuery->Fields(0).Text(), QLatin1String(c.Single)) << c.Values;
+    EXPECT_EQ(FQuery->Fields(1).DisplayText(), QLatin1String(c.Twice)) << c.Values;
+    FQuery->Next();
+  }
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select single from f where id = 0")), QStringLiteral("0.1"));
+
+  FQuery->SetSQL(QStringLiteral("select id, single from f order by id"));
+  FQuery->Open();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("SINGLE")).SetAsString(QStringLiteral("0.2"));
+  FQuery->Post();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("SINGLE")).DisplayText(), QStringLiteral("0.2"));
+  EXPECT_EQ(Committed(QStringLiteral("select single from f where id = 0")), QStringLiteral("0.2"));
+}

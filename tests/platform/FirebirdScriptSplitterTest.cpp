@@ -59,16 +59,34 @@ QDir DataFolder()
   return QDir(relative);
 }
 
+std::vector<TIBCScriptStatement> SplitLines(const QStringList& ALines)
+{
+  TIBCScriptSplitter splitter(ALines);
+  std::vector<TIBCScriptStatement> statements;
+  for (TIBCScriptStatement statement; splitter.Next(statement);)
+    statements.push_back(statement);
+  return statements;
+}
+
 class TScriptSplitterGolden : public ::testing::TestWithParam<const char*>
 {
 };
 
+// The script as one text, as its lines (as the editor hands them over) and as pairs
+// of lines (pieces that hold line feeds of their own) splits alike.
 TEST_P(TScriptSplitterGolden, MatchesExpectedStatements)
 {
   const QString name = QLatin1String(GetParam());
-  const QString actual = Render(TIBCScriptSplitter::Split(ReadText(DataFolder().filePath(name + QStringLiteral(".sql")))));
+  const QString text = ReadText(DataFolder().filePath(name + QStringLiteral(".sql")));
+  const QString actual = Render(TIBCScriptSplitter::Split(text));
   const QString expected = ReadText(DataFolder().filePath(name + QStringLiteral(".expected")));
   EXPECT_EQ(expected.toStdString(), actual.toStdString());
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  EXPECT_EQ(expected.toStdString(), Render(SplitLines(lines)).toStdString()) << "split as lines";
+  QStringList pairs;
+  for (qsizetype i = 0; i < lines.size(); i += 2)
+    pairs << lines.mid(i, 2).join(QLatin1Char('\n'));
+  EXPECT_EQ(expected.toStdString(), Render(SplitLines(pairs)).toStdString()) << "split as pairs of lines";
   if (expected != actual)
   {
     // Left for comparing with a diff tool, and for taking over once checked.

@@ -88,6 +88,36 @@ TEST_F(TScriptTest, OmittedStatementsAreNotSent)
   EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from t")));
 }
 
+// The editor puts the caret at the server's line and column, counted from the failing
+// statement's start: both must reach the error handler whole.
+TEST_F(TScriptTest, AFailingStatementGivesItsStartAndTheServersPosition)
+{
+  const QStringList lines{
+    QStringLiteral("create table t (a integer);"),
+    QStringLiteral("commit;"),
+    QStringLiteral("set term ^ ;"),
+    QString(),
+    QStringLiteral("create procedure p returns (x integer) as"),
+    QStringLiteral("begin"),
+    QStringLiteral("  select y from t into :x;"),
+    QStringLiteral("  suspend;"),
+    QStringLiteral("end^"),
+  };
+  int failedIndex = -1, failedLine = -1;
+  QString message;
+  FScript->OnError = [&](TIBCScript& AScript, const Exception& AError, const QString&, TErrorAction&) {
+    failedIndex = AScript.StatementIndex();
+    failedLine = AScript.StartLine();
+    message = AError.Message();
+  };
+  FScript->SQL() = lines;
+  EXPECT_THROW(FScript->Execute(), EIBCError);
+  EXPECT_EQ(3, failedIndex);
+  EXPECT_EQ(4, failedLine);
+  ASSERT_TRUE(message.endsWith(QLatin1String("\nColumn unknown\nY\nAt line 3, column 10"))) << message.toStdString();
+  EXPECT_EQ(QLatin1Char('Y'), lines.at(failedLine + 3 - 1).at(10 - 1).toUpper());
+}
+
 TEST_F(TScriptTest, FailingSeventhStatementStopsAndReportsItsLine)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));

@@ -37,9 +37,7 @@ protected:
     if (FPath.isEmpty())
       return;
     auto connection = Connect();
-    ISC_STATUS_ARRAY status{};
-    isc_drop_database(status, connection->Handle());
-    EXPECT_FALSE(FirebirdStatusFailed(status)) << FirebirdStatusText(status).toStdString();
+    connection->DropDatabase();
     EXPECT_FALSE(connection->Connected()) << "the drop ends the attachment";
   }
 
@@ -105,6 +103,17 @@ TEST_F(FirebirdServerTest, WrongPasswordIsRefusedAndCommittedWorkStays)
   EXPECT_TRUE(error->Message().contains(QStringLiteral("Your user name and password are not defined"))) << error->Message().toStdString();
   EXPECT_EQ(QueryText(*connection, QStringLiteral("select id from t")), QStringLiteral("7"));
   EXPECT_EQ(QueryText(*Connect(), QStringLiteral("select count(*) from t")), QStringLiteral("1"));
+}
+
+TEST_F(FirebirdServerTest, ErrorsKeepEveryMessageAndThePosition)
+{
+  auto connection = Connect();
+  TIBCSQL statement(connection.get());
+  statement.SetSQL(QStringLiteral("create procedure p returns (x integer) as\nbegin\n  select y from rdb$database into :x;\n  suspend;\nend"));
+  const auto error = Raised<EIBCError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Message().toStdString(),
+            "unsuccessful metadata update\nCREATE PROCEDURE P failed\nDynamic SQL Error\nSQL error code = -206\nColumn unknown\nY\nAt line 3, column 10");
 }
 
 TEST(FirebirdNetworkTest, ServerThatDoesNotAnswerGivesTheClientLibrarysMessage)

@@ -2,8 +2,12 @@
 
 #include "tests/platform/FirebirdTestConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -92,8 +96,7 @@ protected:
     connection.Options().Charset = QStringLiteral("UTF8");
     connection.Connect();
     const QStringList rows = Rows(connection, QStringLiteral("t"));
-    ISC_STATUS_ARRAY status{};
-    isc_drop_database(status, connection.Handle());
+    connection.DropDatabase();
     return rows;
   }
 
@@ -300,6 +303,331 @@ TEST_F(TServerServicesTest, AWrongPasswordIsRefused)
   ASSERT_TRUE(error.has_value());
   EXPECT_TRUE(error->Message().contains(QLatin1String("password"))) << error->Message().toStdString();
   EXPECT_FALSE(properties.Active());
+}
+
+} // namespace
+
+namespace {
+
+// What a restore handed out: its lines, and how it ended when it did not succeed.
+struct TRestoreRun
+{
+  QStringList Lines;
+  std::optional<EIBCRestoreIncomplete> Incomplete;
+};
+
+TRestoreRun RunRestore(TIBCRestoreService& AService)
+{
+  TRestoreRun run;
+  AService.Attach();
+  try
+  {
+    AService.ServiceStart();
+    while (!AService.Eof())
+      run.Lines << AService.GetNextLine();
+  }
+  catch (const EIBCRestoreIncomplete& e)
+  {
+    run.Incomplete = e;
+  }
+  AService.Detach();
+  return run;
+}
+
+// The shutdown mode of a database file (0 online, 2 full shutdown), read through the
+// embedded engine, which lets SYSDBA in whatever the mode; the file is dropped after.
+int ShutdownModeThenDrop(const QString& APath)
+{
+  TIBCConnection connection;
+  connection.SetDatabase(APath);
+  connection.SetUsername(QStringLiteral("SYSDBA"));
+  connection.Connect();
+  const int mode = QueryText(connection, QStringLiteral("select mon$shutdown_mode from mon$database")).toInt();
+  connection.DropDatabase();
+  return mode;
+}
+
+// A backup of a database with one table of 20,000 rows, and copies of it that are cut
+// short or damaged. They lie in a folder the server may read.
+class TBrokenBackupTest : public TFirebirdDatabaseTest
+{
+protected:
+  void SetUp() override
+  {
+    TFirebirdDatabaseTest::SetUp();
+    ASSERT_TRUE(FFolder.isValid());
+    QFile::setPermissions(FFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                            | QFile::ReadGroup | QFile::ExeGroup);
+    {
+      auto connection = OpenEmbedded(Database());
+      ExecuteCommitted(*connection, QStringLiteral("create table t (id integer primary key, name varchar(60))"));
+      ExecuteCommitted(*connection, QStringLiteral("execute block as declare i integer = 0; begin while (i < 20000) do begin "
+                                                   "insert into t values (:i, 'name ' || :i); i = i + 1; end end"));
+    }
+    TIBCBackupService backup;
+    Credentials(backup);
+    backup.SetDatabase(Database().Path());
+    backup.BackupFile() << FolderFile(QStringLiteral("whole.fbk"));
+    backup.Attach();
+    backup.ServiceStart();
+    while (!backup.Eof())
+      backup.GetNextLine();
+    backup.Detach();
+    QFile whole(FolderFile(QStringLiteral("whole.fbk")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    FWhole = whole.readAll();
+    ASSERT_GT(FWhole.size(), 100000);
+  }
+
+  QString FolderFile(const QString& AName) const { return QDir(FFolder.path()).filePath(AName); }
+
+  QString WriteBackup(const QString& AName, const QByteArray& AContent) const
+  {
+    const QString path = FolderFile(AName);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size());
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return path;
+  }
+
+  QString CutBackup(qsizetype ASize) const { return WriteBackup(QStringLiteral("cut-%1.fbk").arg(ASize), FWhole.left(ASize)); }
+
+  // The table's rows in the middle of the file, overwritten.
+  QString DamagedBackup() const
+  {
+    QByteArray damaged = FWhole;
+    damaged.replace(damaged.size() / 2, 4096, QByteArray(4096, '\xFF'));
+    return WriteBackup(QStringLiteral("damaged.fbk"), damaged);
+  }
+
+  static QString LocalTarget() { return QDir(TFirebirdTestEnvironment::Folder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb")); }
+
+  static void SetUpRestore(TIBCRestoreService& AService, const QString& ABackup, const QString& ATarget, bool AVerbose = true)
+  {
+    Credentials(AService);
+    AService.BackupFile() << ABackup;
+    AService.Database() << ATarget;
+    AService.SetVerbose(AVerbose);
+  }
+
+  // gbak's own report of a restore, line by line, with the target's name replaced by
+  // "<target>"; the half-restored file it leaves is removed.
+  static QStringList GbakRestore(const QString& ABackup)
+  {
+    const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+    if (gbak.isEmpty())
+      return {};
+    const QString target = LocalTarget();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(gbak, {QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), ABackup, target});
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    QFile::remove(target);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(process.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      lines << QString(line).replace(target, QStringLiteral("<target>")).trimmed();
+    return lines;
+  }
+
+  static QStringList Normalized(const QStringList& ALines, const QString& ATarget)
+  {
+    QStringList lines;
+    for (const QString& line : ALines)
+      if (!line.trimmed().isEmpty())
+        lines << QString(line).replace(ATarget, QStringLiteral("<target>")).trimmed();
+    return lines;
+  }
+
+  QTemporaryDir FFolder;
+  QByteArray FWhole;
+};
+
+TEST_F(TBrokenBackupTest, ACutBackupIsNeverARestore)
+{
+  struct TCase
+  {
+    qsizetype Size;
+    bool Verbose;
+  };
+  const TCase cases[] = {{FWhole.size() / 2, true}, {FWhole.size() / 2, false}, {3000, true}};
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "cut to " << c.Size << " bytes, verbose " << c.Verbose);
+    const QString target = LocalTarget();
+    TIBCRestoreService restore;
+    SetUpRestore(restore, CutBackup(c.Size), target, c.Verbose);
+    QString reported;
+    restore.OnError = [&](TIBCService&, const EIBCError& AError, bool&) { reported = AError.Message(); };
+    const TRestoreRun run = RunRestore(restore);
+    ASSERT_TRUE(run.Incomplete) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.Incomplete->Message(), reported);
+    EXPECT_TRUE(run.Incomplete->Message().contains(QLatin1String("incomplete or damaged"))) << reported.toStdString();
+    EXPECT_TRUE(run.Incomplete->Message().contains(target)) << reported.toStdString();
+    EXPECT_EQ(run.Incomplete->DatabaseFile(), target);
+    EXPECT_EQ(run.Lines.isEmpty(), !c.Verbose);
+    EXPECT_FALSE(run.Lines.contains(QStringLiteral("gbak:adjusting the ONLINE and FORCED WRITES flags")));
+    ASSERT_TRUE(QFile::exists(target)) << "the half-restored database is left for inspection";
+    EXPECT_EQ(ShutdownModeThenDrop(target), 2);
+  }
+}
+
+TEST_F(TBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
+{
+  const QString damaged = DamagedBackup();
+  const QStringList gbak = GbakRestore(damaged);
+  if (gbak.isEmpty())
+    GTEST_SKIP() << "gbak is not installed";
+  ASSERT_GT(gbak.size(), 10);
+  ASSERT_TRUE(gbak.last().contains(QLatin1String("Exiting before completion due to errors"))) << gbak.join(QLatin1Char('\n')).toStdString();
+  const QString gbakError = gbak.at(gbak.size() - 2).section(QLatin1String("ERROR:"), 1);
+
+  const QString target = LocalTarget();
+  TIBCRestoreService restore;
+  SetUpRestore(restore, damaged, target);
+  const TRestoreRun run = RunRestore(restore);
+  EXPECT_EQ(Normalized(run.Lines, target), gbak.mid(0, gbak.size() - 2));
+  ASSERT_TRUE(run.Incomplete);
+  EXPECT_TRUE(run.Incomplete->Message().startsWith(gbakError + QStringLiteral("\nExiting before completion due to errors\n"))) << run.Incomplete->Message().toStdString();
+  EXPECT_TRUE(run.Incomplete->Message().contains(target));
+  EXPECT_NE(run.Incomplete->ErrorCode(), 0);
+  EXPECT_EQ(ShutdownModeThenDrop(target), 2);
+}
+
+// The embedded engine asks for the next volume of a cut backup on the process's own
+// standard input; the program's main points that at the null device first. Run from a
+// pipe that stays open and silent, the restore must still end.
+TEST_F(TBrokenBackupTest, ACutBackupDoesNotWaitForStandardInput)
+{
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT"})
+    environment.remove(QLatin1String(name));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TBrokenBackupTest.ACutBackupIsNeverARestore")});
+  ASSERT_TRUE(child.waitForStarted());
+  const bool finished = child.waitForFinished(300000);
+  if (!finished)
+    child.kill();
+  child.waitForFinished();
+  const QString output = QString::fromUtf8(child.readAll());
+  EXPECT_TRUE(finished) << "the restore waited for standard input\n" << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The same through the server that test.sh starts: the backups lie in a folder it can
+// read, the targets in the folder it writes to.
+class TServerBrokenBackupTest : public TBrokenBackupTest
+{
+protected:
+  void SetUp() override
+  {
+    FPassword = qEnvironmentVariable("REREDURE_FB_SERVER_PASSWORD");
+    FServerFolder = qEnvironmentVariable("REREDURE_FB_SERVER_DIR");
+    if (FPassword.isEmpty() || FServerFolder.isEmpty())
+      GTEST_SKIP() << "no Firebird server: test.sh starts one and sets REREDURE_FB_SERVER_PASSWORD and REREDURE_FB_SERVER_DIR";
+    TBrokenBackupTest::SetUp();
+  }
+
+  QString ServerTarget() const { return QDir(FServerFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb")); }
+
+  void ThroughServer(TIBCService& AService) const
+  {
+    AService.SetServer(QStringLiteral("localhost"));
+    AService.Params() = QStringList{QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=") + FPassword};
+  }
+
+  // Drops a database, bringing a half-restored one online first.
+  void DropOnServer(const QString& APath, bool AOffline = true) const
+  {
+    class TOnline : public TIBCService
+    {
+    public:
+      void Run(const QString& ADatabase)
+      {
+        const QByteArray name = ADatabase.toUtf8();
+        QByteArray request;
+        request.append(char(isc_action_svc_properties));
+        request.append(char(isc_spb_dbname)).append(char(name.size() & 0xFF)).append(char(name.size() >> 8)).append(name);
+        request.append(char(isc_spb_prp_online_mode)).append(char(isc_spb_prp_sm_normal));
+        Start(request);
+        while (!Eof())
+          GetNextLine();
+      }
+    } online;
+    if (AOffline)
+    {
+      ThroughServer(online);
+      online.Attach();
+      online.Run(APath);
+      online.Detach();
+    }
+    TIBCConnection connection;
+    connection.SetServer(QStringLiteral("localhost"));
+    connection.SetDatabase(APath);
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.SetPassword(FPassword);
+    connection.Connect();
+    connection.DropDatabase();
+  }
+
+  QString FPassword;
+  QString FServerFolder;
+};
+
+TEST_F(TServerBrokenBackupTest, ACutBackupIsNeverARestore)
+{
+  // A Firebird 3 server writes the engine's volume prompt to its own standard output,
+  // which the daemon closed: the descriptor belongs to whatever the server opened next,
+  // often a client's connection. A connection made just before the restore takes it
+  // when it is free, so that the prompt lands there and not in someone else's.
+  TIBCServerProperties absorber;
+  ThroughServer(absorber);
+  absorber.Attach();
+
+  const QString target = ServerTarget();
+  TIBCRestoreService restore;
+  SetUpRestore(restore, CutBackup(FWhole.size() / 2), target);
+  ThroughServer(restore);
+  const TRestoreRun run = RunRestore(restore);
+  ASSERT_TRUE(run.Incomplete) << run.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(run.Incomplete->Message().contains(target)) << run.Incomplete->Message().toStdString();
+  EXPECT_EQ(run.Incomplete->DatabaseFile(), target);
+  EXPECT_TRUE(run.Lines.contains(QStringLiteral("gbak:restoring data for table T"))) << run.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(run.Lines.contains(QStringLiteral("gbak:adjusting the ONLINE and FORCED WRITES flags")));
+  DropOnServer(target);
+}
+
+TEST_F(TServerBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
+{
+  const QString damaged = DamagedBackup();
+  const QStringList gbak = GbakRestore(damaged);
+  if (gbak.isEmpty())
+    GTEST_SKIP() << "gbak is not installed";
+  const QString target = ServerTarget();
+  TIBCRestoreService restore;
+  SetUpRestore(restore, damaged, target);
+  ThroughServer(restore);
+  const TRestoreRun run = RunRestore(restore);
+  EXPECT_EQ(Normalized(run.Lines, target), gbak.mid(0, gbak.size() - 2));
+  ASSERT_TRUE(run.Incomplete);
+  EXPECT_TRUE(run.Incomplete->Message().contains(QLatin1String("Exiting before completion due to errors"))) << run.Incomplete->Message().toStdString();
+  DropOnServer(target);
+}
+
+TEST_F(TServerBrokenBackupTest, AWholeBackupRestoresOnline)
+{
+  const QString target = ServerTarget();
+  TIBCRestoreService restore;
+  SetUpRestore(restore, WriteBackup(QStringLiteral("copy.fbk"), FWhole), target, false);
+  ThroughServer(restore);
+  const TRestoreRun run = RunRestore(restore);
+  EXPECT_FALSE(run.Incomplete) << run.Incomplete->Message().toStdString();
+  EXPECT_TRUE(run.Lines.isEmpty());
+  DropOnServer(target, false);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -94,11 +95,17 @@ TEST_F(FirebirdStatementTest, VariantsCarryTheNaturalTypes)
   EXPECT_EQ(decimal.value<TDecimal>(), (TDecimal{750, 2}));
   EXPECT_EQ(decimal.toString(), QStringLiteral("7.50"));
   EXPECT_EQ(RoundTrip(QStringLiteral("date"), QDate(2026, 12, 14)).Fields(0).AsVariant(), QVariant(QDate(2026, 12, 14)));
-  EXPECT_EQ(RoundTrip(QStringLiteral("time"), QTime(1, 2, 3, 4)).Fields(0).AsVariant(), QVariant(QTime(1, 2, 3, 4)));
+  EXPECT_EQ(RoundTrip(QStringLiteral("time"), QTime(1, 2, 3, 4)).Fields(0).AsVariant().toTime(), QTime(1, 2, 3, 4));
+  const QVariant stamp = RoundTrip(QStringLiteral("timestamp"), QStringLiteral("2026-12-14 13:05:09.7891")).Fields(0).AsVariant();
+  EXPECT_EQ(stamp.value<TFirebirdTimeStamp>(), (TFirebirdTimeStamp{QDate(2026, 12, 14), {471097891}}));
+  EXPECT_EQ(stamp.toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 5, 9, 789), Qt::UTC));
   EXPECT_EQ(RoundTrip(QStringLiteral("boolean"), false).Fields(0).AsVariant(), QVariant(false));
   EXPECT_EQ(RoundTrip(QStringLiteral("varchar(3)"), QStringLiteral("abc")).Fields(0).AsVariant(), QVariant(QStringLiteral("abc")));
   EXPECT_EQ(RoundTrip(QStringLiteral("varchar(3) character set octets"), QByteArray("a\0b", 3)).Fields(0).AsVariant(),
             QVariant(QByteArray("a\0b", 3)));
+  TIBCSQL& empty = RoundTrip(QStringLiteral("varchar(3)"), QStringLiteral(""));
+  EXPECT_FALSE(empty.Fields(0).IsNull()) << "an empty text is not NULL";
+  EXPECT_EQ(empty.Fields(0).AsString(), QString());
   TIBCSQL& nulls = RoundTrip(QStringLiteral("integer"), QVariant());
   EXPECT_TRUE(nulls.Fields(0).IsNull());
   EXPECT_FALSE(nulls.Fields(0).AsVariant().isValid());
@@ -267,9 +274,97 @@ TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
 
   statement.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("fine"));
   statement.Execute();
-  Connection().DefaultTransaction()->Commit();
+  EXPECT_FALSE(Connection().DefaultTransaction()->Active()) << "the statement committed what it started";
   EXPECT_EQ(QueryText(Connection(), QStringLiteral("select list(name, ',') from (select name from t order by id)")),
             QStringLiteral("kept,fine"));
+}
+
+TEST_F(FirebirdStatementTest, PlacesWithoutANameAreRefused)
+{
+  TIBCSQL statement(&Connection());
+  statement.SetSQL(QStringLiteral("select rdb$relation_id from rdb$database where rdb$relation_id = ?"));
+  const auto error = Raised<EDAError>([&] { statement.Execute(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Message().toStdString(), "The statement has 1 parameter places but 0 parameter names; use :name for every parameter");
+}
+
+// A DDL error holds more entries than the old API's status vector had room for: the
+// position of the mistake comes last.
+TEST_F(FirebirdStatementTest, ErrorsKeepEveryMessageAndThePosition)
+{
+  const QString body = QStringLiteral(" returns (x integer) as\nbegin\n  select y from rdb$database into :x;\n  suspend;\nend");
+  const struct
+  {
+    QString SQL;
+    const char* Message;
+  } cases[] = {
+    {QStringLiteral("create procedure p") + body,
+     "unsuccessful metadata update\nCREATE PROCEDURE P failed\nDynamic SQL Error\nSQL error code = -206\nColumn unknown\nY\nAt line 3, column 10"},
+    {QStringLiteral("execute block") + body, "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nY\nAt line 3, column 10"},
+  };
+  for (const auto& c : cases)
+  {
+    TIBCSQL statement(&Connection());
+    statement.SetSQL(c.SQL);
+    const auto error = Raised<EIBCError>([&] { statement.Execute(); });
+    ASSERT_TRUE(error) << c.Message;
+    EXPECT_EQ(error->Message().toStdString(), c.Message);
+    EXPECT_EQ(error->SQLErrorCode(), -206);
+  }
+}
+
+TEST_F(FirebirdStatementTest, AFailedStatementRollsBackTheTransactionItStarted)
+{
+  ExecuteCommitted(Connection(), QStringLiteral("create table t (id integer primary key)"));
+  ExecuteCommitted(Connection(), QStringLiteral("insert into t values (0)"));
+  auto reader = OpenEmbedded(Database());
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TIBCSQL&)> Fail;
+  };
+  const TCase cases[] = {
+    {"syntax error on execute", [](TIBCSQL& S) { S.SetSQL(QStringLiteral("insert into t values (1")); S.Execute(); }},
+    {"syntax error on prepare", [](TIBCSQL& S) { S.SetSQL(QStringLiteral("insert into t valuez (1)")); S.Prepare(); }},
+    {"duplicate key", [](TIBCSQL& S) { S.SetSQL(QStringLiteral("insert into t values (0)")); S.Execute(); }},
+    {"bad parameter", [](TIBCSQL& S) {
+       S.SetSQL(QStringLiteral("insert into t values (:id)"));
+       S.ParamByName(QStringLiteral("id")).SetAsString(QStringLiteral("twelve"));
+       S.Execute();
+     }},
+    {"without auto-commit", [](TIBCSQL& S) {
+       S.SetAutoCommit(false);
+       S.SetSQL(QStringLiteral("insert into t values (0)"));
+       S.Execute();
+     }},
+  };
+  int id = 0;
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TIBCSQL failing(&Connection());
+    EXPECT_THROW(c.Fail(failing), EIBCError);
+    EXPECT_FALSE(Connection().DefaultTransaction()->Active());
+
+    TIBCSQL insert(&Connection());
+    insert.SetSQL(QStringLiteral("insert into t values (:id)"));
+    insert.ParamByName(QStringLiteral("id")).SetAsInteger(++id);
+    insert.Execute();
+    EXPECT_FALSE(Connection().DefaultTransaction()->Active());
+    EXPECT_EQ(QueryText(*reader, QStringLiteral("select count(*) from t where id = %1").arg(id)), QStringLiteral("1"))
+      << "another attachment sees the committed row";
+  }
+
+  // Work the caller began stays open after a failing statement, for the caller to end.
+  Connection().DefaultTransaction()->StartTransaction();
+  TIBCSQL statement(&Connection());
+  statement.SetSQL(QStringLiteral("insert into t values (101)"));
+  statement.Execute();
+  statement.SetSQL(QStringLiteral("insert into t values (0)"));
+  EXPECT_THROW(statement.Execute(), EIBCError);
+  ASSERT_TRUE(Connection().DefaultTransaction()->Active());
+  Connection().DefaultTransaction()->Commit();
+  EXPECT_EQ(QueryText(*reader, QStringLiteral("select count(*) from t where id = 101")), QStringLiteral("1"));
 }
 
 TEST_F(FirebirdStatementTest, AutoCommitCommitsOnlyWhatTheStatementStarted)

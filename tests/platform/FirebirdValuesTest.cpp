@@ -51,6 +51,52 @@ TEST(FirebirdValuesTest, DatesAndTimesKeepFirebirdsDayZeroAndTenThousandthsOfASe
   EXPECT_EQ(back.timeSpec(), Qt::UTC);
 }
 
+TEST(FirebirdValuesTest, TimeValuesReadAndWriteEveryDigitOfTheFraction)
+{
+  const struct
+  {
+    const char* Text;
+    const char* Read;
+  } cases[] = {
+    {"13:05:09.7891", "2026-12-14 13:05:09.7891"},
+    {"13:05:09.5", "2026-12-14 13:05:09.5000"},
+    {"13:05:09", "2026-12-14 13:05:09"},
+    {"13:05", "2026-12-14 13:05:00"},
+    {" 00:00:00.0001 ", "2026-12-14 00:00:00.0001"},
+    {"13:05:09.78912", nullptr},
+    {"13:05:09.", nullptr},
+    {"13:05.5", nullptr},
+    {"13:05:09.7a", nullptr},
+    {"25:00:00", nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    const auto time = TFirebirdTime::FromString(QString::fromLatin1(c.Text));
+    const auto stamp = TFirebirdTimeStamp::FromString(QStringLiteral("2026-12-14T") + QLatin1String(c.Text).trimmed());
+    ASSERT_EQ(time.has_value(), c.Read != nullptr) << c.Text;
+    ASSERT_EQ(stamp.has_value(), c.Read != nullptr) << c.Text;
+    if (c.Read)
+    {
+      EXPECT_EQ(stamp->ToString(), QLatin1String(c.Read));
+      EXPECT_EQ(stamp->Time, *time);
+    }
+  }
+  EXPECT_EQ(TFirebirdTimeStamp::FromString(QStringLiteral("2026-12-14"))->ToString(), QStringLiteral("2026-12-14 00:00:00"));
+  EXPECT_FALSE(TFirebirdTimeStamp::FromString(QStringLiteral("14.12.2026")));
+
+  RegisterFirebirdValueTypes();
+  const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromIsc({QDateToFirebirdDate(QDate(2026, 12, 14)), 471097891});
+  const QVariant value = QVariant::fromValue(stamp);
+  EXPECT_EQ(value.toString(), QStringLiteral("2026-12-14 13:05:09.7891"));
+  EXPECT_EQ(value.toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 5, 9, 789), Qt::UTC));
+  EXPECT_EQ(QVariant::fromValue(stamp.Time).toTime(), QTime(13, 5, 9, 789));
+  EXPECT_EQ(TFirebirdTimeStamp::FromVariant(value), stamp);
+  EXPECT_EQ(TFirebirdTimeStamp::FromVariant(QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime))->ToString(),
+            QStringLiteral("2026-03-29 02:30:00"));
+  EXPECT_EQ(TFirebirdTimeStamp::FromVariant(QVariant::fromValue(stamp.Time))->Date, QDate(1899, 12, 30));
+  EXPECT_FALSE(TFirebirdTimeStamp::FromVariant(42));
+}
+
 TEST(FirebirdCharsetsTest, TableListsTheCharacterSetsWithTheirCodePages)
 {
   const QStringList names = FirebirdCharsetNames();

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(SkinSections, KeysComeFromTheSectionOrItsParentClasses)
@@ -223,6 +225,24 @@ TEST_F(SkinManagerTest, ScalesSizesOnlyByACustomDensity)
   EXPECT_EQ(FSkin.PixelsPerInch(), 120);
 }
 
+TEST_F(SkinManagerTest, GroupBoxCaptionsFollowTheScale)
+{
+  QGroupBox box(QStringLiteral("Caption"));
+  SetGroupBoxCaptionSkin(box, QStringLiteral("PANEL"), QMargins(4, 2, 4, 2));
+  EXPECT_EQ(box.styleSheet(), QStringLiteral("QGroupBox::title { padding: 2px 4px 2px 4px; }"));
+  FSkin.SetScaleMode(smCustomPPI);
+  FSkin.SetPixelsPerInch(192);
+  EXPECT_EQ(box.styleSheet(), QStringLiteral("QGroupBox::title { padding: 4px 8px 4px 8px; }"));
+  FSkin.SetActive(true);
+  const QColor panel = FSkin.SectionColors(QStringLiteral("PANEL")).Color;
+  EXPECT_TRUE(box.styleSheet().contains(QStringLiteral("background-color: %1").arg(QStringLiteral("rgba(%1, %2, %3, 255)")
+                                                                                    .arg(panel.red())
+                                                                                    .arg(panel.green())
+                                                                                    .arg(panel.blue()))));
+  FSkin.SetActive(false);
+  EXPECT_FALSE(box.styleSheet().contains(QStringLiteral("background-color")));
+}
+
 namespace {
 
 QList<bool> CloseButtonsShown(QTabBar& ABar)
@@ -276,4 +296,63 @@ TEST(TabCloseButtons, TheFourVisibilitiesFollowTheCurrentAndTheHotTab)
   SetTabCloseButtons(bar, false);
   EXPECT_FALSE(bar.tabsClosable());
   EXPECT_EQ(CloseButtonsShown(bar), QList<bool>({false, false, false, false}));
+}
+
+TEST_F(SkinManagerTest, ToolButtonsTakeTheColourOfTheirState)
+{
+  FSkin.SetSkinName(QStringLiteral("Windows 11"));
+  FSkin.SetExtraSections(QStringLiteral("[PANE]\nPARENTCLASS=PANEL\nCOLOR=16776960\n"
+                                        "[BTN]\nPARENTCLASS=TOOLBUTTON\nHOTCOLOR=65280\nCOLOR2=255\n"
+                                        "[ONE]\nPARENTCLASS=TOOLBUTTON\nTRANSPARENCY=50\nCOLOR=0\nSTATES=1\n"));
+  FSkin.SetActive(true);
+  QFrame pane;
+  pane.resize(200, 60);
+  SetSkinSection(pane, QStringLiteral("PANE"));
+  QToolButton button(&pane);
+  button.setCheckable(true);
+  button.setAutoRaise(true);
+  button.setGeometry(10, 10, 80, 30);
+  SetSkinSection(button, QStringLiteral("BTN"));
+  const auto colourAt = [&] { return pane.grab().toImage().pixelColor(12, 12); };
+
+  // Normal: transparent, the pane shows through.
+  EXPECT_EQ(colourAt(), QColor(0, 255, 255));
+  button.setAttribute(Qt::WA_UnderMouse, true);
+  EXPECT_EQ(colourAt(), QColor(0, 255, 0));
+  button.setChecked(true);
+  EXPECT_EQ(colourAt(), QColor(255, 0, 0));
+
+  // One state only: half black over the pane, pressed or not.
+  SetSkinSection(button, QStringLiteral("ONE"));
+  const auto halfDark = [](const QColor& AColor) {
+    return AColor.red() == 0 && std::abs(AColor.green() - 128) <= 1 && std::abs(AColor.blue() - 128) <= 1;
+  };
+  EXPECT_TRUE(halfDark(colourAt())) << colourAt().name().toStdString();
+  button.setChecked(false);
+  button.setAttribute(Qt::WA_UnderMouse, false);
+  EXPECT_TRUE(halfDark(colourAt())) << colourAt().name().toStdString();
+
+  // Without a skin the platform draws the button again.
+  FSkin.SetActive(false);
+  EXPECT_EQ(button.style(), QApplication::style());
+}
+
+TEST_F(SkinManagerTest, TranslucentSectionsAreLaidOverWhatIsBehindThem)
+{
+  FSkin.SetSkinName(QStringLiteral("Windows 11"));
+  FSkin.SetExtraSections(QStringLiteral("[PANE]\nPARENTCLASS=PANEL\nCOLOR=16777215\n"
+                                        "[TINT]\nPARENTCLASS=PANEL\nTRANSPARENCY=75\nCOLOR=255\nFONTCOLOR=0\n"));
+  FSkin.SetActive(true);
+  QFrame pane;
+  QFrame tint(&pane);
+  QFrame loose;
+  SetSkinSection(pane, QStringLiteral("PANE"));
+  SetSkinSection(tint, QStringLiteral("TINT"));
+  SetSkinSection(loose, QStringLiteral("TINT"));
+  EXPECT_EQ(tint.palette().color(QPalette::Window), QColor(255, 192, 192));
+  // Without a skinned parent the skin's window is behind it.
+  const QColor window = FSkin.Palette().color(QPalette::Window);
+  EXPECT_EQ(loose.palette().color(QPalette::Window),
+            QColor((255 * 63 + window.red() * 192) / 255, (window.green() * 192) / 255, (window.blue() * 192) / 255));
+  FSkin.SetActive(false);
 }

@@ -1,3 +1,4 @@
+#include "platform/StandardInput.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 
@@ -22,9 +23,10 @@ extern "C" const char* __ubsan_default_options()
 
 // Every test binary runs with a QApplication on the offscreen platform, so widget
 // tests need no display, and with the embedded Firebird engine's lock and temporary
-// files in a folder of its own.
+// files in a folder of its own. Standard input is the null device, as in the program.
 int main(int argc, char** argv)
 {
+  DetachStandardInput();
   QTemporaryDir runtimeDir;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -75,8 +75,32 @@ void RegularExpressionSearch(benchmark::State& AState)
   Run(AState, engine);
 }
 
+// The anchor of the regular-expression search: the same pattern in one call of the library over
+// the whole text, which nothing can cut short or cancel.
+void RegularExpressionOneCall(benchmark::State& AState)
+{
+  QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
+  if (AState.range(0) == 0)
+    options |= QRegularExpression::CaseInsensitiveOption;
+  QRegularExpression expression(QStringLiteral("\\bne+dle\\b"), options);
+  expression.optimize();
+  const QString& text = Text();
+  int count = 0;
+  for (auto _ : AState)
+  {
+    count = 0;
+    for (QRegularExpressionMatchIterator i = expression.globalMatch(text); i.hasNext(); i.next())
+      ++count;
+    benchmark::DoNotOptimize(count);
+  }
+  AState.counters["results"] = count;
+  AState.SetItemsProcessed(int64_t(AState.iterations()) * text.size());
+  AState.SetBytesProcessed(int64_t(AState.iterations()) * text.size() * int64_t(sizeof(QChar)));
+}
+
 } // namespace
 
 BENCHMARK(PlainSearch)->ArgName("CaseSensitive")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeWordSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegularExpressionSearch)->ArgName("CaseSensitive")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegularExpressionOneCall)->ArgName("CaseSensitive")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

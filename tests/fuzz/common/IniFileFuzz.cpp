@@ -76,10 +76,21 @@ bool HasHeaderLikeKeys(const QByteArray& AData)
   return false;
 }
 
+// Whether reading stops at a NUL before the end of the text.
+bool ReadInPart(const QByteArray& AData)
+{
+  TIniItems items;
+  Load(items, AData, TEncoding::ANSI());
+  return items.StoppedAtNul();
+}
+
 // Section and key operations keep the hash pointing at the right lines: the file as
 // saved and read again answers like the object that wrote it.
 void Operations(const QByteArray& AData)
 {
+  // Such a file is never saved, and a message box says so, which needs a display.
+  if (ReadInPart(AData))
+    return;
   // In memory where the system offers it: every run saves the file, and a save waits
   // for the disk.
   static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()

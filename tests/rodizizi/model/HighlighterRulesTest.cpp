@@ -278,7 +278,7 @@ TEST(RodiziziHighlighterRules, ClearReservedWordsRemovesOnlyReservedWordLists)
 {
   TRodiziziRange main{QString(), QString()};
   AddKeyList(main, QStringLiteral("R1"), {QStringLiteral("A")});
-  AddKeyList(main, QStringLiteral("Other"), {QStringLiteral("B")}, ttSymbol);
+  AddKeyList(main, QStringLiteral("Other"), {QStringLiteral("B")}, Types::ttSymbol);
   AddKeyList(main, QStringLiteral("R2"), {QStringLiteral("C")});
   main.ClearReservedWords();
   ASSERT_EQ(main.KeyListCount(), 1);

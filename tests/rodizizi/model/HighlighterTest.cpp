@@ -37,10 +37,10 @@ protected:
     NameMainRules(Highlighter);
     AddKeyList(main, QStringLiteral("Key"), {QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("A")});
     AddSet(main, QStringLiteral("Num"), QStringLiteral("0123456789"));
-    TRodiziziRange* text = AddRange(main, QStringLiteral("String"), QStringLiteral("'"), QStringLiteral("'"), ttString);
+    TRodiziziRange* text = AddRange(main, QStringLiteral("String"), QStringLiteral("'"), QStringLiteral("'"), Types::ttString);
     text->Attribute()->SetEscapeChar(QLatin1Char('\\'));
-    AddRange(main, QStringLiteral("LineComment"), QStringLiteral("--"), QString(), ttLineComment)->SetCloseOnEndOfLine(true);
-    AddRange(main, QStringLiteral("BlockComment"), QStringLiteral("/*"), QStringLiteral("*/"), ttBlockComment);
+    AddRange(main, QStringLiteral("LineComment"), QStringLiteral("--"), QString(), Types::ttLineComment)->SetCloseOnEndOfLine(true);
+    AddRange(main, QStringLiteral("BlockComment"), QStringLiteral("/*"), QStringLiteral("*/"), Types::ttBlockComment);
   }
 
   TRodiziziHighlighter Highlighter;
@@ -159,19 +159,19 @@ TEST_F(HighlighterSqlTest, TokenTypeComesFromTheRangeOrTheKeyList)
 {
   Highlighter.ResetRange();
   Highlighter.SetLine(QStringLiteral("Select x 'y"));
-  EXPECT_EQ(Highlighter.TokenType(), ttReservedWord);
+  EXPECT_EQ(Highlighter.TokenType(), Types::ttReservedWord);
   EXPECT_EQ(Highlighter.TokenPosition(), 0);
   EXPECT_EQ(Highlighter.TokenLength(), 6);
   Highlighter.Next();  // blank
   Highlighter.Next();
   EXPECT_EQ(Highlighter.GetToken(), QStringLiteral("x"));
-  EXPECT_EQ(Highlighter.TokenType(), ttUnspecified);
+  EXPECT_EQ(Highlighter.TokenType(), Types::ttUnspecified);
   Highlighter.Next();
   Highlighter.Next();
   EXPECT_EQ(Highlighter.GetToken(), QStringLiteral("'"));
   Highlighter.Next();  // the quote opened the string range, which is current now
   EXPECT_EQ(Highlighter.GetToken(), QStringLiteral("y"));
-  EXPECT_EQ(Highlighter.TokenType(), ttString);
+  EXPECT_EQ(Highlighter.TokenType(), Types::ttString);
   EXPECT_EQ(Highlighter.RangeAttribute()->Name(), QStringLiteral("String"));
 }
 
@@ -234,7 +234,7 @@ TEST_F(HighlighterSqlTest, KeywordsAreCollectedAndAdded)
   Highlighter.GetKeywords(nullptr);
   Highlighter.ResetRange();
   Highlighter.SetLine(QStringLiteral("where"));
-  EXPECT_EQ(Highlighter.TokenType(), ttReservedWord);
+  EXPECT_EQ(Highlighter.TokenType(), Types::ttReservedWord);
   EXPECT_EQ(Highlighter.TokenAttribute()->Element(), QStringLiteral("ReservedWord"));
 }
 
@@ -372,7 +372,7 @@ TEST_F(HighlighterRangeBehaviourTest, WithoutARangeTheLineIsTakenCharacterByChar
   Highlighter.Next();
   EXPECT_TRUE(Highlighter.EndOfLine());
   EXPECT_EQ(Highlighter.Range(), nullptr);
-  EXPECT_EQ(Highlighter.TokenType(), ttUnspecified);
+  EXPECT_EQ(Highlighter.TokenType(), Types::ttUnspecified);
   EXPECT_EQ(Highlighter.RangeAttribute(), nullptr);
 }
 
@@ -420,9 +420,9 @@ public:
   void ClearMatchingPair() override { ++MatchingPairClears; }
   void ClearHighlightLine() override { HighlightLine.DeleteItemsOnHighlighterLoad(); }
   bool InDesign() const override { return Designing; }
-  TRodiziziColors& Colors() override { return EditorColors; }
-  TRodiziziFonts& Fonts() override { return EditorFonts; }
-  TRodiziziFontStyles& FontStyles() override { return EditorFontStyles; }
+  TRodiziziColors* Colors() const override { return &EditorColors; }
+  TRodiziziFonts* Fonts() const override { return &EditorFonts; }
+  TRodiziziFontStyles* FontStyles() const override { return &EditorFontStyles; }
   void ClearMinimapBuffer() override { ++MinimapClears; }
   void Invalidate() override { ++Paints; }
 
@@ -431,9 +431,9 @@ public:
   int Paints = 0;
   bool Designing = false;
   TRodiziziHighlightLine HighlightLine;
-  TRodiziziColors EditorColors;
-  TRodiziziFonts EditorFonts;
-  TRodiziziFontStyles EditorFontStyles;
+  mutable TRodiziziColors EditorColors;
+  mutable TRodiziziFonts EditorFonts;
+  mutable TRodiziziFontStyles EditorFontStyles;
 };
 
 TEST(RodiziziHighlighterColors, ElementsFollowTheControlsColoursAfterAnUpdate)
@@ -443,7 +443,7 @@ TEST(RodiziziHighlighterColors, ElementsFollowTheControlsColoursAfterAnUpdate)
   NameMainRules(highlighter);
   TRodiziziRange* text = AddRange(*highlighter.MainRules(), QStringLiteral("String"), QStringLiteral("'"), QStringLiteral("'"));
   TRodiziziKeyList* words =
-    AddKeyList(*highlighter.MainRules(), QStringLiteral("MethodName"), {QStringLiteral("x")}, ttMethodName);
+    AddKeyList(*highlighter.MainRules(), QStringLiteral("MethodName"), {QStringLiteral("x")}, Types::ttMethodName);
   TRodiziziHighlighterColors& colors = *highlighter.Colors();
 
   colors.BeginUpdate();
@@ -555,7 +555,7 @@ TEST(RodiziziHighlighter, YAMLKeysBecomeReservedWordsBeforeEachPrepare)
   EXPECT_EQ(words.ToStringList(), (QStringList{QStringLiteral("inner :"), QStringLiteral("list:"), QStringLiteral("name:"),
                                                QStringLiteral("text:")}));
   EXPECT_EQ(highlighter.GetToken(), QStringLiteral("name:"));
-  EXPECT_EQ(highlighter.TokenType(), ttReservedWord);
+  EXPECT_EQ(highlighter.TokenType(), Types::ttReservedWord);
 
   // The next run replaces the list instead of adding another.
   lines.Put(lines.IndexOf(QStringLiteral("name: x")), QStringLiteral("other: x"));

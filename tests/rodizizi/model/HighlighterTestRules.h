@@ -19,7 +19,7 @@ inline TRodiziziCharSet CharsOf(const QString& AChars)
 }
 
 inline TRodiziziRange* AddRange(TRodiziziRange& AParent, const QString& AName, const QString& AOpen,
-                                const QString& AClose, TRodiziziRangeType AType = ttUnspecified)
+                                const QString& AClose, TRodiziziRangeType AType = Types::ttUnspecified)
 {
   auto range = std::make_unique<TRodiziziRange>(QString(), QString());
   range->Clear();
@@ -33,7 +33,7 @@ inline TRodiziziRange* AddRange(TRodiziziRange& AParent, const QString& AName, c
 }
 
 inline TRodiziziKeyList* AddKeyList(TRodiziziRange& AParent, const QString& AName, const QStringList& AWords,
-                                    TRodiziziRangeType AType = ttReservedWord)
+                                    TRodiziziRangeType AType = Types::ttReservedWord)
 {
   auto keyList = std::make_unique<TRodiziziKeyList>();
   keyList->SetTokenType(AType);

@@ -39,6 +39,31 @@ TEST(RodiziziKeyCommands, CommandNamesConvertBothWays)
   EXPECT_EQ(named, 109);
 }
 
+TEST(RodiziziKeyCommands, CommandNamesFoldOnlyAsciiLetters)
+{
+  struct TCase
+  {
+    const char16_t* Name;
+    bool Known;
+  };
+  const TCase cases[] = {
+    {u"TKEYCOMMANDS.LEFT", true},
+    {u"tKeYcOmMaNdS.lEfT", true},
+    {u"T\u212AeyCommands.Left", false},   // Kelvin sign, whose Unicode lower case is "k"
+    {u"TKeyCommand\u017F.Left", false},   // long s, whose Unicode upper case is "S"
+    {u"TKeyCommands\u000ELeft", false},   // differs from "." by the case bit, but is no letter
+    {u"TKeyCommands.Lef", false},
+    {u"TKeyCommands.Left ", false},
+  };
+  for (const TCase& c : cases)
+  {
+    const QString name = QString::fromUtf16(c.Name);
+    TRodiziziCommand value = TKeyCommands::None;
+    EXPECT_EQ(CommandNameToValue(name, value), c.Known) << name.toStdString();
+    EXPECT_EQ(value, c.Known ? TKeyCommands::Left : TKeyCommands::None) << name.toStdString();
+  }
+}
+
 TEST(RodiziziKeyCommands, DefaultMapHoldsTheStandardBindings)
 {
   TRodiziziKeyCommands commands;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +42,7 @@ QString Dump(const TRodiziziLines& ALines)
   for (int i = 0; i < ALines.Count(); ++i)
   {
     QString text = ALines.Items()[i].TextLine;
-    if (ALines.Items()[i].Flags.Contains(sfHasNullChars))
+    if (ALines.SubstitutesNulls())
       text.replace(QChar(26), QStringLiteral("\\0"));
     result += BreakName(ALines.Items()[i]) + text + QLatin1Char('\n');
   }
@@ -192,6 +193,70 @@ TEST(RodiziziLinesFile, NulAndGenuineCode26SurviveARoundTrip)
   EXPECT_EQ(Save(lines), QByteArray("a\0b!", 4));
 }
 
+// What the editor does to lines when the user splits, joins, copies or moves them: a NUL
+// of the file comes back as NUL wherever its text went.
+TEST(RodiziziLinesFile, NulsComeBackAfterEditsThatKeepThem)
+{
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Bytes;
+    std::function<void(TRodiziziLines&)> Edit;
+    QByteArray Saved;
+  };
+  const QString sub(QChar(26));
+  // What Enter does after the second character of the first line.
+  const auto splitAfterTwo = [](TRodiziziLines& L) {
+    const QString line = L.Get(0);
+    L.Put(0, line.left(2));
+    L.Insert(1, line.mid(2));
+  };
+  const TCase cases[] = {
+    {"split a line", QByteArray("a\0b\0c", 5),
+     splitAfterTwo,
+     QByteArray("a\0\r\nb\0c", 7)},
+    {"join two lines", QByteArray("a\0\nb\0c", 6),
+     [](TRodiziziLines& L) {
+       L.Put(0, L.Get(0) + L.Get(1));
+       L.Delete(1);
+     },
+     QByteArray("a\0b\0c", 5)},
+    {"copy a line elsewhere", QByteArray("x\ny\0", 4), [](TRodiziziLines& L) { L.InsertText(0, L.Get(1)); },
+     QByteArray("y\0\r\nx\ny\0", 8)},
+    {"move a line to the end", QByteArray("p\0\nq", 4),
+     [](TRodiziziLines& L) {
+       L.Add(L.Get(0));
+       L.Delete(0);
+     },
+     QByteArray("q\r\np\0", 5)},
+    {"new lines of a pasted block", QByteArray("\0", 1),
+     [&](TRodiziziLines& L) {
+       const QStringList block{QStringLiteral("m") + sub, sub + QStringLiteral("n")};
+       L.InsertLines(1, 2, true, &block);
+     },
+     QByteArray("\0\r\nm\0\r\n\0n", 9)},
+    {"a text with code 26 of its own keeps both", QByteArray("a\0b\n\x1A", 5),
+     splitAfterTwo,
+     QByteArray("a\0\nb\r\n\x1A", 7)},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TRodiziziLines lines;
+    Load(lines, c.Bytes);
+    c.Edit(lines);
+    EXPECT_EQ(Save(lines), c.Saved);
+  }
+
+  // A text set anew holds what it is given: its code 26 is no NUL.
+  TRodiziziLines lines;
+  Load(lines, QByteArray("a\0", 2));
+  EXPECT_TRUE(lines.SubstitutesNulls());
+  lines.SetText(QStringLiteral("b") + sub);
+  EXPECT_FALSE(lines.SubstitutesNulls());
+  EXPECT_EQ(Save(lines, UTF8WithoutBOMEncoding()), QByteArray("b\x1A"));
+}
+
 TEST(RodiziziLinesFile, UTF8ThatTurnsInvalidLaterIsReadAsANSIAndSavedUnchanged)
 {
   QByteArray bytes = QByteArray("caf\xC3\xA9\n") + QByteArray(1000, 'x') + QByteArray("\n\xE9t\xE9\n");
@@ -281,10 +346,11 @@ TEST(RodiziziLinesFile, LongTextsAndOneOverlongLineAreSavedInPieces)
   TSmallStepLines lines;
   const QString longLine = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz") + QString::fromUcs4(U"\U0001F600") +
                            QStringLiteral("0123456789abcd");
-  lines.SetText(QStringLiteral("short\n") + longLine + QStringLiteral("\nab\ncd\nef\ngh\nend"));
-  lines.IncludeFlag(0, sfHasNullChars);
+  Load(lines, QByteArray("short\0\n", 7) + longLine.toUtf8() + QByteArray("\0\nab\ncd\nef\ngh\nend", 18));
+  ASSERT_TRUE(lines.SubstitutesNulls());
   lines.Put(0, QStringLiteral("s") + QChar(26));
-  const QByteArray expected = QByteArray("s\0\n", 3) + longLine.toUtf8() + QByteArray("\nab\ncd\nef\ngh\nend");
+  const QByteArray expected =
+    QByteArray("s\0\n", 3) + longLine.toUtf8() + QByteArray("\0\nab\ncd\nef\ngh\nend", 18);
   EXPECT_EQ(Save(lines, UTF8WithoutBOMEncoding()), expected);
   EXPECT_EQ(Save(lines, TEncoding::BigEndianUnicode()),
             TEncoding::BigEndianUnicode()->GetPreamble() + TEncoding::BigEndianUnicode()->GetBytes(QString::fromUtf8(expected)));

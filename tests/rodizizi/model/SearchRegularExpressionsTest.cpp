@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,113 @@ TEST(RodiziziRegexSearch, PathologicalPatternEndsQuicklyAndSaysSo)
   // The same pattern on a text without the trap searches to the end.
   EXPECT_EQ(Matches(engine, QStringLiteral("aab b")), (std::vector<TMatch>{{1, 3}, {5, 1}}));
   EXPECT_TRUE(engine.Status().isEmpty());
+}
+
+namespace {
+
+// Lines whose every start position costs the pattern "(a+)+b" millions of steps, after three
+// lines it matches at once.
+QString CostlyText(int ALines)
+{
+  QString text = QStringLiteral("ab\nab\nab\n");
+  for (int i = 0; i < ALines; ++i)
+    text += QString(22, u'a') + u'\n';
+  return text + u'b';
+}
+
+const std::vector<TMatch> CostlyTextMatches{{1, 2}, {4, 2}, {7, 2}};
+
+} // namespace
+
+TEST(RodiziziRegexSearch, WholeSearchStopsAtItsTimeLimit)
+{
+  TRodiziziRegexSearch engine;
+  EXPECT_EQ(engine.TimeLimit(), TRodiziziRegexSearch::DefaultTimeLimit);
+  engine.SetCaseSensitive(true);
+  engine.SetPattern(QStringLiteral("(a+)+b"));
+  engine.SetTimeLimit(300);
+  QElapsedTimer timer;
+  timer.start();
+  // Searched whole, the 10,000 lines take minutes.
+  const std::vector<TMatch> found = Matches(engine, CostlyText(10000));
+  EXPECT_LT(timer.elapsed(), 3000);
+  EXPECT_EQ(found, CostlyTextMatches) << "the matches found before stay";
+  EXPECT_TRUE(engine.Status().startsWith(
+    QStringLiteral("Search cut short: the search ran out of its time limit of 300 ms after offset ")))
+    << engine.Status().toStdString();
+}
+
+TEST(RodiziziRegexSearch, CallerCancelsARunningSearch)
+{
+  TRodiziziRegexSearch engine;
+  engine.SetCaseSensitive(true);
+  engine.SetPattern(QStringLiteral("(a+)+b"));
+  engine.SetTimeLimit(0);
+  int queries = 0;
+  engine.OnQueryCancel = [&] { return ++queries == 3; };
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(Matches(engine, CostlyText(10000)), CostlyTextMatches);
+  EXPECT_EQ(queries, 3);
+  EXPECT_LT(timer.elapsed(), 3000);
+  EXPECT_TRUE(engine.Status().startsWith(QStringLiteral("Search cut short: the search was canceled after offset ")))
+    << engine.Status().toStdString();
+
+  // A search that ends before the first question is not asked.
+  queries = 0;
+  EXPECT_EQ(Matches(engine, CostlyText(0)), CostlyTextMatches);
+  EXPECT_EQ(queries, 0);
+  EXPECT_TRUE(engine.Status().isEmpty());
+}
+
+// A search goes on from window to window of start positions; whatever the windows, it finds
+// what one call over the whole text finds.
+TEST(RodiziziRegexSearch, FindsWhatOneSearchOfTheWholeTextFinds)
+{
+  const char* const patterns[] = {
+    "a+", "a*", "b?", "\\bab", "b$", "^a", "a\\nb", "(?<=a)b", "a(?=\\n)", "[ab]{2,3}", "a|b+", "(a)\\1",
+    "\\w+", "a.*?b", "(?s)a.{3}b", "^$", "\\x{1F600}", ".\\b", "(*UCP)\\w\\b", "\\Qa.b", "(?x) a b # spaced",
+    "(?i)AB", "\\Ka", "(?m)a$\\n^b",
+  };
+  std::mt19937 random(7);
+  const QStringList pieces{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"),
+                           QStringLiteral(" "), QStringLiteral("."), QStringLiteral("\n"), QStringLiteral("\u00E9"),
+                           QString::fromUcs4(U"\U0001F600")};
+  // Matches right before, at and after where the windows of start positions end, and random texts.
+  QStringList texts;
+  for (int before : {4095, 4096, 4097, 4608, 8192})
+    texts << QString(before, u'x') + QStringLiteral("ab\na");
+  texts << QString::fromUcs4(U"\U0001F600").repeated(4096) + QStringLiteral("ab");
+  for (int round = 0; round < 4; ++round)
+  {
+    QString text;
+    const int length = 3000 + int(random() % 9000);
+    while (text.size() < length)
+      text += pieces[qsizetype(random() % pieces.size())];
+    texts << text;
+  }
+  for (qsizetype t = 0; t < texts.size(); ++t)
+    for (size_t p = 0; p < std::size(patterns); ++p)
+    {
+      // With and without case, by turns.
+      const bool caseSensitive = (t + qsizetype(p)) % 2 == 0;
+      SCOPED_TRACE(std::string(patterns[p]) + (caseSensitive ? "" : " without case"));
+      TRodiziziRegexSearch engine;
+      engine.SetCaseSensitive(caseSensitive);
+      engine.SetPattern(QString::fromUtf8(patterns[p]));
+      QRegularExpression whole(QString::fromUtf8(patterns[p]),
+                                     QRegularExpression::MultilineOption |
+                                       (caseSensitive ? QRegularExpression::NoPatternOption
+                                                      : QRegularExpression::CaseInsensitiveOption));
+      ASSERT_TRUE(whole.isValid()) << whole.errorString().toStdString();
+      whole.optimize();
+      std::vector<TMatch> expected;
+      for (QRegularExpressionMatchIterator i = whole.globalMatch(texts[t]); i.hasNext();)
+        if (const QRegularExpressionMatch match = i.next(); match.capturedLength() > 0)
+          expected.push_back({int(match.capturedStart() + 1), int(match.capturedLength())});
+      EXPECT_EQ(Matches(engine, texts[t]), expected);
+      EXPECT_TRUE(engine.Status().isEmpty()) << engine.Status().toStdString();
+    }
 }
 
 TEST(RodiziziRegexSearch, UnpairedSurrogatesKeepOffsets)

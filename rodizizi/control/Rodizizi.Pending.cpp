@@ -1,0 +1,60 @@
+// TCustomRodizizi: routines of the control's other areas (scroll bars, caret drawing,
+// folding scans, line-store reactions, commands, search, the completion pop-up, files)
+// that the life cycle, the row cache and the navigation already call. They do nothing
+// yet; each moves to the file of its area when that area is built.
+#include "rodizizi/control/Rodizizi.h"
+
+bool TCustomRodizizi::AskSearchWrapAround()
+{
+  return false;
+}
+
+void TCustomRodizizi::DoProcessCommand(TRodiziziCommand&, QChar&, void*) {}
+
+void TCustomRodizizi::ShowSearchStringNotFound() {}
+
+void TCustomRodizizi::ScanCodeFoldingRanges() {}
+
+void TCustomRodizizi::ExecuteCommand(TRodiziziCommand, QChar, void*) {}
+
+void TCustomRodizizi::EnsureCursorPositionVisible(bool, bool) {}
+
+void TCustomRodizizi::UpdateScrollBars() {}
+
+void TCustomRodizizi::UpdateLeftMarginWidth() {}
+
+void TCustomRodizizi::ResetCaret() {}
+
+void TCustomRodizizi::UpdateFoldingLookups() {}
+
+void TCustomRodizizi::UpdateHighlightedFoldRange() {}
+
+void TCustomRodizizi::RescanCodeFoldingRanges() {}
+
+void TCustomRodizizi::ExpandAll(int, int) {}
+
+void TCustomRodizizi::CopyToClipboard(bool) {}
+
+void TCustomRodizizi::LoadFromFile(const QString&, TEncoding*) {}
+
+void TCustomRodizizi::UpdateCompletionProposalPosition() {}
+
+void TCustomRodizizi::WordWrapStateChanged(bool) {}
+
+void TCustomRodizizi::MinimapChanged() {}
+
+void TCustomRodizizi::ScrollChanged() {}
+
+void TCustomRodizizi::SearchChanged(TRodiziziSearchChanges) {}
+
+void TCustomRodizizi::SyncEditChanged() {}
+
+void TCustomRodizizi::AddedUndoHandler(TRodiziziUndoList*) {}
+
+void TCustomRodizizi::LinesCleared() {}
+
+void TCustomRodizizi::LinesDeleted(int, int) {}
+
+void TCustomRodizizi::LinesInserted(int, int) {}
+
+void TCustomRodizizi::LinesPutted(int, int) {}

@@ -1,0 +1,822 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Exception.h"
+#include "platform/Font.h"
+#include "platform/ShortCut.h"
+#include "rodizizi/control/Rodizizi.CodeFolding.h"
+#include "rodizizi/control/Rodizizi.OptionObjects.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Replace.h"
+#include "rodizizi/model/Rodizizi.Search.h"
+#include "rodizizi/model/Rodizizi.Types.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QDateTime>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+class TEncoding;
+class TRodiziziAllCodeFoldingRanges;
+class TRodiziziCodeFoldingHintForm;
+class TRodiziziCodeFoldingRange;
+class TRodiziziCompletionProposalPopupWindow;
+class TRodiziziGlyph;
+class TRodiziziHighlightLine;
+class TRodiziziHighlighterAttribute;
+class TRodiziziHookedCommandHandler;
+class TRodiziziInternalImage;
+class TRodiziziKeyboardHandler;
+class TRodiziziMacroRecorder;
+class TRodiziziMark;
+class TRodiziziMarkList;
+class TRodiziziPaintHelper;
+class TRodiziziSearchBase;
+class TRodiziziTheme;
+class TRodiziziUndoList;
+class TStrings;
+struct TCompletionProposalParams;
+
+enum TBorderStyle { bsNone, bsSingle };
+
+class ERodiziziBaseException : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// The syntax-highlighting text editor control. Its text lives in a line store, its view
+// state in the nested records below; it paints its viewport itself. Positions come in
+// three kinds: text positions (1-based character, 0-based line), view positions (column
+// with tabs expanded, row after folds and word wrap, both 1-based) and viewport pixels.
+class TCustomRodizizi : public QAbstractScrollArea, public TRodiziziOptionObjects, public IRodiziziHighlighterOwner
+{
+public:
+  using TNotifyEvent = std::function<void(TCustomRodizizi* ASender)>;
+  using TRodiziziAdditionalKeywordsEvent =
+    std::function<void(TCustomRodizizi* ASender, const QString& AHighlighterName, TStrings* AKeywords)>;
+  using TRodiziziBookmarkPlacedEvent = std::function<void(TCustomRodizizi* ASender, int AIndex, int AImageIndex,
+                                                          const TRodiziziTextPosition& ATextPosition)>;
+  using TRodiziziBookmarkDeletedEvent = std::function<void(TCustomRodizizi* ASender, TRodiziziMark* ABookmark)>;
+  using TRodiziziLinePaintEvent = std::function<void(TCustomRodizizi* ASender, QPainter* ACanvas, const QRect& ARect,
+                                                     int ALineNumber, bool AIsMinimapLine)>;
+  using TRodiziziMarkPanelPaintEvent = std::function<void(TCustomRodizizi* ASender, QPainter* ACanvas,
+                                                          const QRect& ARect, int AFirstLine, int ALastLine)>;
+  using TRodiziziMarkPanelLinePaintEvent =
+    std::function<void(TCustomRodizizi* ASender, QPainter* ACanvas, const QRect& ARect, int ALineNumber)>;
+  using TRodiziziMarkEvent = std::function<void(TCustomRodizizi* ASender, TRodiziziMark*& AMark)>;
+  using TRodiziziSaveToFileEvent =
+    std::function<void(TCustomRodizizi* ASender, const QString& AFileName, TEncoding*& AEncoding, bool& ACancel)>;
+  using TRodiziziCaretChangedEvent = std::function<void(TCustomRodizizi* ASender, int X, int Y, int AOffset)>;
+  using TOnCompletionProposalExecute = std::function<void(TCustomRodizizi* ASender, TCompletionProposalParams& AParams)>;
+  using TRodiziziCreateHighlighterStreamEvent =
+    std::function<void(TCustomRodizizi* ASender, const QString& AName, QIODevice*& AStream)>;
+  using TRodiziziCustomLineColorsEvent = std::function<void(TCustomRodizizi* ASender, int ALine, bool& AUseColors,
+                                                            TColor& AForeground, TColor& ABackground)>;
+  using TRodiziziCustomTokenAttributeEvent =
+    std::function<void(TCustomRodizizi* ASender, const QString& AText, int ALine, int AChar, TColor& AForeground,
+                       TColor& ABackground, TFontStyles& AStyles, TRodiziziUnderline& AUnderline,
+                       TColor& AUnderlineColor)>;
+  using TRodiziziDropFilesEvent = std::function<void(TCustomRodizizi* ASender, const QPoint& APos, TStrings* AFiles)>;
+  using TRodiziziKeyPressEvent = std::function<void(TCustomRodizizi* ASender, QChar& AKey)>;
+  using TLeftMarginClickEvent = std::function<void(TCustomRodizizi* ASender, Qt::MouseButton AButton, int X, int Y,
+                                                   int ALine, TRodiziziMark* AMark)>;
+  using TRodiziziLinesChangeEvent = std::function<void(TCustomRodizizi* ASender, int AIndex, int ACount)>;
+  using TRodiziziLinkClickEvent = std::function<void(TCustomRodizizi* ASender, const QString& ALink)>;
+  using TRodiziziPaintEvent = std::function<void(TCustomRodizizi* ASender, QPainter* ACanvas)>;
+  using TRodiziziReplaceSearchCountEvent = std::function<void(TCustomRodizizi* ASender, int ACount, int APageIndex)>;
+  using TRodiziziReplaceTextEvent = std::function<void(TCustomRodizizi* ASender, const TRodiziziReplaceTextParams& AParams,
+                                                       TRodiziziReplaceAction& AAction)>;
+  using TRodiziziScrollEvent = std::function<void(TCustomRodizizi* ASender, Qt::Orientation AScrollBar)>;
+
+  explicit TCustomRodizizi(QWidget* AParent = nullptr);
+  ~TCustomRodizizi() override;
+
+  // Option objects and services; the option objects themselves come from TRodiziziOptionObjects.
+  TRodiziziLines* Lines() const override { return FLines; }
+  TRodiziziColors* Colors() const override { return TRodiziziOptionObjects::Colors(); }
+  TRodiziziFonts* Fonts() const override { return TRodiziziOptionObjects::Fonts(); }
+  TRodiziziFontStyles* FontStyles() const override { return TRodiziziOptionObjects::FontStyles(); }
+  bool HasCodeFoldingRegions() const override;
+  void SetOptions(const TRodiziziOptions& AValue) override;
+  // Includes or excludes one option without the side effects of SetOptions.
+  void SetOption(TRodiziziOption AOption, bool AEnabled);
+
+  void SetActiveLine(const TRodiziziActiveLine& AValue);
+  void SetCodeFolding(const TRodiziziCodeFolding& AValue);
+  void SetLeftMargin(const TRodiziziLeftMargin& AValue);
+  void SetRightMargin(const TRodiziziRightMargin& AValue);
+  void SetScroll(const TRodiziziScroll& AValue);
+  void SetSearch(const TRodiziziSearch& AValue);
+  void SetSelection(const TRodiziziSelection& AValue);
+  void SetSpecialChars(const TRodiziziSpecialChars& AValue);
+  void SetSyncEdit(const TRodiziziSyncEdit& AValue);
+  void SetTabs(const TRodiziziTabs& AValue);
+  void SetUndo(const TRodiziziUndo& AValue);
+  void SetUnknownChars(const TRodiziziUnknownChars& AValue);
+  void SetWordWrap(const TRodiziziWordWrap& AValue);
+
+  TRodiziziHighlighter* Highlighter() const noexcept { return FHighlighter.get(); }
+  TRodiziziHighlightLine* HighlightLine() const noexcept { return FHighlightLine.get(); }
+  void SetHighlightLine(const TRodiziziHighlightLine& AValue);
+  TRodiziziKeyCommands* KeyCommands() const noexcept { return FKeyCommands.get(); }
+  // Null empties the key map; anything else is copied.
+  void SetKeyCommands(const TRodiziziKeyCommands* AValue);
+  TRodiziziKeyboardHandler* KeyboardHandler() const noexcept { return FKeyboardHandler.get(); }
+  // Made only while the control is designed: none at run time.
+  TRodiziziTheme* Theme() const noexcept { return FTheme; }
+  TRodiziziAllCodeFoldingRanges* AllCodeFoldingRanges() const noexcept { return FCodeFoldings.AllRanges.get(); }
+  TRodiziziMarkList* Bookmarks() const noexcept { return FBookmarkList.get(); }
+  TRodiziziMarkList* Marks() const noexcept { return FMarkList.get(); }
+  TRodiziziUndoList* UndoList() const noexcept { return FUndoList; }
+  TRodiziziUndoList* RedoList() const noexcept { return FRedoList; }
+  TRodiziziSearchBase* SearchEngine() const noexcept { return FSearchEngine.get(); }
+  TRodiziziPaintHelper* PaintHelper() const noexcept { return FPaintHelper.get(); }
+
+  // Plain properties.
+  TBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle AValue);
+  bool AlwaysShowCaret() const noexcept { return FCaretHelper.ShowAlways; }
+  bool CanChangeSize() const noexcept { return FState.CanChangeSize; }
+  void SetCanChangeSize(bool AValue) noexcept { FState.CanChangeSize = AValue; }
+  bool FoldingExists() const noexcept { return FCodeFoldings.Exists; }
+  bool IsScrolling() const noexcept { return FScrollHelper.IsScrolling; }
+  TRodiziziMacroRecorder* MacroRecorder() const noexcept { return FMacroRecorder; }
+  void SetMacroRecorder(TRodiziziMacroRecorder* AValue) noexcept { FMacroRecorder = AValue; }
+  int MaxLength() const noexcept { return FMaxLength; }
+  void SetMaxLength(int AValue) noexcept { FMaxLength = AValue; }
+  bool Modified() const noexcept { return FState.Modified; }
+  TRodiziziOvertypeMode OvertypeMode() const noexcept { return FOvertypeMode; }
+  int PaintLock() const noexcept { return FPaintLock; }
+  void SetPaintLock(int AValue) noexcept { FPaintLock = AValue; }
+  bool ReadOnly() const { return GetReadOnly(); }
+  bool ReplaceCanceled() const noexcept { return FState.ReplaceCanceled; }
+  const QString& SearchString() const noexcept { return FSearchString; }
+  void SetSearchString(const QString& AValue) { FSearchString = AValue; }
+  bool URIOpener() const noexcept { return FState.URIOpener; }
+  void SetURIOpener(bool AValue) noexcept { FState.URIOpener = AValue; }
+  bool WantReturns() const noexcept { return FState.WantReturns; }
+  void SetWantReturns(bool AValue) noexcept { FState.WantReturns = AValue; }
+  int ZoomDivider() const noexcept { return FZoomDivider; }
+  void SetZoomDivider(int AValue) noexcept { FZoomDivider = AValue; }
+  int ZoomPercentage() const noexcept { return FZoomPercentage; }
+  void SetZoomPercentage(int AValue) noexcept { FZoomPercentage = AValue; }
+  const QDateTime& FileDateTime() const noexcept { return FFile.DateTime; }
+  void SetFileDateTime(const QDateTime& AValue) { FFile.DateTime = AValue; }
+  const QString& FilePath() const noexcept { return FFile.Path; }
+  void SetFilePath(const QString& AValue) { FFile.Path = AValue; }
+  const QString& Filename() const noexcept { return FFile.Name; }
+  void SetFilename(const QString& AValue) { FFile.Name = AValue; }
+  const QString& FullFilename() const noexcept { return FFile.FullName; }
+  const QString& HotFilename() const noexcept { return FFile.HotName; }
+  void SetHotFilename(const QString& AValue) { FFile.HotName = AValue; }
+
+  // Text, caret and selection.
+  QString Text() const;
+  // Replaces every line; top line 1, caret at the start, undo and redo cleared.
+  void SetText(const QString& AValue);
+  TRodiziziTextPosition TextPosition();
+  void SetTextPosition(const TRodiziziTextPosition& AValue);
+  TRodiziziViewPosition ViewPosition() const noexcept { return FViewPosition; }
+  void SetViewPosition(const TRodiziziViewPosition& AValue);
+  bool SelectionAvailable() const;
+  TRodiziziTextPosition SelectionBeginPosition() const;
+  void SetSelectionBeginPosition(const TRodiziziTextPosition& AValue);
+  TRodiziziTextPosition SelectionEndPosition() const;
+  void SetSelectionEndPosition(const TRodiziziTextPosition& AValue);
+  // Caret and selection in one step, with painting locked.
+  void SetTextPositionAndSelection(const TRodiziziTextPosition& ATextPosition,
+                                   const TRodiziziTextPosition& ABlockBeginPosition,
+                                   const TRodiziziTextPosition& ABlockEndPosition);
+  void SelectAll();
+  bool IsTextPositionInSelection(const TRodiziziTextPosition& ATextPosition) const;
+
+  // Rows and the view.
+  int TopLine() const noexcept { return FLineNumbers.TopLine; }
+  void SetTopLine(int AValue);
+  int VisibleLineCount() const noexcept { return FLineNumbers.VisibleCount; }
+  int LineNumbersCount() const noexcept { return FLineNumbers.Count; }
+  int HorizontalScrollPosition() const noexcept { return FScrollHelper.HorizontalPosition; }
+  int LineHeight() const;
+  int CharWidth() const;
+  int LeftMarginWidth() const noexcept { return FLeftMarginWidth; }
+  int PageWidth() const noexcept { return FScrollHelper.PageWidth; }
+  // The 1-based line shown in the row; beyond the rows, the row itself.
+  int RowToLineNumber(int ARow);
+  // The first row of the 1-based line; a line without a row gives its own number.
+  int LineNumberToRow(int ALineNumber);
+  // How many lines carrying sfEmptyLine stand in lines 1 to ALine in compare mode.
+  int GetCompareLineNumberOffsetCache(int ALine) const;
+  // The row length arrays of the word-wrapped layout, indexed by row.
+  const std::vector<int>& WordWrapLineLength() const noexcept { return FWordWrapLine.Length; }
+  const std::vector<int>& WordWrapLineViewLength() const noexcept { return FWordWrapLine.ViewLength; }
+
+  // Conversions.
+  TRodiziziViewPosition TextToViewPosition(const TRodiziziTextPosition& ATextPosition);
+  TRodiziziTextPosition ViewToTextPosition(const TRodiziziViewPosition& AViewPosition);
+  QPoint ViewPositionToPixels(const TRodiziziViewPosition& AViewPosition, const QString* ALineText = nullptr);
+  TRodiziziViewPosition PixelsToViewPosition(int X, int Y);
+  TRodiziziTextPosition PixelsToTextPosition(int X, int Y);
+  int YToRow(int Y);
+  // The width of a token in pixels, its tabs counted from AColumnsBefore.
+  int GetTokenWidth(QStringView AToken, int ALength, int AColumnsBefore, bool AUseCharWidth = false,
+                    bool ARightToLeftToken = false);
+  // The text position under the pointer; false outside the control and past the end
+  // of the last line.
+  bool GetTextPositionOfMouse(TRodiziziTextPosition& ATextPosition);
+  static int CompareViewPositions(const TRodiziziViewPosition& A, const TRodiziziViewPosition& B);
+
+  // Words.
+  bool IsWordBreakChar(QChar AChar) const;
+  TRodiziziTextPosition WordStart();
+  TRodiziziTextPosition WordStart(const TRodiziziTextPosition& ATextPosition) const;
+  TRodiziziTextPosition WordEnd();
+  TRodiziziTextPosition WordEnd(const TRodiziziTextPosition& ATextPosition) const;
+  bool IsCommentChar(QChar AChar) const;
+
+  // Navigation and updates.
+  void GoToLine(int ALine);
+  void GoToLineAndSetPosition(int ALine, int AChar = 1, TRodiziziResultPosition AResultPosition = rpMiddle);
+  void GoToOriginalLineAndSetPosition(int ALine, int AChar, const QString& AText = QString(),
+                                      TRodiziziResultPosition AResultPosition = rpMiddle);
+  void BeginUpdate();
+  void EndUpdate();
+  void IncPaintLock() noexcept { ++FPaintLock; }
+  void DecPaintLock();
+  bool CanFocus() const;
+  void SetFocus();
+  // Scales fonts and metrics to the percentage of their size before the first zoom.
+  void Zoom(int APercentage);
+  bool GetBookmark(int AIndex, TRodiziziTextPosition& ATextPosition) const;
+
+  // Folding.
+  void CodeFoldingCollapse(TRodiziziCodeFoldingRange* AFoldRange);
+  void CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange);
+  void ClearCodeFoldings();
+
+  // Showing another control's text.
+  void HookEditorLines(TRodiziziLines* ALines, TRodiziziUndoList* AUndo, TRodiziziUndoList* ARedo);
+  void UnhookEditorLines();
+  void RemoveChainedEditor();
+
+  // Mouse-move scroll cursors 0 to 7; none outside.
+  const QCursor* GetMouseScrollCursors(int AIndex) const;
+  void SetMouseScrollCursors(int AIndex, const QCursor& AValue);
+  void UpdateColors();
+  // Fills the rectangle with the painter's background colour.
+  static void FillRect(QPainter& ACanvas, const QRect& ARect);
+
+  // IRodiziziHighlighterOwner
+  void ClearMatchingPair() override;
+  void ClearHighlightLine() override;
+  bool InDesign() const override { return false; }
+  void ClearMinimapBuffer() override;
+  void Invalidate() override;
+
+  // Virtual operations, in the order the class introduces them.
+  virtual bool AskSearchWrapAround();
+  virtual bool GetReadOnly() const;
+  virtual void DoChange();
+  virtual void DoProcessCommand(TRodiziziCommand& ACommand, QChar& AChar, void* AData);
+  virtual void ShowSearchStringNotFound();
+  virtual void ScanCodeFoldingRanges();
+  virtual void SetReadOnly(bool AValue);
+  // The definition stream of a named highlighter, or none; the caller owns it.
+  virtual QIODevice* CreateHighlighterStream(const QString& AName);
+  virtual void ExecuteCommand(TRodiziziCommand ACommand, QChar AChar, void* AData);
+
+  // Events, called only when set.
+  TRodiziziAdditionalKeywordsEvent OnAdditionalKeywords;
+  TRodiziziBookmarkPlacedEvent OnAfterBookmarkPlaced;
+  TRodiziziBookmarkDeletedEvent OnAfterDeleteBookmark;
+  TNotifyEvent OnAfterDeleteLine;
+  TNotifyEvent OnAfterDeleteMark;
+  TNotifyEvent OnAfterDeleteSelection;
+  TNotifyEvent OnAfterLineBreak;
+  TRodiziziLinePaintEvent OnAfterLinePaint;
+  TRodiziziMarkPanelPaintEvent OnAfterMarkPanelPaint;
+  TNotifyEvent OnAfterMarkPlaced;
+  TRodiziziMarkEvent OnBeforeDeleteMark;
+  TRodiziziMarkPanelPaintEvent OnBeforeMarkPanelPaint;
+  TRodiziziMarkEvent OnBeforeMarkPlaced;
+  TRodiziziSaveToFileEvent OnBeforeSaveToFile;
+  TRodiziziCaretChangedEvent OnCaretChanged;
+  TNotifyEvent OnChange;
+  TRodiziziProcessCommandEvent OnCommandProcessed;
+  TNotifyEvent OnCompletionProposalCanceled;
+  TOnCompletionProposalExecute OnCompletionProposalExecute;
+  TRodiziziCreateHighlighterStreamEvent OnCreateHighlighterStream;
+  TRodiziziCustomLineColorsEvent OnCustomLineColors;
+  TRodiziziCustomTokenAttributeEvent OnCustomTokenAttribute;
+  TRodiziziDropFilesEvent OnDropFiles;
+  TRodiziziKeyPressEvent OnKeyPress;
+  TLeftMarginClickEvent OnLeftMarginClick;
+  TRodiziziLinesChangeEvent OnLinesDeleted;
+  TRodiziziLinesChangeEvent OnLinesInserted;
+  TRodiziziLinesChangeEvent OnLinesPutted;
+  TRodiziziLinkClickEvent OnLinkClick;
+  TNotifyEvent OnLoadingProgress;
+  TRodiziziMarkPanelLinePaintEvent OnMarkPanelLinePaint;
+  TNotifyEvent OnModified;
+  TNotifyEvent OnMultiCaretChanged;
+  TRodiziziPaintEvent OnPaint;
+  TRodiziziProcessCommandEvent OnProcessCommand;
+  TRodiziziProcessCommandEvent OnProcessUserCommand;
+  TRodiziziReplaceSearchCountEvent OnReplaceSearchCount;
+  TRodiziziReplaceTextEvent OnReplaceText;
+  TNotifyEvent OnRightMarginMouseUp;
+  TRodiziziScrollEvent OnScroll;
+  TNotifyEvent OnSearchEngineChanged;
+  TNotifyEvent OnSelectionChanged;
+
+protected:
+  bool event(QEvent* AEvent) override;
+  bool viewportEvent(QEvent* AEvent) override;
+  void paintEvent(QPaintEvent* AEvent) override;
+  // Draws what the control shows into the viewport.
+  virtual void Paint(QPainter& ACanvas);
+  // Recomputes rows, page width and the minimap after a resize or a font change.
+  void SizeOrFontChanged(bool AFontChanged);
+  // The row cache; with AForce it is rebuilt even when it is not marked.
+  void CreateLineNumbersCache(bool AForce = false);
+  void RebuildFoldingAndCaches();
+
+private:
+  struct TRodiziziPosition
+  {
+    TRodiziziViewPosition CompletionProposal;
+    TRodiziziTextPosition SelectionBegin;
+    TRodiziziTextPosition SelectionEnd;
+    TRodiziziTextPosition Text;
+  };
+
+  struct TRodiziziState
+  {
+    bool AltDown = false;
+    bool CanChangeSize = true;
+    bool ExecutingSelectionCommand = false;
+    TRodiziziStateFlags Flags;
+    bool Modified = false;
+    bool ReadOnly = false;
+    bool ReplaceCanceled = false;
+    bool ReplaceLock = false;
+    bool UndoRedo = false;
+    bool UnknownChars = false;
+    bool URIOpener = false;
+    bool WantReturns = true;
+  };
+
+  struct TRodiziziLineNumbers
+  {
+    // Row to 1-based line number; element 0 holds no row.
+    std::vector<int> Cache;
+    // While folds hide lines or word wrap splits them: 1-based line number to its first
+    // row, 0 for a line without a row. Empty when every row is its line.
+    std::vector<int> FirstRows;
+    int Count = 0;
+    bool ResetCache = true;
+    int TopLine = 1;
+    int VisibleCount = 0;
+  };
+
+  // Parallel to the row cache while word wrap is on.
+  struct TRodiziziWordWrapLine
+  {
+    std::vector<int> ViewLength;
+    std::vector<int> Length;
+    std::vector<int> Width;
+  };
+
+  struct TRodiziziCodeFoldings
+  {
+    std::unique_ptr<TRodiziziAllCodeFoldingRanges> AllRanges;
+    TRodiziziTimer* DelayTimer = nullptr;
+    bool Exists = false;
+    TRodiziziCodeFoldingHintForm* HintForm = nullptr;
+    // Indexed by 1-based line.
+    std::vector<TRodiziziCodeFoldingRange*> RangeFromLine;
+    std::vector<TRodiziziCodeFoldingRange*> RangeToLine;
+    bool Rescan = false;
+    std::vector<bool> TreeLine;
+  };
+
+  struct TRodiziziBlendFunction
+  {
+    quint8 BlendOp = 0;
+    quint8 BlendFlags = 0;
+    quint8 SourceConstantAlpha = 255;
+    quint8 AlphaFormat = 0;
+  };
+  static constexpr quint8 AC_SRC_ALPHA = 1;
+
+  struct TRodiziziShadowHelper
+  {
+    TRodiziziArrayOfSingle AlphaArray;
+    std::vector<quint8> AlphaByteArray;
+    int AlphaByteArrayLength = 0;
+    QImage Bitmap;
+    TRodiziziBlendFunction BlendFunction;
+  };
+  using TRodiziziScrollShadowHelper = TRodiziziShadowHelper;
+  using TRodiziziMinimapShadowHelper = TRodiziziShadowHelper;
+
+  struct TRodiziziScrollHelper
+  {
+    QPoint Delta;
+    int HorizontalPosition = 0;
+    bool HorizontalVisible = false;
+    bool IsScrolling = false;
+    int PageWidth = 0;
+    TRodiziziScrollShadowHelper Shadow;
+    TRodiziziTimer* Timer = nullptr;
+    bool VerticalVisible = false;
+  };
+
+  struct TRodiziziMinimapIndicatorHelper
+  {
+    QImage Bitmap;
+    TRodiziziBlendFunction BlendFunction;
+  };
+
+  struct TRodiziziMinimapHelper
+  {
+    QImage BufferBitmap;
+    int ClickOffsetY = 0;
+    TRodiziziMinimapIndicatorHelper Indicator;
+    int Left = 0;
+    int Right = 0;
+    TRodiziziMinimapShadowHelper Shadow;
+  };
+
+  struct TRodiziziMouse
+  {
+    QPoint Down;
+    bool DownInText = false;
+    bool IsScrolling = false;
+    bool OverURI = false;
+    std::array<QCursor, 8> ScrollCursors;
+    QPoint ScrollingPoint;
+    TRodiziziTimer* ScrollTimer = nullptr;
+    int WheelAccumulator = 0;
+  };
+
+  // One extra caret: where it stands and where its selection began.
+  struct TRodiziziMultiEditCaret
+  {
+    TRodiziziViewPosition ViewPosition;
+    TRodiziziTextPosition SelectionBegin;
+  };
+
+  struct TRodiziziMultiEdit
+  {
+    // None while there are no extra carets.
+    std::unique_ptr<std::vector<TRodiziziMultiEditCaret>> Carets;
+    bool Draw = false;
+    // Row -1: none.
+    TRodiziziViewPosition Position{0, -1};
+    bool SelectionAvailable = false;
+    TRodiziziTimer* Timer = nullptr;
+  };
+
+  // The line store and lists this control made; what it frees.
+  struct TRodiziziOriginal
+  {
+    TRodiziziLines* Lines = nullptr;
+    std::unique_ptr<TRodiziziUndoList> RedoList;
+    std::unique_ptr<TRodiziziUndoList> UndoList;
+  };
+
+  struct TRodiziziCaretHelper
+  {
+    bool ShowAlways = false;
+    QPoint Offset;
+  };
+
+  struct TRodiziziCharacterCount
+  {
+    bool Calculate = false;
+    int Value = 0;
+  };
+
+  struct TRodiziziFile
+  {
+    QDateTime DateTime;
+    QString FullName;
+    QString HotName;
+    bool Loaded = false;
+    QString Name;
+    QString Path;
+    bool Saved = false;
+  };
+
+  struct TRodiziziItalic
+  {
+    QImage Bitmap;
+    quint8 Offset = 0;
+    std::array<quint8, 256> OffsetCache{};
+  };
+
+  struct TRodiziziLast
+  {
+    quint32 DblClick = 0;
+    int DeletedLine = 0;
+    quint16 Key = 0;
+    int LineNumberCount = 0;
+    QPoint MouseMovePoint;
+    int Row = 0;
+    TShiftState ShiftState;
+    int TopLine = 0;
+    TRodiziziViewPosition ViewPosition;
+  };
+
+  struct TRodiziziMatchingPairTokenMatch
+  {
+    TRodiziziTextPosition Position;
+    QString Token;
+  };
+
+  struct TRodiziziMatchingPairMatch
+  {
+    QString CloseToken;
+    TRodiziziTextPosition CloseTokenPos;
+    QString OpenToken;
+    TRodiziziTextPosition OpenTokenPos;
+    TRodiziziHighlighterAttribute* TokenAttribute = nullptr;
+  };
+
+  struct TRodiziziMatchingPair
+  {
+    std::vector<TRodiziziMatchingPairTokenMatch> MatchStack;
+    std::vector<int> OpenDuplicate;
+    std::vector<int> CloseDuplicate;
+    TRodiziziMatchingTokenResult Current = trNotFound;
+    TRodiziziMatchingPairMatch CurrentMatch;
+  };
+
+  struct TRodiziziSystemMetrics
+  {
+    int HorizontalDrag = 0;
+    int VerticalDrag = 0;
+    int VerticalScroll = 0;
+  };
+
+  struct TRodiziziToggleCase
+  {
+    int Cycle = 0;
+    QString Text;
+  };
+
+  // Scratch of one token while it is painted.
+  struct TRodiziziTokenHelper
+  {
+    TColor Background = clNone;
+    TColor Border = clNone;
+    int CharsBefore = 0;
+    bool CustomBackgroundColor = false;
+    TRodiziziEmptySpace EmptySpace = esNone;
+    int ExpandedCharsBefore = 0;
+    TFontStyles FontStyle;
+    TColor Foreground = clNone;
+    int Length = 0;
+    int Overhang = 0;
+    bool RightToLeftToken = false;
+    QString Text;
+    TRodiziziUnderline Underline = ulNone;
+    TColor UnderlineColor = clNone;
+  };
+
+  // The handlers of a hooked line store and its lists, kept while this control uses them.
+  struct TRodiziziEvents
+  {
+    TRodiziziLines::TNotifyEvent OnChainLinesChanged;
+    TRodiziziLines::TNotifyEvent OnChainLinesChanging;
+    TRodiziziLines::TNotifyEvent OnChainLinesCleared;
+    TStringListChangeEvent OnChainLinesDeleted;
+    TStringListChangeEvent OnChainLinesInserted;
+    TStringListChangeEvent OnChainLinesPutted;
+    std::function<void(TRodiziziUndoList*)> OnChainRedoAdded;
+    std::function<void(TRodiziziUndoList*)> OnChainUndoAdded;
+  };
+
+  // One length that zooming scales, with its size before the first zoom.
+  struct TRodiziziZoomedLength
+  {
+    std::function<int()> Get;
+    std::function<void(int)> Set;
+    bool Whole = false;
+    int Base = 0;
+    int Zoomed = 0;
+  };
+
+  // The part of a line's expanded text that a row shows: [Start, End).
+  struct TRodiziziRowSpan
+  {
+    int Start = 0;
+    int End = 0;
+  };
+
+  // How many columns a tab takes at a 1-based column: to the next tab stop, or always
+  // the tab width.
+  struct TRodiziziTabRule
+  {
+    int Width = 1;
+    bool Columns = true;
+
+    int Stop(qint64 AColumn) const noexcept { return Columns ? Width - int((AColumn - 1) % Width) : Width; }
+  };
+
+  TRodiziziTabRule TabRule() const;
+  // The 1-based column after the first AChars characters, tabs expanded.
+  static qint64 ColumnAfter(QStringView AText, qint64 AChars, const TRodiziziTabRule& ARule);
+  // The 1-based character shown at a 1-based column.
+  static qint64 CharAtColumn(QStringView AText, qint64 AColumn, const TRodiziziTabRule& ARule);
+
+  // Where the character at APos ends: a surrogate pair stays whole and the combining
+  // marks that follow go with it.
+  static qsizetype CharacterEnd(QStringView AText, qsizetype APos) noexcept;
+  // Whether the unit at APos belongs to the character before it: a combining mark or
+  // the low half of a surrogate pair.
+  static bool ContinuesCharacter(QStringView AText, qsizetype APos) noexcept;
+
+  // Construction steps.
+  void CreateServices();
+  void CreateLineStore();
+  void CreateFontsAndPaintHelper();
+  void CreateUndoSelectionAndKeys();
+  void CreateTimersAndCompletion();
+  void CreateSearchAndScroll();
+  void CreateViewOptions();
+  void CreateHighlighter();
+  void LoadMouseScrollCursors();
+  void WireOwnLines(TRodiziziLines& ALines);
+  void WireUndoList(TRodiziziUndoList& AList);
+
+  // Option change handlers.
+  void CodeFoldingChanged(TRodiziziCodeFoldingChanges AEvent);
+  void CodeFoldingDelayTimerHandler();
+  void ColorsChanged();
+  void CaretChanged();
+  void FontChanged();
+  void LeftMarginChanged();
+  void MinimapChanged();
+  void ReplaceChanged(TRodiziziReplaceChanges AEvent);
+  void RightMarginChanged();
+  void RulerChanged();
+  void ScrollChanged();
+  void SearchChanged(TRodiziziSearchChanges AEvent);
+  void SyncEditChanged();
+  void TabsChanged();
+  void UnknownCharsChanged();
+  void WordWrapChanged();
+  void ActiveLineChanged(TPersistent* ASender);
+  void UpdateSearchEngine(TRodiziziSearchEngine ASearchEngine);
+  void AddedUndoHandler(TRodiziziUndoList* ASender);
+
+  // Line-store handlers.
+  void LinesBeforeSetText();
+  void LinesChanging();
+  void LinesChanged();
+  void LinesCleared();
+  void LinesDeleted(int AIndex, int ACount);
+  void LinesInserted(int AIndex, int ACount);
+  void LinesPutted(int AIndex, int ACount);
+  void ChainLinesChanged(TStrings* ASender);
+  void ChainLinesChanging(TStrings* ASender);
+  void ChainLinesCleared(TStrings* ASender);
+  void ChainLinesDeleted(TStrings* ASender, int AIndex, int ACount);
+  void ChainLinesInserted(TStrings* ASender, int AIndex, int ACount);
+  void ChainLinesPutted(TStrings* ASender, int AIndex, int ACount);
+  void ChainUndoRedoAdded(TRodiziziUndoList* ASender);
+
+  // Row cache and layout.
+  void AddWordWrapRows(int ALineNumber, int& ARow);
+  void AddRow(int ALineNumber, int& ARow, int ALength, int AViewLength, int AWidth);
+  void PrepareHighlighterForLine(int ALineNumber);
+  int TabColumns(int AColumnsBefore) const;
+  int TokenColumns(QStringView AToken, int AColumnsBefore) const;
+  int ControlCharBoxWidth(QChar AChar, int ACount, bool AUseCharWidth);
+  int CalculateLeftMarginWidth() const;
+  int CalculatePageWidth() const;
+  int GetWordWrapWidth() const;
+  int YToRowOffset(int Y) const;
+  int GetRightEdgeColumn(int ARow, const QString* ALineText = nullptr);
+  QRect RemoveMapsFromRect(const QRect& ARect) const;
+  TRodiziziViewPosition PixelsAndRowToViewPosition(int X, int ARow, const QString* ALineText = nullptr);
+  int FirstRowOfLine(int ARow) const;
+  // The text of a line without a copy; empty outside the text.
+  const QString& LineText(int AIndex) const
+  {
+    static const QString none;
+    return AIndex >= 0 && AIndex < FLines->Count() ? FLines->Items()[AIndex].TextLine : none;
+  }
+  // Whether the line holds a tab; it notes the answer in the line store.
+  bool LineHasTabs(int AIndex) const;
+  TRodiziziRowSpan RowSpanOf(int ARow, int ATextLength) const;
+  // Visits the tokens of the line that the span holds, each cut to it, with the paint
+  // helper in the token's style; stops when AVisit answers false.
+  void WalkRowTokens(int ALineNumber, const QString& AText, const TRodiziziRowSpan& ASpan,
+                     const std::function<bool(const QString& APiece, int AStart, bool ARightToLeft)>& AVisit);
+  bool WordWrapRowsReady() const;
+
+  // Caret, selection and scrolling.
+  TRodiziziTextPosition ClampedSelectionPosition(const TRodiziziTextPosition& APosition) const;
+  void UpdateMinimapTopLine();
+  void FreeMultiCarets();
+  void CaptureZoomBase();
+  QList<TRodiziziGlyph*> ZoomedGlyphs() const;
+  void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed);
+
+  // Routines of other areas of the control that the ones above call.
+  void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
+  void UpdateScrollBars();
+  void UpdateLeftMarginWidth();
+  void ResetCaret();
+  void UpdateFoldingLookups();
+  void UpdateHighlightedFoldRange();
+  void RescanCodeFoldingRanges();
+  void ExpandAll(int AFromLineNumber = -1, int AToLineNumber = -1);
+  void CopyToClipboard(bool AWithLineNumbers = false);
+  void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
+  void UpdateCompletionProposalPosition();
+  void WordWrapStateChanged(bool ANewState);
+
+  // Fields, in alphabetical order; the option objects live in TRodiziziOptionObjects.
+  std::unique_ptr<TRodiziziMarkList> FBookmarkList;
+  TBorderStyle FBorderStyle = bsSingle;
+  TRodiziziCaretHelper FCaretHelper;
+  TCustomRodizizi* FChainedEditor = nullptr;
+  TRodiziziCharacterCount FCharacterCount;
+  TRodiziziCodeFoldings FCodeFoldings;
+  std::vector<int> FCompareLineNumberOffsetCache;
+  TRodiziziCompletionProposalPopupWindow* FCompletionProposalPopupWindow = nullptr;
+  TRodiziziTimer* FCompletionProposalTimer = nullptr;
+  quint32 FDoubleClickTime = 0;
+  TRodiziziEvents FEvents;
+  TRodiziziFile FFile;
+  TRodiziziCodeFoldingRange* FHighlightedFoldRange = nullptr;
+  std::unique_ptr<TRodiziziHighlighter> FHighlighter;
+  std::unique_ptr<TRodiziziHighlightLine> FHighlightLine;
+  std::unique_ptr<std::vector<std::unique_ptr<TRodiziziHookedCommandHandler>>> FHookedCommandHandlers;
+  std::unique_ptr<TRodiziziInternalImage> FImagesBookmark;
+  TRodiziziItalic FItalic;
+  std::unique_ptr<TRodiziziKeyboardHandler> FKeyboardHandler;
+  std::unique_ptr<TRodiziziKeyCommands> FKeyCommands;
+  TRodiziziLast FLast;
+  int FLeftMarginCharWidth = 0;
+  int FLeftMarginWidth = 0;
+  TRodiziziLineNumbers FLineNumbers;
+  TRodiziziLines* FLines = nullptr;
+  TRodiziziMacroRecorder* FMacroRecorder = nullptr;
+  std::unique_ptr<TRodiziziMarkList> FMarkList;
+  TRodiziziMatchingPair FMatchingPair;
+  int FMaxLength = 0;
+  TRodiziziMinimapHelper FMinimapHelper;
+  TRodiziziMouse FMouse;
+  TRodiziziMultiEdit FMultiEdit;
+  TRodiziziOriginal FOriginal;
+  TRodiziziOvertypeMode FOvertypeMode = omInsert;
+  std::unique_ptr<TRodiziziPaintHelper> FPaintHelper;
+  int FPaintLock = 0;
+  TRodiziziPosition FPosition;
+  TRodiziziUndoList* FRedoList = nullptr;
+  int FRightMarginMovePosition = 0;
+  int FRulerMovePosition = 0;
+  bool FSaveScrollOption = false;
+  TRodiziziSelectionMode FSaveSelectionMode = smNormal;
+  TRodiziziScrollHelper FScrollHelper;
+  std::unique_ptr<TRodiziziSearchBase> FSearchEngine;
+  QString FSearchString;
+  TRodiziziState FState;
+  TRodiziziSystemMetrics FSystemMetrics;
+  TRodiziziTheme* FTheme = nullptr;
+  TRodiziziToggleCase FToggleCase;
+  TRodiziziUndoList* FUndoList = nullptr;
+  TRodiziziViewPosition FViewPosition{1, 1};
+  TRodiziziWordWrapLine FWordWrapLine;
+  int FZoomDivider = 0;
+  std::vector<TRodiziziZoomedLength> FZoomedLengths;
+  int FZoomPercentage = 100;
+};
+
+namespace Rodizizi {
+
+// The editor as the application places it.
+class TRodizizi : public TCustomRodizizi
+{
+public:
+  using TCustomRodizizi::TCustomRodizizi;
+};
+
+}  // namespace Rodizizi

@@ -1,27 +1,26 @@
-#include "tests/controls/MyDBGridFixture.h"
+#include "tests/controls/MyDBGridFirebirdFixture.h"
 
 #include "platform/DBGrid.Header.h"
+#include "platform/DBGrid.SearchPanel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
 
 namespace {
 
-// Pictures of the grid's main states, for a person to look at.
-class MyDBGridPicturesTest : public MyDBGridTest
+// Pictures of the grid's main states over a real query, for a person to look at.
+class MyDBGridPicturesTest : public MyDBGridFirebirdTest
 {
 protected:
   void SetUp() override
   {
-    MyDBGridTest::SetUp();
-    for (int i = 1; i <= 30; ++i)
-      Add({{"ID", i}, {"CODE", QStringLiteral("C%1").arg(i * 7)}, {"NAME", i % 10 == 0 ? QStringLiteral("O'Brien %1").arg(i) : QStringLiteral("row %1").arg(i)},
-           {"PRICE", i * 1.25}, {"BIG", qint64(i) * 100000}});
-    FTable.First();
+    MyDBGridFirebirdTest::SetUp();
+    FetchAllThroughTheView();
     FGrid->SetOptions(FGrid->Options() + dgAlwaysShowSelection);
     FGrid->resize(560, 260);
     FGrid->show();
@@ -34,27 +33,30 @@ protected:
     EXPECT_FALSE(AImage.isNull());
     EXPECT_TRUE(AImage.save(path)) << path.toStdString();
   }
+  int ColumnOf(const char* AFieldName) const { return FGrid->Columns().FindColumn(QLatin1String(AFieldName))->Index(); }
 };
 
 } // namespace
 
 TEST_F(MyDBGridPicturesTest, RendersTheFilterRowTheSearchTheCheckBoxesAndTheTitleMenu)
 {
+  QTableView& view = FGrid->View();
   FGrid->SetFilterRowVisible(true);
   FGrid->SetColumnFilterText(*FGrid->Columns().FindColumn(QStringLiteral("NAME")), QStringLiteral("O'Brien"));
-  FGrid->SetColumnFilterText(*FGrid->Columns().FindColumn(QStringLiteral("ID")), QStringLiteral(">= 10"));
-  auto& header = *static_cast<TDBGridTitle*>(View().horizontalHeader());
-  QTest::mouseMove(header.viewport(), header.FilterRect(ColumnOf("CODE")).center());
-  EXPECT_EQ(ShownIds(), (QList<int>{10, 20, 30}));
+  FGrid->SetColumnFilterText(*FGrid->Columns().FindColumn(QStringLiteral("ID")), QStringLiteral(">= 100"));
+  auto& header = *static_cast<TDBGridTitle*>(view.horizontalHeader());
+  QTest::mouseMove(header.viewport(), header.FilterRect(ColumnOf("PRICE")).center());
+  EXPECT_EQ(ShownIds(), (QList<int>{100, 150, 200, 250}));
   Save(FGrid->grab().toImage(), "filter-row.png");
   FGrid->SetFilterRowVisible(false);
 
   FGrid->SetOptions(FGrid->Options() + dgRowSelect);
   FGrid->SetSearchPanelVisible(true);
-  View().setFocus();
-  QTest::keyClicks(&View(), QStringLiteral("b"));
-  QTest::keyClicks(&FGrid->SearchPanel().Edit(), QStringLiteral("rien"));
-  EXPECT_EQ(ShownIds(), (QList<int>{10, 20, 30}));
+  view.setFocus();
+  QTest::keyClicks(&view, QStringLiteral("b"));
+  QTest::keyClicks(&FGrid->SearchPanel().Edit(), QStringLiteral("rien 1"));
+  // Row 50 passes by its price, 12.5, a number that starts with 1.
+  EXPECT_EQ(ShownIds(), (QList<int>{50, 100, 150}));
   Save(FGrid->grab().toImage(), "search-panel.png");
   FGrid->SearchPanel().CancelSearchFilter();
   FGrid->SetSearchPanelVisible(false);
@@ -63,12 +65,13 @@ TEST_F(MyDBGridPicturesTest, RendersTheFilterRowTheSearchTheCheckBoxesAndTheTitl
   FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh, gioShowSaveAs});
   for (int id : {2, 3, 5, 8})
   {
-    FTable.Locate(QStringLiteral("ID"), id);
+    FQuery->Locate(QStringLiteral("ID"), id);
     FGrid->SelectCurrentRow();
   }
-  FTable.SetIndexFieldNames(QStringLiteral("CODE;ID DESC"));
-  FTable.Locate(QStringLiteral("ID"), 4);
+  FQuery->SetIndexFieldNames(QStringLiteral("PRICE;AMOUNT DESC"));
+  FQuery->Locate(QStringLiteral("ID"), 4);
   EXPECT_EQ(FGrid->Selection().Rows().Count(), 4);
+  EXPECT_EQ(FGrid->Columns().FindColumn(QStringLiteral("AMOUNT"))->Title().SortMarker(), smDescending);
   FGrid->SetFooterRowCount(1);
   FGrid->SetFooterValueByFieldName(QStringLiteral("NAME"), QStringLiteral("4 rows chosen"));
   Save(FGrid->grab().toImage(), "check-boxes.png");

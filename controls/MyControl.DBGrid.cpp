@@ -1,16 +1,24 @@
 #include "controls/MyControl.DBGrid.h"
 
 #include "common/RoRuvazo.Messages.h"
+#include "platform/DBGrid.Export.h"
+#include "platform/DBGrid.GridData.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileError.h"
+#include "platform/Firebird.Query.h"
 #include "platform/ImageList.h"
 #include "platform/ShortCut.h"
 #include "platform/Skin.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QSaveFile>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -235,10 +243,148 @@ void TMyDBGrid::DefaultApplySorting()
     OnAfterSort(*this);
 }
 
-bool TMyDBGrid::SaveAs(QString&, const QString&, int, bool)
+QString TMyDBGrid::StandardFilter() const
 {
-  // Writing the rows to the chosen file type belongs to the grid's export.
-  return false;
+  QString filter = QStringLiteral("Grid data files (*.gd)|*.gd|Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv|HTML files (*.htm)|*.htm|"
+                                   "JSON files (*.json)|*.json|Rich Text files (*.rtf)|*.rtf|"
+                                   "Microsoft Excel 97-2003 files (*.xls)|*.xls|Microsoft Excel files (*.xlsx)|*.xlsx");
+  if (!FTableName.isEmpty())
+    filter += QLatin1String("|SQL files (*.sql)|*.sql");
+  return filter;
+}
+
+bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIndex, bool AShowMessage)
+{
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Save = true;
+  request.FileName = AFileName.isEmpty() ? QStringLiteral("Data") : AFileName;
+  request.Filter = AFilter.isEmpty() ? StandardFilter() : AFilter;
+  request.FilterIndex = AFilterIndex + 1;
+  const std::vector<TFileFilterEntry> entries = ParseFileFilter(request.Filter);
+  const auto extension = [&](int AIndex) {
+    return AIndex >= 1 && AIndex <= int(entries.size()) ? QString(entries[size_t(AIndex - 1)].Pattern).remove(QLatin1Char('*')).toLower()
+                                                         : QString();
+  };
+  request.DefaultExt = extension(1).mid(1);
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return false;
+  const QString ext = extension(answer.FilterIndex);
+  QString fileName = answer.FileName;
+  if (!fileName.toLower().contains(ext))
+    fileName += ext;
+  AFileName = fileName;
+  try
+  {
+    QSaveFile file(fileName);
+    std::unique_ptr<TGridExportWriter> writer = CreateGridExportWriter(ext, file);
+    if (!writer)
+      throw Exception(QStringLiteral("Files of the type %1 cannot be written.").arg(ext));
+    if (!file.open(QIODevice::WriteOnly))
+      throw EFCreateError(fileName, file.errorString());
+    SetUncheckedColumsVisible(false);
+    try
+    {
+      ExportRows(*writer);
+    }
+    catch (...)
+    {
+      SetUncheckedColumsVisible(true);
+      throw;
+    }
+    SetUncheckedColumsVisible(true);
+    if (!file.commit())
+      throw EFCreateError(fileName, file.errorString());
+  }
+  catch (const Exception& e)
+  {
+    ShowInfoMessage(QStringLiteral("Unable to save file.\n\n") + e.Message());
+    return false;
+  }
+  if (AShowMessage)
+    ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName);
+  return true;
+}
+
+void TMyDBGrid::ExportRows(TGridExportWriter& AWriter)
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    throw Exception(QStringLiteral("The grid shows no data."));
+  std::vector<TGridExportColumn> columns;
+  for (const auto& column : Columns())
+    if (column->Visible() && column->Field() && (!column->Field()->IsBlob() || OptionsEh().Contains(dghExportBlobFields)))
+      columns.push_back({column->FieldName(), column->Title().Caption(), column->Width()});
+  auto* query = dynamic_cast<TIBCQuery*>(dataSet);
+  if (Selection().Rows().Count() == 0 && query)
+  {
+    // Every row of the statement, also those the grid has not fetched, one at a time.
+    TIBCQuery all(query->Connection());
+    all.SetTransaction(query->Transaction());
+    all.SetSQL(query->FinalSQL());
+    for (int i = 0; i < all.Params().Count(); ++i)
+      if (const TIBCParam* param = query->Params().FindParam(all.Params().Items(i).Name()))
+        all.Params().Items(i).SetValue(param->Value());
+    all.SetUniDirectional(true);
+    all.Open();
+    AWriter.Begin(all, columns);
+    for (; !all.Eof(); all.Next())
+      AWriter.WriteRow();
+    AWriter.End();
+    all.Close();
+    return;
+  }
+  const TControlsDisabled disabled(*dataSet);
+  const int position = dataSet->RecNo();
+  AWriter.Begin(*dataSet, columns);
+  const bool chosen = Selection().Rows().Count() > 0;
+  for (int row = 0; row < dataSet->DisplayRowCount(); ++row)
+  {
+    if (chosen && !Selection().Rows().Contains(dataSet->RowBookmark(row)))
+      continue;
+    dataSet->SetRecNo(row + 1);
+    AWriter.WriteRow();
+  }
+  AWriter.End();
+  if (position > 0)
+    dataSet->SetRecNo(position);
+}
+
+bool TMyDBGrid::LoadFromFile(bool AClear)
+{
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Filter = QStringLiteral("Grid data files (*.gd)|*.gd");
+  request.DefaultExt = QStringLiteral("gd");
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return false;
+  BeginLayout();
+  try
+  {
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+      throw Exception(QStringLiteral("The grid shows no data."));
+    QFile file(answer.FileName);
+    if (!file.open(QIODevice::ReadOnly))
+      throw EFOpenError(answer.FileName, file.errorString());
+    if (dataSet->Bof())
+      dataSet->Insert();
+    else
+      dataSet->Append();
+    SetSelectedIndex(0);
+    ImportGridData(file, *dataSet, AClear);
+    dataSet->First();
+  }
+  catch (const Exception& e)
+  {
+    EndLayout();
+    ShowInfoMessage(QStringLiteral("Unable to load file.\n\n") + e.Message());
+    return false;
+  }
+  EndLayout();
+  return true;
 }
 
 // --- indicator title menu -------------------------------------------------------------------------

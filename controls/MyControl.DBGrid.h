@@ -8,6 +8,7 @@
 #include <vector>
 
 class TCustomImageList;
+class TGridExportWriter;
 class TStrings;
 
 // The data grid of every result, object-data and list view: the platform grid with the
@@ -70,8 +71,13 @@ public:
   void DefaultApplySorting() override;
   // Saves the rows to a file the user picks: AFilter empty gives the standard filter,
   // AFilterIndex counts from 0; AFileName comes back as the chosen path. True when a
-  // file was written.
+  // file was written; a failure leaves an older file of that name as it was.
   virtual bool SaveAs(QString& AFileName, const QString& AFilter, int AFilterIndex, bool AShowMessage);
+  // Loads a grid-data file the user picks into the data set, from a new record on, or
+  // with AClear over the records from the first. True when the file was loaded.
+  bool LoadFromFile(bool AClear);
+  // The file types SaveAs offers when given no filter.
+  QString StandardFilter() const;
 
   std::function<void(TMyDBGrid& ASender)> OnAfterSort;
   std::function<void(TMyDBGrid& ASender)> OnAfterSelectAll;
@@ -97,6 +103,8 @@ private:
   void BulkSelectionChange(bool& AFlag, const std::function<void()>& AChange,
                            const std::function<void(TMyDBGrid&)>& AAfter);
   bool CurrentColumnIsFloat() const;
+  // Writes the chosen rows, or with none chosen every row of the data set's statement.
+  void ExportRows(TGridExportWriter& AWriter);
   // The searched columns, in the order they are searched.
   std::vector<const TDBGridColumn*> SearchedColumns() const;
   void PrepareSearchWords();

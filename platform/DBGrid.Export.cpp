@@ -1,6 +1,7 @@
 #include "platform/DBGrid.Export.h"
 
 #include "platform/Convert.h"
+#include "platform/DBGrid.Columns.h"
 #include "platform/DBGrid.GridData.h"
 #include "platform/DataSet.h"
 #include "platform/FileError.h"

@@ -12,10 +12,14 @@
 #include "platform/ShortCut.h"
 #include "platform/Skin.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QSaveFile>
 #include <algorithm>
 #include <memory>
@@ -307,48 +311,95 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
   return true;
 }
 
+std::vector<TGridExportColumn> TMyDBGrid::ExportColumns() const
+{
+  std::vector<TGridExportColumn> columns;
+  for (const auto& column : Columns())
+    if (column->Visible() && column->Field() && (!column->Field()->IsBlob() || OptionsEh().Contains(dghExportBlobFields)))
+      columns.push_back({column->FieldName(), column->Title().Caption(), column->Width()});
+  return columns;
+}
+
 void TMyDBGrid::ExportRows(TGridExportWriter& AWriter)
 {
   TDataSet* dataSet = DataSet();
   if (!dataSet || !dataSet->Active())
     throw Exception(QStringLiteral("The grid shows no data."));
-  std::vector<TGridExportColumn> columns;
-  for (const auto& column : Columns())
-    if (column->Visible() && column->Field() && (!column->Field()->IsBlob() || OptionsEh().Contains(dghExportBlobFields)))
-      columns.push_back({column->FieldName(), column->Title().Caption(), column->Width()});
   auto* query = dynamic_cast<TIBCQuery*>(dataSet);
-  if (Selection().Rows().Count() == 0 && query)
+  if (Selection().Rows().Count() > 0 || !query)
   {
-    // Every row of the statement, also those the grid has not fetched, one at a time.
-    TIBCQuery all(query->Connection());
-    all.SetTransaction(query->Transaction());
-    all.SetSQL(query->FinalSQL());
-    for (int i = 0; i < all.Params().Count(); ++i)
-      if (const TIBCParam* param = query->Params().FindParam(all.Params().Items(i).Name()))
-        all.Params().Items(i).SetValue(param->Value());
-    all.SetUniDirectional(true);
-    all.Open();
-    AWriter.Begin(all, columns);
-    for (; !all.Eof(); all.Next())
-      AWriter.WriteRow();
-    AWriter.End();
-    all.Close();
+    WriteDataSetRows(*dataSet, AWriter, false);
     return;
   }
-  const TControlsDisabled disabled(*dataSet);
-  const int position = dataSet->RecNo();
-  AWriter.Begin(*dataSet, columns);
+  // Every row of the statement, also those the grid has not fetched, one at a time.
+  TIBCQuery all(query->Connection());
+  all.SetTransaction(query->Transaction());
+  all.SetSQL(query->FinalSQL());
+  for (int i = 0; i < all.Params().Count(); ++i)
+    if (const TIBCParam* param = query->Params().FindParam(all.Params().Items(i).Name()))
+      all.Params().Items(i).SetValue(param->Value());
+  all.SetUniDirectional(true);
+  all.Open();
+  AWriter.Begin(all, ExportColumns());
+  for (; !all.Eof(); all.Next())
+    AWriter.WriteRow();
+  AWriter.End();
+  all.Close();
+}
+
+void TMyDBGrid::WriteDataSetRows(TDataSet& ADataSet, TGridExportWriter& AWriter, bool ACurrentOnly)
+{
   const bool chosen = Selection().Rows().Count() > 0;
-  for (int row = 0; row < dataSet->DisplayRowCount(); ++row)
+  AWriter.Begin(ADataSet, ExportColumns());
+  if (ACurrentOnly && !chosen)
   {
-    if (chosen && !Selection().Rows().Contains(dataSet->RowBookmark(row)))
+    if (!ADataSet.IsEmpty())
+      AWriter.WriteRow();
+    AWriter.End();
+    return;
+  }
+  const TControlsDisabled disabled(ADataSet);
+  const int position = ADataSet.RecNo();
+  for (int row = 0; row < ADataSet.DisplayRowCount(); ++row)
+  {
+    if (chosen && !Selection().Rows().Contains(ADataSet.RowBookmark(row)))
       continue;
-    dataSet->SetRecNo(row + 1);
+    ADataSet.SetRecNo(row + 1);
     AWriter.WriteRow();
   }
   AWriter.End();
   if (position > 0)
-    dataSet->SetRecNo(position);
+    ADataSet.SetRecNo(position);
+}
+
+void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return;
+  struct TKind
+  {
+    TGridClipboardFormat Format;
+    const char* Extension;
+    const char* MimeType;
+  };
+  static const TKind kinds[] = {{gcfText, ".txt", "text/plain"}, {gcfUnicodeText, ".txt", "text/plain"}, {gcfCSV, ".csv", "text/csv"},
+                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", "application/x-reredure-grid-data"}};
+  auto data = std::make_unique<QMimeData>();
+  for (const TKind& kind : kinds)
+  {
+    if (!AFormats.Contains(kind.Format) || data->hasFormat(QLatin1String(kind.MimeType)))
+      continue;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::unique_ptr<TGridExportWriter> writer = CreateGridExportWriter(QLatin1String(kind.Extension), buffer);
+    WriteDataSetRows(*dataSet, *writer, true);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+      bytes.remove(0, 3);
+    data->setData(QLatin1String(kind.MimeType), bytes);
+  }
+  QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 bool TMyDBGrid::LoadFromFile(bool AClear)

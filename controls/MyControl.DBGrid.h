@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DBGrid.h"
+#include "platform/GridClipboardFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 
 class TCustomImageList;
 class TGridExportWriter;
+struct TGridExportColumn;
 class TStrings;
 
 // The data grid of every result, object-data and list view: the platform grid with the
@@ -76,6 +78,9 @@ public:
   // Loads a grid-data file the user picks into the data set, from a new record on, or
   // with AClear over the records from the first. True when the file was loaded.
   bool LoadFromFile(bool AClear);
+  // Puts the chosen rows, or the current one, on the clipboard in the formats given,
+  // written as the file types of the same names are.
+  void CopyToClipboard(const TGridClipboardFormats& AFormats);
   // The file types SaveAs offers when given no filter.
   QString StandardFilter() const;
 
@@ -105,6 +110,11 @@ private:
   bool CurrentColumnIsFloat() const;
   // Writes the chosen rows, or with none chosen every row of the data set's statement.
   void ExportRows(TGridExportWriter& AWriter);
+  // The columns an export writes: the visible ones, BLOBs only with dghExportBlobFields.
+  std::vector<TGridExportColumn> ExportColumns() const;
+  // The chosen rows of the data set, or with none chosen all its rows or, with
+  // ACurrentOnly, the current one.
+  void WriteDataSetRows(TDataSet& ADataSet, TGridExportWriter& AWriter, bool ACurrentOnly);
   // The searched columns, in the order they are searched.
   std::vector<const TDBGridColumn*> SearchedColumns() const;
   void PrepareSearchWords();

@@ -11,12 +11,14 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -439,4 +441,39 @@ TEST_F(MyDBGridExportTest, TheErrorBoxSaysWhyNothingWasSaved)
   QDir().mkpath(QFileInfo(path).path());
   EXPECT_TRUE(picture.save(path));
   EXPECT_FALSE(QFile::exists(FFolder.filePath(QStringLiteral("x.csv"))));
+}
+
+TEST_F(MyDBGridExportTest, CopiesTheChosenRowsOrTheCurrentOneInTheChosenFormats)
+{
+  for (const auto& column : FGrid->Columns())
+    column->Title().SetChecked(column->FieldName() == QLatin1String("ID") || column->FieldName() == QLatin1String("VC"));
+  FGrid->SetUncheckedColumsVisible(false);
+  FQuery->Locate(QStringLiteral("ID"), 3);
+  FGrid->CopyToClipboard({gcfUnicodeText, gcfCSV});
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->text(), QStringLiteral("ID\tVC\r\n3\ttab here\\back {brace}\r\n"));
+  EXPECT_EQ(data->data(QStringLiteral("text/csv")), QByteArray("ID;VC\r\n3;tab\there\\back {brace}\r\n"));
+  EXPECT_FALSE(data->hasFormat(QStringLiteral("text/rtf")));
+
+  FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});
+  for (int id : {1, 2})
+  {
+    FQuery->Locate(QStringLiteral("ID"), id);
+    FGrid->SelectCurrentRow();
+  }
+  FGrid->CopyToClipboard({gcfRTF, gcfGridData});
+  data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
+  QByteArray gridData = data->data(QStringLiteral("application/x-reredure-grid-data"));
+  QBuffer buffer(&gridData);
+  buffer.open(QIODevice::ReadOnly);
+  TGridDataReader reader(buffer);
+  QVariantList values;
+  QList<int> ids;
+  while (reader.NextRow(values))
+    ids.append(values[0].toInt());
+  EXPECT_EQ(ids, (QList<int>{1, 2}));
+  EXPECT_EQ(FQuery->RecNo(), 2);
 }

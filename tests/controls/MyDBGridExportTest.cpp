@@ -287,6 +287,13 @@ TEST_F(MyDBGridExportTest, AFailedSaveKeepsTheOlderFileAndTheColumns)
   EXPECT_TRUE(failure.OnlyText().startsWith(QLatin1String("Unable to save file.\n\n"))) << failure.OnlyText().toStdString();
   EXPECT_EQ(ReadTestFile(target), QByteArray("older"));
 
+  // A type whose writer the grid does not have.
+  answers.Next = {true, FFolder.filePath(QStringLiteral("sheet")), 8};
+  TMessageCapture spreadsheet;
+  EXPECT_FALSE(FGrid->SaveAs(fileName, QString(), 0, true));
+  EXPECT_EQ(spreadsheet.OnlyText(), QStringLiteral("Unable to save file.\n\nFiles of the type .xlsx cannot be written."));
+  EXPECT_FALSE(QFile::exists(fileName));
+
   // Unwritable folder.
   answers.Next = {true, FFolder.filePath(QStringLiteral("no/such/folder/x.csv")), 3};
   TMessageCapture unwritable;
@@ -315,6 +322,12 @@ TEST_F(MyDBGridExportTest, WithoutTheBlobOptionBlobColumnsAreLeftOut)
   FGrid->SetOptionsEh(FGrid->OptionsEh() - dghExportBlobFields);
   const QByteArray text = ReadTestFile(Save(QStringLiteral("noblob.csv"), 3));
   EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF" "ID;S;B;N;D;F;DP;DT;TM;TS;BO;C;VC;OCT\r\n")) << text.left(80).toStdString();
+
+  // A separator of several characters, and no quote at all.
+  CSVExportSettings() = {QStringLiteral("||"), QString()};
+  const QByteArray plain = ReadTestFile(Save(QStringLiteral("plain.csv"), 3));
+  CSVExportSettings() = TCSVExportSettings();
+  EXPECT_TRUE(plain.contains("\r\n2||||||||||||||||||||||||||\r\n")) << plain.toStdString();
 }
 
 TEST(MyDBGridImportTest, BadGridDataFilesNameTheirLineAndLeaveNoRowBehind)

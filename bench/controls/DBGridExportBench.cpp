@@ -1,7 +1,9 @@
 // SaveAs of a grid with no row chosen, over a query of 10 columns of an embedded
 // database that the grid has fetched 100 rows of: every row of the statement written to
 // CSV, JSON and grid data. Beside it isql-fb runs the same SELECT with its output going
-// to a file. Rows per second, and the process's peak resident memory after each run:
+// to a file. Rows per second of wall time, the processor seconds each side spent (the
+// grid's process runs the embedded engine as isql-fb does; on a busy machine these are
+// the steadier figures), and the process's peak resident memory after each run:
 // the 100,000-row runs go first, so an export that holds its rows would raise the peak
 // in the 1,000,000-row runs.
 #include "bench/platform/FirebirdBench.h"
@@ -30,6 +32,13 @@ QString Select(qint64 ARows)
   return QStringLiteral("select * from t where id < %1").arg(ARows);
 }
 
+double ProcessorSeconds(int AWho)
+{
+  rusage usage{};
+  getrusage(AWho, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double PeakMegabytes()
 {
   rusage usage{};
@@ -56,11 +65,13 @@ void BM_GridSaveAs(benchmark::State& AState, int AFilterIndex, const char* AExte
     AState.SkipWithError(failure.c_str());
     return mrOk;
   });
+  const double before = ProcessorSeconds(RUSAGE_SELF);
   for (auto _ : AState)
   {
     QString name;
     grid.SaveAs(name, QString(), 0, false);
   }
+  AState.counters["CPU s"] = ProcessorSeconds(RUSAGE_SELF) - before;
   AState.SetItemsProcessed(AState.iterations() * rows);
   AState.counters["file MB"] = double(QFile(fileName).size()) / 1e6;
   AState.counters["peak RSS MB"] = PeakMegabytes();
@@ -78,14 +89,16 @@ void BM_IsqlToFile(benchmark::State& AState)
   const QByteArray command = QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 -i '%1' -o '%2' '%3'")
                                .arg(script, BenchFile("isql.txt"), DatabasePath())
                                .toLocal8Bit();
+  const double before = ProcessorSeconds(RUSAGE_CHILDREN);
   TimeCommand(AState, command);
+  AState.counters["CPU s"] = ProcessorSeconds(RUSAGE_CHILDREN) - before;
   AState.SetItemsProcessed(AState.iterations() * rows);
   AState.counters["file MB"] = double(QFile(BenchFile("isql.txt")).size()) / 1e6;
 }
 
 void Sizes(benchmark::internal::Benchmark* ABenchmark)
 {
-  ABenchmark->Arg(100000)->Arg(MaxRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+  ABenchmark->Arg(100000)->Arg(MaxRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
 BENCHMARK_CAPTURE(BM_GridSaveAs, csv, 3, ".csv")->Apply(Sizes);

@@ -98,12 +98,12 @@ void BM_IsqlToFile(benchmark::State& AState)
 
 void Sizes(benchmark::internal::Benchmark* ABenchmark)
 {
-  ABenchmark->Arg(100000)->Arg(MaxRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  ABenchmark->Arg(100000)->Arg(MaxRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
-BENCHMARK_CAPTURE(BM_GridSaveAs, csv, 3, ".csv")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_GridSaveAs, json, 5, ".json")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_GridSaveAs, gd, 1, ".gd")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_GridSaveAs, csv, 3, ".csv")->Apply(Sizes)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GridSaveAs, json, 5, ".json")->Apply(Sizes)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GridSaveAs, gd, 1, ".gd")->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_IsqlToFile)->Apply(Sizes)->UseManualTime();
 
 } // namespace

@@ -72,29 +72,39 @@ protected:
   void WriteBegin() override
   {
     Write(QByteArray(Utf8Bom));
-    QStringList titles;
+    QString line;
     for (const TGridExportColumn& column : Columns())
-      titles.append(Quoted(column.Title));
-    WriteLine(titles);
+      AppendCell(line, column.Title, &column == &Columns().front());
+    Write(line + QLatin1String("\r\n"));
   }
   void WriteRecord() override
   {
-    QStringList cells;
+    QString line;
     for (const TField* field : Fields())
-      cells.append(field->IsNull() ? QString() : Quoted(GridExportCellText(*field)));
-    WriteLine(cells);
+      AppendCell(line, GridExportCellText(*field), field == Fields().front());
+    Write(line + QLatin1String("\r\n"));
   }
   void WriteEnd() override {}
 
 private:
-  void WriteLine(const QStringList& ACells) { Write(ACells.join(FSettings.Separator) + QLatin1String("\r\n")); }
-  QString Quoted(const QString& AValue) const
+  void AppendCell(QString& ALine, const QString& AValue, bool AFirst) const
   {
+    if (!AFirst)
+      ALine += FSettings.Separator;
     const QString& quote = FSettings.Quote;
-    if (quote.isEmpty() || !(AValue.contains(FSettings.Separator) || AValue.contains(quote) ||
-                             AValue.contains(QLatin1Char('\r')) || AValue.contains(QLatin1Char('\n'))))
-      return AValue;
-    return quote + QString(AValue).replace(quote, quote + quote) + quote;
+    if (quote.isEmpty() || !NeedsQuotes(AValue))
+      ALine += AValue;
+    else
+      ALine += quote + QString(AValue).replace(quote, quote + quote) + quote;
+  }
+  bool NeedsQuotes(const QString& AValue) const
+  {
+    const QChar separator = FSettings.Separator.front();
+    const QChar quote = FSettings.Quote.front();
+    for (QChar c : AValue)
+      if (c == quote || c == QLatin1Char('\r') || c == QLatin1Char('\n') || (c == separator && FSettings.Separator.size() == 1))
+        return true;
+    return FSettings.Separator.size() > 1 && AValue.contains(FSettings.Separator);
   }
 
   TCSVExportSettings FSettings;

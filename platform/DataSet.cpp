@@ -418,8 +418,9 @@ bool TDataSet::Accepts(TBookmark ABookmark)
     return false;
   if (!OnFilterRecord)
     return true;
-  // The event reads the fields of the current record: show it this one.
-  const std::vector<TBookmark> view = std::move(FView);
+  // The event reads the fields of the current record: show it this one. The view is
+  // moved aside and back, never copied, so that filtering stays linear in the records.
+  std::vector<TBookmark> view = std::move(FView);
   const int position = FPosition;
   const TDataSetState state = FState;
   FView = {ABookmark};
@@ -432,12 +433,12 @@ bool TDataSet::Accepts(TBookmark ABookmark)
   }
   catch (...)
   {
-    FView = view;
+    FView = std::move(view);
     FPosition = position;
     FState = state;
     throw;
   }
-  FView = view;
+  FView = std::move(view);
   FPosition = position;
   FState = state;
   return accept;

@@ -93,8 +93,10 @@ inline void TimeCommand(benchmark::State& AState, const QByteArray& ACommand, co
 }
 
 // The tools the benchmarks start inherit the lock folder, so that every process uses
-// the same lock table of the engine.
-inline int RunFirebirdBenchmarks(int argc, char** argv, const std::function<void()>& ASetUp)
+// the same lock table of the engine. ATearDown lets go of what the benchmarks kept open
+// before the engine shuts down.
+inline int RunFirebirdBenchmarks(int argc, char** argv, const std::function<void()>& ASetUp,
+                                 const std::function<void()>& ATearDown = {})
 {
   DetachStandardInput();
   benchmark::Initialize(&argc, argv);
@@ -105,6 +107,8 @@ inline int RunFirebirdBenchmarks(int argc, char** argv, const std::function<void
   ASetUp();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (ATearDown)
+    ATearDown();
   fb_shutdown(0, fb_shutrsn_app_stopped);
   return 0;
 }

@@ -1,0 +1,673 @@
+#include "controls/MyControl.DBGrid.h"
+
+#include "common/RoRuvazo.Messages.h"
+#include "platform/DBGrid.Export.h"
+#include "platform/DBGrid.GridData.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileError.h"
+#include "platform/Firebird.Query.h"
+#include "platform/ImageList.h"
+#include "platform/ShortCut.h"
+#include "platform/Skin.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Not empty, and every character a number of some script.
+bool IsDigitsOnly(const QString& AText)
+{
+  return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.isNumber(); });
+}
+
+// The field kinds whose values a search of digits matches from their start.
+bool IsNumberKind(const TField& AField)
+{
+  switch (AField.DataType())
+  {
+  case ftShortint:
+  case ftSmallint:
+  case ftInteger:
+  case ftFloat: return true;
+  default: return false;
+  }
+}
+
+QString MenuText(const char* ACaption, TShortCut AShortCut)
+{
+  return QLatin1String(ACaption) + QLatin1Char('\t') + ShortCutToText(AShortCut);
+}
+
+} // namespace
+
+TMyDBGrid::TMyDBGrid(QWidget* AOwner) : TDBGrid(AOwner)
+{
+  OnBuildIndicatorTitleMenu = [this](TDBGrid&, QMenu*& AMenu) { BuildIndicatorTitleMenu(AMenu); };
+  SetOptionsEh((OptionsEh() + dghAutoSortMarking + dghMultiSortMarking) - dghClearSelection - dghColumnMove);
+  SetIndicatorTitle({true, true});
+  SetTitleButtons(true);
+  SetTitleCheckBoxes(true);
+  const TSkinManager* skin = TSkinManager::Default();
+  SetTitleHeight(skin ? skin->ScaleInt(19) : 19);
+  SetRowHeight(skin ? skin->ScaleInt(17) : 17);
+}
+
+// --- selection toolkit -----------------------------------------------------------------------
+
+void TMyDBGrid::BulkSelectionChange(bool& AFlag, const std::function<void()>& AChange,
+                                    const std::function<void(TMyDBGrid&)>& AAfter)
+{
+  const auto event = OnSelectionChanged;
+  OnSelectionChanged = nullptr;
+  try
+  {
+    AChange();
+  }
+  catch (...)
+  {
+    OnSelectionChanged = event;
+    throw;
+  }
+  OnSelectionChanged = event;
+  if (event)
+  {
+    AFlag = true;
+    try
+    {
+      event(*this);
+    }
+    catch (...)
+    {
+      AFlag = false;
+      throw;
+    }
+    AFlag = false;
+  }
+  if (AAfter)
+    AAfter(*this);
+}
+
+void TMyDBGrid::UnselectAll()
+{
+  BulkSelectionChange(FUnselectedAll, [this] {
+    Selection().Clear();
+    SelectionChanged();
+  }, OnAfterUnselectAll);
+}
+
+void TMyDBGrid::SelectAll()
+{
+  UnselectAll();
+  BulkSelectionChange(FSelectedAll, [this] {
+    SelectAllRows();
+    TDataSet* dataSet = DataSet();
+    if (!OnSelectionAllowed || !dataSet || !dataSet->Active())
+      return;
+    // The owner looks at each chosen record as the current one, from the last to the first.
+    const TControlsDisabled disabled(*dataSet);
+    for (int row = dataSet->DisplayRowCount() - 1; row >= 0; --row)
+    {
+      const TBookmark bookmark = dataSet->RowBookmark(row);
+      if (!Selection().Rows().Contains(bookmark))
+        continue;
+      dataSet->SetRecNo(row + 1);
+      bool allowed = true;
+      OnSelectionAllowed(*this, *dataSet, allowed);
+      if (!allowed)
+        Selection().Rows().Remove(bookmark);
+    }
+  }, OnAfterSelectAll);
+}
+
+void TMyDBGrid::SelectInverse()
+{
+  BulkSelectionChange(FSelectedInverse, [this] {
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+      return;
+    const TControlsDisabled disabled(*dataSet);
+    const TBookmark position = dataSet->GetBookmark();
+    dataSet->First();
+    while (!dataSet->Eof())
+    {
+      SelectCurrentRow();
+      dataSet->Next();
+    }
+    if (position >= 0 && dataSet->BookmarkValid(position))
+      dataSet->GotoBookmark(position);
+  }, OnAfterSelectInverse);
+}
+
+void TMyDBGrid::SelectCurrentRow()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return;
+  bool allowed = true;
+  if (OnSelectionAllowed)
+    OnSelectionAllowed(*this, *dataSet, allowed);
+  if (allowed)
+    SetCurrentRowSelected(!CurrentRowSelected());
+}
+
+void TMyDBGrid::SetRowSelCheckBoxesByFieldName(const QString& AName, const QString& ACheckedValue)
+{
+  const auto event = OnSelectionChanged;
+  OnSelectionChanged = nullptr;
+  Selection().Clear();
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+  {
+    OnSelectionChanged = event;
+    InvalidateRows();
+    return;
+  }
+  const auto afterScroll = dataSet->AfterScroll;
+  dataSet->AfterScroll = nullptr;
+  const TBookmark position = dataSet->GetBookmark();
+  dataSet->DisableControls();
+  const auto restore = [&] {
+    if (position >= 0 && dataSet->BookmarkValid(position))
+      dataSet->GotoBookmark(position);
+    dataSet->AfterScroll = afterScroll;
+    OnSelectionChanged = event;
+    dataSet->EnableControls();
+  };
+  try
+  {
+    const TField& field = dataSet->FieldByName(AName);
+    dataSet->First();
+    const int count = dataSet->RecordCount();
+    for (int i = 0; i < count; ++i)
+    {
+      if (field.Text() == ACheckedValue)
+        Selection().Rows().Add(dataSet->GetBookmark());
+      if (i < count - 1)
+        dataSet->Next();
+    }
+  }
+  catch (...)
+  {
+    restore();
+    throw;
+  }
+  restore();
+  InvalidateRows();
+}
+
+// --- columns by field name ---------------------------------------------------------------------
+
+void TMyDBGrid::SetCaptionByFieldName(const QString& AName, const QString& ACaption)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->Title().SetCaption(ACaption);
+}
+
+void TMyDBGrid::SetColorByFieldName(const QString& AName, TColor AColor)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->SetColor(AColor);
+}
+
+void TMyDBGrid::SetFooterValueByFieldName(const QString& AName, const QString& AValue)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->SetFooterValue(AValue);
+}
+
+void TMyDBGrid::SetVisibleByFieldName(const QString& AName, bool AVisibility)
+{
+  if (TDBGridColumn* column = Columns().FindColumn(AName))
+    column->SetVisible(AVisibility);
+}
+
+void TMyDBGrid::SetUncheckedColumsVisible(bool AValue)
+{
+  for (const auto& column : Columns())
+    if (!column->Title().Checked())
+      column->SetVisible(AValue);
+}
+
+void TMyDBGrid::DefaultApplySorting()
+{
+  TDBGrid::DefaultApplySorting();
+  if (OnAfterSort)
+    OnAfterSort(*this);
+}
+
+QString TMyDBGrid::StandardFilter() const
+{
+  QString filter = QStringLiteral("Grid data files (*.gd)|*.gd|Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv|HTML files (*.htm)|*.htm|"
+                                   "JSON files (*.json)|*.json|Rich Text files (*.rtf)|*.rtf|"
+                                   "Microsoft Excel 97-2003 files (*.xls)|*.xls|Microsoft Excel files (*.xlsx)|*.xlsx");
+  if (!FTableName.isEmpty())
+    filter += QLatin1String("|SQL files (*.sql)|*.sql");
+  return filter;
+}
+
+bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIndex, bool AShowMessage)
+{
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Save = true;
+  request.FileName = AFileName.isEmpty() ? QStringLiteral("Data") : AFileName;
+  request.Filter = AFilter.isEmpty() ? StandardFilter() : AFilter;
+  request.FilterIndex = AFilterIndex + 1;
+  const std::vector<TFileFilterEntry> entries = ParseFileFilter(request.Filter);
+  const auto extension = [&](int AIndex) {
+    return AIndex >= 1 && AIndex <= int(entries.size()) ? QString(entries[size_t(AIndex - 1)].Pattern).remove(QLatin1Char('*')).toLower()
+                                                         : QString();
+  };
+  request.DefaultExt = extension(1).mid(1);
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return false;
+  const QString ext = extension(answer.FilterIndex);
+  QString fileName = answer.FileName;
+  if (!fileName.toLower().contains(ext))
+    fileName += ext;
+  AFileName = fileName;
+  try
+  {
+    QSaveFile file(fileName);
+    std::unique_ptr<TGridExportWriter> writer = CreateGridExportWriter(ext, file);
+    if (!writer)
+      throw Exception(QStringLiteral("Files of the type %1 cannot be written.").arg(ext));
+    if (!file.open(QIODevice::WriteOnly))
+      throw EFCreateError(fileName, file.errorString());
+    SetUncheckedColumsVisible(false);
+    try
+    {
+      ExportRows(*writer);
+    }
+    catch (...)
+    {
+      SetUncheckedColumsVisible(true);
+      throw;
+    }
+    SetUncheckedColumsVisible(true);
+    if (!file.commit())
+      throw EFCreateError(fileName, file.errorString());
+  }
+  catch (const Exception& e)
+  {
+    ShowInfoMessage(QStringLiteral("Unable to save file.\n\n") + e.Message());
+    return false;
+  }
+  if (AShowMessage)
+    ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName);
+  return true;
+}
+
+std::vector<TGridExportColumn> TMyDBGrid::ExportColumns() const
+{
+  std::vector<TGridExportColumn> columns;
+  for (const auto& column : Columns())
+    if (column->Visible() && column->Field() && (!column->Field()->IsBlob() || OptionsEh().Contains(dghExportBlobFields)))
+      columns.push_back({column->FieldName(), column->Title().Caption(), column->Width()});
+  return columns;
+}
+
+void TMyDBGrid::ExportRows(TGridExportWriter& AWriter)
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    throw Exception(QStringLiteral("The grid shows no data."));
+  auto* query = dynamic_cast<TIBCQuery*>(dataSet);
+  if (Selection().Rows().Count() > 0 || !query)
+  {
+    WriteDataSetRows(*dataSet, AWriter, false);
+    return;
+  }
+  // Every row of the statement, also those the grid has not fetched, one at a time.
+  TIBCQuery all(query->Connection());
+  all.SetTransaction(query->Transaction());
+  all.SetSQL(query->FinalSQL());
+  for (int i = 0; i < all.Params().Count(); ++i)
+    if (const TIBCParam* param = query->Params().FindParam(all.Params().Items(i).Name()))
+      all.Params().Items(i).SetValue(param->Value());
+  all.SetUniDirectional(true);
+  all.Open();
+  AWriter.Begin(all, ExportColumns());
+  for (; !all.Eof(); all.Next())
+    AWriter.WriteRow();
+  AWriter.End();
+  all.Close();
+}
+
+void TMyDBGrid::WriteDataSetRows(TDataSet& ADataSet, TGridExportWriter& AWriter, bool ACurrentOnly)
+{
+  const bool chosen = Selection().Rows().Count() > 0;
+  AWriter.Begin(ADataSet, ExportColumns());
+  if (ACurrentOnly && !chosen)
+  {
+    if (!ADataSet.IsEmpty())
+      AWriter.WriteRow();
+    AWriter.End();
+    return;
+  }
+  const TControlsDisabled disabled(ADataSet);
+  const int position = ADataSet.RecNo();
+  for (int row = 0; row < ADataSet.DisplayRowCount(); ++row)
+  {
+    if (chosen && !Selection().Rows().Contains(ADataSet.RowBookmark(row)))
+      continue;
+    ADataSet.SetRecNo(row + 1);
+    AWriter.WriteRow();
+  }
+  AWriter.End();
+  if (position > 0)
+    ADataSet.SetRecNo(position);
+}
+
+void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return;
+  struct TKind
+  {
+    TGridClipboardFormat Format;
+    const char* Extension;
+    const char* MimeType;
+  };
+  static const TKind kinds[] = {{gcfText, ".txt", "text/plain"}, {gcfUnicodeText, ".txt", "text/plain"}, {gcfCSV, ".csv", "text/csv"},
+                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", "application/x-reredure-grid-data"}};
+  auto data = std::make_unique<QMimeData>();
+  for (const TKind& kind : kinds)
+  {
+    if (!AFormats.Contains(kind.Format) || data->hasFormat(QLatin1String(kind.MimeType)))
+      continue;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::unique_ptr<TGridExportWriter> writer = CreateGridExportWriter(QLatin1String(kind.Extension), buffer);
+    WriteDataSetRows(*dataSet, *writer, true);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+      bytes.remove(0, 3);
+    data->setData(QLatin1String(kind.MimeType), bytes);
+  }
+  QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool TMyDBGrid::LoadFromFile(bool AClear)
+{
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Filter = QStringLiteral("Grid data files (*.gd)|*.gd");
+  request.DefaultExt = QStringLiteral("gd");
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return false;
+  BeginLayout();
+  try
+  {
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+      throw Exception(QStringLiteral("The grid shows no data."));
+    QFile file(answer.FileName);
+    if (!file.open(QIODevice::ReadOnly))
+      throw EFOpenError(answer.FileName, file.errorString());
+    if (dataSet->Bof())
+      dataSet->Insert();
+    else
+      dataSet->Append();
+    SetSelectedIndex(0);
+    ImportGridData(file, *dataSet, AClear);
+    dataSet->First();
+  }
+  catch (const Exception& e)
+  {
+    EndLayout();
+    ShowInfoMessage(QStringLiteral("Unable to load file.\n\n") + e.Message());
+    return false;
+  }
+  EndLayout();
+  return true;
+}
+
+// --- indicator title menu -------------------------------------------------------------------------
+
+void TMyDBGrid::BuildIndicatorTitleMenu(QMenu*& AMenu)
+{
+  if (AMenu)
+  {
+    const QList<QAction*> actions = AMenu->actions();
+    for (qsizetype i = actions.size() - 1; i >= 0; --i)
+    {
+      AMenu->removeAction(actions[i]);
+      delete actions[i];
+    }
+  }
+  else
+    AMenu = new QMenu(this);
+  if (!IndicatorTitle().TitleButton)
+    return;
+  const auto add = [&](const QString& AText, int AImage, const std::function<void()>& AAction) {
+    QAction* action = AMenu->addAction(AText);
+    if (FPopupMenuImages && AImage >= 0)
+      action->setIcon(FPopupMenuImages->Icon(AImage));
+    QObject::connect(action, &QAction::triggered, this, [this, AAction] { RunAction(AAction); });
+  };
+  const bool saveAs = IndicatorOptions().Contains(gioShowSaveAs);
+  if (IndicatorOptions().Contains(gioShowRowselCheckboxesEh))
+  {
+    add(MenuText("Select all", ShortCut('A', false, true, false)), 57, [this] {
+      if (DataSet() && !DataSet()->IsEmpty())
+        SelectAll();
+    });
+    add(MenuText("Select invert", ShortCut('A', true, true, false)), 57, [this] {
+      if (DataSet() && !DataSet()->IsEmpty())
+        SelectInverse();
+    });
+    add(MenuText("Unselect all", ShortCut('D', false, true, false)), 57, [this] { UnselectAll(); });
+    if (saveAs || OnRestoreOriginalGridColumnWidths)
+      AMenu->addSeparator();
+  }
+  if (OnRestoreOriginalGridColumnWidths)
+  {
+    add(QStringLiteral("Restore default column widths"), -1, [this] {
+      if (OnRestoreOriginalGridColumnWidths)
+        OnRestoreOriginalGridColumnWidths(*this);
+    });
+    AMenu->addSeparator();
+  }
+  if (saveAs)
+    add(QStringLiteral("Save..."), 20, [this] {
+      QString fileName;
+      SaveAs(fileName, QString(), 0, true);
+    });
+}
+
+// --- keys, paste and the float editor ------------------------------------------------------------
+
+void TMyDBGrid::KeyDown(int& AKey, Qt::KeyboardModifiers AShift)
+{
+  if (!IndicatorOptions().Contains(gioShowRowselCheckboxesEh))
+    return;
+  const Qt::KeyboardModifiers modifiers = AShift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  std::function<void()> action;
+  if (AKey == Qt::Key_Space)
+    action = [this] { SelectCurrentRow(); };
+  else if (AKey == Qt::Key_A && modifiers == Qt::KeyboardModifiers(Qt::ControlModifier))
+    action = [this] { SelectAll(); };
+  else if (AKey == Qt::Key_A && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+    action = [this] { SelectInverse(); };
+  else if (AKey == Qt::Key_D && modifiers == Qt::KeyboardModifiers(Qt::ControlModifier))
+    action = [this] { UnselectAll(); };
+  if (!action)
+    return;
+  AKey = 0;
+  action();
+}
+
+bool TMyDBGrid::CurrentColumnIsFloat() const
+{
+  const TDBGridColumn* column = CurrentColumn();
+  return column && column->Field() && dynamic_cast<const TFloatField*>(column->Field());
+}
+
+void TMyDBGrid::KeyPress(QString& AKey)
+{
+  if (AKey == QString(QChar(6)))
+  {
+    AKey.clear();
+    return;
+  }
+  if (EditorMode() && CurrentColumnIsFloat())
+  {
+    if (AKey == QLatin1String(" ") || (AKey == QLatin1String(",") && InplaceEditor()->text().contains(QLatin1Char(','))))
+      AKey.clear();
+    return;
+  }
+  if (SearchPanelVisible() && Options().Contains(dgRowSelect) && !AKey.isEmpty() && AKey[0].unicode() > 32 &&
+      !KeyModifiers().testFlag(Qt::ControlModifier))
+  {
+    SearchPanel().SetSearchingText(AKey);
+    SearchPanel().ApplySearchFilter();
+    SearchPanel().SetFocusToEdit();
+    SearchPanel().ClearSelection();
+    AKey.clear();
+  }
+}
+
+void TMyDBGrid::PasteFromClipboard()
+{
+  if (!ReadOnly() && Options().Contains(dgEditing))
+    ShowEditor();
+  if (QLineEdit* editor = InplaceEditor())
+    editor->paste();
+}
+
+bool TMyDBGrid::IsValidEditText(const TField& AField, const QString& AText) const
+{
+  if (!TDBGrid::IsValidEditText(AField, AText))
+    return false;
+  // A float cell takes no blank and one comma at most, typed or pasted.
+  return !dynamic_cast<const TFloatField*>(&AField) || (!AText.contains(QLatin1Char(' ')) && AText.count(QLatin1Char(',')) <= 1);
+}
+
+void TMyDBGrid::InplaceEditorCreated(QLineEdit& AEditor)
+{
+  if (!PopupMenu())
+    return;
+  AEditor.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&AEditor, &QWidget::customContextMenuRequested, this, [this, &AEditor](const QPoint& APos) {
+    if (PopupMenu())
+      PopupMenu()->popup(AEditor.mapToGlobal(APos));
+  });
+}
+
+void TMyDBGrid::BeforePaint()
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  if (skin && skin->Active())
+    SetSelectionColors(ColorToQColor(skin->GetHighLightColor()), ColorToQColor(skin->GetHighLightFontColor()));
+}
+
+void TMyDBGrid::ShowError(const QString& AMessage)
+{
+  ShowErrorMessage(AMessage);
+}
+
+// --- search filter -------------------------------------------------------------------------------
+
+void TMyDBGrid::PrepareSearchWords()
+{
+  const QString text = SearchPanel().SearchingText();
+  if (FSearchWordsReady && text == FSearchText)
+    return;
+  FSearchWordsReady = true;
+  FSearchText = text;
+  FSearchWords = QLocale().toUpper(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  FSearchWordIsNumber.clear();
+  for (const QString& word : FSearchWords)
+    FSearchWordIsNumber.push_back(IsDigitsOnly(word));
+}
+
+std::vector<const TDBGridColumn*> TMyDBGrid::SearchedColumns() const
+{
+  std::vector<const TDBGridColumn*> columns;
+  if (Selection().SelectionType() == gstColumns)
+    for (int index : Selection().Columns())
+      columns.push_back(&Columns().Items(index));
+  else if (!FSearchColumns.isEmpty())
+  {
+    for (const QString& name : FSearchColumns)
+      if (const TDBGridColumn* column = Columns().FindColumn(name))
+        columns.push_back(column);
+  }
+  else
+    for (const auto& column : Columns())
+      if (column->Visible())
+        columns.push_back(column.get());
+  std::erase_if(columns, [](const TDBGridColumn* AColumn) { return !AColumn->Searchable(); });
+  return columns;
+}
+
+bool TMyDBGrid::FilterSearchRecord(TDataSet& ADataSet)
+{
+  if (const auto& previous = SavedFilterRecord())
+  {
+    bool accept = true;
+    previous(ADataSet, accept);
+    if (!accept)
+      return false;
+  }
+  if (!FCheckBoxSelectionField.isEmpty())
+    if (const TField* marking = ADataSet.FindField(FCheckBoxSelectionField); marking && marking->Text() == FCheckBoxSelectionValue)
+      return true;
+  const std::vector<const TDBGridColumn*> columns = SearchedColumns();
+  PrepareSearchWords();
+  if (!FFiltered || FSearchWords.isEmpty())
+    return true;
+  std::vector<bool> matched(size_t(FSearchWords.size()), false);
+  qsizetype left = FSearchWords.size();
+  const QLocale locale;
+  for (const TDBGridColumn* column : columns)
+  {
+    if (column->Lookup() && !column->Lookup()->Active())
+      continue;
+    QString text;
+    try
+    {
+      text = locale.toUpper(column->CurrentDisplayText());
+    }
+    catch (const Exception&)
+    {
+      // A value that cannot be read takes no part in the search.
+      continue;
+    }
+    const bool numberColumn = !column->Lookup() && IsNumberKind(*column->Field());
+    const bool digitsOnly = IsDigitsOnly(text);
+    for (qsizetype i = 0; i < FSearchWords.size(); ++i)
+    {
+      if (matched[size_t(i)])
+        continue;
+      const qsizetype position = text.indexOf(FSearchWords[i]);
+      // A word of digits matches a number only from its start, alone or among other
+      // words, so that adding a word never widens what a number matches.
+      const bool fromStart = FSearchWordIsNumber[size_t(i)] &&
+                             (FSearchNumbersAlwaysFromStart || (FSearchNumbersFromStart && (numberColumn || digitsOnly)));
+      if (position == 0 || (position > 0 && !fromStart))
+      {
+        matched[size_t(i)] = true;
+        if (--left == 0)
+          return true;
+      }
+    }
+  }
+  return false;
+}

@@ -1,0 +1,85 @@
+#include "platform/DBGrid.FilterRow.h"
+
+#include "platform/DBGrid.Columns.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString FilterRowQuotedName(const QString& AName)
+{
+  return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString FilterRowQuotedText(const QString& AText)
+{
+  return QLatin1Char('\'') + QString(AText).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+bool IsTextType(TFieldType AType)
+{
+  return AType == ftString || AType == ftWideString || AType == ftFixedChar || AType == ftMemo;
+}
+
+// A number as the filter and SQL both read it, from what the user typed ("+1,5" gives
+// "1.5"); empty when the text is no plain decimal number.
+QString NumberLiteral(const QString& AText)
+{
+  static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]+)(?:[.,]([0-9]+))?$"));
+  const QRegularExpressionMatch match = number.match(AText);
+  if (!match.hasMatch())
+    return QString();
+  QString literal = match.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+  literal += match.captured(2);
+  if (match.hasCaptured(3))
+    literal += QLatin1Char('.') + match.captured(3);
+  return literal;
+}
+
+QString ValueLiteral(TFieldType AType, const QString& AValue)
+{
+  if (IsNumericFieldType(AType))
+  {
+    const QString number = NumberLiteral(AValue);
+    if (!number.isEmpty())
+      return number;
+  }
+  if (AType == ftBoolean)
+    for (const char* word : {"TRUE", "FALSE"})
+      if (AValue.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+        return QLatin1String(word);
+  return FilterRowQuotedText(AValue);
+}
+
+} // namespace
+
+QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped)
+{
+  const QString typed = ATyped.trimmed();
+  if (typed.isEmpty())
+    return QString();
+  const QString name = FilterRowQuotedName(AFieldName);
+  for (const char* op : {">=", "<=", "<>", "!=", "=", ">", "<"})
+    if (typed.startsWith(QLatin1String(op)))
+    {
+      const QString value = typed.mid(qsizetype(qstrlen(op))).trimmed();
+      if (value.isEmpty())
+        return QString();
+      return name + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + ValueLiteral(AFieldType, value);
+    }
+  if (!IsTextType(AFieldType))
+    return name + QLatin1String(" = ") + ValueLiteral(AFieldType, typed);
+  if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('%')))
+    return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QString(typed).replace(QLatin1Char('*'), QLatin1Char('%')));
+  return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QLatin1Char('%') + typed + QLatin1Char('%'));
+}
+
+QString JoinFilterRowConditions(const QStringList& AConditions)
+{
+  if (AConditions.size() == 1)
+    return AConditions.first();
+  QStringList parts;
+  for (const QString& condition : AConditions)
+    parts.append(QLatin1Char('(') + condition + QLatin1Char(')'));
+  return parts.join(QLatin1String(" AND "));
+}

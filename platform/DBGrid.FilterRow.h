@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/DataSet.Types.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a value typed into a column's cell of a grid's filter row stands for, written
+// as a condition that the data set's filter reads and that an SQL statement can take as
+// its WHERE clause:
+//   "abc"     a text column containing abc      "NAME" LIKE '%abc%'
+//   "a*c"     a text matching the pattern        "NAME" LIKE 'a%c'
+//   "12"      any other column equal to 12       "ID" = 12
+//   ">= 5"    a comparison (=, <>, !=, <, <=, >, >=) with the value
+// The field name goes in double quotes and a value that is not a number of a numeric
+// field in single quotes, each with its quotes doubled, so that no typed text can end
+// the literal. An empty text, or an operator without a value, stands for no condition.
+QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped);
+
+// The conditions of several columns, all of which must hold.
+QString JoinFilterRowConditions(const QStringList& AConditions);

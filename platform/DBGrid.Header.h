@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class TDBGrid;
+
+// The column titles of a data grid: caption, check box and sort marker in the upper
+// part, the filter row's cell in the lower part while the filter row is shown. A click
+// on a title sorts or chooses the column; a click on a filter cell edits it, and its
+// button (shown while the pointer is over the cell) lists the column's values.
+class TDBGridTitle : public QHeaderView
+{
+public:
+  explicit TDBGridTitle(TDBGrid& AGrid);
+
+  QSize sizeHint() const override;
+  QRect CheckBoxRect(int ASection) const;
+  QRect FilterRect(int ASection) const;
+  QRect FilterButtonRect(int ASection) const;
+  // Opens the editor of a filter cell; Enter or leaving it applies the text, Escape
+  // drops it.
+  void EditFilter(int ASection);
+  QLineEdit* FilterEditor() const { return FFilterEditor; }
+
+protected:
+  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void leaveEvent(QEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+  QRect SectionRect(int ASection) const;
+  bool OnSectionHandle(int AX) const;
+  void Clicked(const QPoint& APos, Qt::KeyboardModifiers AModifiers);
+  void CloseFilterEditor(bool AApply);
+  void PaintSortMarker(QPainter& APainter, QRect& ARect, int ALogicalIndex) const;
+  void PaintFilterCell(QPainter& APainter, const QRect& ARect, int ALogicalIndex) const;
+
+  TDBGrid& FGrid;
+  int FHotSection = -1;
+  QPoint FPressPos;
+  bool FPressOnHandle = false;
+  QPointer<QLineEdit> FFilterEditor;
+  int FFilterSection = -1;
+};
+
+// The indicator column: the current row's marker and, when asked, a check box per row
+// that chooses the row.
+class TDBGridIndicator : public QHeaderView
+{
+public:
+  explicit TDBGridIndicator(TDBGrid& AGrid);
+
+  QSize sizeHint() const override;
+
+protected:
+  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+
+private:
+  TDBGrid& FGrid;
+};
+
+// The cell above the indicator column; a click opens the indicator title's menu.
+class TDBGridIndicatorTitleWidget : public QWidget
+{
+public:
+  TDBGridIndicatorTitleWidget(TDBGrid& AGrid, QWidget* AParent);
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+
+private:
+  TDBGrid& FGrid;
+};

@@ -1,0 +1,1180 @@
+#include "platform/DBGrid.h"
+
+#include "platform/DBGrid.FilterRow.h"
+#include "platform/DBGrid.Header.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.h"
+#include "platform/DataSetModel.h"
+#include "platform/DataSource.h"
+#include "platform/MessageDialog.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The character a key types, as the grid's key-press handling sees it: Ctrl with a
+// letter gives the letter's control code, Ctrl with anything else gives nothing.
+QString TypedText(const QKeyEvent& AEvent)
+{
+  const Qt::KeyboardModifiers modifiers = AEvent.modifiers();
+  if (modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier))
+  {
+    if (AEvent.key() >= Qt::Key_A && AEvent.key() <= Qt::Key_Z)
+      return QString(QChar(AEvent.key() - Qt::Key_A + 1));
+    return QString();
+  }
+  return AEvent.text();
+}
+
+bool HasOnlyCharsOf(const QString& AText, QLatin1String AValid)
+{
+  return std::all_of(AText.begin(), AText.end(), [&](QChar c) { return AValid.contains(c); });
+}
+
+} // namespace
+
+// --- the parts of the grid ------------------------------------------------------------------
+
+class TDBGridView : public QTableView
+{
+public:
+  explicit TDBGridView(TDBGrid& AGrid) : QTableView(&AGrid), FGrid(AGrid) {}
+
+  void RefreshGeometries() { updateGeometries(); }
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override
+  {
+    if (FGrid.HandleViewKey(*AEvent))
+      AEvent->accept();
+    else
+      QTableView::keyPressEvent(AEvent);
+  }
+  void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override
+  {
+    QTableView::currentChanged(ACurrent, APrevious);
+    FGrid.ViewCurrentChanged(ACurrent.row(), APrevious.row());
+  }
+  void mousePressEvent(QMouseEvent* AEvent) override
+  {
+    const QModelIndex index = indexAt(AEvent->position().toPoint());
+    const Qt::KeyboardModifiers modifiers = AEvent->modifiers();
+    QTableView::mousePressEvent(AEvent);
+    if (index.isValid() && AEvent->button() == Qt::LeftButton)
+      FGrid.ViewClicked(index.row(), modifiers);
+  }
+  void paintEvent(QPaintEvent* AEvent) override
+  {
+    FGrid.BeforePaint();
+    QTableView::paintEvent(AEvent);
+  }
+  void updateGeometries() override
+  {
+    QTableView::updateGeometries();
+    if (!FGrid.FIndicatorTitleWidget)
+      return;
+    QWidget& corner = *FGrid.FIndicatorTitleWidget;
+    const bool shown = !verticalHeader()->isHidden() && !horizontalHeader()->isHidden();
+    corner.setVisible(shown);
+    if (shown)
+    {
+      corner.setGeometry(verticalHeader()->x(), horizontalHeader()->y(), verticalHeader()->width(), horizontalHeader()->height());
+      corner.raise();
+    }
+  }
+  void contextMenuEvent(QContextMenuEvent* AEvent) override
+  {
+    if (FGrid.PopupMenu())
+      FGrid.PopupMenu()->popup(AEvent->globalPos());
+  }
+  void focusInEvent(QFocusEvent* AEvent) override
+  {
+    QTableView::focusInEvent(AEvent);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* AEvent) override
+  {
+    QTableView::focusOutEvent(AEvent);
+    viewport()->update();
+  }
+
+private:
+  TDBGrid& FGrid;
+};
+
+class TDBGridEditValidator : public QValidator
+{
+public:
+  TDBGridEditValidator(const TDBGrid& AGrid, const TField& AField, QObject* AParent)
+    : QValidator(AParent), FGrid(AGrid), FField(AField)
+  {
+  }
+  State validate(QString& AInput, int&) const override { return FGrid.IsValidEditText(FField, AInput) ? Acceptable : Invalid; }
+
+private:
+  const TDBGrid& FGrid;
+  const TField& FField;
+};
+
+class TDBGridInplaceEdit : public QLineEdit
+{
+public:
+  TDBGridInplaceEdit(TDBGrid& AGrid, QWidget* AParent) : QLineEdit(AParent), FGrid(AGrid) { setFrame(false); }
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override
+  {
+    if (FGrid.HandleEditorKey(*AEvent))
+      AEvent->accept();
+    else
+      QLineEdit::keyPressEvent(AEvent);
+  }
+
+private:
+  TDBGrid& FGrid;
+};
+
+class TDBGridDelegate : public QStyledItemDelegate
+{
+public:
+  TDBGridDelegate(TDBGrid& AGrid, QObject* AParent) : QStyledItemDelegate(AParent), FGrid(AGrid) {}
+
+  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+  {
+    FGrid.PaintCell(*APainter, AOption, AIndex);
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& AIndex) const override
+  {
+    return QSize(FGrid.View().columnWidth(AIndex.column()), FGrid.RowHeight());
+  }
+  QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex& AIndex) const override
+  {
+    return FGrid.CreateInplaceEditor(AParent, AIndex.column());
+  }
+  void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override
+  {
+    auto* editor = static_cast<QLineEdit*>(AEditor);
+    try
+    {
+      // The text as the field gives it, even where the editor would not let it be typed.
+      const QValidator* validator = editor->validator();
+      editor->setValidator(nullptr);
+      editor->setText(FGrid.Columns().Items(AIndex.column()).EditText(AIndex.row()));
+      editor->setValidator(validator);
+    }
+    catch (const Exception& e)
+    {
+      FGrid.ShowError(e.Message());
+    }
+  }
+  void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
+  {
+    AModel->setData(AIndex, static_cast<QLineEdit*>(AEditor)->text());
+  }
+  void updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption, const QModelIndex&) const override
+  {
+    AEditor->setGeometry(AOption.rect);
+  }
+  void destroyEditor(QWidget* AEditor, const QModelIndex& AIndex) const override
+  {
+    // The editor is closed now; it is deleted later.
+    if (FGrid.FInplaceEditor == AEditor)
+      FGrid.FInplaceEditor = nullptr;
+    QStyledItemDelegate::destroyEditor(AEditor, AIndex);
+  }
+
+private:
+  TDBGrid& FGrid;
+};
+
+class TDBGridFooter : public QWidget
+{
+public:
+  explicit TDBGridFooter(TDBGrid& AGrid) : QWidget(&AGrid), FGrid(AGrid) {}
+
+  QSize sizeHint() const override { return QSize(100, FGrid.RowHeight() + 2); }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    const QTableView& view = FGrid.View();
+    const int offset = view.viewport()->mapTo(&FGrid, QPoint(0, 0)).x() - x();
+    painter.setPen(palette().color(QPalette::ButtonText));
+    for (const auto& column : FGrid.Columns())
+    {
+      if (view.isColumnHidden(column->Index()))
+        continue;
+      const QRect cell(offset + view.horizontalHeader()->sectionViewportPosition(column->Index()), 0,
+                       view.columnWidth(column->Index()), height());
+      painter.drawText(cell.adjusted(2, 0, -2, 0), column->Alignment(),
+                       fontMetrics().elidedText(column->FooterValue(), Qt::ElideRight, cell.width() - 4));
+    }
+  }
+
+private:
+  TDBGrid& FGrid;
+};
+
+class TDBGrid::TLink : public TDataLink
+{
+public:
+  explicit TLink(TDBGrid& AGrid) : FGrid(AGrid) {}
+
+protected:
+  void ActiveChanged() override
+  {
+    if (!FGrid.FDestroying)
+      FGrid.DataSetActiveChanged();
+  }
+  void DataSetChanged() override
+  {
+    if (!FGrid.FDestroying)
+      FGrid.DataSetChanged();
+  }
+  void DataSetScrolled() override
+  {
+    if (!FGrid.FDestroying)
+      FGrid.DataSetScrolled();
+  }
+  void RecordChanged(TField*) override
+  {
+    if (!FGrid.FDestroying)
+      FGrid.InvalidateRows();
+  }
+  void EditingChanged() override
+  {
+    if (!FGrid.FDestroying)
+      FGrid.InvalidateRows();
+  }
+
+private:
+  TDBGrid& FGrid;
+};
+
+TControlsDisabled::TControlsDisabled(TDataSet& ADataSet) : FDataSet(ADataSet)
+{
+  FDataSet.DisableControls();
+}
+
+TControlsDisabled::~TControlsDisabled()
+{
+  FDataSet.EnableControls();
+}
+
+// --- construction ------------------------------------------------------------------------------
+
+TDBGrid::TDBGrid(QWidget* AParent)
+  : QFrame(AParent), FLink(std::make_unique<TLink>(*this)), FModel(std::make_unique<TDataSetModel>()),
+    FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs},
+    FOptionsEh{dghClearSelection, dghColumnMove}, FIndicatorOptions{gioShowRowIndicatorEh}
+{
+  FView = new TDBGridView(*this);
+  FTitle = new TDBGridTitle(*this);
+  FView->setHorizontalHeader(FTitle);
+  FIndicator = new TDBGridIndicator(*this);
+  FView->setVerticalHeader(FIndicator);
+  FView->setCornerButtonEnabled(false);
+  FIndicatorTitleWidget = new TDBGridIndicatorTitleWidget(*this, FView);
+  FIndicatorTitleWidget->setObjectName(QStringLiteral("IndicatorTitle"));
+  FView->setItemDelegate(new TDBGridDelegate(*this, FView));
+  FView->setModel(FModel.get());
+  FView->setSelectionMode(QAbstractItemView::SingleSelection);
+  FView->setWordWrap(false);
+  FSearchPanel = new TDBGridSearchPanel(this);
+  FSearchPanel->hide();
+  FSearchPanel->OnApplyFilter = [this] { ApplySearchFilter(); };
+  FSearchPanel->OnLeave = [this] { FView->setFocus(Qt::OtherFocusReason); };
+  FFooter = new TDBGridFooter(*this);
+  FFooter->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FSearchPanel);
+  layout->addWidget(FView, 1);
+  layout->addWidget(FFooter);
+  setFocusProxy(FView);
+
+  FModel->OnError = [this](const QString& AMessage) { ShowError(AMessage); };
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    RebuildColumns();
+    SyncCurrentRow();
+  });
+  connect(FTitle, &QHeaderView::sectionResized, this, [this](int AIndex, int, int ASize) {
+    if (AIndex < FColumns.Count() && ASize > 0)
+      FColumns.Items(AIndex).SetWidth(ASize);
+  });
+  connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, qOverload<>(&QWidget::update));
+  UpdateLayout();
+}
+
+TDBGrid::~TDBGrid()
+{
+  FDestroying = true;
+  if (FSearchHooked && FModel->DataSet())
+    FModel->DataSet()->OnFilterRecord = FSavedFilterRecord;
+  FLink->SetDataSource(nullptr);
+  // The view and its headers ask the grid about its settings for as long as they live.
+  delete FView;
+  FModel->disconnect(this);
+}
+
+QTableView& TDBGrid::View() const noexcept
+{
+  return *FView;
+}
+
+TDataSource* TDBGrid::DataSource() const noexcept
+{
+  return FLink->DataSource();
+}
+
+void TDBGrid::SetDataSource(TDataSource* AValue)
+{
+  FLink->SetDataSource(AValue);
+  Rebind();
+}
+
+TDataSet* TDBGrid::DataSet() const
+{
+  return DataSource() ? DataSource()->DataSet() : nullptr;
+}
+
+// --- options and layout ------------------------------------------------------------------------------
+
+void TDBGrid::SetOptions(const TDBGridOptions& AValue)
+{
+  FOptions = AValue;
+  UpdateLayout();
+}
+
+void TDBGrid::SetOptionsEh(const TDBGridOptionsEh& AValue)
+{
+  FOptionsEh = AValue;
+  UpdateLayout();
+}
+
+void TDBGrid::SetIndicatorOptions(const TDBGridIndicatorOptions& AValue)
+{
+  FIndicatorOptions = AValue;
+  UpdateLayout();
+}
+
+void TDBGrid::SetIndicatorTitle(const TDBGridIndicatorTitle& AValue)
+{
+  FIndicatorTitle = AValue;
+  FIndicatorTitleWidget->update();
+}
+
+void TDBGrid::SetReadOnly(bool AValue)
+{
+  FReadOnly = AValue;
+  UpdateLayout();
+}
+
+void TDBGrid::SetTitleHeight(int AValue)
+{
+  FTitleHeight = qMax(1, AValue);
+  UpdateLayout();
+}
+
+void TDBGrid::SetRowHeight(int AValue)
+{
+  FRowHeight = qMax(1, AValue);
+  UpdateLayout();
+}
+
+void TDBGrid::SetTitleButtons(bool AValue)
+{
+  FTitleButtons = AValue;
+}
+
+void TDBGrid::SetTitleCheckBoxes(bool AValue)
+{
+  FTitleCheckBoxes = AValue;
+  FTitle->viewport()->update();
+}
+
+void TDBGrid::SetFooterRowCount(int AValue)
+{
+  FFooterRowCount = std::clamp(AValue, 0, 1);
+  UpdateLayout();
+}
+
+void TDBGrid::UpdateLayout()
+{
+  const bool editable = FOptions.Contains(dgEditing) && !FReadOnly && !FOptions.Contains(dgRowSelect);
+  FView->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                                      QAbstractItemView::EditKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+  FView->setSelectionBehavior(FOptions.Contains(dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  FView->setShowGrid(FOptions.Contains(dgColLines) || FOptions.Contains(dgRowLines));
+  FView->setTabKeyNavigation(FOptions.Contains(dgTabs));
+  FTitle->setVisible(FOptions.Contains(dgTitles));
+  FIndicator->setVisible(FOptions.Contains(dgIndicator));
+  FTitle->setSectionResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+  FTitle->setSectionsMovable(FOptionsEh.Contains(dghColumnMove));
+  FIndicator->setDefaultSectionSize(FRowHeight);
+  FFooter->setVisible(FFooterRowCount > 0);
+  FFooter->setFixedHeight(FRowHeight + 2);
+  FSearchPanel->setVisible(FSearchPanelVisible);
+  FTitle->updateGeometry();
+  FIndicator->updateGeometry();
+  FView->RefreshGeometries();
+  FView->viewport()->update();
+}
+
+void TDBGrid::BeginLayout()
+{
+  if (FLayoutLock++ == 0)
+    setUpdatesEnabled(false);
+}
+
+void TDBGrid::EndLayout()
+{
+  if (FLayoutLock > 0 && --FLayoutLock == 0)
+    setUpdatesEnabled(true);
+}
+
+void TDBGrid::SetSelectionColors(const QColor& ABackground, const QColor& AText)
+{
+  FSelectionColor = ABackground;
+  FSelectionFontColor = AText;
+}
+
+void TDBGrid::ShowError(const QString& AMessage)
+{
+  TMessageDlgRequest request;
+  request.Text = AMessage;
+  request.DlgType = mtError;
+  request.Position = mapToGlobal(rect().center());
+  MessageDlgPos(request);
+}
+
+void TDBGrid::RunAction(const std::function<void()>& AAction)
+{
+  try
+  {
+    AAction();
+  }
+  catch (const Exception& e)
+  {
+    ShowError(e.Message());
+  }
+}
+
+// --- the data set ------------------------------------------------------------------------------
+
+void TDBGrid::Rebind()
+{
+  TDataSet* wanted = DataSet();
+  TDataSet* current = FModel->DataSet();
+  if (wanted == current)
+    return;
+  // The data set the grid leaves stops asking the grid about its records.
+  if (FSearchHooked && current)
+    current->OnFilterRecord = FSavedFilterRecord;
+  FSearchHooked = false;
+  FSavedFilterRecord = nullptr;
+  FGridFiltering = false;
+  FFilterTexts.clear();
+  FSelection.Clear();
+  FModel->SetDataSet(wanted);
+}
+
+void TDBGrid::DataSetActiveChanged()
+{
+  Rebind();
+  if (FSelection.Rows().Count() > 0)
+  {
+    // Bookmarks do not outlive the records they were taken of.
+    FSelection.Rows().Clear();
+    SelectionChanged();
+  }
+  DataSetChanged();
+}
+
+void TDBGrid::DataSetChanged()
+{
+  Rebind();
+  CheckFilterOwner();
+  if (DataSet() && DataSet()->IndexFieldNames() != FMarkedOrder)
+    SortMarkersFromDataSet();
+  SyncCurrentRow();
+  InvalidateRows();
+  FFooter->update();
+}
+
+void TDBGrid::DataSetScrolled()
+{
+  SyncCurrentRow();
+  InvalidateRows();
+}
+
+int TDBGrid::DefaultColumnWidth(const TField& AField) const
+{
+  int chars = 10;
+  switch (AField.DataType())
+  {
+  case ftString:
+  case ftWideString:
+  case ftFixedChar: chars = std::clamp(AField.Size(), 4, 30); break;
+  case ftBytes:
+  case ftVarBytes: chars = std::clamp(AField.Size() * 2, 4, 30); break;
+  case ftShortint:
+  case ftSmallint:
+  case ftBoolean: chars = 6; break;
+  case ftDateTime: chars = 19; break;
+  case ftLargeint:
+  case ftFloat:
+  case ftBCD:
+  case ftFMTBcd: chars = 14; break;
+  default: break;
+  }
+  const QFontMetrics metrics(font());
+  return qMax(chars * metrics.averageCharWidth(), metrics.horizontalAdvance(AField.DisplayName())) + 8;
+}
+
+void TDBGrid::RebuildColumns()
+{
+  std::vector<TField*> fields;
+  for (int i = 0; i < FModel->columnCount(); ++i)
+    fields.push_back(FModel->ColumnField(i));
+  bool same = int(fields.size()) == FColumns.Count();
+  for (size_t i = 0; same && i < fields.size(); ++i)
+    same = fields[i]->FieldName().compare(FColumns.Items(int(i)).FieldName(), Qt::CaseInsensitive) == 0;
+  if (same)
+    for (size_t i = 0; i < fields.size(); ++i)
+      FColumns.Items(int(i)).Rebind(*fields[i]);
+  else
+  {
+    FColumns.Clear();
+    FSelection.ClearColumns();
+    for (TField* field : fields)
+    {
+      TDBGridColumn& column = FColumns.Add(*field);
+      column.Title().SetTitleButton(FTitleButtons);
+      column.SetWidth(DefaultColumnWidth(*field));
+      column.OnChange = [this](TDBGridColumn& AColumn) { ApplyColumn(AColumn); };
+    }
+    // A closed data set keeps its filter: the texts stay until other fields come.
+    if (!fields.empty())
+      for (const QString& name : FFilterTexts.keys())
+        if (!FColumns.FindColumn(name))
+          FFilterTexts.remove(name);
+  }
+  SortMarkersFromDataSet();
+  for (const auto& column : FColumns)
+    ApplyColumn(*column);
+  FTitle->viewport()->update();
+  FFooter->update();
+}
+
+void TDBGrid::ApplyColumn(TDBGridColumn& AColumn)
+{
+  const int index = AColumn.Index();
+  if (index >= FModel->columnCount())
+    return;
+  FView->setColumnHidden(index, !AColumn.Visible());
+  if (AColumn.Visible() && FView->columnWidth(index) != AColumn.Width())
+    FView->setColumnWidth(index, AColumn.Width());
+  FTitle->viewport()->update();
+  FView->viewport()->update();
+  FFooter->update();
+}
+
+void TDBGrid::SortMarkersFromDataSet()
+{
+  for (const auto& column : FColumns)
+    if (column->Title().SortMarker() != smNone)
+      column->Title().SetSortMarker(smNone, 0);
+  const TDataSet* dataSet = DataSet();
+  FMarkedOrder = dataSet ? dataSet->IndexFieldNames() : QString();
+  if (!dataSet)
+    return;
+  int index = 0;
+  for (const QString& part : dataSet->IndexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+  {
+    QStringList words = part.simplified().split(QLatin1Char(' '));
+    const bool descending = words.size() > 1 && words.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    if (words.size() > 1 && (descending || words.last().compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
+      words.removeLast();
+    if (TDBGridColumn* column = FColumns.FindColumn(words.join(QLatin1Char(' '))))
+      column->Title().SetSortMarker(descending ? smDescending : smAscending, ++index);
+  }
+}
+
+int TDBGrid::CurrentRow() const
+{
+  const TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() ? dataSet->RecNo() - 1 : -1;
+}
+
+void TDBGrid::SyncCurrentRow()
+{
+  const int row = CurrentRow();
+  if (row < 0 || row >= FModel->rowCount() || FModel->columnCount() == 0)
+    return;
+  const QModelIndex current = FView->currentIndex();
+  int column = current.isValid() ? current.column() : 0;
+  while (column < FModel->columnCount() - 1 && FView->isColumnHidden(column))
+    ++column;
+  if (current.row() == row && current.column() == column)
+    return;
+  const QModelIndex index = FModel->index(row, column);
+  FSyncing = true;
+  FView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  FSyncing = false;
+  FView->scrollTo(index);
+}
+
+void TDBGrid::InvalidateRows()
+{
+  FIndicator->viewport()->update();
+  FView->viewport()->update();
+}
+
+// --- sorting -----------------------------------------------------------------------------------
+
+void TDBGrid::TitleClick(int AColumn, Qt::KeyboardModifiers AModifiers)
+{
+  TDBGridColumn& column = FColumns.Items(AColumn);
+  if (!column.Title().TitleButton() || !FOptionsEh.Contains(dghAutoSortMarking))
+  {
+    if (FOptions.Contains(dgRowSelect))
+      return;
+    // Choosing columns: a click takes one, Ctrl adds or removes one.
+    if (!AModifiers.testFlag(Qt::ControlModifier))
+      FSelection.Clear();
+    FSelection.Rows().Clear();
+    FSelection.ToggleColumn(AColumn);
+    SelectionChanged();
+    return;
+  }
+  std::vector<std::pair<TDBGridColumn*, TSortMarker>> sort;
+  for (const auto& c : FColumns)
+    if (c->Title().SortMarker() != smNone)
+      sort.emplace_back(c.get(), c->Title().SortMarker());
+  std::sort(sort.begin(), sort.end(),
+            [](const auto& A, const auto& B) { return A.first->Title().SortIndex() < B.first->Title().SortIndex(); });
+  const auto found = std::find_if(sort.begin(), sort.end(), [&](const auto& A) { return A.first == &column; });
+  if (AModifiers.testFlag(Qt::ControlModifier) && FOptionsEh.Contains(dghMultiSortMarking))
+  {
+    // Ctrl adds the column as the next sort level, turns it round, then takes it out.
+    if (found == sort.end())
+      sort.emplace_back(&column, smAscending);
+    else if (found->second == smAscending)
+      found->second = smDescending;
+    else
+      sort.erase(found);
+  }
+  else
+  {
+    const TSortMarker marker = found != sort.end() && found->second == smAscending ? smDescending : smAscending;
+    sort = {{&column, marker}};
+  }
+  for (const auto& c : FColumns)
+    c->Title().SetSortMarker(smNone, 0);
+  for (size_t i = 0; i < sort.size(); ++i)
+    sort[i].first->Title().SetSortMarker(sort[i].second, int(i) + 1);
+  RunAction([this] { DefaultApplySorting(); });
+}
+
+void TDBGrid::DefaultApplySorting()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet)
+    return;
+  std::vector<const TDBGridColumn*> sorted;
+  for (const auto& column : FColumns)
+    if (column->Title().SortMarker() != smNone)
+      sorted.push_back(column.get());
+  std::sort(sorted.begin(), sorted.end(), [](const auto* A, const auto* B) { return A->Title().SortIndex() < B->Title().SortIndex(); });
+  QStringList names;
+  for (const TDBGridColumn* column : sorted)
+    names.append(column->FieldName() + (column->Title().SortMarker() == smDescending ? QStringLiteral(" DESC") : QString()));
+  dataSet->SetIndexFieldNames(names.join(QLatin1Char(';')));
+}
+
+// --- filter row and search panel ----------------------------------------------------------------
+
+void TDBGrid::SetFilterRowVisible(bool AValue)
+{
+  FFilterRowVisible = AValue;
+  if (!AValue && !FFilterTexts.isEmpty())
+  {
+    FFilterTexts.clear();
+    RunAction([this] { UpdateDataSetFilter(); });
+  }
+  UpdateLayout();
+}
+
+QString TDBGrid::ColumnFilterText(const TDBGridColumn& AColumn) const
+{
+  return FFilterTexts.value(AColumn.FieldName());
+}
+
+void TDBGrid::SetColumnFilterText(const TDBGridColumn& AColumn, const QString& AText)
+{
+  if (AText.trimmed().isEmpty())
+    FFilterTexts.remove(AColumn.FieldName());
+  else
+    FFilterTexts.insert(AColumn.FieldName(), AText.trimmed());
+  FTitle->viewport()->update();
+  RunAction([this] { UpdateDataSetFilter(); });
+}
+
+void TDBGrid::FilterValuesMenu(int AColumn, const QPoint& AGlobalPos)
+{
+  const TDBGridColumn& column = FColumns.Items(AColumn);
+  const TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return;
+  constexpr size_t MaxValues = 100;
+  std::set<QString> values;
+  for (int row = 0; row < dataSet->DisplayRowCount() && values.size() <= MaxValues; ++row)
+  {
+    const QString text = column.EditText(row);
+    if (!text.isEmpty())
+      values.insert(text);
+  }
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("FilterValuesMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QString fieldName = column.FieldName();
+  const auto setFilter = [this, fieldName](const QString& AText) {
+    if (const TDBGridColumn* target = FColumns.FindColumn(fieldName))
+      SetColumnFilterText(*target, AText);
+  };
+  if (!ColumnFilterText(column).isEmpty())
+  {
+    menu->addAction(QStringLiteral("Clear filter"), this, [setFilter] { setFilter(QString()); });
+    menu->addSeparator();
+  }
+  size_t shown = 0;
+  for (const QString& value : values)
+  {
+    if (++shown > MaxValues)
+    {
+      menu->addAction(QStringLiteral("..."))->setEnabled(false);
+      break;
+    }
+    menu->addAction(value, this, [setFilter, value] { setFilter(QLatin1Char('=') + value); });
+  }
+  menu->popup(AGlobalPos);
+}
+
+void TDBGrid::SetSearchPanelVisible(bool AValue)
+{
+  FSearchPanelVisible = AValue;
+  if (!AValue && FSearchHooked)
+    FSearchPanel->CancelSearchFilter();
+  UpdateLayout();
+}
+
+bool TDBGrid::FilterSearchRecord(TDataSet&)
+{
+  const QString text = FSearchPanel->SearchingText().trimmed();
+  for (const auto& column : FColumns)
+    if (column->Visible() && column->Searchable() && column->CurrentDisplayText().contains(text, Qt::CaseInsensitive))
+      return true;
+  return text.isEmpty();
+}
+
+void TDBGrid::ApplySearchFilter()
+{
+  TDataSet* dataSet = DataSet();
+  const bool search = !FSearchPanel->SearchingText().trimmed().isEmpty();
+  if (!dataSet || (!search && !FSearchHooked))
+    return;
+  try
+  {
+    if (search && !FSearchHooked)
+    {
+      FSavedFilterRecord = dataSet->OnFilterRecord;
+      dataSet->OnFilterRecord = [this](TDataSet& ADataSet, bool& AAccept) { AAccept = FilterSearchRecord(ADataSet); };
+      FSearchHooked = true;
+    }
+    else if (!search)
+      UnhookSearch();
+    UpdateDataSetFilter();
+  }
+  catch (const Exception& e)
+  {
+    ShowError(e.Message());
+    // The rows of a filter that failed half way are no rows to show.
+    if (FSearchHooked)
+    {
+      UnhookSearch();
+      RunAction([this] { UpdateDataSetFilter(); });
+    }
+  }
+}
+
+void TDBGrid::UnhookSearch()
+{
+  if (TDataSet* dataSet = DataSet())
+    dataSet->OnFilterRecord = FSavedFilterRecord;
+  FSavedFilterRecord = nullptr;
+  FSearchHooked = false;
+}
+
+void TDBGrid::UpdateDataSetFilter()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet)
+    return;
+  QStringList conditions;
+  for (const auto& column : FColumns)
+  {
+    const QString condition = FilterRowCondition(column->FieldName(), column->Field()->DataType(), ColumnFilterText(*column));
+    if (!condition.isEmpty())
+      conditions.append(condition);
+  }
+  const QString rowFilter = JoinFilterRowConditions(conditions);
+  const bool wanted = !rowFilter.isEmpty() || FSearchHooked;
+  if (wanted && !FGridFiltering)
+  {
+    FSavedFilter = dataSet->Filter();
+    FSavedFiltered = dataSet->Filtered();
+    FGridFiltering = true;
+  }
+  if (!FGridFiltering)
+    return;
+  if (wanted)
+  {
+    FWrittenFilter = rowFilter.isEmpty() ? FSavedFilter : rowFilter;
+    Refilter(FWrittenFilter, true);
+  }
+  else
+  {
+    FGridFiltering = false;
+    FWrittenFilter = FSavedFilter;
+    Refilter(FSavedFilter, FSavedFiltered);
+  }
+}
+
+// Gives the data set its filter text and filtering with a single pass over its records.
+void TDBGrid::Refilter(const QString& AFilter, bool AFiltered)
+{
+  TDataSet& dataSet = *DataSet();
+  if (AFiltered && !dataSet.Filtered())
+  {
+    dataSet.SetFilter(AFilter);
+    dataSet.SetFiltered(true);
+  }
+  else if (!AFiltered && dataSet.Filtered())
+  {
+    dataSet.SetFiltered(false);
+    dataSet.SetFilter(AFilter);
+  }
+  else
+    // Filtering already, the same text filters the records again.
+    dataSet.SetFilter(AFilter);
+}
+
+void TDBGrid::CheckFilterOwner()
+{
+  const TDataSet* dataSet = DataSet();
+  if (!FGridFiltering || !dataSet || dataSet->Filter() == FWrittenFilter)
+    return;
+  // The owner gave the data set a filter of its own: the filter row's texts are gone.
+  FFilterTexts.clear();
+  FSavedFilter = dataSet->Filter();
+  FSavedFiltered = dataSet->Filtered();
+  FWrittenFilter = FSavedFilter;
+  FGridFiltering = FSearchHooked;
+  FTitle->viewport()->update();
+}
+
+// --- selection ---------------------------------------------------------------------------------
+
+bool TDBGrid::CurrentRowSelected() const
+{
+  const TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() && FSelection.Rows().Contains(dataSet->GetBookmark());
+}
+
+void TDBGrid::SetCurrentRowSelected(bool AValue)
+{
+  const TDataSet* dataSet = DataSet();
+  const TBookmark bookmark = dataSet && dataSet->Active() ? dataSet->GetBookmark() : -1;
+  if (bookmark < 0 || FSelection.Rows().Contains(bookmark) == AValue)
+    return;
+  FSelection.ClearColumns();
+  if (AValue)
+    FSelection.Rows().Add(bookmark);
+  else
+    FSelection.Rows().Remove(bookmark);
+  SelectionChanged();
+}
+
+void TDBGrid::SelectAllRows()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return;
+  {
+    const TControlsDisabled disabled(*dataSet);
+    while (dataSet->CanFetchMore() && dataSet->FetchMore())
+      ;
+  }
+  FSelection.ClearColumns();
+  for (int row = 0; row < dataSet->DisplayRowCount(); ++row)
+    FSelection.Rows().Add(dataSet->RowBookmark(row));
+  SelectionChanged();
+}
+
+void TDBGrid::SelectionChanged()
+{
+  // A walk over the records with the controls disabled repaints once at its end.
+  if (!DataSet() || !DataSet()->ControlsDisabled())
+    InvalidateRows();
+  if (OnSelectionChanged)
+    OnSelectionChanged(*this);
+}
+
+void TDBGrid::ToggleRowByUser(int ARow)
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active() || ARow < 0 || ARow >= dataSet->DisplayRowCount())
+    return;
+  RunAction([&] {
+    if (ARow != CurrentRow())
+      dataSet->SetRecNo(ARow + 1);
+    bool allowed = true;
+    if (!CurrentRowSelected() && OnSelectionAllowed)
+      OnSelectionAllowed(*this, *dataSet, allowed);
+    if (allowed)
+      SetCurrentRowSelected(!CurrentRowSelected());
+  });
+}
+
+void TDBGrid::RowCheckBoxClick(int ARow)
+{
+  ToggleRowByUser(ARow);
+  FAnchorRow = ARow;
+}
+
+void TDBGrid::ViewClicked(int ARow, Qt::KeyboardModifiers AModifiers)
+{
+  if (ARow != FView->currentIndex().row())
+    FView->setCurrentIndex(FModel->index(ARow, qMax(0, FView->currentIndex().column())));
+  if (!FOptions.Contains(dgMultiSelect))
+    return;
+  if (AModifiers.testFlag(Qt::ControlModifier))
+    ToggleRowByUser(ARow);
+  else if (AModifiers.testFlag(Qt::ShiftModifier) && FAnchorRow >= 0)
+  {
+    TDataSet* dataSet = DataSet();
+    RunAction([&] {
+      const TControlsDisabled disabled(*dataSet);
+      const int position = dataSet->RecNo();
+      for (int row = qMin(FAnchorRow, ARow); row <= qMax(FAnchorRow, ARow); ++row)
+      {
+        dataSet->SetRecNo(row + 1);
+        bool allowed = true;
+        if (OnSelectionAllowed)
+          OnSelectionAllowed(*this, *dataSet, allowed);
+        if (allowed)
+          FSelection.Rows().Add(dataSet->GetBookmark());
+      }
+      dataSet->SetRecNo(position);
+    });
+    FSelection.ClearColumns();
+    SelectionChanged();
+    return;
+  }
+  FAnchorRow = ARow;
+}
+
+void TDBGrid::ViewCurrentChanged(int ARow, int APreviousRow)
+{
+  if (FSyncing)
+    return;
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active() || ARow < 0)
+    return;
+  if (ARow != CurrentRow())
+    RunAction([&] { dataSet->SetRecNo(ARow + 1); });
+  const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+  if (ARow != APreviousRow && FOptionsEh.Contains(dghClearSelection) && FSelection.Rows().Count() > 0 &&
+      !modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::ShiftModifier))
+  {
+    FSelection.Rows().Clear();
+    SelectionChanged();
+  }
+  InvalidateRows();
+}
+
+void TDBGrid::IndicatorTitleClick(const QPoint& AGlobalPos)
+{
+  if (!FIndicatorTitle.TitleButton)
+    return;
+  if (OnBuildIndicatorTitleMenu)
+    OnBuildIndicatorTitleMenu(*this, FIndicatorTitleMenu);
+  if (FIndicatorTitleMenu && !FIndicatorTitleMenu->isEmpty())
+    FIndicatorTitleMenu->popup(AGlobalPos);
+}
+
+// --- cells and keys ----------------------------------------------------------------------------
+
+int TDBGrid::SelectedIndex() const
+{
+  return FView->currentIndex().isValid() ? FView->currentIndex().column() : -1;
+}
+
+void TDBGrid::SetSelectedIndex(int AValue)
+{
+  const int row = qMax(0, CurrentRow());
+  if (AValue >= 0 && AValue < FModel->columnCount() && row < FModel->rowCount())
+    FView->setCurrentIndex(FModel->index(row, AValue));
+}
+
+TDBGridColumn* TDBGrid::CurrentColumn() const
+{
+  const int index = SelectedIndex();
+  return index >= 0 && index < FColumns.Count() ? &FColumns.Items(index) : nullptr;
+}
+
+QLineEdit* TDBGrid::InplaceEditor() const
+{
+  return FInplaceEditor.data();
+}
+
+bool TDBGrid::CanEditCell() const
+{
+  const TDBGridColumn* column = CurrentColumn();
+  return FOptions.Contains(dgEditing) && !FReadOnly && !FOptions.Contains(dgRowSelect) && column && !column->Lookup() &&
+         FModel->flags(FView->currentIndex()).testFlag(Qt::ItemIsEditable);
+}
+
+void TDBGrid::ShowEditor()
+{
+  if (!EditorMode() && CanEditCell())
+    FView->edit(FView->currentIndex());
+}
+
+QWidget* TDBGrid::CreateInplaceEditor(QWidget* AParent, int AColumn)
+{
+  if (AColumn >= FColumns.Count() || FColumns.Items(AColumn).Lookup())
+    return nullptr;
+  auto* editor = new TDBGridInplaceEdit(*this, AParent);
+  editor->setValidator(new TDBGridEditValidator(*this, *FColumns.Items(AColumn).Field(), editor));
+  FInplaceEditor = editor;
+  InplaceEditorCreated(*editor);
+  return editor;
+}
+
+void TDBGrid::InplaceEditorCreated(QLineEdit&)
+{
+}
+
+bool TDBGrid::IsValidEditText(const TField& AField, const QString& AText) const
+{
+  if (!IsNumericFieldType(AField.DataType()))
+    return true;
+  switch (AField.DataType())
+  {
+  case ftFloat: return HasOnlyCharsOf(AText, QLatin1String("0123456789+-.,eE"));
+  case ftBCD:
+  case ftFMTBcd: return HasOnlyCharsOf(AText, QLatin1String("0123456789+-.,"));
+  default: return HasOnlyCharsOf(AText, QLatin1String("0123456789+-"));
+  }
+}
+
+void TDBGrid::KeyDown(int&, Qt::KeyboardModifiers)
+{
+}
+
+void TDBGrid::KeyPress(QString&)
+{
+}
+
+bool TDBGrid::HandleViewKey(QKeyEvent& AEvent)
+{
+  FKeyModifiers = AEvent.modifiers();
+  int key = AEvent.key();
+  RunAction([&] { KeyDown(key, AEvent.modifiers()); });
+  if (key == 0)
+    return true;
+  if (AEvent.matches(QKeySequence::Paste))
+  {
+    RunAction([this] { PasteFromClipboard(); });
+    return true;
+  }
+  QString text = TypedText(AEvent);
+  if (text.isEmpty())
+    return false;
+  RunAction([&] { KeyPress(text); });
+  return text.isEmpty();
+}
+
+bool TDBGrid::HandleEditorKey(QKeyEvent& AEvent)
+{
+  FKeyModifiers = AEvent.modifiers();
+  QString text = TypedText(AEvent);
+  if (text.isEmpty())
+    return false;
+  RunAction([&] { KeyPress(text); });
+  return text.isEmpty();
+}
+
+bool TDBGrid::CellSelected(int ARow, int AColumn) const
+{
+  const TDataSet* dataSet = DataSet();
+  if (FSelection.Rows().Count() > 0 && FSelection.Rows().Contains(dataSet->RowBookmark(ARow)))
+    return true;
+  const std::vector<int>& columns = FSelection.Columns();
+  if (std::find(columns.begin(), columns.end(), AColumn) != columns.end())
+    return true;
+  if (ARow != CurrentRow() || (!FView->hasFocus() && !FOptions.Contains(dgAlwaysShowSelection)))
+    return false;
+  return FOptions.Contains(dgRowSelect) || AColumn == FView->currentIndex().column();
+}
+
+void TDBGrid::PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
+{
+  if (AIndex.column() >= FColumns.Count())
+    return;
+  const TDBGridColumn& column = FColumns.Items(AIndex.column());
+  QString text;
+  try
+  {
+    text = column.DisplayText(AIndex.row());
+  }
+  catch (const Exception& e)
+  {
+    // A value that cannot be read shows why in its cell.
+    text = e.Message();
+  }
+  if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const bool selected = CellSelected(AIndex.row(), AIndex.column());
+  QColor background = AOption.palette.color(QPalette::Base);
+  QColor foreground = AOption.palette.color(QPalette::Text);
+  if (selected)
+  {
+    background = FSelectionColor.isValid() ? FSelectionColor : AOption.palette.color(QPalette::Highlight);
+    foreground = FSelectionFontColor.isValid() ? FSelectionFontColor : AOption.palette.color(QPalette::HighlightedText);
+  }
+  else if (column.Color() != clNone)
+    background = ColorToQColor(column.Color());
+  APainter.fillRect(AOption.rect, background);
+  APainter.setPen(foreground);
+  const QRect rect = AOption.rect.adjusted(2, 0, -2, 0);
+  APainter.drawText(rect, int(column.Alignment()), AOption.fontMetrics.elidedText(text, Qt::ElideRight, rect.width()));
+}

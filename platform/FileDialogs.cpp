@@ -1,0 +1,63 @@
+#include "platform/FileDialogs.h"
+
+#include <QFileDialog>
+#include <utility>
+
+namespace {
+
+TFileDialogHandler& Handler()
+{
+  static TFileDialogHandler handler;
+  return handler;
+}
+
+// The name filter Qt shows for an entry: its caption, with the patterns added when the
+// caption does not show them.
+QString NameFilter(const TFileFilterEntry& AEntry)
+{
+  const QString patterns = QString(AEntry.Pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+  if (AEntry.Caption.contains(QLatin1Char('(') + patterns + QLatin1Char(')')))
+    return AEntry.Caption;
+  return AEntry.Caption + QLatin1String(" (") + patterns + QLatin1Char(')');
+}
+
+} // namespace
+
+std::vector<TFileFilterEntry> ParseFileFilter(const QString& AFilter)
+{
+  const QStringList parts = AFilter.split(QLatin1Char('|'));
+  std::vector<TFileFilterEntry> entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    entries.push_back({parts[i], parts[i + 1]});
+  return entries;
+}
+
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler AHandler)
+{
+  return std::exchange(Handler(), std::move(AHandler));
+}
+
+TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
+{
+  if (Handler())
+    return Handler()(ARequest);
+  QFileDialog dialog(ARequest.Owner);
+  dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(ARequest.DefaultExt);
+  const std::vector<TFileFilterEntry> entries = ParseFileFilter(ARequest.Filter);
+  QStringList filters;
+  for (const TFileFilterEntry& entry : entries)
+    filters.append(NameFilter(entry));
+  dialog.setNameFilters(filters);
+  if (ARequest.FilterIndex >= 1 && ARequest.FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[ARequest.FilterIndex - 1]);
+  dialog.selectFile(ARequest.FileName);
+  TFileDialogAnswer answer;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return answer;
+  answer.Accepted = true;
+  answer.FileName = dialog.selectedFiles().first();
+  answer.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return answer;
+}

@@ -1,0 +1,92 @@
+#include "tests/controls/MyDBGridFirebirdFixture.h"
+
+#include "platform/DBGrid.SearchPanel.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+TEST_F(MyDBGridFirebirdTest, TheSearchFiltersFetchedRowsAndThoseFetchedLater)
+{
+  // Both words in the names: 21 of the first hundred rows, then 121, 210 to 219 and 221.
+  FGrid->SetSearchColumns({QStringLiteral("NAME")});
+  FGrid->SearchPanel().SetSearchingText(QStringLiteral("row 21"));
+  FGrid->ApplySearchFilter();
+  EXPECT_EQ(FQuery->RecordCount(), 1);
+  FetchAllThroughTheView();
+  EXPECT_EQ(FQuery->RecordCount(), 13);
+  EXPECT_EQ(FGrid->View().model()->rowCount(), 13);
+  // Numbers from their start: the integer 24 and the price 24.x (of ids 96 to 99), not 124.
+  FGrid->SetSearchColumns({QStringLiteral("ID"), QStringLiteral("PRICE")});
+  FGrid->SearchPanel().SetSearchingText(QStringLiteral("24"));
+  FGrid->ApplySearchFilter();
+  const QList<int> ids = ShownIds();
+  EXPECT_TRUE(ids.contains(24));
+  EXPECT_TRUE(ids.contains(97));
+  EXPECT_FALSE(ids.contains(124));
+  FGrid->SearchPanel().CancelSearchFilter();
+  EXPECT_EQ(FQuery->RecordCount(), 250);
+}
+
+TEST_F(MyDBGridFirebirdTest, SelectAllFetchesEveryRow)
+{
+  FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});
+  FGrid->SelectAll();
+  EXPECT_EQ(FGrid->Selection().Rows().Count(), 250);
+  EXPECT_EQ(FGrid->View().model()->rowCount(), 250);
+  EXPECT_EQ(FQuery->RecNo(), 1);
+}
+
+TEST_F(MyDBGridFirebirdTest, TheFilterRowsTextIsAWhereClauseTheServerAgreesWith)
+{
+  FetchAllThroughTheView();
+  const auto column = [&](const char* AName) -> const TDBGridColumn& { return *FGrid->Columns().FindColumn(QLatin1String(AName)); };
+  struct TCase
+  {
+    const char* Field;
+    const char* Typed;
+    int Rows;
+  };
+  const TCase cases[] = {
+    {"NAME", "O'Brien", 5},
+    {"NAME", "= O'Brien 100", 1},
+    {"NAME", "x' or '1'='1", 0},
+    {"NAME", "row 1*", 109},
+    {"ID", ">= 200", 51},
+    {"ID", "1 or 1=1", -1},
+    {"PRICE", "< 2,5", 9},
+    {"AMOUNT", "1230", 1},
+  };
+  for (const TCase& c : cases)
+  {
+    FGrid->SetColumnFilterText(column(c.Field), QString::fromUtf8(c.Typed));
+    if (c.Rows < 0)
+    {
+      // Not a number for a number column: a text the server cannot compare.
+      EXPECT_THROW(CountWhere(FQuery->Filter()), Exception) << c.Typed;
+      EXPECT_EQ(FQuery->RecordCount(), 0);
+    }
+    else
+    {
+      EXPECT_EQ(FQuery->RecordCount(), c.Rows) << c.Typed;
+      EXPECT_EQ(CountWhere(FQuery->Filter()), c.Rows) << FQuery->Filter().toStdString();
+    }
+    FGrid->SetColumnFilterText(column(c.Field), QString());
+  }
+  EXPECT_EQ(FQuery->RecordCount(), 250);
+}
+
+TEST_F(MyDBGridFirebirdTest, AFloatCellPostsTheNumberTypedWithAComma)
+{
+  FGrid->show();
+  FQuery->Locate(QStringLiteral("ID"), 7);
+  FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QStringLiteral("PRICE"))->Index());
+  QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+  QLineEdit* editor = FGrid->InplaceEditor();
+  ASSERT_TRUE(editor);
+  editor->clear();
+  QTest::keyClicks(editor, QStringLiteral("3,,2 5"));
+  EXPECT_EQ(editor->text(), QStringLiteral("3,25"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select price from t where id = 7")).toDouble(), 3.25);
+}

@@ -1,0 +1,171 @@
+#include "platform/DBGrid.h"
+#include "platform/DBGrid.Header.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.h"
+#include "platform/DataSource.h"
+#include "platform/MemTable.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class DBGridTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FTable.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    FTable.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    FTable.FieldDefs().Add(QStringLiteral("HIDDEN"), ftString, 5);
+    FTable.CreateDataSet();
+    for (int i = 1; i <= 8; ++i)
+    {
+      FTable.Append();
+      FTable.Fields(0).SetAsInteger(i);
+      FTable.Fields(1).SetAsString(QStringLiteral("Name %1").arg(i));
+      FTable.Post();
+    }
+    FTable.First();
+    FSource.SetDataSet(&FTable);
+    FGrid = std::make_unique<TDBGrid>();
+    FGrid->SetDataSource(&FSource);
+    FGrid->resize(500, 300);
+    FGrid->show();
+  }
+  void TearDown() override { FGrid.reset(); }
+
+  QTableView& View() const { return FGrid->View(); }
+  QStringList Captions() const
+  {
+    QStringList captions;
+    for (const auto& column : FGrid->Columns())
+      captions.append(column->Title().Caption());
+    return captions;
+  }
+  void ClickRowCheckBox(int ARow, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+  {
+    QHeaderView& indicator = *View().verticalHeader();
+    QTest::mouseClick(indicator.viewport(), Qt::LeftButton, AModifiers,
+                      QPoint(indicator.width() - 8, indicator.sectionViewportPosition(ARow) + 5));
+  }
+
+  TMemTable FTable;
+  TDataSource FSource;
+  std::unique_ptr<TDBGrid> FGrid;
+};
+
+} // namespace
+
+TEST_F(DBGridTest, ColumnsFollowTheVisibleFieldsAndKeepTheirSettings)
+{
+  EXPECT_EQ(Captions(), (QStringList{"ID", "NAME", "HIDDEN"}));
+  FGrid->Columns().Items(1).Title().SetCaption(QStringLiteral("Name"));
+  FGrid->Columns().Items(1).SetWidth(123);
+  EXPECT_EQ(View().columnWidth(1), 123);
+  View().horizontalHeader()->resizeSection(0, 77);
+  EXPECT_EQ(FGrid->Columns().Items(0).Width(), 77);
+  // Rows that change leave the columns alone; other fields make new columns.
+  FTable.SetIndexFieldNames(QStringLiteral("NAME DESC"));
+  EXPECT_EQ(Captions(), (QStringList{"ID", "Name", "HIDDEN"}));
+  EXPECT_EQ(FGrid->Columns().Items(1).Title().SortMarker(), smDescending);
+  FTable.FieldByName(QStringLiteral("HIDDEN")).SetVisible(false);
+  EXPECT_EQ(Captions(), (QStringList{"ID", "NAME"}));
+  EXPECT_EQ(FGrid->Columns().Items(1).Title().SortMarker(), smDescending);
+  FTable.Close();
+  EXPECT_EQ(FGrid->Columns().Count(), 0);
+  // Reopened, the data set has fields of its own again.
+  FTable.Open();
+  EXPECT_EQ(Captions(), (QStringList{"ID", "NAME", "HIDDEN"}));
+}
+
+TEST_F(DBGridTest, TheCurrentCellFollowsTheDataSetAndTheOtherWayRound)
+{
+  FTable.Locate(QStringLiteral("ID"), 6);
+  EXPECT_EQ(View().currentIndex().row(), 5);
+  View().setCurrentIndex(View().model()->index(2, 1));
+  EXPECT_EQ(FTable.RecNo(), 3);
+  QTest::keyClick(&View(), Qt::Key_Down);
+  EXPECT_EQ(FTable.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+  EXPECT_EQ(FGrid->SelectedIndex(), 1);
+  // A walk with the controls disabled moves the cell once, at its end.
+  FTable.DisableControls();
+  FTable.First();
+  FTable.MoveBy(6);
+  EXPECT_EQ(View().currentIndex().row(), 3);
+  FTable.EnableControls();
+  EXPECT_EQ(View().currentIndex().row(), 6);
+  // A record being inserted has a row of its own.
+  FTable.Insert();
+  EXPECT_EQ(View().model()->rowCount(), 9);
+  FTable.Cancel();
+  EXPECT_EQ(View().model()->rowCount(), 8);
+}
+
+TEST_F(DBGridTest, RowsAreChosenByTheirCheckBoxesAndByCtrlClicks)
+{
+  FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});
+  int changed = 0;
+  FGrid->OnSelectionChanged = [&](TDBGrid&) { ++changed; };
+  FGrid->OnSelectionAllowed = [](TDBGrid&, TDataSet& ADataSet, bool& AAllowed) { AAllowed = ADataSet.FieldByName(QStringLiteral("ID")).AsInteger() != 3; };
+  ClickRowCheckBox(1);
+  ClickRowCheckBox(2);
+  ClickRowCheckBox(4);
+  EXPECT_EQ(FGrid->Selection().Rows().Count(), 2);
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(FTable.RecNo(), 5);
+  ClickRowCheckBox(1);
+  EXPECT_EQ(FGrid->Selection().Rows().Count(), 1);
+  EXPECT_TRUE(FGrid->CurrentRowSelected() == false);
+
+  FGrid->SetOptions(FGrid->Options() + dgMultiSelect);
+  const QRect cell = View().visualRect(View().model()->index(6, 1));
+  QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+  EXPECT_TRUE(FGrid->CurrentRowSelected());
+  EXPECT_EQ(FGrid->Selection().Rows().Count(), 2);
+  // Shift chooses the rows between, where the owner allows.
+  const QRect first = View().visualRect(View().model()->index(1, 1));
+  QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::ShiftModifier, first.center());
+  EXPECT_EQ(FGrid->Selection().Rows().Count(), 5);
+
+  // With clear-selection on, moving to another row drops the chosen rows.
+  FGrid->SetOptionsEh(FGrid->OptionsEh() + dghClearSelection);
+  QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, View().visualRect(View().model()->index(0, 1)).center());
+  EXPECT_EQ(FGrid->Selection().Rows().Count(), 0);
+}
+
+TEST_F(DBGridTest, ThePlatformSearchFindsTheTextInAnyColumn)
+{
+  FGrid->SetSearchPanelVisible(true);
+  QTest::keyClicks(&FGrid->SearchPanel().Edit(), QStringLiteral("name 1"));
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  FGrid->SearchPanel().SetFilterOnTyping(false);
+  QTest::keyClick(&FGrid->SearchPanel().Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  QTest::keyClick(&FGrid->SearchPanel().Edit(), Qt::Key_Return);
+  EXPECT_EQ(FTable.RecordCount(), 8);
+  // Hiding the panel shows every row.
+  FGrid->SearchPanel().SetSearchingText(QStringLiteral("8"));
+  FGrid->ApplySearchFilter();
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  FGrid->SetSearchPanelVisible(false);
+  EXPECT_EQ(FTable.RecordCount(), 8);
+  EXPECT_FALSE(FTable.Filtered());
+}
+
+TEST_F(DBGridTest, AGridThatGoesFirstGivesTheRecordFilterBack)
+{
+  bool ownCalled = false;
+  FTable.OnFilterRecord = [&](TDataSet&, bool& AAccept) { ownCalled = true; AAccept = true; };
+  FGrid->SearchPanel().SetSearchingText(QStringLiteral("name"));
+  FGrid->ApplySearchFilter();
+  FGrid.reset();
+  ownCalled = false;
+  FTable.SetFiltered(false);
+  FTable.SetFiltered(true);
+  EXPECT_TRUE(ownCalled);
+  EXPECT_EQ(FTable.RecordCount(), 8);
+}

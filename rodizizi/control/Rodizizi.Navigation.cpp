@@ -78,6 +78,8 @@ void TCustomRodizizi::DecPaintLock()
   if (--FPaintLock == 0)
   {
     UpdateScrollBars();
+    if (FState.Flags.Contains(sfCaretChanged))
+      UpdateCaret();
     Invalidate();
   }
 }
@@ -354,4 +356,5 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
     ACanvas.setFont(Fonts()->Text()->ToQFont());
     OnPaint(this, &ACanvas);
   }
+  PaintCarets(ACanvas);
 }

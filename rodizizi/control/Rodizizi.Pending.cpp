@@ -17,14 +17,6 @@ void TCustomRodizizi::ScanCodeFoldingRanges() {}
 
 void TCustomRodizizi::ExecuteCommand(TRodiziziCommand, QChar, void*) {}
 
-void TCustomRodizizi::EnsureCursorPositionVisible(bool, bool) {}
-
-void TCustomRodizizi::UpdateScrollBars() {}
-
-void TCustomRodizizi::UpdateLeftMarginWidth() {}
-
-void TCustomRodizizi::ResetCaret() {}
-
 void TCustomRodizizi::UpdateFoldingLookups() {}
 
 void TCustomRodizizi::UpdateHighlightedFoldRange() {}
@@ -39,17 +31,9 @@ void TCustomRodizizi::LoadFromFile(const QString&, TEncoding*) {}
 
 void TCustomRodizizi::UpdateCompletionProposalPosition() {}
 
-void TCustomRodizizi::WordWrapStateChanged(bool) {}
-
-void TCustomRodizizi::MinimapChanged() {}
-
-void TCustomRodizizi::ScrollChanged() {}
-
 void TCustomRodizizi::SearchChanged(TRodiziziSearchChanges) {}
 
 void TCustomRodizizi::SyncEditChanged() {}
-
-void TCustomRodizizi::AddedUndoHandler(TRodiziziUndoList*) {}
 
 void TCustomRodizizi::LinesCleared() {}
 

@@ -87,7 +87,7 @@ void TCustomRodizizi::FreeMultiCarets()
     FMultiEdit.Timer = nullptr;
     FMultiEdit.Carets.reset();
   }
-  ResetCaret();
+  RecreateCaret();
 }
 
 // Selection

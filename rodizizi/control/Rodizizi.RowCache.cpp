@@ -617,7 +617,7 @@ void TCustomRodizizi::SizeOrFontChanged(bool AFontChanged)
   {
     if (LeftMargin()->LineNumbers()->Visible())
       LeftMarginChanged();
-    ResetCaret();
+    RecreateCaret();
     FState.Flags.Exclude(sfCaretChanged);
   }
   if (CodeFolding()->Options().Contains(cfoAutoWidth))

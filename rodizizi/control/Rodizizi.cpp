@@ -334,6 +334,7 @@ QString TCustomRodizizi::Text() const
 void TCustomRodizizi::SetText(const QString& AValue)
 {
   FLines->SetTextStr(AValue);
+  FCharacterCount = {true, 0};
   SetTopLine(1);
   SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
   FUndoList->Clear();
@@ -454,11 +455,15 @@ void TCustomRodizizi::ColorsChanged()
 void TCustomRodizizi::CaretChanged()
 {
   FreeMultiCarets();
-  ResetCaret();
+  RecreateCaret();
 }
 
+// The geometry and the caret follow the new size at once, even when the rows and the
+// page width stay the same.
 void TCustomRodizizi::FontChanged()
 {
+  if (FPaintHelper)
+    SizeOrFontChanged(true);
   Invalidate();
 }
 

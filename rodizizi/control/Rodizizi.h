@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/Font.h"
 #include "platform/ShortCut.h"
+#include "rodizizi/control/Rodizizi.Caret.Styles.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.OptionObjects.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 class QIODevice;
+class QLabel;
+class QUrl;
 class QPainter;
 class TEncoding;
 class TRodiziziAllCodeFoldingRanges;
@@ -45,6 +48,7 @@ class TRodiziziMarkList;
 class TRodiziziPaintHelper;
 class TRodiziziSearchBase;
 class TRodiziziTheme;
+class TRodiziziUndoItem;
 class TRodiziziUndoList;
 class TStrings;
 struct TCompletionProposalParams;
@@ -145,6 +149,9 @@ public:
   TRodiziziSearchBase* SearchEngine() const noexcept { return FSearchEngine.get(); }
   TRodiziziPaintHelper* PaintHelper() const noexcept { return FPaintHelper.get(); }
 
+  // The pointer over the text, unless something else there asks for another.
+  TCursor Cursor = Qt::IBeamCursor;
+
   // Plain properties.
   TBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle AValue);
@@ -202,6 +209,147 @@ public:
                                    const TRodiziziTextPosition& ABlockEndPosition);
   void SelectAll();
   bool IsTextPositionInSelection(const TRodiziziTextPosition& ATextPosition) const;
+
+  // Characters before a position in the whole text, each line break counted with its
+  // length; the caret and the selection read and written that way.
+  int CaretIndex();
+  void SetCaretIndex(int AValue);
+  int SelectionStart() const;
+  void SetSelectionStart(int AValue);
+  int SelectionLength() const;
+  void SetSelectionLength(int AValue);
+  int SelectionLineCount() const;
+  qint64 TextPositionToCharIndex(const TRodiziziTextPosition& ATextPosition) const;
+  // An index past the text gives the line after the last one, which the setters clamp.
+  TRodiziziTextPosition CharIndexToTextPosition(qint64 AIndex) const;
+  QString SelectedText();
+  // Replaces the selection, or inserts at the caret, with undo; folds are rescanned
+  // even when the insertion fails.
+  void SetSelectedText(const QString& AValue);
+  // Leaves the selection at the two positions.
+  QString GetTextBetween(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd);
+  void SetTextBetween(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, const QString& AText);
+  void SetTextPositionChar(int AChar);
+  void SetTextPositionLine(int ALine);
+  // The character at the caret, and before it; NUL where there is none.
+  QChar CharAtCursor();
+  QChar PreviousCharAtCursor();
+  QChar GetCharAtTextPosition(const TRodiziziTextPosition& ATextPosition, bool ASelect = false);
+  void SetModified(bool AValue);
+  void SetOvertypeMode(TRodiziziOvertypeMode AValue);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  bool CanPaste() const;
+  // Bookmarks and folds go; the lines are copied into the line store.
+  void SetLines(const TStrings& AValue);
+  // Undo recording that keeps the count of visible characters.
+  void AddDeleteUndo(const TRodiziziTextPosition& ACaret, const TRodiziziTextPosition& ABegin,
+                     const TRodiziziTextPosition& AEnd, const QString& AText, TRodiziziSelectionMode AMode,
+                     int ABlockNumber = 0);
+  void AddInsertUndo(const TRodiziziTextPosition& ACaret, const TRodiziziTextPosition& ABegin,
+                     const TRodiziziTextPosition& AEnd, const QString& AText, TRodiziziSelectionMode AMode,
+                     int ABlockNumber = 0);
+  void AddPasteUndo(const TRodiziziTextPosition& ACaret, const TRodiziziTextPosition& ABegin,
+                    const TRodiziziTextPosition& AEnd, const QString& AText, TRodiziziSelectionMode AMode,
+                    int ABlockNumber = 0);
+  // The characters above space in the text, counted on demand after a reset.
+  int CharacterCount();
+  // Whether an extra caret stands on the row while they show their line.
+  bool IsMultiEditCaretFound(int ARow) const;
+
+  // Undo and redo.
+  void DoUndo();
+  void DoRedo();
+  void BeginUndoBlock();
+  void EndUndoBlock();
+  void ClearUndo();
+  void LockUndo();
+  void UnlockUndo();
+  // Replaces the selection, or the selections of the extra carets, and records it.
+  void SetSelectedTextEmpty(const QString& AChangeString = QString());
+
+  // Words and line queries.
+  QString WordAtTextPosition(const TRodiziziTextPosition& ATextPosition, bool ASelect = false,
+                             const TRodiziziCharSet& AAllowedBreakChars = TRodiziziCharSet());
+  QString WordAtCursor();
+  QString WordAtMouse(bool ASelect = false);
+  void SelectWordAtTextPosition(const TRodiziziTextPosition& ATextPosition);
+  void SelectWordAtCaret();
+  bool IsWordSelected() const;
+  TRodiziziTextPosition NextWordPosition(const TRodiziziTextPosition& ATextPosition) const;
+  TRodiziziTextPosition PreviousWordPosition(const TRodiziziTextPosition& ATextPosition) const;
+  TRodiziziTextPosition GetPreviousBreakPosition(const TRodiziziTextPosition& ATextPosition) const;
+  TRodiziziTextPosition GetNextBreakPosition(const TRodiziziTextPosition& ATextPosition) const;
+  bool GetTokenAtTextPosition(const TRodiziziTextPosition& ATextPosition, QString& AToken,
+                              TRodiziziRangeType& ATokenType, int& AStart,
+                              TRodiziziHighlighterAttribute*& AHighlighterAttribute);
+  bool OnlyWhiteSpaceBefore(const TRodiziziTextPosition& ATextPosition, QStringView AText, int ACount) const;
+  int GetLeadingExpandedLength(QStringView AText, int ACount = 0) const;
+  int GetLeadingSpaceCount(QStringView AText, bool AExpand) const;
+  TColor GetMarkBackgroundColor(int ALine) const;
+  void TrimTrailingSpaces();
+  void TrimLineTrailingSpaces(int AIndex, bool AForce = false);
+  // Returns the index where the stored states agree again, or the last line.
+  int RescanHighlighterRangesFrom(int AIndex);
+  void RescanHighlighterRanges();
+  // The word commands: WordLeft, SelectionWordLeft, WordRight, SelectionWordRight.
+  void DoWordLeft(TRodiziziCommand ACommand);
+  void DoWordRight(TRodiziziCommand ACommand);
+
+  // Caret and extra carets.
+  void SetAlwaysShowCaret(bool AValue);
+  bool CaretInView();
+  void UpdateCaret();
+  // Where the caret is drawn, in viewport pixels; empty while it is not shown.
+  QRect CaretRect() const noexcept { return FCaretHelper.Rect; }
+  bool CaretShown() const noexcept { return FState.Flags.Contains(sfCaretVisible); }
+  // The input method places its window at the caret.
+  QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+  void AddCaret(const TRodiziziViewPosition& AViewPosition);
+  void AddMultipleCarets(const TRodiziziViewPosition& AViewPosition);
+  int MultiCaretCount() const noexcept { return FMultiEdit.Carets ? int(FMultiEdit.Carets->size()) : 0; }
+  TRodiziziViewPosition MultiCaret(int AIndex) const { return FMultiEdit.Carets->at(std::size_t(AIndex)).ViewPosition; }
+  TRodiziziTextPosition MultiCaretSelectionBegin(int AIndex) const
+  {
+    return FMultiEdit.Carets->at(std::size_t(AIndex)).SelectionBegin;
+  }
+  void RemoveDuplicateMultiCarets();
+  void MoveCaretToBeginning();
+  void MoveCaretToEnd();
+  void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
+  // Draws one caret cell in its style and colours, the character under it included.
+  void DrawCaret(QPainter& ACanvas, const TRodiziziViewPosition& AViewPosition);
+  // Opens a web or mail link of the text; anything else is ignored.
+  void OpenLink(const QString& AURI);
+  // Where OpenLink hands a link; the desktop service unless replaced.
+  static std::function<bool(const QUrl&)>& LinkOpener();
+  void UpdateMouseCursor();
+
+  // Scrolling and geometry.
+  void SetHorizontalScrollPosition(int AValue);
+  int GetHorizontalScrollMax();
+  void UpdateScrollBars();
+  void SetTopLineFromMinimap(int Y);
+  int GetMouseScrollCursorIndex() const;
+  void ComputeScrollDeltas(const QPoint& APoint);
+  QPoint ScrollDelta() const noexcept { return FScrollHelper.Delta; }
+  // The vertical range, page and position that fit a 16-bit scroll bar.
+  struct TRodiziziScrollBarRange
+  {
+    int Max = 0;
+    int Page = 0;
+    int Position = 0;
+  };
+  static TRodiziziScrollBarRange ScaledScrollRange(qint64 AMax, qint64 APage, qint64 APosition);
+  const QImage& ScrollShadowBitmap() const noexcept { return FScrollHelper.Shadow.Bitmap; }
+  const std::vector<quint8>& MinimapShadowAlphaBytes() const noexcept { return FMinimapHelper.Shadow.AlphaByteArray; }
+  const std::vector<quint8>& ScrollShadowAlphaBytes() const noexcept { return FScrollHelper.Shadow.AlphaByteArray; }
+  bool MinimapBitmapsExist() const;
+  // A shadow strip of the rectangle's height, each pixel premultiplied by its alpha.
+  static void FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const TRodiziziArrayOfSingle& AAlphaArray,
+                               const std::vector<quint8>& AAlphaByteArray, TColor AColor);
+  static QLabel* GetScrollHintWindow();
+  void GetMinimapLeftRight(int& ALeft, int& ARight) const;
 
   // Rows and the view.
   int TopLine() const noexcept { return FLineNumbers.TopLine; }
@@ -345,6 +493,9 @@ protected:
   bool event(QEvent* AEvent) override;
   bool viewportEvent(QEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
+  void scrollContentsBy(int ADX, int ADY) override;
+  void focusInEvent(QFocusEvent* AEvent) override;
+  void focusOutEvent(QFocusEvent* AEvent) override;
   // Draws what the control shows into the viewport.
   virtual void Paint(QPainter& ACanvas);
   // Recomputes rows, page width and the minimap after a resize or a font change.
@@ -354,6 +505,9 @@ protected:
   void RebuildFoldingAndCaches();
 
 private:
+  // Tests reach the state that only mouse input and file saving set.
+  friend struct TRodiziziTestAccess;
+
   struct TRodiziziPosition
   {
     TRodiziziViewPosition CompletionProposal;
@@ -442,6 +596,8 @@ private:
     TRodiziziScrollShadowHelper Shadow;
     TRodiziziTimer* Timer = nullptr;
     bool VerticalVisible = false;
+    // While the bars are set from the view, their moves are not the user's.
+    bool SettingBars = false;
   };
 
   struct TRodiziziMinimapIndicatorHelper
@@ -453,6 +609,8 @@ private:
   struct TRodiziziMinimapHelper
   {
     QImage BufferBitmap;
+    // The buffer exists while the minimap shows; a null bitmap then means "render again".
+    bool BufferCreated = false;
     int ClickOffsetY = 0;
     TRodiziziMinimapIndicatorHelper Indicator;
     int Left = 0;
@@ -502,6 +660,11 @@ private:
   {
     bool ShowAlways = false;
     QPoint Offset;
+    // The painted caret: its cell slice in viewport pixels, and its blink phase.
+    QRect Rect;
+    QSize Size;
+    bool BlinkOn = true;
+    TRodiziziTimer* BlinkTimer = nullptr;
   };
 
   struct TRodiziziCharacterCount
@@ -738,11 +901,48 @@ private:
   QList<TRodiziziGlyph*> ZoomedGlyphs() const;
   void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed);
 
-  // Routines of other areas of the control that the ones above call.
-  void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
-  void UpdateScrollBars();
+  // Caret upkeep, undo application, scrolling and word helpers.
+  void RecreateCaret();
+  void ShowCaretIfAllowed();
+  void HideCaret();
+  void MultiCaretTimerHandler();
+  void CaretBlinkTimerHandler();
+  void PaintCarets(QPainter& ACanvas);
+  TRodiziziCaretStyle CurrentCaretStyle() const;
+  QRect TextRect() const;
+  void PutSelectedText(TRodiziziSelectionMode ASelectionMode, const QString& AText, bool AAddToUndoList,
+                       TRodiziziTextPosition ATextPosition, int AChangeBlockNumber = 0);
+  int InsertNormalText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition);
+  int InsertColumnText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition,
+                       int AChangeBlockNumber);
+  void DeleteSelectionText(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd);
+  void InsertTextAtCaret(const QString& AText);
+  void ReplaceOneSelection(const QString& AChangeString);
+  void ClearSelection();
+  QString VirtualSpaceFill(int AFromColumn, int AColumns, bool AOnlyBlanksBefore) const;
+  QString SelectionText(bool APadColumns);
+  void ApplyUndoRedo(bool AUndo);
+  void ApplyItem(bool AUndo);
+  void ApplyTextItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther);
+  void ApplyDeleteItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther);
+  void ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther);
+  void ApplyUnindentItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther);
+  void ApplyMultiCaretItem(const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther);
+  void MoveCaretAndSelection(const TRodiziziTextPosition& ABefore, const TRodiziziTextPosition& AAfter,
+                             bool ASelectionCommand);
+  int CountVisibleCharacters(QStringView AText) const;
+  void CreateScrollShadow();
+  void FreeScrollShadowBitmap();
+  bool FreeMinimapBitmaps();
+  void FillShadowAlphas(TRodiziziShadowHelper& AShadow, int AWidth, bool ARising);
+  void MouseScrollTimerHandler();
+  void AutoScrollTimerHandler();
+  void ScrollByDeltas();
+  int ScrollCursorIndexAt(const QPoint& APoint) const;
+  // The pointer shape for a client point that is already 4 pixels right of the pointer.
+  QCursor MouseCursorAt(const QPoint& APoint);
+  void ShowScrollBar(Qt::Orientation AOrientation, bool ANeeded, bool AKeepShown);
   void UpdateLeftMarginWidth();
-  void ResetCaret();
   void UpdateFoldingLookups();
   void UpdateHighlightedFoldRange();
   void RescanCodeFoldingRanges();

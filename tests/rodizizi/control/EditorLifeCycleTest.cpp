@@ -138,7 +138,11 @@ TEST(RodiziziLifeCycle, OptionChangesReachTheControl)
   const TCase cases[] = {
     {"tab width", [&] { editor.Tabs()->SetWidth(7); }, [&] { return editor.Lines()->TabWidth() == 7; }},
     {"tab columns", [&] { editor.Tabs()->SetOptions({}); }, [&] { return !editor.Lines()->Columns(); }},
-    {"left margin", [&] { editor.LeftMargin()->SetWidth(31); },
+    {"left margin",
+     [&] {
+       editor.LeftMargin()->SetAutosize(false);
+       editor.LeftMargin()->SetWidth(31);
+     },
      [&] { return editor.LeftMarginWidth() == 31 + editor.CodeFolding()->GetWidth(); }},
     {"left margin hidden", [&] { editor.LeftMargin()->SetVisible(false); },
      [&] { return editor.LeftMarginWidth() == editor.CodeFolding()->GetWidth(); }},

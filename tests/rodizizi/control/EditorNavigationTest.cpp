@@ -36,6 +36,12 @@ public:
 };
 
 // Every length and size that zooming scales.
+// A margin of its own width, which zooming scales rather than the line numbers' autosizing.
+void FixMarginWidth(TEditorFixture& AFixture)
+{
+  AFixture.Editor->LeftMargin()->SetAutosize(false);
+}
+
 std::vector<int> ZoomedSizes(TCustomRodizizi& AEditor)
 {
   const TRodiziziFonts& fonts = *AEditor.Fonts();
@@ -289,9 +295,11 @@ TEST(RodiziziNavigation, SetOptionChangesOneOptionWithoutSideEffects)
 TEST(RodiziziNavigation, ZoomIsRelativeToTheSizesBeforeTheFirstZoom)
 {
   TEditorFixture base;
+  FixMarginWidth(base);
   const std::vector<int> original = ZoomedSizes(*base.Editor);
 
   TEditorFixture once;
+  FixMarginWidth(once);
   once.Editor->Zoom(200);
   const std::vector<int> doubled = ZoomedSizes(*once.Editor);
   EXPECT_EQ(once.Editor->ZoomPercentage(), 200);
@@ -302,6 +310,7 @@ TEST(RodiziziNavigation, ZoomIsRelativeToTheSizesBeforeTheFirstZoom)
   EXPECT_GT(doubled[17], original[17]);
 
   TEditorFixture twice;
+  FixMarginWidth(twice);
   twice.Editor->Zoom(150);
   EXPECT_NE(ZoomedSizes(*twice.Editor), original);
   twice.Editor->Zoom(200);
@@ -316,6 +325,7 @@ TEST(RodiziziNavigation, ZoomIsRelativeToTheSizesBeforeTheFirstZoom)
   for (const TCase& c : cases)
   {
     TEditorFixture f;
+    FixMarginWidth(f);
     f.Editor->Zoom(c.Percentage);
     EXPECT_EQ(f.Editor->ZoomPercentage(), c.Stored);
     EXPECT_GE(f.Editor->Fonts()->Text()->Size(), 1);
@@ -328,6 +338,7 @@ TEST(RodiziziNavigation, ZoomIsRelativeToTheSizesBeforeTheFirstZoom)
 TEST(RodiziziNavigation, ALengthChangedWhileZoomedCountsAsZoomed)
 {
   TEditorFixture f;
+  FixMarginWidth(f);
   f.Editor->Zoom(200);
   f.Editor->LeftMargin()->SetWidth(120);
   f.Editor->Zoom(100);

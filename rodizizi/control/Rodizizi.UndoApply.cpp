@@ -1,0 +1,683 @@
+// TCustomRodizizi: the two primitives through which every replacement of the selection
+// passes (deleting it and inserting text in normal or column mode, with undo), and the
+// application of undo and redo items, one reason at a time.
+#include "rodizizi/control/Rodizizi.h"
+
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Undo.h"
+#include "rodizizi/model/Rodizizi.Undo.List.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
+
+#include "platform/Trim.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+// The pieces of a text between its line breaks: CR LF, LF and a lone CR each count once.
+// Each break is kept as its CR and LF, so that the lines it makes end as in the text.
+struct TLineBreak
+{
+  bool CR = false;
+  bool LF = false;
+};
+
+QStringList SplitAtLineBreaks(QStringView AText, std::vector<TLineBreak>* ABreaks = nullptr)
+{
+  QStringList result;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar c = AText.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+      continue;
+    result << AText.mid(start, i - start).toString();
+    TLineBreak lineBreak{c == QLatin1Char('\r'), c == QLatin1Char('\n')};
+    if (c == QLatin1Char('\r') && i + 1 < AText.size() && AText.at(i + 1) == QLatin1Char('\n'))
+    {
+      lineBreak.LF = true;
+      ++i;
+    }
+    if (ABreaks)
+      ABreaks->push_back(lineBreak);
+    start = i + 1;
+  }
+  result << AText.mid(start).toString();
+  return result;
+}
+
+void SetLineBreak(TRodiziziLines& ALines, int AIndex, const TLineBreak& ABreak)
+{
+  if (AIndex < 0 || AIndex >= ALines.Count())
+    return;
+  if (ABreak.CR)
+    ALines.IncludeFlag(AIndex, sfLineBreakCR);
+  else
+    ALines.ExcludeFlag(AIndex, sfLineBreakCR);
+  if (ABreak.LF)
+    ALines.IncludeFlag(AIndex, sfLineBreakLF);
+  else
+    ALines.ExcludeFlag(AIndex, sfLineBreakLF);
+}
+
+TLineBreak LineBreakOf(const TRodiziziLines& ALines, int AIndex)
+{
+  if (AIndex < 0 || AIndex >= ALines.Count())
+    return {};
+  const TRodiziziStringFlags& flags = ALines.Items()[AIndex].Flags;
+  return {flags.Contains(sfLineBreakCR), flags.Contains(sfLineBreakLF)};
+}
+
+bool OnlyBlanks(QStringView AText)
+{
+  return std::all_of(AText.begin(), AText.end(), [](QChar C) { return C.unicode() <= 32; });
+}
+
+}  // namespace
+
+// Blocks and locks
+
+void TCustomRodizizi::BeginUndoBlock()
+{
+  FUndoList->BeginBlock(0);
+}
+
+void TCustomRodizizi::EndUndoBlock()
+{
+  FUndoList->EndBlock();
+}
+
+void TCustomRodizizi::ClearUndo()
+{
+  FUndoList->Clear();
+  FRedoList->Clear();
+}
+
+void TCustomRodizizi::LockUndo()
+{
+  FUndoList->Lock();
+  FRedoList->Lock();
+}
+
+void TCustomRodizizi::UnlockUndo()
+{
+  FUndoList->Unlock();
+  FRedoList->Unlock();
+}
+
+// Replacing the selection
+
+void TCustomRodizizi::ClearSelection()
+{
+  FPosition.SelectionBegin = TextPosition();
+  FPosition.SelectionEnd = FPosition.SelectionBegin;
+  Invalidate();
+}
+
+// The filler from a column to the given number of columns further: tabs to each tab
+// stop it passes after blanks only, spaces after anything else or when tabs become
+// spaces, so that what follows lands where the caret stood.
+QString TCustomRodizizi::VirtualSpaceFill(int AFromColumn, int AColumns, bool AOnlyBlanksBefore) const
+{
+  if (Tabs()->Options().Contains(toTabsToSpaces) || !AOnlyBlanksBefore || Tabs()->Width() <= 0)
+    return QString(std::max(AColumns, 0), QLatin1Char(' '));
+  const TRodiziziTabRule rule = TabRule();
+  const qint64 target = qint64(AFromColumn) + AColumns;
+  qint64 column = AFromColumn;
+  QString fill;
+  while (column + rule.Stop(column) <= target)
+  {
+    column += rule.Stop(column);
+    fill += QLatin1Char('\t');
+  }
+  return fill + QString(int(target - column), QLatin1Char(' '));
+}
+
+void TCustomRodizizi::InsertTextAtCaret(const QString& AText)
+{
+  PutSelectedText(Selection()->ActiveMode(), AText, true, TextPosition(), 0);
+}
+
+void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd)
+{
+  FLines->BeginUpdate();
+  struct TEnd
+  {
+    TRodiziziLines* Lines;
+    ~TEnd() { Lines->EndUpdate(); }
+  } end{FLines};
+  FLineNumbers.ResetCache = true;
+  if (Selection()->ActiveMode() == smColumn)
+  {
+    TRodiziziTextPosition first = ABegin;
+    TRodiziziTextPosition last = AEnd;
+    if (first.Char > last.Char)
+      std::swap(first.Char, last.Char);
+    const TRodiziziViewPosition left = TextToViewPosition(first);
+    const TRodiziziViewPosition right = TextToViewPosition(last);
+    for (int row = left.Row; row <= right.Row; ++row)
+    {
+      const TRodiziziTextPosition b = ViewToTextPosition({left.Column, row});
+      const TRodiziziTextPosition e = ViewToTextPosition({right.Column, row});
+      const QString& text = LineText(b.Line);
+      if (e.Char > b.Char && b.Char <= text.size())
+        FLines->Put(b.Line, QString(text).remove(b.Char - 1, e.Char - b.Char));
+    }
+    return;
+  }
+  if (FLines->Count() == 0)
+    return;
+  // The joined line ends as the last one did.
+  if (AEnd.Line > ABegin.Line)
+    SetLineBreak(*FLines, ABegin.Line, LineBreakOf(*FLines, std::min(AEnd.Line, FLines->Count() - 1)));
+  FLines->Put(ABegin.Line, LineText(ABegin.Line).left(ABegin.Char - 1) + LineText(AEnd.Line).mid(AEnd.Char - 1));
+  const int count = std::min(AEnd.Line - ABegin.Line, FLines->Count() - 1 - ABegin.Line);
+  if (count > 0)
+    FLines->DeleteLines(ABegin.Line + 1, count);
+  if (OnAfterDeleteSelection)
+    OnAfterDeleteSelection(this);
+}
+
+void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, const QString& AText,
+                                      bool AAddToUndoList, TRodiziziTextPosition ATextPosition,
+                                      int AChangeBlockNumber)
+{
+  IncPaintLock();
+  struct TUnlock
+  {
+    TCustomRodizizi* Editor;
+    ~TUnlock() { Editor->DecPaintLock(); }
+  } unlock{this};
+
+  const TRodiziziTextPosition begin = SelectionBeginPosition();
+  const TRodiziziTextPosition end = SelectionEndPosition();
+  if (!(begin == end))
+  {
+    DeleteSelectionText(begin, end);
+    if (AText.isEmpty())
+      SetTextPosition(begin);
+    else
+      ATextPosition = begin;
+  }
+  if (AText.isEmpty())
+  {
+    ClearSelection();
+    return;
+  }
+  if (SelectionAvailable())
+    ATextPosition = begin;
+
+  // The caret follows the insertion, also when it fails half way.
+  struct TPlaceCaret
+  {
+    TCustomRodizizi* Editor;
+    const TRodiziziTextPosition& Position;
+    ~TPlaceCaret() { Editor->SetTextPosition(Position); }
+  } placeCaret{this, ATextPosition};
+  const int firstLine = ATextPosition.Line;
+  FLineNumbers.ResetCache = true;
+  const int added = ASelectionMode == smColumn
+                      ? InsertColumnText(AText, AAddToUndoList, ATextPosition, AChangeBlockNumber)
+                      : InsertNormalText(AText, AAddToUndoList, ATextPosition);
+  if (added > 0 && Options().Contains(eoTrimTrailingSpaces))
+    for (int i = firstLine; i <= std::min(firstLine + added, FLines->Count() - 1); ++i)
+      FLines->Put(i, TextTrimRight(LineText(i)));
+  if (WordWrap()->Active())
+    CreateLineNumbersCache(true);
+}
+
+int TCustomRodizizi::InsertNormalText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition)
+{
+  const int line = std::clamp(APosition.Line, 0, FLines->Count());
+  const QString& text = LineText(line);
+  QString left = text.left(std::max(APosition.Char - 1, 0));
+  const QString rest = text.mid(left.size());
+  if (left.size() + 1 < APosition.Char)
+  {
+    const QString fill = VirtualSpaceFill(int(ColumnAfter(left, left.size(), TabRule())),
+                                          APosition.Char - 1 - int(left.size()), OnlyBlanks(left));
+    // The filler's own undo item covers the characters it really takes.
+    if (AAddToUndoList)
+      FUndoList->AddChange(crInsert, APosition, {int(left.size()) + 1, line},
+                           {int(left.size() + fill.size()) + 1, line}, QString(), smNormal, 0);
+    left += fill;
+  }
+  std::vector<TLineBreak> lineBreaks;
+  const QStringList pieces = SplitAtLineBreaks(AText, &lineBreaks);
+  const int breaks = int(pieces.size()) - 1;
+  QString last;
+  if (breaks == 0)
+  {
+    last = left + pieces.first() + rest;
+    FLines->Put(line, last);
+  }
+  else
+  {
+    FLines->Put(line, left + pieces.first());
+    QStringList inserted = pieces.mid(1);
+    inserted.last() += rest;
+    last = inserted.last();
+    const TLineBreak after = LineBreakOf(*FLines, line);
+    FLines->InsertLines(line + 1, breaks, true, &inserted);
+    for (int k = 0; k < breaks; ++k)
+      SetLineBreak(*FLines, line + k, lineBreaks[std::size_t(k)]);
+    SetLineBreak(*FLines, line + breaks, after);
+  }
+  APosition = {int(last.size() - rest.size()) + 1, line + breaks};
+  FPosition.SelectionBegin = {int(left.size()) + 1, line};
+  FPosition.SelectionEnd = APosition;
+  return breaks;
+}
+
+// One piece per line from the position down, each at the position's column on its
+// line; lines that do not exist yet are appended, each with a line-break item, so that
+// undo takes them away again.
+int TCustomRodizizi::InsertColumnText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition,
+                                      int AChangeBlockNumber)
+{
+  const TRodiziziTabRule rule = TabRule();
+  const int firstLine = std::max(APosition.Line, 0);
+  const int column = int(ColumnAfter(LineText(firstLine), std::max(APosition.Char, 1) - 1, rule));
+  const TRodiziziSelectionMode mode = Selection()->ActiveMode();
+  int added = 0;
+  const auto appendLine = [&] {
+    const int count = FLines->Count();
+    if (count > 0 && AAddToUndoList)
+    {
+      const TRodiziziTextPosition end{FLines->StringLength(count - 1) + 1, count - 1};
+      FUndoList->AddChange(crLineBreak, end, end, {1, count}, QString(), smNormal, AChangeBlockNumber);
+    }
+    FLines->Add(QString());
+    ++added;
+  };
+
+  const QStringList pieces = SplitAtLineBreaks(AText);
+  int line = firstLine;
+  int lastLength = 0;
+  for (int k = 0; k < pieces.size(); ++k, ++line)
+  {
+    const QString& piece = pieces.at(k);
+    if (piece.isEmpty())
+      continue;
+    QString indent;
+    if (line > FLines->Count())
+    {
+      while (FLines->Count() < line)
+        appendLine();
+      indent = VirtualSpaceFill(1, column - 1, true);
+    }
+    if (line == FLines->Count() && line > 0)
+      appendLine();
+    const QString& text = LineText(line);
+    const int endColumn = int(ColumnAfter(text, text.size(), rule));
+    int beginChar = 1;
+    QString updated;
+    if (!indent.isEmpty())
+      updated = indent + piece;
+    else if (text.isEmpty())
+      updated = piece;
+    else if (endColumn < column)
+    {
+      beginChar = int(text.size()) + 1;
+      updated = text + QString(column - endColumn, QLatin1Char(' ')) + piece;
+    }
+    else
+    {
+      beginChar = int(std::min<qint64>(CharAtColumn(text, column, rule), text.size() + 1));
+      updated = QString(text).insert(beginChar - 1, piece);
+    }
+    const int endChar = beginChar + int(updated.size() - text.size());
+    FLines->Put(line, updated);
+    FCharacterCount.Value += CountVisibleCharacters(piece);
+    if (AAddToUndoList)
+      FUndoList->AddChange(crInsert, APosition, {beginChar, line}, {endChar, line}, QString(), mode,
+                           AChangeBlockNumber);
+    lastLength = int(piece.size());
+  }
+  APosition = {std::max(APosition.Char, 1) + lastLength, firstLine + int(pieces.size()) - 1};
+  return added;
+}
+
+void TCustomRodizizi::ReplaceOneSelection(const QString& AChangeString)
+{
+  const TRodiziziTextPosition begin = SelectionBeginPosition();
+  AddDeleteUndo(TextPosition(), begin, SelectionEndPosition(), SelectionText(false), Selection()->ActiveMode());
+  InsertTextAtCaret(AChangeString);
+  // A column insertion records its rows itself.
+  if (!AChangeString.isEmpty() && Selection()->ActiveMode() == smNormal)
+  {
+    FCharacterCount.Value += CountVisibleCharacters(AChangeString);
+    FUndoList->AddChange(crInsert, begin, begin, TextPosition(), QString(), smNormal);
+  }
+  ClearSelection();
+}
+
+void TCustomRodizizi::SetSelectedTextEmpty(const QString& AChangeString)
+{
+  if (FMultiEdit.SelectionAvailable && FMultiEdit.Carets)
+  {
+    std::vector<TRodiziziMultiEditCaret>& carets = *FMultiEdit.Carets;
+    for (auto caret = carets.rbegin(); caret != carets.rend(); ++caret)
+    {
+      const TRodiziziTextPosition anchor = caret->SelectionBegin;
+      const int at = ViewToTextPosition(caret->ViewPosition).Char;
+      const TRodiziziTextPosition from{std::min(at, anchor.Char), anchor.Line};
+      const TRodiziziTextPosition to{std::max(at, anchor.Char), anchor.Line};
+      FPosition.SelectionBegin = from;
+      FPosition.SelectionEnd = to;
+      SetTextPosition(to);
+      ReplaceOneSelection(AChangeString);
+      caret->ViewPosition = FViewPosition;
+      caret->SelectionBegin = TextPosition();
+    }
+    FMultiEdit.SelectionAvailable = false;
+  }
+  else
+    ReplaceOneSelection(AChangeString);
+  if (OnAfterDeleteSelection)
+    OnAfterDeleteSelection(this);
+  EnsureCursorPositionVisible();
+}
+
+// Undo and redo
+
+void TCustomRodizizi::DoUndo()
+{
+  ApplyUndoRedo(true);
+}
+
+void TCustomRodizizi::DoRedo()
+{
+  ApplyUndoRedo(false);
+}
+
+void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
+{
+  if (ReadOnly())
+    return;
+  struct TRestore
+  {
+    TCustomRodizizi* Editor;
+    bool Trim;
+    ~TRestore()
+    {
+      Editor->FState.UndoRedo = false;
+      if (Trim)
+        Editor->SetOption(eoTrimTrailingSpaces, true);
+    }
+  } restore{this, Options().Contains(eoTrimTrailingSpaces)};
+  if (restore.Trim)
+    SetOption(eoTrimTrailingSpaces, false);
+  const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
+  FState.UndoRedo = true;
+
+  TRodiziziUndoWalk walk{AUndo ? *FUndoList : *FRedoList, AUndo ? *FRedoList : *FUndoList,
+                         Undo()->Options().Contains(uoGroupUndo), [this, AUndo] { ApplyItem(AUndo); }};
+  if (AUndo)
+    walk.Undo();
+  else
+    walk.Redo();
+  FState.UndoRedo = false;
+  UpdateFoldingLookups();
+  RescanCodeFoldingRanges();
+}
+
+void TCustomRodizizi::ApplyItem(bool AUndo)
+{
+  TRodiziziUndoList& list = AUndo ? *FUndoList : *FRedoList;
+  TRodiziziUndoList& other = AUndo ? *FRedoList : *FUndoList;
+  const std::unique_ptr<TRodiziziUndoItem> item = list.PopItem();
+  if (!item)
+    return;
+  Selection()->SetActiveMode(item->ChangeSelectionMode);
+  IncPaintLock();
+  // Everything taken for the item is given back also when applying it fails, and
+  // before the change event, which may fail itself.
+  struct TFinish
+  {
+    TCustomRodizizi* Editor;
+    bool Undo;
+    bool PastEndOfLine;
+    ~TFinish()
+    {
+      if (!Undo)
+        Editor->FUndoList->SetInsideRedo(false);
+      if (PastEndOfLine)
+        Editor->Scroll()->SetOption(soPastEndOfLine, false);
+      if (Undo && !Editor->FFile.Saved && Editor->FUndoList->ChangeCount() == 0)
+        Editor->SetModified(false);
+      Editor->DecPaintLock();
+    }
+  } finish{this, AUndo, !Scroll()->Options().Contains(soPastEndOfLine)};
+  if (finish.PastEndOfLine)
+    Scroll()->SetOption(soPastEndOfLine, true);
+  if (!AUndo)
+    FUndoList->SetInsideRedo(true);
+
+  try
+  {
+    switch (item->ChangeReason)
+    {
+      case crInsert:
+      case crPaste:
+      case crDragDropInsert:
+        ApplyTextItem(AUndo, *item, other);
+        break;
+      case crDelete:
+        ApplyDeleteItem(AUndo, *item, other);
+        break;
+      case crLineBreak:
+        ApplyLineBreakItem(AUndo, *item, other);
+        break;
+      case crIndent:
+        SetTextPositionAndSelection(item->ChangeCaretPosition, item->ChangeBeginPosition, item->ChangeEndPosition);
+        other.AddChange(crIndent, item->ChangeCaretPosition, item->ChangeBeginPosition, item->ChangeEndPosition,
+                        item->ChangeString, item->ChangeSelectionMode, item->ChangeBlockNumber);
+        break;
+      case crUnindent:
+        ApplyUnindentItem(AUndo, *item, other);
+        break;
+      case crCaret:
+        other.AddChange(crCaret, item->ChangeCaretPosition, item->ChangeBeginPosition, item->ChangeEndPosition,
+                        QString(), item->ChangeSelectionMode, item->ChangeBlockNumber);
+        SetTextPosition(item->ChangeCaretPosition);
+        FPosition.SelectionBegin = item->ChangeBeginPosition;
+        FPosition.SelectionEnd = item->ChangeEndPosition;
+        break;
+      case crMultiCaret:
+        ApplyMultiCaretItem(*item, other);
+        break;
+      case crSelection:
+        other.AddChange(crSelection, item->ChangeCaretPosition, item->ChangeBeginPosition, item->ChangeEndPosition,
+                        QString(), item->ChangeSelectionMode, item->ChangeBlockNumber);
+        if (AUndo)
+          SetTextPositionAndSelection(item->ChangeBeginPosition, item->ChangeBeginPosition,
+                                      item->ChangeBeginPosition);
+        else
+          SetTextPositionAndSelection(item->ChangeCaretPosition, item->ChangeBeginPosition,
+                                      item->ChangeEndPosition);
+        break;
+      case crNothing:
+      case crGroupBreak:
+        break;
+    }
+  }
+  catch (...)
+  {
+    try
+    {
+      DoChange();
+    }
+    catch (...)
+    {
+    }
+    throw;
+  }
+  DoChange();
+}
+
+void TCustomRodizizi::ApplyTextItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)
+{
+  const TRodiziziTextPosition& begin = AItem.ChangeBeginPosition;
+  if (AUndo)
+  {
+    SetTextPositionAndSelection(AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition);
+    const QString removed = SelectionText(false);
+    PutSelectedText(AItem.ChangeSelectionMode, AItem.ChangeString, false, begin, AItem.ChangeBlockNumber);
+    FCharacterCount.Value -= CountVisibleCharacters(removed);
+    AOther.AddChange(AItem.ChangeReason, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, removed,
+                     AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
+    return;
+  }
+  const TRodiziziTextPosition caret = TextPosition();
+  const TRodiziziTextPosition selectionBegin = FPosition.SelectionBegin;
+  const TRodiziziTextPosition selectionEnd = FPosition.SelectionEnd;
+  SetTextPositionAndSelection(AItem.ChangeCaretPosition, begin, begin);
+  PutSelectedText(AItem.ChangeSelectionMode, AItem.ChangeString, false, begin, AItem.ChangeBlockNumber);
+  if (AItem.ChangeSelectionMode == smNormal)
+    FCharacterCount.Value += CountVisibleCharacters(AItem.ChangeString);
+  AOther.AddChange(AItem.ChangeReason, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
+                   AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
+  SetTextPosition(caret);
+  FPosition.SelectionBegin = selectionBegin;
+  FPosition.SelectionEnd = selectionEnd;
+}
+
+void TCustomRodizizi::ApplyDeleteItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)
+{
+  const TRodiziziTextPosition& begin = AItem.ChangeBeginPosition;
+  if (AUndo)
+  {
+    while (FLines->Count() < begin.Line)
+      FLines->Add(QString());
+    // A column block goes back at its left edge, which either end may have held.
+    TRodiziziTextPosition at = begin;
+    if (AItem.ChangeSelectionMode == smColumn)
+    {
+      const int left = std::min(TextToViewPosition(begin).Column, TextToViewPosition(AItem.ChangeEndPosition).Column);
+      at = ViewToTextPosition({left, TextToViewPosition(begin).Row});
+    }
+    FPosition.SelectionBegin = at;
+    FPosition.SelectionEnd = at;
+    PutSelectedText(AItem.ChangeSelectionMode, AItem.ChangeString, false, at, AItem.ChangeBlockNumber);
+    if (AItem.ChangeSelectionMode == smNormal)
+      FCharacterCount.Value += CountVisibleCharacters(AItem.ChangeString);
+    AOther.AddChange(crDelete, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
+                     AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
+    SetTextPositionAndSelection(AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition);
+    EnsureCursorPositionVisible();
+    return;
+  }
+  const TRodiziziTextPosition selectionBegin = FPosition.SelectionBegin;
+  const TRodiziziTextPosition selectionEnd = FPosition.SelectionEnd;
+  SetTextPositionAndSelection(AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition);
+  const QString removed = SelectionText(false);
+  PutSelectedText(AItem.ChangeSelectionMode, AItem.ChangeString, false, begin, AItem.ChangeBlockNumber);
+  FCharacterCount.Value -= CountVisibleCharacters(removed);
+  AOther.AddChange(crDelete, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, removed,
+                   AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
+  SetTextPosition(AItem.ChangeCaretPosition);
+  FPosition.SelectionBegin = selectionBegin;
+  FPosition.SelectionEnd = selectionEnd;
+}
+
+void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)
+{
+  const TRodiziziTextPosition& begin = AItem.ChangeBeginPosition;
+  if (AUndo)
+  {
+    SetTextPosition(AItem.ChangeCaretPosition);
+    QString text = LineText(begin.Line);
+    const bool indented = !AItem.ChangeString.isEmpty() && AItem.ChangeString.at(0).unicode() <= 32;
+    if (text.size() < begin.Char - 1 && (!Options().Contains(eoAutoIndent) || !indented))
+      text += QString(begin.Char - 1 - text.size(), QLatin1Char(' '));
+    text += AItem.ChangeString;
+    if (Options().Contains(eoTrimTrailingSpaces))
+      text = TextTrimRight(text);
+    FLineNumbers.ResetCache = true;
+    FLines->Put(begin.Line, text);
+    if (AItem.ChangeEndPosition.Line >= 0 && AItem.ChangeEndPosition.Line < FLines->Count())
+      FLines->Delete(AItem.ChangeEndPosition.Line);
+    AOther.AddChange(crLineBreak, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
+                     AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
+    return;
+  }
+  // Redone as the line-break command without indent does it: the line splits at the
+  // position, and the split is recorded with the part that moved down.
+  const int line = std::clamp(begin.Line, 0, FLines->Count());
+  if (line == FLines->Count())
+    FLines->Add(QString());
+  const QString text = LineText(line);
+  const int at = std::clamp(begin.Char, 1, int(text.size()) + 1);
+  FLineNumbers.ResetCache = true;
+  FLines->Put(line, text.left(at - 1));
+  FLines->Insert(line + 1, text.mid(at - 1));
+  FLines->SetLineState(line + 1, lsModified);
+  const TRodiziziTextPosition split{at, line};
+  FUndoList->AddChange(crLineBreak, split, split, {1, line + 1}, text.mid(at - 1), smNormal,
+                       AItem.ChangeBlockNumber);
+  FPosition.SelectionBegin = {1, line + 1};
+  FPosition.SelectionEnd = FPosition.SelectionBegin;
+  SetTextPosition({1, line + 1});
+}
+
+void TCustomRodizizi::ApplyUnindentItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)
+{
+  const TRodiziziTextPosition& begin = AItem.ChangeBeginPosition;
+  const TRodiziziTextPosition& end = AItem.ChangeEndPosition;
+  const bool column = AItem.ChangeSelectionMode == smColumn;
+  const int startChar = column ? std::min(begin.Char, end.Char) : 1;
+  const QStringList pieces = SplitAtLineBreaks(AItem.ChangeString);
+  FLineNumbers.ResetCache = true;
+  if (AUndo)
+  {
+    for (int k = 0; k < pieces.size() && begin.Line + k < FLines->Count(); ++k)
+      if (!pieces.at(k).isEmpty())
+      {
+        const int line = begin.Line + k;
+        QString text = LineText(line);
+        if (text.size() < startChar - 1)
+          text += QString(startChar - 1 - text.size(), QLatin1Char(' '));
+        FLines->Put(line, text.insert(startChar - 1, pieces.at(k)));
+      }
+  }
+  else
+  {
+    SetTextPositionLine(begin.Line);
+    for (int k = 0; k < pieces.size() && begin.Line + k < FLines->Count(); ++k)
+      if (!pieces.at(k).isEmpty())
+        FLines->Put(begin.Line + k, QString(LineText(begin.Line + k)).remove(startChar - 1, pieces.at(k).size()));
+    if (column)
+      SetTextPositionAndSelection(AItem.ChangeCaretPosition, begin, end);
+    else
+    {
+      const TRodiziziTextPosition first{std::max(1, begin.Char - Tabs()->Width()), begin.Line};
+      SetTextPositionAndSelection(first, first, {end.Char - int(pieces.last().size()), end.Line});
+    }
+  }
+  AOther.AddChange(crUnindent, AItem.ChangeCaretPosition, begin, end, AItem.ChangeString, AItem.ChangeSelectionMode,
+                   AItem.ChangeBlockNumber);
+}
+
+// Every extra caret moves by the distance between the item's caret and the first one.
+void TCustomRodizizi::ApplyMultiCaretItem(const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)
+{
+  if (!FMultiEdit.Carets || FMultiEdit.Carets->empty())
+    return;
+  const TRodiziziTextPosition first = ViewToTextPosition(FMultiEdit.Carets->front().ViewPosition);
+  AOther.AddChange(crMultiCaret, first, AItem.ChangeBeginPosition, AItem.ChangeEndPosition, QString(),
+                   AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
+  const int chars = AItem.ChangeCaretPosition.Char - first.Char;
+  const int lines = AItem.ChangeCaretPosition.Line - first.Line;
+  for (TRodiziziMultiEditCaret& caret : *FMultiEdit.Carets)
+  {
+    const TRodiziziTextPosition position = ViewToTextPosition(caret.ViewPosition);
+    caret.ViewPosition = TextToViewPosition({position.Char + chars, position.Line + lines});
+  }
+  Invalidate();
+}

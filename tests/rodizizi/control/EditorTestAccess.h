@@ -1,0 +1,39 @@
+#pragma once
+
+#include "rodizizi/control/Rodizizi.h"
+
+// The state that only mouse input, file saving and the command routines of the control
+// set, reached by the tests directly.
+struct TRodiziziTestAccess
+{
+  static void SetInSelection(TCustomRodizizi& AEditor, bool AValue)
+  {
+    AEditor.FState.Flags.Toggle(sfInSelection, AValue);
+  }
+  static void SetSaved(TCustomRodizizi& AEditor, bool AValue) { AEditor.FFile.Saved = AValue; }
+  static void StartMouseScrolling(TCustomRodizizi& AEditor, const QPoint& AAnchor)
+  {
+    AEditor.FMouse.IsScrolling = true;
+    AEditor.FMouse.ScrollingPoint = AAnchor;
+  }
+  static bool MouseScrollTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FMouse.ScrollTimer->isActive(); }
+  static void SetOverURI(TCustomRodizizi& AEditor, bool AValue) { AEditor.FMouse.OverURI = AValue; }
+  static QCursor MouseCursorAt(TCustomRodizizi& AEditor, const QPoint& APoint) { return AEditor.MouseCursorAt(APoint); }
+  // Puts a caret record in as a command that moved the carets would leave it.
+  static void AppendCaret(TCustomRodizizi& AEditor, const TRodiziziViewPosition& APosition)
+  {
+    AEditor.FMultiEdit.Carets->push_back({APosition, {APosition.Column, APosition.Row - 1}});
+  }
+  static void SetMultiCaretSelections(TCustomRodizizi& AEditor, bool AValue)
+  {
+    AEditor.FMultiEdit.SelectionAvailable = AValue;
+  }
+  static bool MultiCaretTimerActive(const TCustomRodizizi& AEditor)
+  {
+    return AEditor.FMultiEdit.Timer && AEditor.FMultiEdit.Timer->isActive();
+  }
+  static void ComputeScrollDeltas(TCustomRodizizi& AEditor, const QPoint& APoint) { AEditor.ComputeScrollDeltas(APoint); }
+  static void InsertTextAtCaret(TCustomRodizizi& AEditor, const QString& AText) { AEditor.InsertTextAtCaret(AText); }
+  static bool UndoRedoRunning(const TCustomRodizizi& AEditor) { return AEditor.FState.UndoRedo; }
+  static void PaintCarets(TCustomRodizizi& AEditor, QPainter& ACanvas) { AEditor.PaintCarets(ACanvas); }
+};

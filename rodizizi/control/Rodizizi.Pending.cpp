@@ -13,8 +13,6 @@ void TCustomRodizizi::DoProcessCommand(TRodiziziCommand&, QChar&, void*) {}
 
 void TCustomRodizizi::ShowSearchStringNotFound() {}
 
-void TCustomRodizizi::ScanCodeFoldingRanges() {}
-
 void TCustomRodizizi::ExecuteCommand(TRodiziziCommand, QChar, void*) {}
 
 void TCustomRodizizi::EnsureCursorPositionVisible(bool, bool) {}
@@ -24,12 +22,6 @@ void TCustomRodizizi::UpdateScrollBars() {}
 void TCustomRodizizi::UpdateLeftMarginWidth() {}
 
 void TCustomRodizizi::ResetCaret() {}
-
-void TCustomRodizizi::UpdateFoldingLookups() {}
-
-void TCustomRodizizi::UpdateHighlightedFoldRange() {}
-
-void TCustomRodizizi::RescanCodeFoldingRanges() {}
 
 void TCustomRodizizi::ExpandAll(int, int) {}
 
@@ -50,11 +42,3 @@ void TCustomRodizizi::SearchChanged(TRodiziziSearchChanges) {}
 void TCustomRodizizi::SyncEditChanged() {}
 
 void TCustomRodizizi::AddedUndoHandler(TRodiziziUndoList*) {}
-
-void TCustomRodizizi::LinesCleared() {}
-
-void TCustomRodizizi::LinesDeleted(int, int) {}
-
-void TCustomRodizizi::LinesInserted(int, int) {}
-
-void TCustomRodizizi::LinesPutted(int, int) {}

@@ -143,6 +143,8 @@ void TCustomRodizizi::RescanCodeFoldingRanges()
   if (FHighlightedFoldRange && dropped(*FHighlightedFoldRange))
     FHighlightedFoldRange = nullptr;
   FCodeFoldings.AllRanges->DeleteWhere(dropped);
+  // The scan walks the rows: a collapse since their last build must show in them.
+  CreateLineNumbersCache();
   ScanCodeFoldingRanges();
   UpdateFoldingLookups();
   Invalidate();

@@ -300,6 +300,10 @@ public:
         return false;
     return true;
   }
+  // Rebuilds the per-line lookups from the ranges.
+  void UpdateFoldingLookups();
+  // The range whose keyword the caret stands on.
+  void UpdateHighlightedFoldRange();
   // Per-line lookups, lines 1-based; none (or false) outside the text.
   TRodiziziCodeFoldingRange* CodeFoldingRangeForLine(int ALine) const;
   TRodiziziCodeFoldingRange* CollapsableFoldRangeForLine(int ALine) const;
@@ -800,8 +804,6 @@ private:
   void UpdateScrollBars();
   void UpdateLeftMarginWidth();
   void ResetCaret();
-  void UpdateFoldingLookups();
-  void UpdateHighlightedFoldRange();
   void ExpandAll(int AFromLineNumber = -1, int AToLineNumber = -1);
   void CopyToClipboard(bool AWithLineNumbers = false);
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);

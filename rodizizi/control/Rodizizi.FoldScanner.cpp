@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -78,6 +79,10 @@ private:
   bool SkipRegionsClose();
   void RegionItemsClose();
   bool RegionItemsOpen();
+  // Steps of RegionItemsOpen for one item; true when the item was decided on.
+  bool TryOpenItem(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast, bool& ABreaksLine);
+  // The items whose open token stands at the cursor, in collection order.
+  void IndexedCandidates(std::vector<int>& ACandidates);
   bool FoundAfterOpenToken(const TRodiziziCodeFoldingRegionItem& AItem);
   bool IsIfThenOneLiner() const;
   bool MatchExtraToken(const QString& AToken);
@@ -92,6 +97,16 @@ private:
   TRodiziziHighlighter& FHighlighter;
   TRodiziziLines& FLines;
   TRodiziziAllCodeFoldingRanges* FAllRanges;
+  // The open tokens of a region with many items (one per tag of a markup text), by
+  // length and hash, so that each position costs one pass over its characters.
+  struct TOpenTokenIndex
+  {
+    std::unordered_map<quint64, int> First;
+    std::vector<int> Next;
+    std::vector<int> Lengths;
+  };
+  std::unordered_map<const TRodiziziCodeFoldingRegion*, TOpenTokenIndex> FOpenTokenIndexes;
+  std::vector<int> FCandidates;
   TRodiziziCodeFoldingRegion* FRegion = nullptr;
   std::vector<int> FRegionIndexes;
   std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
@@ -501,6 +516,23 @@ bool TCustomRodizizi::TFoldScanner::IsIfThenOneLiner() const
   return then >= 0 && then + 1 + 4 < rest.size();
 }
 
+namespace {
+
+// Regions with more items than this look their open tokens up.
+constexpr int IndexedItemCount = 32;
+
+inline quint64 TokenKey(quint64 AHash, int ALength) noexcept
+{
+  return AHash * 31 + quint64(ALength);
+}
+
+inline quint64 HashStep(quint64 AHash, ushort AChar) noexcept
+{
+  return AHash * 1000003u + AChar;
+}
+
+}  // namespace
+
 bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
 {
   if (!FSkipRegions.empty() || !FRegion || AtEnd() || !InKeySet(FHighlighter.FoldOpenKeyChars(), UpperAt(FPos)))
@@ -508,48 +540,108 @@ bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
   TRodiziziCodeFoldingRange* last = FOpenRanges.empty() ? nullptr : FOpenRanges.back();
   if (last && last->RegionItem()->NoSubs())
     return false;
-  for (int i = 0; i < FRegion->Count(); ++i)
+  bool breaksLine = false;
+  // An expected token of the open range is looked for at every item: only the plain
+  // walk does that.
+  if (FRegion->Count() > IndexedItemCount && !(last && !last->RegionItem()->BreakIfNotFoundBeforeNextRegion().isEmpty()))
   {
-    TRodiziziCodeFoldingRegionItem* item = FRegion->Items(i);
-    if (item->OpenTokenBeginningOfLine() && !FBeginningOfLine)
-      continue;
-    if (last)
-    {
-      const QString& extra = last->RegionItem()->BreakIfNotFoundBeforeNextRegion();
-      if (!extra.isEmpty() && Char(FPos) == extra[0].unicode())
-      {
-        const int start = FPos;
-        if (MatchExtraToken(extra))
-        {
-          last->SetIsExtraTokenFound(true);
-          continue;
-        }
-        FPos = start;
-      }
-    }
-    const QString& open = item->OpenToken();
-    if (open.isEmpty() || UpperAt(FPos) != open[0].unicode())
-      continue;
-    const int start = FPos;
-    if (!MatchUpper(open))
-    {
-      FPos = start;
-      continue;
-    }
-    if (MatchUpperAt(FPos, item->OpenTokenCanBeFollowedBy()))
-      FPos += int(item->OpenTokenCanBeFollowedBy().size());
-    const ushort escape = FRegion->EscapeChar().unicode();
-    if ((item->BreakCharFollows() && !BreakCharsAround(start, FPos)) || (escape != 0 && Char(start - 1) == escape)
-        || (item->SkipIfFoundAfterOpenTokenArrayCount() > 0 && FoundAfterOpenToken(*item))
-        || (item->CheckIfThenOneLiner() && IsIfThenOneLiner()))
-    {
-      FPos = start;
-      continue;
-    }
-    OpenRange(item, last);
-    return item->OpenTokenBreaksLine();
+    IndexedCandidates(FCandidates);
+    for (int i : FCandidates)
+      if (TryOpenItem(FRegion->Items(i), last, breaksLine))
+        return breaksLine;
+    return false;
   }
+  for (int i = 0; i < FRegion->Count(); ++i)
+    if (TryOpenItem(FRegion->Items(i), last, breaksLine))
+      return breaksLine;
   return false;
+}
+
+void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandidates)
+{
+  auto found = FOpenTokenIndexes.find(FRegion);
+  if (found == FOpenTokenIndexes.end())
+  {
+    TOpenTokenIndex index;
+    index.Next.assign(std::size_t(FRegion->Count()), -1);
+    std::unordered_map<quint64, int> tail;
+    for (int i = 0; i < FRegion->Count(); ++i)
+    {
+      const QString& token = FRegion->Items(i)->OpenToken();
+      if (token.isEmpty())
+        continue;
+      quint64 hash = 0;
+      for (QChar c : token)
+        hash = HashStep(hash, c.unicode());
+      const quint64 key = TokenKey(hash, int(token.size()));
+      const auto [entry, added] = index.First.emplace(key, i);
+      if (!added)
+        index.Next[std::size_t(tail[key])] = i;
+      tail[key] = i;
+      index.Lengths.push_back(int(token.size()));
+    }
+    std::sort(index.Lengths.begin(), index.Lengths.end());
+    index.Lengths.erase(std::unique(index.Lengths.begin(), index.Lengths.end()), index.Lengths.end());
+    found = FOpenTokenIndexes.emplace(FRegion, std::move(index)).first;
+  }
+  const TOpenTokenIndex& index = found->second;
+  ACandidates.clear();
+  quint64 hash = 0;
+  int length = 0;
+  for (int wanted : index.Lengths)
+  {
+    if (FPos + wanted > FLength)
+      break;
+    for (; length < wanted; ++length)
+      hash = HashStep(hash, UpperAt(FPos + length));
+    const auto entry = index.First.find(TokenKey(hash, wanted));
+    for (int i = entry == index.First.end() ? -1 : entry->second; i >= 0; i = index.Next[std::size_t(i)])
+      ACandidates.push_back(i);
+  }
+  std::sort(ACandidates.begin(), ACandidates.end());
+}
+
+bool TCustomRodizizi::TFoldScanner::TryOpenItem(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast,
+                                               bool& ABreaksLine)
+{
+  if (AItem->OpenTokenBeginningOfLine() && !FBeginningOfLine)
+    return false;
+  if (ALast)
+  {
+    const QString& extra = ALast->RegionItem()->BreakIfNotFoundBeforeNextRegion();
+    if (!extra.isEmpty() && Char(FPos) == extra[0].unicode())
+    {
+      const int start = FPos;
+      if (MatchExtraToken(extra))
+      {
+        ALast->SetIsExtraTokenFound(true);
+        return false;
+      }
+      FPos = start;
+    }
+  }
+  const QString& open = AItem->OpenToken();
+  if (open.isEmpty() || UpperAt(FPos) != open[0].unicode())
+    return false;
+  const int start = FPos;
+  if (!MatchUpper(open))
+  {
+    FPos = start;
+    return false;
+  }
+  if (MatchUpperAt(FPos, AItem->OpenTokenCanBeFollowedBy()))
+    FPos += int(AItem->OpenTokenCanBeFollowedBy().size());
+  const ushort escape = FRegion->EscapeChar().unicode();
+  if ((AItem->BreakCharFollows() && !BreakCharsAround(start, FPos)) || (escape != 0 && Char(start - 1) == escape)
+      || (AItem->SkipIfFoundAfterOpenTokenArrayCount() > 0 && FoundAfterOpenToken(*AItem))
+      || (AItem->CheckIfThenOneLiner() && IsIfThenOneLiner()))
+  {
+    FPos = start;
+    return false;
+  }
+  OpenRange(AItem, ALast);
+  ABreaksLine = AItem->OpenTokenBreaksLine();
+  return true;
 }
 
 void TCustomRodizizi::TFoldScanner::OpenRange(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast)
@@ -578,7 +670,7 @@ int TCustomRodizizi::TFoldScanner::IndentLevel() const
   return width;
 }
 
-// Ranges whose open token also closes them (indentation languages) end with the text.
+// Ranges whose open token also closes them end with the text; others stay unclosed.
 void TCustomRodizizi::TFoldScanner::CloseAtTextEnd()
 {
   int line = FLines.Count() - 1;
@@ -592,10 +684,14 @@ void TCustomRodizizi::TFoldScanner::CloseAtTextEnd()
     TRodiziziCodeFoldingRange* range = FOpenRanges.back();
     line = std::min(line + 1, FLines.Count());
     FLineNumber = line;
-    if (range->RegionItem()->OpenIsClose())
-      range->SetToLine(line);
     FOpenRanges.pop_back();
-    RegionItemsClose();
+    // Only a range that the end of the text closed lets the last line close the next
+    // one: the last line's tokens were counted once already.
+    if (range->RegionItem()->OpenIsClose())
+    {
+      range->SetToLine(line);
+      RegionItemsClose();
+    }
   }
 }
 

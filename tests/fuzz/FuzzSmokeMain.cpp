@@ -1,6 +1,9 @@
 // Replays a fuzz target's seed inputs, then deterministic mutations of them, so that
 // every test run exercises the target briefly without libFuzzer.
 #include <QCoreApplication>
+#ifdef REREDURE_FUZZ_WIDGETS
+#include <QApplication>
+#endif
 #include <QDir>
 #include <QFile>
 #include <cstdint>
@@ -51,7 +54,12 @@ void Run(const QByteArray& AData)
 
 int main(int argc, char* argv[])
 {
+#ifdef REREDURE_FUZZ_WIDGETS
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+#else
   QCoreApplication application(argc, argv);
+#endif
   const std::vector<QByteArray> seeds = Seeds();
   for (const QByteArray& seed : seeds)
     Run(seed);

@@ -114,3 +114,59 @@ INSTANTIATE_TEST_SUITE_P(Files, FoldScannerGolden, testing::ValuesIn(GoldenNames
                          });
 
 }  // namespace
+
+namespace {
+
+// Many distinct tags make the scanner look their items up rather than try each: the
+// ranges stay those of the plain walk, with one-line tags and attributes among them.
+TEST(FoldScanner, ManyTagsFoldAsFewDo)
+{
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("markup"), editor);
+  QStringList lines;
+  const int depth = 60;
+  for (int i = 1; i <= depth; ++i)
+    lines << QStringLiteral("<t%1 n=\"%1\"><u%1>x</u%1>").arg(i);
+  for (int i = depth; i >= 1; --i)
+    lines << QStringLiteral("</t%1>").arg(i);
+  editor.SetText(lines.join(QLatin1Char('\n')));
+  EXPECT_EQ(editor.Highlighter()->CodeFoldingRegions()[0]->Count(), 2 * depth);
+  const TRodiziziAllCodeFoldingRanges& all = *editor.AllCodeFoldingRanges();
+  ASSERT_EQ(all.AllCount(), 2 * depth);
+  for (int i = 0; i < all.AllCount(); ++i)
+  {
+    const TRodiziziCodeFoldingRange& range = *all.Items(i);
+    const int tag = i / 2 + 1;
+    EXPECT_EQ(range.FromLine(), tag);
+    EXPECT_EQ(range.ToLine(), i % 2 == 0 ? 2 * depth + 1 - tag : tag) << i;
+    EXPECT_EQ(range.FoldRangeLevel(), tag - 1 + i % 2) << i;
+  }
+  ExpectWellFormed(editor);
+}
+
+// Deep nesting and unterminated regions end with well-formed ranges.
+TEST(FoldScanner, BadInputEndsWellFormed)
+{
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("sql"), editor);
+  editor.SetText(QStringLiteral("BEGIN\n").repeated(100000) + QStringLiteral("END\n").repeated(50000));
+  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), 100000);
+  ExpectWellFormed(editor);
+  EXPECT_EQ(editor.CodeFoldingRangeForLine(50001)->ToLine(), 150000);
+  EXPECT_EQ(editor.CodeFoldingRangeForLine(100000)->ToLine(), 100001);
+  EXPECT_EQ(editor.CodeFoldingRangeForLine(1), nullptr);
+
+  FoldDefinitions::Load(QStringLiteral("braces"), editor);
+  editor.SetText(QStringLiteral("\"open string {\\\n{\n}\n#region\n{ \\\n"));
+  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), 0);
+  FoldDefinitions::Load(QStringLiteral("special"), editor);
+  editor.Highlighter()->CodeFoldingRegions()[0]->Add(QString(), QString());
+  editor.SetText(QStringLiteral("FOR\nPROCEDURE\nSECTION\n\n"));
+  ExpectWellFormed(editor);
+}
+
+}  // namespace

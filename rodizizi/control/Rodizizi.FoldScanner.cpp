@@ -423,7 +423,9 @@ void TCustomRodizizi::TFoldScanner::SetCodeFoldingRangeToLine(TRodiziziCodeFoldi
   int line = FLineNumber - 1;
   while (line >= 1 && FEditor.LineText(line - 1).isEmpty())
     --line;
-  ARange->SetToLine(std::max(line, 0));
+  // A close on the open token's own line leaves a one-line range, never one that ends
+  // before it begins.
+  ARange->SetToLine(std::max(line, ARange->FromLine()));
 }
 
 void TCustomRodizizi::TFoldScanner::RegionItemsClose()

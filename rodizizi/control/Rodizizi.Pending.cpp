@@ -13,15 +13,7 @@ void TCustomRodizizi::DoProcessCommand(TRodiziziCommand&, QChar&, void*) {}
 
 void TCustomRodizizi::ShowSearchStringNotFound() {}
 
-void TCustomRodizizi::ScanCodeFoldingRanges() {}
-
 void TCustomRodizizi::ExecuteCommand(TRodiziziCommand, QChar, void*) {}
-
-void TCustomRodizizi::UpdateFoldingLookups() {}
-
-void TCustomRodizizi::UpdateHighlightedFoldRange() {}
-
-void TCustomRodizizi::RescanCodeFoldingRanges() {}
 
 void TCustomRodizizi::ExpandAll(int, int) {}
 
@@ -35,10 +27,3 @@ void TCustomRodizizi::SearchChanged(TRodiziziSearchChanges) {}
 
 void TCustomRodizizi::SyncEditChanged() {}
 
-void TCustomRodizizi::LinesCleared() {}
-
-void TCustomRodizizi::LinesDeleted(int, int) {}
-
-void TCustomRodizizi::LinesInserted(int, int) {}
-
-void TCustomRodizizi::LinesPutted(int, int) {}

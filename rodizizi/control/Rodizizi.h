@@ -61,6 +61,16 @@ public:
   using Exception::Exception;
 };
 
+// Where a matching-pair search found the token at a position and its partner.
+struct TRodiziziMatchingPairMatch
+{
+  QString CloseToken;
+  TRodiziziTextPosition CloseTokenPos;
+  QString OpenToken;
+  TRodiziziTextPosition OpenTokenPos;
+  TRodiziziHighlighterAttribute* TokenAttribute = nullptr;
+};
+
 // The syntax-highlighting text editor control. Its text lives in a line store, its view
 // state in the nested records below; it paints its viewport itself. Positions come in
 // three kinds: text positions (1-based character, 0-based line), view positions (column
@@ -413,6 +423,56 @@ public:
   void CodeFoldingCollapse(TRodiziziCodeFoldingRange* AFoldRange);
   void CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange);
   void ClearCodeFoldings();
+  // Drops the ranges that no collapsed range holds, scans the text again and rebuilds
+  // the per-line lookups; collapsed ranges stay as they are.
+  void RescanCodeFoldingRanges();
+  // Fold tokens are stored in upper case; the text is compared with them through this.
+  static ushort FoldUpper(ushort AChar) noexcept
+  {
+    if (AChar >= 'a' && AChar <= 'z')
+      return ushort(AChar - 32);
+    switch (AChar)
+    {
+      case 0x00C7: case 0x00E7: return 'C';
+      case 0x011E: case 0x011F: return 'G';
+      case 0x0130: case 0x0131: return 'I';
+      case 0x015E: case 0x015F: return 'S';
+      default: return AChar;
+    }
+  }
+  // Whether nothing but characters below 33 (#26 counts) stands in the text.
+  static bool IsBlankText(QStringView AText) noexcept
+  {
+    for (QChar c : AText)
+      if (c.unicode() >= 33 || c.unicode() == 26)
+        return false;
+    return true;
+  }
+  // Rebuilds the per-line lookups from the ranges.
+  void UpdateFoldingLookups();
+  // The range whose keyword the caret stands on.
+  void UpdateHighlightedFoldRange();
+  // Per-line lookups, lines 1-based; none (or false) outside the text.
+  TRodiziziCodeFoldingRange* CodeFoldingRangeForLine(int ALine) const;
+  TRodiziziCodeFoldingRange* CollapsableFoldRangeForLine(int ALine) const;
+  TRodiziziCodeFoldingRange* CodeFoldingRangeForLineTo(int ALine) const;
+  TRodiziziCodeFoldingRange* CodeFoldingRangeStartAtOrAbove(int ALine) const;
+  bool CodeFoldingTreeEndForLine(int ALine) const;
+  bool CodeFoldingTreeLineForLine(int ALine) const;
+  bool FoldingOnCurrentLine() const;
+  TRodiziziCodeFoldingRange* HighlightedFoldRange() const noexcept { return FHighlightedFoldRange; }
+  // Expands the collapsed range whose collapse mark holds the viewport point.
+  bool ExpandByCollapseMarkClick(const QPoint& APoint);
+  // Moves the ranges below ALine (1-based) by ACount lines and widens those that span
+  // it: ACount > 0 after an insertion, < 0 after a deletion.
+  void ShiftCodeFoldingRanges(int ALine, int ACount);
+  void CodeFoldingLinesDeleted(int ALine, int ACount);
+  // Whether the caret stands on a fold keyword; AOpenKeyword tells an opening one.
+  bool IsKeywordAtCaretPosition(bool* AOpenKeyword = nullptr);
+  bool IsKeywordAtCaretPositionOrAfter(const TRodiziziTextPosition& ATextPosition);
+  bool IsCommentAtCaretPosition();
+  TRodiziziMatchingTokenResult GetMatchingToken(const TRodiziziViewPosition& AViewPosition,
+                                                TRodiziziMatchingPairMatch& AMatch);
 
   // Showing another control's text.
   void HookEditorLines(TRodiziziLines* ALines, TRodiziziUndoList* AUndo, TRodiziziUndoList* ARedo);
@@ -710,15 +770,6 @@ private:
     QString Token;
   };
 
-  struct TRodiziziMatchingPairMatch
-  {
-    QString CloseToken;
-    TRodiziziTextPosition CloseTokenPos;
-    QString OpenToken;
-    TRodiziziTextPosition OpenTokenPos;
-    TRodiziziHighlighterAttribute* TokenAttribute = nullptr;
-  };
-
   struct TRodiziziMatchingPair
   {
     std::vector<TRodiziziMatchingPairTokenMatch> MatchStack;
@@ -812,6 +863,16 @@ private:
   // Whether the unit at APos belongs to the character before it: a combining mark or
   // the low half of a surrogate pair.
   static bool ContinuesCharacter(QStringView AText, qsizetype APos) noexcept;
+
+  // One run of the fold-range scanner.
+  class TFoldScanner;
+  class TTextFoldScanner;
+  class TMatchingTokenSearch;
+  // Whether an entered fold range counts for the per-line lookups.
+  static bool ListedInLookups(const TRodiziziCodeFoldingRange* ARange);
+  void CountFoldScanProgress(int& ACount, int& AThreshold, int AStep);
+  // Adds a fold item to the main region for every distinct opening tag of the text.
+  void AddTagFolds();
 
   // Construction steps.
   void CreateServices();
@@ -943,9 +1004,6 @@ private:
   QCursor MouseCursorAt(const QPoint& APoint);
   void ShowScrollBar(Qt::Orientation AOrientation, bool ANeeded, bool AKeepShown);
   void UpdateLeftMarginWidth();
-  void UpdateFoldingLookups();
-  void UpdateHighlightedFoldRange();
-  void RescanCodeFoldingRanges();
   void ExpandAll(int AFromLineNumber = -1, int AToLineNumber = -1);
   void CopyToClipboard(bool AWithLineNumbers = false);
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);

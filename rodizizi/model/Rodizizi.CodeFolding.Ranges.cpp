@@ -41,9 +41,10 @@ TRodiziziCodeFoldingRange* TRodiziziCodeFoldingRanges::Items(int AIndex) const
 
 void TRodiziziCodeFoldingRanges::Remove(const TRodiziziCodeFoldingRange* ARange)
 {
-  const auto found = std::find(FList.begin(), FList.end(), ARange);
-  if (found != FList.end())
-    FList.erase(found);
+  // Ranges mostly go from the end of their list.
+  const auto found = std::find(FList.rbegin(), FList.rend(), ARange);
+  if (found != FList.rend())
+    FList.erase(std::next(found).base());
 }
 
 TRodiziziCodeFoldingRange::~TRodiziziCodeFoldingRange()
@@ -107,6 +108,41 @@ void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
   // Freed once out of the flat list: its destructor takes it out of its other list.
   const std::unique_ptr<TRodiziziCodeFoldingRange> doomed = std::move(*found);
   FAllList.erase(std::next(found).base());
+}
+
+void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const TRodiziziCodeFoldingRange&)>& ADoomed)
+{
+  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> doomed;
+  std::vector<TRodiziziCodeFoldingRanges*> parents;
+  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> kept;
+  kept.reserve(FAllList.size());
+  for (std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
+    if (ADoomed(*range))
+    {
+      if (range->FParentList)
+        parents.push_back(range->FParentList);
+      doomed.push_back(std::move(range));
+    }
+    else
+      kept.push_back(std::move(range));
+  if (doomed.empty())
+  {
+    FAllList = std::move(kept);
+    return;
+  }
+  FAllList = std::move(kept);
+  // Out of their lists first, each list compacted once, so that freeing them is cheap.
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
+    range->FDoomed = true;
+  for (TRodiziziCodeFoldingRanges* list : parents)
+    std::erase_if(list->FList, [](const TRodiziziCodeFoldingRange* ARange) { return ARange->FDoomed; });
+  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
+    range->FParentList = nullptr;
+  // The last created first, as ClearAll frees them.
+  while (!doomed.empty())
+    doomed.pop_back();
 }
 
 TRodiziziCodeFoldingRange* TRodiziziAllCodeFoldingRanges::Items(int AIndex) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
 
 private:
   friend class TRodiziziCodeFoldingRange;
+  friend class TRodiziziAllCodeFoldingRanges;
   void Remove(const TRodiziziCodeFoldingRange* ARange);
 
   std::vector<TRodiziziCodeFoldingRange*> FList;
@@ -80,6 +82,7 @@ public:
 
 private:
   friend class TRodiziziCodeFoldingRanges;
+  friend class TRodiziziAllCodeFoldingRanges;
   TRodiziziCodeFoldingRange() = default;
 
   int FFromLine = 0;
@@ -97,6 +100,8 @@ private:
   TRodiziziAllCodeFoldingRanges* FAllCodeFoldingRanges = nullptr;
   // The list the range stands in beside the flat list; null once that list is gone.
   TRodiziziCodeFoldingRanges* FParentList = nullptr;
+  // Picked by DeleteWhere and about to go.
+  bool FDoomed = false;
 };
 
 // The top-level ranges (the inherited list) and, in the flat list, every range of the tree
@@ -111,6 +116,8 @@ public:
   void ClearAll();
   // Frees the range and takes it out of every list; nothing happens for a range not listed.
   void Delete(TRodiziziCodeFoldingRange* ARange);
+  // Frees every range the test picks, in one pass over the lists however many they are.
+  void DeleteWhere(const std::function<bool(const TRodiziziCodeFoldingRange&)>& ADoomed);
   int AllCount() const noexcept { return int(FAllList.size()); }
   // The flat list; none for an index outside it.
   TRodiziziCodeFoldingRange* Items(int AIndex) const noexcept;

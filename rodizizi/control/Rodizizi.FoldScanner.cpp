@@ -1,0 +1,944 @@
+// TCustomRodizizi: the code-folding range scanner. The token scan reads every shown line
+// once, left to right, and matches the fold regions of the loaded definition; the text
+// scan folds by indentation or by a leading outline character.
+#include "rodizizi/control/Rodizizi.h"
+
+#include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
+
+#include <QSet>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+inline bool InKeySet(const TRodiziziCharSet& ASet, ushort AChar)
+{
+  return AChar < 256 && ASet.Contains(quint8(AChar));
+}
+
+inline bool IsFoldBlank(ushort AChar) noexcept
+{
+  return AChar == ' ' || AChar == '\t' || AChar == 26;
+}
+
+// The characters that glue a token to its neighbours when BreakCharFollows is set.
+inline bool IsFoldWordChar(ushort AChar) noexcept
+{
+  return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z')
+    || AChar == '@' || AChar == '\\' || AChar == '_';
+}
+
+inline bool IsFoldAlphanumeric(ushort AChar) noexcept
+{
+  return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z');
+}
+
+QString TrimmedBelow33(QStringView AText)
+{
+  qsizetype first = 0;
+  qsizetype last = AText.size();
+  const auto cut = [](QChar AChar) { return AChar.unicode() < 33 && AChar.unicode() != 26; };
+  while (first < last && cut(AText[first]))
+    ++first;
+  while (last > first && cut(AText[last - 1]))
+    --last;
+  return AText.mid(first, last - first).toString();
+}
+
+}  // namespace
+
+class TCustomRodizizi::TFoldScanner
+{
+public:
+  explicit TFoldScanner(TCustomRodizizi& AEditor) :
+    FEditor(AEditor), FHighlighter(*AEditor.FHighlighter), FLines(*AEditor.FLines),
+    FAllRanges(AEditor.FCodeFoldings.AllRanges.get())
+  {}
+
+  void Run();
+
+private:
+  void ScanLine();
+  bool AtEnd() const noexcept { return FPos >= FLength; }
+  ushort Char(int APos) const noexcept { return APos >= 0 && APos < FLength ? FText[APos].unicode() : 0; }
+  ushort UpperAt(int APos) const noexcept { return FoldUpper(Char(APos)); }
+  void SkipControlChars();
+  void SkipAlphanumerics();
+  // Matches the upper-case token at the cursor and moves past it; an empty token never matches.
+  bool MatchUpper(const QString& AToken);
+  bool MatchUpperAt(int APos, const QString& AToken) const;
+  bool BreakCharsAround(int AStart, int AEnd) const;
+  bool IsEscaped() const;
+  bool MatchSkipToken(const QString& AToken, bool ASkipEmptyChars);
+  bool MultiHighlighterOpen();
+  void MultiHighlighterClose();
+  bool SkipRegionsOpen();
+  bool SkipRegionsClose();
+  void RegionItemsClose();
+  bool RegionItemsOpen();
+  // Steps of RegionItemsOpen for one item; true when the item was decided on.
+  bool TryOpenItem(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast, bool& ABreaksLine);
+  // The items whose open token stands at the cursor, in collection order.
+  void IndexedCandidates(std::vector<int>& ACandidates);
+  bool FoundAfterOpenToken(const TRodiziziCodeFoldingRegionItem& AItem);
+  bool IsIfThenOneLiner() const;
+  bool MatchExtraToken(const QString& AToken);
+  void OpenRange(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast);
+  void SetCodeFoldingRangeToLine(TRodiziziCodeFoldingRange* ARange) const;
+  void PopOpenRange(std::size_t AIndex) { FOpenRanges.erase(FOpenRanges.begin() + std::ptrdiff_t(AIndex)); }
+  int IndentLevel() const;
+  void CloseAtTextEnd();
+  void SetLine(int ALineNumber);
+
+  TCustomRodizizi& FEditor;
+  TRodiziziHighlighter& FHighlighter;
+  TRodiziziLines& FLines;
+  TRodiziziAllCodeFoldingRanges* FAllRanges;
+  // The open tokens of a region with many items (one per tag of a markup text), by
+  // length and hash, so that each position costs one pass over its characters.
+  struct TOpenTokenIndex
+  {
+    std::unordered_map<quint64, int> First;
+    std::vector<int> Next;
+    std::vector<int> Lengths;
+  };
+  std::unordered_map<const TRodiziziCodeFoldingRegion*, TOpenTokenIndex> FOpenTokenIndexes;
+  std::vector<int> FCandidates;
+  TRodiziziCodeFoldingRegion* FRegion = nullptr;
+  std::vector<int> FRegionIndexes;
+  std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
+  std::vector<TRodiziziCodeFoldingRange*> FOpenRanges;
+  const QChar* FText = nullptr;
+  int FLength = 0;
+  int FPos = 0;
+  int FLineNumber = 0;
+  bool FBeginningOfLine = true;
+};
+
+// Scans by indentation or by a leading outline character.
+class TCustomRodizizi::TTextFoldScanner
+{
+public:
+  explicit TTextFoldScanner(TCustomRodizizi& AEditor) : FEditor(AEditor) {}
+  void Run();
+
+private:
+  // Whether comment rules leave the line out of the folding.
+  bool SkipForComments(const QString& AText);
+  int LevelOf(const QString& AText) const;
+  void AddRange(int ALine, int ALevel, TRodiziziCodeFoldingRanges* AParentList);
+
+  TCustomRodizizi& FEditor;
+  std::vector<TRodiziziCodeFoldingRange*> FOpen;
+  bool FInBlockComment = false;
+  QString FBlockCommentClose;
+};
+
+void TCustomRodizizi::ScanCodeFoldingRanges()
+{
+  if (FLineNumbers.Cache.size() <= 1 || !CodeFolding()->Visible() || FLines->Count() <= 1)
+    return;
+  if (CodeFolding()->TextFolding()->Active)
+    TTextFoldScanner(*this).Run();
+  else
+    TFoldScanner(*this).Run();
+}
+
+void TCustomRodizizi::RescanCodeFoldingRanges()
+{
+  FCodeFoldings.Rescan = false;
+  const auto dropped = [](const TRodiziziCodeFoldingRange& ARange) { return !ARange.Collapsed() && !ARange.ParentCollapsed(); };
+  for (std::vector<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
+    for (TRodiziziCodeFoldingRange*& range : *lookup)
+      if (range && dropped(*range))
+        range = nullptr;
+  if (FHighlightedFoldRange && dropped(*FHighlightedFoldRange))
+    FHighlightedFoldRange = nullptr;
+  FCodeFoldings.AllRanges->DeleteWhere(dropped);
+  // The scan walks the rows: a collapse since their last build must show in them.
+  CreateLineNumbersCache();
+  ScanCodeFoldingRanges();
+  UpdateFoldingLookups();
+  Invalidate();
+}
+
+void TCustomRodizizi::CountFoldScanProgress(int& ACount, int& AThreshold, int AStep)
+{
+  if (!FLines->ShowProgress() || ++ACount < AThreshold)
+    return;
+  FLines->SetProgressPosition(quint8(FLines->ProgressPosition() + 1));
+  if (OnLoadingProgress)
+    OnLoadingProgress(this);
+  else
+    viewport()->repaint();
+  AThreshold += AStep;
+}
+
+// Token scan
+
+void TCustomRodizizi::TFoldScanner::Run()
+{
+  if (FHighlighter.FoldTags())
+    FEditor.AddTagFolds();
+  FRegionIndexes.push_back(0);
+  if (FHighlighter.CodeFoldingRangeCount() > 0)
+    FRegion = FHighlighter.CodeFoldingRegions()[0].get();
+
+  const std::vector<int>& cache = FEditor.FLineNumbers.Cache;
+  const int step = int(cache.size() - 1) / 100;
+  int count = 0;
+  int threshold = step;
+  if (FLines.ShowProgress())
+  {
+    FLines.SetProgressPosition(0);
+    FLines.SetProgressType(ptProcessing);
+  }
+  const std::vector<TRodiziziCodeFoldingRange*>& fromLine = FEditor.FCodeFoldings.RangeFromLine;
+  int previous = 0;
+  for (std::size_t j = 1; j < cache.size(); ++j)
+  {
+    const int line = cache[j];
+    if (line >= 0 && std::size_t(line) < fromLine.size() && fromLine[std::size_t(line)]
+        && fromLine[std::size_t(line)]->Collapsed())
+      continue;
+    if (line != previous && line >= 1 && line <= FLines.Count())
+    {
+      SetLine(line);
+      ScanLine();
+    }
+    previous = line;
+    FEditor.CountFoldScanProgress(count, threshold, step);
+  }
+  CloseAtTextEnd();
+}
+
+void TCustomRodizizi::TFoldScanner::SetLine(int ALineNumber)
+{
+  const QString& text = FEditor.LineText(ALineNumber - 1);
+  FLineNumber = ALineNumber;
+  FText = text.constData();
+  FLength = int(text.size());
+  FPos = 0;
+}
+
+void TCustomRodizizi::TFoldScanner::ScanLine()
+{
+  FBeginningOfLine = true;
+  const bool multiHighlighter = FHighlighter.Options().Contains(hoMultiHighlighter);
+  while (!AtEnd())
+  {
+    SkipControlChars();
+    if (AtEnd())
+      return;
+    if (multiHighlighter && !MultiHighlighterOpen())
+      MultiHighlighterClose();
+    if (SkipRegionsClose())
+      continue;
+    if (SkipRegionsOpen())
+      return;
+    SkipControlChars();
+    if (AtEnd())
+      return;
+    if (FSkipRegions.empty())
+    {
+      RegionItemsClose();
+      if (RegionItemsOpen())
+        return;
+    }
+    if (!AtEnd())
+    {
+      ++FPos;
+      SkipAlphanumerics();
+    }
+    FBeginningOfLine = false;
+  }
+}
+
+void TCustomRodizizi::TFoldScanner::SkipControlChars()
+{
+  while (FPos < FLength && FText[FPos].unicode() >= 1 && FText[FPos].unicode() <= 32)
+    ++FPos;
+}
+
+void TCustomRodizizi::TFoldScanner::SkipAlphanumerics()
+{
+  while (FPos < FLength && IsFoldAlphanumeric(FText[FPos].unicode()))
+    ++FPos;
+}
+
+bool TCustomRodizizi::TFoldScanner::MatchUpperAt(int APos, const QString& AToken) const
+{
+  const int length = int(AToken.size());
+  if (length == 0 || APos + length > FLength)
+    return false;
+  const QChar* token = AToken.constData();
+  for (int i = 0; i < length; ++i)
+    if (FoldUpper(FText[APos + i].unicode()) != token[i].unicode())
+      return false;
+  return true;
+}
+
+bool TCustomRodizizi::TFoldScanner::MatchUpper(const QString& AToken)
+{
+  if (!MatchUpperAt(FPos, AToken))
+    return false;
+  FPos += int(AToken.size());
+  return true;
+}
+
+bool TCustomRodizizi::TFoldScanner::BreakCharsAround(int AStart, int AEnd) const
+{
+  return !(AStart > 0 && IsFoldWordChar(Char(AStart - 1))) && !(AEnd < FLength && IsFoldWordChar(Char(AEnd)));
+}
+
+bool TCustomRodizizi::TFoldScanner::IsEscaped() const
+{
+  const ushort escape = FRegion ? FRegion->StringEscapeChar().unicode() : 0;
+  if (escape == 0)
+    return false;
+  int count = 0;
+  for (int i = FPos - 1; i >= 0 && FText[i].unicode() == escape; --i)
+    ++count;
+  return count % 2 == 1;
+}
+
+// Exact characters; with ASkipEmptyChars control characters of the text are passed over
+// and blanks of the token may stand for them.
+bool TCustomRodizizi::TFoldScanner::MatchSkipToken(const QString& AToken, bool ASkipEmptyChars)
+{
+  const int length = int(AToken.size());
+  if (length == 0)
+    return false;
+  int token = 0;
+  while (FPos < FLength && token < length)
+  {
+    const ushort c = FText[FPos].unicode();
+    if (c != AToken[token].unicode() && !(ASkipEmptyChars && c < 33))
+      break;
+    if (!(ASkipEmptyChars && IsFoldBlank(c)))
+      ++token;
+    ++FPos;
+  }
+  return token == length;
+}
+
+bool TCustomRodizizi::TFoldScanner::MultiHighlighterOpen()
+{
+  if (!FSkipRegions.empty())
+    return false;
+  TRodiziziCodeFoldingRegions& regions = FHighlighter.CodeFoldingRegions();
+  for (int i = 1; i < FHighlighter.CodeFoldingRangeCount(); ++i)
+    if (MatchUpperAt(FPos, regions[std::size_t(i)]->OpenToken()))
+    {
+      FRegionIndexes.push_back(i);
+      FRegion = regions[std::size_t(i)].get();
+      return true;
+    }
+  return false;
+}
+
+void TCustomRodizizi::TFoldScanner::MultiHighlighterClose()
+{
+  if (!FSkipRegions.empty())
+    return;
+  TRodiziziCodeFoldingRegions& regions = FHighlighter.CodeFoldingRegions();
+  for (int i = 1; i < FHighlighter.CodeFoldingRangeCount(); ++i)
+    if (MatchUpperAt(FPos, regions[std::size_t(i)]->CloseToken()))
+    {
+      if (!FRegionIndexes.empty())
+        FRegionIndexes.pop_back();
+      FRegion = regions[std::size_t(FRegionIndexes.empty() ? 0 : FRegionIndexes.back())].get();
+      return;
+    }
+}
+
+bool TCustomRodizizi::TFoldScanner::SkipRegionsOpen()
+{
+  if (!FSkipRegions.empty() || !FRegion || AtEnd() || !InKeySet(FHighlighter.SkipOpenKeyChars(), Char(FPos)))
+    return false;
+  const TRodiziziSkipRegions& skipRegions = *FRegion->SkipRegions();
+  const ushort c = Char(FPos);
+  for (int i = 0; i < skipRegions.Count(); ++i)
+  {
+    TRodiziziSkipRegionItem* item = skipRegions.SkipRegionItems(i);
+    const QString& open = item->OpenToken();
+    const ushort nextIsNot = item->SkipIfNextCharIsNot().unicode();
+    if (open.isEmpty() || c != open[0].unicode() || IsEscaped()
+        || (nextIsNot != 0 && Char(FPos + int(open.size())) == nextIsNot))
+      continue;
+    const int start = FPos;
+    if (!MatchSkipToken(open, item->SkipEmptyChars()))
+    {
+      FPos = start;
+      continue;
+    }
+    switch (item->RegionType())
+    {
+      case ritSingleLineComment:
+        return true;
+      case ritSingleLineString:
+      {
+        const ushort close = item->CloseToken().isEmpty() ? 0 : item->CloseToken()[0].unicode();
+        while (FPos < FLength && !(FText[FPos].unicode() == close && !IsEscaped()))
+          ++FPos;
+        if (FPos < FLength)
+          ++FPos;
+        break;
+      }
+      default:
+        FSkipRegions.push_back(item);
+        break;
+    }
+    --FPos;
+    return false;
+  }
+  return false;
+}
+
+bool TCustomRodizizi::TFoldScanner::SkipRegionsClose()
+{
+  if (FSkipRegions.empty() || AtEnd() || !InKeySet(FHighlighter.SkipCloseKeyChars(), Char(FPos)) || IsEscaped())
+    return false;
+  const TRodiziziSkipRegionItem& item = *FSkipRegions.back();
+  const int start = FPos;
+  if (MatchSkipToken(item.CloseToken(), item.SkipEmptyChars()))
+  {
+    FSkipRegions.pop_back();
+    return true;
+  }
+  FPos = start;
+  return false;
+}
+
+void TCustomRodizizi::TFoldScanner::SetCodeFoldingRangeToLine(TRodiziziCodeFoldingRange* ARange) const
+{
+  if (!(ARange->RegionItem() && ARange->RegionItem()->TokenEndIsPreviousLine()))
+  {
+    ARange->SetToLine(FLineNumber);
+    return;
+  }
+  int line = FLineNumber - 1;
+  while (line >= 1 && FEditor.LineText(line - 1).isEmpty())
+    --line;
+  // A close on the open token's own line leaves a one-line range, never one that ends
+  // before it begins.
+  ARange->SetToLine(std::max(line, ARange->FromLine()));
+}
+
+void TCustomRodizizi::TFoldScanner::RegionItemsClose()
+{
+  if (!FSkipRegions.empty() || FOpenRanges.empty() || AtEnd()
+      || !InKeySet(FHighlighter.FoldCloseKeyChars(), UpperAt(FPos)))
+    return;
+  for (int k = 1;; ++k)
+  {
+    const int index = int(FOpenRanges.size()) - k;
+    if (index < 0)
+      return;
+    TRodiziziCodeFoldingRange* range = FOpenRanges[std::size_t(index)];
+    const TRodiziziCodeFoldingRegionItem& item = *range->RegionItem();
+    if (item.CloseTokenBeginningOfLine() && !FBeginningOfLine)
+      return;
+    const int start = FPos;
+    if (MatchUpper(item.CloseToken()) && (!item.BreakCharFollows() || BreakCharsAround(start, FPos)))
+    {
+      PopOpenRange(std::size_t(index));
+      if (!range->IsExtraTokenFound() && !item.BreakIfNotFoundBeforeNextRegion().isEmpty())
+      {
+        FPos = start;
+        return;
+      }
+      SetCodeFoldingRangeToLine(range);
+      const int tokenEnd = FPos;
+      if (FHighlighter.IsSharedCloseFound())
+        for (int i = int(FOpenRanges.size()) - 1; i >= 0; --i)
+        {
+          TRodiziziCodeFoldingRange* shared = FOpenRanges[std::size_t(i)];
+          if (shared->RegionItem()->SharedClose() && MatchUpperAt(start, shared->RegionItem()->CloseToken()))
+          {
+            SetCodeFoldingRangeToLine(shared);
+            PopOpenRange(std::size_t(i));
+          }
+        }
+      // The shared closes were compared without moving the cursor. A token that closes
+      // once leaves the cursor on its last character, so that the scan goes on right
+      // after it; otherwise it goes back so that the token may close another range.
+      FPos = item.NoDuplicateClose() ? tokenEnd - 1 : start;
+    }
+    else
+      FPos = start;
+    if (item.BreakIfNotFoundBeforeNextRegion().isEmpty() || index - 1 < 0)
+      return;
+  }
+}
+
+bool TCustomRodizizi::TFoldScanner::MatchExtraToken(const QString& AToken)
+{
+  const int length = int(AToken.size());
+  int token = 0;
+  while (FPos < FLength && token < length)
+  {
+    const ushort tokenChar = AToken[token].unicode();
+    const ushort c = FText[FPos].unicode();
+    if (!IsFoldBlank(tokenChar) && !IsFoldBlank(c) && FoldUpper(c) != tokenChar)
+      return false;
+    if (IsFoldBlank(tokenChar) || !IsFoldBlank(c))
+      ++token;
+    ++FPos;
+  }
+  return length > 0 && token == length;
+}
+
+bool TCustomRodizizi::TFoldScanner::FoundAfterOpenToken(const TRodiziziCodeFoldingRegionItem& AItem)
+{
+  const QStringList& words = AItem.SkipIfFoundAfterOpenTokenArray();
+  for (int pos = FPos; pos < FLength; ++pos)
+  {
+    if (QChar(FText[pos]).isSpace())
+      continue;
+    for (const QString& word : words)
+      if (word.isEmpty() || MatchUpperAt(pos, word))
+        return true;
+  }
+  FPos = FLength;
+  return false;
+}
+
+bool TCustomRodizizi::TFoldScanner::IsIfThenOneLiner() const
+{
+  const QString rest = TrimmedBelow33(QStringView(FText + FPos, FLength - FPos));
+  qsizetype then = -1;
+  for (qsizetype i = 0; i + 4 <= rest.size() && then < 0; ++i)
+    if (FoldUpper(rest[i].unicode()) == 'T' && FoldUpper(rest[i + 1].unicode()) == 'H'
+        && FoldUpper(rest[i + 2].unicode()) == 'E' && FoldUpper(rest[i + 3].unicode()) == 'N')
+      then = i;
+  return then >= 0 && then + 1 + 4 < rest.size();
+}
+
+namespace {
+
+// Regions with more items than this look their open tokens up.
+constexpr int IndexedItemCount = 32;
+
+inline quint64 TokenKey(quint64 AHash, int ALength) noexcept
+{
+  return AHash * 31 + quint64(ALength);
+}
+
+inline quint64 HashStep(quint64 AHash, ushort AChar) noexcept
+{
+  return AHash * 1000003u + AChar;
+}
+
+}  // namespace
+
+bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
+{
+  if (!FSkipRegions.empty() || !FRegion || AtEnd() || !InKeySet(FHighlighter.FoldOpenKeyChars(), UpperAt(FPos)))
+    return false;
+  TRodiziziCodeFoldingRange* last = FOpenRanges.empty() ? nullptr : FOpenRanges.back();
+  if (last && last->RegionItem()->NoSubs())
+    return false;
+  bool breaksLine = false;
+  // An expected token of the open range is looked for at every item: only the plain
+  // walk does that.
+  if (FRegion->Count() > IndexedItemCount && !(last && !last->RegionItem()->BreakIfNotFoundBeforeNextRegion().isEmpty()))
+  {
+    IndexedCandidates(FCandidates);
+    for (int i : FCandidates)
+      if (TryOpenItem(FRegion->Items(i), last, breaksLine))
+        return breaksLine;
+    return false;
+  }
+  for (int i = 0; i < FRegion->Count(); ++i)
+    if (TryOpenItem(FRegion->Items(i), last, breaksLine))
+      return breaksLine;
+  return false;
+}
+
+void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandidates)
+{
+  auto found = FOpenTokenIndexes.find(FRegion);
+  if (found == FOpenTokenIndexes.end())
+  {
+    TOpenTokenIndex index;
+    index.Next.assign(std::size_t(FRegion->Count()), -1);
+    std::unordered_map<quint64, int> tail;
+    for (int i = 0; i < FRegion->Count(); ++i)
+    {
+      const QString& token = FRegion->Items(i)->OpenToken();
+      if (token.isEmpty())
+        continue;
+      quint64 hash = 0;
+      for (QChar c : token)
+        hash = HashStep(hash, c.unicode());
+      const quint64 key = TokenKey(hash, int(token.size()));
+      const auto [entry, added] = index.First.emplace(key, i);
+      if (!added)
+        index.Next[std::size_t(tail[key])] = i;
+      tail[key] = i;
+      index.Lengths.push_back(int(token.size()));
+    }
+    std::sort(index.Lengths.begin(), index.Lengths.end());
+    index.Lengths.erase(std::unique(index.Lengths.begin(), index.Lengths.end()), index.Lengths.end());
+    found = FOpenTokenIndexes.emplace(FRegion, std::move(index)).first;
+  }
+  const TOpenTokenIndex& index = found->second;
+  ACandidates.clear();
+  quint64 hash = 0;
+  int length = 0;
+  for (int wanted : index.Lengths)
+  {
+    if (FPos + wanted > FLength)
+      break;
+    for (; length < wanted; ++length)
+      hash = HashStep(hash, UpperAt(FPos + length));
+    const auto entry = index.First.find(TokenKey(hash, wanted));
+    for (int i = entry == index.First.end() ? -1 : entry->second; i >= 0; i = index.Next[std::size_t(i)])
+      ACandidates.push_back(i);
+  }
+  std::sort(ACandidates.begin(), ACandidates.end());
+}
+
+bool TCustomRodizizi::TFoldScanner::TryOpenItem(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast,
+                                               bool& ABreaksLine)
+{
+  if (AItem->OpenTokenBeginningOfLine() && !FBeginningOfLine)
+    return false;
+  if (ALast)
+  {
+    const QString& extra = ALast->RegionItem()->BreakIfNotFoundBeforeNextRegion();
+    if (!extra.isEmpty() && Char(FPos) == extra[0].unicode())
+    {
+      const int start = FPos;
+      if (MatchExtraToken(extra))
+      {
+        ALast->SetIsExtraTokenFound(true);
+        return false;
+      }
+      FPos = start;
+    }
+  }
+  const QString& open = AItem->OpenToken();
+  if (open.isEmpty() || UpperAt(FPos) != open[0].unicode())
+    return false;
+  const int start = FPos;
+  if (!MatchUpper(open))
+  {
+    FPos = start;
+    return false;
+  }
+  if (MatchUpperAt(FPos, AItem->OpenTokenCanBeFollowedBy()))
+    FPos += int(AItem->OpenTokenCanBeFollowedBy().size());
+  const ushort escape = FRegion->EscapeChar().unicode();
+  if ((AItem->BreakCharFollows() && !BreakCharsAround(start, FPos)) || (escape != 0 && Char(start - 1) == escape)
+      || (AItem->SkipIfFoundAfterOpenTokenArrayCount() > 0 && FoundAfterOpenToken(*AItem))
+      || (AItem->CheckIfThenOneLiner() && IsIfThenOneLiner()))
+  {
+    FPos = start;
+    return false;
+  }
+  OpenRange(AItem, ALast);
+  ABreaksLine = AItem->OpenTokenBreaksLine();
+  return true;
+}
+
+void TCustomRodizizi::TFoldScanner::OpenRange(TRodiziziCodeFoldingRegionItem* AItem, TRodiziziCodeFoldingRange* ALast)
+{
+  if (ALast && !ALast->RegionItem()->BreakIfNotFoundBeforeNextRegion().isEmpty() && !ALast->IsExtraTokenFound()
+      && !AItem->RemoveRange())
+    FOpenRanges.pop_back();
+  TRodiziziCodeFoldingRanges* parent = FOpenRanges.empty() ? FAllRanges : FOpenRanges.back()->SubCodeFoldingRanges();
+  TRodiziziCodeFoldingRange* range =
+    parent->Add(FAllRanges, FLineNumber, IndentLevel(), int(FOpenRanges.size()), AItem, FLineNumber);
+  FOpenRanges.push_back(range);
+  --FPos;
+  if (AItem->OpenTokenBreaksLine() && AItem->RemoveRange())
+    FOpenRanges.pop_back();
+}
+
+int TCustomRodizizi::TFoldScanner::IndentLevel() const
+{
+  const int tabWidth = FEditor.Tabs()->Width();
+  int width = 0;
+  for (int i = 0; i < FLength && IsFoldBlank(FText[i].unicode()); ++i)
+    if (FText[i].unicode() != '\t')
+      ++width;
+    else
+      width += FLines.Columns() && tabWidth > 0 ? tabWidth - width % tabWidth : tabWidth;
+  return width;
+}
+
+// Ranges whose open token also closes them end with the text; others stay unclosed.
+void TCustomRodizizi::TFoldScanner::CloseAtTextEnd()
+{
+  int line = FLines.Count() - 1;
+  while (line >= 0 && IsBlankText(FEditor.LineText(line)))
+    --line;
+  if (line < 0)
+    return;
+  SetLine(line + 1);
+  while (!FOpenRanges.empty())
+  {
+    TRodiziziCodeFoldingRange* range = FOpenRanges.back();
+    line = std::min(line + 1, FLines.Count());
+    FLineNumber = line;
+    FOpenRanges.pop_back();
+    // Only a range that the end of the text closed lets the last line close the next
+    // one: the last line's tokens were counted once already.
+    if (range->RegionItem()->OpenIsClose())
+    {
+      range->SetToLine(line);
+      RegionItemsClose();
+    }
+  }
+}
+
+// Markup: one fold item per distinct opening tag
+
+namespace {
+
+// Walks the lines as one text joined by line feeds.
+class TJoinedTextReader
+{
+public:
+  explicit TJoinedTextReader(const TRodiziziLines& ALines) : FLines(ALines) {}
+
+  bool AtEnd() const { return FLine >= FLines.Count(); }
+  ushort Char() const
+  {
+    if (AtEnd())
+      return 0;
+    const QString& text = FLines.Items()[FLine].TextLine;
+    return FPos < text.size() ? text[FPos].unicode() : ushort('\n');
+  }
+  void Advance()
+  {
+    if (AtEnd())
+      return;
+    if (FPos < FLines.Items()[FLine].TextLine.size())
+      ++FPos;
+    else
+    {
+      ++FLine;
+      FPos = 0;
+    }
+  }
+  // The character before the cursor on its line; a line feed at the line start.
+  ushort Previous() const
+  {
+    if (FPos == 0)
+      return '\n';
+    return FLines.Items()[FLine].TextLine[FPos - 1].unicode();
+  }
+
+private:
+  const TRodiziziLines& FLines;
+  int FLine = 0;
+  qsizetype FPos = 0;
+};
+
+}  // namespace
+
+void TCustomRodizizi::AddTagFolds()
+{
+  if (FHighlighter->CodeFoldingRangeCount() == 0)
+    return;
+  TRodiziziCodeFoldingRegion& region = *FHighlighter->CodeFoldingRegions()[0];
+  // The pairs of the region, looked up instead of compared one by one with each tag.
+  QSet<QString> known;
+  const auto key = [](const QString& AOpen, const QString& AClose) { return AOpen + QChar(0) + AClose; };
+  for (int i = 0; i < region.Count(); ++i)
+    known.insert(key(region.Items(i)->OpenToken(), region.Items(i)->CloseToken()));
+  bool added = false;
+  TJoinedTextReader reader(*FLines);
+  const auto endsName = [](ushort AChar) { return AChar == 0 || AChar == ' ' || AChar == '>' || AChar == '\r' || AChar == '\n'; };
+  while (!reader.AtEnd())
+  {
+    if (reader.Char() != '<')
+    {
+      reader.Advance();
+      continue;
+    }
+    reader.Advance();
+    const ushort next = reader.Char();
+    if (next == '!' || next == '/' || next == '?')
+    {
+      reader.Advance();
+      continue;
+    }
+    QString name;
+    for (; !endsName(reader.Char()); reader.Advance())
+      name += QChar(FoldUpper(reader.Char()));
+    if (FHighlighter->InCodeFoldingVoidElements(name))
+      continue;
+    QString attributes;
+    if (reader.Char() == ' ')
+      for (ushort c = reader.Char(); c != 0 && c != '/' && c != '>' && c != '\r' && c != '\n'; c = reader.Char())
+      {
+        attributes += QChar(FoldUpper(c));
+        reader.Advance();
+        if (c == '"' || c == '\'')
+        {
+          for (; reader.Char() != 0 && reader.Char() != '"' && reader.Char() != '\''; reader.Advance())
+            attributes += QChar(FoldUpper(reader.Char()));
+          if (reader.Char() != 0)
+          {
+            attributes += QChar(reader.Char());
+            reader.Advance();
+          }
+        }
+      }
+    if (!name.isEmpty() && reader.Char() == '>' && reader.Previous() != '/')
+    {
+      const QString open = QString(QLatin1Char('<') + name + attributes + QLatin1Char('>')).trimmed();
+      const QString close = QStringLiteral("</") + name + QLatin1Char('>');
+      if (!known.contains(key(open, close)))
+      {
+        known.insert(key(open, close));
+        region.Add(open, close)->SetBreakCharFollows(false);
+        added = true;
+      }
+    }
+    reader.Advance();
+  }
+  if (added)
+  {
+    FHighlighter->AddKeyChar(ctFoldOpen, QLatin1Char('<'));
+    FHighlighter->AddKeyChar(ctFoldClose, QLatin1Char('<'));
+  }
+}
+
+// Text folding
+
+void TCustomRodizizi::TTextFoldScanner::Run()
+{
+  TCustomRodizizi& editor = FEditor;
+  const std::vector<int>& cache = editor.FLineNumbers.Cache;
+  const std::vector<TRodiziziCodeFoldingRange*>& fromLine = editor.FCodeFoldings.RangeFromLine;
+  TRodiziziAllCodeFoldingRanges* all = editor.FCodeFoldings.AllRanges.get();
+  const int step = int(cache.size() - 1) / 100;
+  int count = 0;
+  int threshold = step;
+  if (editor.FLines->ShowProgress())
+  {
+    editor.FLines->SetProgressPosition(0);
+    editor.FLines->SetProgressType(ptProcessing);
+  }
+  int previousLevel = -1;
+  int previousLine = -1;
+  for (std::size_t j = 1; j < cache.size(); ++j)
+  {
+    const int line = cache[j];
+    if (!fromLine.empty() && std::size_t(line) >= fromLine.size())
+      break;
+    if (line >= 0 && std::size_t(line) < fromLine.size() && fromLine[std::size_t(line)]
+        && fromLine[std::size_t(line)]->Collapsed())
+    {
+      previousLine = line;
+      continue;
+    }
+    const QString& text = editor.LineText(line - 1);
+    if (editor.CodeFolding()->Outlining && !IsBlankText(text) && SkipForComments(text))
+      continue;
+    if (line != previousLine)
+    {
+      TRodiziziCodeFoldingRanges* lineList = FOpen.empty() ? all : FOpen.back()->SubCodeFoldingRanges();
+      const int level = LevelOf(text);
+      if (IsBlankText(text))
+      {
+        for (TRodiziziCodeFoldingRange* range : FOpen)
+          range->SetToLine(line - 1);
+        FOpen.clear();
+      }
+      else if (level > previousLevel)
+        AddRange(line, level, lineList);
+      else if (level < previousLevel && !FOpen.empty())
+      {
+        while (!FOpen.empty() && FOpen.back()->FoldRangeLevel() > level)
+        {
+          FOpen.back()->SetToLine(line - 1);
+          FOpen.pop_back();
+        }
+        // The range goes under the range that still spans its line.
+        if (FOpen.empty() || FOpen.back()->FoldRangeLevel() != level)
+          AddRange(line, level, FOpen.empty() ? all : FOpen.back()->SubCodeFoldingRanges());
+      }
+      else if (FOpen.empty())
+        AddRange(line, level, lineList);
+      previousLevel = level;
+    }
+    previousLine = line;
+    editor.CountFoldScanProgress(count, threshold, step);
+  }
+  int last = editor.FLines->Count() - 1;
+  while (last >= 0 && IsBlankText(editor.LineText(last)))
+    --last;
+  if (last < 0)
+    return;
+  for (TRodiziziCodeFoldingRange* range : FOpen)
+  {
+    last = std::min(last + 1, editor.FLines->Count());
+    range->SetToLine(last);
+  }
+  FOpen.clear();
+}
+
+bool TCustomRodizizi::TTextFoldScanner::SkipForComments(const QString& AText)
+{
+  const TRodiziziHighlighterComments& comments = *FEditor.FHighlighter->Comments();
+  if (FInBlockComment)
+  {
+    if (!AText.contains(FBlockCommentClose))
+      return true;
+    FInBlockComment = false;
+    return false;
+  }
+  const QString trimmed = TrimmedBelow33(AText);
+  for (const QString& token : comments.LineComments())
+    if (!token.isEmpty() && trimmed.startsWith(token))
+      return true;
+  if (FEditor.CodeFolding()->Options().Contains(cfoFoldMultilineComments))
+    return false;
+  const TRodiziziArrayOfString& block = comments.BlockComments();
+  for (qsizetype i = 0; i + 1 < block.size(); i += 2)
+    if (!block[i].isEmpty() && AText.contains(block[i]) && !AText.contains(block[i + 1]))
+    {
+      FInBlockComment = true;
+      FBlockCommentClose = block[i + 1];
+      return true;
+    }
+  return false;
+}
+
+// The leading blanks' width as auto-indent counts it, or the leading outline characters.
+int TCustomRodizizi::TTextFoldScanner::LevelOf(const QString& AText) const
+{
+  const TRodiziziTextFolding& folding = *FEditor.CodeFolding()->TextFolding();
+  int level = 0;
+  if (!folding.OutlinedBySpacesAndTabs)
+  {
+    while (level < AText.size() && AText[level] == folding.OutlineCharacter)
+      ++level;
+    return level;
+  }
+  if (!FEditor.Options().Contains(eoAutoIndent))
+    return 0;
+  const TRodiziziTabRule rule = FEditor.TabRule();
+  for (QChar c : AText)
+    if (c == QLatin1Char('\t'))
+      level += rule.Stop(level + 1);
+    else if (c == QLatin1Char(' '))
+      ++level;
+    else
+      break;
+  return level;
+}
+
+void TCustomRodizizi::TTextFoldScanner::AddRange(int ALine, int ALevel, TRodiziziCodeFoldingRanges* AParentList)
+{
+  FOpen.push_back(AParentList->Add(FEditor.FCodeFoldings.AllRanges.get(), ALine, 0, ALevel, nullptr, ALine));
+}

@@ -1,0 +1,70 @@
+// TCustomRodizizi: keeping the bookmarks, marks, fold ranges and row cache in step with
+// the line store's insertions, deletions, changes and clearing.
+#include "rodizizi/control/Rodizizi.h"
+
+#include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/model/Rodizizi.Undo.List.h"
+
+#include <algorithm>
+
+void TCustomRodizizi::LinesCleared()
+{
+  SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
+  ClearCodeFoldings();
+  ClearMatchingPair();
+  FBookmarkList->Clear();
+  FMarkList->Clear();
+  FUndoList->Clear();
+  FRedoList->Clear();
+  FLineNumbers.ResetCache = true;
+  FState.Modified = false;
+}
+
+void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
+{
+  // With no line left the marks go to the first line rather than before it.
+  const int lastLine = std::max(FLines->Count() - 1, 0);
+  for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+    for (int i = 0; i < list->Count(); ++i)
+    {
+      TRodiziziMark& mark = *list->Items(i);
+      if (mark.Line >= AIndex && mark.Line <= AIndex + ACount)
+        mark.Line = AIndex;
+      else if (mark.Line > AIndex + ACount)
+        mark.Line -= ACount;
+      mark.Line = std::min(mark.Line, lastLine);
+    }
+  if (CodeFolding()->Visible())
+    CodeFoldingLinesDeleted(AIndex + 1, ACount);
+  if (OnLinesDeleted)
+    OnLinesDeleted(this, AIndex, ACount);
+  CreateLineNumbersCache(true);
+  UpdateFoldingLookups();
+  Invalidate();
+}
+
+void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
+{
+  if (!FLines->Streaming())
+  {
+    for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->Items(i)->Line >= AIndex)
+          list->Items(i)->Line += ACount;
+    if (CodeFolding()->Visible())
+      ShiftCodeFoldingRanges(AIndex + 1, ACount);
+    if (FHighlighter->BeforePrepare())
+      FHighlighter->SetOption(hoExecuteBeforePrepare, true);
+  }
+  CreateLineNumbersCache(true);
+  if (!FState.UndoRedo)
+    UpdateFoldingLookups();
+}
+
+void TCustomRodizizi::LinesPutted(int AIndex, int ACount)
+{
+  if (OnLinesPutted)
+    OnLinesPutted(this, AIndex, ACount);
+  if (FHighlighter->BeforePrepare())
+    FHighlighter->SetOption(hoExecuteBeforePrepare, true);
+}

@@ -1,0 +1,172 @@
+// The fold scanner against golden files: each tests/data/rodizizi/folding/NAME.txt is
+// scanned with the definition its name starts with (FoldDefinitions.h) and the tree of
+// ranges is compared with NAME.ranges. REREDURE_UPDATE_GOLDEN=1 writes the .ranges files
+// anew; look at the difference before committing it.
+#include "tests/rodizizi/control/EditorFixture.h"
+#include "tests/rodizizi/control/FoldDefinitions.h"
+
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Describe(const TRodiziziCodeFoldingRange& ARange, int ADepth)
+{
+  QString line = QString(ADepth * 2, QLatin1Char(' '))
+    + QStringLiteral("%1-%2 level %3 indent %4").arg(ARange.FromLine()).arg(ARange.ToLine()).arg(ARange.FoldRangeLevel()).arg(ARange.IndentLevel());
+  if (ARange.RegionItem())
+    line += QLatin1Char(' ') + ARange.RegionItem()->OpenToken();
+  if (ARange.Collapsed())
+    line += QStringLiteral(" collapsed");
+  QString result = line + QLatin1Char('\n');
+  for (int i = 0; i < ARange.SubCodeFoldingRanges()->Count(); ++i)
+    result += Describe(*ARange.SubCodeFoldingRanges()->Items(i), ADepth + 1);
+  return result;
+}
+
+// The tree of ranges, the region's items after markup scans, and the per-line lookups.
+QString DescribeFolds(TCustomRodizizi& AEditor)
+{
+  QString result;
+  const TRodiziziAllCodeFoldingRanges& all = *AEditor.AllCodeFoldingRanges();
+  for (int i = 0; i < all.Count(); ++i)
+    result += Describe(*all.TRodiziziCodeFoldingRanges::Items(i), 0);
+  TRodiziziHighlighter& highlighter = *AEditor.Highlighter();
+  if (highlighter.FoldTags())
+  {
+    result += QStringLiteral("items:\n");
+    const TRodiziziCodeFoldingRegion& region = *highlighter.CodeFoldingRegions()[0];
+    for (int i = 0; i < region.Count(); ++i)
+      result += QStringLiteral("  %1 %2\n").arg(region.Items(i)->OpenToken(), region.Items(i)->CloseToken());
+  }
+  result += QStringLiteral("lookups:");
+  for (int line = 1; line <= AEditor.Lines()->Count(); ++line)
+    if (AEditor.CodeFoldingRangeForLine(line))
+      result += QStringLiteral(" %1-%2").arg(line).arg(AEditor.CodeFoldingRangeForLine(line)->ToLine());
+  return result + QLatin1Char('\n');
+}
+
+void ExpectWellFormed(TCustomRodizizi& AEditor)
+{
+  const TRodiziziAllCodeFoldingRanges& all = *AEditor.AllCodeFoldingRanges();
+  for (int i = 0; i < all.AllCount(); ++i)
+  {
+    const TRodiziziCodeFoldingRange& range = *all.Items(i);
+    EXPECT_GE(range.FromLine(), 1);
+    EXPECT_LE(range.FromLine(), range.ToLine());
+    EXPECT_LE(range.ToLine(), AEditor.Lines()->Count());
+  }
+}
+
+QString ReadText(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+class FoldScannerGolden : public testing::TestWithParam<QString>
+{
+};
+
+TEST_P(FoldScannerGolden, RangesAsExpected)
+{
+  const QDir folder(QStringLiteral(REREDURE_TEST_DATA "/rodizizi/folding"));
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  ASSERT_TRUE(FoldDefinitions::Load(GetParam(), editor)) << "no definition for " << GetParam().toStdString();
+  editor.SetText(ReadText(folder.filePath(GetParam() + QStringLiteral(".txt"))));
+  const QString actual = DescribeFolds(editor);
+  ExpectWellFormed(editor);
+
+  const QString expectedFile = folder.filePath(GetParam() + QStringLiteral(".ranges"));
+  if (qEnvironmentVariable("REREDURE_UPDATE_GOLDEN") == QLatin1String("1"))
+  {
+    QFile out(expectedFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(actual.toUtf8());
+  }
+  EXPECT_EQ(ReadText(expectedFile).toStdString(), actual.toStdString());
+
+  // A second scan of the same text finds the same tree.
+  editor.RescanCodeFoldingRanges();
+  EXPECT_EQ(actual.toStdString(), DescribeFolds(editor).toStdString());
+}
+
+std::vector<QString> GoldenNames()
+{
+  std::vector<QString> names;
+  const QDir folder(QStringLiteral(REREDURE_TEST_DATA "/rodizizi/folding"));
+  for (const QString& file : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+    names.push_back(file.chopped(4));
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FoldScannerGolden, testing::ValuesIn(GoldenNames()),
+                         [](const testing::TestParamInfo<QString>& AInfo) {
+                           return AInfo.param.toStdString() == "" ? std::string("none")
+                                                                  : QString(AInfo.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+                         });
+
+}  // namespace
+
+namespace {
+
+// Many distinct tags make the scanner look their items up rather than try each: the
+// ranges stay those of the plain walk, with one-line tags and attributes among them.
+TEST(FoldScanner, ManyTagsFoldAsFewDo)
+{
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("markup"), editor);
+  QStringList lines;
+  const int depth = 60;
+  for (int i = 1; i <= depth; ++i)
+    lines << QStringLiteral("<t%1 n=\"%1\"><u%1>x</u%1>").arg(i);
+  for (int i = depth; i >= 1; --i)
+    lines << QStringLiteral("</t%1>").arg(i);
+  editor.SetText(lines.join(QLatin1Char('\n')));
+  EXPECT_EQ(editor.Highlighter()->CodeFoldingRegions()[0]->Count(), 2 * depth);
+  const TRodiziziAllCodeFoldingRanges& all = *editor.AllCodeFoldingRanges();
+  ASSERT_EQ(all.AllCount(), 2 * depth);
+  for (int i = 0; i < all.AllCount(); ++i)
+  {
+    const TRodiziziCodeFoldingRange& range = *all.Items(i);
+    const int tag = i / 2 + 1;
+    EXPECT_EQ(range.FromLine(), tag);
+    EXPECT_EQ(range.ToLine(), i % 2 == 0 ? 2 * depth + 1 - tag : tag) << i;
+    EXPECT_EQ(range.FoldRangeLevel(), tag - 1 + i % 2) << i;
+  }
+  ExpectWellFormed(editor);
+}
+
+// Deep nesting and unterminated regions end with well-formed ranges.
+TEST(FoldScanner, BadInputEndsWellFormed)
+{
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("sql"), editor);
+  editor.SetText(QStringLiteral("BEGIN\n").repeated(100000) + QStringLiteral("END\n").repeated(50000));
+  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), 100000);
+  ExpectWellFormed(editor);
+  EXPECT_EQ(editor.CodeFoldingRangeForLine(50001)->ToLine(), 150000);
+  EXPECT_EQ(editor.CodeFoldingRangeForLine(100000)->ToLine(), 100001);
+  EXPECT_EQ(editor.CodeFoldingRangeForLine(1), nullptr);
+
+  FoldDefinitions::Load(QStringLiteral("braces"), editor);
+  editor.SetText(QStringLiteral("\"open string {\\\n{\n}\n#region\n{ \\\n"));
+  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), 0);
+  FoldDefinitions::Load(QStringLiteral("special"), editor);
+  editor.Highlighter()->CodeFoldingRegions()[0]->Add(QString(), QString());
+  editor.SetText(QStringLiteral("FOR\nPROCEDURE\nSECTION\n\n"));
+  ExpectWellFormed(editor);
+}
+
+}  // namespace

@@ -265,6 +265,16 @@ public:
   void CodeFoldingCollapse(TRodiziziCodeFoldingRange* AFoldRange);
   void CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange);
   void ClearCodeFoldings();
+  void RescanCodeFoldingRanges();
+  // Every line's highlighter state from the first line on.
+  void RescanHighlighterRanges();
+
+  // HTML of the selected lines, or of the whole text: the bare paragraphs for the
+  // clipboard, else a whole document.
+  QString TextToHTML(bool AClipboardFormat = false);
+  // A whole document in the encoding (UTF-8 without one); the file is replaced.
+  void ExportToHTML(const QString& AFileName, const QString& ACharSet = QString(), TEncoding* AEncoding = nullptr);
+  void ExportToHTML(QIODevice* AStream, const QString& ACharSet = QString(), TEncoding* AEncoding = nullptr);
 
   // Showing another control's text.
   void HookEditorLines(TRodiziziLines* ALines, TRodiziziUndoList* AUndo, TRodiziziUndoList* ARedo);
@@ -745,7 +755,6 @@ private:
   void ResetCaret();
   void UpdateFoldingLookups();
   void UpdateHighlightedFoldRange();
-  void RescanCodeFoldingRanges();
   void ExpandAll(int AFromLineNumber = -1, int AToLineNumber = -1);
   void CopyToClipboard(bool AWithLineNumbers = false);
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);

@@ -1,6 +1,6 @@
 // Replays a fuzz target's seed inputs, then deterministic mutations of them, so that
 // every test run exercises the target briefly without libFuzzer.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdint>
@@ -51,7 +51,10 @@ void Run(const QByteArray& AData)
 
 int main(int argc, char* argv[])
 {
-  QCoreApplication application(argc, argv);
+  // The widget application, so that targets may make widgets; drawn offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
   const std::vector<QByteArray> seeds = Seeds();
   for (const QByteArray& seed : seeds)
     Run(seed);

@@ -1,3 +1,4 @@
+#include "EditorFixture.h"
 #include "HighlighterTestFiles.h"
 
 #include "platform/Encoding.h"
@@ -258,11 +259,8 @@ TEST_F(ExportHTML, DocumentRendersInTheThemeColours)
 // The editor paints the text in a loaded definition's and theme's colours.
 TEST_F(ExportHTML, EditorPaintsWithDefinitionAndTheme)
 {
-  QWidget window;
-  window.resize(640, 240);
-  auto* editor = new Rodizizi::TRodizizi(&window);
-  editor->setGeometry(0, 0, 640, 240);
-  window.show();
+  TEditorFixture fixture(640, 240);
+  Rodizizi::TRodizizi* editor = fixture.Editor;
   editor->SetText(QString::fromUtf8(SampleSQL));
   LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
   editor->Highlighter()->Colors()->LoadFromFile(ResourceFile(QStringLiteral("themes/Dark.json")));

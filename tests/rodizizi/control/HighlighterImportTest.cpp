@@ -1,3 +1,4 @@
+#include "EditorFixture.h"
 #include "HighlighterTestFiles.h"
 
 #include "rodizizi/control/Rodizizi.h"
@@ -223,11 +224,8 @@ TEST_F(HighlighterImport, ErrorsNameTheirCause)
 // A broken definition leaves an editor that lays out and paints with what was read.
 TEST_F(HighlighterImport, FailedLoadLeavesAPaintingEditor)
 {
-  QWidget window;
-  window.resize(300, 200);
-  auto* editor = new Rodizizi::TRodizizi(&window);
-  editor->setGeometry(0, 0, 300, 200);
-  window.show();
+  TEditorFixture fixture(300, 200);
+  Rodizizi::TRodizizi* editor = fixture.Editor;
   editor->SetText(QStringLiteral("select 'a' from t\n/* open\ncomment */ x"));
   LoadDefinition(*editor, ReadTestText(QStringLiteral("highlighters/SQLLike.json")));
   const QString message = LoadFailure(*editor, QStringLiteral(R"({ "Highlighter": { "MainRules": { "SubRules": {

@@ -73,3 +73,13 @@ int StrToIntDef(const QString& AText, int ADefault)
   int value = 0;
   return TryStrToInt(AText, value) ? value : ADefault;
 }
+
+bool StrToBoolDef(const QString& AText, bool ADefault)
+{
+  if (AText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (AText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    return false;
+  qint64 value = 0;
+  return TryStrToInt64(AText, value) ? value != 0 : ADefault;
+}

@@ -17,3 +17,6 @@ int StrToInt(const QString& AText);
 bool TryStrToInt64(const QString& AText, qint64& AValue);
 bool TryStrToInt(const QString& AText, int& AValue);
 int StrToIntDef(const QString& AText, int ADefault);
+// "true" or "false" in any letter case, or an integer (non-zero is true); anything
+// else gives the default.
+bool StrToBoolDef(const QString& AText, bool ADefault);

@@ -474,6 +474,13 @@ public:
   TRodiziziMatchingTokenResult GetMatchingToken(const TRodiziziViewPosition& AViewPosition,
                                                 TRodiziziMatchingPairMatch& AMatch);
 
+  // HTML of the selected lines, or of the whole text: the bare paragraphs for the
+  // clipboard, else a whole document.
+  QString TextToHTML(bool AClipboardFormat = false);
+  // A whole document in the encoding (UTF-8 without one); the file is replaced.
+  void ExportToHTML(const QString& AFileName, const QString& ACharSet = QString(), TEncoding* AEncoding = nullptr);
+  void ExportToHTML(QIODevice* AStream, const QString& ACharSet = QString(), TEncoding* AEncoding = nullptr);
+
   // Showing another control's text.
   void HookEditorLines(TRodiziziLines* ALines, TRodiziziUndoList* AUndo, TRodiziziUndoList* ARedo);
   void UnhookEditorLines();

@@ -2,7 +2,13 @@
 
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
+#include "platform/FileError.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Export.JSON.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Import.JSON.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
+
+#include <QFile>
 
 const TRodiziziHighlighterElement* TRodiziziHighlighterColors::GetElement(const QString& AName) const
 {
@@ -96,4 +102,34 @@ void TRodiziziHighlighterColors::SetDefaults()
   FOwner->SetLoading(false);
   if (IRodiziziHighlighterOwner* editor = FOwner->Editor())
     editor->Invalidate();
+}
+
+void TRodiziziHighlighterColors::LoadFromStream(QIODevice* AStream)
+{
+  BeginUpdate();
+  try
+  {
+    AStream->seek(0);
+    TRodiziziHighlighterImportJSON(FOwner).ImportColorsFromStream(AStream);
+  }
+  catch (...)
+  {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TRodiziziHighlighterColors::LoadFromFile(const QString& AFilename)
+{
+  QFile file(AFilename);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(AFilename, file.errorString());
+  LoadFromStream(&file);
+}
+
+void TRodiziziHighlighterColors::SaveToFile(const QString& AFilename) const
+{
+  if (auto* editor = dynamic_cast<TCustomRodizizi*>(FOwner->Editor()))
+    TRodiziziHighlighterExportJSON(editor).SaveThemeToFile(AFilename);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 
+class QIODevice;
 class TRodiziziHighlighter;
 
 // The colours and style of one theme element ("Comment", "ReservedWord" ...).
@@ -35,6 +36,11 @@ public:
   void EndUpdate();
   // The control's default colours, fonts and styles, and the elements and attributes after them.
   void SetDefaults();
+  // Applies a theme from the start of the stream. A failure raises EJSONImportException;
+  // what was applied before it stays, and the editor paints with it.
+  void LoadFromStream(QIODevice* AStream);
+  void LoadFromFile(const QString& AFilename);
+  void SaveToFile(const QString& AFilename) const;
 
   // Null when the theme has no element of that name.
   const TRodiziziHighlighterElement* GetElement(const QString& AName) const;

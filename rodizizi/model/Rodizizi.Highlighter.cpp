@@ -1,10 +1,17 @@
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 
+#include "platform/FileError.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Import.JSON.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -355,8 +362,11 @@ void TRodiziziHighlighter::AddKeywords(const TStrings& AStringList)
 
 void TRodiziziHighlighter::UpdateAttribute(TRodiziziHighlighterAttribute& AAttribute, const TRodiziziRange* AParent) const
 {
+  // An element the theme lacks takes the editor's own colours, so that its text stays readable.
   static const TRodiziziHighlighterElement missing;
   const TRodiziziHighlighterElement* found = FColors->GetElement(AAttribute.Element());
+  if (!found)
+    found = FColors->GetElement(QStringLiteral("Editor"));
   const TRodiziziHighlighterElement& element = found ? *found : missing;
   const TRodiziziHighlighterAttribute* parent = AParent ? AParent->Attribute() : nullptr;
   AAttribute.SetBackground(AAttribute.ParentBackground() && parent ? parent->Background() : element.Background);
@@ -446,4 +456,92 @@ void TRodiziziHighlighter::PrepareYAMLHighlighter()
     UpdateAttributes();
   }
   FOptions.Exclude(hoExecuteBeforePrepare);
+}
+
+namespace {
+
+std::unique_ptr<QFile> OpenForReading(const QString& AFileName)
+{
+  auto file = std::make_unique<QFile>(AFileName);
+  if (!file->open(QIODevice::ReadOnly))
+    throw EFOpenError(AFileName, file->errorString());
+  return file;
+}
+
+}  // namespace
+
+void TRodiziziHighlighter::LoadFromStream(QIODevice* AStream, const QString& AName)
+{
+  auto* editor = dynamic_cast<TCustomRodizizi*>(FEditor);
+  const bool textEmpty = !editor || editor->Lines()->Count() == 0
+                         || (editor->Lines()->Count() == 1 && editor->Lines()->Get(0).isEmpty());
+  FName = AName;
+  FLoading = true;
+  // Whatever happens the rules stay usable: the lines keep ranges of the rules read now,
+  // and the editor paints again.
+  const auto finish = [this, editor, textEmpty] {
+    UpdateAttributes();
+    if (editor)
+      editor->RescanHighlighterRanges();
+    if (editor && !textEmpty)
+      editor->RescanCodeFoldingRanges();
+    FLoading = false;
+  };
+  try
+  {
+    AStream->seek(0);
+    TRodiziziHighlighterImportJSON(this).ImportFromStream(AStream);
+    if (editor && editor->OnAdditionalKeywords)
+    {
+      TStringList keywords;
+      editor->OnAdditionalKeywords(editor, FName, &keywords);
+      if (!TextTrim(keywords.Text()).isEmpty())
+        AddKeywords(keywords);
+    }
+  }
+  catch (...)
+  {
+    finish();
+    if (editor)
+      editor->Invalidate();
+    throw;
+  }
+  if (FBeforePrepare)
+    FOptions.Include(hoExecuteBeforePrepare);
+  finish();
+  FLoaded = true;
+}
+
+void TRodiziziHighlighter::LoadFromFile(const QString& AFileName)
+{
+  const std::unique_ptr<QFile> file = OpenForReading(AFileName);
+  LoadFromStream(file.get(), QFileInfo(AFileName).completeBaseName());
+}
+
+void TRodiziziHighlighter::LoadFromJSON()
+{
+  if (TextTrim(FJSON.Text()).isEmpty())
+    return;
+  QByteArray bytes = FJSON.Text().toUtf8();
+  QBuffer stream(&bytes);
+  stream.open(QIODevice::ReadOnly);
+  LoadFromStream(&stream);
+}
+
+void TRodiziziHighlighter::SetLoad(const QString& AFileName)
+{
+  const std::unique_ptr<QFile> file = OpenForReading(AFileName);
+  FJSON.SetText(QString::fromUtf8(file->readAll()));
+}
+
+void TRodiziziTheme::SetLoad(const QString& AFileName)
+{
+  if (FHighlighter)
+    FHighlighter->Colors()->LoadFromFile(AFileName);
+}
+
+void TRodiziziTheme::SetSave(const QString& AFileName)
+{
+  if (FHighlighter)
+    FHighlighter->Colors()->SaveToFile(AFileName);
 }

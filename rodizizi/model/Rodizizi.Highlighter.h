@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class TRodiziziColors;
 class TRodiziziFonts;
 class TRodiziziFontStyles;
@@ -38,6 +39,22 @@ public:
   virtual void ClearMinimapBuffer() = 0;
   // Paint again.
   virtual void Invalidate() = 0;
+};
+
+class TRodiziziHighlighter;
+
+// Loads and saves the themes of a highlighter by file name, as the designer offers it.
+class TRodiziziTheme
+{
+public:
+  explicit TRodiziziTheme(TRodiziziHighlighter* AHighlighter) : FHighlighter(AHighlighter) {}
+  QString Load() const { return QStringLiteral("Load theme from file"); }
+  void SetLoad(const QString& AFileName);
+  QString Save() const { return QStringLiteral("Save theme to file"); }
+  void SetSave(const QString& AFileName);
+
+private:
+  TRodiziziHighlighter* FHighlighter;
 };
 
 struct TRodiziziMatchingPairToken
@@ -80,6 +97,17 @@ public:
   void Assign(const TRodiziziHighlighter& ASource);
   // The before-prepare hook of YAML: every "key:" of the text becomes a reserved word.
   void PrepareYAMLHighlighter();
+
+  // Reads a definition from the start of the stream. A failure raises
+  // EJSONImportException and keeps what was read up to it; Loading is cleared either way.
+  void LoadFromStream(QIODevice* AStream, const QString& AName = QString());
+  // Named after the file without folder and extension.
+  void LoadFromFile(const QString& AFileName);
+  // The definition held in JSON; nothing when it is blank.
+  void LoadFromJSON();
+  QString Load() const { return QStringLiteral("Load highlighter from file"); }
+  // Reads the file into JSON without loading it.
+  void SetLoad(const QString& AFileName);
 
   // The current token: its text, where it starts (0-based) and how long it is.
   QString GetToken() const;

@@ -2,10 +2,7 @@
 // exercises the target briefly without libFuzzer. CTest passes a fixed --seed=N, so its runs
 // repeat; run by hand without it, the mutations start from a random seed, which is printed
 // first so that a failure can be replayed. --mutations=N sets how many run.
-#include <QCoreApplication>
-#ifdef REREDURE_FUZZ_WIDGETS
 #include <QApplication>
-#endif
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -67,12 +64,10 @@ unsigned long Option(const QStringList& AArguments, const QString& AName, unsign
 
 int main(int argc, char* argv[])
 {
-#ifdef REREDURE_FUZZ_WIDGETS
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The widget application, so that targets may make widgets; drawn offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-#else
-  QCoreApplication application(argc, argv);
-#endif
   const QStringList arguments = QCoreApplication::arguments();
   const auto seed = std::uint32_t(Option(arguments, QStringLiteral("seed"), std::random_device()()));
   const auto mutations = Option(arguments, QStringLiteral("mutations"), 5000);

@@ -407,7 +407,7 @@ TEST(RodiziziHighlighter, UpdateAttributesResolvesElementsAndParentColours)
   EXPECT_EQ(words->Attribute()->Background(), clYellow);  // the string's, not the element's
   EXPECT_EQ(words->Attribute()->Foreground(), clGreen);
   EXPECT_EQ(words->Attribute()->FontStyles(), TFontStyles{fsBold});
-  EXPECT_EQ(unknown->Attribute()->Background(), clBlack);
+  EXPECT_EQ(unknown->Attribute()->Background(), clWhite);  // the editor's, not black
   EXPECT_EQ(unknown->Attribute()->Foreground(), clNavy);
   EXPECT_TRUE(unknown->Attribute()->FontStyles().IsEmpty());
 }

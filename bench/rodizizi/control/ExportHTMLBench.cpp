@@ -1,0 +1,101 @@
+// HTML export of a 100,000-line SQL script beside tokenizing the same lines with the
+// highlighter alone, in one run. Both use the program's SQL definition; the tokenizer
+// side restores and stores the range per line as the export reads it.
+#include "bench/rodizizi/SqlScript.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int ExportLineCount = 100000;
+
+QString Script()
+{
+  QStringList lines;
+  lines.reserve(ExportLineCount);
+  for (int i = 0; i < ExportLineCount; ++i)
+    lines << SqlScriptLine(i);
+  return lines.join(QLatin1Char('\n'));
+}
+
+std::unique_ptr<Rodizizi::TRodizizi>& SharedEditor()
+{
+  static std::unique_ptr<Rodizizi::TRodizizi> editor;
+  return editor;
+}
+
+Rodizizi::TRodizizi& Editor()
+{
+  std::unique_ptr<Rodizizi::TRodizizi>& editor = SharedEditor();
+  if (!editor)
+  {
+    editor = std::make_unique<Rodizizi::TRodizizi>();
+    editor->SetText(Script());
+    const QString definition =
+      QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../../resources/highlighters/SQL.json"));
+    editor->Highlighter()->LoadFromFile(definition);
+  }
+  return *editor;
+}
+
+void BM_TokenizeLines(benchmark::State& AState)
+{
+  Rodizizi::TRodizizi& editor = Editor();
+  TRodiziziHighlighter& highlighter = *editor.Highlighter();
+  TRodiziziLines& lines = *editor.Lines();
+  qint64 tokens = 0;
+  for (auto _ : AState)
+  {
+    highlighter.ResetRange();
+    for (int line = 0; line < lines.Count(); ++line)
+    {
+      if (line > 0)
+        highlighter.SetRange(static_cast<TRodiziziRange*>(lines.Ranges(line - 1)));
+      highlighter.SetLine(lines.ExpandedStrings(line));
+      for (; !highlighter.EndOfLine(); highlighter.Next())
+      {
+        benchmark::DoNotOptimize(highlighter.TokenAttribute());
+        ++tokens;
+      }
+    }
+  }
+  AState.counters["tokens/line"] = double(tokens) / (double(lines.Count()) * double(AState.iterations()));
+}
+
+void BM_ExportHTML(benchmark::State& AState)
+{
+  Rodizizi::TRodizizi& editor = Editor();
+  qint64 size = 0;
+  for (auto _ : AState)
+  {
+    const QString html = editor.TextToHTML(true);
+    size = html.size();
+    benchmark::DoNotOptimize(html.constData());
+  }
+  AState.counters["chars/line"] = double(size) / double(editor.Lines()->Count());
+}
+
+}  // namespace
+
+BENCHMARK(BM_TokenizeLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SharedEditor().reset();
+  return 0;
+}

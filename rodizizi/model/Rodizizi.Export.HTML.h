@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class TCustomRodizizi;
+class TEncoding;
+class TFont;
+class TRodiziziHighlighterAttribute;
+
+// The editor's text as HTML with inline styles: one paragraph per line, one span per run
+// of tokens of one highlighter element, in the colours the editor paints them. Made
+// for one export; it moves the highlighter through the exported lines and changes
+// nothing else.
+class TRodiziziExportHTML
+{
+public:
+  // An empty character-set name writes "utf-8".
+  TRodiziziExportHTML(TCustomRodizizi* ARodizizi, const TFont* AFont, const QString& ACharSet);
+  TRodiziziExportHTML(const TRodiziziExportHTML&) = delete;
+  TRodiziziExportHTML& operator=(const TRodiziziExportHTML&) = delete;
+
+  // The whole document with the encoding's preamble, every line ended by CR LF;
+  // UTF-8 without an encoding.
+  void SaveToStream(QIODevice* AStream, TEncoding* AEncoding = nullptr);
+  // The paragraphs alone for the clipboard, else the whole document.
+  QString AsText(bool AClipboardFormat);
+
+  // The colour as painting resolves it, written as #rrggbb.
+  static QString ColorToHTML(TColor AColor);
+
+private:
+  void CreateHTMLDocument();
+  void CreateHeader();
+  void CreateLines();
+  void CreateFooter();
+  QString LineNumberTemplate(int ALastIndex) const;
+  // The inline style of an attribute, made once per attribute.
+  const QString& GetStyle(const TRodiziziHighlighterAttribute* AAttribute);
+  TColor ResolveForeground(TColor AColor) const;
+  TColor ResolveBackground(TColor AColor) const;
+
+  QString FCharSet;
+  const TFont* FFont;
+  QStringList FStringList;
+  TCustomRodizizi* FRodizizi;
+  QHash<const TRodiziziHighlighterAttribute*, QString> FStyles;
+};

@@ -73,10 +73,7 @@ void TRodiziziExportHTML::SaveToStream(QIODevice* AStream, TEncoding* AEncoding)
 {
   CreateHTMLDocument();
   TEncoding* encoding = AEncoding ? AEncoding : TEncoding::UTF8();
-  QString text;
-  for (const QString& line : FStringList)
-    text += line + QLatin1String("\r\n");
-  const QByteArray bytes = encoding->GetPreamble() + encoding->GetBytes(text);
+  const QByteArray bytes = encoding->GetPreamble() + encoding->GetBytes(JoinedLines());
   if (AStream->write(bytes) != bytes.size())
     throw EWriteError(AStream->errorString());
 }
@@ -88,9 +85,23 @@ QString TRodiziziExportHTML::AsText(bool AClipboardFormat)
     CreateLines();
   else
     CreateHTMLDocument();
-  QString text;
+  return JoinedLines();
+}
+
+// Sized once: the document of a large text runs to hundreds of megabytes, and growing it
+// line by line spent most of the export copying it.
+QString TRodiziziExportHTML::JoinedLines() const
+{
+  qsizetype size = 0;
   for (const QString& line : FStringList)
-    text += line + QLatin1String("\r\n");
+    size += line.size() + 2;
+  QString text;
+  text.reserve(size);
+  for (const QString& line : FStringList)
+  {
+    text += line;
+    text += QLatin1String("\r\n");
+  }
   return text;
 }
 
@@ -181,7 +192,9 @@ void TRodiziziExportHTML::CreateLines()
       highlighter->ResetRange();
     const QString text = lines->ExpandedStrings(line);
     highlighter->SetLine(text);
-    lineText = paragraph;
+    // One working buffer for every line keeps its room; the list takes an exact copy.
+    lineText.resize(0);
+    lineText += paragraph;
     if (lineNumbers)
       lineText += lineNumberTemplate.arg(line + 1);
     pendingBlanks.clear();
@@ -214,6 +227,6 @@ void TRodiziziExportHTML::CreateLines()
       AppendHTMLEncoded(lineText, token);
     }
     lineText += lineEnd;
-    FStringList << lineText;
+    FStringList << QString(lineText.constData(), lineText.size());
   }
 }

@@ -37,6 +37,7 @@ private:
   void CreateHTMLDocument();
   void CreateHeader();
   void CreateLines();
+  QString JoinedLines() const;
   void CreateFooter();
   QString LineNumberTemplate(int ALastIndex) const;
   // The inline style of an attribute, made once per attribute.

@@ -81,8 +81,13 @@ QSize MeasureMessageDlg(const QString& AText, TMsgDlgType ADlgType, TMsgDlgButto
 {
   QMessageBox box;
   Prepare(box, QString(), AText, ADlgType, AButtons);
-  box.adjustSize();
-  return box.sizeHint();
+  // The box lays itself out, wrapping long lines, only when it is shown; shown off the
+  // screen it takes the size it will have.
+  box.setAttribute(Qt::WA_DontShowOnScreen);
+  box.show();
+  const QSize size = box.size();
+  box.hide();
+  return size;
 }
 
 std::unique_ptr<QMessageBox> CreateMessageDlg(const TMessageDlgRequest& ARequest)

@@ -71,6 +71,29 @@ TEST(Messages, CentredOnTheScreenWithoutAnyForm)
   EXPECT_EQ(capture.Messages()[0].Position, QPoint(centre.x() - size.width() / 2, centre.y() - size.height() / 2));
 }
 
+// The box is centred from this size, so it must be the size the box takes once shown,
+// whose long lines wrap.
+TEST(Messages, MeasuredSizeIsTheShownBoxsSize)
+{
+  const QString texts[] = {
+    QStringLiteral("early"),
+    QStringLiteral("Unsuccessful execution caused by an unavailable resource.\nunavailable database"),
+    QString(400, QLatin1Char('w')),
+    QStringLiteral("one word ").repeated(60),
+  };
+  for (const QString& text : texts)
+  {
+    TMessageDlgRequest request;
+    request.Text = text;
+    request.DlgType = mtError;
+    request.Buttons = mbOK;
+    const std::unique_ptr<QMessageBox> box = CreateMessageDlg(request);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(MeasureMessageDlg(text, mtError, mbOK), box->size()) << text.left(40).toStdString();
+  }
+}
+
 TEST(Messages, ErrorBoxIsDrawnInTheSkinsColoursWhereItWasPlaced)
 {
   TMessageCapture capture;

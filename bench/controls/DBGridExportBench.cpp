@@ -6,6 +6,7 @@
 // the steadier figures), and the process's peak resident memory after each run:
 // the 100,000-row runs go first, so an export that holds its rows would raise the peak
 // in the 1,000,000-row runs.
+#include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSource.h"
@@ -110,8 +111,7 @@ BENCHMARK(BM_IsqlToFile)->Apply(Sizes)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenPlatform();
   QApplication application(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] {
     DatabasePath() = BenchFile("export.fdb");

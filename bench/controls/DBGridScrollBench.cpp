@@ -2,6 +2,7 @@
 // the grid and in a plain QTableView over the same data-set model: the first paint,
 // then scrolling from the top to the bottom a page at a time with painting, and the heap
 // each view takes beyond the data set.
+#include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSetModel.h"
@@ -152,8 +153,7 @@ BENCHMARK_TEMPLATE(BM_ScrollPageByPage, TPlainResult)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenPlatform();
   QApplication application(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] {
     DatabasePath() = BenchFile("scroll.fdb");

@@ -2,6 +2,7 @@
 // makes the text two words long; beside it a plain QTableView over a
 // QSortFilterProxyModel that filters the same data-set model for the same text in
 // every column. Both views are shown and repainted once after the filter.
+#include "bench/WidgetBench.h"
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSetModel.h"
@@ -140,11 +141,5 @@ BENCHMARK(BM_ProxySearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWidgetBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // 10,000,000, next to bare loops that add the same amounts and compute the same
 // percentage. The window handles its messages at most once a second, and only when the
 // shown percentage moved; the pumps are counted.
+#include "bench/WidgetBench.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Gauge.h"
 #include "tests/support/PumpCounter.h"
@@ -88,11 +89,5 @@ BENCHMARK(BareLoopRunTimeRange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWidgetBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // "--memory-of=N"), so that what one side leaves with the allocator does not count
 // for the next. "beyond_text" is the resident growth per line less the line's text
 // in UTF-16, which both sides must hold.
+#include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/control/Rodizizi.h"
@@ -236,8 +237,7 @@ BENCHMARK(BM_LoopOverTheCharacters)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenPlatform();
   QApplication application(argc, argv);
   const QString memoryOf = QStringLiteral("--memory-of=");
   for (int i = 1; i < argc; ++i)

@@ -1,6 +1,7 @@
 // HTML export of a 100,000-line SQL script beside tokenizing the same lines with the
 // highlighter alone, in one run. Both use the program's SQL definition; the tokenizer
 // side restores and stores the range per line as the export reads it.
+#include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
@@ -90,12 +91,5 @@ BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  SharedEditor().reset();
-  return 0;
+  return RunWidgetBenchmarks(argc, argv, [] { SharedEditor().reset(); });
 }

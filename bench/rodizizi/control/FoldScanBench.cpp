@@ -3,6 +3,7 @@
 // a markup file of about 100 MB whose every row tag has its own attributes (so that each
 // adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of the
 // script, beside a keystroke and repaint of QPlainTextEdit holding the same script.
+#include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
@@ -168,11 +169,5 @@ BENCHMARK(BM_PlainTextKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWidgetBenchmarks(argc, argv);
 }

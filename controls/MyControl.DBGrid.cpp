@@ -1,6 +1,7 @@
 #include "controls/MyControl.DBGrid.h"
 
 #include "common/RoRuvazo.Messages.h"
+#include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/DBGrid.Export.h"
 #include "platform/DBGrid.GridData.h"
 #include "platform/DBGrid.SearchPanel.h"
@@ -8,9 +9,13 @@
 #include "platform/FileDialogs.h"
 #include "platform/FileError.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Firebird.ReservedWords.h"
+#include "platform/Firebird.Values.h"
 #include "platform/ImageList.h"
 #include "platform/ShortCut.h"
 #include "platform/Skin.h"
+#include "platform/StringList.h"
+#include "platform/Trim.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -22,6 +27,9 @@
 #include <QMimeData>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -43,6 +51,139 @@ bool IsNumberKind(const TField& AField)
   case ftFloat: return true;
   default: return false;
   }
+}
+
+// A name Firebird 3 reads bare: upper-case ASCII letters, digits, "$" and "_", starting
+// with a letter.
+bool IsBareIdentifier(const QString& AName)
+{
+  if (AName.isEmpty() || AName[0] < QLatin1Char('A') || AName[0] > QLatin1Char('Z'))
+    return false;
+  return std::all_of(AName.begin(), AName.end(), [](QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           c == QLatin1Char('$') || c == QLatin1Char('_');
+  });
+}
+
+QString DoubleQuoted(const QString& AName)
+{
+  return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// A text literal. Line breaks and carriage returns are joined in as characters, so
+// that each statement stays on one line and reads back with every character it had.
+QString SQLTextLiteral(const QString& AText)
+{
+  QString text;
+  text.reserve(AText.size() + 2);
+  text += QLatin1Char('\'');
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar c = AText[i];
+    if (c == QLatin1Char('\''))
+      text += QLatin1String("''");
+    else if (c == QLatin1Char('\r') && i + 1 < AText.size() && AText[i + 1] == QLatin1Char('\n'))
+    {
+      text += QLatin1String("' || ASCII_CHAR(13) || ASCII_CHAR(10) || '");
+      ++i;
+    }
+    else if (c == QLatin1Char('\n'))
+      text += QLatin1String("' || ASCII_CHAR(10) || '");
+    else if (c == QLatin1Char('\r'))
+      text += QLatin1String("' || ASCII_CHAR(13) || '");
+    else
+      text += c;
+  }
+  text += QLatin1Char('\'');
+  return text;
+}
+
+// Bytes as x'...' literals. One literal holds 32,767 bytes at most: longer values are
+// joined pieces, the first cast to a BLOB so that the joined value can grow past the
+// size of a string.
+QString SQLBytesLiteral(const QByteArray& ABytes)
+{
+  constexpr qsizetype Piece = 32000;
+  if (ABytes.size() <= Piece)
+    return QLatin1String("x'") + QString::fromLatin1(ABytes.toHex().toUpper()) + QLatin1Char('\'');
+  QString text = QLatin1String("CAST(x'") + QString::fromLatin1(ABytes.left(Piece).toHex().toUpper()) + QLatin1String("' AS BLOB)");
+  for (qsizetype at = Piece; at < ABytes.size(); at += Piece)
+    text += QLatin1String(" || x'") + QString::fromLatin1(ABytes.mid(at, Piece).toHex().toUpper()) + QLatin1Char('\'');
+  return text;
+}
+
+// The shortest text of a double that reads back exactly, in the form Firebird reads as
+// a floating-point number: a long run of digits alone would be an integer beyond 64 bits.
+QString DoubleText(double AValue)
+{
+  const QString text = ShortestNumberText(AValue);
+  if (text.size() <= 15 || text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')))
+    return text;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue, std::chars_format::scientific);
+  return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// The number as an integer times a power of two, multiplied out in steps of 2^32 that
+// are exact in binary floating point: for the numbers whose decimal text Firebird does
+// not read back exactly.
+QString PowerOfTwoLiteral(double AValue)
+{
+  int exponent = 0;
+  qint64 mantissa = qint64(std::ldexp(std::frexp(AValue, &exponent), 53));
+  exponent -= 53;
+  while (mantissa % 2 == 0)
+  {
+    mantissa /= 2;
+    ++exponent;
+  }
+  QString text = QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(mantissa);
+  const QLatin1String operation(exponent < 0 ? " / " : " * ");
+  for (int left = std::abs(exponent); left > 0; left -= 32)
+    text += operation + QString::number(qint64(1) << std::min(left, 32));
+  return text;
+}
+
+// A float as a number literal that reads back exactly. Firebird reads a decimal
+// literal as a double and refuses one below about 1e-307; it reads the shortest text
+// of the largest single-precision numbers as doubles beyond the largest of them.
+QString SQLFloatLiteral(double AValue, bool ASingle)
+{
+  if (!std::isfinite(AValue))
+    return QStringLiteral("NULL");
+  if (ASingle)
+  {
+    const QString text = ShortestNumberText(float(AValue));
+    return std::abs(text.toDouble()) > double(std::numeric_limits<float>::max()) ? PowerOfTwoLiteral(double(float(AValue))) : text;
+  }
+  if (AValue != 0 && std::abs(AValue) < 1e-300)
+    return PowerOfTwoLiteral(AValue);
+  return DoubleText(AValue);
+}
+
+// "YYYY-MM-DD", "HH:MM:SS" and both with a blank between, in quotes; a time with a
+// fraction of a second keeps its every digit; a time stamp at midnight is its date.
+QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue)
+{
+  const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
+  QString text;
+  if (AField.DataType() == ftDate)
+    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
+  else if (AField.DataType() == ftTime)
+    text = stamp.Time.ToString();
+  else if (stamp.Time.Units == 0)
+    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
+  else
+    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + stamp.Time.ToString();
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The WHERE clause of the data set's filter; empty while it filters by no text.
+QString FilterClause(const TDataSet& ADataSet)
+{
+  if (!ADataSet.Filtered() || Trim(ADataSet.Filter()).isEmpty())
+    return QString();
+  return QLatin1String("\nWHERE ") + ADataSet.Filter();
 }
 
 QString MenuText(const char* ACaption, TShortCut AShortCut)
@@ -279,36 +420,47 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
   if (!fileName.toLower().contains(ext))
     fileName += ext;
   AFileName = fileName;
+  bool sql = false;
   try
   {
     QSaveFile file(fileName);
     std::unique_ptr<TGridExportWriter> writer = CreateGridExportWriter(ext, file);
-    if (!writer)
+    sql = !writer && !FTableName.isEmpty();
+    if (!writer && !sql)
       throw Exception(QStringLiteral("Files of the type %1 cannot be written.").arg(ext));
-    if (!file.open(QIODevice::WriteOnly))
-      throw EFCreateError(fileName, file.errorString());
-    SetUncheckedColumsVisible(false);
-    try
-    {
-      ExportRows(*writer);
-    }
-    catch (...)
-    {
-      SetUncheckedColumsVisible(true);
-      throw;
-    }
-    SetUncheckedColumsVisible(true);
-    if (!file.commit())
-      throw EFCreateError(fileName, file.errorString());
+    if (writer)
+      WriteFile(file, *writer);
   }
   catch (const Exception& e)
   {
     ShowInfoMessage(QStringLiteral("Unable to save file.\n\n") + e.Message());
     return false;
   }
+  // The SQL export's errors reach the caller: they come from the server or the file.
+  if (sql)
+    ExportToSQL(fileName);
   if (AShowMessage)
     ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName);
   return true;
+}
+
+void TMyDBGrid::WriteFile(QSaveFile& AFile, TGridExportWriter& AWriter)
+{
+  if (!AFile.open(QIODevice::WriteOnly))
+    throw EFCreateError(AFile.fileName(), AFile.errorString());
+  SetUncheckedColumsVisible(false);
+  try
+  {
+    ExportRows(AWriter);
+  }
+  catch (...)
+  {
+    SetUncheckedColumsVisible(true);
+    throw;
+  }
+  SetUncheckedColumsVisible(true);
+  if (!AFile.commit())
+    throw EFCreateError(AFile.fileName(), AFile.errorString());
 }
 
 std::vector<TGridExportColumn> TMyDBGrid::ExportColumns() const
@@ -372,6 +524,152 @@ void TMyDBGrid::WriteDataSetRows(TDataSet& ADataSet, TGridExportWriter& AWriter,
     ADataSet.SetRecNo(position);
 }
 
+QString TMyDBGrid::QuoteIdentifier(const QString& AName) const
+{
+  const QString name = Trim(AName);
+  // Words of the editor's keyword list that Firebird does not reserve.
+  if (name == QLatin1String("FIRSTNAME") || name == QLatin1String("LASTNAME"))
+    return name;
+  if (IsBareIdentifier(name) && !IsFirebirdReservedWord(name) && !(FSQLKeyWords && FSQLKeyWords->IndexOf(name) >= 0))
+    return name;
+  return DoubleQuoted(name);
+}
+
+QString TMyDBGrid::FieldToSQLValue(const TField& AField) const
+{
+  const QVariant value = AField.Value();
+  if (value.isNull())
+    return QStringLiteral("NULL");
+  switch (AField.DataType())
+  {
+  case ftBlob:
+  case ftMemo:
+    if (!OptionsEh().Contains(dghExportBlobFields))
+      return QStringLiteral("NULL");
+    return SQLBytesLiteral(AField.DataType() == ftMemo ? value.toString().toUtf8() : value.toByteArray());
+  case ftBytes:
+  case ftVarBytes: return SQLBytesLiteral(value.toByteArray());
+  case ftString:
+  case ftWideString:
+  case ftFixedChar: return SQLTextLiteral(value.toString());
+  case ftFloat: return SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision);
+  case ftDate:
+  case ftTime:
+  case ftDateTime: return SQLDateTimeLiteral(AField, value);
+  default: return AField.ValueText(value);
+  }
+}
+
+void TMyDBGrid::ExportToSQL(const QString& AFileName)
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    throw Exception(QStringLiteral("The grid shows no data."));
+  const bool chosen = Selection().Rows().Count() > 0;
+  auto* query = dynamic_cast<TIBCQuery*>(dataSet);
+  std::unique_ptr<TIBCQuery> table;
+  qint64 expected = Selection().Rows().Count();
+  if (FTableName != QLatin1String("Reredure") && !chosen && query)
+  {
+    // The table anew, through the filter the grid shows it with.
+    table = std::make_unique<TIBCQuery>(query->Connection());
+    table->SetTransaction(query->Transaction());
+    table->SetUniDirectional(true);
+    const QString from = DoubleQuoted(FTableName) + FilterClause(*dataSet);
+    table->SetSQL(QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM ") + from);
+    table->Open();
+    expected = table->FieldByName(QStringLiteral("RECORDCOUNT")).AsLargeInt();
+    table->Close();
+    table->SetSQL(QStringLiteral("SELECT * FROM ") + from);
+    table->Open();
+  }
+  QSaveFile file(AFileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(AFileName, file.errorString());
+  QByteArray buffer("\xEF\xBB\xBF");
+  const auto flush = [&] {
+    if (file.write(buffer) != buffer.size())
+      throw EWriteError(file.errorString());
+    buffer.clear();
+  };
+  WriteSQLRows(table ? *table : *dataSet, chosen, expected, [&](const QByteArray& AStatement) {
+    buffer += AStatement;
+    if (buffer.size() >= (1 << 16))
+      flush();
+  });
+  flush();
+  if (!file.commit())
+    throw EFCreateError(AFileName, file.errorString());
+}
+
+void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected, const std::function<void(const QByteArray&)>& AWrite)
+{
+  TProgressDialog progress(this, 0, 100, QStringLiteral("Exporting..."), false, false);
+  progress.ProgressBar->hide();
+  progress.Gauge->show();
+  progress.show();
+  std::vector<const TField*> fields;
+  QStringList names;
+  for (int i = 0; i < ADataSet.FieldCount(); ++i)
+  {
+    fields.push_back(&ADataSet.Fields(i));
+    names.append(QuoteIdentifier(ADataSet.Fields(i).FieldName()));
+  }
+  const QString head = QStringLiteral("INSERT INTO ") + QuoteIdentifier(FTableName) + QLatin1String(" (") + names.join(QLatin1String(", ")) +
+                       QLatin1String(") VALUES (");
+  const qint64 step = AExpected / 100;
+  qint64 threshold = 0;
+  qint64 written = 0;
+  const auto writeRow = [&] {
+    QString statement = head;
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+      if (i > 0)
+        statement += QLatin1String(", ");
+      statement += FieldToSQLValue(*fields[i]);
+    }
+    statement += QLatin1String(");\r\n");
+    AWrite(statement.toUtf8());
+    if (threshold < ++written)
+    {
+      progress.GaugeAddProgress(1);
+      threshold += step;
+    }
+  };
+  if (const auto* query = dynamic_cast<const TIBCQuery*>(&ADataSet); query && query->UniDirectional())
+  {
+    for (; !ADataSet.Eof(); ADataSet.Next())
+      writeRow();
+    return;
+  }
+  const TControlsDisabled disabled(ADataSet);
+  const TBookmark position = ADataSet.GetBookmark();
+  const auto restore = [&] {
+    if (position >= 0 && ADataSet.BookmarkValid(position))
+      ADataSet.GotoBookmark(position);
+  };
+  try
+  {
+    if (AChosen)
+      for (int row = 0; row < ADataSet.DisplayRowCount(); ++row)
+      {
+        if (!Selection().Rows().Contains(ADataSet.RowBookmark(row)))
+          continue;
+        ADataSet.SetRecNo(row + 1);
+        writeRow();
+      }
+    else
+      for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
+        writeRow();
+  }
+  catch (...)
+  {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
 {
   TDataSet* dataSet = DataSet();
@@ -384,7 +682,8 @@ void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
     const char* MimeType;
   };
   static const TKind kinds[] = {{gcfText, ".txt", "text/plain"}, {gcfUnicodeText, ".txt", "text/plain"}, {gcfCSV, ".csv", "text/csv"},
-                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", "application/x-reredure-grid-data"}};
+                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", "application/x-reredure-grid-data"},
+                                {gcfXML, ".xls", "application/x-qt-windows-mime;value=\"XML Spreadsheet\""}};
   auto data = std::make_unique<QMimeData>();
   for (const TKind& kind : kinds)
   {

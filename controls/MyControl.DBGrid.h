@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QSaveFile;
 class TCustomImageList;
 class TGridExportWriter;
 struct TGridExportColumn;
@@ -83,6 +84,16 @@ public:
   void CopyToClipboard(const TGridClipboardFormats& AFormats);
   // The file types SaveAs offers when given no filter.
   QString StandardFilter() const;
+  // Writes the rows as INSERT statements into TableName, one a line, to the file: the
+  // chosen rows, else with TableName "Reredure" every row of the data set, else every
+  // row of the table that the data set's filter passes, read anew. Errors of the
+  // server and of the file are raised; an older file of the name stays whole then.
+  void ExportToSQL(const QString& AFileName);
+  // The name bare where Firebird reads it so (upper-case letters, digits, "$" and "_",
+  // starting with a letter, no keyword), else in double quotes.
+  QString QuoteIdentifier(const QString& AName) const;
+  // The field's value in the current record as an SQL literal that gives it back.
+  QString FieldToSQLValue(const TField& AField) const;
 
   std::function<void(TMyDBGrid& ASender)> OnAfterSort;
   std::function<void(TMyDBGrid& ASender)> OnAfterSelectAll;
@@ -108,6 +119,9 @@ private:
   void BulkSelectionChange(bool& AFlag, const std::function<void()>& AChange,
                            const std::function<void(TMyDBGrid&)>& AAfter);
   bool CurrentColumnIsFloat() const;
+  // Opens the file, writes the rows with the unchecked columns hidden, and replaces
+  // any older file of the name with it.
+  void WriteFile(QSaveFile& AFile, TGridExportWriter& AWriter);
   // Writes the chosen rows, or with none chosen every row of the data set's statement.
   void ExportRows(TGridExportWriter& AWriter);
   // The columns an export writes: the visible ones, BLOBs only with dghExportBlobFields.
@@ -115,6 +129,9 @@ private:
   // The chosen rows of the data set, or with none chosen all its rows or, with
   // ACurrentOnly, the current one.
   void WriteDataSetRows(TDataSet& ADataSet, TGridExportWriter& AWriter, bool ACurrentOnly);
+  // Hands the statement of each of the data set's rows to AWrite: the chosen rows when
+  // AChosen, else all from the first; the gauge counts them against AExpected.
+  void WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected, const std::function<void(const QByteArray&)>& AWrite);
   // The searched columns, in the order they are searched.
   std::vector<const TDBGridColumn*> SearchedColumns() const;
   void PrepareSearchWords();

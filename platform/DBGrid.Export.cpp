@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/DBGrid.Columns.h"
 #include "platform/DBGrid.GridData.h"
+#include "platform/DBGrid.Spreadsheet.h"
 #include "platform/DataSet.h"
 #include "platform/FileError.h"
 #include "platform/Firebird.Values.h"
@@ -352,6 +353,10 @@ std::unique_ptr<TGridExportWriter> CreateGridExportWriter(const QString& AExtens
     return std::make_unique<TJSONExportWriter>(ADevice);
   if (AExtension == QLatin1String(".rtf"))
     return std::make_unique<TRTFExportWriter>(ADevice);
+  if (AExtension == QLatin1String(".xls"))
+    return std::make_unique<TXMLSpreadsheetExportWriter>(ADevice);
+  if (AExtension == QLatin1String(".xlsx"))
+    return std::make_unique<TXLSXExportWriter>(ADevice);
   return nullptr;
 }
 

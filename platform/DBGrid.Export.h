@@ -49,6 +49,8 @@ protected:
   virtual void WriteEnd() = 0;
   void Write(const QByteArray& ABytes);
   void Write(const QString& AText) { Write(AText.toUtf8()); }
+  // For writers that put their own structure around the bytes; Write is not used then.
+  QIODevice& Device() const noexcept { return FDevice; }
   const std::vector<TGridExportColumn>& Columns() const noexcept { return FColumns; }
   const std::vector<const TField*>& Fields() const noexcept { return FFields; }
   qint64 RowCount() const noexcept { return FRowCount; }
@@ -62,7 +64,7 @@ private:
 };
 
 // The writer of the file type with this extension (".gd", ".txt", ".csv", ".htm",
-// ".json", ".rtf"); null for any other. EConvertError when the CSV settings do not
+// ".json", ".rtf", ".xls", ".xlsx"); null for any other. EConvertError when the CSV settings do not
 // make a readable file.
 std::unique_ptr<TGridExportWriter> CreateGridExportWriter(const QString& AExtension, QIODevice& ADevice);
 

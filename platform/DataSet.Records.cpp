@@ -107,8 +107,12 @@ void TRecordStore::Replace(TBookmark ABookmark, const QByteArray& ARecord)
 void TRecordStore::Clear()
 {
   FSlots.clear();
-  FBlocks.clear();
-  FUsed = BlockSize;
+  FLarge.clear();
+  // The first block stays for the records to come: a forward-only data set clears the
+  // store before each row it reads.
+  if (FBlocks.size() > 1)
+    FBlocks.resize(1);
+  FUsed = FBlocks.empty() ? BlockSize : 0;
 }
 
 const char* TRecordStore::Place(const QByteArray& ARecord)
@@ -119,14 +123,14 @@ const char* TRecordStore::Place(const QByteArray& ARecord)
   char* target;
   if (size > BlockSize / 4)
   {
-    FLarge.push_back(std::make_unique<char[]>(size));
+    FLarge.push_back(std::make_unique_for_overwrite<char[]>(size));
     target = FLarge.back().get();
   }
   else
   {
     if (FUsed + size > BlockSize)
     {
-      FBlocks.push_back(std::make_unique<char[]>(BlockSize));
+      FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
       FUsed = 0;
     }
     target = FBlocks.back().get() + FUsed;

@@ -1,6 +1,7 @@
 // SaveAs of a grid with no row chosen, over a query of 10 columns of an embedded
 // database that the grid has fetched 100 rows of: every row of the statement written to
-// CSV, JSON and grid data. Beside it isql-fb runs the same SELECT with its output going
+// CSV, JSON, grid data and .xlsx, and as INSERT statements of the table (read anew,
+// through the grid's filter). Beside it isql-fb runs the same SELECT with its output going
 // to a file. Rows per second of wall time, the processor seconds each side spent (the
 // grid's process runs the embedded engine as isql-fb does; on a busy machine these are
 // the steadier figures), and the process's peak resident memory after each run:
@@ -54,10 +55,18 @@ void BM_GridSaveAs(benchmark::State& AState, int AFilterIndex, const char* AExte
   TIBCQuery query(connection.get());
   query.SetSQL(Select(rows));
   query.SetFetchRows(100);
+  const bool sql = QLatin1String(AExtension) == QLatin1String(".sql");
+  if (sql)
+  {
+    query.SetFilter(QStringLiteral("ID < %1").arg(rows));
+    query.SetFiltered(true);
+  }
   query.Open();
   TDataSource source(&query);
   TMyDBGrid grid;
   grid.SetDataSource(&source);
+  if (sql)
+    grid.SetTableName(QStringLiteral("T"));
   const QString fileName = BenchFile("export") + QLatin1String(AExtension);
   SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, fileName, AFilterIndex}; });
   std::string failure;
@@ -105,6 +114,8 @@ void Sizes(benchmark::internal::Benchmark* ABenchmark)
 BENCHMARK_CAPTURE(BM_GridSaveAs, csv, 3, ".csv")->Apply(Sizes)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GridSaveAs, json, 5, ".json")->Apply(Sizes)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GridSaveAs, gd, 1, ".gd")->Apply(Sizes)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GridSaveAs, xlsx, 8, ".xlsx")->Apply(Sizes)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GridSaveAs, sql, 9, ".sql")->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_IsqlToFile)->Apply(Sizes)->UseManualTime();
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "controls/MyControl.DBGrid.h"
+#include "tests/controls/GridExportFixture.h"
 #include "platform/DBGrid.Export.h"
 #include "platform/DBGrid.GridData.h"
 #include "platform/DataSource.h"
@@ -30,29 +30,6 @@
 
 namespace {
 
-// Answers the file dialogs in place of the user and remembers what they were asked.
-class TDialogAnswers
-{
-public:
-  TDialogAnswers()
-  {
-    FPrevious = SetFileDialogHandler([this](const TFileDialogRequest& ARequest) {
-      Requests.push_back(ARequest);
-      TFileDialogAnswer answer = Next;
-      return answer;
-    });
-  }
-  ~TDialogAnswers() { SetFileDialogHandler(FPrevious); }
-  TDialogAnswers(const TDialogAnswers&) = delete;
-  TDialogAnswers& operator=(const TDialogAnswers&) = delete;
-
-  TFileDialogAnswer Next;
-  std::vector<TFileDialogRequest> Requests;
-
-private:
-  TFileDialogHandler FPrevious;
-};
-
 QString GoldenFolder()
 {
   return QStringLiteral(REREDURE_TEST_DATA "/gridexport");
@@ -60,13 +37,12 @@ QString GoldenFolder()
 
 // A table of every Firebird 3 type: a row of values that need care in every format, a
 // row of NULLs beside an empty text, and a row of edge values.
-class MyDBGridExportTest : public TFirebirdDatabaseTest
+class MyDBGridExportTest : public TGridExportTest
 {
 protected:
   void SetUp() override
   {
-    TFirebirdDatabaseTest::SetUp();
-    FConnection = OpenEmbedded(Database());
+    TGridExportTest::SetUp();
     ExecuteCommitted(*FConnection, QStringLiteral(
       "create table t (id integer not null primary key, s smallint, b bigint, n numeric(18, 4), d decimal(9, 2), "
       "f float, dp double precision, dt date, tm time, ts timestamp, bo boolean, c char(5), "
@@ -80,39 +56,8 @@ protected:
       "insert into t values (3, 0, -9223372036854775808, -0.0001, 0, -3.25e10, 1e-300, '0001-01-01', '00:00:00', "
       "'2024-01-31 00:00:00', false, 'Ωμέγ', 'tab' || ascii_char(9) || 'here\\back {brace}', x'00000000', "
       "'{rtf} \\ 𝄞', x'')"));
-    FQuery = std::make_unique<TIBCQuery>(FConnection.get());
-    FQuery->SetSQL(QStringLiteral("select * from t order by id"));
-    FQuery->SetFetchRows(2);
-    FSource = std::make_unique<TDataSource>(FQuery.get());
-    FGrid = std::make_unique<TMyDBGrid>();
-    FGrid->SetDataSource(FSource.get());
-    FGrid->SetOptionsEh(FGrid->OptionsEh() + dghExportBlobFields);
-    FQuery->Open();
+    ShowTable(2);
   }
-  void TearDown() override
-  {
-    FGrid.reset();
-    FSource.reset();
-    FQuery.reset();
-    FConnection.reset();
-    TFirebirdDatabaseTest::TearDown();
-  }
-  // Saves through the grid with the dialog answering the file name and the filter entry.
-  QString Save(const QString& AName, int AFilterIndex)
-  {
-    TDialogAnswers answers;
-    answers.Next = {true, FFolder.filePath(AName), AFilterIndex};
-    TMessageCapture messages;
-    QString fileName;
-    EXPECT_TRUE(FGrid->SaveAs(fileName, QString(), 0, false)) << (messages.Messages().empty() ? std::string() : messages.OnlyText().toStdString());
-    return fileName;
-  }
-
-  QTemporaryDir FFolder;
-  std::unique_ptr<TIBCConnection> FConnection;
-  std::unique_ptr<TIBCQuery> FQuery;
-  std::unique_ptr<TDataSource> FSource;
-  std::unique_ptr<TMyDBGrid> FGrid;
 };
 
 } // namespace
@@ -287,11 +232,11 @@ TEST_F(MyDBGridExportTest, AFailedSaveKeepsTheOlderFileAndTheColumns)
   EXPECT_TRUE(failure.OnlyText().startsWith(QLatin1String("Unable to save file.\n\n"))) << failure.OnlyText().toStdString();
   EXPECT_EQ(ReadTestFile(target), QByteArray("older"));
 
-  // A type whose writer the grid does not have.
-  answers.Next = {true, FFolder.filePath(QStringLiteral("sheet")), 8};
-  TMessageCapture spreadsheet;
-  EXPECT_FALSE(FGrid->SaveAs(fileName, QString(), 0, true));
-  EXPECT_EQ(spreadsheet.OnlyText(), QStringLiteral("Unable to save file.\n\nFiles of the type .xlsx cannot be written."));
+  // A type of a caller's filter that the grid has no writer for.
+  answers.Next = {true, FFolder.filePath(QStringLiteral("sheet")), 1};
+  TMessageCapture foreign;
+  EXPECT_FALSE(FGrid->SaveAs(fileName, QStringLiteral("Other files (*.abc)|*.abc"), 0, true));
+  EXPECT_EQ(foreign.OnlyText(), QStringLiteral("Unable to save file.\n\nFiles of the type .abc cannot be written."));
   EXPECT_FALSE(QFile::exists(fileName));
 
   // Unwritable folder.
@@ -475,10 +420,13 @@ TEST_F(MyDBGridExportTest, CopiesTheChosenRowsOrTheCurrentOneInTheChosenFormats)
     FQuery->Locate(QStringLiteral("ID"), id);
     FGrid->SelectCurrentRow();
   }
-  FGrid->CopyToClipboard({gcfRTF, gcfGridData});
+  FGrid->CopyToClipboard({gcfRTF, gcfGridData, gcfXML});
   data = QGuiApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
   EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
+  const QByteArray sheet = data->data(QStringLiteral("application/x-qt-windows-mime;value=\"XML Spreadsheet\""));
+  EXPECT_TRUE(sheet.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << sheet.left(100).toStdString();
+  EXPECT_EQ(sheet.count("<Row>"), 3);
   QByteArray gridData = data->data(QStringLiteral("application/x-reredure-grid-data"));
   QBuffer buffer(&gridData);
   buffer.open(QIODevice::ReadOnly);

@@ -386,7 +386,9 @@ void DrawTokens(TCustomRodizizi* AEditor, QPainter* ACanvas)
       font.setItalic(attribute->FontStyles().Contains(fsItalic));
       const QString token = highlighter.GetToken();
       const int width = QFontMetrics(font).horizontalAdvance(token);
-      ACanvas->fillRect(QRect(at, QSize(width, AEditor->LineHeight())), ColorToQColor(attribute->Background()));
+      // clNone takes the editor's background, as painting does.
+      if (attribute->Background() != clNone)
+        ACanvas->fillRect(QRect(at, QSize(width, AEditor->LineHeight())), ColorToQColor(attribute->Background()));
       ACanvas->setFont(font);
       ACanvas->setPen(ColorToQColor(attribute->Foreground()));
       ACanvas->drawText(at + QPoint(0, AEditor->LineHeight() - 4), token);

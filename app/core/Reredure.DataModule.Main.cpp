@@ -6,9 +6,26 @@
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
+#include "hexeditor/HexEditor.Editor.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Import.JSON.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QHash>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -318,6 +335,9 @@ void SetText(TField* AField, const QString& AOption, const TField* ADefault)
 
 TMainDataModule::TMainDataModule()
 {
+  MultiStringHolder.LoadFromResources(QStringLiteral(":/sql"));
+  MultiStringHolderHighlighter.LoadFromResources(QStringLiteral(":/highlighters"));
+  MultiStringHolderHighlighterColorTheme.LoadFromResources(QStringLiteral(":/themes"));
   DefineTable(MemTableConnections, ConnectionFields);
   MemTableConnections.SetSortOrder(QStringLiteral("GROUP;PROFILE"));
   MemTableConnections.AfterOpen = [this](TDataSet&) { MemTableConnectionsAfterOpen(); };
@@ -331,6 +351,7 @@ TMainDataModule::TMainDataModule()
   MemTableDefaults.CreateDataSet();
   LoadConnections();
   ReadDefaults();
+  CreateKeywords();
   if (!Instance())
     Instance() = this;
 }
@@ -617,4 +638,261 @@ std::vector<std::unique_ptr<TConnection>> TMainDataModule::CreateConnections(con
       connections.push_back(CreateConnection(MemTableConnections));
   }
   return connections;
+}
+
+namespace {
+
+bool IsASCIILetter(char16_t AChar)
+{
+  return (AChar >= u'A' && AChar <= u'Z') || (AChar >= u'a' && AChar <= u'z');
+}
+
+enum TIdentifierCharacter : unsigned char { icPlain = 1, icLowerCase = 2 };
+
+// What each ASCII character is to an identifier Firebird takes without quotes.
+constexpr std::array<unsigned char, 128> IdentifierCharacters = [] {
+  std::array<unsigned char, 128> table{};
+  for (char c = '0'; c <= '9'; ++c)
+    table[std::size_t(c)] = icPlain;
+  for (char c = 'A'; c <= 'Z'; ++c)
+    table[std::size_t(c)] = icPlain;
+  for (char c = 'a'; c <= 'z'; ++c)
+    table[std::size_t(c)] = icPlain | icLowerCase;
+  table['$'] = icPlain;
+  table['_'] = icPlain;
+  return table;
+}();
+
+// What Firebird takes without quotes: an ASCII letter, then ASCII letters, digits, "$"
+// and "_". One pass, as generated scripts quote every name they write, also tells
+// whether the name has a lower-case letter.
+bool IsPlainIdentifier(const QString& AName, bool& AHasLowerCase)
+{
+  AHasLowerCase = false;
+  if (AName.isEmpty() || !IsASCIILetter(AName.front().unicode()))
+    return false;
+  unsigned char seen = icPlain;
+  for (const QChar c : AName)
+  {
+    const char16_t code = c.unicode();
+    const unsigned char kind = code < IdentifierCharacters.size() ? IdentifierCharacters[code] : 0;
+    if (!kind)
+      return false;
+    seen |= kind;
+  }
+  AHasLowerCase = seen & icLowerCase;
+  return true;
+}
+
+QString Quoted(const QString& AName)
+{
+  QString result;
+  result.reserve(AName.size() + 2);
+  result += QLatin1Char('"');
+  if (AName.contains(QLatin1Char('"')))
+    result += QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\""));
+  else
+    result += AName;
+  result += QLatin1Char('"');
+  return result;
+}
+
+// A theme name from the settings file may only pick a file of the themes folder itself.
+bool IsPlainBaseName(const QString& AName)
+{
+  if (AName.trimmed().isEmpty() || AName.contains(QLatin1String("..")))
+    return false;
+  return std::none_of(AName.cbegin(), AName.cend(), [](QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control;
+  });
+}
+
+std::unique_ptr<QIODevice> TextStream(const TMyMultiStringHolder& AHolder, const QString& AName)
+{
+  auto stream = std::make_unique<QBuffer>();
+  stream->setData(AHolder.GetStringByName(AName).toUtf8());
+  stream->open(QIODevice::ReadOnly);
+  return stream;
+}
+
+// An installed fixed-pitch face: the system's own when it names one, else the first there is.
+QString FixedPitchFamily()
+{
+  static const QString family = [] {
+    const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (QFontDatabase::hasFamily(system))
+      return system;
+    const QStringList families = QFontDatabase::families();
+    const auto fixed = std::find_if(families.cbegin(), families.cend(),
+                                    [](const QString& AFamily) { return QFontDatabase::isFixedPitch(AFamily); });
+    return fixed != families.cend() ? *fixed : system;
+  }();
+  return family;
+}
+
+// Windows theme fonts (Consolas, Courier New) are rarely installed here.
+void MapMissingFonts(TRodiziziFonts& AFonts)
+{
+  const QString fallback = FixedPitchFamily();
+  for (TFont* font : {AFonts.CodeFoldingHint(), AFonts.CompletionProposal(), AFonts.LineNumbers(), AFonts.Minimap(),
+                      AFonts.Ruler(), AFonts.Text()})
+    if (!QFontDatabase::hasFamily(font->Name()))
+      font->SetName(fallback);
+}
+
+class TEditorUpdate
+{
+public:
+  explicit TEditorUpdate(TCustomRodizizi* AEditor) : FEditor(AEditor) { FEditor->BeginUpdate(); }
+  ~TEditorUpdate() { FEditor->EndUpdate(); }
+  TEditorUpdate(const TEditorUpdate&) = delete;
+  TEditorUpdate& operator=(const TEditorUpdate&) = delete;
+
+private:
+  TCustomRodizizi* FEditor;
+};
+
+// Shows the application's hints with the options' hide pause; a hint of one NUL
+// character is a way of saying "no hint".
+class THintFilter : public QObject
+{
+public:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() != QEvent::ToolTip || !AWatched->isWidgetType())
+      return false;
+    auto* widget = static_cast<QWidget*>(AWatched);
+    const QString hint = widget->toolTip();
+    if (hint.isEmpty())
+      return false;
+    if (hint == QString(QChar(0)))
+      return true;
+    QToolTip::showText(static_cast<QHelpEvent*>(AEvent)->globalPos(), hint, widget, QRect(),
+                       OptionsContainer()->HintHideInterval());
+    return true;
+  }
+};
+
+}  // namespace
+
+QString TMainDataModule::AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords) const
+{
+  if (AName.isEmpty())
+    return AName;
+  bool hasLowerCase = false;
+  if (!IsPlainIdentifier(AName, hasLowerCase))
+    return Quoted(AName);
+  if (ACheckKeywords && (AName == QLatin1String("FIRSTNAME") || AName == QLatin1String("LASTNAME")))
+    return AName;
+  if (AExtraCondition && hasLowerCase)
+    return Quoted(AName);
+  // A plain name is ASCII, and one without lower-case letters is its own upper case.
+  if (FKeywordSet.contains(hasLowerCase ? AName.toUpper() : AName))
+    return Quoted(AName);
+  return AName;
+}
+
+void TMainDataModule::CreateKeywords()
+{
+  TRodiziziHighlighter highlighter(nullptr);
+  const std::unique_ptr<QIODevice> stream = CreateHighlighterStream(QStringLiteral("SQL"));
+  highlighter.LoadFromStream(stream.get(), QStringLiteral("SQL"));
+  FKeywords.Clear();
+  highlighter.GetKeywords(&FKeywords);
+  // Not the locale's upper case: a Turkish one would turn the "i" of the keywords dotted.
+  FKeywords.SetText(FKeywords.Text().toUpper());
+  FKeywordSet.clear();
+  for (int i = 0; i < FKeywords.Count(); ++i)
+    FKeywordSet.insert(FKeywords.Strings(i));
+}
+
+void TMainDataModule::SetEditorHighlighter(TCustomRodizizi* AEditor, const QString& AHighlighterName) const
+{
+  SetEditorHighlighterColorTheme(AEditor);
+  const TEditorUpdate update(AEditor);
+  const std::unique_ptr<QIODevice> stream = CreateHighlighterStream(AHighlighterName);
+  AEditor->Highlighter()->LoadFromStream(stream.get(), AHighlighterName);
+}
+
+void TMainDataModule::SetEditorHighlighterColorTheme(TCustomRodizizi* AEditor) const
+{
+  const TEditorUpdate update(AEditor);
+  TRodiziziHighlighterColors* colors = AEditor->Highlighter()->Colors();
+  const QString theme = OptionsContainer()->DefaultColorTheme();
+  const QString fileName = GetThemesPath() + theme + QStringLiteral(".json");
+  if (IsPlainBaseName(theme) && QFileInfo(fileName).isFile())
+  {
+    try
+    {
+      colors->LoadFromFile(fileName);
+    }
+    catch (const EJSONImportException& e)
+    {
+      throw EJSONImportException(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + e.Message());
+    }
+    colors->SetName(theme);
+  }
+  else if (MultiStringHolderHighlighterColorTheme.GetItemByName(theme))
+    colors->LoadFromStream(CreateHighlighterColorStream(theme).get());
+  MapMissingFonts(*AEditor->Fonts());
+}
+
+void TMainDataModule::SetHighlighterColors(const TCustomRodizizi* AFromRodizizi, TCustomHexEditor* AToHexEditor)
+{
+  if (!AToHexEditor)
+    return;
+  const TRodiziziColors& from = *AFromRodizizi->Colors();
+  THexEditorColors to = AToHexEditor->Colors();
+  to.SetGrid(from.CodeFoldingFoldingLine());
+  to.SetForeground(from.EditorForeground());
+  to.SetChangedForeground(from.EditorForeground());
+  to.SetActiveFieldBackground(from.EditorBackground());
+  to.SetBackground(from.EditorBackground());
+  to.SetLeftMarginBackground(from.EditorBackground());
+  to.SetActiveRowBackground(from.ActiveLineBackground());
+  to.SetLeftMarginActiveBackground(from.ActiveLineBackground());
+  to.SetChangedBackground(from.LeftMarginLineStateModified());
+  to.SetEvenColumn(from.EditorReservedWordForeground());
+  to.SetOddColumn(from.EditorReservedWordForeground());
+  to.SetLeftMarginActiveForeground(from.LeftMarginActiveLineNumber());
+  to.SetLeftMarginForeground(from.LeftMarginLineNumbers());
+  to.SetSelectedBackground(from.SelectionBackground());
+  to.SetSelectionBackground(from.SelectionBackground());
+  to.SetSelectedForeground(from.SelectionForeground());
+  to.SetSelectionForeground(from.SelectionForeground());
+  AToHexEditor->SetColors(to);
+}
+
+std::unique_ptr<QIODevice> TMainDataModule::CreateHighlighterStream(const QString& AName) const
+{
+  return TextStream(MultiStringHolderHighlighter, AName);
+}
+
+std::unique_ptr<QIODevice> TMainDataModule::CreateHighlighterColorStream(const QString& AName) const
+{
+  return TextStream(MultiStringHolderHighlighterColorTheme, AName);
+}
+
+QStringList TMainDataModule::GetHighlighterColors() const
+{
+  QStringList names;
+  const TMyMultiStringHolderCollection& themes = MultiStringHolderHighlighterColorTheme.MultipleStrings();
+  for (int i = 0; i < themes.Count(); ++i)
+    names << themes.Items(i).Name();
+  return names;
+}
+
+void TMainDataModule::SetOptions()
+{
+  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, OptionsContainer()->HintAnimated());
+}
+
+void TMainDataModule::SetAlphaHintsShowHint()
+{
+  if (!FHintFilter)
+  {
+    FHintFilter = std::make_unique<THintFilter>();
+    qApp->installEventFilter(FHintFilter.get());
+  }
+  SetOptions();
 }

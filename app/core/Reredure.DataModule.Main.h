@@ -1,26 +1,36 @@
 #pragma once
 
 #include "common/Reredure.Types.h"
+#include "controls/MyComponent.MultiStringHolder.h"
 #include "platform/DataSource.h"
 #include "platform/MemTable.h"
+#include "platform/StringList.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <memory>
 #include <vector>
 
+class QIODevice;
+class QObject;
 class TConnection;
+class TCustomHexEditor;
+class TCustomRodizizi;
 class TField;
-class TStrings;
 
 // What the whole application shares at run time: the connection store, its profiles
 // and its connection defaults, kept in two memory tables and in the sections
-// "Connections" and "Defaults" of the settings file.
+// "Connections" and "Defaults" of the settings file; the built-in object-list SQL,
+// highlighter definitions and colour themes; identifier quoting; the dressing of
+// editors in a highlighter and the chosen theme; and the hints.
 class TMainDataModule
 {
 public:
-  // Opens both tables and reads them from the settings file. The first data module
-  // made becomes the one MainDataModule() returns.
+  // Loads the built-in texts, opens both tables and reads them from the settings file,
+  // and builds the keyword list. The first data module made becomes the one
+  // MainDataModule() returns.
   TMainDataModule();
   ~TMainDataModule();
   TMainDataModule(const TMainDataModule&) = delete;
@@ -66,6 +76,43 @@ public:
   bool FindConnection(const QString& ADatabase, QUuid& AGuid);
   // One new connection for each name=GUID entry whose profile exists, in list order.
   std::vector<std::unique_ptr<TConnection>> CreateConnections(const TStrings& AGUIDList);
+
+  // The name in double quotes when Firebird needs them: a character other than an ASCII
+  // letter, digit, "$" or "_", or a first character that is no ASCII letter (inner
+  // double quotes doubled); with AExtraCondition a lower-case letter; with
+  // ACheckKeywords a keyword of the SQL definition, but never the exact upper-case
+  // FIRSTNAME or LASTNAME.
+  QString AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords) const;
+  // The upper-cased words of the SQL definition's main key lists, in definition order.
+  TStringList* Keywords() noexcept { return &FKeywords; }
+
+  // Applies the colour theme, then the named built-in definition.
+  void SetEditorHighlighter(TCustomRodizizi* AEditor, const QString& AHighlighterName) const;
+  // Applies the theme the option DefaultColorTheme names: a file of that name in the
+  // themes folder when there is one (the name must be a plain base name), else the
+  // built-in theme. Theme fonts this system lacks become its fixed-pitch face. An
+  // error of a theme file reaches the caller.
+  void SetEditorHighlighterColorTheme(TCustomRodizizi* AEditor) const;
+  // The hex editor takes the Rodizizi editor's colours; its cursor frames stay.
+  static void SetHighlighterColors(const TCustomRodizizi* AFromRodizizi, TCustomHexEditor* AToHexEditor);
+  // A built-in definition or theme by name, letter case ignored, the lines joined with
+  // CR LF; empty for an unknown name.
+  std::unique_ptr<QIODevice> CreateHighlighterStream(const QString& AName) const;
+  std::unique_ptr<QIODevice> CreateHighlighterColorStream(const QString& AName) const;
+  // The names of the built-in themes in holder order.
+  QStringList GetHighlighterColors() const;
+
+  // Applies the hint pause and animation of the options.
+  void SetOptions();
+  // Shows hints the options' way from now on; a hint of one NUL character is not shown.
+  void SetAlphaHintsShowHint();
+
+  // The object-list SQL texts.
+  TMyMultiStringHolder MultiStringHolder;
+  // The highlighter definitions "JSON", "Text", "XML", "SQL" and "Result".
+  TMyMultiStringHolder MultiStringHolderHighlighter;
+  // The built-in colour themes by theme name.
+  TMyMultiStringHolder MultiStringHolderHighlighterColorTheme;
 
   TMemTable MemTableConnections;
   TDataSource DataSourceConnections{&MemTableConnections};
@@ -119,6 +166,11 @@ private:
   void FillFromDefault(const TConnectionOptions& AOptions, bool AHasDefault);
   // Tries the defaults in turn until a connection made from the row connects.
   void TryDefaults(const TConnectionOptions& AOptions);
+  void CreateKeywords();
+
+  TStringList FKeywords;
+  QSet<QString> FKeywordSet;
+  std::unique_ptr<QObject> FHintFilter;
 };
 
 // The application's data module; null before it is made.

@@ -11,23 +11,50 @@
 
 #include <QFontMetrics>
 #include <QIODevice>
+#include <QStringEncoder>
 
 namespace {
 
 const QString BlankEntity = QStringLiteral("&nbsp;");
+const QString LineBreak = QStringLiteral("\r\n");
+const QString SpanEnd = QStringLiteral("</span>");
+const QString NoElement;
+// A stream export makes the document in pieces of about this many characters, which stay
+// in the processor's cache: it writes each piece and reuses its buffer, so that the
+// document of a large text is never held whole.
+constexpr qsizetype ChunkSize = 64 * 1024;
 
-// Double quote, ampersand and angle brackets as entities; everything else unchanged.
+const QString* Entity(QChar AChar)
+{
+  static const QString quot = QStringLiteral("&quot;");
+  static const QString amp = QStringLiteral("&amp;");
+  static const QString lt = QStringLiteral("&lt;");
+  static const QString gt = QStringLiteral("&gt;");
+  switch (AChar.unicode())
+  {
+    case '"': return &quot;
+    case '&': return &amp;
+    case '<': return &lt;
+    case '>': return &gt;
+    default: return nullptr;
+  }
+}
+
+// Double quote, ampersand and angle brackets as entities; everything else unchanged,
+// taken over in runs.
 void AppendHTMLEncoded(QString& AOutput, QStringView AText)
 {
-  for (QChar c : AText)
-    switch (c.unicode())
-    {
-      case '"': AOutput += QLatin1String("&quot;"); break;
-      case '&': AOutput += QLatin1String("&amp;"); break;
-      case '<': AOutput += QLatin1String("&lt;"); break;
-      case '>': AOutput += QLatin1String("&gt;"); break;
-      default: AOutput += c;
-    }
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QString* entity = Entity(AText[i]);
+    if (!entity)
+      continue;
+    AOutput += AText.sliced(runStart, i - runStart);
+    AOutput += *entity;
+    runStart = i + 1;
+  }
+  AOutput += AText.sliced(runStart);
 }
 
 QString HTMLEncoded(QStringView AText)
@@ -71,38 +98,70 @@ TColor TRodiziziExportHTML::ResolveBackground(TColor AColor) const
 
 void TRodiziziExportHTML::SaveToStream(QIODevice* AStream, TEncoding* AEncoding)
 {
+  FStream = AStream;
+  FEncoding = AEncoding ? AEncoding : TEncoding::UTF8();
+  StartOutput();
+  Write(FEncoding->GetPreamble());
   CreateHTMLDocument();
-  TEncoding* encoding = AEncoding ? AEncoding : TEncoding::UTF8();
-  const QByteArray bytes = encoding->GetPreamble() + encoding->GetBytes(JoinedLines());
-  if (AStream->write(bytes) != bytes.size())
-    throw EWriteError(AStream->errorString());
+  Flush();
+  FStream = nullptr;
 }
 
 QString TRodiziziExportHTML::AsText(bool AClipboardFormat)
 {
-  FStringList.clear();
+  FStream = nullptr;
+  StartOutput();
   if (AClipboardFormat)
     CreateLines();
   else
     CreateHTMLDocument();
-  return JoinedLines();
+  return std::move(FOutput);
 }
 
-// Sized once: the document of a large text runs to hundreds of megabytes, and growing it
-// line by line spent most of the export copying it.
-QString TRodiziziExportHTML::JoinedLines() const
+void TRodiziziExportHTML::StartOutput()
 {
-  qsizetype size = 0;
-  for (const QString& line : FStringList)
-    size += line.size() + 2;
-  QString text;
-  text.reserve(size);
-  for (const QString& line : FStringList)
-  {
-    text += line;
-    text += QLatin1String("\r\n");
-  }
-  return text;
+  FOutput.clear();
+  FOutput.reserve(ChunkSize + ChunkSize / 4);
+}
+
+void TRodiziziExportHTML::AddLine(QStringView ALine)
+{
+  FOutput += ALine;
+  EndLine();
+}
+
+void TRodiziziExportHTML::EndLine()
+{
+  FOutput += LineBreak;
+  if (FStream && FOutput.size() >= ChunkSize)
+    Flush();
+}
+
+void TRodiziziExportHTML::Flush()
+{
+  if (FEncoding == TEncoding::UTF8())
+    WriteUTF8();
+  else
+    Write(FEncoding->GetBytes(FOutput));
+  FOutput.resize(0);
+}
+
+// Into one byte buffer kept for the whole export: a new one per piece cost more than the
+// conversion.
+void TRodiziziExportHTML::WriteUTF8()
+{
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  const qsizetype room = encoder.requiredSpace(FOutput.size());
+  if (FBytes.size() < room)
+    FBytes.resize(room);
+  const char* end = encoder.appendToBuffer(FBytes.data(), FOutput);
+  Write(QByteArrayView(FBytes.constData(), end - FBytes.constData()));
+}
+
+void TRodiziziExportHTML::Write(QByteArrayView ABytes)
+{
+  if (FStream->write(ABytes.data(), ABytes.size()) != ABytes.size())
+    throw EWriteError(FStream->errorString());
 }
 
 void TRodiziziExportHTML::CreateHTMLDocument()
@@ -114,20 +173,22 @@ void TRodiziziExportHTML::CreateHTMLDocument()
 
 void TRodiziziExportHTML::CreateHeader()
 {
-  FStringList << QStringLiteral("<!DOCTYPE HTML>") << QString() << QStringLiteral("<html>") << QStringLiteral("<head>")
-              << QStringLiteral("  <meta charset=\"%1\">").arg(HTMLEncoded(FCharSet)) << QStringLiteral("</head>")
-              << QString() << QStringLiteral("<body>");
+  for (const QString& line : {QStringLiteral("<!DOCTYPE HTML>"), QString(), QStringLiteral("<html>"),
+                              QStringLiteral("<head>"), QStringLiteral("  <meta charset=\"%1\">").arg(HTMLEncoded(FCharSet)),
+                              QStringLiteral("</head>"), QString(), QStringLiteral("<body>")})
+    AddLine(line);
 }
 
 void TRodiziziExportHTML::CreateFooter()
 {
-  FStringList << QStringLiteral("</body>") << QStringLiteral("</html>");
+  AddLine(u"</body>");
+  AddLine(u"</html>");
 }
 
-const QString& TRodiziziExportHTML::GetStyle(const TRodiziziHighlighterAttribute* AAttribute)
+const QString& TRodiziziExportHTML::GetSpan(const TRodiziziHighlighterAttribute* AAttribute)
 {
-  auto found = FStyles.find(AAttribute);
-  if (found != FStyles.end())
+  auto found = FSpans.find(AAttribute);
+  if (found != FSpans.end())
     return *found;
   const TFontStyles styles = AAttribute->FontStyles();
   QString style = QStringLiteral("box-sizing:border-box;font-family:%1;font-size:%2pt;color:%3;background-color:%4")
@@ -142,7 +203,7 @@ const QString& TRodiziziExportHTML::GetStyle(const TRodiziziHighlighterAttribute
     style += QLatin1String(";text-decoration:underline");
   if (styles.Contains(fsStrikeOut))
     style += QLatin1String(";text-decoration:line-through");
-  return *FStyles.insert(AAttribute, style);
+  return *FSpans.insert(AAttribute, QStringLiteral("<span style=\"%1\">").arg(style));
 }
 
 // The cell is as wide as the last index's digits and one more, in the letter X.
@@ -181,8 +242,6 @@ void TRodiziziExportHTML::CreateLines()
   const QString lineEnd = QStringLiteral("<br style=\"box-sizing:border-box\"></p>");
 
   TRodiziziHighlighter* highlighter = FRodizizi->Highlighter();
-  QString lineText;
-  QString pendingBlanks;
   for (int line = firstLine; line <= lastLine; ++line)
   {
     // A line whose previous state was never worked out starts from the main rules.
@@ -192,13 +251,14 @@ void TRodiziziExportHTML::CreateLines()
       highlighter->ResetRange();
     const QString text = lines->ExpandedStrings(line);
     highlighter->SetLine(text);
-    // One working buffer for every line keeps its room; the list takes an exact copy.
-    lineText.resize(0);
-    lineText += paragraph;
+    FOutput += paragraph;
     if (lineNumbers)
-      lineText += lineNumberTemplate.arg(line + 1);
-    pendingBlanks.clear();
-    QString currentElement;
+      FOutput += lineNumberTemplate.arg(line + 1);
+    int pendingBlanks = 0;
+    // Runs of tokens of one element share a span; the element is compared only when the
+    // attribute changes.
+    const TRodiziziHighlighterAttribute* currentAttribute = nullptr;
+    const QString* currentElement = &NoElement;
     for (; !highlighter->EndOfLine(); highlighter->Next())
     {
       const QStringView token = QStringView(text).mid(highlighter->TokenPosition(), highlighter->TokenLength());
@@ -207,26 +267,26 @@ void TRodiziziExportHTML::CreateLines()
         continue;
       if (token.size() == 1 && token.at(0) == QLatin1Char(' '))
       {
-        pendingBlanks += BlankEntity;
+        ++pendingBlanks;
         continue;
       }
-      if (const TRodiziziHighlighterAttribute* attribute = highlighter->TokenAttribute())
+      const TRodiziziHighlighterAttribute* attribute = highlighter->TokenAttribute();
+      if (attribute && attribute != currentAttribute)
       {
-        if (currentElement != attribute->Element())
+        currentAttribute = attribute;
+        if (*currentElement != attribute->Element())
         {
-          if (!currentElement.isEmpty())
-            lineText += QLatin1String("</span>");
-          lineText += QLatin1String("<span style=\"");
-          lineText += GetStyle(attribute);
-          lineText += QLatin1String("\">");
-          currentElement = attribute->Element();
+          if (!currentElement->isEmpty())
+            FOutput += SpanEnd;
+          FOutput += GetSpan(attribute);
+          currentElement = &attribute->Element();
         }
       }
-      lineText += pendingBlanks;
-      pendingBlanks.clear();
-      AppendHTMLEncoded(lineText, token);
+      for (; pendingBlanks > 0; --pendingBlanks)
+        FOutput += BlankEntity;
+      AppendHTMLEncoded(FOutput, token);
     }
-    lineText += lineEnd;
-    FStringList << QString(lineText.constData(), lineText.size());
+    FOutput += lineEnd;
+    EndLine();
   }
 }

@@ -2,9 +2,11 @@
 
 #include "platform/Color.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 class QIODevice;
 class TCustomRodizizi;
@@ -25,7 +27,7 @@ public:
   TRodiziziExportHTML& operator=(const TRodiziziExportHTML&) = delete;
 
   // The whole document with the encoding's preamble, every line ended by CR LF;
-  // UTF-8 without an encoding.
+  // UTF-8 without an encoding. Written in pieces as it is made.
   void SaveToStream(QIODevice* AStream, TEncoding* AEncoding = nullptr);
   // The paragraphs alone for the clipboard, else the whole document.
   QString AsText(bool AClipboardFormat);
@@ -37,17 +39,28 @@ private:
   void CreateHTMLDocument();
   void CreateHeader();
   void CreateLines();
-  QString JoinedLines() const;
   void CreateFooter();
+  // A line of the document and its CR LF; a stream export writes what has gathered once
+  // a chunk is full.
+  void StartOutput();
+  void AddLine(QStringView ALine);
+  void EndLine();
+  void Flush();
+  void WriteUTF8();
+  void Write(QByteArrayView ABytes);
   QString LineNumberTemplate(int ALastIndex) const;
-  // The inline style of an attribute, made once per attribute.
-  const QString& GetStyle(const TRodiziziHighlighterAttribute* AAttribute);
+  // The opening span with the inline style of an attribute, made once per attribute.
+  const QString& GetSpan(const TRodiziziHighlighterAttribute* AAttribute);
   TColor ResolveForeground(TColor AColor) const;
   TColor ResolveBackground(TColor AColor) const;
 
   QString FCharSet;
   const TFont* FFont;
-  QStringList FStringList;
+  // The document made so far, or the piece of it not yet written to FStream.
+  QString FOutput;
+  QByteArray FBytes;
+  QIODevice* FStream = nullptr;
+  TEncoding* FEncoding = nullptr;
   TCustomRodizizi* FRodizizi;
-  QHash<const TRodiziziHighlighterAttribute*, QString> FStyles;
+  QHash<const TRodiziziHighlighterAttribute*, QString> FSpans;
 };

@@ -1,5 +1,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 
+#include "platform/Encoding.h"
+
 #include "platform/FileError.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Import.JSON.h"
@@ -528,10 +530,15 @@ void TRodiziziHighlighter::LoadFromJSON()
   LoadFromStream(&stream);
 }
 
+// Read as the JSON reader reads a definition: UTF-16 after its byte-order mark, else UTF-8
+// with or without one.
 void TRodiziziHighlighter::SetLoad(const QString& AFileName)
 {
   const std::unique_ptr<QFile> file = OpenForReading(AFileName);
-  FJSON.SetText(QString::fromUtf8(file->readAll()));
+  const QByteArray bytes = file->readAll();
+  const TEncoding* encoding = nullptr;
+  const int preamble = TEncoding::GetBufferEncoding(bytes, encoding, TEncoding::UTF8());
+  FJSON.SetText(encoding->GetString(bytes.mid(preamble)));
 }
 
 void TRodiziziTheme::SetLoad(const QString& AFileName)

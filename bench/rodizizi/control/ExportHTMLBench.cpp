@@ -1,6 +1,8 @@
 // HTML export of a 100,000-line SQL script beside tokenizing the same lines with the
 // highlighter alone, in one run. Both use the program's SQL definition; the tokenizer
-// side restores and stores the range per line as the export reads it.
+// side restores and stores the range per line as the export reads it. The export runs
+// as a file export does, into a device (one that keeps nothing, so that no disk is
+// timed), and as the text the clipboard takes.
 #include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -26,6 +29,22 @@ QString Script()
     lines << SqlScriptLine(i);
   return lines.join(QLatin1Char('\n'));
 }
+
+// Counts what is written and keeps none of it.
+class TNullDevice : public QIODevice
+{
+public:
+  TNullDevice() { open(QIODevice::WriteOnly); }
+  qint64 Written = 0;
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 ALength) override
+  {
+    Written += ALength;
+    return ALength;
+  }
+};
 
 std::unique_ptr<Rodizizi::TRodizizi>& SharedEditor()
 {
@@ -71,6 +90,19 @@ void BM_TokenizeLines(benchmark::State& AState)
   AState.counters["tokens/line"] = double(tokens) / (double(lines.Count()) * double(AState.iterations()));
 }
 
+void BM_ExportHTMLToStream(benchmark::State& AState)
+{
+  Rodizizi::TRodizizi& editor = Editor();
+  qint64 size = 0;
+  for (auto _ : AState)
+  {
+    TNullDevice device;
+    editor.ExportToHTML(&device, QString(), nullptr);
+    size = device.Written;
+  }
+  AState.counters["bytes/line"] = double(size) / double(editor.Lines()->Count());
+}
+
 void BM_ExportHTML(benchmark::State& AState)
 {
   Rodizizi::TRodizizi& editor = Editor();
@@ -87,6 +119,7 @@ void BM_ExportHTML(benchmark::State& AState)
 }  // namespace
 
 BENCHMARK(BM_TokenizeLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExportHTMLToStream)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)

@@ -37,7 +37,7 @@ class ExportHTML : public ::testing::Test
 protected:
   void SetUp() override
   {
-    LoadDefinition(Editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
+    LoadDefinition(Editor, QString::fromUtf8(ReadTestFile(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")))));
     Editor.Highlighter()->Colors()->LoadFromFile(HighlighterTestPath(QStringLiteral("themes/Export.json")));
   }
 
@@ -262,8 +262,8 @@ TEST_F(ExportHTML, EditorPaintsWithDefinitionAndTheme)
   TEditorFixture fixture(640, 240);
   Rodizizi::TRodizizi* editor = fixture.Editor;
   editor->SetText(QString::fromUtf8(SampleSQL));
-  LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
-  editor->Highlighter()->Colors()->LoadFromFile(ResourceFile(QStringLiteral("themes/Dark.json")));
+  LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")))));
+  editor->Highlighter()->Colors()->LoadFromFile(HighlighterTestPath(QStringLiteral("themes/DarkTest.json")));
   const QImage image = editor->grab().toImage();
   image.save(QDir::temp().filePath(QStringLiteral("rodizizi-dark.png")));
   EXPECT_EQ(image.pixelColor(image.width() - 40, image.height() - 20), QColor(0x20, 0x22, 0x28));

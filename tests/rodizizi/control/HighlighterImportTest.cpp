@@ -246,7 +246,7 @@ TEST_F(HighlighterImport, LoadingStepsNameKeywordAndPrepare)
   };
   QTemporaryDir folder;
   const QString fileName = folder.filePath(QStringLiteral("sql.json"));
-  QFile::copy(ResourceFile(QStringLiteral("highlighters/SQL.json")), fileName);
+  QFile::copy(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")), fileName);
   Editor.SetText(QStringLiteral("select 1\nfrom t"));
   Highlighter().LoadFromFile(fileName);
 
@@ -289,6 +289,34 @@ TEST_F(HighlighterImport, LoadFromJSONAndFileErrors)
   EXPECT_THROW(Highlighter().LoadFromFile(QStringLiteral("/nonexistent/sql.json")), Exception);
   EXPECT_FALSE(Highlighter().Loading());
   EXPECT_EQ(Highlighter().Load(), QStringLiteral("Load highlighter from file"));
+}
+
+// Load takes a file as the JSON reader takes a definition: UTF-16 after its byte-order
+// mark, UTF-8 with or without one.
+TEST_F(HighlighterImport, LoadReadsTheEncodingsOfDefinitionFiles)
+{
+  const QString element = QString::fromUtf8("Comment\xc3\xa9\xe2\x82\xac");
+  const QString text = Definition(QStringLiteral(R"("Attributes": { "Element": "%1" })").arg(element));
+  QByteArray utf16LE("\xff\xfe");
+  QByteArray utf16BE("\xfe\xff");
+  for (QChar c : text)
+  {
+    utf16LE.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    utf16BE.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  }
+  QTemporaryDir folder;
+  const QString fileName = folder.filePath(QStringLiteral("definition.json"));
+  for (const QByteArray& bytes : {text.toUtf8(), QByteArray("\xef\xbb\xbf") + text.toUtf8(), utf16LE, utf16BE})
+  {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    Highlighter().SetLoad(fileName);
+    EXPECT_EQ(Highlighter().JSON().Text(), text + QStringLiteral("\r\n")) << bytes.left(2).toHex().toStdString();
+    Highlighter().LoadFromJSON();
+    EXPECT_EQ(Highlighter().MainRules()->Attribute()->Element(), element);
+  }
 }
 
 TEST_F(HighlighterImport, EditorSettingsSampleAndSkipRegions)
@@ -454,7 +482,7 @@ TEST_F(HighlighterImport, GoodDefinitionsLoad)
   }
   EXPECT_EQ(FirstRegion(Highlighter())->StringEscapeChar(), QLatin1Char('\\'));
 
-  LoadDefinition(Editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
+  LoadDefinition(Editor, QString::fromUtf8(ReadTestFile(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")))));
   EXPECT_EQ(FirstRegion(Highlighter())->Count(), 3);
   EXPECT_EQ(Highlighter().MatchingPairs().size(), 4u);
   Highlighter().ResetRange();

@@ -22,12 +22,6 @@ inline QString ReadTestText(const QString& ARelative)
   return QString::fromUtf8(ReadTestFile(HighlighterTestPath(ARelative)));
 }
 
-// The program's own definitions and themes.
-inline QString ResourceFile(const QString& ARelative)
-{
-  return QStringLiteral(REREDURE_TEST_DATA "/../../resources/") + ARelative;
-}
-
 inline void LoadDefinition(TCustomRodizizi& AEditor, const QString& AJson)
 {
   QByteArray bytes = AJson.toUtf8();

@@ -243,10 +243,10 @@ TEST_F(HighlighterTheme, BadThemesRaiseTheImportError)
 // The theme colours the tokens of a loaded definition.
 TEST_F(HighlighterTheme, ThemesColourTheDefinitionsElements)
 {
-  LoadDefinition(Editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
-  for (const char* name : {"Default.json", "Dark.json"})
+  LoadDefinition(Editor, QString::fromUtf8(ReadTestFile(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")))));
+  for (const char* name : {"DefaultTest.json", "DarkTest.json"})
   {
-    Editor.Highlighter()->Colors()->LoadFromFile(ResourceFile(QStringLiteral("themes/") + QLatin1String(name)));
+    Editor.Highlighter()->Colors()->LoadFromFile(HighlighterTestPath(QStringLiteral("themes/") + QLatin1String(name)));
     Editor.Highlighter()->ResetRange();
     Editor.Highlighter()->SetLine(QStringLiteral("select"));
     const TRodiziziHighlighterAttribute* attribute = Editor.Highlighter()->TokenAttribute();

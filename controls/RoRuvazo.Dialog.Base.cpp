@@ -6,7 +6,9 @@
 #include "platform/Skin.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 
 TBaseDialog::TBaseDialog(QWidget* AOwner, const QString& ACaption, const QSize& AClientSize)
   : TMyForm(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -51,4 +53,16 @@ bool TBaseDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
       return true;
     }
   return TMyForm::eventFilter(AWatched, AEvent);
+}
+
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> AButtons)
+{
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QPushButton* button : AButtons)
+  {
+    button->setFixedSize(DialogButtonSize);
+    row->addWidget(button);
+  }
+  return row;
 }

@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+
 // The base of the application's modal dialogs: drawn in the skin's "FORM" section, it
 // closes with the Cancel result on Escape, which no control of it sees first.
 class TBaseDialog : public TMyForm
@@ -32,3 +37,6 @@ private:
   int FOrigHeight = 0;
   bool FShown = false;
 };
+
+// A row of dialog buttons of the standard size, kept to the right in the given order.
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> AButtons);

@@ -41,7 +41,9 @@ TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
 {
   if (Handler())
     return Handler()(ARequest);
-  QFileDialog dialog(ARequest.Owner);
+  QFileDialog dialog(ARequest.Owner, ARequest.Title);
+  if (!ARequest.InitialDir.isEmpty())
+    dialog.setDirectory(ARequest.InitialDir);
   dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(ARequest.DefaultExt);

@@ -14,6 +14,10 @@ struct TFileDialogRequest
 {
   QWidget* Owner = nullptr;
   bool Save = false;
+  // Empty: the platform's own title.
+  QString Title;
+  // The folder the dialog starts in; empty: the one FileName names, else the current one.
+  QString InitialDir;
   QString FileName;
   QString Filter;
   int FilterIndex = 1;

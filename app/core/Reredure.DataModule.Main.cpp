@@ -1,6 +1,8 @@
 #include "app/core/Reredure.DataModule.Main.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.Dialog.Connection.Default.Selection.h"
+#include "app/core/Reredure.StoredSection.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Crypt.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -138,48 +140,6 @@ QString DecodeLines(const QString& AText)
 {
   return AText.startsWith(LinesPrefix) ? DecodeBase64Text(AText.mid(LinesPrefix.size())) : AText;
 }
-
-// The keys of one stored section, read in one pass, found by their upper-case names.
-class TStoredSection
-{
-public:
-  TStoredSection(TIniFile& AIni, const QString& ASection)
-  {
-    AIni.ReadSectionValues(ASection, [this](QStringView AName, QStringView AValue) {
-      const QString key = AName.toString().toUpper();
-      FHighestRow = std::max(FHighestRow, RowOfKey(key));
-      if (!FValues.contains(key))
-        FValues.insert(key, AValue.toString());
-    });
-  }
-
-  // "Count", but never beyond the highest row number a key carries, so that a count
-  // edited by hand cannot make rows that the section has nothing for.
-  int RowCount() const
-  {
-    const QString* count = Find(QStringLiteral("COUNT"));
-    return std::clamp(count ? IniStrToInt(*count, 0) : 0, 0, FHighestRow);
-  }
-  const QString* Find(const QString& AUpperKey) const
-  {
-    const auto found = FValues.constFind(AUpperKey);
-    return found == FValues.cend() ? nullptr : &found.value();
-  }
-
-private:
-  static int RowOfKey(const QString& AKey)
-  {
-    qsizetype start = AKey.size();
-    while (start > 0 && AKey.at(start - 1).isDigit())
-      --start;
-    bool ok = false;
-    const int row = QStringView(AKey).mid(start).toInt(&ok);
-    return ok && start > 0 ? row : 0;
-  }
-
-  QHash<QString, QString> FValues;
-  int FHighestRow = 0;
-};
 
 // Assigns the stored values of row n to the fields of the current record; a field
 // without a key keeps its value.
@@ -516,6 +476,9 @@ QUuid TMainDataModule::AddNewConnection(const TConnectionOptions& AConnectionOpt
   FConnectionFieldDATABASE->SetAsString(AConnectionOptions.Database);
 
   MemTableDefaults.First();
+  // The dialog leaves the defaults on the chosen one, however it was closed.
+  if (AConnectionOptions.UseSelection && !MemTableDefaults.IsEmpty())
+    ConnectionDefaultSelectionDialog()->ShowModal();
   if (AConnectionOptions.TryToConnect && !MemTableDefaults.IsEmpty())
     TryDefaults(AConnectionOptions);
   else

@@ -1,7 +1,7 @@
 #include "app/core/Reredure.Dialog.Connect.h"
 
 #include "app/core/Reredure.Connections.h"
-#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FormSettings.h"
 #include "common/RoRuvazo.Messages.h"
 #include "platform/Firebird.Error.h"
 
@@ -57,9 +57,7 @@ TConnectDialog::TConnectDialog(QWidget* AParent) : QDialog(AParent)
 void TConnectDialog::SetConnectDialog(Connections::TConnectDialog* AValue)
 {
   FConnectDialog = AValue;
-  const int alphaBlend = OptionsContainer()->AlphaBlendValue();
-  if (alphaBlend != 255)
-    setWindowOpacity(alphaBlend / 255.0);
+  ApplyAlphaBlending(*this);
   FRetries = FConnectDialog->Retries();
   const TIBCConnection* connection = FConnectDialog->Connection();
   EditUsername->setText(connection->Username());

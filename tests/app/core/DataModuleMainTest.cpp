@@ -1,11 +1,13 @@
 #include "app/core/Reredure.DataModule.Main.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.Dialog.Connection.Default.Selection.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Crypt.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "platform/Firebird.Error.h"
 #include "platform/StringList.h"
+#include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
@@ -500,6 +502,13 @@ protected:
 
 TEST_F(AddConnectionTest, ProfileIsNamedAfterTheFileAndFilledFromTheFirstDefault)
 {
+  // Not trying to connect, a dropped file's profile lets the user pick its default; the
+  // pick is closed by its frame, which leaves the first default chosen.
+  bool asked = false;
+  WhenModalShown([&asked](QWidget& ADialog) {
+    asked = dynamic_cast<TConnectionDefaultSelectionDialog*>(&ADialog) != nullptr;
+    ADialog.close();
+  });
   const QUuid guid = Store().AddNewConnection(QStringLiteral("/srv/data/Sales.FDB"), false);
   EXPECT_EQ(Store().MemTableConnections.State(), dsInsert) << "the caller posts";
   EXPECT_EQ(Current("GUID"), guid.toString(QUuid::WithBraces).toUpper());
@@ -514,6 +523,7 @@ TEST_F(AddConnectionTest, ProfileIsNamedAfterTheFileAndFilledFromTheFirstDefault
     {"PASSWORD", "masterkey"}, {"CLIENTLIBRARY", "libfbclient.so"}, {"ROLE", "R"}, {"CHARSET", "WIN1252"},
     {"SQLDIALECT", "1"},  {"VISIBLE", "False"},                {"SAVEPASSWORD", "False"},
   };
+  EXPECT_TRUE(asked);
   for (const auto& e : expected)
     EXPECT_EQ(Current(e.Field), QLatin1String(e.Value)) << e.Field;
   Store().ConnectionPost();

@@ -1,0 +1,119 @@
+#include "app/core/Reredure.Dialog.Connection.Default.Selection.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.FormSettings.h"
+#include "controls/MyControl.DBGrid.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/MessageDialog.h"
+#include "platform/Skin.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SelectionSettingsName = QStringLiteral("ConnectionDefaultSelection");
+
+int ScaledPixels(int AValue)
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  return skin ? skin->ScaleInt(AValue) : AValue;
+}
+
+// The chosen rows' colours: the highlight while the grid has the focus, else the
+// highlight blended half into the window colour.
+void UpdateSelectionColors(TMyDBGrid& AGrid)
+{
+  if (AGrid.isAncestorOf(QApplication::focusWidget()))
+  {
+    AGrid.SetSelectionColors(QColor(), QColor());
+  }
+  else
+  {
+    const QPalette palette = AGrid.palette();
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    AGrid.SetSelectionColors(QColor((highlight.red() + base.red()) / 2, (highlight.green() + base.green()) / 2,
+                                    (highlight.blue() + base.blue()) / 2),
+                             palette.color(QPalette::Text));
+  }
+  AGrid.View().viewport()->update();
+}
+
+} // namespace
+
+QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADataSource)
+{
+  AGrid.SetOptions(TDBGridOptions{dgTitles, dgColumnResize, dgColLines, dgRowLines, dgRowSelect,
+                                  dgAlwaysShowSelection, dgMultiSelect});
+  AGrid.SetReadOnly(true);
+  AGrid.SetTitleButtons(true);
+  AGrid.SetSearchPanelVisible(true);
+  AGrid.SearchPanel().SetFilterOnTyping(true);
+  AGrid.SetTitleHeight(ScaledPixels(19));
+  AGrid.SetRowHeight(ScaledPixels(17));
+  AGrid.SetDataSource(&ADataSource);
+  const std::pair<const char*, const char*> columns[] = {
+    {"GROUP", "Group"},     {"SERVER", "Server"},       {"PROTOCOL", "Protocol"},
+    {"PORT", "Port"},       {"USERNAME", "Username"},   {"CLIENTLIBRARY", "Client library"},
+    {"ROLE", "Role"},       {"CHARSET", "Charset"},     {"SQLDIALECT", "SQL dialect"},
+  };
+  for (const auto& [field, caption] : columns)
+    AGrid.SetCaptionByFieldName(QLatin1String(field), QLatin1String(caption));
+  for (const char* hidden : {"INDEX", "PASSWORD", "SHOWPASSWORD"})
+    AGrid.SetVisibleByFieldName(QLatin1String(hidden), false);
+  AutoSizeDBGridColumns(AGrid, false);
+  UpdateSelectionColors(AGrid);
+  return QObject::connect(qApp, &QApplication::focusChanged, &AGrid, [&AGrid] { UpdateSelectionColors(AGrid); });
+}
+
+TConnectionDefaultSelectionDialog::TConnectionDefaultSelectionDialog(QWidget* AOwner)
+  : TBaseDialog(AOwner, QStringLiteral("Select default"), QSize(640, 300)),
+    FDataSource(&MainDataModule()->MemTableDefaults)
+{
+  ApplyAlphaBlending(*this);
+  Grid = new TMyDBGrid;
+  FGridFocus = SetDefaultsGridLayout(*Grid, FDataSource);
+  ButtonSelect = new QPushButton(QStringLiteral("Select"));
+  ButtonSelect->setDefault(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(Grid, 1);
+  layout->addLayout(NewButtonRow({ButtonSelect}));
+
+  connect(ButtonSelect, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(&Grid->View(), &QTableView::doubleClicked, this, [this] { done(mrOk); });
+}
+
+TConnectionDefaultSelectionDialog::~TConnectionDefaultSelectionDialog()
+{
+  disconnect(FGridFocus);
+}
+
+void TConnectionDefaultSelectionDialog::FormShow()
+{
+  TBaseDialog::FormShow();
+  MainDataModule()->MemTableDefaults.First();
+  ReadFormSizeAndPosition(*this, SelectionSettingsName);
+  Grid->View().setFocus();
+}
+
+void TConnectionDefaultSelectionDialog::done(int AResult)
+{
+  WriteFormSizeAndPosition(*this, SelectionSettingsName);
+  TBaseDialog::done(AResult);
+  deleteLater();
+}
+
+TConnectionDefaultSelectionDialog* ConnectionDefaultSelectionDialog()
+{
+  static QPointer<TConnectionDefaultSelectionDialog> dialog;
+  if (!dialog)
+    dialog = new TConnectionDefaultSelectionDialog(QApplication::activeWindow());
+  return dialog;
+}

@@ -1,0 +1,95 @@
+#include "common/RoRuvazo.FormSettings.h"
+
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "common/RoRuvazo.Utils.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+const QString KeyWidth = QStringLiteral("Width");
+const QString KeyHeight = QStringLiteral("Height");
+const QString KeyLeft = QStringLiteral("Left");
+const QString KeyTop = QStringLiteral("Top");
+
+// Runs AWork on the settings file, when the program keeps one. A file that cannot be
+// written is reported; nothing else depends on these settings.
+template <typename TWork>
+void WithSettingsFile(TWork AWork)
+{
+  if (!StartupSettings().UseIniFile)
+    return;
+  try
+  {
+    TIniFile ini(GetSettingsFileName(sfkIni));
+    AWork(ini);
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+} // namespace
+
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName)
+{
+  int left = 0;
+  int top = 0;
+  WithSettingsFile([&](TIniFile& AIni) {
+    const QString size = AName + QStringLiteral("Size");
+    AForm.resize(AIni.ReadInteger(size, KeyWidth, AForm.width()), AIni.ReadInteger(size, KeyHeight, AForm.height()));
+    const QString position = AName + QStringLiteral("Position");
+    left = AIni.ReadInteger(position, KeyLeft, 0);
+    top = AIni.ReadInteger(position, KeyTop, 0);
+  });
+  SetFormPosition(AForm, left, top, true);
+}
+
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName)
+{
+  WithSettingsFile([&](TIniFile& AIni) {
+    const QString size = AName + QStringLiteral("Size");
+    AIni.WriteInteger(size, KeyWidth, AForm.width());
+    AIni.WriteInteger(size, KeyHeight, AForm.height());
+    const QString position = AName + QStringLiteral("Position");
+    AIni.WriteInteger(position, KeyLeft, AForm.pos().x());
+    AIni.WriteInteger(position, KeyTop, AForm.pos().y());
+  });
+}
+
+void ReadComboItems(const QString& ASection, QComboBox& AComboBox)
+{
+  WithSettingsFile([&](TIniFile& AIni) {
+    TStringList values;
+    AIni.ReadSectionValues(ASection, values);
+    FillComboFromValueList(values, AComboBox);
+  });
+}
+
+void WriteComboItems(const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
+{
+  WithSettingsFile([&](TIniFile& AIni) {
+    MoveComboTextToTop(AComboBox);
+    TStringList lines;
+    for (int i = 0; i < AComboBox.count(); ++i)
+    {
+      const QString item = AComboBox.itemText(i);
+      if (!AExistingFilesOnly || QFileInfo(item).isFile())
+        lines.Add(QString::number(i) + QLatin1Char('=') + item);
+    }
+    AIni.WriteSectionValues(ASection, lines);
+  });
+}
+
+void ApplyAlphaBlending(QWidget& AForm)
+{
+  const int alphaBlend = OptionsContainer()->AlphaBlendValue();
+  if (alphaBlend != 255)
+    AForm.setWindowOpacity(alphaBlend / 255.0);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+// What the dialogs keep of themselves in the settings file, and the look they take from
+// the options when they are made.
+
+// The size from the section "<AName>Size" ("Width", "Height"; the form's own size by
+// default) and the position from "<AName>Position" ("Left", "Top"), which the form
+// takes only where it overlaps a monitor (SetFormPosition).
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName);
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName);
+
+// A list of recently used values: the box's items from the keys "0", "1" ... of the
+// section, each value once, the box's text kept.
+void ReadComboItems(const QString& ASection, QComboBox& AComboBox);
+// Moves the box's text to the top of its items and writes every item under its index
+// into the emptied section; with AExistingFilesOnly only items that name an existing
+// file are written (so indexes may be missing).
+void WriteComboItems(const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly);
+
+// The form is translucent while the option AlphaBlendValue is below 255.
+void ApplyAlphaBlending(QWidget& AForm);

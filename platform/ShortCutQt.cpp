@@ -15,7 +15,8 @@ struct TQtKey
 constexpr TQtKey QtKeys[] = {
   {vkBack, Qt::Key_Backspace, false}, {vkTab, Qt::Key_Tab, false}, {vkTab, Qt::Key_Backtab, false},
   {vkReturn, Qt::Key_Return, false}, {vkReturn, Qt::Key_Enter, false}, {0x13, Qt::Key_Pause, false},
-  {0x14, Qt::Key_CapsLock, false}, {vkEscape, Qt::Key_Escape, false}, {vkSpace, Qt::Key_Space, false},
+  {0x14, Qt::Key_CapsLock, false}, {0x10, Qt::Key_Shift, false}, {0x11, Qt::Key_Control, false},
+  {0x12, Qt::Key_Alt, false}, {vkEscape, Qt::Key_Escape, false}, {vkSpace, Qt::Key_Space, false},
   {vkPrior, Qt::Key_PageUp, false}, {vkNext, Qt::Key_PageDown, false}, {vkEnd, Qt::Key_End, false},
   {vkHome, Qt::Key_Home, false}, {vkLeft, Qt::Key_Left, false}, {vkUp, Qt::Key_Up, false},
   {vkRight, Qt::Key_Right, false}, {vkDown, Qt::Key_Down, false}, {0x2C, Qt::Key_Print, false},

@@ -205,9 +205,21 @@ bool TCustomRodizizi::CaretInView()
 
 QVariant TCustomRodizizi::inputMethodQuery(Qt::InputMethodQuery AQuery) const
 {
-  if (AQuery == Qt::ImCursorRectangle)
-    return QRectF(viewport()->geometry().topLeft() + FCaretHelper.Rect.topLeft(), QSizeF(FCaretHelper.Rect.size()));
-  return QAbstractScrollArea::inputMethodQuery(AQuery);
+  switch (AQuery)
+  {
+    case Qt::ImCursorRectangle:
+      return QRectF(viewport()->geometry().topLeft() + FCaretHelper.Rect.topLeft(), QSizeF(FCaretHelper.Rect.size()));
+    case Qt::ImFont:
+      return Fonts()->Text()->ToQFont();
+    // The caret's line is the text around it.
+    case Qt::ImSurroundingText:
+      return LineText(FPosition.Text.Line);
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+      return std::min(FPosition.Text.Char - 1, int(LineText(FPosition.Text.Line).size()));
+    default:
+      return QAbstractScrollArea::inputMethodQuery(AQuery);
+  }
 }
 
 void TCustomRodizizi::focusInEvent(QFocusEvent* AEvent)

@@ -7,8 +7,11 @@
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
 
-#include <QSet>
 #include <algorithm>
+#include <bitset>
+#include <map>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +38,87 @@ inline bool IsFoldAlphanumeric(ushort AChar) noexcept
 {
   return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z');
 }
+
+inline quint64 HashStep(quint64 AHash, ushort AChar) noexcept
+{
+  return AHash * 1000003u + AChar;
+}
+
+// Item indexes by a 64-bit key, in one open-addressed array: a node-based map of a
+// markup text's million tag items costs most of a scan in allocations and cache misses.
+// Items with one key form a chain, in the order they were added, through ANext.
+class TKeyChains
+{
+public:
+  explicit TKeyChains(std::size_t ACount) { Reserve(ACount); }
+
+  // The first item with the key, or -1.
+  int First(quint64 AKey) const
+  {
+    for (std::size_t i = Mix(AKey) & FMask;; i = (i + 1) & FMask)
+    {
+      const TSlot& slot = FSlots[i];
+      if (slot.First < 0 || slot.Key == AKey)
+        return slot.First;
+    }
+  }
+
+  void Add(quint64 AKey, int AItem, std::vector<int>& ANext)
+  {
+    if ((FUsed + 1) * 2 > FSlots.size())
+      Reserve(FSlots.size());
+    TSlot& slot = Find(AKey);
+    if (slot.First < 0)
+    {
+      slot = {AKey, AItem, AItem};
+      ++FUsed;
+    }
+    else
+    {
+      ANext[std::size_t(slot.Last)] = AItem;
+      slot.Last = AItem;
+    }
+  }
+
+private:
+  struct TSlot
+  {
+    quint64 Key = 0;
+    int First = -1;
+    int Last = -1;
+  };
+
+  static std::size_t Mix(quint64 AKey) noexcept
+  {
+    AKey ^= AKey >> 31;
+    AKey *= 0x7fb5d329728ea185ULL;
+    AKey ^= AKey >> 27;
+    return std::size_t(AKey);
+  }
+
+  TSlot& Find(quint64 AKey)
+  {
+    for (std::size_t i = Mix(AKey) & FMask;; i = (i + 1) & FMask)
+      if (FSlots[i].First < 0 || FSlots[i].Key == AKey)
+        return FSlots[i];
+  }
+
+  void Reserve(std::size_t ACount)
+  {
+    std::size_t capacity = 16;
+    while (capacity < ACount * 2 + 2)
+      capacity <<= 1;
+    std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(capacity));
+    FMask = capacity - 1;
+    for (const TSlot& slot : old)
+      if (slot.First >= 0)
+        Find(slot.Key) = slot;
+  }
+
+  std::vector<TSlot> FSlots;
+  std::size_t FMask = 0;
+  std::size_t FUsed = 0;
+};
 
 QString TrimmedBelow33(QStringView AText)
 {
@@ -101,9 +185,17 @@ private:
   // length and hash, so that each position costs one pass over its characters.
   struct TOpenTokenIndex
   {
-    std::unordered_map<quint64, int> First;
+    std::unique_ptr<TKeyChains> First;
     std::vector<int> Next;
-    std::vector<int> Lengths;
+    // Each length that an open token has, with the last characters of those tokens: a
+    // length is looked up only where the text has one of them at its end.
+    struct TLength
+    {
+      int Length = 0;
+      std::bitset<256> Last;
+      bool OtherLast = false;
+    };
+    std::vector<TLength> Lengths;
   };
   std::unordered_map<const TRodiziziCodeFoldingRegion*, TOpenTokenIndex> FOpenTokenIndexes;
   std::vector<int> FCandidates;
@@ -528,11 +620,6 @@ inline quint64 TokenKey(quint64 AHash, int ALength) noexcept
   return AHash * 31 + quint64(ALength);
 }
 
-inline quint64 HashStep(quint64 AHash, ushort AChar) noexcept
-{
-  return AHash * 1000003u + AChar;
-}
-
 }  // namespace
 
 bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
@@ -566,7 +653,8 @@ void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandida
   {
     TOpenTokenIndex index;
     index.Next.assign(std::size_t(FRegion->Count()), -1);
-    std::unordered_map<quint64, int> tail;
+    index.First = std::make_unique<TKeyChains>(std::size_t(FRegion->Count()));
+    std::map<int, TOpenTokenIndex::TLength> lengths;
     for (int i = 0; i < FRegion->Count(); ++i)
     {
       const QString& token = FRegion->Items(i)->OpenToken();
@@ -575,29 +663,34 @@ void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandida
       quint64 hash = 0;
       for (QChar c : token)
         hash = HashStep(hash, c.unicode());
-      const quint64 key = TokenKey(hash, int(token.size()));
-      const auto [entry, added] = index.First.emplace(key, i);
-      if (!added)
-        index.Next[std::size_t(tail[key])] = i;
-      tail[key] = i;
-      index.Lengths.push_back(int(token.size()));
+      index.First->Add(TokenKey(hash, int(token.size())), i, index.Next);
+      TOpenTokenIndex::TLength& length = lengths[int(token.size())];
+      length.Length = int(token.size());
+      const ushort last = token.back().unicode();
+      if (last < 256)
+        length.Last.set(last);
+      else
+        length.OtherLast = true;
     }
-    std::sort(index.Lengths.begin(), index.Lengths.end());
-    index.Lengths.erase(std::unique(index.Lengths.begin(), index.Lengths.end()), index.Lengths.end());
+    for (const auto& [size, length] : lengths)
+      index.Lengths.push_back(length);
     found = FOpenTokenIndexes.emplace(FRegion, std::move(index)).first;
   }
   const TOpenTokenIndex& index = found->second;
   ACandidates.clear();
   quint64 hash = 0;
   int length = 0;
-  for (int wanted : index.Lengths)
+  for (const TOpenTokenIndex::TLength& entry : index.Lengths)
   {
+    const int wanted = entry.Length;
     if (FPos + wanted > FLength)
       break;
+    const ushort last = UpperAt(FPos + wanted - 1);
+    if (last < 256 ? !entry.Last.test(last) : !entry.OtherLast)
+      continue;
     for (; length < wanted; ++length)
       hash = HashStep(hash, UpperAt(FPos + length));
-    const auto entry = index.First.find(TokenKey(hash, wanted));
-    for (int i = entry == index.First.end() ? -1 : entry->second; i >= 0; i = index.Next[std::size_t(i)])
+    for (int i = index.First->First(TokenKey(hash, wanted)); i >= 0; i = index.Next[std::size_t(i)])
       ACandidates.push_back(i);
   }
   std::sort(ACandidates.begin(), ACandidates.end());
@@ -705,40 +798,46 @@ namespace {
 class TJoinedTextReader
 {
 public:
-  explicit TJoinedTextReader(const TRodiziziLines& ALines) : FLines(ALines) {}
+  explicit TJoinedTextReader(const TRodiziziLines& ALines) : FLines(ALines) { EnterLine(); }
 
   bool AtEnd() const { return FLine >= FLines.Count(); }
   ushort Char() const
   {
     if (AtEnd())
       return 0;
-    const QString& text = FLines.Items()[FLine].TextLine;
-    return FPos < text.size() ? text[FPos].unicode() : ushort('\n');
+    return FPos < FSize ? FText[FPos].unicode() : ushort('\n');
   }
   void Advance()
   {
     if (AtEnd())
       return;
-    if (FPos < FLines.Items()[FLine].TextLine.size())
+    if (FPos < FSize)
       ++FPos;
     else
     {
       ++FLine;
       FPos = 0;
+      EnterLine();
     }
   }
   // The character before the cursor on its line; a line feed at the line start.
-  ushort Previous() const
-  {
-    if (FPos == 0)
-      return '\n';
-    return FLines.Items()[FLine].TextLine[FPos - 1].unicode();
-  }
+  ushort Previous() const { return FPos == 0 ? ushort('\n') : FText[FPos - 1].unicode(); }
 
 private:
+  void EnterLine()
+  {
+    if (AtEnd())
+      return;
+    const QString& text = FLines.Items()[FLine].TextLine;
+    FText = text.constData();
+    FSize = text.size();
+  }
+
   const TRodiziziLines& FLines;
   int FLine = 0;
   qsizetype FPos = 0;
+  const QChar* FText = nullptr;
+  qsizetype FSize = 0;
 };
 
 }  // namespace
@@ -748,14 +847,35 @@ void TCustomRodizizi::AddTagFolds()
   if (FHighlighter->CodeFoldingRangeCount() == 0)
     return;
   TRodiziziCodeFoldingRegion& region = *FHighlighter->CodeFoldingRegions()[0];
-  // The pairs of the region, looked up instead of compared one by one with each tag.
-  QSet<QString> known;
-  const auto key = [](const QString& AOpen, const QString& AClose) { return AOpen + QChar(0) + AClose; };
+  // The pairs of the region by a hash of both tokens, so that a tag costs one lookup and
+  // no allocation unless it is new.
+  const auto pairHash = [](QStringView AOpen, QStringView AClose) {
+    quint64 hash = 0;
+    for (QChar c : AOpen)
+      hash = HashStep(hash, c.unicode());
+    hash = HashStep(hash, 0);
+    for (QChar c : AClose)
+      hash = HashStep(hash, c.unicode());
+    return hash;
+  };
+  std::vector<int> next(std::size_t(region.Count()), -1);
+  TKeyChains known(std::size_t(region.Count()));
   for (int i = 0; i < region.Count(); ++i)
-    known.insert(key(region.Items(i)->OpenToken(), region.Items(i)->CloseToken()));
+    known.Add(pairHash(region.Items(i)->OpenToken(), region.Items(i)->CloseToken()), i, next);
+  const auto isKnown = [&](quint64 AHash, const QString& AOpen, const QString& AClose) {
+    for (int i = known.First(AHash); i >= 0; i = next[std::size_t(i)])
+      if (region.Items(i)->OpenToken() == AOpen && region.Items(i)->CloseToken() == AClose)
+        return true;
+    return false;
+  };
   bool added = false;
   TJoinedTextReader reader(*FLines);
   const auto endsName = [](ushort AChar) { return AChar == 0 || AChar == ' ' || AChar == '>' || AChar == '\r' || AChar == '\n'; };
+  // Kept between tags: resizing to 0 keeps their room.
+  QString name;
+  QString attributes;
+  QString open;
+  QString close;
   while (!reader.AtEnd())
   {
     if (reader.Char() != '<')
@@ -764,18 +884,18 @@ void TCustomRodizizi::AddTagFolds()
       continue;
     }
     reader.Advance();
-    const ushort next = reader.Char();
-    if (next == '!' || next == '/' || next == '?')
+    const ushort nextChar = reader.Char();
+    if (nextChar == '!' || nextChar == '/' || nextChar == '?')
     {
       reader.Advance();
       continue;
     }
-    QString name;
+    name.resize(0);
     for (; !endsName(reader.Char()); reader.Advance())
       name += QChar(FoldUpper(reader.Char()));
     if (FHighlighter->InCodeFoldingVoidElements(name))
       continue;
-    QString attributes;
+    attributes.resize(0);
     if (reader.Char() == ' ')
       for (ushort c = reader.Char(); c != 0 && c != '/' && c != '>' && c != '\r' && c != '\n'; c = reader.Char())
       {
@@ -794,11 +914,21 @@ void TCustomRodizizi::AddTagFolds()
       }
     if (!name.isEmpty() && reader.Char() == '>' && reader.Previous() != '/')
     {
-      const QString open = QString(QLatin1Char('<') + name + attributes + QLatin1Char('>')).trimmed();
-      const QString close = QStringLiteral("</") + name + QLatin1Char('>');
-      if (!known.contains(key(open, close)))
+      // It begins with "<" and ends with ">", so there are no blanks to trim.
+      open.resize(0);
+      open += QLatin1Char('<');
+      open += name;
+      open += attributes;
+      open += QLatin1Char('>');
+      close.resize(0);
+      close += QLatin1String("</");
+      close += name;
+      close += QLatin1Char('>');
+      const quint64 hash = pairHash(open, close);
+      if (!isKnown(hash, open, close))
       {
-        known.insert(key(open, close));
+        next.push_back(-1);
+        known.Add(hash, region.Count(), next);
         region.Add(open, close)->SetBreakCharFollows(false);
         added = true;
       }

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -35,6 +36,9 @@ private:
   bool Counts(const TPairToken& AToken) const;
   // Whether the line may hold a token of the sets: a plain text test before tokenizing.
   bool MayHoldPairToken(const QString& AText) const;
+  void PrepareTokenTests();
+  static ushort AsciiLower(ushort AChar) noexcept { return AChar >= 'A' && AChar <= 'Z' ? ushort(AChar + 32) : AChar; }
+  QString TokenText(QStringView AToken) const;
   TRodiziziMatchingTokenResult SearchForward(const TRodiziziTextPosition& APosition, TRodiziziMatchingPairMatch& AMatch);
   TRodiziziMatchingTokenResult SearchBackward(const TRodiziziTextPosition& APosition, TRodiziziMatchingPairMatch& AMatch);
 
@@ -42,6 +46,11 @@ private:
   TRodiziziHighlighter& FHighlighter;
   QStringList FOpening;
   QStringList FClosing;
+  QStringList FSearchTokens;
+  // Indexed by length: whether a pair token has it. Empty before the pair is known.
+  std::vector<bool> FLengths;
+  std::array<bool, 128> FFirstChars{};
+  bool FAsciiTokens = false;
   TRodiziziRangeType FType = Types::ttUnspecified;
   bool FTag = false;
   bool FQuote = false;
@@ -63,12 +72,43 @@ void TCustomRodizizi::TMatchingTokenSearch::WalkLine(int AIndex, TVisit&& AVisit
   FHighlighter.SetLine(text);
   while (!FHighlighter.EndOfLine())
   {
-    const TPairToken token{text.mid(FHighlighter.TokenPosition(), FHighlighter.TokenLength()).toLower().trimmed(),
-                           FHighlighter.TokenPosition(), FHighlighter.TokenType()};
+    const int position = FHighlighter.TokenPosition();
+    const TPairToken token{TokenText(QStringView(text).mid(position, FHighlighter.TokenLength())), position,
+                           FHighlighter.TokenType()};
     if (!AVisit(token))
       return;
     FHighlighter.Next();
   }
+}
+
+// A token that cannot be one of the pair tokens is not copied: the searches only compare
+// it with them. Others are lowered and trimmed as the pair tokens are.
+QString TCustomRodizizi::TMatchingTokenSearch::TokenText(QStringView AToken) const
+{
+  if (FLengths.empty())
+    return AToken.toString().toLower().trimmed();
+  qsizetype first = 0;
+  qsizetype last = AToken.size();
+  bool ascii = true;
+  for (QChar c : AToken)
+    ascii = ascii && c.unicode() < 128;
+  if (!ascii)
+    return AToken.toString().toLower().trimmed();
+  const auto space = [](QChar AChar) { return AChar.unicode() == ' ' || (AChar.unicode() >= 9 && AChar.unicode() <= 13); };
+  while (first < last && space(AToken[first]))
+    ++first;
+  while (last > first && space(AToken[last - 1]))
+    --last;
+  const int length = int(last - first);
+  if (length >= int(FLengths.size()) || !FLengths[std::size_t(length)])
+    return QString();
+  QString result(length, Qt::Uninitialized);
+  for (int i = 0; i < length; ++i)
+  {
+    const ushort c = AToken[first + i].unicode();
+    result[i] = QChar(c >= 'A' && c <= 'Z' ? ushort(c + 32) : c);
+  }
+  return result;
 }
 
 bool TCustomRodizizi::TMatchingTokenSearch::IsTagToken(const QString& AToken, TRodiziziRangeType AType) const
@@ -85,13 +125,70 @@ bool TCustomRodizizi::TMatchingTokenSearch::Counts(const TPairToken& AToken) con
   return FTag || AToken.Type == FType;
 }
 
+// One pass over the line: only where a character may begin a pair token are the tokens
+// compared. Text outside ASCII, or tokens with upper case or outside ASCII, are left to
+// Qt's comparison without case, which folds more than ASCII letters.
 bool TCustomRodizizi::TMatchingTokenSearch::MayHoldPairToken(const QString& AText) const
 {
+  const auto qtContains = [this, &AText] {
+    return std::any_of(FSearchTokens.cbegin(), FSearchTokens.cend(),
+                       [&AText](const QString& AToken) { return AText.contains(AToken, Qt::CaseInsensitive); });
+  };
+  if (!FAsciiTokens)
+    return qtContains();
+  const ushort* text = reinterpret_cast<const ushort*>(AText.constData());
+  const qsizetype size = AText.size();
+  for (qsizetype i = 0; i < size; ++i)
+  {
+    const ushort c = text[i];
+    if (c >= 128)
+      return qtContains();
+    if (!FFirstChars[c])
+      continue;
+    for (const QString& token : FSearchTokens)
+    {
+      const ushort* t = reinterpret_cast<const ushort*>(token.constData());
+      const qsizetype length = token.size();
+      if (AsciiLower(c) != t[0] || i + length > size)
+        continue;
+      qsizetype k = 1;
+      while (k < length && AsciiLower(text[i + k]) == t[k])
+        ++k;
+      if (k == length)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The pair tokens as the plain text test and the token copies need them: each token
+// once, the characters that begin one, and the lengths that a pair token has.
+void TCustomRodizizi::TMatchingTokenSearch::PrepareTokenTests()
+{
+  FSearchTokens.clear();
+  FLengths.clear();
+  FFirstChars.fill(false);
+  FAsciiTokens = true;
   for (const QStringList* tokens : {&FOpening, &FClosing})
     for (const QString& token : *tokens)
-      if (AText.contains(token, Qt::CaseInsensitive))
-        return true;
-  return false;
+    {
+      if (!FSearchTokens.contains(token))
+        FSearchTokens << token;
+      if (FLengths.size() <= std::size_t(token.size()))
+        FLengths.resize(std::size_t(token.size()) + 1, false);
+      FLengths[std::size_t(token.size())] = true;
+      const bool ascii = std::all_of(token.cbegin(), token.cend(), [](QChar C) {
+        return C.unicode() < 128 && !(C.unicode() >= 'A' && C.unicode() <= 'Z');
+      });
+      FAsciiTokens = FAsciiTokens && ascii && !token.isEmpty();
+      if (!token.isEmpty() && token[0].unicode() < 128)
+      {
+        const ushort first = token[0].unicode();
+        FFirstChars[first] = true;
+        if (first >= 'a' && first <= 'z')
+          FFirstChars[first - 32] = true;
+      }
+    }
 }
 
 TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::Run(const TRodiziziTextPosition& APosition,
@@ -147,6 +244,7 @@ TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::Run(const TR
     if (other.OpenToken == pair->OpenToken)
       FClosing << other.CloseToken;
   }
+  PrepareTokenTests();
   const TRodiziziTextPosition position{found.Position + 1, APosition.Line};
   if (opening)
   {

@@ -42,8 +42,8 @@ const int UnzoomedMultiplier = 100;
 const int MinimumZoom = 10;
 const int MaximumZoom = 1000;
 
-// Alt+Backspace is an undo key on the original platform; here it must reach neither
-// the key handling nor a shortcut.
+// Alt+Backspace is an undo key on the original platform; here it must reach no shortcut.
+// Its key press goes to the key-down walk only, never as a character.
 bool IsAltBackspace(const QEvent* AEvent)
 {
   const auto* key = static_cast<const QKeyEvent*>(AEvent);
@@ -299,11 +299,6 @@ bool TCustomRodizizi::event(QEvent* AEvent)
         AEvent->accept();
         return true;
       }
-      break;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-      if (IsAltBackspace(AEvent))
-        return true;
       break;
     case QEvent::InputMethod:
       if (FCompletionProposalPopupWindow)

@@ -9,11 +9,7 @@ bool TCustomRodizizi::AskSearchWrapAround()
   return false;
 }
 
-void TCustomRodizizi::DoProcessCommand(TRodiziziCommand&, QChar&, void*) {}
-
 void TCustomRodizizi::ShowSearchStringNotFound() {}
-
-void TCustomRodizizi::ExecuteCommand(TRodiziziCommand, QChar, void*) {}
 
 void TCustomRodizizi::ExpandAll(int, int) {}
 

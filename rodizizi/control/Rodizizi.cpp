@@ -152,6 +152,7 @@ void TCustomRodizizi::CreateUndoSelectionAndKeys()
   RightMargin()->OnChange = [this](TPersistent*) { RightMarginChanged(); };
   Ruler()->OnChange = [this](TPersistent*) { RulerChanged(); };
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   Tabs()->OnChange = [this](TPersistent*) { TabsChanged(); };
   FOvertypeMode = omInsert;
   FKeyboardHandler = std::make_unique<TRodiziziKeyboardHandler>();

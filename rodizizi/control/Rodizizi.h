@@ -277,6 +277,12 @@ public:
   void UnlockUndo();
   // Replaces the selection, or the selections of the extra carets, and records it.
   void SetSelectedTextEmpty(const QString& AChangeString = QString());
+  // The block commands: the lines of the selection, or the caret's line, move right by
+  // one indent, or left by up to one (a selection only); one undo step each.
+  void DoBlockIndent();
+  void DoBlockUnindent();
+  // Inserts the lines of the text as a column block from the position down.
+  void InsertBlock(const TRodiziziTextPosition& AAt, const QString& AText, bool AAddToUndoList);
 
   // Words and line queries.
   QString WordAtTextPosition(const TRodiziziTextPosition& ATextPosition, bool ASelect = false,
@@ -511,6 +517,10 @@ public:
   // The definition stream of a named highlighter, or none; the caller owns it.
   virtual QIODevice* CreateHighlighterStream(const QString& AName);
   virtual void ExecuteCommand(TRodiziziCommand ACommand, QChar AChar, void* AData);
+  // Runs one command through the command hooks around its execution.
+  void CommandProcessor(TRodiziziCommand ACommand, QChar AChar, void* AData);
+  // The command of a key, or none; an unbound key may be the first of two.
+  TRodiziziCommand TranslateKeyCode(quint16 ACode, TShiftState AShift);
 
   // Events, called only when set.
   TRodiziziAdditionalKeywordsEvent OnAdditionalKeywords;
@@ -563,6 +573,9 @@ protected:
   void scrollContentsBy(int ADX, int ADY) override;
   void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void keyReleaseEvent(QKeyEvent* AEvent) override;
+  void inputMethodEvent(QInputMethodEvent* AEvent) override;
   // Draws what the control shows into the viewport.
   virtual void Paint(QPainter& ACanvas);
   // Recomputes rows, page width and the minimap after a resize or a font change.
@@ -870,6 +883,54 @@ private:
   // Whether the unit at APos belongs to the character before it: a combining mark or
   // the low half of a surrogate pair.
   static bool ContinuesCharacter(QStringView AText, qsizetype APos) noexcept;
+
+  // Key input and the command hooks.
+  void KeyDown(quint16& AKey, TShiftState AShift);
+  void KeyUp(quint16& AKey, TShiftState AShift);
+  bool SyncEditKeyDown(quint16& AKey, TShiftState AShift);
+  TRodiziziCommand SyncEditFilter(TRodiziziCommand ACommand);
+  bool PointerOnLink();
+  void RestartFoldRescanDelay();
+  void DoKeyPressW(QChar AKey);
+  void KeyPressW(QChar AKey);
+  void NotifyHookedCommandHandlers(bool AAfterProcessing, TRodiziziCommand& ACommand, QChar& AChar, void* AData);
+  bool CommandMayChangeFolds(TRodiziziCommand ACommand, QChar AChar);
+  void DoOnCommandProcessed(TRodiziziCommand ACommand, QChar AChar, void* AData);
+  bool ClosesPreviousLineRange(int ALine) const;
+  void ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar, void* AData);
+
+  // Typing and deleting commands, run by ExecuteCommand.
+  void DoChar(QChar AChar);
+  void DoLineBreak(bool AAddIndent = true);
+  void DoBackspace();
+  void DoDeleteChar();
+  void DoDeleteTextRange(TRodiziziCommand ACommand);
+  void DoDeleteLine();
+  void DoInsertLine();
+  // Their helpers.
+  int TypingIndentWidth(QStringView AText, bool AExpand) const;
+  int ExpandedBlankWidth(QStringView AText, int ACount) const;
+  QString IndentText(int AWidth) const;
+  void MarkLineTyped(int ALine);
+  void TypingChangedRows();
+  QString AutoClosingText(QChar AChar, const TRodiziziTextPosition& ACaret);
+  TRodiziziTextPosition SplitLine(TRodiziziTextPosition ACaret, const QString& AText, bool AAddIndent);
+  int VirtualSpaceBackspaceChar(const TRodiziziTextPosition& ACaret) const;
+  TRodiziziTextPosition JoinWithPreviousLine(const TRodiziziTextPosition& ACaret);
+  TRodiziziTextPosition DeleteBeforeCaret(TRodiziziTextPosition ACaret, const QString& AText);
+  TRodiziziTextPosition DeleteWordEnd(const TRodiziziTextPosition& ACaret) const;
+
+  // What a block command works on: caret, selection (or the caret twice), the last
+  // line it changes and the selection mode it found.
+  struct TRodiziziIndentBlock
+  {
+    TRodiziziTextPosition Caret;
+    TRodiziziTextPosition Begin;
+    TRodiziziTextPosition End;
+    int LastLine = 0;
+    TRodiziziSelectionMode Mode = smNormal;
+  };
+  TRodiziziIndentBlock IndentBlock();
 
   // One run of the fold-range scanner.
   class TFoldScanner;

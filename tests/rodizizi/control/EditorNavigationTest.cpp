@@ -369,11 +369,12 @@ TEST(RodiziziNavigation, AltBackspaceIsSwallowed)
   QApplication::processEvents();
   ASSERT_TRUE(editor->hasFocus());
 
+  // The key press reaches the key handling, which types nothing for it; no shortcut fires.
   QTest::keyClick(editor, Qt::Key_Backspace, Qt::AltModifier);
-  EXPECT_EQ(editor->KeyPresses, 0);
+  EXPECT_EQ(editor->KeyPresses, 1);
   EXPECT_EQ(altBackspace, 0);
   QTest::keyClick(editor, Qt::Key_Backspace);
-  EXPECT_EQ(editor->KeyPresses, 1);
+  EXPECT_EQ(editor->KeyPresses, 2);
   QTest::keyClick(editor, Qt::Key_X, Qt::AltModifier);
   EXPECT_EQ(altX, 1);
 }

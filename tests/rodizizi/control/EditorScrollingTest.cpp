@@ -19,9 +19,9 @@
 namespace {
 
 // An editor whose viewport holds exactly twenty rows.
-struct TTwentyRows : TEditorFixture
+struct TTwentyScrollRows : TEditorFixture
 {
-  TTwentyRows() : TEditorFixture(400, 300)
+  TTwentyScrollRows() : TEditorFixture(400, 300)
   {
     const int height = 20 * Editor->LineHeight() + 2 * Editor->frameWidth() + Editor->LineHeight() / 2;
     Editor->resize(400, height);
@@ -46,7 +46,7 @@ TEST(RodiziziScrolling, TopLineClampsToTheRows)
   };
   for (const TCase& c : cases)
   {
-    TTwentyRows f;
+    TTwentyScrollRows f;
     f.Editor->SetText(TEditorFixture::NumberedLines(100));
     ASSERT_EQ(f.Editor->VisibleLineCount(), 20);
     f.Editor->Scroll()->SetOption(soPastEndOfFileMarker, c.PastEndOfFile);
@@ -68,7 +68,7 @@ TEST(RodiziziScrolling, ScrollBarsFollowTheRowsAndScaleLargeRanges)
   EXPECT_EQ(large.Page, MulDiv(32767, 20, 40000));
   EXPECT_EQ(large.Position, MulDiv(32767, 20000, 40000));
 
-  TTwentyRows f;
+  TTwentyScrollRows f;
   f.Editor->SetText(TEditorFixture::NumberedLines(40000));
   f.Editor->SetTopLine(20000);
   QScrollBar* vertical = f.Editor->verticalScrollBar();
@@ -119,7 +119,7 @@ TEST(RodiziziScrolling, HorizontalPosition)
 // around the anchor moves nothing.
 TEST(RodiziziScrolling, WheelClickScrollingHasANeutralZone)
 {
-  TTwentyRows f;
+  TTwentyScrollRows f;
   f.Editor->SetText(TEditorFixture::NumberedLines(200));
   const QPoint anchor(200, 170);
   TRodiziziTestAccess::StartMouseScrolling(*f.Editor, anchor);

@@ -283,4 +283,15 @@ TEST(MatchingPairs, PartnersAcrossLinesAndWithinOne)
   }
 }
 
+// Lines outside ASCII take the plain comparison without case; mixed case and long
+// lines in between are still passed over or searched as before.
+TEST(MatchingPairs, LinesOutsideAsciiAndInMixedCase)
+{
+  MatchingFixture f;
+  f.Editor->SetText(QString::fromUtf8("BEGIN\nna\xC3\xAFve 'b\xC3\xA9gin'\n") + QString(500, QLatin1Char('x'))
+                    + QStringLiteral("\nbEgIn\n  EnD\n\xC3\xA9 eNd"));
+  EXPECT_EQ(f.Match(1, 1).toStdString(), "4 begin@1,0 end@4,5");
+  EXPECT_EQ(f.Match(1, 4).toStdString(), "4 begin@1,3 end@3,4");
+}
+
 }  // namespace

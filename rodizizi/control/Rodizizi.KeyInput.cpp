@@ -1,0 +1,418 @@
+// TCustomRodizizi: keys and typed text become commands. A key press runs the key-down
+// walk (key map, two-key bindings, the handler chains) and, unless a command ran, sends
+// its characters down the character path; input-method text arrives as one command.
+// Every command passes the command hooks around its execution.
+#include "rodizizi/control/Rodizizi.h"
+
+#include "rodizizi/control/Rodizizi.Caret.MultiEdit.h"
+#include "rodizizi/control/Rodizizi.Caret.h"
+#include "rodizizi/control/Rodizizi.CodeFolding.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.TextFolding.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.KeyboardHandler.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.SyncEdit.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
+
+#include "platform/ShortCutQt.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool IsArrowKey(quint16 AKey)
+{
+  return AKey >= vkLeft && AKey <= vkDown;
+}
+
+template <std::size_t N>
+bool OneOf(TRodiziziCommand ACommand, const TRodiziziCommand (&ACommands)[N])
+{
+  return std::find(std::begin(ACommands), std::end(ACommands), ACommand) != std::end(ACommands);
+}
+
+// The commands that pass while sync edit is shown; LineBreak and Paste are decided apart.
+constexpr TRodiziziCommand SyncEditCommands[] = {
+  TKeyCommands::Left,      TKeyCommands::Right, TKeyCommands::SelectionLeft, TKeyCommands::SelectionRight,
+  TKeyCommands::Backspace, TKeyCommands::Char,  TKeyCommands::Copy,          TKeyCommands::Cut};
+
+}  // namespace
+
+// Key events
+
+void TCustomRodizizi::keyPressEvent(QKeyEvent* AEvent)
+{
+  quint16 key = QtKeyToVirtualKey(AEvent->key(), AEvent->modifiers());
+  KeyDown(key, QtModifiersToShiftState(AEvent->modifiers()));
+  AEvent->accept();
+  const bool altBackspace = AEvent->key() == Qt::Key_Backspace && AEvent->modifiers().testFlag(Qt::AltModifier);
+  if (FState.Flags.Contains(sfIgnoreNextChar) || altBackspace)
+  {
+    // The key's characters belong to the command it ran or to the key that was swallowed.
+    FState.Flags.Exclude(sfIgnoreNextChar);
+    return;
+  }
+  for (QChar c : AEvent->text())
+    DoKeyPressW(c);
+}
+
+void TCustomRodizizi::keyReleaseEvent(QKeyEvent* AEvent)
+{
+  quint16 key = QtKeyToVirtualKey(AEvent->key(), AEvent->modifiers());
+  KeyUp(key, QtModifiersToShiftState(AEvent->modifiers()));
+  AEvent->accept();
+}
+
+TRodiziziCommand TCustomRodizizi::TranslateKeyCode(quint16 ACode, TShiftState AShift)
+{
+  TRodiziziCommand command = TKeyCommands::None;
+  int index = FKeyCommands->FindKeyCodes(FLast.Key, FLast.ShiftState, ACode, AShift);
+  if (index < 0)
+    index = FKeyCommands->FindKeyCode(ACode, AShift);
+  if (index >= 0)
+    command = FKeyCommands->Items(index)->Command();
+  if (command != TKeyCommands::None || ACode < 30 || ACode > 145)
+  {
+    FLast.Key = 0;
+    FLast.ShiftState = TShiftState();
+  }
+  else
+  {
+    FLast.Key = ACode;
+    FLast.ShiftState = AShift;
+  }
+  return command;
+}
+
+// A key without a virtual-key code (0) still types its text: nothing here consumes a key
+// before the walk, as a key-down event handler could on the original platform.
+void TCustomRodizizi::KeyDown(quint16& AKey, TShiftState AShift)
+{
+  // Typing stops once the text has reached its maximum length.
+  if (FMaxLength > 0 && AKey != vkBack && !IsArrowKey(AKey) && FLines->GetTextLength() >= FMaxLength)
+  {
+    FState.Flags.Include(sfIgnoreNextChar);
+    AKey = 0;
+    return;
+  }
+  const bool alt = AShift.Contains(ssAlt);
+  const bool ctrl = AShift.Contains(ssCtrl);
+  if (Selection()->Options().Contains(soALTSetsColumnMode) && alt && !ctrl && !FState.AltDown)
+  {
+    FSaveSelectionMode = Selection()->Mode();
+    FSaveScrollOption = Scroll()->Options().Contains(soPastEndOfLine);
+    Scroll()->SetOption(soPastEndOfLine, true);
+    Selection()->SetMode(smColumn);
+    FState.AltDown = true;
+    FPosition.SelectionBegin = TextPosition();
+  }
+  if (Caret()->MultiEdit()->Active() && FMultiEdit.Carets && (AKey == vkReturn || AKey == vkEscape))
+  {
+    FreeMultiCarets();
+    Invalidate();
+    return;
+  }
+  if (SyncEditKeyDown(AKey, AShift))
+    return;
+  FKeyboardHandler->ExecuteKeyDown(this, AKey, AShift);
+  if (ctrl && !alt && FState.URIOpener)
+    FMouse.OverURI = PointerOnLink();
+  TRodiziziCommand command = SyncEditFilter(TranslateKeyCode(AKey, AShift));
+  if (command != TKeyCommands::None)
+  {
+    AKey = 0;
+    FState.Flags.Include(sfIgnoreNextChar);
+    CommandProcessor(command, QChar(), nullptr);
+  }
+  else
+    FState.Flags.Exclude(sfIgnoreNextChar);
+  if (Selection()->Options().Contains(soALTSetsColumnMode) && !alt && !ctrl && FState.AltDown)
+  {
+    Selection()->SetMode(FSaveSelectionMode);
+    Scroll()->SetOption(soPastEndOfLine, FSaveScrollOption);
+    FState.AltDown = false;
+  }
+  RestartFoldRescanDelay();
+}
+
+// Sync edit hides on Enter and Escape and is shown or hidden by its shortcut.
+bool TCustomRodizizi::SyncEditKeyDown(quint16& AKey, TShiftState AShift)
+{
+  TRodiziziSyncEdit& syncEdit = *SyncEdit();
+  if (!syncEdit.Active())
+    return false;
+  quint16 key = 0;
+  TShiftState shift;
+  ShortCutToKey(syncEdit.ShortCut(), key, shift);
+  if (syncEdit.Visible() && (AKey == vkReturn || AKey == vkEscape))
+    syncEdit.SetVisible(false);
+  else if (AKey == key && AShift == shift)
+    syncEdit.SetVisible(!syncEdit.Visible());
+  else
+    return false;
+  AKey = 0;
+  Invalidate();
+  return true;
+}
+
+TRodiziziCommand TCustomRodizizi::SyncEditFilter(TRodiziziCommand ACommand)
+{
+  TRodiziziSyncEdit& syncEdit = *SyncEdit();
+  if (!syncEdit.Visible() || OneOf(ACommand, SyncEditCommands))
+    return ACommand;
+  if (ACommand == TKeyCommands::LineBreak)
+  {
+    syncEdit.SetVisible(false);
+    return ACommand;
+  }
+  if (ACommand == TKeyCommands::Paste && !GetClipboardText().contains(QLatin1Char('\r')))
+    return ACommand;
+  return TKeyCommands::None;
+}
+
+bool TCustomRodizizi::PointerOnLink()
+{
+  const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+  QString token;
+  TRodiziziRangeType type = Types::ttUnspecified;
+  int start = 0;
+  TRodiziziHighlighterAttribute* attribute = nullptr;
+  return GetTokenAtTextPosition(PixelsToTextPosition(point.x(), point.y()), token, type, start, attribute)
+         && (type == Types::ttMailtoLink || type == Types::ttWebLink);
+}
+
+void TCustomRodizizi::RestartFoldRescanDelay()
+{
+  if (CodeFolding()->Visible() && FCodeFoldings.Rescan)
+    FCodeFoldings.DelayTimer->Restart();
+}
+
+void TCustomRodizizi::KeyUp(quint16& AKey, TShiftState AShift)
+{
+  FMouse.OverURI = false;
+  if (CodeFolding()->Visible())
+    UpdateHighlightedFoldRange();
+  FKeyboardHandler->ExecuteKeyUp(this, AKey, AShift);
+  if (FMultiEdit.Position.Row != -1)
+  {
+    FMultiEdit.Position.Row = -1;
+    Invalidate();
+  }
+  RestartFoldRescanDelay();
+}
+
+// The character path
+
+void TCustomRodizizi::DoKeyPressW(QChar AKey)
+{
+  if (OnKeyPress)
+    OnKeyPress(this, AKey);
+  if (!AKey.isNull())
+    KeyPressW(AKey);
+}
+
+void TCustomRodizizi::KeyPressW(QChar AKey)
+{
+  if (FState.Flags.Contains(sfIgnoreNextChar))
+  {
+    FState.Flags.Exclude(sfIgnoreNextChar);
+    return;
+  }
+  FKeyboardHandler->ExecuteKeyPress(this, AKey);
+  CommandProcessor(TKeyCommands::Char, AKey, nullptr);
+}
+
+// The input method
+
+void TCustomRodizizi::inputMethodEvent(QInputMethodEvent* AEvent)
+{
+  QString text = AEvent->commitString();
+  if (!text.isEmpty())
+    CommandProcessor(TKeyCommands::ImeStr, QChar(), &text);
+  AEvent->accept();
+}
+
+// The command hooks
+
+void TCustomRodizizi::DoProcessCommand(TRodiziziCommand& ACommand, QChar& AChar, void* AData)
+{
+  if (ACommand > TKeyCommands::UserFirst - 1)
+  {
+    if (OnProcessUserCommand)
+      OnProcessUserCommand(this, ACommand, AChar, AData);
+  }
+  else if (OnProcessCommand)
+    OnProcessCommand(this, ACommand, AChar, AData);
+}
+
+void TCustomRodizizi::NotifyHookedCommandHandlers(bool AAfterProcessing, TRodiziziCommand& ACommand, QChar& AChar,
+                                                  void* AData)
+{
+  if (!FHookedCommandHandlers)
+    return;
+  bool handled = false;
+  for (const std::unique_ptr<TRodiziziHookedCommandHandler>& handler : *FHookedCommandHandlers)
+    if (handler->Event().Invoke)
+      handler->Event().Invoke(this, AAfterProcessing, handled, ACommand, AChar, AData);
+  if (handled)
+    ACommand = TKeyCommands::None;
+}
+
+void TCustomRodizizi::CommandProcessor(TRodiziziCommand ACommand, QChar AChar, void* AData)
+{
+  DoProcessCommand(ACommand, AChar, AData);
+  if (ACommand != TKeyCommands::None)
+  {
+    NotifyHookedCommandHandlers(false, ACommand, AChar, AData);
+    if (CodeFolding()->Visible())
+      FCodeFoldings.Rescan = CommandMayChangeFolds(ACommand, AChar);
+    if (ACommand != TKeyCommands::None && ACommand < TKeyCommands::UserFirst)
+      ExecuteCommand(ACommand, AChar, AData);
+    NotifyHookedCommandHandlers(true, ACommand, AChar, AData);
+  }
+  DoOnCommandProcessed(ACommand, AChar, AData);
+}
+
+bool TCustomRodizizi::CommandMayChangeFolds(TRodiziziCommand ACommand, QChar AChar)
+{
+  if (OneOf(ACommand, {TKeyCommands::Cut, TKeyCommands::Paste, TKeyCommands::DeleteLine}))
+    return true;
+  if (SelectionAvailable() && OneOf(ACommand, {TKeyCommands::LineBreak, TKeyCommands::Backspace, TKeyCommands::Char}))
+    return true;
+  if (OneOf(ACommand, {TKeyCommands::Char, TKeyCommands::Backspace, TKeyCommands::Tab, TKeyCommands::DeleteChar, TKeyCommands::LineBreak}) && IsKeywordAtCaretPosition())
+    return true;
+  if (ACommand == TKeyCommands::Backspace && IsCommentAtCaretPosition())
+    return true;
+  return ACommand == TKeyCommands::Char && AChar.unicode() < 256
+         && (FHighlighter->SkipOpenKeyChars().Contains(quint8(AChar.unicode()))
+             || FHighlighter->SkipCloseKeyChars().Contains(quint8(AChar.unicode())));
+}
+
+void TCustomRodizizi::DoOnCommandProcessed(TRodiziziCommand ACommand, QChar AChar, void* AData)
+{
+  const TRodiziziTextPosition caret = TextPosition();
+  const bool folding = CodeFolding()->Visible();
+  const bool textFolding = CodeFolding()->TextFolding()->Active;
+  if (folding)
+  {
+    if (OneOf(ACommand, {TKeyCommands::Char, TKeyCommands::Backspace, TKeyCommands::DeleteChar, TKeyCommands::LineBreak}) && IsKeywordAtCaretPositionOrAfter(caret))
+      FCodeFoldings.Rescan = true;
+    else if (FHighlighter->FoldTags() && ACommand == TKeyCommands::Char && AChar == QLatin1Char('>'))
+      FCodeFoldings.Rescan = true;
+  }
+  if (CodeFolding()->GuideLines()->Visible && OneOf(ACommand, {TKeyCommands::Backspace, TKeyCommands::DeleteChar, TKeyCommands::Undo, TKeyCommands::Redo, TKeyCommands::Cut, TKeyCommands::Paste}))
+    UpdateHighlightedFoldRange();
+  if (OnCommandProcessed)
+    OnCommandProcessed(this, ACommand, AChar, AData);
+  if (folding && !textFolding && (ACommand == TKeyCommands::Char || ACommand == TKeyCommands::LineBreak) && ClosesPreviousLineRange(caret.Line))
+    FCodeFoldings.Rescan = true;
+  if (folding && textFolding
+      && OneOf(ACommand, {TKeyCommands::Backspace, TKeyCommands::Clear, TKeyCommands::DeleteChar, TKeyCommands::DeleteLine, TKeyCommands::DeleteWord, TKeyCommands::DeleteWordBackward, TKeyCommands::DeleteWordForward,
+                          TKeyCommands::LineBreak, TKeyCommands::Char, TKeyCommands::Text, TKeyCommands::ImeStr, TKeyCommands::Cut, TKeyCommands::Paste, TKeyCommands::BlockIndent, TKeyCommands::BlockUnindent, TKeyCommands::Tab}))
+    FCodeFoldings.Rescan = true;
+}
+
+// Whether the range that the walk up from the caret's line meets first ends there and
+// counts its end on the line before its close token. The walk stops at the tables' end.
+bool TCustomRodizizi::ClosesPreviousLineRange(int ALine) const
+{
+  const std::vector<TRodiziziCodeFoldingRange*>& to = FCodeFoldings.RangeToLine;
+  const std::vector<TRodiziziCodeFoldingRange*>& from = FCodeFoldings.RangeFromLine;
+  for (int index = std::min<int>(ALine, int(std::min(to.size(), from.size())) - 1); index > 0; --index)
+  {
+    if (from[std::size_t(index)])
+      return false;
+    if (const TRodiziziCodeFoldingRange* range = to[std::size_t(index)])
+      return range->RegionItem() && range->RegionItem()->TokenEndIsPreviousLine();
+  }
+  return false;
+}
+
+// The commands whose routines this control has; the others do nothing here.
+void TCustomRodizizi::ExecuteCommand(TRodiziziCommand ACommand, QChar AChar, void* AData)
+{
+  const bool editable = !ReadOnly();
+  switch (ACommand)
+  {
+    case TKeyCommands::WordLeft:
+    case TKeyCommands::SelectionWordLeft:
+      DoWordLeft(ACommand);
+      break;
+    case TKeyCommands::WordRight:
+    case TKeyCommands::SelectionWordRight:
+      DoWordRight(ACommand);
+      break;
+    case TKeyCommands::Undo:
+      DoUndo();
+      break;
+    case TKeyCommands::Redo:
+      DoRedo();
+      break;
+    case TKeyCommands::BlockIndent:
+      DoBlockIndent();
+      break;
+    case TKeyCommands::BlockUnindent:
+      DoBlockUnindent();
+      break;
+    case TKeyCommands::InsertMode:
+    case TKeyCommands::OverwriteMode:
+    case TKeyCommands::ToggleMode:
+      SetOvertypeMode(ACommand == TKeyCommands::InsertMode ? omInsert
+                      : ACommand == TKeyCommands::OverwriteMode ? omOverwrite
+                      : FOvertypeMode == omInsert ? omOverwrite : omInsert);
+      break;
+    default:
+      if (editable)
+        ExecuteEditingCommand(ACommand, AChar, AData);
+      break;
+  }
+  Invalidate();
+}
+
+void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar, void* AData)
+{
+  switch (ACommand)
+  {
+    case TKeyCommands::Backspace:
+      DoBackspace();
+      break;
+    case TKeyCommands::DeleteChar:
+      DoDeleteChar();
+      break;
+    case TKeyCommands::DeleteBeginningOfLine:
+    case TKeyCommands::DeleteEndOfLine:
+    case TKeyCommands::DeleteWhitespaceBackward:
+    case TKeyCommands::DeleteWhitespaceForward:
+    case TKeyCommands::DeleteWord:
+    case TKeyCommands::DeleteWordBackward:
+    case TKeyCommands::DeleteWordForward:
+      DoDeleteTextRange(ACommand);
+      break;
+    case TKeyCommands::DeleteLine:
+      if (FLines->Count() > 0)
+        DoDeleteLine();
+      break;
+    case TKeyCommands::LineBreak:
+      DoLineBreak(true);
+      break;
+    case TKeyCommands::InsertLine:
+      DoInsertLine();
+      break;
+    case TKeyCommands::Char:
+      if (AChar.unicode() >= 32 && AChar.unicode() != 127)
+        DoChar(AChar);
+      break;
+    case TKeyCommands::ImeStr:
+      if (AData)
+        SetSelectedText(*static_cast<const QString*>(AData));
+      break;
+    default:
+      break;
+  }
+}

@@ -36,4 +36,12 @@ struct TRodiziziTestAccess
   static void InsertTextAtCaret(TCustomRodizizi& AEditor, const QString& AText) { AEditor.InsertTextAtCaret(AText); }
   static bool UndoRedoRunning(const TCustomRodizizi& AEditor) { return AEditor.FState.UndoRedo; }
   static void PaintCarets(TCustomRodizizi& AEditor, QPainter& ACanvas) { AEditor.PaintCarets(ACanvas); }
+  // Registers a hooked-command handler as the command processor's registration does.
+  static void AddHookedCommandHandler(TCustomRodizizi& AEditor, const TRodiziziHookedCommandMethod& AEvent)
+  {
+    if (!AEditor.FHookedCommandHandlers)
+      AEditor.FHookedCommandHandlers =
+        std::make_unique<std::vector<std::unique_ptr<TRodiziziHookedCommandHandler>>>();
+    AEditor.FHookedCommandHandlers->push_back(std::make_unique<TRodiziziHookedCommandHandler>(AEvent, nullptr));
+  }
 };

@@ -19,7 +19,5 @@ void TCustomRodizizi::LoadFromFile(const QString&, TEncoding*) {}
 
 void TCustomRodizizi::UpdateCompletionProposalPosition() {}
 
-void TCustomRodizizi::SearchChanged(TRodiziziSearchChanges) {}
-
 void TCustomRodizizi::SyncEditChanged() {}
 

@@ -468,6 +468,37 @@ void TCustomRodizizi::ScrollChanged()
   Invalidate();
 }
 
+void TCustomRodizizi::SearchChanged(TRodiziziSearchChanges AEvent)
+{
+  switch (AEvent)
+  {
+    case scEngineUpdate:
+      UpdateSearchEngine(Search()->Engine());
+      if (OnSearchEngineChanged)
+        OnSearchEngineChanged(this);
+      break;
+    case scInSelectionActive:
+      // The range searched in takes the selected words whole; the selection gives way.
+      if (TRodiziziSearchInSelection& inSelection = Search()->InSelection(); inSelection.Active())
+      {
+        inSelection.SelectionBeginPosition = GetPreviousBreakPosition(SelectionBeginPosition());
+        inSelection.SelectionEndPosition = GetNextBreakPosition(SelectionEndPosition());
+        FPosition.SelectionBegin = TextPosition();
+        FPosition.SelectionEnd = FPosition.SelectionBegin;
+      }
+      break;
+    case scVisible:
+      SizeOrFontChanged(false);
+      break;
+    case scRefresh:
+    case scSearch:
+      break;
+  }
+  FLeftMarginWidth = CalculateLeftMarginWidth();
+  ClearMinimapBuffer();
+  Invalidate();
+}
+
 void TCustomRodizizi::UpdateLeftMarginWidth()
 {
   if (!parentWidget() || !LeftMargin()->Autosize())

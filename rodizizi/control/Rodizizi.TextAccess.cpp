@@ -111,8 +111,11 @@ QString TCustomRodizizi::SelectionText(bool APadColumns)
     return QString();
   const TRodiziziTextPosition begin = SelectionBeginPosition();
   const TRodiziziTextPosition end = SelectionEndPosition();
+  // The last line has a break only when the text keeps one; lines past it have none.
   const auto lineBreak = [this](int ALine) {
-    return ALine < FLines->Count() - 1 || FLines->TrailingLineBreak() ? FLines->GetLineBreak(ALine) : QString();
+    const int last = FLines->Count() - 1;
+    return ALine >= 0 && (ALine < last || (ALine == last && FLines->TrailingLineBreak())) ? FLines->GetLineBreak(ALine)
+                                                                                         : QString();
   };
 
   if (Selection()->ActiveMode() == smNormal)
@@ -120,12 +123,12 @@ QString TCustomRodizizi::SelectionText(bool APadColumns)
     const QString& first = LineText(begin.Line);
     if (begin.Line == end.Line)
       return first.mid(begin.Char - 1, end.Char - begin.Char);
-    QString result = first.mid(begin.Char - 1) + FLines->GetLineBreak(begin.Line);
-    for (int i = begin.Line + 1; i < end.Line; ++i)
+    QString result = first.mid(begin.Char - 1) + lineBreak(begin.Line);
+    for (int i = begin.Line + 1; i < std::min(end.Line, FLines->Count()); ++i)
     {
       result += LineText(i);
       if (!FLines->Items()[i].Flags.Contains(sfEmptyLine))
-        result += FLines->GetLineBreak(i);
+        result += lineBreak(i);
     }
     return result + LineText(end.Line).left(end.Char - 1);
   }
@@ -144,9 +147,7 @@ QString TCustomRodizizi::SelectionText(bool APadColumns)
     const int width = right.Char - left.Char;
     if (!piece.isEmpty() && piece.size() < width && APadColumns)
       piece += QString(width - piece.size(), QLatin1Char(' '));
-    result += piece;
-    if (left.Line < FLines->Count())
-      result += lineBreak(left.Line);
+    result += piece + lineBreak(left.Line);
   }
   return result;
 }
@@ -177,14 +178,25 @@ void TCustomRodizizi::SetSelectedText(const QString& AValue)
   ClearSelection();
 }
 
+// A position on a line of the text, at most just after the line's end.
+TRodiziziTextPosition TCustomRodizizi::ClampedToText(const TRodiziziTextPosition& APosition) const
+{
+  const int line = std::clamp(APosition.Line, 0, std::max(FLines->Count() - 1, 0));
+  return {std::clamp(APosition.Char, 1, FLines->StringLength(line) + 1), line};
+}
+
 QString TCustomRodizizi::GetTextBetween(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd)
 {
   const TRodiziziSelectionMode mode = Selection()->Mode();
+  const TRodiziziSelectionMode activeMode = Selection()->ActiveMode();
+  // The mode in force too: a column block held before must not shape the text read.
   Selection()->SetMode(smNormal);
-  FPosition.SelectionBegin = ABegin;
-  FPosition.SelectionEnd = AEnd;
+  Selection()->SetActiveMode(smNormal);
+  FPosition.SelectionBegin = ClampedToText(ABegin);
+  FPosition.SelectionEnd = ClampedToText(AEnd);
   const QString result = SelectedText();
   Selection()->SetMode(mode);
+  Selection()->SetActiveMode(activeMode);
   return result;
 }
 
@@ -196,18 +208,21 @@ void TCustomRodizizi::SetTextBetween(const TRodiziziTextPosition& ABegin, const 
   {
     TCustomRodizizi* Editor;
     TRodiziziSelectionMode Mode;
+    TRodiziziSelectionMode ActiveMode;
     ~TRestore()
     {
       Editor->EndUndoBlock();
       Editor->Selection()->SetMode(Mode);
+      Editor->Selection()->SetActiveMode(ActiveMode);
     }
-  } restore{this, mode};
+  } restore{this, mode, Selection()->ActiveMode()};
   Selection()->SetMode(smNormal);
+  Selection()->SetActiveMode(smNormal);
   BeginUndoBlock();
   FUndoList->AddChange(crCaret, TextPosition(), FPosition.SelectionBegin, FPosition.SelectionBegin, QString(),
                        Selection()->ActiveMode());
-  FPosition.SelectionBegin = ABegin;
-  FPosition.SelectionEnd = AEnd;
+  FPosition.SelectionBegin = ClampedToText(ABegin);
+  FPosition.SelectionEnd = ClampedToText(AEnd);
   SetSelectedText(AText);
 }
 

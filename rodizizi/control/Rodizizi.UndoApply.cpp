@@ -16,6 +16,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -138,6 +139,17 @@ QString TCustomRodizizi::VirtualSpaceFill(int AFromColumn, int AColumns, bool AO
   return fill + QString(int(target - column), QLatin1Char(' '));
 }
 
+// The character at a view column of a line as the view shows it: a column inside a tab
+// is the character after it, and a character never splits from its marks.
+int TCustomRodizizi::ColumnToChar(int ALine, int AColumn) const
+{
+  const QString& text = LineText(ALine);
+  qint64 character = CharAtColumn(text, std::max(AColumn, 1), TabRule());
+  while (character > 1 && character <= text.size() && ContinuesCharacter(text, character - 1))
+    ++character;
+  return int(std::min<qint64>(character, std::numeric_limits<int>::max()));
+}
+
 void TCustomRodizizi::InsertTextAtCaret(const QString& AText)
 {
   PutSelectedText(Selection()->ActiveMode(), AText, true, TextPosition(), 0);
@@ -154,16 +166,15 @@ void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, c
   FLineNumbers.ResetCache = true;
   if (Selection()->ActiveMode() == smColumn)
   {
-    TRodiziziTextPosition first = ABegin;
-    TRodiziziTextPosition last = AEnd;
-    if (first.Char > last.Char)
-      std::swap(first.Char, last.Char);
-    const TRodiziziViewPosition left = TextToViewPosition(first);
-    const TRodiziziViewPosition right = TextToViewPosition(last);
-    for (int row = left.Row; row <= right.Row; ++row)
+    // The block's edges are view columns, as it is shown and read.
+    const TRodiziziViewPosition first = TextToViewPosition(ABegin);
+    const TRodiziziViewPosition last = TextToViewPosition(AEnd);
+    const int left = std::min(first.Column, last.Column);
+    const int right = std::max(first.Column, last.Column);
+    for (int row = first.Row; row <= last.Row; ++row)
     {
-      const TRodiziziTextPosition b = ViewToTextPosition({left.Column, row});
-      const TRodiziziTextPosition e = ViewToTextPosition({right.Column, row});
+      const TRodiziziTextPosition b = ViewToTextPosition({left, row});
+      const TRodiziziTextPosition e = ViewToTextPosition({right, row});
       const QString& text = LineText(b.Line);
       if (e.Char > b.Char && b.Char <= text.size())
         FLines->Put(b.Line, QString(text).remove(b.Char - 1, e.Char - b.Char));
@@ -185,7 +196,7 @@ void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, c
 
 void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, const QString& AText,
                                       bool AAddToUndoList, TRodiziziTextPosition ATextPosition,
-                                      int AChangeBlockNumber)
+                                      int AChangeBlockNumber, int AColumn)
 {
   IncPaintLock();
   struct TUnlock
@@ -194,11 +205,19 @@ void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, con
     ~TUnlock() { Editor->DecPaintLock(); }
   } unlock{this};
 
-  const TRodiziziTextPosition begin = SelectionBeginPosition();
   const TRodiziziTextPosition end = SelectionEndPosition();
-  if (!(begin == end))
+  TRodiziziTextPosition begin = SelectionBeginPosition();
+  // Only a selection that is one goes, as only such a one is recorded: a column block
+  // of no width holds nothing, even where tabs put its ends in different columns.
+  if (SelectionAvailable())
   {
+    // A column block's text goes in at its left edge.
+    const bool column = Selection()->ActiveMode() == smColumn;
+    if (column)
+      AColumn = std::min(TextToViewPosition(begin).Column, TextToViewPosition(end).Column);
     DeleteSelectionText(begin, end);
+    if (column)
+      begin.Char = ColumnToChar(begin.Line, AColumn);
     if (AText.isEmpty())
       SetTextPosition(begin);
     else
@@ -222,7 +241,7 @@ void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, con
   const int firstLine = ATextPosition.Line;
   FLineNumbers.ResetCache = true;
   const int added = ASelectionMode == smColumn
-                      ? InsertColumnText(AText, AAddToUndoList, ATextPosition, AChangeBlockNumber)
+                      ? InsertColumnText(AText, AAddToUndoList, ATextPosition, AChangeBlockNumber, AColumn)
                       : InsertNormalText(AText, AAddToUndoList, ATextPosition);
   if (added > 0 && Options().Contains(eoTrimTrailingSpaces))
     for (int i = firstLine; i <= std::min(firstLine + added, FLines->Count() - 1); ++i)
@@ -278,11 +297,12 @@ int TCustomRodizizi::InsertNormalText(const QString& AText, bool AAddToUndoList,
 // line; lines that do not exist yet are appended, each with a line-break item, so that
 // undo takes them away again.
 int TCustomRodizizi::InsertColumnText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition,
-                                      int AChangeBlockNumber)
+                                      int AChangeBlockNumber, int AColumn)
 {
   const TRodiziziTabRule rule = TabRule();
   const int firstLine = std::max(APosition.Line, 0);
-  const int column = int(ColumnAfter(LineText(firstLine), std::max(APosition.Char, 1) - 1, rule));
+  const int column =
+    AColumn > 0 ? AColumn : int(ColumnAfter(LineText(firstLine), std::max(APosition.Char, 1) - 1, rule));
   const TRodiziziSelectionMode mode = Selection()->ActiveMode();
   int added = 0;
   const auto appendLine = [&] {
@@ -328,7 +348,7 @@ int TCustomRodizizi::InsertColumnText(const QString& AText, bool AAddToUndoList,
     }
     else
     {
-      beginChar = int(std::min<qint64>(CharAtColumn(text, column, rule), text.size() + 1));
+      beginChar = std::min(ColumnToChar(line, column), int(text.size()) + 1);
       updated = QString(text).insert(beginChar - 1, piece);
     }
     const int endChar = beginChar + int(updated.size() - text.size());
@@ -434,6 +454,10 @@ void TCustomRodizizi::ApplyItem(bool AUndo)
   const std::unique_ptr<TRodiziziUndoItem> item = list.PopItem();
   if (!item)
     return;
+  // The item's positions are taken in its own mode: a column block's edges may lie past
+  // the ends of their lines, which the selection setters keep only in column mode.
+  const TRodiziziSelectionMode mode = Selection()->Mode();
+  Selection()->SetMode(item->ChangeSelectionMode);
   Selection()->SetActiveMode(item->ChangeSelectionMode);
   IncPaintLock();
   // Everything taken for the item is given back also when applying it fails, and
@@ -443,8 +467,12 @@ void TCustomRodizizi::ApplyItem(bool AUndo)
     TCustomRodizizi* Editor;
     bool Undo;
     bool PastEndOfLine;
+    TRodiziziSelectionMode Mode;
+    TRodiziziSelectionMode ItemMode;
     ~TFinish()
     {
+      Editor->Selection()->SetMode(Mode);
+      Editor->Selection()->SetActiveMode(ItemMode);
       if (!Undo)
         Editor->FUndoList->SetInsideRedo(false);
       if (PastEndOfLine)
@@ -453,7 +481,7 @@ void TCustomRodizizi::ApplyItem(bool AUndo)
         Editor->SetModified(false);
       Editor->DecPaintLock();
     }
-  } finish{this, AUndo, !Scroll()->Options().Contains(soPastEndOfLine)};
+  } finish{this, AUndo, !Scroll()->Options().Contains(soPastEndOfLine), mode, item->ChangeSelectionMode};
   if (finish.PastEndOfLine)
     Scroll()->SetOption(soPastEndOfLine, true);
   if (!AUndo)
@@ -555,16 +583,18 @@ void TCustomRodizizi::ApplyDeleteItem(bool AUndo, const TRodiziziUndoItem& AItem
   {
     while (FLines->Count() < begin.Line)
       FLines->Add(QString());
-    // A column block goes back at its left edge, which either end may have held.
+    // A column block goes back at its left edge, which either end may have held: the
+    // edge whose line kept its characters before the block.
     TRodiziziTextPosition at = begin;
+    int left = 0;
     if (AItem.ChangeSelectionMode == smColumn)
     {
-      const int left = std::min(TextToViewPosition(begin).Column, TextToViewPosition(AItem.ChangeEndPosition).Column);
-      at = ViewToTextPosition({left, TextToViewPosition(begin).Row});
+      left = std::min(TextToViewPosition(begin).Column, TextToViewPosition(AItem.ChangeEndPosition).Column);
+      at.Char = ColumnToChar(begin.Line, left);
     }
     FPosition.SelectionBegin = at;
     FPosition.SelectionEnd = at;
-    PutSelectedText(AItem.ChangeSelectionMode, AItem.ChangeString, false, at, AItem.ChangeBlockNumber);
+    PutSelectedText(AItem.ChangeSelectionMode, AItem.ChangeString, false, at, AItem.ChangeBlockNumber, left);
     if (AItem.ChangeSelectionMode == smNormal)
       FCharacterCount.Value += CountVisibleCharacters(AItem.ChangeString);
     AOther.AddChange(crDelete, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),

@@ -438,3 +438,15 @@ void TCustomRodizizi::RescanHighlighterRanges()
   while (index < FLines->Count())
     index = RescanHighlighterRangesFrom(index) + 1;
 }
+
+// Hooked command handlers
+
+int TCustomRodizizi::FindHookedCommandEvent(const TRodiziziHookedCommandMethod& AEvent) const
+{
+  if (!FHookedCommandHandlers)
+    return -1;
+  for (int i = int(FHookedCommandHandlers->size()) - 1; i >= 0; --i)
+    if ((*FHookedCommandHandlers)[std::size_t(i)]->Equals(AEvent))
+      return i;
+  return -1;
+}

@@ -340,6 +340,12 @@ public:
   // Where OpenLink hands a link; the desktop service unless replaced.
   static std::function<bool(const QUrl&)>& LinkOpener();
   void UpdateMouseCursor();
+  // The matching pair at the caret, kept for painting.
+  void ScanMatchingPair();
+  TRodiziziMatchingTokenResult MatchingPairResult() const noexcept { return FMatchingPair.Current; }
+  const TRodiziziMatchingPairMatch& MatchingPairMatch() const noexcept { return FMatchingPair.CurrentMatch; }
+  // The index of the registered hooked-command handler with the event, -1 when none.
+  int FindHookedCommandEvent(const TRodiziziHookedCommandMethod& AEvent) const;
 
   // Scrolling and geometry.
   void SetHorizontalScrollPosition(int AValue);
@@ -1039,11 +1045,14 @@ private:
   void PaintCarets(QPainter& ACanvas);
   TRodiziziCaretStyle CurrentCaretStyle() const;
   QRect TextRect() const;
+  // AColumn: the view column where a column block goes in; 0 takes the position's.
   void PutSelectedText(TRodiziziSelectionMode ASelectionMode, const QString& AText, bool AAddToUndoList,
-                       TRodiziziTextPosition ATextPosition, int AChangeBlockNumber = 0);
+                       TRodiziziTextPosition ATextPosition, int AChangeBlockNumber = 0, int AColumn = 0);
   int InsertNormalText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition);
   int InsertColumnText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition,
-                       int AChangeBlockNumber);
+                       int AChangeBlockNumber, int AColumn);
+  int ColumnToChar(int ALine, int AColumn) const;
+  TRodiziziTextPosition ClampedToText(const TRodiziziTextPosition& APosition) const;
   void DeleteSelectionText(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd);
   void InsertTextAtCaret(const QString& AText);
   void ReplaceOneSelection(const QString& AChangeString);
@@ -1077,6 +1086,8 @@ private:
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
   void UpdateCompletionProposalPosition();
   void WordWrapStateChanged(bool ANewState);
+  bool ScanFoldKeywordPair();
+  void ScanTagPair();
 
   // Fields, in alphabetical order; the option objects live in TRodiziziOptionObjects.
   std::unique_ptr<TRodiziziMarkList> FBookmarkList;

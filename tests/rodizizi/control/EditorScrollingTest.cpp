@@ -8,6 +8,8 @@
 #include "rodizizi/control/Rodizizi.Minimap.h"
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.Search.Base.h"
+#include "rodizizi/model/Rodizizi.Search.h"
 
 #include "platform/Scale.h"
 
@@ -204,4 +206,32 @@ TEST(RodiziziScrolling, AFontChangeRemakesTheCaret)
   f.Editor->Fonts()->Text()->SetSize(f.Editor->Fonts()->Text()->Size() + 6);
   EXPECT_EQ(f.Editor->CaretRect().size(), QSize(f.Editor->CharWidth(), f.Editor->LineHeight()));
   EXPECT_NE(f.Editor->CaretRect().size(), before);
+}
+
+// A new engine kind makes a new engine and says so; in-selection search takes the
+// selected words whole and lets the selection go.
+TEST(RodiziziScrolling, SearchChangesTakeEffectAtOnce)
+{
+  TEditorFixture f;
+  int engineChanges = 0;
+  f.Editor->OnSearchEngineChanged = [&](TCustomRodizizi*) { ++engineChanges; };
+  f.Editor->Search()->SetEngine(seRegularExpression);
+  EXPECT_EQ(f.Editor->SearchEngine()->Engine(), seRegularExpression);
+  EXPECT_EQ(engineChanges, 1);
+
+  f.Editor->SetText(QStringLiteral("select alpha, beta\nfrom gamma"));
+  f.Editor->SetSelectionBeginPosition({10, 0});
+  f.Editor->SetSelectionEndPosition({3, 1});
+  f.Editor->SetTextPosition({3, 1});
+  f.Editor->Search()->InSelection().SetActive(true);
+  const TRodiziziSearchInSelection& range = f.Editor->Search()->InSelection();
+  EXPECT_EQ(range.SelectionBeginPosition, (TRodiziziTextPosition{8, 0}));
+  EXPECT_EQ(range.SelectionEndPosition, (TRodiziziTextPosition{5, 1}));
+  EXPECT_FALSE(f.Editor->SelectionAvailable());
+
+  // Leaving it keeps the selection.
+  f.Editor->SetSelectionBeginPosition({1, 0});
+  f.Editor->SetSelectionEndPosition({4, 0});
+  f.Editor->Search()->InSelection().SetActive(false);
+  EXPECT_EQ(f.Editor->SelectedText(), QStringLiteral("sel"));
 }

@@ -36,12 +36,17 @@ struct TRodiziziTestAccess
   static void InsertTextAtCaret(TCustomRodizizi& AEditor, const QString& AText) { AEditor.InsertTextAtCaret(AText); }
   static bool UndoRedoRunning(const TCustomRodizizi& AEditor) { return AEditor.FState.UndoRedo; }
   static void PaintCarets(TCustomRodizizi& AEditor, QPainter& ACanvas) { AEditor.PaintCarets(ACanvas); }
-  static void AddHookedCommandHandler(TCustomRodizizi& AEditor, const TRodiziziHookedCommandEvent& AEvent)
+  // Registers a hooked-command handler as the command processor's registration does.
+  static void AddHookedCommandHandler(TCustomRodizizi& AEditor, const TRodiziziHookedCommandMethod& AEvent)
   {
     if (!AEditor.FHookedCommandHandlers)
-      AEditor.FHookedCommandHandlers = std::make_unique<std::vector<std::unique_ptr<TRodiziziHookedCommandHandler>>>();
-    AEditor.FHookedCommandHandlers->push_back(
-      std::make_unique<TRodiziziHookedCommandHandler>(TRodiziziHookedCommandMethod{nullptr, nullptr, AEvent}, nullptr));
+      AEditor.FHookedCommandHandlers =
+        std::make_unique<std::vector<std::unique_ptr<TRodiziziHookedCommandHandler>>>();
+    AEditor.FHookedCommandHandlers->push_back(std::make_unique<TRodiziziHookedCommandHandler>(AEvent, nullptr));
+  }
+  static void AddHookedCommandHandler(TCustomRodizizi& AEditor, const TRodiziziHookedCommandEvent& AEvent)
+  {
+    AddHookedCommandHandler(AEditor, TRodiziziHookedCommandMethod{nullptr, nullptr, AEvent});
   }
   static bool FoldRescanPending(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.Rescan; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }

@@ -227,6 +227,42 @@ TEST(RodiziziTextAccess, UnusualTextRoundTrips)
   }
 }
 
+// Replacing any stretch of a text with mixed breaks changes that stretch only: every
+// other line keeps its own break, and undo and redo give both texts back exactly.
+TEST(RodiziziTextAccess, ReplacingKeepsEachLinesOwnBreak)
+{
+  const QString original = QStringLiteral("ab\ncd\r\nef\rgh\r\n\nij");
+  const QString replacements[] = {QString(), QStringLiteral("X"), QStringLiteral("1\r2\n3"), QStringLiteral("\r\n")};
+  TEditorFixture f;
+  for (int from = 0; from <= original.size(); ++from)
+    for (int to = from; to <= original.size(); ++to)
+    {
+      // An index between CR and LF is no place in the text.
+      const auto insidePair = [&](int AIndex) {
+        return AIndex > 0 && AIndex < original.size() && original[AIndex - 1] == QLatin1Char('\r')
+          && original[AIndex] == QLatin1Char('\n');
+      };
+      if (insidePair(from) || insidePair(to))
+        continue;
+      for (const QString& replacement : replacements)
+      {
+        f.Editor->SetText(original);
+        f.Editor->SetCaretIndex(from);
+        f.Editor->SetSelectionStart(from);
+        f.Editor->SetSelectionLength(to - from);
+        f.Editor->SetSelectedText(replacement);
+        const QString expected = original.left(from) + replacement + original.mid(to);
+        ASSERT_EQ(f.Editor->Text(), expected) << from << ".." << to << " " << replacement.size();
+        while (f.Editor->CanUndo())
+          f.Editor->DoUndo();
+        ASSERT_EQ(f.Editor->Text(), original) << from << ".." << to;
+        while (f.Editor->CanRedo())
+          f.Editor->DoRedo();
+        ASSERT_EQ(f.Editor->Text(), expected) << from << ".." << to;
+      }
+    }
+}
+
 TEST(RodiziziTextAccess, MultiEditCaretRowsShowWhenAsked)
 {
   TEditorFixture f;

@@ -277,9 +277,9 @@ TEST(RodiziziUndoApply, AFailingChangeHandlerLeavesNothingBehind)
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("abcd"));
 }
 
-// Random edits (typing, deleting, multi-line pastes, breaks, tabs): undoing all gives
-// the first text and caret back, redoing all the last text, and the kept character
-// count stays true. Column blocks have their own cases above.
+// Random edits (typing, deleting, multi-line pastes, breaks, tabs, column blocks):
+// undoing all gives the first text and caret back, redoing all the last text, and the
+// kept character count stays true.
 TEST(RodiziziUndoApply, UndoAllAndRedoAllAfterRandomEdits)
 {
   std::mt19937 random(20261215);
@@ -289,7 +289,8 @@ TEST(RodiziziUndoApply, UndoAllAndRedoAllAfterRandomEdits)
   for (int round = 0; round < 25; ++round)
   {
     TEditorFixture f;
-    const QString original = QStringLiteral("select a, b\nfrom t\n\twhere x = 1\nend");
+    // Mixed line breaks: each line keeps its own through every edit, undo and redo.
+    const QString original = QStringLiteral("select a, b\nfrom t\r\n\twhere x = 1\rend");
     f.Editor->SetText(original);
     EXPECT_EQ(f.Editor->CharacterCount(), FreshCharacterCount(original));
     TRodiziziTextPosition originalCaret;
@@ -300,7 +301,7 @@ TEST(RodiziziUndoApply, UndoAllAndRedoAllAfterRandomEdits)
         const int line = int(random() % std::max(lines, 1));
         return TRodiziziTextPosition{int(random() % (f.Editor->Lines()->StringLength(line) + 1)) + 1, line};
       };
-      f.Editor->Selection()->SetMode(smNormal);
+      f.Editor->Selection()->SetMode(random() % 3 ? smNormal : smColumn);
       f.Editor->SetTextPosition(position());
       if (random() % 2)
       {

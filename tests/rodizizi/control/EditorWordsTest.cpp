@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "EditorTestAccess.h"
 
 #include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.Tabs.h"
@@ -160,4 +161,34 @@ TEST(RodiziziWords, HighlighterRescanStopsWhereTheStatesAgree)
   EXPECT_EQ(f.Editor->RescanHighlighterRangesFrom(10), 10);
   f.Editor->Lines()->SetRanges(9, nullptr);
   EXPECT_EQ(f.Editor->RescanHighlighterRangesFrom(9), 9);
+}
+
+// The lookup goes from the latest registration back and takes both the method and its
+// object into account.
+TEST(RodiziziWords, HookedCommandHandlersAreFoundByMethodAndObject)
+{
+  TEditorFixture f;
+  int first = 0;
+  int second = 0;
+  const auto method = [](const void* ACode, const void* AData) {
+    return TRodiziziHookedCommandMethod{ACode, AData, {}};
+  };
+  EXPECT_EQ(f.Editor->FindHookedCommandEvent(method(&first, &first)), -1);
+  TRodiziziTestAccess::AddHookedCommandHandler(*f.Editor, method(&first, &first));
+  TRodiziziTestAccess::AddHookedCommandHandler(*f.Editor, method(&second, &first));
+  TRodiziziTestAccess::AddHookedCommandHandler(*f.Editor, method(&first, &first));
+  struct TCase
+  {
+    const void* Code;
+    const void* Data;
+    int Expected;
+  };
+  const TCase cases[] = {
+    {&first, &first, 2},
+    {&second, &first, 1},
+    {&first, &second, -1},
+    {nullptr, nullptr, -1},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(f.Editor->FindHookedCommandEvent(method(c.Code, c.Data)), c.Expected);
 }

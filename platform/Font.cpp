@@ -36,6 +36,14 @@ void TFont::SetColor(TColor AValue)
   Changed();
 }
 
+void TFont::SetPixelsPerInch(int AValue)
+{
+  if (FPixelsPerInch == AValue || AValue <= 0)
+    return;
+  FPixelsPerInch = AValue;
+  Changed();
+}
+
 int TFont::Height() const noexcept
 {
   return MulDiv(FSize, FPixelsPerInch, 72);

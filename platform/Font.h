@@ -26,6 +26,8 @@ public:
   void SetColor(TColor AValue);
   // The resolution the size is measured for.
   int PixelsPerInch() const noexcept { return FPixelsPerInch; }
+  // The size in points stays; the height in pixels follows the resolution.
+  void SetPixelsPerInch(int AValue);
   // The character height in pixels at PixelsPerInch.
   int Height() const noexcept;
 

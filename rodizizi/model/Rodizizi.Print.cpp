@@ -1,0 +1,584 @@
+#include "rodizizi/model/Rodizizi.Print.h"
+
+#include "platform/Font.h"
+#include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/control/Rodizizi.PaintHelper.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Attributes.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
+#include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
+#include "rodizizi/model/Rodizizi.Print.Margins.h"
+#include "rodizizi/model/Rodizizi.Print.PrinterInfo.h"
+#include "rodizizi/model/Rodizizi.Print.Stream.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const TRodiziziCharSet& WordBreakChars()
+{
+  static const TRodiziziCharSet set{quint8('\t'), quint8(' '), quint8(','), quint8('-')};
+  return set;
+}
+
+const TRodiziziCharSet& SentenceBreakChars()
+{
+  static const TRodiziziCharSet set{quint8(')'), quint8('.'), quint8(';')};
+  return set;
+}
+
+const TFontStyles AllStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
+
+}  // namespace
+
+TRodiziziPrint::TRodiziziPrint(QObject* AOwner)
+  : QObject(AOwner), FColor(clWhite), FFont(std::make_unique<TFont>()),
+    FFooter(std::make_unique<TRodiziziPrintFooter>()), FHeader(std::make_unique<TRodiziziPrintHeader>()),
+    FMargins(std::make_unique<TRodiziziPrintMargins>()), FPrinterInfo(std::make_unique<TRodiziziPrinterInfo>())
+{
+  TFont baseFont;
+  baseFont.SetName(QStringLiteral("Courier New"));
+  baseFont.SetSize(10);
+  FPaintHelper = std::make_unique<TRodiziziPaintHelper>(TFontStyles(), &baseFont);
+}
+
+TRodiziziPrint::~TRodiziziPrint()
+{
+  if (FOwnCanvas)
+    FOwnCanvas->end();
+}
+
+void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
+{
+  if (AValue == FEditor.get())
+    return;
+  if (AValue)
+    AValue->setParent(nullptr);
+  FEditor.reset(AValue);
+  FSelectionAvailable = false;
+  if (!AValue)
+  {
+    SetHighlighter(nullptr);
+    FLines.clear();
+    FRanges.clear();
+    return;
+  }
+  SetHighlighter(AValue->Highlighter());
+  SetFont(*AValue->Fonts()->Text());
+  FColumns = AValue->Tabs()->Options().Contains(toColumns);
+  FTabWidth = AValue->Tabs()->Width();
+  SetLines();
+  FSelectionAvailable = AValue->SelectionAvailable();
+  FBlockBeginPosition = AValue->SelectionBeginPosition();
+  FBlockEndPosition = AValue->SelectionEndPosition();
+  if (CompareTextPositions(FBlockEndPosition, FBlockBeginPosition) < 0)
+    std::swap(FBlockBeginPosition, FBlockEndPosition);
+  FSelectionMode = AValue->Selection()->Mode();
+}
+
+void TRodiziziPrint::SetFont(const TFont& AValue)
+{
+  FFont->Assign(AValue);
+  FPagesCounted = false;
+}
+
+void TRodiziziPrint::SetFooter(const TRodiziziPrintFooter& AValue)
+{
+  FFooter->Assign(AValue);
+}
+
+void TRodiziziPrint::SetHeader(const TRodiziziPrintHeader& AValue)
+{
+  FHeader->Assign(AValue);
+}
+
+void TRodiziziPrint::SetMargins(const TRodiziziPrintMargins& AValue)
+{
+  FMargins->Assign(AValue);
+}
+
+void TRodiziziPrint::SetHighlighter(TRodiziziHighlighter* AValue)
+{
+  FHighlighter = AValue;
+  FHighlighterRangesSet = false;
+  FPagesCounted = false;
+}
+
+void TRodiziziPrint::SetWrap(bool AValue)
+{
+  if (FWrap == AValue)
+    return;
+  FWrap = AValue;
+  if (FPages.empty())
+    return;
+  CalculatePages();
+  FHeader->SetNumberOfPages(FPageCount);
+  FFooter->SetNumberOfPages(FPageCount);
+}
+
+// A tab that expanding leaves in the text would be drawn as a box: it becomes a blank.
+void TRodiziziPrint::SetLines()
+{
+  FLines.clear();
+  TRodiziziLines* lines = FEditor->Lines();
+  FLines.reserve(lines->Count());
+  for (int i = 0; i < lines->Count(); ++i)
+  {
+    bool hasTabs = false;
+    QString text = ConvertTabs(lines->Get(i), FTabWidth, hasTabs, FColumns);
+    if (hasTabs)
+      text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    FLines.append(text);
+  }
+  FHighlighterRangesSet = false;
+  FPagesCounted = false;
+}
+
+void TRodiziziPrint::PrepareHighlighterRanges()
+{
+  if (FHighlighterRangesSet || !FHighlighter || FLines.isEmpty())
+    return;
+  FRanges.assign(std::size_t(FLines.size()), nullptr);
+  FHighlighter->ResetRange();
+  FRanges[0] = FHighlighter->Range();
+  for (qsizetype i = 1; i < FLines.size(); ++i)
+  {
+    FHighlighter->SetLine(FLines[i - 1]);
+    FHighlighter->NextToEndOfLine();
+    FRanges[std::size_t(i)] = FHighlighter->Range();
+  }
+  FHighlighterRangesSet = true;
+}
+
+QPainter* TRodiziziPrint::OwnCanvas()
+{
+  if (!FOwnCanvas)
+  {
+    FOwnImage = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    FOwnCanvas = std::make_unique<QPainter>(&FOwnImage);
+  }
+  return FOwnCanvas.get();
+}
+
+int TRodiziziPrint::PageCount()
+{
+  if (!FPagesCounted)
+    UpdatePages(nullptr);
+  return FPageCount;
+}
+
+void TRodiziziPrint::UpdatePages(QPainter* ACanvas)
+{
+  FCanvas = ACanvas ? ACanvas : OwnCanvas();
+  FPrinterInfo->UpdatePrinter();
+  FCanvas->save();
+  PrepareLayout();
+  FCanvas->restore();
+  FCanvas = OwnCanvas();
+}
+
+void TRodiziziPrint::ScaleFontsToPrinter()
+{
+  const int pixelsPerInch = FPrinterInfo->YPixPerInch();
+  FHeader->SetPixelsPerInch(pixelsPerInch);
+  FFooter->SetPixelsPerInch(pixelsPerInch);
+  FFont->SetPixelsPerInch(pixelsPerInch);
+}
+
+void TRodiziziPrint::PrepareLayout()
+{
+  FFontColor = FFont->Color();
+  ScaleFontsToPrinter();
+  TFont measuring;
+  measuring.Assign(*FFont);
+  measuring.SetStyle(AllStyles);
+  FMeasureFont = measuring.ToQFont();
+  FCanvas->setFont(FMeasureFont);
+  FMeasure = std::make_unique<QFontMetricsF>(FCanvas->fontMetrics());
+  const QFontMetrics metrics = FCanvas->fontMetrics();
+  FLineHeight = std::max(1, metrics.height() + metrics.leading());
+  FAscent = metrics.ascent();
+  TFont numbers;
+  numbers.Assign(*FFont);
+  numbers.SetStyle(TFontStyles());
+  FNumberFont = numbers.ToQFont();
+  FPaintHelper->SetBaseFont(FFont.get());
+  FPaintHelper->SetStyle(FFont->Style());
+  FMargins->InitPage(FCanvas, 1, FPrinterInfo.get(), FLineNumbers, FLineNumbersInMargin, MaxLineNumber());
+  CalculatePages();
+  FHeader->InitPrint(FCanvas, FPageCount, FTitle, FMargins.get());
+  FFooter->InitPrint(FCanvas, FPageCount, FTitle, FMargins.get());
+}
+
+// The indent must hold the widest number printed, which is the highest one.
+int TRodiziziPrint::MaxLineNumber() const
+{
+  const int lastLine = FSelectedOnly && FSelectionAvailable ? FBlockEndPosition.Line + 1 : int(FLines.size());
+  return std::max(1, lastLine) + FLineOffset;
+}
+
+int TRodiziziPrint::TextWidth(const QString& AText) const
+{
+  return int(std::ceil(FMeasure->horizontalAdvance(AText) - 0.001));
+}
+
+// Margins narrower than two letters would leave no column to a row: a row then holds
+// one character, so that splitting long lines always ends.
+void TRodiziziPrint::CalculatePages()
+{
+  PrepareHighlighterRanges();
+  FPages.clear();
+  FMaxWidth = FMargins->PixelRight() - FMargins->PixelLeft();
+  const int widthOfW = std::max(1, TextWidth(QStringLiteral("W")));
+  FMaxColumn = std::max(1, FMaxWidth / widthOfW - 1);
+  FMaxWidth = TextWidth(QString(FMaxColumn, QLatin1Char('W')));
+  FPageCount = 1;
+  FPages.push_back({0});
+  int pen = FMargins->PixelTop();
+  int first = 0;
+  int last = int(FLines.size()) - 1;
+  if (FSelectedOnly)
+  {
+    first = FBlockBeginPosition.Line;
+    last = std::min(last, FBlockEndPosition.Line);
+  }
+  for (int i = first; i <= last; ++i)
+  {
+    if (FMargins->PixelBottom() < pen + FLineHeight)
+    {
+      pen = FMargins->PixelTop();
+      ++FPageCount;
+      FPages.push_back({i});
+    }
+    if (FWrap)
+      pen += FLineHeight * (WrappedRowCount(FSelectedOnly ? SelectedPart(i) : FLines[i]) - 1);
+    pen += FLineHeight;
+  }
+  FPagesCounted = true;
+}
+
+// A text of at most MaxColumn characters never breaks, however wide it is.
+bool TRodiziziPrint::NeedsWrap(const QString& AText) const
+{
+  return AText.size() > FMaxColumn && TextWidth(AText) > FMaxWidth;
+}
+
+int TRodiziziPrint::WrappedRowCount(const QString& AText) const
+{
+  return NeedsWrap(AText) ? int(WrapPositions(AText, true).size()) + 1 : 1;
+}
+
+std::vector<TRodiziziWrapPosition> TRodiziziPrint::WrapPositions(const QString& AText, bool AHard) const
+{
+  std::vector<TRodiziziWrapPosition> positions;
+  if (CalculateWrapPositions(AText, WordBreakChars(), FMaxColumn, positions) ||
+      CalculateWrapPositions(AText, SentenceBreakChars(), FMaxColumn, positions))
+    return positions;
+  if (AHard)
+    for (int index = FMaxColumn; index < AText.size(); index += FMaxColumn)
+      positions.push_back({index});
+  return positions;
+}
+
+bool TRodiziziPrint::InSelection(int ALine) const
+{
+  return FBlockBeginPosition.Line <= ALine && ALine <= FBlockEndPosition.Line;
+}
+
+QString TRodiziziPrint::SelectedPart(int ALine) const
+{
+  const QString& text = FLines[ALine];
+  int start = FBlockBeginPosition.Char;
+  int count = -1;
+  if (FSelectionMode == smColumn)
+    count = std::max(0, FBlockEndPosition.Char - FBlockBeginPosition.Char);
+  else
+  {
+    if (ALine != FBlockBeginPosition.Line)
+      start = 1;
+    if (ALine == FBlockEndPosition.Line)
+      count = std::max(0, FBlockEndPosition.Char - start);
+  }
+  return text.mid(std::max(0, start - 1), count);
+}
+
+void TRodiziziPrint::PrintStatus(TRodiziziPrintStatus AStatus, int APageNumber, bool& AAbort)
+{
+  AAbort = false;
+  if (OnPrintStatus)
+    OnPrintStatus(this, AStatus, APageNumber, AAbort);
+  if (AAbort && FPrinting && Printer()->Printing())
+    Printer()->Abort();
+}
+
+void TRodiziziPrint::PrintPage(int APageNumber)
+{
+  PrintStatus(psNewPage, APageNumber, FAbort);
+  if (FAbort)
+    return;
+  FCanvas->save();
+  FCanvas->setBrush(ColorToQColor(FColor));
+  FMargins->InitPage(FCanvas, APageNumber, FPrinterInfo.get(), FLineNumbers, FLineNumbersInMargin, MaxLineNumber());
+  FHeader->Print(FCanvas, APageNumber + FPageOffset);
+  if (!FPages.empty() && APageNumber >= 1 && APageNumber <= int(FPages.size()))
+  {
+    FYPos = FMargins->PixelTop();
+    const int first = FPages[std::size_t(APageNumber - 1)].FirstLine;
+    const int last =
+      APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
+    for (int i = first; i <= last; ++i)
+    {
+      FLineNumber = i + 1;
+      if (FSelectedOnly && !InSelection(i))
+        continue;
+      PrintLine(FSelectedOnly ? SelectedPart(i) : FLines[i]);
+      if (OnPrintLine)
+        OnPrintLine(this, i + 1, APageNumber);
+    }
+  }
+  FFooter->Print(FCanvas, APageNumber + FPageOffset);
+  FCanvas->restore();
+}
+
+void TRodiziziPrint::PrintToCanvas(QPainter* ACanvas, int APageNumber)
+{
+  FAbort = false;
+  FPrinting = false;
+  FCanvas = ACanvas;
+  PrintPage(APageNumber);
+  FCanvas = OwnCanvas();
+}
+
+void TRodiziziPrint::Print(int AStartPage, int AEndPage)
+{
+  if (FSelectedOnly && !FSelectionAvailable)
+    return;
+  FPrinting = true;
+  FAbort = false;
+  try
+  {
+    PrintJob(AStartPage, AEndPage);
+  }
+  catch (...)
+  {
+    EndJob();
+    throw;
+  }
+  EndJob();
+}
+
+// A job that an error left open is cancelled, so that the printer can be used again.
+void TRodiziziPrint::EndJob()
+{
+  FPrinting = false;
+  FCanvas = OwnCanvas();
+  if (Printer()->Printing())
+    Printer()->Abort();
+}
+
+void TRodiziziPrint::PrintJob(int AStartPage, int AEndPage)
+{
+  TPrinter* printer = Printer();
+  printer->SetTitle(FDocumentTitle.isEmpty() ? FTitle : FDocumentTitle);
+  printer->BeginDoc();
+  if (!printer->Printing())
+    return;
+  PrintStatus(psBegin, AStartPage, FAbort);
+  if (FAbort)
+    return;
+  UpdatePages(printer->Canvas());
+  const int endPage = AEndPage < 0 ? FPageCount : std::min(AEndPage, FPageCount);
+  const int startPage = std::max(1, AStartPage);
+  if (startPage > FPageCount)
+    throw ERodiziziPrintException(
+      QStringLiteral("Page %1 cannot be printed: the last page is %2.").arg(AStartPage).arg(FPageCount));
+  const int copies = std::max(1, FCopies);
+  FCanvas = printer->Canvas();
+  for (int copy = 1; copy <= copies && !FAbort; ++copy)
+    for (int page = startPage; page <= endPage && !FAbort; ++page)
+    {
+      PrintPage(page);
+      if (!FAbort && (page < endPage || copy < copies))
+        printer->NewPage();
+    }
+  if (FAbort)
+    return;
+  PrintStatus(psEnd, endPage, FAbort);
+  if (!FAbort)
+    printer->EndDoc();
+}
+
+// The line
+
+void TRodiziziPrint::PrintLine(const QString& AText)
+{
+  if (FLineNumbers)
+    PrintLineNumber();
+  if (FWrap && NeedsWrap(AText))
+    PrintWrappedLine(AText);
+  else
+    PrintText(AText);
+  FYPos += FLineHeight;
+}
+
+void TRodiziziPrint::PrintLineNumber()
+{
+  FCanvas->save();
+  const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
+  FCanvas->setFont(FNumberFont);
+  const int width = FCanvas->fontMetrics().horizontalAdvance(text);
+  FCanvas->setBackgroundMode(Qt::OpaqueMode);
+  FCanvas->setBackground(ColorToQColor(FColor));
+  FCanvas->setPen(ColorToQColor(clBlack));
+  FCanvas->drawText(QPoint(FMargins->PixelLeft() - width, FYPos + FAscent), text);
+  FCanvas->restore();
+}
+
+void TRodiziziPrint::PrintWrappedLine(const QString& AText)
+{
+  PrintText(AText, WrapPositions(AText, true));
+}
+
+void TRodiziziPrint::PrintText(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions)
+{
+  FPaintHelper->BeginDrawing(FCanvas);
+  try
+  {
+    if (FHighlight && FHighlighter && !FLines.isEmpty())
+      PrintHighlighted(AText, APositions);
+    else
+      PrintPlain(AText, APositions);
+  }
+  catch (...)
+  {
+    FPaintHelper->EndDrawing();
+    throw;
+  }
+  FPaintHelper->EndDrawing();
+}
+
+QString TRodiziziPrint::ClipToWidth(const QString& AText) const
+{
+  QString text = AText;
+  while (!text.isEmpty() && TextWidth(text) > FMaxWidth)
+    text.chop(1);
+  return text;
+}
+
+void TRodiziziPrint::DrawString(int X, const QString& AText)
+{
+  FCanvas->drawText(QPoint(X, FYPos + FAscent), ClipToWidth(AText));
+}
+
+void TRodiziziPrint::PrintPlain(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions)
+{
+  FPaintHelper->SetForegroundColor(clWindowText);
+  FCanvas->setPen(ColorToQColor(clWindowText));
+  int start = 0;
+  for (const TRodiziziWrapPosition& position : APositions)
+  {
+    DrawString(FMargins->PixelLeft(), AText.mid(start, position.Index - start));
+    start = position.Index;
+    FYPos += FLineHeight;
+  }
+  DrawString(FMargins->PixelLeft(), AText.mid(start));
+}
+
+// A token without attribute takes the print font's own style.
+void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions)
+{
+  const std::size_t lineIndex = std::size_t(FLineNumber - 1);
+  FHighlighter->SetRange(lineIndex < FRanges.size() ? FRanges[lineIndex] : nullptr);
+  FHighlighter->SetLine(AText);
+  const int left = FMargins->PixelLeft();
+  int x = left;
+  std::size_t next = 0;
+  while (!FHighlighter->EndOfLine())
+  {
+    const QString token = FHighlighter->GetToken();
+    const int tokenStart = FHighlighter->TokenPosition();
+    const int tokenEnd = tokenStart + int(token.size());
+    TColor color = FFontColor;
+    TFontStyles style = FFont->Style();
+    if (const TRodiziziHighlighterAttribute* attribute = FHighlighter->TokenAttribute())
+    {
+      style = attribute->FontStyles();
+      color = !FColors ? clBlack : attribute->Foreground() == clNone ? FFont->Color() : attribute->Foreground();
+    }
+    FPaintHelper->SetStyle(style);
+    FCanvas->setPen(ColorToQColor(color));
+    if (next < APositions.size())
+    {
+      while (next < APositions.size() && tokenStart >= APositions[next].Index)
+      {
+        x = left;
+        FYPos += FLineHeight;
+        ++next;
+      }
+      if (next < APositions.size() && tokenEnd > APositions[next].Index)
+      {
+        int start = APositions[next].Index;
+        DrawString(x, token.left(start - tokenStart));
+        for (++next; next < APositions.size() && APositions[next].Index < tokenEnd; ++next)
+        {
+          FYPos += FLineHeight;
+          DrawString(left, AText.mid(start, APositions[next].Index - start));
+          start = APositions[next].Index;
+        }
+        FYPos += FLineHeight;
+        const QString rest = AText.mid(start, tokenEnd - start);
+        DrawString(left, rest);
+        x = left + FPaintHelper->TextWidth(rest);
+        FHighlighter->Next();
+        continue;
+      }
+    }
+    const int width = FPaintHelper->TextWidth(token);
+    if (!FWrap && x + width > FMargins->PixelRight())
+      break;
+    DrawString(x, token);
+    x += width;
+    FHighlighter->Next();
+  }
+}
+
+// The settings stream
+
+void TRodiziziPrint::LoadFromStream(QIODevice* AStream)
+{
+  FPagesCounted = false;
+  TRodiziziPrintStreamReader reader(AStream);
+  FHeader->LoadFromStream(AStream);
+  FFooter->LoadFromStream(AStream);
+  FMargins->LoadFromStream(AStream);
+  FTitle = reader.ReadString("title");
+  FDocumentTitle = reader.ReadString("document title");
+  FWrap = reader.ReadBoolean("wrap");
+  FHighlight = reader.ReadBoolean("highlight");
+  FColors = reader.ReadBoolean("colors");
+  FLineNumbers = reader.ReadBoolean("line numbers");
+  FLineOffset = reader.ReadInteger("line offset");
+  FPageOffset = reader.ReadInteger("page offset");
+}
+
+void TRodiziziPrint::SaveToStream(QIODevice* AStream) const
+{
+  FHeader->SaveToStream(AStream);
+  FFooter->SaveToStream(AStream);
+  FMargins->SaveToStream(AStream);
+  TRodiziziPrintStreamWriter writer(AStream);
+  writer.WriteString(FTitle);
+  writer.WriteString(FDocumentTitle);
+  writer.WriteBoolean(FWrap);
+  writer.WriteBoolean(FHighlight);
+  writer.WriteBoolean(FColors);
+  writer.WriteBoolean(FLineNumbers);
+  writer.WriteInteger(FLineOffset);
+  writer.WriteInteger(FPageOffset);
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Exception.h"
+#include "rodizizi/model/Rodizizi.Types.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+class TCustomRodizizi;
+class TFont;
+class TRodiziziHighlighter;
+class TRodiziziPaintHelper;
+class TRodiziziPrintFooter;
+class TRodiziziPrintHeader;
+class TRodiziziPrintMargins;
+class TRodiziziPrinterInfo;
+class TRodiziziRange;
+
+enum TRodiziziPrintStatus { psBegin, psNewPage, psEnd };
+
+class TRodiziziPrint;
+using TRodiziziPrintStatusEvent =
+  std::function<void(TRodiziziPrint* ASender, TRodiziziPrintStatus AStatus, int APageNumber, bool& AAbort)>;
+using TRodiziziPrintLineEvent = std::function<void(TRodiziziPrint* ASender, int ALineNumber, int APageNumber)>;
+
+// A page range that holds no page of the document.
+class ERodiziziPrintException : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// The first line of a page, 0-based.
+struct TRodiziziPageLine
+{
+  int FirstLine = 0;
+};
+
+// Prints the text of an editor, or its selection, page by page: on the printer as one
+// job with copies, or one page onto any canvas (the preview draws its pages so). The
+// text is laid out in the device's pixels within the margins, with a header and a
+// footer, and optionally with line numbers, word wrap and the highlighter's styles and
+// colours.
+class TRodiziziPrint : public QObject
+{
+public:
+  explicit TRodiziziPrint(QObject* AOwner = nullptr);
+  ~TRodiziziPrint() override;
+
+  // The print component owns the editor from now on (and frees an editor it held);
+  // it copies the editor's lines, selection, tab settings, font and highlighter.
+  TCustomRodizizi* Editor() const noexcept { return FEditor.get(); }
+  void SetEditor(TCustomRodizizi* AValue);
+
+  TColor Color() const noexcept { return FColor; }
+  void SetColor(TColor AValue) noexcept { FColor = AValue; }
+  bool Colors() const noexcept { return FColors; }
+  void SetColors(bool AValue) noexcept { FColors = AValue; }
+  int Copies() const noexcept { return FCopies; }
+  void SetCopies(int AValue) noexcept { FCopies = AValue; }
+  const QString& DocumentTitle() const noexcept { return FDocumentTitle; }
+  void SetDocumentTitle(const QString& AValue) { FDocumentTitle = AValue; }
+  TFont* Font() const noexcept { return FFont.get(); }
+  void SetFont(const TFont& AValue);
+  TRodiziziPrintFooter* Footer() const noexcept { return FFooter.get(); }
+  void SetFooter(const TRodiziziPrintFooter& AValue);
+  TRodiziziPrintHeader* Header() const noexcept { return FHeader.get(); }
+  void SetHeader(const TRodiziziPrintHeader& AValue);
+  bool Highlight() const noexcept { return FHighlight; }
+  void SetHighlight(bool AValue) noexcept { FHighlight = AValue; }
+  TRodiziziHighlighter* Highlighter() const noexcept { return FHighlighter; }
+  void SetHighlighter(TRodiziziHighlighter* AValue);
+  bool LineNumbers() const noexcept { return FLineNumbers; }
+  void SetLineNumbers(bool AValue) noexcept { FLineNumbers = AValue; }
+  bool LineNumbersInMargin() const noexcept { return FLineNumbersInMargin; }
+  void SetLineNumbersInMargin(bool AValue) noexcept { FLineNumbersInMargin = AValue; }
+  int LineOffset() const noexcept { return FLineOffset; }
+  void SetLineOffset(int AValue) noexcept { FLineOffset = AValue; }
+  TRodiziziPrintMargins* Margins() const noexcept { return FMargins.get(); }
+  void SetMargins(const TRodiziziPrintMargins& AValue);
+  int PageOffset() const noexcept { return FPageOffset; }
+  void SetPageOffset(int AValue) noexcept { FPageOffset = AValue; }
+  bool SelectedOnly() const noexcept { return FSelectedOnly; }
+  void SetSelectedOnly(bool AValue) noexcept { FSelectedOnly = AValue; }
+  const QString& Title() const noexcept { return FTitle; }
+  void SetTitle(const QString& AValue) { FTitle = AValue; }
+  bool Wrap() const noexcept { return FWrap; }
+  // With pages laid out, paginates again at once.
+  void SetWrap(bool AValue);
+  TRodiziziPrinterInfo* PrinterInfo() const noexcept { return FPrinterInfo.get(); }
+
+  // Lays the document out when it is not, on a canvas of the component's own.
+  int PageCount();
+  // Lays the document out on the canvas (null: the component's own), with the current
+  // printer's metrics.
+  void UpdatePages(QPainter* ACanvas);
+  // Draws one page of the last layout.
+  void PrintToCanvas(QPainter* ACanvas, int APageNumber);
+  // Prints the pages on the printer; a negative AEndPage means the last page. An end
+  // beyond the last page prints up to the last one; a start beyond it raises
+  // ERodiziziPrintException and prints nothing.
+  void Print(int AStartPage = 1, int AEndPage = -1);
+
+  // The print settings stream. A failed read keeps what was read before it.
+  void LoadFromStream(QIODevice* AStream);
+  void SaveToStream(QIODevice* AStream) const;
+
+  // The layout of the last pagination.
+  int LineHeight() const noexcept { return FLineHeight; }
+  int MaxColumn() const noexcept { return FMaxColumn; }
+  int MaxWidth() const noexcept { return FMaxWidth; }
+  const std::vector<TRodiziziPageLine>& Pages() const noexcept { return FPages; }
+  // The pen's height on the page, and the copied lines.
+  int YPos() const noexcept { return FYPos; }
+  const QStringList& Lines() const noexcept { return FLines; }
+
+  TRodiziziPrintLineEvent OnPrintLine;
+  TRodiziziPrintStatusEvent OnPrintStatus;
+
+protected:
+  // Raises OnPrintStatus; an abort asked for while a printer job runs cancels the job.
+  virtual void PrintStatus(TRodiziziPrintStatus AStatus, int APageNumber, bool& AAbort);
+
+private:
+  void SetLines();
+  void PrepareHighlighterRanges();
+  void PrepareLayout();
+  void ScaleFontsToPrinter();
+  void CalculatePages();
+  bool NeedsWrap(const QString& AText) const;
+  int WrappedRowCount(const QString& AText) const;
+  int MaxLineNumber() const;
+  void PrintPage(int APageNumber);
+  void PrintJob(int AStartPage, int AEndPage);
+  void EndJob();
+  QPainter* OwnCanvas();
+
+  // One line and its parts.
+  bool InSelection(int ALine) const;
+  QString SelectedPart(int ALine) const;
+  void PrintLine(const QString& AText);
+  void PrintLineNumber();
+  void PrintWrappedLine(const QString& AText);
+  void PrintText(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions = {});
+  void PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions);
+  void PrintPlain(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions);
+  // Break positions for MaxColumn characters, at word breaks or else after every
+  // MaxColumn characters.
+  std::vector<TRodiziziWrapPosition> WrapPositions(const QString& AText, bool AHard) const;
+  QString ClipToWidth(const QString& AText) const;
+  int TextWidth(const QString& AText) const;
+  void DrawString(int X, const QString& AText);
+
+  std::unique_ptr<TCustomRodizizi> FEditor;
+  TColor FColor;
+  bool FColors = false;
+  int FCopies = 1;
+  QString FDocumentTitle;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TRodiziziPrintFooter> FFooter;
+  std::unique_ptr<TRodiziziPrintHeader> FHeader;
+  bool FHighlight = true;
+  TRodiziziHighlighter* FHighlighter = nullptr;
+  bool FLineNumbers = false;
+  bool FLineNumbersInMargin = false;
+  int FLineOffset = 0;
+  std::unique_ptr<TRodiziziPrintMargins> FMargins;
+  int FPageOffset = 0;
+  bool FSelectedOnly = false;
+  QString FTitle;
+  bool FWrap = true;
+
+  QStringList FLines;
+  std::vector<TRodiziziRange*> FRanges;
+  int FTabWidth = 8;
+  bool FColumns = false;
+  bool FSelectionAvailable = false;
+  TRodiziziTextPosition FBlockBeginPosition;
+  TRodiziziTextPosition FBlockEndPosition;
+  TRodiziziSelectionMode FSelectionMode = smNormal;
+
+  // The canvas of the layout: the caller's while a call runs, else the component's own
+  // one, so that a later pagination never reaches a canvas that is gone.
+  QPainter* FCanvas = nullptr;
+  QImage FOwnImage;
+  std::unique_ptr<QPainter> FOwnCanvas;
+  std::unique_ptr<TRodiziziPrinterInfo> FPrinterInfo;
+  std::unique_ptr<TRodiziziPaintHelper> FPaintHelper;
+  // The measuring font (every style at once), its metrics, and the font of the numbers.
+  QFont FMeasureFont;
+  std::unique_ptr<QFontMetricsF> FMeasure;
+  QFont FNumberFont;
+  int FAscent = 0;
+  TColor FFontColor = clBlack;
+  int FLineHeight = 0;
+  int FMaxColumn = 0;
+  int FMaxWidth = 0;
+  std::vector<TRodiziziPageLine> FPages;
+  int FPageCount = 0;
+  bool FPagesCounted = false;
+  bool FHighlighterRangesSet = false;
+  bool FPrinting = false;
+  bool FAbort = false;
+  int FLineNumber = 0;
+  int FYPos = 0;
+};

@@ -1,0 +1,386 @@
+#include "PrintFixture.h"
+#include "HighlighterTestFiles.h"
+
+#include "platform/Printer.h"
+#include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
+#include "tests/support/PdfOutput.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TStatus
+{
+  TRodiziziPrintStatus Status;
+  int Page;
+  bool operator==(const TStatus&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& AStream, const TStatus& AValue)
+{
+  const char* names[] = {"psBegin", "psNewPage", "psEnd"};
+  return AStream << names[AValue.Status] << "(" << AValue.Page << ")";
+}
+
+// The rows of every page, without empty ones.
+QStringList Rows(const TPdfOutput& APdf)
+{
+  QStringList rows;
+  for (const QStringList& page : APdf.PageRows())
+    rows << page;
+  return rows;
+}
+
+QString Digits(int ALength)
+{
+  QString text;
+  for (int i = 0; i < ALength; ++i)
+    text += QChar(u'0' + i % 10);
+  return text;
+}
+
+}  // namespace
+
+TEST(PrinterInfo, WithoutPrinterTheMetricsAreThoseOfA4At300Dpi)
+{
+  ASSERT_FALSE(Printer()->HasPrinter());
+  TRodiziziPrinterInfo info;
+  EXPECT_EQ(info.PhysicalWidth(), 2481);
+  EXPECT_EQ(info.PhysicalHeight(), 3507);
+  EXPECT_EQ(info.PrintableWidth(), 2358);
+  EXPECT_EQ(info.PrintableHeight(), 3407);
+  EXPECT_EQ(info.LeftMargin(), 65);
+  EXPECT_EQ(info.RightMargin(), 58);
+  EXPECT_EQ(info.TopMargin(), 50);
+  EXPECT_EQ(info.BottomMargin(), 50);
+  EXPECT_NEAR(info.XPixPermm(), 11.811, 0.001);
+  EXPECT_EQ(info.PixFromLeft(20), 171);
+
+  auto print = MakePrint(QStringLiteral("a"));
+  print->UpdatePages(nullptr);
+  EXPECT_EQ(print->Margins()->PixelLeft(), 171);
+  EXPECT_EQ(print->Margins()->PixelTop(), RoundToEven(18 * 300 / 25.4 - 50));
+}
+
+TEST(PrinterInfo, APdfPrinterGivesItsOwnPage)
+{
+  TPdfOutput pdf;
+  TRodiziziPrinterInfo info;
+  EXPECT_EQ(info.XPixPerInch(), 300);
+  EXPECT_NEAR(info.PhysicalWidth(), 2480, 1);
+  EXPECT_NEAR(info.PhysicalHeight(), 3508, 1);
+  EXPECT_NEAR(info.LeftMargin(), 59, 1);
+  EXPECT_EQ(info.PhysicalWidth() - info.PrintableWidth() - info.LeftMargin(), info.RightMargin());
+}
+
+TEST(Print, StatusEventsOfAJobFollowThePagesAndCopies)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(70));
+  UseLargeFont(*print);
+  std::vector<TStatus> statuses;
+  print->OnPrintStatus = [&](TRodiziziPrint*, TRodiziziPrintStatus AStatus, int APage, bool&) {
+    statuses.push_back({AStatus, APage});
+  };
+  print->SetCopies(2);
+  print->Print(2, 3);
+  EXPECT_EQ(statuses, (std::vector<TStatus>{{psBegin, 2}, {psNewPage, 2}, {psNewPage, 3}, {psNewPage, 2},
+                                            {psNewPage, 3}, {psEnd, 3}}));
+  ASSERT_GE(print->PageCount(), 3);
+  const QList<QStringList> pages = pdf.PageRows();
+  ASSERT_EQ(pages.size(), 4);
+  const int firstOfPage2 = print->Pages()[1].FirstLine + 1;
+  EXPECT_EQ(pages[0].first(), QStringLiteral("line %1").arg(firstOfPage2));
+  EXPECT_EQ(pages[0].last(), QStringLiteral("line %1").arg(print->Pages()[2].FirstLine));
+  EXPECT_EQ(pages[2], pages[0]);
+  EXPECT_EQ(pages[3], pages[1]);
+}
+
+TEST(Print, AnAbortCancelsTheJobAtOnce)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(200));
+  std::vector<TStatus> statuses;
+  int printedLines = 0;
+  print->OnPrintLine = [&](TRodiziziPrint*, int, int APage) {
+    EXPECT_LT(APage, 2);
+    ++printedLines;
+  };
+  print->OnPrintStatus = [&](TRodiziziPrint*, TRodiziziPrintStatus AStatus, int APage, bool& AAbort) {
+    statuses.push_back({AStatus, APage});
+    AAbort = AStatus == psNewPage && APage == 2;
+  };
+  print->Print(1, -1);
+  EXPECT_EQ(statuses, (std::vector<TStatus>{{psBegin, 1}, {psNewPage, 1}, {psNewPage, 2}}));
+  EXPECT_GT(printedLines, 0);
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_FALSE(QFile::exists(pdf.FileName)) << "a cancelled job leaves no document";
+}
+
+TEST(Print, SelectedOnlyWithoutSelectionDoesNothing)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(5));
+  int events = 0;
+  print->OnPrintStatus = [&](TRodiziziPrint*, TRodiziziPrintStatus, int, bool&) { ++events; };
+  print->SetSelectedOnly(true);
+  print->Print();
+  EXPECT_EQ(events, 0);
+  EXPECT_FALSE(QFile::exists(pdf.FileName));
+}
+
+TEST(Print, HeaderAndFooterPrintTheirMacrosOnEveryPage)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(50));
+  UseLargeFont(*print);
+  print->SetTitle(QStringLiteral("orders.sql"));
+  print->Header()->Add(QStringLiteral("$TITLE$"), nullptr, taLeftJustify, 1);
+  print->Footer()->Add(QStringLiteral("Page: $PAGENUM$ of $PAGECOUNT$"), nullptr, taRightJustify, 1);
+  print->Footer()->SetRomanNumbers(false);
+  print->SetPageOffset(10);
+  print->Print();
+  const QList<QStringList> pages = pdf.PageRows();
+  ASSERT_EQ(pages.size(), print->PageCount());
+  ASSERT_GE(pages.size(), 2);
+  for (int i = 0; i < pages.size(); ++i)
+  {
+    EXPECT_EQ(pages[i].first(), QStringLiteral("orders.sql"));
+    EXPECT_EQ(pages[i].last(), QStringLiteral("Page: %1 of %2").arg(i + 11).arg(pages.size())) << pages[i].join(QLatin1Char('/')).toStdString();
+  }
+  EXPECT_EQ(pages.last()[pages.last().size() - 2], QStringLiteral("line 50"));
+}
+
+TEST(Print, ALongLineWrapsIntoRowsOfMaxColumn)
+{
+  TPdfOutput pdf;
+  const QString line = Digits(250);
+  auto print = MakePrint(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+  print->SetLineNumbers(true);
+  FitMaxColumn(*print, 100);
+  ASSERT_EQ(print->MaxColumn(), 100);
+  struct
+  {
+    bool Wrap;
+    QStringList Rows;
+  } cases[] = {
+    {true, {QStringLiteral("1: first"), QStringLiteral("2: ") + line.left(100), line.mid(100, 100), line.mid(200),
+            QStringLiteral("3: last")}},
+    {false, {QStringLiteral("1: first"), QStringLiteral("2: ") + line.left(100), QStringLiteral("3: last")}},
+  };
+  for (const auto& c : cases)
+  {
+    print->SetWrap(c.Wrap);
+    print->Print();
+    EXPECT_EQ(Rows(pdf), c.Rows) << "wrap " << c.Wrap;
+  }
+}
+
+TEST(Print, ThePenEndsOneRowBelowPerPrintedRow)
+{
+  auto print = MakePrint(Digits(250));
+  FitMaxColumn(*print, 100);
+  QImage image(2400, 3400, QImage::Format_RGB32);
+  QPainter painter(&image);
+  for (bool wrap : {true, false})
+  {
+    print->SetWrap(wrap);
+    print->UpdatePages(&painter);
+    print->PrintToCanvas(&painter, 1);
+    EXPECT_EQ(print->YPos(), print->Margins()->PixelTop() + (wrap ? 3 : 1) * print->LineHeight()) << wrap;
+  }
+}
+
+TEST(Print, WrappedRowsCountInThePagination)
+{
+  auto print = MakePrint((Digits(250) + QLatin1Char('\n')).repeated(100));
+  FitMaxColumn(*print, 100);
+  const int rowsPerPage = (print->Margins()->PixelBottom() - print->Margins()->PixelTop()) / print->LineHeight();
+  print->SetWrap(false);
+  EXPECT_EQ(print->Pages()[1].FirstLine, rowsPerPage);
+  print->SetWrap(true);
+  EXPECT_EQ(print->Pages()[1].FirstLine, (rowsPerPage - 1) / 3 + 1);
+}
+
+TEST(Print, WordsWrapAfterABlank)
+{
+  TPdfOutput pdf;
+  QStringList words;
+  for (int i = 0; i < 40; ++i)
+    words << QStringLiteral("word%1").arg(i, 2, 10, QLatin1Char('0'));
+  auto print = MakePrint(words.join(QStringLiteral(", ")));
+  FitMaxColumn(*print, 30);
+  print->Print();
+  const QStringList rows = Rows(pdf);
+  ASSERT_GT(rows.size(), 1);
+  for (const QString& row : rows)
+    EXPECT_TRUE(row.startsWith(QStringLiteral("word"))) << row.toStdString();
+  EXPECT_EQ(rows.join(QLatin1Char(' ')).simplified(), words.join(QStringLiteral(", ")));
+}
+
+TEST(Print, OnlyTheSelectionIsPrinted)
+{
+  const QString text = QStringLiteral("line one\nline two\nabcdefghij\nklmnopqrst\nuvwxyz1234\nlast line");
+  struct
+  {
+    TRodiziziSelectionMode Mode;
+    TRodiziziTextPosition Begin;
+    TRodiziziTextPosition End;
+    QStringList Rows;
+  } cases[] = {
+    {smNormal, {5, 2}, {3, 4}, {QStringLiteral("efghij"), QStringLiteral("klmnopqrst"), QStringLiteral("uv")}},
+    {smColumn, {2, 2}, {6, 4}, {QStringLiteral("bcde"), QStringLiteral("lmno"), QStringLiteral("vwxy")}},
+  };
+  for (const auto& c : cases)
+  {
+    TPdfOutput pdf;
+    auto* editor = new Rodizizi::TRodizizi;
+    editor->SetText(text);
+    editor->Selection()->SetMode(c.Mode);
+    editor->SetSelectionBeginPosition(c.Begin);
+    editor->SetSelectionEndPosition(c.End);
+    TRodiziziPrint print;
+    print.SetEditor(editor);
+    print.SetHighlight(false);
+    print.SetSelectedOnly(true);
+    std::vector<int> printed;
+    print.OnPrintLine = [&](TRodiziziPrint*, int ALine, int) { printed.push_back(ALine); };
+    print.Print();
+    EXPECT_EQ(Rows(pdf), c.Rows);
+    EXPECT_EQ(printed, (std::vector<int>{3, 4, 5}));
+  }
+}
+
+TEST(Print, AColumnSelectionWithItsEndBeforeItsBeginPrintsEmptyLines)
+{
+  auto* editor = new Rodizizi::TRodizizi;
+  editor->SetText(QStringLiteral("abcdefgh\nijklmnop\nqrstuvwx"));
+  editor->Selection()->SetMode(smColumn);
+  editor->SetSelectionBeginPosition({6, 0});
+  editor->SetSelectionEndPosition({2, 2});
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  print.SetEditor(editor);
+  print.SetHighlight(false);
+  print.SetSelectedOnly(true);
+  int printed = 0;
+  print.OnPrintLine = [&](TRodiziziPrint*, int, int) { ++printed; };
+  print.Print();
+  EXPECT_EQ(printed, 3);
+  EXPECT_TRUE(Rows(pdf).isEmpty());
+}
+
+TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(10));
+  print->SetLineNumbers(true);
+  print->SetLineOffset(100);
+  print->Print();
+  const QStringList rows = Rows(pdf);
+  ASSERT_EQ(rows.size(), 10);
+  EXPECT_EQ(rows.first(), QStringLiteral("101: line 1"));
+  EXPECT_EQ(rows.last(), QStringLiteral("110: line 10"));
+
+  // The indent holds the highest number printed, here "10: ".
+  auto plain = MakePrint(NumberedText(10));
+  plain->UpdatePages(nullptr);
+  const int left = plain->Margins()->PixelLeft();
+  plain->SetLineNumbers(true);
+  plain->UpdatePages(nullptr);
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  TFont numbers;
+  numbers.Assign(*plain->Font());
+  numbers.SetStyle(TFontStyles());
+  painter.setFont(numbers.ToQFont());
+  EXPECT_GE(plain->Margins()->PixelLeft() - left,
+            painter.fontMetrics().horizontalAdvance(QStringLiteral("10: ")));
+}
+
+TEST(Print, HighlightedTokensTakeTheirStylesAndColours)
+{
+  auto* editor = new Rodizizi::TRodizizi;
+  LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
+  editor->SetText(QStringLiteral("SELECT 'text' FROM T"));
+  TRodiziziPrint print;
+  print.SetEditor(editor);
+  print.Font()->SetColor(clGreen);
+  QImage image(2400, 400, QImage::Format_RGB32);
+  const auto colours = [&](bool AColors) {
+    print.SetColors(AColors);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    print.UpdatePages(&painter);
+    print.PrintToCanvas(&painter, 1);
+    painter.end();
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128 || qAbs(qRed(image.pixel(x, y)) - qBlue(image.pixel(x, y))) > 60)
+          found.insert(image.pixel(x, y) & 0xFFFFFF);
+    return found.size();
+  };
+  // Without colours every attributed token is black; with them the theme's colours show.
+  const int plainColours = colours(false);
+  const int themed = colours(true);
+  EXPECT_GT(themed, plainColours);
+}
+
+TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)
+{
+  auto print = MakePrint(Digits(250));
+  const int pages = print->PageCount();
+  EXPECT_EQ(pages, 1);
+  print->SetWrap(false);
+  print->SetWrap(true);
+  EXPECT_EQ(print->PageCount(), 1);
+  EXPECT_EQ(print->Header()->NumberOfPages(), 1);
+}
+
+TEST(Print, MarginsWiderThanThePaperStillGiveSanePages)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(Digits(30) + QStringLiteral("\nb\nc"));
+  print->Margins()->SetLeft(150);
+  print->Margins()->SetRight(150);
+  print->Margins()->SetTop(200);
+  print->Margins()->SetBottom(200);
+  print->Print();
+  EXPECT_EQ(print->MaxColumn(), 1);
+  EXPECT_EQ(print->PageCount(), 4) << "page 1 stays empty and every line gets a page";
+  EXPECT_EQ(pdf.PageRows().size(), 4);
+}
+
+TEST(Print, PagesBeyondTheLastAreNotPrinted)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(3));
+  print->Print(1, 7);
+  EXPECT_EQ(pdf.PageRows().size(), 1);
+  try
+  {
+    print->Print(5, 7);
+    ADD_FAILURE() << "no error";
+  }
+  catch (const ERodiziziPrintException& e)
+  {
+    EXPECT_EQ(e.Message(), QStringLiteral("Page 5 cannot be printed: the last page is 1."));
+  }
+  EXPECT_FALSE(Printer()->Printing());
+}
+
+TEST(Print, AnEmptyDocumentPrintsOnePage)
+{
+  TPdfOutput pdf;
+  auto print = MakePrint(QString());
+  print->Footer()->Add(QStringLiteral("$PAGENUM$/$PAGECOUNT$"), nullptr, taCenter, 1);
+  print->Print();
+  const QList<QStringList> pages = pdf.PageRows();
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0], QStringList{QStringLiteral("1/1")});
+}

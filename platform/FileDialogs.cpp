@@ -43,7 +43,11 @@ TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
     return Handler()(ARequest);
   QFileDialog dialog(ARequest.Owner);
   dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(ARequest.Folder ? QFileDialog::Directory
+                     : ARequest.Save ? QFileDialog::AnyFile
+                                     : QFileDialog::ExistingFile);
+  if (ARequest.Folder)
+    dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setDefaultSuffix(ARequest.DefaultExt);
   const std::vector<TFileFilterEntry> entries = ParseFileFilter(ARequest.Filter);
   QStringList filters;

@@ -14,6 +14,8 @@ struct TFileDialogRequest
 {
   QWidget* Owner = nullptr;
   bool Save = false;
+  // Picks an existing folder instead of a file; the filter is not used.
+  bool Folder = false;
   QString FileName;
   QString Filter;
   int FilterIndex = 1;

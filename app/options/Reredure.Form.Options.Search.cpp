@@ -1,10 +1,12 @@
 #include "app/options/Reredure.Form.Options.Search.h"
 
 
+#include "platform/ImageList.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +30,7 @@ constexpr int EditGap = 3;
 TOptionsSearchForm::TOptionsSearchForm(QWidget* AOwner)
   : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
     FOwner(AOwner),
-    FScrollBox(new QScrollArea(this)),
+    FScrollBox(new QScrollArea),
     FPanelItems(new QWidget),
     FItemsLayout(new QVBoxLayout(FPanelItems))
 {
@@ -36,10 +38,21 @@ TOptionsSearchForm::TOptionsSearchForm(QWidget* AOwner)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFont(QFont(QStringLiteral("Segoe UI"), 9));
   resize(800, 464);
-  auto* layout = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("PanelSearch"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setFrameShadow(QFrame::Sunken);
+  panel->setAutoFillBackground(true);
+  panel->setBackgroundRole(QPalette::Base);
+  outer->addWidget(panel);
+  auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(3, 3, 3, 3);
   FScrollBox->setFrameShape(QFrame::NoFrame);
   FScrollBox->setWidgetResizable(true);
+  // The rows stand on the panel's colour.
+  FScrollBox->viewport()->setAutoFillBackground(false);
   FItemsLayout->setContentsMargins(0, 0, 0, 0);
   FItemsLayout->setSpacing(0);
   FItemsLayout->setAlignment(Qt::AlignTop);
@@ -91,26 +104,29 @@ void TOptionsSearchForm::LayoutResults()
     auto* row = new QWidget(FPanelItems);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new QLabel(row);
+    auto* group = new QToolButton(row);
     group->setEnabled(false);
+    group->setAutoRaise(true);
+    group->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     group->setFixedWidth(22 + FCaptionWidth);
-    group->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     group->setText(FFilterList[first].Caption);
-    rowLayout->addWidget(group);
+    if (FImageList16)
+      group->setIcon(FImageList16->Icon(FFilterList[first].ImageIndex));
+    rowLayout->addWidget(group, 0, Qt::AlignTop);
     auto* results = new QWidget(row);
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->setSpacing(0);
     for (std::size_t i = first; i <= last; ++i)
     {
-      auto* button = new QToolButton(results);
-      button->setAutoRaise(true);
-      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      auto* button = new QPushButton(results);
+      button->setFlat(true);
+      button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 4px;"));
       button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
       button->setText(QLatin1Char(' ') + FFilterList[i].Text);
       button->setProperty(OptionsSearchIndexProperty, FFilterList[i].Index);
       button->setProperty(OptionsSearchControlProperty, FFilterList[i].ControlName);
-      connect(button, &QToolButton::clicked, this, [this, button] { ResultClick(button); });
+      connect(button, &QPushButton::clicked, this, [this, button] { ResultClick(button); });
       resultsLayout->addWidget(button);
       rowsHeight += button->sizeHint().height();
     }

@@ -9,6 +9,7 @@
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+class TCustomImageList;
 
 // One searchable option: the page it is on (its index and caption, the group's icon),
 // the control's name on that page and the text the search matches.
@@ -44,6 +45,8 @@ public:
   QWidget* PanelItems() const noexcept { return FPanelItems; }
 
   QPointer<QLineEdit> FEdit;
+  // The icons of the groups, by the entries' ImageIndex; none without a list.
+  TCustomImageList* FImageList16 = nullptr;
   std::function<void(QObject* AButton)> FOnClickResult;
 
 protected:

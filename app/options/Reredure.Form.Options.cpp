@@ -111,6 +111,28 @@ void ReadFormatterOptions()
                        .arg(failed.join(QStringLiteral(", "))));
 }
 
+// A page switch in progress: the flag set and the page host not drawn while it lasts.
+class TPageSwitch
+{
+public:
+  TPageSwitch(bool& AFlag, QWidget& AHost) : FFlag(AFlag), FHost(AHost)
+  {
+    FFlag = true;
+    FHost.setUpdatesEnabled(false);
+  }
+  ~TPageSwitch()
+  {
+    FHost.setUpdatesEnabled(true);
+    FFlag = false;
+  }
+  TPageSwitch(const TPageSwitch&) = delete;
+  TPageSwitch& operator=(const TPageSwitch&) = delete;
+
+private:
+  bool& FFlag;
+  QWidget& FHost;
+};
+
 } // namespace
 
 TMyScrollBox::TMyScrollBox(QWidget* AParent) : QScrollArea(AParent), FContent(new QWidget), FLayout(new QVBoxLayout(FContent))
@@ -396,34 +418,23 @@ void TOptionsForm::ShowPage(int AIndex, bool AFromTree, const QString& AControlN
 {
   if (FChangingFrame)
     return;
-  FChangingFrame = true;
-  FScrollBox->setUpdatesEnabled(false);
-  try
-  {
-    if (!AFromTree)
-      if (QTreeWidgetItem* node = FindNode(AIndex))
-      {
-        FTree->setCurrentItem(node);
-        FTree->scrollToItem(node);
-      }
-    for (TMyOptionsBaseFrame* page : FScrollBox->Pages())
-      page->HideFrame();
-    if (TMyOptionsBaseFrame* page = OptionsPageOf(AIndex, this))
+  // Cleared, and the host drawn again, however the switch ends.
+  const TPageSwitch pageSwitch(FChangingFrame, *FScrollBox);
+  if (!AFromTree)
+    if (QTreeWidgetItem* node = FindNode(AIndex))
     {
-      page->ShowFrame();
-      if (!AControlName.isEmpty())
-        page->SetControlFocus(AControlName);
+      FTree->setCurrentItem(node);
+      FTree->scrollToItem(node);
     }
-  }
-  catch (...)
+  for (TMyOptionsBaseFrame* page : FScrollBox->Pages())
+    page->HideFrame();
+  if (TMyOptionsBaseFrame* page = OptionsPageOf(AIndex, this))
   {
-    FScrollBox->setUpdatesEnabled(true);
-    FChangingFrame = false;
-    throw;
+    page->ShowFrame();
+    if (!AControlName.isEmpty())
+      page->SetControlFocus(AControlName);
   }
-  FScrollBox->setUpdatesEnabled(true);
   UpdateCaption();
-  FChangingFrame = false;
 }
 
 void TOptionsForm::UpdateCaption()
@@ -549,6 +560,7 @@ TOptionsSearchForm* TOptionsForm::SearchForm()
   {
     FSearchForm = new TOptionsSearchForm(this);
     FSearchForm->FEdit = FEditSearch;
+    FSearchForm->FImageList16 = FCharImageList;
     FSearchForm->FOnClickResult = [this](QObject* AButton) { SearchResultClick(AButton); };
     FSearchForm->GetData();
   }

@@ -136,6 +136,20 @@ TEST_F(OptionsForm_, TheStoredIndexChoosesThePageAndTheCaption)
   }
 }
 
+TEST_F(OptionsForm_, WithoutTheSettingsFileInUseTheWindowOpensOnTheFirstPageAndKeepsNoIndex)
+{
+  Settings(QStringLiteral("[Options]\nOptionsSelectedIndex=5\n"));
+  StartupSettings().UseIniFile = false;
+  QString caption;
+  Run([&](TOptionsForm& AForm) {
+    caption = AForm.windowTitle();
+    AForm.ShowPage(9, false);
+  });
+  StartupSettings().UseIniFile = true;
+  EXPECT_EQ(caption, QStringLiteral("Options  >  Application"));
+  EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("OptionsSelectedIndex")), QStringLiteral("5"));
+}
+
 TEST_F(OptionsForm_, PagesAreMadeOnDemandOnceEachAndShownOneAtATime)
 {
   Settings(QString());
@@ -406,7 +420,10 @@ TEST_F(OptionsForm_, TheSearchPopupFindsAnOptionAndOpensItsPage)
     EXPECT_EQ(popup->FilterList().size(), 2u);
     search(QStringLiteral("SEPAR"));
     ASSERT_TRUE(popup->isVisible());
-    const QList<QToolButton*> buttons = popup->PanelItems()->findChildren<QToolButton*>();
+    QList<QPushButton*> buttons;
+    for (QPushButton* button : popup->PanelItems()->findChildren<QPushButton*>())
+      if (button->property(OptionsSearchIndexProperty).isValid())
+        buttons.append(button);
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral(" Separator"));
     EXPECT_LE(popup->geometry().bottom(), AForm.EditSearch()->mapToGlobal(QPoint(0, 0)).y());

@@ -1,6 +1,9 @@
 #include "tests/app/options/OptionsFormFixture.h"
 
+#include "app/options/Reredure.Form.Options.Search.h"
+
 #include <QDir>
+#include <QLineEdit>
 
 // Pictures of the window on each page that exists, for a person to look at, in
 // reredure-options under the temporary folder.
@@ -21,5 +24,16 @@ TEST_F(OptionsFormFixture, RendersTheWindowOnEachPage)
       const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index, 2, 10, QLatin1Char('0')));
       EXPECT_TRUE(picture.save(path)) << path.toStdString();
     }
+    // The search pop-up over two pages' entries.
+    TOptionsSearchForm* popup = AForm.SearchForm();
+    popup->SearchList() = {
+      {QStringLiteral("Application"), QStringLiteral("CheckBoxStayOnTop"), 0, 0, QStringLiteral("Stay on top")},
+      {QStringLiteral("Connection"), QStringLiteral("CheckBoxAskConfirmation"), 3, 3,
+       QStringLiteral("Ask confirmation for closing connection")},
+      {QStringLiteral("Connection"), QStringLiteral("EditBackupDirectory"), 3, 3, QStringLiteral("Backup directory")},
+    };
+    AForm.EditSearch()->setText(QStringLiteral("o"));
+    AForm.TimerSearchTimer();
+    EXPECT_TRUE(popup->grab().toImage().save(QDir(folder).filePath(QStringLiteral("search.png"))));
   });
 }

@@ -9,6 +9,7 @@
 #include "platform/TrackEdit.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -144,6 +145,11 @@ TMyComboBox* AddComboBox(QWidget& AParent, const char* AName, const QString& ALa
 {
   auto* box = Named(new TMyComboBox(&AParent), AName);
   box->setEditable(AEditable);
+  // A typed text is the value as typed: it does not join the list, and Enter does not
+  // swap it for an entry that differs only in case (format letters differ by case).
+  box->setInsertPolicy(QComboBox::NoInsert);
+  if (box->completer())
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
   box->addItems(AItems);
   box->setFixedWidth(AWidth);
   AddLabeled(AParent, ALabel, box);

@@ -349,8 +349,7 @@ TEST_F(OptionsPages, DisplayFormatListsExampleAndValidation)
                           "DBGridsTimeFormat=hh:nn:ss\n"));
   TMessageCapture messages;
   bool stayedOpen = false;
-  QWidget* focused = nullptr;
-  QWidget* dateBox = nullptr;
+  bool focusInDateBox = false;
   const bool result = Run([&](TOptionsForm& AForm) {
     AForm.setProperty("KeepOpen", true);
     AForm.ShowPage(9, false);
@@ -366,18 +365,23 @@ TEST_F(OptionsPages, DisplayFormatListsExampleAndValidation)
     page->ComboBoxDateFormat->setCurrentIndex(37);
     EXPECT_EQ(page->EditDateTime->text(), QStringLiteral("2024-03-05 14:07:09"));
     Apply(AForm, "ComboBoxDateFormat", Type(QStringLiteral("dd.MM.yyyy")));
+    // Enter takes the typed format without adding it to the list.
+    QTest::keyClick(page->ComboBoxDateFormat->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(page->ComboBoxDateFormat->count(), 38);
+    EXPECT_EQ(page->ComboBoxDateFormat->currentText(), QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(AForm.isVisible());
     AForm.ButtonOK()->setFocus();
     ClickOK(AForm);
     stayedOpen = AForm.isVisible();
-    focused = AForm.focusWidget();
-    dateBox = page->ComboBoxDateFormat;
+    focusInDateBox = AForm.focusWidget() == page->ComboBoxDateFormat ||
+                     AForm.focusWidget() == page->ComboBoxDateFormat->lineEdit();
     Apply(AForm, "ComboBoxDateFormat", Type(QStringLiteral("yyyy-mm-dd")));
     // The two time entries with "t" are accepted: the locale's time format.
     page->ComboBoxTimeFormat->setCurrentIndex(12);
     ClickOK(AForm);
   });
   EXPECT_TRUE(stayedOpen);
-  EXPECT_TRUE(focused == dateBox || (focused && focused->parentWidget() == dateBox));
+  EXPECT_TRUE(focusInDateBox);
   EXPECT_EQ(messages.OnlyText(), QStringLiteral("Invalid character 'M' in date format. See hint for help."));
   EXPECT_TRUE(result);
   EXPECT_EQ(OptionsContainer()->DBGridsDateFormat(), QStringLiteral("yyyy-mm-dd"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class Exception;
+
 // Records and enumerations the application's parts pass to each other.
 
 enum TSelectedTabSheet { stsDatabase, stsDataPump, stsSQLEditor, stsFind, stsDocument, stsInfo, stsSource };
@@ -56,4 +58,12 @@ struct TTableData
   bool Checked = false;
   int Position = 0;
   QString Name;
+};
+
+// The error handler of the backup and restore services: shows the server's message in
+// the error box and leaves Fail as it is, so that the error still ends the run.
+class TBackupServiceError
+{
+public:
+  static void ServiceError(const Exception& E, bool& Fail);
 };

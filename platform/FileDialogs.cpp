@@ -45,7 +45,11 @@ TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
   if (!ARequest.InitialDir.isEmpty())
     dialog.setDirectory(ARequest.InitialDir);
   dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(ARequest.Folder ? QFileDialog::Directory
+                     : ARequest.Save ? QFileDialog::AnyFile
+                                     : QFileDialog::ExistingFile);
+  if (ARequest.Folder)
+    dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setDefaultSuffix(ARequest.DefaultExt);
   const std::vector<TFileFilterEntry> entries = ParseFileFilter(ARequest.Filter);
   QStringList filters;

@@ -18,6 +18,8 @@ struct TFileDialogRequest
   QString Title;
   // The folder the dialog starts in; empty: the one FileName names, else the current one.
   QString InitialDir;
+  // Picks an existing folder instead of a file; the filter is not used.
+  bool Folder = false;
   QString FileName;
   QString Filter;
   int FilterIndex = 1;

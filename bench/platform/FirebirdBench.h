@@ -63,6 +63,16 @@ inline std::unique_ptr<TIBCConnection> CreateBenchTable(const QString& APath, co
   return connection;
 }
 
+// A database of ARows rows of random texts, so that record compression cannot shrink
+// the data: 520000 rows make about 100 MB.
+inline void CreateRandomTextDatabase(const QString& APath, int ARows)
+{
+  CreateBenchTable(APath, QStringLiteral("id integer primary key, code char(36), note varchar(100), amount numeric(15, 2)"),
+                   QStringLiteral(":i, uuid_to_char(gen_uuid()), uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i / 100.0"),
+                   ARows)
+    ->Disconnect();
+}
+
 inline std::unique_ptr<TIBCConnection> ConnectBench(const QString& APath)
 {
   auto connection = NewBenchConnection(APath);

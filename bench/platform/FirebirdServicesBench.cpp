@@ -15,12 +15,7 @@ constexpr int RowCount = 520000;
 
 void CreateDatabase()
 {
-  // Random texts, so that record compression cannot shrink the data.
-  CreateBenchTable(BenchFile("source.fdb"),
-                   QStringLiteral("id integer primary key, code char(36), note varchar(100), amount numeric(15, 2)"),
-                   QStringLiteral(":i, uuid_to_char(gen_uuid()), uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i / 100.0"),
-                   RowCount)
-    ->Disconnect();
+  CreateRandomTextDatabase(BenchFile("source.fdb"), RowCount);
 }
 
 void ReadToEnd(TIBCService& AService)

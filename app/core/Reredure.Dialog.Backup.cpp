@@ -1,0 +1,678 @@
+#include "app/core/Reredure.Dialog.Backup.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Encoding.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/Reredure.Types.h"
+#include "common/RoRuvazo.Crypt.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "common/RoRuvazo.Utils.h"
+#include "controls/MyControl.ComboBox.h"
+#include "controls/MyControl.Edit.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/RoRuvazo.Dialog.Progress.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageDialog.h"
+#include "platform/StringList.h"
+#include "platform/Trim.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+#include <algorithm>
+
+namespace {
+
+const char SectionBackup[] = "Backup";
+const char SectionDatabaseItems[] = "DatabaseItems";
+
+const char* const ProtocolItems[] = {"TCP", "NetBEUI", "SPX", "Local"};
+constexpr int ProtocolSPX = 2;
+
+TBackupDialog*& BackupInstance()
+{
+  static TBackupDialog* instance = nullptr;
+  return instance;
+}
+
+QString FieldText(const TField* AField)
+{
+  return AField ? AField->AsString() : QString();
+}
+
+void EnablePort(const QComboBox& AProtocol, TMyEdit& APort)
+{
+  APort.setEnabled(AProtocol.currentIndex() != ProtocolSPX);
+}
+
+// Reads the service's output to its end, or until the user cancels.
+void ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOutput)
+{
+  while (!AProgress.Cancelled() && !AService.Eof())
+  {
+    QCoreApplication::processEvents();
+    if (AProgress.Cancelled())
+      return;
+    const QString line = AService.GetNextLine();
+    if (AShowOutput && !Trim(QStringView(line)).isEmpty())
+      AProgress.AddMemo(line);
+  }
+}
+
+} // namespace
+
+// --- Shared with the restore and create-database dialogs -------------------------
+
+TServiceLogin ConnectionDefaults()
+{
+  TServiceLogin defaults;
+  TMainDataModule* module = MainDataModule();
+  if (!module || !module->MemTableDefaults.Active() || module->MemTableDefaults.IsEmpty())
+    return defaults;
+  defaults.Server = FieldText(module->FDefaultsFieldSERVER);
+  defaults.Protocol = FieldText(module->FDefaultsFieldPROTOCOL);
+  defaults.Port = FieldText(module->FDefaultsFieldPORT);
+  defaults.ClientLibrary = FieldText(module->FDefaultsFieldCLIENTLIBRARY);
+  defaults.Username = FieldText(module->FDefaultsFieldUSERNAME);
+  defaults.Password = FieldText(module->FDefaultsFieldPASSWORD);
+  return defaults;
+}
+
+void AddProtocols(QComboBox& AComboBox)
+{
+  const QString text = AComboBox.currentText();
+  AComboBox.clear();
+  for (const char* name : ProtocolItems)
+    AComboBox.addItem(QLatin1String(name));
+  AComboBox.setCurrentIndex(AComboBox.findText(text));
+}
+
+void SetProtocol(QComboBox& AProtocol, TMyEdit& APort, const QString& AName)
+{
+  AProtocol.setCurrentIndex(-1);
+  AProtocol.setCurrentIndex(AProtocol.findText(AName, Qt::MatchFixedString));
+  EnablePort(AProtocol, APort);
+}
+
+void ProtocolChanged(QComboBox& AProtocol, TMyEdit& APort)
+{
+  switch (AProtocol.currentIndex())
+  {
+  case -1:
+    break;
+  case 0:
+    APort.SetText(QStringLiteral("3050"));
+    break;
+  case 1:
+    APort.SetText(QStringLiteral("gds_db"));
+    break;
+  default:
+    APort.SetText(QString());
+  }
+  EnablePort(AProtocol, APort);
+}
+
+void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)
+{
+  TStringList values;
+  AIni.ReadSectionValues(ASection, values);
+  FillComboFromValueList(values, AComboBox);
+}
+
+void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
+{
+  AIni.EraseSection(ASection);
+  MoveComboTextToTop(AComboBox);
+  int key = 0;
+  for (int i = 0; i < AComboBox.count(); ++i)
+  {
+    const QString value = AComboBox.itemText(i);
+    if (!AExistingFilesOnly || QFileInfo(value).isFile())
+      AIni.WriteString(ASection, QString::number(key++), value);
+  }
+}
+
+QString ExtractFileDir(const QString& AFileName)
+{
+  const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0)
+    return QString();
+  return slash == 0 ? QStringLiteral("/") : AFileName.left(slash);
+}
+
+QString ExistingFolderOf(const QString& AFileName, const QString& AFallback)
+{
+  const QString folder = ExtractFileDir(Trim(AFileName));
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : AFallback;
+}
+
+QString BackupStartFolder(const QString& AText)
+{
+  const QString folder = Trim(AText).isEmpty() ? OptionsContainer()->BackupDirectory() : ExtractFileDir(Trim(AText));
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+}
+
+bool SelectFileInto(QLineEdit& AEdit, QWidget* AOwner, const QString& AFolder, const QString& AFilter, bool ASave,
+                    const QString& ADefaultExt)
+{
+  TFileDialogRequest request;
+  request.Owner = AOwner;
+  request.Save = ASave;
+  request.Filter = AFilter;
+  request.DefaultExt = ADefaultExt;
+  const QString name = QFileInfo(Trim(AEdit.text())).fileName();
+  request.FileName = AFolder.isEmpty() ? name : QDir(AFolder).filePath(name);
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  AEdit.setFocus();
+  if (!answer.Accepted)
+    return false;
+  AEdit.setText(answer.FileName);
+  AEdit.selectAll();
+  return true;
+}
+
+bool SelectFileInto(QComboBox& AComboBox, QWidget* AOwner, const QString& AFolder, const QString& AFilter, bool ASave,
+                    const QString& ADefaultExt)
+{
+  const bool chosen = SelectFileInto(*AComboBox.lineEdit(), AOwner, AFolder, AFilter, ASave, ADefaultExt);
+  AComboBox.setFocus();
+  return chosen;
+}
+
+void SelectClientLibrary(QComboBox& AComboBox, QWidget* AOwner)
+{
+  SelectFileInto(AComboBox, AOwner, ExistingFolderOf(AComboBox.currentText(), QDir::currentPath()),
+                 QLatin1String(ClientLibraryFilter), false);
+}
+
+void DisconnectConnections(const std::vector<TConnection*>& AConnections, const QString& ADatabase)
+{
+  for (TConnection* connection : AConnections)
+    if (connection->Database() == ADatabase)
+      connection->Disconnect();
+}
+
+void SetUpService(TIBCService& AService, const TServiceLogin& ALogin)
+{
+  if (!Trim(ALogin.Protocol).isEmpty())
+    AService.SetProtocol(GetProtocolIndex(ALogin.Protocol));
+  AService.SetVerbose(true);
+  AService.SetServer(ALogin.Server);
+  AService.SetPort(ALogin.Port);
+  AService.SetClientLibrary(ALogin.ClientLibrary);
+  AService.Params().clear();
+  AService.Params() << QStringLiteral("USER_NAME=") + ALogin.Username << QStringLiteral("PASSWORD=") + ALogin.Password;
+}
+
+void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
+                bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase)
+{
+  const auto progress = std::make_unique<TProgressDialog>(nullptr, ATexts.Progress, AShowOutput, true);
+  progress->show();
+  DisconnectConnections(AConnections, ADatabase);
+  // The handler shows a server's error as it happens; it is not shown a second time.
+  bool reported = false;
+  AService.OnError = [&reported](TIBCService&, const EIBCError& AError, bool& AFail) {
+    TBackupServiceError::ServiceError(AError, AFail);
+    reported = true;
+  };
+  std::exception_ptr error;
+  try
+  {
+    AService.Attach();
+    AStart();
+    ReadOutput(AService, *progress, AShowOutput);
+    // After a Cancel the session ends at once, without the rest of the output.
+    AService.Detach();
+  }
+  catch (...)
+  {
+    error = std::current_exception();
+  }
+  if (error && AService.Active())
+  {
+    // The run has failed already; the session only has to go.
+    AService.OnError = nullptr;
+    try
+    {
+      AService.Detach();
+    }
+    catch (const Exception&)
+    {
+      // The error of the run is the one to report; this one adds nothing to it.
+    }
+  }
+  AService.OnError = nullptr;
+  progress->Maximized();
+  if (error)
+    progress->SetProgressMessage(ATexts.Failed);
+  else if (progress->Cancelled())
+    progress->SetProgressMessage(ATexts.Cancelled);
+  else
+    progress->SetProgressMessage(ATexts.Completed);
+  if (!progress->Cancelled())
+    progress->Completed();
+  progress->WaitUntilClosed();
+  if (error && !reported)
+    std::rethrow_exception(error);
+}
+
+bool InputError(QWidget& AControl, const QString& AMessage)
+{
+  ShowErrorMessage(AMessage);
+  AControl.setFocus();
+  return false;
+}
+
+void WriteSettingsReported(const std::function<void()>& AWrite)
+{
+  try
+  {
+    AWrite();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+void AddLabelledControl(QVBoxLayout& ALayout, const QString& ACaption, QWidget& AControl, QAction* AButtonAction)
+{
+  auto* group = new QVBoxLayout;
+  group->setSpacing(1);
+  auto* label = new QLabel(ACaption);
+  label->setBuddy(&AControl);
+  group->addWidget(label);
+  if (!AButtonAction)
+    group->addWidget(&AControl);
+  else
+  {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(&AControl, 1);
+    // A tool button would drop the "..." of its action's text.
+    auto* button = new QToolButton;
+    button->setText(AButtonAction->text());
+    button->setToolTip(AButtonAction->toolTip());
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QToolButton::clicked, AButtonAction, &QAction::trigger);
+    row->addWidget(button);
+    group->addLayout(row);
+  }
+  ALayout.addLayout(group);
+}
+
+QCheckBox* AddCheckBox(QVBoxLayout& ALayout, const char* ACaption)
+{
+  auto* box = new QCheckBox(QLatin1String(ACaption));
+  ALayout.addWidget(box);
+  return box;
+}
+
+TMyComboBox* NewFileComboBox()
+{
+  auto* box = new TMyComboBox;
+  box->SetStripQuotesInPaste(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  return box;
+}
+
+QAction* NewSelectAction(QWidget& AOwner, const QString& AHint, const std::function<void()>& AExecute)
+{
+  auto* action = new QAction(QStringLiteral("..."), &AOwner);
+  action->setToolTip(AHint);
+  QObject::connect(action, &QAction::triggered, &AOwner, [AExecute] { AExecute(); });
+  return action;
+}
+
+QLayout* NewOKCancelButtons(QDialog& ADialog, QAction& AOK, QPushButton*& AButtonOK, QPushButton*& AButtonCancel)
+{
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(6);
+  buttons->addStretch();
+  AButtonOK = new QPushButton(QStringLiteral("OK"));
+  AButtonOK->setDefault(true);
+  AButtonCancel = new QPushButton(QStringLiteral("Cancel"));
+  for (QPushButton* button : {AButtonOK, AButtonCancel})
+  {
+    button->setFixedSize(DialogButtonSize);
+    buttons->addWidget(button);
+  }
+  QObject::connect(AButtonOK, &QPushButton::clicked, &ADialog, [&AOK] { AOK.trigger(); });
+  QObject::connect(AButtonCancel, &QPushButton::clicked, &ADialog, [&ADialog] { ADialog.done(mrCancel); });
+  return buttons;
+}
+
+// --- TServiceDialog --------------------------------------------------------------
+
+TServiceDialog::TServiceDialog(QWidget* AOwner, const QString& ACaption, const QSize& AClientSize)
+  : TBaseDialog(AOwner, ACaption, AClientSize)
+{
+  ActionOK = new QAction(QStringLiteral("OK"), this);
+  connect(ActionOK, &QAction::triggered, this, [this] { ActionOKExecute(); });
+  ActionSelectClientLibrary = NewSelectAction(*this, QStringLiteral("Open dialog to select client librarry"),
+                                              [this] { ActionSelectClientLibraryExecute(); });
+  auto* layout = new QVBoxLayout(this);
+  PageControl = new TMyPageControl;
+  layout->addWidget(PageControl, 1);
+  TabSheetGeneral = new TTabSheet(PageControl);
+  TabSheetGeneral->SetCaption(QStringLiteral("General"));
+  FGeneralLayout = new QVBoxLayout(TabSheetGeneral);
+  TabSheetOptions = new TTabSheet(PageControl);
+  TabSheetOptions->SetCaption(QStringLiteral("Options"));
+  FOptionsLayout = new QVBoxLayout(TabSheetOptions);
+  PageControl->SetActivePage(TabSheetGeneral);
+  layout->addLayout(NewOKCancelButtons(*this, *ActionOK, ButtonOK, ButtonCancel));
+}
+
+void TServiceDialog::AddServiceControls()
+{
+  ComboBoxServer = new TMyComboBox;
+  ComboBoxServer->setInsertPolicy(QComboBox::NoInsert);
+  AddLabelledControl(*FGeneralLayout, QStringLiteral("Server"), *ComboBoxServer);
+  auto* protocolRow = new QHBoxLayout;
+  auto* protocolColumn = new QVBoxLayout;
+  ComboBoxProtocol = new TMyComboBox;
+  ComboBoxProtocol->setEditable(false);
+  connect(ComboBoxProtocol, &QComboBox::activated, this, [this] { ComboBoxProtocolChange(); });
+  AddLabelledControl(*protocolColumn, QStringLiteral("Protocol"), *ComboBoxProtocol);
+  auto* portColumn = new QVBoxLayout;
+  EditPort = new TMyEdit;
+  AddLabelledControl(*portColumn, QStringLiteral("Port"), *EditPort);
+  protocolRow->addLayout(protocolColumn, 1);
+  protocolRow->addLayout(portColumn, 1);
+  FGeneralLayout->addLayout(protocolRow);
+  ComboBoxClientLibrary = NewFileComboBox();
+  AddLabelledControl(*FGeneralLayout, QStringLiteral("Client library"), *ComboBoxClientLibrary, ActionSelectClientLibrary);
+  EditUsername = new TMyEdit;
+  AddLabelledControl(*FGeneralLayout, QStringLiteral("Username"), *EditUsername);
+  EditPassword = new TMyEdit;
+  EditPassword->setEchoMode(QLineEdit::Password);
+  AddLabelledControl(*FGeneralLayout, QStringLiteral("Password"), *EditPassword);
+  CheckBoxShowOutput = new QCheckBox(QStringLiteral("Show output"));
+  CheckBoxShowOutput->setChecked(true);
+  FGeneralLayout->addWidget(CheckBoxShowOutput);
+  FGeneralLayout->addStretch();
+}
+
+void TServiceDialog::ReadGeometry(TIniFile& AIni, const QString& APrefix)
+{
+  const QString size = APrefix + QStringLiteral("Size");
+  const QString position = APrefix + QStringLiteral("Position");
+  resize(std::max(AIni.ReadInteger(size, QStringLiteral("Width"), OrigWidth()), sizeHint().width()),
+         std::max(AIni.ReadInteger(size, QStringLiteral("Height"), OrigHeight()), sizeHint().height()));
+  SetFormPosition(*this, AIni.ReadInteger(position, QStringLiteral("Left"), 0),
+                  AIni.ReadInteger(position, QStringLiteral("Top"), 0), false);
+}
+
+void TServiceDialog::WriteGeometry(TIniFile& AIni, const QString& APrefix)
+{
+  const QString size = APrefix + QStringLiteral("Size");
+  const QString position = APrefix + QStringLiteral("Position");
+  AIni.WriteInteger(position, QStringLiteral("Left"), x());
+  AIni.WriteInteger(position, QStringLiteral("Top"), y());
+  AIni.WriteInteger(size, QStringLiteral("Width"), width());
+  AIni.WriteInteger(size, QStringLiteral("Height"), height());
+}
+
+void TServiceDialog::ReadServiceSettings(TIniFile& AIni, const QString& ASection)
+{
+  const TServiceLogin defaults = ConnectionDefaults();
+  ComboBoxServer->setCurrentText(AIni.ReadString(ASection, QStringLiteral("Server"), defaults.Server));
+  EditPort->SetText(AIni.ReadString(ASection, QStringLiteral("Port"), defaults.Port));
+  SetProtocol(*ComboBoxProtocol, *EditPort, AIni.ReadString(ASection, QStringLiteral("Protocol"), defaults.Protocol));
+  ComboBoxClientLibrary->setCurrentText(AIni.ReadString(ASection, QStringLiteral("ClientLibrary"), defaults.ClientLibrary));
+  CheckBoxShowOutput->setChecked(AIni.ReadBoolean(ASection, QStringLiteral("ShowOutput"), true));
+  EditUsername->SetText(AIni.ReadString(ASection, QStringLiteral("Username"), defaults.Username));
+  EditPassword->SetText(UnscramblePassword(AIni.ReadString(ASection, QStringLiteral("Password"), QString())));
+}
+
+void TServiceDialog::WriteServiceSettings(TIniFile& AIni, const QString& ASection)
+{
+  AIni.WriteString(ASection, QStringLiteral("Server"), ComboBoxServer->currentText());
+  AIni.WriteString(ASection, QStringLiteral("Protocol"), ComboBoxProtocol->currentText());
+  AIni.WriteString(ASection, QStringLiteral("Port"), EditPort->text());
+  AIni.WriteString(ASection, QStringLiteral("ClientLibrary"), ComboBoxClientLibrary->currentText());
+  AIni.WriteBoolean(ASection, QStringLiteral("ShowOutput"), CheckBoxShowOutput->isChecked());
+  AIni.WriteString(ASection, QStringLiteral("Username"), EditUsername->text());
+  if (result() == mrOk)
+    AIni.WriteString(ASection, QStringLiteral("Password"), ScramblePassword(EditPassword->text()));
+}
+
+TServiceLogin TServiceDialog::ServiceLogin() const
+{
+  return {ComboBoxServer->currentText(),        ComboBoxProtocol->currentText(), EditPort->text(),
+          ComboBoxClientLibrary->currentText(), EditUsername->text(),        EditPassword->text()};
+}
+
+bool TServiceDialog::ValidateLogin()
+{
+  if (Trim(EditUsername->text()).isEmpty())
+    return InputError(*EditUsername, QStringLiteral("Enter username."));
+  if (Trim(EditPassword->text()).isEmpty())
+    return InputError(*EditPassword, QStringLiteral("Enter password."));
+  return true;
+}
+
+bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::function<std::function<void()>()>& ARun)
+{
+  AddProtocols(*ADialog->ComboBoxProtocol);
+  const bool ok = ADialog->ShowModal() == mrOk;
+  const std::function<void()> run = ARun();
+  // Closing frees the dialog, which writes its settings; the run needs none of it.
+  delete ADialog;
+  if (!ok)
+    return false;
+  try
+  {
+    run();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  catch (const std::exception& e)
+  {
+    ShowErrorMessage(QString::fromLocal8Bit(e.what()));
+  }
+  return true;
+}
+
+void TServiceDialog::ActionOKExecute()
+{
+  setResult(mrNone);
+  if (ValidateInput())
+    done(mrOk);
+}
+
+void TServiceDialog::ComboBoxProtocolChange()
+{
+  ProtocolChanged(*ComboBoxProtocol, *EditPort);
+}
+
+void TServiceDialog::ActionSelectClientLibraryExecute()
+{
+  SelectClientLibrary(*ComboBoxClientLibrary, this);
+}
+
+// --- TBackupDialog ---------------------------------------------------------------
+
+TBackupDialog::TBackupDialog(QWidget* AOwner) : TServiceDialog(AOwner, QStringLiteral("Backup"), QSize(449, 411))
+{
+  BackupInstance() = this;
+  ActionSelectDatabase = NewSelectAction(*this, QStringLiteral("Open dialog to select database file"),
+                                         [this] { ActionSelectDatabaseExecute(); });
+  ActionSelectBackup = NewSelectAction(*this, QStringLiteral("Open dialog to select backup file"),
+                                       [this] { ActionSelectBackupExecute(); });
+  ComboBoxDatabase = NewFileComboBox();
+  AddLabelledControl(GeneralLayout(), QStringLiteral("Database"), *ComboBoxDatabase, ActionSelectDatabase);
+  ComboBoxBackup = NewFileComboBox();
+  AddLabelledControl(GeneralLayout(), QStringLiteral("Backup"), *ComboBoxBackup, ActionSelectBackup);
+  AddServiceControls();
+
+  const auto addOption = [this](const char* ACaption) { return AddCheckBox(OptionsLayout(), ACaption); };
+  CheckBoxConvertExtTables = addOption(" Backup external files as tables");
+  CheckBoxMetadataOnly = addOption(" Backup metadata only");
+  CheckBoxIgnoreChecksums = addOption(" Ignore bad checksums");
+  CheckBoxIgnoreLimbo = addOption(" Ignore transactions in limbo");
+  CheckBoxNoGarbageCollection = addOption(" Inhibit garbage collection");
+  CheckBoxNonTransportable = addOption(" Non-Transportable backup file format");
+  CheckBoxOldMetadataDesc = addOption(" Save old style metadata descriptions");
+  CheckBoxSkipData = addOption(" Skip data");
+  OptionsLayout().addStretch();
+}
+
+TBackupDialog::~TBackupDialog()
+{
+  WriteSettingsReported([this] { WriteIniFile(); });
+  if (BackupInstance() == this)
+    BackupInstance() = nullptr;
+}
+
+TBackupDialog* TBackupDialog::Instance()
+{
+  return BackupInstance();
+}
+
+std::vector<TBackupDialog::TOptionBox> TBackupDialog::OptionBoxes() const
+{
+  return {
+    {CheckBoxConvertExtTables, "ConvertExtTables", boConvertExtTables},
+    {CheckBoxMetadataOnly, "MetadataOnly", boMetadataOnly},
+    {CheckBoxIgnoreChecksums, "IgnoreChecksums", boIgnoreChecksums},
+    {CheckBoxIgnoreLimbo, "IgnoreLimbo", boIgnoreLimbo},
+    {CheckBoxNoGarbageCollection, "NoGarbageCollection", boNoGarbageCollection},
+    {CheckBoxNonTransportable, "NonTransportable", boNonTransportable},
+    {CheckBoxOldMetadataDesc, "OldMetadataDesc", boOldMetadataDesc},
+    {CheckBoxSkipData, "SkipData", boSkipData},
+  };
+}
+
+bool TBackupDialog::Open(TIBCConnection* AConnection, const std::vector<TConnection*>& AConnections)
+{
+  TBackupDialog* dialog = Instance() ? Instance() : new TBackupDialog(nullptr);
+  dialog->FConnection = AConnection;
+  dialog->FConnections = AConnections;
+  return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
+    const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
+    return [job = dialog->Job(), showOutput] { Backup(job, showOutput); };
+  });
+}
+
+TBackupDialog::TBackupJob TBackupDialog::Job() const
+{
+  TBackupJob job;
+  job.Login = ServiceLogin();
+  job.Database = ComboBoxDatabase->currentText();
+  job.BackupFile = ComboBoxBackup->currentText();
+  for (const TOptionBox& box : OptionBoxes())
+    if (box.CheckBox->isChecked())
+      job.Options.Include(box.Option);
+  job.Connections = FConnections;
+  return job;
+}
+
+void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
+{
+  TIBCBackupService service;
+  SetUpService(service, AJob.Login);
+  service.SetOptions(AJob.Options);
+  service.SetDatabase(AJob.Database);
+  RunService(
+    service,
+    [&service, &AJob] {
+      service.BackupFile() = QStringList{AJob.BackupFile};
+      service.ServiceStart();
+    },
+    {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
+     QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},
+    AShowOutput, AJob.Connections, AJob.Database);
+}
+
+void TBackupDialog::FormShow()
+{
+  TBaseDialog::FormShow();
+  ReadIniFile();
+}
+
+void TBackupDialog::ReadIniFile()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  ReadGeometry(ini, QLatin1String(SectionBackup));
+  ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
+  ReadRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
+  ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
+
+  const QString section = QLatin1String(SectionBackup);
+  QString folder = ini.ReadString(section, QStringLiteral("Directory"), OptionsContainer()->BackupDirectory());
+  if (!Trim(folder).isEmpty())
+    folder = IncludeTrailingPathDelimiter(folder);
+  if (FConnection)
+  {
+    const QString database = FConnection->Database();
+    if (Trim(folder).isEmpty())
+      folder = IncludeTrailingPathDelimiter(ExtractFileDir(database));
+    ComboBoxDatabase->setCurrentText(database);
+    ComboBoxBackup->setCurrentText(folder + ChangeFileExt(QFileInfo(database).fileName(), QStringLiteral(".fbk")));
+  }
+  else
+    ComboBoxBackup->setCurrentText(folder);
+  ReadServiceSettings(ini, section);
+  for (const TOptionBox& box : OptionBoxes())
+    box.CheckBox->setChecked(ini.ReadBoolean(section, QLatin1String(box.Key), false));
+}
+
+void TBackupDialog::WriteIniFile()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  WriteGeometry(ini, QLatin1String(SectionBackup));
+  const QString section = QLatin1String(SectionBackup);
+  ini.WriteString(section, QStringLiteral("Directory"), ExtractFileDir(Trim(ComboBoxBackup->currentText())));
+  WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
+  WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
+  WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
+  for (const TOptionBox& box : OptionBoxes())
+    ini.WriteBoolean(section, QLatin1String(box.Key), box.CheckBox->isChecked());
+  WriteServiceSettings(ini, section);
+}
+
+bool TBackupDialog::ValidateInput()
+{
+  const QString database = ComboBoxDatabase->currentText();
+  if (Trim(database).isEmpty())
+    return InputError(*ComboBoxDatabase, QStringLiteral("Enter database."));
+  if (!QFileInfo::exists(database))
+    return InputError(*ComboBoxDatabase, QStringLiteral("File \"%1\" does not exist").arg(database));
+  if (Trim(ComboBoxBackup->currentText()).isEmpty())
+    return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));
+  return ValidateLogin();
+}
+
+void TBackupDialog::ActionSelectDatabaseExecute()
+{
+  SelectFileInto(*ComboBoxDatabase, this,
+                 ExistingFolderOf(ComboBoxDatabase->currentText(), OptionsContainer()->GetConnectionDefaultDirectory()),
+                 QLatin1String(DatabaseFileFilter), false, QStringLiteral("fdb"));
+}
+
+void TBackupDialog::ActionSelectBackupExecute()
+{
+  SelectFileInto(*ComboBoxBackup, this, BackupStartFolder(ComboBoxBackup->currentText()),
+                 QLatin1String(BackupFileFilter), true);
+}

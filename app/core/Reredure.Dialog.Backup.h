@@ -1,0 +1,245 @@
+#pragma once
+
+#include "controls/RoRuvazo.Dialog.Base.h"
+#include "platform/Firebird.Services.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class TConnection;
+class TIBCConnection;
+class TIniFile;
+class TMyComboBox;
+class TMyEdit;
+class TMyPageControl;
+class TTabSheet;
+
+// The server values of a backup or restore (and the connection defaults they start
+// from), read from the dialog's boxes before the dialog goes.
+struct TServiceLogin
+{
+  QString Server;
+  QString Protocol;
+  QString Port;
+  QString ClientLibrary;
+  QString Username;
+  QString Password;
+};
+
+// What the backup and restore dialogs share: the protocol box with its port rule, the
+// recent-value lists, the file boxes and the run of a service.
+
+// The current row of the connection defaults; empty values without one.
+TServiceLogin ConnectionDefaults();
+
+// Replaces the protocol box's items by "TCP", "NetBEUI", "SPX" and "Local".
+void AddProtocols(QComboBox& AComboBox);
+// The stored protocol: the text is cleared and the item of that name (letter case
+// ignored) selected; none when no item has that name. The port box is enabled unless
+// "SPX" is selected.
+void SetProtocol(QComboBox& AProtocol, TMyEdit& APort, const QString& AName);
+// The user chose a protocol: "3050" for TCP, "gds_db" for NetBEUI, no port for the
+// others; the port box is enabled unless "SPX" is selected.
+void ProtocolChanged(QComboBox& AProtocol, TMyEdit& APort);
+
+// The recent-value lists that the backup, restore, create-database and connection
+// dialogs share.
+inline constexpr char SectionServerItems[] = "ServerItems";
+inline constexpr char SectionClientLibraryItems[] = "ClientLibraryItems";
+
+// A recent-value list: the values of the keys "0", "1" ... of the section, newest first.
+void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);
+// Writes the list again with the box's text first, numbered from "0"; with
+// AExistingFilesOnly only the values that name an existing file.
+void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly);
+
+// The folder of a file name, without a trailing delimiter (but "/" for the root);
+// empty for a name without a folder.
+QString ExtractFileDir(const QString& AFileName);
+// The folder of the box's file name when that folder exists, else AFallback.
+QString ExistingFolderOf(const QString& AFileName, const QString& AFallback);
+// Where the backup file dialogs start: the folder of the box's text, or the option
+// BackupDirectory while the box is blank; the current folder when that does not exist.
+QString BackupStartFolder(const QString& AText);
+// Asks for a file, starting in AFolder, and puts the chosen name into the box, focused,
+// its text selected. The box of an editable combo box is its edit.
+bool SelectFileInto(QLineEdit& AEdit, QWidget* AOwner, const QString& AFolder, const QString& AFilter, bool ASave,
+                    const QString& ADefaultExt = QString());
+bool SelectFileInto(QComboBox& AComboBox, QWidget* AOwner, const QString& AFolder, const QString& AFilter, bool ASave,
+                    const QString& ADefaultExt = QString());
+// The client library box's file dialog.
+void SelectClientLibrary(QComboBox& AComboBox, QWidget* AOwner);
+
+// The filters of the file dialogs.
+inline constexpr char BackupFileFilter[] = "Firebird backup files (*.fbk;*.gbk)|*.fbk;*.gbk";
+inline constexpr char DatabaseFileFilter[] =
+  "Database Files (*.fdb;*.gdb)|*.fdb;*.gdb|Firebird Database Files (*.fdb)|*.fdb|InterBase Database Files "
+  "(*.gdb)|*.gdb|All Files (*.*)|*.*";
+inline constexpr char ClientLibraryFilter[] = "Shared libraries (*.so *.so.*)|*.so;*.so.*|All Files (*.*)|*.*";
+
+// Every connection whose database text equals ADatabase exactly is disconnected.
+void DisconnectConnections(const std::vector<TConnection*>& AConnections, const QString& ADatabase);
+// Sets the service's protocol (only for a protocol text that is not blank), server,
+// port, client library, credentials and verbose output.
+void SetUpService(TIBCService& AService, const TServiceLogin& ALogin);
+
+// The texts a service run shows in its progress window.
+struct TServiceRunTexts
+{
+  QString Progress;
+  QString Completed;
+  QString Cancelled;
+  QString Failed;
+};
+
+// Runs a backup or restore in a progress window owned by the application: disconnects
+// the connections to ADatabase, attaches the service and starts it with AStart, then
+// reads the output line by line, handling the pending messages before each line, and
+// adds the lines that are not blank, as read, to the output memo with AShowOutput. The
+// user's Cancel stops the reading before the next line and detaches at once. At the end
+// the window says how the run ended and waits for OK. An error of the server has been
+// shown by the service's error handler when this returns; any other error is raised.
+void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
+                bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase);
+
+// Shows the error box, focuses the control and answers false.
+bool InputError(QWidget& AControl, const QString& AMessage);
+
+// Form building shared by the three dialogs: a labelled box with an optional button
+// beside it, added to the layout.
+void AddLabelledControl(QVBoxLayout& ALayout, const QString& ACaption, QWidget& AControl, QAction* AButtonAction = nullptr);
+QCheckBox* AddCheckBox(QVBoxLayout& ALayout, const char* ACaption);
+// Runs the writing of a dialog's settings as it goes; a failure is reported, not raised.
+void WriteSettingsReported(const std::function<void()>& AWrite);
+// A file box that strips quotes from pasted text.
+TMyComboBox* NewFileComboBox();
+// The "..." button's action of a box, with its hint.
+QAction* NewSelectAction(QWidget& AOwner, const QString& AHint, const std::function<void()>& AExecute);
+// The OK and Cancel buttons at the bottom of a dialog; OK triggers AOK.
+QLayout* NewOKCancelButtons(QDialog& ADialog, QAction& AOK, QPushButton*& AButtonOK, QPushButton*& AButtonCancel);
+
+// What the backup and restore dialogs share: the pages "General" and "Options", the
+// boxes of the server values below the dialog's own file boxes, OK and Cancel.
+class TServiceDialog : public TBaseDialog
+{
+public:
+  TServiceDialog(QWidget* AOwner, const QString& ACaption, const QSize& AClientSize);
+
+  virtual bool ValidateInput() = 0;
+  void ActionOKExecute();
+  void ComboBoxProtocolChange();
+  void ActionSelectClientLibraryExecute();
+
+  TMyPageControl* PageControl = nullptr;
+  TTabSheet* TabSheetGeneral = nullptr;
+  TTabSheet* TabSheetOptions = nullptr;
+  TMyComboBox* ComboBoxServer = nullptr;
+  TMyComboBox* ComboBoxProtocol = nullptr;
+  TMyEdit* EditPort = nullptr;
+  TMyComboBox* ComboBoxClientLibrary = nullptr;
+  TMyEdit* EditUsername = nullptr;
+  TMyEdit* EditPassword = nullptr;
+  QCheckBox* CheckBoxShowOutput = nullptr;
+  QAction* ActionOK = nullptr;
+  QAction* ActionSelectClientLibrary = nullptr;
+  QPushButton* ButtonOK = nullptr;
+  QPushButton* ButtonCancel = nullptr;
+
+protected:
+  QVBoxLayout& GeneralLayout() const { return *FGeneralLayout; }
+  QVBoxLayout& OptionsLayout() const { return *FOptionsLayout; }
+  // Adds the server boxes below the boxes the dialog put on the General page.
+  void AddServiceControls();
+  // Size and position from the sections APrefix + "Size" and APrefix + "Position"; the
+  // size is never so small that the pages squeeze or cut their captions.
+  void ReadGeometry(TIniFile& AIni, const QString& APrefix);
+  void WriteGeometry(TIniFile& AIni, const QString& APrefix);
+  // The server boxes from the section, defaulting to the connection defaults; the
+  // password unscrambled.
+  void ReadServiceSettings(TIniFile& AIni, const QString& ASection);
+  // The server boxes into the section; the password, scrambled, only after OK, so that
+  // one typed into a dialog that was then cancelled is not kept.
+  void WriteServiceSettings(TIniFile& AIni, const QString& ASection);
+  TServiceLogin ServiceLogin() const;
+  // The user name and password are not blank; else the error box, and the box focused.
+  bool ValidateLogin();
+  // Shows the dialog modally and frees it; on OK, runs what ARun made of the dialog's
+  // values while it lived, reporting any error. True when it was closed with OK.
+  static bool ShowAndRun(TServiceDialog* ADialog, const std::function<std::function<void()>()>& ARun);
+
+private:
+  QVBoxLayout* FGeneralLayout = nullptr;
+  QVBoxLayout* FOptionsLayout = nullptr;
+};
+
+// Backs up a database through the server's service interface, with the server's
+// output shown as it comes. One instance at most; it frees itself when it closes.
+class TBackupDialog : public TServiceDialog
+{
+public:
+  explicit TBackupDialog(QWidget* AOwner = nullptr);
+  // Writes the settings and forgets the instance.
+  ~TBackupDialog() override;
+
+  // Shows the dialog for the active connection (may be null) and, on OK, runs the
+  // backup; an error of the run is reported and does not leave. True when the dialog
+  // was closed with OK, whatever the backup's outcome.
+  static bool Open(TIBCConnection* AConnection, const std::vector<TConnection*>& AConnections);
+  // The dialog while it exists.
+  static TBackupDialog* Instance();
+
+  bool ValidateInput() override;
+  void ActionSelectDatabaseExecute();
+  void ActionSelectBackupExecute();
+
+  TMyComboBox* ComboBoxDatabase = nullptr;
+  TMyComboBox* ComboBoxBackup = nullptr;
+  QCheckBox* CheckBoxConvertExtTables = nullptr;
+  QCheckBox* CheckBoxMetadataOnly = nullptr;
+  QCheckBox* CheckBoxIgnoreChecksums = nullptr;
+  QCheckBox* CheckBoxIgnoreLimbo = nullptr;
+  QCheckBox* CheckBoxNoGarbageCollection = nullptr;
+  QCheckBox* CheckBoxNonTransportable = nullptr;
+  QCheckBox* CheckBoxOldMetadataDesc = nullptr;
+  QCheckBox* CheckBoxSkipData = nullptr;
+  QAction* ActionSelectDatabase = nullptr;
+  QAction* ActionSelectBackup = nullptr;
+
+protected:
+  void FormShow() override;
+
+private:
+  // Everything a backup needs, read from the boxes while the dialog still exists.
+  struct TBackupJob
+  {
+    TServiceLogin Login;
+    QString Database;
+    QString BackupFile;
+    TIBCBackupOptions Options;
+    std::vector<TConnection*> Connections;
+  };
+  // The check boxes of the options with their keys and service options.
+  struct TOptionBox
+  {
+    QCheckBox* CheckBox;
+    const char* Key;
+    TIBCBackupOption Option;
+  };
+
+  TBackupJob Job() const;
+  static void Backup(const TBackupJob& AJob, bool AShowOutput);
+  void ReadIniFile();
+  void WriteIniFile();
+  std::vector<TOptionBox> OptionBoxes() const;
+
+  TIBCConnection* FConnection = nullptr;
+  std::vector<TConnection*> FConnections;
+};

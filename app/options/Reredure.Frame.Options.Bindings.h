@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/Reredure.Options.Container.h"
+
+#include <QChar>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QFontComboBox;
+class QKeySequenceEdit;
+class QLineEdit;
+class QSpinBox;
+class TMyColorComboBox;
+class TTrackEdit;
+
+// The rows of an option page's table: each ties a control to a property of the options
+// object, loaded into the control and stored back from it in the order the rows were
+// added.
+class TOptionsBindings
+{
+public:
+  template <typename T>
+  using TGetter = T (TOptionsContainer::*)() const;
+  template <typename T>
+  using TSetter = void (TOptionsContainer::*)(const T&);
+
+  // Checked is true.
+  void Check(QAbstractButton* AControl, TGetter<bool> AGet, TSetter<bool> ASet);
+  // The 0-based entry of a fixed list. An index outside the list selects nothing, and a
+  // list with nothing selected keeps the stored value.
+  void ListIndex(QComboBox* AControl, TGetter<int> AGet, TSetter<int> ASet);
+  // The spin box's text as a whole number; an empty text (or one that is no number)
+  // stores AEmptyValue.
+  void Spin(QSpinBox* AControl, TGetter<int> AGet, TSetter<int> ASet, int AEmptyValue);
+  void Track(TTrackEdit* AControl, TGetter<int> AGet, TSetter<int> ASet);
+  void Text(QLineEdit* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // The combo box's text, typed or chosen.
+  void ComboText(QComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // One character; an empty edit stores ADefault.
+  void Char(QLineEdit* AControl, TGetter<QChar> AGet, TSetter<QChar> ASet, QChar ADefault);
+  // "clBlack", "clNone" or "$" and hexadecimal digits.
+  void ColorText(TMyColorComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // The name as stored, also for a font that is not installed.
+  void FontName(QFontComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // The shortcut's text ("Ctrl+Space"); no key stores "None".
+  void ShortCutText(QKeySequenceEdit* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+
+  void Load(const TOptionsContainer& AOptions) const;
+  void Store(TOptionsContainer& AOptions) const;
+
+private:
+  struct TRow
+  {
+    std::function<void(const TOptionsContainer&)> Load;
+    std::function<void(TOptionsContainer&)> Store;
+  };
+  std::vector<TRow> FRows;
+};
+
+// The spin box's text as a whole number, AEmptyValue when it is empty or no number.
+int SpinEditValue(const QSpinBox& AControl, int AEmptyValue);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QChar>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// Dates and times written in the platform's format letters: "d" day, "m" month (a
+// minute right after an hour), "n" minute, "y" year, "h" hour, "s" second, "z"
+// millisecond, "t" the locale's time formats, "c" the short date and long time,
+// "am/pm", "a/p" and "ampm" for the 12-hour clock, "/" and ":" the separators, and
+// text in single or double quotes as it stands.
+struct TFormatSettings
+{
+  QString ShortDateFormat;
+  QString LongDateFormat;
+  QString ShortTimeFormat;
+  QString LongTimeFormat;
+  QChar DateSeparator = QLatin1Char('/');
+  QChar TimeSeparator = QLatin1Char(':');
+  QString TimeAMString = QStringLiteral("AM");
+  QString TimePMString = QStringLiteral("PM");
+  QStringList ShortMonthNames;
+  QStringList LongMonthNames;
+  QStringList ShortDayNames;
+  QStringList LongDayNames;
+
+  // The formats, separators and names of the locale, its formats in the platform's
+  // letters.
+  static TFormatSettings FromLocale(const QLocale& ALocale);
+};
+
+// An empty format is "c": the short date and, unless the time is exactly midnight, a
+// blank and the long time.
+QString FormatDateTime(const QString& AFormat, const QDateTime& AValue, const TFormatSettings& ASettings);
+
+// A format in Qt's letters ("dd.MM.yyyy HH:mm") in the platform's ("dd.mm.yyyy hh:nn").
+QString QtToPlatformDateTimeFormat(const QString& AQtFormat);

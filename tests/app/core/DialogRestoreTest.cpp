@@ -1,0 +1,222 @@
+#include "app/core/Reredure.Dialog.Restore.h"
+
+#include "controls/MyControl.ComboBox.h"
+#include "controls/MyControl.Edit.h"
+#include "platform/FileDialogs.h"
+#include "tests/app/core/ServiceDialogFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+class DialogRestoreTest : public TServiceDialogTest
+{
+protected:
+  void SetUp() override
+  {
+    TServiceDialogTest::SetUp();
+    TIBCBackupService backup;
+    backup.Params() << QStringLiteral("USER_NAME=SYSDBA") << QStringLiteral("PASSWORD=");
+    backup.SetDatabase(FDatabase.Path());
+    backup.BackupFile() << FBackupFile;
+    backup.Attach();
+    backup.ServiceStart();
+    while (!backup.Eof())
+      backup.GetNextLine();
+    backup.Detach();
+  }
+
+  void TearDown() override
+  {
+    QFile::remove(FBackupFile);
+    TServiceDialogTest::TearDown();
+  }
+
+  TRunRecord RunRestore(const std::function<void(TRestoreDialog&)>& AScript, const std::vector<TConnection*>& AConnections = {})
+  {
+    TProgressCloser closer;
+    TModalScript<TRestoreDialog> script(AScript);
+    FOpened = TRestoreDialog::Open(AConnections);
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(TRestoreDialog::Instance(), nullptr) << "the dialog frees itself";
+    return closer.Record;
+  }
+
+  void Fill(TRestoreDialog& ADialog, const QString& ABackup, const QString& ATarget)
+  {
+    Type(ADialog.ComboBoxBackup->lineEdit(), ABackup);
+    Type(ADialog.ComboBoxRestore->lineEdit(), ATarget);
+    Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
+    Type(ADialog.EditPassword, QStringLiteral("secret"));
+  }
+
+  const QString FBackupFile = FilePath(QStringLiteral(".fbk"));
+  bool FOpened = false;
+};
+
+TEST_F(DialogRestoreTest, FirstUseChecksOnlyReplaceAndShowOutputAndStartsInTheBackupFolder)
+{
+  OptionsContainer()->SetBackupDirectory(QStringLiteral("/srv/backups"));
+  RunRestore([](TRestoreDialog& ADialog) {
+    QStringList checked;
+    for (QCheckBox* box : ADialog.findChildren<QCheckBox*>())
+      if (box->isChecked())
+        checked << box->text();
+    checked.sort();
+    EXPECT_EQ(checked, (QStringList{QStringLiteral(" Replace database if one exists"), QStringLiteral("Show output")}));
+    EXPECT_EQ(ADialog.ComboBoxBackup->currentText(), QStringLiteral("/srv/backups/"));
+    EXPECT_EQ(ADialog.ComboBoxRestore->currentText(), QStringLiteral("/srv/backups/"));
+    EXPECT_TRUE(ADialog.EditPassword->text().isEmpty());
+    SavePicture(ADialog.grab().toImage(), QStringLiteral("restore-dialog"));
+    ADialog.PageControl->SetActivePage(ADialog.TabSheetOptions);
+    SavePicture(ADialog.grab().toImage(), QStringLiteral("restore-dialog-options"));
+    QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(FOpened);
+}
+
+TEST_F(DialogRestoreTest, TheBackupFileProposesTheTarget)
+{
+  const QString chosen = FilePath(QStringLiteral("-chosen.fbk"));
+  QFile::copy(FBackupFile, chosen);
+  TFileDialogRequest asked;
+  const TFileDialogHandler saved = SetFileDialogHandler([&](const TFileDialogRequest& ARequest) {
+    asked = ARequest;
+    return TFileDialogAnswer{true, chosen, 1};
+  });
+  RunRestore([&](TRestoreDialog& ADialog) {
+    // Leaving the box fills a blank target only.
+    Type(ADialog.ComboBoxRestore->lineEdit(), QString());
+    Type(ADialog.ComboBoxBackup->lineEdit(), FBackupFile);
+    ADialog.ComboBoxServer->setFocus();
+    EXPECT_EQ(ADialog.ComboBoxRestore->currentText(), ChangeFileExt(FBackupFile, QStringLiteral(".fdb")));
+    Type(ADialog.ComboBoxRestore->lineEdit(), QStringLiteral("/kept/target.fdb"));
+    Type(ADialog.ComboBoxBackup->lineEdit(), FBackupFile);
+    ADialog.ComboBoxServer->setFocus();
+    EXPECT_EQ(ADialog.ComboBoxRestore->currentText(), QStringLiteral("/kept/target.fdb"));
+    // A name that is no file proposes nothing.
+    Type(ADialog.ComboBoxRestore->lineEdit(), QString());
+    Type(ADialog.ComboBoxBackup->lineEdit(), FilePath(QStringLiteral("-missing.fbk")));
+    ADialog.ComboBoxServer->setFocus();
+    EXPECT_TRUE(ADialog.ComboBoxRestore->currentText().isEmpty());
+    // A file chosen in the dialog replaces whatever target was there.
+    Type(ADialog.ComboBoxRestore->lineEdit(), QStringLiteral("/kept/target.fdb"));
+    ADialog.ActionSelectBackup->trigger();
+    EXPECT_EQ(asked.Filter, QLatin1String(BackupFileFilter));
+    EXPECT_FALSE(asked.Save);
+    EXPECT_EQ(ADialog.ComboBoxBackup->currentText(), chosen);
+    EXPECT_EQ(ADialog.ComboBoxRestore->currentText(), ChangeFileExt(chosen, QStringLiteral(".fdb")));
+    QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+  });
+  SetFileDialogHandler(saved);
+  QFile::remove(chosen);
+}
+
+TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
+{
+  const QString missing = FilePath(QStringLiteral("-missing.fbk"));
+  struct TCase
+  {
+    QString Backup;
+    QString Target;
+    QString Username;
+    QString Password;
+    QString Message;
+    int Focus;  // 0 backup, 1 target, 2 user name, 3 password
+  };
+  const TCase cases[] = {
+    {QStringLiteral(" "), QString(), QString(), QString(), QStringLiteral("Enter backup."), 0},
+    {missing, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(missing), 0},
+    {FBackupFile, QStringLiteral("  "), QString(), QString(), QStringLiteral("Enter database."), 1},
+    {FBackupFile, QStringLiteral("/x.fdb"), QString(), QString(), QStringLiteral("Enter username."), 2},
+    {FBackupFile, QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"), QString(), QStringLiteral("Enter password."), 3},
+  };
+  RunRestore([&](TRestoreDialog& ADialog) {
+    const QWidget* boxes[] = {ADialog.ComboBoxBackup, ADialog.ComboBoxRestore, ADialog.EditUsername, ADialog.EditPassword};
+    for (const TCase& c : cases)
+    {
+      SCOPED_TRACE(c.Message.toStdString());
+      // The target last: leaving the backup box fills a blank target.
+      Type(ADialog.ComboBoxBackup->lineEdit(), c.Backup);
+      Type(ADialog.ComboBoxRestore->lineEdit(), c.Target);
+      Type(ADialog.EditUsername, c.Username);
+      Type(ADialog.EditPassword, c.Password);
+      ExpectRefused(ADialog, ADialog.ButtonOK, FMessages, c.Message, boxes[c.Focus]);
+    }
+    QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+  });
+}
+
+TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
+{
+  const QString target = FilePath(QStringLiteral("-target.fdb"));
+  {
+    auto connection = DatabaseConnection(target);
+    connection->SetParams({QStringLiteral("PAGE_SIZE 8192")});
+    connection->CreateDatabase();
+    ExecuteSQL(*connection, QStringLiteral("create table t (id integer primary key)"));
+    ExecuteSQL(*connection, QStringLiteral("insert into t values (42)"));
+  }
+  const TRunRecord refused = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    ADialog.CheckBoxReplace->setChecked(false);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_TRUE(FOpened);
+  SavePicture(refused.Picture, QStringLiteral("restore-failed"));
+  EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
+  EXPECT_EQ(refused.Button, QStringLiteral("OK"));
+  ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(target)) << FMessages.Messages()[0].Text.toStdString();
+  {
+    auto connection = DatabaseConnection(target);
+    connection->Connect();
+    EXPECT_EQ(TableRows(*connection, QStringLiteral("t")), QStringList{QStringLiteral("42")}) << "left as it was";
+  }
+
+  // With Replace, and the open connection to that very text disconnected first.
+  auto open = DatabaseConnection(target);
+  open->Connect();
+  const TRunRecord replaced = RunRestore(
+    [&](TRestoreDialog& ADialog) {
+      Fill(ADialog, FBackupFile, target);
+      EXPECT_FALSE(ADialog.CheckBoxReplace->isChecked()) << "the check box comes back as it was left";
+      ADialog.CheckBoxReplace->setChecked(true);
+      QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+    },
+    {open.get()});
+  EXPECT_EQ(replaced.Message, QStringLiteral("Restore completed."));
+  EXPECT_FALSE(open->Connected());
+  EXPECT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(RowsAndDrop(target), FRows);
+}
+
+TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
+{
+  const QString target = FilePath(QStringLiteral("-metadata.fdb"));
+  const TRunRecord restore = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    ADialog.CheckBoxMetadataOnly->setChecked(true);
+    ADialog.CheckBoxCreateNewDB->setChecked(true);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed."));
+  EXPECT_TRUE(RowsAndDrop(target).isEmpty());
+
+  // A check the service manager cannot carry out fails before anything is sent.
+  const QString unsupported = FilePath(QStringLiteral("-validated.fdb"));
+  const TRunRecord refused = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, unsupported);
+    ADialog.CheckBoxMetadataOnly->setChecked(false);
+    ADialog.CheckBoxValidationCheck->setChecked(true);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("validation")));
+  EXPECT_FALSE(QFile::exists(unsupported));
+}
+
+} // namespace

@@ -305,7 +305,7 @@ TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
 TEST(Print, HighlightedTokensTakeTheirStylesAndColours)
 {
   auto* editor = new Rodizizi::TRodizizi;
-  LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(ResourceFile(QStringLiteral("highlighters/SQL.json")))));
+  LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")))));
   editor->SetText(QStringLiteral("SELECT 'text' FROM T"));
   TRodiziziPrint print;
   print.SetEditor(editor);

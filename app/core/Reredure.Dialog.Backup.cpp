@@ -16,6 +16,7 @@
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/FileDialogs.h"
+#include "platform/Firebird.Connection.h"
 #include "platform/MessageDialog.h"
 #include "platform/StringList.h"
 #include "platform/Trim.h"
@@ -43,7 +44,6 @@ const char SectionBackup[] = "Backup";
 const char SectionDatabaseItems[] = "DatabaseItems";
 
 const char* const ProtocolItems[] = {"TCP", "NetBEUI", "SPX", "Local"};
-constexpr int ProtocolSPX = 2;
 
 TBackupDialog*& BackupInstance()
 {
@@ -58,7 +58,7 @@ QString FieldText(const TField* AField)
 
 void EnablePort(const QComboBox& AProtocol, TMyEdit& APort)
 {
-  APort.setEnabled(AProtocol.currentIndex() != ProtocolSPX);
+  APort.setEnabled(AProtocol.currentIndex() != int(TIBCProtocol::SPX));
 }
 
 // Reads the service's output to its end, or until the user cancels.

@@ -7,6 +7,7 @@
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/FileDialogs.h"
+#include "platform/Firebird.Connection.h"
 #include "platform/MessageDialog.h"
 #include "platform/StringList.h"
 
@@ -29,7 +30,6 @@ namespace {
 const QString EditorSettingsName = QStringLiteral("ConnectionDefaults");
 const QString ServerItems = QStringLiteral("ServerItems");
 const QString ClientLibraryItems = QStringLiteral("ClientLibraryItems");
-constexpr int ProtocolSPX = 2;
 
 TDataSource& DefaultsSource()
 {
@@ -194,7 +194,7 @@ void TConnectionDefaultsDialog::ButtonClientLibraryClick()
 
 void TConnectionDefaultsDialog::UpdatePortEnabled()
 {
-  EditPort->setEnabled(ComboBoxProtocol->currentIndex() != ProtocolSPX);
+  EditPort->setEnabled(ComboBoxProtocol->currentIndex() != int(TIBCProtocol::SPX));
 }
 
 void TConnectionDefaultsDialog::CommitControls()

@@ -75,7 +75,8 @@ TEST(MyComboBox, BeforeKeyDownSeesEveryKeyAndStopsKeysSetToZero)
   QTest::keyClicks(&box, QStringLiteral("axb"));
   QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_EQ(box.currentText(), QStringLiteral("ab"));
-  EXPECT_EQ(keys, (std::vector<quint16>{'A', 'X', 'B', vkLeft}));
+  // Pressing Shift is a key of its own (code 16) before the arrow.
+  EXPECT_EQ(keys, (std::vector<quint16>{'A', 'X', 'B', 0x10, vkLeft}));
   EXPECT_TRUE(emptyShift);
   EXPECT_TRUE(box.lineEdit()->hasSelectedText());
 }

@@ -3,6 +3,7 @@
 #include "controls/ButtonBar.Control.h"
 #include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "platform/Action.h"
+#include "platform/ImageList.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     for (int i = 0; i < section->Count(); ++i)
       section->Get(i)->Font()->SetName(QStringLiteral("DejaVu Sans Mono"));
   // Hostile settings may ask for many items; only a few are drawn.
-  Require(print.Header()->Count() <= ASize && print.Footer()->Count() <= ASize);
+  Require(std::size_t(print.Header()->Count()) <= ASize && std::size_t(print.Footer()->Count()) <= ASize);
   // Recorded, not rasterised: hostile fonts may be thousands of pixels high.
   QPicture picture;
   QPainter painter(&picture);

@@ -13,23 +13,6 @@
 
 namespace {
 
-// Every row of a table as one line of text, in key order.
-QStringList Rows(TIBCConnection& AConnection, const QString& ATable)
-{
-  TIBCSQL statement(&AConnection);
-  statement.SetSQL(QStringLiteral("select * from %1 order by 1").arg(ATable));
-  statement.Execute();
-  QStringList rows;
-  while (statement.Fetch())
-  {
-    QStringList values;
-    for (int i = 0; i < statement.FieldCount(); ++i)
-      values << (statement.Fields(i).IsNull() ? QStringLiteral("<null>") : statement.Fields(i).AsString());
-    rows << values.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-
 template <typename TService>
 void Credentials(TService& AService)
 {
@@ -47,7 +30,7 @@ protected:
     ExecuteCommitted(*connection, QStringLiteral("insert into t values (1, 'first', 12.50, 'a long note')"));
     ExecuteCommitted(*connection, QStringLiteral("insert into t values (2, null, -3.01, null)"));
     ExecuteCommitted(*connection, QStringLiteral("insert into t values (3, 'ÄÖÜ€', 0, 'x')"));
-    FOriginalRows = Rows(*connection, QStringLiteral("t"));
+    FOriginalRows = TableRows(*connection, QStringLiteral("t"));
   }
 
   QString FilePath(const QString& AName) const { return QDir(TFirebirdTestEnvironment::Folder()).filePath(FPrefix + AName); }
@@ -95,7 +78,7 @@ protected:
     connection.SetUsername(QStringLiteral("SYSDBA"));
     connection.Options().Charset = QStringLiteral("UTF8");
     connection.Connect();
-    const QStringList rows = Rows(connection, QStringLiteral("t"));
+    const QStringList rows = TableRows(connection, QStringLiteral("t"));
     connection.DropDatabase();
     return rows;
   }
@@ -173,7 +156,7 @@ TEST_F(TServicesTest, FailuresCarryTheServersMessage)
   ASSERT_TRUE(restore.has_value());
   EXPECT_TRUE(restore->Message().contains(QLatin1String("already exists"))) << restore->Message().toStdString();
   auto connection = OpenEmbedded(Database());
-  EXPECT_EQ(FOriginalRows, Rows(*connection, QStringLiteral("t")));
+  EXPECT_EQ(FOriginalRows, TableRows(*connection, QStringLiteral("t")));
   QFile::remove(backupFile);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/Firebird.Transaction.h"
 #include "tests/support/FirebirdTestDatabase.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 
@@ -42,6 +44,23 @@ inline QString QueryText(TIBCConnection& AConnection, const QString& ASQL)
   if (!statement.Fetch())
     return QStringLiteral("<no row>");
   return statement.Fields(0).AsString();
+}
+
+// Every row of a table as one line of text, in key order.
+inline QStringList TableRows(TIBCConnection& AConnection, const QString& ATable)
+{
+  TIBCSQL statement(&AConnection);
+  statement.SetSQL(QStringLiteral("select * from %1 order by 1").arg(ATable));
+  statement.Execute();
+  QStringList rows;
+  while (statement.Fetch())
+  {
+    QStringList values;
+    for (int i = 0; i < statement.FieldCount(); ++i)
+      values << (statement.Fields(i).IsNull() ? QStringLiteral("<null>") : statement.Fields(i).AsString());
+    rows << values.join(QLatin1Char('|'));
+  }
+  return rows;
 }
 
 // The error of type E that AAction raises, or none when it raises nothing.

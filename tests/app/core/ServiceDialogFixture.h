@@ -9,6 +9,7 @@
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Statement.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/platform/FirebirdTestConnection.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 
@@ -62,23 +63,6 @@ inline void SavePicture(const QImage& AImage, const QString& AName)
 {
   QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
   AImage.save(QStringLiteral("/tmp/reredure-pictures/%1.png").arg(AName));
-}
-
-// Every row of a table as one line of text, in key order.
-inline QStringList TableRows(TIBCConnection& AConnection, const QString& ATable)
-{
-  TIBCSQL statement(&AConnection);
-  statement.SetSQL(QStringLiteral("select * from %1 order by 1").arg(ATable));
-  statement.Execute();
-  QStringList rows;
-  while (statement.Fetch())
-  {
-    QStringList values;
-    for (int i = 0; i < statement.FieldCount(); ++i)
-      values << (statement.Fields(i).IsNull() ? QStringLiteral("<null>") : statement.Fields(i).AsString());
-    rows << values.join(QLatin1Char('|'));
-  }
-  return rows;
 }
 
 // Runs a statement and commits it.

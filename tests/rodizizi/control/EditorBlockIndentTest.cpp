@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "tests/support/CaseName.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
@@ -94,14 +95,7 @@ TEST_P(RodiziziBlockIndent, ChangesTheLinesAndUndoesAndRedoesInOneStep)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RodiziziBlockIndent, ::testing::ValuesIn(BlockCases),
-                         [](const ::testing::TestParamInfo<TBlockCase>& AInfo) {
-                           std::string name = AInfo.param.Name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, RodiziziBlockIndent, ::testing::ValuesIn(BlockCases), TCaseName());
 
 TEST(RodiziziBlockIndentCaret, WithoutSelectionTheCaretLineIndentsAndTheCaretFollows)
 {

@@ -2,6 +2,7 @@
 #include "EditorTestAccess.h"
 #include "FoldDefinitions.h"
 
+#include "tests/support/CaseName.h"
 #include "rodizizi/control/Rodizizi.Caret.MultiEdit.h"
 #include "rodizizi/control/Rodizizi.Caret.h"
 #include "rodizizi/control/Rodizizi.MatchingPairs.h"
@@ -178,14 +179,7 @@ TEST_P(RodiziziTyping, KeysChangeTextAndCaretAndOneUndoRestores)
   EXPECT_EQ(editor.Text(), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RodiziziTyping, ::testing::ValuesIn(TypingCases()),
-                         [](const ::testing::TestParamInfo<TTypingCase>& AInfo) {
-                           std::string name = AInfo.param.Name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, RodiziziTyping, ::testing::ValuesIn(TypingCases()), TCaseName());
 
 TEST(RodiziziKeyInput, ATypedWordIsOneUndoStep)
 {

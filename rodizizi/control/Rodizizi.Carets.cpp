@@ -307,10 +307,13 @@ void TCustomRodizizi::AddCaret(const TRodiziziViewPosition& AViewPosition)
       FMultiEdit.Timer->start();
   }
   std::vector<TRodiziziMultiEditCaret>& carets = *FMultiEdit.Carets;
-  const auto place = std::lower_bound(carets.begin(), carets.end(), AViewPosition,
-                                      [](const TRodiziziMultiEditCaret& ACaret, const TRodiziziViewPosition& AValue) {
-                                        return CompareViewPositions(ACaret.ViewPosition, AValue) < 0;
-                                      });
+  const auto before = [](const TRodiziziMultiEditCaret& ACaret, const TRodiziziViewPosition& AValue) {
+    return CompareViewPositions(ACaret.ViewPosition, AValue) < 0;
+  };
+  // Carets mostly come in row order: appending then costs no search, so adding stays linear.
+  const auto place = carets.empty() || before(carets.back(), AViewPosition)
+                       ? carets.end()
+                       : std::lower_bound(carets.begin(), carets.end(), AViewPosition, before);
   if (place != carets.end() && place->ViewPosition == AViewPosition)
     return;
   // The anchor starts where the caret stands, so a selection command reads a real one.

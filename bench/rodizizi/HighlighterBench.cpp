@@ -13,13 +13,7 @@ namespace {
 
 const QStringList& Script()
 {
-  static const QStringList script = [] {
-    QStringList lines;
-    lines.reserve(ScriptLineCount);
-    for (int i = 0; i < ScriptLineCount; ++i)
-      lines << SqlScriptLine(i);
-    return lines;
-  }();
+  static const QStringList script = SqlScriptLines(ScriptLineCount);
   return script;
 }
 

@@ -6,6 +6,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 
 #include <QString>
+#include <QStringList>
 #include <iterator>
 #include <memory>
 
@@ -91,9 +92,18 @@ inline void BuildSqlRules(TRodiziziHighlighter& AHighlighter)
   main.AddSet(std::move(numbers));
 }
 
-
 // Line AIndex of the script: the templates in turn.
 inline QString SqlScriptLine(int AIndex)
 {
   return QString::fromLatin1(ScriptLines[std::size_t(AIndex) % std::size(ScriptLines)]);
+}
+
+// The first ACount lines of the script.
+inline QStringList SqlScriptLines(int ACount)
+{
+  QStringList lines;
+  lines.reserve(ACount);
+  for (int i = 0; i < ACount; ++i)
+    lines << SqlScriptLine(i);
+  return lines;
 }

@@ -23,11 +23,7 @@ constexpr int ExportLineCount = 100000;
 
 QString Script()
 {
-  QStringList lines;
-  lines.reserve(ExportLineCount);
-  for (int i = 0; i < ExportLineCount; ++i)
-    lines << SqlScriptLine(i);
-  return lines.join(QLatin1Char('\n'));
+  return SqlScriptLines(ExportLineCount).join(QLatin1Char('\n'));
 }
 
 // Counts what is written and keeps none of it.

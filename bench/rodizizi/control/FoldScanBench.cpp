@@ -20,11 +20,7 @@ const qint64 MarkupBytes = 100LL * 1000 * 1000;
 
 QStringList MakeScript()
 {
-  QStringList lines;
-  lines.reserve(ScriptLineCount);
-  for (int i = 0; i < ScriptLineCount; ++i)
-    lines << SqlScriptLine(i);
-  return lines;
+  return SqlScriptLines(ScriptLineCount);
 }
 
 QStringList MakeMarkup()

@@ -26,11 +26,7 @@ constexpr int PrintLineCount = 100000;
 
 QString Script()
 {
-  QStringList lines;
-  lines.reserve(PrintLineCount);
-  for (int i = 0; i < PrintLineCount; ++i)
-    lines << SqlScriptLine(i);
-  return lines.join(QLatin1Char('\n'));
+  return SqlScriptLines(PrintLineCount).join(QLatin1Char('\n'));
 }
 
 QTemporaryDir& Folder()

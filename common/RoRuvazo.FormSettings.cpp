@@ -63,13 +63,29 @@ void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName)
   });
 }
 
+void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)
+{
+  TStringList values;
+  AIni.ReadSectionValues(ASection, values);
+  FillComboFromValueList(values, AComboBox);
+}
+
+void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
+{
+  AIni.EraseSection(ASection);
+  MoveComboTextToTop(AComboBox);
+  int key = 0;
+  for (int i = 0; i < AComboBox.count(); ++i)
+  {
+    const QString value = AComboBox.itemText(i);
+    if (!AExistingFilesOnly || QFileInfo(value).isFile())
+      AIni.WriteString(ASection, QString::number(key++), value);
+  }
+}
+
 void ReadComboItems(const QString& ASection, QComboBox& AComboBox)
 {
-  WithSettingsFile([&](TIniFile& AIni) {
-    TStringList values;
-    AIni.ReadSectionValues(ASection, values);
-    FillComboFromValueList(values, AComboBox);
-  });
+  WithSettingsFile([&](TIniFile& AIni) { ReadRecentList(AIni, ASection, AComboBox); });
 }
 
 void WriteComboItems(const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QWidget;
+class TIniFile;
 
 // What the dialogs keep of themselves in the settings file, and the look they take from
 // the options when they are made.
@@ -13,6 +14,17 @@ class QWidget;
 // takes only where it overlaps a monitor (SetFormPosition).
 void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName);
 void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName);
+
+// The recent-value lists that the backup, restore, create-database and connection
+// dialogs share.
+inline constexpr char SectionServerItems[] = "ServerItems";
+inline constexpr char SectionClientLibraryItems[] = "ClientLibraryItems";
+
+// A recent-value list: the values of the keys "0", "1" ... of the section, newest first.
+void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);
+// Writes the list again with the box's text first, numbered from "0"; with
+// AExistingFilesOnly only the values that name an existing file.
+void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly);
 
 // A list of recently used values: the box's items from the keys "0", "1" ... of the
 // section, each value once, the box's text kept.

@@ -128,26 +128,6 @@ void ProtocolChanged(QComboBox& AProtocol, TMyEdit& APort)
   EnablePort(AProtocol, APort);
 }
 
-void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)
-{
-  TStringList values;
-  AIni.ReadSectionValues(ASection, values);
-  FillComboFromValueList(values, AComboBox);
-}
-
-void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
-{
-  AIni.EraseSection(ASection);
-  MoveComboTextToTop(AComboBox);
-  int key = 0;
-  for (int i = 0; i < AComboBox.count(); ++i)
-  {
-    const QString value = AComboBox.itemText(i);
-    if (!AExistingFilesOnly || QFileInfo(value).isFile())
-      AIni.WriteString(ASection, QString::number(key++), value);
-  }
-}
-
 QString ExtractFileDir(const QString& AFileName)
 {
   const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RoRuvazo.FormSettings.h"
 #include "controls/RoRuvazo.Dialog.Base.h"
 #include "platform/Firebird.Services.h"
 
@@ -49,17 +50,6 @@ void SetProtocol(QComboBox& AProtocol, TMyEdit& APort, const QString& AName);
 // The user chose a protocol: "3050" for TCP, "gds_db" for NetBEUI, no port for the
 // others; the port box is enabled unless "SPX" is selected.
 void ProtocolChanged(QComboBox& AProtocol, TMyEdit& APort);
-
-// The recent-value lists that the backup, restore, create-database and connection
-// dialogs share.
-inline constexpr char SectionServerItems[] = "ServerItems";
-inline constexpr char SectionClientLibraryItems[] = "ClientLibraryItems";
-
-// A recent-value list: the values of the keys "0", "1" ... of the section, newest first.
-void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);
-// Writes the list again with the box's text first, numbered from "0"; with
-// AExistingFilesOnly only the values that name an existing file.
-void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly);
 
 // The folder of a file name, without a trailing delimiter (but "/" for the root);
 // empty for a name without a folder.

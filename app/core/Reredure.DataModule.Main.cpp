@@ -647,16 +647,19 @@ bool IsPlainIdentifier(const QString& AName, bool& AHasLowerCase)
   return true;
 }
 
-QString Quoted(const QString& AName)
+QString Quoted(QStringView AName)
 {
-  QString result;
-  result.reserve(AName.size() + 2);
-  result += QLatin1Char('"');
-  if (AName.contains(QLatin1Char('"')))
-    result += QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\""));
-  else
-    result += AName;
-  result += QLatin1Char('"');
+  const qsizetype quotes = AName.count(QLatin1Char('"'));
+  QString result(AName.size() + quotes + 2, Qt::Uninitialized);
+  QChar* out = result.data();
+  *out++ = QLatin1Char('"');
+  for (const QChar c : AName)
+  {
+    *out++ = c;
+    if (c == QLatin1Char('"'))
+      *out++ = c;
+  }
+  *out = QLatin1Char('"');
   return result;
 }
 
@@ -749,8 +752,7 @@ QString TMainDataModule::AddDoubleQuatationMarks(const QString& AName, bool AExt
     return AName;
   if (AExtraCondition && hasLowerCase)
     return Quoted(AName);
-  // A plain name is ASCII, and one without lower-case letters is its own upper case.
-  if (FKeywordSet.contains(hasLowerCase ? AName.toUpper() : AName))
+  if (FKeywordSet.ContainsPlainName(AName))
     return Quoted(AName);
   return AName;
 }
@@ -764,9 +766,7 @@ void TMainDataModule::CreateKeywords()
   highlighter.GetKeywords(&FKeywords);
   // Not the locale's upper case: a Turkish one would turn the "i" of the keywords dotted.
   FKeywords.SetText(FKeywords.Text().toUpper());
-  FKeywordSet.clear();
-  for (int i = 0; i < FKeywords.Count(); ++i)
-    FKeywordSet.insert(FKeywords.Strings(i));
+  FKeywordSet.Assign(FKeywords.ToStringList());
 }
 
 void TMainDataModule::SetEditorHighlighter(TCustomRodizizi* AEditor, const QString& AHighlighterName) const

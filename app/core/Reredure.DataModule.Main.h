@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/core/Reredure.KeywordSet.h"
 #include "common/Reredure.Types.h"
 #include "controls/MyComponent.MultiStringHolder.h"
 #include "platform/DataSource.h"
 #include "platform/MemTable.h"
 #include "platform/StringList.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -169,7 +169,7 @@ private:
   void CreateKeywords();
 
   TStringList FKeywords;
-  QSet<QString> FKeywordSet;
+  TKeywordSet FKeywordSet;
   std::unique_ptr<QObject> FHintFilter;
 };
 

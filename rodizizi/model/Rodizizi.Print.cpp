@@ -193,6 +193,8 @@ void TRodiziziPrint::ScaleFontsToPrinter()
 
 void TRodiziziPrint::PrepareLayout()
 {
+  for (QHash<QString, int>& widths : FTokenWidths)
+    widths.clear();
   FFontColor = FFont->Color();
   ScaleFontsToPrinter();
   TFont measuring;
@@ -490,6 +492,64 @@ void TRodiziziPrint::PrintPlain(const QString& AText, const std::vector<TRodiziz
   DrawString(FMargins->PixelLeft(), AText.mid(start));
 }
 
+bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const
+{
+  return Text.isEmpty() || (AStyle == Style && (ABlank || Blank || AColor == Color));
+}
+
+void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank)
+{
+  if (Text.isEmpty())
+  {
+    X = AX;
+    Style = AStyle;
+    Blank = true;
+  }
+  if (Blank)
+    Color = AColor;
+  Blank = Blank && ABlank;
+  Text += AToken;
+}
+
+void TRodiziziPrint::DrawRun(TTextRun& ARun)
+{
+  if (ARun.Text.isEmpty())
+    return;
+  FPaintHelper->SetStyle(ARun.Style);
+  FCanvas->setPen(ColorToQColor(ARun.Color));
+  DrawString(ARun.X, ARun.Text);
+  ARun.Text.clear();
+}
+
+namespace {
+
+constexpr qsizetype MaxCachedWidths = 100000;
+
+int StyleIndex(const TFontStyles& AStyle)
+{
+  return int(AStyle.Contains(fsBold)) | int(AStyle.Contains(fsItalic)) << 1 | int(AStyle.Contains(fsUnderline)) << 2 |
+         int(AStyle.Contains(fsStrikeOut)) << 3;
+}
+
+bool IsBlank(const QString& AToken)
+{
+  return std::all_of(AToken.cbegin(), AToken.cend(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
+}  // namespace
+
+int TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
+{
+  QHash<QString, int>& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
+  const auto found = widths.constFind(AToken);
+  if (found != widths.cend())
+    return *found;
+  if (widths.size() >= MaxCachedWidths)
+    widths.clear();
+  FPaintHelper->SetStyle(AStyle);
+  return *widths.insert(AToken, FPaintHelper->TextWidth(AToken));
+}
+
 // A token without attribute takes the print font's own style.
 void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions)
 {
@@ -499,6 +559,7 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
   const int left = FMargins->PixelLeft();
   int x = left;
   std::size_t next = 0;
+  TTextRun run;
   while (!FHighlighter->EndOfLine())
   {
     const QString token = FHighlighter->GetToken();
@@ -511,8 +572,9 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
       style = attribute->FontStyles();
       color = !FColors ? clBlack : attribute->Foreground() == clNone ? FFont->Color() : attribute->Foreground();
     }
-    FPaintHelper->SetStyle(style);
-    FCanvas->setPen(ColorToQColor(color));
+    const bool blank = IsBlank(token);
+    if (!run.Takes(color, style, blank) || (next < APositions.size() && tokenEnd > APositions[next].Index))
+      DrawRun(run);
     if (next < APositions.size())
     {
       while (next < APositions.size() && tokenStart >= APositions[next].Index)
@@ -523,6 +585,8 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
       }
       if (next < APositions.size() && tokenEnd > APositions[next].Index)
       {
+        FPaintHelper->SetStyle(style);
+        FCanvas->setPen(ColorToQColor(color));
         int start = APositions[next].Index;
         DrawString(x, token.left(start - tokenStart));
         for (++next; next < APositions.size() && APositions[next].Index < tokenEnd; ++next)
@@ -539,13 +603,14 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
         continue;
       }
     }
-    const int width = FPaintHelper->TextWidth(token);
+    const int width = TokenWidth(token, style);
     if (!FWrap && x + width > FMargins->PixelRight())
       break;
-    DrawString(x, token);
+    run.Add(x, token, color, style, blank);
     x += width;
     FHighlighter->Next();
   }
+  DrawRun(run);
 }
 
 // The settings stream

@@ -2,14 +2,17 @@
 
 #include "platform/Color.h"
 #include "platform/Exception.h"
+#include "platform/Font.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,7 +20,6 @@
 class QIODevice;
 class QPainter;
 class TCustomRodizizi;
-class TFont;
 class TRodiziziHighlighter;
 class TRodiziziPaintHelper;
 class TRodiziziPrintFooter;
@@ -160,6 +162,24 @@ private:
   QString ClipToWidth(const QString& AText) const;
   int TextWidth(const QString& AText) const;
   void DrawString(int X, const QString& AText);
+  // Neighbouring tokens of one style and colour, blanks taking any colour, printed as one
+  // text: the printer then lays out and writes one text item where it wrote several.
+  struct TTextRun
+  {
+    int X = 0;
+    QString Text;
+    TColor Color = clNone;
+    TFontStyles Style;
+    bool Blank = true;
+
+    bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
+    void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank);
+  };
+  void DrawRun(TTextRun& ARun);
+  // Printed tokens repeat (keywords, names, blanks): their widths are measured once a
+  // print for each of the sixteen style combinations.
+  int TokenWidth(const QString& AToken, const TFontStyles& AStyle);
+  std::array<QHash<QString, int>, 16> FTokenWidths;
 
   std::unique_ptr<TCustomRodizizi> FEditor;
   TColor FColor;

@@ -9,9 +9,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -55,9 +53,7 @@ Rodizizi::TRodizizi& Editor()
   {
     editor = std::make_unique<Rodizizi::TRodizizi>();
     editor->SetText(Script());
-    const QString definition =
-      QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../../resources/highlighters/SQL.json"));
-    editor->Highlighter()->LoadFromFile(definition);
+    editor->Highlighter()->LoadFromFile(QStringLiteral(REREDURE_RESOURCES "/highlighters/SQL.json"));
   }
   return *editor;
 }

@@ -9,8 +9,6 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Print.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPageSize>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -57,9 +55,7 @@ TRodiziziPrint& Print()
   {
     auto* editor = new Rodizizi::TRodizizi;
     editor->SetText(Script());
-    const QString definition =
-      QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../../resources/highlighters/SQL.json"));
-    editor->Highlighter()->LoadFromFile(definition);
+    editor->Highlighter()->LoadFromFile(QStringLiteral(REREDURE_RESOURCES "/highlighters/SQL.json"));
     print = std::make_unique<TRodiziziPrint>();
     print->SetEditor(editor);
     print->SetWrap(true);

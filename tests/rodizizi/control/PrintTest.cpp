@@ -302,13 +302,19 @@ TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
             painter.fontMetrics().horizontalAdvance(QStringLiteral("10: ")));
 }
 
-TEST(Print, HighlightedTokensTakeTheirStylesAndColours)
+// The print takes the editor over.
+TCustomRodizizi* HighlightedSQLEditor(const QString& AText)
 {
   auto* editor = new Rodizizi::TRodizizi;
   LoadDefinition(*editor, QString::fromUtf8(ReadTestFile(HighlighterTestPath(QStringLiteral("highlighters/SQLTest.json")))));
-  editor->SetText(QStringLiteral("SELECT 'text' FROM T"));
+  editor->SetText(AText);
+  return editor;
+}
+
+TEST(Print, HighlightedTokensTakeTheirStylesAndColours)
+{
   TRodiziziPrint print;
-  print.SetEditor(editor);
+  print.SetEditor(HighlightedSQLEditor(QStringLiteral("SELECT 'text' FROM T")));
   print.Font()->SetColor(clGreen);
   QImage image(2400, 400, QImage::Format_RGB32);
   const auto colours = [&](bool AColors) {
@@ -329,6 +335,46 @@ TEST(Print, HighlightedTokensTakeTheirStylesAndColours)
   const int plainColours = colours(false);
   const int themed = colours(true);
   EXPECT_GT(themed, plainColours);
+}
+
+// Tokens are printed in runs: the blanks between a keyword and a string must not carry
+// the keyword's colour over to the string, nor the string's back to the keyword.
+TEST(Print, EveryTokenKeepsItsColourAcrossBlanks)
+{
+  TRodiziziPrint print;
+  print.SetEditor(HighlightedSQLEditor(QStringLiteral("SELECT          'text'          T          'text'")));
+  print.SetColors(true);
+  QImage image(2400, 400, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  print.UpdatePages(&painter);
+  print.PrintToCanvas(&painter, 1);
+  painter.end();
+  // The four words are apart by wide gaps; the darkest pixel of each tells its colour.
+  const int top = print.Margins()->PixelTop();
+  std::vector<QRgb> darkest;
+  int blankColumns = image.width();
+  for (int x = print.Margins()->PixelLeft(); x < image.width(); ++x)
+  {
+    QRgb column = qRgb(255, 255, 255);
+    for (int y = top; y < top + print.LineHeight(); ++y)
+      if (qGray(image.pixel(x, y)) < qGray(column))
+        column = image.pixel(x, y);
+    if (qGray(column) >= 250)
+    {
+      ++blankColumns;
+      continue;
+    }
+    if (blankColumns > 20)
+      darkest.push_back(column);
+    else if (qGray(column) < qGray(darkest.back()))
+      darkest.back() = column;
+    blankColumns = 0;
+  }
+  ASSERT_EQ(darkest.size(), 4u);
+  EXPECT_NE(darkest[0] & 0xFFFFFF, darkest[1] & 0xFFFFFF);
+  EXPECT_NE(darkest[1] & 0xFFFFFF, darkest[2] & 0xFFFFFF);
+  EXPECT_EQ(darkest[1] & 0xFFFFFF, darkest[3] & 0xFFFFFF);
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

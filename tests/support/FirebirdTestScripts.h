@@ -37,11 +37,14 @@ inline void RunFirebirdTestScript(TIBCConnection& AConnection, const QString& AS
     transaction.Commit();
 }
 
-// The script of Debian's package firebird3.0-examples; none when it is not installed.
-// It begins with its own CREATE DATABASE and has no COMMIT after its last block.
+// The script of Debian's package firebird3.0-examples. It begins with its own CREATE
+// DATABASE and has no COMMIT after its last block.
+inline constexpr char EmployeeScriptFile[] = "/usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz";
+
+// The script's text; none when the package is not installed.
 inline std::optional<QString> EmployeeScript()
 {
-  const QString file = QStringLiteral("/usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz");
+  const QString file = QString::fromLatin1(EmployeeScriptFile);
   if (!QFile::exists(file))
     return std::nullopt;
   QProcess gzip;

@@ -14,6 +14,29 @@ enum TSelectedTabSheet { stsDatabase, stsDataPump, stsSQLEditor, stsFind, stsDoc
 
 enum TSQLStatementType { sstSelect, sstInsert, sstUpdate, sstDelete };
 
+// The kind of a database object as the SQL generator and the object lists know it; the
+// object lists give system objects their kind plus 20.
+enum TDBObjectType : int
+{
+  otTable = 0,
+  otView = 1,
+  otProcedure = 2,
+  otFunction = 3,
+  otPackage = 4,
+  otTrigger = 5,
+  otSequence = 6,
+  otException = 7,
+  otRole = 8,
+  otDomain = 9,
+  otIndex = 10,
+  otConstraint = 11,
+  otUDF = 12,
+  otCollation = 13,
+  otGrant = 20,
+  otRevoke = 21,
+  otObjectTriggers = 22
+};
+
 using TArrayOfString = QStringList;
 
 // A code snippet of the SQL editor.

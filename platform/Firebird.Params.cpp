@@ -97,6 +97,9 @@ private:
       name = FText.mid(FPos + 1, end - FPos - 1);
       FPos = end + 1;
     }
+    // A colon before a digit separates the bounds of an array dimension ("[1:3]").
+    else if (FPos < FText.size() && FText[FPos].isDigit())
+      return;
     else
     {
       while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))

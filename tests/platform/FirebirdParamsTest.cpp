@@ -25,6 +25,8 @@ TEST(FirebirdParamsTest, FindsParametersOutsideStringsQuotedNamesCommentsAndBloc
     {"select 1 -- :no\nfrom t where d = :d /* :no */", {"d"}, "select 1 -- :no\nfrom t where d = ?  /* :no */"},
     {"update t set v = :\"My Value\" where id=:ID", {"My Value", "ID"}, "update t set v = ?           where id=?  "},
     {"select a::int from t", {}, "select a::int from t"},
+    {"create table t (a integer [1:3, 0:4], b int [:lo:hi])", {"lo", "hi"},
+     "create table t (a integer [1:3, 0:4], b int [?  ?  ])"},
     {"select 'it''s :q' from t where x = :x", {"x"}, "select 'it''s :q' from t where x = ? "},
     {"execute block (p int = :p) returns (r int) as declare v int; begin v = :p; r = v; suspend; end",
      {"p"},

@@ -10,6 +10,7 @@
 #include "FormatterTokens.h"
 #include "platform/Firebird.Script.h"
 #include "tests/platform/FirebirdTestConnection.h"
+#include "tests/support/FirebirdTestScripts.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,35 +21,12 @@
 
 namespace {
 
-const char EmployeeScriptFile[] = "/usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz";
-
-std::optional<QString> EmployeeScript()
-{
-  if (!QFile::exists(QString::fromLatin1(EmployeeScriptFile)))
-    return std::nullopt;
-  QProcess gzip;
-  gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(EmployeeScriptFile)});
-  EXPECT_TRUE(gzip.waitForFinished(30000));
-  EXPECT_EQ(gzip.exitCode(), 0);
-  return QString::fromUtf8(gzip.readAllStandardOutput());
-}
-
-// The script creates its own database, which the runner refuses: it runs into a test
-// database instead. It ends without a COMMIT, which isql adds at the end of its input.
+// The script creates its own database, which the runner leaves out: it runs into a test
+// database instead.
 void RunScript(const TFirebirdTestDatabase& ADatabase, const QString& AScript)
 {
   const std::unique_ptr<TIBCConnection> connection = OpenEmbedded(ADatabase);
-  TIBCTransaction transaction(connection.get());
-  TIBCScript script(connection.get());
-  script.SetTransaction(&transaction);
-  script.SetAutoDDL(true);
-  script.BeforeExecute = [](TIBCScript&, QString& ASQL, bool& AOmit) {
-    AOmit = ASQL.simplified().startsWith(QStringLiteral("create database"), Qt::CaseInsensitive);
-  };
-  script.SQL() = QStringList{AScript};
-  script.Execute();
-  if (transaction.Active())
-    transaction.Commit();
+  RunFirebirdTestScript(*connection, AScript);
 }
 
 QString TokensOf(const QString& ASource)

@@ -1,0 +1,259 @@
+// The texts of the generator's system-table queries.
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+
+namespace {
+
+// The declared type of the RDB$FIELDS row "f" whose character set row is "cs", as DDL
+// writes it, with the bounds of an array in one pair of brackets.
+const char FieldTypeSQL[] = R"SQL(
+  (CASE
+    WHEN f.rdb$field_type IN (7, 8, 16, 26) AND f.rdb$field_sub_type = 1
+      THEN 'NUMERIC(' || f.rdb$field_precision || ', ' || (-f.rdb$field_scale) || ')'
+    WHEN f.rdb$field_type IN (7, 8, 16, 26) AND f.rdb$field_sub_type = 2
+      THEN 'DECIMAL(' || f.rdb$field_precision || ', ' || (-f.rdb$field_scale) || ')'
+    WHEN f.rdb$field_type = 7 THEN 'SMALLINT'
+    WHEN f.rdb$field_type = 8 THEN 'INTEGER'
+    WHEN f.rdb$field_type = 16 THEN 'BIGINT'
+    WHEN f.rdb$field_type = 26 THEN 'INT128'
+    WHEN f.rdb$field_type = 9 THEN 'QUAD'
+    WHEN f.rdb$field_type = 10 THEN 'FLOAT'
+    WHEN f.rdb$field_type = 12 THEN 'DATE'
+    WHEN f.rdb$field_type = 13 THEN 'TIME'
+    WHEN f.rdb$field_type = 14
+      THEN 'CHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+    WHEN f.rdb$field_type = 23 THEN 'BOOLEAN'
+    WHEN f.rdb$field_type = 24 THEN 'DECFLOAT(16)'
+    WHEN f.rdb$field_type = 25 THEN 'DECFLOAT(32)'
+    WHEN f.rdb$field_type = 27 THEN 'DOUBLE PRECISION'
+    WHEN f.rdb$field_type = 28 THEN 'TIME WITH TIME ZONE'
+    WHEN f.rdb$field_type = 29 THEN 'TIMESTAMP WITH TIME ZONE'
+    WHEN f.rdb$field_type = 35 THEN 'TIMESTAMP'
+    WHEN f.rdb$field_type = 37
+      THEN 'VARCHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+    WHEN f.rdb$field_type = 40
+      THEN 'CSTRING(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+    WHEN f.rdb$field_type = 45 THEN 'BLOB_ID'
+    WHEN f.rdb$field_type = 261 THEN 'BLOB SUB_TYPE ' ||
+      CASE f.rdb$field_sub_type
+        WHEN 0 THEN 'BINARY' WHEN 1 THEN 'TEXT' WHEN 2 THEN 'BLR' WHEN 3 THEN 'ACL'
+        WHEN 5 THEN 'ENCODED' WHEN 6 THEN 'FORMAT' ELSE 'CUSTOM'
+      END
+    ELSE 'RDB$FIELD_TYPE: ' || f.rdb$field_type || '?'
+  END) ||
+  COALESCE((SELECT ' [' || CAST(LIST(b.rdb$lower_bound || ':' || b.rdb$upper_bound, ', ') AS VARCHAR(1024)) || ']'
+            FROM (SELECT d.rdb$lower_bound, d.rdb$upper_bound FROM rdb$field_dimensions d
+                  WHERE d.rdb$field_name = f.rdb$field_name ORDER BY d.rdb$dimension) b), '')
+)SQL";
+
+// The field source as a domain name; null for the system's own field sources.
+const char FieldDomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, f.rdb$field_name)";
+
+const char TriggerTypeSQL[] = R"SQL(
+  CASE t.rdb$trigger_type
+    WHEN 1 THEN 'BEFORE INSERT' WHEN 2 THEN 'AFTER INSERT'
+    WHEN 3 THEN 'BEFORE UPDATE' WHEN 4 THEN 'AFTER UPDATE'
+    WHEN 5 THEN 'BEFORE DELETE' WHEN 6 THEN 'AFTER DELETE'
+    WHEN 17 THEN 'BEFORE INSERT OR UPDATE' WHEN 18 THEN 'AFTER INSERT OR UPDATE'
+    WHEN 25 THEN 'BEFORE INSERT OR DELETE' WHEN 26 THEN 'AFTER INSERT OR DELETE'
+    WHEN 27 THEN 'BEFORE UPDATE OR DELETE' WHEN 28 THEN 'AFTER UPDATE OR DELETE'
+    WHEN 113 THEN 'BEFORE INSERT OR UPDATE OR DELETE' WHEN 114 THEN 'AFTER INSERT OR UPDATE OR DELETE'
+    WHEN 8192 THEN 'ON CONNECT' WHEN 8193 THEN 'ON DISCONNECT'
+    WHEN 8194 THEN 'ON TRANSACTION START' WHEN 8195 THEN 'ON TRANSACTION COMMIT'
+    WHEN 8196 THEN 'ON TRANSACTION ROLLBACK'
+  END
+)SQL";
+
+// The segments of constraints of one type: the constraint's row "rc" and its index
+// segment "s".
+QString ConstraintSegmentsSQL(const char* ASelect, const char* ATest, const char* AType)
+{
+  return QStringLiteral("SELECT %1 FROM rdb$relation_constraints rc "
+                        "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+                        "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = '%3' "
+                        "ORDER BY rc.rdb$index_name, s.rdb$field_position")
+    .arg(QLatin1String(ASelect), QLatin1String(ATest), QLatin1String(AType));
+}
+
+// The segments of foreign keys paired by position with those of the key they refer to.
+QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
+{
+  return QStringLiteral(
+           "SELECT %1, s.rdb$field_name AS child_column, prc.rdb$relation_name AS parent_table, "
+           "ps.rdb$field_name AS parent_column, ref.rdb$update_rule AS update_rule, ref.rdb$delete_rule AS delete_rule "
+           "FROM rdb$relation_constraints rc "
+           "JOIN rdb$ref_constraints ref ON ref.rdb$constraint_name = rc.rdb$constraint_name "
+           "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+           "JOIN rdb$relation_constraints prc ON prc.rdb$constraint_name = ref.rdb$const_name_uq "
+           "JOIN rdb$index_segments ps ON ps.rdb$index_name = prc.rdb$index_name "
+           "AND ps.rdb$field_position = s.rdb$field_position "
+           "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'FOREIGN KEY' "
+           "ORDER BY rc.rdb$constraint_name, s.rdb$field_position")
+    .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
+}
+
+QString CheckSQL(const char* AFirstColumn, const char* ATest)
+{
+  return QStringLiteral("SELECT %1, t.rdb$trigger_source AS trigger_source FROM rdb$relation_constraints rc "
+                        "JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
+                        "JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
+                        "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' "
+                        "ORDER BY rc.rdb$constraint_name")
+    .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
+}
+
+QString ColumnsSQL()
+{
+  return QStringLiteral(
+           "SELECT r.rdb$field_name AS field_name, %1 AS field_type, %2 AS field_domain, "
+           "IIF(r.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_not_null_constraint, "
+           "IIF(%3 STARTING WITH 'DEFAULT ', SUBSTRING(%3 FROM 9), %3) AS field_default_value, "
+           "cs.rdb$character_set_name AS field_charset, "
+           "CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) AS field_description, "
+           "f.rdb$computed_source AS field_computed, rel.rdb$relation_type AS relation_type, "
+           "co.rdb$collation_name AS field_collation /*IDENTITY*/ "
+           "FROM rdb$relation_fields r "
+           "JOIN rdb$relations rel ON rel.rdb$relation_name = r.rdb$relation_name "
+           "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+           "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
+           "LEFT JOIN rdb$collations co ON co.rdb$collation_id = COALESCE(r.rdb$collation_id, f.rdb$collation_id) "
+           "AND co.rdb$character_set_id = f.rdb$character_set_id "
+           "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
+    .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
+         QLatin1String("COALESCE(r.rdb$default_source, f.rdb$default_source)"));
+}
+
+QString ParametersSQL(const char* ASelect, const char* ATable, const char* ATest, const char* AOrder)
+{
+  return QStringLiteral("SELECT %1, %2 AS field_type, %3 AS field_domain FROM %4 p "
+                        "JOIN rdb$fields f ON f.rdb$field_name = p.rdb$field_source "
+                        "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
+                        "WHERE %5 ORDER BY %6")
+    .arg(QLatin1String(ASelect), QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL), QLatin1String(ATable),
+         QLatin1String(ATest), QLatin1String(AOrder));
+}
+
+QString TriggersSQL(const char* ATest, const char* AOrder)
+{
+  return QStringLiteral("SELECT t.rdb$trigger_name AS trigger_name, t.rdb$relation_name AS relation_name, "
+                        "t.rdb$trigger_sequence AS trigger_position, %1 AS trigger_type, "
+                        "CAST(t.rdb$trigger_source AS BLOB SUB_TYPE BINARY) AS trigger_source "
+                        "FROM rdb$triggers t WHERE %2%3")
+    .arg(QLatin1String(TriggerTypeSQL), QLatin1String(ATest), QLatin1String(AOrder));
+}
+
+} // namespace
+
+void TSQLGeneratorDataModule::SetQueryTexts()
+{
+  QueryColumns.SetSQL(ColumnsSQL());
+  QueryComputedColumns.SetSQL(QStringLiteral(
+    "SELECT r.rdb$field_name AS field_name, f.rdb$computed_source AS field_computed FROM rdb$relation_fields r "
+    "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+    "WHERE r.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_source IS NOT NULL ORDER BY r.rdb$field_position"));
+  QueryPrimaryKey.SetSQL(ConstraintSegmentsSQL("rc.rdb$constraint_name AS pk_name, s.rdb$field_name AS table_column",
+                                               "rdb$relation_name", "PRIMARY KEY"));
+  QueryUniques.SetSQL(ConstraintSegmentsSQL("rc.rdb$index_name AS unique_name, s.rdb$field_name AS table_column",
+                                            "rdb$relation_name", "UNIQUE"));
+  QueryForeignKeys.SetSQL(ForeignKeySQL("rc.rdb$constraint_name AS fk_name", "rdb$relation_name"));
+  QueryChecks.SetSQL(CheckSQL("rc.rdb$constraint_name AS constraint_name", "rdb$relation_name"));
+  QueryConstraintPrimaryKey.SetSQL(ConstraintSegmentsSQL(
+    "rc.rdb$relation_name AS table_name, s.rdb$field_name AS table_column", "rdb$constraint_name", "PRIMARY KEY"));
+  QueryConstraintForeignKey.SetSQL(ForeignKeySQL("rc.rdb$relation_name AS table_name", "rdb$constraint_name"));
+  QueryConstraintUnique.SetSQL(ConstraintSegmentsSQL(
+    "rc.rdb$relation_name AS table_name, s.rdb$field_name AS table_column", "rdb$constraint_name", "UNIQUE"));
+  QueryConstraintCheck.SetSQL(CheckSQL("rc.rdb$relation_name AS table_name", "rdb$constraint_name"));
+  QueryConstraintTable.SetSQL(QStringLiteral(
+    "SELECT rdb$relation_name AS table_name FROM rdb$relation_constraints WHERE rdb$constraint_name = :OBJECT_NAME"));
+
+  QueryView.SetSQL(QStringLiteral("SELECT CAST(rdb$view_source AS BLOB SUB_TYPE BINARY) AS source FROM rdb$relations "
+                                  "WHERE rdb$relation_name = :OBJECT_NAME"));
+  QueryTriggers.SetSQL(TriggersSQL("t.rdb$trigger_name = :OBJECT_NAME", ""));
+  QueryObjectTriggers.SetSQL(TriggersSQL("t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0",
+                                         " ORDER BY t.rdb$trigger_sequence, t.rdb$trigger_name"));
+
+  QueryProcedure.SetSQL(QStringLiteral("SELECT CAST(rdb$procedure_source AS BLOB SUB_TYPE BINARY) AS procedure_source "
+                                       "FROM rdb$procedures WHERE rdb$procedure_name = :PROCEDURE_NAME"));
+  QueryProcedureParameters.SetSQL(ParametersSQL(
+    "p.rdb$parameter_name AS parameter_name, IIF(p.rdb$parameter_type = 0, 'IN', 'OUT') AS parameter_type",
+    "rdb$procedure_parameters", "p.rdb$procedure_name = :PROCEDURE_NAME",
+    "p.rdb$parameter_type, p.rdb$parameter_number"));
+  QueryPackageProcedure.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$procedures "
+                                              "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
+  QueryFunction.SetSQL(QStringLiteral("SELECT CAST(rdb$function_source AS BLOB SUB_TYPE BINARY) AS function_source "
+                                      "FROM rdb$functions WHERE rdb$function_name = :OBJECT_NAME"));
+  QueryFunctionParameters.SetSQL(ParametersSQL(
+    "p.rdb$argument_name AS parameter_name, "
+    "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type",
+    "rdb$function_arguments", "p.rdb$function_name = :OBJECT_NAME", "2, p.rdb$argument_position"));
+  QueryPackage.SetSQL(QStringLiteral("SELECT rdb$package_header_source AS header, rdb$package_body_source AS body "
+                                     "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));
+  QueryPackageFunction.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$functions "
+                                             "WHERE rdb$function_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
+
+  QueryDomainProperties.SetSQL(
+    QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "
+                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value "
+                   "FROM rdb$fields f LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
+                   "WHERE f.rdb$field_name = :DOMAIN_NAME")
+      .arg(QLatin1String(FieldTypeSQL)));
+  QueryExceptionProperties.SetSQL(
+    QStringLiteral("SELECT rdb$message AS message FROM rdb$exceptions WHERE rdb$exception_name = :OBJECT_NAME"));
+  // The segments in their order: a server may return them in any other.
+  QueryIndices.SetSQL(QStringLiteral(
+    "SELECT i.rdb$relation_name AS relation_name, s.rdb$field_name AS field_name, "
+    "COALESCE(i.rdb$unique_flag, 0) AS unique_flag, IIF(i.rdb$index_type = 1, 'DESC', '') AS index_type, "
+    "i.rdb$expression_source AS expression_source FROM rdb$indices i "
+    "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = i.rdb$index_name "
+    "WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY s.rdb$field_position"));
+  QueryCollations.SetSQL(QStringLiteral(
+    "SELECT c.rdb$collation_name AS collation_name, cs.rdb$character_set_name AS character_set_name, "
+    "c.rdb$collation_attributes AS collation_attributes, c.rdb$base_collation_name AS base_collation_name, "
+    "c.rdb$specific_attributes AS specific_attributes, "
+    "(SELECT FIRST 1 1 FROM rdb$collations b WHERE b.rdb$collation_name = c.rdb$base_collation_name) AS base_found "
+    "FROM rdb$collations c JOIN rdb$character_sets cs ON cs.rdb$character_set_id = c.rdb$character_set_id "
+    "WHERE c.rdb$collation_name = :OBJECT_NAME AND COALESCE(c.rdb$system_flag, 0) = 0"));
+
+  // One row per privilege, in the order S, I, U, D, X, R, A, G of the codes; the
+  // generator joins a grantee's privileges into one statement.
+  QueryGrants.SetSQL(QStringLiteral(
+    "SELECT p.rdb$user AS privilege_user, p.rdb$user_type AS privilege_user_type, "
+    "p.rdb$grantor AS privilege_grantor, p.rdb$privilege AS privilege_code, "
+    "CASE p.rdb$privilege WHEN 'S' THEN 'SELECT' WHEN 'I' THEN 'INSERT' WHEN 'U' THEN 'UPDATE' "
+    "WHEN 'D' THEN 'DELETE' WHEN 'X' THEN 'EXECUTE' WHEN 'R' THEN 'REFERENCES' WHEN 'A' THEN 'ALL' "
+    "WHEN 'G' THEN 'USAGE' END AS privilege, "
+    "p.rdb$field_name AS field_name, COALESCE(p.rdb$grant_option, 0) AS grant_option "
+    "FROM rdb$user_privileges p WHERE p.rdb$relation_name = :OBJECT_NAME "
+    "AND (CAST(:OBJECT_TYPE AS SMALLINT) IS NULL OR p.rdb$object_type = :OBJECT_TYPE) "
+    "ORDER BY p.rdb$user, p.rdb$user_type, p.rdb$grantor, 7, "
+    "POSITION(TRIM(p.rdb$privilege) IN 'SIUDXRAG'), p.rdb$field_name"));
+  QueryDataPumpColumns.SetSQL(QStringLiteral(
+    "SELECT r.rdb$field_name AS name FROM rdb$relation_fields r "
+    "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+    "WHERE r.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_blr IS NULL "
+    "AND NOT EXISTS (SELECT 1 FROM rdb$field_dimensions d WHERE d.rdb$field_name = f.rdb$field_name) "
+    "ORDER BY r.rdb$field_position"));
+}
+
+QString TSQLGeneratorDataModule::ObjectCommentSQL(TDBObjectType AObjectType)
+{
+  struct TCommentTable
+  {
+    TDBObjectType Kind;
+    const char* Table;
+    const char* NameColumn;
+  };
+  static const TCommentTable Tables[] = {
+    {otTable, "rdb$relations", "rdb$relation_name"},     {otView, "rdb$relations", "rdb$relation_name"},
+    {otProcedure, "rdb$procedures", "rdb$procedure_name"}, {otFunction, "rdb$functions", "rdb$function_name"},
+    {otPackage, "rdb$packages", "rdb$package_name"},       {otTrigger, "rdb$triggers", "rdb$trigger_name"},
+    {otSequence, "rdb$generators", "rdb$generator_name"},  {otException, "rdb$exceptions", "rdb$exception_name"},
+    {otRole, "rdb$roles", "rdb$role_name"},                {otDomain, "rdb$fields", "rdb$field_name"},
+    {otIndex, "rdb$indices", "rdb$index_name"},            {otCollation, "rdb$collations", "rdb$collation_name"},
+  };
+  for (const TCommentTable& table : Tables)
+    if (table.Kind == AObjectType)
+      return QStringLiteral("SELECT CAST(rdb$description AS BLOB SUB_TYPE BINARY) AS comment FROM %1 "
+                            "WHERE %2 = :OBJECT_NAME")
+        .arg(QLatin1String(table.Table), QLatin1String(table.NameColumn));
+  return QString();
+}

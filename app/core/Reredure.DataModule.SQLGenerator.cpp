@@ -1,0 +1,308 @@
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "platform/Encoding.h"
+#include "platform/Firebird.Error.h"
+#include "platform/StringList.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+
+
+namespace {
+
+TSQLGeneratorDataModule*& GeneratorInstance()
+{
+  static TSQLGeneratorDataModule* instance = nullptr;
+  return instance;
+}
+
+const char CommentFailure[] = "-- Can't encode comment, connection has wrong charset";
+
+QString DropKeyword(TDBObjectType AObjectType)
+{
+  switch (AObjectType)
+  {
+  case otConstraint:
+    return QStringLiteral("CONSTRAINT");
+  case otObjectTriggers:
+    return QStringLiteral("TRIGGER");
+  default:
+    return TSQLGeneratorDataModule::ObjectTypeToString(AObjectType);
+  }
+}
+
+} // namespace
+
+TSQLGeneratorDataModule::TSQLGeneratorDataModule()
+{
+  DataModuleCreate();
+  if (!GeneratorInstance())
+    GeneratorInstance() = this;
+}
+
+TSQLGeneratorDataModule::~TSQLGeneratorDataModule()
+{
+  if (GeneratorInstance() == this)
+    GeneratorInstance() = nullptr;
+}
+
+TSQLGeneratorDataModule* SQLGeneratorDataModule()
+{
+  return GeneratorInstance();
+}
+
+void TSQLGeneratorDataModule::DataModuleCreate()
+{
+  MultiStringHolder.LoadFromResources(QStringLiteral(":/sqlgenerator"));
+  SetQueryTexts();
+  TIBCQuery* const queries[] = {
+    &QueryChecks, &QueryCollations, &QueryColumns, &QueryComputedColumns, &QueryConstraintCheck,
+    &QueryConstraintForeignKey, &QueryConstraintPrimaryKey, &QueryConstraintTable, &QueryConstraintUnique,
+    &QueryDataPumpColumns, &QueryDomainProperties, &QueryExceptionProperties, &QueryForeignKeys, &QueryFunction,
+    &QueryFunctionParameters, &QueryGrants, &QueryIndices, &QueryObjectComment, &QueryObjectTriggers, &QueryPackage,
+    &QueryPackageFunction, &QueryPackageProcedure, &QueryPrimaryKey, &QueryProcedure, &QueryProcedureParameters,
+    &QuerySequenceProperties, &QueryTriggers, &QueryUniques, &QueryView};
+  for (TIBCQuery* query : queries)
+  {
+    query->SetReadOnly(true);
+    query->SetAutoCommit(false);
+    // These three are walked twice by their generators.
+    query->SetUniDirectional(query != &QueryColumns && query != &QueryProcedureParameters &&
+                             query != &QueryFunctionParameters);
+  }
+  FColumnsSQL = QueryColumns.SQL();
+}
+
+QString TSQLGeneratorDataModule::ObjectTypeToString(TDBObjectType AObjectType)
+{
+  switch (AObjectType)
+  {
+  case otTable:
+    return QStringLiteral("TABLE");
+  case otView:
+    return QStringLiteral("VIEW");
+  case otProcedure:
+    return QStringLiteral("PROCEDURE");
+  case otFunction:
+    return QStringLiteral("FUNCTION");
+  case otPackage:
+    return QStringLiteral("PACKAGE");
+  case otTrigger:
+    return QStringLiteral("TRIGGER");
+  case otSequence:
+    return QStringLiteral("SEQUENCE");
+  case otException:
+    return QStringLiteral("EXCEPTION");
+  case otRole:
+    return QStringLiteral("ROLE");
+  case otDomain:
+    return QStringLiteral("DOMAIN");
+  case otIndex:
+    return QStringLiteral("INDEX");
+  case otCollation:
+    return QStringLiteral("COLLATION");
+  default:
+    return QString();
+  }
+}
+
+bool TSQLGeneratorDataModule::CreateObject(TConnection& AConnection, const QString& AObjectName,
+                                           TDBObjectType AObjectType, const QString& AObjectTypeText,
+                                           TStrings& AStrings, TStrings* ATriggerNames)
+{
+  switch (AObjectType)
+  {
+  case otTrigger:
+    CreateTriggerObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otGrant:
+    CreateGrants(AConnection, AObjectName, AObjectTypeText, AStrings);
+    return true;
+  case otRevoke:
+    CreateRevokes(AConnection, AObjectName, AObjectTypeText, AStrings);
+    return true;
+  case otObjectTriggers:
+    return CreateObjectTriggers(AConnection, AObjectName, AStrings, ATriggerNames);
+  default:
+    return true;
+  }
+}
+
+void TSQLGeneratorDataModule::AlterObject(TConnection& /*AConnection*/, const QString& AObjectName,
+                                          TDBObjectType AObjectType, const QString& AActivity, TStrings& AStrings)
+{
+  if (AObjectType == otTrigger)
+    AlterTrigger(AObjectName, AActivity, AStrings);
+}
+
+void TSQLGeneratorDataModule::DropObject(TConnection& AConnection, const QString& AObjectName,
+                                         TDBObjectType AObjectType, TStrings& AStrings, bool ACommented)
+{
+  const TStringsUpdate update(AStrings);
+  QString prefix;
+  if (AObjectType == otConstraint)
+  {
+    QueryConstraintTable.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+    const TOpenedQuery opened(QueryConstraintTable, AConnection);
+    // A constraint dropped since it was listed has no table to name.
+    if (QueryConstraintTable.Eof())
+      return;
+    const QString table = StoredName(QueryConstraintTable.FieldByName(QStringLiteral("TABLE_NAME")));
+    prefix = QStringLiteral("ALTER TABLE ") + Quoted(table) + u' ';
+  }
+  AStrings.Add((ACommented ? QStringLiteral("-- ") : QString()) + prefix + QStringLiteral("DROP ") +
+               DropKeyword(AObjectType) + u' ' + Quoted(AObjectName) + u';');
+}
+
+void TSQLGeneratorDataModule::CreateComment(TConnection& AConnection, const QString& AObjectName,
+                                            TDBObjectType AObjectType, const QByteArray& AComment, bool AWriteAlways,
+                                            TStrings& AStrings)
+{
+  const QString keyword = ObjectTypeToString(AObjectType);
+  if (keyword.isEmpty())
+    return;
+  const TStringsUpdate update(AStrings);
+  std::optional<QString> comment;
+  if (AComment.isEmpty())
+    comment = ObjectComment(AConnection, AObjectName, AObjectType);
+  else
+    comment = DecodedBytes(AConnection, AComment);
+  // An undecodable text must not replace the real comment when the statement is run.
+  if (!comment)
+    AStrings.Add(QLatin1String(CommentFailure));
+  else if (!comment->isEmpty() || AWriteAlways)
+    AStrings.Add(QStringLiteral("COMMENT ON ") + keyword + u' ' + Quoted(AObjectName) + QStringLiteral(" IS '") +
+                 QuotedText(*comment) + QStringLiteral("';"));
+}
+
+void TSQLGeneratorDataModule::CreateComments(TConnection& AConnection, const QString& AObjectName,
+                                             TDBObjectType AObjectType, TStrings& AStrings)
+{
+  CreateComment(AConnection, AObjectName, AObjectType, QByteArray(), false, AStrings);
+  if (AObjectType == otTable || AObjectType == otView)
+    CreateColumnComments(AConnection, AObjectName, AStrings);
+}
+
+void TSQLGeneratorDataModule::CreateColumnComments(TConnection& AConnection, const QString& AObjectName,
+                                                   TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryColumns.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryColumns, AConnection);
+  const QString table = Quoted(AObjectName);
+  for (; !QueryColumns.Eof(); QueryColumns.Next())
+  {
+    const std::optional<QString> description =
+      DecodedText(AConnection, QueryColumns.FieldByName(QStringLiteral("FIELD_DESCRIPTION")));
+    if (!description)
+      AStrings.Add(QLatin1String(CommentFailure));
+    else if (!description->isEmpty())
+      AStrings.Add(QStringLiteral("COMMENT ON COLUMN ") + table + u'.' +
+                   Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_NAME")))) +
+                   QStringLiteral(" IS '") + QuotedText(*description) + QStringLiteral("';"));
+  }
+}
+
+std::optional<QString> TSQLGeneratorDataModule::ObjectComment(TConnection& AConnection, const QString& AObjectName,
+                                                              TDBObjectType AObjectType)
+{
+  QueryObjectComment.SetSQL(ObjectCommentSQL(AObjectType));
+  QueryObjectComment.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryObjectComment, AConnection);
+  if (QueryObjectComment.Eof())
+    return QString();
+  return DecodedText(AConnection, QueryObjectComment.FieldByName(QStringLiteral("COMMENT")));
+}
+
+void TSQLGeneratorDataModule::OpenQuery(TIBCQuery& AQuery, TConnection& AConnection)
+{
+  AQuery.Close();
+  AQuery.SetConnection(&AConnection);
+  AQuery.Open();
+}
+
+QString TSQLGeneratorDataModule::Quoted(const QString& AName)
+{
+  return MainDataModule()->AddDoubleQuatationMarks(AName, true, true);
+}
+
+QString TSQLGeneratorDataModule::Formatted(const QString& ASQL, const TDBObjectList& ALists) const
+{
+  return FFormatSQL ? FormatSQLText(ASQL, dbFirebird, ALists) : ASQL;
+}
+
+QString TSQLGeneratorDataModule::Formatted(const QString& ASQL) const
+{
+  return Formatted(ASQL, TDBObjectList());
+}
+
+TSQLGeneratorDataModule::TOpenedQuery::TOpenedQuery(TIBCQuery& AQuery, TConnection& AConnection) : FQuery(AQuery)
+{
+  OpenQuery(AQuery, AConnection);
+}
+
+TSQLGeneratorDataModule::TOpenedQuery::~TOpenedQuery()
+{
+  try
+  {
+    FQuery.Close();
+  }
+  catch (const Exception&)
+  {
+    // The connection went away under the query; the error that ended the generation
+    // is the one the caller must see, and a closed connection has nothing left to free.
+  }
+}
+
+TSQLGeneratorDataModule::TStringsUpdate::TStringsUpdate(TStrings& AStrings) : FStrings(AStrings)
+{
+  FStrings.BeginUpdate();
+}
+
+TSQLGeneratorDataModule::TStringsUpdate::~TStringsUpdate()
+{
+  FStrings.EndUpdate();
+}
+
+QString TSQLGeneratorDataModule::StoredName(const TField& AField)
+{
+  QString name = AField.AsString();
+  while (name.endsWith(u' '))
+    name.chop(1);
+  return name;
+}
+
+QString TSQLGeneratorDataModule::QuotedText(const QString& AText)
+{
+  return QString(AText).replace(u'\'', QLatin1String("''"));
+}
+
+std::optional<QString> TSQLGeneratorDataModule::DecodedText(TConnection& AConnection, const TField& AField)
+{
+  // The server hands the bytes over in the connection's character set, and fails on a
+  // character that set cannot hold.
+  QByteArray bytes;
+  try
+  {
+    bytes = AField.AsBytes();
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() != isc_transliteration_failed)
+      throw;
+    return std::nullopt;
+  }
+  return DecodedBytes(AConnection, bytes);
+}
+
+std::optional<QString> TSQLGeneratorDataModule::DecodedBytes(TConnection& AConnection, const QByteArray& ABytes)
+{
+  try
+  {
+    return AConnection.Encoding()->GetString(ABytes);
+  }
+  catch (const EEncodingError&)
+  {
+    return std::nullopt;
+  }
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "common/Reredure.Types.h"
+#include "controls/MyComponent.MultiStringHolder.h"
+#include "platform/Firebird.Query.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TConnection;
+class TDataSet;
+class TField;
+class TStrings;
+struct TDBObjectList;
+
+// Writes the SQL text of the objects of a Firebird database: their DDL (create, alter,
+// drop, comments, grants and revokes), read from the system tables through the queries
+// below on whatever connection each call passes. It never changes a database. Its
+// queries and properties are shared by every connection tab, so one generation must end
+// before the next begins.
+class TSQLGeneratorDataModule
+{
+public:
+  // Prepares the queries and the templates. The first module made becomes the one
+  // SQLGeneratorDataModule() returns.
+  TSQLGeneratorDataModule();
+  ~TSQLGeneratorDataModule();
+  TSQLGeneratorDataModule(const TSQLGeneratorDataModule&) = delete;
+  TSQLGeneratorDataModule& operator=(const TSQLGeneratorDataModule&) = delete;
+
+  // Pass generated statements through the SQL formatter.
+  bool FormatSQL() const noexcept { return FFormatSQL; }
+  void SetFormatSQL(bool AValue) { FFormatSQL = AValue; }
+  // Write the GRANT syntax reminder for an object without grants.
+  bool ShowEmptyGrants() const noexcept { return FShowEmptyGrants; }
+  void SetShowEmptyGrants(bool AValue) { FShowEmptyGrants = AValue; }
+
+  // Every operation with a target list appends to it inside one update of the list.
+  // Names are given as the system tables store them, unquoted.
+
+  // Appends the DDL of one object by kind. AObjectTypeText is the object's SQL keyword
+  // for grants and revokes; for a table a non-empty text leaves its foreign keys and
+  // checks out. ATriggerNames, when given, receives the names of the triggers of kind
+  // otObjectTriggers. False only for otObjectTriggers when the relation has none.
+  bool CreateObject(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                    const QString& AObjectTypeText, TStrings& AStrings, TStrings* ATriggerNames = nullptr);
+  void AlterObject(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                   const QString& AActivity, TStrings& AStrings);
+  // One DROP statement, commented out with ACommented; a constraint is dropped through
+  // ALTER TABLE of its table, and one that no longer exists gives nothing.
+  void DropObject(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType, TStrings& AStrings,
+                  bool ACommented);
+  // One COMMENT ON statement: of AComment when it is not empty, else of the object's
+  // description; only when that is not empty or AWriteAlways is set. A description the
+  // connection's character set cannot decode gives a comment line in place of the
+  // statement. Kinds without a COMMENT ON form give nothing.
+  void CreateComment(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                     const QByteArray& AComment, bool AWriteAlways, TStrings& AStrings);
+  // The object's comment and, for tables and views, those of their columns.
+  void CreateComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                      TStrings& AStrings);
+  void CreateColumnComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // The privileges recorded on the object, as GRANT or REVOKE statements;
+  // AObjectTypeText is its SQL keyword ("TABLE", "VIEW", "PROCEDURE", "ROLE" ...).
+  void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
+                    TStrings& AStrings);
+  void CreateRevokes(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
+                     TStrings& AStrings);
+
+  // Kind 5 and kind 22 of CreateObject: one trigger, and the triggers of a table or view
+  // that are not the system's, in their order; the latter is false when there is none.
+  void CreateTriggerObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  bool CreateObjectTriggers(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings,
+                            TStrings* ATriggerNames);
+  // "ALTER TRIGGER name activity;" with the activity word as given.
+  void AlterTrigger(const QString& AObjectName, const QString& AActivity, TStrings& AStrings);
+
+  // The SQL keyword of a kind; empty for constraints, UDFs, grants, revokes, the
+  // triggers of a relation and unknown codes.
+  static QString ObjectTypeToString(TDBObjectType AObjectType);
+
+  // The twelve syntax templates.
+  TMyMultiStringHolder MultiStringHolder;
+
+  TIBCQuery QueryChecks;
+  TIBCQuery QueryCollations;
+  TIBCQuery QueryColumns;
+  TIBCQuery QueryComputedColumns;
+  TIBCQuery QueryConstraintCheck;
+  TIBCQuery QueryConstraintForeignKey;
+  TIBCQuery QueryConstraintPrimaryKey;
+  TIBCQuery QueryConstraintTable;
+  TIBCQuery QueryConstraintUnique;
+  TIBCQuery QueryDataPumpColumns;
+  TIBCQuery QueryDomainProperties;
+  TIBCQuery QueryExceptionProperties;
+  TIBCQuery QueryForeignKeys;
+  TIBCQuery QueryFunction;
+  TIBCQuery QueryFunctionParameters;
+  TIBCQuery QueryGrants;
+  TIBCQuery QueryIndices;
+  TIBCQuery QueryObjectComment;
+  TIBCQuery QueryObjectTriggers;
+  TIBCQuery QueryPackage;
+  TIBCQuery QueryPackageFunction;
+  TIBCQuery QueryPackageProcedure;
+  TIBCQuery QueryPrimaryKey;
+  TIBCQuery QueryProcedure;
+  TIBCQuery QueryProcedureParameters;
+  TIBCQuery QuerySequenceProperties;
+  TIBCQuery QueryTriggers;
+  TIBCQuery QueryUniques;
+  TIBCQuery QueryView;
+
+private:
+  // Keeps a target list in update mode for its lifetime.
+  class TStringsUpdate
+  {
+  public:
+    explicit TStringsUpdate(TStrings& AStrings);
+    ~TStringsUpdate();
+    TStringsUpdate(const TStringsUpdate&) = delete;
+    TStringsUpdate& operator=(const TStringsUpdate&) = delete;
+
+  private:
+    TStrings& FStrings;
+  };
+  // Opens a query, its parameters set, on the connection, and closes it again.
+  class TOpenedQuery
+  {
+  public:
+    TOpenedQuery(TIBCQuery& AQuery, TConnection& AConnection);
+    ~TOpenedQuery();
+    TOpenedQuery(const TOpenedQuery&) = delete;
+    TOpenedQuery& operator=(const TOpenedQuery&) = delete;
+
+  private:
+    TIBCQuery& FQuery;
+  };
+
+  void DataModuleCreate();
+  void SetQueryTexts();
+  // The description of an object of the kind from its own system table; empty for a
+  // kind without one.
+  static QString ObjectCommentSQL(TDBObjectType AObjectType);
+
+  static void OpenQuery(TIBCQuery& AQuery, TConnection& AConnection);
+  // The quoted name, both quoting flags on.
+  static QString Quoted(const QString& AName);
+  // A name as stored, without the blanks that pad it.
+  static QString StoredName(const TField& AField);
+  // Text for between single quotes.
+  static QString QuotedText(const QString& AText);
+  // The text of a source or description, read as bytes (a binary BLOB) and decoded with
+  // the connection's encoding; none when the connection's character set cannot hold it.
+  static std::optional<QString> DecodedText(TConnection& AConnection, const TField& AField);
+  // Bytes decoded with the connection's encoding; none when they are no text of it.
+  static std::optional<QString> DecodedBytes(TConnection& AConnection, const QByteArray& ABytes);
+  // One trigger of the current row of a trigger query, for the relation ARelation.
+  void WriteTrigger(TConnection& AConnection, TIBCQuery& AQuery, const QString& ARelation, TStrings& AStrings);
+  // The statement through the formatter when FormatSQL is on.
+  QString Formatted(const QString& ASQL, const TDBObjectList& ALists) const;
+  QString Formatted(const QString& ASQL) const;
+  // The object's own description, looked up in the system table of its kind.
+  std::optional<QString> ObjectComment(TConnection& AConnection, const QString& AObjectName,
+                                       TDBObjectType AObjectType);
+  void WritePrivileges(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
+                       bool AGrant, TStrings& AStrings);
+
+  QString FColumnsSQL;
+  bool FFormatSQL = false;
+  bool FShowEmptyGrants = false;
+};
+
+// The application's SQL generator; null before it is made.
+TSQLGeneratorDataModule* SQLGeneratorDataModule();

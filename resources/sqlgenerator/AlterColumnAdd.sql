@@ -1,0 +1,2 @@
+ALTER TABLE %s ADD "column_name" <datatype>
+--  {GENERATED ALWAYS AS | COMPUTED BY} (expression)

@@ -1,0 +1,1 @@
+ALTER TABLE %s ALTER COLUMN "column_name" SET DEFAULT <default>

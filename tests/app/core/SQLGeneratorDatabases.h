@@ -1,0 +1,51 @@
+#pragma once
+
+// The databases the SQL generator is tested on, on the embedded engine: one built by the
+// fixture script (every kind of object with the names, types and privileges that are
+// hard to write back) and Debian's example employee database.
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.Encoding.h"
+#include "tests/support/FirebirdTestDatabase.h"
+#include "tests/support/FirebirdTestScripts.h"
+#include "tests/support/TestFiles.h"
+
+#include <memory>
+
+// A connection as a connection tab has it: with the encoding of its character set.
+inline std::unique_ptr<TConnection> OpenGeneratorConnection(const TFirebirdTestDatabase& ADatabase,
+                                                            const QString& ACharset = QStringLiteral("UTF8"))
+{
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(ADatabase.Path());
+  connection->SetUsername(ADatabase.User());
+  connection->Options().Protocol = TIBCProtocol::Local;
+  connection->Options().Charset = ACharset;
+  TEncoding* encoding = GetCharsetEncoding(ACharset);
+  connection->SetEncoding(encoding ? encoding : TEncoding::UTF8());
+  connection->Connect();
+  return connection;
+}
+
+inline QString GeneratorFixtureScript()
+{
+  return QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/sqlgenerator/Fixture.sql")));
+}
+
+inline std::unique_ptr<TFirebirdTestDatabase> CreateGeneratorFixtureDatabase()
+{
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), GeneratorFixtureScript());
+  return database;
+}
+
+// None when the example script is not installed.
+inline std::unique_ptr<TFirebirdTestDatabase> CreateEmployeeDatabase()
+{
+  const std::optional<QString> script = EmployeeScript();
+  if (!script)
+    return nullptr;
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), *script);
+  return database;
+}

@@ -1,0 +1,58 @@
+// The text the generator writes for a whole database runs into a fresh database and gives
+// the same metadata, on the fixture database and on Debian's employee database.
+#include "app/core/Reredure.DataModule.Main.h"
+#include "tests/app/core/SQLGeneratorFamilies.h"
+#include "tests/app/core/SettingsTestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Report(const TRoundTripResult& AResult)
+{
+  return (AResult.Differences.join(u'\n') + QStringLiteral("\n\n") + AResult.Text.join(u'\n')).toStdString();
+}
+
+class SQLGeneratorRoundTrip : public ::testing::Test
+{
+protected:
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMain;
+  TSQLGeneratorDataModule FGenerator;
+};
+
+TEST_F(SQLGeneratorRoundTrip, FixtureDatabase)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateGeneratorFixtureDatabase();
+  const TRoundTripResult result = RunRoundTrip(FGenerator, *database, GeneratorFamilies());
+  EXPECT_TRUE(result.Differences.isEmpty()) << Report(result);
+  EXPECT_TRUE(result.Text.contains(QStringLiteral("GRANT R_READER TO USER_U WITH ADMIN OPTION;")));
+  EXPECT_TRUE(result.Text.contains(QStringLiteral("COMMENT ON COLLATION UNICODE_NOCASE_X IS 'Case-blind';")));
+}
+
+TEST_F(SQLGeneratorRoundTrip, EmployeeDatabase)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateEmployeeDatabase();
+  if (!database)
+    GTEST_SKIP() << "firebird3.0-examples is not installed";
+  const TRoundTripResult result = RunRoundTrip(FGenerator, *database, GeneratorFamilies());
+  EXPECT_TRUE(result.Differences.isEmpty()) << Report(result);
+  EXPECT_FALSE(result.Text.filter(QStringLiteral("GRANT ")).isEmpty());
+}
+
+// A family that writes nothing in place of the extract's grants loses them, and the
+// comparison names each lost privilege by its object.
+TEST_F(SQLGeneratorRoundTrip, ListsWhatTheCopyLacksByName)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateGeneratorFixtureDatabase();
+  TRoundTripFamily silent = GrantsFamily();
+  silent.Generate = [](TSQLGeneratorDataModule&, TConnection&, TStrings&) {};
+  const TRoundTripResult result = RunRoundTrip(FGenerator, *database, {silent});
+  EXPECT_TRUE(result.Text.isEmpty());
+  EXPECT_TRUE(result.Differences.contains(
+    QStringLiteral("privilege R_READER 13: USER_V|8|SYSDBA|M|0|<null> (only in the original)")))
+    << Report(result);
+  EXPECT_TRUE(result.Differences.filter(QStringLiteral("only in the copy")).isEmpty());
+}
+
+} // namespace

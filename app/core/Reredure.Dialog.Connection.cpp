@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,7 +136,7 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
 
   SideBar = new TMySideBar(this, 40, 100);
   ActionAdd = SideBar->AddNewAction(QStringLiteral("Add"), QChar(0x271A), [this] { ActionAddExecute(); });
-  ActionClone = SideBar->AddNewAction(QStringLiteral("Clone"), QChar(0x2398), [this] { ActionCloneExecute(); });
+  ActionClone = SideBar->AddNewAction(QStringLiteral("Clone"), QChar(0x2750), [this] { ActionCloneExecute(); });
   ActionDelete = SideBar->AddNewAction(QStringLiteral("Delete"), QChar(0x2716), [this] {
     PopupMenuDelete->popup(QCursor::pos());
   });
@@ -144,7 +145,7 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
   SideBar->SetOpened(false);
 
   Grid = new TMyDBGrid;
-  Grid->SetOptions(TDBGridOptions{dgColLines, dgRowLines, dgRowSelect, dgAlwaysShowSelection});
+  Grid->SetOptions(TDBGridOptions{dgTitles, dgColLines, dgRowLines, dgRowSelect, dgAlwaysShowSelection});
   Grid->SetReadOnly(true);
   Grid->SetSearchPanelVisible(true);
   Grid->SearchPanel().SetFilterOnTyping(true);
@@ -452,6 +453,12 @@ void TConnectionDialog::FormShow()
       Grid->SetVisibleByFieldName(name, false);
   Grid->SetCaptionByFieldName(QStringLiteral("CHECKBOX"), QString());
   Grid->SetCaptionByFieldName(QStringLiteral("PROFILE"), QStringLiteral("Profile"));
+  // The check box comes first and the profile fills the rest of the width.
+  if (const TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
+  {
+    QHeaderView& titles = *Grid->View().horizontalHeader();
+    titles.moveSection(titles.visualIndex(check->Index()), 0);
+  }
   Store().CheckConnections();
   RefreshLayout();
   if (!Trim(FGUID).isEmpty())

@@ -293,7 +293,9 @@ TEST_F(DialogConnectionTest, DroppedPathsThatCannotBeListedAddNothing)
   QFile::setPermissions(folder.filePath(QStringLiteral("locked")), QFile::WriteOwner);
   // Only where the folder's permissions hold (not for the superuser).
   if (QDir(folder.filePath(QStringLiteral("locked"))).entryList(QDir::Files).isEmpty())
+  {
     EXPECT_TRUE(TConnectionDialog::DroppedDatabaseFiles({folder.filePath(QStringLiteral("locked"))}).isEmpty());
+  }
   QFile::setPermissions(folder.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString unicode = folder.filePath(QStringLiteral("Ünïcödé データ.fdb"));
   EXPECT_EQ(TConnectionDialog::DroppedDatabaseFiles({unicode}), QStringList({unicode}));
@@ -323,6 +325,8 @@ TEST_F(DialogConnectionTest, LocalServerWithMissingFileIsInvalidOtherHostsAreNot
   ASSERT_TRUE(Table().Locate(QStringLiteral("GUID"), bad));
   QCoreApplication::processEvents();
   EXPECT_EQ(dialog.ComboBoxDatabase->palette().color(QPalette::Base), QColor(0xFF, 0x6B, 0x6B));
+  ASSERT_TRUE(Table().Locate(QStringLiteral("PROFILE"), QStringLiteral("Present")));
+  EXPECT_EQ(dialog.ComboBoxDatabase->palette().color(QPalette::Base), QApplication::palette(dialog.ComboBoxDatabase).color(QPalette::Base));
   Grab(dialog, "invalid-row");
   emit dialog.PopupMenuDelete->aboutToShow();
   EXPECT_TRUE(dialog.ActionDeleteInvalid->isEnabled());

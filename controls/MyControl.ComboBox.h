@@ -61,7 +61,14 @@ public:
 private:
   friend class TMyDataControl<TMyDBComboBox, TMyComboBox>;
   QString DataText() const { return currentText(); }
-  void SetDataText(const QString& AText) { setCurrentText(AText); }
+  // A box that takes no typing shows no item for a value it does not list.
+  void SetDataText(const QString& AText)
+  {
+    if (isEditable())
+      setCurrentText(AText);
+    else
+      setCurrentIndex(findText(AText, Qt::MatchFixedString));
+  }
 };
 
 // The installed fonts, with a caption bound above the box.

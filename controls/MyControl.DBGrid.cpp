@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -969,4 +970,32 @@ bool TMyDBGrid::FilterSearchRecord(TDataSet& ADataSet)
     }
   }
   return false;
+}
+
+namespace {
+
+void UpdateSelectionColors(TMyDBGrid& AGrid)
+{
+  if (AGrid.isAncestorOf(QApplication::focusWidget()))
+  {
+    AGrid.SetSelectionColors(QColor(), QColor());
+  }
+  else
+  {
+    const QPalette palette = AGrid.palette();
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    AGrid.SetSelectionColors(QColor((highlight.red() + base.red()) / 2, (highlight.green() + base.green()) / 2,
+                                    (highlight.blue() + base.blue()) / 2),
+                             palette.color(QPalette::Text));
+  }
+  AGrid.View().viewport()->update();
+}
+
+} // namespace
+
+QMetaObject::Connection BlendSelectionWhenUnfocused(TMyDBGrid& AGrid)
+{
+  UpdateSelectionColors(AGrid);
+  return QObject::connect(qApp, &QApplication::focusChanged, &AGrid, [&AGrid] { UpdateSelectionColors(AGrid); });
 }

@@ -3,6 +3,7 @@
 #include "platform/DBGrid.h"
 #include "platform/GridClipboardFormat.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -155,3 +156,7 @@ private:
   QStringList FSearchWords;
   std::vector<bool> FSearchWordIsNumber;
 };
+
+// The chosen rows take the highlight while the grid has the focus, else the highlight
+// blended half into the window colour; answers the connection that follows the focus.
+QMetaObject::Connection BlendSelectionWhenUnfocused(TMyDBGrid& AGrid);

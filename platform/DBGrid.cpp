@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QValidator>
@@ -79,6 +80,7 @@ protected:
   {
     FGrid.BeforePaint();
     QTableView::paintEvent(AEvent);
+    FGrid.PaintGroupBands(*viewport());
   }
   void updateGeometries() override
   {
@@ -311,8 +313,12 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FModel->OnError = [this](const QString& AMessage) { ShowError(AMessage); };
   connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
     RebuildColumns();
+    UpdateGroups();
     SyncCurrentRow();
   });
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(FModel.get(), signal, this, [this] { UpdateGroups(); });
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateGroups(); });
   connect(FTitle, &QHeaderView::sectionResized, this, [this](int AIndex, int, int ASize) {
     if (AIndex < FColumns.Count() && ASize > 0)
       FColumns.Items(AIndex).SetWidth(ASize);
@@ -433,8 +439,89 @@ void TDBGrid::UpdateLayout()
   FSearchPanel->setVisible(FSearchPanelVisible);
   FTitle->updateGeometry();
   FIndicator->updateGeometry();
+  UpdateGroups();
   FView->RefreshGeometries();
   FView->viewport()->update();
+}
+
+void TDBGrid::SetGroupFieldName(const QString& AValue)
+{
+  FGroupFieldName = AValue;
+  UpdateGroups();
+}
+
+void TDBGrid::SetGroupRowHeight(int AValue)
+{
+  FGroupRowHeight = qMax(1, AValue);
+  UpdateGroups();
+}
+
+bool TDBGrid::RowStartsGroup(int ARow) const
+{
+  return ARow >= 0 && size_t(ARow) < FGroupStarts.size() && FGroupStarts[size_t(ARow)];
+}
+
+bool TDBGrid::IsGroupBandAt(const QPoint& APos) const
+{
+  const int row = FView->rowAt(APos.y());
+  return RowStartsGroup(row) && APos.y() < FView->rowViewportPosition(row) + FGroupRowHeight;
+}
+
+void TDBGrid::UpdateGroups()
+{
+  const TDataSet* dataSet = DataSet();
+  const TField* field = dataSet && dataSet->Active() && !FGroupFieldName.isEmpty() ? dataSet->FindField(FGroupFieldName) : nullptr;
+  const int rows = FModel->rowCount();
+  // A grid that never grouped has every row at its plain height.
+  if (!field && FGroupStarts.empty())
+    return;
+  FGroupStarts.assign(field ? size_t(rows) : 0, false);
+  const Qt::CaseSensitivity sensitivity = dataSet && dataSet->CaseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  QString previous;
+  for (int row = 0; field && row < rows; ++row)
+  {
+    QString text = dataSet->RecordText(row, field->Index());
+    FGroupStarts[size_t(row)] = row == 0 || text.compare(previous, sensitivity) != 0;
+    previous = std::move(text);
+  }
+  for (int row = 0; row < rows; ++row)
+  {
+    const int height = RowStartsGroup(row) ? FRowHeight + FGroupRowHeight : FRowHeight;
+    if (FIndicator->sectionSize(row) != height)
+      FIndicator->resizeSection(row, height);
+  }
+}
+
+void TDBGrid::PaintGroupBands(QWidget& AViewport) const
+{
+  if (FGroupStarts.empty())
+    return;
+  const TDataSet* dataSet = DataSet();
+  const TField* field = dataSet ? dataSet->FindField(FGroupFieldName) : nullptr;
+  if (!field)
+    return;
+  const int first = qMax(0, FView->rowAt(0));
+  int last = FView->rowAt(AViewport.height() - 1);
+  if (last < 0)
+    last = FModel->rowCount() - 1;
+  QPainter painter(&AViewport);
+  QFont bold = font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  const QPalette& colors = palette();
+  for (int row = first; row <= last; ++row)
+  {
+    if (!RowStartsGroup(row))
+      continue;
+    const QRect band(0, FView->rowViewportPosition(row), AViewport.width(), FGroupRowHeight);
+    painter.fillRect(band, colors.color(QPalette::Button));
+    painter.setPen(colors.color(QPalette::Mid));
+    painter.drawLine(band.bottomLeft(), band.bottomRight());
+    painter.setPen(colors.color(QPalette::ButtonText));
+    const QRect text = band.adjusted(4, 0, -4, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(dataSet->RecordText(row, field->Index()), Qt::ElideRight, text.width()));
+  }
 }
 
 void TDBGrid::BeginLayout()
@@ -1163,18 +1250,32 @@ void TDBGrid::PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption,
   }
   if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const bool selected = CellSelected(AIndex.row(), AIndex.column());
-  QColor background = AOption.palette.color(QPalette::Base);
-  QColor foreground = AOption.palette.color(QPalette::Text);
-  if (selected)
+  TDBGridCellParams params;
+  params.Selected = CellSelected(AIndex.row(), AIndex.column());
+  params.Background = AOption.palette.color(QPalette::Base);
+  params.Font = AOption.palette.color(QPalette::Text);
+  if (params.Selected)
   {
-    background = FSelectionColor.isValid() ? FSelectionColor : AOption.palette.color(QPalette::Highlight);
-    foreground = FSelectionFontColor.isValid() ? FSelectionFontColor : AOption.palette.color(QPalette::HighlightedText);
+    params.Background = FSelectionColor.isValid() ? FSelectionColor : AOption.palette.color(QPalette::Highlight);
+    params.Font = FSelectionFontColor.isValid() ? FSelectionFontColor : AOption.palette.color(QPalette::HighlightedText);
   }
   else if (column.Color() != clNone)
-    background = ColorToQColor(column.Color());
-  APainter.fillRect(AOption.rect, background);
-  APainter.setPen(foreground);
-  const QRect rect = AOption.rect.adjusted(2, 0, -2, 0);
+    params.Background = ColorToQColor(column.Color());
+  if (OnGetCellParams)
+    OnGetCellParams(*this, AIndex.row(), column, params);
+  // The band of a group's first row is drawn over the view afterwards.
+  const QRect cell = RowStartsGroup(AIndex.row()) ? AOption.rect.adjusted(0, FGroupRowHeight, 0, 0) : AOption.rect;
+  APainter.fillRect(cell, params.Background);
+  if (params.CheckBox)
+  {
+    QStyleOptionButton box;
+    box.rect = QRect(0, 0, qMin(cell.height(), 13), qMin(cell.height(), 13));
+    box.rect.moveCenter(cell.center());
+    box.state = QStyle::State_Enabled | (params.Checked ? QStyle::State_On : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &APainter, FView);
+    return;
+  }
+  APainter.setPen(params.Font);
+  const QRect rect = cell.adjusted(2, 0, -2, 0);
   APainter.drawText(rect, int(column.Alignment()), AOption.fontMetrics.elidedText(text, Qt::ElideRight, rect.width()));
 }

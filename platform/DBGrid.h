@@ -4,11 +4,13 @@
 #include "platform/DBGrid.Selection.h"
 #include "platform/Set.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHash>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 class QLineEdit;
@@ -57,6 +59,17 @@ public:
 
 private:
   TDataSet& FDataSet;
+};
+
+// How one cell is drawn; the owner's OnGetCellParams may change it. With CheckBox the
+// cell shows a check box, ticked with Checked, in place of its text.
+struct TDBGridCellParams
+{
+  QColor Background;
+  QColor Font;
+  bool Selected = false;
+  bool CheckBox = false;
+  bool Checked = false;
 };
 
 struct TDBGridIndicatorTitle
@@ -108,6 +121,17 @@ public:
   // The row of footers under the rows (0 or 1).
   int FooterRowCount() const noexcept { return FFooterRowCount; }
   void SetFooterRowCount(int AValue);
+  // Rows are grouped by the text of this field (the data set's order keeps each group
+  // together): the first row of a group carries a band of GroupRowHeight pixels above
+  // it with the group's text in bold. Empty: no groups.
+  const QString& GroupFieldName() const noexcept { return FGroupFieldName; }
+  void SetGroupFieldName(const QString& AValue);
+  int GroupRowHeight() const noexcept { return FGroupRowHeight; }
+  void SetGroupRowHeight(int AValue);
+  // The row has its group's band above it.
+  bool RowStartsGroup(int ARow) const;
+  // The point of the view's viewport lies on a group band.
+  bool IsGroupBandAt(const QPoint& APos) const;
   QMenu* PopupMenu() const noexcept { return FPopupMenu; }
   void SetPopupMenu(QMenu* AValue) { FPopupMenu = AValue; }
 
@@ -156,6 +180,8 @@ public:
   void SetSelectionColors(const QColor& ABackground, const QColor& AText);
 
   std::function<void(TDBGrid& ASender)> OnSelectionChanged;
+  std::function<void(const TDBGrid& ASender, int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams)>
+    OnGetCellParams;
   // The owner may refuse that the current record is chosen.
   std::function<void(TDBGrid& ASender, TDataSet& ADataSet, bool& AAllowed)> OnSelectionAllowed;
   // Builds the menu the indicator title opens; the menu is the grid's from the last time,
@@ -217,6 +243,9 @@ private:
   void IndicatorTitleClick(const QPoint& AGlobalPos);
   void FilterValuesMenu(int AColumn, const QPoint& AGlobalPos);
   void PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const;
+  void PaintGroupBands(QWidget& AViewport) const;
+  // Gives the first row of each group its band, and every other row its plain height.
+  void UpdateGroups();
   bool CellSelected(int ARow, int AColumn) const;
   QWidget* CreateInplaceEditor(QWidget* AParent, int AColumn);
   void ToggleRowByUser(int ARow);
@@ -252,6 +281,9 @@ private:
   bool FTitleButtons = false;
   bool FTitleCheckBoxes = false;
   int FFooterRowCount = 0;
+  QString FGroupFieldName;
+  int FGroupRowHeight = 19;
+  std::vector<bool> FGroupStarts;
   bool FFilterRowVisible = false;
   bool FSearchPanelVisible = false;
   int FLayoutLock = 0;

@@ -25,26 +25,6 @@ int ScaledPixels(int AValue)
   return skin ? skin->ScaleInt(AValue) : AValue;
 }
 
-// The chosen rows' colours: the highlight while the grid has the focus, else the
-// highlight blended half into the window colour.
-void UpdateSelectionColors(TMyDBGrid& AGrid)
-{
-  if (AGrid.isAncestorOf(QApplication::focusWidget()))
-  {
-    AGrid.SetSelectionColors(QColor(), QColor());
-  }
-  else
-  {
-    const QPalette palette = AGrid.palette();
-    const QColor highlight = palette.color(QPalette::Highlight);
-    const QColor base = palette.color(QPalette::Base);
-    AGrid.SetSelectionColors(QColor((highlight.red() + base.red()) / 2, (highlight.green() + base.green()) / 2,
-                                    (highlight.blue() + base.blue()) / 2),
-                             palette.color(QPalette::Text));
-  }
-  AGrid.View().viewport()->update();
-}
-
 } // namespace
 
 QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADataSource)
@@ -68,8 +48,7 @@ QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADa
   for (const char* hidden : {"INDEX", "PASSWORD", "SHOWPASSWORD"})
     AGrid.SetVisibleByFieldName(QLatin1String(hidden), false);
   AutoSizeDBGridColumns(AGrid, false);
-  UpdateSelectionColors(AGrid);
-  return QObject::connect(qApp, &QApplication::focusChanged, &AGrid, [&AGrid] { UpdateSelectionColors(AGrid); });
+  return BlendSelectionWhenUnfocused(AGrid);
 }
 
 TConnectionDefaultSelectionDialog::TConnectionDefaultSelectionDialog(QWidget* AOwner)

@@ -1,0 +1,1167 @@
+#include "app/core/Reredure.Dialog.Connection.h"
+
+#include "app/core/Reredure.Connection.Import.h"
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Dialog.Backup.h"
+#include "app/core/Reredure.Dialog.Connection.Default.List.h"
+#include "app/core/Reredure.Dialog.ItemList.h"
+#include "app/core/Reredure.Encoding.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.FormSettings.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.Edit.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.SideBar.h"
+#include "platform/Action.h"
+#include "platform/Color.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "platform/MessageDialog.h"
+#include "platform/Skin.h"
+#include "platform/StringList.h"
+#include "platform/Trim.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+// Posted to itself once shown: the search panel takes the focus when the window has it.
+constexpr QEvent::Type FocusSearchEvent = QEvent::Type(QEvent::User + 1147);
+// The tone of a box whose value cannot be used, and of a profile that cannot be opened.
+constexpr TColor ErrorTone = 0x006B6BFF;
+
+const char SectionSize[] = "ConnectionSize";
+const char SectionSort[] = "ConnectionSort";
+const char SectionDatabaseItems[] = "DatabaseItems";
+
+int ScaledPixels(int AValue)
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  return skin ? skin->ScaleInt(AValue) : AValue;
+}
+
+bool IsLocalServer(const QString& AServer)
+{
+  const QString server = Trim(AServer).toLower();
+  return server.isEmpty() || server == QLatin1String("localhost") || server == QLatin1String("127.0.0.1");
+}
+
+void SetErrorTone(QWidget& AWidget, bool AError)
+{
+  QPalette palette = AWidget.palette();
+  palette.setColor(QPalette::Base, AError ? ColorToQColor(ErrorTone) : QApplication::palette(&AWidget).color(QPalette::Base));
+  AWidget.setPalette(palette);
+}
+
+// A caption above a row of controls, the first of which stretches.
+void AddLabelled(QVBoxLayout& ALayout, const QString& ACaption, std::initializer_list<QWidget*> AWidgets)
+{
+  ALayout.addWidget(new QLabel(ACaption));
+  auto* row = new QHBoxLayout;
+  bool first = true;
+  for (QWidget* widget : AWidgets)
+  {
+    row->addWidget(widget, first ? 1 : 0);
+    first = false;
+  }
+  ALayout.addLayout(row);
+}
+
+QScrollArea* NewScrollBox(TTabSheet& ASheet, QWidget& AContent)
+{
+  auto* box = new QScrollArea;
+  box->setWidgetResizable(true);
+  box->setFrameShape(QFrame::NoFrame);
+  box->setWidget(&AContent);
+  auto* layout = new QVBoxLayout(&ASheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(box);
+  return box;
+}
+
+QToolButton* NewFileButton(const QString& AHint)
+{
+  auto* button = new QToolButton;
+  button->setText(QStringLiteral("..."));
+  button->setToolTip(AHint);
+  return button;
+}
+
+} // namespace
+
+void TMyDBExitComboBox::focusOutEvent(QFocusEvent* AEvent)
+{
+  TMyDBComboBox::focusOutEvent(AEvent);
+  if (MovesFocus(*AEvent) && OnExit)
+    OnExit();
+}
+
+// --- construction ------------------------------------------------------------------------------
+
+TConnectionDialog::TConnectionDialog(QWidget* AOwner)
+  : TBaseDialog(AOwner, QStringLiteral("Connections"), QSize(860, 560)), FDataSource(&Table())
+{
+  ApplyAlphaBlending(*this);
+  setAcceptDrops(true);
+
+  SideBar = new TMySideBar(this, 40, 100);
+  ActionAdd = SideBar->AddNewAction(QStringLiteral("Add"), QChar(0x271A), [this] { ActionAddExecute(); });
+  ActionClone = SideBar->AddNewAction(QStringLiteral("Clone"), QChar(0x2750), [this] { ActionCloneExecute(); });
+  ActionDelete = SideBar->AddNewAction(QStringLiteral("Delete"), QChar(0x2716), [this] {
+    PopupMenuDelete->popup(QCursor::pos());
+  });
+  SideBar->AddDivider();
+  ActionDefaults = SideBar->AddNewAction(QStringLiteral("Defaults"), QChar(0x2699), [this] { ActionDefaultsExecute(); });
+  SideBar->SetOpened(false);
+
+  Grid = new TMyDBGrid;
+  Grid->SetOptions(TDBGridOptions{dgTitles, dgColLines, dgRowLines, dgRowSelect, dgAlwaysShowSelection});
+  Grid->SetReadOnly(true);
+  Grid->SetSearchPanelVisible(true);
+  Grid->SearchPanel().SetFilterOnTyping(true);
+  Grid->SetSearchColumns({QStringLiteral("PROFILE")});
+  Grid->SetGroupFieldName(QStringLiteral("GROUP"));
+  Grid->OnGetCellParams = [this](const TDBGrid&, int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams) {
+    GetCellParams(ARow, AColumn, AParams);
+  };
+  Grid->View().horizontalHeader()->setStretchLastSection(true);
+
+  CreateMenus();
+  CreateEditors();
+
+  PageControl = new TMyPageControl;
+  TabSheetConnection = new TTabSheet(PageControl);
+  TabSheetConnection->SetCaption(QStringLiteral("Connection"));
+  TabSheetOptions = new TTabSheet(PageControl);
+  TabSheetOptions->SetCaption(QStringLiteral("Options"));
+
+  auto* connectionPage = new QWidget;
+  auto* connection = new QVBoxLayout(connectionPage);
+  AddLabelled(*connection, QStringLiteral("Profile"), {EditProfile, CheckBoxProfileShowInTitle});
+  AddLabelled(*connection, QStringLiteral("Color"), {ColorBox});
+  AddLabelled(*connection, QStringLiteral("Group"), {ComboBoxGroup});
+  AddLabelled(*connection, QStringLiteral("Server"), {ComboBoxServer, CheckBoxServerShowInTitle});
+  auto* protocolRow = new QHBoxLayout;
+  auto* protocolColumn = new QVBoxLayout;
+  AddLabelled(*protocolColumn, QStringLiteral("Protocol"), {ComboBoxProtocol});
+  auto* portColumn = new QVBoxLayout;
+  AddLabelled(*portColumn, QStringLiteral("Port"), {EditPort});
+  protocolRow->addLayout(protocolColumn, 1);
+  protocolRow->addLayout(portColumn, 1);
+  connection->addLayout(protocolRow);
+  AddLabelled(*connection, QStringLiteral("Database"), {ComboBoxDatabase, ButtonDatabase});
+  AddLabelled(*connection, QStringLiteral("Client library"), {ComboBoxClientLibrary, ButtonClientLibrary});
+  auto* charsetRow = new QHBoxLayout;
+  auto* charsetColumn = new QVBoxLayout;
+  AddLabelled(*charsetColumn, QStringLiteral("Charset"), {ComboBoxCharset});
+  auto* dialectColumn = new QVBoxLayout;
+  AddLabelled(*dialectColumn, QStringLiteral("SQL dialect"), {ComboBoxSQLDialect});
+  charsetRow->addLayout(charsetColumn, 1);
+  charsetRow->addLayout(dialectColumn, 1);
+  connection->addLayout(charsetRow);
+  AddLabelled(*connection, QStringLiteral("Username"), {EditUsername});
+  AddLabelled(*connection, QStringLiteral("Password"), {EditPassword});
+  connection->addWidget(CheckBoxSavePassword);
+  connection->addStretch();
+  ScrollBoxConnection = NewScrollBox(*TabSheetConnection, *connectionPage);
+
+  auto* optionsPage = new QWidget;
+  auto* options = new QVBoxLayout(optionsPage);
+  AddLabelled(*options, QStringLiteral("Role"), {EditRole});
+  AddLabelled(*options, QStringLiteral("Parameters"), {MemoParams});
+  options->addWidget(CheckBoxTrustedAuthentication);
+  options->addWidget(CheckBoxNoDBTriggers);
+  options->addWidget(CheckBoxConnectPrompt);
+  options->addStretch();
+  ScrollBoxOptions = NewScrollBox(*TabSheetOptions, *optionsPage);
+
+  Splitter = new QSplitter(Qt::Horizontal);
+  Splitter->addWidget(Grid);
+  Splitter->addWidget(PageControl);
+  Splitter->setStretchFactor(0, 1);
+  Splitter->setStretchFactor(1, 1);
+  Splitter->setChildrenCollapsible(false);
+
+  ButtonMenu = new QToolButton;
+  ButtonMenu->setText(QStringLiteral("\u2630"));
+  ButtonMenu->setToolTip(QStringLiteral("Menu"));
+  ButtonMenu->setAutoRaise(true);
+  connect(ButtonMenu, &QToolButton::clicked, this,
+          [this] { PopupMenuMain->popup(ButtonMenu->mapToGlobal(QPoint(0, ButtonMenu->height()))); });
+  auto* title = new QHBoxLayout;
+  title->addWidget(ButtonMenu);
+  title->addWidget(new QLabel(QStringLiteral("Connections")), 1);
+
+  ButtonOK = new QPushButton(QStringLiteral("OK"));
+  ButtonOK->setDefault(true);
+  ButtonCancel = new QPushButton(QStringLiteral("Cancel"));
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+  auto* content = new QHBoxLayout;
+  content->addWidget(SideBar);
+  content->addWidget(Splitter, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addLayout(title);
+  layout->addLayout(content, 1);
+  layout->addLayout(NewButtonRow({ButtonOK, ButtonCancel}));
+
+  BindControls();
+  FGridFocus = BlendSelectionWhenUnfocused(*Grid);
+}
+
+TConnectionDialog::~TConnectionDialog()
+{
+  disconnect(FGridFocus);
+  if (!FClosed)
+  {
+    // A window freed without closing leaves the store as closing would.
+    Table().AfterScroll = FSavedAfterScroll;
+    Table().SetFiltered(false);
+  }
+}
+
+TMainDataModule& TConnectionDialog::Store() const
+{
+  return *MainDataModule();
+}
+
+TDataSet& TConnectionDialog::Table() const
+{
+  return MainDataModule()->MemTableConnections;
+}
+
+void TConnectionDialog::CreateMenus()
+{
+  const auto add = [this](QMenu* AMenu, const QString& ACaption, void (TConnectionDialog::*AExecute)()) {
+    return AMenu->addAction(ACaption, this, [this, AExecute] { (this->*AExecute)(); });
+  };
+  PopupMenuMain = new QMenu(this);
+  ActionAddConnection = add(PopupMenuMain, QStringLiteral("Add connection"), &TConnectionDialog::ActionAddExecute);
+  ActionCloneConnection = add(PopupMenuMain, QStringLiteral("Clone connection"), &TConnectionDialog::ActionCloneExecute);
+  ActionDeleteConnection = PopupMenuMain->addAction(QStringLiteral("Delete connection"), this,
+                                                    [this] { PopupMenuDelete->popup(QCursor::pos()); });
+  ActionConnectionDefaults =
+    add(PopupMenuMain, QStringLiteral("Connection defaults..."), &TConnectionDialog::ActionDefaultsExecute);
+  PopupMenuMain->addSeparator();
+  ActionExport = PopupMenuMain->addAction(QStringLiteral("Export connections"), this, [this] { ExportConnections(this); });
+  PopupMenuImport = PopupMenuMain->addMenu(QStringLiteral("Import connections"));
+  const auto import = [this](const QString& ACaption, std::function<bool()> AImport) {
+    return PopupMenuImport->addAction(ACaption, this, [this, AImport] {
+      if (AImport())
+        RefreshLayout();
+      RefreshAfterMove();
+    });
+  };
+  ActionImportDBeaver = import(QStringLiteral("DBeaver"), [] { return ImportDBeaverConnections(); });
+  ActionImportReredure = import(QStringLiteral("Reredure"), [this] { return ImportReredureConnections(this); });
+  ActionImportInterbaseQuery = import(QStringLiteral("Interbase Query"), [] { return ImportInterbaseQueryConnections(); });
+
+  PopupMenuGrid = new QMenu(this);
+  QMenu* sortBy = PopupMenuGrid->addMenu(QStringLiteral("Sort by"));
+  QMenu* sortOrder = PopupMenuGrid->addMenu(QStringLiteral("Sort order"));
+  const auto radio = [this](QMenu* AMenu, QActionGroup* AGroup, const QString& ACaption) {
+    QAction* action = AMenu->addAction(ACaption, this, [this] { ApplySortOrder(); });
+    action->setCheckable(true);
+    AGroup->addAction(action);
+    return action;
+  };
+  auto* byGroup = new QActionGroup(this);
+  ActionSortByLastConnect = radio(sortBy, byGroup, QStringLiteral("Last connect"));
+  ActionSortByProfile = radio(sortBy, byGroup, QStringLiteral("Profile"));
+  auto* orderGroup = new QActionGroup(this);
+  ActionSortAscending = radio(sortOrder, orderGroup, QStringLiteral("Ascending"));
+  ActionSortDescending = radio(sortOrder, orderGroup, QStringLiteral("Descending"));
+  ActionSortByProfile->setChecked(true);
+  ActionSortAscending->setChecked(true);
+  PopupMenuGrid->addSeparator();
+  ActionSelectAll = PopupMenuGrid->addAction(QStringLiteral("Select all"), this, [this] { ActionSelectAllExecute(true); });
+  ActionSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  ActionUnselectAll =
+    PopupMenuGrid->addAction(QStringLiteral("Unselect all"), this, [this] { ActionSelectAllExecute(false); });
+  ActionUnselectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  // The keys work wherever the focus is in the window.
+  addAction(ActionSelectAll);
+  addAction(ActionUnselectAll);
+  Grid->SetPopupMenu(PopupMenuGrid);
+
+  PopupMenuDelete = new QMenu(this);
+  ActionDeleteActive = add(PopupMenuDelete, QStringLiteral("Delete active"), &TConnectionDialog::ActionDeleteActiveExecute);
+  ActionDeleteSelected = PopupMenuDelete->addAction(QStringLiteral("Delete selected"), this, [this] {
+    DeleteRows(QStringLiteral("Delete selected connection(s)?"),
+               [this] { return Store().FConnectionFieldCHECKBOX->AsBoolean(); });
+  });
+  ActionDeleteInvalid = PopupMenuDelete->addAction(QStringLiteral("Delete invalid"), this, [this] {
+    DeleteRows(QStringLiteral("Delete invalid connection(s)?"), [this] { return CurrentRowInvalid(); });
+  });
+  connect(PopupMenuDelete, &QMenu::aboutToShow, this, [this] { UpdateDeleteActions(); });
+
+  PopupMenuItems = new QMenu(this);
+  ActionEditItems = add(PopupMenuItems, QStringLiteral("Edit items..."), &TConnectionDialog::ActionEditItemsExecute);
+  PopupMenuColor = new QMenu(this);
+  ActionClearColor = PopupMenuColor->addAction(QStringLiteral("Clear"), this, [this] {
+    ColorBox->SetSelected(clNone);
+    ColorSelected();
+  });
+}
+
+void TConnectionDialog::CreateEditors()
+{
+  EditProfile = new TMyDBEdit;
+  CheckBoxProfileShowInTitle = new QCheckBox(QStringLiteral("Show in title"));
+  ColorBox = new TMyColorComboBox;
+  ColorBox->SetStyle(TColorBoxStyles{cbStandardColors, cbExtendedColors, cbIncludeNone, cbCustomColor});
+  ColorBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ColorBox, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { PopupMenuColor->popup(ColorBox->mapToGlobal(APos)); });
+  ComboBoxGroup = new TMyDBExitComboBox;
+  ComboBoxServer = new TMyDBExitComboBox;
+  CheckBoxServerShowInTitle = new QCheckBox(QStringLiteral("Show in title"));
+  ComboBoxProtocol = new TMyDBComboBox;
+  ComboBoxProtocol->setEditable(false);
+  AddProtocols(*ComboBoxProtocol);
+  EditPort = new TMyDBEdit;
+  ComboBoxDatabase = new TMyDBExitComboBox;
+  ButtonDatabase = NewFileButton(QStringLiteral("Select database file"));
+  ComboBoxClientLibrary = new TMyDBExitComboBox;
+  ButtonClientLibrary = NewFileButton(QStringLiteral("Select client library"));
+  ComboBoxCharset = new TMyDBComboBox;
+  ComboBoxCharset->setEditable(false);
+  TStringList charsets;
+  GetCharsetNames(charsets);
+  for (int i = 0; i < charsets.Count(); ++i)
+    ComboBoxCharset->addItem(charsets.Strings(i));
+  ComboBoxSQLDialect = new TMyDBComboBox;
+  ComboBoxSQLDialect->setEditable(false);
+  ComboBoxSQLDialect->addItems({QStringLiteral("1"), QStringLiteral("3")});
+  EditUsername = new TMyDBEdit;
+  EditPassword = new TMyDBEdit;
+  EditPassword->setEchoMode(QLineEdit::Password);
+  CheckBoxSavePassword = new QCheckBox(QStringLiteral("Save password"));
+  EditRole = new TMyDBEdit;
+  MemoParams = new QPlainTextEdit;
+  CheckBoxTrustedAuthentication = new QCheckBox(QStringLiteral("Trusted authentication"));
+  CheckBoxNoDBTriggers = new QCheckBox(QStringLiteral("No database triggers"));
+  CheckBoxConnectPrompt = new QCheckBox(QStringLiteral("Connect prompt"));
+}
+
+void TConnectionDialog::BindControls()
+{
+  const std::pair<TMyDBEdit*, const char*> edits[] = {
+    {EditProfile, "PROFILE"}, {EditPort, "PORT"}, {EditUsername, "USERNAME"}, {EditPassword, "PASSWORD"}, {EditRole, "ROLE"}};
+  for (const auto& [edit, field] : edits)
+  {
+    edit->SetDataField(QLatin1String(field));
+    edit->SetDataSource(&FDataSource);
+  }
+  const std::pair<TMyDBComboBox*, const char*> boxes[] = {
+    {ComboBoxGroup, "GROUP"},       {ComboBoxServer, "SERVER"},   {ComboBoxProtocol, "PROTOCOL"},
+    {ComboBoxDatabase, "DATABASE"}, {ComboBoxClientLibrary, "CLIENTLIBRARY"}, {ComboBoxCharset, "CHARSET"},
+    {ComboBoxSQLDialect, "SQLDIALECT"}};
+  for (const auto& [box, field] : boxes)
+  {
+    box->SetDataField(QLatin1String(field));
+    box->SetDataSource(&FDataSource);
+  }
+  const std::pair<QCheckBox*, TField* TMainDataModule::*> checks[] = {
+    {CheckBoxProfileShowInTitle, &TMainDataModule::FConnectionFieldPROFILESHOWINTITLE},
+    {CheckBoxSavePassword, &TMainDataModule::FConnectionFieldSAVEPASSWORD},
+    {CheckBoxTrustedAuthentication, &TMainDataModule::FConnectionFieldTRUSTEDAUTHENTICATION},
+    {CheckBoxNoDBTriggers, &TMainDataModule::FConnectionFieldNODBTRIGGERS},
+    {CheckBoxConnectPrompt, &TMainDataModule::FConnectionFieldCONNECTPROMPT}};
+  for (const auto& [check, field] : checks)
+    connect(check, &QCheckBox::clicked, this,
+            [this, member = field](bool AChecked) { SetCurrentField(Store().*member, AChecked); });
+  connect(CheckBoxServerShowInTitle, &QCheckBox::clicked, this, [this] { ServerShowInTitleClicked(); });
+
+  FDataSource.OnDataChange = [this](TDataSource&, TField*) { LoadUnboundControls(); };
+  connect(EditProfile, &QLineEdit::textChanged, this, [this] { Grid->View().viewport()->update(); });
+  connect(ComboBoxProtocol, &QComboBox::activated, this, [this](int AIndex) { ProtocolSelected(AIndex); });
+  connect(ColorBox, &QComboBox::activated, this, [this] { ColorSelected(); });
+  connect(ButtonDatabase, &QToolButton::clicked, this, [this] { SelectDatabaseFile(); });
+  connect(ButtonClientLibrary, &QToolButton::clicked, this, [this] { SelectClientLibraryFile(); });
+  ComboBoxGroup->OnExit = [this] { GroupExit(); };
+  ComboBoxServer->OnExit = [this] { RefreshValidity(); };
+  ComboBoxDatabase->OnExit = [this] { RefreshValidity(); };
+  connect(&Grid->View(), &QTableView::doubleClicked, this, [this] {
+    if (FProfileClicked)
+      ActionOKExecute();
+  });
+  connect(&Grid->SearchPanel().Edit(), &QLineEdit::textChanged, this, [this] { UpdateReadOnly(); });
+}
+
+// --- showing and closing ----------------------------------------------------------------------
+
+bool TConnectionDialog::Execute(std::vector<std::unique_ptr<TConnection>>& AConnections, const QString& AGUID)
+{
+  FConnections = &AConnections;
+  FGUID = AGUID;
+  return ShowModal() == mrOk;
+}
+
+void TConnectionDialog::FormShow()
+{
+  TBaseDialog::FormShow();
+  TDataSet& table = Table();
+  table.SetFilter(QStringLiteral("VISIBLE = 1"));
+  table.SetFiltered(true);
+  FSavedAfterScroll = table.AfterScroll;
+  table.AfterScroll = [this](TDataSet& ADataSet) {
+    if (FSavedAfterScroll)
+      FSavedAfterScroll(ADataSet);
+    if (!ADataSet.ControlsDisabled())
+      RefreshAfterMove();
+  };
+  ReadSettings();
+  PageControl->SetActivePage(TabSheetConnection);
+  Grid->SetDataSource(&FDataSource);
+  for (const char* field : {"CHECKBOX", "PROFILE"})
+    Grid->SetVisibleByFieldName(QLatin1String(field), true);
+  for (int i = 0; i < table.FieldCount(); ++i)
+    if (const QString name = table.Fields(i).FieldName(); name != QLatin1String("CHECKBOX") && name != QLatin1String("PROFILE"))
+      Grid->SetVisibleByFieldName(name, false);
+  Grid->SetCaptionByFieldName(QStringLiteral("CHECKBOX"), QString());
+  Grid->SetCaptionByFieldName(QStringLiteral("PROFILE"), QStringLiteral("Profile"));
+  // The check box comes first and the profile fills the rest of the width.
+  if (const TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
+  {
+    QHeaderView& titles = *Grid->View().horizontalHeader();
+    titles.moveSection(titles.visualIndex(check->Index()), 0);
+  }
+  Store().CheckConnections();
+  RefreshLayout();
+  if (!Trim(FGUID).isEmpty())
+    table.Locate(QStringLiteral("GUID"), FGUID, TLocateOptions{loCaseInsensitive});
+  QCoreApplication::postEvent(this, new QEvent(FocusSearchEvent));
+}
+
+bool TConnectionDialog::event(QEvent* AEvent)
+{
+  if (AEvent->type() == FocusSearchEvent)
+  {
+    Grid->SearchPanel().SetFocusToEdit();
+    RefreshAfterMove();
+    return true;
+  }
+  return TBaseDialog::event(AEvent);
+}
+
+void TConnectionDialog::done(int AResult)
+{
+  if (FClosed)
+    return;
+  FClosed = true;
+  hide();
+  Grid->SetDataSource(nullptr);
+  TDataSet& table = Table();
+  table.AfterScroll = FSavedAfterScroll;
+  try
+  {
+    Store().ConnectionPost();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    table.Cancel();
+  }
+  // The boxes still show the current row's values, which head the recent lists.
+  WriteSettings();
+  FDataSource.SetDataSet(nullptr);
+  Store().WriteConnections();
+  // The main window finds the hidden profiles it makes for opened files.
+  table.SetFiltered(false);
+  table.SetFilter(QString());
+  TBaseDialog::done(AResult);
+  deleteLater();
+}
+
+void TConnectionDialog::ReadSettings()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  const QString size = QLatin1String(SectionSize);
+  resize(ini.ReadInteger(size, QStringLiteral("Width"), width()), ini.ReadInteger(size, QStringLiteral("Height"), height()));
+  const int treeWidth = ini.ReadInteger(size, QStringLiteral("TreeWidth"), width() / 2);
+  Splitter->setSizes({treeWidth, qMax(1, width() - treeWidth)});
+  const QString sort = QLatin1String(SectionSort);
+  const bool byLastConnect = ini.ReadBoolean(sort, QStringLiteral("SortByLastConnect"), false);
+  const bool descending = ini.ReadBoolean(sort, QStringLiteral("SortOrderDescending"), false);
+  (byLastConnect ? ActionSortByLastConnect : ActionSortByProfile)->setChecked(true);
+  (descending ? ActionSortDescending : ActionSortAscending)->setChecked(true);
+  ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
+  ReadRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
+  ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
+  ApplySortOrder();
+}
+
+void TConnectionDialog::WriteSettings()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  const QString size = QLatin1String(SectionSize);
+  ini.WriteInteger(size, QStringLiteral("Width"), width());
+  ini.WriteInteger(size, QStringLiteral("Height"), height());
+  ini.WriteInteger(size, QStringLiteral("TreeWidth"), Grid->width());
+  const QString sort = QLatin1String(SectionSort);
+  ini.WriteBoolean(sort, QStringLiteral("SortByLastConnect"), ActionSortByLastConnect->isChecked());
+  ini.WriteBoolean(sort, QStringLiteral("SortOrderDescending"), ActionSortDescending->isChecked());
+  WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
+  WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
+  WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
+}
+
+// --- the state of the controls ----------------------------------------------------------------
+
+void TConnectionDialog::Resort()
+{
+  // A posted row stays where it stood until the order is applied again.
+  TDataSet& table = Table();
+  const TBookmark current = table.GetBookmark();
+  table.SetIndexFieldNames(table.IndexFieldNames());
+  if (current >= 0 && table.BookmarkValid(current))
+    table.GotoBookmark(current);
+}
+
+void TConnectionDialog::RefreshLayout()
+{
+  Resort();
+  Grid->SetGroupRowHeight(ScaledPixels(19));
+  Grid->SetRowHeight(ScaledPixels(17));
+  Grid->SetTitleHeight(ScaledPixels(19));
+  if (TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
+    check->SetWidth(ScaledPixels(20));
+  EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);
+  ActionDelete->setEnabled(!Table().IsEmpty());
+  ActionDeleteConnection->setEnabled(ActionDelete->isEnabled());
+  FillGroups();
+}
+
+void TConnectionDialog::FillGroups()
+{
+  TDataSet& table = Table();
+  QStringList groups;
+  {
+    const TControlsDisabled hold(table);
+    const TBookmark current = table.GetBookmark();
+    table.CheckBrowseMode();
+    for (table.First(); !table.Eof(); table.Next())
+      if (const QString group = Store().FConnectionFieldGROUP->AsString(); !group.isEmpty() && !groups.contains(group))
+        groups << group;
+    if (current >= 0 && table.BookmarkValid(current))
+      table.GotoBookmark(current);
+  }
+  const QString text = ComboBoxGroup->currentText();
+  ComboBoxGroup->clear();
+  ComboBoxGroup->addItems(groups);
+  ComboBoxGroup->setCurrentText(text);
+}
+
+void TConnectionDialog::RefreshAfterMove()
+{
+  if (FClosed || Table().ControlsDisabled())
+    return;
+  RefreshColorBox();
+  RefreshValidity();
+  UpdateReadOnly();
+}
+
+void TConnectionDialog::RefreshColorBox()
+{
+  const QSignalBlocker block(ColorBox);
+  ColorBox->SetColorText(Table().IsEmpty() ? QString() : Store().FConnectionFieldCOLOR->AsString());
+}
+
+void TConnectionDialog::RefreshValidity()
+{
+  if (FClosed || Table().ControlsDisabled())
+    return;
+  SetErrorTone(*ComboBoxDatabase, !Table().IsEmpty() && IsInvalidConnection(ComboBoxServer->currentText(), ComboBoxDatabase->currentText()));
+  if (Table().State() != dsInsert)
+  {
+    SetErrorTone(*EditProfile, !Table().IsEmpty() && Trim(EditProfile->text()).isEmpty());
+    CheckBoxProfileShowInTitle->setVisible(CheckBoxServerShowInTitle->isChecked());
+  }
+}
+
+void TConnectionDialog::LoadUnboundControls()
+{
+  const bool rows = !Table().IsEmpty();
+  const TMainDataModule& store = Store();
+  const std::pair<QCheckBox*, TField*> checks[] = {
+    {CheckBoxProfileShowInTitle, store.FConnectionFieldPROFILESHOWINTITLE},
+    {CheckBoxServerShowInTitle, store.FConnectionFieldSERVERSHOWINTITLE},
+    {CheckBoxSavePassword, store.FConnectionFieldSAVEPASSWORD},
+    {CheckBoxTrustedAuthentication, store.FConnectionFieldTRUSTEDAUTHENTICATION},
+    {CheckBoxNoDBTriggers, store.FConnectionFieldNODBTRIGGERS},
+    {CheckBoxConnectPrompt, store.FConnectionFieldCONNECTPROMPT}};
+  for (const auto& [check, field] : checks)
+    check->setChecked(rows && field->AsBoolean());
+  if (!MemoParams->hasFocus())
+    MemoParams->setPlainText(rows ? store.FConnectionFieldPARAMS->AsString() : QString());
+  EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);
+}
+
+void TConnectionDialog::UpdateReadOnly()
+{
+  // A search that leaves no row leaves nothing to edit.
+  const bool editable = !Table().IsEmpty();
+  for (TMyEdit* edit : {static_cast<TMyEdit*>(EditProfile), static_cast<TMyEdit*>(EditPort), static_cast<TMyEdit*>(EditUsername),
+                        static_cast<TMyEdit*>(EditPassword), static_cast<TMyEdit*>(EditRole)})
+    edit->setReadOnly(!editable);
+  for (QComboBox* box : {static_cast<QComboBox*>(ComboBoxGroup), static_cast<QComboBox*>(ComboBoxServer),
+                         static_cast<QComboBox*>(ComboBoxProtocol), static_cast<QComboBox*>(ComboBoxDatabase),
+                         static_cast<QComboBox*>(ComboBoxClientLibrary), static_cast<QComboBox*>(ComboBoxCharset),
+                         static_cast<QComboBox*>(ComboBoxSQLDialect), static_cast<QComboBox*>(ColorBox)})
+  {
+    if (box->lineEdit())
+      box->lineEdit()->setReadOnly(!editable);
+    box->setEnabled(editable || box->isEditable());
+  }
+  for (QCheckBox* check : {CheckBoxProfileShowInTitle, CheckBoxServerShowInTitle, CheckBoxSavePassword,
+                           CheckBoxTrustedAuthentication, CheckBoxNoDBTriggers, CheckBoxConnectPrompt})
+    check->setEnabled(editable);
+  MemoParams->setReadOnly(!editable);
+  ButtonDatabase->setEnabled(editable);
+  ButtonClientLibrary->setEnabled(editable);
+}
+
+void TConnectionDialog::UpdateDeleteActions()
+{
+  TDataSet& table = Table();
+  bool checked = false;
+  bool invalid = false;
+  {
+    const TControlsDisabled hold(table);
+    const TBookmark current = table.GetBookmark();
+    for (int row = 0; row < table.RecordCount() && !(checked && invalid); ++row)
+    {
+      checked = checked || table.RecordValue(row, Store().FConnectionFieldCHECKBOX->Index()).toBool();
+      invalid = invalid || RowInvalid(row);
+    }
+    if (current >= 0 && table.BookmarkValid(current))
+      table.GotoBookmark(current);
+  }
+  ActionDeleteActive->setEnabled(!table.IsEmpty());
+  ActionDeleteSelected->setEnabled(checked);
+  ActionDeleteInvalid->setEnabled(invalid);
+}
+
+bool TConnectionDialog::IsInvalidConnection(const QString& AServer, const QString& ADatabase)
+{
+  if (Trim(ADatabase).isEmpty())
+    return true;
+  return IsLocalServer(AServer) && !QFileInfo::exists(ADatabase);
+}
+
+bool TConnectionDialog::CurrentRowInvalid() const
+{
+  return IsInvalidConnection(Store().FConnectionFieldSERVER->AsString(), Store().FConnectionFieldDATABASE->AsString());
+}
+
+bool TConnectionDialog::RowInvalid(int ARow) const
+{
+  const TDataSet& table = Table();
+  return IsInvalidConnection(table.RecordText(ARow, Store().FConnectionFieldSERVER->Index(), false),
+                             table.RecordText(ARow, Store().FConnectionFieldDATABASE->Index(), false));
+}
+
+void TConnectionDialog::GetCellParams(int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams) const
+{
+  const TDataSet& table = Table();
+  if (AColumn.Field() == Store().FConnectionFieldCHECKBOX)
+  {
+    AParams.CheckBox = true;
+    AParams.Checked = table.RecordValue(ARow, AColumn.Field()->Index()).toBool();
+    return;
+  }
+  if (AParams.Selected && Grid->isAncestorOf(QApplication::focusWidget()))
+    return;
+  if (RowInvalid(ARow))
+  {
+    AParams.Font = ColorToQColor(ErrorTone);
+    return;
+  }
+  const QString color = table.RecordText(ARow, Store().FConnectionFieldCOLOR->Index(), false);
+  if (Trim(color).isEmpty() || color.compare(QLatin1String("clNone"), Qt::CaseInsensitive) == 0)
+    return;
+  try
+  {
+    AParams.Font = ColorToQColor(StringToColor(color));
+  }
+  catch (const EConvertError&)
+  {
+    // A colour text that names no colour leaves the row in the list's own colour.
+  }
+}
+
+// --- editing ------------------------------------------------------------------------------------
+
+void TConnectionDialog::SetCurrentField(TField* AField, const QVariant& AValue)
+{
+  TDataSet& table = Table();
+  if (table.IsEmpty() && table.State() != dsInsert)
+    return;
+  try
+  {
+    if (table.State() == dsBrowse)
+      table.Edit();
+    AField->SetValue(AValue);
+    table.Post();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+// The base dialog watches every event of the application while it is shown.
+bool TConnectionDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (AWatched == Grid->View().viewport() &&
+      (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
+    GridMousePress(static_cast<QMouseEvent*>(AEvent)->position().toPoint(), AEvent->type() == QEvent::MouseButtonPress);
+  else if (AWatched == MemoParams && AEvent->type() == QEvent::FocusOut &&
+           MemoParams->toPlainText() != Store().FConnectionFieldPARAMS->AsString() && !Table().IsEmpty())
+    SetCurrentField(Store().FConnectionFieldPARAMS, MemoParams->toPlainText());
+  else if (AEvent->type() == QEvent::ContextMenu)
+    // The three lists of recent values share their menu, which replaces the edit menu.
+    for (TMyDBExitComboBox* box : {ComboBoxServer, ComboBoxDatabase, ComboBoxClientLibrary})
+      if (AWatched == box->lineEdit())
+      {
+        ActionEditItems->setData(QVariant::fromValue(static_cast<QObject*>(box)));
+        PopupMenuItems->popup(static_cast<QContextMenuEvent*>(AEvent)->globalPos());
+        return true;
+      }
+  return TBaseDialog::eventFilter(AWatched, AEvent);
+}
+
+void TConnectionDialog::GridMousePress(const QPoint& APos, bool APress)
+{
+  const QModelIndex index = Grid->View().indexAt(APos);
+  const TDBGridColumn* column = index.isValid() && !Grid->IsGroupBandAt(APos) ? &Grid->Columns().Items(index.column()) : nullptr;
+  FProfileClicked = column && column->Field() == Store().FConnectionFieldPROFILE;
+  // The second press of a double click only tells where it was.
+  if (!APress || !column || column->Field() != Store().FConnectionFieldCHECKBOX)
+    return;
+  TDataSet& table = Table();
+  table.SetRecNo(index.row() + 1);
+  SetCurrentField(Store().FConnectionFieldCHECKBOX, !Store().FConnectionFieldCHECKBOX->AsBoolean());
+}
+
+void TConnectionDialog::GroupExit()
+{
+  TDataSet& table = Table();
+  if (FClosed || table.IsEmpty() || table.State() == dsBrowse)
+    return;
+  const QString guid = Store().FConnectionFieldGUID->AsString();
+  try
+  {
+    // The list hears of the new group only once the row is back in place.
+    const TControlsDisabled hold(table);
+    Store().ConnectionPost();
+    Resort();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  FillGroups();
+  table.Locate(QStringLiteral("GUID"), guid);
+}
+
+void TConnectionDialog::ServerShowInTitleClicked()
+{
+  if (Table().IsEmpty())
+    return;
+  TDataSet& table = Table();
+  if (table.State() == dsBrowse)
+    table.Edit();
+  Store().FConnectionFieldSERVERSHOWINTITLE->SetAsBoolean(CheckBoxServerShowInTitle->isChecked());
+  // The profile's name is in the title whenever the server's is not.
+  Store().FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
+  RefreshValidity();
+}
+
+void TConnectionDialog::ProtocolSelected(int AIndex)
+{
+  if (Table().IsEmpty() && Table().State() != dsInsert)
+    return;
+  TDataSet& table = Table();
+  if (table.State() == dsBrowse)
+    table.Edit();
+  const char* const ports[] = {"3050", "gds_db"};
+  Store().FConnectionFieldPORT->SetAsString(AIndex >= 0 && AIndex < 2 ? QString::fromLatin1(ports[AIndex]) : QString());
+  SetCurrentField(Store().FConnectionFieldPROTOCOL, ComboBoxProtocol->currentText());
+  RefreshLayout();
+}
+
+void TConnectionDialog::ColorSelected()
+{
+  if (!ColorBox->isEnabled())
+    return;
+  SetCurrentField(Store().FConnectionFieldCOLOR, ColorBox->ColorText());
+  Grid->View().viewport()->update();
+}
+
+void TConnectionDialog::SelectDatabaseFile()
+{
+  if (SelectFileInto(*ComboBoxDatabase, this,
+                     ExistingFolderOf(ComboBoxDatabase->currentText(), OptionsContainer()->GetConnectionDefaultDirectory()),
+                     QLatin1String(DatabaseFileFilter), false))
+  {
+    SetCurrentField(Store().FConnectionFieldDATABASE, ComboBoxDatabase->currentText());
+    ComboBoxDatabase->setFocus();
+    ComboBoxDatabase->lineEdit()->selectAll();
+    RefreshValidity();
+  }
+}
+
+void TConnectionDialog::SelectClientLibraryFile()
+{
+  const QString before = ComboBoxClientLibrary->currentText();
+  SelectClientLibrary(*ComboBoxClientLibrary, this);
+  if (ComboBoxClientLibrary->currentText() != before)
+  {
+    SetCurrentField(Store().FConnectionFieldCLIENTLIBRARY, ComboBoxClientLibrary->currentText());
+    ComboBoxClientLibrary->setFocus();
+    ComboBoxClientLibrary->lineEdit()->selectAll();
+  }
+}
+
+void TConnectionDialog::ActionEditItemsExecute()
+{
+  auto* box = qobject_cast<QComboBox*>(ActionEditItems->data().value<QObject*>());
+  if (!box)
+    return;
+  const QString caption = box == ComboBoxServer ? QStringLiteral("Server")
+                          : box == ComboBoxDatabase ? QStringLiteral("Database")
+                                                    : QStringLiteral("Client library");
+  TItemListDialog dialog(this);
+  dialog.setWindowTitle(caption + QStringLiteral(" items"));
+  for (int i = 0; i < box->count(); ++i)
+    dialog.ListBox->addItem(box->itemText(i));
+  if (dialog.ShowModal() != mrOk)
+    return;
+  const QString text = box->currentText();
+  box->clear();
+  for (int i = 0; i < dialog.ListBox->count(); ++i)
+    box->addItem(dialog.ListBox->item(i)->text());
+  box->setCurrentText(text);
+}
+
+void TConnectionDialog::ActionSelectAllExecute(bool AChecked)
+{
+  if (!Grid->isAncestorOf(QApplication::focusWidget()) || Grid->SearchPanel().isAncestorOf(QApplication::focusWidget()))
+  {
+    QWidget* focused = QApplication::focusWidget();
+    if (!AChecked)
+      return;
+    if (auto* edit = qobject_cast<QLineEdit*>(focused))
+      edit->selectAll();
+    else if (auto* box = qobject_cast<QComboBox*>(focused); box && box->lineEdit())
+      box->lineEdit()->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(focused))
+      memo->selectAll();
+    return;
+  }
+  TDataSet& table = Table();
+  {
+    const TControlsDisabled hold(table);
+    const TBookmark current = table.GetBookmark();
+    for (table.First(); !table.Eof(); table.Next())
+      if (Store().FConnectionFieldCHECKBOX->AsBoolean() != AChecked)
+      {
+        table.Edit();
+        Store().FConnectionFieldCHECKBOX->SetAsBoolean(AChecked);
+        table.Post();
+      }
+    if (current >= 0 && table.BookmarkValid(current))
+      table.GotoBookmark(current);
+  }
+  RefreshAfterMove();
+}
+
+QString TConnectionDialog::SortOrder(bool ABySortLastConnect, bool ADescending)
+{
+  const QString desc = ADescending ? QStringLiteral(" DESC") : QString();
+  return ABySortLastConnect ? QStringLiteral("GROUP;LASTCONNECT") + desc + QStringLiteral(";PROFILE")
+                            : QStringLiteral("GROUP;PROFILE") + desc;
+}
+
+void TConnectionDialog::ApplySortOrder()
+{
+  TDataSet& table = Table();
+  try
+  {
+    table.CheckBrowseMode();
+    table.SetIndexFieldNames(SortOrder(ActionSortByLastConnect->isChecked(), ActionSortDescending->isChecked()));
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+// --- adding, deleting, dropping -------------------------------------------------------------
+
+void TConnectionDialog::ActionAddExecute()
+{
+  try
+  {
+    Table().CheckBrowseMode();
+    Store().AddNewConnection();
+    Store().ConnectionPost();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    Table().Cancel();
+  }
+  RefreshLayout();
+  RefreshAfterMove();
+  EditProfile->setFocus();
+}
+
+void TConnectionDialog::ActionCloneExecute()
+{
+  TDataSet& table = Table();
+  if (table.IsEmpty())
+    return;
+  const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+  try
+  {
+    table.CheckBrowseMode();
+    Store().CloneConnection();
+    Store().FConnectionFieldGUID->SetAsString(guid);
+    Store().FConnectionFieldCHECKBOX->SetAsBoolean(false);
+    Store().ConnectionPost();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    table.Cancel();
+  }
+  RefreshLayout();
+  Grid->SearchPanel().CancelSearchFilter();
+  table.Locate(QStringLiteral("GUID"), guid);
+  RefreshAfterMove();
+  EditProfile->setFocus();
+}
+
+void TConnectionDialog::ActionDefaultsExecute()
+{
+  ConnectionDefaultListDialog()->ShowModal();
+  Store().WriteDefaults();
+}
+
+void TConnectionDialog::ActionDeleteActiveExecute()
+{
+  TDataSet& table = Table();
+  if (table.IsEmpty())
+    return;
+  {
+    const TControlsDisabled hold(table);
+    table.CheckBrowseMode();
+    Store().DeleteConnection(true);
+  }
+  RefreshLayout();
+  RefreshAfterMove();
+}
+
+void TConnectionDialog::DeleteRows(const QString& AQuestion, const std::function<bool()>& AMatches)
+{
+  if (!AskYesOrNo(AQuestion))
+    return;
+  TDataSet& table = Table();
+  {
+    const TControlsDisabled hold(table);
+    table.CheckBrowseMode();
+    table.First();
+    while (!table.Eof())
+      if (AMatches())
+        table.Delete();
+      else
+        table.Next();
+    table.First();
+  }
+  RefreshLayout();
+  RefreshAfterMove();
+}
+
+QStringList TConnectionDialog::DroppedDatabaseFiles(const QStringList& APaths)
+{
+  QStringList files;
+  const auto take = [&files](const QFileInfo& AFile) {
+    const QString suffix = QLatin1Char('.') + AFile.suffix().toLower();
+    if (suffix == QLatin1String(".fdb") || suffix == QLatin1String(".gdb"))
+      files << AFile.absoluteFilePath();
+  };
+  for (const QString& path : APaths)
+  {
+    const QFileInfo info(path);
+    if (!info.isDir())
+    {
+      take(info);
+      continue;
+    }
+    for (const QFileInfo& file : QDir(path).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+      take(file);
+  }
+  return files;
+}
+
+void TConnectionDialog::DropFiles(const QStringList& APaths)
+{
+  const QStringList files = DroppedDatabaseFiles(APaths);
+  TDataSet& table = Table();
+  try
+  {
+    table.CheckBrowseMode();
+    for (const QString& file : files)
+    {
+      Store().AddNewConnection(file, true);
+      Store().ConnectionPost();
+    }
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    table.Cancel();
+  }
+  RefreshLayout();
+  RefreshAfterMove();
+}
+
+void TConnectionDialog::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+  if (AEvent->mimeData()->hasUrls())
+  {
+    // The files stay where they are, whatever the source offers.
+    AEvent->setDropAction(Qt::CopyAction);
+    AEvent->accept();
+  }
+}
+
+void TConnectionDialog::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+  if (AEvent->mimeData()->hasUrls())
+  {
+    AEvent->setDropAction(Qt::CopyAction);
+    AEvent->accept();
+  }
+}
+
+void TConnectionDialog::dropEvent(QDropEvent* AEvent)
+{
+  QStringList paths;
+  for (const QUrl& url : AEvent->mimeData()->urls())
+    if (url.isLocalFile())
+      paths << url.toLocalFile();
+  AEvent->setDropAction(Qt::CopyAction);
+  AEvent->accept();
+  DropFiles(paths);
+}
+
+// --- OK -------------------------------------------------------------------------------------------
+
+void TConnectionDialog::ActionOKExecute()
+{
+  setResult(mrNone);
+  ButtonOK->setFocus();
+  TDataSet& table = Table();
+  try
+  {
+    if (MemoParams->toPlainText() != Store().FConnectionFieldPARAMS->AsString() && !table.IsEmpty())
+      SetCurrentField(Store().FConnectionFieldPARAMS, MemoParams->toPlainText());
+    Store().ConnectionPost();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  const std::pair<QWidget*, QString> required[] = {
+    {EditProfile, Trim(EditProfile->text()).isEmpty() ? QStringLiteral("Enter profile.") : QString()},
+    {ComboBoxDatabase, Trim(ComboBoxDatabase->currentText()).isEmpty() ? QStringLiteral("Enter database.") : QString()}};
+  for (const auto& [control, message] : required)
+    if (!message.isEmpty())
+    {
+      ShowErrorMessage(message);
+      PageControl->SetActivePage(TabSheetConnection);
+      control->setFocus();
+      return;
+    }
+
+  std::vector<TBookmark> rows;
+  for (int row = 0; row < table.RecordCount(); ++row)
+    if (table.RecordValue(row, Store().FConnectionFieldCHECKBOX->Index()).toBool())
+      rows.push_back(table.RowBookmark(row));
+  if (rows.empty())
+    rows.push_back(table.GetBookmark());
+  std::vector<std::unique_ptr<TConnection>> connections;
+  try
+  {
+    const TControlsDisabled hold(table);
+    for (const TBookmark row : rows)
+    {
+      table.GotoBookmark(row);
+      connections.push_back(CreateConnection(table));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const TBookmark row : rows)
+    {
+      table.GotoBookmark(row);
+      table.Edit();
+      Store().FConnectionFieldLASTCONNECT->SetAsDateTime(now);
+      table.Post();
+    }
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  if (FConnections)
+    for (auto& connection : connections)
+      FConnections->push_back(std::move(connection));
+  done(mrOk);
+}
+
+TConnectionDialog* ConnectionDialog()
+{
+  static QPointer<TConnectionDialog> dialog;
+  if (!dialog || dialog->Closed())
+    dialog = new TConnectionDialog(QApplication::activeWindow());
+  return dialog;
+}

@@ -1,0 +1,175 @@
+// The connection dialog over 1,000 profiles in 20 groups: opening it until it has drawn
+// itself, and typing a two-letter search into its list; beside it a plain QTableView
+// over a QSortFilterProxyModel of the same memory table, opened and filtered for the
+// same two letters on the profile column. Both are repainted after each step.
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Dialog.Connection.h"
+#include "bench/WidgetBench.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "controls/MyControl.DBGrid.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSetModel.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <memory>
+
+namespace {
+
+constexpr int Profiles = 1000;
+constexpr int Groups = 20;
+const char Search[] = "pr";
+
+QTemporaryDir& Folder()
+{
+  static QTemporaryDir folder;
+  return folder;
+}
+
+TMainDataModule& Store()
+{
+  static std::unique_ptr<TMainDataModule> store;
+  if (store)
+    return *store;
+  StartupSettings().IniPath = Folder().path();
+  StartupSettings().IniFileName = QStringLiteral("bench");
+  store = std::make_unique<TMainDataModule>();
+  TMemTable& table = store->MemTableConnections;
+  const char* const words[] = {"Prod", "Test", "Dev", "Stage", "Backup", "Archive", "Sales", "Print"};
+  for (int i = 0; i < Profiles; ++i)
+  {
+    table.Append();
+    store->FConnectionFieldGUID->SetAsString(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    store->FConnectionFieldGROUP->SetAsString(QStringLiteral("Group %1").arg(i % Groups));
+    store->FConnectionFieldPROFILE->SetAsString(QStringLiteral("%1 %2").arg(QLatin1String(words[i % 8])).arg(i));
+    store->FConnectionFieldSERVER->SetAsString(QStringLiteral("server%1").arg(i % 5));
+    store->FConnectionFieldDATABASE->SetAsString(QStringLiteral("/data/db%1.fdb").arg(i));
+    store->FConnectionFieldCOLOR->SetAsString(i % 3 ? QStringLiteral("clNone") : QStringLiteral("clBlue"));
+    store->FConnectionFieldVISIBLE->SetAsBoolean(true);
+    table.Post();
+  }
+  return *store;
+}
+
+void Type(QLineEdit& AEdit, char AChar)
+{
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (AChar - 'a'), Qt::NoModifier, QString(QLatin1Char(AChar)));
+  QApplication::sendEvent(&AEdit, &press);
+}
+
+TConnectionDialog& OpenDialog()
+{
+  TConnectionDialog& dialog = *ConnectionDialog();
+  dialog.resize(900, 560);
+  dialog.show();
+  QCoreApplication::processEvents();
+  dialog.repaint();
+  return dialog;
+}
+
+void CloseDialog(TConnectionDialog& ADialog)
+{
+  ADialog.reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_DialogOpen(benchmark::State& AState)
+{
+  Store();
+  for (auto _ : AState)
+  {
+    TConnectionDialog& dialog = OpenDialog();
+    AState.PauseTiming();
+    CloseDialog(dialog);
+    AState.ResumeTiming();
+  }
+}
+
+void BM_ProxyOpen(benchmark::State& AState)
+{
+  TMemTable& table = Store().MemTableConnections;
+  for (auto _ : AState)
+  {
+    TDataSetModel model(&table);
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.setSortCaseSensitivity(Qt::CaseInsensitive);
+    proxy.sort(model.DataSet()->FieldByName(QStringLiteral("GROUP")).Index());
+    QTableView view;
+    view.setModel(&proxy);
+    view.resize(900, 560);
+    view.show();
+    QCoreApplication::processEvents();
+    view.repaint();
+  }
+}
+
+void BM_DialogSearchKeystroke(benchmark::State& AState)
+{
+  TConnectionDialog& dialog = OpenDialog();
+  QLineEdit& edit = dialog.Grid->SearchPanel().Edit();
+  edit.setFocus();
+  int rows = 0;
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    dialog.Grid->SearchPanel().CancelSearchFilter();
+    AState.ResumeTiming();
+    for (const char* c = Search; *c; ++c)
+    {
+      Type(edit, *c);
+      dialog.Grid->View().viewport()->repaint();
+    }
+    AState.PauseTiming();
+    rows = Store().MemTableConnections.RecordCount();
+    if (edit.text() != QLatin1String(Search))
+      AState.SkipWithError("the keystrokes did not reach the search box");
+    AState.ResumeTiming();
+  }
+  AState.counters["rows shown"] = rows;
+  AState.counters["keystrokes"] = 2;
+  CloseDialog(dialog);
+}
+
+void BM_ProxySearchKeystroke(benchmark::State& AState)
+{
+  TMemTable& table = Store().MemTableConnections;
+  TDataSetModel model(&table);
+  QSortFilterProxyModel proxy;
+  proxy.setSourceModel(&model);
+  proxy.setFilterKeyColumn(table.FieldByName(QStringLiteral("PROFILE")).Index());
+  proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+  QTableView view;
+  view.setModel(&proxy);
+  view.resize(900, 560);
+  view.show();
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    proxy.setFilterFixedString(QString());
+    AState.ResumeTiming();
+    for (int length = 1; length <= 2; ++length)
+    {
+      proxy.setFilterFixedString(QLatin1String(Search).left(length));
+      view.viewport()->repaint();
+    }
+  }
+  AState.counters["rows shown"] = proxy.rowCount();
+  AState.counters["keystrokes"] = 2;
+}
+
+BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProxyOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DialogSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProxySearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return RunWidgetBenchmarks(argc, argv);
+}

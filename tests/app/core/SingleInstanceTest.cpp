@@ -137,6 +137,10 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" REREDURE_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+    // A child that is stopped must not leave the embedded engine of this process a
+    // lock table it shared.
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), FChildFirebird.path());
+    environment.insert(QStringLiteral("FIREBIRD_TMP"), FChildFirebird.path());
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::ForwardedChannels);
     AArguments.prepend(QStringLiteral("-inipath=") + Folder().Path(QString()));
@@ -173,6 +177,7 @@ protected:
 
 private:
   QTemporaryDir FRuntime;
+  QTemporaryDir FChildFirebird;
   QByteArray FSavedRuntime;
   std::vector<QProcess*> FChildren;
 };

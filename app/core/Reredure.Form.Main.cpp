@@ -1,8 +1,444 @@
 #include "app/core/Reredure.Form.Main.h"
 
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "common/RoRuvazo.Utils.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString SectionOptions = QStringLiteral("Options");
+const QString SectionOpenConnections = QStringLiteral("OpenConnections");
+const QString SectionPosition = QStringLiteral("Position");
+const QString SectionSize = QStringLiteral("Size");
+
+bool IsDatabaseFileName(const QString& AFileName)
+{
+  const QString extension = QLocale().toLower(QFileInfo(AFileName).suffix());
+  return extension == QLatin1String("fdb") || extension == QLatin1String("gdb") || extension == QLatin1String("ib");
+}
+
+// Four fifths of a screen side, rounded half to even as the placement always was.
+int FourFifths(int ASide)
+{
+  return int(std::nearbyint(0.8 * ASide));
+}
+
+int Overlap(const QRect& A, const QRect& B)
+{
+  const QRect common = A.intersected(B);
+  return common.isEmpty() ? 0 : common.width() * common.height();
+}
+
+qint64 DistanceSquared(const QRect& ARect, const QPoint& APoint)
+{
+  const qint64 dx = std::max({qint64(ARect.left()) - APoint.x(), qint64(0), qint64(APoint.x()) - ARect.right()});
+  const qint64 dy = std::max({qint64(ARect.top()) - APoint.y(), qint64(0), qint64(APoint.y()) - ARect.bottom()});
+  return dx * dx + dy * dy;
+}
+
+void ShowException(const Exception& AError)
+{
+  ShowErrorMessage(AError.Message());
+}
+
+} // namespace
+
+std::vector<TMonitorInfo> Monitors()
+{
+  std::vector<TMonitorInfo> monitors;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  for (const QScreen* screen : QGuiApplication::screens())
+    // The density the monitor is used at, 120 for a monitor scaled by 125 %.
+    monitors.push_back({qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), screen == primary, screen->geometry(),
+                        screen->availableGeometry()});
+  return monitors;
+}
+
+QString MonitorLayoutKey(const std::vector<TMonitorInfo>& AMonitors)
+{
+  QStringList parts;
+  for (std::size_t i = 0; i < AMonitors.size(); ++i)
+  {
+    const TMonitorInfo& m = AMonitors[i];
+    parts.append(QStringLiteral("%1=%2DPI(%3,%4,%5,%6,%7)")
+                   .arg(i)
+                   .arg(m.PixelsPerInch)
+                   .arg(m.Primary ? QStringLiteral("True") : QStringLiteral("False"))
+                   .arg(m.Bounds.left())
+                   .arg(m.Bounds.top())
+                   .arg(m.Bounds.width())
+                   .arg(m.Bounds.height()));
+  }
+  return parts.join(QLatin1Char(':'));
+}
+
+int MonitorNearestRect(const std::vector<TMonitorInfo>& AMonitors, const QRect& ARect)
+{
+  int best = -1;
+  int bestOverlap = 0;
+  qint64 bestDistance = 0;
+  for (int i = 0; i < int(AMonitors.size()); ++i)
+  {
+    const int overlap = Overlap(AMonitors[i].Bounds, ARect);
+    const qint64 distance = DistanceSquared(AMonitors[i].Bounds, ARect.center());
+    if (best < 0 || overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance))
+    {
+      best = i;
+      bestOverlap = overlap;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 TMainForm::TMainForm(QWidget* AParent)
   : QMainWindow(AParent)
 {
-  setWindowTitle(QStringLiteral("Reredure"));
-  resize(1024, 700);
+  CommandLine = QCoreApplication::arguments();
+  CreateControls();
+  FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+  FormDestroy();
+}
+
+void TMainForm::CreateControls()
+{
+  setWindowTitle(QLatin1String(ApplicationTitle));
+  PanelContent = new TMyPanel(this);
+  setCentralWidget(PanelContent);
+  auto* layout = new QVBoxLayout(PanelContent);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControl = new TMyPageControl(PanelContent);
+  PageControl->SetRightClickSelect(true);
+  PageControl->SetTabDragDrop(true);
+  layout->addWidget(PageControl);
+
+  TabSheetAddConnection = new TTabSheet(PageControl);
+  TabSheetAddConnection->SetTabType(ttButton);
+  TabSheetAddConnection->SetCaption(QStringLiteral("+"));
+  TabSheetAddConnection->setToolTip(QStringLiteral("New connection"));
+  TabSheetAddConnection->OnClickBtn = [this](TTabSheet&) {
+    TConnection* active = GetActiveConnectionTab() ? TabConnection(GetActiveConnectionTab()->PageIndex()) : nullptr;
+    ShowConnectionDialog(active ? active->GUID() : QString());
+  };
+}
+
+void TMainForm::FormCreate()
+{
+  FProgramStarted = false;
+  PageControl->SetActivePage(nullptr);
+  OptionsContainer()->ReadIniFile();
+}
+
+void TMainForm::FormDestroy()
+{
+  FreeOptionsContainer();
+  FreeSQLFormatterOptionsContainer();
+}
+
+void TMainForm::showEvent(QShowEvent* AEvent)
+{
+  QMainWindow::showEvent(AEvent);
+  FormShow();
+}
+
+void TMainForm::FormShow()
+{
+  if (FProgramStarted)
+    return;
+  try
+  {
+    ReadWindowSettings();
+    ReopenConnections();
+    OpenCommandLineFiles();
+    SQLFormatterOptionsContainer()->ReadIniFile();
+  }
+  catch (const Exception& e)
+  {
+    ShowException(e);
+  }
+  FProgramStarted = true;
+  QMetaObject::invokeMethod(this, &TMainForm::WMAfterShow, Qt::QueuedConnection);
+}
+
+void TMainForm::WMAfterShow()
+{
+  // What further instances handed over while the window was starting comes first, so
+  // that a database file among it counts as an open connection below.
+  ProcessHandOver();
+  if (!OptionsContainer()->OpenMainFormWhenNoConnections() && PageControl->PageCount() == 1)
+    ShowConnectionDialog(QString());
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent)
+{
+  // The close request: the settings are written, also when the close only minimizes.
+  try
+  {
+    WriteWindowSettings();
+  }
+  catch (const Exception& e)
+  {
+    ShowException(e);
+  }
+  FormClose(*AEvent);
+}
+
+void TMainForm::FormClose(QCloseEvent& AEvent)
+{
+  if (OptionsContainer()->CloseMinimizes() && !isMinimized())
+  {
+    showMinimized();
+    AEvent.ignore();
+    return;
+  }
+  AEvent.accept();
+}
+
+QString TMainForm::MonitorLayoutKey() const
+{
+  return ::MonitorLayoutKey(Monitors());
+}
+
+void TMainForm::ReadWindowSettings()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  if (ini.ReadString(QLatin1String(ApplicationTitle), QStringLiteral("Version"), QString()).startsWith(QLatin1String("14.")))
+  {
+    ini.DeleteKey(SectionOptions, QStringLiteral("ConnectionTabHeight"));
+    ini.DeleteKey(SectionOptions, QStringLiteral("FileTabHeight"));
+    OptionsContainer()->SetConnectionTabHeight(26);
+    OptionsContainer()->SetFileTabHeight(20);
+  }
+
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const int defaultWidth = FourFifths(screen.width());
+  const int defaultHeight = FourFifths(screen.height());
+  const QString layout = MonitorLayoutKey();
+  const QString positionSection = ini.SectionExists(SectionPosition) ? SectionPosition : layout;
+  const int top = ini.ReadInteger(positionSection, QStringLiteral("Top"), (screen.height() - defaultHeight) / 2);
+  const int left = ini.ReadInteger(positionSection, QStringLiteral("Left"), (screen.width() - defaultWidth) / 2);
+  ini.EraseSection(SectionPosition);
+  const QString sizeSection = ini.SectionExists(SectionSize) ? SectionSize : layout;
+  int height = ini.ReadInteger(sizeSection, QStringLiteral("Height"), defaultHeight);
+  int width = ini.ReadInteger(sizeSection, QStringLiteral("Width"), defaultWidth);
+  ini.EraseSection(SectionSize);
+  // A hand-edited size of nothing would leave a window too small to find.
+  if (height <= 0)
+    height = defaultHeight;
+  if (width <= 0)
+    width = defaultWidth;
+
+  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  setGeometry(left, top, width, height);
+  const int nearest = MonitorNearestRect(Monitors(), frameGeometry());
+  if (nearest >= 0)
+    FitFormToWorkArea(*this, QGuiApplication::screens().at(nearest));
+}
+
+void TMainForm::WriteWindowSettings()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  ini.WriteString(QLatin1String(ApplicationTitle), QStringLiteral("Version"), GetFileVersion());
+
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  const QRect placement = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
+  const QString layout = MonitorLayoutKey();
+  ini.WriteInteger(layout, QStringLiteral("Top"), placement.top());
+  ini.WriteInteger(layout, QStringLiteral("Left"), placement.left());
+  ini.WriteInteger(layout, QStringLiteral("Height"), placement.height());
+  ini.WriteInteger(layout, QStringLiteral("Width"), placement.width());
+
+  ini.EraseSection(SectionOpenConnections);
+  if (OptionsContainer()->ConnectionSaveTabs())
+    for (int i = 0; i < ConnectionTabCount(); ++i)
+      if (const TConnection* connection = TabConnection(i))
+        ini.WriteString(SectionOpenConnections, QString::number(i), connection->GUID());
+
+  if (const TTabSheet* active = GetActiveConnectionTab())
+    if (const TConnection* connection = TabConnection(active->PageIndex()))
+      ini.WriteString(SectionOptions, QStringLiteral("ActiveConnection"), connection->GUID());
+}
+
+void TMainForm::ReopenConnections()
+{
+  TStringList lines;
+  QString activeConnection;
+  {
+    TIniFile ini(GetSettingsFileName(sfkIni));
+    ini.ReadSectionValues(SectionOpenConnections, lines);
+    activeConnection = ini.ReadString(SectionOptions, QStringLiteral("ActiveConnection"), QString());
+  }
+  TConnections connections = MainDataModule()->CreateConnections(lines);
+  if (connections.empty())
+    return;
+  CreateConnectionTabs(std::move(connections));
+  if (ConnectionTabCount() == 0)
+    return;
+  if (activeConnection.isEmpty())
+  {
+    PageControl->SetActivePageIndex(0);
+    return;
+  }
+  for (int i = 0; i < ConnectionTabCount(); ++i)
+    if (const TConnection* connection = TabConnection(i); connection && connection->GUID() == activeConnection)
+    {
+      PageControl->SetActivePageIndex(i);
+      return;
+    }
+}
+
+void TMainForm::OpenCommandLineFiles()
+{
+  QStringList files;
+  for (qsizetype i = 1; i < CommandLine.size(); ++i)
+    if (IsDatabaseFileName(CommandLine.at(i)))
+      files.append(CommandLine.at(i));
+  if (!files.isEmpty())
+    OpenDatabaseFiles(files);
+}
+
+void TMainForm::OpenDatabaseFiles(const QStringList& AFileNames)
+{
+  try
+  {
+    TMainDataModule& store = *MainDataModule();
+    TStringList guids;
+    for (qsizetype i = 0; i < AFileNames.size(); ++i)
+    {
+      const QString& fileName = AFileNames.at(i);
+      if (!IsDatabaseFileName(fileName))
+        continue;
+      QUuid found;
+      QString guid;
+      if (store.FindConnection(fileName, found))
+        guid = store.FConnectionFieldGUID->AsString();
+      else
+      {
+        guid = store.AddNewConnection(fileName, OptionsContainer()->AddConnectionWhenDroppingDatabaseFile())
+                 .toString(QUuid::WithBraces)
+                 .toUpper();
+        store.ConnectionPost();
+        store.WriteConnections();
+      }
+      guids.Add(QString::number(i) + QLatin1Char('=') + guid);
+    }
+    if (guids.Count() > 0)
+      if (TConnections connections = store.CreateConnections(guids); !connections.empty())
+        CreateConnectionTabs(std::move(connections));
+  }
+  catch (const Exception& e)
+  {
+    ShowException(e);
+  }
+}
+
+void TMainForm::ShowConnectionDialog(const QString& AGUID)
+{
+  TConnections connections;
+  if (OnExecuteConnectionDialog && OnExecuteConnectionDialog(connections, AGUID))
+    CreateConnectionTabs(std::move(connections));
+}
+
+TTabSheet* TMainForm::GetActiveConnectionTab() const
+{
+  if (ConnectionTabCount() == 0)
+    return nullptr;
+  TTabSheet* active = PageControl->ActivePage();
+  return active && active != TabSheetAddConnection ? active : PageControl->Pages(0);
+}
+
+int TMainForm::ConnectionTabCount() const
+{
+  return PageControl->PageCount() - 1;
+}
+
+TConnection* TMainForm::TabConnection(int APageIndex) const
+{
+  TTabSheet* tab = PageControl->Pages(APageIndex);
+  return tab && tab != TabSheetAddConnection && OnGetTabConnection ? OnGetTabConnection(*tab) : nullptr;
+}
+
+void TMainForm::CreateConnectionTabs(TConnections AConnections)
+{
+  if (OnCreateConnectionTabs)
+    OnCreateConnectionTabs(std::move(AConnections));
+}
+
+void TMainForm::WMWindowStateNormal()
+{
+  FHandOvers.push_back({true, QString()});
+  ProcessHandOver();
+}
+
+void TMainForm::WMCopyData(const QString& AText)
+{
+  FHandOvers.push_back({false, AText});
+  ProcessHandOver();
+}
+
+void TMainForm::ProcessHandOver()
+{
+  // Opening a database may show a login window, whose event loop can bring the next
+  // texts: they wait in the queue, so that all are handled once and in order.
+  if (!FProgramStarted || FHandingOver)
+    return;
+  FHandingOver = true;
+  while (!FHandOvers.empty())
+  {
+    const THandOver next = std::move(FHandOvers.front());
+    FHandOvers.pop_front();
+    if (next.Restore)
+    {
+      show();
+      BringToFront();
+    }
+    else
+    {
+      FCopyDataFileName = next.Text;
+      ProcessCopyData();
+    }
+  }
+  FHandingOver = false;
+}
+
+void TMainForm::ProcessCopyData()
+{
+  if (FCopyDataFileName.isEmpty())
+    return;
+  if (IsDatabaseFileName(FCopyDataFileName))
+    OpenDatabaseFiles({FCopyDataFileName});
+  else if (TTabSheet* tab = GetActiveConnectionTab(); tab && OnInsertSQL)
+    OnInsertSQL(*tab, FCopyDataFileName);
+  BringToFront();
+}
+
+void TMainForm::BringToFront()
+{
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
 }

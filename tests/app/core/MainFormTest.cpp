@@ -1,14 +1,334 @@
 #include "app/core/Reredure.Form.Main.h"
 
-#include <QTest>
-#include <gtest/gtest.h>
+#include "common/RoRuvazo.FileUtils.h"
+#include "tests/app/core/MainFormFixture.h"
+#include "tests/support/TestFiles.h"
 
-TEST(MainForm, ShowsItsTitleAndCloses)
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace {
+
+using MainFormTest = MainFormFixture;
+
+const QString Options = QStringLiteral("Options");
+const QString OpenConnections = QStringLiteral("OpenConnections");
+
+void SaveWindowPicture(QWidget& AWidget, const QString& AName)
 {
-  TMainForm form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Reredure"));
-  EXPECT_TRUE(form.close());
-  EXPECT_FALSE(form.isVisible());
+  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
+  const QString path = QStringLiteral("/tmp/reredure-pictures/") + AName;
+  EXPECT_TRUE(AWidget.grab().save(path)) << path.toStdString();
 }
+
+TEST(MainFormLayout, KeyNamesEveryMonitorInOrder)
+{
+  const struct
+  {
+    std::vector<TMonitorInfo> Monitors;
+    const char* Key;
+  } cases[] = {
+    {{{96, true, QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)}}, "0=96DPI(True,0,0,1920,1080)"},
+    {{{96, true, QRect(0, 0, 1920, 1080), {}}, {120, false, QRect(-1280, -200, 1280, 1024), {}}},
+     "0=96DPI(True,0,0,1920,1080):1=120DPI(False,-1280,-200,1280,1024)"},
+    {{}, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MonitorLayoutKey(c.Monitors), QLatin1String(c.Key));
+}
+
+TEST(MainFormLayout, NearestMonitorSharesMostOrLiesClosest)
+{
+  const std::vector<TMonitorInfo> monitors = {{96, true, QRect(0, 0, 1920, 1080), {}},
+                                              {96, false, QRect(1920, 0, 1280, 1024), {}}};
+  EXPECT_EQ(MonitorNearestRect(monitors, QRect(100, 100, 800, 600)), 0);
+  EXPECT_EQ(MonitorNearestRect(monitors, QRect(1800, 100, 800, 600)), 1);
+  EXPECT_EQ(MonitorNearestRect(monitors, QRect(5000, 300, 800, 600)), 1);
+  EXPECT_EQ(MonitorNearestRect(monitors, QRect(-5000, 300, 800, 600)), 0);
+  EXPECT_EQ(MonitorNearestRect({}, QRect(0, 0, 10, 10)), -1);
+}
+
+TEST_F(MainFormTest, FirstStartTakesFourFifthsOfThePrimaryScreenAndOpensTheConnectionManager)
+{
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  TMainForm& form = CreateForm();
+  const int width = int(std::nearbyint(0.8 * screen.width()));
+  const int height = int(std::nearbyint(0.8 * screen.height()));
+  EXPECT_EQ(form.geometry(), QRect((screen.width() - width) / 2, (screen.height() - height) / 2, width, height));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Reredure"));
+  EXPECT_EQ(Tabs().DialogGUIDs, std::vector<QString>{QString()});
+  EXPECT_TRUE(form.ProgramStarted());
+  SaveWindowPicture(form, QStringLiteral("reredure_mainwin_first_start.png"));
+
+  ASSERT_TRUE(CloseForm());
+  const QString layout = form.MonitorLayoutKey();
+  EXPECT_EQ(layout, MonitorLayoutKey(Monitors()));
+  EXPECT_EQ(ReadSetting(layout, QStringLiteral("Left")), QString::number(form.geometry().left()));
+  EXPECT_EQ(ReadSetting(layout, QStringLiteral("Top")), QString::number(form.geometry().top()));
+  EXPECT_EQ(ReadSetting(layout, QStringLiteral("Width")), QString::number(width));
+  EXPECT_EQ(ReadSetting(layout, QStringLiteral("Height")), QString::number(height));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Reredure"), QStringLiteral("Version")), QStringLiteral("15.0.0"));
+}
+
+TEST_F(MainFormTest, PlacementComesBackOnlyForTheSameArrangementOfMonitors)
+{
+  const QString layout = MonitorLayoutKey(Monitors());
+  WriteSetting(layout, QStringLiteral("Left"), QStringLiteral("30"));
+  WriteSetting(layout, QStringLiteral("Top"), QStringLiteral("40"));
+  WriteSetting(layout, QStringLiteral("Width"), QStringLiteral("500"));
+  WriteSetting(layout, QStringLiteral("Height"), QStringLiteral("300"));
+  const QString other = QStringLiteral("0=96DPI(True,0,0,3840,2160)");
+  WriteSetting(other, QStringLiteral("Left"), QStringLiteral("1000"));
+  EXPECT_EQ(CreateForm().geometry(), QRect(30, 40, 500, 300));
+
+  Form().setGeometry(60, 50, 520, 310);
+  ASSERT_TRUE(CloseForm());
+  EXPECT_EQ(ReadSetting(layout, QStringLiteral("Left")), QStringLiteral("60"));
+  EXPECT_EQ(ReadSetting(layout, QStringLiteral("Width")), QStringLiteral("520"));
+  EXPECT_EQ(ReadSetting(other, QStringLiteral("Left")), QStringLiteral("1000"));
+}
+
+TEST_F(MainFormTest, OlderPositionAndSizeSectionsWinOnceAndAreErased)
+{
+  WriteSetting(QStringLiteral("Position"), QStringLiteral("Top"), QStringLiteral("10"));
+  WriteSetting(QStringLiteral("Position"), QStringLiteral("Left"), QStringLiteral("20"));
+  WriteSetting(QStringLiteral("Size"), QStringLiteral("Height"), QStringLiteral("300"));
+  WriteSetting(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("400"));
+  WriteSetting(MonitorLayoutKey(Monitors()), QStringLiteral("Left"), QStringLiteral("99"));
+  EXPECT_EQ(CreateForm().geometry(), QRect(20, 10, 400, 300));
+  EXPECT_FALSE(SectionExists(QStringLiteral("Position")));
+  EXPECT_FALSE(SectionExists(QStringLiteral("Size")));
+  ASSERT_TRUE(CloseForm());
+  EXPECT_EQ(ReadSetting(MonitorLayoutKey(Monitors()), QStringLiteral("Left")), QStringLiteral("20"));
+}
+
+TEST_F(MainFormTest, UnreadableOrOffScreenPlacementEndsInsideTheScreen)
+{
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  const QString layout = MonitorLayoutKey(Monitors());
+  WriteSetting(layout, QStringLiteral("Top"), QStringLiteral("abc"));
+  WriteSetting(layout, QStringLiteral("Left"), QStringLiteral("-5000"));
+  WriteSetting(layout, QStringLiteral("Width"), QStringLiteral("0"));
+  WriteSetting(layout, QStringLiteral("Height"), QStringLiteral("200"));
+  const QRect frame = CreateForm().frameGeometry();
+  EXPECT_TRUE(work.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_EQ(Form().geometry().top(), (work.height() - int(std::nearbyint(0.8 * work.height()))) / 2);
+  EXPECT_EQ(Form().geometry().width(), int(std::nearbyint(0.8 * QGuiApplication::primaryScreen()->size().width())));
+  EXPECT_EQ(Form().geometry().height(), 200);
+}
+
+TEST_F(MainFormTest, VersionFourteenDropsTheOldTabHeightsOnce)
+{
+  const struct
+  {
+    const char* Version;
+    bool Upgraded;
+  } cases[] = {{"14.2.0", true}, {"14.", true}, {"15.0.0", false}, {"A14.2.0", false}, {"140.1.0", false}, {"", false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Version);
+    WriteSetting(QStringLiteral("Reredure"), QStringLiteral("Version"), QLatin1String(c.Version));
+    WriteSetting(Options, QStringLiteral("ConnectionTabHeight"), QStringLiteral("31"));
+    WriteSetting(Options, QStringLiteral("FileTabHeight"), QStringLiteral("25"));
+    CreateForm();
+    EXPECT_EQ(OptionsContainer()->ConnectionTabHeight(), c.Upgraded ? 26 : 31);
+    EXPECT_EQ(OptionsContainer()->FileTabHeight(), c.Upgraded ? 20 : 25);
+    EXPECT_EQ(ReadSetting(Options, QStringLiteral("ConnectionTabHeight")), c.Upgraded ? QStringLiteral("<none>") : QStringLiteral("31"));
+    EXPECT_EQ(ReadSetting(Options, QStringLiteral("FileTabHeight")), c.Upgraded ? QStringLiteral("<none>") : QStringLiteral("25"));
+    ASSERT_TRUE(CloseForm());
+    EXPECT_EQ(ReadSetting(QStringLiteral("Reredure"), QStringLiteral("Version")), QStringLiteral("15.0.0"));
+  }
+}
+
+TEST_F(MainFormTest, OpenTabsAreSavedAndReopenedWithTheActiveOne)
+{
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  const QString hr = AddProfile(QStringLiteral("/db/hr.fdb"));
+  TMainForm& form = CreateForm();
+  form.OpenDatabaseFiles({QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/sales.fdb")});
+  form.OpenDatabaseFiles({QStringLiteral("/db/hr.fdb")});
+  form.PageControl->SetActivePageIndex(1);
+  ASSERT_TRUE(CloseForm());
+  EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales);
+  EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("1")), sales);
+  EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("2")), hr);
+  EXPECT_EQ(ReadSetting(Options, QStringLiteral("ActiveConnection")), sales);
+
+  // Both tabs of the one profile come back, and the first tab of the active profile.
+  WriteSetting(Options, QStringLiteral("ActiveConnection"), hr);
+  CreateForm();
+  const std::vector<QString> reopened = {QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb")};
+  EXPECT_EQ(Tabs().Opened, reopened);
+  EXPECT_EQ(Form().PageControl->ActivePageIndex(), 2);
+  EXPECT_EQ(Form().PageControl->PageCount(), 4);
+  EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+  SaveWindowPicture(Form(), QStringLiteral("reredure_mainwin_reopened_tabs.png"));
+}
+
+TEST_F(MainFormTest, ReopenedTabsStartAtTheFirstWithoutAnActiveConnectionAndSkipUnknownProfiles)
+{
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  const QString hr = AddProfile(QStringLiteral("/db/hr.fdb"));
+  WriteSetting(OpenConnections, QStringLiteral("0"), sales);
+  WriteSetting(OpenConnections, QStringLiteral("1"), QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+  WriteSetting(OpenConnections, QStringLiteral("2"), hr);
+  CreateForm();
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb")}));
+  EXPECT_EQ(Form().PageControl->ActivePageIndex(), 0);
+}
+
+TEST_F(MainFormTest, WithoutSavedTabsNothingReopensButTheActiveConnectionIsStillWritten)
+{
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  WriteSetting(Options, QStringLiteral("ConnectionSaveTabs"), QStringLiteral("False"));
+  WriteSetting(OpenConnections, QStringLiteral("0"), sales);
+  CreateForm();
+  EXPECT_EQ(Tabs().Opened.size(), 1u);
+  ASSERT_TRUE(CloseForm());
+  EXPECT_FALSE(SectionExists(OpenConnections));
+  EXPECT_EQ(ReadSetting(Options, QStringLiteral("ActiveConnection")), sales);
+
+  CreateForm();
+  EXPECT_TRUE(Tabs().Opened.empty());
+  EXPECT_EQ(Tabs().DialogGUIDs.size(), 1u);
+}
+
+TEST_F(MainFormTest, CommandLineOpensOnlyItsDatabaseFilesAddingTheirProfiles)
+{
+  CreateForm({QStringLiteral("reredure"), QStringLiteral("-mi"), QStringLiteral("/db/A.GDB"), QStringLiteral("readme.txt")});
+  EXPECT_EQ(Tabs().Opened, std::vector<QString>{QStringLiteral("/db/A.GDB")});
+  EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+  QUuid guid;
+  EXPECT_TRUE(Store().FindConnection(QStringLiteral("/db/A.GDB"), guid));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("ALIAS1")), QStringLiteral("A"));
+
+  // A second opening of the same file finds its profile instead of adding one.
+  Form().OpenDatabaseFiles({QStringLiteral("/db/A.GDB")});
+  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 1);
+}
+
+TEST_F(MainFormTest, ConnectionManagerOpensAfterTheShowOnlyWhenNothingIsOpenAndTheOptionAllows)
+{
+  WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+  CreateForm();
+  EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+
+  WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("False"));
+  CreateForm({}, false);
+  Form().show();
+  // The window is shown before the connection manager opens.
+  EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Tabs().DialogGUIDs.size(), 1u);
+}
+
+TEST_F(MainFormTest, TextsHandedOverBeforeTheFirstShowAreHandledInOrderAfterIt)
+{
+  TMainForm& form = CreateForm({QStringLiteral("reredure")}, false);
+  form.WMWindowStateNormal();
+  form.WMCopyData(QStringLiteral("/db/one.fdb"));
+  form.WMCopyData(QStringLiteral("select 1 from rdb$database"));
+  form.WMCopyData(QStringLiteral("/db/Two.FDB"));
+  EXPECT_TRUE(Tabs().Opened.empty());
+  EXPECT_TRUE(form.CopyDataFileName().isEmpty());
+
+  Show();
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/one.fdb"), QStringLiteral("/db/Two.FDB")}));
+  ASSERT_EQ(Tabs().Inserted.size(), 1u);
+  EXPECT_EQ(Tabs().Inserted[0], std::make_pair(QStringLiteral("one"), QStringLiteral("select 1 from rdb$database")));
+  EXPECT_EQ(form.CopyDataFileName(), QStringLiteral("/db/Two.FDB"));
+  EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainFormTest, TextsArrivingWhileOneIsHandledWaitTheirTurn)
+{
+  TMainForm& form = CreateForm();
+  // As if a login window's event loop let the next texts in.
+  Tabs().OnOpened = [&form](const QString& ADatabase) {
+    if (ADatabase == QLatin1String("/db/one.fdb"))
+    {
+      form.WMCopyData(QStringLiteral("/db/three.fdb"));
+      form.WMCopyData(QStringLiteral("select 3 from rdb$database"));
+    }
+  };
+  form.WMCopyData(QStringLiteral("/db/one.fdb"));
+  form.WMCopyData(QStringLiteral("/db/two.fdb"));
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/one.fdb"), QStringLiteral("/db/three.fdb"),
+                                                 QStringLiteral("/db/two.fdb")}));
+  ASSERT_EQ(Tabs().Inserted.size(), 1u);
+  EXPECT_EQ(Tabs().Inserted[0].first, QStringLiteral("three"));
+}
+
+TEST_F(MainFormTest, TextWithoutAConnectionTabIsDroppedAndTheWindowComesBack)
+{
+  TMainForm& form = CreateForm();
+  form.showMinimized();
+  form.WMCopyData(QStringLiteral("select 1 from rdb$database"));
+  EXPECT_TRUE(Tabs().Inserted.empty());
+  EXPECT_TRUE(Tabs().Opened.empty());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_EQ(form.CopyDataFileName(), QStringLiteral("select 1 from rdb$database"));
+}
+
+TEST_F(MainFormTest, CloseThatMinimizesStillWritesTheSettings)
+{
+  WriteSetting(Options, QStringLiteral("CloseMinimizes"), QStringLiteral("True"));
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  CreateForm().OpenDatabaseFiles({QStringLiteral("/db/sales.fdb")});
+  EXPECT_FALSE(CloseForm());
+  EXPECT_TRUE(Form().isMinimized());
+  EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales);
+}
+
+// Runs the test again in a child process whose offscreen platform has two monitors:
+// a primary 1920 x 1080 and a 1280 x 1024 to its right.
+TEST_F(MainFormTest, PlacementOnTwoMonitors)
+{
+  if (!qEnvironmentVariableIsSet("REREDURE_TWO_MONITORS"))
+  {
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [
+      {"name": "primary", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "right", "x": 1920, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QStringLiteral("REREDURE_TWO_MONITORS"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainFormTest.PlacementOnTwoMonitors")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    return;
+  }
+
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  const QString layout = QStringLiteral("0=96DPI(True,0,0,1920,1080):1=96DPI(False,1920,0,1280,1024)");
+  EXPECT_EQ(MonitorLayoutKey(Monitors()), layout);
+  EXPECT_EQ(CreateForm().geometry(), QRect(192, 108, 1536, 864));
+
+  WriteSetting(layout, QStringLiteral("Left"), QStringLiteral("2100"));
+  WriteSetting(layout, QStringLiteral("Top"), QStringLiteral("100"));
+  WriteSetting(layout, QStringLiteral("Width"), QStringLiteral("800"));
+  WriteSetting(layout, QStringLiteral("Height"), QStringLiteral("600"));
+  EXPECT_EQ(CreateForm().geometry(), QRect(2100, 100, 800, 600));
+  EXPECT_EQ(Form().screen(), QGuiApplication::screens().at(1));
+
+  // Off every monitor to the right: pulled into the nearest one.
+  WriteSetting(layout, QStringLiteral("Left"), QStringLiteral("9000"));
+  const QRect frame = CreateForm().frameGeometry();
+  EXPECT_TRUE(QGuiApplication::screens().at(1)->availableGeometry().contains(frame));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "app/core/Reredure.Program.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Form.Main.h"
+#include "app/core/Reredure.SingleInstance.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "platform/Exception.h"
+#include "platform/StandardInput.h"
+
+#include <QApplication>
+
+namespace {
+
+// The setting counts only with the settings file in use and without "-mi".
+void ReadAllowMultipleInstances()
+{
+  TStartupSettings& settings = StartupSettings();
+  if (!settings.UseIniFile || settings.AllowMultipleInstances)
+    return;
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  settings.AllowMultipleInstances = ini.ReadBoolean(QStringLiteral("Options"), QStringLiteral("AllowMultipleInstances"), false);
+}
+
+int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
+{
+  TMainDataModule mainDataModule;
+  TMainForm mainForm;
+  if (AInstance)
+    AInstance->SetOnMessage([&mainForm](bool ARestore, const QString& AText) {
+      if (ARestore)
+        mainForm.WMWindowStateNormal();
+      else
+        mainForm.WMCopyData(AText);
+    });
+  mainForm.show();
+  const int result = AApplication.exec();
+  if (AInstance)
+    AInstance->SetOnMessage(nullptr);
+  return result;
+}
+
+} // namespace
+
+int RunProgram(int& argc, char* argv[])
+{
+  DetachStandardInput();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QLatin1String(ApplicationTitle));
+  QApplication::setApplicationVersion(QStringLiteral(REREDURE_VERSION));
+  try
+  {
+    ParseCommandLine();
+    ReadAllowMultipleInstances();
+    std::unique_ptr<TInstanceServer> instance;
+    if (!StartupSettings().AllowMultipleInstances)
+    {
+      instance = std::make_unique<TInstanceServer>();
+      if (!instance->TryLock())
+      {
+        SendCommandLineToFirstInstance(QCoreApplication::arguments());
+        return 0;
+      }
+      instance->Listen();
+    }
+    return RunFirstInstance(application, instance.get());
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return 1;
+  }
+}

@@ -1,0 +1,273 @@
+#include "app/core/Reredure.SingleInstance.h"
+
+#include "platform/Exception.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThread>
+#include <QtEndian>
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace SingleInstance {
+
+namespace {
+
+constexpr int LengthSize = 4;
+// While the first instance starts, its socket may not be listening yet.
+constexpr int ConnectRetryMs = 100;
+// The first instance acknowledges once its event loop runs, which may follow the
+// loading of its data modules and main window.
+constexpr int AcknowledgementTimeoutMs = 30000;
+
+QString UserName()
+{
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name && *entry->pw_name)
+    return QString::fromLocal8Bit(entry->pw_name);
+  return QString::number(getuid());
+}
+
+QString RuntimeFolder()
+{
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty())
+    throw Exception(QStringLiteral("The user's runtime folder is missing."));
+  return folder;
+}
+
+// Only processes of the user who runs this one may hand texts over.
+bool PeerIsThisUser(const QLocalSocket& ASocket)
+{
+  ucred credentials{};
+  socklen_t size = sizeof(credentials);
+  return getsockopt(int(ASocket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0
+    && credentials.uid == getuid();
+}
+
+} // namespace
+
+QByteArray EncodeMessage(const QString& AText)
+{
+  const QByteArray text = AText.toUtf8();
+  QByteArray message(LengthSize, '\0');
+  qToBigEndian(quint32(text.size()), message.data());
+  return message + text;
+}
+
+QString ServerName()
+{
+  return QDir(RuntimeFolder()).filePath(QLatin1String(InstanceGUID) + QLatin1Char('-') + UserName());
+}
+
+QString LockFileName()
+{
+  return ServerName() + QStringLiteral(".lock");
+}
+
+} // namespace SingleInstance
+
+using namespace SingleInstance;
+
+void TInstanceMessageReader::Append(QByteArrayView AData)
+{
+  if (!FFailed)
+    FBuffer.append(AData);
+}
+
+TInstanceMessageReader::TResult TInstanceMessageReader::Fail()
+{
+  FFailed = true;
+  FBuffer.clear();
+  return mrMalformed;
+}
+
+TInstanceMessageReader::TResult TInstanceMessageReader::Next(bool& ARestore, QString& AText)
+{
+  if (FFailed)
+    return mrMalformed;
+  if (FBuffer.size() < LengthSize)
+    return mrNeedMore;
+  const quint32 size = qFromBigEndian<quint32>(FBuffer.constData());
+  if (size == 0 || size > quint32(MaxMessageSize) || FCount >= MaxMessages)
+    return Fail();
+  if (FBuffer.size() < LengthSize + qsizetype(size))
+    return mrNeedMore;
+
+  const QByteArrayView bytes(FBuffer.constData() + LengthSize, qsizetype(size));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError() || text.contains(QChar(u'\0')))
+    return Fail();
+  FBuffer.remove(0, LengthSize + qsizetype(size));
+
+  // Only the first message is the restore request; a later "restore" is a text.
+  ARestore = FCount == 0;
+  if (ARestore && text != QLatin1String(RestoreMessage))
+    return Fail();
+  ++FCount;
+  AText = ARestore ? QString() : std::move(text);
+  return mrMessage;
+}
+
+TInstanceServer::TInstanceServer(QObject* AParent)
+  : QObject(AParent)
+{
+}
+
+TInstanceServer::~TInstanceServer()
+{
+  if (FServer)
+    FServer->close();
+}
+
+bool TInstanceServer::TryLock()
+{
+  FLock = std::make_unique<QLockFile>(LockFileName());
+  // Only a lock whose process has ended is stale, however old it is.
+  FLock->setStaleLockTime(0);
+  if (FLock->tryLock(0))
+    return true;
+  if (FLock->error() != QLockFile::LockFailedError)
+    throw Exception(QStringLiteral("Can't create the instance lock ") + LockFileName());
+  return false;
+}
+
+void TInstanceServer::Listen()
+{
+  const QString name = ServerName();
+  // The lock is held, so a socket file there is one that a crashed instance left.
+  QLocalServer::removeServer(name);
+  FServer = new QLocalServer(this);
+  FServer->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(FServer, &QLocalServer::newConnection, this, [this] { NewConnection(); });
+  if (!FServer->listen(name))
+    throw Exception(QStringLiteral("Can't listen on ") + name + QStringLiteral(": ") + FServer->errorString());
+}
+
+void TInstanceServer::SetOnMessage(TMessageEvent AValue)
+{
+  FOnMessage = std::move(AValue);
+  if (!FOnMessage)
+    return;
+  auto pending = std::move(FPending);
+  FPending.clear();
+  for (const auto& [restore, text] : pending)
+    FOnMessage(restore, text);
+}
+
+void TInstanceServer::NewConnection()
+{
+  while (QLocalSocket* client = FServer->nextPendingConnection())
+  {
+    connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    connect(client, &QObject::destroyed, this, [this, client] { FReaders.erase(client); });
+    if (!PeerIsThisUser(*client))
+    {
+      client->abort();
+      continue;
+    }
+    FReaders.emplace(client, TInstanceMessageReader());
+    connect(client, &QLocalSocket::readyRead, this, [this, client] { ReadClient(client); });
+    ReadClient(client);
+  }
+}
+
+void TInstanceServer::ReadClient(QLocalSocket* AClient)
+{
+  const auto found = FReaders.find(AClient);
+  if (found == FReaders.end())
+    return;
+  TInstanceMessageReader& reader = found->second;
+  reader.Append(AClient->readAll());
+  bool restore = false;
+  QString text;
+  for (;;)
+  {
+    const TInstanceMessageReader::TResult result = reader.Next(restore, text);
+    if (result == TInstanceMessageReader::mrNeedMore)
+      return;
+    if (result == TInstanceMessageReader::mrMalformed)
+    {
+      AClient->abort();
+      return;
+    }
+    AClient->write(&Acknowledgement, 1);
+    Deliver(restore, text);
+    // A handler may run a nested event loop, in which this client can go away.
+    if (FReaders.find(AClient) == FReaders.end())
+      return;
+  }
+}
+
+void TInstanceServer::Deliver(bool ARestore, const QString& AText)
+{
+  if (FOnMessage)
+    FOnMessage(ARestore, AText);
+  else
+    FPending.emplace_back(ARestore, AText);
+}
+
+QStringList HandOverArguments(const QStringList& AArguments)
+{
+  QStringList texts;
+  for (qsizetype i = 1; i < AArguments.size(); ++i)
+    if (!AArguments.at(i).isEmpty() && !AArguments.at(i).startsWith(QLatin1Char('-')))
+      texts.append(AArguments.at(i));
+  return texts;
+}
+
+namespace {
+
+bool ConnectWithRetries(QLocalSocket& ASocket, int ATimeoutMs)
+{
+  const QString name = ServerName();
+  const QDeadlineTimer deadline(ATimeoutMs);
+  for (;;)
+  {
+    ASocket.connectToServer(name);
+    if (ASocket.waitForConnected(ConnectRetryMs))
+      return true;
+    ASocket.abort();
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(ConnectRetryMs);
+  }
+}
+
+bool SendAndWaitForAcknowledgement(QLocalSocket& ASocket, const QString& AText)
+{
+  ASocket.write(EncodeMessage(AText));
+  if (!ASocket.waitForBytesWritten(AcknowledgementTimeoutMs))
+    return false;
+  while (ASocket.bytesAvailable() < 1)
+    if (!ASocket.waitForReadyRead(AcknowledgementTimeoutMs))
+      return false;
+  char answer = 0;
+  return ASocket.getChar(&answer) && answer == Acknowledgement;
+}
+
+} // namespace
+
+bool SendCommandLineToFirstInstance(const QStringList& AArguments, int AConnectTimeoutMs)
+{
+  QLocalSocket socket;
+  if (!ConnectWithRetries(socket, AConnectTimeoutMs))
+    return false;
+  QStringList messages = HandOverArguments(AArguments);
+  // The first instance takes no more from one start.
+  if (messages.size() >= MaxMessages)
+    messages.resize(MaxMessages - 1);
+  messages.prepend(QLatin1String(RestoreMessage));
+  for (const QString& text : messages)
+    if (!SendAndWaitForAcknowledgement(socket, text))
+      return false;
+  socket.disconnectFromServer();
+  return true;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// One running instance per user. The first instance holds a lock file in the user's
+// runtime folder and listens on a local socket beside it; a further instance connects
+// there and hands over "restore" and then its command-line texts. Each message is a
+// 32-bit big-endian byte count followed by that many bytes of UTF-8; the receiver
+// answers every message it accepts with one acknowledgement byte.
+
+namespace SingleInstance {
+
+// The fixed identity of the program's instance lock and socket.
+inline constexpr char InstanceGUID[] = "{6E2C3A41-8F1D-4B57-9C0E-2D7A5B9F3E18}";
+inline constexpr char RestoreMessage[] = "restore";
+inline constexpr char Acknowledgement = '\x06';
+// A command-line argument of Linux is at most 128 KiB with its terminating zero.
+inline constexpr qint32 MaxMessageSize = 128 * 1024;
+// "restore" and the texts of one further instance.
+inline constexpr int MaxMessages = 1024;
+
+// The message as it travels: its byte count, then its UTF-8.
+QByteArray EncodeMessage(const QString& AText);
+
+// "<GUID>-<user>" in the user's runtime folder, and the lock file beside it.
+QString ServerName();
+QString LockFileName();
+
+} // namespace SingleInstance
+
+// Splits the bytes of one connection into messages. The first message must be
+// "restore"; every message holds 1 to MaxMessageSize bytes of valid UTF-8 without a
+// NUL character, and a connection carries at most MaxMessages of them. Anything else
+// is malformed, and the reader then stays failed.
+class TInstanceMessageReader
+{
+public:
+  enum TResult { mrNeedMore, mrMessage, mrMalformed };
+
+  void Append(QByteArrayView AData);
+  // The next whole message, in AText; a restore message gives ARestore true and an
+  // empty text.
+  TResult Next(bool& ARestore, QString& AText);
+  int Count() const noexcept { return FCount; }
+  bool Failed() const noexcept { return FFailed; }
+
+private:
+  TResult Fail();
+
+  QByteArray FBuffer;
+  int FCount = 0;
+  bool FFailed = false;
+};
+
+// The first instance's side: the lock, then the socket. Messages are acknowledged as
+// they are accepted and handed to OnMessage in arrival order, across connections;
+// those that arrive while no OnMessage is set wait until one is.
+class TInstanceServer : public QObject
+{
+public:
+  explicit TInstanceServer(QObject* AParent = nullptr);
+  ~TInstanceServer() override;
+
+  // False when a running instance holds the lock. A lock left by a process that no
+  // longer runs is cleared and taken. Raises Exception when the lock file cannot be
+  // made at all.
+  bool TryLock();
+  // Listens for further instances, removing a socket file that a crashed instance
+  // left. Raises Exception when the socket cannot be opened.
+  void Listen();
+
+  using TMessageEvent = std::function<void(bool ARestore, const QString& AText)>;
+  void SetOnMessage(TMessageEvent AValue);
+
+private:
+  void NewConnection();
+  void ReadClient(QLocalSocket* AClient);
+  void Deliver(bool ARestore, const QString& AText);
+
+  std::unique_ptr<QLockFile> FLock;
+  QLocalServer* FServer = nullptr;
+  std::map<QLocalSocket*, TInstanceMessageReader> FReaders;
+  TMessageEvent FOnMessage;
+  std::vector<std::pair<bool, QString>> FPending;
+};
+
+// The arguments after the executable that are not empty and do not begin with "-".
+QStringList HandOverArguments(const QStringList& AArguments);
+
+// Hands "restore" and HandOverArguments to the running instance, waiting for each to
+// be acknowledged; retries the connection for AConnectTimeoutMs while that instance
+// may still be starting. False when it could not be reached or stopped answering.
+bool SendCommandLineToFirstInstance(const QStringList& AArguments, int AConnectTimeoutMs = 5000);

@@ -1,0 +1,321 @@
+#include "app/core/Reredure.SingleInstance.h"
+
+#include "tests/app/core/MainFormFixture.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using SingleInstance::EncodeMessage;
+using TMessages = std::vector<std::pair<bool, QString>>;
+
+QByteArray LengthHeader(quint32 ASize)
+{
+  QByteArray header(4, '\0');
+  qToBigEndian(ASize, header.data());
+  return header;
+}
+
+// What the reader makes of the bytes: the messages, and whether it failed after them.
+std::pair<TMessages, bool> ReadMessages(const QByteArray& ABytes, qsizetype APiece)
+{
+  TInstanceMessageReader reader;
+  TMessages messages;
+  for (qsizetype at = 0; at < ABytes.size(); at += APiece)
+  {
+    reader.Append(QByteArrayView(ABytes).sliced(at, std::min(APiece, ABytes.size() - at)));
+    bool restore = false;
+    QString text;
+    for (TInstanceMessageReader::TResult r; (r = reader.Next(restore, text)) == TInstanceMessageReader::mrMessage;)
+      messages.emplace_back(restore, text);
+  }
+  return {messages, reader.Failed()};
+}
+
+TEST(InstanceMessageReader, AcceptsWellFormedMessagesInAnyPiecesAndRejectsTheRest)
+{
+  const QByteArray restore = EncodeMessage(QStringLiteral("restore"));
+  const QByteArray sql = EncodeMessage(QStringLiteral("select 'ä' from rdb$database"));
+  const TMessages good = {{true, QString()}, {false, QStringLiteral("select 'ä' from rdb$database")}};
+  const struct
+  {
+    const char* Name;
+    QByteArray Bytes;
+    TMessages Messages;
+    bool Failed;
+  } cases[] = {
+    {"restore and a text", restore + sql, good, false},
+    {"restore later is a text", restore + restore, {{true, QString()}, {false, QStringLiteral("restore")}}, false},
+    {"cut off", restore + sql.left(sql.size() - 1), {{true, QString()}}, false},
+    {"a text before restore", sql + restore, {}, true},
+    {"empty message", restore + LengthHeader(0), {{true, QString()}}, true},
+    {"1 MB announced", restore + LengthHeader(1 << 20) + QByteArray(1 << 20, 'x'), {{true, QString()}}, true},
+    {"largest allowed", restore + EncodeMessage(QString(SingleInstance::MaxMessageSize, u'x')),
+     {{true, QString()}, {false, QString(SingleInstance::MaxMessageSize, u'x')}}, false},
+    {"not UTF-8", restore + LengthHeader(3) + QByteArray("\xff\xfe\x41", 3), {{true, QString()}}, true},
+    {"NUL inside", restore + LengthHeader(3) + QByteArray("a\0b", 3), {{true, QString()}}, true},
+  };
+  for (const auto& c : cases)
+    for (const qsizetype piece : {qsizetype(1), qsizetype(5), qsizetype(1) << 22})
+    {
+      SCOPED_TRACE(std::string(c.Name) + " in pieces of " + std::to_string(piece));
+      const auto [messages, failed] = ReadMessages(c.Bytes, piece);
+      EXPECT_EQ(messages, c.Messages);
+      EXPECT_EQ(failed, c.Failed);
+    }
+}
+
+TEST(InstanceMessageReader, TakesNoMoreThanItsCapOfMessages)
+{
+  QByteArray bytes = EncodeMessage(QStringLiteral("restore"));
+  for (int i = 1; i <= SingleInstance::MaxMessages; ++i)
+    bytes += EncodeMessage(QStringLiteral("/db/%1.fdb").arg(i));
+  const auto [messages, failed] = ReadMessages(bytes, bytes.size());
+  EXPECT_EQ(int(messages.size()), SingleInstance::MaxMessages);
+  EXPECT_TRUE(failed);
+}
+
+TEST(InstanceHandOver, ArgumentsThatAreEmptyOrSwitchesStayBehind)
+{
+  const QStringList arguments = {QStringLiteral("reredure"), QStringLiteral("-x"), QString(), QStringLiteral("C:\\db\\a.fdb"),
+                                 QStringLiteral("-mi"), QStringLiteral("select 1 from rdb$database")};
+  EXPECT_EQ(HandOverArguments(arguments), (QStringList{QStringLiteral("C:\\db\\a.fdb"), QStringLiteral("select 1 from rdb$database")}));
+}
+
+// Each test has a runtime folder of its own, so that its lock and socket meet no other.
+class SingleInstanceTest : public MainFormFixture
+{
+protected:
+  SingleInstanceTest() : FSavedRuntime(qgetenv("XDG_RUNTIME_DIR"))
+  {
+    QFile::setPermissions(FRuntime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit());
+  }
+  ~SingleInstanceTest() override
+  {
+    for (QProcess* child : FChildren)
+      if (child->state() != QProcess::NotRunning)
+      {
+        child->kill();
+        child->waitForFinished();
+      }
+    qDeleteAll(FChildren);
+    // The lock and socket go before their folder.
+    FServer.reset();
+    qputenv("XDG_RUNTIME_DIR", FSavedRuntime);
+  }
+
+  // The first instance: the lock taken and, unless told otherwise, listening, with every
+  // message recorded.
+  TInstanceServer& StartFirstInstance(bool AListen = true)
+  {
+    FServer = std::make_unique<TInstanceServer>();
+    EXPECT_TRUE(FServer->TryLock());
+    if (AListen)
+      FServer->Listen();
+    FServer->SetOnMessage([this](bool ARestore, const QString& AText) { FReceived.emplace_back(ARestore, AText); });
+    return *FServer;
+  }
+
+  // The program as a further process, with the settings of the test's folder.
+  QProcess& StartProgram(QStringList AArguments)
+  {
+    auto* child = new QProcess;
+    FChildren.push_back(child);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" REREDURE_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+    // A child that is stopped must not leave the embedded engine of this process a
+    // lock table it shared.
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), FChildFirebird.path());
+    environment.insert(QStringLiteral("FIREBIRD_TMP"), FChildFirebird.path());
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    AArguments.prepend(QStringLiteral("-inipath=") + Folder().Path(QString()));
+    child->start(QStringLiteral(REREDURE_EXECUTABLE), AArguments);
+    EXPECT_TRUE(child->waitForStarted());
+    return *child;
+  }
+
+  // Runs the event loop, as the first instance does, until the child has ended.
+  static void WaitForEnd(QProcess& AChild)
+  {
+    EXPECT_TRUE(QTest::qWaitFor([&AChild] { return AChild.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(AChild.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(AChild.exitCode(), 0);
+  }
+
+  // A started program shows that it runs as an instance of its own by adding the
+  // profile of its command line's database file to its settings file.
+  bool ProfileWritten(const QString& AProfile)
+  {
+    return QTest::qWaitFor([&] { return ReadSetting(QStringLiteral("Connections"), QStringLiteral("ALIAS1")) == AProfile; }, 60000);
+  }
+
+  QLocalSocket& Connect()
+  {
+    auto* socket = new QLocalSocket(FServer.get());
+    socket->connectToServer(SingleInstance::ServerName());
+    EXPECT_TRUE(socket->waitForConnected(5000));
+    return *socket;
+  }
+
+  TMessages FReceived;
+  std::unique_ptr<TInstanceServer> FServer;
+
+private:
+  QTemporaryDir FRuntime;
+  QTemporaryDir FChildFirebird;
+  QByteArray FSavedRuntime;
+  std::vector<QProcess*> FChildren;
+};
+
+TEST_F(SingleInstanceTest, FurtherStartHandsOverRestoreAndItsTextsInOrder)
+{
+  StartFirstInstance();
+  QProcess& second = StartProgram({QStringLiteral("-x"), QString(), QStringLiteral("/db/one.fdb"),
+                                   QStringLiteral("select 1 from rdb$database"), QStringLiteral("/db/Two.FDB")});
+  WaitForEnd(second);
+  const TMessages expected = {{true, QString()},
+                              {false, QStringLiteral("/db/one.fdb")},
+                              {false, QStringLiteral("select 1 from rdb$database")},
+                              {false, QStringLiteral("/db/Two.FDB")}};
+  EXPECT_EQ(FReceived, expected);
+}
+
+TEST_F(SingleInstanceTest, TextsSentWhileTheFirstInstanceStartsAreActedOnAfterItsFirstShow)
+{
+  // The lock is taken; the socket listens only a moment after the second has started,
+  // and the window comes after the second has ended.
+  StartFirstInstance(false);
+  QProcess& second = StartProgram({QStringLiteral("/db/one.fdb"), QStringLiteral("select 1 from rdb$database"),
+                                   QStringLiteral("/db/two.fdb")});
+  QTest::qWait(700);
+  FServer->Listen();
+  FServer->SetOnMessage(nullptr);
+  WaitForEnd(second);
+  EXPECT_TRUE(FReceived.empty());
+
+  TMainForm& form = CreateForm({QStringLiteral("reredure")}, false);
+  FServer->SetOnMessage([&form](bool ARestore, const QString& AText) {
+    if (ARestore)
+      form.WMWindowStateNormal();
+    else
+      form.WMCopyData(AText);
+  });
+  EXPECT_TRUE(Tabs().Opened.empty());
+  Show();
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/one.fdb"), QStringLiteral("/db/two.fdb")}));
+  EXPECT_EQ(Tabs().Inserted, (std::vector<std::pair<QString, QString>>{{QStringLiteral("one"), QStringLiteral("select 1 from rdb$database")}}));
+  EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+  FServer->SetOnMessage(nullptr);
+}
+
+TEST_F(SingleInstanceTest, LockAndSocketLeftByACrashedInstanceDoNotBlockTheStart)
+{
+  // A lock file naming a process that has ended, and a socket file nobody listens on.
+  QProcess ended;
+  ended.start(QStringLiteral("true"), QStringList());
+  ASSERT_TRUE(ended.waitForStarted());
+  const qint64 endedId = ended.processId();
+  ASSERT_TRUE(ended.waitForFinished());
+  {
+    QFile lock(SingleInstance::LockFileName());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(endedId) + "\nreredure\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = SingleInstance::ServerName().toLocal8Bit();
+  ASSERT_LT(std::size_t(path.size()), sizeof(address.sun_path));
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  close(fd);
+  ASSERT_TRUE(QFile::exists(SingleInstance::ServerName()));
+
+  StartFirstInstance();
+  QProcess& second = StartProgram({QStringLiteral("/db/a.fdb")});
+  WaitForEnd(second);
+  EXPECT_EQ(FReceived, (TMessages{{true, QString()}, {false, QStringLiteral("/db/a.fdb")}}));
+}
+
+TEST_F(SingleInstanceTest, HeldLockIsNotTakenTwice)
+{
+  StartFirstInstance();
+  TInstanceServer other;
+  EXPECT_FALSE(other.TryLock());
+}
+
+TEST_F(SingleInstanceTest, FurtherInstanceAllowedByTheSwitchStartsOnItsOwn)
+{
+  StartFirstInstance();
+  QProcess& other = StartProgram({QStringLiteral("-mi"), QStringLiteral("/db/mi.fdb")});
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("mi")));
+  EXPECT_EQ(other.state(), QProcess::Running);
+  EXPECT_TRUE(FReceived.empty());
+}
+
+TEST_F(SingleInstanceTest, SettingAllowsFurtherInstancesOnlyWithTheSettingsFile)
+{
+  WriteSetting(QStringLiteral("Options"), QStringLiteral("AllowMultipleInstances"), QStringLiteral("True"));
+  StartFirstInstance();
+  QProcess& noIni = StartProgram({QStringLiteral("-noini"), QStringLiteral("/db/noini.fdb")});
+  WaitForEnd(noIni);
+  EXPECT_EQ(FReceived, (TMessages{{true, QString()}, {false, QStringLiteral("/db/noini.fdb")}}));
+
+  QProcess& other = StartProgram({QStringLiteral("/db/allowed.fdb")});
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("allowed")));
+  EXPECT_EQ(other.state(), QProcess::Running);
+  EXPECT_EQ(FReceived.size(), 2u);
+}
+
+TEST_F(SingleInstanceTest, MalformedOrUnfinishedMessagesCloseTheirConnectionAndDeliverNothingMore)
+{
+  StartFirstInstance();
+  const struct
+  {
+    const char* Name;
+    QByteArray Bytes;
+  } cases[] = {
+    {"1 MB", LengthHeader(1 << 20) + QByteArray(1 << 20, 'x')},
+    {"not UTF-8", LengthHeader(2) + QByteArray("\xc3\x28", 2)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    FReceived.clear();
+    QLocalSocket& socket = Connect();
+    socket.write(EncodeMessage(QStringLiteral("restore")) + c.Bytes);
+    EXPECT_TRUE(QTest::qWaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
+    EXPECT_EQ(FReceived, (TMessages{{true, QString()}}));
+  }
+
+  // A peer that leaves in the middle of a message.
+  FReceived.clear();
+  QLocalSocket& leaving = Connect();
+  leaving.write(EncodeMessage(QStringLiteral("restore")) + EncodeMessage(QStringLiteral("/db/half.fdb")).left(9));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !FReceived.empty(); }, 10000));
+  leaving.abort();
+  QTest::qWait(100);
+
+  QLocalSocket& good = Connect();
+  good.write(EncodeMessage(QStringLiteral("restore")) + EncodeMessage(QStringLiteral("/db/whole.fdb")));
+  ASSERT_TRUE(QTest::qWaitFor([&good] { return good.bytesAvailable() >= 2; }, 10000));
+  EXPECT_EQ(good.readAll(), QByteArray(2, SingleInstance::Acknowledgement));
+  EXPECT_EQ(FReceived, (TMessages{{true, QString()}, {true, QString()}, {false, QStringLiteral("/db/whole.fdb")}}));
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const char* const SettingsFileEndings[] = {".ini", ".history", ".statements", ".snippets"};
@@ -106,7 +108,53 @@ QString GetExePath()
 
 QString GetThemesPath()
 {
+  return IncludeTrailingPathDelimiter(QFileInfo(GetSettingsFileName(sfkIni)).absolutePath()) + QStringLiteral("Themes/");
+}
+
+QString GetProgramThemesPath()
+{
   return GetExePath() + QStringLiteral("Themes/");
+}
+
+bool IsPlainThemeName(const QString& AName)
+{
+  if (AName.trimmed().isEmpty() || AName.startsWith(QLatin1Char('.')) || AName.contains(QLatin1String("..")))
+    return false;
+  return std::none_of(AName.cbegin(), AName.cend(), [](QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.category() == QChar::Other_Control;
+  });
+}
+
+QString ThemeFileName(const QString& AFolder, const QString& AName)
+{
+  if (!IsPlainThemeName(AName))
+    return QString();
+  const QString folder = QDir(AFolder).absolutePath();
+  const QString path = QDir(folder).absoluteFilePath(AName + QStringLiteral(".json"));
+  if (QFileInfo(path).absolutePath() != folder)
+    return QString();
+  return path;
+}
+
+QString FindThemeFile(const QString& AName)
+{
+  QStringList folders;
+  try
+  {
+    folders.append(GetThemesPath());
+  }
+  catch (const Exception&)
+  {
+    // Without a settings folder only the program's themes remain.
+  }
+  folders.append(GetProgramThemesPath());
+  for (const QString& folder : folders)
+  {
+    const QString path = ThemeFileName(folder, AName);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+      return path;
+  }
+  return QString();
 }
 
 QString GetAppDataPath()

@@ -36,7 +36,20 @@ void ParseCommandLine(const QStringList& AArguments);
 QString GetSettingsFileName(TSettingsFileKind AKind, const QString& AName = QString());
 
 QString GetExePath();
+// The themes folder the program writes: "Themes" in the settings folder, which lies in
+// the user's data (a Linux install cannot write beside the program).
 QString GetThemesPath();
+// The read-only themes folder beside the program, read after the user's.
+QString GetProgramThemesPath();
+// A theme name that may name a file of a themes folder: a base name without "/", "\",
+// "..", a leading ".", NUL or other control characters.
+bool IsPlainThemeName(const QString& AName);
+// The file "<name>.json" of a themes folder, when the name is plain and the resolved
+// path lies inside the folder; empty otherwise.
+QString ThemeFileName(const QString& AFolder, const QString& AName);
+// The theme's file to read: the user's folder first, the program's second; empty when
+// neither holds one.
+QString FindThemeFile(const QString& AName);
 QString GetAppDataPath();
 QString GetSpecialFolderPath(int ACSIDL, const QString& ASubPath, bool ACreate);
 QString GetLocalAppDataPath(const QString& AName, bool ACreate);

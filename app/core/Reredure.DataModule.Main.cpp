@@ -663,16 +663,6 @@ QString Quoted(QStringView AName)
   return result;
 }
 
-// A theme name from the settings file may only pick a file of the themes folder itself.
-bool IsPlainBaseName(const QString& AName)
-{
-  if (AName.trimmed().isEmpty() || AName.contains(QLatin1String("..")))
-    return false;
-  return std::none_of(AName.cbegin(), AName.cend(), [](QChar c) {
-    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control;
-  });
-}
-
 std::unique_ptr<QIODevice> TextStream(const TMyMultiStringHolder& AHolder, const QString& AName)
 {
   auto stream = std::make_unique<QBuffer>();
@@ -782,8 +772,9 @@ void TMainDataModule::SetEditorHighlighterColorTheme(TCustomRodizizi* AEditor) c
   const TEditorUpdate update(AEditor);
   TRodiziziHighlighterColors* colors = AEditor->Highlighter()->Colors();
   const QString theme = OptionsContainer()->DefaultColorTheme();
-  const QString fileName = GetThemesPath() + theme + QStringLiteral(".json");
-  if (IsPlainBaseName(theme) && QFileInfo(fileName).isFile())
+  // A theme name from the settings file may only pick a file of a themes folder itself.
+  const QString fileName = FindThemeFile(theme);
+  if (!fileName.isEmpty())
   {
     try
     {

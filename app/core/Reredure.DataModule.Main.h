@@ -89,8 +89,8 @@ public:
   // Applies the colour theme, then the named built-in definition.
   void SetEditorHighlighter(TCustomRodizizi* AEditor, const QString& AHighlighterName) const;
   // Applies the theme the option DefaultColorTheme names: a file of that name in the
-  // themes folder when there is one (the name must be a plain base name), else the
-  // built-in theme. Theme fonts this system lacks become its fixed-pitch face. An
+  // user's themes folder or else beside the program when there is one (the name must
+  // be a plain base name), else the built-in theme. Theme fonts this system lacks become its fixed-pitch face. An
   // error of a theme file reaches the caller.
   void SetEditorHighlighterColorTheme(TCustomRodizizi* AEditor) const;
   // The hex editor takes the Rodizizi editor's colours; its cursor frames stay.

@@ -11,6 +11,27 @@
 #include "app/options/Reredure.Frame.Options.DataGrids.Export.h"
 #include "app/options/Reredure.Frame.Options.DataGrids.Import.h"
 #include "app/options/Reredure.Frame.Options.DataGrids.h"
+#include "app/options/Reredure.Frame.Options.Editor.CompletionProposal.Snippets.h"
+#include "app/options/Reredure.Frame.Options.Editor.Options.h"
+#include "app/options/Reredure.Frame.Options.Editor.Caret.h"
+#include "app/options/Reredure.Frame.Options.Editor.CompletionProposal.h"
+#include "app/options/Reredure.Frame.Options.Editor.Folding.h"
+#include "app/options/Reredure.Frame.Options.Editor.LeftMargin.h"
+#include "app/options/Reredure.Frame.Options.Editor.MatchingPair.h"
+#include "app/options/Reredure.Frame.Options.Editor.Minimap.h"
+#include "app/options/Reredure.Frame.Options.Editor.RightMargin.h"
+#include "app/options/Reredure.Frame.Options.Editor.Ruler.h"
+#include "app/options/Reredure.Frame.Options.Editor.Scroll.h"
+#include "app/options/Reredure.Frame.Options.Editor.Search.h"
+#include "app/options/Reredure.Frame.Options.Editor.Selection.h"
+#include "app/options/Reredure.Frame.Options.Editor.Sort.h"
+#include "app/options/Reredure.Frame.Options.Editor.SpecialChars.h"
+#include "app/options/Reredure.Frame.Options.Editor.SyncEdit.h"
+#include "app/options/Reredure.Frame.Options.Editor.TabSheet.h"
+#include "app/options/Reredure.Frame.Options.Editor.Tabulator.h"
+#include "app/options/Reredure.Frame.Options.Editor.Theme.h"
+#include "app/options/Reredure.Frame.Options.Editor.Font.h"
+#include "app/options/Reredure.Frame.Options.Editor.WordWrap.h"
 
 TMyOptionsBaseFrame* OptionsPageOf(int AIndex, QWidget* AOwner)
 {
@@ -27,6 +48,27 @@ TMyOptionsBaseFrame* OptionsPageOf(int AIndex, QWidget* AOwner)
   case 9: return OptionsDataGridsDisplayFormatFrame(AOwner);
   case 10: return OptionsDataGridsExportFrame(AOwner);
   case 11: return OptionsDataGridsImportFrame(AOwner);
+  case 26: return OptionsEditorOptionsFrame(AOwner);
+  case 27: return OptionsEditorCaretFrame(AOwner);
+  case 28: return OptionsEditorCompletionProposalFrame(AOwner);
+  case 29: return OptionsEditorCompletionProposalSnippetsFrame(AOwner);
+  case 30: return OptionsEditorFoldingFrame(AOwner);
+  case 31: return OptionsEditorLeftMarginFrame(AOwner);
+  case 32: return OptionsEditorMatchingPairFrame(AOwner);
+  case 33: return OptionsEditorMinimapFrame(AOwner);
+  case 34: return OptionsEditorRightMarginFrame(AOwner);
+  case 35: return OptionsEditorRulerFrame(AOwner);
+  case 36: return OptionsEditorScrollFrame(AOwner);
+  case 37: return OptionsEditorSearchFrame(AOwner);
+  case 38: return OptionsEditorSelectionFrame(AOwner);
+  case 39: return OptionsEditorSortFrame(AOwner);
+  case 40: return OptionsEditorSpecialCharsFrame(AOwner);
+  case 41: return OptionsEditorSyncEditFrame(AOwner);
+  case 42: return OptionsEditorTabsFrame(AOwner);
+  case 43: return OptionsEditorTabulatorFrame(AOwner);
+  case 44: return OptionsEditorThemeFrame(AOwner);
+  case 45: return OptionsEditorFontFrame(AOwner);
+  case 46: return OptionsEditorWordWrapFrame(AOwner);
   default: return nullptr;
   }
 }

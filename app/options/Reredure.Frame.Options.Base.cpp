@@ -181,3 +181,23 @@ TMyEdit* AddEdit(QWidget& AParent, const char* AName, const QString& ALabel, int
   AddLabeled(AParent, ALabel, edit);
   return edit;
 }
+
+TMyColorComboBox* AddColorComboBox(QWidget& AParent, const char* AName, const QString& ALabel, bool AIncludeNone)
+{
+  auto* box = Named(new TMyColorComboBox(&AParent), AName);
+  TColorBoxStyles style{cbStandardColors, cbExtendedColors, cbSystemColors, cbCustomColor};
+  if (AIncludeNone)
+    style.Include(cbIncludeNone);
+  box->SetStyle(style);
+  box->setFixedWidth(200);
+  AddLabeled(AParent, ALabel, box);
+  return box;
+}
+
+TMyFontComboBox* AddFontComboBox(QWidget& AParent, const char* AName, const QString& ALabel)
+{
+  auto* box = Named(new TMyFontComboBox(&AParent), AName);
+  box->setFixedWidth(200);
+  AddLabeled(AParent, ALabel, box);
+  return box;
+}

@@ -79,8 +79,10 @@ QVBoxLayout* CreatePageLayout(QWidget& APage);
 class QCheckBox;
 class QGroupBox;
 class QRadioButton;
+class TMyColorComboBox;
 class TMyComboBox;
 class TMyEdit;
+class TMyFontComboBox;
 class TSpinEdit;
 class TTrackEdit;
 QCheckBox* AddCheckBox(QWidget& AParent, const char* AName, const QString& ACaption);
@@ -91,6 +93,9 @@ TMyComboBox* AddComboBox(QWidget& AParent, const char* AName, const QString& ALa
                          bool AEditable, int AWidth = 200);
 TSpinEdit* AddSpinEdit(QWidget& AParent, const char* AName, const QString& ALabel, int AMinimum, int AMaximum);
 TTrackEdit* AddTrackEdit(QWidget& AParent, const char* AName, const QString& ALabel, int AMinimum, int AMaximum);
+// The standard, extended and system colours, with "None" when AIncludeNone.
+TMyColorComboBox* AddColorComboBox(QWidget& AParent, const char* AName, const QString& ALabel, bool AIncludeNone);
+TMyFontComboBox* AddFontComboBox(QWidget& AParent, const char* AName, const QString& ALabel);
 TMyEdit* AddEdit(QWidget& AParent, const char* AName, const QString& ALabel, int AWidth = 200);
 // Adds the control with a label above it; no label for an empty text.
 void AddLabeled(QWidget& AParent, const QString& ALabel, QWidget* AControl);

@@ -4,6 +4,7 @@
 #include "platform/ShortCut.h"
 #include "platform/ShortCutQt.h"
 #include "platform/TrackEdit.h"
+#include "platform/Trim.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,11 +38,35 @@ int SpinEditValue(const QSpinBox& AControl, int AEmptyValue)
   return ok ? value : AEmptyValue;
 }
 
-void TOptionsBindings::Spin(QSpinBox* AControl, TGetter<int> AGet, TSetter<int> ASet, int AEmptyValue)
+template <typename T>
+void TOptionsBindings::Spin(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet, int AEmptyValue)
 {
-  FRows.push_back({[=](const TOptionsContainer& O) { AControl->setValue((O.*AGet)()); },
-                   [=](TOptionsContainer& O) { (O.*ASet)(SpinEditValue(*AControl, AEmptyValue)); }});
+  // The box corrects an emptied text to a number once the typing ends; that the user
+  // emptied it is remembered until the next load.
+  const char* emptied = "OptionsEmptied";
+  if (auto* edit = AControl->findChild<QLineEdit*>())
+    QObject::connect(edit, &QLineEdit::textEdited, AControl,
+                     [AControl, emptied](const QString& AText) { AControl->setProperty(emptied, AText.trimmed().isEmpty()); });
+  FRows.push_back({[=](const TOptionsContainer& O) {
+                     AControl->setValue(int((O.*AGet)()));
+                     AControl->setProperty(emptied, false);
+                   },
+                   [=](TOptionsContainer& O) {
+                     const bool wasEmptied = AControl->property(emptied).toBool();
+                     (O.*ASet)(T(wasEmptied ? AEmptyValue : SpinEditValue(*AControl, AEmptyValue)));
+                   }});
 }
+template void TOptionsBindings::Spin<int>(QSpinBox*, TGetter<int>, TSetter<int>, int);
+template void TOptionsBindings::Spin<quint32>(QSpinBox*, TGetter<quint32>, TSetter<quint32>, int);
+
+template <typename T>
+void TOptionsBindings::SpinValue(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet)
+{
+  FRows.push_back({[=](const TOptionsContainer& O) { AControl->setValue(int((O.*AGet)())); },
+                   [=](TOptionsContainer& O) { (O.*ASet)(T(AControl->value())); }});
+}
+template void TOptionsBindings::SpinValue<int>(QSpinBox*, TGetter<int>, TSetter<int>);
+template void TOptionsBindings::SpinValue<quint32>(QSpinBox*, TGetter<quint32>, TSetter<quint32>);
 
 void TOptionsBindings::Track(TTrackEdit* AControl, TGetter<int> AGet, TSetter<int> ASet)
 {
@@ -53,6 +78,44 @@ void TOptionsBindings::Text(QLineEdit* AControl, TGetter<QString> AGet, TSetter<
 {
   FRows.push_back({[=](const TOptionsContainer& O) { AControl->setText((O.*AGet)()); },
                    [=](TOptionsContainer& O) { (O.*ASet)(AControl->text()); }});
+}
+
+void TOptionsBindings::TrimmedText(QLineEdit* AControl, TGetter<QString> AGet, TSetter<QString> ASet)
+{
+  FRows.push_back({[=](const TOptionsContainer& O) { AControl->setText((O.*AGet)()); },
+                   [=](TOptionsContainer& O) { (O.*ASet)(Trim(AControl->text())); }});
+}
+
+void TOptionsBindings::ListText(QComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet)
+{
+  FRows.push_back({[=](const TOptionsContainer& O) {
+                     AControl->setCurrentIndex(AControl->findText((O.*AGet)(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+                   },
+                   [=](TOptionsContainer& O) { (O.*ASet)(AControl->currentText()); }});
+}
+
+void TOptionsBindings::RadioPair(QAbstractButton* ATrue, QAbstractButton* AFalse, TGetter<bool> AGet, TSetter<bool> ASet)
+{
+  FRows.push_back({[=](const TOptionsContainer& O) {
+                     const bool value = (O.*AGet)();
+                     AFalse->setChecked(!value);
+                     ATrue->setChecked(value);
+                   },
+                   [=](TOptionsContainer& O) { (O.*ASet)(ATrue->isChecked()); }});
+}
+
+void TOptionsBindings::RadioIndex(const std::vector<QAbstractButton*>& AButtons, TGetter<int> AGet, TSetter<int> ASet)
+{
+  FRows.push_back({[=](const TOptionsContainer& O) {
+                     const int index = (O.*AGet)();
+                     if (index >= 0 && index < int(AButtons.size()))
+                       AButtons[index]->setChecked(true);
+                   },
+                   [=](TOptionsContainer& O) {
+                     for (int i = 0; i < int(AButtons.size()); ++i)
+                       if (AButtons[i]->isChecked())
+                         (O.*ASet)(i);
+                   }});
 }
 
 void TOptionsBindings::ComboText(QComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet)

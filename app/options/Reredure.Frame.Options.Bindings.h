@@ -34,9 +34,22 @@ public:
   void ListIndex(QComboBox* AControl, TGetter<int> AGet, TSetter<int> ASet);
   // The spin box's text as a whole number; an empty text (or one that is no number)
   // stores AEmptyValue.
-  void Spin(QSpinBox* AControl, TGetter<int> AGet, TSetter<int> ASet, int AEmptyValue);
+  template <typename T>
+  void Spin(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet, int AEmptyValue);
+  // The spin box's integer value.
+  template <typename T>
+  void SpinValue(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet);
   void Track(TTrackEdit* AControl, TGetter<int> AGet, TSetter<int> ASet);
   void Text(QLineEdit* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // The text without blanks and control characters at both ends.
+  void TrimmedText(QLineEdit* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // The text of a fixed list's entry: loading selects the entry equal to the stored
+  // text (none when no entry is), storing writes the selected entry's text.
+  void ListText(QComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
+  // Two radio buttons for one Boolean: ATrue is checked for true, AFalse for false.
+  void RadioPair(QAbstractButton* ATrue, QAbstractButton* AFalse, TGetter<bool> AGet, TSetter<bool> ASet);
+  // Radio buttons for the 0-based index of the checked one.
+  void RadioIndex(const std::vector<QAbstractButton*>& AButtons, TGetter<int> AGet, TSetter<int> ASet);
   // The combo box's text, typed or chosen.
   void ComboText(QComboBox* AControl, TGetter<QString> AGet, TSetter<QString> ASet);
   // One character; an empty edit stores ADefault.

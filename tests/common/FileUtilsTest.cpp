@@ -120,7 +120,7 @@ TEST_F(FileUtilsTest, FolderThatCannotBeCreated)
 TEST_F(FileUtilsTest, SmallFileRoutines)
 {
   EXPECT_TRUE(GetExePath().endsWith(QLatin1Char('/')));
-  EXPECT_EQ(GetThemesPath(), GetExePath() + QStringLiteral("Themes/"));
+  EXPECT_EQ(GetProgramThemesPath(), GetExePath() + QStringLiteral("Themes/"));
   EXPECT_EQ(GetAppDataPath(), FData.path());
   EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/c"), QStringLiteral(".ini")), QStringLiteral("/a.b/c.ini"));
   EXPECT_EQ(ChangeFileExt(QStringLiteral("/a/c.cfg"), QStringLiteral(".ini")), QStringLiteral("/a/c.ini"));
@@ -131,4 +131,28 @@ TEST_F(FileUtilsTest, SmallFileRoutines)
   QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3.4"));
   EXPECT_EQ(GetFileVersion(QStringLiteral(" \t")), QStringLiteral("1.2.3"));
   QCoreApplication::setApplicationVersion(saved);
+}
+
+// Themes are written in the settings folder and read there first, then beside the
+// program; a theme name reaches no file outside a themes folder.
+TEST_F(FileUtilsTest, ThemeFilesStayInsideTheThemesFolders)
+{
+  Parse({QStringLiteral("-inipath=") + FData.path()});
+  EXPECT_EQ(GetThemesPath(), FData.path() + QStringLiteral("/Themes/"));
+  const QString folder = GetThemesPath();
+  EXPECT_EQ(ThemeFileName(folder, QStringLiteral("My Theme")), folder + QStringLiteral("My Theme.json"));
+  for (const QString& name : {QString(), QStringLiteral(" "), QStringLiteral("../x"), QStringLiteral("a/b"),
+                              QStringLiteral("a\\b"), QStringLiteral(".hidden"), QStringLiteral(".."),
+                              QStringLiteral("a\tb"), QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("x\n")})
+  {
+    EXPECT_FALSE(IsPlainThemeName(name)) << name.toStdString();
+    EXPECT_TRUE(ThemeFileName(folder, name).isEmpty()) << name.toStdString();
+  }
+
+  EXPECT_TRUE(FindThemeFile(QStringLiteral("Mine")).isEmpty());
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile file(folder + QStringLiteral("Mine.json"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_EQ(FindThemeFile(QStringLiteral("Mine")), folder + QStringLiteral("Mine.json"));
 }

@@ -1,4 +1,5 @@
 #include "tests/app/options/OptionsFormFixture.h"
+#include "tests/app/options/OptionsPageInput.h"
 
 #include "app/options/Reredure.Frame.Options.Application.h"
 #include "app/options/Reredure.Frame.Options.Connection.TabSheet.h"
@@ -16,86 +17,14 @@
 
 namespace {
 
-using OptionsPages = OptionsFormFixture;
-
-// What the user does to a control: click it, choose a list entry, or type a text
-// over what it holds.
-struct TInput
-{
-  enum { Click, Choose, Type } Kind;
-  int Index = 0;
-  QString Text;
-};
-
-TInput Click()
-{
-  return {TInput::Click, 0, QString()};
-}
-TInput Choose(int AIndex)
-{
-  return {TInput::Choose, AIndex, QString()};
-}
-TInput Type(const QString& AText)
-{
-  return {TInput::Type, 0, AText};
-}
-
-void Apply(TOptionsForm& AForm, const char* AName, const TInput& AInput)
-{
-  QWidget* control = AForm.ScrollBox()->findChild<QWidget*>(QLatin1String(AName));
-  ASSERT_NE(control, nullptr) << AName;
-  switch (AInput.Kind)
-  {
-  case TInput::Click:
-    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
-    break;
-  case TInput::Choose:
-    qobject_cast<QComboBox*>(control)->setCurrentIndex(AInput.Index);
-    break;
-  case TInput::Type:
-  {
-    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-      edit = combo->lineEdit();
-    if (auto* spin = qobject_cast<QSpinBox*>(control))
-      edit = spin->findChild<QLineEdit*>();
-    if (auto* track = dynamic_cast<TTrackEdit*>(control))
-      edit = track->Edit()->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr) << AName;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, AInput.Text);
-    break;
-  }
-  }
-}
-
-// The option's stored text, as the settings file holds it.
-QString Stored(const char* AKey)
-{
-  for (const TIniMember& m : TOptionsContainer::IniMembers())
-    if (m.Attribute.Name() == QLatin1String(AKey))
-      return m.Get(OptionsContainer());
-  ADD_FAILURE() << "no option " << AKey;
-  return QString();
-}
-
-struct TRow
-{
-  int Page;
-  const char* Control;
-  TInput Input;
-  const char* Key;
-  QString Value;
-};
+using OptionsPages = OptionsPageFixture;
 
 } // namespace
 
 // Each row on the default settings: the input on the page, then OK, stores the value.
 TEST_F(OptionsPages, EachControlStoresItsOption)
 {
-  const TRow rows[] = {
+  const TPageRow rows[] = {
     {0, "CheckBoxAllowDropDatabaseFiles", Click(), "AllowDropDatabaseFiles", "False"},
     {0, "CheckBoxAllowMultipleInstances", Click(), "AllowMultipleInstances", "True"},
     {0, "CheckBoxCloseMinimizes", Click(), "CloseMinimizes", "True"},
@@ -165,17 +94,7 @@ TEST_F(OptionsPages, EachControlStoresItsOption)
     {10, "CheckBoxIgnoreBLOBs", Click(), "DBGridsExportIgnoreBLOBs", "True"},
     {11, "ComboBoxDefaultFileType", Choose(7), "DBGridsImportDefaultFileType", "7"},
   };
-  for (const TRow& row : rows)
-  {
-    SCOPED_TRACE(row.Control);
-    Settings(QString());
-    ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
-      AForm.ShowPage(row.Page, false);
-      Apply(AForm, row.Control, row.Input);
-      ClickOK(AForm);
-    }));
-    EXPECT_EQ(Stored(row.Key), row.Value);
-  }
+  ExpectStored(rows);
 }
 
 TEST_F(OptionsPages, ApplicationPercentListAndScalingStore)

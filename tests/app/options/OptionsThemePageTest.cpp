@@ -1,0 +1,201 @@
+#include "tests/app/options/OptionsFormFixture.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/options/Reredure.Frame.Options.Editor.Theme.h"
+#include "controls/MyControl.ComboBox.h"
+#include "controls/MyControl.ThemeInspector.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The theme page of the options window, with the main data module's built-in themes
+// and a themes folder in the temporary settings folder.
+class OptionsThemePage : public OptionsFormFixture
+{
+protected:
+  QString ThemeFile(const QString& AName) const { return GetThemesPath() + AName + QStringLiteral(".json"); }
+  static QByteArray Read(const QString& AFileName)
+  {
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static TOptionsEditorThemeFrame* Page(TOptionsForm& AForm)
+  {
+    AForm.ShowPage(44, false);
+    return OptionsEditorThemeFrame(&AForm);
+  }
+  // Changes the preview's editor background through the inspector.
+  static void ChangeBackground(TOptionsEditorThemeFrame& APage, const QString& AColor)
+  {
+    TThemeInspector* inspector = APage.ThemeInspector;
+    QTreeWidgetItem* colors = inspector->topLevelItem(0);
+    colors->setExpanded(true);
+    QTreeWidgetItem* editor = colors->child(4);
+    editor->setExpanded(true);
+    for (int i = 0; i < editor->childCount(); ++i)
+      if (editor->child(i)->text(0) == QLatin1String("Background"))
+        inspector->SetValue(editor->child(i), AColor);
+  }
+
+  TMainDataModule Module;
+  TMessageCapture Messages;
+};
+
+} // namespace
+
+TEST_F(OptionsThemePage, ListsTheBuiltInThemesThenTheFilesAndSelectsTheOption)
+{
+  Settings(QString());
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    QStringList items;
+    for (int i = 0; i < page->ComboBoxTheme->count(); ++i)
+      items.append(page->ComboBoxTheme->itemText(i));
+    EXPECT_EQ(items, Module.GetHighlighterColors());
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Fluent Night"));
+    EXPECT_EQ(page->ThemeInspector->topLevelItemCount(), 3);
+    EXPECT_FALSE(page->ThemeInspector->Modified());
+  });
+  // A theme made before (by New) is listed after the built-in names the next time.
+  ASSERT_TRUE(QDir().mkpath(GetThemesPath()));
+  QFile::copy(QStringLiteral(":/themes/Okaidia.json"), ThemeFile(QStringLiteral("Mine")));
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Mine\n"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    EXPECT_EQ(page->ComboBoxTheme->itemText(page->ComboBoxTheme->count() - 1), QStringLiteral("Mine"));
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Mine"));
+  });
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
+TEST_F(OptionsThemePage, AChangedColourIsSavedAsTheSelectedThemeOnOK)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00123456"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), TColor(0x123456));
+    EXPECT_TRUE(page->ThemeInspector->Modified());
+    ClickOK(AForm);
+  }));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Okaidia"));
+  EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Okaidia"))).contains("$00123456"));
+
+  // The file is read back the next time, and Reset deletes it and brings the built-in
+  // colours back, also over unsaved changes.
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), TColor(0x123456));
+    ChangeBackground(*page, QStringLiteral("clRed"));
+    QTest::mouseClick(page->ButtonReset, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+    EXPECT_NE(page->Rodizizi->Colors()->EditorBackground(), TColor(0x123456));
+    EXPECT_NE(page->Rodizizi->Colors()->EditorBackground(), clRed);
+    EXPECT_FALSE(page->ThemeInspector->Modified());
+  });
+}
+
+TEST_F(OptionsThemePage, NewWritesACopyOfTheCurrentThemeAndSelectsIt)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    const TColor background = page->Rodizizi->Colors()->EditorBackground();
+    AnswerFileDialogs({QDir::temp().filePath(QStringLiteral("Mine.json"))});
+    QTest::mouseClick(page->ButtonNew, Qt::LeftButton);
+    ASSERT_EQ(FRequests.size(), 1u);
+    EXPECT_EQ(FRequests[0].Title, QStringLiteral("Save as"));
+    EXPECT_EQ(FRequests[0].Filter, QStringLiteral("JSON files (*.json)|*.json"));
+    EXPECT_TRUE(QFileInfo::exists(ThemeFile(QStringLiteral("Mine"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("Mine.json"))));
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Mine"));
+    EXPECT_EQ(page->ComboBoxTheme->currentIndex(), page->ComboBoxTheme->count() - 1);
+    EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Mine"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), background);
+    ClickOK(AForm);
+  }));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Mine"));
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
+TEST_F(OptionsThemePage, UnsavedChangesStayWithTheirThemeWhenAnotherIsPicked)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    const int classic = page->ComboBoxTheme->findText(QStringLiteral("Classic"));
+    ASSERT_GE(classic, 0);
+    page->ComboBoxTheme->setCurrentIndex(classic);
+    emit page->ComboBoxTheme->activated(classic);
+    EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Okaidia"))).contains("$00ABCDEF"));
+    EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+    EXPECT_NE(page->Rodizizi->Colors()->EditorBackground(), TColor(0xABCDEF));
+    EXPECT_FALSE(page->ThemeInspector->Modified());
+  });
+}
+
+TEST_F(OptionsThemePage, BadThemeFilesAndNamesAreReported)
+{
+  ASSERT_TRUE(QDir().mkpath(GetThemesPath()));
+  QFile broken(ThemeFile(QStringLiteral("Broken")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("{\"Theme\": {\"Colors\": ");
+  broken.close();
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    const TColor background = page->Rodizizi->Colors()->EditorBackground();
+    const int index = page->ComboBoxTheme->findText(QStringLiteral("Broken"));
+    ASSERT_GE(index, 0);
+    page->ComboBoxTheme->setCurrentIndex(index);
+    emit page->ComboBoxTheme->activated(index);
+    ASSERT_EQ(Messages.Messages().size(), 1u);
+    EXPECT_TRUE(Messages.Messages()[0].Text.contains(QStringLiteral("JSON parse error on line")))
+      << Messages.Messages()[0].Text.toStdString();
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), background);
+
+    // A name the save dialog gives that is no plain name is refused.
+    AnswerFileDialogs({GetThemesPath() + QStringLiteral(".hidden.json")});
+    QTest::mouseClick(page->ButtonSaveAs, Qt::LeftButton);
+    ASSERT_EQ(Messages.Messages().size(), 2u);
+    EXPECT_EQ(Messages.Messages()[1].Text, QStringLiteral("\".hidden\" is no valid theme name."));
+    EXPECT_FALSE(QFileInfo::exists(GetThemesPath() + QStringLiteral(".hidden.json")));
+  });
+}
+
+TEST_F(OptionsThemePage, AThemeNameFromTheSettingsNeverLeavesTheThemesFolder)
+{
+  const QString outside = FFolder.Path(QStringLiteral("outside.json"));
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=../outside\n"));
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    EXPECT_EQ(page->ComboBoxTheme->currentIndex(), -1);
+    ChangeBackground(*page, QStringLiteral("clRed"));
+    ClickOK(AForm);
+  }));
+  EXPECT_FALSE(QFileInfo::exists(outside));
+  ASSERT_EQ(Messages.Messages().size(), 1u);
+  EXPECT_EQ(Messages.Messages()[0].Text, QStringLiteral("\"../outside\" is no valid theme name."));
+}
+
+TEST_F(OptionsThemePage, AThemesFolderThatCannotBeMadeIsReported)
+{
+  Settings(QString());
+  // A file where the folder should be.
+  QFile blocker(GetThemesPath().chopped(1));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    AnswerFileDialogs({GetThemesPath() + QStringLiteral("Mine.json")});
+    QTest::mouseClick(page->ButtonNew, Qt::LeftButton);
+    EXPECT_TRUE(FRequests.empty());
+    ASSERT_EQ(Messages.Messages().size(), 1u);
+    EXPECT_FALSE(Messages.Messages()[0].Text.isEmpty());
+  });
+}

@@ -154,9 +154,11 @@ void BM_TokenizeScriptWithoutBlockComments(benchmark::State& AState)
 
 }  // namespace
 
-BENCHMARK(BM_EditorTypesCommentOpener)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainTextTypesCommentOpener)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EditorRescansOpenComment)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each step is undone outside the timing, which costs far more than the step: a set
+// count keeps the run short.
+BENCHMARK(BM_EditorTypesCommentOpener)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PlainTextTypesCommentOpener)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EditorRescansOpenComment)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TokenizeScriptWithoutBlockComments)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/control/Rodizizi.MatchingPairSummaries.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <algorithm>
@@ -34,6 +35,11 @@ void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
         mark.Line -= ACount;
       mark.Line = std::min(mark.Line, lastLine);
     }
+  if (FMatchingPair.Summaries)
+  {
+    FMatchingPair.Summaries->Delete(AIndex, ACount);
+    FMatchingPair.Summaries->Forget(AIndex, 1);
+  }
   if (CodeFolding()->Visible())
     CodeFoldingLinesDeleted(AIndex + 1, ACount);
   if (OnLinesDeleted)
@@ -45,6 +51,12 @@ void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 
 void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 {
+  // The line after the new ones may start from another highlighter state.
+  if (FMatchingPair.Summaries)
+  {
+    FMatchingPair.Summaries->Insert(AIndex, ACount);
+    FMatchingPair.Summaries->Forget(AIndex + ACount, 1);
+  }
   if (!FLines->Streaming())
   {
     for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
@@ -63,6 +75,7 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 
 void TCustomRodizizi::LinesPutted(int AIndex, int ACount)
 {
+  ForgetMatchingPairCounts(AIndex, ACount);
   if (OnLinesPutted)
     OnLinesPutted(this, AIndex, ACount);
   if (FHighlighter->BeforePrepare())

@@ -2,6 +2,7 @@
 // at a position, found by walking the highlighter's tokens forward or backward.
 #include "rodizizi/control/Rodizizi.h"
 
+#include "rodizizi/control/Rodizizi.MatchingPairSummaries.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
 
 #include <QStringList>
@@ -39,6 +40,12 @@ private:
   void PrepareTokenTests();
   static ushort AsciiLower(ushort AChar) noexcept { return AChar >= 'A' && AChar <= 'Z' ? ushort(AChar + 32) : AChar; }
   QString TokenText(QStringView AToken) const;
+  // What the line holds of the sets' tokens; a token of both closes first with
+  // AClosingFirst, else it opens.
+  TRodiziziPairCounts CountLine(int AIndex, bool AClosingFirst);
+  // The kept counts of the lines for the sets, or counts for this search alone while a
+  // prepare step of the highlighter may change its rules with any edit.
+  TRodiziziPairLineCounts& LineCounts(bool AClosingFirst);
   TRodiziziMatchingTokenResult SearchForward(const TRodiziziTextPosition& APosition, TRodiziziMatchingPairMatch& AMatch);
   TRodiziziMatchingTokenResult SearchBackward(const TRodiziziTextPosition& APosition, TRodiziziMatchingPairMatch& AMatch);
 
@@ -54,6 +61,8 @@ private:
   TRodiziziRangeType FType = Types::ttUnspecified;
   bool FTag = false;
   bool FQuote = false;
+  bool FSharedToken = false;
+  std::unique_ptr<TRodiziziPairLineCounts> FOwnCounts;
 };
 
 TRodiziziMatchingTokenResult TCustomRodizizi::GetMatchingToken(const TRodiziziViewPosition& AViewPosition,
@@ -62,6 +71,12 @@ TRodiziziMatchingTokenResult TCustomRodizizi::GetMatchingToken(const TRodiziziVi
   if (!FHighlighter->Loaded())
     return trNotFound;
   return TMatchingTokenSearch(*this).Run(ViewToTextPosition(AViewPosition), AMatch);
+}
+
+void TCustomRodizizi::ForgetMatchingPairCounts(int AIndex, int ACount)
+{
+  if (FMatchingPair.Summaries)
+    FMatchingPair.Summaries->Forget(AIndex, ACount);
 }
 
 template <typename TVisit>
@@ -189,6 +204,8 @@ void TCustomRodizizi::TMatchingTokenSearch::PrepareTokenTests()
           FFirstChars[first - 32] = true;
       }
     }
+  FSharedToken =
+    std::any_of(FOpening.cbegin(), FOpening.cend(), [this](const QString& AToken) { return FClosing.contains(AToken); });
 }
 
 TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::Run(const TRodiziziTextPosition& APosition,
@@ -257,17 +274,51 @@ TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::Run(const TR
   return SearchBackward(position, AMatch);
 }
 
+TRodiziziPairCounts TCustomRodizizi::TMatchingTokenSearch::CountLine(int AIndex, bool AClosingFirst)
+{
+  TRodiziziPairCounts counts;
+  if (!MayHoldPairToken(FEditor.LineText(AIndex)))
+    return counts;
+  WalkLine(AIndex, [&](const TPairToken& AToken) {
+    if (!Counts(AToken))
+      return true;
+    const bool opening = FOpening.contains(AToken.Text);
+    if (FClosing.contains(AToken.Text) && (AClosingFirst || !opening))
+    {
+      if (counts.Open > 0)
+        --counts.Open;
+      else
+        ++counts.Close;
+    }
+    else if (opening)
+      ++counts.Open;
+    return true;
+  });
+  return counts;
+}
+
+TRodiziziPairLineCounts& TCustomRodizizi::TMatchingTokenSearch::LineCounts(bool AClosingFirst)
+{
+  const int lineCount = FEditor.FLines->Count();
+  if (FHighlighter.BeforePrepare())
+  {
+    FOwnCounts = std::make_unique<TRodiziziPairLineCounts>();
+    FOwnCounts->Resize(lineCount);
+    return *FOwnCounts;
+  }
+  std::shared_ptr<TRodiziziMatchingPairSummaries>& summaries = FEditor.FMatchingPair.Summaries;
+  if (!summaries)
+    summaries = std::make_shared<TRodiziziMatchingPairSummaries>();
+  return summaries->For({FOpening, FClosing, int(FType), FTag, AClosingFirst}, FEditor.FLines, lineCount);
+}
+
 TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::SearchForward(const TRodiziziTextPosition& APosition,
                                                                                   TRodiziziMatchingPairMatch& AMatch)
 {
   int depth = 1;
-  const int lastLine = FQuote ? APosition.Line : FEditor.FLines->Count() - 1;
-  for (int line = APosition.Line; line <= lastLine && depth > 0; ++line)
-  {
-    if (line != APosition.Line && !MayHoldPairToken(FEditor.LineText(line)))
-      continue;
-    WalkLine(line, [&](const TPairToken& AToken) {
-      if (line == APosition.Line && AToken.Position < APosition.Char)
+  const auto walk = [&](int ALine) {
+    WalkLine(ALine, [&](const TPairToken& AToken) {
+      if (ALine == APosition.Line && AToken.Position < APosition.Char)
         return true;
       if (!Counts(AToken))
         return true;
@@ -278,9 +329,20 @@ TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::SearchForwar
       if (depth > 0)
         return true;
       AMatch.CloseToken = AToken.Text;
-      AMatch.CloseTokenPos = {AToken.Position + 1, line};
+      AMatch.CloseTokenPos = {AToken.Position + 1, ALine};
       return false;
     });
+  };
+  walk(APosition.Line);
+  if (depth > 0 && !FQuote)
+  {
+    // The walk closes first; the counts only differ from the backward ones where a
+    // token is in both sets.
+    const bool closingFirst = FSharedToken;
+    const int line = LineCounts(closingFirst).FindForward(APosition.Line + 1, FEditor.FLines->Count() - 1, depth,
+                                                          [this, closingFirst](int ALine) { return CountLine(ALine, closingFirst); });
+    if (line >= 0)
+      walk(line);
   }
   return depth == 0 ? trOpenAndCloseTokenFound : trOpenTokenFound;
 }
@@ -321,14 +383,15 @@ TRodiziziMatchingTokenResult TCustomRodizizi::TMatchingTokenSearch::SearchBackwa
     return take(stack.back());
   if (FQuote)
     return trCloseTokenFound;
-  for (int line = APosition.Line - 1; line >= 0; --line)
-  {
-    if (!MayHoldPairToken(FEditor.LineText(line)))
-      continue;
-    const int k = -1 - depth;
-    scan(line, int(FEditor.LineText(line).size()) + 2);
-    if (int(stack.size()) > k)
-      return take(stack[stack.size() - 1 - std::size_t(k)]);
-  }
-  return trCloseTokenFound;
+  // The line found is the first whose unclosed opening tokens reach the depth: k below
+  // the top of its stack is the partner.
+  const int line = LineCounts(false).FindBackward(APosition.Line - 1, depth,
+                                                  [this](int ALine) { return CountLine(ALine, false); });
+  if (line < 0)
+    return trCloseTokenFound;
+  const int k = -1 - depth;
+  scan(line, int(FEditor.LineText(line).size()) + 2);
+  if (int(stack.size()) <= k)
+    return trCloseTokenFound;
+  return take(stack[stack.size() - 1 - std::size_t(k)]);
 }

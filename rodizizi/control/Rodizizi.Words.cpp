@@ -384,7 +384,10 @@ TColor TCustomRodizizi::GetMarkBackgroundColor(int ALine) const
 void TCustomRodizizi::TrimLineTrailingSpaces(int AIndex, bool AForce)
 {
   if ((AForce || Options().Contains(eoTrimTrailingSpaces)) && AIndex >= 0 && AIndex < FLines->Count())
+  {
     FLines->DoTrimTrailingSpaces(AIndex);
+    ForgetMatchingPairCounts(AIndex, 1);
+  }
 }
 
 void TCustomRodizizi::TrimTrailingSpaces()
@@ -417,7 +420,10 @@ int TCustomRodizizi::RescanHighlighterRangesFrom(int AIndex)
     FHighlighter->NextToEndOfLine();
     void* range = FHighlighter->Range();
     if (FLines->Ranges(i) == range)
+    {
+      ForgetMatchingPairCounts(AIndex, i - AIndex + 1);
       return i;
+    }
     FLines->SetRanges(i, range);
     if (progress && i >= nextStep)
     {
@@ -429,6 +435,7 @@ int TCustomRodizizi::RescanHighlighterRangesFrom(int AIndex)
         viewport()->repaint();
     }
   }
+  ForgetMatchingPairCounts(AIndex, count - AIndex);
   return count - 1;
 }
 

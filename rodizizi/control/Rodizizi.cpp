@@ -405,6 +405,8 @@ void TCustomRodizizi::FillRect(QPainter& ACanvas, const QRect& ARect)
 void TCustomRodizizi::ClearMatchingPair()
 {
   FMatchingPair.Current = trNotFound;
+  // The highlighter clears its rules through here.
+  FMatchingPair.Summaries.reset();
 }
 
 void TCustomRodizizi::ClearHighlightLine()
@@ -552,6 +554,7 @@ void TCustomRodizizi::UpdateSearchEngine(TRodiziziSearchEngine ASearchEngine)
 
 void TCustomRodizizi::LinesBeforeSetText()
 {
+  FMatchingPair.Summaries.reset();
   ClearCodeFoldings();
 }
 

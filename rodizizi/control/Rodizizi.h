@@ -38,6 +38,7 @@ class TRodiziziCodeFoldingRange;
 class TRodiziziCompletionProposalPopupWindow;
 class TRodiziziGlyph;
 class TRodiziziHighlightLine;
+class TRodiziziMatchingPairSummaries;
 class TRodiziziHighlighterAttribute;
 class TRodiziziHookedCommandHandler;
 class TRodiziziInternalImage;
@@ -803,6 +804,8 @@ private:
     std::vector<int> CloseDuplicate;
     TRodiziziMatchingTokenResult Current = trNotFound;
     TRodiziziMatchingPairMatch CurrentMatch;
+    // What each line holds of the pair tokens searched for lately; kept until it changes.
+    std::shared_ptr<TRodiziziMatchingPairSummaries> Summaries;
   };
 
   struct TRodiziziSystemMetrics
@@ -942,6 +945,9 @@ private:
   class TFoldScanner;
   class TTextFoldScanner;
   class TMatchingTokenSearch;
+  // The kept pair-token counts of the lines no longer hold: their text or the
+  // highlighter state they start from changed.
+  void ForgetMatchingPairCounts(int AIndex, int ACount);
   // Whether an entered fold range counts for the per-line lookups.
   static bool ListedInLookups(const TRodiziziCodeFoldingRange* ARange);
   void CountFoldScanProgress(int& ACount, int& AThreshold, int AStep);

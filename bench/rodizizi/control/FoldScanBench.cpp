@@ -1,8 +1,9 @@
 // The fold scanner beside the highlighter's tokenizer over the same lines, in one run:
 // a rescan of the 1,000,000-line SQL script with the SQL fold definition, and the scan of
 // a markup file of about 100 MB whose every row tag has its own attributes (so that each
-// adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of the
-// script, beside a keystroke and repaint of QPlainTextEdit holding the same script.
+// adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of
+// the script, with the line counts kept from the search before and without them, beside
+// a keystroke and repaint of QPlainTextEdit holding the same script.
 #include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.h"
@@ -119,7 +120,8 @@ void BM_FoldScanMarkup(benchmark::State& AState)
   AState.counters["items"] = double(shown.Editor->Highlighter()->CodeFoldingRegions()[0]->Count());
 }
 
-void BM_MatchingPairUnmatchedBegin(benchmark::State& AState)
+// With AFresh every search reads the lines again, as one without kept line counts does.
+void MatchingPairUnmatchedBegin(benchmark::State& AState, bool AFresh)
 {
   TShownEditor shown(QStringLiteral("sql"), Script(), QStringLiteral("BEGIN"));
   TRodiziziHighlighter& highlighter = *shown.Editor->Highlighter();
@@ -132,9 +134,27 @@ void BM_MatchingPairUnmatchedBegin(benchmark::State& AState)
   highlighter.SetLoaded(true);
   TRodiziziMatchingPairMatch match;
   for (auto _ : AState)
+  {
+    if (AFresh)
+    {
+      AState.PauseTiming();
+      shown.Editor->ClearMatchingPair();
+      AState.ResumeTiming();
+    }
     benchmark::DoNotOptimize(shown.Editor->GetMatchingToken({1, 1}, match));
+  }
   if (shown.Editor->GetMatchingToken({1, 1}, match) != trOpenTokenFound)
     AState.SkipWithError("the BEGIN of line 1 should have no partner");
+}
+
+void BM_MatchingPairUnmatchedBegin(benchmark::State& AState)
+{
+  MatchingPairUnmatchedBegin(AState, false);
+}
+
+void BM_MatchingPairUnmatchedBeginFresh(benchmark::State& AState)
+{
+  MatchingPairUnmatchedBegin(AState, true);
 }
 
 void BM_PlainTextKeystroke(benchmark::State& AState)
@@ -161,6 +181,7 @@ BENCHMARK(BM_FoldRescanScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TokenizeMarkup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FoldScanMarkup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MatchingPairUnmatchedBegin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MatchingPairUnmatchedBeginFresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainTextKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "rodizizi/control/Rodizizi.Caret.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"
+#include "rodizizi/control/Rodizizi.MatchingPairs.h"
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/model/Rodizizi.KeyboardHandler.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
@@ -342,4 +343,34 @@ TEST(RodiziziCarets, RendersTheCaretStates)
   f.Editor->AddCaret({4, 3});
   const QImage picture = f.Editor->grab().toImage();
   EXPECT_TRUE(picture.save(QStringLiteral("/tmp/rodizizi-three-carets.png")));
+}
+
+// The pictures of typing: the caret after typed words, inside pairs that closed
+// themselves as their opening character was typed, and after a quote that closes one.
+TEST(RodiziziCarets, RendersTypingStates)
+{
+  TEditorFixture f(240, 60);
+  f.Editor->OnPaint = DrawLines;
+  f.Editor->SetAlwaysShowCaret(true);
+  f.Editor->MatchingPairs()->AutoComplete = true;
+  f.Editor->Highlighter()->MatchingPairs() = {{QStringLiteral("("), QStringLiteral(")")},
+                                              {QStringLiteral("'"), QStringLiteral("'")}};
+  const struct
+  {
+    const char* Keys;
+    const char* Text;
+    int Char;
+    const char* Picture;
+  } steps[] = {{"select x", "select x", 9, "typed"},
+               {" from t where x = (", "select x from t where x = ()", 28, "auto-closed-bracket"},
+               {"'", "select x from t where x = ('')", 29, "auto-closed-quote"},
+               {"a'", "select x from t where x = ('a'')", 31, "closing-quote"}};
+  for (const auto& step : steps)
+  {
+    QTest::keyClicks(f.Editor, QString::fromLatin1(step.Keys));
+    EXPECT_EQ(f.Editor->Text(), QString::fromLatin1(step.Text));
+    EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{step.Char, 0})) << step.Picture;
+    const QImage picture = f.Editor->grab().toImage();
+    EXPECT_TRUE(picture.save(QStringLiteral("/tmp/rodizizi-typing-%1.png").arg(QString::fromLatin1(step.Picture))));
+  }
 }

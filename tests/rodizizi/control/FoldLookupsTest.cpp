@@ -8,6 +8,7 @@
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -292,6 +293,61 @@ TEST(MatchingPairs, LinesOutsideAsciiAndInMixedCase)
                     + QStringLiteral("\nbEgIn\n  EnD\n\xC3\xA9 eNd"));
   EXPECT_EQ(f.Match(1, 1).toStdString(), "4 begin@1,0 end@4,5");
   EXPECT_EQ(f.Match(1, 4).toStdString(), "4 begin@1,3 end@3,4");
+}
+
+// The search keeps what each line holds of the pair tokens between calls: after edits
+// of every kind, and after a comment opened above changes how later lines tokenize, it
+// answers as a search that starts afresh.
+TEST(MatchingPairs, KeptLineCountsFollowEdits)
+{
+  MatchingFixture warm;
+  MatchingFixture cold;
+  for (MatchingFixture* f : {&warm, &cold})
+    AddRange(*f->Editor->Highlighter()->MainRules(), QStringLiteral("Comment"), QStringLiteral("/*"),
+             QStringLiteral("*/"), Types::ttBlockComment);
+  const QStringList pieces = {QStringLiteral("begin"), QStringLiteral("END"), QStringLiteral("x"),
+                              QStringLiteral("("), QStringLiteral(")"), QStringLiteral("/*"), QStringLiteral("*/")};
+  QRandomGenerator random(45);
+  const auto line = [&] {
+    QStringList words;
+    for (int i = int(random.bounded(4)); i > 0; --i)
+      words << pieces[int(random.bounded(int(pieces.size())))];
+    return words.join(QLatin1Char(' '));
+  };
+  QStringList text;
+  for (int i = 0; i < 1500; ++i)
+    text << (i % 50 == 0 ? line() : QStringLiteral("x"));
+  text[0] = QStringLiteral("begin (");
+  for (MatchingFixture* f : {&warm, &cold})
+  {
+    f->Editor->SetText(text.join(QLatin1Char('\n')));
+    f->Editor->RescanHighlighterRanges();
+  }
+  for (int step = 0; step < 60; ++step)
+  {
+    const int count = warm.Editor->Lines()->Count();
+    const int at = int(random.bounded(count));
+    const QString value = line();
+    for (MatchingFixture* f : {&warm, &cold})
+    {
+      TRodiziziLines& lines = *f->Editor->Lines();
+      switch (step % 3)
+      {
+        case 0: lines.SetStrings(at, value); break;
+        case 1: lines.Insert(at, value); break;
+        case 2: lines.Delete(std::max(at, 1)); break;
+      }
+      f->Editor->RescanHighlighterRanges();
+    }
+    cold.Editor->ClearMatchingPair();
+    // The opening tokens of line 1 and a closing token on some line further down.
+    const int last = warm.Editor->Lines()->Count() - 1;
+    const int probe = int(random.bounded(last + 1));
+    const int closing = int(warm.Editor->Lines()->Strings(probe).indexOf(QLatin1Char(')'))) + 2;
+    for (const auto& [column, row] : {std::pair{2, 1}, std::pair{8, 1}, std::pair{std::max(closing, 2), probe + 1}})
+      ASSERT_EQ(warm.Match(column, row).toStdString(), cold.Match(column, row).toStdString())
+        << "step " << step << " at " << column << "," << row;
+  }
 }
 
 }  // namespace

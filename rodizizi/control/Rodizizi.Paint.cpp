@@ -82,7 +82,7 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
 
 // The minimap is kept in a picture of its own. While nothing scrolled, the row count
 // stayed and the selection lies within the visible rows, only the band of the visible
-// rows is painted again into it.
+// rows is painted again into it; the rows below keep their picture.
 void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
 {
   const QRect rect(FMinimapHelper.Left, AClient.top(), FMinimapHelper.Right - FMinimapHelper.Left, AClient.height());
@@ -106,6 +106,7 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
     firstRow = topLine;
     lastRow = std::min(count, topLine + FLineNumbers.VisibleCount);
     band.setTop((topLine - Minimap()->TopLine) * charHeight);
+    band.setBottom(std::min(band.bottom(), (lastRow - Minimap()->TopLine + 1) * charHeight - 1));
   }
   else
     buffer = QImage(rect.size(), QImage::Format_RGB32);

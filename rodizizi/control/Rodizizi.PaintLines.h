@@ -73,6 +73,7 @@ private:
   void DrawTokenText(QStringView AText, QRect ARect, const QRect* ABitmapPart = nullptr);
   void DrawText(QStringView AText, const QRect& ARect, int ATextLeft, const QRect* ABitmapPart);
   QFont DrawingFont(QStringView AText);
+  int Ascent() const;
   void MeasureOverhang(QChar ALast);
   void DrawUnderline(const QRect& ARect);
   void DrawSpecialChars(QStringView AText, const QRect& ARect);

@@ -309,7 +309,7 @@ void TCustomRodizizi::TLinePainter::DrawText(QStringView AText, const QRect& ARe
   const QColor background = ColorToQColor(FDrawBackground);
   const QColor foreground = ColorToQColor(FEditor.FPaintHelper->Color());
   const QFont font = DrawingFont(AText);
-  const int ascent = QFontMetrics(font).ascent();
+  const int ascent = Ascent();
   const QString text = AText.toString();
   if (!ABitmapPart)
   {
@@ -363,6 +363,12 @@ QFont TCustomRodizizi::TLinePainter::DrawingFont(QStringView AText)
     FSpacedFontsMade = quint16(FSpacedFontsMade | (1u << pattern));
   }
   return FSpacedFonts[std::size_t(pattern)];
+}
+
+// The ascent of the current style, from the metrics the font stock keeps.
+int TCustomRodizizi::TLinePainter::Ascent() const
+{
+  return int(std::ceil(FEditor.FPaintHelper->FontStock().FontHandle()->Metrics.ascent()));
 }
 
 // How far the last glyph reaches right of its cell, from the font's right bearing.
@@ -548,7 +554,7 @@ void TCustomRodizizi::TLinePainter::PaintSearchResults(QStringView AText, const 
         {
           FCanvas.setFont(DrawingFont(AText));
           FCanvas.setPen(ColorToQColor(foreground));
-          FCanvas.drawText(QPoint(x, ARect.top() + QFontMetrics(FCanvas.font()).ascent()),
+          FCanvas.drawText(QPoint(x, ARect.top() + Ascent()),
                            AText.mid(from, to - from).toString());
         }
       }

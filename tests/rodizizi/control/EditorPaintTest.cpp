@@ -3,8 +3,10 @@
 
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"
 #include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/control/Rodizizi.Minimap.h"
 #include "rodizizi/control/Rodizizi.RightMargin.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.SpecialChars.LineBreak.h"
@@ -368,6 +370,27 @@ TEST(EditorPaint, LineHighlightColoursTheWholeRow)
   const QImage image = f.Shot();
   EXPECT_EQ(image.pixel(image.width() - 2, f.Top(0) + 2), qRgb(0, 255, 0));
   EXPECT_EQ(image.pixel(image.width() - 2, f.Top(2) + 2), White);
+}
+
+TEST(EditorPaint, MinimapMarksTheVisibleRowsAndKeepsItsPicture)
+{
+  PaintFixture f;
+  f.Editor->Colors()->SetMinimapVisibleRows(0x00FF00);
+  f.Editor->Minimap()->SetVisible(true);
+  // Big enough for rows of a few pixels; its row height is measured when the editor's
+  // size changes.
+  f.Editor->Fonts()->Minimap()->SetSize(4);
+  f.Editor->resize(f.Editor->width() - 1, f.Editor->height());
+  f.Editor->SetText(TEditorFixture::NumberedLines(300));
+  const QImage first = f.Shot();
+  const int right = first.width() - 3;
+  const int charHeight = f.Editor->Minimap()->CharHeight;
+  ASSERT_GT(charHeight, 0);
+  EXPECT_EQ(first.pixel(right, 1), qRgb(0, 255, 0));
+  EXPECT_EQ(first.pixel(right, (f.Editor->VisibleLineCount() + 3) * charHeight), White);
+  // Painted again from the kept picture, it looks the same.
+  EXPECT_EQ(f.Shot(), first);
+  f.Save(QStringLiteral("minimap"));
 }
 
 // Word wrap lays long lines out by measuring them, so it gets the shorter of them.

@@ -320,36 +320,3 @@ bool TCustomRodizizi::viewportEvent(QEvent* AEvent)
   }
   return QAbstractScrollArea::viewportEvent(AEvent);
 }
-
-void TCustomRodizizi::paintEvent(QPaintEvent*)
-{
-  if (FPaintLock > 0 || FHighlighter->Loading())
-    return;
-  QPainter canvas(viewport());
-  Paint(canvas);
-}
-
-// The text rows, margins and overlays are drawn over this background by the painting
-// routines of the control.
-void TCustomRodizizi::Paint(QPainter& ACanvas)
-{
-  FPaintHelper->BeginDrawing(&ACanvas);
-  struct TEnd
-  {
-    TCustomRodizizi* Editor;
-    ~TEnd()
-    {
-      Editor->FLast.TopLine = Editor->FLineNumbers.TopLine;
-      Editor->FLast.LineNumberCount = Editor->FLineNumbers.Count;
-      Editor->FPaintHelper->EndDrawing();
-    }
-  } end{this};
-  ACanvas.setBackground(ColorToQColor(Colors()->EditorBackground()));
-  FillRect(ACanvas, viewport()->rect());
-  if (OnPaint)
-  {
-    ACanvas.setFont(Fonts()->Text()->ToQFont());
-    OnPaint(this, &ACanvas);
-  }
-  PaintCarets(ACanvas);
-}

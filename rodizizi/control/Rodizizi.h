@@ -1042,6 +1042,11 @@ private:
   QList<TRodiziziGlyph*> ZoomedGlyphs() const;
   void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed);
 
+  // The text rows of the paint pass: one line painter per band of rows.
+  class TLinePainter;
+  void PaintLines(QPainter& ACanvas, const QRect& ARect, int AFirstRow, int ALastRow, bool AMinimap = false);
+  void PaintMinimap(QPainter& ACanvas, const QRect& AClient);
+
   // Caret upkeep, undo application, scrolling and word helpers.
   void RecreateCaret();
   void ShowCaretIfAllowed();

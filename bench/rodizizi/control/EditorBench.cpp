@@ -4,6 +4,9 @@
 // the word-wrapped script converted from view to text position and back, beside a
 // plain loop over the same lines' characters.
 //
+// Once open, one letter typed at line 500,000 until it is painted, and the whole script
+// paged through a page at a time, each page painted, on both sides.
+//
 // Memory per line is measured in a child process per side (this program with
 // "--memory-of=N"), so that what one side leaves with the allocator does not count
 // for the next. "beyond_text" is the resident growth per line less the line's text
@@ -14,10 +17,13 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -211,6 +217,89 @@ void BM_LoopOverTheCharacters(benchmark::State& AState)
   AState.counters["lines"] = lines;
 }
 
+// One side with the script open, kept for the keystroke and paging measures.
+std::unique_ptr<TWindow>& OpenWindow(TSide ASide)
+{
+  static std::unique_ptr<TWindow> windows[2];
+  std::unique_ptr<TWindow>& window = windows[ASide == sdEditor ? 0 : 1];
+  if (!window)
+  {
+    window = std::make_unique<TWindow>(ShowWindow(ASide));
+    Open(*window);
+  }
+  return window;
+}
+
+void FreeOpenWindows()
+{
+  OpenWindow(sdEditor).reset();
+  OpenWindow(sdPlainText).reset();
+}
+
+void BM_Keystroke(benchmark::State& AState, TSide ASide)
+{
+  TWindow& window = *OpenWindow(ASide);
+  const int line = ScriptLineCount / 2;
+  if (window.Editor)
+  {
+    window.Editor->GoToLineAndSetPosition(line + 1, 1);
+    for (auto _ : AState)
+    {
+      window.Editor->CommandProcessor(TKeyCommands::Char, QLatin1Char('x'), nullptr);
+      window.Editor->viewport()->repaint();
+    }
+  }
+  else
+  {
+    QTextCursor cursor(window.PlainText->document()->findBlockByNumber(line));
+    window.PlainText->setTextCursor(cursor);
+    window.PlainText->ensureCursorVisible();
+    for (auto _ : AState)
+    {
+      window.PlainText->textCursor().insertText(QStringLiteral("x"));
+      window.PlainText->viewport()->repaint();
+    }
+  }
+}
+
+// The whole script, a page down at a time; the time per page is the measure.
+void BM_PageThrough(benchmark::State& AState, TSide ASide)
+{
+  TWindow& window = *OpenWindow(ASide);
+  int pages = 0;
+  qint64 nanoseconds = 0;
+  for (auto _ : AState)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    if (window.Editor)
+    {
+      TCustomRodizizi& editor = *window.Editor;
+      editor.SetTopLine(1);
+      for (int top = 0; top != editor.TopLine(); ++pages)
+      {
+        top = editor.TopLine();
+        editor.SetTopLine(top + editor.VisibleLineCount());
+        editor.viewport()->repaint();
+      }
+    }
+    else
+    {
+      QScrollBar& bar = *window.PlainText->verticalScrollBar();
+      bar.setValue(0);
+      for (int top = -1; top != bar.value(); ++pages)
+      {
+        top = bar.value();
+        bar.setValue(top + bar.pageStep());
+        window.PlainText->viewport()->repaint();
+      }
+    }
+    nanoseconds += timer.nsecsElapsed();
+  }
+  AState.counters["pages"] = pages;
+  AState.counters["ms_per_page"] = double(nanoseconds) / 1e6 / std::max(pages, 1);
+}
+
 // The child's part: open one side and write its resident bytes per line.
 int MeasureMemory(TSide ASide)
 {
@@ -232,6 +321,10 @@ BENCHMARK_CAPTURE(BM_Open, Editor, sdEditor)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK_CAPTURE(BM_Open, PlainText, sdPlainText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Open, EditorWrapped, sdEditorWrapped)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Open, PlainTextWrapped, sdPlainTextWrapped)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Keystroke, Editor, sdEditor)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_Keystroke, PlainText, sdPlainText)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_PageThrough, Editor, sdEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PageThrough, PlainText, sdPlainText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConvertEveryWrappedRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoopOverTheCharacters)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -247,5 +340,6 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   WrappedWindow().reset();
+  FreeOpenWindows();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "rodizizi/control/Rodizizi.PaintHelper.h"
 #include "rodizizi/control/Rodizizi.RightMargin.h"
 #include "rodizizi/control/Rodizizi.Ruler.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.KeyboardHandler.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
@@ -226,11 +227,20 @@ void TCustomRodizizi::focusInEvent(QFocusEvent* AEvent)
 {
   QAbstractScrollArea::focusInEvent(AEvent);
   RecreateCaret();
+  // A hidden selection is painted while the editor has the focus.
+  if (!Selection()->Visible() && SelectionAvailable())
+    Invalidate();
 }
 
 void TCustomRodizizi::focusOutEvent(QFocusEvent* AEvent)
 {
   QAbstractScrollArea::focusOutEvent(AEvent);
+  FScrollHelper.Timer->stop();
+  if (FMultiEdit.Position.Row != -1)
+  {
+    FMultiEdit.Position.Row = -1;
+    Invalidate();
+  }
   if (!FCaretHelper.ShowAlways)
     HideCaret();
 }

@@ -48,6 +48,12 @@ constexpr TRodiziziCommand SyncEditCommands[] = {
 
 void TCustomRodizizi::keyPressEvent(QKeyEvent* AEvent)
 {
+  // Without WantReturns Enter belongs to the dialog around the editor.
+  if (!FState.WantReturns && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter))
+  {
+    AEvent->ignore();
+    return;
+  }
   quint16 key = QtKeyToVirtualKey(AEvent->key(), AEvent->modifiers());
   KeyDown(key, QtModifiersToShiftState(AEvent->modifiers()));
   AEvent->accept();

@@ -300,6 +300,10 @@ bool TCustomRodizizi::event(QEvent* AEvent)
         return true;
       }
       break;
+    case QEvent::ScreenChangeInternal:
+    case QEvent::Show:
+      FollowScreenDpi();
+      break;
     case QEvent::InputMethod:
       if (FCompletionProposalPopupWindow)
         UpdateCompletionProposalPosition();

@@ -4,13 +4,6 @@
 // yet; each moves to the file of its area when that area is built.
 #include "rodizizi/control/Rodizizi.h"
 
-bool TCustomRodizizi::AskSearchWrapAround()
-{
-  return false;
-}
-
-void TCustomRodizizi::ShowSearchStringNotFound() {}
-
 void TCustomRodizizi::ExpandAll(int, int) {}
 
 void TCustomRodizizi::CopyToClipboard(bool) {}

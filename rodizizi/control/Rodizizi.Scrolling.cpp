@@ -160,11 +160,7 @@ void TCustomRodizizi::scrollContentsBy(int, int)
     return;
   if (verticalScrollBar()->isEnabled())
   {
-    qint64 max = FLineNumbers.Count;
-    if (Scroll()->Options().Contains(soPastEndOfFileMarker))
-      max += FLineNumbers.VisibleCount - 1;
-    const int value = verticalScrollBar()->value();
-    SetTopLine(max > ScrollRangeLimit ? int(qint64(value) * max / ScrollRangeLimit) : value + 1);
+    SetTopLine(ThumbToTopLine(verticalScrollBar()->value()));
   }
   if (horizontalScrollBar()->isEnabled())
   {

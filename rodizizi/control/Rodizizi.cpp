@@ -74,6 +74,7 @@ TCustomRodizizi::TCustomRodizizi(QWidget* AParent) : QAbstractScrollArea(AParent
   CreateViewOptions();
   CreateHighlighter();
   LoadMouseScrollCursors();
+  WireMessages();
   SizeOrFontChanged(true);
   TabsChanged();
 }

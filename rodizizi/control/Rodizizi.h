@@ -7,6 +7,7 @@
 #include "rodizizi/control/Rodizizi.Caret.Styles.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.OptionObjects.h"
+#include "rodizizi/control/Rodizizi.Scroll.Hint.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
@@ -573,8 +574,34 @@ public:
   TNotifyEvent OnSearchEngineChanged;
   TNotifyEvent OnSelectionChanged;
 
+  // Window messages, life cycle and mouse input.
+  // Copies the option objects and settings of another editor; text, highlighter, key
+  // commands, bookmarks and marks stay. Anything else raises EConvertError.
+  void Assign(const QObject* ASource);
+  // Scales the option objects when the factor is not 1, then the geometry follows.
+  void ChangeObjectScale(int AMultiplier, int ADivider);
+  void ChangeScale(int AMultiplier, int ADivider, bool AIsDpiChange);
+  // Loads the highlighter from its JSON and sizes the left margin.
+  void Loaded();
+  // The thumb of the vertical scroll bar to the top line: proportional beyond 32767 rows.
+  int ThumbToTopLine(int APosition) const;
+  static QString ScrollHintText(TRodiziziScrollHintFormat AFormat, int ATopLine, int AVisibleCount, int ARowCount);
+  TRodiziziReplaceAction DoOnReplaceText(const TRodiziziReplaceTextParams& AParams);
+  // The MIME type of text dragged from an editor.
+  static QString TextDragMimeType();
+
 protected:
   bool event(QEvent* AEvent) override;
+  bool focusNextPrevChild(bool ANext) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void wheelEvent(QWheelEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dragLeaveEvent(QDragLeaveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
   bool viewportEvent(QEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
   void scrollContentsBy(int ADX, int ADY) override;
@@ -715,6 +742,8 @@ private:
     QPoint ScrollingPoint;
     TRodiziziTimer* ScrollTimer = nullptr;
     int WheelAccumulator = 0;
+    // A left press in the text holds the pointer until the release.
+    bool Captured = false;
   };
 
   // One extra caret: where it stands and where its selection began.
@@ -813,6 +842,8 @@ private:
     int HorizontalDrag = 0;
     int VerticalDrag = 0;
     int VerticalScroll = 0;
+    int LogicalDpi = 0;
+    QMetaObject::Connection DpiConnection;
   };
 
   struct TRodiziziToggleCase
@@ -1097,6 +1128,33 @@ private:
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
   void UpdateCompletionProposalPosition();
   void WordWrapStateChanged(bool ANewState);
+
+  // Window messages and mouse input.
+  void WireMessages();
+  void FollowScreenDpi();
+  void VerticalScrollAction(int AAction);
+  void HorizontalScrollAction(int AAction);
+  void EndScroll(Qt::Orientation AOrientation);
+  void ShowVerticalScrollHint();
+  void ShowMovingHint(const QString& AText, int ATop);
+  void HideMovingHint();
+  bool OverSearchMap(int X) const;
+  bool AcceptsTextDrag(const QDropEvent* AEvent) const;
+  void MouseDown(Qt::MouseButton AButton, TShiftState AShift, bool ADouble, int X, int Y);
+  bool MouseDownOnMapsOrMargins(Qt::MouseButton AButton, TShiftState AShift, int X, int Y);
+  bool MouseDownInText(Qt::MouseButton AButton, TShiftState AShift, bool ADouble, int X, int Y);
+  void MouseMove(Qt::MouseButtons AButtons, TShiftState AShift, int X, int Y);
+  void DragSelect(int X, int Y);
+  void MouseUp(Qt::MouseButton AButton, TShiftState AShift, int X, int Y);
+  void DblClick(int X);
+  bool DoMouseWheel(TShiftState AShift, int AWheelDelta);
+  void DoLeftMarginClick(Qt::MouseButton AButton, TShiftState AShift, int X, int Y);
+  void MinimapClick(int Y);
+  void SearchMapClick(int Y);
+  void SelectLine();
+  void ShowRulerMovingHint(int X, int Y);
+  void ShowRightMarginMovingHint();
+  void StartTextDrag();
   bool ScanFoldKeywordPair();
   void ScanTagPair();
 

@@ -49,5 +49,7 @@ struct TRodiziziTestAccess
     AddHookedCommandHandler(AEditor, TRodiziziHookedCommandMethod{nullptr, nullptr, AEvent});
   }
   static bool FoldRescanPending(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+  static bool Dragging(const TCustomRodizizi& AEditor) { return AEditor.FState.Flags.Contains(sfDragging); }
+  static bool MouseScrolling(const TCustomRodizizi& AEditor) { return AEditor.FMouse.IsScrolling; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }
 };

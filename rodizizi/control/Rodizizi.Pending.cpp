@@ -19,5 +19,3 @@ void TCustomRodizizi::LoadFromFile(const QString&, TEncoding*) {}
 
 void TCustomRodizizi::UpdateCompletionProposalPosition() {}
 
-void TCustomRodizizi::SyncEditChanged() {}
-

@@ -50,4 +50,13 @@ struct TRodiziziTestAccess
   }
   static bool FoldRescanPending(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.Rescan; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }
+  // The in-selection search range without the selection it is normally taken from.
+  static void SetSearchInSelectionActive(TCustomRodizizi& AEditor, bool AValue)
+  {
+    TRodiziziSearchInSelection& range = AEditor.Search()->InSelection();
+    const auto handler = range.OnChange;
+    range.OnChange = nullptr;
+    range.SetActive(AValue);
+    range.OnChange = handler;
+  }
 };

@@ -44,8 +44,7 @@ protected:
   void Start(const QString& AText, const TRodiziziTextPosition& ACaret)
   {
     Editor().SetText(AText);
-    Editor().SetTextPosition(ACaret);
-    Editor().SetSelectionBeginPosition(ACaret);
+    Editor().SetTextPositionAndSelection(ACaret, ACaret, ACaret);
   }
   void Select(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd)
   {

@@ -374,14 +374,14 @@ void TCustomRodizizi::ExecuteCommand(TRodiziziCommand ACommand, QChar AChar, voi
                       : FOvertypeMode == omInsert ? omOverwrite : omInsert);
       break;
     default:
-      if (editable)
-        ExecuteEditingCommand(ACommand, AChar, AData);
+      if (!ExecuteEditorCommand(ACommand, AData) && editable)
+        ExecuteEditingCommand(ACommand, AChar);
       break;
   }
   Invalidate();
 }
 
-void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar, void* AData)
+void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar)
 {
   switch (ACommand)
   {
@@ -414,11 +414,9 @@ void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar ACh
       if (AChar.unicode() >= 32 && AChar.unicode() != 127)
         DoChar(AChar);
       break;
-    case TKeyCommands::ImeStr:
-      if (AData)
-        SetSelectedText(*static_cast<const QString*>(AData));
-      break;
     default:
       break;
   }
+  if (SyncEdit()->Visible() && (ACommand == TKeyCommands::Char || ACommand == TKeyCommands::Backspace))
+    DoSyncEdit();
 }

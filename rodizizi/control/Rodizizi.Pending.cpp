@@ -12,5 +12,3 @@ void TCustomRodizizi::LoadFromFile(const QString&, TEncoding*) {}
 
 void TCustomRodizizi::UpdateCompletionProposalPosition() {}
 
-void TCustomRodizizi::SyncEditChanged() {}
-

@@ -314,6 +314,34 @@ public:
   void DoWordLeft(TRodiziziCommand ACommand);
   void DoWordRight(TRodiziziCommand ACommand);
 
+  // Editing commands: search results, codings, insertion, bookmarks and marks.
+  static constexpr TRodiziziCommand KeywordUpperCase = 628;
+  static constexpr TRodiziziCommand KeywordLowerCase = 629;
+  static constexpr TRodiziziCommand KeywordTitleCase = 630;
+  // Fills the search results: with AText the replace options apply, else the search's.
+  void SearchAll(const QString& AText = QString());
+  void FindAllOccurrences(const QString& AText, QList<TRodiziziTextPosition>& AList, bool ACaseSensitive,
+                          bool AWholeWordsOnly);
+  bool IsTextPositionInSearchSelection(const TRodiziziTextPosition& ATextPosition) const;
+  // Code the selection, or the whole text; a failing transform raises and changes nothing.
+  void Encode(TRodiziziCoding ACoding);
+  void Decode(TRodiziziCoding ACoding);
+  void InsertText(const QString& AText);
+  // Inserts the value as the 1-based line (clamped to the line count + 1), with undo.
+  void InsertLine(int ALineNumber, const QString& AValue);
+  void SetBookmark(int AIndex, const TRodiziziTextPosition& ATextPosition, int AImageIndex = -1);
+  void DeleteBookmark(TRodiziziMark* ABookmark);
+  // Deletes every bookmark on the line; whether one of them had the index.
+  bool DeleteBookmark(int ALine, int AIndex);
+  void GoToBookmark(int AIndex);
+  void ToggleBookmark(int AIndex = -1);
+  void GoToNextBookmark();
+  void GoToPreviousBookmark();
+  void SetMark(int AIndex, const TRodiziziTextPosition& ATextPosition, int AImageIndex, TColor AColor);
+  void DeleteMark(TRodiziziMark* AMark);
+  void DoToggleBookmark(int AImageIndex = -1);
+  void DoToggleMark();
+
   // Caret and extra carets.
   void SetAlwaysShowCaret(bool AValue);
   bool CaretInView();
@@ -937,7 +965,7 @@ private:
   bool CommandMayChangeFolds(TRodiziziCommand ACommand, QChar AChar);
   void DoOnCommandProcessed(TRodiziziCommand ACommand, QChar AChar, void* AData);
   bool ClosesPreviousLineRange(int ALine) const;
-  void ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar, void* AData);
+  void ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar);
 
   // Typing and deleting commands, run by ExecuteCommand.
   void DoChar(QChar AChar);
@@ -971,6 +999,63 @@ private:
     TRodiziziSelectionMode Mode = smNormal;
   };
   TRodiziziIndentBlock IndentBlock();
+
+  // Editing commands: caret moves, line moves, bookmarks, clipboard, insertion, Tab,
+  // case and coding, comments and sync edit.
+  static constexpr int TabBlock = 1;
+  static constexpr int ShiftTabBlock = 2;
+  static constexpr int KeywordCaseBlock = 7;
+  struct TCommentPositionsRec
+  {
+    TRodiziziTextPosition BeginTextPosition;
+    TRodiziziTextPosition EndTextPosition;
+  };
+  struct TRodiziziCommentLines
+  {
+    TRodiziziTextPosition Caret;
+    TRodiziziTextPosition Begin;
+    TRodiziziTextPosition End;
+    int First = 0;
+    int Last = 0;
+    bool Selected = false;
+  };
+  bool ExecuteEditorCommand(TRodiziziCommand ACommand, void* AData);
+  bool ExecuteMovementCommand(TRodiziziCommand ACommand, void* AData);
+  bool ExecuteBookmarkCommand(TRodiziziCommand ACommand, void* AData);
+  bool ExecuteTextCommand(TRodiziziCommand ACommand, void* AData);
+  bool CaretSkipsUnit(QStringView AText, qsizetype APos) const;
+  void MoveCaretHorizontally(int X, bool ASelectionCommand);
+  void MoveCaretVertically(int Y, bool ASelectionCommand);
+  void DoLineBegin(bool ASelectionCommand);
+  void DoLineEnd(bool ASelectionCommand);
+  void DoEditorTop(bool ASelectionCommand);
+  void DoEditorBottom(bool ASelectionCommand);
+  void DoPageUpOrDown(TRodiziziCommand ACommand);
+  void DoPageLeftOrRight(TRodiziziCommand ACommand);
+  void DoPageTopOrBottom(TRodiziziCommand ACommand);
+  void DoScrollUpOrDown(TRodiziziCommand ACommand);
+  void MoveCaretLine(int ADirection);
+  void DoMoveLineUp();
+  void DoMoveLineDown();
+  void DoSetBookmark(TRodiziziCommand ACommand, const TRodiziziTextPosition* APosition);
+  std::vector<TCommentPositionsRec> CommentRanges();
+  void AddSearchItems(int ACount, const std::vector<TCommentPositionsRec>& AComments);
+  bool IsHitEndInSearchSelection(const TRodiziziTextPosition& AEnd) const;
+  void DoChangeCase(TRodiziziCommand ACommand);
+  void ChangeKeywordCase(TRodiziziCommand ACommand);
+  void TransformSelection(TRodiziziCoding ACoding, bool AEncode);
+  QString MultiCaretSelectionsText();
+  void DoCutToClipboard();
+  void DoPasteFromClipboard();
+  void DoInsertText(const QString& AText);
+  QString GetTabText(TRodiziziTextPosition& APosition);
+  void DoTab();
+  void DoShiftTab();
+  void StartSyncEdit();
+  void DoSyncEdit();
+  TRodiziziCommentLines CommentLines();
+  void DoLineComment();
+  void DoBlockComment();
 
   // One run of the fold-range scanner.
   class TFoldScanner;

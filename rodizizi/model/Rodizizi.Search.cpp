@@ -1,5 +1,6 @@
 #include "rodizizi/model/Rodizizi.Search.h"
 
+#include <QRegularExpression>
 #include <QtMath>
 
 void TRodiziziSearchInSelection::DoChange()
@@ -216,7 +217,7 @@ void TRodiziziSearch::Assign(const TRodiziziSearch& ASource)
 }
 
 bool NearOperatorPattern(const QString& ASearchText, const TRodiziziSearchNearOperator& ANearOperator,
-                         QString& APattern)
+                         QString& APattern, bool AEscapeWords)
 {
   if (!ANearOperator.Enabled)
     return false;
@@ -235,8 +236,8 @@ bool NearOperatorPattern(const QString& ASearchText, const TRodiziziSearchNearOp
     if (ok)
       maxDistance = distance;
   }
-  const QString word1 = parts[0];
-  const QString word2 = parts[2];
+  const QString word1 = AEscapeWords ? QRegularExpression::escape(parts[0]) : parts[0];
+  const QString word2 = AEscapeWords ? QRegularExpression::escape(parts[2]) : parts[2];
   const QString distances = QStringLiteral("{%1,%2}").arg(ANearOperator.MinDistance).arg(maxDistance);
   APattern = QStringLiteral("\\b(?:") + word1 + QStringLiteral("(?:\\W+\\w+)") + distances +
              QStringLiteral("?\\W+") + word2 + u'|' + word2 + QStringLiteral("(?:\\W+\\w+)") +

@@ -141,5 +141,6 @@ private:
 // The near operator: "word1 NEAR word2" or "word1 NEAR:n word2" becomes a regular expression that
 // finds both words, in either order, with between the minimum and maximum number of other words
 // between them. Answers false (and leaves APattern alone) when the text is no such search.
+// AEscapeWords takes the words literally, for a search that is no regular expression.
 bool NearOperatorPattern(const QString& ASearchText, const TRodiziziSearchNearOperator& ANearOperator,
-                         QString& APattern);
+                         QString& APattern, bool AEscapeWords = false);

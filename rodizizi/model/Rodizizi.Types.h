@@ -132,6 +132,31 @@ enum TRodiziziChangeReason
 
 enum TRodiziziUndoOption { uoGroupUndo, uoUndoAfterSave };
 
+// The text codings of the editor's Encode and Decode.
+enum TRodiziziCoding
+{
+  eASCIIDecimal,
+  eBase32,
+  eBase64,
+  eBase85,
+  eBase91,
+  eBase128,
+  eBase256,
+  eBase1024,
+  eBase4096,
+  eBase64WithLineBreaks,
+  eBinary,
+  eHex,
+  eHexWithoutSpaces,
+  eHTML,
+  eOctal,
+  eRotate5,
+  eRotate13,
+  eRotate18,
+  eRotate47,
+  eURL
+};
+
 enum TRodiziziSearchEngine { seNormal, seExtended, seRegularExpression, seWildcard };
 
 enum TRodiziziSearchOption

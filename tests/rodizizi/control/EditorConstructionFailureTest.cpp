@@ -48,6 +48,18 @@ void* operator new[](std::size_t ASize)
   return Allocate(ASize, __builtin_return_address(0));
 }
 
+// The sanitizer's own nothrow forms would hand out memory that the deletes below free
+// with free(); the standard library's temporary buffers use them.
+void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
+{
+  return std::malloc(ASize ? ASize : 1);
+}
+
+void* operator new[](std::size_t ASize, const std::nothrow_t&) noexcept
+{
+  return std::malloc(ASize ? ASize : 1);
+}
+
 void operator delete(void* AMemory) noexcept
 {
   std::free(AMemory);

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "EditorKeys.h"
 #include "EditorTestAccess.h"
 #include "FoldDefinitions.h"
 
@@ -20,22 +21,6 @@
 #include <functional>
 
 namespace {
-
-// One key press and release as the keyboard sends it.
-struct TKey
-{
-  Qt::Key Key;
-  Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
-  QString Text;
-};
-
-void Press(TCustomRodizizi& AEditor, const TKey& AKey)
-{
-  QKeyEvent press(QEvent::KeyPress, AKey.Key, AKey.Modifiers, AKey.Text);
-  QApplication::sendEvent(&AEditor, &press);
-  QKeyEvent release(QEvent::KeyRelease, AKey.Key, AKey.Modifiers, AKey.Text);
-  QApplication::sendEvent(&AEditor, &release);
-}
 
 TKey Letter(char AChar)
 {

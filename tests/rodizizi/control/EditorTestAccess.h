@@ -52,4 +52,13 @@ struct TRodiziziTestAccess
   static bool Dragging(const TCustomRodizizi& AEditor) { return AEditor.FState.Flags.Contains(sfDragging); }
   static bool MouseScrolling(const TCustomRodizizi& AEditor) { return AEditor.FMouse.IsScrolling; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }
+  // The in-selection search range without the selection it is normally taken from.
+  static void SetSearchInSelectionActive(TCustomRodizizi& AEditor, bool AValue)
+  {
+    TRodiziziSearchInSelection& range = AEditor.Search()->InSelection();
+    const auto handler = range.OnChange;
+    range.OnChange = nullptr;
+    range.SetActive(AValue);
+    range.OnChange = handler;
+  }
 };

@@ -1,0 +1,177 @@
+// TCustomRodizizi: the caret movement commands and their selection twins, and scrolling
+// by a line. Every move ends in MoveCaretAndSelection, which records it for undo.
+#include "rodizizi/control/Rodizizi.h"
+
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
+
+#include <algorithm>
+
+// Whether the caret may not stop before the code unit at APos: it belongs to the
+// character before it, or it is not shown.
+bool TCustomRodizizi::CaretSkipsUnit(QStringView AText, qsizetype APos) const
+{
+  if (ContinuesCharacter(AText, APos))
+    return true;
+  const ushort code = AText[APos].unicode();
+  if (code == 26)
+    return !Options().Contains(eoShowNullCharacters);
+  if (code < 32 && code != 0 && code != '\t' && code != '\n' && code != '\r')
+    return !Options().Contains(eoShowControlCharacters);
+  return code == 0x200B && !Options().Contains(eoShowZeroWidthSpaces);
+}
+
+void TCustomRodizizi::MoveCaretHorizontally(int X, bool ASelectionCommand)
+{
+  const TRodiziziTextPosition caret = TextPosition();
+  if (!SelectionAvailable())
+  {
+    FPosition.SelectionBegin = caret;
+    FPosition.SelectionEnd = caret;
+  }
+  const bool confined = !(Scroll()->Options().Contains(soPastEndOfLine) && !WordWrap()->Active());
+  const QString& text = LineText(caret.Line);
+  const int length = int(text.size());
+  TRodiziziTextPosition target = caret;
+  if (confined && X < 0 && caret.Char <= 1 && caret.Line > 0)
+    target = {FLines->StringLength(caret.Line - 1) + 1, caret.Line - 1};
+  else if (confined && X > 0 && caret.Char > length)
+  {
+    if (caret.Line >= FLines->Count() - 1)
+      return;
+    target = {1, caret.Line + 1};
+  }
+  else
+  {
+    target.Char = std::max(caret.Char + X, 1);
+    if (confined && X > 0)
+      target.Char = std::min(target.Char, length + 1);
+    while (target.Char > 1 && target.Char <= length && CaretSkipsUnit(text, target.Char - 1))
+      target.Char += X > 0 ? 1 : -1;
+  }
+  if (!ASelectionCommand && target.Line != caret.Line)
+  {
+    TrimLineTrailingSpaces(caret.Line);
+    TrimLineTrailingSpaces(target.Line);
+  }
+  MoveCaretAndSelection(FPosition.SelectionBegin, target, ASelectionCommand);
+}
+
+// In view coordinates, so that the caret keeps its column across rows.
+void TCustomRodizizi::MoveCaretVertically(int Y, bool ASelectionCommand)
+{
+  if (FLineNumbers.ResetCache)
+    CreateLineNumbersCache();
+  TRodiziziViewPosition view = FViewPosition;
+  view.Row += Y;
+  TRodiziziTextPosition target;
+  if (view.Row > FLineNumbers.Count)
+  {
+    const int line = std::max(RowToLineNumber(std::max(FLineNumbers.Count, 1)) - 1, 0);
+    target = {FLines->StringLength(line) + 1, line};
+  }
+  else
+  {
+    view.Row = std::max(view.Row, 1);
+    target = ViewToTextPosition(view);
+  }
+  if (!ASelectionCommand && target.Line != FPosition.SelectionBegin.Line)
+  {
+    TrimLineTrailingSpaces(FPosition.SelectionBegin.Line);
+    TrimLineTrailingSpaces(target.Line);
+  }
+  MoveCaretAndSelection(FPosition.SelectionBegin, target, ASelectionCommand);
+}
+
+// The first press goes to the first non-blank character, the next to column 1.
+void TCustomRodizizi::DoLineBegin(bool ASelectionCommand)
+{
+  const TRodiziziTextPosition caret = TextPosition();
+  int indent = 0;
+  if (Options().Contains(eoAutoIndent))
+  {
+    const QString& text = LineText(caret.Line);
+    while (indent < text.size() && text.at(indent).unicode() <= 32)
+      ++indent;
+  }
+  MoveCaretAndSelection(caret, {indent + 1 < caret.Char ? indent + 1 : 1, caret.Line}, ASelectionCommand);
+}
+
+// The first press goes to the end of the text, the next to the end of the line with
+// its trailing blanks.
+void TCustomRodizizi::DoLineEnd(bool ASelectionCommand)
+{
+  const TRodiziziTextPosition caret = TextPosition();
+  const QString& text = LineText(caret.Line);
+  int textEnd = int(text.size());
+  while (textEnd > 0 && text.at(textEnd - 1).unicode() <= 32)
+    --textEnd;
+  const int target = caret.Char < textEnd + 1 ? textEnd + 1 : int(text.size()) + 1;
+  MoveCaretAndSelection(caret, {target, caret.Line}, ASelectionCommand);
+}
+
+void TCustomRodizizi::DoEditorTop(bool ASelectionCommand)
+{
+  MoveCaretAndSelection(TextPosition(), {1, 0}, ASelectionCommand);
+}
+
+void TCustomRodizizi::DoEditorBottom(bool ASelectionCommand)
+{
+  const int line = std::max(FLines->Count() - 1, 0);
+  MoveCaretAndSelection(TextPosition(), {FLines->StringLength(line) + 1, line}, ASelectionCommand);
+}
+
+void TCustomRodizizi::DoPageUpOrDown(TRodiziziCommand ACommand)
+{
+  int rows = FLineNumbers.VisibleCount;
+  if (Scroll()->Options().Contains(soHalfPage))
+    rows >>= 1;
+  const bool up = ACommand == TKeyCommands::PageUp || ACommand == TKeyCommands::SelectionPageUp;
+  if (up)
+    rows = -rows;
+  SetTopLine(FLineNumbers.TopLine + rows);
+  MoveCaretVertically(rows, ACommand == TKeyCommands::SelectionPageUp || ACommand == TKeyCommands::SelectionPageDown);
+}
+
+void TCustomRodizizi::DoPageTopOrBottom(TRodiziziCommand ACommand)
+{
+  const bool top = ACommand == TKeyCommands::PageTop || ACommand == TKeyCommands::SelectionPageTop;
+  const int row = top ? FLineNumbers.TopLine : FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1;
+  const int lastRow = std::max(FLineNumbers.Count, 1);
+  const TRodiziziTextPosition target = ViewToTextPosition({FViewPosition.Column, std::clamp(row, 1, lastRow)});
+  MoveCaretAndSelection(TextPosition(), target,
+                        ACommand == TKeyCommands::SelectionPageTop || ACommand == TKeyCommands::SelectionPageBottom);
+}
+
+void TCustomRodizizi::DoPageLeftOrRight(TRodiziziCommand ACommand)
+{
+  const int firstColumn = FScrollHelper.HorizontalPosition / std::max(CharWidth(), 1);
+  const int columns = std::max(GetRightEdgeColumn(FViewPosition.Row) - 1 - firstColumn, 1);
+  const bool left = ACommand == TKeyCommands::PageLeft || ACommand == TKeyCommands::SelectionPageLeft;
+  MoveCaretHorizontally(left ? -columns : columns,
+                        ACommand == TKeyCommands::SelectionPageLeft || ACommand == TKeyCommands::SelectionPageRight);
+}
+
+// With the caret off screen the command only brings it into view.
+void TCustomRodizizi::DoScrollUpOrDown(TRodiziziCommand ACommand)
+{
+  const int row = FViewPosition.Row;
+  const int top = FLineNumbers.TopLine;
+  if (top <= row && row < top + FLineNumbers.VisibleCount)
+  {
+    if (ACommand == TKeyCommands::ScrollUp)
+    {
+      SetTopLine(top - 1);
+      const int lastVisible = FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1;
+      if (row > lastVisible)
+        MoveCaretVertically(lastVisible - row, false);
+    }
+    else
+    {
+      SetTopLine(top + 1);
+      if (row < FLineNumbers.TopLine)
+        MoveCaretVertically(FLineNumbers.TopLine - row, false);
+    }
+  }
+  EnsureCursorPositionVisible();
+}

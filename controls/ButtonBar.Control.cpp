@@ -34,12 +34,6 @@ bool HasRealHandler(const TAction& AAction)
   return AAction.OnExecute && !AAction.OnExecute.target<TEmptyExecute>();
 }
 
-int Scale(int AValue)
-{
-  const TSkinManager* skin = TSkinManager::Default();
-  return skin ? skin->ScaleInt(AValue) : AValue;
-}
-
 } // namespace
 
 // --- settings objects -----------------------------------------------------------
@@ -839,7 +833,7 @@ TButtonBar::~TButtonBar()
 
 int TButtonBar::Scaled(int AValue) const
 {
-  return Scale(AValue);
+  return TSkinManager::ScaleByDefault(AValue);
 }
 
 void TButtonBar::SetImages(TCustomImageList* AValue)

@@ -15,12 +15,6 @@ namespace {
 constexpr int GlyphSize = 20;
 constexpr int ButtonHeight = 30;
 
-int ScaledSize(int AValue)
-{
-  const TSkinManager* skin = TSkinManager::Default();
-  return skin ? skin->ScaleInt(AValue) : AValue;
-}
-
 // The character drawn in the text colour; the disabled look comes from the icon.
 QIcon GlyphIcon(QChar AGlyph, const QColor& AColor)
 {
@@ -64,7 +58,7 @@ QToolButton* TMySideBar::NewButton()
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  button->setFixedHeight(ScaledSize(ButtonHeight));
+  button->setFixedHeight(TSkinManager::ScaleByDefault(ButtonHeight));
   button->setIconSize(QSize(GlyphSize, GlyphSize));
   return button;
 }
@@ -103,7 +97,7 @@ void TMySideBar::AddDivider()
 void TMySideBar::SetOpened(bool AValue)
 {
   FOpened = AValue;
-  setFixedWidth(ScaledSize(AValue ? FOpenWidth : FClosedWidth));
+  setFixedWidth(TSkinManager::ScaleByDefault(AValue ? FOpenWidth : FClosedWidth));
   const Qt::ToolButtonStyle style = AValue ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
   for (QToolButton* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
     if (button != FToggleButton)

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int DialogPadding = 6;
 
-int Scaled(int AValue)
-{
-  const TSkinManager* skin = TSkinManager::Default();
-  return skin ? skin->ScaleInt(AValue) : AValue;
-}
-
 } // namespace
 
 TInputQueryDialog::TInputQueryDialog(QWidget* AOwner) : TBaseDialog(AOwner, QStringLiteral("Caption"), QSize(168, 76))
@@ -79,7 +73,7 @@ void TInputQueryDialog::PlaceAtOwner()
 int TInputQueryDialog::ClassShowModal(QWidget* AOwner, const QString& ACaption, QString& AValue, int AWidth)
 {
   TInputQueryDialog dialog(AOwner);
-  dialog.resize(Scaled(AWidth), dialog.height());
+  dialog.resize(TSkinManager::ScaleByDefault(AWidth), dialog.height());
   SetFormCaption(dialog, ACaption);
   dialog.EditValue->setText(AValue);
   dialog.EditValue->show();

@@ -280,6 +280,12 @@ void TSkinManager::SetPixelsPerInch(int AValue)
     Changed();
 }
 
+int TSkinManager::ScaleByDefault(int AValue) noexcept
+{
+  const TSkinManager* skin = Default();
+  return skin ? skin->ScaleInt(AValue) : AValue;
+}
+
 int TSkinManager::ScaleInt(int AValue) const noexcept
 {
   return FScaleMode == smCustomPPI ? MulDiv(AValue, FPixelsPerInch, 96) : AValue;

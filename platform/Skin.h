@@ -68,6 +68,8 @@ public:
 
   // The manager the program's widgets follow; null when there is none.
   static TSkinManager* Default() noexcept;
+  // AValue scaled as the default manager scales; unchanged when there is none.
+  static int ScaleByDefault(int AValue) noexcept;
 
   const QString& SkinName() const noexcept { return FSkinName; }
   void SetSkinName(const QString& AValue);

@@ -19,12 +19,6 @@ namespace {
 
 const QString SelectionSettingsName = QStringLiteral("ConnectionDefaultSelection");
 
-int ScaledPixels(int AValue)
-{
-  const TSkinManager* skin = TSkinManager::Default();
-  return skin ? skin->ScaleInt(AValue) : AValue;
-}
-
 } // namespace
 
 QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADataSource)
@@ -35,8 +29,8 @@ QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADa
   AGrid.SetTitleButtons(true);
   AGrid.SetSearchPanelVisible(true);
   AGrid.SearchPanel().SetFilterOnTyping(true);
-  AGrid.SetTitleHeight(ScaledPixels(19));
-  AGrid.SetRowHeight(ScaledPixels(17));
+  AGrid.SetTitleHeight(TSkinManager::ScaleByDefault(19));
+  AGrid.SetRowHeight(TSkinManager::ScaleByDefault(17));
   AGrid.SetDataSource(&ADataSource);
   const std::pair<const char*, const char*> columns[] = {
     {"GROUP", "Group"},     {"SERVER", "Server"},       {"PROTOCOL", "Protocol"},

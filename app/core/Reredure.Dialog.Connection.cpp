@@ -64,12 +64,6 @@ const char SectionSize[] = "ConnectionSize";
 const char SectionSort[] = "ConnectionSort";
 const char SectionDatabaseItems[] = "DatabaseItems";
 
-int ScaledPixels(int AValue)
-{
-  const TSkinManager* skin = TSkinManager::Default();
-  return skin ? skin->ScaleInt(AValue) : AValue;
-}
-
 bool IsLocalServer(const QString& AServer)
 {
   const QString server = Trim(AServer).toLower();
@@ -554,11 +548,11 @@ void TConnectionDialog::Resort()
 void TConnectionDialog::RefreshLayout()
 {
   Resort();
-  Grid->SetGroupRowHeight(ScaledPixels(19));
-  Grid->SetRowHeight(ScaledPixels(17));
-  Grid->SetTitleHeight(ScaledPixels(19));
+  Grid->SetGroupRowHeight(TSkinManager::ScaleByDefault(19));
+  Grid->SetRowHeight(TSkinManager::ScaleByDefault(17));
+  Grid->SetTitleHeight(TSkinManager::ScaleByDefault(19));
   if (TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
-    check->SetWidth(ScaledPixels(20));
+    check->SetWidth(TSkinManager::ScaleByDefault(20));
   EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);
   ActionDelete->setEnabled(!Table().IsEmpty());
   ActionDeleteConnection->setEnabled(ActionDelete->isEnabled());

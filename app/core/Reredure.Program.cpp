@@ -1,6 +1,8 @@
 #include "app/core/Reredure.Program.h"
 
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.Dialog.Connection.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/core/Reredure.SingleInstance.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -26,7 +28,11 @@ void ReadAllowMultipleInstances()
 int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
 {
   TMainDataModule mainDataModule;
+  TSQLGeneratorDataModule sqlGeneratorDataModule;
   TMainForm mainForm;
+  mainForm.OnExecuteConnectionDialog = [](TMainForm::TConnections& AConnections, const QString& AGUID) {
+    return ConnectionDialog()->Execute(AConnections, AGUID);
+  };
   if (AInstance)
     AInstance->SetOnMessage([&mainForm](bool ARestore, const QString& AText) {
       if (ARestore)

@@ -301,7 +301,9 @@ TEST_F(OptionsEditorPages, FoldingVisibleSwitchesThePage)
     for (QWidget* control : page->findChildren<QWidget*>())
       if (control != visible && (qobject_cast<QCheckBox*>(control) || qobject_cast<QComboBox*>(control) ||
                                  qobject_cast<QSpinBox*>(control) || qobject_cast<QGroupBox*>(control)))
+      {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+      }
     ClickBox(visible);
     EXPECT_TRUE(Control<QCheckBox>(AForm, "CheckBoxGuideLinesHighlight")->isEnabled());
     EXPECT_TRUE(Control<QSpinBox>(AForm, "SpinEditGuideLinesPadding")->isEnabled());

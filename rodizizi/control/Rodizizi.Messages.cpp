@@ -117,11 +117,17 @@ void TCustomRodizizi::VerticalScrollAction(int AAction)
     default:
       break;
   }
+  FinishScrollAction(AAction, Qt::Vertical);
+}
+
+// A moved thumb has repainted already.
+void TCustomRodizizi::FinishScrollAction(int AAction, Qt::Orientation AOrientation)
+{
   if (AAction != QAbstractSlider::SliderMove)
     Invalidate();
   UpdateScrollBars();
   if (OnScroll)
-    OnScroll(this, Qt::Vertical);
+    OnScroll(this, AOrientation);
 }
 
 // A page is the text area's width; the far right is the end of the scroll range.
@@ -160,11 +166,7 @@ void TCustomRodizizi::HorizontalScrollAction(int AAction)
     default:
       break;
   }
-  if (AAction != QAbstractSlider::SliderMove)
-    Invalidate();
-  UpdateScrollBars();
-  if (OnScroll)
-    OnScroll(this, Qt::Horizontal);
+  FinishScrollAction(AAction, Qt::Horizontal);
 }
 
 void TCustomRodizizi::EndScroll(Qt::Orientation AOrientation)

@@ -1219,6 +1219,7 @@ private:
   void FollowScreenDpi();
   void VerticalScrollAction(int AAction);
   void HorizontalScrollAction(int AAction);
+  void FinishScrollAction(int AAction, Qt::Orientation AOrientation);
   void EndScroll(Qt::Orientation AOrientation);
   void ShowVerticalScrollHint();
   void ShowMovingHint(const QString& AText, int ATop);

@@ -36,7 +36,9 @@ const char FieldTypeSQL[] = R"SQL(
     WHEN f.rdb$field_type = 261 THEN 'BLOB SUB_TYPE ' ||
       CASE f.rdb$field_sub_type
         WHEN 0 THEN 'BINARY' WHEN 1 THEN 'TEXT' WHEN 2 THEN 'BLR' WHEN 3 THEN 'ACL'
-        WHEN 5 THEN 'ENCODED' WHEN 6 THEN 'FORMAT' ELSE 'CUSTOM'
+        WHEN 5 THEN 'ENCODED' WHEN 6 THEN 'FORMAT'
+        -- A user's own sub-type by its number, the only form DDL takes.
+        ELSE IIF(f.rdb$field_sub_type < 0, f.rdb$field_sub_type, 'CUSTOM')
       END
     ELSE 'RDB$FIELD_TYPE: ' || f.rdb$field_type || '?'
   END) ||
@@ -47,6 +49,16 @@ const char FieldTypeSQL[] = R"SQL(
 
 // The field source as a domain name; null for the system's own field sources.
 const char FieldDomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, f.rdb$field_name)";
+
+// The character set a column of a text type without a domain must name, because it is
+// not the database's default; null for every other column.
+const char ColumnCharacterSetSQL[] = R"SQL(
+  IIF(f.rdb$field_name STARTING WITH 'RDB$'
+      AND (f.rdb$field_type IN (14, 37) OR (f.rdb$field_type = 261 AND f.rdb$field_sub_type = 1))
+      AND cs.rdb$character_set_name IS DISTINCT FROM
+        (SELECT COALESCE(d.rdb$character_set_name, 'NONE') FROM rdb$database d),
+    cs.rdb$character_set_name, NULL)
+)SQL";
 
 const char TriggerTypeSQL[] = R"SQL(
   CASE t.rdb$trigger_type
@@ -106,8 +118,9 @@ QString ColumnsSQL()
   return QStringLiteral(
            "SELECT r.rdb$field_name AS field_name, %1 AS field_type, %2 AS field_domain, "
            "IIF(r.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_not_null_constraint, "
-           "IIF(%3 STARTING WITH 'DEFAULT ', SUBSTRING(%3 FROM 9), %3) AS field_default_value, "
-           "cs.rdb$character_set_name AS field_charset, "
+           // The default as stored, keyword and all: the generator drops the keyword.
+           "%3 AS field_default_value, "
+           "cs.rdb$character_set_name AS field_charset, %4 AS field_character_set, "
            "CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) AS field_description, "
            "f.rdb$computed_source AS field_computed, rel.rdb$relation_type AS relation_type, "
            "co.rdb$collation_name AS field_collation /*IDENTITY*/ "
@@ -119,7 +132,7 @@ QString ColumnsSQL()
            "AND co.rdb$character_set_id = f.rdb$character_set_id "
            "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
-         QLatin1String("COALESCE(r.rdb$default_source, f.rdb$default_source)"));
+         QLatin1String("COALESCE(r.rdb$default_source, f.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL));
 }
 
 QString ParametersSQL(const char* ASelect, const char* ATable, const char* ATest, const char* AOrder)
@@ -136,6 +149,8 @@ QString TriggersSQL(const char* ATest, const char* AOrder)
 {
   return QStringLiteral("SELECT t.rdb$trigger_name AS trigger_name, t.rdb$relation_name AS relation_name, "
                         "t.rdb$trigger_sequence AS trigger_position, %1 AS trigger_type, "
+                        "t.rdb$trigger_type AS trigger_type_code, "
+                        "COALESCE(t.rdb$trigger_inactive, 0) AS trigger_inactive, "
                         "CAST(t.rdb$trigger_source AS BLOB SUB_TYPE BINARY) AS trigger_source "
                         "FROM rdb$triggers t WHERE %2%3")
     .arg(QLatin1String(TriggerTypeSQL), QLatin1String(ATest), QLatin1String(AOrder));
@@ -165,8 +180,13 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   QueryConstraintTable.SetSQL(QStringLiteral(
     "SELECT rdb$relation_name AS table_name FROM rdb$relation_constraints WHERE rdb$constraint_name = :OBJECT_NAME"));
 
-  QueryView.SetSQL(QStringLiteral("SELECT CAST(rdb$view_source AS BLOB SUB_TYPE BINARY) AS source FROM rdb$relations "
-                                  "WHERE rdb$relation_name = :OBJECT_NAME"));
+  // One row per column of the view, with the column its select takes it from: the
+  // generator writes the column list when the names differ.
+  QueryView.SetSQL(QStringLiteral(
+    "SELECT CAST(v.rdb$view_source AS BLOB SUB_TYPE BINARY) AS source, c.rdb$field_name AS field_name, "
+    "c.rdb$base_field AS base_field FROM rdb$relations v "
+    "LEFT JOIN rdb$relation_fields c ON c.rdb$relation_name = v.rdb$relation_name "
+    "WHERE v.rdb$relation_name = :OBJECT_NAME AND v.rdb$view_blr IS NOT NULL ORDER BY c.rdb$field_position"));
   QueryTriggers.SetSQL(TriggersSQL("t.rdb$trigger_name = :OBJECT_NAME", ""));
   QueryObjectTriggers.SetSQL(TriggersSQL("t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0",
                                          " ORDER BY t.rdb$trigger_sequence, t.rdb$trigger_name"));

@@ -5,6 +5,8 @@
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
+#include <iterator>
+
 void TSQLGeneratorDataModule::CreateTriggerObject(TConnection& AConnection, const QString& AObjectName,
                                                   TStrings& AStrings)
 {
@@ -42,17 +44,53 @@ void TSQLGeneratorDataModule::AlterTrigger(const QString& AObjectName, const QSt
 void TSQLGeneratorDataModule::WriteTrigger(TConnection& AConnection, TIBCQuery& AQuery, const QString& ARelation,
                                            TStrings& AStrings)
 {
+  // Database and DDL triggers belong to no relation.
   AStrings.Add(QStringLiteral("CREATE OR ALTER TRIGGER ") +
-               Quoted(StoredName(AQuery.FieldByName(QStringLiteral("TRIGGER_NAME")))) + QStringLiteral(" FOR ") +
-               Quoted(ARelation));
-  AStrings.Add(QStringLiteral("ACTIVE ") + AQuery.FieldByName(QStringLiteral("TRIGGER_TYPE")).AsString() +
+               Quoted(StoredName(AQuery.FieldByName(QStringLiteral("TRIGGER_NAME")))) +
+               (ARelation.isEmpty() ? QString() : QStringLiteral(" FOR ") + Quoted(ARelation)));
+  const TField& type = AQuery.FieldByName(QStringLiteral("TRIGGER_TYPE"));
+  AStrings.Add((AQuery.FieldByName(QStringLiteral("TRIGGER_INACTIVE")).AsInteger() == 1 ? QStringLiteral("INACTIVE ")
+                                                                                       : QStringLiteral("ACTIVE ")) +
+               (type.IsNull() ? DDLTriggerType(AQuery.FieldByName(QStringLiteral("TRIGGER_TYPE_CODE")).AsLargeInt())
+                              : type.AsString()) +
                QStringLiteral(" POSITION ") + AQuery.FieldByName(QStringLiteral("TRIGGER_POSITION")).AsString());
   const std::optional<QString> source =
     DecodedText(AConnection, AQuery.FieldByName(QStringLiteral("TRIGGER_SOURCE")));
-  const QString text = source ? Formatted(*source + u';')
-                              : QStringLiteral("-- Can't encode trigger source, connection has wrong charset");
-  TStringList lines;
-  lines.SetText(text);
-  AStrings.AddStrings(lines);
+  AddLines(source ? Formatted(Terminated(*source))
+                  : QStringLiteral("-- Can't encode trigger source, connection has wrong charset"),
+           AStrings);
   AStrings.Add(QString());
+}
+
+QString TSQLGeneratorDataModule::DDLTriggerType(qint64 ACode)
+{
+  // The kind sits in bits 13 and 14, the phase in bit 0, and each event in a bit of its own.
+  constexpr quint64 kindMask = quint64(3) << 13;
+  constexpr quint64 ddlKind = quint64(2) << 13;
+  constexpr quint64 anyEvent = quint64(0x7FFFFFFFFFFFFFFF) & ~kindMask & ~quint64(1);
+  static const char* const events[] = {
+    nullptr, "CREATE TABLE", "ALTER TABLE", "DROP TABLE", "CREATE PROCEDURE", "ALTER PROCEDURE", "DROP PROCEDURE",
+    "CREATE FUNCTION", "ALTER FUNCTION", "DROP FUNCTION", "CREATE TRIGGER", "ALTER TRIGGER", "DROP TRIGGER", nullptr,
+    nullptr, nullptr, "CREATE EXCEPTION", "ALTER EXCEPTION", "DROP EXCEPTION", "CREATE VIEW", "ALTER VIEW",
+    "DROP VIEW", "CREATE DOMAIN", "ALTER DOMAIN", "DROP DOMAIN", "CREATE ROLE", "ALTER ROLE", "DROP ROLE",
+    "CREATE INDEX", "ALTER INDEX", "DROP INDEX", "CREATE SEQUENCE", "ALTER SEQUENCE", "DROP SEQUENCE",
+    "CREATE USER", "ALTER USER", "DROP USER", "CREATE COLLATION", "DROP COLLATION", "ALTER CHARACTER SET",
+    "CREATE PACKAGE", "ALTER PACKAGE", "DROP PACKAGE", "CREATE PACKAGE BODY", "DROP PACKAGE BODY",
+    "CREATE MAPPING", "ALTER MAPPING", "DROP MAPPING"};
+  const quint64 code = quint64(ACode);
+  if ((code & kindMask) != ddlKind)
+    return QString();
+  const QString phase = code & 1 ? QStringLiteral("AFTER ") : QStringLiteral("BEFORE ");
+  const quint64 eventBits = code & ~kindMask & ~quint64(1);
+  if (eventBits == anyEvent)
+    return phase + QStringLiteral("ANY DDL STATEMENT");
+  QStringList names;
+  for (int bit = 1; bit < 64; ++bit)
+    if (eventBits & (quint64(1) << bit))
+    {
+      if (bit >= int(std::size(events)) || !events[bit])
+        return QString();
+      names << QLatin1String(events[bit]);
+    }
+  return names.isEmpty() ? QString() : phase + names.join(QStringLiteral(" OR "));
 }

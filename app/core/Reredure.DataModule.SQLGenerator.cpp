@@ -112,6 +112,15 @@ bool TSQLGeneratorDataModule::CreateObject(TConnection& AConnection, const QStri
 {
   switch (AObjectType)
   {
+  case otTable:
+    CreateTableObject(AConnection, AObjectName, AObjectTypeText.isEmpty(), AObjectTypeText.isEmpty(), AStrings);
+    return true;
+  case otView:
+    CreateViewObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otConstraint:
+    CreateConstraintObject(AConnection, AObjectName, AStrings);
+    return true;
   case otTrigger:
     CreateTriggerObject(AConnection, AObjectName, AStrings);
     return true;
@@ -275,6 +284,39 @@ QString TSQLGeneratorDataModule::StoredName(const TField& AField)
 QString TSQLGeneratorDataModule::QuotedText(const QString& AText)
 {
   return QString(AText).replace(u'\'', QLatin1String("''"));
+}
+
+QString TSQLGeneratorDataModule::Terminated(const QString& ASource)
+{
+  // Strings, quoted names and block comments may hold "--" without starting a comment.
+  bool lineComment = false;
+  for (qsizetype i = 0; i < ASource.size(); ++i)
+  {
+    const QChar c = ASource[i];
+    const QChar next = i + 1 < ASource.size() ? ASource[i + 1] : QChar();
+    if (lineComment)
+      lineComment = c != u'\n' && c != u'\r';
+    else if (c == u'-' && next == u'-')
+      lineComment = true;
+    else if (c == u'/' && next == u'*')
+    {
+      const qsizetype end = ASource.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? ASource.size() : end + 1;
+    }
+    else if (c == u'\'' || c == u'"')
+    {
+      const qsizetype end = ASource.indexOf(c, i + 1);
+      i = end < 0 ? ASource.size() : end;
+    }
+  }
+  return ASource + (lineComment ? QStringLiteral("\r\n;") : QStringLiteral(";"));
+}
+
+void TSQLGeneratorDataModule::AddLines(const QString& AText, TStrings& AStrings)
+{
+  TStringList lines;
+  lines.SetText(AText);
+  AStrings.AddStrings(lines);
 }
 
 std::optional<QString> TSQLGeneratorDataModule::DecodedText(TConnection& AConnection, const TField& AField)

@@ -70,6 +70,24 @@ public:
   void CreateRevokes(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                      TStrings& AStrings);
 
+  // Kind 0 of CreateObject: the table with its columns, primary key and unique
+  // constraints, then its computed columns, foreign keys and checks as asked. A table
+  // that does not exist gives nothing.
+  void CreateTableObject(TConnection& AConnection, const QString& AObjectName, bool AWithForeignKeys,
+                         bool AWithChecks, TStrings& AStrings);
+  // Kind 11 of CreateObject: one primary key, foreign key, check or unique constraint
+  // added to its table; nothing for a NOT NULL constraint or an unknown name.
+  void CreateConstraintObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // The table's foreign keys and checks; true when it has any. AItems, when given,
+  // receives the checks' names as stored.
+  bool CreateForeignKeys(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  bool CreateChecks(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings,
+                    TStrings* AItems = nullptr);
+  // "CONSTRAINT name " for a name of the user's; empty for one the system made up.
+  static QString GetConstraintName(const QString& AName);
+  // Kind 1 of CreateObject; a view that does not exist gives nothing.
+  void CreateViewObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+
   // Kind 5 and kind 22 of CreateObject: one trigger, and the triggers of a table or view
   // that are not the system's, in their order; the latter is false when there is none.
   void CreateTriggerObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
@@ -159,8 +177,20 @@ private:
   static std::optional<QString> DecodedText(TConnection& AConnection, const TField& AField);
   // Bytes decoded with the connection's encoding; none when they are no text of it.
   static std::optional<QString> DecodedBytes(TConnection& AConnection, const QByteArray& ABytes);
+  // The source followed by ";", on a line of its own when the source's last line ends
+  // in a line comment.
+  static QString Terminated(const QString& ASource);
+  // The text appended as one item per line.
+  static void AddLines(const QString& AText, TStrings& AStrings);
+  // The statement of the foreign key whose rows begin at the current row of AQuery; it
+  // moves past them, and adds the parent table and the columns to the lists given.
+  static QString ForeignKeyStatement(TIBCQuery& AQuery, const QString& ATable, const QString& AName,
+                                     QStringList* ATables, QStringList* AColumns);
+  static QString CheckStatement(const QString& ATable, const QString& AName, const QString& ASource);
   // One trigger of the current row of a trigger query, for the relation ARelation.
   void WriteTrigger(TConnection& AConnection, TIBCQuery& AQuery, const QString& ARelation, TStrings& AStrings);
+  // The phase and events of a DDL trigger's type code; empty for any other code.
+  static QString DDLTriggerType(qint64 ACode);
   // The statement through the formatter when FormatSQL is on.
   QString Formatted(const QString& ASQL, const TDBObjectList& ALists) const;
   QString Formatted(const QString& ASQL) const;

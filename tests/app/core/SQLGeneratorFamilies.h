@@ -4,6 +4,7 @@
 // user's objects of each kind that they generate for.
 
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
+#include "tests/app/core/SQLGeneratorTableFamilies.h"
 
 #include <algorithm>
 
@@ -107,5 +108,5 @@ inline TRoundTripFamily CommentsFamily()
 // The families the generator writes so far.
 inline std::vector<TRoundTripFamily> GeneratorFamilies()
 {
-  return {GrantsFamily(), CommentsFamily()};
+  return {TablesFamily(), ConstraintsFamily(), ViewsFamily(), TriggersFamily(), GrantsFamily(), CommentsFamily()};
 }

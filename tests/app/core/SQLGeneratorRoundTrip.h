@@ -11,6 +11,7 @@
 #include "tests/app/core/SQLGeneratorDatabases.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -115,23 +116,52 @@ inline TRoundTripResult RunRoundTrip(TSQLGeneratorDataModule& AGenerator, const 
 {
   const QString extract = ExtractDDL(ASource);
   TRoundTripResult result;
+  std::vector<QStringList> texts;
   {
-    TStringList text;
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ASource);
     for (const TRoundTripFamily& family : AFamilies)
+    {
+      TStringList text;
       family.Generate(AGenerator, *connection, text);
-    result.Text = text.ToStringList();
+      texts.push_back(text.ToStringList());
+      result.Text += texts.back();
+    }
   }
   const TFirebirdTestDatabase copy;
   {
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
-    RunFirebirdTestScript(*connection, extract, [&AFamilies](const QString& AStatement) {
-      for (const TRoundTripFamily& family : AFamilies)
-        if (family.Replaces(AStatement))
+    // A family's text runs in place of the first statement of the extract it replaces,
+    // so that what it needs is made before it and what needs it after it.
+    std::vector<bool> ran(AFamilies.size(), false);
+    const auto run = [&](size_t AFamily) {
+      if (ran[AFamily])
+        return;
+      ran[AFamily] = true;
+      try
+      {
+        RunFirebirdTestScript(*connection, texts[AFamily].join(QStringLiteral("\r\n")));
+      }
+      catch (const Exception& e)
+      {
+        ADD_FAILURE() << AFamilies[AFamily].Name.toStdString() << ": " << e.Message().toStdString() << "\n"
+                      << texts[AFamily].join(u'\n').toStdString();
+        throw;
+      }
+    };
+    RunFirebirdTestScript(*connection, extract, [&](const QString& AStatement) {
+      // The extract heads some statements with a comment that names their section.
+      static const QRegularExpression heading(QStringLiteral("^(/\\*.*?\\*/\\s*)+"));
+      const QString statement = QString(AStatement).remove(heading);
+      for (size_t i = 0; i < AFamilies.size(); ++i)
+        if (AFamilies[i].Replaces(statement))
+        {
+          run(i);
           return true;
+        }
       return false;
     });
-    RunFirebirdTestScript(*connection, result.Text.join(QStringLiteral("\r\n")));
+    for (size_t i = 0; i < AFamilies.size(); ++i)
+      run(i);
   }
   const std::multimap<QString, QString> original = RoundTripSnapshot(ASource, AFamilies);
   const std::multimap<QString, QString> copied = RoundTripSnapshot(copy, AFamilies);

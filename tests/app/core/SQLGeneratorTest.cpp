@@ -187,7 +187,7 @@ TEST_F(SQLGenerator, TypeTextOfEveryColumnDomainAndParameter)
                          QStringLiteral("C_VARCHAR=VARCHAR(20)"), QStringLiteral("C_VARCHAR_OCTETS=VARCHAR(8)"),
                          QStringLiteral("C_BLOB_TEXT=BLOB SUB_TYPE TEXT"),
                          QStringLiteral("C_BLOB_BINARY=BLOB SUB_TYPE BINARY"),
-                         QStringLiteral("C_BLOB_CUSTOM=BLOB SUB_TYPE CUSTOM"),
+                         QStringLiteral("C_BLOB_CUSTOM=BLOB SUB_TYPE -1"),
                          // The bounds of every dimension in one pair of brackets, as DDL takes them.
                          QStringLiteral("C_ARRAY=INTEGER [1:3, 0:4]"), QStringLiteral("C_ARRAY_ONE=VARCHAR(5) [1:10]")}));
 
@@ -221,13 +221,14 @@ TEST_F(SQLGenerator, ColumnQueryKeepsLongDefaultsAndDescriptionsWhole)
 {
   const QStringList defaults = Column(FGenerator.QueryColumns, QStringLiteral("OBJECT_NAME"), QStringLiteral("CUSTOMER"),
                                       QStringLiteral("FIELD_DEFAULT_VALUE"));
+  // As stored, keyword and all.
   const QString longDefault =
-    QStringLiteral("'") + QStringLiteral("the quick brown fox jumps over the lazy dog, ").repeated(3) +
+    QStringLiteral("DEFAULT '") + QStringLiteral("the quick brown fox jumps over the lazy dog, ").repeated(3) +
     QStringLiteral("and back'");
   EXPECT_TRUE(defaults.contains(QStringLiteral("REMARK=") + longDefault)) << defaults.join(u'\n').toStdString();
   // A column of a domain takes the domain's default.
   EXPECT_TRUE(defaults.contains(QStringLiteral("NOTE=") + longDefault));
-  EXPECT_TRUE(defaults.contains(QStringLiteral("BOOLEAN=0")));
+  EXPECT_TRUE(defaults.contains(QStringLiteral("BOOLEAN=DEFAULT 0")));
   const QStringList descriptions = Column(FGenerator.QueryColumns, QStringLiteral("OBJECT_NAME"),
                                           QStringLiteral("CUSTOMER"), QStringLiteral("FIELD_DESCRIPTION"));
   EXPECT_GT(descriptions.filter(QStringLiteral("NOTE=")).value(0).size(), 300);
@@ -262,7 +263,7 @@ TEST_F(SQLGenerator, CreateObjectDispatchesByKind)
   EXPECT_EQ(strings.Strings(0), QStringLiteral("CREATE OR ALTER TRIGGER T_CUSTOMER_BI FOR CUSTOMER"));
   EXPECT_EQ(strings.Strings(1), QStringLiteral("ACTIVE BEFORE INSERT POSITION 0"));
   EXPECT_TRUE(strings.ToStringList().contains(QStringLiteral("CREATE OR ALTER TRIGGER \"Mixed Trigger\" FOR CUSTOMER")));
-  EXPECT_TRUE(strings.ToStringList().contains(QStringLiteral("ACTIVE AFTER UPDATE OR DELETE POSITION 5")));
+  EXPECT_TRUE(strings.ToStringList().contains(QStringLiteral("INACTIVE AFTER UPDATE OR DELETE POSITION 5")));
 
   EXPECT_EQ(Appended([&](TStrings& AStrings) {
               EXPECT_TRUE(FGenerator.CreateObject(*FConnection, QStringLiteral("V_CUSTOMER"), otGrant,

@@ -1,0 +1,359 @@
+// The text of tables, constraints, views and triggers, on a database built for the cases
+// that are hard to write back, and its round trip into a fresh database.
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "platform/StringList.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+#include "tests/app/core/SQLGeneratorFamilies.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/platform/FirebirdTestConnection.h"
+#include "tests/support/QStringPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::unique_ptr<TFirebirdTestDatabase> CreateTablesDatabase()
+{
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(
+    *OpenGeneratorConnection(*database),
+    QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/sqlgenerator/Tables.sql"))));
+  return database;
+}
+
+// Lists compared as their lines, so that a failure shows them as text.
+QString Lines(const QStringList& ALines)
+{
+  return ALines.join(u'\n');
+}
+
+std::string RoundTripReport(const TRoundTripResult& AResult)
+{
+  return (AResult.Differences.join(u'\n') + QStringLiteral("\n\n") + AResult.Text.join(u'\n')).toStdString();
+}
+
+const QString LongDefault = QStringLiteral("'") +
+                            QStringLiteral("the quick brown fox jumps over the lazy dog, ").repeated(3) +
+                            QStringLiteral("and back'");
+
+class SQLGeneratorTables : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { Database() = CreateTablesDatabase(); }
+  static void TearDownTestSuite() { Database().reset(); }
+  static std::unique_ptr<TFirebirdTestDatabase>& Database()
+  {
+    static std::unique_ptr<TFirebirdTestDatabase> database;
+    return database;
+  }
+
+  // What CreateObject appends after the line a caller wrote before.
+  QStringList Created(const QString& AName, TDBObjectType AKind, const QString& AKindText = QString())
+  {
+    TStringList strings;
+    strings.Add(QStringLiteral("-- before"));
+    EXPECT_TRUE(FGenerator.CreateObject(*FConnection, AName, AKind, AKindText, strings));
+    EXPECT_EQ(strings.UpdateCount(), 0);
+    QStringList lines = strings.ToStringList();
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("-- before"));
+    return lines;
+  }
+
+  QString ConstraintName(const QString& ATable, const QString& AType)
+  {
+    return QueryText(*FConnection, QStringLiteral("SELECT TRIM(rdb$constraint_name) FROM rdb$relation_constraints "
+                                                  "WHERE rdb$relation_name = '%1' AND rdb$constraint_type = '%2'")
+                                     .arg(ATable, AType));
+  }
+
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMain;
+  TSQLGeneratorDataModule FGenerator;
+  std::unique_ptr<TConnection> FConnection = OpenGeneratorConnection(*Database());
+};
+
+TEST_F(SQLGeneratorTables, TableOfSevenLinesWithItsComputedColumnLast)
+{
+  EXPECT_EQ(Lines(Created(QStringLiteral("T"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE T"), QStringLiteral("("),
+                         QStringLiteral("  ID   INTEGER NOT NULL,"), QStringLiteral("  NAME VARCHAR(40) DEFAULT 'x',"),
+                         QStringLiteral("  CONSTRAINT PK_T PRIMARY KEY (ID)"), QStringLiteral(");"),
+                         QStringLiteral("ALTER TABLE T ADD TOTAL COMPUTED BY (ID);")})));
+  // Computed columns first and between are left out of the block without a stray comma.
+  EXPECT_EQ(Lines(Created(QStringLiteral("COMPUTED_FIRST"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE COMPUTED_FIRST"), QStringLiteral("("), QStringLiteral("  A INTEGER"),
+                         QStringLiteral(");"), QStringLiteral("ALTER TABLE COMPUTED_FIRST ADD C COMPUTED BY (CURRENT_DATE - 1);"),
+                         QStringLiteral("ALTER TABLE COMPUTED_FIRST ADD \"Later\" COMPUTED BY (A + 1);")})));
+}
+
+TEST_F(SQLGeneratorTables, NamesArePaddedToTheLongestQuotedName)
+{
+  EXPECT_EQ(Lines(Created(QStringLiteral("Mixed"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE \"Mixed\""), QStringLiteral("("),
+                         QStringLiteral("  ID     INTEGER,"), QStringLiteral("  \"Name\" VARCHAR(10)"),
+                         QStringLiteral(");")})));
+  const QString name = QStringLiteral("\"Thirty-one characters, quoted!!\"");
+  EXPECT_EQ(Lines(Created(QStringLiteral("Thirty-one characters, quoted!!"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE ") + name, QStringLiteral("("),
+                         QStringLiteral("  ") + name + QStringLiteral(" INTEGER NOT NULL,"),
+                         QStringLiteral("  PRIMARY KEY (") + name + QStringLiteral(")"), QStringLiteral(");")})));
+}
+
+// Defaults are written as stored but for their one DEFAULT keyword; a column of a text
+// type names its character set when it is not the database's.
+TEST_F(SQLGeneratorTables, ColumnDefaultsDomainsCharacterSetsAndCollations)
+{
+  EXPECT_EQ(Lines(Created(QStringLiteral("DEFAULTS"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE DEFAULTS"), QStringLiteral("("),
+                         QStringLiteral("  A INTEGER DEFAULT 0,"), QStringLiteral("  B VARCHAR(10) DEFAULT 'Ab',"),
+                         QStringLiteral("  C VARCHAR(20) DEFAULT 'default Ab',"),
+                         QStringLiteral("  D VARCHAR(300) DEFAULT ") + LongDefault + u',',
+                         QStringLiteral("  E D_CODE DEFAULT 'Ab',"), QStringLiteral("  F D_CODE DEFAULT 'Cd' NOT NULL,"),
+                         QStringLiteral("  G TIMESTAMP DEFAULT CURRENT_TIMESTAMP,"),
+                         QStringLiteral("  H VARCHAR(10) CHARACTER SET WIN1252 DEFAULT 'x' NOT NULL COLLATE WIN_PTBR,"),
+                         QStringLiteral("  I BLOB SUB_TYPE TEXT CHARACTER SET ISO8859_1,"),
+                         QStringLiteral("  J VARCHAR(10) COLLATE UNICODE_CI,"),
+                         QStringLiteral("  K CHAR(3) CHARACTER SET OCTETS,"),
+                         QStringLiteral("  L D_CODE DEFAULT 'Ab' COLLATE UNICODE_CI"), QStringLiteral(");")})));
+}
+
+TEST_F(SQLGeneratorTables, IdentityColumnsAndTemporaryTables)
+{
+  EXPECT_EQ(Lines(Created(QStringLiteral("IDS"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE IDS"), QStringLiteral("("),
+                         QStringLiteral("  ID   BIGINT GENERATED BY DEFAULT AS IDENTITY NOT NULL,"),
+                         QStringLiteral("  NOTE VARCHAR(10) NOT NULL"), QStringLiteral(");")})));
+  // The query's text is set afresh for every table, from the text it was made with.
+  EXPECT_EQ(FGenerator.QueryColumns.SQL().count(QLatin1String("field_indentity_type")), 1);
+  EXPECT_FALSE(FGenerator.QueryColumns.SQL().contains(QLatin1String("/*IDENTITY*/")));
+
+  EXPECT_EQ(Lines(Created(QStringLiteral("GTT_D"), otTable)), Lines(QStringList({QStringLiteral("CREATE GLOBAL TEMPORARY TABLE GTT_D"), QStringLiteral("("),
+                         QStringLiteral("  ID INTEGER"), QStringLiteral(")"), QStringLiteral("ON COMMIT DELETE ROWS;")})));
+  EXPECT_EQ(Lines(Created(QStringLiteral("GTT_P"), otTable).mid(2)), Lines(QStringList({QStringLiteral("  ID INTEGER NOT NULL,"), QStringLiteral("  PRIMARY KEY (ID)"),
+                         QStringLiteral(")"), QStringLiteral("ON COMMIT PRESERVE ROWS;")})));
+  // A table dropped since it was listed.
+  EXPECT_TRUE(Created(QStringLiteral("NO_SUCH_TABLE"), otTable).isEmpty());
+}
+
+TEST_F(SQLGeneratorTables, ForeignKeysAndChecksFollowTheTableUnlessLeftOut)
+{
+  const QStringList table = {QStringLiteral("CREATE TABLE CHILD"), QStringLiteral("("), QStringLiteral("  X INTEGER,"),
+                             QStringLiteral("  Y INTEGER,"), QStringLiteral("  Z INTEGER,"),
+                             QStringLiteral("  UNIQUE (Z)"), QStringLiteral(");")};
+  const QStringList keysAndChecks = {
+    // The rules other than RESTRICT, and the columns paired by their position in the key.
+    QStringLiteral("ALTER TABLE CHILD ADD CONSTRAINT FK_CHILD FOREIGN KEY (Y, X) REFERENCES PARENT (C, A) "
+                   "ON DELETE CASCADE;"),
+    QStringLiteral("ALTER TABLE CHILD ADD FOREIGN KEY (Z, X) REFERENCES PARENT (A, B) ON UPDATE SET NULL "
+                   "ON DELETE NO ACTION;"),
+    QStringLiteral("ALTER TABLE CHILD"), QStringLiteral("  ADD CONSTRAINT \"Check z\" CHECK (Z > 0 /* positive -- still */"),
+    QStringLiteral("    OR Z IS NULL -- or nothing"), QStringLiteral("  );"), QString(),
+    QStringLiteral("ALTER TABLE CHILD"), QStringLiteral("  ADD CHECK (X <> 0);"), QString()};
+  EXPECT_EQ(Lines(Created(QStringLiteral("CHILD"), otTable)), Lines(table + keysAndChecks));
+  EXPECT_EQ(Lines(Created(QStringLiteral("CHILD"), otTable, QStringLiteral("NO_FOREIGN_KEYS"))), Lines(table));
+
+  TStringList strings, names;
+  EXPECT_TRUE(FGenerator.CreateChecks(*FConnection, QStringLiteral("CHILD"), strings, &names));
+  EXPECT_EQ(names.Count(), 2);
+  EXPECT_EQ(names.Strings(0), QStringLiteral("Check z"));
+  EXPECT_TRUE(names.Strings(1).startsWith(QLatin1String("INTEG_")));
+  strings.Clear();
+  EXPECT_TRUE(FGenerator.CreateForeignKeys(*FConnection, QStringLiteral("CHILD"), strings));
+  EXPECT_EQ(Lines(strings.ToStringList()), Lines(keysAndChecks.mid(0, 2)));
+  strings.Clear();
+  EXPECT_FALSE(FGenerator.CreateChecks(*FConnection, QStringLiteral("T"), strings, &names));
+  EXPECT_FALSE(FGenerator.CreateForeignKeys(*FConnection, QStringLiteral("T"), strings));
+  EXPECT_EQ(strings.Count(), 0);
+  EXPECT_EQ(names.Count(), 2);
+}
+
+TEST_F(SQLGeneratorTables, OneConstraintByItsKind)
+{
+  const QString primaryKey = ConstraintName(QStringLiteral("Thirty-one characters, quoted!!"), QStringLiteral("PRIMARY KEY"));
+  const QString unique = ConstraintName(QStringLiteral("CHILD"), QStringLiteral("UNIQUE"));
+  const QString notNull = ConstraintName(QStringLiteral("T"), QStringLiteral("NOT NULL"));
+  ASSERT_TRUE(primaryKey.startsWith(QLatin1String("INTEG_")));
+  ASSERT_TRUE(notNull.startsWith(QLatin1String("INTEG_")));
+  const std::pair<QString, QStringList> cases[] = {
+    {primaryKey,
+     {QStringLiteral("ALTER TABLE \"Thirty-one characters, quoted!!\" ADD PRIMARY KEY (\"Thirty-one characters, quoted!!\");")}},
+    // A named primary key is written without its name too.
+    {QStringLiteral("PK_T"), {QStringLiteral("ALTER TABLE T ADD PRIMARY KEY (ID);")}},
+    {QStringLiteral("FK_CHILD"),
+     {QStringLiteral("ALTER TABLE CHILD ADD CONSTRAINT FK_CHILD FOREIGN KEY (Y, X) REFERENCES PARENT (C, A) "
+                     "ON DELETE CASCADE;")}},
+    {QStringLiteral("Check z"),
+     {QStringLiteral("ALTER TABLE CHILD"), QStringLiteral("  ADD CONSTRAINT \"Check z\" CHECK (Z > 0 /* positive -- still */"),
+      QStringLiteral("    OR Z IS NULL -- or nothing"), QStringLiteral("  );")}},
+    {QStringLiteral("UQ_PARENT"), {QStringLiteral("ALTER TABLE PARENT ADD CONSTRAINT UQ_PARENT UNIQUE (C, A);")}},
+    {unique, {QStringLiteral("ALTER TABLE CHILD ADD UNIQUE (Z);")}},
+    {notNull, {}},
+    {QStringLiteral("NO_SUCH_CONSTRAINT"), {}},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(Lines(Created(name, otConstraint)), Lines(expected)) << name.toStdString();
+}
+
+TEST_F(SQLGeneratorTables, GetConstraintNameLeavesTheSystemsNamesOut)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"PK_T", "CONSTRAINT PK_T "},   {"Check z", "CONSTRAINT \"Check z\" "}, {"INTEG_12", ""},
+    {"integ_3", ""},                {"RDB$5", ""},                          {"rdb$primary1", ""},
+    {"INTEGRITY", "CONSTRAINT INTEGRITY "}};
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(TSQLGeneratorDataModule::GetConstraintName(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
+}
+
+// The column list is written when the view's columns are not named as its select names
+// them; a source ending in a line comment gets its terminator on a line of its own.
+TEST_F(SQLGeneratorTables, ViewsWithTheirColumnListsWhereNeeded)
+{
+  const std::pair<const char*, QStringList> cases[] = {
+    {"V_SIMPLE", {QStringLiteral("CREATE VIEW V_SIMPLE"), QStringLiteral("AS SELECT A FROM PARENT;")}},
+    {"V_LIST", {QStringLiteral("CREATE VIEW V_LIST (P, Q)"), QStringLiteral("AS SELECT A, B + 1 FROM PARENT;")}},
+    {"Mixed View",
+     {QStringLiteral("CREATE VIEW \"Mixed View\" (\"Renamed\", B)"),
+      QStringLiteral("AS SELECT A AS \"Renamed\", B FROM PARENT;")}},
+    {"V_CHECKED",
+     {QStringLiteral("CREATE VIEW V_CHECKED"),
+      QStringLiteral("AS SELECT A, B FROM PARENT WHERE A > 0 WITH CHECK OPTION;")}},
+    {"V_COMMENTED",
+     {QStringLiteral("CREATE VIEW V_COMMENTED"), QStringLiteral("AS SELECT A FROM PARENT -- the last line"),
+      QStringLiteral(";")}},
+    {"NO_SUCH_VIEW", {}},
+    // A table is no view.
+    {"PARENT", {}},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(Lines(Created(QString::fromUtf8(name), otView)), Lines(expected)) << name;
+}
+
+TEST_F(SQLGeneratorTables, SourcesTheConnectionCannotDecodeAreCommentLines)
+{
+  FConnection = OpenGeneratorConnection(*Database(), QStringLiteral("WIN1252"));
+  EXPECT_EQ(Lines(Created(QStringLiteral("V_CYRILLIC"), otView)), Lines(QStringList({QStringLiteral("CREATE VIEW V_CYRILLIC (K)"),
+                         QStringLiteral("-- Can't encode view source, connection has wrong charset")})));
+}
+
+TEST_F(SQLGeneratorTables, TriggersOfARelationInTheirOrderWithTheirState)
+{
+  TStringList strings, names;
+  EXPECT_TRUE(FGenerator.CreateObject(*FConnection, QStringLiteral("CHILD"), otObjectTriggers, QString(), strings, &names));
+  EXPECT_EQ(Lines(names.ToStringList()), Lines(QStringList({QStringLiteral("T_ZERO"), QStringLiteral("Five")})));
+  EXPECT_EQ(Lines(strings.ToStringList()), Lines(QStringList({QStringLiteral("CREATE OR ALTER TRIGGER T_ZERO FOR CHILD"),
+                         QStringLiteral("ACTIVE BEFORE INSERT POSITION 0"), QStringLiteral("AS"), QStringLiteral("BEGIN"),
+                         QStringLiteral("  IF (NEW.Z IS NULL) THEN NEW.Z = NEXT VALUE FOR S_KEYS;"),
+                         QStringLiteral("END;"), QString(),
+                         QStringLiteral("CREATE OR ALTER TRIGGER \"Five\" FOR CHILD"),
+                         QStringLiteral("INACTIVE AFTER UPDATE OR DELETE POSITION 5"), QStringLiteral("AS"),
+                         QStringLiteral("BEGIN"), QStringLiteral("  IF (OLD.X = 0) THEN EXIT;"),
+                         QStringLiteral("END -- refused"), QStringLiteral(";"), QString()})));
+  EXPECT_EQ(Lines(Created(QStringLiteral("T_VIEW"), otTrigger).mid(0, 2)), Lines(QStringList({QStringLiteral("CREATE OR ALTER TRIGGER T_VIEW FOR \"Mixed View\""),
+                         QStringLiteral("ACTIVE BEFORE INSERT POSITION 3")})));
+  EXPECT_TRUE(Created(QStringLiteral("NO_SUCH_TRIGGER"), otTrigger).isEmpty());
+}
+
+// Triggers of the database and of DDL statements belong to no relation.
+TEST_F(SQLGeneratorTables, DatabaseAndDDLTriggersHaveNoRelation)
+{
+  const std::pair<const char*, QStringList> cases[] = {
+    {"T_COMMIT",
+     {QStringLiteral("CREATE OR ALTER TRIGGER T_COMMIT"), QStringLiteral("ACTIVE ON TRANSACTION COMMIT POSITION 2"),
+      QStringLiteral("AS BEGIN END;"), QString()}},
+    {"T_DDL",
+     {QStringLiteral("CREATE OR ALTER TRIGGER T_DDL"),
+      QStringLiteral("ACTIVE BEFORE CREATE TABLE OR ALTER TABLE OR DROP MAPPING POSITION 1"),
+      QStringLiteral("AS BEGIN END;"), QString()}},
+    {"T_ANY_DDL",
+     {QStringLiteral("CREATE OR ALTER TRIGGER T_ANY_DDL"), QStringLiteral("INACTIVE AFTER ANY DDL STATEMENT POSITION 0"),
+      QStringLiteral("AS BEGIN END;"), QString()}},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(Lines(Created(QString::fromUtf8(name), otTrigger)), Lines(expected)) << name;
+}
+
+TEST_F(SQLGeneratorTables, AlterTriggerWritesTheActivityAsGiven)
+{
+  const auto altered = [this](const QString& AActivity) {
+    TStringList strings;
+    FGenerator.AlterObject(*FConnection, QStringLiteral("Tr"), otTrigger, AActivity, strings);
+    return strings.ToStringList();
+  };
+  EXPECT_EQ(Lines(altered(QStringLiteral("ACTIVE"))), Lines(QStringList(QStringLiteral("ALTER TRIGGER \"Tr\" ACTIVE;"))));
+  EXPECT_EQ(Lines(altered(QStringLiteral("INACTIVE"))), Lines(QStringList(QStringLiteral("ALTER TRIGGER \"Tr\" INACTIVE;"))));
+  EXPECT_EQ(Lines(altered(QString())), Lines(QStringList(QStringLiteral("ALTER TRIGGER \"Tr\" ;"))));
+}
+
+TEST_F(SQLGeneratorTables, FormatSQLFormatsTheWholeTableViewAndTriggerText)
+{
+  const QStringList table = Created(QStringLiteral("Mixed"), otTable);
+  const QStringList view = Created(QStringLiteral("V_SIMPLE"), otView);
+  const QStringList trigger = Created(QStringLiteral("T_COMMIT"), otTrigger);
+  FGenerator.SetFormatSQL(true);
+  // The table's pass takes in what the caller wrote before it.
+  const QStringList tableNames{QStringLiteral("Mixed")}, columnNames{QStringLiteral("ID"), QStringLiteral("Name")};
+  TDBObjectList tableLists;
+  tableLists.TableList = &tableNames;
+  tableLists.ColumnList = &columnNames;
+  TStringList expected;
+  expected.SetText(FormatSQLText((QStringLiteral("-- before\r\n") + table.join(QStringLiteral("\r\n"))),
+                                 dbFirebird, tableLists));
+  TStringList formatted;
+  formatted.Add(QStringLiteral("-- before"));
+  FGenerator.CreateObject(*FConnection, QStringLiteral("Mixed"), otTable, QString(), formatted);
+  EXPECT_EQ(Lines(formatted.ToStringList()), Lines(expected.ToStringList()));
+  EXPECT_NE(formatted.ToStringList(), QStringList(QStringLiteral("-- before")) + table);
+
+  const QStringList viewNames{QStringLiteral("V_SIMPLE")};
+  TDBObjectList viewLists;
+  viewLists.ViewList = &viewNames;
+  expected.SetText(FormatSQLText(view[1], dbFirebird, viewLists));
+  EXPECT_EQ(Lines(Created(QStringLiteral("V_SIMPLE"), otView)), Lines(QStringList(view[0]) + expected.ToStringList()));
+  expected.SetText(FormatSQLText(trigger[2], dbFirebird, TDBObjectList()));
+  EXPECT_EQ(Lines(Created(QStringLiteral("T_COMMIT"), otTrigger)), Lines(trigger.mid(0, 2) + expected.ToStringList() + QStringList(QString())));
+}
+
+class SQLGeneratorTablesRoundTrip : public ::testing::Test
+{
+protected:
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMain;
+  TSQLGeneratorDataModule FGenerator;
+};
+
+// What the text cannot give back: computed columns come last.
+TEST_F(SQLGeneratorTablesRoundTrip, TablesConstraintsViewsAndTriggers)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateTablesDatabase();
+  const TRoundTripResult result =
+    RunRoundTrip(FGenerator, *database, {TablesFamily(), ConstraintsFamily(), ViewsFamily(), TriggersFamily()});
+  EXPECT_EQ(Lines(result.Differences), Lines(QStringList({QStringLiteral("table COMPUTED_FIRST: 0|C,A,Later (only in the original)"),
+                         QStringLiteral("table COMPUTED_FIRST: 0|A,C,Later (only in the copy)")})))
+    << RoundTripReport(result);
+}
+
+TEST_F(SQLGeneratorTablesRoundTrip, ConstraintsOneByOne)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateTablesDatabase();
+  const TRoundTripResult result =
+    RunRoundTrip(FGenerator, *database, {TablesFamily(), ConstraintObjectsFamily(), ViewsFamily(), TriggersFamily()});
+  EXPECT_EQ(Lines(result.Differences.filter(QStringLiteral("constraint "))), QString()) << RoundTripReport(result);
+  EXPECT_EQ(result.Differences.size(), 2) << RoundTripReport(result);
+}
+
+TEST_F(SQLGeneratorTablesRoundTrip, TableOfAThousandColumns)
+{
+  const TFirebirdTestDatabase database;
+  {
+    QStringList columns;
+    for (int i = 1; i <= 1000; ++i)
+      columns << QStringLiteral("\"Column %1 of a wide table\" INTEGER").arg(i);
+    ExecuteCommitted(*OpenGeneratorConnection(database),
+                     QStringLiteral("CREATE TABLE \"Wide\" (") + columns.join(QStringLiteral(", ")) + u')');
+  }
+  const TRoundTripResult result = RunRoundTrip(FGenerator, database, {TablesFamily()});
+  EXPECT_TRUE(result.Differences.isEmpty()) << RoundTripReport(result);
+  ASSERT_EQ(result.Text.size(), 1003);
+  EXPECT_EQ(result.Text[2], QStringLiteral("  \"Column 1 of a wide table\"    INTEGER,"));
+  EXPECT_EQ(result.Text[1001], QStringLiteral("  \"Column 1000 of a wide table\" INTEGER"));
+}
+
+} // namespace

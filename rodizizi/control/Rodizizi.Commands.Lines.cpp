@@ -210,11 +210,15 @@ void TCustomRodizizi::SetMark(int AIndex, const TRodiziziTextPosition& ATextPosi
     DeleteMark(old);
   std::unique_ptr<TRodiziziMark> mark = NewMark(this, AIndex, ATextPosition, AImageIndex);
   mark->Background = AColor;
+  // The handler keeps the mark out by clearing it; the mark stays this list's to free.
   TRodiziziMark* placed = mark.get();
   if (OnBeforeMarkPlaced)
     OnBeforeMarkPlaced(this, placed);
-  FMarkList->Add(std::move(mark));
-  FMarkList->SortByLine();
+  if (placed)
+  {
+    FMarkList->Add(std::move(mark));
+    FMarkList->SortByLine();
+  }
   if (OnAfterMarkPlaced)
     OnAfterMarkPlaced(this);
   Invalidate();

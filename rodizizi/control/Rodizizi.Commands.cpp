@@ -150,6 +150,18 @@ bool TCustomRodizizi::ExecuteTextCommand(TRodiziziCommand ACommand, void* AData)
       if (editable)
         DoBlockComment();
       return true;
+    case TKeyCommands::FoldingCollapseLine:
+      FoldingCollapseLine();
+      return true;
+    case TKeyCommands::FoldingExpandLine:
+      FoldingExpandLine();
+      return true;
+    case TKeyCommands::FoldingGoToNext:
+      FoldingGoToNext();
+      return true;
+    case TKeyCommands::FoldingGoToPrevious:
+      FoldingGoToPrevious();
+      return true;
     default:
       if (ACommand < TKeyCommands::UpperCase || ACommand > KeywordTitleCase)
         return false;

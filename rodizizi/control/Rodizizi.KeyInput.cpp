@@ -410,6 +410,9 @@ void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar ACh
     case TKeyCommands::InsertLine:
       DoInsertLine();
       break;
+    case TKeyCommands::Clear:
+      Clear();
+      break;
     case TKeyCommands::Char:
       if (AChar.unicode() >= 32 && AChar.unicode() != 127)
         DoChar(AChar);

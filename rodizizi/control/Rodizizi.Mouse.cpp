@@ -606,9 +606,15 @@ void TCustomRodizizi::DoLeftMarginClick(Qt::MouseButton AButton, TShiftState ASh
   }
   const TRodiziziLeftMarginMarksPanel& panel = *LeftMargin()->MarksPanel();
   if (LeftMargin()->Bookmarks()->Visible() && X < panel.Width()
-      && YToRowOffset(Y) <= FViewPosition.Row - FLineNumbers.TopLine && AButton == Qt::LeftButton
-      && panel.Options.Contains(bpoToggleBookmarkByClick))
-    CommandProcessor(TKeyCommands::ToggleBookmark, QChar(), nullptr);
+      && YToRowOffset(Y) <= FViewPosition.Row - FLineNumbers.TopLine)
+  {
+    if (AButton == Qt::LeftButton && panel.Options.Contains(bpoToggleBookmarkByClick))
+      CommandProcessor(TKeyCommands::ToggleBookmark, QChar(), nullptr);
+    else if (AButton == Qt::LeftButton && panel.Options.Contains(bpoToggleMarkByClick))
+      DoToggleMark();
+    else if (AButton == Qt::RightButton && panel.Options.Contains(bpoShowBookmarkColorsPopup))
+      ShowBookmarkColorsPopup(X, Y);
+  }
 
   const int foldingLeft = FLeftMarginWidth - CodeFolding()->GetWidth();
   if (CodeFolding()->Visible() && X >= foldingLeft && X <= FLeftMarginWidth && FLines->Count() > 0)

@@ -4,8 +4,6 @@
 // yet; each moves to the file of its area when that area is built.
 #include "rodizizi/control/Rodizizi.h"
 
-void TCustomRodizizi::ExpandAll(int, int) {}
-
 void TCustomRodizizi::CopyToClipboard(bool) {}
 
 void TCustomRodizizi::LoadFromFile(const QString&, TEncoding*) {}

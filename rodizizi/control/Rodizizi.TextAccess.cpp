@@ -300,8 +300,10 @@ int TCustomRodizizi::CountVisibleCharacters(QStringView AText) const
   return int(std::count_if(AText.begin(), AText.end(), [](QChar C) { return C.unicode() > 32; }));
 }
 
-int TCustomRodizizi::CharacterCount()
+int TCustomRodizizi::CharacterCount(bool ASelected)
 {
+  if (ASelected)
+    return CountVisibleCharacters(SelectedText());
   if (FCharacterCount.Calculate)
   {
     qint64 count = 0;

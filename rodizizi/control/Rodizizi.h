@@ -264,8 +264,9 @@ public:
   void AddPasteUndo(const TRodiziziTextPosition& ACaret, const TRodiziziTextPosition& ABegin,
                     const TRodiziziTextPosition& AEnd, const QString& AText, TRodiziziSelectionMode AMode,
                     int ABlockNumber = 0);
-  // The characters above space in the text, counted on demand after a reset.
-  int CharacterCount();
+  // The characters above space in the selection, or in the text, where the count is
+  // kept and counted again only after a reset.
+  int CharacterCount(bool ASelected = false);
   // Whether an extra caret stands on the row while they show their line.
   bool IsMultiEditCaretFound(int ARow) const;
 
@@ -515,6 +516,39 @@ public:
   bool IsCommentAtCaretPosition();
   TRodiziziMatchingTokenResult GetMatchingToken(const TRodiziziViewPosition& AViewPosition,
                                                 TRodiziziMatchingPairMatch& AMatch);
+
+  // Folding operations, bookmark and mark lists, and the operations on lines, the
+  // selection and the whole text; every change of the text is one undo step. Line
+  // numbers are 1-based; numbers outside the text are ignored.
+  void CollapseAll(int AFromLineNumber = -1, int AToLineNumber = -1);
+  void CollapseAllByLevel(int AFromLevel, int AToLevel);
+  void ExpandAll(int AFromLineNumber = -1, int AToLineNumber = -1);
+  void ExpandAllByLevel(int AFromLevel, int AToLevel);
+  void FoldingCollapseLine();
+  void FoldingExpandLine();
+  void FoldingGoToNext();
+  void FoldingGoToPrevious();
+  void SetTextPositionClamped(const TRodiziziTextPosition& ATextPosition);
+  void ClearBookmarks();
+  void ClearMarks();
+  void ShowBookmarkColorsPopup(int X, int Y);
+  void Clear();
+  void DeleteSelection();
+  void TrimText(TRodiziziTrimStyle ATrimStyle);
+  void TrimBeginning();
+  void TrimEnd();
+  void DeleteLines(int ALineNumber, int ACount);
+  void DeleteWhitespace();
+  void ReplaceLine(int ALineNumber, const QString& AValue, TRodiziziStringFlags AFlags);
+  void MoveSelection(TRodiziziMoveDirection ADirection);
+  void Sort(TRodiziziSortOptions AOptions);
+  void DeleteComments();
+  void DeleteEmptyLines();
+  // ACase: 0 upper, 1 lower, 2 swapped, 3 sentence, 4 title, 5 as before, 6 to 8 the
+  // keywords upper, lower, title; -1 takes the next step of the cycle.
+  void ToggleSelectedCase(int ACase = -1);
+  int WordCount(bool ASelected = false);
+  void ResetCharacterCount() noexcept { FCharacterCount = {true, 0}; }
 
   // HTML of the selected lines, or of the whole text: the bare paragraphs for the
   // clipboard, else a whole document.
@@ -1070,6 +1104,19 @@ private:
   // Adds a fold item to the main region for every distinct opening tag of the text.
   void AddTagFolds();
 
+  // The text operations' helpers: the lines a line operation takes, the rewrite of a
+  // range of lines in place, and a normal-mode replacement of a range.
+  struct TRodiziziLineRange
+  {
+    int First = 0;
+    int Last = -1;
+  };
+  TRodiziziLineRange OperationLineRange() const;
+  void RewriteLines(const std::function<void(TRodiziziLines& ALines, int AFirst, int ALast)>& AChange);
+  void LinesRewritten(int AFirst, int ALast);
+  void ReplaceTextRange(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, const QString& AText);
+  void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
+
   // Construction steps.
   void CreateServices();
   void CreateLineStore();
@@ -1208,7 +1255,6 @@ private:
   QCursor MouseCursorAt(const QPoint& APoint);
   void ShowScrollBar(Qt::Orientation AOrientation, bool ANeeded, bool AKeepShown);
   void UpdateLeftMarginWidth();
-  void ExpandAll(int AFromLineNumber = -1, int AToLineNumber = -1);
   void CopyToClipboard(bool AWithLineNumbers = false);
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
   void UpdateCompletionProposalPosition();

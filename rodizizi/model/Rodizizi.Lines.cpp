@@ -15,6 +15,7 @@
 #include <exception>
 #include <latch>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -593,9 +594,14 @@ void TRodiziziLines::Trim(TRodiziziTrimStyle AStyle, int ABeginLine, int AEndLin
 {
   for (int i = ABeginLine; i <= AEndLine; ++i)
   {
-    QString& text = FItems[size_t(i)].TextLine;
+    TRodiziziStringRecord& record = FItems[size_t(i)];
+    QString& text = record.TextLine;
     text = AStyle == tsBoth ? TextTrim(text) : AStyle == tsLeft ? TextTrimLeft(text) : TextTrimRight(text);
+    // Trimmed tabs change the expanded length.
+    record.Flags -= TRodiziziStringFlags{sfHasTabs, sfHasNoTabs};
+    record.Flags.Include(sfExpandedLengthUnknown);
   }
+  FIndexOfLongestLine = -1;
 }
 
 void TRodiziziLines::DoTrimTrailingSpaces(int AIndex)
@@ -652,6 +658,12 @@ int TRodiziziLines::CompareStrings(const QString& S1, const QString& S2) const
   if (FSortOptions.Contains(soRandom))
     return QRandomGenerator::global()->bounded(2) == 0 ? -1 : 0;
   return TLineComparer(FSortOptions).Compare(S1, S2);
+}
+
+std::function<int(const QString& S1, const QString& S2)> TRodiziziLines::SortComparison() const
+{
+  auto comparer = std::make_shared<const TLineComparer>(FSortOptions);
+  return [comparer](const QString& S1, const QString& S2) { return comparer->Compare(S1, S2); };
 }
 
 void TRodiziziLines::Sort(int ABeginLine, int AEndLine)

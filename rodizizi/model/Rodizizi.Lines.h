@@ -73,6 +73,8 @@ public:
   virtual void CustomSort(int ABeginLine, int AEndLine, const TCompare& ACompare);
   virtual void Sort(int ABeginLine, int AEndLine);
   int CompareStrings(const QString& S1, const QString& S2) const;
+  // The comparison that Sort applies under the current sort options, made once.
+  std::function<int(const QString& S1, const QString& S2)> SortComparison() const;
 
   // A nil encoding asks for detection.
   void LoadFromStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);

@@ -89,6 +89,7 @@ enum TRodiziziLineState { lsNone, lsNormal, lsModified };
 enum TRodiziziSortOption { soAsc, soDesc, soIgnoreCase, soNatural, soRandom };
 using TRodiziziSortOptions = TSet<TRodiziziSortOption>;
 enum TRodiziziTrimStyle { tsBoth, tsLeft, tsRight };
+enum TRodiziziMoveDirection { mdUp, mdDown, mdLeft, mdRight };
 enum TRodiziziProgressType { ptNone, ptProcessing, ptLoading };
 
 class TStrings;

@@ -52,6 +52,7 @@ struct TRodiziziTestAccess
   static bool Dragging(const TCustomRodizizi& AEditor) { return AEditor.FState.Flags.Contains(sfDragging); }
   static bool MouseScrolling(const TCustomRodizizi& AEditor) { return AEditor.FMouse.IsScrolling; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }
+  static void SetReplaceLock(TCustomRodizizi& AEditor, bool AValue) { AEditor.FState.ReplaceLock = AValue; }
   // The in-selection search range without the selection it is normally taken from.
   static void SetSearchInSelectionActive(TCustomRodizizi& AEditor, bool AValue)
   {

@@ -309,6 +309,12 @@ TEST(RodiziziLines, TrimStyles)
   EXPECT_EQ(LinesOf(lines), QStringList({QStringLiteral("a"), QStringLiteral("b  "), QStringLiteral("  c"),
                                          QStringLiteral(" d")}));
   EXPECT_EQ(log.Take(), QString());
+  // A trimmed tab no longer counts in the expanded length.
+  lines.Put(0, QStringLiteral("\t\tx"));
+  EXPECT_EQ(lines.ExpandedStringLengths(0), 2 * lines.TabWidth() + 1);
+  lines.Trim(tsLeft, 0, 0);
+  EXPECT_EQ(lines.ExpandedStringLengths(0), 1);
+  EXPECT_EQ(lines.GetLengthOfLongestLine(), 3);
 }
 
 TEST(RodiziziLines, SortsByOptions)
@@ -333,6 +339,9 @@ TEST(RodiziziLines, SortsByOptions)
     lines.Sort(0, 2);
     EXPECT_EQ(LinesOf(lines), c.Expected);
     EXPECT_EQ(log.Take(), QString());
+    const auto compare = lines.SortComparison();
+    EXPECT_LT(compare(c.Expected.at(0), c.Expected.at(1)), 0);
+    EXPECT_GT(compare(c.Expected.at(2), c.Expected.at(1)), 0);
     EXPECT_EQ(lines.LineState(c.Options.Contains(soDesc) ? 2 : 0), lsModified);
     EXPECT_EQ(lines.Items()[0].OriginalLineNumber, 0);
   }

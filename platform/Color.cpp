@@ -116,6 +116,9 @@ TColor StringToColor(const QString& AText)
 
 TColor ColorToRGB(TColor AColor)
 {
+  // Only system colours need the palette, and fetching it costs more than the rest.
+  if ((quint32(AColor) & 0xFF000000u) != quint32(clSystemColor))
+    return AColor;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return ColorToRGB(AColor, nullptr);
   const QPalette palette = QApplication::palette();

@@ -3,8 +3,10 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include "rodizizi/control/Rodizizi.Selection.h"
-#include "rodizizi/model/Rodizizi.Search.Base.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Search.Normal.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -92,45 +94,53 @@ void TCustomRodizizi::SearchAll(const QString& AText)
     FSearchEngine->SetWholeWordsOnly(search.Options().Contains(soWholeWordsOnly));
     FPosition.SelectionBegin = FPosition.SelectionEnd;
   }
-  const int count = FSearchEngine->SearchAll(FLines->Text());
-  if (count == 0)
-    return;
-  std::vector<TCommentPositionsRec> comments;
-  if (search.Options().Contains(soIgnoreComments) && FHighlighter->Loaded())
-    comments = CommentRanges();
-  AddSearchItems(count, comments);
+  QList<TRodiziziSearchItem>& items = search.Items();
+  if (auto* lineEngine = dynamic_cast<TRodiziziNormalSearch*>(FSearchEngine.get());
+      lineEngine && lineEngine->FindsWithinLines())
+    FindSearchItemsInLines(*lineEngine, items);
+  else
+    FindSearchItemsInText(items);
+  if (!items.isEmpty())
+    FilterSearchItems(items);
 }
 
-// One pass over lines and hits together. Hits on lines outside the searched range are
-// passed over, so that the offsets of the following lines stay right.
-void TCustomRodizizi::AddSearchItems(int ACount, const std::vector<TCommentPositionsRec>& AComments)
+// The lines one at a time, without joining them: no hit of the pattern spans a line break.
+void TCustomRodizizi::FindSearchItemsInLines(TRodiziziNormalSearch& AEngine, QList<TRodiziziSearchItem>& AItems)
 {
-  QList<TRodiziziSearchItem>& items = Search()->Items();
-  items.reserve(ACount);
   const TRodiziziSearchInSelection& inSelection = Search()->InSelection();
-  const bool limited = inSelection.Active();
-  const TRodiziziTextPosition& rangeBegin = inSelection.SelectionBeginPosition;
-  const TRodiziziTextPosition& rangeEnd = inSelection.SelectionEndPosition;
-  // The comment ranges come in text order, as the hits do: one cursor walks them.
-  std::size_t comment = 0;
-  const auto inComment = [&AComments, &comment](const TRodiziziTextPosition& APosition) {
-    while (comment < AComments.size() && !SearchPositionBefore(APosition, AComments[comment].EndTextPosition))
-      ++comment;
-    return comment < AComments.size() && !SearchPositionBefore(APosition, AComments[comment].BeginTextPosition);
-  };
+  int first = 0;
+  int last = FLines->Count() - 1;
+  if (inSelection.Active())
+  {
+    first = std::max(first, inSelection.SelectionBeginPosition.Line);
+    last = std::min(last, inSelection.SelectionEndPosition.Line);
+  }
+  const int length = AEngine.GetLength(0);
+  const TRodiziziStringRecord* records = FLines->Items();
+  for (int line = first; line <= last; ++line)
+  {
+    const QString& text = records[line].TextLine;
+    for (qsizetype at = AEngine.FindInLine(text, 0); at >= 0; at = AEngine.FindInLine(text, at + length))
+      AItems.append(TRodiziziSearchItem{{int(at) + 1, line}, {int(at) + 1 + length, line}});
+  }
+}
+
+// The engine over the joined text; its offsets become positions in one pass over lines
+// and hits together.
+void TCustomRodizizi::FindSearchItemsInText(QList<TRodiziziSearchItem>& AItems)
+{
+  const int count = FSearchEngine->SearchAll(FLines->Text());
+  AItems.reserve(count);
   const int lineCount = FLines->Count();
   const auto lineSpan = [this](int ALine) { return qint64(FLines->StringLength(ALine)) + FLines->LineBreakLength(ALine); };
   int hit = 0;
   qint64 start = 0;
-  for (int line = 0; line < lineCount && hit < ACount; ++line)
+  for (int line = 0; line < lineCount && hit < count; ++line)
   {
     const qint64 span = lineSpan(line);
-    const bool skipped = limited && (line < rangeBegin.Line || line > rangeEnd.Line);
-    for (qint64 offset = FSearchEngine->GetResult(hit); hit < ACount && offset <= start + span;
-         offset = ++hit < ACount ? FSearchEngine->GetResult(hit) : 0)
+    for (qint64 offset = FSearchEngine->GetResult(hit); hit < count && offset <= start + span;
+         offset = ++hit < count ? FSearchEngine->GetResult(hit) : 0)
     {
-      if (skipped)
-        continue;
       const TRodiziziTextPosition begin{int(offset - start), line};
       qint64 endChar = begin.Char + FSearchEngine->GetLength(hit);
       int endLine = line;
@@ -139,16 +149,42 @@ void TCustomRodizizi::AddSearchItems(int ACount, const std::vector<TCommentPosit
         endChar -= endSpan;
         ++endLine;
       }
-      const TRodiziziTextPosition end{int(endChar), endLine};
-      if (limited && !(endLine > rangeBegin.Line && endLine < rangeEnd.Line)
-          && !(IsTextPositionInSearchSelection(begin) && IsHitEndInSearchSelection(end)))
-        continue;
-      if (inComment(begin))
-        continue;
-      items.append({begin, end});
+      AItems.append(TRodiziziSearchItem{begin, {int(endChar), endLine}});
     }
     start += span;
   }
+}
+
+// Keeps the hits inside the searched range and, when comments are ignored, outside them.
+void TCustomRodizizi::FilterSearchItems(QList<TRodiziziSearchItem>& AItems)
+{
+  const TRodiziziSearchInSelection& inSelection = Search()->InSelection();
+  const bool limited = inSelection.Active();
+  const TRodiziziTextPosition& rangeBegin = inSelection.SelectionBeginPosition;
+  const TRodiziziTextPosition& rangeEnd = inSelection.SelectionEndPosition;
+  std::vector<TCommentPositionsRec> comments;
+  if (Search()->Options().Contains(soIgnoreComments) && FHighlighter->Loaded())
+    comments = CommentRanges();
+  if (!limited && comments.empty())
+    return;
+  // The comment ranges come in text order, as the hits do: one cursor walks them.
+  std::size_t comment = 0;
+  const auto inComment = [&comments, &comment](const TRodiziziTextPosition& APosition) {
+    while (comment < comments.size() && !SearchPositionBefore(APosition, comments[comment].EndTextPosition))
+      ++comment;
+    return comment < comments.size() && !SearchPositionBefore(APosition, comments[comment].BeginTextPosition);
+  };
+  const auto dropped = [&](const TRodiziziSearchItem& AItem) {
+    const TRodiziziTextPosition& begin = AItem.BeginTextPosition;
+    const TRodiziziTextPosition& end = AItem.EndTextPosition;
+    if (limited
+        && (begin.Line < rangeBegin.Line || begin.Line > rangeEnd.Line
+            || (!(end.Line > rangeBegin.Line && end.Line < rangeEnd.Line)
+                && !(IsTextPositionInSearchSelection(begin) && IsHitEndInSearchSelection(end)))))
+      return true;
+    return inComment(begin);
+  };
+  AItems.erase(std::remove_if(AItems.begin(), AItems.end(), dropped), AItems.end());
 }
 
 bool TCustomRodizizi::IsTextPositionInSearchSelection(const TRodiziziTextPosition& ATextPosition) const

@@ -11,6 +11,7 @@
 #include <bitset>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -794,20 +795,24 @@ void TCustomRodizizi::TFoldScanner::CloseAtTextEnd()
 
 namespace {
 
-// Walks the lines as one text joined by line feeds.
+// Walks the lines as one text joined by line feeds, on the lines' own characters.
 class TJoinedTextReader
 {
 public:
-  explicit TJoinedTextReader(const TRodiziziLines& ALines) : FLines(ALines) { EnterLine(); }
+  explicit TJoinedTextReader(const TRodiziziLines& ALines) :
+    FRecords(ALines.Items()), FCount(ALines.Count())
+  {
+    EnterLine();
+  }
 
-  bool AtEnd() const { return FLine >= FLines.Count(); }
-  ushort Char() const
+  bool AtEnd() const noexcept { return FLine >= FCount; }
+  char16_t Char() const noexcept
   {
     if (AtEnd())
       return 0;
-    return FPos < FSize ? FText[FPos].unicode() : ushort('\n');
+    return FPos < FSize ? FText[FPos] : u'\n';
   }
-  void Advance()
+  void Advance() noexcept
   {
     if (AtEnd())
       return;
@@ -820,120 +825,120 @@ public:
       EnterLine();
     }
   }
+  // Moves to the next AChar at or after the cursor; false at the end of the text.
+  bool SkipTo(char16_t AChar) noexcept
+  {
+    for (; !AtEnd(); ++FLine, FPos = 0, EnterLine())
+      if (const char16_t* found = std::find(FText + FPos, FText + FSize, AChar); found != FText + FSize)
+      {
+        FPos = found - FText;
+        return true;
+      }
+    return false;
+  }
   // The character before the cursor on its line; a line feed at the line start.
-  ushort Previous() const { return FPos == 0 ? ushort('\n') : FText[FPos - 1].unicode(); }
+  char16_t Previous() const noexcept { return FPos == 0 ? u'\n' : FText[FPos - 1]; }
 
 private:
-  void EnterLine()
+  void EnterLine() noexcept
   {
     if (AtEnd())
       return;
-    const QString& text = FLines.Items()[FLine].TextLine;
-    FText = text.constData();
+    const QString& text = FRecords[FLine].TextLine;
+    FText = reinterpret_cast<const char16_t*>(text.constData());
     FSize = text.size();
   }
 
-  const TRodiziziLines& FLines;
+  const TRodiziziStringRecord* FRecords;
+  int FCount;
   int FLine = 0;
   qsizetype FPos = 0;
-  const QChar* FText = nullptr;
+  const char16_t* FText = nullptr;
   qsizetype FSize = 0;
 };
 
+quint64 TagPairHash(QStringView AOpen, QStringView AClose) noexcept
+{
+  quint64 hash = 0;
+  for (QChar c : AOpen)
+    hash = HashStep(hash, c.unicode());
+  hash = HashStep(hash, 0);
+  for (QChar c : AClose)
+    hash = HashStep(hash, c.unicode());
+  return hash;
+}
+
 }  // namespace
 
+// A tag costs a hash and one lookup; its tokens are read into buffers kept between
+// tags, and only a new tag makes strings of them.
 void TCustomRodizizi::AddTagFolds()
 {
   if (FHighlighter->CodeFoldingRangeCount() == 0)
     return;
   TRodiziziCodeFoldingRegion& region = *FHighlighter->CodeFoldingRegions()[0];
-  // The pairs of the region by a hash of both tokens, so that a tag costs one lookup and
-  // no allocation unless it is new.
-  const auto pairHash = [](QStringView AOpen, QStringView AClose) {
-    quint64 hash = 0;
-    for (QChar c : AOpen)
-      hash = HashStep(hash, c.unicode());
-    hash = HashStep(hash, 0);
-    for (QChar c : AClose)
-      hash = HashStep(hash, c.unicode());
-    return hash;
-  };
   std::vector<int> next(std::size_t(region.Count()), -1);
   TKeyChains known(std::size_t(region.Count()));
   for (int i = 0; i < region.Count(); ++i)
-    known.Add(pairHash(region.Items(i)->OpenToken(), region.Items(i)->CloseToken()), i, next);
-  const auto isKnown = [&](quint64 AHash, const QString& AOpen, const QString& AClose) {
+    known.Add(TagPairHash(region.Items(i)->OpenToken(), region.Items(i)->CloseToken()), i, next);
+  const auto isKnown = [&](quint64 AHash, QStringView AOpen, QStringView AClose) {
     for (int i = known.First(AHash); i >= 0; i = next[std::size_t(i)])
       if (region.Items(i)->OpenToken() == AOpen && region.Items(i)->CloseToken() == AClose)
         return true;
     return false;
   };
+  const auto endsName = [](char16_t AChar) { return AChar == 0 || AChar == ' ' || AChar == '>' || AChar == '\r' || AChar == '\n'; };
+  const auto fold = [](char16_t AChar) { return char16_t(FoldUpper(AChar)); };
   bool added = false;
   TJoinedTextReader reader(*FLines);
-  const auto endsName = [](ushort AChar) { return AChar == 0 || AChar == ' ' || AChar == '>' || AChar == '\r' || AChar == '\n'; };
-  // Kept between tags: resizing to 0 keeps their room.
+  // "<NAME ATTRIBUTES>" and "</NAME>", upper-cased as the scanner compares them.
+  std::u16string open;
+  std::u16string close;
   QString name;
-  QString attributes;
-  QString open;
-  QString close;
-  while (!reader.AtEnd())
+  for (; reader.SkipTo(u'<'); reader.Advance())
   {
-    if (reader.Char() != '<')
-    {
-      reader.Advance();
-      continue;
-    }
     reader.Advance();
-    const ushort nextChar = reader.Char();
+    const char16_t nextChar = reader.Char();
     if (nextChar == '!' || nextChar == '/' || nextChar == '?')
-    {
-      reader.Advance();
       continue;
-    }
-    name.resize(0);
+    open.assign(1, u'<');
     for (; !endsName(reader.Char()); reader.Advance())
-      name += QChar(FoldUpper(reader.Char()));
+      open += fold(reader.Char());
+    const QStringView tagName = QStringView(open).mid(1);
+    name.resize(0);
+    name += tagName;
     if (FHighlighter->InCodeFoldingVoidElements(name))
       continue;
-    attributes.resize(0);
     if (reader.Char() == ' ')
-      for (ushort c = reader.Char(); c != 0 && c != '/' && c != '>' && c != '\r' && c != '\n'; c = reader.Char())
+      for (char16_t c = reader.Char(); c != 0 && c != '/' && c != '>' && c != '\r' && c != '\n'; c = reader.Char())
       {
-        attributes += QChar(FoldUpper(c));
+        open += fold(c);
         reader.Advance();
         if (c == '"' || c == '\'')
         {
           for (; reader.Char() != 0 && reader.Char() != '"' && reader.Char() != '\''; reader.Advance())
-            attributes += QChar(FoldUpper(reader.Char()));
+            open += fold(reader.Char());
           if (reader.Char() != 0)
           {
-            attributes += QChar(reader.Char());
+            open += reader.Char();
             reader.Advance();
           }
         }
       }
-    if (!name.isEmpty() && reader.Char() == '>' && reader.Previous() != '/')
+    if (name.isEmpty() || reader.Char() != '>' || reader.Previous() == '/')
+      continue;
+    open += u'>';
+    close.assign(u"</");
+    close.append(open, 1, std::size_t(name.size()));
+    close += u'>';
+    const quint64 hash = TagPairHash(open, close);
+    if (!isKnown(hash, open, close))
     {
-      // It begins with "<" and ends with ">", so there are no blanks to trim.
-      open.resize(0);
-      open += QLatin1Char('<');
-      open += name;
-      open += attributes;
-      open += QLatin1Char('>');
-      close.resize(0);
-      close += QLatin1String("</");
-      close += name;
-      close += QLatin1Char('>');
-      const quint64 hash = pairHash(open, close);
-      if (!isKnown(hash, open, close))
-      {
-        next.push_back(-1);
-        known.Add(hash, region.Count(), next);
-        region.Add(open, close)->SetBreakCharFollows(false);
-        added = true;
-      }
+      next.push_back(-1);
+      known.Add(hash, region.Count(), next);
+      region.Add(QStringView(open).toString(), QStringView(close).toString())->SetBreakCharFollows(false);
+      added = true;
     }
-    reader.Advance();
   }
   if (added)
   {

@@ -44,6 +44,15 @@ int ScaledTo(qint64 AValue, qint64 AMax)
   return int(std::clamp<qint64>((AValue * ScrollRangeLimit + divider / 2) / divider, 0, ScrollRangeLimit));
 }
 
+// Setting a policy lays the bars out and repaints them even when it stays the same.
+void SetScrollBarPolicy(QAbstractScrollArea& AArea, Qt::Orientation AOrientation, Qt::ScrollBarPolicy APolicy)
+{
+  if (AOrientation == Qt::Horizontal && AArea.horizontalScrollBarPolicy() != APolicy)
+    AArea.setHorizontalScrollBarPolicy(APolicy);
+  else if (AOrientation == Qt::Vertical && AArea.verticalScrollBarPolicy() != APolicy)
+    AArea.setVerticalScrollBarPolicy(APolicy);
+}
+
 }  // namespace
 
 // Positions
@@ -85,11 +94,7 @@ void TCustomRodizizi::ShowScrollBar(Qt::Orientation AOrientation, bool ANeeded, 
   bar->setEnabled(ANeeded);
   if (AKeepShown)
     return;
-  const Qt::ScrollBarPolicy policy = ANeeded ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-  if (AOrientation == Qt::Horizontal)
-    setHorizontalScrollBarPolicy(policy);
-  else
-    setVerticalScrollBarPolicy(policy);
+  SetScrollBarPolicy(*this, AOrientation, ANeeded ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void TCustomRodizizi::UpdateScrollBars()
@@ -110,8 +115,8 @@ void TCustomRodizizi::UpdateScrollBars()
 
   if (bars == ssNone || FLines->Count() == 0)
   {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(*this, Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(*this, Qt::Vertical, Qt::ScrollBarAlwaysOff);
     return;
   }
   if ((bars == ssHorizontal || bars == ssBoth) && !WordWrap()->Active())
@@ -130,7 +135,7 @@ void TCustomRodizizi::UpdateScrollBars()
   else
   {
     FScrollHelper.HorizontalPosition = 0;
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(*this, Qt::Horizontal, Qt::ScrollBarAlwaysOff);
   }
 
   if (bars == ssVertical || bars == ssBoth)
@@ -150,7 +155,7 @@ void TCustomRodizizi::UpdateScrollBars()
     vertical->setValue(FScrollHelper.VerticalVisible ? range.Position : 0);
   }
   else
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(*this, Qt::Vertical, Qt::ScrollBarAlwaysOff);
 }
 
 // A moved scroll bar moves the view; the scaled vertical range maps back proportionally.

@@ -48,6 +48,7 @@ class TRodiziziMacroRecorder;
 class TRodiziziMark;
 class TRodiziziMarkList;
 class TRodiziziPaintHelper;
+class TRodiziziNormalSearch;
 class TRodiziziSearchBase;
 class TRodiziziTheme;
 class TRodiziziUndoItem;
@@ -1073,7 +1074,9 @@ private:
   void DoMoveLineDown();
   void DoSetBookmark(TRodiziziCommand ACommand, const TRodiziziTextPosition* APosition);
   std::vector<TCommentPositionsRec> CommentRanges();
-  void AddSearchItems(int ACount, const std::vector<TCommentPositionsRec>& AComments);
+  void FindSearchItemsInLines(TRodiziziNormalSearch& AEngine, QList<TRodiziziSearchItem>& AItems);
+  void FindSearchItemsInText(QList<TRodiziziSearchItem>& AItems);
+  void FilterSearchItems(QList<TRodiziziSearchItem>& AItems);
   bool IsHitEndInSearchSelection(const TRodiziziTextPosition& AEnd) const;
   void DoChangeCase(TRodiziziCommand ACommand);
   void ChangeKeywordCase(TRodiziziCommand ACommand);

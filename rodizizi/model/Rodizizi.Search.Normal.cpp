@@ -172,37 +172,37 @@ int TRodiziziNormalSearch::FindFirst(const QString& AText)
   return Next();
 }
 
-bool TRodiziziNormalSearch::IsWholeWord(qsizetype AStart, qsizetype AEnd) const
+bool TRodiziziNormalSearch::IsWholeWord(TScanText AText, qsizetype AStart, qsizetype AEnd) const
 {
   // Lower-casing never turns a delimiter into a word character or back, so the text decides as it is.
-  const QChar* text = FTextToSearch.constData();
-  // The string's terminating zero stands for the character after a match at the very end.
-  return (AStart == 0 || IsDelimiter(text[AStart - 1])) && IsDelimiter(text[AEnd]);
+  const auto delimiter = [&AText](qsizetype AAt) { return IsDelimiter(QChar(AText.Units[AAt])); };
+  return (AStart == 0 || delimiter(AStart - 1)) && (AEnd >= AText.Length || delimiter(AEnd));
 }
 
 template <bool ACaseSensitive>
-bool TRodiziziNormalSearch::IsMatch(qsizetype AStart) const
+bool TRodiziziNormalSearch::IsMatch(TScanText AText, qsizetype AStart) const
 {
-  const char16_t* text = Units(FTextToSearch) + AStart;
+  const char16_t* text = AText.Units + AStart;
   const char16_t* pattern = Units(FPattern);
   const bool equal = ACaseSensitive
     ? std::equal(pattern, pattern + FPatternLength, text)
     : std::equal(pattern, pattern + FPatternLength, text, [](char16_t APattern, char16_t AText) {
         return APattern == LowerCase(AText);
       });
-  return equal && (!FWholeWordsOnly || IsWholeWord(AStart, AStart + FPatternLength));
+  return equal && (!FWholeWordsOnly || IsWholeWord(AText, AStart, AStart + FPatternLength));
 }
 
 template <bool ACaseSensitive>
-qsizetype TRodiziziNormalSearch::FindFrom(qsizetype AFrom) const
+qsizetype TRodiziziNormalSearch::FindFrom(TScanText AText, qsizetype AFrom) const
 {
-  const char16_t* text = Units(FTextToSearch);
+  const char16_t* text = AText.Units;
+  const qsizetype textLength = AText.Length;
   const qsizetype lastOffset = FPatternLength - 1;
   const TVariantUnits first = Broadcast(FFirstVariants);
   const TVariantUnits last = Broadcast(FLastVariants);
   qsizetype at = AFrom;
   // Two vectors a step, for the first and the last pattern character; every load ends inside the text.
-  for (; at + lastOffset + 2 * Lanes <= FTextLength; at += 2 * Lanes)
+  for (; at + lastOffset + 2 * Lanes <= textLength; at += 2 * Lanes)
   {
     const TLanes low = Equal<ACaseSensitive>(Load(text + at), first) &
                        Equal<ACaseSensitive>(Load(text + at + lastOffset), last);
@@ -211,13 +211,32 @@ qsizetype TRodiziziNormalSearch::FindFrom(qsizetype AFrom) const
     if (!Any(low | high))
       continue;
     for (unsigned candidates = LaneBits(low) | LaneBits(high) << Lanes; candidates != 0; candidates &= candidates - 1)
-      if (const qsizetype start = at + std::countr_zero(candidates); IsMatch<ACaseSensitive>(start))
+      if (const qsizetype start = at + std::countr_zero(candidates); IsMatch<ACaseSensitive>(AText, start))
         return start;
   }
-  for (; at + FPatternLength <= FTextLength; ++at)
-    if (IsMatch<ACaseSensitive>(at))
+  // A short text, a line say, ends in one vector and fewer than eight single steps.
+  if (at + lastOffset + Lanes <= textLength)
+  {
+    const TLanes lanes = Equal<ACaseSensitive>(Load(text + at), first) &
+                         Equal<ACaseSensitive>(Load(text + at + lastOffset), last);
+    for (unsigned candidates = Any(lanes) ? LaneBits(lanes) : 0; candidates != 0; candidates &= candidates - 1)
+      if (const qsizetype start = at + std::countr_zero(candidates); IsMatch<ACaseSensitive>(AText, start))
+        return start;
+    at += Lanes;
+  }
+  const auto isVariant = [](char16_t AUnit, const TCaseVariants& AVariants) {
+    return AUnit == AVariants[0] || (!ACaseSensitive && (AUnit == AVariants[1] || AUnit == AVariants[2]));
+  };
+  for (; at + FPatternLength <= textLength; ++at)
+    if (isVariant(text[at], FFirstVariants) && isVariant(text[at + lastOffset], FLastVariants)
+        && IsMatch<ACaseSensitive>(AText, at))
       return at;
   return -1;
+}
+
+TRodiziziNormalSearch::TScanText TRodiziziNormalSearch::JoinedText() const
+{
+  return {Units(FTextToSearch), FTextLength};
 }
 
 int TRodiziziNormalSearch::Next()
@@ -226,7 +245,7 @@ int TRodiziziNormalSearch::Next()
   if (!FFilterInitialized || FPatternLength == 0 || FTextToSearch.isEmpty())
     return 0;
   // Matches do not overlap: the next one starts after the last one's end.
-  const qsizetype start = FCaseSensitive ? FindFrom<true>(FRun + 1) : FindFrom<false>(FRun + 1);
+  const qsizetype start = FCaseSensitive ? FindFrom<true>(JoinedText(), FRun + 1) : FindFrom<false>(JoinedText(), FRun + 1);
   if (start < 0)
   {
     FRun = FTextLength;
@@ -250,4 +269,24 @@ int TRodiziziNormalSearch::SearchAll(const QString& AText)
     FResults.append(offset);
   FTextToSearch.clear();
   return static_cast<int>(FResults.size());
+}
+
+bool TRodiziziNormalSearch::FindsWithinLines()
+{
+  if (!FFilterInitialized)
+    InitFilter();
+  return FPatternLength > 0 && std::none_of(FPattern.cbegin(), FPattern.cend(), [](QChar AChar) {
+    const char16_t unit = AChar.unicode();
+    return unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0 || unit == 0x1A;
+  });
+}
+
+qsizetype TRodiziziNormalSearch::FindInLine(QStringView ALine, qsizetype AFrom)
+{
+  if (!FFilterInitialized)
+    InitFilter();
+  if (FPatternLength == 0)
+    return -1;
+  const TScanText line{reinterpret_cast<const char16_t*>(ALine.data()), ALine.size()};
+  return FCaseSensitive ? FindFrom<true>(line, AFrom) : FindFrom<false>(line, AFrom);
 }

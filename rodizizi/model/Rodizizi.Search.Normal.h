@@ -23,6 +23,11 @@ public:
   int Next();
   int GetLength(int AIndex) const override;
   int SearchAll(const QString& AText) override;
+  // A pattern without line breaks and nulls finds the same hits in each line alone as in the
+  // joined text, so the lines can be searched one by one without joining them.
+  bool FindsWithinLines();
+  // The 0-based start of the first hit in ALine at or after AFrom, -1 when there is none.
+  qsizetype FindInLine(QStringView ALine, qsizetype AFrom);
 
 protected:
   void CaseSensitiveChanged() override;
@@ -34,11 +39,18 @@ private:
 
   void InitFilter();
   QString WorkingPattern(const QString& ACasedPattern) const;
+  // The text that FindFrom searches: the joined text or one line.
+  struct TScanText
+  {
+    const char16_t* Units = nullptr;
+    qsizetype Length = 0;
+  };
+  TScanText JoinedText() const;
   template <bool ACaseSensitive>
-  qsizetype FindFrom(qsizetype AFrom) const;
+  qsizetype FindFrom(TScanText AText, qsizetype AFrom) const;
   template <bool ACaseSensitive>
-  bool IsMatch(qsizetype AStart) const;
-  bool IsWholeWord(qsizetype AStart, qsizetype AEnd) const;
+  bool IsMatch(TScanText AText, qsizetype AStart) const;
+  bool IsWholeWord(TScanText AText, qsizetype AStart, qsizetype AEnd) const;
 
   QString FCasedPattern;
   int FCount = 0;

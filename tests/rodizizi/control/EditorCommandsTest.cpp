@@ -272,6 +272,57 @@ TEST_F(EditorCommandsTest, AHitSpanningALineBreakEndsOnTheNextLine)
   EXPECT_EQ(plain[1].EndTextPosition, (TRodiziziTextPosition{5, 1}));
 }
 
+// Patterns without line breaks search the lines one by one; the others the joined text.
+TEST_F(EditorCommandsTest, SearchAllFindsHitsAtLineEdgesWithEveryLineBreak)
+{
+  const struct
+  {
+    const char* Name;
+    QString Text;
+    TRodiziziSearchEngine Engine;
+    QString Pattern;
+    bool WholeWords;
+    QList<TRodiziziSearchItem> Expected;
+  } cases[] = {
+    {"crlf_whole_words", QStringLiteral("ab\r\nab ab\r\n\r\nxab"), seNormal, QStringLiteral("AB"), true,
+     {{{1, 0}, {3, 0}}, {{1, 1}, {3, 1}}, {{4, 1}, {6, 1}}}},
+    {"line_ends", QStringLiteral("xab\nab\rab"), seNormal, QStringLiteral("ab"), false,
+     {{{2, 0}, {4, 0}}, {{1, 1}, {3, 1}}, {{1, 2}, {3, 2}}}},
+    {"no_overlap", QStringLiteral("aaaaa\naa"), seNormal, QStringLiteral("aa"), false,
+     {{{1, 0}, {3, 0}}, {{3, 0}, {5, 0}}, {{1, 1}, {3, 1}}}},
+    {"extended_tab", QStringLiteral("a\tb\na\tb"), seExtended, QStringLiteral("a\\tb"), false,
+     {{{1, 0}, {4, 0}}, {{1, 1}, {4, 1}}}},
+    {"extended_break", QStringLiteral("xab\r\ncd"), seExtended, QStringLiteral("b\\nc"), false,
+     {{{3, 0}, {2, 1}}}},
+  };
+  for (const auto& c : cases)
+  {
+    Start(c.Text, {1, 0});
+    Editor().Search()->SetEngine(c.Engine);
+    Editor().Search()->SetOption(soWholeWordsOnly, c.WholeWords);
+    const QList<TRodiziziSearchItem> items = SearchFor(c.Pattern);
+    ASSERT_EQ(items.size(), c.Expected.size()) << c.Name;
+    for (qsizetype i = 0; i < items.size(); ++i)
+    {
+      EXPECT_EQ(items[i].BeginTextPosition, c.Expected[i].BeginTextPosition) << c.Name << " " << i;
+      EXPECT_EQ(items[i].EndTextPosition, c.Expected[i].EndTextPosition) << c.Name << " " << i;
+    }
+  }
+}
+
+TEST_F(EditorCommandsTest, InSelectionNormalModeKeepsHitsInsideTheRange)
+{
+  Start("ab ab\nab ab\nab ab\nab", {1, 0});
+  TRodiziziSearchInSelection& range = Editor().Search()->InSelection();
+  range.SelectionBeginPosition = {4, 0};
+  range.SelectionEndPosition = {3, 2};
+  TRodiziziTestAccess::SetSearchInSelectionActive(Editor(), true);
+  QList<TRodiziziTextPosition> begins;
+  for (const TRodiziziSearchItem& item : SearchFor(QStringLiteral("ab")))
+    begins << item.BeginTextPosition;
+  EXPECT_EQ(begins, (QList<TRodiziziTextPosition>{{4, 0}, {1, 1}, {4, 1}, {1, 2}}));
+}
+
 TEST_F(EditorCommandsTest, IgnoringCommentsDropsHitsInLineAndBlockComments)
 {
   LoadDefinition(Editor(), QString::fromUtf8(CommentDefinition));

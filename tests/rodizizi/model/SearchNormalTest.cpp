@@ -224,3 +224,59 @@ TEST(RodiziziNormalSearch, FindFirstAndNextWalkTheMatches)
   EXPECT_TRUE(engine.Finished());
   EXPECT_EQ(engine.Count(), 2);
 }
+
+TEST(RodiziziNormalSearch, SearchingLineByLineFindsWhatTheJoinedTextFinds)
+{
+  // Lines joined by line feeds; hits at line starts and ends and whole words at the edges.
+  const char16_t alphabet[] = u"abAB c_\u0161kK\u212A";
+  const int letters = static_cast<int>(std::size(alphabet)) - 1;
+  std::srand(11);
+  for (int round = 0; round < 1000; ++round)
+  {
+    QStringList lines;
+    for (int line = 1 + std::rand() % 6; line > 0; --line)
+    {
+      QString text;
+      for (int i = std::rand() % 40; i > 0; --i)
+        text.append(QChar(alphabet[std::rand() % letters]));
+      lines << text;
+    }
+    QString pattern;
+    for (int i = 1 + std::rand() % 3; i > 0; --i)
+      pattern.append(QChar(alphabet[std::rand() % 5]));
+    TRodiziziNormalSearch engine(false, QStringLiteral("\n"));
+    engine.SetCaseSensitive(round % 3 == 0);
+    engine.SetWholeWordsOnly(round % 4 == 1);
+    engine.SetPattern(pattern);
+    ASSERT_TRUE(engine.FindsWithinLines());
+    QList<int> perLine;
+    int lineStart = 0;
+    for (const QString& line : lines)
+    {
+      for (qsizetype at = engine.FindInLine(line, 0); at >= 0; at = engine.FindInLine(line, at + pattern.size()))
+        perLine.append(lineStart + int(at) + 1);
+      lineStart += int(line.size()) + 1;
+    }
+    ASSERT_EQ(perLine, Offsets(engine, lines.join(QLatin1Char('\n'))))
+      << lines.join(QLatin1Char('|')).toStdString() << " / " << pattern.toStdString();
+  }
+}
+
+TEST(RodiziziNormalSearch, PatternsWithLineBreaksOrNullsSearchTheJoinedText)
+{
+  const struct
+  {
+    bool Extended;
+    const char16_t* Pattern;
+    bool WithinLines;
+  } cases[] = {
+    {false, u"a b", true},     {true, u"a\\tb", true},    {true, u"a\\nb", false}, {true, u"a\\0", false},
+    {false, u"a\rb", false},   {false, u"a\u2028", false}, {false, u"\u001A", false},
+  };
+  for (const auto& c : cases)
+  {
+    TRodiziziNormalSearch engine(c.Extended, QStringLiteral("\r\n"));
+    engine.SetPattern(QString::fromUtf16(c.Pattern));
+    EXPECT_EQ(engine.FindsWithinLines(), c.WithinLines) << QString::fromUtf16(c.Pattern).toStdString();
+  }
+}

@@ -19,6 +19,7 @@ void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName);
 // dialogs share.
 inline constexpr char SectionServerItems[] = "ServerItems";
 inline constexpr char SectionClientLibraryItems[] = "ClientLibraryItems";
+inline constexpr char SectionDatabaseItems[] = "DatabaseItems";
 
 // A recent-value list: the values of the keys "0", "1" ... of the section, newest first.
 void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);

@@ -41,7 +41,6 @@
 namespace {
 
 const char SectionBackup[] = "Backup";
-const char SectionDatabaseItems[] = "DatabaseItems";
 
 const char* const ProtocolItems[] = {"TCP", "NetBEUI", "SPX", "Local"};
 

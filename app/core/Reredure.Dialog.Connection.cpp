@@ -62,7 +62,6 @@ constexpr TColor ErrorTone = 0x006B6BFF;
 
 const char SectionSize[] = "ConnectionSize";
 const char SectionSort[] = "ConnectionSort";
-const char SectionDatabaseItems[] = "DatabaseItems";
 
 bool IsLocalServer(const QString& AServer)
 {

@@ -8,6 +8,7 @@
 #include "platform/DataSet.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileError.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.ReservedWords.h"
 #include "platform/Firebird.Values.h"
@@ -69,114 +70,6 @@ bool IsBareIdentifier(const QString& AName)
 QString DoubleQuoted(const QString& AName)
 {
   return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-// A text literal. Line breaks and carriage returns are joined in as characters, so
-// that each statement stays on one line and reads back with every character it had.
-QString SQLTextLiteral(const QString& AText)
-{
-  QString text;
-  text.reserve(AText.size() + 2);
-  text += QLatin1Char('\'');
-  for (qsizetype i = 0; i < AText.size(); ++i)
-  {
-    const QChar c = AText[i];
-    if (c == QLatin1Char('\''))
-      text += QLatin1String("''");
-    else if (c == QLatin1Char('\r') && i + 1 < AText.size() && AText[i + 1] == QLatin1Char('\n'))
-    {
-      text += QLatin1String("' || ASCII_CHAR(13) || ASCII_CHAR(10) || '");
-      ++i;
-    }
-    else if (c == QLatin1Char('\n'))
-      text += QLatin1String("' || ASCII_CHAR(10) || '");
-    else if (c == QLatin1Char('\r'))
-      text += QLatin1String("' || ASCII_CHAR(13) || '");
-    else
-      text += c;
-  }
-  text += QLatin1Char('\'');
-  return text;
-}
-
-// Bytes as x'...' literals. One literal holds 32,767 bytes at most: longer values are
-// joined pieces, the first cast to a BLOB so that the joined value can grow past the
-// size of a string.
-QString SQLBytesLiteral(const QByteArray& ABytes)
-{
-  constexpr qsizetype Piece = 32000;
-  if (ABytes.size() <= Piece)
-    return QLatin1String("x'") + QString::fromLatin1(ABytes.toHex().toUpper()) + QLatin1Char('\'');
-  QString text = QLatin1String("CAST(x'") + QString::fromLatin1(ABytes.left(Piece).toHex().toUpper()) + QLatin1String("' AS BLOB)");
-  for (qsizetype at = Piece; at < ABytes.size(); at += Piece)
-    text += QLatin1String(" || x'") + QString::fromLatin1(ABytes.mid(at, Piece).toHex().toUpper()) + QLatin1Char('\'');
-  return text;
-}
-
-// The shortest text of a double that reads back exactly, in the form Firebird reads as
-// a floating-point number: a long run of digits alone would be an integer beyond 64 bits.
-QString DoubleText(double AValue)
-{
-  const QString text = ShortestNumberText(AValue);
-  if (text.size() <= 15 || text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')))
-    return text;
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue, std::chars_format::scientific);
-  return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
-// The number as an integer times a power of two, multiplied out in steps of 2^32 that
-// are exact in binary floating point: for the numbers whose decimal text Firebird does
-// not read back exactly.
-QString PowerOfTwoLiteral(double AValue)
-{
-  int exponent = 0;
-  qint64 mantissa = qint64(std::ldexp(std::frexp(AValue, &exponent), 53));
-  exponent -= 53;
-  while (mantissa % 2 == 0)
-  {
-    mantissa /= 2;
-    ++exponent;
-  }
-  QString text = QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(mantissa);
-  const QLatin1String operation(exponent < 0 ? " / " : " * ");
-  for (int left = std::abs(exponent); left > 0; left -= 32)
-    text += operation + QString::number(qint64(1) << std::min(left, 32));
-  return text;
-}
-
-// A float as a number literal that reads back exactly. Firebird reads a decimal
-// literal as a double and refuses one below about 1e-307; it reads the shortest text
-// of the largest single-precision numbers as doubles beyond the largest of them.
-QString SQLFloatLiteral(double AValue, bool ASingle)
-{
-  if (!std::isfinite(AValue))
-    return QStringLiteral("NULL");
-  if (ASingle)
-  {
-    const QString text = ShortestNumberText(float(AValue));
-    return std::abs(text.toDouble()) > double(std::numeric_limits<float>::max()) ? PowerOfTwoLiteral(double(float(AValue))) : text;
-  }
-  if (AValue != 0 && std::abs(AValue) < 1e-300)
-    return PowerOfTwoLiteral(AValue);
-  return DoubleText(AValue);
-}
-
-// "YYYY-MM-DD", "HH:MM:SS" and both with a blank between, in quotes; a time with a
-// fraction of a second keeps its every digit; a time stamp at midnight is its date.
-QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue)
-{
-  const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
-  QString text;
-  if (AField.DataType() == ftDate)
-    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
-  else if (AField.DataType() == ftTime)
-    text = stamp.Time.ToString();
-  else if (stamp.Time.Units == 0)
-    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
-  else
-    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + stamp.Time.ToString();
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
 // The WHERE clause of the data set's filter; empty while it filters by no text.

@@ -12,6 +12,7 @@
 
 class TConnection;
 class TDataSet;
+class TDoubleProgressDialog;
 class TField;
 class TStrings;
 struct TDBObjectList;
@@ -99,6 +100,41 @@ public:
   // The SQL keyword of a kind; empty for constraints, UDFs, grants, revokes, the
   // triggers of a relation and unknown codes.
   static QString ObjectTypeToString(TDBObjectType AObjectType);
+
+  // Data statements and the data pump's statements.
+  // The SELECT, INSERT, UPDATE or DELETE skeleton of a table with its primary key as
+  // the condition; never formatted.
+  QString Statement(TConnection& AConnection, const QString& AObjectName, TSQLStatementType AStatementType);
+  void DeleteFrom(const QString& ATableName, TStrings& AStrings);
+  // AObjectName is the foreign key's name.
+  void DropForeignKey(const QString& AObjectName, const QString& ATableName, TStrings& AStrings);
+  // One statement per check constraint of the table; AItems, when given, receives the
+  // quoted check names. False when the table has no checks.
+  bool DropChecks(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings, TStrings* AItems = nullptr);
+  // The table's rows as INSERT statements, with COMMIT after every so many rows when
+  // the options ask for it; false, and a comment line, when the table is empty. The
+  // dialog's second message and gauge show the progress; once it is cancelled the
+  // statements so far stay and the result is true.
+  bool CreateTableInsert(TConnection& AConnection, const QString& ATableName, TStrings& AStrings,
+                         TDoubleProgressDialog* AProgressDialog);
+  // The field's value of the current record as a literal of an INSERT statement.
+  static QString FieldValueToSQL(const TField& AField);
+  static QString SetStatisticsIndex(const QString& AName);
+  // A block that sets the statistics of every index of the database anew.
+  static QString RecalculateStatisticsForAllIndexes();
+
+  // The syntax templates, trimmed; those with a table take its quoted name.
+  QString CreateUser() const;
+  QString DropUser() const;
+  QString CreateTable() const;
+  QString CreateView() const;
+  QString MergeStatement() const;
+  QString CreateIndex(const QString& AName) const;
+  QString AlterColumnAdd(const QString& AName) const;
+  QString AlterColumnDrop(const QString& AName) const;
+  QString AlterColumnSetDefault(const QString& AName) const;
+  QString AlterColumnDropDefault(const QString& AName) const;
+  QString AlterColumnPosition(const QString& AName) const;
 
   // The twelve syntax templates.
   TMyMultiStringHolder MultiStringHolder;
@@ -199,6 +235,12 @@ private:
                                        TDBObjectType AObjectType);
   void WritePrivileges(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                        bool AGrant, TStrings& AStrings);
+  // The key condition of Statement, empty without a primary key.
+  QString KeyCondition(TConnection& AConnection, const QString& AObjectName, TSQLStatementType AStatementType);
+  // A statement of the data pump on one table, formatted with the table named.
+  QString TableStatement(const QString& ASQL, const QString& ATableName) const;
+  QString Template(const char* AName) const;
+  QString TableTemplate(const char* AName, const QString& ATableName) const;
 
   QString FColumnsSQL;
   bool FFormatSQL = false;

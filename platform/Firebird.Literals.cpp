@@ -1,0 +1,171 @@
+#include "platform/Firebird.Literals.h"
+
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Values.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The bytes of one x'...' literal.
+constexpr qsizetype BytesPiece = 32000;
+
+
+// Operands joined by "||". A long chain is grouped in halves within parentheses, so
+// that the depth of the expression, which the server walks recursively, stays small.
+QString JoinedOperands(const QStringList& AOperands, qsizetype AFrom, qsizetype ACount)
+{
+  constexpr qsizetype MaxChain = 64;
+  if (ACount <= MaxChain)
+    return AOperands.mid(AFrom, ACount).join(QLatin1String(" || "));
+  const qsizetype half = ACount / 2;
+  return u'(' + JoinedOperands(AOperands, AFrom, half) + QLatin1String(") || (") +
+         JoinedOperands(AOperands, AFrom + half, ACount - half) + u')';
+}
+
+} // namespace
+
+// A text literal. Line breaks and carriage returns are joined in as characters, so
+// that each statement stays on one line and reads back with every character it had.
+QString SQLTextLiteral(const QString& AText)
+{
+  if (!AText.contains(u'\r') && !AText.contains(u'\n'))
+    return u'\'' + QString(AText).replace(u'\'', QLatin1String("''")) + u'\'';
+  QStringList operands;
+  QString segment;
+  const auto endSegment = [&operands, &segment] {
+    operands << u'\'' + segment + u'\'';
+    segment.clear();
+  };
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar c = AText[i];
+    if (c == u'\'')
+      segment += QLatin1String("''");
+    else if (c == u'\r' || c == u'\n')
+    {
+      endSegment();
+      operands << (c == u'\r' ? QStringLiteral("ASCII_CHAR(13)") : QStringLiteral("ASCII_CHAR(10)"));
+      if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
+      {
+        operands << QStringLiteral("ASCII_CHAR(10)");
+        ++i;
+      }
+    }
+    else
+      segment += c;
+  }
+  endSegment();
+  return JoinedOperands(operands, 0, operands.size());
+}
+
+// Bytes as x'...' literals. One literal holds 32,767 bytes at most: longer values are
+// joined pieces, the first cast to a BLOB so that the joined value can grow past the
+// size of a string.
+QString SQLBytesLiteral(const QByteArray& ABytes)
+{
+  if (ABytes.size() <= BytesPiece)
+    return QLatin1String("x'") + QString::fromLatin1(ABytes.toHex().toUpper()) + QLatin1Char('\'');
+  return SQLBlobLiteral(ABytes);
+}
+
+QString SQLBlobLiteral(const QByteArray& ABytes)
+{
+  QString text = QLatin1String("CAST(x'") + QString::fromLatin1(ABytes.left(BytesPiece).toHex().toUpper()) +
+                 QLatin1String("' AS BLOB)");
+  for (qsizetype at = BytesPiece; at < ABytes.size(); at += BytesPiece)
+    text += QLatin1String(" || x'") + QString::fromLatin1(ABytes.mid(at, BytesPiece).toHex().toUpper()) + QLatin1Char('\'');
+  return text;
+}
+
+QString SQLMemoLiteral(const QString& AText)
+{
+  // At most four bytes a character, so that a piece stays one literal in any set.
+  constexpr qsizetype Piece = 8000;
+  if (AText.size() <= Piece)
+    return SQLTextLiteral(AText);
+  QStringList pieces;
+  for (qsizetype at = 0; at < AText.size();)
+  {
+    qsizetype length = std::min(Piece, AText.size() - at);
+    // A character of two UTF-16 units stays in one piece.
+    if (at + length < AText.size() && AText[at + length - 1].isHighSurrogate())
+      --length;
+    pieces << QLatin1String("CAST(") + SQLTextLiteral(AText.mid(at, length)) + QLatin1String(" AS BLOB SUB_TYPE TEXT)");
+    at += length;
+  }
+  return JoinedOperands(pieces, 0, pieces.size());
+}
+
+namespace {
+
+// The shortest text of a double that reads back exactly, in the form Firebird reads as
+// a floating-point number: a long run of digits alone would be an integer beyond 64 bits.
+QString DoubleText(double AValue)
+{
+  const QString text = ShortestNumberText(AValue);
+  if (text.size() <= 15 || text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')))
+    return text;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue, std::chars_format::scientific);
+  return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// The number as an integer times a power of two, multiplied out in steps of 2^32 that
+// are exact in binary floating point: for the numbers whose decimal text Firebird does
+// not read back exactly.
+QString PowerOfTwoLiteral(double AValue)
+{
+  int exponent = 0;
+  qint64 mantissa = qint64(std::ldexp(std::frexp(AValue, &exponent), 53));
+  exponent -= 53;
+  while (mantissa % 2 == 0)
+  {
+    mantissa /= 2;
+    ++exponent;
+  }
+  QString text = QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(mantissa);
+  const QLatin1String operation(exponent < 0 ? " / " : " * ");
+  for (int left = std::abs(exponent); left > 0; left -= 32)
+    text += operation + QString::number(qint64(1) << std::min(left, 32));
+  return text;
+}
+
+} // namespace
+
+// A float as a number literal that reads back exactly. Firebird reads a decimal
+// literal as a double and refuses one below about 1e-307; it reads the shortest text
+// of the largest single-precision numbers as doubles beyond the largest of them.
+QString SQLFloatLiteral(double AValue, bool ASingle)
+{
+  if (!std::isfinite(AValue))
+    return QStringLiteral("NULL");
+  if (ASingle)
+  {
+    const QString text = ShortestNumberText(float(AValue));
+    return std::abs(text.toDouble()) > double(std::numeric_limits<float>::max()) ? PowerOfTwoLiteral(double(float(AValue))) : text;
+  }
+  if (AValue != 0 && std::abs(AValue) < 1e-300)
+    return PowerOfTwoLiteral(AValue);
+  return DoubleText(AValue);
+}
+
+// "YYYY-MM-DD", "HH:MM:SS" and both with a blank between, in quotes; a time with a
+// fraction of a second keeps its every digit; a time stamp at midnight is its date.
+QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue)
+{
+  const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
+  QString text;
+  if (AField.DataType() == ftDate)
+    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
+  else if (AField.DataType() == ftTime)
+    text = stamp.Time.ToString();
+  else if (stamp.Time.Units == 0)
+    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
+  else
+    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + stamp.Time.ToString();
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}

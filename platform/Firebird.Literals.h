@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+class TField;
+
+// Values of fields as Firebird 3 literals that a script runs back into the same values.
+
+// Between single quotes, quotes doubled; line breaks and carriage returns are joined in
+// as ASCII_CHAR, so that each statement stays on one line, a long chain grouped in
+// parentheses.
+QString SQLTextLiteral(const QString& AText);
+// x'...' in upper-case hexadecimal digits; a value longer than one literal holds is
+// joined from pieces.
+QString SQLBytesLiteral(const QByteArray& ABytes);
+// A BLOB of the bytes: x'...' pieces joined to the first, which is cast to a binary
+// BLOB, so that a BLOB of any sub-type takes it (a string alone needs a filter from
+// text to a sub-type of the user's).
+QString SQLBlobLiteral(const QByteArray& ABytes);
+// A text BLOB's value as text literals, so that the server puts it into the character
+// set of the column: a long text is joined pieces, each cast to a text BLOB.
+QString SQLMemoLiteral(const QString& AText);
+// The shortest text that reads back exactly, with a point; "NULL" for infinities and
+// NaN, which no literal gives.
+QString SQLFloatLiteral(double AValue, bool ASingle);
+// A date, time or time stamp field's value in quotes: "YYYY-MM-DD", "HH:MM:SS" with
+// every digit of a fraction, and both with a blank between; a time stamp at midnight
+// is its date.
+QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue);

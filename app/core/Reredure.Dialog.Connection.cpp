@@ -62,7 +62,7 @@ constexpr TColor ErrorTone = 0x006B6BFF;
 
 const char SectionSize[] = "ConnectionSize";
 const char SectionSort[] = "ConnectionSort";
-const char SectionDatabaseItems[] = "DatabaseItems";
+const char SectionConnectionDatabaseItems[] = "DatabaseItems";
 
 bool IsLocalServer(const QString& AServer)
 {
@@ -513,7 +513,7 @@ void TConnectionDialog::ReadSettings()
   (byLastConnect ? ActionSortByLastConnect : ActionSortByProfile)->setChecked(true);
   (descending ? ActionSortDescending : ActionSortAscending)->setChecked(true);
   ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
-  ReadRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
+  ReadRecentList(ini, QLatin1String(SectionConnectionDatabaseItems), *ComboBoxDatabase);
   ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
   ApplySortOrder();
 }
@@ -529,7 +529,7 @@ void TConnectionDialog::WriteSettings()
   ini.WriteBoolean(sort, QStringLiteral("SortByLastConnect"), ActionSortByLastConnect->isChecked());
   ini.WriteBoolean(sort, QStringLiteral("SortOrderDescending"), ActionSortDescending->isChecked());
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
-  WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
+  WriteRecentList(ini, QLatin1String(SectionConnectionDatabaseItems), *ComboBoxDatabase, false);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
 }
 

@@ -3,6 +3,7 @@
 // The families of the round trip, one per part of the generator, and the lists of the
 // user's objects of each kind that they generate for.
 
+#include "tests/app/core/SQLGeneratorObjectFamilies.h"
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
 
 #include <algorithm>
@@ -107,5 +108,8 @@ inline TRoundTripFamily CommentsFamily()
 // The families the generator writes so far.
 inline std::vector<TRoundTripFamily> GeneratorFamilies()
 {
-  return {GrantsFamily(), CommentsFamily()};
+  std::vector<TRoundTripFamily> families = ObjectFamilies();
+  families.push_back(GrantsFamily());
+  families.push_back(CommentsFamily());
+  return families;
 }

@@ -26,6 +26,9 @@ struct TRoundTripFamily
   // Queries of rows the copy must share with the original; the first column names the
   // object a row belongs to.
   QStringList Snapshot;
+  // The family's text runs before the extract (objects the extract's tables use), not
+  // after it.
+  bool Before = false;
 };
 
 // The first column of every row of a query, its trailing blanks dropped.
@@ -107,31 +110,35 @@ struct TRoundTripResult
   QStringList Differences;
 };
 
-// Generates the families' text for the database, runs the extract without the
-// statements the families replace into a fresh database, then the generated text, and
+// Generates the families' text for the database, runs into a fresh database the text of
+// the families that come before the extract, the extract without the statements the
+// families replace, then the other families' text, and
 // compares the snapshots. The database must have no connection of this process.
 inline TRoundTripResult RunRoundTrip(TSQLGeneratorDataModule& AGenerator, const TFirebirdTestDatabase& ASource,
                                      const std::vector<TRoundTripFamily>& AFamilies)
 {
   const QString extract = ExtractDDL(ASource);
   TRoundTripResult result;
+  qsizetype firstCount = 0;
   {
-    TStringList text;
+    TStringList first, text;
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ASource);
     for (const TRoundTripFamily& family : AFamilies)
-      family.Generate(AGenerator, *connection, text);
-    result.Text = text.ToStringList();
+      family.Generate(AGenerator, *connection, family.Before ? first : text);
+    firstCount = first.Count();
+    result.Text = first.ToStringList() + text.ToStringList();
   }
   const TFirebirdTestDatabase copy;
   {
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
+    RunFirebirdTestScript(*connection, result.Text.mid(0, firstCount).join(QStringLiteral("\r\n")));
     RunFirebirdTestScript(*connection, extract, [&AFamilies](const QString& AStatement) {
       for (const TRoundTripFamily& family : AFamilies)
         if (family.Replaces(AStatement))
           return true;
       return false;
     });
-    RunFirebirdTestScript(*connection, result.Text.join(QStringLiteral("\r\n")));
+    RunFirebirdTestScript(*connection, result.Text.mid(firstCount).join(QStringLiteral("\r\n")));
   }
   const std::multimap<QString, QString> original = RoundTripSnapshot(ASource, AFamilies);
   const std::multimap<QString, QString> copied = RoundTripSnapshot(copy, AFamilies);

@@ -135,14 +135,28 @@ QString ColumnsSQL()
          QLatin1String("COALESCE(r.rdb$default_source, f.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL));
 }
 
+// The character set of a text field "f" when it is not the database's default, and its
+// collation when it is not the character set's default; null otherwise.
+const char FieldCharsetSQL[] =
+  "IIF(f.rdb$field_type IN (14, 37, 40) OR (f.rdb$field_type = 261 AND f.rdb$field_sub_type = 1), "
+  "IIF(cs.rdb$character_set_name = (SELECT COALESCE(rdb$character_set_name, 'NONE') FROM rdb$database), NULL, "
+  "cs.rdb$character_set_name), NULL) AS field_charset, "
+  "IIF(COALESCE(f.rdb$collation_id, 0) = 0, NULL, "
+  "(SELECT co.rdb$collation_name FROM rdb$collations co WHERE co.rdb$collation_id = f.rdb$collation_id "
+  "AND co.rdb$character_set_id = f.rdb$character_set_id)) AS field_collation";
+
+// A routine's parameters with what their declaration needs beyond the type: the
+// mechanism (1 is TYPE OF), the column of TYPE OF COLUMN, NOT NULL and the default.
 QString ParametersSQL(const char* ASelect, const char* ATable, const char* ATest, const char* AOrder)
 {
-  return QStringLiteral("SELECT %1, %2 AS field_type, %3 AS field_domain FROM %4 p "
+  return QStringLiteral("SELECT %1, %2 AS field_type, %3 AS field_domain, %4, "
+                        "p.rdb$null_flag AS null_flag, p.rdb$default_source AS default_source, "
+                        "p.rdb$relation_name AS type_of_relation, p.rdb$field_name AS type_of_column FROM %5 p "
                         "JOIN rdb$fields f ON f.rdb$field_name = p.rdb$field_source "
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
-                        "WHERE %5 ORDER BY %6")
-    .arg(QLatin1String(ASelect), QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL), QLatin1String(ATable),
-         QLatin1String(ATest), QLatin1String(AOrder));
+                        "WHERE %6 ORDER BY %7")
+    .arg(QLatin1String(ASelect), QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
+         QLatin1String(FieldCharsetSQL), QLatin1String(ATable), QLatin1String(ATest), QLatin1String(AOrder));
 }
 
 QString TriggersSQL(const char* ATest, const char* AOrder)
@@ -194,16 +208,19 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   QueryProcedure.SetSQL(QStringLiteral("SELECT CAST(rdb$procedure_source AS BLOB SUB_TYPE BINARY) AS procedure_source "
                                        "FROM rdb$procedures WHERE rdb$procedure_name = :PROCEDURE_NAME"));
   QueryProcedureParameters.SetSQL(ParametersSQL(
-    "p.rdb$parameter_name AS parameter_name, IIF(p.rdb$parameter_type = 0, 'IN', 'OUT') AS parameter_type",
+    "p.rdb$parameter_name AS parameter_name, IIF(p.rdb$parameter_type = 0, 'IN', 'OUT') AS parameter_type, "
+    "p.rdb$parameter_mechanism AS mechanism",
     "rdb$procedure_parameters", "p.rdb$procedure_name = :PROCEDURE_NAME",
     "p.rdb$parameter_type, p.rdb$parameter_number"));
   QueryPackageProcedure.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$procedures "
                                               "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
-  QueryFunction.SetSQL(QStringLiteral("SELECT CAST(rdb$function_source AS BLOB SUB_TYPE BINARY) AS function_source "
+  QueryFunction.SetSQL(QStringLiteral("SELECT CAST(rdb$function_source AS BLOB SUB_TYPE BINARY) AS function_source, "
+                                      "rdb$deterministic_flag AS deterministic_flag "
                                       "FROM rdb$functions WHERE rdb$function_name = :OBJECT_NAME"));
   QueryFunctionParameters.SetSQL(ParametersSQL(
     "p.rdb$argument_name AS parameter_name, "
-    "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type",
+    "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type, "
+    "p.rdb$argument_mechanism AS mechanism",
     "rdb$function_arguments", "p.rdb$function_name = :OBJECT_NAME", "2, p.rdb$argument_position"));
   QueryPackage.SetSQL(QStringLiteral("SELECT rdb$package_header_source AS header, rdb$package_body_source AS body "
                                      "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));
@@ -212,17 +229,18 @@ void TSQLGeneratorDataModule::SetQueryTexts()
 
   QueryDomainProperties.SetSQL(
     QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "
-                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value "
+                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value, %2 "
                    "FROM rdb$fields f LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE f.rdb$field_name = :DOMAIN_NAME")
-      .arg(QLatin1String(FieldTypeSQL)));
+      .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldCharsetSQL)));
   QueryExceptionProperties.SetSQL(
     QStringLiteral("SELECT rdb$message AS message FROM rdb$exceptions WHERE rdb$exception_name = :OBJECT_NAME"));
   // The segments in their order: a server may return them in any other.
   QueryIndices.SetSQL(QStringLiteral(
     "SELECT i.rdb$relation_name AS relation_name, s.rdb$field_name AS field_name, "
     "COALESCE(i.rdb$unique_flag, 0) AS unique_flag, IIF(i.rdb$index_type = 1, 'DESC', '') AS index_type, "
-    "i.rdb$expression_source AS expression_source FROM rdb$indices i "
+    "i.rdb$expression_source AS expression_source, COALESCE(i.rdb$index_inactive, 0) AS index_inactive "
+    "FROM rdb$indices i "
     "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = i.rdb$index_name "
     "WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY s.rdb$field_position"));
   QueryCollations.SetSQL(QStringLiteral(

@@ -121,6 +121,33 @@ bool TSQLGeneratorDataModule::CreateObject(TConnection& AConnection, const QStri
   case otConstraint:
     CreateConstraintObject(AConnection, AObjectName, AStrings);
     return true;
+  case otProcedure:
+    CreateProcedureObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otFunction:
+    CreateFunctionObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otPackage:
+    CreatePackageObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otSequence:
+    CreateSequenceObject(AConnection, AObjectName, true, AStrings);
+    return true;
+  case otException:
+    CreateExceptionObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otRole:
+    CreateRoleObject(AObjectName, AStrings);
+    return true;
+  case otDomain:
+    CreateDomainObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otIndex:
+    CreateIndexObject(AConnection, AObjectName, AStrings);
+    return true;
+  case otCollation:
+    CreateCollationObject(AConnection, AObjectName, AStrings);
+    return true;
   case otTrigger:
     CreateTriggerObject(AConnection, AObjectName, AStrings);
     return true;
@@ -137,11 +164,23 @@ bool TSQLGeneratorDataModule::CreateObject(TConnection& AConnection, const QStri
   }
 }
 
-void TSQLGeneratorDataModule::AlterObject(TConnection& /*AConnection*/, const QString& AObjectName,
+void TSQLGeneratorDataModule::AlterObject(TConnection& AConnection, const QString& AObjectName,
                                           TDBObjectType AObjectType, const QString& AActivity, TStrings& AStrings)
 {
-  if (AObjectType == otTrigger)
+  switch (AObjectType)
+  {
+  case otTrigger:
     AlterTrigger(AObjectName, AActivity, AStrings);
+    break;
+  case otSequence:
+    CreateSequenceObject(AConnection, AObjectName, false, AStrings);
+    break;
+  case otDomain:
+    AlterDomain(AObjectName, AStrings);
+    break;
+  default:
+    break;
+  }
 }
 
 void TSQLGeneratorDataModule::DropObject(TConnection& AConnection, const QString& AObjectName,

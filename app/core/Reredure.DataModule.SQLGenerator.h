@@ -97,6 +97,23 @@ public:
   // "ALTER TRIGGER name activity;" with the activity word as given.
   void AlterTrigger(const QString& AObjectName, const QString& AActivity, TStrings& AStrings);
 
+  // Kinds 2, 3 and 4 of CreateObject. On a database with packages a routine of a
+  // package is written as its whole package.
+  void CreateProcedureObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  void CreateFunctionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  void CreatePackageObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // Kinds 9, 7, 8, 10 and 13 of CreateObject.
+  void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  void CreateExceptionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  void CreateRoleObject(const QString& AObjectName, TStrings& AStrings);
+  void CreateIndexObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  void CreateCollationObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // Kind 6: with ACreate its CREATE statement, followed by the restart at its current
+  // value when the option SourceCreateSequenceAlterValue is on; without, the restart only.
+  void CreateSequenceObject(TConnection& AConnection, const QString& AObjectName, bool ACreate, TStrings& AStrings);
+  // "ALTER DOMAIN name" with the clauses of the statement as a comment below it.
+  void AlterDomain(const QString& AObjectName, TStrings& AStrings);
+
   // The SQL keyword of a kind; empty for constraints, UDFs, grants, revokes, the
   // triggers of a relation and unknown codes.
   static QString ObjectTypeToString(TDBObjectType AObjectType);
@@ -233,6 +250,20 @@ private:
   // The object's own description, looked up in the system table of its kind.
   std::optional<QString> ObjectComment(TConnection& AConnection, const QString& AObjectName,
                                        TDBObjectType AObjectType);
+  // Appends the package text of a routine that belongs to a package, on a database with
+  // packages; false, with nothing appended, for any other routine and when the lookup
+  // or the package text fails.
+  bool WrittenAsPackage(TConnection& AConnection, TIBCQuery& AQuery, const QString& AObjectName, TStrings& AStrings);
+  // The declared type of the current parameter row of AQuery with its NOT NULL,
+  // COLLATE and default.
+  static QString ParameterDeclaration(const TIBCQuery& AQuery);
+  // One line per parameter from the current row on (only inputs with AInputsOnly), the
+  // names padded to AWidth, joined by "," and a line break.
+  static QString ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly);
+  // The source of a routine or body, read from AField, followed by the terminator.
+  static QString TerminatedSource(const QString& ASource, const QString& ATerminator);
+  void WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,
+                          const TDBObjectList& ALists, TStrings& AStrings);
   void WritePrivileges(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                        bool AGrant, TStrings& AStrings);
   // The key condition of Statement, empty without a primary key.

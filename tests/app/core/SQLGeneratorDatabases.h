@@ -10,6 +10,8 @@
 #include "tests/support/FirebirdTestScripts.h"
 #include "tests/support/TestFiles.h"
 
+#include <QDir>
+
 #include <memory>
 
 // A connection as a connection tab has it: with the encoding of its character set.
@@ -27,9 +29,15 @@ inline std::unique_ptr<TConnection> OpenGeneratorConnection(const TFirebirdTestD
   return connection;
 }
 
+// "Fixture.sql", then every "Fixture.*.sql" beside it in name order: the objects of the
+// generator's families, which may use those of the first.
 inline QString GeneratorFixtureScript()
 {
-  return QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/sqlgenerator/Fixture.sql")));
+  const QDir folder(QStringLiteral(REREDURE_TEST_DATA "/app/sqlgenerator"));
+  QString script = QString::fromUtf8(ReadTestFile(folder.filePath(QStringLiteral("Fixture.sql"))));
+  for (const QString& name : folder.entryList({QStringLiteral("Fixture.*.sql")}, QDir::Files, QDir::Name))
+    script += u'\n' + QString::fromUtf8(ReadTestFile(folder.filePath(name)));
+  return script;
 }
 
 inline std::unique_ptr<TFirebirdTestDatabase> CreateGeneratorFixtureDatabase()

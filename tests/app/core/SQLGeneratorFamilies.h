@@ -3,6 +3,7 @@
 // The families of the round trip, one per part of the generator, and the lists of the
 // user's objects of each kind that they generate for.
 
+#include "tests/app/core/SQLGeneratorObjectFamilies.h"
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
 #include "tests/app/core/SQLGeneratorTableFamilies.h"
 
@@ -108,5 +109,9 @@ inline TRoundTripFamily CommentsFamily()
 // The families the generator writes so far.
 inline std::vector<TRoundTripFamily> GeneratorFamilies()
 {
-  return {TablesFamily(), ConstraintsFamily(), ViewsFamily(), TriggersFamily(), GrantsFamily(), CommentsFamily()};
+  std::vector<TRoundTripFamily> families = ObjectFamilies();
+  for (TRoundTripFamily family : {TablesFamily(), ConstraintsFamily(), ViewsFamily(), TriggersFamily(), GrantsFamily(),
+                                  CommentsFamily()})
+    families.push_back(std::move(family));
+  return families;
 }

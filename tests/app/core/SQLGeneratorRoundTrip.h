@@ -27,6 +27,9 @@ struct TRoundTripFamily
   // Queries of rows the copy must share with the original; the first column names the
   // object a row belongs to.
   QStringList Snapshot;
+  // The family's text runs before the extract (objects the extract's tables use), not
+  // after it.
+  bool Before = false;
 };
 
 // The first column of every row of a query, its trailing blanks dropped.
@@ -108,8 +111,9 @@ struct TRoundTripResult
   QStringList Differences;
 };
 
-// Generates the families' text for the database, runs the extract without the
-// statements the families replace into a fresh database, then the generated text, and
+// Generates the families' text for the database, runs into a fresh database the text of
+// the families that come before the extract, then the extract with each other family's
+// text in place of the first statement it replaces, then what has not run yet, and
 // compares the snapshots. The database must have no connection of this process.
 inline TRoundTripResult RunRoundTrip(TSQLGeneratorDataModule& AGenerator, const TFirebirdTestDatabase& ASource,
                                      const std::vector<TRoundTripFamily>& AFamilies)
@@ -148,6 +152,10 @@ inline TRoundTripResult RunRoundTrip(TSQLGeneratorDataModule& AGenerator, const 
         throw;
       }
     };
+    // Families that others stand on run ahead of the whole extract.
+    for (size_t i = 0; i < AFamilies.size(); ++i)
+      if (AFamilies[i].Before)
+        run(i);
     RunFirebirdTestScript(*connection, extract, [&](const QString& AStatement) {
       // The extract heads some statements with a comment that names their section.
       static const QRegularExpression heading(QStringLiteral("^(/\\*.*?\\*/\\s*)+"));

@@ -34,6 +34,9 @@ TEST_F(SQLGeneratorRoundTrip, FixtureDatabase)
     << Report(result);
   EXPECT_TRUE(result.Text.contains(QStringLiteral("GRANT R_READER TO USER_U WITH ADMIN OPTION;")));
   EXPECT_TRUE(result.Text.contains(QStringLiteral("COMMENT ON COLLATION UNICODE_NOCASE_X IS 'Case-blind';")));
+  for (const char* line : {"ALTER INDEX IX_ITEM_INACTIVE INACTIVE;", "CREATE SEQUENCE S_STEP INCREMENT BY 5;",
+                           "RETURNS INTEGER NOT NULL DETERMINISTIC", "  G           INTEGER = 5,"})
+    EXPECT_TRUE(result.Text.contains(QLatin1String(line))) << line;
 }
 
 TEST_F(SQLGeneratorRoundTrip, EmployeeDatabase)

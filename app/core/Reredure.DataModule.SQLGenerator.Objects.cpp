@@ -1,0 +1,164 @@
+// The DDL of domains, sequences, exceptions, roles, indices and collations.
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "common/Reredure.Options.Container.h"
+#include "platform/StringList.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
+
+namespace {
+
+QString ObjectField(const TIBCQuery& AQuery, const char* AName)
+{
+  return AQuery.FieldByName(QLatin1String(AName)).AsString().trimmed();
+}
+
+void AddLines(const QString& AText, TStrings& AStrings)
+{
+  TStringList lines;
+  lines.SetText(AText);
+  AStrings.AddStrings(lines);
+}
+
+// The pad, case and accent lines of a collation by its attribute bits; values outside
+// the three bits take the last row.
+QStringList CollationAttributeLines(int AAttributes)
+{
+  const int bits = AAttributes >= 0 && AAttributes <= 7 ? AAttributes : 7;
+  return {(bits & 1) ? QStringLiteral("  PAD SPACE") : QStringLiteral("  NO PAD"),
+          (bits & 2) ? QStringLiteral("  CASE INSENSITIVE") : QStringLiteral("  CASE SENSITIVE"),
+          (bits & 4) ? QStringLiteral("  ACCENT INSENSITIVE") : QStringLiteral("  ACCENT SENSITIVE")};
+}
+
+} // namespace
+
+void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const QString& AObjectName,
+                                                 TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryDomainProperties.ParamByName(QStringLiteral("DOMAIN_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryDomainProperties, AConnection);
+  // A domain named like one of the names the generator otherwise leaves bare is quoted.
+  QString text = QStringLiteral("CREATE DOMAIN ") + MainDataModule()->AddDoubleQuatationMarks(AObjectName, true, false) +
+                 QStringLiteral(" AS ") + ObjectField(QueryDomainProperties, "FIELD_TYPE");
+  if (const QString charset = ObjectField(QueryDomainProperties, "FIELD_CHARSET"); !charset.isEmpty())
+    text += QStringLiteral(" CHARACTER SET ") + Quoted(charset);
+  if (const TField& value = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_DEFAULT_VALUE")); !value.IsNull())
+    text += u' ' + value.AsString();
+  if (ObjectField(QueryDomainProperties, "FIELD_NULLABLE") != QLatin1String("NULL"))
+    text += QStringLiteral(" NOT NULL");
+  if (const TField& check = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_CHECK")); !check.IsNull())
+    text += u' ' + check.AsString();
+  if (const QString collation = ObjectField(QueryDomainProperties, "FIELD_COLLATION"); !collation.isEmpty())
+    text += QStringLiteral(" COLLATE ") + Quoted(collation);
+  const QStringList names(AObjectName);
+  TDBObjectList lists;
+  lists.DomainList = &names;
+  AddLines(Formatted(text.trimmed() + u';', lists), AStrings);
+}
+
+void TSQLGeneratorDataModule::AlterDomain(const QString& AObjectName, TStrings& AStrings)
+{
+  const QStringList names(AObjectName);
+  TDBObjectList lists;
+  lists.DomainList = &names;
+  AStrings.Add(Formatted(QStringLiteral("ALTER DOMAIN ") + Quoted(AObjectName), lists) + QStringLiteral("\r\n") +
+               MultiStringHolder.GetStringByName(QStringLiteral("AlterDomain")).trimmed());
+}
+
+void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, const QString& AObjectName, bool ACreate,
+                                                   TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  const QString name = Quoted(AObjectName);
+  // The step of a sequence came with Firebird 3.
+  const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
+  QString sql = QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(", 0) AS sequence_value");
+  if (increments)
+    sql += QStringLiteral(", (SELECT rdb$generator_increment FROM rdb$generators WHERE rdb$generator_name = '") +
+           QuotedText(AObjectName) + QStringLiteral("') AS sequence_increment");
+  QuerySequenceProperties.SetSQL(sql + QStringLiteral(" FROM RDB$DATABASE"));
+  const TOpenedQuery opened(QuerySequenceProperties, AConnection);
+  if (ACreate)
+  {
+    const int increment =
+      increments ? QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsInteger() : 1;
+    AStrings.Add(Formatted(QStringLiteral("CREATE SEQUENCE ") + name +
+                           (increment != 1 ? QStringLiteral(" INCREMENT BY %1").arg(increment) : QString()) + u';'));
+  }
+  if (!ACreate || OptionsContainer()->SourceCreateSequenceAlterValue())
+    AStrings.Add(Formatted(QStringLiteral("ALTER SEQUENCE ") + name + QStringLiteral(" RESTART WITH ") +
+                           QString::number(QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt()) +
+                           u';'));
+}
+
+void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, const QString& AObjectName,
+                                                    TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryExceptionProperties.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryExceptionProperties, AConnection);
+  AStrings.Add(Formatted(QStringLiteral("CREATE OR ALTER EXCEPTION ") + Quoted(AObjectName) + QStringLiteral(" '") +
+                         QuotedText(ObjectField(QueryExceptionProperties, "MESSAGE")) + QStringLiteral("';")));
+}
+
+void TSQLGeneratorDataModule::CreateRoleObject(const QString& AObjectName, TStrings& AStrings)
+{
+  AStrings.Add(QStringLiteral("CREATE ROLE ") + Quoted(AObjectName) + u';');
+}
+
+void TSQLGeneratorDataModule::CreateIndexObject(TConnection& AConnection, const QString& AObjectName,
+                                                TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryIndices.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryIndices, AConnection);
+  if (QueryIndices.Eof())
+    return;
+  const QString name = Quoted(AObjectName);
+  QString text = QStringLiteral("CREATE ");
+  if (QueryIndices.FieldByName(QStringLiteral("UNIQUE_FLAG")).AsInteger() != 0)
+    text += QStringLiteral("UNIQUE ");
+  if (!ObjectField(QueryIndices, "INDEX_TYPE").isEmpty())
+    text += QStringLiteral("DESC ");
+  text += QStringLiteral("INDEX ") + name + QStringLiteral(" ON ") +
+          Quoted(StoredName(QueryIndices.FieldByName(QStringLiteral("RELATION_NAME"))));
+  const bool inactive = QueryIndices.FieldByName(QStringLiteral("INDEX_INACTIVE")).AsInteger() != 0;
+  QStringList columns;
+  QString expression;
+  for (; !QueryIndices.Eof(); QueryIndices.Next())
+  {
+    if (const QString column = StoredName(QueryIndices.FieldByName(QStringLiteral("FIELD_NAME"))); !column.isEmpty())
+      columns << Quoted(column);
+    expression = ObjectField(QueryIndices, "EXPRESSION_SOURCE");
+  }
+  if (!columns.isEmpty())
+    text += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+  if (!expression.isEmpty())
+    text += QStringLiteral(" COMPUTED BY ") + expression;
+  AStrings.Add(Formatted(text + u';'));
+  if (inactive)
+    AStrings.Add(Formatted(QStringLiteral("ALTER INDEX ") + name + QStringLiteral(" INACTIVE;")));
+}
+
+void TSQLGeneratorDataModule::CreateCollationObject(TConnection& AConnection, const QString& AObjectName,
+                                                    TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryCollations.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryCollations, AConnection);
+  if (QueryCollations.Eof())
+    return;
+  const QString base = StoredName(QueryCollations.FieldByName(QStringLiteral("BASE_COLLATION_NAME")));
+  QStringList lines = {
+    QStringLiteral("CREATE COLLATION ") + Quoted(StoredName(QueryCollations.FieldByName(QStringLiteral("COLLATION_NAME")))),
+    QStringLiteral("  FOR ") + Quoted(StoredName(QueryCollations.FieldByName(QStringLiteral("CHARACTER_SET_NAME")))),
+    QueryCollations.FieldByName(QStringLiteral("BASE_FOUND")).IsNull()
+      ? QStringLiteral("  FROM EXTERNAL ('") + QuotedText(base) + QStringLiteral("')")
+      : QStringLiteral("  FROM ") + Quoted(base)};
+  lines << CollationAttributeLines(QueryCollations.FieldByName(QStringLiteral("COLLATION_ATTRIBUTES")).AsInteger());
+  if (const TField& attributes = QueryCollations.FieldByName(QStringLiteral("SPECIFIC_ATTRIBUTES")); !attributes.IsNull())
+    lines << QStringLiteral("  '") + QuotedText(attributes.AsString()) + u'\'';
+  AddLines(Formatted(lines.join(QStringLiteral("\r\n")).trimmed() + u';'), AStrings);
+}

@@ -1,0 +1,216 @@
+// The DDL of stored procedures, stored functions and packages.
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
+
+namespace {
+
+const char RoutineLineBreak[] = "\r\n";
+
+QString RoutineField(const TIBCQuery& AQuery, const char* AName)
+{
+  return AQuery.FieldByName(QLatin1String(AName)).AsString().trimmed();
+}
+
+bool IsInputParameter(const TIBCQuery& AQuery)
+{
+  return RoutineField(AQuery, "PARAMETER_TYPE") == QLatin1String("IN");
+}
+
+} // namespace
+
+bool TSQLGeneratorDataModule::WrittenAsPackage(TConnection& AConnection, TIBCQuery& AQuery,
+                                               const QString& AObjectName, TStrings& AStrings)
+{
+  TStringList text;
+  try
+  {
+    if (!AConnection.IsClientFB3OrGreater())
+      return false;
+    QString package;
+    {
+      AQuery.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
+      const TOpenedQuery opened(AQuery, AConnection);
+      if (AQuery.Eof())
+        return false;
+      package = StoredName(AQuery.FieldByName(QStringLiteral("PACKAGE_NAME")));
+    }
+    CreatePackageObject(AConnection, package, text);
+  }
+  catch (const Exception&)
+  {
+    // A database without packages, or a package this connection cannot read: the
+    // routine's own text follows.
+    return false;
+  }
+  AStrings.AddStrings(text);
+  return true;
+}
+
+void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, const QString& AObjectName,
+                                                    TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  if (WrittenAsPackage(AConnection, QueryPackageProcedure, AObjectName, AStrings))
+    return;
+  AStrings.Add(QStringLiteral("CREATE OR ALTER PROCEDURE ") + Quoted(AObjectName));
+  QueryProcedureParameters.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
+  {
+    const TOpenedQuery opened(QueryProcedureParameters, AConnection);
+    int width = 0;
+    for (; !QueryProcedureParameters.Eof(); QueryProcedureParameters.Next())
+      width = std::max(width, int(Quoted(RoutineField(QueryProcedureParameters, "PARAMETER_NAME")).size()));
+    QueryProcedureParameters.First();
+    const bool inputs = !QueryProcedureParameters.Eof() && IsInputParameter(QueryProcedureParameters);
+    if (inputs)
+      AStrings.Add(QStringLiteral("("));
+    QString text = ParameterLines(QueryProcedureParameters, width, true);
+    if (inputs)
+      text += QLatin1String(RoutineLineBreak) + QStringLiteral(")");
+    if (!QueryProcedureParameters.Eof())
+    {
+      if (inputs)
+        text += QLatin1String(RoutineLineBreak);
+      text += QStringLiteral("RETURNS") + QLatin1String(RoutineLineBreak) + u'(' + QLatin1String(RoutineLineBreak) +
+              ParameterLines(QueryProcedureParameters, width, false) +
+              QLatin1String(RoutineLineBreak) + u')';
+    }
+    TStringList lines;
+    lines.SetText(text);
+    AStrings.AddStrings(lines);
+  }
+  AStrings.Add(QStringLiteral("AS"));
+  QueryProcedure.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryProcedure, AConnection);
+  const QStringList names(AObjectName);
+  TDBObjectList lists;
+  lists.ProcedureList = &names;
+  WriteRoutineSource(AConnection, QueryProcedure.FieldByName(QStringLiteral("PROCEDURE_SOURCE")),
+                     "-- Can't encode procedure source, connection has wrong charset", lists, AStrings);
+}
+
+void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, const QString& AObjectName,
+                                                   TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  if (WrittenAsPackage(AConnection, QueryPackageFunction, AObjectName, AStrings))
+    return;
+  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName));
+  QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery openedFunction(QueryFunction, AConnection);
+  QueryFunctionParameters.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  {
+    const TOpenedQuery opened(QueryFunctionParameters, AConnection);
+    int width = 0;
+    for (; !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters); QueryFunctionParameters.Next())
+      width = std::max(width, int(Quoted(RoutineField(QueryFunctionParameters, "PARAMETER_NAME")).size()));
+    QueryFunctionParameters.First();
+    const bool inputs = !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters);
+    if (inputs)
+      AStrings.Add(QStringLiteral("("));
+    QString text = ParameterLines(QueryFunctionParameters, width, true);
+    if (inputs)
+      text += QLatin1String(RoutineLineBreak) + u')' + QLatin1String(RoutineLineBreak);
+    text += QStringLiteral("RETURNS ");
+    if (!QueryFunctionParameters.Eof())
+      text += ParameterDeclaration(QueryFunctionParameters);
+    if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
+      text += QStringLiteral(" DETERMINISTIC");
+    TStringList lines;
+    lines.SetText(text);
+    AStrings.AddStrings(lines);
+  }
+  AStrings.Add(QStringLiteral("AS"));
+  const QStringList names(AObjectName);
+  TDBObjectList lists;
+  lists.FunctionList = &names;
+  WriteRoutineSource(AConnection, QueryFunction.FieldByName(QStringLiteral("FUNCTION_SOURCE")),
+                     "-- Can't encode function source, connection has wrong charset", lists, AStrings);
+}
+
+void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, const QString& AObjectName,
+                                                  TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryPackage.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryPackage, AConnection);
+  if (QueryPackage.Eof())
+    return;
+  const QString name = Quoted(AObjectName);
+  const TField& body = QueryPackage.FieldByName(QStringLiteral("BODY"));
+  AStrings.Add(QStringLiteral("SET TERM ^;"));
+  AStrings.Add(QString());
+  AStrings.Add(QStringLiteral("CREATE OR ALTER PACKAGE ") + name);
+  AStrings.Add(QStringLiteral("AS"));
+  AStrings.Add(TerminatedSource(QueryPackage.FieldByName(QStringLiteral("HEADER")).AsString(), QStringLiteral(" ^")));
+  // A package whose body was never created has only its header.
+  if (!body.IsNull())
+  {
+    AStrings.Add(QString());
+    AStrings.Add(QStringLiteral("RECREATE PACKAGE BODY ") + name);
+    AStrings.Add(QStringLiteral("AS"));
+    AStrings.Add(TerminatedSource(body.AsString(), QStringLiteral(" ^")));
+  }
+  // The statements that follow in a script end with ";" again.
+  AStrings.Add(QString());
+  AStrings.Add(QStringLiteral("SET TERM ;^"));
+}
+
+QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery)
+{
+  const QString domain = RoutineField(AQuery, "FIELD_DOMAIN");
+  const bool typeOf = AQuery.FieldByName(QStringLiteral("MECHANISM")).AsInteger() == 1;
+  const QString relation = RoutineField(AQuery, "TYPE_OF_RELATION");
+  QString text;
+  if (typeOf && !relation.isEmpty())
+    text = QStringLiteral("TYPE OF COLUMN ") + Quoted(relation) + u'.' + Quoted(RoutineField(AQuery, "TYPE_OF_COLUMN"));
+  else if (!domain.isEmpty())
+    text = (typeOf ? QStringLiteral("TYPE OF ") : QString()) + Quoted(domain);
+  else
+  {
+    text = RoutineField(AQuery, "FIELD_TYPE");
+    if (const QString charset = RoutineField(AQuery, "FIELD_CHARSET"); !charset.isEmpty())
+      text += QStringLiteral(" CHARACTER SET ") + Quoted(charset);
+  }
+  if (AQuery.FieldByName(QStringLiteral("NULL_FLAG")).AsInteger() == 1)
+    text += QStringLiteral(" NOT NULL");
+  // A domain or column brings its own collation.
+  if (const QString collation = RoutineField(AQuery, "FIELD_COLLATION");
+      !collation.isEmpty() && domain.isEmpty() && relation.isEmpty())
+    text += QStringLiteral(" COLLATE ") + Quoted(collation);
+  if (const QString defaultSource = RoutineField(AQuery, "DEFAULT_SOURCE"); !defaultSource.isEmpty())
+    text += u' ' + defaultSource;
+  return text;
+}
+
+QString TSQLGeneratorDataModule::ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly)
+{
+  QStringList lines;
+  for (; !AQuery.Eof() && (!AInputsOnly || IsInputParameter(AQuery)); AQuery.Next())
+    lines << QStringLiteral("  ") + Quoted(RoutineField(AQuery, "PARAMETER_NAME")).leftJustified(AWidth) + u' ' +
+               ParameterDeclaration(AQuery);
+  return lines.join(QStringLiteral(",") + QLatin1String(RoutineLineBreak));
+}
+
+QString TSQLGeneratorDataModule::TerminatedSource(const QString& ASource, const QString& ATerminator)
+{
+  // A terminator after a line comment would be part of the comment.
+  const QString lastLine = ASource.mid(ASource.lastIndexOf(u'\n') + 1);
+  if (lastLine.contains(QLatin1String("--")))
+    return ASource + QLatin1String(RoutineLineBreak) + ATerminator.trimmed();
+  return ASource + ATerminator;
+}
+
+void TSQLGeneratorDataModule::WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,
+                                                 const TDBObjectList& ALists, TStrings& AStrings)
+{
+  const std::optional<QString> source = DecodedText(AConnection, AField);
+  const QString text =
+    source ? Formatted(TerminatedSource(*source, QStringLiteral(";")), ALists) : QLatin1String(AFailure);
+  TStringList lines;
+  lines.SetText(text);
+  AStrings.AddStrings(lines);
+}

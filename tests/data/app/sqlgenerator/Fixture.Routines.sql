@@ -1,0 +1,102 @@
+-- Routines, packages, domains, sequences, exceptions, roles, indices and collations with
+-- the properties that are hard to write back.
+CREATE COLLATION "lower collation" FOR WIN1252 FROM PXW_INTL NO PAD CASE INSENSITIVE;
+CREATE COLLATION DOS_EXTERNAL FOR DOS437 FROM EXTERNAL ('DOS437_UNICODE') CASE INSENSITIVE;
+CREATE COLLATION UNICODE_NUMERIC FOR UTF8 FROM UNICODE 'NUMERIC-SORT=1';
+CREATE DOMAIN D_CODE AS VARCHAR(10) CHARACTER SET WIN1252 DEFAULT 'none' NOT NULL CHECK (VALUE <> '') COLLATE "lower collation";
+CREATE DOMAIN D_AMOUNT AS NUMERIC(12, 3) DEFAULT 0 CHECK (VALUE >= 0);
+CREATE DOMAIN D_MEMO AS BLOB SUB_TYPE TEXT CHARACTER SET WIN1252;
+CREATE DOMAIN D_FLAG AS BOOLEAN;
+CREATE SEQUENCE S_42;
+ALTER SEQUENCE S_42 RESTART WITH 42;
+CREATE SEQUENCE S_NEGATIVE;
+ALTER SEQUENCE S_NEGATIVE RESTART WITH -7;
+CREATE SEQUENCE S_BIG;
+ALTER SEQUENCE S_BIG RESTART WITH 9000000000000000000;
+CREATE SEQUENCE S_STEP INCREMENT BY 5;
+ALTER SEQUENCE S_STEP RESTART WITH 15;
+CREATE EXCEPTION E_QUOTES '  ''Quoted'' and
+broken over lines  ';
+CREATE EXCEPTION E_LONG 'The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. T';
+CREATE ROLE "r";
+CREATE DOMAIN D AS INTEGER;
+CREATE TABLE ITEM (
+  ID INTEGER NOT NULL,
+  CODE D_CODE,
+  "Weight" DOUBLE PRECISION,
+  LABEL VARCHAR(20)
+);
+CREATE DESCENDING INDEX IX_ITEM_COMPUTED ON ITEM COMPUTED BY (UPPER(LABEL) || CODE);
+CREATE INDEX IX_ITEM_ORDER ON ITEM ("Weight", ID, CODE);
+CREATE INDEX IX_ITEM_INACTIVE ON ITEM (LABEL);
+ALTER INDEX IX_ITEM_INACTIVE INACTIVE;
+SET TERM ^;
+CREATE PROCEDURE P_PARAMETERS (
+  A INTEGER,
+  C TYPE OF D_CODE,
+  D TYPE OF COLUMN ITEM.LABEL,
+  E D_AMOUNT,
+  F VARCHAR(10) CHARACTER SET WIN1252 NOT NULL COLLATE PXW_INTL,
+  G INTEGER = 5,
+  H VARCHAR(10) DEFAULT 'x''y')
+RETURNS ("lower out" VARCHAR(10) COLLATE UNICODE_CI, R D_FLAG, S BIGINT NOT NULL)
+AS
+BEGIN
+  "lower out" = :H;
+  SUSPEND;
+END^
+CREATE PROCEDURE P_OUT_ONLY RETURNS (N INTEGER)
+AS
+BEGIN
+  N = GEN_ID(S_42, 0);
+  SUSPEND; -- the last row
+END^
+CREATE PROCEDURE P_CALLS_OTHER (X INTEGER)
+AS
+DECLARE N INTEGER;
+BEGIN
+  SELECT N FROM P_OUT_ONLY INTO :N;
+  IF (X < 0) THEN EXCEPTION E_QUOTES;
+END^
+CREATE FUNCTION F_DETERMINISTIC (X INTEGER NOT NULL, Y TYPE OF COLUMN ITEM.ID = 1) RETURNS INTEGER NOT NULL DETERMINISTIC
+AS
+BEGIN
+  RETURN X + Y + F_DOUBLE(X);
+END^
+CREATE FUNCTION F_TEXT RETURNS VARCHAR(5) CHARACTER SET WIN1252 COLLATE WIN_PTBR
+AS
+BEGIN
+  RETURN 'x';
+END^
+CREATE PACKAGE PK_HEADER_ONLY AS
+BEGIN
+  PROCEDURE LATER;
+END^
+CREATE PACKAGE "Pk Mixed" AS
+BEGIN
+  FUNCTION F_IN (X INTEGER) RETURNS INTEGER;
+  PROCEDURE P_IN (A INTEGER = 3) RETURNS (B INTEGER);
+END^
+CREATE PACKAGE BODY "Pk Mixed" AS
+BEGIN
+  FUNCTION F_IN (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + 1; END
+  PROCEDURE P_IN (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A; SUSPEND; END
+END^
+CREATE PROCEDURE P (A INTEGER, LONG_NAME D) RETURNS (R VARCHAR(10))
+AS
+BEGIN
+  R = 'x';
+  SUSPEND;
+END^
+CREATE PROCEDURE P_CYRILLIC AS BEGIN /* Кириллица */ END^
+CREATE PACKAGE PK_CYRILLIC AS
+BEGIN
+  /* Кириллица */
+  PROCEDURE P_OF_CYRILLIC;
+END^
+CREATE PACKAGE BODY PK_CYRILLIC AS
+BEGIN
+  PROCEDURE P_OF_CYRILLIC AS BEGIN END
+END^
+SET TERM ;^
+COMMIT;

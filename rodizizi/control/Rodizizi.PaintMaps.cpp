@@ -10,6 +10,7 @@
 #include "rodizizi/model/Rodizizi.Search.Base.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,15 +104,17 @@ void TCustomRodizizi::PaintSearchMap(QPainter& ACanvas, const QRect& ARect)
   ACanvas.fillRect(QRect(ARect.left(), top, ARect.width(), bottom - top), ColorToQColor(Colors()->EditorBackground()));
   const QColor mark = Colors()->SearchMapForeground() != clNone ? ColorToQColor(Colors()->SearchMapForeground())
                                                                  : palette().color(QPalette::Highlight);
-  // Results come in text order: of the many that share a pixel row one mark is enough.
-  int last = -1;
-  for (const TRodiziziSearchItem& item : Search()->Items())
+  // Results come in text order: of the many that share a pixel row one mark is enough,
+  // and the search jumps to the first result of a line that lands lower.
+  const QList<TRodiziziSearchItem>& items = Search()->Items();
+  const auto before = [](const TRodiziziSearchItem& AItem, int ALine) { return AItem.BeginTextPosition.Line < ALine; };
+  for (auto item = items.begin(); item != items.end();)
   {
-    const int y = RoundEven(item.BeginTextPosition.Line * scale);
-    if (y == last)
-      continue;
-    last = y;
+    const int y = RoundEven(item->BeginTextPosition.Line * scale);
     ACanvas.fillRect(QRect(ARect.left(), y, ARect.width(), 2), mark);
+    item = std::lower_bound(item + 1, items.end(), int((y + 0.5) / scale), before);
+    while (item != items.end() && RoundEven(item->BeginTextPosition.Line * scale) <= y)
+      ++item;
   }
   if (Search()->Map().Options().Contains(moShowActiveLine))
   {

@@ -392,6 +392,9 @@ void TCustomRodizizi::MouseMove(Qt::MouseButtons AButtons, TShiftState AShift, i
     return;
   }
   FRulerMovePosition = -1;
+  if (AButtons == Qt::NoButton && AShift.IsEmpty() && CodeFolding()->Visible() && CodeFolding()->Hint()->Visible
+      && CodeFolding()->Hint()->Indicator()->Visible)
+    ShowCodeFoldingHint(X, Y);
   UpdateMouseCursor();
 
   if (!FMouse.Captured)

@@ -1,7 +1,8 @@
 // TCustomRodizizi: the paint pass. The viewport is painted in one pass in a fixed
-// order: the text rows first, so that the areas left of the text cover text scrolled
-// to the left, then the carets and the user's own painting. Only the rows inside the
-// damaged rectangle are tokenized and drawn.
+// order: the ruler, the text rows, what lies over them (right margin, guide lines,
+// sync-edit frames, carets), then the margins left of the text, so that they cover text
+// scrolled to the left, the maps and the shadows, then the user's own painting. Only the
+// rows inside the damaged rectangle are tokenized and drawn.
 #include "rodizizi/control/Rodizizi.h"
 
 #include "rodizizi/control/Rodizizi.Caret.NonBlinking.h"
@@ -31,6 +32,8 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
   {
     if (OnLoadingProgress)
       OnLoadingProgress(this);
+    else if (parentWidget())
+      PaintProgress(ACanvas);
     return;
   }
   if (Caret()->NonBlinking()->Active())
@@ -54,24 +57,23 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
   const int rulerHeight = Ruler()->Visible() ? Ruler()->Height() : 0;
   const int lineHeight = std::max(LineHeight(), 1);
   ACanvas.setBackground(ColorToQColor(Colors()->EditorBackground()));
+  if (Ruler()->Visible() && dirty.top() < rulerHeight)
+    PaintRuler(ACanvas);
   FPaintHelper->SetBaseFont(Fonts()->Text());
 
   const int topLine = FLineNumbers.TopLine;
-  const int lastRow = std::clamp(topLine + FLineNumbers.VisibleCount, 1, std::max(1, FLineNumbers.Count));
+  const TPaintRows rows{topLine, std::clamp(topLine + FLineNumbers.VisibleCount, 1, std::max(1, FLineNumbers.Count)),
+                        topLine + FLineNumbers.VisibleCount};
   const int firstDirty = topLine + std::max(dirty.top() - rulerHeight, 0) / lineHeight;
   const int lastDirty = topLine + std::max(dirty.bottom() - rulerHeight, 0) / lineHeight;
   const QRect textRect(FLeftMarginWidth - FScrollHelper.HorizontalPosition, rulerHeight,
                        client.width() - FLeftMarginWidth + FScrollHelper.HorizontalPosition,
                        dirty.bottom() + 1 - rulerHeight);
-  PaintLines(ACanvas, textRect, std::max(firstDirty, topLine), std::min(lastDirty, lastRow));
-
-  if (Caret()->Visible())
-    PaintCarets(ACanvas);
-  if (FLeftMarginWidth > 0)
-    ACanvas.fillRect(QRect(0, rulerHeight, FLeftMarginWidth, client.height() - rulerHeight),
-                     ColorToQColor(Colors()->LeftMarginBackground()));
-  if (Minimap()->Visible())
-    PaintMinimap(ACanvas, client);
+  PaintLines(ACanvas, textRect, std::max(firstDirty, topLine), std::min(lastDirty, rows.Last));
+  const TPaintRows dirtyRows{std::max(firstDirty, topLine), std::min(lastDirty, rows.Last),
+                             std::min(lastDirty, rows.LastUnclamped)};
+  PaintOverlays(ACanvas, client, dirtyRows);
+  PaintMargins(ACanvas, client, dirtyRows);
   if (OnPaint)
   {
     ACanvas.setFont(Fonts()->Text()->ToQFont());
@@ -115,6 +117,8 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
     painter.translate(-rect.left(), -rect.top());
     painter.setClipRect(band);
     PaintLines(painter, band, firstRow, lastRow, true);
+    if (Minimap()->Indicator()->Options.Contains(ioUseBlending))
+      PaintMinimapIndicator(painter, rect);
   }
   ACanvas.drawImage(rect.topLeft(), buffer);
   FPaintHelper->SetBaseFont(Fonts()->Text());

@@ -287,9 +287,14 @@ void TCustomRodizizi::TLinePainter::PaintRowTokens(int ARowEnd)
 void TCustomRodizizi::TLinePainter::EndRow()
 {
   PaintTokenRun(true);
+  TRodiziziCodeFoldingRange* collapsed = FCollapsed && !FMinimap ? FEditor.CollapsableFoldRangeForLine(FLine + 1) : nullptr;
+  if (collapsed)
+    FEditor.PaintCodeFoldingHintIndicator(FCanvas, *collapsed, FText, FColumns, FLine, FRowRect);
   const int textEnd = FRowLength + 1;
   if (!FMinimap)
     PaintLineBreak(FLineBreakRect, FRowHasSelection && textEnd >= FRowSelectionStart && textEnd < FRowSelectionEnd);
+  if (collapsed)
+    FEditor.PaintCodeFoldingCollapsedLine(FCanvas, *collapsed, FRowRect);
   if (FEditor.OnAfterLinePaint)
     FEditor.OnAfterLinePaint(&FEditor, &FCanvas, FRowRect, FLine, FMinimap);
 }

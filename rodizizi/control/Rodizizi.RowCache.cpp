@@ -602,7 +602,8 @@ void TCustomRodizizi::SizeOrFontChanged(bool AFontChanged)
   if (Minimap()->Visible())
   {
     FPaintHelper->SetBaseFont(Fonts()->Minimap());
-    Minimap()->CharHeight = FPaintHelper->CharHeight() - 1;
+    // Rows of at least two pixels, so that the smallest fonts still give rows that show.
+    Minimap()->CharHeight = std::max(FPaintHelper->CharHeight() - 1, 2);
     Minimap()->VisibleLineCount = viewport()->height() / std::max(Minimap()->CharHeight, 1);
     UpdateMinimapTopLine();
     FPaintHelper->SetBaseFont(Fonts()->Text());

@@ -53,6 +53,8 @@ TCustomRodizizi::TCustomRodizizi(QWidget* AParent) : QAbstractScrollArea(AParent
   resize(200, 150);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // The pointer's shape and the folding hint follow it while no button is held.
+  viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
 
   FSystemMetrics.HorizontalDrag = QApplication::startDragDistance();

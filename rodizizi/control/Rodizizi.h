@@ -466,6 +466,10 @@ public:
   // Folding.
   void CodeFoldingCollapse(TRodiziziCodeFoldingRange* AFoldRange);
   void CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange);
+  // The pop-up listing a collapsed block's lines while the pointer rests on its indicator.
+  void ShowCodeFoldingHint(int X, int Y);
+  void HideCodeFoldingHint();
+  TRodiziziCodeFoldingHintForm* CodeFoldingHintForm() const noexcept { return FCodeFoldings.HintForm; }
   void ClearCodeFoldings();
   // Drops the ranges that no collapsed range holds, scans the text again and rebuilds
   // the per-line lookups; collapsed ranges stay as they are.
@@ -1212,6 +1216,41 @@ private:
   class TLinePainter;
   void PaintLines(QPainter& ACanvas, const QRect& ARect, int AFirstRow, int ALastRow, bool AMinimap = false);
   void PaintMinimap(QPainter& ACanvas, const QRect& AClient);
+  // Margins and overlays of the paint pass, each in the rectangle the pass gives it.
+  struct TPaintRows
+  {
+    int First = 1;
+    int Last = 1;
+    // TopLine + VisibleCount: rows past the text still get a margin.
+    int LastUnclamped = 1;
+  };
+  int RowTop(int ARow) const;
+  void PaintLeftMargin(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  void PaintLineNumbers(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  void PaintMarksPanel(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  void PaintLeftMarginBorder(QPainter& ACanvas, const QRect& ARect);
+  void PaintLeftMarginGlyphs(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  void PaintBookmarksAndMarks(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  void PaintLineStates(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  bool IsActiveLine(int ARow, int ALine) const;
+  void PaintCodeFolding(QPainter& ACanvas, const QRect& ARect, const TPaintRows& ARows);
+  void PaintCodeFoldingMark(QPainter& ACanvas, const QRect& ARect, const TRodiziziCodeFoldingRange& ARange, bool AEnd);
+  void PaintCodeFoldingHintIndicator(QPainter& ACanvas, TRodiziziCodeFoldingRange& ARange, const QString& ALineText,
+                                     int AColumnAfterText, int ALineIndex, const QRect& ARowRect);
+  void PaintCodeFoldingCollapsedLine(QPainter& ACanvas, const TRodiziziCodeFoldingRange& ARange, const QRect& ARowRect);
+  void PaintGuideLines(QPainter& ACanvas, const TPaintRows& ARows);
+  int ActiveIndentLevel(int ACaretLine) const;
+  void PaintRuler(QPainter& ACanvas);
+  void PaintMinimapIndicator(QPainter& ACanvas, const QRect& ARect);
+  void PaintSearchMap(QPainter& ACanvas, const QRect& ARect);
+  void PaintRightMargin(QPainter& ACanvas, const QRect& ATextRect);
+  void PaintMovingEdge(QPainter& ACanvas, int X, TColor AColor);
+  void PaintMouseScrollPoint(QPainter& ACanvas);
+  void PaintSyncEditBorders(QPainter& ACanvas);
+  void PaintShadow(QPainter& ACanvas, const QRect& ARect, TRodiziziShadowHelper& AShadow, TColor AColor, bool AAtRight);
+  void PaintProgress(QPainter& ACanvas);
+  void PaintMargins(QPainter& ACanvas, const QRect& AClient, const TPaintRows& ARows);
+  void PaintOverlays(QPainter& ACanvas, const QRect& AClient, const TPaintRows& ARows);
 
   // Caret upkeep, undo application, scrolling and word helpers.
   void RecreateCaret();

@@ -226,14 +226,16 @@ TEST(EditorPaint, CollapsedBeginEndShowsFirstAndLastLine)
   f.Editor->CodeFoldingCollapse(f.Editor->CodeFoldingRangeForLine(1));
   f.Editor->SetTextPosition({1, 3});
   const int left = f.Editor->LeftMarginWidth();
-  const QImage folded = f.Shot().copy(left, 0, 20 * f.Editor->CharWidth(), f.Editor->LineHeight());
+  // The text only: the collapsed row goes on with the hint indicator.
+  const int width = int(QStringLiteral("begin..end;").size()) * f.Editor->CharWidth();
+  const QImage folded = f.Shot().copy(left, 0, width, f.Editor->LineHeight());
 
   PaintFixture plain;
   plain.LoadSql();
   plain.Editor->CodeFolding()->SetVisible(true);
   plain.Editor->SetText(QStringLiteral("begin..end;\nselect"));
   plain.Editor->SetTextPosition({1, 1});
-  EXPECT_EQ(folded, plain.Shot().copy(left, 0, 20 * f.Editor->CharWidth(), f.Editor->LineHeight()));
+  EXPECT_EQ(folded, plain.Shot().copy(left, 0, width, f.Editor->LineHeight()));
 }
 
 TEST(EditorPaint, NullCharacterShowsInAnInverseBoxOnlyWithItsOption)
@@ -407,6 +409,7 @@ TEST(EditorPaint, BadInputPaintsWithinItsRows)
     PaintFixture f;
     f.LoadSql();
     f.Editor->SetOption(eoShowZeroWidthSpaces, true);
+    f.Editor->RightMargin()->SetVisible(false);
     f.Editor->WordWrap()->SetActive(wrap);
     QStringList text(std::begin(lines), std::end(lines));
     const int longToken = wrap ? 5000 : 100000;

@@ -173,9 +173,6 @@ bool TCustomRodizizi::ExecuteTextCommand(TRodiziziCommand ACommand, void* AData)
 
 bool TCustomRodizizi::ExecuteEditorCommand(TRodiziziCommand ACommand, void* AData)
 {
-  FState.ExecutingSelectionCommand = IsSelectionCommand(ACommand);
-  const bool done = ExecuteMovementCommand(ACommand, AData) || ExecuteBookmarkCommand(ACommand, AData)
-                    || ExecuteTextCommand(ACommand, AData);
-  FState.ExecutingSelectionCommand = false;
-  return done;
+  return ExecuteMovementCommand(ACommand, AData) || ExecuteBookmarkCommand(ACommand, AData)
+         || ExecuteTextCommand(ACommand, AData);
 }

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringView>
@@ -173,8 +174,9 @@ public:
   void SetCanChangeSize(bool AValue) noexcept { FState.CanChangeSize = AValue; }
   bool FoldingExists() const noexcept { return FCodeFoldings.Exists; }
   bool IsScrolling() const noexcept { return FScrollHelper.IsScrolling; }
-  TRodiziziMacroRecorder* MacroRecorder() const noexcept { return FMacroRecorder; }
-  void SetMacroRecorder(TRodiziziMacroRecorder* AValue) noexcept { FMacroRecorder = AValue; }
+  // Records what the control processes while it records; forgotten when it is destroyed.
+  TRodiziziMacroRecorder* MacroRecorder() const;
+  void SetMacroRecorder(TRodiziziMacroRecorder* AValue);
   int MaxLength() const noexcept { return FMaxLength; }
   void SetMaxLength(int AValue) noexcept { FMaxLength = AValue; }
   bool Modified() const noexcept { return FState.Modified; }
@@ -378,6 +380,10 @@ public:
   const TRodiziziMatchingPairMatch& MatchingPairMatch() const noexcept { return FMatchingPair.CurrentMatch; }
   // The index of the registered hooked-command handler with the event, -1 when none.
   int FindHookedCommandEvent(const TRodiziziHookedCommandMethod& AEvent) const;
+  // Hooked command handlers: called before and after every command, in registration
+  // order; one registration per event.
+  void RegisterCommandHandler(const TRodiziziHookedCommandMethod& AHookedCommandEvent, void* AHandlerData = nullptr);
+  void UnregisterCommandHandler(const TRodiziziHookedCommandMethod& AHookedCommandEvent);
 
   // Scrolling and geometry.
   void SetHorizontalScrollPosition(int AValue);
@@ -1005,6 +1011,12 @@ private:
   void DoOnCommandProcessed(TRodiziziCommand ACommand, QChar AChar, void* AData);
   bool ClosesPreviousLineRange(int ALine) const;
   void ExecuteEditingCommand(TRodiziziCommand ACommand, QChar AChar);
+  // The command processor's steps around the command.
+  static constexpr int MultiCaretBlock = 8;
+  void ExpandFoldsForEdit();
+  bool ReplayAtMultiCarets(TRodiziziCommand ACommand, QChar AChar, void* AData);
+  void MoveMultiCarets(TRodiziziCommand ACommand);
+  void EditAtMultiCarets(TRodiziziCommand ACommand, QChar AChar, void* AData);
 
   // Typing and deleting commands, run by ExecuteCommand.
   void DoChar(QChar AChar);
@@ -1358,7 +1370,7 @@ private:
   int FLeftMarginWidth = 0;
   TRodiziziLineNumbers FLineNumbers;
   TRodiziziLines* FLines = nullptr;
-  TRodiziziMacroRecorder* FMacroRecorder = nullptr;
+  QPointer<QObject> FMacroRecorder;
   std::unique_ptr<TRodiziziMarkList> FMarkList;
   TRodiziziMatchingPair FMatchingPair;
   int FMaxLength = 0;

@@ -112,3 +112,29 @@ TEST(MatchingPairScan, HighlighterPairsFirstAndAfterTheToken)
   f.Scan({2, 0});
   EXPECT_EQ(f.Editor->MatchingPairResult(), trNotFound);
 }
+
+// Commands that move the caret or change the text search the pair again, undo among
+// them; a selecting move does not.
+TEST(MatchingPairScan, CommandsScanAgain)
+{
+  ScanFixture f(QStringLiteral("sql"));
+  TRodiziziHighlighter& highlighter = *f.Editor->Highlighter();
+  NameMainRules(highlighter);
+  AddKeyList(*highlighter.MainRules(), QStringLiteral("Symbol"), {QStringLiteral("("), QStringLiteral(")")},
+             Types::ttSymbol);
+  highlighter.MatchingPairs() = {{QStringLiteral("("), QStringLiteral(")")}};
+  f.Editor->MatchingPairs()->SetOption(mpoHighlightAfterToken, false);
+  f.Editor->SetText(QStringLiteral("((a)b"));
+  EXPECT_EQ(f.Scan({2, 0}), Expected(trOpenTokenFound, "(@1,0 @0,0"));
+  const auto run = [&](TRodiziziCommand ACommand, QChar AChar = QChar()) {
+    f.Editor->CommandProcessor(ACommand, AChar, nullptr);
+    return f.Editor->MatchingPairResult();
+  };
+  EXPECT_EQ(run(TKeyCommands::SelectionRight), trOpenTokenFound);
+  EXPECT_EQ(run(TKeyCommands::EditorBottom), trNotFound);
+  EXPECT_EQ(run(TKeyCommands::Left), trCloseAndOpenTokenFound);
+  EXPECT_EQ(run(TKeyCommands::Char, QLatin1Char('x')), trNotFound);
+  EXPECT_EQ(run(TKeyCommands::Undo), trCloseAndOpenTokenFound);
+  EXPECT_EQ(f.Editor->MatchingPairMatch().CloseTokenPos, (TRodiziziTextPosition{4, 0}));
+  EXPECT_EQ(run(TKeyCommands::Backspace), trNotFound);
+}

@@ -28,15 +28,21 @@ if(REREDURE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 # The one precompiled header: the Qt and standard headers that nearly every unit uses.
-add_library(reredure_pch OBJECT cmake/pch.cpp)
-target_link_libraries(reredure_pch PUBLIC reredure_flags)
-target_precompile_headers(reredure_pch PRIVATE
-  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
-  <memory> <functional> <vector> <map> <string> <algorithm>)
+if(NOT REREDURE_SANITIZE)
+  add_library(reredure_pch OBJECT cmake/pch.cpp)
+  target_link_libraries(reredure_pch PUBLIC reredure_flags)
+  target_precompile_headers(reredure_pch PRIVATE
+    <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+    <memory> <functional> <vector> <map> <string> <algorithm>)
+endif()
 
+# Under the sanitizers the header grows to some 370 MB; reading it into every unit then
+# costs more system time than parsing the headers saves, so those builds go without it.
 function(reredure_apply_flags target)
   target_link_libraries(${target} PRIVATE reredure_flags)
-  target_precompile_headers(${target} REUSE_FROM reredure_pch)
+  if(NOT REREDURE_SANITIZE)
+    target_precompile_headers(${target} REUSE_FROM reredure_pch)
+  endif()
 endfunction()
 
 # One static library per top folder, with the units of its subfolders; a folder gets

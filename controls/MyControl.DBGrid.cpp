@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QTableView>
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 // Where a bound label stands: above the control, starting at its left edge (moved in

@@ -6,6 +6,7 @@
 #include "platform/MemTable.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>

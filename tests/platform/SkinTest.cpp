@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>

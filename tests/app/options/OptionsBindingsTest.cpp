@@ -3,6 +3,7 @@
 
 #include <QFontComboBox>
 #include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -218,6 +218,11 @@ int TMainForm::GetActivePageIndex() const
 
 void TMainForm::CreateConnectionTabs(TConnections AConnections)
 {
+  // Texts handed over while a login form was up wait until the tabs are made.
+  const auto handOver = qScopeGuard([this] {
+    if (FCreatingTabs == 0)
+      ProcessHandOver();
+  });
   const TCounted creating(FCreatingTabs);
   QPointer<TProgressDialog> progress;
   if (AConnections.size() >= 2)

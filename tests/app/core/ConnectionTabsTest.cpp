@@ -622,8 +622,11 @@ TEST_F(ConnectionTabsLoginTest, TheLoginGoesIntoTheStoreAndNothingClosesMeanwhil
   const QString remote = AddProfile(QStringLiteral("remote"), FServer.Path(), QStringLiteral("localhost"), QString());
   Open({local});
   TProgressWatch progress;
+  TMessageCapture boxes;
   bool closed = true;
   WhenLogin([&](Connect::TConnectDialog& AForm) {
+    Form().WMCopyData(QStringLiteral("select 2 from rdb$database"));
+    EXPECT_TRUE(boxes.Messages().empty()) << "a handed-over text waits for the tabs";
     closed = Form().close();
     OptionsContainer()->SetAskConfirmationForClosingConnection(false);
     Form().CloseConnectionTab(Tab(0));
@@ -636,6 +639,8 @@ TEST_F(ConnectionTabsLoginTest, TheLoginGoesIntoTheStoreAndNothingClosesMeanwhil
   EXPECT_TRUE(Form().isVisible());
   EXPECT_EQ(Captions(), QStringList({QStringLiteral("local"), QStringLiteral("remote"), QStringLiteral("local (1)")}));
   EXPECT_EQ(progress.Ranges, (std::vector<std::pair<int, int>>{{0, 2}}));
+  ASSERT_EQ(boxes.Messages().size(), 1u) << "then it is handled";
+  EXPECT_TRUE(boxes.Messages()[0].Text.endsWith(QStringLiteral("select 2 from rdb$database")));
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
   EXPECT_EQ(Store().FConnectionFieldUSERNAME->AsString(), QStringLiteral("SYSDBA"));
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), FServer.Password());

@@ -133,6 +133,13 @@ void TTabSheet::SetTabVisible(bool AValue)
     FPageControl->UpdateTab(*this);
 }
 
+void TTabSheet::SetFontColor(const QColor& AValue)
+{
+  FFontColor = AValue;
+  if (FPageControl)
+    FPageControl->UpdateTab(*this);
+}
+
 void TTabSheet::SetTabType(TTabType AValue)
 {
   FTabType = AValue;
@@ -251,8 +258,8 @@ void TPageControl::keyPressEvent(QKeyEvent* AEvent)
 void TPageControl::InsertPage(TTabSheet& APage, int AIndex)
 {
   APage.FPageControl = this;
-  const int index = insertTab(AIndex, &APage, APage.FCaption);
-  setTabVisible(index, APage.FTabVisible);
+  insertTab(AIndex, &APage, APage.FCaption);
+  UpdateTab(APage);
 }
 
 void TPageControl::RemovePage(TTabSheet& APage)
@@ -270,6 +277,7 @@ void TPageControl::UpdateTab(const TTabSheet& APage)
     return;
   setTabText(index, APage.FCaption);
   setTabVisible(index, APage.FTabVisible);
+  tabBar()->setTabTextColor(index, APage.FFontColor);
 }
 
 void TPageControl::CurrentChanged(int AIndex)

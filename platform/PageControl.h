@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QTabWidget>
@@ -36,6 +37,9 @@ public:
   void SetTabVisible(bool AValue);
   TTabType TabType() const noexcept { return FTabType; }
   void SetTabType(TTabType AValue);
+  // The colour of the tab's caption; invalid: the control's own.
+  const QColor& FontColor() const noexcept { return FFontColor; }
+  void SetFontColor(const QColor& AValue);
 
   // A click on the tab of a button-type sheet.
   std::function<void(TTabSheet& ASender)> OnClickBtn;
@@ -47,6 +51,7 @@ private:
   QString FCaption;
   bool FTabVisible = true;
   TTabType FTabType = ttTab;
+  QColor FFontColor;
 };
 
 // Pages with tabs, of which one or none is shown. A user's choice of a page is asked

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
@@ -135,6 +136,7 @@ void TMainForm::CreateControls()
   PageControl->SetRightClickSelect(true);
   PageControl->SetTabDragDrop(true);
   layout->addWidget(PageControl);
+  PageControl->OnChange = [this](TPageControl&) { PageControlChange(); };
 
   TabSheetAddConnection = new TTabSheet(PageControl);
   TabSheetAddConnection->SetTabType(ttButton);
@@ -143,12 +145,15 @@ void TMainForm::CreateControls()
   TabSheetAddConnection->OnClickBtn = [this](TTabSheet&) {
     TConnection* active = GetActiveConnectionTab() ? TabConnection(GetActiveConnectionTab()->PageIndex()) : nullptr;
     ShowConnectionDialog(active ? active->GUID() : QString());
+    UpdateActions();
   };
+  CreateViewButtons();
 }
 
 void TMainForm::FormCreate()
 {
   FProgramStarted = false;
+  FPaintLock = 0;
   PageControl->SetActivePage(nullptr);
   OptionsContainer()->ReadIniFile();
 }
@@ -168,13 +173,19 @@ void TMainForm::showEvent(QShowEvent* AEvent)
 void TMainForm::FormShow()
 {
   if (FProgramStarted)
+  {
+    UpdateActions();
     return;
+  }
   try
   {
     ReadWindowSettings();
     ReopenConnections();
     OpenCommandLineFiles();
+    ActivateTab();
     SQLFormatterOptionsContainer()->ReadIniFile();
+    UpdateActions();
+    UpdateViewButtons();
   }
   catch (const Exception& e)
   {
@@ -195,6 +206,12 @@ void TMainForm::WMAfterShow()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
+  // A login form is up over connections being opened: their tabs are not made yet.
+  if (FCreatingTabs > 0)
+  {
+    AEvent->ignore();
+    return;
+  }
   // The close request: the settings are written, also when the close only minimizes.
   try
   {
@@ -215,6 +232,13 @@ void TMainForm::FormClose(QCloseEvent& AEvent)
     AEvent.ignore();
     return;
   }
+  for (int i = 0; i < ConnectionTabCount(); ++i)
+    if (Main::TsTabSheet* tab = ConnectionTab(i))
+    {
+      tab->DatabaseFrameCloseQueries();
+      tab->SQLEditorFrameCloseQueries();
+      tab->FindFrameCloseQueries();
+    }
   AEvent.accept();
 }
 
@@ -295,7 +319,7 @@ void TMainForm::ReopenConnections()
   TConnections connections = MainDataModule()->CreateConnections(lines);
   if (connections.empty())
     return;
-  CreateConnectionTabs(std::move(connections));
+  OpenConnectionTabs(std::move(connections));
   if (ConnectionTabCount() == 0)
     return;
   if (activeConnection.isEmpty())
@@ -348,32 +372,34 @@ void TMainForm::OpenDatabaseFiles(const QStringList& AFileNames)
     }
     if (guids.Count() > 0)
       if (TConnections connections = store.CreateConnections(guids); !connections.empty())
-        CreateConnectionTabs(std::move(connections));
+      {
+        OpenConnectionTabs(std::move(connections));
+        UpdateTitleBarCaption();
+        UpdateViewButtons();
+      }
   }
   catch (const Exception& e)
   {
     ShowException(e);
   }
+  UpdateActions();
 }
 
 void TMainForm::ShowConnectionDialog(const QString& AGUID)
 {
   TConnections connections;
-  if (OnExecuteConnectionDialog && OnExecuteConnectionDialog(connections, AGUID))
-    CreateConnectionTabs(std::move(connections));
-}
-
-TTabSheet* TMainForm::GetActiveConnectionTab() const
-{
-  if (ConnectionTabCount() == 0)
-    return nullptr;
-  TTabSheet* active = PageControl->ActivePage();
-  return active && active != TabSheetAddConnection ? active : PageControl->Pages(0);
-}
-
-int TMainForm::ConnectionTabCount() const
-{
-  return PageControl->PageCount() - 1;
+  try
+  {
+    if (OnExecuteConnectionDialog && OnExecuteConnectionDialog(connections, AGUID))
+      OpenConnectionTabs(std::move(connections));
+  }
+  catch (const Exception& e)
+  {
+    ShowException(e);
+  }
+  UpdateTitleBarCaption();
+  UpdateViewButtons();
+  UpdateActions();
 }
 
 TConnection* TMainForm::TabConnection(int APageIndex) const
@@ -382,7 +408,7 @@ TConnection* TMainForm::TabConnection(int APageIndex) const
   return tab && tab != TabSheetAddConnection && OnGetTabConnection ? OnGetTabConnection(*tab) : nullptr;
 }
 
-void TMainForm::CreateConnectionTabs(TConnections AConnections)
+void TMainForm::OpenConnectionTabs(TConnections AConnections)
 {
   if (OnCreateConnectionTabs)
     OnCreateConnectionTabs(std::move(AConnections));
@@ -404,7 +430,7 @@ void TMainForm::ProcessHandOver()
 {
   // Opening a database may show a login window, whose event loop can bring the next
   // texts: they wait in the queue, so that all are handled once and in order.
-  if (!FProgramStarted || FHandingOver)
+  if (!FProgramStarted || FHandingOver || FCreatingTabs > 0)
     return;
   FHandingOver = true;
   while (!FHandOvers.empty())

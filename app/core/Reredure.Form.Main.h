@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/Reredure.Types.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -9,10 +12,18 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
+class QMenu;
+class QToolButton;
+class TAction;
 class TConnection;
 class TMyPageControl;
 class TMyPanel;
 class TTabSheet;
+
+namespace Main {
+class TsTabSheet;
+}
 
 // The application's title, which also names the settings section of the version.
 inline constexpr char ApplicationTitle[] = "Reredure";
@@ -42,12 +53,33 @@ class TMainForm : public QMainWindow
   Q_OBJECT
 
 public:
+  using TConnections = std::vector<std::unique_ptr<TConnection>>;
+
   explicit TMainForm(QWidget* AParent = nullptr);
   ~TMainForm() override;
 
   TMyPanel* PanelContent = nullptr;
   TMyPageControl* PageControl = nullptr;
   TTabSheet* TabSheetAddConnection = nullptr;
+  // The view buttons of the active connection tab, on the left.
+  TMyPanel* SplitView = nullptr;
+  QToolButton* SpeedButtonDatabase = nullptr;
+  QToolButton* SpeedButtonSQLEditor = nullptr;
+  QToolButton* SpeedButtonFind = nullptr;
+  QToolButton* SpeedButtonDocument = nullptr;
+  QToolButton* SpeedButtonSource = nullptr;
+  QToolButton* SpeedButtonDataPump = nullptr;
+  QToolButton* SpeedButtonInfo = nullptr;
+  TAction* ActionViewDBObjects = nullptr;
+  TAction* ActionViewSQLEditor = nullptr;
+  TAction* ActionViewFind = nullptr;
+  TAction* ActionViewDocument = nullptr;
+  TAction* ActionViewSource = nullptr;
+  TAction* ActionViewDataPump = nullptr;
+  TAction* ActionViewInfo = nullptr;
+  TAction* ActionCloseConnection = nullptr;
+  TAction* ActionCloseAllOtherConnections = nullptr;
+  QMenu* PopupMenuConnection = nullptr;
 
   // The arguments OpenCommandLineFiles looks at: the program's, unless set before the
   // first show.
@@ -76,12 +108,50 @@ public:
   // Runs once, queued after the first show.
   void WMAfterShow();
 
-  // The connection tab of the active page; null while only "New connection" is there.
+  // The connection tab of the active page (page 0 while none is active); null while
+  // only "New connection" is there.
   TTabSheet* GetActiveConnectionTab() const;
+  int GetActivePageIndex() const;
+
+  // The connection tabs. Each connection is opened (the login form asking where the
+  // profile wants it) and given a tab before "New connection"; one that fails is
+  // reported and freed, and the others open all the same.
+  void CreateConnectionTabs(TConnections AConnections);
+  // The profile (with the user when the options say so), the server, and the tab's
+  // number among the tabs of its profile.
+  QString GetConnectionTabCaption(const TConnection& AConnection) const;
+  // One more than the highest number among the open tabs of the profile; 1 for none.
+  int NextConnectionIndex(const QString& AGUID) const;
+  // The connections of the connection tabs in page order; the tabs keep them.
+  std::vector<TConnection*> GetOpenConnections() const;
+  // Shows the view of the code in the active tab and hides the others; a tab whose
+  // connection was disconnected (the tab disabled) shows none.
+  void SelectView(TSelectedTabSheet AView);
+  void SelectViewButton(QAbstractButton* AButton);
+  void UpdateViewButtons();
+  // The active tab shows its view, the others none; the caption, buttons and tab skins
+  // follow. Inside a tab-update bracket it does nothing: the bracket's owner calls it.
+  void ActivateTab();
+  void UpdateTabSkins();
+  void UpdateTitleBarCaption();
+  // The page control stops redrawing until the matching end, which repaints it once.
+  void BeginTabsUpdate();
+  void EndTabsUpdate();
+  void UpdateActions();
+  bool ConfirmCloseConnection(const Main::TsTabSheet& ATab);
+  bool ConfirmCloseAllOtherConnections();
+  // Closes the tab (null: the active one) after asking; its views and connection go.
+  void CloseConnectionTab(Main::TsTabSheet* ATab = nullptr);
+  void CloseAllOtherConnections();
+  // Texts for the SQL editor of a connection tab.
+  void InsertSQL(TTabSheet& ATab, const QString& AText);
+  // Points the links below at the connection tabs above.
+  void UseConnectionTabs();
+  // The connection of a page that is a connection tab; null otherwise.
+  static TConnection* ConnectionOfTab(TTabSheet& ATab);
 
   // Links to the connection manager and the connection tabs, which are built apart.
   // Each is called only when set.
-  using TConnections = std::vector<std::unique_ptr<TConnection>>;
   // Shows the connection manager with the profile to select; true when the user
   // confirmed, with the connections to open in AConnections.
   std::function<bool(TConnections& AConnections, const QString& AGUID)> OnExecuteConnectionDialog;
@@ -106,7 +176,15 @@ private:
   void CreateControls();
   void ProcessHandOver();
   void BringToFront();
-  void CreateConnectionTabs(TConnections AConnections);
+  void OpenConnectionTabs(TConnections AConnections);
+  void CreateViewButtons();
+  void PageControlChange();
+  Main::TsTabSheet* ConnectionTab(int APageIndex) const;
+  Main::TsTabSheet* ActiveTab() const;
+  // A connection opened into a new tab; false after reporting why it failed.
+  bool CreateConnectionTab(std::unique_ptr<TConnection> AConnection);
+  void StoreLogin(const TConnection& AConnection);
+  QAbstractButton* ViewButton(TSelectedTabSheet AView) const;
   TConnection* TabConnection(int APageIndex) const;
   // The page count less "New connection".
   int ConnectionTabCount() const;
@@ -119,6 +197,10 @@ private:
 
   QString FCopyDataFileName;
   bool FProgramStarted = false;
+  int FPaintLock = 0;
+  // Connections are being opened into tabs: a login form may be up, and nothing may
+  // close the window or a tab meanwhile.
+  int FCreatingTabs = 0;
   bool FHandingOver = false;
   std::deque<THandOver> FHandOvers;
 };

@@ -30,6 +30,7 @@ int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
   TMainDataModule mainDataModule;
   TSQLGeneratorDataModule sqlGeneratorDataModule;
   TMainForm mainForm;
+  mainForm.UseConnectionTabs();
   mainForm.OnExecuteConnectionDialog = [](TMainForm::TConnections& AConnections, const QString& AGUID) {
     return ConnectionDialog()->Execute(AConnections, AGUID);
   };

@@ -1,0 +1,670 @@
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Dialog.Connect.h"
+#include "app/core/Reredure.Dialog.Connection.h"
+#include "app/core/Reredure.Form.Main.TabSheet.h"
+#include "app/core/Reredure.Form.Main.h"
+#include "app/core/Reredure.Frame.Placeholder.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.Utils.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "controls/RoRuvazo.Dialog.Progress.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Query.h"
+#include "platform/MessageDialog.h"
+#include "platform/Skin.h"
+#include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/ServerTestDatabase.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString PicturesFolder = QStringLiteral("/tmp/reredure-pictures/");
+
+void SavePicture(QWidget& AWidget, const QString& AName)
+{
+  QDir().mkpath(PicturesFolder);
+  EXPECT_TRUE(AWidget.grab().save(PicturesFolder + AName));
+}
+
+// Records the range of every progress window as it shows.
+class TProgressWatch : public QObject
+{
+public:
+  TProgressWatch() { qApp->installEventFilter(this); }
+  ~TProgressWatch() override { qApp->removeEventFilter(this); }
+  std::vector<std::pair<int, int>> Ranges;
+  QStringList Messages;
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Show)
+      if (auto* progress = dynamic_cast<TProgressDialog*>(AWatched))
+      {
+        Ranges.emplace_back(progress->Min(), progress->Max());
+        Messages.append(progress->ProgressMessage());
+      }
+    return false;
+  }
+};
+
+// Counts the paint events of a widget.
+class TPaintCount : public QObject
+{
+public:
+  explicit TPaintCount(QWidget& AWidget) { AWidget.installEventFilter(this); }
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Paint)
+      ++Count;
+    return false;
+  }
+};
+
+// A settings folder, a connection store, database files made through the embedded
+// engine in a folder of the test, and a shown main window with the real connection tabs.
+class ConnectionTabsTest : public ::testing::Test
+{
+protected:
+  ConnectionTabsTest()
+  {
+    QCoreApplication::setApplicationVersion(QStringLiteral("15.0.0"));
+    OptionsContainer()->ReadIniFile();
+    FStore = std::make_unique<TMainDataModule>();
+  }
+  ~ConnectionTabsTest() override
+  {
+    FForm.reset();
+    FStore.reset();
+    FreeOptionsContainer();
+    QCoreApplication::setApplicationVersion(QString());
+  }
+
+  TMainDataModule& Store() { return *FStore; }
+
+  // A new database file in the test's folder.
+  QString CreateDatabase(const QString& AName)
+  {
+    TIBCConnection connection;
+    connection.SetDatabase(FFiles.filePath(AName));
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.CreateDatabase();
+    connection.Disconnect();
+    return connection.Database();
+  }
+
+  // A profile shown in the title with a stored password; its GUID.
+  QString AddProfile(const QString& AProfile, const QString& ADatabase, const QString& AServer = QString(),
+                     const QString& APassword = QStringLiteral("masterkey"), const QString& APort = QString())
+  {
+    const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    Store().MemTableConnections.Append();
+    Store().FConnectionFieldGUID->SetAsString(guid);
+    Store().FConnectionFieldPROFILE->SetAsString(AProfile);
+    Store().FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
+    Store().FConnectionFieldSERVER->SetAsString(AServer);
+    Store().FConnectionFieldPORT->SetAsString(APort);
+    Store().FConnectionFieldDATABASE->SetAsString(ADatabase);
+    Store().FConnectionFieldUSERNAME->SetAsString(QStringLiteral("SYSDBA"));
+    Store().FConnectionFieldPASSWORD->SetAsString(APassword);
+    Store().FConnectionFieldCHARSET->SetAsString(QStringLiteral("UTF8"));
+    Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("clNone"));
+    Store().FConnectionFieldVISIBLE->SetAsBoolean(true);
+    Store().MemTableConnections.Post();
+    return guid;
+  }
+
+  TMainForm::TConnections Connections(const QStringList& AGUIDs)
+  {
+    TStringList lines;
+    for (qsizetype i = 0; i < AGUIDs.size(); ++i)
+      lines.Add(QString::number(i) + QLatin1Char('=') + AGUIDs.at(i));
+    return Store().CreateConnections(lines);
+  }
+
+  TMainForm& Form()
+  {
+    if (!FForm)
+    {
+      OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
+      FForm = std::make_unique<TMainForm>();
+      FForm->CommandLine = {QStringLiteral("reredure")};
+      FForm->UseConnectionTabs();
+      FForm->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+      QCoreApplication::processEvents();
+    }
+    return *FForm;
+  }
+
+  // As the connection manager, the reopening and the dropped files do: the actions follow.
+  void Open(const QStringList& AGUIDs)
+  {
+    Form().CreateConnectionTabs(Connections(AGUIDs));
+    Form().UpdateActions();
+  }
+
+  Main::TsTabSheet* Tab(int AIndex) { return qobject_cast<Main::TsTabSheet*>(Form().PageControl->Pages(AIndex)); }
+  int TabCount() { return Form().PageControl->PageCount() - 1; }
+  QStringList Captions()
+  {
+    QStringList captions;
+    for (int i = 0; i < TabCount(); ++i)
+      captions.append(Tab(i)->Caption());
+    return captions;
+  }
+  // The views of the tab that are shown.
+  std::vector<TSelectedTabSheet> ShownViews(Main::TsTabSheet& ATab)
+  {
+    std::vector<TSelectedTabSheet> shown;
+    for (int view = stsDatabase; view <= stsSource; ++view)
+      if (TViewPlaceholder* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
+        shown.push_back(TSelectedTabSheet(view));
+    return shown;
+  }
+
+  TSettingsTestFolder FFolder;
+  QTemporaryDir FFiles;
+  std::unique_ptr<TMainDataModule> FStore;
+  std::unique_ptr<TMainForm> FForm;
+};
+
+TEST(ConnectionTabCaption, FollowsTheProfilesFlagsTheUserOptionAndTheIndex)
+{
+  const bool savedUser = OptionsContainer()->ConnectionShowUser();
+  const struct
+  {
+    bool Profile, Server, User;
+    int Index;
+    const char* Caption;
+  } cases[] = {
+    {true, false, false, 1, "sales"},
+    {true, false, false, 3, "sales (2)"},
+    {true, true, false, 2, "sales (srv) (1)"},
+    {false, true, false, 1, "srv"},
+    {false, false, false, 1, ""},
+    {false, false, false, 2, " (1)"},
+    {true, false, true, 1, "SYSDBA@sales"},
+    {false, true, true, 1, "srv"},
+  };
+  TMainForm form;
+  for (const auto& c : cases)
+  {
+    TConnection connection;
+    connection.SetProfile(QStringLiteral("sales"));
+    connection.SetServer(QStringLiteral("srv"));
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.SetProfileShowInTitle(c.Profile);
+    connection.SetServerShowInTitle(c.Server);
+    connection.SetIndex(c.Index);
+    OptionsContainer()->SetConnectionShowUser(c.User);
+    EXPECT_EQ(form.GetConnectionTabCaption(connection), QLatin1String(c.Caption)) << c.Caption;
+  }
+  OptionsContainer()->SetConnectionShowUser(savedUser);
+}
+
+TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
+{
+  TMyPageControl pages;
+  auto* tab = new Main::TsTabSheet(&pages);
+  for (int view = stsDatabase; view <= stsSource; ++view)
+    tab->SetViewVisible(TSelectedTabSheet(view), false);
+  for (int view = stsDatabase; view <= stsSource; ++view)
+    EXPECT_EQ(tab->ExistingView(TSelectedTabSheet(view)), nullptr) << view;
+
+  TViewPlaceholder* find = tab->FindFrame();
+  ASSERT_NE(tab->ExistingView(stsDatabase), nullptr) << "the find view opens objects through the database view";
+  EXPECT_EQ(tab->ExistingView(stsFind), find);
+  EXPECT_EQ(tab->FindFrame(), find) << "made once";
+  EXPECT_EQ(tab->ExistingView(stsSQLEditor), nullptr);
+
+  tab->SetSourceFrameVisible(true);
+  ASSERT_NE(tab->ExistingView(stsSource), nullptr);
+  EXPECT_TRUE(tab->ExistingView(stsSource)->isVisibleTo(tab));
+  EXPECT_EQ(tab->ExistingView(stsSource)->ViewName(), QStringLiteral("Source"));
+  tab->SetSourceFrameVisible(false);
+  EXPECT_FALSE(tab->ExistingView(stsSource)->isVisibleTo(tab)) << "hiding keeps the view";
+
+  // Every getter call leaves the one-NUL hint, also after someone changed it.
+  find->setToolTip(QStringLiteral("changed"));
+  EXPECT_EQ(tab->FindFrame()->toolTip(), QString(QChar(0)));
+  EXPECT_EQ(tab->DatabaseFrame()->toolTip(), QString(QChar(0)));
+  EXPECT_TRUE(tab->DBObjectsQuery()->UniDirectional());
+  EXPECT_TRUE(tab->DBObjectsQuery()->ReadOnly());
+  EXPECT_FALSE(tab->DBObjectsQuery()->AutoCommit());
+}
+
+TEST(ConnectionTabSheet, NoHintShowsOverAViewEvenWhenTheTabHasOne)
+{
+  QWidget window;
+  window.resize(400, 300);
+  TMyPageControl pages(&window);
+  pages.resize(400, 300);
+  auto* tab = new Main::TsTabSheet(&pages);
+  tab->setToolTip(QStringLiteral("/db/sales.fdb"));
+  tab->SetDatabaseFrameVisible(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TViewPlaceholder* view = tab->DatabaseFrame();
+  QWidget* label = view->LabelText;
+  const QPoint pos = label->rect().center();
+  QHelpEvent event(QEvent::ToolTip, pos, label->mapToGlobal(pos));
+  QApplication::sendEvent(label, &event);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+}
+
+TEST(ConnectionTabSheet, TitleCaptionNeedsTheDatabaseViewAndTrimsTheCaption)
+{
+  TMyPageControl pages;
+  auto* tab = new Main::TsTabSheet(&pages);
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(QStringLiteral("C:\\db\\sales.fdb"));
+  tab->SetConnection(std::move(connection));
+  tab->SetCaption(QStringLiteral("  sales  "));
+  EXPECT_EQ(tab->GetCaption(), QString());
+  tab->DatabaseFrame();
+  EXPECT_EQ(tab->GetCaption(), QStringLiteral("  -  C:\\db\\sales.fdb  [sales]"));
+}
+
+TEST_F(ConnectionTabsTest, TabsOfOneProfileAreNumberedAndANewOneTakesOneMoreThanTheHighest)
+{
+  const QString sales = AddProfile(QStringLiteral("sales"), CreateDatabase(QStringLiteral("sales.fdb")));
+  TMessageCapture boxes;
+  Open({sales});
+  Open({sales});
+  Open({sales});
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("sales"), QStringLiteral("sales (1)"), QStringLiteral("sales (2)")}));
+  EXPECT_EQ(Form().PageControl->Pages(3), Form().TabSheetAddConnection) << "New connection stays last";
+  EXPECT_EQ(Form().PageControl->ActivePage(), Tab(2)) << "the newest tab is active";
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("Reredure  -  %1  [sales (2)]").arg(FFiles.filePath(QStringLiteral("sales.fdb"))));
+
+  boxes.Answer(mrYes);
+  Form().CloseConnectionTab(Tab(1));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Close connection \"sales (1) - SYSDBA@sales.fdb\"?"));
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("sales"), QStringLiteral("sales (2)")}));
+  EXPECT_EQ(Form().GetOpenConnections().size(), 2u);
+
+  Open({sales});
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("sales"), QStringLiteral("sales (2)"), QStringLiteral("sales (3)")}));
+
+  // A "No" keeps the tab.
+  boxes.Answer(mrNo);
+  Form().CloseConnectionTab();
+  EXPECT_EQ(TabCount(), 3);
+}
+
+TEST_F(ConnectionTabsTest, AFailingConnectionIsReportedAndSkippedWhileTheOthersOpen)
+{
+  const QString first = AddProfile(QStringLiteral("first"), CreateDatabase(QStringLiteral("first.fdb")));
+  // Nothing listens on port 1 of the loopback address.
+  const QString second = AddProfile(QStringLiteral("second"), QStringLiteral("/srv/db/second.fdb"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("masterkey"), QStringLiteral("1"));
+  const QString third = AddProfile(QStringLiteral("third"), CreateDatabase(QStringLiteral("third.fdb")));
+  TMessageCapture boxes;
+  TProgressWatch progress;
+  Open({first, second, third});
+
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("first"), QStringLiteral("third")}));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  const TMessageDlgRequest& box = boxes.Messages()[0];
+  EXPECT_EQ(box.DlgType, mtError);
+  const QString head = QStringLiteral("Couldn't open connection \"second - SYSDBA@second.fdb\".\r\n\r\n");
+  EXPECT_TRUE(box.Text.startsWith(head)) << box.Text.toStdString();
+  const QString reason = box.Text.mid(head.size());
+  EXPECT_FALSE(reason.isEmpty());
+  EXPECT_EQ(reason, reason.trimmed()) << "the server's message is trimmed";
+  EXPECT_EQ(progress.Ranges, (std::vector<std::pair<int, int>>{{0, 3}}));
+  EXPECT_EQ(progress.Messages, QStringList({QStringLiteral("Creating connections...")}));
+  EXPECT_TRUE(Form().isEnabled()) << "the progress window gave the main window back";
+  for (QWidget* window : QApplication::topLevelWidgets())
+    EXPECT_EQ(dynamic_cast<TProgressDialog*>(window), nullptr) << "the progress window is gone";
+
+  TMessageDlgRequest request = box;
+  const auto dialog = CreateMessageDlg(request);
+  SavePicture(*dialog, QStringLiteral("tabs_error_box.png"));
+}
+
+TEST_F(ConnectionTabsTest, ProgressShowsForTwoOrMoreConnections)
+{
+  const QString guid = AddProfile(QStringLiteral("one"), CreateDatabase(QStringLiteral("one.fdb")));
+  TProgressWatch progress;
+  Open({guid});
+  EXPECT_TRUE(progress.Ranges.empty()) << "none for one connection";
+  Open({guid, guid});
+  EXPECT_EQ(progress.Ranges, (std::vector<std::pair<int, int>>{{0, 2}}));
+  EXPECT_EQ(TabCount(), 3);
+}
+
+TEST_F(ConnectionTabsTest, CloseAllOtherConnectionsAsksAndKeepsOnlyTheActiveTab)
+{
+  const QString guid = AddProfile(QStringLiteral("many"), CreateDatabase(QStringLiteral("many.fdb")));
+  const struct
+  {
+    int Tabs;
+    std::vector<std::pair<int, int>> Progress;
+  } cases[] = {{2, {}}, {4, {{0, 3}}}, {20, {{0, 19}}}};
+  for (const auto& c : cases)
+  {
+    Open(QStringList(c.Tabs, guid));
+    ASSERT_EQ(TabCount(), c.Tabs);
+    Form().PageControl->SetActivePageIndex(1);
+    const QString kept = Tab(1)->Caption();
+    TMessageCapture boxes;
+    TProgressWatch progress;
+    boxes.Answer(mrYes);
+    Form().ActionCloseAllOtherConnections->trigger();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Close all other connections?"));
+    EXPECT_EQ(progress.Ranges, c.Progress) << c.Tabs;
+    ASSERT_EQ(TabCount(), 1) << c.Tabs;
+    EXPECT_EQ(Tab(0)->Caption(), kept);
+    EXPECT_EQ(Form().PageControl->ActivePage(), Tab(0));
+    EXPECT_EQ(Form().GetOpenConnections().size(), 1u);
+    EXPECT_FALSE(Form().ActionCloseAllOtherConnections->isEnabled());
+    EXPECT_TRUE(Form().ActionCloseConnection->isEnabled());
+    OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+    Form().CloseConnectionTab();
+    OptionsContainer()->SetAskConfirmationForClosingConnection(true);
+  }
+}
+
+TEST_F(ConnectionTabsTest, ClosingTheLastTabLeavesNoActivePageAndEveryViewActionDisabled)
+{
+  const QString guid = AddProfile(QStringLiteral("last"), CreateDatabase(QStringLiteral("last.fdb")));
+  Open({guid});
+  EXPECT_TRUE(Form().ActionViewDBObjects->isEnabled());
+  EXPECT_TRUE(Form().SpeedButtonInfo->isEnabled());
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+  Form().ActionCloseConnection->trigger();
+  OptionsContainer()->SetAskConfirmationForClosingConnection(true);
+  EXPECT_EQ(TabCount(), 0);
+  EXPECT_EQ(Form().PageControl->ActivePage(), nullptr);
+  EXPECT_EQ(Form().GetActiveConnectionTab(), nullptr);
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("Reredure"));
+  for (TAction* action : {Form().ActionViewDBObjects, Form().ActionViewSQLEditor, Form().ActionViewFind, Form().ActionViewDocument,
+                          Form().ActionViewSource, Form().ActionViewDataPump, Form().ActionViewInfo, Form().ActionCloseConnection,
+                          Form().ActionCloseAllOtherConnections})
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  EXPECT_FALSE(Form().SpeedButtonSQLEditor->isEnabled());
+}
+
+TEST_F(ConnectionTabsTest, EachTabShowsItsOwnViewAndOnlyTheActiveTabShowsAny)
+{
+  const QString a = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  const QString b = AddProfile(QStringLiteral("beta"), CreateDatabase(QStringLiteral("beta.fdb")));
+  Open({a, b});
+  Main::TsTabSheet& alpha = *Tab(0);
+  Main::TsTabSheet& beta = *Tab(1);
+  EXPECT_EQ(ShownViews(beta), std::vector<TSelectedTabSheet>{stsDatabase}) << "the database view comes with the tab";
+  EXPECT_EQ(ShownViews(alpha), std::vector<TSelectedTabSheet>{});
+  EXPECT_EQ(alpha.ExistingView(stsSQLEditor), nullptr);
+
+  QTest::mouseClick(Form().PageControl->tabBar(), Qt::LeftButton, {}, Form().PageControl->TabRect(alpha).center());
+  ASSERT_EQ(Form().PageControl->ActivePage(), &alpha);
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  QTest::keyClick(&Form(), Qt::Key_F12);
+  EXPECT_EQ(ShownViews(alpha), std::vector<TSelectedTabSheet>{stsSQLEditor});
+  EXPECT_TRUE(Form().SpeedButtonSQLEditor->isChecked());
+  EXPECT_FALSE(Form().SpeedButtonDatabase->isChecked());
+  EXPECT_EQ(SkinSection(*Form().SpeedButtonSQLEditor), QStringLiteral("SELBTN_LIGHT"));
+  EXPECT_EQ(SkinSection(*Form().SpeedButtonDatabase), QStringLiteral("LBTN"));
+  EXPECT_EQ(alpha.ExistingView(stsFind), nullptr) << "hidden views are not made";
+  EXPECT_EQ(alpha.TabSkin(), QStringLiteral("HLTAB"));
+  EXPECT_EQ(beta.TabSkin(), QStringLiteral("HLTAB_NOBORDER"));
+
+  QTest::mouseClick(Form().PageControl->tabBar(), Qt::LeftButton, {}, Form().PageControl->TabRect(beta).center());
+  EXPECT_EQ(ShownViews(beta), std::vector<TSelectedTabSheet>{stsDatabase});
+  EXPECT_EQ(ShownViews(alpha), std::vector<TSelectedTabSheet>{});
+  EXPECT_TRUE(Form().SpeedButtonDatabase->isChecked());
+  EXPECT_FALSE(Form().SpeedButtonSQLEditor->isChecked());
+
+  QTest::mouseClick(Form().SpeedButtonInfo, Qt::LeftButton);
+  EXPECT_EQ(ShownViews(beta), std::vector<TSelectedTabSheet>{stsInfo});
+  EXPECT_EQ(beta.SelectedTabSheet(), stsInfo);
+
+  QTest::mouseClick(Form().PageControl->tabBar(), Qt::LeftButton, {}, Form().PageControl->TabRect(alpha).center());
+  EXPECT_EQ(ShownViews(alpha), std::vector<TSelectedTabSheet>{stsSQLEditor}) << "coming back shows the view shown last";
+  EXPECT_TRUE(Form().SpeedButtonSQLEditor->isChecked());
+  EXPECT_FALSE(Form().SpeedButtonInfo->isChecked());
+}
+
+TEST_F(ConnectionTabsTest, ADisconnectedTabShowsNoViewUntilReconnected)
+{
+  const QString guid = AddProfile(QStringLiteral("gone"), CreateDatabase(QStringLiteral("gone.fdb")));
+  Open({guid});
+  Main::TsTabSheet& tab = *Tab(0);
+  Form().ActionViewSQLEditor->trigger();
+  tab.Connection()->Disconnect();
+  tab.setEnabled(false);
+  Form().SelectView(tab.SelectedTabSheet());
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{});
+  SavePicture(Form(), QStringLiteral("tabs_disconnected.png"));
+  tab.Connection()->Connect();
+  tab.setEnabled(true);
+  Form().SelectView(tab.SelectedTabSheet());
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
+}
+
+TEST_F(ConnectionTabsTest, ThreeHighlightedTabsWithTheirColours)
+{
+  const QString a = AddProfile(QStringLiteral("sales"), CreateDatabase(QStringLiteral("sales.fdb")));
+  const QString b = AddProfile(QStringLiteral("stock"), CreateDatabase(QStringLiteral("stock.fdb")));
+  Store().MemTableConnections.Locate(QStringLiteral("GUID"), b);
+  Store().ConnectionEdit();
+  Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("clRed"));
+  Store().ConnectionPost();
+  // The program's own sections over a skin, as the main window sets them up.
+  TSkinManager skin;
+  skin.SetSkinName(QStringLiteral("Light"));
+  skin.SetExtraSections(GetSkinPatchSections(skin, true, QString(), QString()) + QStringLiteral("\r\n\r\n") +
+                        GetMainSkinPatchSections(skin, true, QString(), QString()));
+  skin.SetActive(true);
+  Open({a, b, a});
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("sales"), QStringLiteral("stock"), QStringLiteral("sales (1)")}));
+  EXPECT_FALSE(Tab(0)->FontColor().isValid()) << "no colour keeps the skin's";
+  EXPECT_EQ(Tab(1)->FontColor(), QColor(Qt::red));
+  ASSERT_NE(Tab(2)->PanelHighlight(), nullptr);
+  EXPECT_TRUE(Tab(2)->PanelHighlight()->isVisibleTo(Tab(2)));
+  EXPECT_EQ(SkinSection(*Tab(2)->PanelHighlight()), QStringLiteral("HLPANEL"));
+  Form().resize(900, 500);
+  QCoreApplication::processEvents();
+  SavePicture(Form(), QStringLiteral("tabs_three_highlighted.png"));
+  Form().ActionViewSQLEditor->trigger();
+  SavePicture(Form(), QStringLiteral("tabs_sql_editor_placeholder.png"));
+}
+
+TEST_F(ConnectionTabsTest, EveryTabUpdateBracketRepaintsThePagesOnce)
+{
+  const QString guid = AddProfile(QStringLiteral("paint"), CreateDatabase(QStringLiteral("paint.fdb")));
+  Open({guid});
+  QCoreApplication::processEvents();
+  TPaintCount paints(*Form().PageControl);
+  Open({guid, guid, guid});
+  // One bracket around the creation, one of the activation after it.
+  EXPECT_EQ(paints.Count, 2);
+  paints.Count = 0;
+  Form().ActivateTab();
+  EXPECT_EQ(paints.Count, 1);
+  paints.Count = 0;
+  Form().BeginTabsUpdate();
+  Form().ActivateTab();
+  EXPECT_EQ(paints.Count, 0) << "nothing inside a bracket";
+  Form().EndTabsUpdate();
+  EXPECT_EQ(paints.Count, 1);
+}
+
+TEST_F(ConnectionTabsTest, ADatabaseFileDeletedWhileItsTabIsOpenStillCloses)
+{
+  const QString file = CreateDatabase(QStringLiteral("deleted.fdb"));
+  const QString guid = AddProfile(QStringLiteral("deleted"), file);
+  Open({guid, guid});
+  ASSERT_EQ(TabCount(), 2);
+  ASSERT_TRUE(QFile::remove(file));
+  TMessageCapture boxes;
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+  Form().CloseAllOtherConnections();
+  Form().CloseConnectionTab();
+  OptionsContainer()->SetAskConfirmationForClosingConnection(true);
+  EXPECT_EQ(TabCount(), 0);
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(ConnectionTabsTest, TextsForTheSQLEditorSayThatItIsNotThere)
+{
+  const QString guid = AddProfile(QStringLiteral("text"), CreateDatabase(QStringLiteral("text.fdb")));
+  Open({guid});
+  TMessageCapture boxes;
+  Form().WMCopyData(QStringLiteral("select 1 from rdb$database"));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_TRUE(boxes.Messages()[0].Text.endsWith(QStringLiteral("select 1 from rdb$database")));
+  EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{stsSQLEditor});
+  EXPECT_TRUE(Form().SpeedButtonSQLEditor->isChecked());
+}
+
+TEST_F(ConnectionTabsTest, TabsReopenAtTheFirstShowAndTheActiveOneIsRemembered)
+{
+  const QString a = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  const QString b = AddProfile(QStringLiteral("beta"), CreateDatabase(QStringLiteral("beta.fdb")));
+  Store().WriteConnections();
+  OptionsContainer()->SetConnectionSaveTabs(true);
+  Open({a, b, a});
+  Form().PageControl->SetActivePageIndex(1);
+  ASSERT_TRUE(Form().close());
+  FForm.reset();
+
+  OptionsContainer()->ReadIniFile();
+  Form();
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("alpha (1)")}));
+  EXPECT_EQ(Form().PageControl->ActivePage(), Tab(1));
+  EXPECT_EQ(ShownViews(*Tab(1)), std::vector<TSelectedTabSheet>{stsDatabase});
+  EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{});
+  EXPECT_TRUE(Form().windowTitle().endsWith(QStringLiteral("beta.fdb  [beta]"))) << Form().windowTitle().toStdString();
+  EXPECT_TRUE(Form().ActionCloseAllOtherConnections->isEnabled());
+  EXPECT_TRUE(Form().SpeedButtonDatabase->isChecked());
+  SavePicture(Form(), QStringLiteral("tabs_reopened.png"));
+}
+
+TEST_F(ConnectionTabsTest, AProfileChosenInTheConnectionManagerOpensATab)
+{
+  const QString guid = AddProfile(QStringLiteral("chosen"), CreateDatabase(QStringLiteral("chosen.fdb")));
+  Store().WriteConnections();
+  Form().OnExecuteConnectionDialog = [](TMainForm::TConnections& AConnections, const QString& AGUID) {
+    return ConnectionDialog()->Execute(AConnections, AGUID);
+  };
+  WhenModalShown([](QWidget& AWidget) { QTest::mouseClick(dynamic_cast<TConnectionDialog&>(AWidget).ButtonOK, Qt::LeftButton); });
+  Form().ShowConnectionDialog(guid);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("chosen")}));
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{stsDatabase});
+  EXPECT_TRUE(Form().ActionViewDBObjects->isEnabled());
+}
+
+// A profile on the server without a stored password: the login form asks.
+class ConnectionTabsLoginTest : public ConnectionTabsTest
+{
+protected:
+  // Runs AScript on the login form when it shows.
+  void WhenLogin(std::function<void(Connect::TConnectDialog&)> AScript)
+  {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, AScript] {
+      auto* form = qobject_cast<Connect::TConnectDialog*>(QApplication::activeModalWidget());
+      if (!form)
+        return;
+      poll->stop();
+      poll->deleteLater();
+      AScript(*form);
+    });
+    poll->start();
+  }
+  static void Attempt(Connect::TConnectDialog& AForm, const QString& APassword)
+  {
+    AForm.EditPassword->clear();
+    QTest::keyClicks(AForm.EditPassword, APassword);
+    QTest::keyClick(AForm.EditPassword, Qt::Key_Return);
+  }
+
+  // The tabs let their server connections go before the server's database is dropped.
+  ~ConnectionTabsLoginTest() override { FForm.reset(); }
+
+  TServerTestDatabase FServer;
+};
+
+TEST_F(ConnectionTabsLoginTest, TheLoginGoesIntoTheStoreAndNothingClosesMeanwhile)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  const QString local = AddProfile(QStringLiteral("local"), CreateDatabase(QStringLiteral("local.fdb")));
+  const QString remote = AddProfile(QStringLiteral("remote"), FServer.Path(), QStringLiteral("localhost"), QString());
+  Open({local});
+  TProgressWatch progress;
+  TMessageCapture boxes;
+  bool closed = true;
+  WhenLogin([&](Connect::TConnectDialog& AForm) {
+    Form().WMCopyData(QStringLiteral("select 2 from rdb$database"));
+    EXPECT_TRUE(boxes.Messages().empty()) << "a handed-over text waits for the tabs";
+    closed = Form().close();
+    OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+    Form().CloseConnectionTab(Tab(0));
+    Form().CloseAllOtherConnections();
+    OptionsContainer()->SetAskConfirmationForClosingConnection(true);
+    Attempt(AForm, FServer.Password());
+  });
+  Open({remote, local});
+  EXPECT_FALSE(closed) << "the window stays while the login form is up";
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("local"), QStringLiteral("remote"), QStringLiteral("local (1)")}));
+  EXPECT_EQ(progress.Ranges, (std::vector<std::pair<int, int>>{{0, 2}}));
+  ASSERT_EQ(boxes.Messages().size(), 1u) << "then it is handled";
+  EXPECT_TRUE(boxes.Messages()[0].Text.endsWith(QStringLiteral("select 2 from rdb$database")));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
+  EXPECT_EQ(Store().FConnectionFieldUSERNAME->AsString(), QStringLiteral("SYSDBA"));
+  EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), FServer.Password());
+}
+
+TEST_F(ConnectionTabsLoginTest, AWrongPasswordToTheLastRetryIsReportedAndNoTabRemains)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  const QString remote = AddProfile(QStringLiteral("remote"), FServer.Path(), QStringLiteral("localhost"), QString());
+  TMessageCapture boxes;
+  WhenLogin([](Connect::TConnectDialog& AForm) {
+    for (int attempt = 1; attempt <= 3; ++attempt)
+      Attempt(AForm, QStringLiteral("wrong%1").arg(attempt));
+  });
+  Open({remote});
+  EXPECT_EQ(TabCount(), 0);
+  ASSERT_EQ(boxes.Messages().size(), 4u) << "three failed attempts, then the opening";
+  const QString text = boxes.Messages().back().Text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"remote - SYSDBA@%1\".\r\n\r\n")
+                                .arg(QFileInfo(FServer.Path()).fileName())))
+    << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Your user name and password are not defined"))) << text.toStdString();
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
+  EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), QString()) << "a failed login is not stored";
+}
+
+} // namespace

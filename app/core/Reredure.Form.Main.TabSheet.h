@@ -3,12 +3,12 @@
 #include "common/Reredure.Types.h"
 #include "platform/PageControl.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
 
-class QAbstractButton;
 class QVBoxLayout;
 class TConnection;
 class TIBCQuery;

@@ -97,7 +97,7 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
           definition = Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_DOMAIN"))));
         else if (!FieldIsNull(QueryColumns, "FIELD_CHARACTER_SET"))
           definition += QStringLiteral(" CHARACTER SET ") +
-                        StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARACTER_SET")));
+                        Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARACTER_SET"))));
         const QString defaultValue = DefaultExpression(FieldText(QueryColumns, "FIELD_DEFAULT_VALUE"));
         if (!defaultValue.isEmpty())
           definition += QStringLiteral(" DEFAULT ") + defaultValue;
@@ -106,7 +106,7 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
         definition += QLatin1String(" NOT NULL");
       const QString collation = StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_COLLATION")));
       if (!collation.isEmpty() && collation != StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARSET"))))
-        definition += QStringLiteral(" COLLATE ") + collation;
+        definition += QStringLiteral(" COLLATE ") + Quoted(collation);
       columns.push_back({Quoted(name), definition});
     }
   }

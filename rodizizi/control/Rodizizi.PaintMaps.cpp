@@ -92,8 +92,7 @@ void TCustomRodizizi::PaintMinimapIndicator(QPainter& ACanvas, const QRect& ARec
 
 void TCustomRodizizi::PaintSearchMap(QPainter& ACanvas, const QRect& ARect)
 {
-  if (!FSearchEngine
-      || (FSearchEngine->ResultCount() == 0 && !Selection()->Options().Contains(soHighlightSimilarTerms)))
+  if (Search()->Items().isEmpty() && !Selection()->Options().Contains(soHighlightSimilarTerms))
     return;
   const double scale = double(viewport()->height()) / std::max(1, FLines->Count());
   const TColor background =

@@ -43,7 +43,7 @@ void CreateObjects(const QString& APath)
   for (int i = 0; i < ObjectsPerKind; ++i)
   {
     const QString charset = QLatin1String(charsets[i % std::size(charsets)]);
-    Execute(*connection, QStringLiteral("create collation c_%1 for %2 from %2 case insensitive").arg(i).arg(charset));
+    Execute(*connection, QStringLiteral("create collation c_%1 for %2 from %2 pad space").arg(i).arg(charset));
   }
   commit();
   each("create domain d_%1 varchar(20) default 'x' not null check (value <> '')");

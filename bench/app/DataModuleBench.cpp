@@ -107,13 +107,6 @@ const QString CollationCharsets[] = {
   QStringLiteral("ISO8859_8"), QStringLiteral("ISO8859_9"), QStringLiteral("ISO8859_13"), QStringLiteral("DOS437"),
 };
 
-void Execute(TIBCConnection& AConnection, const QString& ASQL)
-{
-  TIBCSQL statement(&AConnection);
-  statement.SetSQL(ASQL);
-  statement.Execute();
-}
-
 void CreateObjects(const QString& APath)
 {
   const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
@@ -124,30 +117,30 @@ void CreateObjects(const QString& APath)
   for (int i = 0; i < ObjectsPerKind; ++i)
   {
     const QString n = QString::number(i);
-    Execute(*connection, QStringLiteral("create domain d_%1 integer").arg(n));
-    Execute(*connection, QStringLiteral("create sequence s_%1").arg(n));
-    Execute(*connection, QStringLiteral("create exception e_%1 'failed'").arg(n));
-    Execute(*connection, QStringLiteral("create role r_%1").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create domain d_%1 integer").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create sequence s_%1").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create exception e_%1 'failed'").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create role r_%1").arg(n));
     // An engine takes only so many collations per character set.
     const QString charset = CollationCharsets[i % std::size(CollationCharsets)];
-    Execute(*connection, QStringLiteral("create collation c_%1 for %2 from %2").arg(n, charset));
-    Execute(*connection, QStringLiteral("declare external function u_%1 double precision returns double precision "
+    ExecuteBenchSQL(*connection, QStringLiteral("create collation c_%1 for %2 from %2").arg(n, charset));
+    ExecuteBenchSQL(*connection, QStringLiteral("declare external function u_%1 double precision returns double precision "
                                         "by value entry_point 'IB_UDF_abs' module_name 'ib_udf'").arg(n));
     commit();
   }
   for (int i = 0; i < ObjectsPerKind; ++i)
   {
     const QString n = QString::number(i);
-    Execute(*connection, QStringLiteral("create table t_%1 (id integer not null constraint pk_%1 primary key, "
+    ExecuteBenchSQL(*connection, QStringLiteral("create table t_%1 (id integer not null constraint pk_%1 primary key, "
                                         "v integer constraint ck_%1 check (v > 0))").arg(n));
-    Execute(*connection, QStringLiteral("comment on table t_%1 is 'Table %1'").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("comment on table t_%1 is 'Table %1'").arg(n));
     commit();
-    Execute(*connection, QStringLiteral("create index ix_%1 on t_%1 (v)").arg(n));
-    Execute(*connection, QStringLiteral("create view v_%1 as select id from t_%1").arg(n));
-    Execute(*connection, QStringLiteral("create trigger tr_%1 for t_%1 before insert as begin end").arg(n));
-    Execute(*connection, QStringLiteral("create procedure p_%1 returns (x integer) as begin x = 1; suspend; end").arg(n));
-    Execute(*connection, QStringLiteral("create function f_%1 (x integer) returns integer as begin return x; end").arg(n));
-    Execute(*connection, QStringLiteral("create package k_%1 as begin function g (x integer) returns integer; end").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create index ix_%1 on t_%1 (v)").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create view v_%1 as select id from t_%1").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create trigger tr_%1 for t_%1 before insert as begin end").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create procedure p_%1 returns (x integer) as begin x = 1; suspend; end").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create function f_%1 (x integer) returns integer as begin return x; end").arg(n));
+    ExecuteBenchSQL(*connection, QStringLiteral("create package k_%1 as begin function g (x integer) returns integer; end").arg(n));
     commit();
   }
   connection->Disconnect();

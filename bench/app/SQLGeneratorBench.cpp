@@ -17,13 +17,6 @@ namespace {
 
 constexpr int ObjectsPerKind = 300;
 
-void Execute(TIBCConnection& AConnection, const QString& ASQL)
-{
-  TIBCSQL statement(&AConnection);
-  statement.SetSQL(ASQL);
-  statement.Execute();
-}
-
 void CreateObjects(const QString& APath)
 {
   const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
@@ -33,7 +26,7 @@ void CreateObjects(const QString& APath)
   };
   const auto each = [&](const char* ASQL) {
     for (int i = 0; i < ObjectsPerKind; ++i)
-      Execute(*connection, QString::fromLatin1(ASQL).arg(i));
+      ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
     commit();
   };
   // An engine takes only so many collations per character set: spread them over several.
@@ -43,7 +36,7 @@ void CreateObjects(const QString& APath)
   for (int i = 0; i < ObjectsPerKind; ++i)
   {
     const QString charset = QLatin1String(charsets[i % std::size(charsets)]);
-    Execute(*connection, QStringLiteral("create collation c_%1 for %2 from %2 pad space").arg(i).arg(charset));
+    ExecuteBenchSQL(*connection, QStringLiteral("create collation c_%1 for %2 from %2 pad space").arg(i).arg(charset));
   }
   commit();
   each("create domain d_%1 varchar(20) default 'x' not null check (value <> '')");

@@ -48,6 +48,14 @@ inline std::unique_ptr<TIBCConnection> CreateBenchDatabase(const QString& APath)
 
 // Creates the database with one table t (columns AColumns) and fills it in the engine
 // with ARows rows of AValues, in which :i is the row number; the connection stays open.
+// Runs one statement in the connection's default transaction.
+inline void ExecuteBenchSQL(TIBCConnection& AConnection, const QString& ASQL)
+{
+  TIBCSQL statement(&AConnection);
+  statement.SetSQL(ASQL);
+  statement.Execute();
+}
+
 inline std::unique_ptr<TIBCConnection> CreateBenchTable(const QString& APath, const QString& AColumns,
                                                          const QString& AValues, int ARows)
 {

@@ -502,7 +502,10 @@ TEST_F(TBrokenBackupTest, ACutBackupDoesNotWaitForStandardInput)
 }
 
 // The same through the server that test.sh starts: the backups lie in a folder it can
-// read, the targets in the folder it writes to.
+// read, the targets in the folder it writes to. No cut backup goes to the server: a
+// Firebird 3 server asks for the next volume on its descriptor 1, which its daemon
+// closed, so the prompt is written into whatever file the server opened next, often its
+// security database, and every later login fails.
 class TServerBrokenBackupTest : public TBrokenBackupTest
 {
 protected:
@@ -560,29 +563,6 @@ protected:
   QString FPassword;
   QString FServerFolder;
 };
-
-TEST_F(TServerBrokenBackupTest, ACutBackupIsNeverARestore)
-{
-  // A Firebird 3 server writes the engine's volume prompt to its own standard output,
-  // which the daemon closed: the descriptor belongs to whatever the server opened next,
-  // often a client's connection. A connection made just before the restore takes it
-  // when it is free, so that the prompt lands there and not in someone else's.
-  TIBCServerProperties absorber;
-  ThroughServer(absorber);
-  absorber.Attach();
-
-  const QString target = ServerTarget();
-  TIBCRestoreService restore;
-  SetUpRestore(restore, CutBackup(FWhole.size() / 2), target);
-  ThroughServer(restore);
-  const TRestoreRun run = RunRestore(restore);
-  ASSERT_TRUE(run.Incomplete) << run.Lines.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(run.Incomplete->Message().contains(target)) << run.Incomplete->Message().toStdString();
-  EXPECT_EQ(run.Incomplete->DatabaseFile(), target);
-  EXPECT_TRUE(run.Lines.contains(QStringLiteral("gbak:restoring data for table T"))) << run.Lines.join(QLatin1Char('\n')).toStdString();
-  EXPECT_FALSE(run.Lines.contains(QStringLiteral("gbak:adjusting the ONLINE and FORCED WRITES flags")));
-  DropOnServer(target);
-}
 
 TEST_F(TServerBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
 {

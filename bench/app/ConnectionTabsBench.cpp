@@ -74,8 +74,6 @@ std::unique_ptr<TMainForm>& Form()
 void BM_OpenProfilesIntoTabs(benchmark::State& AState)
 {
   Store();
-  OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
-  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
   if (!Form())
   {
     Form() = std::make_unique<TMainForm>();
@@ -85,6 +83,9 @@ void BM_OpenProfilesIntoTabs(benchmark::State& AState)
     Form()->show();
     QCoreApplication::processEvents();
   }
+  // The main window reads the stored options when it is made.
+  OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
   TMainForm& form = *Form();
   for (auto _ : AState)
   {

@@ -432,27 +432,7 @@ QString TMyDBGrid::QuoteIdentifier(const QString& AName) const
 
 QString TMyDBGrid::FieldToSQLValue(const TField& AField) const
 {
-  const QVariant value = AField.Value();
-  if (value.isNull())
-    return QStringLiteral("NULL");
-  switch (AField.DataType())
-  {
-  case ftBlob:
-  case ftMemo:
-    if (!OptionsEh().Contains(dghExportBlobFields))
-      return QStringLiteral("NULL");
-    return SQLBytesLiteral(AField.DataType() == ftMemo ? value.toString().toUtf8() : value.toByteArray());
-  case ftBytes:
-  case ftVarBytes: return SQLBytesLiteral(value.toByteArray());
-  case ftString:
-  case ftWideString:
-  case ftFixedChar: return SQLTextLiteral(value.toString());
-  case ftFloat: return SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision);
-  case ftDate:
-  case ftTime:
-  case ftDateTime: return SQLDateTimeLiteral(AField, value);
-  default: return AField.ValueText(value);
-  }
+  return SQLFieldLiteral(AField, OptionsEh().Contains(dghExportBlobFields));
 }
 
 void TMyDBGrid::ExportToSQL(const QString& AFileName)

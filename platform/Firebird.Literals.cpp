@@ -169,3 +169,30 @@ QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue)
     text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + stamp.Time.ToString();
   return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
+
+QString SQLFieldLiteral(const TField& AField, bool ABlobs)
+{
+  const QVariant value = AField.Value();
+  if (value.isNull())
+    return QStringLiteral("NULL");
+  switch (AField.DataType())
+  {
+  case ftBlob:
+  case ftMemo:
+    if (!ABlobs)
+      return QStringLiteral("NULL");
+    // Text goes in as text, which the server turns into the column's character set;
+    // bytes would be taken as they stand.
+    return AField.DataType() == ftMemo ? SQLMemoLiteral(value.toString()) : SQLBlobLiteral(value.toByteArray());
+  case ftBytes:
+  case ftVarBytes: return SQLBytesLiteral(value.toByteArray());
+  case ftString:
+  case ftWideString:
+  case ftFixedChar: return SQLTextLiteral(value.toString());
+  case ftFloat: return SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision);
+  case ftDate:
+  case ftTime:
+  case ftDateTime: return SQLDateTimeLiteral(AField, value);
+  default: return AField.ValueText(value);
+  }
+}

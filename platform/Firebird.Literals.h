@@ -29,3 +29,6 @@ QString SQLFloatLiteral(double AValue, bool ASingle);
 // every digit of a fraction, and both with a blank between; a time stamp at midnight
 // is its date.
 QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue);
+// A field's value as the literal of its type from the functions above; a BLOB is
+// "NULL" unless ABlobs.
+QString SQLFieldLiteral(const TField& AField, bool ABlobs);

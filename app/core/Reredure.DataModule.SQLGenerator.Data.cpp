@@ -218,29 +218,7 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
 
 QString TSQLGeneratorDataModule::FieldValueToSQL(const TField& AField)
 {
-  const QVariant value = AField.Value();
-  if (value.isNull())
-    return QStringLiteral("NULL");
-  switch (AField.DataType())
-  {
-  case ftBlob:
-  case ftMemo:
-    if (OptionsContainer()->DataPumpIgnoreBLOBs())
-      return QStringLiteral("NULL");
-    // Text goes in as text, which the server turns into the column's character set;
-    // bytes would be taken as they stand.
-    return AField.DataType() == ftMemo ? SQLMemoLiteral(value.toString()) : SQLBlobLiteral(value.toByteArray());
-  case ftBytes:
-  case ftVarBytes: return SQLBytesLiteral(value.toByteArray());
-  case ftString:
-  case ftWideString:
-  case ftFixedChar: return SQLTextLiteral(value.toString());
-  case ftFloat: return SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision);
-  case ftDate:
-  case ftTime:
-  case ftDateTime: return SQLDateTimeLiteral(AField, value);
-  default: return AField.ValueText(value);
-  }
+  return SQLFieldLiteral(AField, !OptionsContainer()->DataPumpIgnoreBLOBs());
 }
 
 QString TSQLGeneratorDataModule::SetStatisticsIndex(const QString& AName)

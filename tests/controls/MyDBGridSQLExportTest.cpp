@@ -151,8 +151,8 @@ TEST_F(MyDBGridSQLExportTest, ValuesAreLiteralsThatReadBackExactly)
     {1, "C", "'ab'"},
     {1, "VC", "'O''Brien; \"q\"' || ASCII_CHAR(13) || 'cr' || ASCII_CHAR(10) || 'lf' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'crlf Größe €'"},
     {1, "OCT", "x'00FF10AB'"},
-    {1, "MEMO", "x'6C696E65310D0A4772C3B6C39F6520C3BC20E282AC20277827'"},
-    {1, "BIN", "x'000102FF'"},
+    {1, "MEMO", "'line1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Größe ü € ''x'''"},
+    {1, "BIN", "CAST(x'000102FF' AS BLOB)"},
     {2, "S", "NULL"},
     {2, "TS", "NULL"},
     {2, "MEMO", "NULL"},
@@ -161,7 +161,7 @@ TEST_F(MyDBGridSQLExportTest, ValuesAreLiteralsThatReadBackExactly)
     {3, "DT", "'0001-01-01'"},
     {3, "DP", "1.7976931348623157e+308"},
     {3, "VC", "''"},
-    {3, "BIN", "x''"},
+    {3, "BIN", "CAST(x'' AS BLOB)"},
     {4, "F", "CAST(16777215 AS DOUBLE PRECISION) * 4294967296 * 4294967296 * 4294967296 * 256"},
     {5, "DP", "CAST(1 AS DOUBLE PRECISION) / 4294967296 / 4294967296 / 4294967296 / 4294967296 / 4294967296 / 4294967296 / "
               "4294967296 / 4294967296 / 4294967296 / 4294967296 / 4294967296 / 4294967296 / 4294967296 / 4294967296 / "
@@ -282,4 +282,21 @@ TEST_F(MyDBGridSQLExportTest, AFailingSelectGivesTheServersMessageAndKeepsTheOld
   EXPECT_EQ(ReadTestFile(target), QByteArray("older"));
   for (QWidget* window : QApplication::topLevelWidgets())
     EXPECT_FALSE(dynamic_cast<TProgressDialog*>(window));
+}
+
+TEST_F(MyDBGridSQLExportTest, ATextBlobOfAnotherCharacterSetRunsBackUnchanged)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table w (id integer not null primary key, "
+                                                "memo blob sub_type text character set win1252)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into w values (1, 'Größe € ''x''' || ascii_char(13) || ascii_char(10) || 'é')"));
+  const QString text = QStringLiteral("select cast(memo as varchar(40)) || '/' || octet_length(memo) from w");
+  const QString before = QueryText(*FConnection, text);
+  EXPECT_EQ(before, QStringLiteral("Größe € 'x'\r\né/14"));
+  FQuery->SetSQL(QStringLiteral("select * from w"));
+  FQuery->Open();
+  FGrid->SetTableName(QStringLiteral("W"));
+  const QString fileName = SaveSQL();
+  ExecuteCommitted(*FConnection, QStringLiteral("delete from w"));
+  RunScript(fileName);
+  EXPECT_EQ(QueryText(*FConnection, text), before);
 }

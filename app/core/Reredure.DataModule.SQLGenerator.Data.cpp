@@ -188,12 +188,15 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
   std::vector<const TField*> fields;
   for (int i = 0; i < rows.FieldCount(); ++i)
     fields.push_back(&rows.Fields(i));
+  // Each row is written into one buffer that keeps its room, and the list gets a copy
+  // of just its length: growing a fresh string per row made the allocator the main cost.
   QString statement;
   for (int counter = 1; !rows.Eof();)
   {
     if (AProgressDialog && AProgressDialog->Cancelled())
       return true;
-    statement = head;
+    statement.resize(0);
+    statement += head;
     for (size_t i = 0; i < fields.size(); ++i)
     {
       if (i > 0)
@@ -201,7 +204,7 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
       statement += FieldValueToSQL(*fields[i]);
     }
     statement += QLatin1String(");");
-    AStrings.Add(TableStatement(statement, ATableName));
+    AStrings.Add(TableStatement(QString(statement.constData(), statement.size()), ATableName));
     if (commitFrequency > 0 && counter % commitFrequency == 0)
     {
       AStrings.Add(QString());

@@ -178,7 +178,7 @@ protected:
   {
     std::vector<TSelectedTabSheet> shown;
     for (int view = stsDatabase; view <= stsSource; ++view)
-      if (TViewPlaceholder* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
+      if (QWidget* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
         shown.push_back(TSelectedTabSheet(view));
     return shown;
   }
@@ -241,7 +241,7 @@ TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
   tab->SetSourceFrameVisible(true);
   ASSERT_NE(tab->ExistingView(stsSource), nullptr);
   EXPECT_TRUE(tab->ExistingView(stsSource)->isVisibleTo(tab));
-  EXPECT_EQ(tab->ExistingView(stsSource)->ViewName(), QStringLiteral("Source"));
+  EXPECT_EQ(tab->SourceFrame()->ViewName(), QStringLiteral("Source"));
   tab->SetSourceFrameVisible(false);
   EXPECT_FALSE(tab->ExistingView(stsSource)->isVisibleTo(tab)) << "hiding keeps the view";
 

@@ -71,13 +71,13 @@ void TSQLEditorFrame::ActionRunExecute()
       tab->FQuery->Close();
       tab->FQuery->SetSQL(sql);
       tab->FQuery->Open();
-      tab->FRecordCount = tab->FQuery->RecordCount();
+      tab->FRecordCount = RecordCount(*tab, sql);
       tab->FLabelRecordCount->setText(GetRecordCountText(*tab->FQuery, tab->FRecordCount));
       ShowResultPanel(*tab);
     }
     else
     {
-      tab->FSQLScript->SQL() = sql.split(QLatin1Char('\n'));
+      tab->FSQLScript->SQL() = QString(sql).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
       tab->FSQLScript->Execute();
     }
     SQLHistoryAdd(sql);
@@ -92,6 +92,28 @@ void TSQLEditorFrame::ActionRunExecute()
   if (!rows)
     tab->FUpdatesPending = tab->FTransaction && tab->FTransaction->Active();
   SetTransactionActions(tab);
+}
+
+int TSQLEditorFrame::RecordCount(SQLEditor::TsTabSheet& ATab, const QString& ASQL)
+{
+  // An EXECUTE BLOCK cannot be wrapped, and some statements cannot be counted as a
+  // derived table (an unnamed expression column): their total is what was read.
+  if (LeadingWords(ASQL, 1).value(0) == QLatin1String("EXECUTE"))
+    return ATab.FQuery->RecordCount();
+  TIBCQuery& count = *ATab.FQueryDataCount;
+  count.SetSQL(QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM (") + ATab.FQuery->FinalSQL() + QStringLiteral("\n)"));
+  try
+  {
+    count.Open();
+    const int total = count.Fields(0).AsInteger();
+    count.Close();
+    return total;
+  }
+  catch (const Exception&)
+  {
+    count.Close();
+    return ATab.FQuery->RecordCount();
+  }
 }
 
 void TSQLEditorFrame::ShowResultPanel(SQLEditor::TsTabSheet& ATab)

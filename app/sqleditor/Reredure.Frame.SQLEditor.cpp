@@ -79,7 +79,6 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
   FOriginalActionRunHint = ActionRun->Hint();
   LoadObjectGrid();
   SetOptions();
-  FParent = AOwner;
   ReadLayout();
   MemTableSQLHistory.Open();
   FFieldSQLHistoryTIMESTAMP = &MemTableSQLHistory.FieldByName(QStringLiteral("TIMESTAMP"));

@@ -239,6 +239,8 @@ private:
 
   // Running and ending the work of a tab.
   void ActionRunExecute();
+  // The rows of the tab's statement, read by the count query on the tab's transaction.
+  int RecordCount(SQLEditor::TsTabSheet& ATab, const QString& ASQL);
   void ShowResultPanel(SQLEditor::TsTabSheet& ATab);
   void SetTransactionActions(const SQLEditor::TsTabSheet* ATab);
   void EndTransaction(bool ACommit);
@@ -257,7 +259,6 @@ private:
   int FNumberOfNewEditor = 0;
   QString FOriginalActionRunHint;
   int FPanelBottomHeight = 0;
-  QWidget* FParent = nullptr;
   int FSQLHistoryHeight = 0;
   QTimer* FSearchOnTypingTimer = nullptr;
 };

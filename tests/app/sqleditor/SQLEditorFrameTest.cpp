@@ -426,8 +426,19 @@ TEST_F(SQLEditorFrameTest, ChangedFetchSettingsNeverRunTheStatementAgain)
   OptionsContainer()->SetSQLEditorFetchRowsCount(5);
   ShownFrame();
   TsTabSheet& tab = Active();
+  TIBCQuery written(FConnection.get());
+  written.SetTransaction(tab.FTransaction);
+  written.SetSQL(QStringLiteral("select count(*) from LOG_T"));
+  const auto writtenRows = [&written] {
+    written.Open();
+    const int rows = written.Fields(0).AsInteger();
+    written.Close();
+    return rows;
+  };
   Run(QStringLiteral("select N from P"));
   EXPECT_EQ(tab.FQuery->RecordCount(), 5);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 5 of 30")) << "the count query counted all";
+  const int before = writtenRows();
   tab.FQuery->Edit();
   tab.FQuery->Fields(0).SetAsInteger(99);
   tab.FQuery->Post();
@@ -435,16 +446,12 @@ TEST_F(SQLEditorFrameTest, ChangedFetchSettingsNeverRunTheStatementAgain)
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
   Frame().SetOptions();
   EXPECT_EQ(tab.FQuery->RecordCount(), 30) << "fetch-all reads the rest";
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 30"));
   EXPECT_TRUE(tab.FQuery->UpdatesPending()) << "the pending edit stays";
   OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
   Frame().SetOptions();
   EXPECT_EQ(tab.FQuery->RecordCount(), 30) << "off keeps what is fetched";
-
-  TIBCQuery count(FConnection.get());
-  count.SetTransaction(tab.FTransaction);
-  count.SetSQL(QStringLiteral("select count(*) from LOG_T"));
-  count.Open();
-  EXPECT_EQ(count.Fields(0).AsInteger(), 30) << "the procedure ran once";
+  EXPECT_EQ(writtenRows(), before + 25) << "the rest of the rows, and no second run";
 }
 
 TEST_F(SQLEditorFrameTest, SearchRunsOnceAfterAPauseInTyping)

@@ -46,6 +46,7 @@ QToolButton* SearchBarButton(QWidget& AParent, QAction* AAction, int AWidth, con
   auto* button = new QToolButton(&AParent);
   button->setDefaultAction(AAction);
   button->setAutoRaise(true);
+  button->setToolButtonStyle(AAction->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
   button->setFixedWidth(TSkinManager::ScaleByDefault(AWidth));
   SetSkinSection(*button, ASection);
   return button;
@@ -165,7 +166,10 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
     tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
   };
   ATab.FEditor->OnCaretChanged = [tab = &ATab](TCustomRodizizi*, int X, int Y, int) {
-    tab->FEditor->StatusPanelCursor()->setText(QStringLiteral("%1: %2").arg(Y).arg(X));
+    QString text = QStringLiteral("%1: %2").arg(Y).arg(X);
+    if (const int length = tab->FEditor->SelectionLength(); length > 0)
+      text += QStringLiteral(" [%1]").arg(length);
+    tab->FEditor->StatusPanelCursor()->setText(text);
   };
 
   auto* statusBar = new QWidget(ATab.FPanelEditor);
@@ -216,7 +220,6 @@ void TSQLEditorFrame::CreateSearchPanel(SQLEditor::TsTabSheet& ATab, QWidget& AP
   layout.setContentsMargins(0, 2, 2, 2);
   ATab.FEditSearchText = new QLineEdit(panel);
   ATab.FEditSearchText->setFixedWidth(TSkinManager::ScaleByDefault(200));
-  ATab.FEditSearchText->setMinimumWidth(TSkinManager::ScaleByDefault(100));
   connect(ATab.FEditSearchText, &QLineEdit::textChanged, this, [this] { EditSearchTextChange(); });
   layout.addWidget(ATab.FEditSearchText);
   layout.addSpacing(4);

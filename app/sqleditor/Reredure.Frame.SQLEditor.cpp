@@ -214,7 +214,7 @@ void TSQLEditorFrame::CreateActions()
   for (TAction* toggle : {ActionSearchMatchCase, ActionSearchWholeWords, ActionSearchInSelection})
     toggle->setCheckable(true);
 
-  // A closed button strip shows the images alone.
+  // A closed button strip and the search bar's narrow buttons show the images alone.
   const std::pair<TAction*, QStyle::StandardPixmap> images[] = {
     {ActionRun, QStyle::SP_MediaPlay},
     {ActionSQLHistory, QStyle::SP_FileDialogDetailedView},
@@ -226,7 +226,10 @@ void TSQLEditorFrame::CreateActions()
     {ActionCloseResult, QStyle::SP_DialogCloseButton},
     {ActionExport, QStyle::SP_DialogSaveButton},
     {ActionSplitViewEditorShowHide, QStyle::SP_ArrowRight},
-    {ActionSplitViewResultShowHide, QStyle::SP_ArrowRight}};
+    {ActionSplitViewResultShowHide, QStyle::SP_ArrowRight},
+    {ActionSearchFindPrevious, QStyle::SP_ArrowUp},
+    {ActionSearchFindNext, QStyle::SP_ArrowDown},
+    {ActionSearchClose, QStyle::SP_TitleBarCloseButton}};
   for (const auto& [action, image] : images)
     action->setIcon(style()->standardIcon(image));
 }

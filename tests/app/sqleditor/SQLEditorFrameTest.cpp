@@ -277,8 +277,12 @@ TEST_F(SQLEditorFrameTest, NewTabShowsOnlyStripEditorSearchBarAndStatusBar)
       EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_FALSE(tab.FResultSplitter->handle(1)->isVisible());
     EXPECT_FALSE(tab.FSQLHistoryGridSplitter->handle(1)->isVisible());
-    if (!searchVisible)
-      SavePicture(Frame(), QStringLiteral("sqleditor-new-tab.png"));
+    SavePicture(Frame(), QStringLiteral("sqleditor-new-tab-search-%1.png").arg(searchVisible ? "on" : "off"));
+    QTest::keyClicks(tab.FEditor, QStringLiteral("ab"));
+    QTest::keyClick(tab.FEditor, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_TRUE(tab.FEditor->StatusPanelCursor()->text().endsWith(QStringLiteral(" [1]")))
+      << tab.FEditor->StatusPanelCursor()->text().toStdString();
+    EXPECT_EQ(tab.Caption(), QStringLiteral("Untitled%1~").arg(Frame().NumberOfNewEditor())) << "modified";
   }
 }
 

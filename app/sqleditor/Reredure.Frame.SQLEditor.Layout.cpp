@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString SectionButton = QStringLiteral("LBTN");
+const QString SectionSplitViewButton = QStringLiteral("LBTN");
 const QString SectionToolButton = QStringLiteral("TOOLBUTTON");
 
 QVBoxLayout* ColumnLayout(QWidget& AWidget)
@@ -93,7 +93,7 @@ QToolButton* TSQLEditorFrame::CreateSplitViewButton(QToolBar& ASplitView, TActio
   button->setToolButtonStyle(Qt::ToolButtonIconOnly);
   button->setFixedHeight(TSkinManager::ScaleByDefault(AHeight));
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  SetSkinSection(*button, SectionButton);
+  SetSkinSection(*button, SectionSplitViewButton);
   ASplitView.addWidget(button);
   return button;
 }

@@ -6,7 +6,6 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include <QKeySequence>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 

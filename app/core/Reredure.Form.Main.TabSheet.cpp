@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Exception.h"
@@ -18,6 +19,16 @@ const char* const ViewNames[] = {"DB Objects", "Data pump", "SQL Editor", "Find"
 
 // A hint that shows nothing but still counts as the view's own.
 const QString EmptyHint = QString(QChar(0));
+
+// Calls AFunction with the view as the class it is.
+template <class TFunction>
+void CallView(QWidget& AView, TFunction AFunction)
+{
+  if (auto* editor = dynamic_cast<TSQLEditorFrame*>(&AView))
+    AFunction(*editor);
+  else
+    AFunction(static_cast<TViewPlaceholder&>(AView));
+}
 
 } // namespace
 
@@ -76,13 +87,15 @@ void TsTabSheet::SetPanelHighlight(TMyPanel* AValue)
     FLayout->insertWidget(0, AValue);
 }
 
-TViewPlaceholder* TsTabSheet::View(TSelectedTabSheet AView)
+QWidget* TsTabSheet::View(TSelectedTabSheet AView)
 {
   if (!FViews[AView])
   {
     if (AView == stsFind)
       DatabaseFrame();
-    auto* view = new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
+    QWidget* view = AView == stsSQLEditor
+                      ? static_cast<QWidget*>(new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get()))
+                      : new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
     view->hide();
     view->installEventFilter(this);
     FLayout->addWidget(view, 1);
@@ -94,45 +107,45 @@ TViewPlaceholder* TsTabSheet::View(TSelectedTabSheet AView)
 
 TViewPlaceholder* TsTabSheet::DatabaseFrame()
 {
-  return View(stsDatabase);
+  return static_cast<TViewPlaceholder*>(View(stsDatabase));
 }
 
 TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()
 {
-  return View(stsInfo);
+  return static_cast<TViewPlaceholder*>(View(stsInfo));
 }
 
 TViewPlaceholder* TsTabSheet::DataPumpFrame()
 {
-  return View(stsDataPump);
+  return static_cast<TViewPlaceholder*>(View(stsDataPump));
 }
 
 TViewPlaceholder* TsTabSheet::DocumentFrame()
 {
-  return View(stsDocument);
+  return static_cast<TViewPlaceholder*>(View(stsDocument));
 }
 
 TViewPlaceholder* TsTabSheet::FindFrame()
 {
-  return View(stsFind);
+  return static_cast<TViewPlaceholder*>(View(stsFind));
 }
 
 TViewPlaceholder* TsTabSheet::SourceFrame()
 {
-  return View(stsSource);
+  return static_cast<TViewPlaceholder*>(View(stsSource));
 }
 
-TViewPlaceholder* TsTabSheet::SQLEditorFrame()
+TSQLEditorFrame* TsTabSheet::SQLEditorFrame()
 {
-  return View(stsSQLEditor);
+  return static_cast<TSQLEditorFrame*>(View(stsSQLEditor));
 }
 
 void TsTabSheet::SetViewVisible(TSelectedTabSheet AView, bool AVisible)
 {
-  if (TViewPlaceholder* view = FViews[AView])
-    view->SetVisible(AVisible);
+  if (QWidget* view = FViews[AView])
+    CallView(*view, [AVisible](auto& AView) { AView.SetVisible(AVisible); });
   else if (AVisible)
-    View(AView)->SetVisible(true);
+    CallView(*View(AView), [](auto& AView) { AView.SetVisible(true); });
 }
 
 void TsTabSheet::HideViews()
@@ -143,14 +156,14 @@ void TsTabSheet::HideViews()
 
 void TsTabSheet::SetViewOptions(TSelectedTabSheet AView)
 {
-  if (TViewPlaceholder* view = FViews[AView])
-    view->SetOptions();
+  if (QWidget* view = FViews[AView])
+    CallView(*view, [](auto& AView) { AView.SetOptions(); });
 }
 
 void TsTabSheet::CloseViewQueries(TSelectedTabSheet AView)
 {
-  if (TViewPlaceholder* view = FViews[AView])
-    view->CloseQueries();
+  if (QWidget* view = FViews[AView])
+    CallView(*view, [](auto& AView) { AView.CloseQueries(); });
 }
 
 void TsTabSheet::DatabaseFrameSetOptions()

@@ -13,13 +13,15 @@ class QVBoxLayout;
 class TConnection;
 class TIBCQuery;
 class TMyPanel;
+class TSQLEditorFrame;
 class TViewPlaceholder;
 
 namespace Main {
 
 // One open connection in the main window: the page owns the connection, the object-list
 // query its views share, and the seven views, each made the first time it is shown or
-// asked for. Views this build does not have yet are placeholder pages.
+// asked for. Views this build does not have yet are placeholder pages; the SQL editor is
+// its frame.
 class TsTabSheet : public TTabSheet
 {
   Q_OBJECT
@@ -51,11 +53,11 @@ public:
   // Makes the database view first, through which found objects open.
   TViewPlaceholder* FindFrame();
   TViewPlaceholder* SourceFrame();
-  TViewPlaceholder* SQLEditorFrame();
+  TSQLEditorFrame* SQLEditorFrame();
   // The view of the code when it has been made; null otherwise. Makes nothing.
-  TViewPlaceholder* ExistingView(TSelectedTabSheet AView) const { return FViews[AView]; }
+  QWidget* ExistingView(TSelectedTabSheet AView) const { return FViews[AView]; }
   // The getter of the view of the code.
-  TViewPlaceholder* View(TSelectedTabSheet AView);
+  QWidget* View(TSelectedTabSheet AView);
 
   // Showing makes the view when needed; hiding never makes one.
   void SetDatabaseFrameVisible(bool AVisible) { SetViewVisible(stsDatabase, AVisible); }
@@ -94,7 +96,7 @@ private:
 
   std::unique_ptr<TConnection> FConnection;
   std::unique_ptr<TIBCQuery> FDBObjectsQuery;
-  std::array<TViewPlaceholder*, 7> FViews{};
+  std::array<QWidget*, 7> FViews{};
   TMyPanel* FPanelHighlight = nullptr;
   QPointer<QAbstractButton> FSelectedButton;
   TSelectedTabSheet FSelectedTabSheet = stsDatabase;

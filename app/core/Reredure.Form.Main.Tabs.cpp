@@ -7,6 +7,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.Utils.h"
@@ -558,7 +559,6 @@ void TMainForm::InsertSQL(TTabSheet& ATab, const QString& AText)
   PageControl->SetActivePage(tab);
   SelectView(stsSQLEditor);
   SelectViewButton(SpeedButtonSQLEditor);
-  // The SQL editor is not part of this version: say so rather than drop the text.
-  ShowErrorMessage(QStringLiteral("The SQL editor is not available in this version of Reredure; this text was not inserted:\r\n\r\n%1")
-                     .arg(AText.left(500)));
+  if (SQLEditor::TsTabSheet* editorTab = tab->SQLEditorFrame()->GetActiveEditorTab())
+    editorTab->FEditor->InsertText(AText);
 }

@@ -5,6 +5,7 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Utils.h"
@@ -178,7 +179,7 @@ protected:
   {
     std::vector<TSelectedTabSheet> shown;
     for (int view = stsDatabase; view <= stsSource; ++view)
-      if (TViewPlaceholder* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
+      if (QWidget* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
         shown.push_back(TSelectedTabSheet(view));
     return shown;
   }
@@ -241,7 +242,7 @@ TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
   tab->SetSourceFrameVisible(true);
   ASSERT_NE(tab->ExistingView(stsSource), nullptr);
   EXPECT_TRUE(tab->ExistingView(stsSource)->isVisibleTo(tab));
-  EXPECT_EQ(tab->ExistingView(stsSource)->ViewName(), QStringLiteral("Source"));
+  EXPECT_EQ(tab->SourceFrame()->ViewName(), QStringLiteral("Source"));
   tab->SetSourceFrameVisible(false);
   EXPECT_FALSE(tab->ExistingView(stsSource)->isVisibleTo(tab)) << "hiding keeps the view";
 
@@ -532,16 +533,21 @@ TEST_F(ConnectionTabsTest, ADatabaseFileDeletedWhileItsTabIsOpenStillCloses)
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
-TEST_F(ConnectionTabsTest, TextsForTheSQLEditorSayThatItIsNotThere)
+TEST_F(ConnectionTabsTest, TextsGoToTheCaretOfTheActiveSQLEditorTab)
 {
   const QString guid = AddProfile(QStringLiteral("text"), CreateDatabase(QStringLiteral("text.fdb")));
   Open({guid});
   TMessageCapture boxes;
   Form().WMCopyData(QStringLiteral("select 1 from rdb$database"));
-  ASSERT_EQ(boxes.Messages().size(), 1u);
-  EXPECT_TRUE(boxes.Messages()[0].Text.endsWith(QStringLiteral("select 1 from rdb$database")));
+  EXPECT_TRUE(boxes.Messages().empty());
   EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{stsSQLEditor});
   EXPECT_TRUE(Form().SpeedButtonSQLEditor->isChecked());
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  ASSERT_EQ(frame.EditorTabCount(), 1);
+  EXPECT_EQ(frame.GetActiveEditorTab()->FEditor->Text(), QStringLiteral("select 1 from rdb$database"));
+  Form().WMCopyData(QStringLiteral(" -- more"));
+  EXPECT_EQ(frame.GetActiveEditorTab()->FEditor->Text(), QStringLiteral("select 1 from rdb$database -- more"));
+  EXPECT_EQ(frame.EditorTabCount(), 1);
 }
 
 TEST_F(ConnectionTabsTest, TabsReopenAtTheFirstShowAndTheActiveOneIsRemembered)
@@ -639,8 +645,11 @@ TEST_F(ConnectionTabsLoginTest, TheLoginGoesIntoTheStoreAndNothingClosesMeanwhil
   EXPECT_TRUE(Form().isVisible());
   EXPECT_EQ(Captions(), QStringList({QStringLiteral("local"), QStringLiteral("remote"), QStringLiteral("local (1)")}));
   EXPECT_EQ(progress.Ranges, (std::vector<std::pair<int, int>>{{0, 2}}));
-  ASSERT_EQ(boxes.Messages().size(), 1u) << "then it is handled";
-  EXPECT_TRUE(boxes.Messages()[0].Text.endsWith(QStringLiteral("select 2 from rdb$database")));
+  EXPECT_TRUE(boxes.Messages().empty());
+  auto* active = qobject_cast<Main::TsTabSheet*>(Form().PageControl->ActivePage());
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->SQLEditorFrame()->GetActiveEditorTab()->FEditor->Text(), QStringLiteral("select 2 from rdb$database"))
+    << "then it is handled";
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
   EXPECT_EQ(Store().FConnectionFieldUSERNAME->AsString(), QStringLiteral("SYSDBA"));
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), FServer.Password());

@@ -1,0 +1,473 @@
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/FileError.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Firebird.Script.h"
+#include "platform/Skin.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SectionSQLEditor = QStringLiteral("SQLEditor");
+const QString KeyPanelBottomHeight = QStringLiteral("PanelBottomHeight");
+const QString KeySQLHistoryHeight = QStringLiteral("SQLHistoryHeight");
+const QString KeyDBGridWidth = QStringLiteral("DBGridWidth");
+// The history grid's hint shows this much of a statement.
+constexpr int HistoryHintLength = 1024;
+
+// The file's text, its encoding detected, in place of the editor's.
+void LoadEditorFile(SQLEditor::TRodizizi& AEditor, const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(AFileName, file.errorString());
+  AEditor.Lines()->LoadFromStream(file);
+  AEditor.SetFileDateTime(QFileInfo(AFileName).lastModified());
+}
+
+// A stored height that is no height counts as none stored.
+int StoredHeight(TIniFile& AIni, const QString& AKey)
+{
+  return std::max(0, AIni.ReadInteger(SectionSQLEditor, AKey, 0));
+}
+
+} // namespace
+
+namespace SQLEditor {
+
+TsTabSheet::~TsTabSheet()
+{
+  // The grid goes with the widgets, after the members: it must not see its data source go.
+  if (FResultGrid)
+    FResultGrid->SetDataSource(nullptr);
+}
+
+} // namespace SQLEditor
+
+TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBCQuery* ADBObjectsQuery)
+  : QWidget(AOwner)
+  , FConnection(AConnection)
+  , FDBObjectsQuery(ADBObjectsQuery)
+{
+  CreateActions();
+  CreateComponents();
+  FNumberOfNewEditor = 0;
+  FOriginalActionRunHint = ActionRun->Hint();
+  LoadObjectGrid();
+  SetOptions();
+  ReadLayout();
+  MemTableSQLHistory.Open();
+  FFieldSQLHistoryTIMESTAMP = &MemTableSQLHistory.FieldByName(QStringLiteral("TIMESTAMP"));
+  FFieldSQLHistorySQL = &MemTableSQLHistory.FieldByName(QStringLiteral("SQL"));
+  FSearchOnTypingTimer = new QTimer(this);
+  FSearchOnTypingTimer->setInterval(1000);
+  connect(FSearchOnTypingTimer, &QTimer::timeout, this, [this] { SearchOnTypingTimerTimer(); });
+  FSearchOnTypingTimer->start();
+}
+
+TSQLEditorFrame::~TSQLEditorFrame()
+{
+  WriteLayout();
+  // The tabs' grids show the frame's tables: they go first, and the grids' focus and
+  // hint events on the way find no page control.
+  delete std::exchange(PageControl, nullptr);
+  delete std::exchange(DBGrid, nullptr);
+}
+
+void TSQLEditorFrame::CreateComponents()
+{
+  auto* layout = new QHBoxLayout(this);
+  layout->setSpacing(0);
+  Splitter = new QSplitter(Qt::Horizontal, this);
+  Splitter->setChildrenCollapsible(false);
+  SetSkinSection(*Splitter, QStringLiteral("HLSPLITTERMAIN"));
+  layout->addWidget(Splitter);
+
+  MemTableDBGrid.FieldDefs().Add(QStringLiteral("POS"), ftSmallint);
+  MemTableDBGrid.FieldDefs().Add(QStringLiteral("DATA"), ftString, 63);
+  MemTableDBGrid.FieldDefs().Add(QStringLiteral("NAME"), ftString, 63);
+  MemTableDBGrid.FieldDefs().Add(QStringLiteral("COMMENT"), ftWideString, 512);
+  MemTableDBGrid.SetSortOrder(QStringLiteral("POS;DATA;NAME"));
+  MemTableDBGrid.Open();
+  MemTableDBGrid.FieldByName(QStringLiteral("POS")).SetVisible(false);
+  DBGrid = new TMyDBGrid(Splitter);
+  DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  DBGrid->setMinimumSize(150, 100);
+  DBGrid->resize(250, DBGrid->height());
+  DBGrid->SetDataSource(&DataSourceDBGrid);
+  DBGrid->SetReadOnly(true);
+  DBGrid->SetOptions(TDBGridOptions{dgTitles, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
+                                    dgAlwaysShowSelection});
+  DBGrid->SetGroupFieldName(QStringLiteral("DATA"));
+  DBGrid->SetSearchPanelVisible(true);
+  DBGrid->SearchPanel().SetFilterOnTyping(true);
+
+  PanelContent = new TMyPanel(Splitter);
+  auto* contentLayout = new QVBoxLayout(PanelContent);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  PageControl = new TMyPageControl(PanelContent);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->SetTabDragDrop(true);
+  contentLayout->addWidget(PageControl);
+  Splitter->addWidget(DBGrid);
+  Splitter->addWidget(PanelContent);
+  Splitter->setStretchFactor(1, 1);
+  // Pages the program chooses change the active tab as much as the user's choices.
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int AIndex) { PageControlChange(AIndex); });
+
+  TabSheetAddFile = new SQLEditor::TsTabSheet(PageControl);
+  TabSheetAddFile->setObjectName(QStringLiteral("TabSheetAddFile"));
+  TabSheetAddFile->SetTabType(ttButton);
+  TabSheetAddFile->SetCaption(QStringLiteral("+"));
+  TabSheetAddFile->SetImageIndex(46);
+  TabSheetAddFile->SetTabSkin(QStringLiteral("TRANSPARENT"));
+  TabSheetAddFile->OnClickBtn = [this](TTabSheet&) { ActionNew->Execute(); };
+
+  MemTableSQLHistory.FieldDefs().Add(QStringLiteral("TIMESTAMP"), ftDateTime);
+  MemTableSQLHistory.FieldDefs().Add(QStringLiteral("SQL"), ftMemo);
+}
+
+TAction* TSQLEditorFrame::AddAction(const QString& ACaption, const QString& AHint, const QKeySequence& AShortCut,
+                                    std::function<void()> AExecute)
+{
+  auto* action = new TAction(this);
+  action->setText(ACaption);
+  action->SetHint(AHint.isEmpty() ? ACaption : AHint);
+  action->setShortcut(AShortCut);
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  if (AExecute)
+    action->OnExecute = [this, execute = std::move(AExecute)](TAction&) {
+      // A suspended list acts on nothing: another view of the connection is shown.
+      if (!FActionsSuspended)
+        execute();
+    };
+  else
+    action->setEnabled(false);
+  addAction(action);
+  return action;
+}
+
+void TSQLEditorFrame::CreateActions()
+{
+  const QKeySequence none;
+  ActionRun = AddAction(QStringLiteral("Run"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                        [this] { ActionRunExecute(); });
+  ActionSQLHistory = AddAction(QStringLiteral("SQL History"), QString(), QKeySequence(Qt::CTRL | Qt::Key_H),
+                               [this] { ActionSQLHistoryExecute(); });
+  ActionCommit = AddAction(QStringLiteral("Commit"), QString(), none, [this] { EndTransaction(true); });
+  ActionRollback = AddAction(QStringLiteral("Rollback"), QString(), none, [this] { EndTransaction(false); });
+  ActionCommit->setEnabled(false);
+  ActionRollback->setEnabled(false);
+  // Plan, text view and export come with the result views.
+  ActionShowPlan = AddAction(QStringLiteral("Show plan"), QString(), none, {});
+  ActionGrid = AddAction(QStringLiteral("Grid"), QString(), none, [this] {
+    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
+      ShowResultPanel(*tab);
+  });
+  ActionText = AddAction(QStringLiteral("Text"), QString(), none, {});
+  ActionPlan = AddAction(QStringLiteral("Plan"), QString(), none, {});
+  ActionCloseResult = AddAction(QStringLiteral("Close"), QString(), none, [this] { ActionCloseResultExecute(); });
+  ActionExport = AddAction(QStringLiteral("Export"), QString(), none, {});
+  ActionSplitViewEditorShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
+                                            [this] { ActionSplitViewShowHide(true); });
+  ActionSplitViewResultShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
+                                            [this] { ActionSplitViewShowHide(false); });
+  ActionNew = AddAction(QStringLiteral("New"), QStringLiteral("Create a new file"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                        [this] { CreateEditorTab(QString()); });
+  ActionSQLHistoryAddToSQLEditor = AddAction(QStringLiteral("Add to SQL editor"), QString(), none,
+                                             [this] { AddHistoryToEditor(false); });
+  ActionSQLHistoryAddToClearedSQLEditor = AddAction(QStringLiteral("Add to cleared SQL editor"), QString(), none,
+                                                    [this] { AddHistoryToEditor(true); });
+  // The search bar's commands come with the search panel; the bar already searches as
+  // the user types.
+  ActionSearchFindPrevious = AddAction(QStringLiteral("Find previous"), QString(), QKeySequence(Qt::SHIFT | Qt::Key_F3), {});
+  ActionSearchFindNext = AddAction(QStringLiteral("Find next"), QString(), QKeySequence(Qt::Key_F3), {});
+  ActionSearchFindAll = AddAction(QStringLiteral("Find all"), QString(), QKeySequence(Qt::ALT | Qt::Key_Return), {});
+  ActionSearchMatchCase = AddAction(QStringLiteral("Match case"), QString(), none, {});
+  ActionSearchWholeWords = AddAction(QStringLiteral("Whole words"), QString(), none, {});
+  ActionSearchInSelection = AddAction(QStringLiteral("In selection"), QString(), none, {});
+  ActionSearchClose = AddAction(QStringLiteral("Close"), QString(), none, {});
+  for (TAction* toggle : {ActionSearchMatchCase, ActionSearchWholeWords, ActionSearchInSelection})
+    toggle->setCheckable(true);
+
+  // A closed button strip and the search bar's narrow buttons show the images alone.
+  const std::pair<TAction*, QStyle::StandardPixmap> images[] = {
+    {ActionRun, QStyle::SP_MediaPlay},
+    {ActionSQLHistory, QStyle::SP_FileDialogDetailedView},
+    {ActionCommit, QStyle::SP_DialogApplyButton},
+    {ActionRollback, QStyle::SP_DialogCancelButton},
+    {ActionGrid, QStyle::SP_FileDialogListView},
+    {ActionText, QStyle::SP_FileIcon},
+    {ActionPlan, QStyle::SP_FileDialogInfoView},
+    {ActionCloseResult, QStyle::SP_DialogCloseButton},
+    {ActionExport, QStyle::SP_DialogSaveButton},
+    {ActionSplitViewEditorShowHide, QStyle::SP_ArrowRight},
+    {ActionSplitViewResultShowHide, QStyle::SP_ArrowRight},
+    {ActionSearchFindPrevious, QStyle::SP_ArrowUp},
+    {ActionSearchFindNext, QStyle::SP_ArrowDown},
+    {ActionSearchClose, QStyle::SP_TitleBarCloseButton}};
+  for (const auto& [action, image] : images)
+    action->setIcon(style()->standardIcon(image));
+}
+
+void TSQLEditorFrame::LoadObjectGrid()
+{
+  // The connection tab gives its object list the text once its database view knows it.
+  if (!FDBObjectsQuery || FDBObjectsQuery->SQL().isEmpty())
+    return;
+  try
+  {
+    TControlsDisabled disabled(MemTableDBGrid);
+    MemTableDBGrid.EmptyTable();
+    TIBCQuery& query = *FDBObjectsQuery;
+    query.Close();
+    query.ParamByName(QStringLiteral("FILTER")).SetAsInteger(2);
+    query.Open();
+    for (; !query.Eof(); query.Next())
+    {
+      MemTableDBGrid.Append();
+      for (const char* name : {"POS", "DATA", "NAME", "COMMENT"})
+        MemTableDBGrid.FieldByName(QLatin1String(name)).SetValue(query.FieldByName(QLatin1String(name)).Value());
+      MemTableDBGrid.Post();
+    }
+    query.Close();
+    query.ParamByName(QStringLiteral("FILTER")).Clear();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  MemTableDBGrid.First();
+  DBGrid->SearchPanel().SetSearchingText(QString());
+}
+
+void TSQLEditorFrame::ReadLayout()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  FPanelBottomHeight = StoredHeight(ini, KeyPanelBottomHeight);
+  FSQLHistoryHeight = StoredHeight(ini, KeySQLHistoryHeight);
+  const int width = ini.ReadInteger(SectionSQLEditor, KeyDBGridWidth, DBGrid->width());
+  const QList<int> sizes = Splitter->sizes();
+  Splitter->setSizes({std::max(width, DBGrid->minimumWidth()), sizes.value(1, width)});
+  DBGrid->resize(std::max(width, DBGrid->minimumWidth()), DBGrid->height());
+}
+
+void TSQLEditorFrame::WriteLayout()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  ini.WriteInteger(SectionSQLEditor, KeyPanelBottomHeight, FPanelBottomHeight);
+  ini.WriteInteger(SectionSQLEditor, KeySQLHistoryHeight, FSQLHistoryHeight);
+  ini.WriteInteger(SectionSQLEditor, KeyDBGridWidth, DBGrid->width());
+}
+
+void TSQLEditorFrame::SetVisible(bool AVisible)
+{
+  setVisible(AVisible);
+  FActionsSuspended = !AVisible;
+  if (!AVisible)
+    return;
+  if (PageControl->PageCount() == 1)
+    ActionNew->Execute();
+  raise();
+  if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+  {
+    tab->FPanelEditor->hide();
+    tab->FPanelEditor->show();
+    if (tab->FEditor->isEnabled())
+      tab->FEditor->setFocus();
+  }
+}
+
+SQLEditor::TsTabSheet* TSQLEditorFrame::CreateEditorTab(const QString& AFileName)
+{
+  ++FNumberOfNewEditor;
+  auto* tab = new SQLEditor::TsTabSheet(PageControl);
+  tab->setMinimumSize(TSkinManager::ScaleByDefault(100), TSkinManager::ScaleByDefault(100));
+  TabSheetAddFile->SetPageIndex(PageControl->PageCount() - 1);
+  const QString name = AFileName.isEmpty() ? QStringLiteral(" Untitled%1.sql").arg(FNumberOfNewEditor)
+                                           : QFileInfo(AFileName).fileName();
+  tab->setObjectName(name);
+  tab->SetCaption(GetFileTabCaption(name, false));
+  CreateTabDataAccess(*tab);
+
+  tab->Panel = new TMyPanel(tab);
+  auto* tabLayout = new QVBoxLayout(tab);
+  tabLayout->setContentsMargins(0, 0, 0, 0);
+  tabLayout->addWidget(tab->Panel);
+  CreateEditorPanel(*tab, AFileName);
+  CreateResultPanel(*tab);
+  ApplyOptionsToEditorTab(*tab);
+
+  if (!AFileName.isEmpty())
+    try
+    {
+      LoadEditorFile(*tab->FEditor, AFileName);
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
+  OptionsContainer()->AssignTo(*tab->FEditor);
+  if (OptionsContainer()->HighlightActiveTabSQLEditor())
+    UpdateTabSkins(tab);
+  PageControl->SetActivePage(tab);
+  SetTransactionActions(tab);
+  tab->FEditor->setFocus();
+  return tab;
+}
+
+void TSQLEditorFrame::CreateTabDataAccess(SQLEditor::TsTabSheet& ATab)
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  if (FConnection)
+    ATab.FTransaction = CreateTransaction(*FConnection, false);
+  ATab.FQuery = std::make_unique<TIBCQuery>(FConnection);
+  ATab.FQuery->SetTransaction(ATab.FTransaction);
+  ATab.FQuery->SetCachedUpdates(true);
+  ATab.FQuery->SetAutoCommit(false);
+  ATab.FQuery->SetFetchAll(options.SQLEditorFetchAllEnabled());
+  ATab.FQuery->SetFetchRows(options.SQLEditorFetchRowsCount());
+  ATab.FQuery->AfterFetch = [this](TDataSet&) {
+    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
+      tab->FLabelRecordCount->setText(GetRecordCountText(*tab->FQuery, tab->FRecordCount));
+  };
+  ATab.FQueryDataCount = std::make_unique<TIBCQuery>(FConnection);
+  ATab.FQueryDataCount->SetTransaction(ATab.FTransaction);
+  ATab.FQueryDataCount->SetUniDirectional(true);
+  ATab.FQueryDataCount->SetAutoCommit(false);
+  ATab.FDataSource = std::make_unique<TDataSource>(ATab.FQuery.get());
+  ATab.FSQLScript = std::make_unique<TIBCScript>(FConnection);
+  ATab.FSQLScript->SetTransaction(ATab.FTransaction);
+  ATab.FSQLScript->SetAutoCommit(false);
+  ATab.FSQLScript->SetAutoDDL(false);
+  ATab.FUpdatesPending = false;
+}
+
+SQLEditor::TsTabSheet* TSQLEditorFrame::GetActiveEditorTab() const
+{
+  // A tab being made or freed is no editor tab yet or any more.
+  auto* tab = dynamic_cast<SQLEditor::TsTabSheet*>(PageControl->ActivePage());
+  return tab == TabSheetAddFile || (tab && !tab->FEditor) ? nullptr : tab;
+}
+
+int TSQLEditorFrame::EditorTabCount() const
+{
+  return PageControl->PageCount() - 1;
+}
+
+SQLEditor::TsTabSheet* TSQLEditorFrame::EditorTab(int AIndex) const
+{
+  return AIndex >= 0 && AIndex < EditorTabCount() ? static_cast<SQLEditor::TsTabSheet*>(PageControl->Pages(AIndex))
+                                                  : nullptr;
+}
+
+int TSQLEditorFrame::SQLHistoryGridHeight(int AStored, int APanelHeight)
+{
+  const int half = APanelHeight / 2;
+  if (AStored <= 0)
+    return half / 2;
+  return AStored < half ? AStored : half;
+}
+
+int TSQLEditorFrame::ResultPanelHeight(int AStored, int APanelHeight)
+{
+  const int half = APanelHeight / 2;
+  if (AStored <= 0)
+    return APanelHeight / 3;
+  return AStored < half ? AStored : half;
+}
+
+void TSQLEditorFrame::CloseQueries()
+{
+  for (int i = 0; i < EditorTabCount(); ++i)
+  {
+    SQLEditor::TsTabSheet& tab = *EditorTab(i);
+    tab.FQuery->Close();
+    tab.FQueryDataCount->Close();
+  }
+  MemTableSQLHistory.Close();
+}
+
+void TSQLEditorFrame::PageControlChange(int AIndex)
+{
+  // Qt tells of the new page before the page control has taken it as its active page.
+  if (!PageControl)
+    return;
+  auto* tab = dynamic_cast<SQLEditor::TsTabSheet*>(PageControl->Pages(AIndex));
+  UpdateTabSkins(tab);
+  SetTransactionActions(tab);
+}
+
+void TSQLEditorFrame::DBGridSetFocus()
+{
+  // Two enabled actions with one shortcut fire neither: while the grid has the focus,
+  // Ctrl+Enter belongs to the history, not to Run.
+  ActionRun->setShortcuts(ActionRun->shortcuts().mid(1));
+  ActionSQLHistoryAddToSQLEditor->setShortcut(QKeySequence(Qt::Key_Return));
+  ActionSQLHistoryAddToClearedSQLEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+}
+
+void TSQLEditorFrame::DBGridKillFocus()
+{
+  ActionSQLHistoryAddToSQLEditor->setShortcut(QKeySequence());
+  ActionSQLHistoryAddToClearedSQLEditor->setShortcut(QKeySequence());
+  SetRunShortcuts();
+}
+
+void TSQLEditorFrame::DBGridColumnsDataHintShow(const QPoint& AGlobalPos, const QString& AText)
+{
+  QString text = AText.left(HistoryHintLength);
+  if (AText.size() > HistoryHintLength)
+    text += QStringLiteral("...");
+  QToolTip::showText(AGlobalPos, text, this);
+}
+
+bool TSQLEditorFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  const SQLEditor::TsTabSheet* tab = PageControl ? GetActiveEditorTab() : nullptr;
+  if (tab && tab->FSQLHistoryGrid && AWatched == &tab->FSQLHistoryGrid->View())
+  {
+    if (AEvent->type() == QEvent::FocusIn)
+      DBGridSetFocus();
+    else if (AEvent->type() == QEvent::FocusOut)
+      DBGridKillFocus();
+  }
+  if (tab && tab->FSQLHistoryGrid && AWatched == tab->FSQLHistoryGrid->View().viewport() &&
+      AEvent->type() == QEvent::ToolTip)
+  {
+    const auto* help = static_cast<QHelpEvent*>(AEvent);
+    const QTableView& view = tab->FSQLHistoryGrid->View();
+    const QModelIndex index = view.indexAt(help->pos());
+    if (index.isValid() && view.model()->headerData(index.column(), Qt::Horizontal).toString() == QLatin1String("SQL"))
+    {
+      DBGridColumnsDataHintShow(help->globalPos(),
+                                MemTableSQLHistory.RecordText(index.row(), FFieldSQLHistorySQL->Index(), false));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}

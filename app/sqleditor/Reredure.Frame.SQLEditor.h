@@ -1,0 +1,263 @@
+#pragma once
+
+#include "platform/DataSource.h"
+#include "platform/MemTable.h"
+#include "platform/PageControl.h"
+#include "rodizizi/control/Rodizizi.h"
+
+#include <QKeySequence>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TAction;
+class TConnection;
+class TField;
+class TIBCQuery;
+class TIBCScript;
+class TIBCTransaction;
+class TMyDBGrid;
+class TMyPageControl;
+class TMyPanel;
+
+namespace SQLEditor {
+
+// The editor of an editor tab: it writes the caret position and its messages into the
+// tab's status bar; the text and plan views have no status bar.
+class TRodizizi : public Rodizizi::TRodizizi
+{
+public:
+  using Rodizizi::TRodizizi::TRodizizi;
+
+  QLabel* StatusPanelCursor() const noexcept { return FStatusPanelCursor; }
+  void SetStatusPanelCursor(QLabel* AValue) { FStatusPanelCursor = AValue; }
+  QLabel* StatusPanelMessage() const noexcept { return FStatusPanelMessage; }
+  void SetStatusPanelMessage(QLabel* AValue) { FStatusPanelMessage = AValue; }
+
+private:
+  QLabel* FStatusPanelCursor = nullptr;
+  QLabel* FStatusPanelMessage = nullptr;
+};
+
+// One editor tab: everything one editor needs. The frame builds and fills it; the
+// widgets die with the tab, the data access with it too, while the transaction stays
+// with the connection. The button tab that makes new tabs is one of these with every
+// field empty.
+class TsTabSheet : public TTabSheet
+{
+public:
+  using TTabSheet::TTabSheet;
+  ~TsTabSheet() override;
+
+  // The tab's image in the main image list; -1: none.
+  int ImageIndex() const noexcept { return FImageIndex; }
+  void SetImageIndex(int AValue) { FImageIndex = AValue; }
+  // Drawn dimmed: a read-only editor while the tab is not active.
+  bool Dimmed() const noexcept { return FDimmed; }
+  void SetDimmed(bool AValue) { FDimmed = AValue; }
+  // The skin section of the tab: "HLTAB", "HLTAB_NOBORDER", "TRANSPARENT" or empty.
+  const QString& TabSkin() const noexcept { return FTabSkin; }
+  void SetTabSkin(const QString& AValue) { FTabSkin = AValue; }
+
+  std::unique_ptr<TDataSource> FDataSource;
+  QLineEdit* FEditSearchText = nullptr;
+  TRodizizi* FEditor = nullptr;
+  QLabel* FLabelRecordCount = nullptr;
+  QLabel* FLabelSearchResult = nullptr;
+  TMyPanel* FPanelBottom = nullptr;
+  TMyPanel* FPanelEditor = nullptr;
+  TMyPanel* FPanelGrid = nullptr;
+  TMyPanel* FPanelHighlight = nullptr;
+  TMyPanel* FPanelSearch = nullptr;
+  std::unique_ptr<TIBCQuery> FQuery;
+  std::unique_ptr<TIBCQuery> FQueryDataCount;
+  int FRecordCount = 0;
+  TMyDBGrid* FResultGrid = nullptr;
+  TRodizizi* FResultPlanRodizizi = nullptr;
+  QSplitter* FResultSplitter = nullptr;
+  bool FResultTextAdded = false;
+  TRodizizi* FResultRodizizi = nullptr;
+  TMyDBGrid* FSQLHistoryGrid = nullptr;
+  QSplitter* FSQLHistoryGridSplitter = nullptr;
+  std::unique_ptr<TIBCScript> FSQLScript;
+  QToolButton* FSpeedButtonEditorShowHide = nullptr;
+  QToolButton* FSpeedButtonExport = nullptr;
+  QToolButton* FSpeedButtonResultShowHide = nullptr;
+  QToolButton* FSpeedButtonSQLHistory = nullptr;
+  QAction* FSpeedButtonSQLHistorySplitter = nullptr;
+  QToolButton* FSpeedButtonViewGrid = nullptr;
+  QToolButton* FSpeedButtonViewPlan = nullptr;
+  QToolButton* FSpeedButtonViewText = nullptr;
+  QToolBar* FSplitViewEditor = nullptr;
+  QToolBar* FSplitViewResult = nullptr;
+  TIBCTransaction* FTransaction = nullptr;
+  bool FUpdatesPending = false;
+
+  // The panel that fills the tab and holds the views.
+  TMyPanel* Panel = nullptr;
+
+private:
+  int FImageIndex = -1;
+  bool FDimmed = false;
+  QString FTabSkin;
+};
+
+} // namespace SQLEditor
+
+// The SQL editor view of one connection tab: the object side grid on the left and the
+// editor tabs on the right, the last of which is the button tab that makes a new one.
+// Every command works on the active editor tab; each tab runs its statements on a
+// transaction of its own.
+class TSQLEditorFrame : public QWidget
+{
+public:
+  // The frame takes its parent's place at once; no editor tab exists until it is first
+  // shown.
+  TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBCQuery* ADBObjectsQuery);
+  ~TSQLEditorFrame() override;
+
+  // Showing makes the first editor tab; while hidden no shortcut of the frame acts.
+  void SetVisible(bool AVisible);
+  // A new editor tab, made active: untitled for an empty name, else the file loaded.
+  SQLEditor::TsTabSheet* CreateEditorTab(const QString& AFileName);
+  // Null when no editor tab is active.
+  SQLEditor::TsTabSheet* GetActiveEditorTab() const;
+  // The editor tabs, the button tab left out.
+  int EditorTabCount() const;
+  SQLEditor::TsTabSheet* EditorTab(int AIndex) const;
+
+  void ReadLayout();
+  void WriteLayout();
+  // Refills the side grid with the database's user objects from the object-list query.
+  void LoadObjectGrid();
+  // Pushes the options into the frame and every editor tab.
+  void SetOptions();
+  void ApplyOptionsToEditorTabs();
+  void ApplyOptionsToEditorTab(SQLEditor::TsTabSheet& ATab);
+  // Ends the work of the tabs: open results close, the history table closes.
+  void CloseQueries();
+
+  TConnection* Connection() const noexcept { return FConnection; }
+  int NumberOfNewEditor() const noexcept { return FNumberOfNewEditor; }
+  int PanelBottomHeight() const noexcept { return FPanelBottomHeight; }
+  int SQLHistoryHeight() const noexcept { return FSQLHistoryHeight; }
+  QTimer* SearchOnTypingTimer() const noexcept { return FSearchOnTypingTimer; }
+
+  // The heights a history grid and a result panel get in a panel of the given height:
+  // the stored one while it is below half the panel, else half; a quarter (history) or
+  // a third (result) of the panel when none is stored.
+  static int SQLHistoryGridHeight(int AStored, int APanelHeight);
+  static int ResultPanelHeight(int AStored, int APanelHeight);
+  // The image of the button tab for the option FileNewFileButtonImage; -1 for a value
+  // that names none, which leaves the image as it is.
+  static int NewFileButtonImageIndex(int AOption);
+  // The widths of a closed and an opened button strip, at 96 dots per inch.
+  static constexpr int SplitViewCompactWidth = 40;
+  static constexpr int SplitViewOpenedWidth = 116;
+
+  // The side grid of the database's objects and its rows.
+  TMyDBGrid* DBGrid = nullptr;
+  QSplitter* Splitter = nullptr;
+  TMyPanel* PanelContent = nullptr;
+  TMyPageControl* PageControl = nullptr;
+  SQLEditor::TsTabSheet* TabSheetAddFile = nullptr;
+  TMemTable MemTableDBGrid;
+  TDataSource DataSourceDBGrid{&MemTableDBGrid};
+  // The statements that ran, shared by the tabs.
+  TMemTable MemTableSQLHistory;
+  TDataSource DataSourceSQLHistory{&MemTableSQLHistory};
+
+  TAction* ActionRun = nullptr;
+  TAction* ActionSQLHistory = nullptr;
+  TAction* ActionCommit = nullptr;
+  TAction* ActionRollback = nullptr;
+  TAction* ActionShowPlan = nullptr;
+  TAction* ActionGrid = nullptr;
+  TAction* ActionText = nullptr;
+  TAction* ActionPlan = nullptr;
+  TAction* ActionCloseResult = nullptr;
+  TAction* ActionExport = nullptr;
+  TAction* ActionSplitViewEditorShowHide = nullptr;
+  TAction* ActionSplitViewResultShowHide = nullptr;
+  TAction* ActionNew = nullptr;
+  TAction* ActionSQLHistoryAddToSQLEditor = nullptr;
+  TAction* ActionSQLHistoryAddToClearedSQLEditor = nullptr;
+  TAction* ActionSearchFindPrevious = nullptr;
+  TAction* ActionSearchFindNext = nullptr;
+  TAction* ActionSearchFindAll = nullptr;
+  TAction* ActionSearchMatchCase = nullptr;
+  TAction* ActionSearchWholeWords = nullptr;
+  TAction* ActionSearchInSelection = nullptr;
+  TAction* ActionSearchClose = nullptr;
+
+private:
+  void CreateComponents();
+  void CreateActions();
+  TAction* AddAction(const QString& ACaption, const QString& AHint, const QKeySequence& AShortCut,
+                     std::function<void()> AExecute);
+  void CreateTabDataAccess(SQLEditor::TsTabSheet& ATab);
+
+  // The layout of a new tab's views.
+  void CreateEditorSplitView(SQLEditor::TsTabSheet& ATab, QWidget& AParent);
+  void CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QString& AFileName);
+  void CreateSearchPanel(SQLEditor::TsTabSheet& ATab, QWidget& AParent);
+  void CreateResultPanel(SQLEditor::TsTabSheet& ATab);
+  QToolBar* CreateSplitView(QWidget& AParent);
+  QToolButton* CreateSplitViewButton(QToolBar& ASplitView, TAction* AAction, int AHeight);
+  void CreateSplitViewSeparator(QToolBar& ASplitView);
+  TMyDBGrid* CreateHistoryGrid(QSplitter& AParent);
+  SQLEditor::TRodizizi* CreateResultView(QWidget& AParent);
+  void PlaceSearchPanel(SQLEditor::TsTabSheet& ATab, bool AAbove);
+
+  // Options.
+  void ApplyFlatLook(SQLEditor::TsTabSheet& ATab, bool AFlat);
+  void ApplyFetchOptions(SQLEditor::TsTabSheet& ATab);
+  void SetViewButtonSkin(bool AShown, QToolButton* AButton);
+  void SetRunShortcuts();
+  void EditSearchTextChange();
+  void SearchOnTypingTimerTimer();
+  void SearchOnTyping();
+  // The active tab gets "HLTAB", the others "HLTAB_NOBORDER", while the option asks.
+  void UpdateTabSkins(const SQLEditor::TsTabSheet* AActive);
+
+  // History grid.
+  void DBGridSetFocus();
+  void DBGridKillFocus();
+  void DBGridColumnsDataHintShow(const QPoint& AGlobalPos, const QString& AText);
+  void SQLHistoryAdd(const QString& ASQL);
+  void ActionSQLHistoryExecute();
+  void AddHistoryToEditor(bool AClear);
+
+  // Running and ending the work of a tab.
+  void ActionRunExecute();
+  // The rows of the tab's statement, read by the count query on the tab's transaction.
+  int RecordCount(SQLEditor::TsTabSheet& ATab, const QString& ASQL);
+  void ShowResultPanel(SQLEditor::TsTabSheet& ATab);
+  void SetTransactionActions(const SQLEditor::TsTabSheet* ATab);
+  void EndTransaction(bool ACommit);
+  void ActionCloseResultExecute();
+  void ActionSplitViewShowHide(bool AEditor);
+  void PageControlChange(int AIndex);
+
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+  bool FActionsSuspended = true;
+  bool FColorIsDark = false;
+  TConnection* FConnection = nullptr;
+  TIBCQuery* FDBObjectsQuery = nullptr;
+  TField* FFieldSQLHistoryTIMESTAMP = nullptr;
+  TField* FFieldSQLHistorySQL = nullptr;
+  int FNumberOfNewEditor = 0;
+  QString FOriginalActionRunHint;
+  int FPanelBottomHeight = 0;
+  int FSQLHistoryHeight = 0;
+  QTimer* FSearchOnTypingTimer = nullptr;
+};

@@ -365,10 +365,11 @@ QFont TCustomRodizizi::TLinePainter::DrawingFont(QStringView AText)
   return FSpacedFonts[std::size_t(pattern)];
 }
 
-// The ascent of the current style, from the metrics the font stock keeps.
+// The ascent of the current style, from the metrics the font stock keeps, rounded as
+// the cell height rounds it: a baseline one pixel lower pushes underscores out of the row.
 int TCustomRodizizi::TLinePainter::Ascent() const
 {
-  return int(std::ceil(FEditor.FPaintHelper->FontStock().FontHandle()->Metrics.ascent()));
+  return qRound(FEditor.FPaintHelper->FontStock().FontHandle()->Metrics.ascent());
 }
 
 // How far the last glyph reaches right of its cell, from the font's right bearing.

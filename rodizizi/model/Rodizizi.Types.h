@@ -2,12 +2,14 @@
 
 #include "platform/Set.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QtCore/qnamespace.h>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 // Records and enumerations shared by the editor component and everybody who drives it.
@@ -110,6 +112,71 @@ using TRodiziziCompletionProposalOptions = TSet<TRodiziziCompletionProposalOptio
 
 // Letter case of the keywords the completion list inserts.
 enum TRodiziziCompletionProposalKeywordCase { kcUpperCase, kcLowerCase, kcSentenceCase };
+
+// One row of the completion list: a keyword, or the snippet of that index (-1 for none).
+struct TRodiziziCompletionProposalItem
+{
+  QString Keyword;
+  QString Description;
+  int SnippetIndex = -1;
+};
+
+// The completion list's rows. Beside them it keeps the trimmed (keyword, description)
+// pairs, so that the sources can skip a duplicate without scanning the list.
+class TRodiziziCompletionProposalItems
+{
+public:
+  void Add(const TRodiziziCompletionProposalItem& AItem)
+  {
+    FItems.push_back(AItem);
+    FKeys.insert(Key(AItem.Keyword, AItem.Description));
+  }
+  void Clear()
+  {
+    FItems.clear();
+    FKeys.clear();
+  }
+  // Whether a row with the same keyword and description exists, both trimmed, with case.
+  bool Contains(const QString& AKeyword, const QString& ADescription) const
+  {
+    return FKeys.contains(Key(AKeyword, ADescription));
+  }
+  int Count() const noexcept { return int(FItems.size()); }
+  bool IsEmpty() const noexcept { return FItems.empty(); }
+  const TRodiziziCompletionProposalItem& Items(int AIndex) const { return FItems.at(std::size_t(AIndex)); }
+  // Reordering keeps the set of rows, so the pairs stay valid.
+  std::vector<TRodiziziCompletionProposalItem>& Rows() noexcept { return FItems; }
+
+private:
+  static std::pair<QString, QString> Key(const QString& AKeyword, const QString& ADescription)
+  {
+    return {AKeyword.trimmed(), ADescription.trimmed()};
+  }
+
+  std::vector<TRodiziziCompletionProposalItem> FItems;
+  QSet<std::pair<QString, QString>> FKeys;
+};
+
+struct TCompletionProposalOptions
+{
+  bool AddHighlighterKeywords = false;
+  bool AddSnippets = false;
+  bool CodeInsight = false;
+  bool ParseItemsFromText = false;
+  bool ShowDescription = false;
+  bool SortByDescription = false;
+  bool SortByKeyword = false;
+  bool Triggered = false;
+};
+
+// What the editor hands its completion handler before it fills the list.
+struct TCompletionProposalParams
+{
+  TRodiziziCompletionProposalItems* Items = nullptr;
+  QString LastWord;
+  TCompletionProposalOptions Options;
+  QString PreviousCharAtCursor;
+};
 
 // Column first: ordinal 0 is column mode.
 enum TRodiziziSelectionMode { smColumn, smNormal };

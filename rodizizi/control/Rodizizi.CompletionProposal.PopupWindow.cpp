@@ -107,8 +107,8 @@ void TRodiziziCompletionProposalPopupWindow::Execute(const QString& ACurrentStri
     return;
   FUpperKeywords.clear();
   FUpperKeywords.reserve(std::size_t(FItems.Count()));
-  for (const TRodiziziCompletionProposalItem& item : FItems.Rows())
-    FUpperKeywords.push_back(UpperCodeUnits(item.Keyword));
+  for (int i = 0; i < FItems.Count(); ++i)
+    FUpperKeywords.push_back(UpperCodeUnits(FItems.Items(i).Keyword));
   QPoint position;
   PlaceAndSize(ACurrentString, APoint, position);
   SetCurrentString(ACurrentString);
@@ -125,16 +125,14 @@ void TRodiziziCompletionProposalPopupWindow::Execute(const QString& ACurrentStri
 
 void TRodiziziCompletionProposalPopupWindow::SortItems(const TCompletionProposalOptions& AOptions)
 {
-  std::vector<TRodiziziCompletionProposalItem>& rows = FItems.Rows();
   if (AOptions.SortByDescription)
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& A, const auto& B) {
+    FItems.Sort([](const auto& A, const auto& B) {
       if (A.Description != B.Description)
         return OrdinalLess(A.Description, B.Description);
       return OrdinalLess(A.Keyword, B.Keyword);
     });
   else if (AOptions.SortByKeyword)
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& A, const auto& B) { return OrdinalLess(A.Keyword, B.Keyword); });
+    FItems.Sort([](const auto& A, const auto& B) { return OrdinalLess(A.Keyword, B.Keyword); });
 }
 
 void TRodiziziCompletionProposalPopupWindow::PlaceAndSize(const QString& ACurrentString, const QPoint& APoint,

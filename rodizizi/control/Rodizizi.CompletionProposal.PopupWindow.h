@@ -2,6 +2,7 @@
 
 #include "platform/ShortCut.h"
 #include "rodizizi/control/Rodizizi.PopupWindow.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QFont>

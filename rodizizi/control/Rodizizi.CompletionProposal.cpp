@@ -49,11 +49,13 @@ public:
   template <typename TAdd>
   void ScanLine(QStringView ALine, TAdd&& AAdd)
   {
-    qsizetype wordStart = -1;
+    // A run of identifier characters; one that starts with a digit is a number, not a word.
+    qsizetype runStart = -1;
+    bool runIsWord = false;
     const auto endWord = [&](qsizetype AEnd) {
-      if (wordStart >= 0 && AEnd - wordStart >= 2)
-        AAdd(ALine.mid(wordStart, AEnd - wordStart));
-      wordStart = -1;
+      if (runStart >= 0 && runIsWord && AEnd - runStart >= 2)
+        AAdd(ALine.mid(runStart, AEnd - runStart));
+      runStart = -1;
     };
     const qsizetype length = ALine.size();
     for (qsizetype i = 0; i < length; ++i)
@@ -63,14 +65,14 @@ public:
       if (!FOpen.empty())
       {
         const QString& close = FOpen.back()->CloseToken();
-        if (small && FCloseChars.test(c.unicode()) && !close.isEmpty() && ALine.mid(i).startsWith(close))
+        if (small && FCloseChars[c.unicode()] && !close.isEmpty() && ALine.mid(i).startsWith(close))
         {
           FOpen.pop_back();
           i += close.size() - 1;
         }
         continue;
       }
-      if (small && FOpenChars.test(c.unicode()))
+      if (small && FOpenChars[c.unicode()])
         if (const TRodiziziSkipRegionItem* region = RegionOpeningAt(ALine.mid(i)))
         {
           endWord(i);
@@ -80,13 +82,13 @@ public:
           i += region->OpenToken().size() - 1;
           continue;
         }
-      if (IsIdentifierChar(c))
-      {
-        if (wordStart < 0 && IsAsciiLetterOrUnderscore(c))
-          wordStart = i;
-      }
-      else
+      if (!IsIdentifierChar(c))
         endWord(i);
+      else if (runStart < 0)
+      {
+        runStart = i;
+        runIsWord = IsAsciiLetterOrUnderscore(c);
+      }
     }
     endWord(length);
   }
@@ -183,7 +185,9 @@ void TCustomRodizizi::CloseCompletionProposal()
   if (!popup)
     return;
   FCompletionProposalPopupWindow = nullptr;
-  popup->HidePopup();
+  // Hidden without handing the focus back: the editor may be closing it because the
+  // focus went elsewhere. Freeing it unhooks it.
+  popup->TRodiziziPopupWindow::HidePopup();
   delete popup;
   CompletionProposal()->SetVisible(false);
 }
@@ -269,7 +273,8 @@ void TCustomRodizizi::CompletionProposalTimerHandler()
   DoCompletionProposal(true);
 }
 
-// The list's sources
+// The list's sources. Each adds an item only when the list holds no item with the same
+// keyword and description; AddUnique makes that test and the addition one look-up.
 
 bool TCustomRodizizi::ContainsCompletionItem(const TRodiziziCompletionProposalItems& AItems,
                                              const TRodiziziCompletionProposalItem& AItem)
@@ -280,14 +285,9 @@ bool TCustomRodizizi::ContainsCompletionItem(const TRodiziziCompletionProposalIt
 void TCustomRodizizi::AddItemsParsedFromText(TRodiziziCompletionProposalItems& AItems, bool AShowDescription)
 {
   TTextWordScanner scanner(*FHighlighter->CompletionProposalSkipRegions());
-  TRodiziziCompletionProposalItem item;
-  item.Description = AShowDescription ? QStringLiteral("Text") : QString();
+  const QString description = AShowDescription ? QStringLiteral("Text") : QString();
   for (int i = 0; i < FLines->Count(); ++i)
-    scanner.ScanLine(LineText(i), [&](QStringView AWord) {
-      item.Keyword = AWord.toString();
-      if (!ContainsCompletionItem(AItems, item))
-        AItems.Add(item);
-    });
+    scanner.ScanLine(LineText(i), [&](QStringView AWord) { AItems.AddUnique(AWord, description); });
 }
 
 void TCustomRodizizi::AddHighlighterKeywordItems(TRodiziziCompletionProposalItems& AItems, bool AShowDescription)
@@ -295,17 +295,14 @@ void TCustomRodizizi::AddHighlighterKeywordItems(TRodiziziCompletionProposalItem
   TStringList keywords;
   FHighlighter->GetKeywords(&keywords);
   const TRodiziziCompletionProposalKeywordCase keywordCase = CompletionProposal()->KeywordCase();
-  TRodiziziCompletionProposalItem item;
-  item.Description = AShowDescription ? QStringLiteral("Keyword") : QString();
+  const QString description = AShowDescription ? QStringLiteral("Keyword") : QString();
   for (int i = 0; i < keywords.Count(); ++i)
   {
     const QString keyword = keywords.Strings(i);
     if (keyword.size() < 2 || keyword.at(0).unicode() > 255
         || !(keyword.at(0).isLetter() || keyword.at(0) == QLatin1Char('_')))
       continue;
-    item.Keyword = CasedKeyword(keyword, keywordCase);
-    if (!ContainsCompletionItem(AItems, item))
-      AItems.Add(item);
+    AItems.AddUnique(CasedKeyword(keyword, keywordCase), description);
   }
 }
 
@@ -315,12 +312,9 @@ void TCustomRodizizi::AddSnippetItems(TRodiziziCompletionProposalItems& AItems, 
   for (int i = 0; i < snippets.Count(); ++i)
   {
     const TRodiziziCompletionProposalSnippetItem* snippet = snippets.Items(i);
-    TRodiziziCompletionProposalItem item;
-    item.Keyword = snippet->Keyword();
+    QString description;
     if (AShowDescription)
-      item.Description = snippet->Description().isEmpty() ? QStringLiteral("Snippet") : snippet->Description();
-    item.SnippetIndex = i;
-    if (!ContainsCompletionItem(AItems, item))
-      AItems.Add(item);
+      description = snippet->Description().isEmpty() ? QStringLiteral("Snippet") : snippet->Description();
+    AItems.AddUnique(snippet->Keyword(), description, i);
   }
 }

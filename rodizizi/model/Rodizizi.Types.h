@@ -5,8 +5,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTimer>
 #include <QtCore/qnamespace.h>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -122,39 +124,58 @@ struct TRodiziziCompletionProposalItem
 };
 
 // The completion list's rows. Beside them it keeps the trimmed (keyword, description)
-// pairs, so that the sources can skip a duplicate without scanning the list.
+// pairs, as views into the rows' own strings, so that a source can skip a duplicate with
+// one look-up and without copying it. The rows are never changed in place, which keeps
+// the views valid; they can only be added, reordered and cleared.
 class TRodiziziCompletionProposalItems
 {
 public:
+  TRodiziziCompletionProposalItems() = default;
+  TRodiziziCompletionProposalItems(const TRodiziziCompletionProposalItems&) = delete;
+  TRodiziziCompletionProposalItems& operator=(const TRodiziziCompletionProposalItems&) = delete;
+
   void Add(const TRodiziziCompletionProposalItem& AItem)
   {
     FItems.push_back(AItem);
-    FKeys.insert(Key(AItem.Keyword, AItem.Description));
+    FKeys.insert(Key(FItems.back().Keyword, FItems.back().Description));
+  }
+  // Adds the row unless Contains finds it; whether it was added.
+  bool AddUnique(QStringView AKeyword, const QString& ADescription, int ASnippetIndex = -1)
+  {
+    if (FKeys.contains(Key(AKeyword, ADescription)))
+      return false;
+    Add({AKeyword.toString(), ADescription, ASnippetIndex});
+    return true;
   }
   void Clear()
   {
-    FItems.clear();
     FKeys.clear();
+    FItems.clear();
   }
   // Whether a row with the same keyword and description exists, both trimmed, with case.
-  bool Contains(const QString& AKeyword, const QString& ADescription) const
+  bool Contains(QStringView AKeyword, QStringView ADescription) const
   {
     return FKeys.contains(Key(AKeyword, ADescription));
   }
   int Count() const noexcept { return int(FItems.size()); }
   bool IsEmpty() const noexcept { return FItems.empty(); }
   const TRodiziziCompletionProposalItem& Items(int AIndex) const { return FItems.at(std::size_t(AIndex)); }
-  // Reordering keeps the set of rows, so the pairs stay valid.
-  std::vector<TRodiziziCompletionProposalItem>& Rows() noexcept { return FItems; }
+  // Moving a row keeps its strings' text where it is.
+  template <typename TLess>
+  void Sort(TLess ALess)
+  {
+    std::stable_sort(FItems.begin(), FItems.end(), ALess);
+  }
 
 private:
-  static std::pair<QString, QString> Key(const QString& AKeyword, const QString& ADescription)
+  using TKey = std::pair<QStringView, QStringView>;
+  static TKey Key(QStringView AKeyword, QStringView ADescription)
   {
     return {AKeyword.trimmed(), ADescription.trimmed()};
   }
 
   std::vector<TRodiziziCompletionProposalItem> FItems;
-  QSet<std::pair<QString, QString>> FKeys;
+  QSet<TKey> FKeys;
 };
 
 struct TCompletionProposalOptions

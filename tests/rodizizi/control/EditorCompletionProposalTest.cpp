@@ -14,6 +14,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -23,30 +24,30 @@
 
 namespace {
 
-TKey Letter(char AChar)
+TKey LetterKey(char AChar)
 {
   return {Qt::Key(QChar(AChar).toUpper().unicode()), Qt::NoModifier, QString(QLatin1Char(AChar))};
 }
 
-TKey Symbol(char AChar)
+TKey SymbolKey(char AChar)
 {
   return {Qt::Key(AChar), Qt::NoModifier, QString(QLatin1Char(AChar))};
 }
 
 const TKey CtrlSpace{Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" ")};
-const TKey Enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
-const TKey Escape{Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")};
-const TKey Backspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
-const TKey Right{Qt::Key_Right};
-const TKey Down{Qt::Key_Down};
+const TKey EnterKey{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+const TKey EscapeKey{Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")};
+const TKey BackspaceKey{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
+const TKey RightKey{Qt::Key_Right};
+const TKey DownKey{Qt::Key_Down};
 
-void Type(TCustomRodizizi& AEditor, const char* AText)
+void TypeText(TCustomRodizizi& AEditor, const char* AText)
 {
   for (const char* c = AText; *c; ++c)
-    Press(AEditor, QChar(*c).isLetter() ? Letter(*c) : Symbol(*c));
+    Press(AEditor, QChar(*c).isLetter() ? LetterKey(*c) : SymbolKey(*c));
 }
 
-QStringList Rows(const TRodiziziCompletionProposalPopupWindow& APopup)
+QStringList ListRows(const TRodiziziCompletionProposalPopupWindow& APopup)
 {
   QStringList rows;
   auto& popup = const_cast<TRodiziziCompletionProposalPopupWindow&>(APopup);
@@ -97,7 +98,7 @@ TEST(CompletionProposalPopup, FiltersPrefixMatchesFirstThenInfixMatches)
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Open());
   TRodiziziCompletionProposalPopupWindow& popup = *f.Popup();
-  EXPECT_EQ(Rows(popup), QStringList({"alpha", "alphabet", "beta", "gamma"}));
+  EXPECT_EQ(ListRows(popup), QStringList({"alpha", "alphabet", "beta", "gamma"}));
   const struct
   {
     QString Filter;
@@ -111,7 +112,7 @@ TEST(CompletionProposalPopup, FiltersPrefixMatchesFirstThenInfixMatches)
   for (const auto& c : cases)
   {
     popup.SetCurrentString(c.Filter);
-    EXPECT_EQ(Rows(popup), c.Rows) << c.Filter.toStdString();
+    EXPECT_EQ(ListRows(popup), c.Rows) << c.Filter.toStdString();
     EXPECT_EQ(popup.TopLine(), 0);
   }
   // The selected row keeps its index when the list shrinks.
@@ -129,7 +130,7 @@ TEST(CompletionProposalPopup, CaseSensitiveAndUnfilteredLists)
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Open());
   f.Popup()->SetCurrentString(QStringLiteral("al"));
-  EXPECT_EQ(Rows(*f.Popup()), QStringList({"alpha"}));
+  EXPECT_EQ(ListRows(*f.Popup()), QStringList({"alpha"}));
   f.Editor->CloseCompletionProposal();
 
   proposal.SetOption(cpoCaseSensitive, false);
@@ -139,7 +140,7 @@ TEST(CompletionProposalPopup, CaseSensitiveAndUnfilteredLists)
   ASSERT_TRUE(f.Open());
   // Unfiltered: every row stays and the first keyword beginning with the text comes to the top.
   f.Popup()->SetCurrentString(QStringLiteral("del"));
-  EXPECT_EQ(Rows(*f.Popup()).size(), 6);
+  EXPECT_EQ(ListRows(*f.Popup()).size(), 6);
   EXPECT_EQ(f.Popup()->TopLine(), 3);
   f.Popup()->SetCurrentString(QStringLiteral("q"));
   EXPECT_EQ(f.Popup()->TopLine(), 0);
@@ -206,7 +207,7 @@ TEST(CompletionProposalPopup, OpensAboveNearTheBottomAndMovesLeftNearTheRightEdg
   }
   // A list wider than the screen still starts at x 0.
   f.Keywords = {QString(2000, QLatin1Char('w'))};
-  Press(*f.Editor, Escape);
+  Press(*f.Editor, EscapeKey);
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Open());
   EXPECT_EQ(f.Popup()->x(), 0);
@@ -225,7 +226,7 @@ TEST(CompletionProposalPopup, ScrollsBySelectionWheelAndScrollBar)
   EXPECT_TRUE(popup.ScrollBar()->isVisible());
   EXPECT_EQ(popup.ScrollBar()->maximum(), 12);
   for (int i = 0; i < 9; ++i)
-    Press(*f.Editor, Down);
+    Press(*f.Editor, DownKey);
   EXPECT_EQ(popup.SelectedLine(), 9);
   EXPECT_EQ(popup.TopLine(), 2);
   Press(*f.Editor, {Qt::Key_PageDown});
@@ -291,9 +292,9 @@ TEST_P(CompletionProposalInvocation, KeysOpenTheList)
 INSTANTIATE_TEST_SUITE_P(
   Keys, CompletionProposalInvocation,
   ::testing::Values(TInvocationCase{"CtrlSpaceInsertsNoSpace", false, {CtrlSpace}, true, ""},
-                    TInvocationCase{"LetterDoesNotOpenWithoutAutoInvoke", false, {Letter('a')}, false, "a"},
-                    TInvocationCase{"AutoInvokeLetterOpensAndIsTyped", true, {Letter('a')}, true, "a"},
-                    TInvocationCase{"AutoInvokeDigitDoesNotOpen", true, {Symbol('1')}, false, "1"},
+                    TInvocationCase{"LetterDoesNotOpenWithoutAutoInvoke", false, {LetterKey('a')}, false, "a"},
+                    TInvocationCase{"AutoInvokeLetterOpensAndIsTyped", true, {LetterKey('a')}, true, "a"},
+                    TInvocationCase{"AutoInvokeDigitDoesNotOpen", true, {SymbolKey('1')}, false, "1"},
                     TInvocationCase{"AutoInvokeCtrlLetterDoesNotOpen", true, {{Qt::Key_A, Qt::ControlModifier}}, false, ""},
                     TInvocationCase{"AutoInvokeAltLetterDoesNotOpen", true, {{Qt::Key_A, Qt::AltModifier}}, false, ""},
                     TInvocationCase{"AutoInvokeKeypadDigitDoesNotOpen",
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     "1"},
                     TInvocationCase{"AutoInvokeShortcutInsertsNoSpace", true, {CtrlSpace}, true, ""},
-                    TInvocationCase{"AutoInvokeClosesWhenNothingMatches", true, {Letter('a'), Letter('q')}, false, "aq"}),
+                    TInvocationCase{"AutoInvokeClosesWhenNothingMatches", true, {LetterKey('a'), LetterKey('q')}, false, "aq"}),
   TCaseName());
 
 TEST(CompletionProposalInvocation, TriggerCharacterOpensAfterTheInterval)
@@ -312,7 +313,7 @@ TEST(CompletionProposalInvocation, TriggerCharacterOpensAfterTheInterval)
   trigger.SetActive(true);
   trigger.SetChars(QStringLiteral("."));
   trigger.SetInterval(300);
-  Type(*f.Editor, "a.");
+  TypeText(*f.Editor, "a.");
   EXPECT_FALSE(f.Open());
   QTest::qWait(150);
   EXPECT_FALSE(f.Open());
@@ -320,7 +321,7 @@ TEST(CompletionProposalInvocation, TriggerCharacterOpensAfterTheInterval)
   EXPECT_TRUE(f.Triggered);
   f.Editor->CloseCompletionProposal();
   // Another character first stops the timer.
-  Type(*f.Editor, ".b");
+  TypeText(*f.Editor, ".b");
   QTest::qWait(450);
   EXPECT_FALSE(f.Open());
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("a..b"));
@@ -334,15 +335,15 @@ TEST(CompletionProposalInvocation, ReadOnlyEditorOpensOnlyByTriggerAndChoosingCh
   Press(*f.Editor, CtrlSpace);
   EXPECT_FALSE(f.Popup());
   f.Editor->CompletionProposal()->SetOption(cpoAutoInvoke, true);
-  Press(*f.Editor, Letter('a'));
+  Press(*f.Editor, LetterKey('a'));
   EXPECT_FALSE(f.Popup());
   TRodiziziCompletionProposalTrigger& trigger = *f.Editor->CompletionProposal()->Trigger();
   trigger.SetActive(true);
   trigger.SetInterval(10);
-  Press(*f.Editor, Symbol('.'));
+  Press(*f.Editor, SymbolKey('.'));
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.Open(); }, 1000));
   const TRodiziziTextPosition caret = f.Editor->TextPosition();
-  Press(*f.Editor, Enter);
+  Press(*f.Editor, EnterKey);
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("x."));
   EXPECT_EQ(f.Editor->TextPosition(), caret);
   EXPECT_FALSE(f.Editor->SelectionAvailable());
@@ -368,6 +369,22 @@ TEST(CompletionProposalInvocation, LastWordSkipsBlanksBeforeTheCaret)
     EXPECT_EQ(f.LastWord, c.LastWord);
     f.Editor->CloseCompletionProposal();
   }
+}
+
+TEST(CompletionProposalInvocation, ClosesWhenTheFocusGoesElsewhereAndLeavesItThere)
+{
+  TListFixture f;
+  auto* other = new QLineEdit(&f.Window);
+  other->setGeometry(0, 0, 50, 20);
+  other->show();
+  f.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window));
+  f.Editor->setFocus();
+  Press(*f.Editor, CtrlSpace);
+  ASSERT_TRUE(f.Open());
+  other->setFocus();
+  EXPECT_FALSE(f.Popup());
+  EXPECT_TRUE(other->hasFocus());
 }
 
 // Keys while the list is open
@@ -412,18 +429,18 @@ TEST_P(CompletionProposalKeys, KeysFilterChooseAndClose)
 INSTANTIATE_TEST_SUITE_P(
   Keys, CompletionProposalKeys,
   ::testing::Values(
-    TListKeyCase{"TypingFilters", "", 1, {Letter('g')}, "g", 2, true, "g"},
-    TListKeyCase{"CloseCharClosesAndIsInserted", "al", 3, {Symbol('(')}, "al(", 4, false, ""},
-    TListKeyCase{"BackspaceWithNothingTypedDeletesAndCloses", "x ", 3, {Backspace}, "x", 2, false, ""},
-    TListKeyCase{"BackspaceShortensTheFilter", "alp", 4, {Backspace}, "al", 3, true, "al"},
+    TListKeyCase{"TypingFilters", "", 1, {LetterKey('g')}, "g", 2, true, "g"},
+    TListKeyCase{"CloseCharClosesAndIsInserted", "al", 3, {SymbolKey('(')}, "al(", 4, false, ""},
+    TListKeyCase{"BackspaceWithNothingTypedDeletesAndCloses", "x ", 3, {BackspaceKey}, "x", 2, false, ""},
+    TListKeyCase{"BackspaceShortensTheFilter", "alp", 4, {BackspaceKey}, "al", 3, true, "al"},
     TListKeyCase{"LeftWithNothingTypedCloses", "x ", 3, {{Qt::Key_Left}}, "x ", 2, false, ""},
-    TListKeyCase{"RightOntoALetterExtendsTheFilter", "alpha", 3, {Right}, "alpha", 4, true, "alp"},
-    TListKeyCase{"RightOntoABlankCloses", "al x", 3, {Right}, "al x", 4, false, ""},
-    TListKeyCase{"EnterInsertsTheSelectedKeyword", "al", 3, {Enter}, "alpha", 6, false, ""},
-    TListKeyCase{"DownThenTabTakesTheNextRow", "al", 3, {Down, {Qt::Key_Tab, Qt::NoModifier, "\t"}}, "alphabet", 9,
+    TListKeyCase{"RightOntoALetterExtendsTheFilter", "alpha", 3, {RightKey}, "alpha", 4, true, "alp"},
+    TListKeyCase{"RightOntoABlankCloses", "al x", 3, {RightKey}, "al x", 4, false, ""},
+    TListKeyCase{"EnterInsertsTheSelectedKeyword", "al", 3, {EnterKey}, "alpha", 6, false, ""},
+    TListKeyCase{"DownThenTabTakesTheNextRow", "al", 3, {DownKey, {Qt::Key_Tab, Qt::NoModifier, "\t"}}, "alphabet", 9,
                  false, ""},
-    TListKeyCase{"ChoosingInsideAWordReplacesTheWholeWord", "x alpzz y", 5, {Enter}, "x alpha y", 8, false, ""},
-    TListKeyCase{"EscapeClosesAndChangesNothing", "al", 3, {Escape}, "al", 3, false, ""},
+    TListKeyCase{"ChoosingInsideAWordReplacesTheWholeWord", "x alpzz y", 5, {EnterKey}, "x alpha y", 8, false, ""},
+    TListKeyCase{"EscapeClosesAndChangesNothing", "al", 3, {EscapeKey}, "al", 3, false, ""},
     TListKeyCase{"SpaceChoosesWithoutAutoInvoke", "gam", 4, {{Qt::Key_Space, Qt::NoModifier, " "}}, "gamma ", 7,
                  false, ""}),
   TCaseName());
@@ -433,7 +450,7 @@ TEST(CompletionProposalKeys, ChoosingIsOneUndoStep)
   TListFixture f;
   f.SetText(QStringLiteral("x alpzz"), {5, 0});
   Press(*f.Editor, CtrlSpace);
-  Press(*f.Editor, Enter);
+  Press(*f.Editor, EnterKey);
   ASSERT_EQ(f.Editor->Text(), QStringLiteral("x alpha"));
   f.Editor->DoUndo();
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("x alpzz"));
@@ -471,7 +488,7 @@ TEST_P(CompletionProposalSnippets, LaterLinesGetTheIndentOfTheWord)
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Editor->CompletionProposalPopupWindow());
   EXPECT_EQ(f.Editor->CompletionProposalPopupWindow()->Items().Items(0).Description, QStringLiteral("Snippet"));
-  Press(*f.Editor, Enter);
+  Press(*f.Editor, EnterKey);
   EXPECT_EQ(f.Editor->Text(), c.Expected);
   f.Editor->DoUndo();
   EXPECT_EQ(f.Editor->Text(), c.Line);
@@ -506,7 +523,7 @@ TEST(CompletionProposalSnippets, PositionAndSelectionTargets)
   f.Editor->SetText(QStringLiteral("\tse"));
   f.Editor->SetTextPosition({4, 0});
   Press(*f.Editor, CtrlSpace);
-  Press(*f.Editor, Enter);
+  Press(*f.Editor, EnterKey);
   ASSERT_EQ(f.Editor->Text(), QStringLiteral("\tselect x\n\tfrom t"));
   // Row 1 starts at the word; row 2 after the one tab of the indent.
   EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{7, 1}));
@@ -526,12 +543,12 @@ TEST(CompletionProposalBadInput, ManyItemsEmptyKeywordsAndAFarCaret)
   TListFixture f(keywords);
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Open());
-  EXPECT_EQ(Rows(*f.Popup()).size(), 50002);
-  Type(*f.Editor, "item4999");
-  EXPECT_EQ(Rows(*f.Popup()).size(), 11);
+  EXPECT_EQ(ListRows(*f.Popup()).size(), 50002);
+  TypeText(*f.Editor, "item4999");
+  EXPECT_EQ(ListRows(*f.Popup()).size(), 11);
   Press(*f.Editor, {Qt::Key_End});
   f.Popup()->grab();
-  Press(*f.Editor, Escape);
+  Press(*f.Editor, EscapeKey);
 
   // A caret far past the line's end has no input; the keyword goes in at the caret.
   f.Keywords = {QStringLiteral("zz")};
@@ -540,7 +557,7 @@ TEST(CompletionProposalBadInput, ManyItemsEmptyKeywordsAndAFarCaret)
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Open());
   EXPECT_EQ(f.Popup()->CurrentString(), QString());
-  Press(*f.Editor, Enter);
+  Press(*f.Editor, EnterKey);
   EXPECT_TRUE(f.Editor->Text().startsWith(QStringLiteral("ab")));
   EXPECT_TRUE(f.Editor->Text().endsWith(QStringLiteral("zz")));
 }
@@ -553,9 +570,9 @@ TEST(CompletionProposalBadInput, TextReplacedOrEditorDestroyedWhileOpen)
     Press(*f.Editor, CtrlSpace);
     ASSERT_TRUE(f.Open());
     f.Editor->SetText(QStringLiteral("x"));
-    Press(*f.Editor, Enter);
+    Press(*f.Editor, EnterKey);
     EXPECT_EQ(f.Editor->Lines()->Count(), 1);
-    Press(*f.Editor, Escape);
+    Press(*f.Editor, EscapeKey);
   }
   auto* window = new QWidget;
   auto* editor = new Rodizizi::TRodizizi(window);
@@ -601,8 +618,8 @@ TEST(CompletionProposalPicture, FilteredListWithDescriptionsAndScrollBar)
   Press(*f.Editor, CtrlSpace);
   ASSERT_TRUE(f.Editor->CompletionProposalPopupWindow());
   TRodiziziCompletionProposalPopupWindow& popup = *f.Editor->CompletionProposalPopupWindow();
-  Press(*f.Editor, Down);
-  Press(*f.Editor, Down);
+  Press(*f.Editor, DownKey);
+  Press(*f.Editor, DownKey);
   EXPECT_EQ(popup.CurrentString(), QStringLiteral("se"));
   EXPECT_TRUE(popup.ScrollBar()->isVisible());
   QStringList descriptions;

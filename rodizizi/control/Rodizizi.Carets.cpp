@@ -235,6 +235,7 @@ void TCustomRodizizi::focusInEvent(QFocusEvent* AEvent)
 void TCustomRodizizi::focusOutEvent(QFocusEvent* AEvent)
 {
   QAbstractScrollArea::focusOutEvent(AEvent);
+  CloseCompletionProposal();
   FScrollHelper.Timer->stop();
   if (FMultiEdit.Position.Row != -1)
   {

@@ -7,6 +7,7 @@
 #include "rodizizi/control/Rodizizi.MatchingPairs.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.TextFolding.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.Snippets.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.MacroRecorder.h"
@@ -433,7 +434,8 @@ void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar ACh
         DoDeleteLine();
       break;
     case TKeyCommands::LineBreak:
-      DoLineBreak(true);
+      if (!TryInsertSnippet(TRodiziziCompletionProposalSnippetItem::ExecuteWithEnter, TextPosition()))
+        DoLineBreak(true);
       break;
     case TKeyCommands::InsertLine:
       DoInsertLine();
@@ -442,6 +444,9 @@ void TCustomRodizizi::ExecuteEditingCommand(TRodiziziCommand ACommand, QChar ACh
       Clear();
       break;
     case TKeyCommands::Char:
+      if (AChar == QLatin1Char(' ')
+          && TryInsertSnippet(TRodiziziCompletionProposalSnippetItem::ExecuteWithSpace, TextPosition()))
+        break;
       if (AChar.unicode() >= 32 && AChar.unicode() != 127)
         DoChar(AChar);
       break;

@@ -143,6 +143,8 @@ void TCustomRodizizi::KeyDown(quint16& AKey, TShiftState AShift)
     Scroll()->SetOption(soPastEndOfLine, FSaveScrollOption);
     FState.AltDown = false;
   }
+  if (CompletionProposalKeyDown(AKey, AShift))
+    return;
   RestartFoldRescanDelay();
 }
 
@@ -216,6 +218,7 @@ void TCustomRodizizi::KeyUp(quint16& AKey, TShiftState AShift)
 
 void TCustomRodizizi::DoKeyPressW(QChar AKey)
 {
+  CompletionProposalTriggerChar(AKey);
   if (OnKeyPress)
     OnKeyPress(this, AKey);
   if (!AKey.isNull())

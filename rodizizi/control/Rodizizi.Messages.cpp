@@ -85,6 +85,7 @@ QString TCustomRodizizi::ScrollHintText(TRodiziziScrollHintFormat AFormat, int A
 
 void TCustomRodizizi::VerticalScrollAction(int AAction)
 {
+  CloseCompletionProposal();
   const QScrollBar* bar = verticalScrollBar();
   const int top = FLineNumbers.TopLine;
   switch (AAction)
@@ -133,6 +134,7 @@ void TCustomRodizizi::FinishScrollAction(int AAction, Qt::Orientation AOrientati
 // A page is the text area's width; the far right is the end of the scroll range.
 void TCustomRodizizi::HorizontalScrollAction(int AAction)
 {
+  CloseCompletionProposal();
   const int position = FScrollHelper.HorizontalPosition;
   const int max = std::max(GetHorizontalScrollMax() - 1, 0);
   switch (AAction)

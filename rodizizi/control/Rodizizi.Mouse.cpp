@@ -8,6 +8,7 @@
 #include "rodizizi/control/Rodizizi.Caret.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.Hint.Indicator.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.Hint.h"
+#include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.Glyph.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.Bookmarks.h"
@@ -96,6 +97,12 @@ void TCustomRodizizi::mouseReleaseEvent(QMouseEvent* AEvent)
 void TCustomRodizizi::wheelEvent(QWheelEvent* AEvent)
 {
   const QPoint delta = AEvent->angleDelta();
+  if (FCompletionProposalPopupWindow && delta.y() != 0)
+  {
+    FCompletionProposalPopupWindow->MouseWheel(QtModifiersToShiftState(AEvent->modifiers()), delta.y());
+    AEvent->accept();
+    return;
+  }
   if (delta.y() == 0)
   {
     QAbstractScrollArea::wheelEvent(AEvent);
@@ -121,6 +128,7 @@ bool TCustomRodizizi::OverSearchMap(int X) const
 
 void TCustomRodizizi::MouseDown(Qt::MouseButton AButton, TShiftState AShift, bool ADouble, int X, int Y)
 {
+  CloseCompletionProposal();
   if (AButton == Qt::LeftButton)
   {
     FMouse.Down.setX(X);

@@ -83,6 +83,7 @@ TCustomRodizizi::TCustomRodizizi(QWidget* AParent) : QAbstractScrollArea(AParent
 
 TCustomRodizizi::~TCustomRodizizi()
 {
+  CloseCompletionProposal();
   RemoveChainedEditor();
   ClearCodeFoldings();
   FreeMultiCarets();
@@ -183,6 +184,7 @@ void TCustomRodizizi::CreateTimersAndCompletion()
   FMouse.ScrollTimer = new TRodiziziTimer(this);
   FMouse.ScrollTimer->setInterval(ScrollTimerInterval);
   FCompletionProposalTimer = new TRodiziziTimer(this);
+  connect(FCompletionProposalTimer, &QTimer::timeout, this, [this] { CompletionProposalTimerHandler(); });
 }
 
 void TCustomRodizizi::CreateSearchAndScroll()

@@ -38,6 +38,7 @@ class TRodiziziAllCodeFoldingRanges;
 class TRodiziziCodeFoldingHintForm;
 class TRodiziziCodeFoldingRange;
 class TRodiziziCompletionProposalPopupWindow;
+class TRodiziziCompletionProposalSnippetItem;
 class TRodiziziGlyph;
 class TRodiziziHighlightLine;
 class TRodiziziMatchingPairSummaries;
@@ -345,6 +346,30 @@ public:
   void DeleteMark(TRodiziziMark* AMark);
   void DoToggleBookmark(int AImageIndex = -1);
   void DoToggleMark();
+
+  // The completion list and snippets. The list opens below the caret, filled from the
+  // handler, the words of the text, the highlighter's keywords and the snippets.
+  void DoCompletionProposal(bool ATriggered);
+  void CloseCompletionProposal();
+  TRodiziziCompletionProposalPopupWindow* CompletionProposalPopupWindow() const noexcept
+  {
+    return FCompletionProposalPopupWindow;
+  }
+  // The word that ends at or before the caret, blanks between skipped.
+  QString GetWordBeforeCaret();
+  void AddItemsParsedFromText(TRodiziziCompletionProposalItems& AItems, bool AShowDescription);
+  void AddHighlighterKeywordItems(TRodiziziCompletionProposalItems& AItems, bool AShowDescription);
+  void AddSnippetItems(TRodiziziCompletionProposalItems& AItems, bool AShowDescription);
+  static bool ContainsCompletionItem(const TRodiziziCompletionProposalItems& AItems,
+                                     const TRodiziziCompletionProposalItem& AItem);
+  // Replaces the word at the position (or its one character) by the snippet, one undo step.
+  void InsertSnippet(const TRodiziziCompletionProposalSnippetItem* AItem, const TRodiziziTextPosition& ATextPosition);
+  // The indent that a snippet's later lines get when its first line starts at ABegin.
+  QString SnippetIndent(const TRodiziziTextPosition& ABegin) const;
+  static QString IndentSnippet(const QStringList& ALines, const QString& AIndent);
+  // Where a snippet's 1-based column and row land; later rows start after the indent.
+  static TRodiziziTextPosition SnippetTarget(const TRodiziziTextPosition& ABegin, int AIndentLength, int AColumn,
+                                             int ARow);
 
   // Caret and extra carets.
   void SetAlwaysShowCaret(bool AValue);
@@ -1312,6 +1337,14 @@ private:
   void CopyToClipboard(bool AWithLineNumbers = false);
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
   void UpdateCompletionProposalPosition();
+  // Key-down steps of the completion list: closing a hidden one, the shortcut, automatic
+  // invocation and the snippet shortcuts; true when the key was consumed.
+  bool CompletionProposalKeyDown(quint16& AKey, TShiftState AShift);
+  void CompletionProposalTriggerChar(QChar AChar);
+  void CompletionProposalTimerHandler();
+  // The keyword trigger: a snippet whose keyword stands before the caret replaces it
+  // instead of the typed space (1) or line break (0).
+  bool TryInsertSnippet(quint8 ATrigger, const TRodiziziTextPosition& ACaret);
   void WordWrapStateChanged(bool ANewState);
 
   // Window messages and mouse input.

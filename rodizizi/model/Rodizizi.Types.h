@@ -2,12 +2,16 @@
 
 #include "platform/Set.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTimer>
 #include <QtCore/qnamespace.h>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 // Records and enumerations shared by the editor component and everybody who drives it.
@@ -110,6 +114,90 @@ using TRodiziziCompletionProposalOptions = TSet<TRodiziziCompletionProposalOptio
 
 // Letter case of the keywords the completion list inserts.
 enum TRodiziziCompletionProposalKeywordCase { kcUpperCase, kcLowerCase, kcSentenceCase };
+
+// One row of the completion list: a keyword, or the snippet of that index (-1 for none).
+struct TRodiziziCompletionProposalItem
+{
+  QString Keyword;
+  QString Description;
+  int SnippetIndex = -1;
+};
+
+// The completion list's rows. Beside them it keeps the trimmed (keyword, description)
+// pairs, as views into the rows' own strings, so that a source can skip a duplicate with
+// one look-up and without copying it. The rows are never changed in place, which keeps
+// the views valid; they can only be added, reordered and cleared.
+class TRodiziziCompletionProposalItems
+{
+public:
+  TRodiziziCompletionProposalItems() = default;
+  TRodiziziCompletionProposalItems(const TRodiziziCompletionProposalItems&) = delete;
+  TRodiziziCompletionProposalItems& operator=(const TRodiziziCompletionProposalItems&) = delete;
+
+  void Add(const TRodiziziCompletionProposalItem& AItem)
+  {
+    FItems.push_back(AItem);
+    FKeys.insert(Key(FItems.back().Keyword, FItems.back().Description));
+  }
+  // Adds the row unless Contains finds it; whether it was added.
+  bool AddUnique(QStringView AKeyword, const QString& ADescription, int ASnippetIndex = -1)
+  {
+    if (FKeys.contains(Key(AKeyword, ADescription)))
+      return false;
+    Add({AKeyword.toString(), ADescription, ASnippetIndex});
+    return true;
+  }
+  void Clear()
+  {
+    FKeys.clear();
+    FItems.clear();
+  }
+  // Whether a row with the same keyword and description exists, both trimmed, with case.
+  bool Contains(QStringView AKeyword, QStringView ADescription) const
+  {
+    return FKeys.contains(Key(AKeyword, ADescription));
+  }
+  int Count() const noexcept { return int(FItems.size()); }
+  bool IsEmpty() const noexcept { return FItems.empty(); }
+  const TRodiziziCompletionProposalItem& Items(int AIndex) const { return FItems.at(std::size_t(AIndex)); }
+  // Moving a row keeps its strings' text where it is.
+  template <typename TLess>
+  void Sort(TLess ALess)
+  {
+    std::stable_sort(FItems.begin(), FItems.end(), ALess);
+  }
+
+private:
+  using TKey = std::pair<QStringView, QStringView>;
+  static TKey Key(QStringView AKeyword, QStringView ADescription)
+  {
+    return {AKeyword.trimmed(), ADescription.trimmed()};
+  }
+
+  std::vector<TRodiziziCompletionProposalItem> FItems;
+  QSet<TKey> FKeys;
+};
+
+struct TCompletionProposalOptions
+{
+  bool AddHighlighterKeywords = false;
+  bool AddSnippets = false;
+  bool CodeInsight = false;
+  bool ParseItemsFromText = false;
+  bool ShowDescription = false;
+  bool SortByDescription = false;
+  bool SortByKeyword = false;
+  bool Triggered = false;
+};
+
+// What the editor hands its completion handler before it fills the list.
+struct TCompletionProposalParams
+{
+  TRodiziziCompletionProposalItems* Items = nullptr;
+  QString LastWord;
+  TCompletionProposalOptions Options;
+  QString PreviousCharAtCursor;
+};
 
 // Column first: ordinal 0 is column mode.
 enum TRodiziziSelectionMode { smColumn, smNormal };

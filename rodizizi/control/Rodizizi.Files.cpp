@@ -53,7 +53,19 @@ void TCustomRodizizi::LoadFromStream(QIODevice* AStream, TEncoding* AEncoding)
     ClearCodeFoldings();
     ClearBookmarks();
   }
-  FLines->LoadFromStream(*AStream, AEncoding);
+  try
+  {
+    FLines->LoadFromStream(*AStream, AEncoding);
+  }
+  catch (...)
+  {
+    // Bytes the given encoding cannot decode: the editor stays usable on what was read.
+    if (FLines->Count() == 0)
+      FLines->Add(QString());
+    if (parented)
+      RebuildFoldingAndCaches();
+    throw;
+  }
   if (FLines->Count() == 0)
     FLines->Add(QString());
   if (!parented)

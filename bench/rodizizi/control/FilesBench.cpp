@@ -1,10 +1,11 @@
-// Loading a generated SQL file of 1,000,000 lines (about 50 MB) into a shown editor
+// Loading a generated SQL file of 1,000,000 lines (about 51 MB) into a shown editor
 // with the SQL rules and code folding on, beside the line store loading the same file
 // alone; and copying all of that text to the clipboard, beside joining the same lines
 // into one string.
 #include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "tests/rodizizi/control/FoldDefinitions.h"
 
@@ -25,7 +26,7 @@ const QString& ScriptFile()
     QFile out(path);
     out.open(QIODevice::WriteOnly);
     for (int i = 0; i < ScriptLineCount; ++i)
-      out.write((SqlScriptLine(i) + QStringLiteral("\r\n")).toUtf8());
+      out.write((SqlScriptLine(i) + QStringLiteral(" -- %1\r\n").arg(i % 1000)).toUtf8());
     return path;
   }();
   return name;

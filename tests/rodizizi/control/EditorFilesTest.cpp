@@ -75,6 +75,22 @@ TEST(RodiziziFiles, AFileThatCannotBeReadLeavesTheEditorAsItWas)
   }
 }
 
+// Bytes that the given encoding cannot decode raise; the editor stays usable.
+TEST(RodiziziFiles, UndecodableBytesInAGivenEncodingRaise)
+{
+  TEditorFixture f;
+  f.Editor->CodeFolding()->SetVisible(true);
+  f.Editor->SetText(QStringLiteral("old"));
+  QBuffer bytes;
+  bytes.setData("ok\n\xC3(\xFF\xFE");
+  bytes.open(QIODevice::ReadOnly);
+  EXPECT_THROW(f.Editor->LoadFromStream(&bytes, TEncoding::UTF8()), ERodiziziLinesException);
+  EXPECT_GE(f.Editor->Lines()->Count(), 1);
+  f.Editor->CommandProcessor(TKeyCommands::EditorBottom, QChar(), nullptr);
+  f.Editor->CommandProcessor(TKeyCommands::Char, QLatin1Char('x'), nullptr);
+  EXPECT_TRUE(f.Editor->Text().endsWith(QLatin1Char('x')));
+}
+
 // Loading into a shown editor clears its bookmarks and rebuilds its folds; without a
 // parent window the bookmarks stay. Marks stay either way.
 TEST(RodiziziFiles, BookmarksGoOnlyWithAParentWindow)

@@ -1,7 +1,8 @@
 // Arbitrary bytes loaded into a shown editor with SQL folding through LoadFromStream,
-// once with detection and once as the encoding the first byte picks. The editor must
-// hold at least one line, its caret inside the text, and saving and loading the text
-// again as UTF-16 must give the same lines.
+// once with detection and once as the encoding the first byte picks. Only a given
+// encoding may fail to decode; either way the editor holds at least one line with its
+// caret inside the text, and saving and loading the text again as UTF-16 must give the
+// same lines.
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/rodizizi/control/FoldDefinitions.h"
 
@@ -59,10 +60,22 @@ void LoadAndCheck(TCustomRodizizi& AEditor, const QByteArray& ABytes, TEncoding*
   QBuffer in;
   in.setData(ABytes);
   in.open(QIODevice::ReadOnly);
-  AEditor.LoadFromStream(&in, AEncoding);
+  bool loaded = true;
+  try
+  {
+    AEditor.LoadFromStream(&in, AEncoding);
+  }
+  catch (const ERodiziziLinesException&)
+  {
+    // Only an encoding that was asked for may fail to decode.
+    Require(AEncoding != nullptr);
+    loaded = false;
+  }
   Require(AEditor.Lines()->Count() >= 1);
   const TRodiziziTextPosition caret = AEditor.TextPosition();
   Require(caret.Line >= 0 && caret.Line < AEditor.Lines()->Count());
+  if (!loaded)
+    return;
 
   const QStringList lines = AEditor.Lines()->ToStringList();
   QBuffer out;

@@ -1141,8 +1141,6 @@ private:
   bool AcceptsFileDrop(const QDropEvent* AEvent) const;
   void ChainedEditorDestroyed();
   void ChainedChange();
-  // The editors that show this one's text.
-  std::vector<TCustomRodizizi*> FChainedBy;
   void DoCutToClipboard();
   void DoPasteFromClipboard();
   void DoInsertText(const QString& AText);
@@ -1391,6 +1389,8 @@ private:
   std::unique_ptr<TRodiziziMarkList> FBookmarkList;
   TBorderStyle FBorderStyle = bsSingle;
   TRodiziziCaretHelper FCaretHelper;
+  // The editors that show this one's text.
+  std::vector<TCustomRodizizi*> FChainedBy;
   TCustomRodizizi* FChainedEditor = nullptr;
   TRodiziziCharacterCount FCharacterCount;
   TRodiziziCodeFoldings FCodeFoldings;

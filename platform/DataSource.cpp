@@ -191,7 +191,14 @@ void TFieldDataLink::UpdateField()
 
 bool TFieldDataLink::CanModify() const
 {
-  return FField && !FField->ReadOnly() && DataSet()->CanModify();
+  return !FReadOnly && FField && !FField->ReadOnly() && DataSet()->CanModify();
+}
+
+bool TFieldDataLink::Edit()
+{
+  if (CanModify())
+    TDataLink::Edit();
+  return Editing();
 }
 
 void TFieldDataLink::Reset()

@@ -105,8 +105,13 @@ public:
   void SetFieldName(const QString& AValue);
   // The field of that name while the data set is open, else null.
   TField* Field() const noexcept { return FField; }
+  // The control does not change the field: the link can modify nothing and starts no edit.
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool AValue) { FReadOnly = AValue; }
   // The field can be changed through the link.
   bool CanModify() const;
+  // Puts the data set into edit state when the link can modify; true when it is editing.
+  bool Edit();
   // Marks what the control holds as changed, so that it is written back.
   void Modified() { FModified = true; }
   bool IsModified() const noexcept { return FModified; }
@@ -131,4 +136,5 @@ private:
   QString FFieldName;
   TField* FField = nullptr;
   bool FModified = false;
+  bool FReadOnly = false;
 };

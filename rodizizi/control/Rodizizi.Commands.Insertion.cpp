@@ -14,18 +14,24 @@
 
 // Clipboard
 
-// The texts of the extra carets' selections, one per line.
+// The texts of the extra carets' selections: pieces on one line joined directly, a CR
+// LF between lines.
 QString TCustomRodizizi::MultiCaretSelectionsText()
 {
-  QStringList texts;
-  if (FMultiEdit.Carets)
-    for (const TRodiziziMultiEditCaret& caret : *FMultiEdit.Carets)
-    {
-      const TRodiziziTextPosition anchor = caret.SelectionBegin;
-      const int at = ViewToTextPosition(caret.ViewPosition).Char;
-      texts << LineText(anchor.Line).mid(std::min(at, anchor.Char) - 1, std::abs(at - anchor.Char));
-    }
-  return texts.join(FLines->DefaultLineBreak());
+  QString text;
+  if (!FMultiEdit.Carets || !FMultiEdit.SelectionAvailable)
+    return text;
+  int line = -1;
+  for (const TRodiziziMultiEditCaret& caret : *FMultiEdit.Carets)
+  {
+    const TRodiziziTextPosition anchor = caret.SelectionBegin;
+    const int at = ViewToTextPosition(caret.ViewPosition).Char;
+    if (line >= 0 && anchor.Line != line)
+      text += QStringLiteral("\r\n");
+    line = anchor.Line;
+    text += LineText(anchor.Line).mid(std::min(at, anchor.Char) - 1, std::abs(at - anchor.Char));
+  }
+  return text;
 }
 
 void TCustomRodizizi::DoCutToClipboard()
@@ -34,11 +40,7 @@ void TCustomRodizizi::DoCutToClipboard()
     return;
   const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
   TRodiziziUndoBlock block(*FUndoList);
-  const bool multiCaret = FMultiEdit.SelectionAvailable;
-  const QString text = multiCaret ? MultiCaretSelectionsText() : SelectedText();
-  const bool html = Options().Contains(eoAddHTMLCodeToClipboard) && !multiCaret
-                    && SelectionBeginPosition().Line != SelectionEndPosition().Line;
-  SetClipboardText(text, html ? TextToHTML(true) : QString());
+  CopyTextToClipboard(FMultiEdit.SelectionAvailable ? MultiCaretSelectionsText() : SelectedText());
   SetSelectedTextEmpty();
 }
 

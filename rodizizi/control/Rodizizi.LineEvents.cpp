@@ -13,8 +13,12 @@ void TCustomRodizizi::LinesCleared()
   SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
   ClearCodeFoldings();
   ClearMatchingPair();
-  FBookmarkList->Clear();
-  FMarkList->Clear();
+  // A load clears the bookmarks itself, and only in a control with a parent window.
+  if (!FLines->Streaming())
+  {
+    FBookmarkList->Clear();
+    FMarkList->Clear();
+  }
   FUndoList->Clear();
   FRedoList->Clear();
   FLineNumbers.ResetCache = true;

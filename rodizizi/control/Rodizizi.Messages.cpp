@@ -228,18 +228,8 @@ bool TCustomRodizizi::focusNextPrevChild(bool ANext)
   return QAbstractScrollArea::focusNextPrevChild(ANext);
 }
 
-// Drops: local files go to OnDropFiles; text dragged from an editor moves the caret.
-
-bool TCustomRodizizi::AcceptsTextDrag(const QDropEvent* AEvent) const
-{
-  return !ReadOnly() && AEvent->mimeData()->hasFormat(TextDragMimeType())
-         && dynamic_cast<const TCustomRodizizi*>(AEvent->source());
-}
-
-QString TCustomRodizizi::TextDragMimeType()
-{
-  return QStringLiteral("application/x-rodizizi-text");
-}
+// Drops: local files go to OnDropFiles; text dragged from an editor or another program
+// moves the caret and goes in where it is dropped.
 
 namespace {
 
@@ -251,6 +241,22 @@ bool HasLocalFiles(const QMimeData* AData)
 
 }  // namespace
 
+bool TCustomRodizizi::AcceptsFileDrop(const QDropEvent* AEvent) const
+{
+  return OnDropFiles && Options().Contains(eoDropFiles) && HasLocalFiles(AEvent->mimeData());
+}
+
+bool TCustomRodizizi::AcceptsTextDrag(const QDropEvent* AEvent) const
+{
+  const QMimeData* data = AEvent->mimeData();
+  return !ReadOnly() && (data->hasFormat(TextDragMimeType()) || (data->hasText() && !AcceptsFileDrop(AEvent)));
+}
+
+QString TCustomRodizizi::TextDragMimeType()
+{
+  return QStringLiteral("application/x-rodizizi-text");
+}
+
 void TCustomRodizizi::dragEnterEvent(QDragEnterEvent* AEvent)
 {
   if (AcceptsTextDrag(AEvent))
@@ -258,7 +264,7 @@ void TCustomRodizizi::dragEnterEvent(QDragEnterEvent* AEvent)
     dragMoveEvent(AEvent);
     return;
   }
-  if (OnDropFiles && Options().Contains(eoDropFiles) && HasLocalFiles(AEvent->mimeData()))
+  if (AcceptsFileDrop(AEvent))
     AEvent->acceptProposedAction();
   else
     AEvent->ignore();
@@ -268,14 +274,14 @@ void TCustomRodizizi::dragMoveEvent(QDragMoveEvent* AEvent)
 {
   if (!AcceptsTextDrag(AEvent))
   {
-    if (OnDropFiles && Options().Contains(eoDropFiles) && HasLocalFiles(AEvent->mimeData()))
+    if (AcceptsFileDrop(AEvent))
       AEvent->acceptProposedAction();
     return;
   }
   AEvent->acceptProposedAction();
   const QPoint point = AEvent->position().toPoint();
   SetTextPosition(PixelsToTextPosition(point.x(), point.y()));
-  if (AEvent->source() == this)
+  if (DragSourceOf(AEvent->mimeData()) == this)
     ComputeScrollDeltas(point);
   UpdateCaret();
   Invalidate();
@@ -294,7 +300,12 @@ void TCustomRodizizi::dropEvent(QDropEvent* AEvent)
 {
   FScrollHelper.Timer->stop();
   if (AcceptsTextDrag(AEvent))
+  {
+    AEvent->acceptProposedAction();
+    const QPoint point = AEvent->position().toPoint();
+    DragDrop(DragSourceOf(AEvent->mimeData()), AEvent->mimeData()->text(), point.x(), point.y(), AEvent->modifiers());
     return;
+  }
   if (!OnDropFiles || !Options().Contains(eoDropFiles))
   {
     AEvent->ignore();

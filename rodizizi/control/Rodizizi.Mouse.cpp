@@ -475,6 +475,7 @@ void TCustomRodizizi::StartTextDrag()
   const QString text = SelectedText();
   data->setText(text);
   data->setData(TextDragMimeType(), text.toUtf8());
+  NameAsDragSource(*data);
   auto* drag = new QDrag(this);
   drag->setMimeData(data);
   drag->exec(ReadOnly() ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);

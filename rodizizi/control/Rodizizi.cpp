@@ -363,6 +363,7 @@ void TCustomRodizizi::DoChange()
   FRedoList->SetChanged(false);
   if (OnChange)
     OnChange(this);
+  ChainedChange();
 }
 
 QIODevice* TCustomRodizizi::CreateHighlighterStream(const QString& AName)
@@ -656,12 +657,6 @@ void TCustomRodizizi::UnhookEditorLines()
   FRedoList = FOriginal.RedoList.get();
   FHighlighter->SetLines(FLines);
   WordWrapStateChanged(wordWrap);
-}
-
-void TCustomRodizizi::RemoveChainedEditor()
-{
-  FChainedEditor = nullptr;
-  UnhookEditorLines();
 }
 
 void TCustomRodizizi::ChainLinesChanged(TStrings* ASender)

@@ -10,6 +10,7 @@
 #include "rodizizi/control/Rodizizi.Scroll.Hint.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.KeyboardHandler.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.Replace.h"
 #include "rodizizi/model/Rodizizi.Search.h"
@@ -31,6 +32,7 @@
 
 class QIODevice;
 class QLabel;
+class QMimeData;
 class QUrl;
 class QPainter;
 class TEncoding;
@@ -597,6 +599,36 @@ public:
   void HookEditorLines(TRodiziziLines* ALines, TRodiziziUndoList* AUndo, TRodiziziUndoList* ARedo);
   void UnhookEditorLines();
   void RemoveChainedEditor();
+  // Shows and edits the editor's text until either goes or another is chained.
+  void ChainEditor(TCustomRodizizi* AEditor);
+  TCustomRodizizi* ChainedEditor() const noexcept { return FChainedEditor; }
+  void AddKeyCommand(TRodiziziCommand ACommand, TShiftState AShift, quint16 AKey, TShiftState ASecondaryShift = {},
+                     quint16 ASecondaryKey = 0);
+  void AddKeyDownHandler(const TKeyEvent& AHandler);
+  void RemoveKeyDownHandler(const TKeyEvent& AHandler);
+  void AddKeyPressHandler(const TRodiziziKeyPressWEvent& AHandler);
+  void RemoveKeyPressHandler(const TRodiziziKeyPressWEvent& AHandler);
+  void AddKeyUpHandler(const TKeyEvent& AHandler);
+  void RemoveKeyUpHandler(const TKeyEvent& AHandler);
+  void AddMouseDownHandler(const TMouseEvent& AHandler);
+  void RemoveMouseDownHandler(const TMouseEvent& AHandler);
+  void AddMouseUpHandler(const TMouseEvent& AHandler);
+  void RemoveMouseUpHandler(const TMouseEvent& AHandler);
+  void AddMouseCursorHandler(const TRodiziziMouseCursorEvent& AHandler);
+  void RemoveMouseCursorHandler(const TRodiziziMouseCursorEvent& AHandler);
+
+  // Files, clipboard and drops. A failed load or save raises and leaves the editor, or
+  // the file, as it was; a save cancelled by OnBeforeSaveToFile returns false.
+  void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
+  void LoadFromStream(QIODevice* AStream, TEncoding* AEncoding = nullptr);
+  bool SaveToFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
+  void SaveToStream(QIODevice* AStream, TEncoding* AEncoding = nullptr);
+  void SetFullFilename(const QString& AValue);
+  void CopyToClipboard(bool AWithLineNumbers = false);
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Text dropped at a viewport point: the selection of ASource, or AText from elsewhere.
+  virtual void DragDrop(TCustomRodizizi* ASource, const QString& AText, int X, int Y, Qt::KeyboardModifiers AModifiers);
 
   // Mouse-move scroll cursors 0 to 7; none outside.
   const QCursor* GetMouseScrollCursors(int AIndex) const;
@@ -1123,6 +1155,17 @@ private:
   void ChangeKeywordCase(TRodiziziCommand ACommand);
   void TransformSelection(TRodiziziCoding ACoding, bool AEncode);
   QString MultiCaretSelectionsText();
+  // Files, clipboard, drops and chaining.
+  void WriteLines(QIODevice& AStream, TEncoding* AEncoding);
+  void TextSaved();
+  TRodiziziTextPosition EndAfterCollapsedBlocks(TRodiziziTextPosition AEnd);
+  QString NumberedLines(const QString& AText, int AFirstLine, const TRodiziziTextPosition& AEnd) const;
+  void CopyTextToClipboard(const QString& AText);
+  void NameAsDragSource(QMimeData& AData);
+  static TCustomRodizizi* DragSourceOf(const QMimeData* AData);
+  bool AcceptsFileDrop(const QDropEvent* AEvent) const;
+  void ChainedEditorDestroyed();
+  void ChainedChange();
   void DoCutToClipboard();
   void DoPasteFromClipboard();
   void DoInsertText(const QString& AText);
@@ -1334,8 +1377,6 @@ private:
   QCursor MouseCursorAt(const QPoint& APoint);
   void ShowScrollBar(Qt::Orientation AOrientation, bool ANeeded, bool AKeepShown);
   void UpdateLeftMarginWidth();
-  void CopyToClipboard(bool AWithLineNumbers = false);
-  void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
   void UpdateCompletionProposalPosition();
   // Key-down steps of the completion list: closing a hidden one, the shortcut, automatic
   // invocation and the snippet shortcuts; true when the key was consumed.
@@ -1381,6 +1422,8 @@ private:
   std::unique_ptr<TRodiziziMarkList> FBookmarkList;
   TBorderStyle FBorderStyle = bsSingle;
   TRodiziziCaretHelper FCaretHelper;
+  // The editors that show this one's text.
+  std::vector<TCustomRodizizi*> FChainedBy;
   TCustomRodizizi* FChainedEditor = nullptr;
   TRodiziziCharacterCount FCharacterCount;
   TRodiziziCodeFoldings FCodeFoldings;

@@ -329,7 +329,10 @@ TEST(EditorMargins, ClickOnTheHintIndicatorExpandsAndRestingOnItShowsTheHint)
   EXPECT_LT(mark.bottom(), f.RowTop(3));
   EXPECT_GT(mark.left(), f.Editor->LeftMarginWidth() + 4 * f.Editor->CharWidth());
 
-  // Resting on the indicator shows the hidden lines without taking the focus.
+  // Resting on the indicator shows the hidden lines without taking the focus. Key
+  // events of earlier tests may have left Ctrl as the application's modifier state,
+  // which the pointer moves carry: it is let go first.
+  QTest::keyRelease(&f.Window, Qt::Key_Control);
   QTest::mouseMove(f.Editor->viewport(), mark.center());
   TRodiziziCodeFoldingHintForm* hint = f.Editor->CodeFoldingHintForm();
   ASSERT_NE(hint, nullptr);

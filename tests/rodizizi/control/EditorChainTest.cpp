@@ -1,0 +1,153 @@
+#include "tests/rodizizi/control/EditorFixture.h"
+#include "tests/rodizizi/control/EditorKeys.h"
+
+#include "rodizizi/model/Rodizizi.KeyboardHandler.h"
+#include "rodizizi/model/Rodizizi.Undo.List.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two shown editors; the second may show the first's text.
+struct TChainFixture
+{
+  TChainFixture()
+  {
+    Window.resize(600, 300);
+    First = new Rodizizi::TRodizizi(&Window);
+    First->setGeometry(0, 0, 300, 300);
+    Second = new Rodizizi::TRodizizi(&Window);
+    Second->setGeometry(300, 0, 300, 300);
+    Window.show();
+    (void)QTest::qWaitForWindowExposed(&Window);
+    First->SetText(QStringLiteral("first text"));
+    Second->SetText(QStringLiteral("second text"));
+    for (TCustomRodizizi* editor : {First, Second})
+      editor->OnChange = [this](TCustomRodizizi* ASender) { Changes << (ASender == First ? 1 : 2); };
+  }
+
+  QWidget Window;
+  Rodizizi::TRodizizi* First;
+  Rodizizi::TRodizizi* Second;
+  QList<int> Changes;
+};
+
+}  // namespace
+
+// Typing in either editor changes the one text; both fire their change events and
+// undo in one takes back what was typed in the other.
+TEST(RodiziziChain, ChainedEditorsShareTheirText)
+{
+  TChainFixture f;
+  f.Second->ChainEditor(f.First);
+  EXPECT_EQ(f.Second->ChainedEditor(), f.First);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("first text"));
+
+  f.First->CommandProcessor(TKeyCommands::Char, QLatin1Char('A'), nullptr);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("Afirst text"));
+  EXPECT_EQ(f.Changes, (QList<int>{1, 2}));
+
+  f.Changes.clear();
+  f.Second->SetTextPosition({12, 0});
+  f.Second->CommandProcessor(TKeyCommands::Char, QLatin1Char('!'), nullptr);
+  EXPECT_EQ(f.First->Text(), QStringLiteral("Afirst text!"));
+  EXPECT_EQ(f.Changes, (QList<int>{2, 1}));
+  EXPECT_TRUE(f.First->Modified());
+
+  f.First->CommandProcessor(TKeyCommands::Undo, QChar(), nullptr);
+  EXPECT_FALSE(f.Second->Text().contains(QLatin1Char('!'))) << "one undo list";
+  f.Second->viewport()->repaint();
+}
+
+// Destroying the editor whose text is shown returns the other to its own, unchanged.
+TEST(RodiziziChain, TheOwnTextComesBackWhenTheChainedEditorGoes)
+{
+  TChainFixture f;
+  f.Second->ChainEditor(f.First);
+  f.Second->CommandProcessor(TKeyCommands::Char, QLatin1Char('x'), nullptr);
+  delete f.First;
+  f.First = nullptr;
+  EXPECT_EQ(f.Second->ChainedEditor(), nullptr);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("second text"));
+  f.Second->CommandProcessor(TKeyCommands::Char, QLatin1Char('y'), nullptr);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("ysecond text"));
+  f.Second->CommandProcessor(TKeyCommands::Undo, QChar(), nullptr);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("second text"));
+  f.Second->viewport()->repaint();
+}
+
+// Chaining again leaves the first text; an editor destroyed while chained leaves the
+// other's text and events working.
+TEST(RodiziziChain, ChainingAgainUnhooksFirst)
+{
+  TChainFixture f;
+  Rodizizi::TRodizizi third(&f.Window);
+  third.SetText(QStringLiteral("third"));
+  f.Second->ChainEditor(f.First);
+  f.Second->ChainEditor(&third);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("third"));
+  f.First->CommandProcessor(TKeyCommands::Char, QLatin1Char('1'), nullptr);
+  EXPECT_EQ(f.First->Text(), QStringLiteral("1first text"));
+  EXPECT_EQ(third.Text(), QStringLiteral("third"));
+
+  delete f.Second;
+  f.Second = nullptr;
+  f.Changes.clear();
+  third.CommandProcessor(TKeyCommands::Char, QLatin1Char('3'), nullptr);
+  EXPECT_EQ(third.Text(), QStringLiteral("3third"));
+  f.First->CommandProcessor(TKeyCommands::Char, QLatin1Char('2'), nullptr);
+  EXPECT_EQ(f.Changes, (QList<int>{1}));
+}
+
+namespace {
+
+struct TRecorder
+{
+  QStringList Calls;
+  void KeyDownA(QObject*, quint16&, TShiftState) { Calls << QStringLiteral("A"); }
+  void KeyDownB(QObject*, quint16&, TShiftState) { Calls << QStringLiteral("B"); }
+};
+
+}  // namespace
+
+// The key-down handler added last runs first; a command handler registered twice runs
+// once, and unregistering one never registered does nothing.
+TEST(RodiziziChain, HandlersAndBindings)
+{
+  TEditorFixture f;
+  TRecorder recorder;
+  f.Editor->AddKeyDownHandler(MakeMethod<&TRecorder::KeyDownA>(&recorder));
+  f.Editor->AddKeyDownHandler(MakeMethod<&TRecorder::KeyDownB>(&recorder));
+  f.Editor->setFocus();
+  QTest::keyClick(f.Editor, Qt::Key_Left);
+  EXPECT_EQ(recorder.Calls, (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+  f.Editor->RemoveKeyDownHandler(MakeMethod<&TRecorder::KeyDownB>(&recorder));
+  recorder.Calls.clear();
+  QTest::keyClick(f.Editor, Qt::Key_Left);
+  EXPECT_EQ(recorder.Calls, (QStringList{QStringLiteral("A")}));
+  f.Editor->RemoveKeyDownHandler(MakeMethod<&TRecorder::KeyDownA>(&recorder));
+
+  static const int code = 0;
+  const TRodiziziHookedCommandMethod handler{
+    &code, &recorder, [&recorder](void*, bool AAfter, bool&, TRodiziziCommand&, QChar&, void* AData) {
+      recorder.Calls << QStringLiteral("%1 %2").arg(AAfter ? "after" : "before").arg(AData ? *static_cast<int*>(AData) : 0);
+    }};
+  f.Editor->UnregisterCommandHandler(handler);
+  f.Editor->RegisterCommandHandler(handler);
+  f.Editor->RegisterCommandHandler(handler);
+  recorder.Calls.clear();
+  int data = 7;
+  f.Editor->CommandProcessor(TKeyCommands::Right, QChar(), &data);
+  EXPECT_EQ(recorder.Calls, (QStringList{QStringLiteral("before 7"), QStringLiteral("after 7")}));
+  f.Editor->UnregisterCommandHandler(handler);
+  recorder.Calls.clear();
+  f.Editor->CommandProcessor(TKeyCommands::Right, QChar(), nullptr);
+  EXPECT_TRUE(recorder.Calls.isEmpty());
+
+  f.Editor->SetText(QStringLiteral("abc"));
+  f.Editor->AddKeyCommand(TKeyCommands::EditorBottom, TShiftState{ssCtrl}, 'K');
+  f.Editor->SetTextPosition({1, 0});
+  QTest::keyClick(f.Editor, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{4, 0}));
+}

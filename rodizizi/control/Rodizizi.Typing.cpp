@@ -393,8 +393,9 @@ TRodiziziTextPosition TCustomRodizizi::DeleteBeforeCaret(TRodiziziTextPosition A
     const int size = IsLowSurrogate(AText, x - 2) && IsHighSurrogate(AText, x - 3) ? 2 : 1;
     AddDeleteUndo(ACaret, {x - size, ACaret.Line}, ACaret, AText.mid(x - 1 - size, size), smNormal);
     FLines->Put(ACaret.Line, QString(AText).remove(x - 1 - size, size));
-    // With Shift held the caret keeps its text position.
-    if (!QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier))
+    // With Shift held the caret keeps its text position; extra carets always move, or
+    // a Backspace replayed while the key is held would leave them behind the text.
+    if (FMultiEdit.Carets || !QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier))
       ACaret.Char -= size;
     return ACaret;
   }

@@ -631,8 +631,13 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
       text = TextTrimRight(text);
     FLineNumbers.ResetCache = true;
     FLines->Put(begin.Line, text);
-    if (AItem.ChangeEndPosition.Line >= 0 && AItem.ChangeEndPosition.Line < FLines->Count())
-      FLines->Delete(AItem.ChangeEndPosition.Line);
+    if (const int end = AItem.ChangeEndPosition.Line; end >= 0 && end < FLines->Count())
+    {
+      // The joined line ends with the break of the line that joins it.
+      if (end != begin.Line)
+        SetLineBreak(*FLines, begin.Line, LineBreakOf(*FLines, end));
+      FLines->Delete(end);
+    }
     AOther.AddChange(crLineBreak, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
                      AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
     return;
@@ -643,10 +648,12 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
   if (line == FLines->Count())
     FLines->Add(QString());
   const QString text = LineText(line);
+  const TRodiziziStringFlags breakFlags = FLines->Items()[line].Flags;
   const int at = std::clamp(begin.Char, 1, int(text.size()) + 1);
   FLineNumbers.ResetCache = true;
   FLines->Put(line, text.left(at - 1));
   FLines->Insert(line + 1, text.mid(at - 1));
+  SetSplitLineBreaks(line, breakFlags);
   FLines->SetLineState(line + 1, lsModified);
   const TRodiziziTextPosition split{at, line};
   FUndoList->AddChange(crLineBreak, split, split, {1, line + 1}, text.mid(at - 1), smNormal,

@@ -1048,6 +1048,7 @@ private:
   void TypingChangedRows();
   QString AutoClosingText(QChar AChar, const TRodiziziTextPosition& ACaret);
   TRodiziziTextPosition SplitLine(TRodiziziTextPosition ACaret, const QString& AText, bool AAddIndent);
+  void SetSplitLineBreaks(int ALine, TRodiziziStringFlags AOriginal);
   int VirtualSpaceBackspaceChar(const TRodiziziTextPosition& ACaret) const;
   TRodiziziTextPosition JoinWithPreviousLine(const TRodiziziTextPosition& ACaret);
   TRodiziziTextPosition DeleteBeforeCaret(TRodiziziTextPosition ACaret, const QString& AText);

@@ -110,6 +110,8 @@ void BM_EditorKeywordUpperCase(benchmark::State& state)
   {
     state.PauseTiming();
     editor->SetText(LowerCaseScript());
+    // The keyword commands, as the case commands, work only with a selection.
+    editor->SetTextPositionAndSelection({7, 0}, {1, 0}, {7, 0});
     state.ResumeTiming();
     editor->CommandProcessor(TCustomRodizizi::KeywordUpperCase, QChar(), nullptr);
   }

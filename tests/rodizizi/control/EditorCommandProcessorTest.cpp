@@ -352,6 +352,44 @@ TEST(CommandProcessor, BackspaceMovesTheExtraCarets)
   }
 }
 
+// Command sequences after which undoing everything once failed to give the first text
+// back: a split line lost the break it had in a text of mixed breaks, and a line break
+// redone on a line emptied by its selection added a line more.
+TEST(CommandProcessor, UndoingAndRedoingEverythingRestoresTheText)
+{
+  using namespace TKeyCommands;
+  const struct
+  {
+    const char* Name;
+    QString Text;
+    TRodiziziLineBreak Default;
+    TRodiziziTextPosition Caret;
+    std::vector<TRodiziziCommand> Commands;
+  } cases[] = {
+    {"split in a text of LF breaks, CR LF by default", "ab\ncd\r\nef", lbCRLF, {2, 0}, {LineBreak, Down, LineBreak}},
+    {"split at the line end and at its start", "ab\ncd", lbCRLF, {3, 0}, {LineBreak, Down, LineBegin, LineBreak}},
+    {"break over the whole text, undone and redone", "ab\ncd", lbLF, {1, 0}, {SelectAll, LineBreak, Undo, Redo}},
+  };
+  for (const auto& c : cases)
+  {
+    TEditorFixture f;
+    f.Editor->Lines()->SetLineBreak(c.Default);
+    f.Editor->SetText(c.Text);
+    f.Editor->SetTextPosition(c.Caret);
+    for (TRodiziziCommand command : c.Commands)
+      f.Editor->CommandProcessor(command, QChar(), nullptr);
+    while (f.Editor->CanRedo())
+      f.Editor->DoRedo();
+    const QString last = f.Editor->Text();
+    while (f.Editor->CanUndo())
+      f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), c.Text) << c.Name;
+    while (f.Editor->CanRedo())
+      f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text(), last) << c.Name;
+  }
+}
+
 // Typed at three carets, one undo takes it back after leaving multi-caret mode; a
 // picture shows the carets after typing.
 TEST(CommandProcessor, TypingAtThreeCaretsAndUndo)

@@ -163,7 +163,10 @@ void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, c
     TRodiziziLines* Lines;
     ~TEnd() { Lines->EndUpdate(); }
   } end{FLines};
-  FLineNumbers.ResetCache = true;
+  // Rows change only where lines go or wrapped rows may shorten; rebuilding them for a
+  // deletion inside a line would cost a pass over every line per replaced match.
+  if (ABegin.Line != AEnd.Line || WordWrap()->Active())
+    FLineNumbers.ResetCache = true;
   if (Selection()->ActiveMode() == smColumn)
   {
     // The block's edges are view columns, as it is shown and read.
@@ -239,10 +242,14 @@ void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, con
     ~TPlaceCaret() { Editor->SetTextPosition(Position); }
   } placeCaret{this, ATextPosition};
   const int firstLine = ATextPosition.Line;
-  FLineNumbers.ResetCache = true;
+  // Wrapped rows may lengthen; without word wrap only added lines change the rows.
+  if (WordWrap()->Active())
+    FLineNumbers.ResetCache = true;
   const int added = ASelectionMode == smColumn
                       ? InsertColumnText(AText, AAddToUndoList, ATextPosition, AChangeBlockNumber, AColumn)
                       : InsertNormalText(AText, AAddToUndoList, ATextPosition);
+  if (added > 0)
+    FLineNumbers.ResetCache = true;
   if (added > 0 && Options().Contains(eoTrimTrailingSpaces))
     for (int i = firstLine; i <= std::min(firstLine + added, FLines->Count() - 1); ++i)
       FLines->Put(i, TextTrimRight(LineText(i)));

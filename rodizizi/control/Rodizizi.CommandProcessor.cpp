@@ -349,8 +349,7 @@ bool TCustomRodizizi::ClosesPreviousLineRange(int ALine) const
   return false;
 }
 
-// Routes an id to its routine; an id without one does nothing. Clear, SearchNext,
-// SearchPrevious and the four folding commands have no routine in this control yet.
+// Routes an id to its routine; an id without one does nothing.
 void TCustomRodizizi::ExecuteCommand(TRodiziziCommand ACommand, QChar AChar, void* AData)
 {
   const bool editable = !ReadOnly();
@@ -383,6 +382,12 @@ void TCustomRodizizi::ExecuteCommand(TRodiziziCommand ACommand, QChar AChar, voi
       break;
     case TKeyCommands::Copy:
       CopyToClipboard();
+      break;
+    case TKeyCommands::SearchNext:
+      FindNext();
+      break;
+    case TKeyCommands::SearchPrevious:
+      FindPrevious();
       break;
     case TKeyCommands::Undo:
       DoUndo();

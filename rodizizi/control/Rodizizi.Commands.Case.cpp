@@ -198,7 +198,7 @@ void TCustomRodizizi::ChangeKeywordCase(TRodiziziCommand ACommand)
       FPosition.SelectionBegin = result->BeginTextPosition;
       FPosition.SelectionEnd = result->EndTextPosition;
       SetTextPosition(result->EndTextPosition);
-      ReplaceOneSelection(converted);
+      ReplaceSelectedText(converted, keyword, rtaReplace);
     }
   }
 }

@@ -38,12 +38,17 @@ QString TrimTrailingBlanks(const QString& AText)
   return AText.left(end);
 }
 
+// The line ends with the break that the flags hold.
+void SetBreakFlags(TRodiziziLines& ALines, int ALine, TRodiziziStringFlags AFlags)
+{
+  for (TRodiziziStringFlag flag : {sfLineBreakCR, sfLineBreakLF})
+    AFlags.Contains(flag) ? ALines.IncludeFlag(ALine, flag) : ALines.ExcludeFlag(ALine, flag);
+}
+
 // The line ATo ends with the break that line AFrom has.
 void CopyLineBreak(TRodiziziLines& ALines, int AFrom, int ATo)
 {
-  const TRodiziziStringFlags flags = ALines.Items()[AFrom].Flags;
-  for (TRodiziziStringFlag flag : {sfLineBreakCR, sfLineBreakLF})
-    flags.Contains(flag) ? ALines.IncludeFlag(ATo, flag) : ALines.ExcludeFlag(ATo, flag);
+  SetBreakFlags(ALines, ATo, ALines.Items()[AFrom].Flags);
 }
 
 }  // namespace
@@ -241,8 +246,10 @@ void TCustomRodizizi::DoLineBreak(bool AAddIndent)
       FLines->Add(QString());
     FLines->Insert(caret.Line, QString());
     FLines->SetLineState(caret.Line, lsModified);
+    // Recorded as the split of the empty line at its start, which a redo repeats.
+    const TRodiziziTextPosition split{1, caret.Line};
     caret = {1, std::min(caret.Line + 1, FLines->Count())};
-    FUndoList->AddChange(crLineBreak, caret, caret, {1, caret.Line}, QString(), smNormal);
+    FUndoList->AddChange(crLineBreak, caret, split, {1, caret.Line}, QString(), smNormal);
     FUndoList->AddChange(crCaret, caret, caret, caret, QString(), smNormal);
   }
   else
@@ -256,9 +263,13 @@ void TCustomRodizizi::DoLineBreak(bool AAddIndent)
 TRodiziziTextPosition TCustomRodizizi::SplitLine(TRodiziziTextPosition ACaret, const QString& AText, bool AAddIndent)
 {
   const int line = ACaret.Line;
-  const TRodiziziLineBreak lineBreak = FLines->LineBreak();
-  lineBreak == lbLF ? FLines->ExcludeFlag(line, sfLineBreakCR) : FLines->IncludeFlag(line, sfLineBreakCR);
-  lineBreak == lbCR ? FLines->ExcludeFlag(line, sfLineBreakLF) : FLines->IncludeFlag(line, sfLineBreakLF);
+  struct TBreaks
+  {
+    TCustomRodizizi* Editor;
+    int Line;
+    TRodiziziStringFlags Original;
+    ~TBreaks() { Editor->SetSplitLineBreaks(Line, Original); }
+  } breaks{this, line, FLines->Items()[line].Flags};
   const int length = int(AText.size());
   const int x = ACaret.Char;
   const int width = TypingIndentWidth(AText, true);
@@ -294,6 +305,22 @@ TRodiziziTextPosition TCustomRodizizi::SplitLine(TRodiziziTextPosition ACaret, c
   FLines->SetLineState(line + 1, lsModified);
   FUndoList->AddChange(crCaret, caret, caret, caret, QString(), smNormal);
   return caret;
+}
+
+// The new break, the store's default, ends the first line; the second keeps the break
+// the line had, so that joining them again gives it back.
+void TCustomRodizizi::SetSplitLineBreaks(int ALine, TRodiziziStringFlags AOriginal)
+{
+  if (ALine < 0 || ALine + 1 >= FLines->Count())
+    return;
+  const TRodiziziLineBreak lineBreak = FLines->LineBreak();
+  TRodiziziStringFlags flags;
+  if (lineBreak != lbLF)
+    flags.Include(sfLineBreakCR);
+  if (lineBreak != lbCR)
+    flags.Include(sfLineBreakLF);
+  SetBreakFlags(*FLines, ALine, flags);
+  SetBreakFlags(*FLines, ALine + 1, AOriginal);
 }
 
 void TCustomRodizizi::DoBackspace()
@@ -393,8 +420,9 @@ TRodiziziTextPosition TCustomRodizizi::DeleteBeforeCaret(TRodiziziTextPosition A
     const int size = IsLowSurrogate(AText, x - 2) && IsHighSurrogate(AText, x - 3) ? 2 : 1;
     AddDeleteUndo(ACaret, {x - size, ACaret.Line}, ACaret, AText.mid(x - 1 - size, size), smNormal);
     FLines->Put(ACaret.Line, QString(AText).remove(x - 1 - size, size));
-    // With Shift held the caret keeps its text position.
-    if (!QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier))
+    // With Shift held the caret keeps its text position; extra carets always move, or
+    // a Backspace replayed while the key is held would leave them behind the text.
+    if (FMultiEdit.Carets || !QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier))
       ACaret.Char -= size;
     return ACaret;
   }

@@ -163,7 +163,10 @@ void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, c
     TRodiziziLines* Lines;
     ~TEnd() { Lines->EndUpdate(); }
   } end{FLines};
-  FLineNumbers.ResetCache = true;
+  // Rows change only where lines go or wrapped rows may shorten; rebuilding them for a
+  // deletion inside a line would cost a pass over every line per replaced match.
+  if (ABegin.Line != AEnd.Line || WordWrap()->Active())
+    FLineNumbers.ResetCache = true;
   if (Selection()->ActiveMode() == smColumn)
   {
     // The block's edges are view columns, as it is shown and read.
@@ -239,10 +242,14 @@ void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, con
     ~TPlaceCaret() { Editor->SetTextPosition(Position); }
   } placeCaret{this, ATextPosition};
   const int firstLine = ATextPosition.Line;
-  FLineNumbers.ResetCache = true;
+  // Wrapped rows may lengthen; without word wrap only added lines change the rows.
+  if (WordWrap()->Active())
+    FLineNumbers.ResetCache = true;
   const int added = ASelectionMode == smColumn
                       ? InsertColumnText(AText, AAddToUndoList, ATextPosition, AChangeBlockNumber, AColumn)
                       : InsertNormalText(AText, AAddToUndoList, ATextPosition);
+  if (added > 0)
+    FLineNumbers.ResetCache = true;
   if (added > 0 && Options().Contains(eoTrimTrailingSpaces))
     for (int i = firstLine; i <= std::min(firstLine + added, FLines->Count() - 1); ++i)
       FLines->Put(i, TextTrimRight(LineText(i)));
@@ -631,8 +638,13 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
       text = TextTrimRight(text);
     FLineNumbers.ResetCache = true;
     FLines->Put(begin.Line, text);
-    if (AItem.ChangeEndPosition.Line >= 0 && AItem.ChangeEndPosition.Line < FLines->Count())
-      FLines->Delete(AItem.ChangeEndPosition.Line);
+    if (const int end = AItem.ChangeEndPosition.Line; end >= 0 && end < FLines->Count())
+    {
+      // The joined line ends with the break of the line that joins it.
+      if (end != begin.Line)
+        SetLineBreak(*FLines, begin.Line, LineBreakOf(*FLines, end));
+      FLines->Delete(end);
+    }
     AOther.AddChange(crLineBreak, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
                      AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
     return;
@@ -643,10 +655,12 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
   if (line == FLines->Count())
     FLines->Add(QString());
   const QString text = LineText(line);
+  const TRodiziziStringFlags breakFlags = FLines->Items()[line].Flags;
   const int at = std::clamp(begin.Char, 1, int(text.size()) + 1);
   FLineNumbers.ResetCache = true;
   FLines->Put(line, text.left(at - 1));
   FLines->Insert(line + 1, text.mid(at - 1));
+  SetSplitLineBreaks(line, breakFlags);
   FLines->SetLineState(line + 1, lsModified);
   const TRodiziziTextPosition split{at, line};
   FUndoList->AddChange(crLineBreak, split, split, {1, line + 1}, text.mid(at - 1), smNormal,

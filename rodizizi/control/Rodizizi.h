@@ -330,6 +330,20 @@ public:
   void FindAllOccurrences(const QString& AText, QList<TRodiziziTextPosition>& AList, bool ACaseSensitive,
                           bool AWholeWordsOnly);
   bool IsTextPositionInSearchSelection(const TRodiziziTextPosition& ATextPosition) const;
+  // Find and replace over the search results. The caret ends after a result found
+  // forwards and before one found backwards, so that the next search moves on.
+  bool FindFirst();
+  bool FindLast();
+  bool FindNext(bool AHandleNotFound = true);
+  bool FindPrevious(bool AHandleNotFound = true);
+  // An extra caret at the end of every result, while multi-edit is active.
+  void FindAll();
+  // False without a selection; else one undo step.
+  bool ReplaceSelectedText(const QString& AReplaceText, const QString& ASearchText, TRodiziziReplaceTextAction AAction);
+  // Without a prompt the number of matches; with one, replacements less skips.
+  int ReplaceText(const QString& ASearchText, const QString& AReplaceText, bool AReplaceAll, int APageIndex);
+  // The search engine's last status; empty without an engine.
+  QString SearchStatus() const;
   // Code the selection, or the whole text; a failing transform raises and changes nothing.
   void Encode(TRodiziziCoding ACoding);
   void Decode(TRodiziziCoding ACoding);
@@ -1091,6 +1105,7 @@ private:
   void TypingChangedRows();
   QString AutoClosingText(QChar AChar, const TRodiziziTextPosition& ACaret);
   TRodiziziTextPosition SplitLine(TRodiziziTextPosition ACaret, const QString& AText, bool AAddIndent);
+  void SetSplitLineBreaks(int ALine, TRodiziziStringFlags AOriginal);
   int VirtualSpaceBackspaceChar(const TRodiziziTextPosition& ACaret) const;
   TRodiziziTextPosition JoinWithPreviousLine(const TRodiziziTextPosition& ACaret);
   TRodiziziTextPosition DeleteBeforeCaret(TRodiziziTextPosition ACaret, const QString& AText);
@@ -1177,6 +1192,14 @@ private:
   TRodiziziCommentLines CommentLines();
   void DoLineComment();
   void DoBlockComment();
+
+  // Find and replace.
+  class TReplacePass;
+  bool GoToSearchResult(int AIndex);
+  bool SearchResultNotFound(bool AHandleNotFound, bool AForward);
+  void SelectSearchResult(const TRodiziziSearchItem& AItem);
+  void ReplaceAllResults(const QString& AReplaceText, const TRodiziziReplaceTextParams& AParams,
+                         const TRodiziziTextPosition& ALimit, TReplacePass& APass);
 
   // One run of the fold-range scanner.
   class TFoldScanner;

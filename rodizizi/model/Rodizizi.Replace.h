@@ -3,6 +3,7 @@
 #include "platform/Set.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
+#include <QString>
 #include <functional>
 
 using TRodiziziReplaceOptions = TSet<TRodiziziReplaceOption>;
@@ -29,3 +30,15 @@ private:
   TRodiziziSearchEngine FEngine = seNormal;
   TRodiziziReplaceOptions FOptions{roPrompt};
 };
+
+// The replace text of the extended engine: "\n" becomes the line break, "\t" a tab and
+// "\0" the character 0; a backslash before one of these keeps the backslash and the
+// letter. Every other backslash stays as it is.
+QString ExpandReplaceEscapes(const QString& AText, const QString& ALineBreak);
+
+// Replaces every non-empty match of the pattern in AText ("^" and "$" at every line,
+// ignoring case unless asked); "\N" and "$N" in the replace text stand for group N.
+// A pattern that does not compile, or a search that runs out of its limits, changes
+// nothing and answers false with the reason in AStatus.
+bool RegularExpressionReplace(QString& AText, const QString& APattern, const QString& AReplaceText,
+                              bool ACaseSensitive, QString& AStatus);

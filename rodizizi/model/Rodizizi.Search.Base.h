@@ -21,6 +21,8 @@ public:
   void SetEngine(TRodiziziSearchEngine AValue) noexcept { FEngine = AValue; }
   // Empty after a successful search, else why the search found nothing.
   QString Status() const { return FStatus; }
+  // A replace that runs its own pattern reports here why it changed nothing.
+  void SetStatus(const QString& AValue) { FStatus = AValue; }
   bool WholeWordsOnly() const noexcept { return FWholeWordsOnly; }
   void SetWholeWordsOnly(bool AValue) noexcept { FWholeWordsOnly = AValue; }
   virtual QString Pattern() const { return FPattern; }

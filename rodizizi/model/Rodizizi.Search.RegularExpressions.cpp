@@ -50,22 +50,6 @@ qsizetype RegexLeadingVerbsLength(const QString& APattern)
   return verbs.match(APattern).capturedLength();
 }
 
-// The library refuses a text that is not valid UTF-16; a replacement character of the same length
-// keeps every offset.
-QString WithoutUnpairedSurrogates(const QString& AText)
-{
-  QString result = AText;
-  for (qsizetype i = 0, n = result.size(); i < n; ++i)
-  {
-    const QChar unit = result[i];
-    if (unit.isHighSurrogate() && i + 1 < n && result[i + 1].isLowSurrogate())
-      ++i;
-    else if (unit.isSurrogate())
-      result[i] = QChar::ReplacementCharacter;
-  }
-  return result;
-}
-
 // The offset ACount characters on, a surrogate pair taken as one, at most the end of the text.
 qsizetype RegexCharactersOn(const QString& AText, qsizetype AOffset, qsizetype ACount)
 {
@@ -188,6 +172,22 @@ int TRodiziziRegexSearch::SearchAll(const QString& AText)
   }
   FClock.start();
   FLastQuery = 0;
-  CollectMatches(QStringView(AText).isValidUtf16() ? AText : WithoutUnpairedSurrogates(AText));
+  CollectMatches(RegexMatchableText(AText));
   return static_cast<int>(FResults.size());
+}
+
+QString RegexMatchableText(const QString& AText)
+{
+  if (QStringView(AText).isValidUtf16())
+    return AText;
+  QString result = AText;
+  for (qsizetype i = 0, n = result.size(); i < n; ++i)
+  {
+    const QChar unit = result[i];
+    if (unit.isHighSurrogate() && i + 1 < n && result[i + 1].isLowSurrogate())
+      ++i;
+    else if (unit.isSurrogate())
+      result[i] = QChar::ReplacementCharacter;
+  }
+  return result;
 }

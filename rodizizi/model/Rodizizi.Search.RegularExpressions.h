@@ -73,3 +73,7 @@ private:
   QElapsedTimer FClock;
   qint64 FLastQuery = 0;
 };
+
+// The library refuses a text that is not valid UTF-16: the text with a replacement
+// character for every unpaired surrogate, which keeps every offset.
+QString RegexMatchableText(const QString& AText);

@@ -25,11 +25,17 @@ struct TShownEditor
   Rodizizi::TRodizizi* Editor = nullptr;
 };
 
+// Freed while the application still lives.
+std::map<int, TShownEditor>& ShownEditors()
+{
+  static std::map<int, TShownEditor> editors;
+  return editors;
+}
+
 // One shown editor per line count for the whole run, caret on its middle line.
 Rodizizi::TRodizizi& ShownEditor(int ALineCount)
 {
-  static std::map<int, TShownEditor> editors;
-  TShownEditor& shown = editors[ALineCount];
+  TShownEditor& shown = ShownEditors()[ALineCount];
   if (!shown.Editor)
   {
     shown.Window = std::make_unique<QWidget>();
@@ -100,5 +106,5 @@ BENCHMARK(BM_ProcessorTypesCharacters)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-  return RunWidgetBenchmarks(argc, argv);
+  return RunWidgetBenchmarks(argc, argv, [] { ShownEditors().clear(); });
 }

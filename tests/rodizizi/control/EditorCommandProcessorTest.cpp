@@ -292,6 +292,7 @@ TEST(CommandProcessor, MultiCaretArithmetic)
   } cases[] = {
     {"typing", TKeyCommands::Char, QLatin1Char('#'), {}, "a#bc\nd#ef\ng#hi", {{3, 1}, {3, 2}, {3, 3}}},
     {"tab", TKeyCommands::Tab, {}, {}, "a  bc\nd  ef\ng  hi", {{4, 1}, {4, 2}, {4, 3}}},
+    {"backspace", TKeyCommands::Backspace, {}, {}, "bc\nef\nhi", {{1, 1}, {1, 2}, {1, 3}}},
     {"one-line paste", TKeyCommands::Paste, {}, "xyz", "axyzbc\ndxyzef\ngxyzhi", {{5, 1}, {5, 2}, {5, 3}}},
     {"two-line paste", TKeyCommands::Paste, {}, "x\ny", "ax\nybc\ndx\nyef\ngx\nyhi", {{2, 2}, {2, 4}, {2, 6}}},
     {"left", TKeyCommands::Left, {}, {}, "abc\ndef\nghi", {{1, 1}, {1, 2}, {1, 3}}},
@@ -316,6 +317,76 @@ TEST(CommandProcessor, MultiCaretArithmetic)
     EXPECT_EQ(marker.ChangeReason, crMultiCaret) << c.Name;
     EXPECT_EQ(marker.ChangeBlockNumber, 8) << c.Name;
     EXPECT_EQ(marker.ChangeCaretPosition, (TRodiziziTextPosition{2, 0})) << c.Name;
+  }
+}
+
+// Backspace moves the extra carets back over what it removed, also while Shift is held
+// (where the caret alone keeps its text position) and where it joins lines.
+TEST(CommandProcessor, BackspaceMovesTheExtraCarets)
+{
+  const struct
+  {
+    const char* Name;
+    bool Shift;
+    QString Text;
+    std::vector<TRodiziziViewPosition> Carets;
+    QString Expected;
+    std::vector<TRodiziziViewPosition> ExpectedCarets;
+  } cases[] = {
+    {"one row", false, "abcd", {{2, 1}, {4, 1}}, "bd", {{1, 1}, {2, 1}}},
+    {"shift held", true, "abc\ndef", {{2, 1}, {2, 2}}, "bc\nef", {{1, 1}, {1, 2}}},
+    {"joining lines", false, "ab\ncd\nef", {{1, 2}, {1, 3}}, "abcdef", {{3, 1}, {5, 1}}},
+  };
+  for (const auto& c : cases)
+  {
+    MultiCaretFixture f(c.Text, {});
+    for (const TRodiziziViewPosition& caret : c.Carets)
+      f.Editor->AddCaret(caret);
+    if (c.Shift)
+      QTest::keyPress(f.Editor, Qt::Key_Shift, Qt::ShiftModifier);
+    f.Run(TKeyCommands::Backspace);
+    if (c.Shift)
+      QTest::keyRelease(f.Editor, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(f.Editor->Text(), c.Expected) << c.Name;
+    EXPECT_EQ(f.Carets(), c.ExpectedCarets) << c.Name;
+  }
+}
+
+// Command sequences after which undoing everything once failed to give the first text
+// back: a split line lost the break it had in a text of mixed breaks, and a line break
+// redone on a line emptied by its selection added a line more.
+TEST(CommandProcessor, UndoingAndRedoingEverythingRestoresTheText)
+{
+  using namespace TKeyCommands;
+  const struct
+  {
+    const char* Name;
+    QString Text;
+    TRodiziziLineBreak Default;
+    TRodiziziTextPosition Caret;
+    std::vector<TRodiziziCommand> Commands;
+  } cases[] = {
+    {"split in a text of LF breaks, CR LF by default", "ab\ncd\r\nef", lbCRLF, {2, 0}, {LineBreak, Down, LineBreak}},
+    {"split at the line end and at its start", "ab\ncd", lbCRLF, {3, 0}, {LineBreak, Down, LineBegin, LineBreak}},
+    {"break over the whole text, undone and redone", "ab\ncd", lbLF, {1, 0}, {SelectAll, LineBreak, Undo, Redo}},
+  };
+  for (const auto& c : cases)
+  {
+    TEditorFixture f;
+    f.Editor->Lines()->SetLineBreak(c.Default);
+    f.Editor->SetText(c.Text);
+    f.Editor->SetTextPosition(c.Caret);
+    for (TRodiziziCommand command : c.Commands)
+      f.Editor->CommandProcessor(command, QChar(), nullptr);
+    while (f.Editor->CanRedo())
+      f.Editor->DoRedo();
+    const QString last = f.Editor->Text();
+    while (f.Editor->CanUndo())
+      f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), c.Text) << c.Name;
+    while (f.Editor->CanRedo())
+      f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text(), last) << c.Name;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.Search.Base.h"
 
 // The state that only mouse input, file saving and the command routines of the control
 // set, reached by the tests directly.
@@ -53,6 +54,8 @@ struct TRodiziziTestAccess
   static bool MouseScrolling(const TCustomRodizizi& AEditor) { return AEditor.FMouse.IsScrolling; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }
   static void SetReplaceLock(TCustomRodizizi& AEditor, bool AValue) { AEditor.FState.ReplaceLock = AValue; }
+  static bool ReplaceLock(const TCustomRodizizi& AEditor) { return AEditor.FState.ReplaceLock; }
+  static void DropSearchEngine(TCustomRodizizi& AEditor) { AEditor.FSearchEngine.reset(); }
   // The in-selection search range without the selection it is normally taken from.
   static void SetSearchInSelectionActive(TCustomRodizizi& AEditor, bool AValue)
   {

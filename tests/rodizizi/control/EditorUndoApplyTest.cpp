@@ -185,7 +185,9 @@ TEST(RodiziziUndoApply, ColumnBlocksNearTheEndAppendLines)
 TEST(RodiziziUndoApply, EveryReasonBothWays)
 {
   TEditorFixture f;
-  // A line break: "ab|cd" split as the line-break command records it.
+  // A line break: "ab|cd" split as the line-break command records it; the command's
+  // split takes the store's default break, LF here as in the text.
+  f.Editor->Lines()->SetLineBreak(lbLF);
   f.Editor->SetText(QStringLiteral("ab\ncd"));
   f.Editor->UndoList()->AddChange(crLineBreak, {1, 1}, {3, 0}, {1, 1}, QStringLiteral("cd"), smNormal);
   f.Editor->DoUndo();

@@ -9,64 +9,13 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.Undo.h"
-#include "tests/fuzz/FuzzApplication.h"
+#include "tests/fuzz/rodizizi/control/EditorFuzz.h"
 
-#include <QWidget>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <cstdlib>
 
 namespace {
-
-// The steps of the current input, shown when a property breaks.
-std::string& Steps()
-{
-  static std::string steps;
-  return steps;
-}
-
-std::string Shown(QString AText)
-{
-  return AText.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toStdString();
-}
-
-void Require(bool ACondition, const char* AWhat)
-{
-  if (ACondition)
-    return;
-  std::fprintf(stderr, "%sundo and redo: %s\n", Steps().c_str(), AWhat);
-  std::abort();
-}
-
-// One shown editor for the whole run: rows are laid out only in a shown window.
-TCustomRodizizi& Editor()
-{
-  static TCustomRodizizi* editor = [] {
-    EnsureFuzzWidgetApplication();
-    auto* window = new QWidget;
-    window->resize(400, 300);
-    auto* e = new Rodizizi::TRodizizi(window);
-    e->setGeometry(0, 0, 400, 300);
-    window->show();
-    return e;
-  }();
-  return *editor;
-}
-
-class TBytes
-{
-public:
-  TBytes(const std::uint8_t* AData, std::size_t ASize) : FData(AData), FSize(ASize) {}
-  bool AtEnd() const { return FPos >= FSize; }
-  int Next() { return FPos < FSize ? FData[FPos++] : 0; }
-
-private:
-  const std::uint8_t* FData;
-  std::size_t FSize;
-  std::size_t FPos = 0;
-};
 
 const QString Pieces[] = {QStringLiteral("x"),    QStringLiteral("select"),     QStringLiteral("a\nb"),
                           QStringLiteral("\r\n"), QStringLiteral("\t"),         QStringLiteral("one\r\ntwo\nthree"),
@@ -79,7 +28,7 @@ int CountVisible(const QString& AText)
 }
 
 // A line from -1 to two past the last, a character from 0 to eight past the line end.
-TRodiziziTextPosition Position(TCustomRodizizi& AEditor, TBytes& ABytes)
+TRodiziziTextPosition Position(TCustomRodizizi& AEditor, TFuzzBytes& ABytes)
 {
   const int line = ABytes.Next() % (AEditor.Lines()->Count() + 3) - 1;
   return {ABytes.Next() % (AEditor.Lines()->StringLength(line) + 9), line};
@@ -89,18 +38,13 @@ TRodiziziTextPosition Position(TCustomRodizizi& AEditor, TBytes& ABytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-  TCustomRodizizi& editor = Editor();
-  TBytes bytes(AData, ASize);
-  const int settings = bytes.Next();
-  editor.Undo()->SetOption(uoGroupUndo, settings & 1);
-  editor.Tabs()->SetOption(toTabsToSpaces, settings & 2);
-  editor.Tabs()->SetWidth(settings & 4 ? 4 : 2);
-  editor.Scroll()->SetOption(soPastEndOfLine, false);
-  editor.SetOption(eoTrimTrailingSpaces, false);
+  TCustomRodizizi& editor = FuzzEditor();
+  TFuzzBytes bytes(AData, ASize);
+  FuzzSettings(editor, bytes.Next());
   // CR LF and LF mixed. A lone CR is left out: a line ending in CR followed by an empty
   // line ending in LF reads back from the recorded text as one CR LF break.
   const QString original = QStringLiteral("select a,\tb\r\nfrom t\n\twhere x = 1\r\nend");
-  Steps().clear();
+  FuzzSteps().clear();
   editor.Selection()->SetMode(smNormal);
   editor.SetText(original);
   TRodiziziTextPosition originalCaret = editor.TextPosition();
@@ -109,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   for (int steps = 0; !bytes.AtEnd() && steps < 64; ++steps)
   {
     const int op = bytes.Next() % 8;
-    Steps() += "op " + std::to_string(op) + " on [" + Shown(editor.Text()) + "]\n";
+    FuzzSteps() += "op " + std::to_string(op) + " on [" + FuzzShown(editor.Text()) + "]\n";
     if (op == 6)
     {
       editor.DoUndo();
@@ -133,15 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     const TRodiziziTextPosition caret = editor.TextPosition();
     const TRodiziziTextPosition selectionBegin = editor.SelectionBeginPosition();
     const TRodiziziTextPosition selectionEnd = editor.SelectionEndPosition();
-    Steps() += "  caret " + std::to_string(caret.Char) + "," + std::to_string(caret.Line) + " selection "
+    FuzzSteps() += "  caret " + std::to_string(caret.Char) + "," + std::to_string(caret.Line) + " selection "
                + std::to_string(selectionBegin.Char) + "," + std::to_string(selectionBegin.Line) + " - "
                + std::to_string(selectionEnd.Char) + "," + std::to_string(selectionEnd.Line) + " text ["
-               + Shown(piece) + "]\n";
+               + FuzzShown(piece) + "]\n";
     if (op == 5)
     {
       const TRodiziziTextPosition begin = Position(editor, bytes);
       const TRodiziziTextPosition end = Position(editor, bytes);
-      Steps() += "  between " + std::to_string(begin.Char) + "," + std::to_string(begin.Line) + " - "
+      FuzzSteps() += "  between " + std::to_string(begin.Char) + "," + std::to_string(begin.Line) + " - "
                  + std::to_string(end.Char) + "," + std::to_string(end.Line) + "\n";
       editor.SetTextBetween(begin, end, piece);
     }
@@ -158,16 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   while (editor.CanRedo())
     editor.DoRedo();
   const QString final = editor.Text();
-  Require(editor.CharacterCount() == CountVisible(final), "the kept count after the edits");
+  FuzzRequire(editor.CharacterCount() == CountVisible(final), "undo and redo", "the kept count after the edits");
   while (editor.CanUndo())
     editor.DoUndo();
-  Steps() += "undone [" + Shown(editor.Text()) + "]\n";
-  Require(editor.Text() == original, "the first text after undoing all");
-  Require(!recorded || editor.TextPosition() == originalCaret, "the first caret after undoing all");
-  Require(editor.CharacterCount() == CountVisible(original), "the kept count after undoing all");
+  FuzzSteps() += "undone [" + FuzzShown(editor.Text()) + "]\n";
+  FuzzRequire(editor.Text() == original, "undo and redo", "the first text after undoing all");
+  FuzzRequire(!recorded || editor.TextPosition() == originalCaret, "undo and redo", "the first caret after undoing all");
+  FuzzRequire(editor.CharacterCount() == CountVisible(original), "undo and redo", "the kept count after undoing all");
   while (editor.CanRedo())
     editor.DoRedo();
-  Require(editor.Text() == final, "the last text after redoing all");
-  Require(editor.CharacterCount() == CountVisible(final), "the kept count after redoing all");
+  FuzzRequire(editor.Text() == final, "undo and redo", "the last text after redoing all");
+  FuzzRequire(editor.CharacterCount() == CountVisible(final), "undo and redo", "the kept count after redoing all");
   return 0;
 }

@@ -14,13 +14,6 @@ QString ObjectField(const TIBCQuery& AQuery, const char* AName)
   return AQuery.FieldByName(QLatin1String(AName)).AsString().trimmed();
 }
 
-void AddLines(const QString& AText, TStrings& AStrings)
-{
-  TStringList lines;
-  lines.SetText(AText);
-  AStrings.AddStrings(lines);
-}
-
 // The pad, case and accent lines of a collation by its attribute bits; values outside
 // the three bits take the last row.
 QStringList CollationAttributeLines(int AAttributes)

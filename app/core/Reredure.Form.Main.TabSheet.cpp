@@ -153,6 +153,15 @@ void TsTabSheet::CloseViewQueries(TSelectedTabSheet AView)
     view->CloseQueries();
 }
 
+void TsTabSheet::DatabaseFrameReloadObjectList()
+{
+  if (FViews[stsDatabase] && FDBObjectsQuery->Active())
+  {
+    FDBObjectsQuery->Close();
+    FDBObjectsQuery->Open();
+  }
+}
+
 void TsTabSheet::DatabaseFrameSetOptions()
 {
   SetViewOptions(stsDatabase);

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.ActiveLine.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"
 #include "rodizizi/control/Rodizizi.RightMargin.h"
 #include "rodizizi/control/Rodizizi.h"
@@ -42,7 +43,6 @@ TLicenseForm::TLicenseForm(QWidget* AOwner)
   Editor->LeftMargin()->SetVisible(false);
   Editor->RightMargin()->SetVisible(false);
   Editor->SetBorderWidth(4);
-  Editor->SetURIOpener(true);
   ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
   ButtonOK->setDefault(true);
   connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -60,6 +60,8 @@ TLicenseForm::TLicenseForm(QWidget* AOwner)
     QFile highlighter(LicenseHighlighter);
     if (highlighter.open(QIODevice::ReadOnly))
       Editor->Highlighter()->LoadFromStream(&highlighter);
+    // After the definition, which sets the link opener its own way.
+    Editor->SetURIOpener(true);
     Editor->SetText(ReadResourceText(LicenseText));
     Editor->SetReadOnly(true);
   }
@@ -90,31 +92,30 @@ void TLicenseForm::showEvent(QShowEvent* AEvent)
 
 void TLicenseForm::SetColors()
 {
-  TRodiziziHighlighterColors& colors = *Editor->Highlighter()->Colors();
-  colors.BeginUpdate();
-  auto& elements = colors.Elements();
+  TRodiziziHighlighterColors& elements = *Editor->Highlighter()->Colors();
+  TRodiziziColors& colors = *Editor->Colors();
+  elements.BeginUpdate();
   const TSkinManager* skin = TSkinManager::Default();
   TColor background;
-  TColor foreground;
   TColor link;
   if (skin && skin->Active())
   {
     background = skin->GetActiveEditColor();
-    foreground = skin->GetActiveEditFontColor();
     link = skin->GetHighLightColor();
-    elements[QStringLiteral("Selection")].Background = skin->GetHighLightColor();
-    elements[QStringLiteral("Selection")].Foreground = skin->GetHighLightFontColor();
+    colors.SetEditorForeground(skin->GetActiveEditFontColor());
+    colors.SetSelectionBackground(skin->GetHighLightColor());
+    colors.SetSelectionForeground(skin->GetHighLightFontColor());
   }
   else
   {
     const QPalette palette = QGuiApplication::palette();
     background = QColorToColor(palette.color(QPalette::Base));
-    foreground = QColorToColor(palette.color(QPalette::Text));
     link = QColorToColor(palette.color(QPalette::Highlight));
+    colors.SetEditorForeground(QColorToColor(palette.color(QPalette::Text)));
   }
-  elements[QStringLiteral("Editor")].Background = background;
-  elements[QStringLiteral("Editor")].Foreground = foreground;
-  elements[QStringLiteral("WebLink")].Background = background;
-  elements[QStringLiteral("WebLink")].Foreground = link;
-  colors.EndUpdate();
+  colors.SetEditorBackground(background);
+  colors.SetEditorWebLinkBackground(background);
+  colors.SetEditorWebLinkForeground(link);
+  // Taking the control's colours into the elements and attributes.
+  elements.EndUpdate();
 }

@@ -14,6 +14,7 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Skin.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SettingsTestFolder.h"
@@ -479,6 +480,8 @@ TEST_F(MainActionsTest, AboutShowsVersionAndTheLicenceOpensLinksOnlyWithCtrl)
       const QStringList lines = license.Editor->Text().split(QRegularExpression(QStringLiteral("\r?\n")));
       EXPECT_EQ(lines.value(0), QStringLiteral("MIT License"));
       SavePicture(license, QStringLiteral("license.png"));
+      // The editor takes the skin's edit colours.
+      EXPECT_EQ(license.Editor->Colors()->EditorBackground(), TSkinManager::Default()->GetActiveEditColor());
       QList<QUrl> opened;
       const auto saved = TCustomRodizizi::LinkOpener();
       TCustomRodizizi::LinkOpener() = [&](const QUrl& AUrl) {

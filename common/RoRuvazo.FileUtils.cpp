@@ -1,11 +1,20 @@
 #include "common/RoRuvazo.FileUtils.h"
 
+#include "common/RoRuvazo.Messages.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -217,6 +226,148 @@ QDateTime GetFileTimeStamp(const QString& APath)
 void ShowInExplorer(const QString& AFileName)
 {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath()));
+}
+
+bool OpenTerminal(const QString& AFolder)
+{
+  QStringList command = QProcess::splitCommand(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TERMINAL")));
+  if (command.isEmpty())
+    command = {QStringLiteral("x-terminal-emulator")};
+  const QString program = command.takeFirst();
+  return QProcess::startDetached(program, command, AFolder);
+}
+
+THTTPSettings& HTTPSettings()
+{
+  static THTTPSettings settings;
+  return settings;
+}
+
+namespace {
+
+struct THTTPResult
+{
+  int Status = 0;
+  QString StatusText;
+  // Empty when the transfer ended normally, whatever its status.
+  QString Error;
+};
+
+bool IsAllowedURL(const QUrl& AURL)
+{
+  return AURL.isValid() && AURL.scheme() == QLatin1String("https") && !AURL.host().isEmpty();
+}
+
+// Runs a GET to its end on a local event loop, handing every piece of the body to
+// AOnData, which answers false to stop.
+THTTPResult RunGet(const QUrl& AURL, const std::function<bool(const QByteArray&, qint64 ATotal)>& AOnData)
+{
+  THTTPResult result;
+  if (!IsAllowedURL(AURL))
+  {
+    result.Error = QStringLiteral("Only HTTPS addresses are allowed: %1").arg(AURL.toDisplayString());
+    return result;
+  }
+  QNetworkAccessManager manager;
+  manager.setCache(nullptr);
+  QNetworkRequest request(AURL);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  request.setTransferTimeout(HTTPSettings().TimeoutMs);
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+  ssl.setProtocol(QSsl::TlsV1_2OrLater);
+  if (!HTTPSettings().ExtraCACertificates.isEmpty())
+    ssl.addCaCertificates(HTTPSettings().ExtraCACertificates);
+  request.setSslConfiguration(ssl);
+
+  QNetworkReply* reply = manager.get(request);
+  QEventLoop loop;
+  bool stopped = false;
+  QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& ATarget) {
+    const QUrl target = AURL.resolved(ATarget);
+    if (target.scheme() == AURL.scheme() && target.host().compare(AURL.host(), Qt::CaseInsensitive) == 0 &&
+        target.port(443) == AURL.port(443))
+      emit reply->redirectAllowed();
+    else
+    {
+      result.Error = QStringLiteral("Redirect to another host refused: %1").arg(target.toDisplayString());
+      stopped = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+    if (stopped || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+      return;
+    if (!AOnData(reply->readAll(), reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+    {
+      stopped = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished())
+    loop.exec();
+  result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  result.StatusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  if (!stopped && result.Status == 200 && reply->bytesAvailable() > 0)
+    AOnData(reply->readAll(), reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  if (result.Error.isEmpty() && !stopped && reply->error() != QNetworkReply::NoError && result.Status == 0)
+    result.Error = reply->errorString();
+  delete reply;
+  return result;
+}
+
+} // namespace
+
+QByteArray HTTPGet(const QUrl& AURL, qint64 AMaxBytes)
+{
+  QByteArray body;
+  const THTTPResult result = RunGet(AURL, [&](const QByteArray& AData, qint64) {
+    body += AData.left(AMaxBytes - body.size());
+    return body.size() < AMaxBytes;
+  });
+  return result.Status == 200 && result.Error.isEmpty() ? body : QByteArray();
+}
+
+bool DownloadFile(const QUrl& AURL, const QString& AFileName, const THTTPReceiveDataEvent& AOnReceiveData)
+{
+  try
+  {
+    const QFileInfo info(AFileName);
+    if (!QDir().mkpath(info.absolutePath()))
+      throw EFCreateError(info.absolutePath(), QStringLiteral("The folder cannot be created."));
+    QFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw EFCreateError(AFileName, file.errorString());
+    qint64 read = 0;
+    QString writeError;
+    const THTTPResult result = RunGet(AURL, [&](const QByteArray& AData, qint64 ATotal) {
+      if (file.write(AData) != AData.size())
+      {
+        writeError = file.errorString();
+        return false;
+      }
+      read += AData.size();
+      bool abort = false;
+      if (AOnReceiveData)
+        AOnReceiveData(ATotal, read, abort);
+      return !abort;
+    });
+    file.close();
+    if (!writeError.isEmpty())
+      throw EWriteError(writeError);
+    if (!result.Error.isEmpty())
+      throw Exception(result.Error);
+    if (result.Status != 200)
+      throw Exception(QStringLiteral("Unexpected response %1 - %2").arg(result.Status).arg(result.StatusText));
+    return true;
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
 }
 
 QString ChangeFileExt(const QString& AFileName, const QString& AExtension)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 
 // Where the settings files live, decided once at start-up from the command line, and
 // the small file routines that several parts of the program share.
@@ -62,6 +66,30 @@ QString GetFileVersion(const QString& AFileName = QString());
 QDateTime GetFileTimeStamp(const QString& APath);
 // Opens the file manager on the folder that holds the file.
 void ShowInExplorer(const QString& AFileName);
+
+// Starts the user's terminal ($TERMINAL, else x-terminal-emulator) in the folder. No
+// shell reads the folder's name; false when the terminal could not start.
+bool OpenTerminal(const QString& AFolder);
+
+// What the program's web requests keep to: HTTPS only with TLS 1.2 or later, redirects
+// only to the same host and port, never the cache, and a time-out.
+struct THTTPSettings
+{
+  int TimeoutMs = 60000;
+  // Trusted besides the system's authorities (a test server's own certificate).
+  QList<QSslCertificate> ExtraCACertificates;
+};
+THTTPSettings& HTTPSettings();
+// The handler of the data as it arrives: the total length (-1 when unknown), the count
+// received so far, and a flag that stops the transfer.
+using THTTPReceiveDataEvent = std::function<void(qint64 ATotal, qint64 ARead, bool& AAbort)>;
+// The body of a GET that was answered with status 200, at most AMaxBytes of it (the
+// rest is not read); an empty array for anything else. Never raises.
+QByteArray HTTPGet(const QUrl& AURL, qint64 AMaxBytes);
+// Downloads the URL into the file (its folder made when missing), keeping the window
+// responsive meanwhile. A failure is shown in the error box and not passed on; the
+// file, once created, stays. True when the whole body arrived with status 200.
+bool DownloadFile(const QUrl& AURL, const QString& AFileName, const THTTPReceiveDataEvent& AOnReceiveData = {});
 
 // The platform's file-name helpers.
 QString ChangeFileExt(const QString& AFileName, const QString& AExtension);

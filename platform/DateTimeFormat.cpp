@@ -267,3 +267,9 @@ QString QtToPlatformDateTimeFormat(const QString& AQtFormat)
   }
   return result;
 }
+
+TGridDateTimeSettings& GridDateTimeSettings()
+{
+  static TGridDateTimeSettings settings;
+  return settings;
+}

@@ -37,3 +37,12 @@ QString FormatDateTime(const QString& AFormat, const QDateTime& AValue, const TF
 
 // A format in Qt's letters ("dd.MM.yyyy HH:mm") in the platform's ("dd.mm.yyyy hh:nn").
 QString QtToPlatformDateTimeFormat(const QString& AQtFormat);
+
+// How the grids show date and time values: with the locale's formats, or with the
+// custom ones the program's options give.
+struct TGridDateTimeSettings
+{
+  bool UseCustomFormats = false;
+  TFormatSettings FormatSettings = TFormatSettings::FromLocale(QLocale());
+};
+TGridDateTimeSettings& GridDateTimeSettings();

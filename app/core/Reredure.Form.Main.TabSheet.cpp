@@ -166,6 +166,15 @@ void TsTabSheet::CloseViewQueries(TSelectedTabSheet AView)
     CallView(*view, [](auto& AView) { AView.CloseQueries(); });
 }
 
+void TsTabSheet::DatabaseFrameReloadObjectList()
+{
+  if (FViews[stsDatabase] && FDBObjectsQuery->Active())
+  {
+    FDBObjectsQuery->Close();
+    FDBObjectsQuery->Open();
+  }
+}
+
 void TsTabSheet::DatabaseFrameSetOptions()
 {
   SetViewOptions(stsDatabase);

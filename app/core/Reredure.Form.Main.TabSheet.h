@@ -80,6 +80,9 @@ public:
   void DatabaseFrameCloseQueries();
   void SQLEditorFrameCloseQueries();
   void FindFrameCloseQueries();
+  // Reads the object list again when the database view exists and has read it, so that
+  // a changed option (the system objects shown or not) takes effect.
+  void DatabaseFrameReloadObjectList();
 
   // "  -  ", the database, "  [", the trimmed caption and "]" once the database view
   // exists; empty before.

@@ -481,6 +481,8 @@ void TMainForm::UpdateActions()
   for (TAction* action : {ActionViewSQLEditor, ActionViewFind, ActionViewDocument, ActionViewSource, ActionViewDataPump, ActionViewInfo,
                           ActionCloseConnection})
     action->setEnabled(ActionViewDBObjects->isEnabled());
+  if (ActionDisconnectConnection)
+    UpdateConnectionActions();
 }
 
 bool TMainForm::ConfirmCloseConnection(const Main::TsTabSheet& ATab)

@@ -11,7 +11,9 @@
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/DataSet.Fields.h"
+#include "platform/Action.h"
 #include "platform/Exception.h"
+#include "platform/Skin.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
@@ -142,12 +144,9 @@ void TMainForm::CreateControls()
   TabSheetAddConnection->SetTabType(ttButton);
   TabSheetAddConnection->SetCaption(QStringLiteral("+"));
   TabSheetAddConnection->setToolTip(QStringLiteral("New connection"));
-  TabSheetAddConnection->OnClickBtn = [this](TTabSheet&) {
-    TConnection* active = GetActiveConnectionTab() ? TabConnection(GetActiveConnectionTab()->PageIndex()) : nullptr;
-    ShowConnectionDialog(active ? active->GUID() : QString());
-    UpdateActions();
-  };
   CreateViewButtons();
+  CreateActions();
+  TabSheetAddConnection->OnClickBtn = [this](TTabSheet&) { ActionOpenConnection->trigger(); };
 }
 
 void TMainForm::FormCreate()
@@ -156,6 +155,10 @@ void TMainForm::FormCreate()
   FPaintLock = 0;
   PageControl->SetActivePage(nullptr);
   OptionsContainer()->ReadIniFile();
+  FSkinManager = std::make_unique<TSkinManager>();
+  ReadSkinSettings(true);
+  SetSkinDirectory();
+  ApplySkinPatches();
 }
 
 void TMainForm::FormDestroy()
@@ -180,6 +183,7 @@ void TMainForm::FormShow()
   try
   {
     ReadWindowSettings();
+    ApplyOptions(false);
     ReopenConnections();
     OpenCommandLineFiles();
     ActivateTab();
@@ -200,6 +204,8 @@ void TMainForm::WMAfterShow()
   // What further instances handed over while the window was starting comes first, so
   // that a database file among it counts as an open connection below.
   ProcessHandOver();
+  if (OptionsContainer()->CheckForUpdatesAtStartup())
+    RunUpdateCheck(false);
   if (!OptionsContainer()->OpenMainFormWhenNoConnections() && PageControl->PageCount() == 1)
     ShowConnectionDialog(QString());
 }
@@ -216,6 +222,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
   try
   {
     WriteWindowSettings();
+    WriteSkinSettings();
   }
   catch (const Exception& e)
   {
@@ -232,6 +239,8 @@ void TMainForm::FormClose(QCloseEvent& AEvent)
     AEvent.ignore();
     return;
   }
+  if (OptionsContainer()->CheckForUpdatesWhenClosing())
+    RunUpdateCheck(false);
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i))
     {

@@ -14,8 +14,10 @@
 
 class QAbstractButton;
 class QMenu;
+class QSystemTrayIcon;
 class QToolButton;
 class TAction;
+class TSkinManager;
 class TConnection;
 class TMyPageControl;
 class TMyPanel;
@@ -44,6 +46,35 @@ QString MonitorLayoutKey(const std::vector<TMonitorInfo>& AMonitors);
 // The monitor that shares most of the rectangle, or else lies nearest to it; -1
 // without monitors.
 int MonitorNearestRect(const std::vector<TMonitorInfo>& AMonitors, const QRect& ARect);
+
+// The skin keys of the section "Options" that the skin manager of this platform has no
+// use for are kept as read, so that they go back into the settings file unchanged.
+struct TSkinSettings
+{
+  QString SelectedSkin = QStringLiteral("Fluent Night");
+  int HueOffset = 0;
+  int Saturation = 10;
+  int Brightness = 0;
+  bool BlendOnMoving = false;
+  bool ExtendedBorders = true;
+  bool AllowAeroBluring = true;
+  bool AllowGlowing = true;
+  bool AllowOuterEffects = true;
+  int ArrowStyle = 0;
+  int OptimizingPriority = 0;
+  int FontMode = 0;
+  QString Font;
+};
+
+// The width of the title bar's first item, the spacing before the menu button, at the
+// pixel density given.
+int TitleBarSpacingWidth(const QString& ASkinName, bool AExtendedBorders, int APixelsPerInch);
+
+struct TFormatSettings;
+class QLocale;
+// The grids' formats from the locale and the options' date and time formats, either of
+// which may be empty.
+TFormatSettings GridFormatSettings(const QString& ADateFormat, const QString& ATimeFormat, const QLocale& ALocale);
 
 // The application's main window: one tab per open connection before the "New
 // connection" tab, the window placement kept per arrangement of monitors, the
@@ -79,7 +110,29 @@ public:
   TAction* ActionViewInfo = nullptr;
   TAction* ActionCloseConnection = nullptr;
   TAction* ActionCloseAllOtherConnections = nullptr;
+  TAction* ActionClose = nullptr;
+  TAction* ActionOpenConnection = nullptr;
+  TAction* ActionSplitViewShowHide = nullptr;
+  TAction* ActionOptions = nullptr;
+  TAction* ActionAbout = nullptr;
+  TAction* ActionCheckForUpdates = nullptr;
+  TAction* ActionBackupConnection = nullptr;
+  TAction* ActionRestoreConnection = nullptr;
+  TAction* ActionOpenCommandPrompt = nullptr;
+  TAction* ActionOpenFileExplorer = nullptr;
+  TAction* ActionCreateNewDatabase = nullptr;
+  TAction* ActionDisconnectConnection = nullptr;
+  TAction* ActionReconnectConnection = nullptr;
+  // The title bar: its spacing item, the button that drops PopupMenu down and the
+  // button of the split view.
+  QWidget* TitleBar = nullptr;
+  QWidget* TitleBarSpacing = nullptr;
+  QToolButton* TitleBarMenuButton = nullptr;
+  QToolButton* SpeedButtonOpenClose = nullptr;
+  QMenu* PopupMenu = nullptr;
   QMenu* PopupMenuConnection = nullptr;
+  QMenu* PopupMenuTrayIcon = nullptr;
+  QSystemTrayIcon* TrayIcon = nullptr;
 
   // The arguments OpenCommandLineFiles looks at: the program's, unless set before the
   // first show.
@@ -150,6 +203,35 @@ public:
   // The connection of a page that is a connection tab; null otherwise.
   static TConnection* ConnectionOfTab(TTabSheet& ATab);
 
+  // The actions' handlers and the window's events.
+  void ActionBackupConnectionExecute();
+  void ActionRestoreConnectionExecute();
+  void ActionCreateNewDatabaseExecute();
+  void ActionDisconnectConnectionExecute();
+  void ActionReconnectConnectionExecute();
+  void ActionOpenCommandPromptExecute();
+  void ActionSplitViewShowHideExecute();
+  bool SplitViewOpened() const noexcept { return FSplitViewOpened; }
+  void MinimizeToTray();
+  void TrayIconClick();
+  // Files and folders dropped on the window: a folder gives the files directly inside
+  // it. A move becomes no action at all, so that the source never deletes the files.
+  void DropFiles(const QStringList& AFileNames, Qt::DropAction& AAction);
+  void PageControlDblClick(int AIndex);
+  void PageControlMiddleClick(int AIndex);
+
+  // The skin and the options taken into effect.
+  TSkinManager& SkinManager() const noexcept { return *FSkinManager; }
+  const TSkinSettings& SkinSettings() const noexcept { return FSkinSettings; }
+  void ReadSkinSettings(bool AAtCreation);
+  void WriteSkinSettings();
+  void SetSkinDirectory();
+  void ApplySkinPatches();
+  void ApplyOptions(bool AReloadObjectLists);
+  void ActionOptionsExecute();
+  // How many times the extra skin sections changed and the skin was rebuilt.
+  int SkinRebuilds() const noexcept { return FSkinRebuilds; }
+
   // Links to the connection manager and the connection tabs, which are built apart.
   // Each is called only when set.
   // Shows the connection manager with the profile to select; true when the user
@@ -163,10 +245,18 @@ public:
   // Inserts a text at the caret of the tab's SQL editor, creating that view when
   // needed; the text is never run.
   std::function<void(TTabSheet& ATab, const QString& AText)> OnInsertSQL;
+  // The options dialog; true when the user confirmed it.
+  std::function<bool()> OnExecuteOptionsDialog;
+  // Whether the desktop shows tray icons; without, minimizing stays plain.
+  std::function<bool()> OnSystemTrayAvailable;
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void FormCreate();
@@ -178,6 +268,12 @@ private:
   void BringToFront();
   void OpenConnectionTabs(TConnections AConnections);
   void CreateViewButtons();
+  void CreateActions();
+  void CreateTitleBar();
+  void CreateTrayIcon();
+  void UpdateConnectionActions();
+  TAction* NewAction(const char* ACaption, const char* AHint, int AImageIndex, std::function<void()> AExecute);
+  void RunUpdateCheck(bool AManual);
   void PageControlChange();
   Main::TsTabSheet* ConnectionTab(int APageIndex) const;
   Main::TsTabSheet* ActiveTab() const;
@@ -203,4 +299,8 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   std::deque<THandOver> FHandOvers;
+  std::unique_ptr<TSkinManager> FSkinManager;
+  TSkinSettings FSkinSettings;
+  bool FSplitViewOpened = true;
+  int FSkinRebuilds = 0;
 };

@@ -430,7 +430,8 @@ TEST_F(ConnectionTabsTest, EachTabShowsItsOwnViewAndOnlyTheActiveTabShowsAny)
   EXPECT_EQ(ShownViews(alpha), std::vector<TSelectedTabSheet>{stsSQLEditor});
   EXPECT_TRUE(Form().SpeedButtonSQLEditor->isChecked());
   EXPECT_FALSE(Form().SpeedButtonDatabase->isChecked());
-  EXPECT_EQ(SkinSection(*Form().SpeedButtonSQLEditor), QStringLiteral("SELBTN_LIGHT"));
+  // The window's default skin, "Fluent Night", is dark.
+  EXPECT_EQ(SkinSection(*Form().SpeedButtonSQLEditor), QStringLiteral("SELBTN_DARK"));
   EXPECT_EQ(SkinSection(*Form().SpeedButtonDatabase), QStringLiteral("LBTN"));
   EXPECT_EQ(alpha.ExistingView(stsFind), nullptr) << "hidden views are not made";
   EXPECT_EQ(alpha.TabSkin(), QStringLiteral("HLTAB"));

@@ -1,0 +1,258 @@
+// The skin settings and the options taken into effect on the whole window: the skin
+// manager, the grids' process-wide formats, the tabs and every view of every tab.
+#include "app/core/Reredure.Form.Main.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Form.Main.TabSheet.h"
+#include "app/options/Reredure.Form.Options.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "common/RoRuvazo.StringUtils.h"
+#include "common/RoRuvazo.Utils.h"
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "platform/DBGrid.Export.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/Exception.h"
+#include "platform/Skin.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+const QString SkinKeysSection = QStringLiteral("Options");
+
+void WaitCursor()
+{
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void DefaultCursor()
+{
+  QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+int TitleBarSpacingWidth(const QString& ASkinName, bool AExtendedBorders, int APixelsPerInch)
+{
+  const int width = ASkinName.contains(QLatin1String("Windows 11")) ? (AExtendedBorders ? 14 : 8) : 6;
+  return width * APixelsPerInch / 96;
+}
+
+TFormatSettings GridFormatSettings(const QString& ADateFormat, const QString& ATimeFormat, const QLocale& ALocale)
+{
+  TFormatSettings settings = TFormatSettings::FromLocale(ALocale);
+  if (!ADateFormat.isEmpty())
+    settings.ShortDateFormat = ADateFormat;
+  settings.DateSeparator = FirstNonLetterChar(settings.ShortDateFormat);
+  if (!ATimeFormat.isEmpty())
+  {
+    const QChar separator = FirstNonLetterChar(ATimeFormat);
+    settings.TimeSeparator = separator;
+    const qsizetype first = ATimeFormat.indexOf(separator);
+    const qsizetype second = first < 0 ? -1 : ATimeFormat.indexOf(separator, first + 1);
+    settings.ShortTimeFormat = second < 0 ? QString() : ATimeFormat.left(second);
+    settings.LongTimeFormat = ATimeFormat;
+  }
+  settings.TimeSeparator = FirstNonLetterChar(settings.LongTimeFormat);
+  return settings;
+}
+
+void TMainForm::ReadSkinSettings(bool AAtCreation)
+{
+  TOptionsContainer& options = *OptionsContainer();
+  TSkinManager& skin = *FSkinManager;
+  if (AAtCreation)
+  {
+    TIniFile ini(GetSettingsFileName(sfkIni));
+    TSkinSettings& s = FSkinSettings;
+    s.SelectedSkin = ini.ReadString(SkinKeysSection, QStringLiteral("SelectedSkin"), s.SelectedSkin);
+    s.HueOffset = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinHueOffset"), s.HueOffset);
+    s.Saturation = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinSaturation"), s.Saturation);
+    s.Brightness = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinBrightness"), s.Brightness);
+    s.BlendOnMoving = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinBlendOnMoving"), s.BlendOnMoving);
+    s.ExtendedBorders = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinExtendedBorders"), s.ExtendedBorders);
+    s.AllowAeroBluring = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinAllowAeroBluring"), s.AllowAeroBluring);
+    // Glowing would fight the highlighted tab's border.
+    s.AllowGlowing = !options.HighlightActiveTabDatabase() && ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinAllowGlowing"), true);
+    s.AllowOuterEffects = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinAllowOuterEffects"), s.AllowOuterEffects);
+    s.ArrowStyle = ArrowStyleToIndex(IndexToArrowStyle(ini.ReadInteger(SkinKeysSection, QStringLiteral("ArrowStyle"), 0)));
+    s.OptimizingPriority = OptimizingPriorityToIndex(IndexToOptimizingPriority(ini.ReadInteger(SkinKeysSection, QStringLiteral("OptimizingPriority"), 0)));
+    s.FontMode = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinFontMode"), s.FontMode);
+    s.Font = ini.ReadString(SkinKeysSection, QStringLiteral("SkinFont"), s.Font);
+    skin.SetSkinName(s.SelectedSkin);
+    skin.SetHueOffset(s.HueOffset);
+    skin.SetSaturation(s.Saturation);
+    skin.SetBrightness(s.Brightness);
+    SetAnimationEffects(skin, options.SkinAllowAnimation());
+    // The main font: a custom one by name, else the platform's.
+    if (s.FontMode == 2 && !s.Font.isEmpty())
+      QApplication::setFont(QFont(s.Font));
+  }
+  skin.SetGroupBoxStyle(options.UseCardGroupBoxStyle() ? gsCard : gsStandard);
+  if (options.Scaling() != 0)
+  {
+    skin.SetScaleMode(smCustomPPI);
+    skin.SetPixelsPerInch(options.PixelsPerInch());
+  }
+  else
+    skin.SetScaleMode(smVCL);
+  const int ppi = skin.ScaleMode() == smCustomPPI ? skin.PixelsPerInch() : 96;
+  TitleBarSpacing->setFixedWidth(TitleBarSpacingWidth(skin.SkinName(), FSkinSettings.ExtendedBorders, ppi));
+  if (!AAtCreation)
+    update();
+}
+
+void TMainForm::WriteSkinSettings()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  const TSkinSettings& s = FSkinSettings;
+  ini.WriteString(SkinKeysSection, QStringLiteral("SelectedSkin"), FSkinManager->SkinName());
+  ini.WriteInteger(SkinKeysSection, QStringLiteral("SkinHueOffset"), FSkinManager->HueOffset());
+  ini.WriteInteger(SkinKeysSection, QStringLiteral("SkinSaturation"), FSkinManager->Saturation());
+  ini.WriteInteger(SkinKeysSection, QStringLiteral("SkinBrightness"), FSkinManager->Brightness());
+  ini.WriteBoolean(SkinKeysSection, QStringLiteral("SkinBlendOnMoving"), s.BlendOnMoving);
+  ini.WriteBoolean(SkinKeysSection, QStringLiteral("SkinExtendedBorders"), s.ExtendedBorders);
+  ini.WriteBoolean(SkinKeysSection, QStringLiteral("SkinAllowAeroBluring"), s.AllowAeroBluring);
+  ini.WriteBoolean(SkinKeysSection, QStringLiteral("SkinAllowGlowing"), s.AllowGlowing);
+  ini.WriteBoolean(SkinKeysSection, QStringLiteral("SkinAllowOuterEffects"), s.AllowOuterEffects);
+  ini.WriteInteger(SkinKeysSection, QStringLiteral("ArrowStyle"), s.ArrowStyle);
+  ini.WriteInteger(SkinKeysSection, QStringLiteral("OptimizingPriority"), s.OptimizingPriority);
+  ini.WriteInteger(SkinKeysSection, QStringLiteral("SkinFontMode"), s.FontMode);
+  ini.WriteString(SkinKeysSection, QStringLiteral("SkinFont"), s.Font);
+}
+
+void TMainForm::SetSkinDirectory()
+{
+  // Skins are built in: the name chooses the palette, and no skin folder is read.
+  FSkinManager->SetActive(true);
+}
+
+void TMainForm::ApplySkinPatches()
+{
+  TOptionsContainer& options = *OptionsContainer();
+  const int alpha = options.AlphaBlendValue();
+  setWindowOpacity(alpha != 255 ? alpha / 255.0 : 1.0);
+  FSkinManager->SetActive(true);
+  const QString previous = FSkinManager->ExtraSections();
+  QString sections;
+  try
+  {
+    sections = GetMainSkinPatchSections(*FSkinManager, options.HighlightActiveTabUseSkinColors(), options.HighlightActiveTabBackgroundColor(),
+                                        options.HighlightActiveTabForegroundColor()) +
+               GetSkinPatchSections(*FSkinManager, options.HighlightActiveTabUseSkinColors(), options.HighlightActiveTabBackgroundColor(),
+                                    options.HighlightActiveTabForegroundColor());
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  if (sections == previous)
+    return;
+  FSkinManager->SetExtraSections(sections);
+  ++FSkinRebuilds;
+  FSkinManager->SetActive(false);
+  FSkinManager->SetActive(true);
+}
+
+void TMainForm::ApplyOptions(bool AReloadObjectLists)
+{
+  TOptionsContainer& options = *OptionsContainer();
+  WaitCursor();
+  const auto cursor = qScopeGuard([] { DefaultCursor(); });
+  setAcceptDrops(options.AllowDropDatabaseFiles());
+  const int alpha = options.AlphaBlendValue();
+  setWindowOpacity(alpha != 255 ? alpha / 255.0 : 1.0);
+  if (FProgramStarted)
+    ApplySkinPatches();
+  CSVExportSettings().Separator = QString(options.CSVSeparator());
+  CSVExportSettings().Quote = options.CSVQuote().isNull() ? QString() : QString(options.CSVQuote());
+  GridDateTimeSettings().UseCustomFormats = !options.DBGridsUseSystemFormatSettings();
+  GridDateTimeSettings().FormatSettings = GridFormatSettings(options.DBGridsDateFormat(), options.DBGridsTimeFormat(), QLocale());
+  if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != options.StayOnTop())
+  {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, options.StayOnTop());
+    if (visible)
+      show();
+  }
+
+  BeginTabsUpdate();
+  const auto done = qScopeGuard([this] { EndTabsUpdate(); });
+  MainDataModule()->SetOptions();
+  PageControl->SetRightClickSelect(options.ConnectionRightClickSelect());
+  PageControl->tabBar()->setExpanding(false);
+  SetPageControlCloseButtons(*PageControl, options.ConnectionShowCloseButton());
+  PageControl->tabBar()->setTabButton(TabSheetAddConnection->PageIndex(), QTabBar::RightSide, nullptr);
+  PageControl->tabBar()->setTabButton(TabSheetAddConnection->PageIndex(), QTabBar::LeftSide, nullptr);
+  TabSheetAddConnection->SetTabVisible(options.ConnectionShowOpenConnectionButton());
+  TabSheetAddConnection->setToolTip(options.ConnectionShowOpenConnectionButtonHint() ? QStringLiteral("New connection") : QString());
+  for (int i = 0; i < ConnectionTabCount(); ++i)
+    if (Main::TsTabSheet* tab = ConnectionTab(i))
+    {
+      tab->DatabaseFrameSetOptions();
+      if (tab->PanelHighlight())
+        tab->PanelHighlight()->setVisible(options.HighlightActiveTabDatabase());
+      if (AReloadObjectLists)
+        tab->DatabaseFrameReloadObjectList();
+      tab->SQLEditorFrameSetOptions();
+      tab->FindFrameSetOptions();
+      tab->DocumentFrameSetOptions();
+      const TConnection* connection = tab->Connection();
+      tab->setToolTip(options.ConnectionShowHint() && connection ? QString(connection->Database()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                                 : QString());
+      tab->DataPumpFrameSetOptions();
+      tab->SourceFrameSetOptions();
+      if (connection)
+        tab->SetCaption(GetConnectionTabCaption(*connection));
+    }
+  UpdateTabSkins();
+}
+
+void TMainForm::ActionOptionsExecute()
+{
+  TOptionsContainer& options = *OptionsContainer();
+  const bool showSystemObjects = options.ShowSystemObjects();
+  const bool stayOnTop = options.StayOnTop();
+  if (stayOnTop)
+  {
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+  }
+  const auto restore = qScopeGuard([this] {
+    if (OptionsContainer()->StayOnTop() && !(windowFlags() & Qt::WindowStaysOnTopHint))
+    {
+      setWindowFlag(Qt::WindowStaysOnTopHint, true);
+      show();
+    }
+  });
+  const bool confirmed = OnExecuteOptionsDialog ? OnExecuteOptionsDialog() : OptionsForm()->Execute();
+  if (!confirmed)
+    return;
+  WaitCursor();
+  const auto cursor = qScopeGuard([] { DefaultCursor(); });
+  try
+  {
+    options.WriteIniFile();
+    options.WriteSnippets();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  ReadSkinSettings(false);
+  ApplyOptions(showSystemObjects != options.ShowSystemObjects());
+  UpdateActions();
+  UpdateViewButtons();
+}

@@ -1,0 +1,514 @@
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Dialog.About.h"
+#include "app/core/Reredure.Form.Main.TabSheet.h"
+#include "app/core/Reredure.Form.Main.h"
+#include "app/core/Reredure.Frame.Placeholder.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.License.h"
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Skin.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QRegularExpression>
+#include <QUuid>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString PicturesFolder = QStringLiteral("/tmp/reredure-pictures/");
+
+void SavePicture(QWidget& AWidget, const QString& AName)
+{
+  QDir().mkpath(PicturesFolder);
+  EXPECT_TRUE(AWidget.grab().save(PicturesFolder + AName));
+}
+
+QStringList MenuTexts(const QMenu& AMenu)
+{
+  QStringList texts;
+  for (const QAction* action : AMenu.actions())
+    texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
+// A settings folder, database files made through the embedded engine, and a shown main
+// window with the real connection tabs.
+class MainActionsTest : public ::testing::Test
+{
+protected:
+  MainActionsTest()
+  {
+    QCoreApplication::setApplicationVersion(QStringLiteral("15.0.0"));
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
+    OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+    FStore = std::make_unique<TMainDataModule>();
+  }
+  ~MainActionsTest() override
+  {
+    FForm.reset();
+    FStore.reset();
+    FreeOptionsContainer();
+    QCoreApplication::setApplicationVersion(QString());
+  }
+
+  QString CreateDatabase(const QString& AName)
+  {
+    TIBCConnection connection;
+    connection.SetDatabase(FFiles.filePath(AName));
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.CreateDatabase();
+    connection.Disconnect();
+    AddProfile(connection.Database());
+    return connection.Database();
+  }
+  // The profile a dropped or named file finds: named like the file, with the login
+  // stored, so that no login form asks.
+  void AddProfile(const QString& ADatabase)
+  {
+    TMainDataModule& store = *FStore;
+    store.MemTableConnections.Append();
+    store.FConnectionFieldGUID->SetAsString(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    store.FConnectionFieldPROFILE->SetAsString(QFileInfo(ADatabase).completeBaseName());
+    store.FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
+    store.FConnectionFieldDATABASE->SetAsString(ADatabase);
+    store.FConnectionFieldUSERNAME->SetAsString(QStringLiteral("SYSDBA"));
+    store.FConnectionFieldPASSWORD->SetAsString(QStringLiteral("masterkey"));
+    store.FConnectionFieldCHARSET->SetAsString(QStringLiteral("UTF8"));
+    store.FConnectionFieldCOLOR->SetAsString(QStringLiteral("clNone"));
+    store.FConnectionFieldVISIBLE->SetAsBoolean(true);
+    store.MemTableConnections.Post();
+  }
+  TMainForm& Form()
+  {
+    if (!FForm)
+    {
+      FForm = std::make_unique<TMainForm>();
+      FForm->CommandLine = {QStringLiteral("reredure")};
+      FForm->UseConnectionTabs();
+      FForm->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+      QCoreApplication::processEvents();
+      // The window read the options anew.
+      OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+    }
+    return *FForm;
+  }
+  void OpenFiles(const QStringList& AFiles) { Form().OpenDatabaseFiles(AFiles); }
+  Main::TsTabSheet* Tab(int AIndex) { return qobject_cast<Main::TsTabSheet*>(Form().PageControl->Pages(AIndex)); }
+  int TabCount() { return Form().PageControl->PageCount() - 1; }
+  std::vector<TSelectedTabSheet> ShownViews(Main::TsTabSheet& ATab)
+  {
+    std::vector<TSelectedTabSheet> shown;
+    for (int view = stsDatabase; view <= stsSource; ++view)
+      if (TViewPlaceholder* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
+        shown.push_back(TSelectedTabSheet(view));
+    return shown;
+  }
+  const TSettingsTestFolder& Folder() const { return FFolder; }
+  QString FilePath(const QString& AName) const { return FFiles.filePath(AName); }
+
+private:
+  TSettingsTestFolder FFolder;
+  QTemporaryDir FFiles;
+  std::unique_ptr<TMainDataModule> FStore;
+  std::unique_ptr<TMainForm> FForm;
+};
+
+} // namespace
+
+TEST_F(MainActionsTest, ActionsMenusAndShortcuts)
+{
+  TMainForm& form = Form();
+  EXPECT_EQ(MenuTexts(*form.PopupMenu),
+            QStringList({"Open connection...", "Close connection", "Close all other connections", "-", "Create new database...", "-",
+                         "Backup...", "Restore...", "-", "Options...", "-", "Check for updates", "About Reredure", "-", "Close"}));
+  EXPECT_EQ(MenuTexts(*form.PopupMenuConnection),
+            QStringList({"Open connection...", "Close connection", "Close all other connections", "-", "Disconnect connection",
+                         "Reconnect connection", "-", "Backup...", "Restore...", "-", "Open command prompt", "Open file explorer"}));
+  EXPECT_EQ(MenuTexts(*form.PopupMenuTrayIcon), QStringList({"Close"}));
+  EXPECT_EQ(form.ActionClose->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+  EXPECT_EQ(form.ActionDisconnectConnection->ImageIndex(), 106);
+  EXPECT_EQ(form.ActionCreateNewDatabase->Hint(), QStringLiteral("Create new database"));
+
+  // Without a connection tab the view keys do nothing.
+  for (TAction* action : {form.ActionViewDBObjects, form.ActionViewSQLEditor, form.ActionViewFind, form.ActionViewInfo})
+    EXPECT_FALSE(action->isEnabled());
+  QTest::keyClick(&form, Qt::Key_F12);
+
+  OpenFiles({CreateDatabase(QStringLiteral("keys.fdb"))});
+  ASSERT_EQ(TabCount(), 1);
+  Main::TsTabSheet& tab = *Tab(0);
+  const std::pair<Qt::Key, TSelectedTabSheet> keys[] = {
+    {Qt::Key_F12, stsSQLEditor}, {Qt::Key_F6, stsFind}, {Qt::Key_F1, stsInfo}, {Qt::Key_F11, stsDatabase}};
+  for (const auto& [key, view] : keys)
+  {
+    QTest::keyClick(&form, key);
+    EXPECT_EQ(tab.SelectedTabSheet(), view);
+    EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{view});
+  }
+  form.PopupMenu->popup(form.mapToGlobal(QPoint(10, 30)));
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.PopupMenu));
+  SavePicture(*form.PopupMenu, QStringLiteral("main_menu.png"));
+  form.PopupMenu->close();
+  SavePicture(form, QStringLiteral("main_window.png"));
+}
+
+TEST_F(MainActionsTest, SplitViewToggleChangesImageHintAndWidth)
+{
+  TMainForm& form = Form();
+  ASSERT_TRUE(form.SplitViewOpened());
+  EXPECT_EQ(form.ActionSplitViewShowHide->Hint(), QStringLiteral("Hide captions"));
+  const int opened = form.SplitView->width();
+  form.SpeedButtonOpenClose->click();
+  EXPECT_FALSE(form.SplitViewOpened());
+  EXPECT_EQ(form.ActionSplitViewShowHide->ImageIndex(), 8);
+  EXPECT_EQ(form.ActionSplitViewShowHide->Hint(), QStringLiteral("Show captions"));
+  EXPECT_LT(form.SplitView->width(), opened);
+  SavePicture(form, QStringLiteral("main_split_closed.png"));
+  form.ActionSplitViewShowHide->trigger();
+  EXPECT_TRUE(form.SplitViewOpened());
+  EXPECT_EQ(form.ActionSplitViewShowHide->ImageIndex(), 7);
+  EXPECT_EQ(form.SplitView->width(), opened);
+}
+
+TEST_F(MainActionsTest, DisconnectAndReconnect)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("dis.fdb")), CreateDatabase(QStringLiteral("other.fdb"))});
+  ASSERT_EQ(TabCount(), 2);
+  TMainForm& form = Form();
+  form.PageControl->SetActivePageIndex(0);
+  Main::TsTabSheet& tab = *Tab(0);
+  form.ActionViewSQLEditor->trigger();
+  form.UpdateActions();
+  EXPECT_TRUE(form.ActionDisconnectConnection->isEnabled());
+  EXPECT_FALSE(form.ActionReconnectConnection->isEnabled());
+  form.ActionDisconnectConnection->trigger();
+  EXPECT_FALSE(tab.Connection()->Connected());
+  EXPECT_TRUE(ShownViews(tab).empty());
+  EXPECT_FALSE(form.ActionDisconnectConnection->isEnabled());
+  EXPECT_TRUE(form.ActionReconnectConnection->isEnabled());
+  form.PageControl->SetActivePageIndex(1);
+  form.PageControl->SetActivePageIndex(0);
+  EXPECT_TRUE(ShownViews(tab).empty());
+  form.ActionReconnectConnection->trigger();
+  EXPECT_TRUE(tab.Connection()->Connected());
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
+  EXPECT_TRUE(form.ActionDisconnectConnection->isEnabled());
+}
+
+TEST_F(MainActionsTest, TabsCloseByDoubleAndMiddleClickOnlyWhenTheOptionsSay)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("t1.fdb")), CreateDatabase(QStringLiteral("t2.fdb"))});
+  ASSERT_EQ(TabCount(), 2);
+  TMainForm& form = Form();
+  QTabBar& bar = *form.PageControl->tabBar();
+  const auto middle = [&](int AIndex) { QTest::mouseClick(&bar, Qt::MiddleButton, {}, bar.tabRect(AIndex).center()); };
+  middle(0);
+  form.PageControlDblClick(0);
+  EXPECT_EQ(TabCount(), 2);
+  OptionsContainer()->SetConnectionCloseTabByMiddleClick(true);
+  OptionsContainer()->SetConnectionCloseTabByDblClick(true);
+  middle(2);
+  EXPECT_EQ(TabCount(), 2);
+  middle(1);
+  ASSERT_EQ(TabCount(), 1);
+  EXPECT_EQ(Tab(0)->Connection()->Database(), FilePath(QStringLiteral("t1.fdb")));
+  QTest::mouseDClick(&bar, Qt::LeftButton, {}, bar.tabRect(0).center());
+  EXPECT_EQ(TabCount(), 0);
+}
+
+TEST_F(MainActionsTest, DroppedFolderOpensItsDatabaseFilesOneLevelDeepAndAMoveBecomesNone)
+{
+  QDir(FilePath(QString())).mkpath(QStringLiteral("drop/sub"));
+  const QString a = CreateDatabase(QStringLiteral("drop/a.fdb"));
+  CreateDatabase(QStringLiteral("drop/sub/c.fdb"));
+  QFile text(FilePath(QStringLiteral("drop/b.txt")));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.close();
+  Qt::DropAction action = Qt::MoveAction;
+  Form().DropFiles({FilePath(QStringLiteral("drop"))}, action);
+  EXPECT_EQ(action, Qt::IgnoreAction);
+  ASSERT_EQ(TabCount(), 1);
+  EXPECT_EQ(Tab(0)->Connection()->Database(), a);
+  EXPECT_TRUE(QFileInfo::exists(a));
+  Qt::DropAction copy = Qt::CopyAction;
+  Form().DropFiles({FilePath(QStringLiteral("drop/b.txt"))}, copy);
+  EXPECT_EQ(copy, Qt::CopyAction);
+  EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(MainActionsTest, ADroppedFolderOfManyFilesOpensOnlyItsDatabases)
+{
+  QDir(FilePath(QString())).mkpath(QStringLiteral("many"));
+  for (int i = 0; i < 10000; ++i)
+  {
+    QFile file(FilePath(QStringLiteral("many/f%1.txt").arg(i)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  CreateDatabase(QStringLiteral("many/z.fdb"));
+  Qt::DropAction action = Qt::CopyAction;
+  Form().DropFiles({FilePath(QStringLiteral("many"))}, action);
+  EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(MainActionsTest, MinimizeGoesToTheTrayOnlyWithTheOptionAndATray)
+{
+  TMainForm& form = Form();
+  form.OnSystemTrayAvailable = [] { return true; };
+  form.showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.isVisible());
+  form.showNormal();
+  OptionsContainer()->SetMinimizeToSystemTray(true);
+  form.showMinimized();
+  QTRY_VERIFY(!form.isVisible());
+  form.TrayIconClick();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_FALSE(form.TrayIcon->isVisible());
+  form.OnSystemTrayAvailable = [] { return false; };
+  form.showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainActionsTest, CommandPromptAndFileExplorerFollowTheDatabaseFile)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("local.fdb"))});
+  TMainForm& form = Form();
+  form.UpdateActions();
+  EXPECT_TRUE(form.ActionOpenCommandPrompt->isEnabled());
+  EXPECT_TRUE(form.ActionOpenFileExplorer->isEnabled());
+  Tab(0)->Connection()->SetDatabase(QStringLiteral("employee"));
+  form.UpdateActions();
+  EXPECT_FALSE(form.ActionOpenCommandPrompt->isEnabled());
+  EXPECT_FALSE(form.ActionOpenFileExplorer->isEnabled());
+}
+
+TEST(MainTerminal, HostileFolderNamesOpenAsThemselves)
+{
+  QTemporaryDir folder;
+  const QString record = folder.filePath(QStringLiteral("record.txt"));
+  const QString script = folder.filePath(QStringLiteral("terminal.sh"));
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > \"$RECORD.tmp\" && mv \"$RECORD.tmp\" \"$RECORD\"\n");
+  file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QByteArray savedTerminal = qgetenv("TERMINAL");
+  qputenv("TERMINAL", (script + QStringLiteral(" --working")).toUtf8());
+  qputenv("RECORD", record.toUtf8());
+  for (const QString& name : {QStringLiteral("with blanks"), QStringLiteral("quo'te\"s"), QStringLiteral("semi;colon"),
+                              QStringLiteral("$(touch pwned)"), QStringLiteral("`touch pwned`")})
+  {
+    const QString target = folder.filePath(name);
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile::remove(record);
+    ASSERT_TRUE(OpenTerminal(target));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 10000);
+    QFile result(record);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), target + QStringLiteral("\n--working\n")) << name.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("pwned"))));
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("pwned")));
+  qputenv("TERMINAL", savedTerminal);
+  if (savedTerminal.isEmpty())
+    qunsetenv("TERMINAL");
+  qunsetenv("RECORD");
+}
+
+TEST_F(MainActionsTest, SkinDefaultsWithoutSettings)
+{
+  TMainForm& form = Form();
+  const TSkinSettings& s = form.SkinSettings();
+  EXPECT_EQ(form.SkinManager().SkinName(), QStringLiteral("Fluent Night"));
+  EXPECT_EQ(form.SkinManager().Saturation(), 10);
+  EXPECT_TRUE(form.SkinManager().Active());
+  EXPECT_TRUE(s.ExtendedBorders && s.AllowAeroBluring && s.AllowOuterEffects);
+  // The highlighted tabs are on by default, and then glowing is off.
+  EXPECT_FALSE(s.AllowGlowing);
+  EXPECT_EQ(s.ArrowStyle, 0);
+  EXPECT_EQ(s.OptimizingPriority, 0);
+  EXPECT_EQ(s.FontMode, 0);
+  EXPECT_EQ(form.TitleBarSpacing->width(), 6);
+  ASSERT_TRUE(form.close());
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("SelectedSkin"), QString()), QStringLiteral("Fluent Night"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("SkinSaturation"), QString()), QStringLiteral("10"));
+}
+
+TEST_F(MainActionsTest, SkinKeysAreReadAndTextForNumbersKeepsTheDefault)
+{
+  {
+    TIniFile ini(Folder().IniFile());
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SelectedSkin"), QStringLiteral("Windows 11 Light"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinSaturation"), QStringLiteral("lots"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinHueOffset"), QStringLiteral("40"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinAllowGlowing"), QStringLiteral("True"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinExtendedBorders"), QStringLiteral("False"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("ArrowStyle"), QStringLiteral("9"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("HighlightActiveTabDatabase"), QStringLiteral("False"));
+  }
+  OptionsContainer()->ReadIniFile();
+  TMainForm& form = Form();
+  EXPECT_EQ(form.SkinManager().SkinName(), QStringLiteral("Windows 11 Light"));
+  EXPECT_EQ(form.SkinManager().Saturation(), 10);
+  EXPECT_EQ(form.SkinManager().HueOffset(), 40);
+  EXPECT_TRUE(form.SkinSettings().AllowGlowing);
+  EXPECT_EQ(form.SkinSettings().ArrowStyle, 0);
+  EXPECT_EQ(form.TitleBarSpacing->width(), 8);
+}
+
+TEST(MainTitleBar, SpacingItemByTheSkinAndThePixelDensity)
+{
+  EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Windows 11 Dark"), false, 96), 8);
+  EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Windows 11 Dark"), false, 120), 10);
+  EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Windows 11 Dark"), true, 96), 14);
+  EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Windows 11 Dark"), true, 120), 17);
+  EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Fluent Night"), true, 96), 6);
+  EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Fluent Night"), false, 120), 7);
+}
+
+TEST(MainGridFormats, TimeAndDateFormatsGiveTheirSeparators)
+{
+  const QLocale locale(QLocale::English, QLocale::UnitedStates);
+  const TFormatSettings locale_ = TFormatSettings::FromLocale(locale);
+  TFormatSettings s = GridFormatSettings(QString(), QStringLiteral("hh:nn:ss"), locale);
+  EXPECT_EQ(s.TimeSeparator, QLatin1Char(':'));
+  EXPECT_EQ(s.ShortTimeFormat, QStringLiteral("hh:nn"));
+  EXPECT_EQ(s.LongTimeFormat, QStringLiteral("hh:nn:ss"));
+  EXPECT_EQ(s.ShortDateFormat, locale_.ShortDateFormat);
+  s = GridFormatSettings(QStringLiteral("dd.mm.yyyy"), QStringLiteral("hh.nn"), locale);
+  EXPECT_EQ(s.ShortTimeFormat, QString());
+  EXPECT_EQ(s.LongTimeFormat, QStringLiteral("hh.nn"));
+  EXPECT_EQ(s.TimeSeparator, QLatin1Char('.'));
+  EXPECT_EQ(s.DateSeparator, QLatin1Char('.'));
+  EXPECT_EQ(s.ShortDateFormat, QStringLiteral("dd.mm.yyyy"));
+}
+
+TEST_F(MainActionsTest, OptionsReachEveryTabAndReloadObjectListsOnlyForSystemObjects)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("o1.fdb")), CreateDatabase(QStringLiteral("o2.fdb"))});
+  TMainForm& form = Form();
+  int reloads = 0;
+  for (int i = 0; i < 2; ++i)
+  {
+    TIBCQuery& query = *Tab(i)->DBObjectsQuery();
+    query.SetSQL(QStringLiteral("select rdb$relation_name from rdb$relations"));
+    query.Open();
+    query.AfterOpen = [&reloads](TDataSet&) { ++reloads; };
+  }
+  const int rebuilds = form.SkinRebuilds();
+  form.OnExecuteOptionsDialog = [] {
+    OptionsContainer()->SetStayOnTop(false);
+    OptionsContainer()->SetConnectionShowHint(false);
+    return true;
+  };
+  form.ActionOptions->trigger();
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(Tab(0)->toolTip(), QString());
+  EXPECT_EQ(form.SkinRebuilds(), rebuilds);
+  form.OnExecuteOptionsDialog = [] {
+    OptionsContainer()->SetShowSystemObjects(!OptionsContainer()->ShowSystemObjects());
+    OptionsContainer()->SetConnectionShowHint(true);
+    OptionsContainer()->SetHighlightActiveTabUseSkinColors(false);
+    OptionsContainer()->SetHighlightActiveTabBackgroundColor(QStringLiteral("clRed"));
+    OptionsContainer()->SetCSVSeparator(QLatin1Char(','));
+    return true;
+  };
+  form.ActionOptions->trigger();
+  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(Tab(0)->toolTip(), QString(Tab(0)->Connection()->Database()).replace(QLatin1Char(' '), QLatin1Char('_')));
+  EXPECT_EQ(form.SkinRebuilds(), rebuilds + 1);
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CSVSeparator"), QString()), QStringLiteral(","));
+  // A cancelled dialog changes nothing.
+  form.OnExecuteOptionsDialog = [] {
+    OptionsContainer()->SetShowSystemObjects(!OptionsContainer()->ShowSystemObjects());
+    return false;
+  };
+  form.ActionOptions->trigger();
+  EXPECT_EQ(reloads, 2);
+}
+
+TEST(AboutTexts, MemoryGroupedByTheLocale)
+{
+  EXPECT_EQ(MemoryAvailableText(QStringLiteral("Linux"), qint64(8) << 30, QLocale(QLocale::English, QLocale::UnitedStates)),
+            QStringLiteral("Memory available to Linux: 8,388,608 KB"));
+  EXPECT_EQ(MemoryAvailableText(QStringLiteral("Linux"), qint64(8) << 30, QLocale(QLocale::German, QLocale::Germany)),
+            QStringLiteral("Memory available to Linux: 8.388.608 KB"));
+  EXPECT_GT(AvailablePhysicalMemory(), 0);
+}
+
+TEST_F(MainActionsTest, AboutShowsVersionAndTheLicenceOpensLinksOnlyWithCtrl)
+{
+  Form();
+  WhenModalShown([](QWidget& ADialog) {
+    auto& about = static_cast<TAboutDialog&>(ADialog);
+    EXPECT_EQ(about.LabelVersion->text(), QStringLiteral("Version 15.0.0 (%1-bit)").arg(QSysInfo::WordSize));
+    EXPECT_TRUE(about.LabelMemoryAvailable->text().startsWith(QStringLiteral("Memory available to Linux: ")));
+    EXPECT_TRUE(about.LabelMemoryAvailable->text().endsWith(QStringLiteral(" KB")));
+    EXPECT_TRUE(about.LabelCopyright->text().contains(QStringLiteral("Reredure developers")));
+    SavePicture(about, QStringLiteral("about.png"));
+    WhenModalShown([](QWidget& ALicense) {
+      auto& license = static_cast<TLicenseForm&>(ALicense);
+      EXPECT_TRUE(license.Editor->ReadOnly());
+      const QStringList lines = license.Editor->Text().split(QRegularExpression(QStringLiteral("\r?\n")));
+      EXPECT_EQ(lines.value(0), QStringLiteral("MIT License"));
+      SavePicture(license, QStringLiteral("license.png"));
+      // The editor takes the skin's edit colours.
+      EXPECT_EQ(license.Editor->Colors()->EditorBackground(), TSkinManager::Default()->GetActiveEditColor());
+      QList<QUrl> opened;
+      const auto saved = TCustomRodizizi::LinkOpener();
+      TCustomRodizizi::LinkOpener() = [&](const QUrl& AUrl) {
+        opened << AUrl;
+        return true;
+      };
+      const int line = int(lines.indexOf(QRegularExpression(QStringLiteral(".*https://.*"))));
+      ASSERT_GE(line, 0);
+      const int column = int(lines.value(line).indexOf(QStringLiteral("https://"))) + 4;
+      ASSERT_GT(column, 4);
+      Rodizizi::TRodizizi& editor = *license.Editor;
+      const QPoint at = editor.ViewPositionToPixels(editor.TextToViewPosition({column, line})) + QPoint(1, editor.LineHeight() / 2);
+      QWidget* surface = editor.viewport();
+      QTest::mouseMove(surface, at);
+      QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+      EXPECT_TRUE(opened.isEmpty());
+      QCursor::setPos(surface->mapToGlobal(at));
+      QTest::keyPress(&editor, Qt::Key_Control, Qt::ControlModifier);
+      QTest::mouseClick(surface, Qt::LeftButton, Qt::ControlModifier, at);
+      QTest::keyRelease(&editor, Qt::Key_Control);
+      TCustomRodizizi::LinkOpener() = saved;
+      ASSERT_EQ(opened.size(), 1);
+      EXPECT_EQ(opened[0].toString(), QStringLiteral("https://opensource.org/license/mit"));
+      license.ButtonOK->click();
+    });
+    about.ButtonLicense->click();
+    about.ButtonOK->click();
+  });
+  Form().ActionAbout->trigger();
+}

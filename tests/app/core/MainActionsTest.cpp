@@ -123,7 +123,7 @@ protected:
   {
     std::vector<TSelectedTabSheet> shown;
     for (int view = stsDatabase; view <= stsSource; ++view)
-      if (TViewPlaceholder* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
+      if (QWidget* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
         shown.push_back(TSelectedTabSheet(view));
     return shown;
   }

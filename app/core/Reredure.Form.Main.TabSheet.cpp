@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Exception.h"
@@ -61,7 +62,24 @@ void TsTabSheet::Destroy()
 
 void TsTabSheet::FreeView(TSelectedTabSheet AView)
 {
-  delete std::exchange(FViews[AView], nullptr);
+  if (AView == stsDatabase)
+    delete std::exchange(FDatabaseFrame, nullptr);
+  else
+    delete std::exchange(FViews[AView], nullptr);
+}
+
+QWidget* TsTabSheet::ExistingView(TSelectedTabSheet AView) const
+{
+  if (AView == stsDatabase)
+    return FDatabaseFrame;
+  return FViews[AView];
+}
+
+void TsTabSheet::AddView(QWidget& AView)
+{
+  AView.hide();
+  AView.installEventFilter(this);
+  FLayout->addWidget(&AView, 1);
 }
 
 void TsTabSheet::SetConnection(std::unique_ptr<TConnection> AValue)
@@ -78,23 +96,28 @@ void TsTabSheet::SetPanelHighlight(TMyPanel* AValue)
 
 TViewPlaceholder* TsTabSheet::View(TSelectedTabSheet AView)
 {
+  Q_ASSERT(AView != stsDatabase);
   if (!FViews[AView])
   {
     if (AView == stsFind)
       DatabaseFrame();
     auto* view = new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
-    view->hide();
-    view->installEventFilter(this);
-    FLayout->addWidget(view, 1);
+    AddView(*view);
     FViews[AView] = view;
   }
   FViews[AView]->setToolTip(EmptyHint);
   return FViews[AView];
 }
 
-TViewPlaceholder* TsTabSheet::DatabaseFrame()
+TDatabaseFrame* TsTabSheet::DatabaseFrame()
 {
-  return View(stsDatabase);
+  if (!FDatabaseFrame)
+  {
+    FDatabaseFrame = new TDatabaseFrame(this, FConnection.get(), FDBObjectsQuery.get());
+    AddView(*FDatabaseFrame);
+  }
+  FDatabaseFrame->setToolTip(EmptyHint);
+  return FDatabaseFrame;
 }
 
 TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()
@@ -129,6 +152,12 @@ TViewPlaceholder* TsTabSheet::SQLEditorFrame()
 
 void TsTabSheet::SetViewVisible(TSelectedTabSheet AView, bool AVisible)
 {
+  if (AView == stsDatabase)
+  {
+    if (FDatabaseFrame || AVisible)
+      DatabaseFrame()->SetVisible(AVisible);
+    return;
+  }
   if (TViewPlaceholder* view = FViews[AView])
     view->SetVisible(AVisible);
   else if (AVisible)
@@ -143,12 +172,16 @@ void TsTabSheet::HideViews()
 
 void TsTabSheet::SetViewOptions(TSelectedTabSheet AView)
 {
+  if (AView == stsDatabase && FDatabaseFrame)
+    FDatabaseFrame->SetOptions();
   if (TViewPlaceholder* view = FViews[AView])
     view->SetOptions();
 }
 
 void TsTabSheet::CloseViewQueries(TSelectedTabSheet AView)
 {
+  if (AView == stsDatabase && FDatabaseFrame)
+    FDatabaseFrame->CloseQueries();
   if (TViewPlaceholder* view = FViews[AView])
     view->CloseQueries();
 }
@@ -200,7 +233,7 @@ void TsTabSheet::FindFrameCloseQueries()
 
 QString TsTabSheet::GetCaption() const
 {
-  if (!FViews[stsDatabase] || !FConnection)
+  if (!FDatabaseFrame || !FConnection)
     return QString();
   return QStringLiteral("  -  ") + FConnection->Database() + QStringLiteral("  [") + Caption().trimmed() + QLatin1Char(']');
 }

@@ -11,6 +11,7 @@
 
 class QVBoxLayout;
 class TConnection;
+class TDatabaseFrame;
 class TIBCQuery;
 class TMyPanel;
 class TViewPlaceholder;
@@ -19,7 +20,8 @@ namespace Main {
 
 // One open connection in the main window: the page owns the connection, the object-list
 // query its views share, and the seven views, each made the first time it is shown or
-// asked for. Views this build does not have yet are placeholder pages.
+// asked for: the object workspace, and placeholder pages for the views this build does
+// not have yet.
 class TsTabSheet : public TTabSheet
 {
   Q_OBJECT
@@ -44,7 +46,7 @@ public:
 
   // The views, made on first use; each call leaves the view's hint at one NUL, which
   // shows nothing and keeps the tab's own hint from showing over the view.
-  TViewPlaceholder* DatabaseFrame();
+  TDatabaseFrame* DatabaseFrame();
   TViewPlaceholder* DatabaseInfoFrame();
   TViewPlaceholder* DataPumpFrame();
   TViewPlaceholder* DocumentFrame();
@@ -53,8 +55,8 @@ public:
   TViewPlaceholder* SourceFrame();
   TViewPlaceholder* SQLEditorFrame();
   // The view of the code when it has been made; null otherwise. Makes nothing.
-  TViewPlaceholder* ExistingView(TSelectedTabSheet AView) const { return FViews[AView]; }
-  // The getter of the view of the code.
+  QWidget* ExistingView(TSelectedTabSheet AView) const;
+  // The getter of the placeholder view of the code; the workspace has its own getter.
   TViewPlaceholder* View(TSelectedTabSheet AView);
 
   // Showing makes the view when needed; hiding never makes one.
@@ -91,9 +93,12 @@ private:
   void CloseViewQueries(TSelectedTabSheet AView);
   void FreeView(TSelectedTabSheet AView);
   void Destroy();
+  // Makes the view hidden, without the tab's hint, in the tab's layout.
+  void AddView(QWidget& AView);
 
   std::unique_ptr<TConnection> FConnection;
   std::unique_ptr<TIBCQuery> FDBObjectsQuery;
+  TDatabaseFrame* FDatabaseFrame = nullptr;
   std::array<TViewPlaceholder*, 7> FViews{};
   TMyPanel* FPanelHighlight = nullptr;
   QPointer<QAbstractButton> FSelectedButton;

@@ -5,6 +5,7 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Utils.h"
@@ -178,7 +179,7 @@ protected:
   {
     std::vector<TSelectedTabSheet> shown;
     for (int view = stsDatabase; view <= stsSource; ++view)
-      if (TViewPlaceholder* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
+      if (QWidget* frame = ATab.ExistingView(TSelectedTabSheet(view)); frame && frame->isVisibleTo(&ATab))
         shown.push_back(TSelectedTabSheet(view));
     return shown;
   }
@@ -241,7 +242,7 @@ TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
   tab->SetSourceFrameVisible(true);
   ASSERT_NE(tab->ExistingView(stsSource), nullptr);
   EXPECT_TRUE(tab->ExistingView(stsSource)->isVisibleTo(tab));
-  EXPECT_EQ(tab->ExistingView(stsSource)->ViewName(), QStringLiteral("Source"));
+  EXPECT_EQ(tab->SourceFrame()->ViewName(), QStringLiteral("Source"));
   tab->SetSourceFrameVisible(false);
   EXPECT_FALSE(tab->ExistingView(stsSource)->isVisibleTo(tab)) << "hiding keeps the view";
 
@@ -262,10 +263,10 @@ TEST(ConnectionTabSheet, NoHintShowsOverAViewEvenWhenTheTabHasOne)
   pages.resize(400, 300);
   auto* tab = new Main::TsTabSheet(&pages);
   tab->setToolTip(QStringLiteral("/db/sales.fdb"));
-  tab->SetDatabaseFrameVisible(true);
+  tab->SetSourceFrameVisible(true);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  TViewPlaceholder* view = tab->DatabaseFrame();
+  TViewPlaceholder* view = tab->SourceFrame();
   QWidget* label = view->LabelText;
   const QPoint pos = label->rect().center();
   QHelpEvent event(QEvent::ToolTip, pos, label->mapToGlobal(pos));

@@ -301,7 +301,9 @@ void TDatabaseFrame::CreateList()
 
 void TDatabaseFrame::HookGrid()
 {
-  DBGrid->OnGetCellParams = [this](const TDBGrid&, int ARow, const TDBGridColumn&, TDBGridCellParams& AParams) {
+  DBGrid->OnGetCellParams = [this](const TDBGrid&, int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams) {
+    if (AColumn.FieldName() != QLatin1String("NAME"))
+      return;
     const int pos = MemTable->RecordValue(ARow, FMemTablePOSField->Index()).toInt();
     int image = ObjectImageIndex(pos);
     const QVariant relationType = MemTable->RecordValue(ARow, FMemTableRELATION_TYPEField->Index());
@@ -486,6 +488,8 @@ void TDatabaseFrame::GetConnectionItems()
     MemTable->SetReadOnly(true);
     MemTable->EnableControls();
     DBGrid->SetDataSource(DataSource);
+    for (const char* hidden : {"POS", "DATA", "RELATION_TYPE", "COMMENT"})
+      DBGrid->SetVisibleByFieldName(QLatin1String(hidden), false);
     DBGrid->SearchPanel().SetSearchingText(QString());
     DBGrid->SearchPanel().CancelSearchFilter();
     if (MemTable->Active())

@@ -348,6 +348,7 @@ TEST_F(DatabaseFrameTest, DraggedButtonsGoAfterATargetFromTheLeftAndBeforeOneFro
   for (const char* name : {"CUSTOMER", "Order", "TYPES"})
     host.Open(QString::fromUtf8(name), 0);
   QCoreApplication::processEvents();
+  host.Window.grab().save(QStringLiteral("/tmp/workspace_three_buttons.png"));
   const auto centre = [&host](const char* AName) { return host.Button(QString::fromUtf8(AName))->geometry().center(); };
   host.Workspace->ButtonDragDrop(*host.Button(QStringLiteral("CUSTOMER")), centre("Order"));
   EXPECT_EQ(host.Captions(), QStringList({QStringLiteral("Order"), QStringLiteral("CUSTOMER"), QStringLiteral("TYPES")}));
@@ -457,6 +458,7 @@ void OpenEveryObject(TWorkspaceHost& AHost)
     for (int page = 0; page < frame.PageControl->PageCount(); ++page)
     {
       frame.PageControl->SetActivePageIndex(page);
+      frame.PageControlChange();
       EXPECT_TRUE(frame.PageControl->ActivePage()->isVisible());
     }
     // The generator writes no text for UDFs and NOT NULL constraints.

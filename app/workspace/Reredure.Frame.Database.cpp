@@ -52,6 +52,7 @@ namespace {
 const char DragMimeType[] = "application/x-reredure-quick-access-button";
 const char NoObjectCaption[] = "Select the database object from the tree on the left";
 constexpr int DesignGridWidth = 250;
+const char ListOrder[] = "POS;DATA;NAME";
 // Image of a user table that is a global temporary table (relation types 4 and 5).
 constexpr int GlobalTemporaryTableImage = 68;
 
@@ -280,7 +281,7 @@ void TDatabaseFrame::CreateList()
   MemTable->FieldDefs().Add(QStringLiteral("NAME"), ftString, 63);
   MemTable->FieldDefs().Add(QStringLiteral("RELATION_TYPE"), ftSmallint);
   MemTable->FieldDefs().Add(QStringLiteral("COMMENT"), ftWideString, 512);
-  MemTable->SetSortOrder(QStringLiteral("POS;DATA;NAME"));
+  MemTable->SetSortOrder(QLatin1String(ListOrder));
   DataSource = new TDataSource(MemTable);
   DBGrid = new TMyDBGrid(this);
   DBGrid->setMinimumSize(150, 100);
@@ -483,8 +484,11 @@ void TDatabaseFrame::GetConnectionItems()
   MemTable->DisableControls();
   DBGrid->SetDataSource(nullptr);
   MemTable->EmptyTable();
+  // Sorted while filling, the table would sort itself again after every row.
+  MemTable->SetSortOrder(QString());
   FGroupCounts.assign(40, 0);
   const auto done = qScopeGuard([this] {
+    MemTable->SetSortOrder(QLatin1String(ListOrder));
     MemTable->SetReadOnly(true);
     MemTable->EnableControls();
     DBGrid->SetDataSource(DataSource);

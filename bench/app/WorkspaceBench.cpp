@@ -1,10 +1,8 @@
 // The object workspace filling its list of a database of 500 tables with their indices
 // and triggers, views and procedures, until the list is painted, next to isql-fb
-// printing the same objects with its SHOW commands, in one run; and switching among ten
-// opened objects.
+// printing the same objects with its SHOW commands, in one run.
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
-#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "bench/WidgetBench.h"
@@ -29,7 +27,8 @@ void CreateObjects(const QString& APath)
   const auto each = [&](const char* ASQL) {
     for (int i = 0; i < Tables; ++i)
       ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
-    connection->DefaultTransaction()->Commit();
+    if (connection->DefaultTransaction()->Active())
+      connection->DefaultTransaction()->Commit();
   };
   each("create table t_%1 (id integer not null constraint pk_%1 primary key, code varchar(20), v numeric(15, 2))");
   each("create index ix_%1 on t_%1 (code)");
@@ -100,29 +99,14 @@ void BM_IsqlFbShow(benchmark::State& AState)
                "SHOW GENERATORS; SHOW EXCEPTIONS; SHOW ROLES; SHOW DOMAINS; SHOW INDEX; SHOW COLLATIONS; "
                "SHOW COMMENTS;\n");
   file.close();
-  TimeCommand(AState, QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 '%1' -i '%2' > /dev/null 2>&1")
+  // isql-fb ends with 1 when a kind has no objects.
+  TimeCommand(AState, QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 '%1' -i '%2' > /dev/null 2>&1 || test $? -eq 1")
                         .arg(DatabasePath(), input)
                         .toLocal8Bit());
 }
 
-void BM_SwitchTenObjects(benchmark::State& AState)
-{
-  TBenchWorkspace bench;
-  bench.Workspace->SetVisible(true);
-  for (int i = 0; i < 10; ++i)
-    bench.Workspace->SelectDBObject(QStringLiteral("T_%1").arg(i));
-  std::vector<TQuickAccessButton*> buttons = bench.Workspace->Buttons();
-  for (auto _ : AState)
-    for (TQuickAccessButton* button : buttons)
-    {
-      bench.Workspace->PanelButtonsClick(*button);
-      bench.Workspace->repaint();
-    }
-}
-
 BENCHMARK(BM_GetConnectionItems)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_IsqlFbShow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
-BENCHMARK(BM_SwitchTenObjects)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 
@@ -134,6 +118,5 @@ int main(int argc, char** argv)
   StartupSettings().IniPath = settings.path();
   StartupSettings().IniFileName = QStringLiteral("bench");
   TMainDataModule module;
-  TSQLGeneratorDataModule generator;
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

@@ -513,14 +513,23 @@ void TDBGrid::PaintGroupBands(QWidget& AViewport) const
   {
     if (!RowStartsGroup(row))
       continue;
+    TDBGridGroupRowParams params{dataSet->RecordText(row, field->Index()), QIcon(), colors.color(QPalette::Button),
+                                 colors.color(QPalette::ButtonText)};
+    if (OnGetGroupRowParams)
+      OnGetGroupRowParams(*this, row, params);
     const QRect band(0, FView->rowViewportPosition(row), AViewport.width(), FGroupRowHeight);
-    painter.fillRect(band, colors.color(QPalette::Button));
+    painter.fillRect(band, params.Background);
     painter.setPen(colors.color(QPalette::Mid));
     painter.drawLine(band.bottomLeft(), band.bottomRight());
-    painter.setPen(colors.color(QPalette::ButtonText));
-    const QRect text = band.adjusted(4, 0, -4, 0);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(dataSet->RecordText(row, field->Index()), Qt::ElideRight, text.width()));
+    QRect text = band.adjusted(4, 0, -4, 0);
+    if (!params.Image.isNull())
+    {
+      const int side = qMin(text.height(), 16);
+      params.Image.paint(&painter, QRect(text.left(), text.top() + (text.height() - side) / 2, side, side));
+      text.setLeft(text.left() + side + 4);
+    }
+    painter.setPen(params.Font);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(params.Text, Qt::ElideRight, text.width()));
   }
 }
 
@@ -1275,7 +1284,16 @@ void TDBGrid::PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption,
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &APainter, FView);
     return;
   }
+  QRect rect = cell.adjusted(2, 0, -2, 0);
+  if (!params.Image.isNull())
+  {
+    const int side = qMin(rect.height(), 16);
+    params.Image.paint(&APainter, QRect(rect.left(), rect.top() + (rect.height() - side) / 2, side, side));
+    rect.setLeft(rect.left() + side + 3);
+  }
   APainter.setPen(params.Font);
-  const QRect rect = cell.adjusted(2, 0, -2, 0);
-  APainter.drawText(rect, int(column.Alignment()), AOption.fontMetrics.elidedText(text, Qt::ElideRight, rect.width()));
+  const QString shown = AOption.fontMetrics.elidedText(text, Qt::ElideRight, rect.width());
+  APainter.drawText(rect, int(column.Alignment()), shown);
+  if (OnDrawColumnCell)
+    OnDrawColumnCell(*this, APainter, rect, shown, AIndex.row(), column, params);
 }

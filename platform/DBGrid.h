@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -70,6 +71,17 @@ struct TDBGridCellParams
   bool Selected = false;
   bool CheckBox = false;
   bool Checked = false;
+  // Drawn before the text when not null.
+  QIcon Image;
+};
+
+// How a group's band is drawn; the owner's OnGetGroupRowParams may change it.
+struct TDBGridGroupRowParams
+{
+  QString Text;
+  QIcon Image;
+  QColor Background;
+  QColor Font;
 };
 
 struct TDBGridIndicatorTitle
@@ -182,6 +194,11 @@ public:
   std::function<void(TDBGrid& ASender)> OnSelectionChanged;
   std::function<void(const TDBGrid& ASender, int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams)>
     OnGetCellParams;
+  std::function<void(const TDBGrid& ASender, int ARow, TDBGridGroupRowParams& AParams)> OnGetGroupRowParams;
+  // Paints over a data cell after its text; ATextRect is where the text went, AText what it said.
+  std::function<void(const TDBGrid& ASender, QPainter& APainter, const QRect& ATextRect, const QString& AText, int ARow,
+                     const TDBGridColumn& AColumn, const TDBGridCellParams& AParams)>
+    OnDrawColumnCell;
   // The owner may refuse that the current record is chosen.
   std::function<void(TDBGrid& ASender, TDataSet& ADataSet, bool& AAllowed)> OnSelectionAllowed;
   // Builds the menu the indicator title opens; the menu is the grid's from the last time,

@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Exception.h"
@@ -26,6 +27,8 @@ void CallView(QWidget& AView, TFunction AFunction)
 {
   if (auto* editor = dynamic_cast<TSQLEditorFrame*>(&AView))
     AFunction(*editor);
+  else if (auto* workspace = dynamic_cast<TDatabaseFrame*>(&AView))
+    AFunction(*workspace);
   else
     AFunction(static_cast<TViewPlaceholder&>(AView));
 }
@@ -93,9 +96,7 @@ QWidget* TsTabSheet::View(TSelectedTabSheet AView)
   {
     if (AView == stsFind)
       DatabaseFrame();
-    QWidget* view = AView == stsSQLEditor
-                      ? static_cast<QWidget*>(new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get()))
-                      : new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
+    QWidget* view = MakeView(AView);
     view->hide();
     view->installEventFilter(this);
     FLayout->addWidget(view, 1);
@@ -105,9 +106,19 @@ QWidget* TsTabSheet::View(TSelectedTabSheet AView)
   return FViews[AView];
 }
 
-TViewPlaceholder* TsTabSheet::DatabaseFrame()
+QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
 {
-  return static_cast<TViewPlaceholder*>(View(stsDatabase));
+  switch (AView)
+  {
+  case stsDatabase: return new TDatabaseFrame(this, FConnection.get(), FDBObjectsQuery.get());
+  case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
+  default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
+  }
+}
+
+TDatabaseFrame* TsTabSheet::DatabaseFrame()
+{
+  return static_cast<TDatabaseFrame*>(View(stsDatabase));
 }
 
 TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()

@@ -11,6 +11,7 @@
 
 class QVBoxLayout;
 class TConnection;
+class TDatabaseFrame;
 class TIBCQuery;
 class TMyPanel;
 class TSQLEditorFrame;
@@ -20,8 +21,8 @@ namespace Main {
 
 // One open connection in the main window: the page owns the connection, the object-list
 // query its views share, and the seven views, each made the first time it is shown or
-// asked for. Views this build does not have yet are placeholder pages; the SQL editor is
-// its frame.
+// asked for. The object workspace and the SQL editor are their frames; views this build
+// does not have yet are placeholder pages.
 class TsTabSheet : public TTabSheet
 {
   Q_OBJECT
@@ -46,7 +47,7 @@ public:
 
   // The views, made on first use; each call leaves the view's hint at one NUL, which
   // shows nothing and keeps the tab's own hint from showing over the view.
-  TViewPlaceholder* DatabaseFrame();
+  TDatabaseFrame* DatabaseFrame();
   TViewPlaceholder* DatabaseInfoFrame();
   TViewPlaceholder* DataPumpFrame();
   TViewPlaceholder* DocumentFrame();
@@ -95,6 +96,8 @@ private:
   void SetViewOptions(TSelectedTabSheet AView);
   void CloseViewQueries(TSelectedTabSheet AView);
   void FreeView(TSelectedTabSheet AView);
+  // The view of the code as this build has it: a frame, or a placeholder page.
+  QWidget* MakeView(TSelectedTabSheet AView);
   void Destroy();
 
   std::unique_ptr<TConnection> FConnection;

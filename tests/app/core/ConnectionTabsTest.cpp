@@ -6,6 +6,7 @@
 #include "app/core/Reredure.Form.Main.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Utils.h"
@@ -263,10 +264,10 @@ TEST(ConnectionTabSheet, NoHintShowsOverAViewEvenWhenTheTabHasOne)
   pages.resize(400, 300);
   auto* tab = new Main::TsTabSheet(&pages);
   tab->setToolTip(QStringLiteral("/db/sales.fdb"));
-  tab->SetDatabaseFrameVisible(true);
+  tab->SetSourceFrameVisible(true);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  TViewPlaceholder* view = tab->DatabaseFrame();
+  TViewPlaceholder* view = tab->SourceFrame();
   QWidget* label = view->LabelText;
   const QPoint pos = label->rect().center();
   QHelpEvent event(QEvent::ToolTip, pos, label->mapToGlobal(pos));

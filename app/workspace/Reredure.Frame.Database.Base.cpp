@@ -1,0 +1,693 @@
+#include "app/workspace/Reredure.Frame.Database.Base.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.Messages.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/DataSource.h"
+#include "platform/Encoding.h"
+#include "platform/Firebird.Error.h"
+#include "platform/Firebird.Query.h"
+#include "platform/ImageList.h"
+#include "platform/Skin.h"
+#include "platform/Trim.h"
+#include "rodizizi/control/Rodizizi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char CharsetMayBeWrong[] = "Charset of the connection may be wrong.";
+// The SQL code of the conversion errors a wrong connection character set gives.
+constexpr int CharsetErrorCode = -802;
+
+QToolButton* NewToolButton(QWidget* AParent, TAction* AAction, int AWidth, const QString& ASkinSection)
+{
+  auto* button = new QToolButton(AParent);
+  button->setDefaultAction(AAction);
+  button->setAutoRaise(true);
+  button->setFixedWidth(AWidth);
+  button->setFocusPolicy(Qt::NoFocus);
+  SetSkinSection(*button, ASkinSection);
+  return button;
+}
+
+// The text of a failed grid opening: the message, a blank line and, for a conversion
+// error, the hint at the character set.
+QString GridOpenErrorText(const Exception& AError)
+{
+  QString text = AError.Message() + QStringLiteral("\r\n\r\n");
+  if (const auto* error = dynamic_cast<const EIBCError*>(&AError);
+      error && (error->SQLErrorCode() == CharsetErrorCode || error->ErrorCode() == CharsetErrorCode))
+    text += QLatin1String(CharsetMayBeWrong);
+  return text;
+}
+
+void CopySelection(TCustomRodizizi& AEditor)
+{
+  if (AEditor.SelectionAvailable())
+    QApplication::clipboard()->setText(AEditor.SelectedText());
+}
+
+} // namespace
+
+TDatabaseBaseFrame::TDatabaseBaseFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
+  : QFrame(nullptr)
+  , FOwner(AOwner)
+  , FConnection(AConnection)
+  , FObjectName(AObjectName)
+{
+  setVisible(false);
+  setFrameShape(QFrame::NoFrame);
+  resize(662, 496);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControl = new TMyPageControl(this);
+  PageControl->setMinimumSize(80, 40);
+  PageControl->SetTabDragDrop(false);
+  layout->addWidget(PageControl);
+  CreateActions();
+  CreateSourcePage();
+}
+
+TDatabaseBaseFrame::~TDatabaseBaseFrame() = default;
+
+void TDatabaseBaseFrame::CreateActions()
+{
+  const auto add = [this](TAction*& AAction, const QString& ACaption, const QString& AHint, int AImage,
+                          QKeySequence AShortCut, void (TDatabaseBaseFrame::*AHandler)()) {
+    AAction = new TAction(this);
+    AAction->setText(ACaption);
+    AAction->SetHint(AHint);
+    if (AImage >= 0)
+      AAction->setIcon(VirtualImageListSmall().Icon(AImage));
+    AAction->setShortcut(AShortCut);
+    // Keys reach the frame's actions only while it shows and has the focus inside.
+    AAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    AAction->OnExecute = [this, AHandler](TAction&) { (this->*AHandler)(); };
+    addAction(AAction);
+    FActions.push_back(AAction);
+  };
+  add(ActionFind, QStringLiteral("Find"), QStringLiteral("Find"), 14, QKeySequence(Qt::CTRL | Qt::Key_F),
+      &TDatabaseBaseFrame::ActionFindExecute);
+  add(ActionSearchFindPrevious, QString(), QStringLiteral("Find the previous matching text"), 17,
+      QKeySequence(Qt::SHIFT | Qt::Key_F3), &TDatabaseBaseFrame::ActionSearchFindPreviousExecute);
+  add(ActionSearchFindNext, QString(), QStringLiteral("Find the next matching text"), 18, QKeySequence(Qt::Key_F3),
+      &TDatabaseBaseFrame::ActionSearchFindNextExecute);
+  add(ActionSearchClose, QString(), QStringLiteral("Close"), 37, QKeySequence(), &TDatabaseBaseFrame::ActionSearchCloseExecute);
+  add(ActionSearchMatchCase, QStringLiteral("Match case"), QString(), -1, QKeySequence(),
+      &TDatabaseBaseFrame::ActionSearchMatchCaseExecute);
+  add(ActionSearchWholeWords, QStringLiteral("Whole words"), QString(), -1, QKeySequence(),
+      &TDatabaseBaseFrame::ActionSearchWholeWordsExecute);
+  add(ActionSearchInSelection, QStringLiteral("In selection"), QString(), -1, QKeySequence(),
+      &TDatabaseBaseFrame::ActionSearchInSelectionExecute);
+  add(EditCopy, QStringLiteral("&Copy"), QStringLiteral("Copy"), -1, QKeySequence(Qt::CTRL | Qt::Key_C),
+      &TDatabaseBaseFrame::EditCopyExecute);
+  for (TAction* action : {ActionSearchMatchCase, ActionSearchWholeWords, ActionSearchInSelection})
+    action->setCheckable(true);
+}
+
+void TDatabaseBaseFrame::CreateSourcePage()
+{
+  TabSheetSource = new TTabSheet(PageControl);
+  TabSheetSource->SetCaption(QStringLiteral("Source"));
+  auto* sheetLayout = new QVBoxLayout(TabSheetSource);
+  sheetLayout->setContentsMargins(0, 0, 0, 0);
+  sheetLayout->setSpacing(0);
+  PanelSource = new TMyPanel(TabSheetSource);
+  sheetLayout->addWidget(PanelSource);
+  auto* layout = new QVBoxLayout(PanelSource);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  RodiziziSource = new Rodizizi::TRodizizi(PanelSource);
+  RodiziziSource->SetReadOnly(true);
+  RodiziziSource->setContextMenuPolicy(Qt::ActionsContextMenu);
+  RodiziziSource->addAction(ActionFind);
+  auto* divider = new QAction(RodiziziSource);
+  divider->setSeparator(true);
+  RodiziziSource->addAction(divider);
+  RodiziziSource->addAction(EditCopy);
+  layout->addWidget(RodiziziSource, 1);
+  CreateFindBar();
+}
+
+void TDatabaseBaseFrame::CreateFindBar()
+{
+  PanelSourceSearch = new TMyPanel(PanelSource);
+  PanelSourceSearch->setFixedHeight(21);
+  PanelSourceSearch->setVisible(false);
+  auto* bar = new QHBoxLayout(PanelSourceSearch);
+  bar->setContentsMargins(2, 1, 2, 0);
+  bar->setSpacing(0);
+  EditSourceSearchText = new QLineEdit(PanelSourceSearch);
+  EditSourceSearchText->setFixedWidth(200);
+  EditSourceSearchText->setMinimumWidth(100);
+  EditSourceSearchText->installEventFilter(this);
+  connect(EditSourceSearchText, &QLineEdit::textChanged, this, [this] { EditSourceSearchTextChange(); });
+  bar->addWidget(EditSourceSearchText);
+  SpeedButtonSourceSearchPrevious = NewToolButton(PanelSourceSearch, ActionSearchFindPrevious, 21, QStringLiteral("TOOLBUTTON"));
+  SpeedButtonSourceSearchNext = NewToolButton(PanelSourceSearch, ActionSearchFindNext, 21, QStringLiteral("TOOLBUTTON"));
+  bar->addSpacing(4);
+  bar->addWidget(SpeedButtonSourceSearchPrevious);
+  bar->addWidget(SpeedButtonSourceSearchNext);
+  bar->addSpacing(8);
+  SpeedButtonSourceSearchMatchCase = NewToolButton(PanelSourceSearch, ActionSearchMatchCase, 80, QStringLiteral("ACCESS_BUTTON"));
+  SpeedButtonSourceSearchWholeWords = NewToolButton(PanelSourceSearch, ActionSearchWholeWords, 80, QStringLiteral("ACCESS_BUTTON"));
+  SpeedButtonSourceSearchInSelection =
+    NewToolButton(PanelSourceSearch, ActionSearchInSelection, 80, QStringLiteral("ACCESS_BUTTON"));
+  for (QToolButton* button : {SpeedButtonSourceSearchMatchCase, SpeedButtonSourceSearchWholeWords, SpeedButtonSourceSearchInSelection})
+  {
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(button);
+  }
+  bar->addStretch(1);
+  LabelSourceSearchResult = new QLabel(PanelSourceSearch);
+  LabelSourceSearchResult->setContentsMargins(0, 0, 6, 0);
+  bar->addWidget(LabelSourceSearchResult);
+  SpeedButtonSourceSearchClose = NewToolButton(PanelSourceSearch, ActionSearchClose, 20, QString());
+  bar->addWidget(SpeedButtonSourceSearchClose);
+}
+
+void TDatabaseBaseFrame::Construct()
+{
+  QWidget* parentToBe = FOwner;
+  if (auto* workspace = dynamic_cast<TDatabaseFrame*>(FOwner))
+    parentToBe = workspace->PanelFrame;
+  CollectControls(*this);
+  if (FConnection && FConnection->Encoding())
+    RodiziziSource->Lines()->SetEncoding(FConnection->Encoding());
+  for (TIBCQuery* query : FQueries)
+    query->SetConnection(FConnection);
+  SetOptions();
+  LoadData();
+  if (parentToBe)
+    resize(parentToBe->width() - 1, parentToBe->height() - 1);
+  setObjectName(QString());
+  for (int i = 0; i < PageControl->PageCount(); ++i)
+    if (PageControl->Pages(i)->TabVisible())
+    {
+      PageControl->SetActivePage(PageControl->Pages(i));
+      break;
+    }
+  HookGridsAfterSort();
+  setParent(parentToBe);
+  setVisible(false);
+  InitializeView();
+  FSearchOnTypingTimer = new QTimer(this);
+  FSearchOnTypingTimer->setSingleShot(true);
+  connect(FSearchOnTypingTimer, &QTimer::timeout, this, [this] { OnSearchOnTypingTimer(); });
+  const TOptionsContainer& options = *OptionsContainer();
+  auto* sourceLayout = static_cast<QVBoxLayout*>(PanelSource->layout());
+  sourceLayout->insertWidget(options.SearchBarAlign() != 0 ? 0 : 1, PanelSourceSearch);
+  PanelSourceSearch->setVisible(options.SearchVisible());
+  ActionSearchMatchCase->setChecked(options.SearchCaseSensitive());
+  ActionSearchWholeWords->setChecked(options.SearchWholeWordsOnly());
+  RodiziziSource->Search()->SetOption(soCaseSensitive, options.SearchCaseSensitive());
+  RodiziziSource->Search()->SetOption(soWholeWordsOnly, options.SearchWholeWordsOnly());
+  PageControl->OnChange = [this](TPageControl&) { PageControlChange(); };
+  SetTabSkins();
+}
+
+void TDatabaseBaseFrame::AddQuery(TIBCQuery& AQuery)
+{
+  FQueries.push_back(&AQuery);
+}
+
+void TDatabaseBaseFrame::CollectControls(QWidget& AContainer)
+{
+  for (QObject* child : AContainer.children())
+  {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (!control || control->isWindow())
+      continue;
+    if (auto* grid = dynamic_cast<TMyDBGrid*>(control))
+      FDBGridList.push_back(grid);
+    else if (auto* pages = dynamic_cast<TMyPageControl*>(control))
+    {
+      FPageControlList.push_back(pages);
+      for (int i = 0; i < pages->PageCount(); ++i)
+        CollectControls(*pages->Pages(i));
+    }
+    else if (auto* sheet = dynamic_cast<TTabSheet*>(control))
+      CollectControls(*sheet);
+    else if (auto* panel = dynamic_cast<TMyPanel*>(control))
+      CollectControls(*panel);
+    else if (auto* editor = dynamic_cast<TCustomRodizizi*>(control))
+      FRodiziziList.push_back(editor);
+    else if (auto* splitter = qobject_cast<QSplitter*>(control))
+    {
+      FSplitterList.push_back(splitter);
+      CollectControls(*splitter);
+    }
+  }
+  auto* sheet = dynamic_cast<TTabSheet*>(&AContainer);
+  if (!sheet)
+    return;
+  // The 2-pixel strip that marks the active page's top while highlighting is on.
+  FTabSheetList.push_back(sheet);
+  auto* strip = new TMyPanel(sheet);
+  strip->setFixedHeight(2);
+  SetSkinSection(*strip, QStringLiteral("HLPANEL"));
+  if (auto* layout = qobject_cast<QBoxLayout*>(sheet->layout()))
+    layout->insertWidget(0, strip);
+  FHighlightPanelList.push_back(strip);
+}
+
+std::vector<TMyDBGrid*> TDatabaseBaseFrame::Grids() const
+{
+  // The grid has no meta-object of its own, so a cast through Qt's would take any frame.
+  std::vector<TMyDBGrid*> grids;
+  for (QWidget* child : findChildren<QWidget*>())
+    if (auto* grid = dynamic_cast<TMyDBGrid*>(child))
+      grids.push_back(grid);
+  return grids;
+}
+
+void TDatabaseBaseFrame::HookGridsAfterSort()
+{
+  for (TMyDBGrid* grid : Grids())
+    grid->OnAfterSort = [this](TMyDBGrid& AGrid) { DBGridAfterSort(AGrid); };
+}
+
+void TDatabaseBaseFrame::SetOptions()
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  const bool highlight = options.HighlightActiveTabDBObject();
+  for (TMyPanel* strip : FHighlightPanelList)
+    strip->setVisible(highlight);
+  for (TMyPageControl* pages : FPageControlList)
+    pages->setContentsMargins(QMargins());
+  const int titleHeight = TSkinManager::ScaleByDefault(19);
+  const int rowHeight = TSkinManager::ScaleByDefault(17);
+  for (TMyDBGrid* grid : FDBGridList)
+  {
+    grid->setContentsMargins(highlight ? QMargins(0, 1, 0, 0) : QMargins(3, 3, 3, 3));
+    grid->setFrameShape(highlight ? QFrame::NoFrame : QFrame::Box);
+    grid->SetTitleHeight(titleHeight);
+    grid->SetRowHeight(rowHeight);
+  }
+  for (TTabSheet* sheet : FTabSheetList)
+    SetSkinSection(*sheet, highlight ? QStringLiteral("PANEL") : QString());
+  for (TCustomRodizizi* editor : FRodiziziList)
+  {
+    ApplyHighlighter(*editor, QStringLiteral("SQL"));
+    editor->setContentsMargins(highlight ? QMargins() : QMargins(2, 2, 2, 2));
+  }
+  for (QSplitter* splitter : FSplitterList)
+  {
+    splitter->setContentsMargins(highlight ? QMargins() : QMargins(2, 2, 2, 2));
+    SetSkinSection(*splitter, QStringLiteral("HLSPLITTER"));
+  }
+  options.AssignTo(*RodiziziSource);
+  RodiziziSource->SetReadOnly(true);
+  setContentsMargins(highlight ? QMargins(0, 2, 0, 0) : QMargins());
+  SetSkinSection(*this, highlight ? QStringLiteral("PANEL_LOW") : QString());
+  SetTabSkins();
+}
+
+void TDatabaseBaseFrame::SetTabSkins()
+{
+  const bool highlight = OptionsContainer()->HighlightActiveTabDBObject();
+  for (int i = 0; i < PageControl->PageCount(); ++i)
+  {
+    TTabSheet* page = PageControl->Pages(i);
+    QString skin;
+    if (highlight)
+      skin = page == PageControl->ActivePage() ? QStringLiteral("HLTAB") : QStringLiteral("HLTAB_NOBORDER");
+    page->setProperty("TabSkin", skin);
+  }
+}
+
+void TDatabaseBaseFrame::SetActionsEnabled(bool AEnabled)
+{
+  for (TAction* action : FActions)
+    action->setEnabled(AEnabled);
+}
+
+void TDatabaseBaseFrame::SetVisible(bool AVisible)
+{
+  setVisible(AVisible);
+  SetActionsEnabled(AVisible);
+  if (!AVisible)
+    return;
+  if (PageControl->isVisible())
+    if (TTabSheet* page = PageControl->ActivePage())
+      OpenTabData(*page);
+  raise();
+}
+
+void TDatabaseBaseFrame::OpenTabData(QWidget& APage)
+{
+  for (QObject* child : APage.children())
+  {
+    if (auto* panel = dynamic_cast<TMyPanel*>(child))
+      OpenTabData(*panel);
+    else if (auto* grid = dynamic_cast<TMyDBGrid*>(child))
+    {
+      TDataSet* dataSet = grid->DataSet();
+      if (!dataSet)
+        continue;
+      try
+      {
+        if (!dataSet->Active())
+          dataSet->Open();
+        if (!grid->AutoSized())
+        {
+          AutoSizeDBGridColumns(*grid, true);
+          grid->SetAutoSized(true);
+        }
+        if (grid->isVisible() && grid->focusPolicy() != Qt::NoFocus)
+          grid->setFocus();
+      }
+      catch (const Exception& e)
+      {
+        dataSet->Close();
+        ShowErrorMessage(GridOpenErrorText(e));
+      }
+    }
+  }
+}
+
+void TDatabaseBaseFrame::RefreshQueries()
+{
+  const std::vector<TMyDBGrid*> grids = Grids();
+  for (TMyDBGrid* grid : grids)
+    grid->BeginLayout();
+  const auto endLayout = qScopeGuard([&grids] {
+    for (TMyDBGrid* grid : grids)
+      grid->EndLayout();
+  });
+  for (TIBCQuery* query : FQueries)
+    if (query->Active())
+      query->Refresh();
+}
+
+void TDatabaseBaseFrame::CloseQueries()
+{
+  for (TIBCQuery* query : FQueries)
+    query->Close();
+}
+
+void TDatabaseBaseFrame::SelectDBObject(const QString& AName)
+{
+  auto* workspace = dynamic_cast<TDatabaseFrame*>(FOwner);
+  if (!workspace && FOwner)
+    workspace = dynamic_cast<TDatabaseFrame*>(FOwner->parentWidget());
+  if (!workspace)
+    return;
+  workspace->SelectDBObject(Trim(AName));
+}
+
+void TDatabaseBaseFrame::QueryBeforeOpen(TDataSet& ADataSet)
+{
+  if (auto* query = dynamic_cast<TIBCQuery*>(&ADataSet))
+    query->ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(FObjectName);
+}
+
+void TDatabaseBaseFrame::PageControlChange()
+{
+  SetTabSkins();
+  if (isVisible())
+    if (TTabSheet* page = PageControl->ActivePage())
+      OpenTabData(*page);
+}
+
+void TDatabaseBaseFrame::DBGridAfterSort(TMyDBGrid& AGrid)
+{
+  if (OptionsContainer()->DBGridsAutoSizeColumnsAfterSort())
+    AutoSizeDBGridColumns(AGrid, true);
+  if (TDataSet* dataSet = AGrid.DataSet(); dataSet && dataSet->Active())
+    dataSet->First();
+}
+
+void TDatabaseBaseFrame::ApplyHighlighter(TCustomRodizizi& AEditor, const QString& AHighlighterName) const
+{
+  if (TMainDataModule* module = MainDataModule())
+    module->SetEditorHighlighter(&AEditor, AHighlighterName);
+}
+
+TField* TDatabaseBaseFrame::SetFieldSingleLine(TDataSet& ADataSet, const QString& AFieldName) const
+{
+  TField* field = ADataSet.FindField(AFieldName);
+  if (field)
+    field->OnGetText = [](TField& ASender, QString& AText, bool) {
+      AText = ASender.AsString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+  return field;
+}
+
+void TDatabaseBaseFrame::DisableRedraw()
+{
+  setUpdatesEnabled(false);
+}
+
+void TDatabaseBaseFrame::EnableRedraw()
+{
+  setUpdatesEnabled(true);
+  update();
+}
+
+// The find bar.
+
+void TDatabaseBaseFrame::ActionFindExecute()
+{
+  if (FDBGridObjects && FDBGridObjects->isAncestorOf(QApplication::focusWidget()))
+  {
+    FDBGridObjects->SearchPanel().SetFocusToEdit();
+    return;
+  }
+  if (!RodiziziSource->hasFocus())
+    return;
+  PanelSourceSearch->setVisible(true);
+  RodiziziSource->Search()->SetVisible(true);
+  if (EditSourceSearchText->isEnabled())
+    EditSourceSearchText->setFocus();
+}
+
+void TDatabaseBaseFrame::ClearSourceSelection()
+{
+  const TRodiziziTextPosition caret = RodiziziSource->TextPosition();
+  RodiziziSource->SetTextPositionAndSelection(caret, caret, caret);
+}
+
+void TDatabaseBaseFrame::EditSourceSearchTextChange()
+{
+  if (!OptionsContainer()->SearchSearchOnTyping())
+    return;
+  FSearchOnTypingTimer->stop();
+  FSearchOnTypingTimer->setInterval(int(OptionsContainer()->SearchSearchOnTypingDelayInterval()));
+  FSearchOnTypingTimer->start();
+}
+
+void TDatabaseBaseFrame::OnSearchOnTypingTimer()
+{
+  FSearchOnTypingTimer->stop();
+  DoSearchOnTyping();
+}
+
+void TDatabaseBaseFrame::DoSearchOnTyping()
+{
+  if (RodiziziSource->Search()->Options().Contains(soSearchOnTyping) || EditSourceSearchText->text().isEmpty())
+    ApplySearchText();
+}
+
+bool TDatabaseBaseFrame::ApplySearchText()
+{
+  const QString text = EditSourceSearchText->text();
+  if (text.isEmpty())
+    ClearSourceSelection();
+  TRodiziziSearch& search = *RodiziziSource->Search();
+  const bool changed = text != search.SearchText();
+  if (changed)
+  {
+    if (!text.isEmpty())
+      RodiziziSource->MoveCaretToBeginning();
+    search.SetSearchText(text);
+    SearchAgain();
+  }
+  UpdateSearchResultLabel();
+  return changed;
+}
+
+// The search's results are read afresh from the text.
+void TDatabaseBaseFrame::SearchAgain()
+{
+  RodiziziSource->SearchAll();
+  RodiziziSource->update();
+}
+
+void TDatabaseBaseFrame::UpdateSearchResultLabel()
+{
+  if (EditSourceSearchText->text().trimmed().isEmpty())
+    LabelSourceSearchResult->clear();
+  else
+  {
+    const qsizetype count = RodiziziSource->Search()->Items().size();
+    LabelSourceSearchResult->setText((count < 2 ? QStringLiteral("%1 match found") : QStringLiteral("%1 matches found")).arg(count));
+  }
+}
+
+void TDatabaseBaseFrame::SelectSearchItem(int AIndex)
+{
+  TRodiziziSearch& search = *RodiziziSource->Search();
+  if (AIndex < 0 || AIndex >= search.Items().size())
+  {
+    QApplication::beep();
+    return;
+  }
+  search.ItemIndex = AIndex;
+  const TRodiziziSearchItem& item = search.Items().at(AIndex);
+  RodiziziSource->SetTextPositionAndSelection(item.EndTextPosition, item.BeginTextPosition, item.EndTextPosition);
+  RodiziziSource->EnsureCursorPositionVisible(true);
+}
+
+void TDatabaseBaseFrame::ActionSearchFindNextExecute()
+{
+  const TRodiziziTextPosition caret = RodiziziSource->SelectionEndPosition();
+  SelectSearchItem(RodiziziSource->Search()->GetNextSearchItemIndex(caret));
+}
+
+void TDatabaseBaseFrame::ActionSearchFindPreviousExecute()
+{
+  const TRodiziziTextPosition caret = RodiziziSource->SelectionBeginPosition();
+  SelectSearchItem(RodiziziSource->Search()->GetPreviousSearchItemIndex(caret));
+}
+
+void TDatabaseBaseFrame::ActionSearchMatchCaseExecute()
+{
+  RodiziziSource->Search()->SetOption(soCaseSensitive, ActionSearchMatchCase->isChecked());
+  RodiziziSource->Search()->Execute();
+  SearchAgain();
+  UpdateSearchResultLabel();
+}
+
+void TDatabaseBaseFrame::ActionSearchWholeWordsExecute()
+{
+  TRodiziziSearch& search = *RodiziziSource->Search();
+  search.SetOption(soWholeWordsOnly, ActionSearchWholeWords->isChecked());
+  search.SetSearchText(search.SearchText());
+  SearchAgain();
+  UpdateSearchResultLabel();
+}
+
+void TDatabaseBaseFrame::ActionSearchInSelectionExecute()
+{
+  RodiziziSource->Search()->InSelection().SetActive(ActionSearchInSelection->isChecked());
+  SearchAgain();
+}
+
+void TDatabaseBaseFrame::ActionSearchCloseExecute()
+{
+  RodiziziSource->Search()->SetSearchText(QString());
+  RodiziziSource->Search()->ClearItems();
+  ClearSourceSelection();
+  EditSourceSearchText->clear();
+  LabelSourceSearchResult->clear();
+  PanelSourceSearch->setVisible(false);
+  RodiziziSource->Search()->SetVisible(false);
+  RodiziziSource->update();
+  RodiziziSource->setFocus();
+}
+
+bool TDatabaseBaseFrame::EditSourceSearchTextKeyDown(int AKey)
+{
+  switch (AKey)
+  {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (OptionsContainer()->SearchUseUpAndDownArrowKeysToFind())
+        AKey == Qt::Key_Up ? ActionSearchFindPreviousExecute() : ActionSearchFindNextExecute();
+      else
+        RodiziziSource->setFocus();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!OptionsContainer()->SearchSearchOnTyping())
+      {
+        RodiziziSource->setFocus();
+        ApplySearchText();
+      }
+      return true;
+    case Qt::Key_Escape:
+      PanelSourceSearch->setVisible(false);
+      RodiziziSource->setFocus();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TDatabaseBaseFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (AWatched == EditSourceSearchText && AEvent->type() == QEvent::KeyPress)
+    if (EditSourceSearchTextKeyDown(static_cast<QKeyEvent*>(AEvent)->key()))
+      return true;
+  return QFrame::eventFilter(AWatched, AEvent);
+}
+
+// Copy.
+
+void TDatabaseBaseFrame::EditCopyExecute()
+{
+  if (EditSourceSearchText->hasFocus())
+    EditSourceSearchText->copy();
+  else if (RodiziziSource->hasFocus())
+    CopySelection(*RodiziziSource);
+}
+
+void TDatabaseBaseFrame::CopyFocusedToClipboard(QWidget& AContainer)
+{
+  if (EditSourceSearchText->hasFocus())
+  {
+    EditSourceSearchText->copy();
+    return;
+  }
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || !AContainer.isAncestorOf(focused))
+    return;
+  for (QWidget* widget = focused; widget && widget != &AContainer; widget = widget->parentWidget())
+  {
+    if (auto* editor = dynamic_cast<TCustomRodizizi*>(widget))
+    {
+      CopySelection(*editor);
+      return;
+    }
+    if (auto* grid = dynamic_cast<TMyDBGrid*>(widget))
+    {
+      if (QLineEdit* inplace = grid->InplaceEditor())
+        inplace->copy();
+      else if (grid->SearchPanel().isAncestorOf(focused))
+      {
+        if (auto* edit = qobject_cast<QLineEdit*>(focused))
+          edit->copy();
+      }
+      else
+      {
+        TDataSet* dataSet = grid->DataSet();
+        if (grid->ReadOnly() || (dataSet && grid->Selection().Rows().Count() == dataSet->RecordCount()))
+          grid->SelectAllRows();
+        grid->CopyToClipboard(OptionsContainer()->GetDBGridsClipboardFormats());
+      }
+      return;
+    }
+  }
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class TAction;
+class TConnection;
+class TCustomRodizizi;
+class TDataSet;
+class TDatabaseFrame;
+class TField;
+class TIBCQuery;
+class TMyDBGrid;
+class TMyPageControl;
+class TMyPanel;
+class TTabSheet;
+
+namespace Rodizizi {
+class TRodizizi;
+}
+
+// The base of every frame that shows one database object or one database-wide view of a
+// connection: a "Source" page with read-only SQL and a find bar, a fixed construction
+// order around LoadData and InitializeView, the options' skinning of the pages, grids,
+// editors and splitters that descendants place, and the opening of a page's data sets
+// the first time the page is shown.
+class TDatabaseBaseFrame : public QFrame
+{
+public:
+  ~TDatabaseBaseFrame() override;
+
+  // Makes a frame of the class and runs the construction order: LoadData before the
+  // frame has its parent, InitializeView after. The parent is the workspace's
+  // PanelFrame when the owner is a workspace, else the owner itself. An error of
+  // either hook leaves no frame behind and reaches the caller.
+  template <class T, class... TArgs>
+  static T* Create(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName, TArgs&&... AArgs)
+  {
+    std::unique_ptr<T> frame(new T(AOwner, AConnection, AObjectName, std::forward<TArgs>(AArgs)...));
+    frame->Construct();
+    return frame.release();
+  }
+
+  TConnection* Connection() const noexcept { return FConnection; }
+  const QString& ObjectName() const noexcept { return FObjectName; }
+  // The workspace's object list, set each time the workspace shows the frame.
+  TMyDBGrid* DBGridObjects() const noexcept { return FDBGridObjects; }
+  void SetDBGridObjects(TMyDBGrid* AValue) { FDBGridObjects = AValue; }
+
+  virtual void SetTabSkins();
+  virtual void CloseQueries();
+  virtual void SetOptions();
+  virtual void SetVisible(bool AVisible);
+  // Re-reads every open query, the grids' painting held meanwhile.
+  void RefreshQueries();
+  // Asks the owning workspace to open the object of the name, trimmed of blanks and
+  // control characters.
+  void SelectDBObject(const QString& AName);
+
+  // Sets the query's parameter OBJECT_NAME to the object's name.
+  void QueryBeforeOpen(TDataSet& ADataSet);
+  void PageControlChange();
+  void DBGridAfterSort(TMyDBGrid& AGrid);
+
+  // The find bar and copy.
+  void ActionFindExecute();
+  void ActionSearchFindNextExecute();
+  void ActionSearchFindPreviousExecute();
+  void ActionSearchCloseExecute();
+  void ActionSearchMatchCaseExecute();
+  void ActionSearchWholeWordsExecute();
+  void ActionSearchInSelectionExecute();
+  void EditCopyExecute();
+  void EditSourceSearchTextChange();
+  void OnSearchOnTypingTimer();
+
+  TMyPageControl* PageControl = nullptr;
+  TTabSheet* TabSheetSource = nullptr;
+  TMyPanel* PanelSource = nullptr;
+  Rodizizi::TRodizizi* RodiziziSource = nullptr;
+  TMyPanel* PanelSourceSearch = nullptr;
+  QLineEdit* EditSourceSearchText = nullptr;
+  QToolButton* SpeedButtonSourceSearchPrevious = nullptr;
+  QToolButton* SpeedButtonSourceSearchNext = nullptr;
+  QToolButton* SpeedButtonSourceSearchMatchCase = nullptr;
+  QToolButton* SpeedButtonSourceSearchWholeWords = nullptr;
+  QToolButton* SpeedButtonSourceSearchInSelection = nullptr;
+  QLabel* LabelSourceSearchResult = nullptr;
+  QToolButton* SpeedButtonSourceSearchClose = nullptr;
+
+  TAction* ActionFind = nullptr;
+  TAction* ActionSearchFindPrevious = nullptr;
+  TAction* ActionSearchFindNext = nullptr;
+  TAction* ActionSearchClose = nullptr;
+  TAction* ActionSearchMatchCase = nullptr;
+  TAction* ActionSearchWholeWords = nullptr;
+  TAction* ActionSearchInSelection = nullptr;
+  TAction* EditCopy = nullptr;
+
+protected:
+  TDatabaseBaseFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName);
+
+  // Called once, after the frame has its parent.
+  virtual void InitializeView() = 0;
+  // Called once, before the frame has its parent.
+  virtual void LoadData() = 0;
+
+  // Descendants add their queries here; the frame binds them to the connection and
+  // opens, refreshes and closes them with its pages.
+  void AddQuery(TIBCQuery& AQuery);
+  const std::vector<TIBCQuery*>& Queries() const noexcept { return FQueries; }
+  // Opens the data sets of the page's grids, each grid sized to its contents once.
+  void OpenTabData(QWidget& APage);
+  void ApplyHighlighter(TCustomRodizizi& AEditor, const QString& AHighlighterName) const;
+  // The field, when there is one, shows its text on one line: line feeds as blanks.
+  TField* SetFieldSingleLine(TDataSet& ADataSet, const QString& AFieldName) const;
+  void DisableRedraw();
+  void EnableRedraw();
+  void CopyFocusedToClipboard(QWidget& AContainer);
+
+private:
+  void Construct();
+  void CreateSourcePage();
+  void CreateFindBar();
+  void CreateActions();
+  void CollectControls(QWidget& AContainer);
+  std::vector<TMyDBGrid*> Grids() const;
+  void HookGridsAfterSort();
+  void SetActionsEnabled(bool AEnabled);
+  void DoSearchOnTyping();
+  bool ApplySearchText();
+  void UpdateSearchResultLabel();
+  void SearchAgain();
+  void ClearSourceSelection();
+  void SelectSearchItem(int AIndex);
+  // Keys of the find box; true when swallowed.
+  bool EditSourceSearchTextKeyDown(int AKey);
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+  QWidget* FOwner;
+  TConnection* FConnection;
+  QString FObjectName;
+  TMyDBGrid* FDBGridObjects = nullptr;
+  QTimer* FSearchOnTypingTimer = nullptr;
+  std::vector<TIBCQuery*> FQueries;
+  std::vector<TAction*> FActions;
+  std::vector<TMyDBGrid*> FDBGridList;
+  std::vector<TMyPageControl*> FPageControlList;
+  std::vector<TTabSheet*> FTabSheetList;
+  std::vector<TMyPanel*> FHighlightPanelList;
+  std::vector<TCustomRodizizi*> FRodiziziList;
+  std::vector<QSplitter*> FSplitterList;
+};

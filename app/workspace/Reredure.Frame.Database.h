@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+#include <vector>
+
+class QHelpEvent;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class TAction;
+class TConnection;
+class TDataSource;
+class TDatabaseBaseFrame;
+class TField;
+class TIBCQuery;
+class TMemTable;
+class TMyDBGrid;
+class TMyPanel;
+
+// A button of the workspace's quick-access bar: one opened object, known by its caption
+// (the object's name) and image index (the object's kind), holding the object's frame
+// once the frame has been shown.
+class TQuickAccessButton : public QToolButton
+{
+public:
+  explicit TQuickAccessButton(QWidget* AOwner);
+  ~TQuickAccessButton() override;
+
+  TAction* Action() const noexcept { return FAction; }
+  int ImageIndex() const;
+  TDatabaseBaseFrame* DatabaseBaseFrame() const noexcept { return FDatabaseBaseFrame; }
+  void SetDatabaseBaseFrame(TDatabaseBaseFrame* AValue) { FDatabaseBaseFrame = AValue; }
+  // Fits the width to the caption and the image.
+  void SetWidth();
+
+  std::function<void(TQuickAccessButton& ASender)> OnMouseEnter;
+  std::function<void(TQuickAccessButton& ASender)> OnCloseButtonClick;
+
+protected:
+  void enterEvent(QEnterEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+
+private:
+  TAction* FAction;
+  TDatabaseBaseFrame* FDatabaseBaseFrame = nullptr;
+  QPoint FDragStart;
+  bool FDragArmed = false;
+};
+
+// The object workspace of one connection tab: on the left the database's objects grouped
+// by kind, with a search; on the right a bar of buttons, one per opened object, and
+// under it the frame of the object whose button is down. Frames are made on the first
+// showing of their object and kept until their button is closed.
+class TDatabaseFrame : public QFrame
+{
+public:
+  TDatabaseFrame(QWidget* AOwner, TConnection* AConnection, TIBCQuery* ADBObjectsQuery);
+  ~TDatabaseFrame() override;
+
+  void SetVisible(bool AVisible);
+  void SetOptions();
+  void CloseQueries();
+  // (Re)fills the object list from the database.
+  void GetConnectionItems();
+  // Opens the object of that exact name, refilling the list once when it is not there.
+  void SelectDBObject(const QString& AObjectName);
+
+  // The object-list SQL, with or without the parts that need Firebird 3.
+  QString GetObjectsSQL(bool AFB3Parts) const;
+  static int ObjectImageIndex(int APos) { return APos < 20 ? APos + 21 : APos + 57; }
+
+  // The buttons in the order they were added, and the current and hovered ones.
+  const std::vector<TQuickAccessButton*>& Buttons() const noexcept { return FButtons; }
+  TQuickAccessButton* PreviousQuickAccessButton() const noexcept { return FPreviousQuickAccessButton; }
+  TQuickAccessButton* SelectedQuickAccessButton() const { return FSelectedQuickAccessButton; }
+  // The buttons in the bar's order, left to right.
+  std::vector<TQuickAccessButton*> ButtonsInBarOrder() const;
+
+  // Opens the object of the list's current row.
+  void OpenObject();
+  void PanelButtonsClick(TQuickAccessButton& AButton);
+  // The all-objects menu's item: every button of that caption.
+  void PanelButtonsClick(const QString& AMenuCaption);
+  void ActionCloseExecute();
+  void ActionCloseAllExecute() { CloseObjectFrames(true); }
+  void ActionCloseAllOtherExecute() { CloseObjectFrames(false); }
+  void ActionRefreshObjectExecute();
+  void ActionShowSQLEditorExecute();
+  void ButtonObjectMouseEnter(TQuickAccessButton& AButton) { FSelectedQuickAccessButton = &AButton; }
+  // Rebuilds the all-objects menu: by image index, then by caption regardless of case.
+  void PopupMenuButtonsPopup();
+  // A dragged button dropped at the point of PanelButtons.
+  void ButtonDragDrop(TQuickAccessButton& ASource, const QPoint& APos);
+
+  // Runs when the user asks for the SQL editor on an object; the main window's part.
+  std::function<void(const QString& AObjectName)> OnShowSQLEditor;
+
+  TMyDBGrid* DBGrid = nullptr;
+  QSplitter* Splitter = nullptr;
+  TMyPanel* PanelContent = nullptr;
+  QLabel* LabelContent = nullptr;
+  TMyPanel* PanelFrame = nullptr;
+  TMyPanel* PanelPageScrollerObjects = nullptr;
+  QScrollArea* PageScrollerObjects = nullptr;
+  QWidget* PanelButtons = nullptr;
+  QToolButton* SpeedButtonAllObjects = nullptr;
+  TMyPanel* PanelObject = nullptr;
+  TMemTable* MemTable = nullptr;
+  TDataSource* DataSource = nullptr;
+  TAction* ActionRefreshObject = nullptr;
+  TAction* ActionClose = nullptr;
+  TAction* ActionCloseAll = nullptr;
+  TAction* ActionCloseAllOther = nullptr;
+  TAction* ActionShowSQLEditor = nullptr;
+  QMenu* PopupMenuButton = nullptr;
+  QMenu* PopupMenuButtons = nullptr;
+  QMenu* PopupMenuGrid = nullptr;
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+  void CreateList();
+  void CreateContent();
+  void CreateActions();
+  void HookGrid();
+  void ReadGridWidth();
+  void WriteGridWidth();
+  // Fills the list from the query; the rows read stay when reading fails.
+  void FillList();
+  void BindFields();
+  void ActivateButton(TQuickAccessButton& AButton);
+  void ShowObjectFrame(TQuickAccessButton& AButton);
+  void FreeObjectFrame(TQuickAccessButton& AButton);
+  void CloseObjectFrames(bool AAll);
+  void RemoveButton(TQuickAccessButton& AButton);
+  void UpdateBarVisible();
+  void SetActionsEnabled(bool AEnabled);
+  QString DecodedComment(int ARow) const;
+  void ShowCommentHint(QHelpEvent& AEvent);
+
+  TConnection* FConnection;
+  QString FProfileName;
+  TIBCQuery* FDBObjectsQuery;
+  TField* FMemTablePOSField = nullptr;
+  TField* FMemTableDATAField = nullptr;
+  TField* FMemTableNAMEField = nullptr;
+  TField* FMemTableRELATION_TYPEField = nullptr;
+  TField* FMemTableCOMMENTField = nullptr;
+  TQuickAccessButton* FPreviousQuickAccessButton = nullptr;
+  QPointer<TQuickAccessButton> FSelectedQuickAccessButton;
+  std::vector<TQuickAccessButton*> FButtons;
+  std::vector<TAction*> FActions;
+  // The rows of each kind code, for the group bands.
+  std::vector<int> FGroupCounts;
+};

@@ -1,0 +1,92 @@
+#include "app/workspace/Reredure.Workspace.Images.h"
+
+#include "platform/ImageList.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <vector>
+
+namespace {
+
+constexpr int ImageCount = 105;
+constexpr int Side = 16;
+
+// The letters and colours of the object kinds, by kind code.
+struct TKindGlyph
+{
+  const char* Letters;
+  QRgb Color;
+};
+const TKindGlyph KindGlyphs[] = {
+  {"T", 0x2f6fb5}, {"V", 0x3c9a5f}, {"P", 0x8a4fb0}, {"F", 0xb0572f}, {"K", 0x6b6b2f}, {"Tr", 0xc0392b}, {"S", 0x16a085},
+  {"E", 0xd35400}, {"R", 0x7f8c8d}, {"D", 0x2c3e50}, {"I", 0x2980b9}, {"C", 0x8e44ad}, {"U", 0x9c640c}, {"Co", 0x117864}};
+
+QIcon Glyph(const QString& ALetters, const QColor& AColor)
+{
+  QPixmap pixmap(Side, Side);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(AColor);
+  painter.drawRoundedRect(QRectF(0.5, 0.5, Side - 1, Side - 1), 3, 3);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(ALetters.size() > 1 ? 8 : 10);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, ALetters);
+  return QIcon(pixmap);
+}
+
+QIcon Symbol(const QString& AText)
+{
+  QPixmap pixmap(Side, Side);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(13);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(QColor(0x50, 0x50, 0x50));
+  painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, AText);
+  return QIcon(pixmap);
+}
+
+QIcon KindImage(int AKind, bool ASystem, bool ABand)
+{
+  const TKindGlyph& glyph = KindGlyphs[AKind];
+  QColor color = QColor::fromRgb(glyph.Color);
+  if (ASystem)
+    color = ABand ? color.darker(140) : QColor::fromHsv(color.hsvHue(), 40, 140);
+  return Glyph(QString::fromLatin1(glyph.Letters), color);
+}
+
+} // namespace
+
+TCustomImageList& VirtualImageListSmall()
+{
+  static TCustomImageList* list = [] {
+    std::vector<QIcon> images(ImageCount);
+    images[11] = Symbol(QStringLiteral("⌨"));
+    images[14] = Symbol(QStringLiteral("⌕"));
+    images[17] = Symbol(QStringLiteral("▲"));
+    images[18] = Symbol(QStringLiteral("▼"));
+    images[37] = Symbol(QStringLiteral("✕"));
+    images[39] = Symbol(QStringLiteral("↻"));
+    for (int kind = 0; kind < 14; ++kind)
+    {
+      images[21 + kind] = KindImage(kind, false, false);
+      images[77 + kind] = KindImage(kind, true, false);
+      images[77 + 14 + kind] = KindImage(kind, true, true);
+    }
+    images[68] = Glyph(QStringLiteral("G"), QColor(0x5d, 0x8a, 0xc8));
+    auto* result = new TCustomImageList(nullptr, QSize(Side, Side));
+    for (const QIcon& image : images)
+      result->Add(image);
+    return result;
+  }();
+  return *list;
+}

@@ -1,0 +1,515 @@
+#include "app/workspace/Reredure.Frame.Database.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Base.h"
+#include "app/workspace/Reredure.Frame.Database.Object.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Query.h"
+#include "platform/ImageList.h"
+#include "platform/MemTable.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A workspace on its own window, on a connection to one of the test databases.
+class TWorkspaceHost
+{
+public:
+  explicit TWorkspaceHost(const TFirebirdTestDatabase& ADatabase, const QString& AProfile = QStringLiteral("fixture"))
+    : Connection(OpenGeneratorConnection(ADatabase))
+  {
+    Connection->SetProfile(AProfile);
+    Query.SetConnection(Connection.get());
+    Window.resize(1000, 600);
+    Workspace = new TDatabaseFrame(&Window, Connection.get(), &Query);
+    auto* layout = new QVBoxLayout(&Window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Workspace);
+    Window.show();
+    Workspace->SetVisible(true);
+  }
+  ~TWorkspaceHost()
+  {
+    Workspace->CloseQueries();
+    delete Workspace;
+  }
+
+  // The names of the list's rows with that kind code.
+  QStringList Names(int APos) const
+  {
+    QStringList names;
+    TMemTable& table = *Workspace->MemTable;
+    for (int row = 0; row < table.RecordCount(); ++row)
+      if (table.RecordValue(row, table.FieldByName(QStringLiteral("POS")).Index()).toInt() == APos)
+        names.append(table.RecordText(row, table.FieldByName(QStringLiteral("NAME")).Index(), false));
+    return names;
+  }
+  int Row(const QString& AName, int APos) const
+  {
+    TMemTable& table = *Workspace->MemTable;
+    for (int row = 0; row < table.RecordCount(); ++row)
+      if (table.RecordText(row, table.FieldByName(QStringLiteral("NAME")).Index(), false) == AName &&
+          table.RecordValue(row, table.FieldByName(QStringLiteral("POS")).Index()).toInt() == APos)
+        return row;
+    return -1;
+  }
+  // Opens the object of that kind, as a double click on its row does.
+  TQuickAccessButton* Open(const QString& AName, int APos)
+  {
+    const int row = Row(AName, APos);
+    EXPECT_GE(row, 0) << AName.toStdString();
+    Workspace->MemTable->SetRecNo(row + 1);
+    Workspace->OpenObject();
+    return Workspace->PreviousQuickAccessButton();
+  }
+  TQuickAccessButton* Button(const QString& ACaption) const
+  {
+    for (TQuickAccessButton* button : Workspace->Buttons())
+      if (button->text() == ACaption)
+        return button;
+    return nullptr;
+  }
+  QStringList Captions() const
+  {
+    QStringList captions;
+    for (const TQuickAccessButton* button : Workspace->ButtonsInBarOrder())
+      captions.append(button->text());
+    return captions;
+  }
+  void Hover(TQuickAccessButton& AButton) { Workspace->ButtonObjectMouseEnter(AButton); }
+
+  std::unique_ptr<TConnection> Connection;
+  TIBCQuery Query;
+  QWidget Window;
+  TDatabaseFrame* Workspace = nullptr;
+};
+
+class DatabaseFrameTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    FixtureDatabase = CreateWorkspaceFixtureDatabase().release();
+    EmployeeDatabase = CreateEmployeeDatabase().release();
+  }
+  static void TearDownTestSuite()
+  {
+    delete std::exchange(FixtureDatabase, nullptr);
+    delete std::exchange(EmployeeDatabase, nullptr);
+  }
+
+  DatabaseFrameTest() { OptionsContainer()->ReadIniFile(); }
+  ~DatabaseFrameTest() override { FreeOptionsContainer(); }
+
+  static TFirebirdTestDatabase* FixtureDatabase;
+  static TFirebirdTestDatabase* EmployeeDatabase;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+};
+
+TFirebirdTestDatabase* DatabaseFrameTest::FixtureDatabase = nullptr;
+TFirebirdTestDatabase* DatabaseFrameTest::EmployeeDatabase = nullptr;
+
+// The connection goes, and connecting again fails.
+void LoseConnection(TConnection& AConnection)
+{
+  AConnection.Disconnect();
+  AConnection.SetDatabase(QStringLiteral("/nonexistent/folder/gone.fdb"));
+}
+
+qint64 IconKey(int AIndex)
+{
+  return VirtualImageListSmall().Icon(AIndex).cacheKey();
+}
+
+TEST_F(DatabaseFrameTest, TheListGroupsEveryKindWithItsImageAndCount)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TDatabaseFrame& workspace = *host.Workspace;
+  const struct
+  {
+    const char* Name;
+    int Pos;
+    int Image;
+  } cases[] = {
+    {"CUSTOMER", 0, 21}, {"GTT_SESSION", 0, 68}, {"GTT_TRANSACTION", 0, 68}, {"V_CUSTOMER", 1, 22}, {"P_CUSTOMERS", 2, 23},
+    {"F_DOUBLE", 3, 24}, {"PK_TOOLS", 4, 25}, {"T_CUSTOMER_BI", 5, 26}, {"T_CONNECT", 5, 26}, {"Mixed Trigger", 5, 26},
+    {"S_IDS", 6, 27}, {"E_FAIL", 7, 28}, {"R_READER", 8, 29}, {"FIRSTNAME", 9, 30}, {"IX_ORDER_QUANTITY", 10, 31},
+    {"LOG_ENTRY", 10, 31}, {"LOG_ENTRY", 0, 21}, {"PK_DOCUMENT", 11, 32}, {"FK_DOCUMENT_CUSTOMER", 11, 32},
+    {"U_ABS", 12, 33}, {"UNICODE_NOCASE_X", 13, 34}, {"Quote\"d Table", 0, 21}, {"Таблица", 0, 21},
+    {"A_THIRTY_ONE_CHARACTER_NAME_XYZ", 0, 21}, {"lower table", 0, 21}, {"V_DOCUMENT_BI", 5, 26},
+  };
+  const TDBGridColumn& nameColumn = *workspace.DBGrid->Columns().FindColumn(QStringLiteral("NAME"));
+  for (const auto& c : cases)
+  {
+    const int row = host.Row(QString::fromUtf8(c.Name), c.Pos);
+    ASSERT_GE(row, 0) << c.Name;
+    TDBGridCellParams params;
+    workspace.DBGrid->OnGetCellParams(*workspace.DBGrid, row, nameColumn, params);
+    EXPECT_EQ(params.Image.cacheKey(), IconKey(c.Image)) << c.Name;
+  }
+  for (const int pos : {0, 5, 10})
+  {
+    const int first = host.Row(host.Names(pos).value(0), pos);
+    ASSERT_TRUE(workspace.DBGrid->RowStartsGroup(first)) << pos;
+    TDBGridGroupRowParams params;
+    workspace.DBGrid->OnGetGroupRowParams(*workspace.DBGrid, first, params);
+    const char* const groups[] = {"Tables", "", "", "", "", "Triggers", "", "", "", "", "Indices"};
+    EXPECT_EQ(params.Text, QStringLiteral("%1 (%2)").arg(QLatin1String(groups[pos])).arg(host.Names(pos).size()));
+    EXPECT_EQ(params.Image.cacheKey(), IconKey(TDatabaseFrame::ObjectImageIndex(pos)));
+  }
+  EXPECT_TRUE(host.Names(20).isEmpty()) << "no system objects unless asked";
+}
+
+TEST_F(DatabaseFrameTest, SystemObjectsComeWithTheirOwnImagesAndColoursWhenAsked)
+{
+  OptionsContainer()->SetShowSystemObjects(true);
+  OptionsContainer()->SetSystemObjectColor(QStringLiteral("clRed"));
+  TWorkspaceHost host(*FixtureDatabase);
+  TDatabaseFrame& workspace = *host.Workspace;
+  const int row = host.Row(QStringLiteral("RDB$RELATIONS"), 20);
+  ASSERT_GE(row, 0);
+  TDBGridCellParams cell;
+  workspace.DBGrid->OnGetCellParams(*workspace.DBGrid, row, *workspace.DBGrid->Columns().FindColumn(QStringLiteral("NAME")), cell);
+  EXPECT_EQ(cell.Image.cacheKey(), IconKey(77));
+  const int first = host.Row(host.Names(20).value(0), 20);
+  TDBGridGroupRowParams band;
+  workspace.DBGrid->OnGetGroupRowParams(*workspace.DBGrid, first, band);
+  EXPECT_EQ(band.Image.cacheKey(), IconKey(77 + 14));
+  EXPECT_EQ(band.Font, QColor(Qt::red));
+  EXPECT_TRUE(band.Text.startsWith(QStringLiteral("System Tables (")));
+}
+
+TEST_F(DatabaseFrameTest, TheObjectListSQLReplacesEachMarkerOnce)
+{
+  TStringList& functions = FMainDataModule.MultiStringHolder.GetItemByName(QStringLiteral("DBObjectsSQL"))->Strings();
+  functions.SetText(QStringLiteral("A /*FUNCTIONS*/ B /*FUNCTIONS*/ /*PACKAGES*/ /*SYSTEMOBJECTS*/"));
+  TMessageCapture boxes;
+  TWorkspaceHost host(*FixtureDatabase);
+  const QString with = host.Workspace->GetObjectsSQL(true);
+  EXPECT_EQ(with.count(QStringLiteral("/*FUNCTIONS*/")), 1) << "only the first occurrence";
+  EXPECT_FALSE(with.contains(QStringLiteral("/*PACKAGES*/")));
+  EXPECT_TRUE(with.contains(QStringLiteral("/*SYSTEMOBJECTS*/")));
+  EXPECT_EQ(host.Workspace->GetObjectsSQL(false).count(QStringLiteral("/*FUNCTIONS*/")), 2);
+}
+
+TEST_F(DatabaseFrameTest, AServerRefusingTheNewPartsGetsTheListWithoutThemAndNoMessage)
+{
+  FMainDataModule.MultiStringHolder.GetItemByName(QStringLiteral("DBObjectsSQLFunctions"))->Strings().SetText(
+    QStringLiteral("UNION SELECT 3, 'Functions', X.NO_SUCH_COLUMN, -1, NULL FROM RDB$FUNCTIONS X"));
+  TMessageCapture boxes;
+  TWorkspaceHost host(*FixtureDatabase);
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_TRUE(host.Names(3).isEmpty());
+  EXPECT_TRUE(host.Names(4).isEmpty()) << "packages go with the functions";
+  EXPECT_FALSE(host.Names(0).isEmpty());
+}
+
+TEST_F(DatabaseFrameTest, AFailingListShowsTheProfileAndTheTrimmedMessageAndKeepsWhatWasRead)
+{
+  TWorkspaceHost host(*FixtureDatabase, QStringLiteral("sales"));
+  const int rows = host.Workspace->MemTable->RecordCount();
+  ASSERT_GT(rows, 0);
+  FMainDataModule.MultiStringHolder.GetItemByName(QStringLiteral("DBObjectsSQL"))->Strings().SetText(QStringLiteral("SELECT broken"));
+  TMessageCapture boxes;
+  host.Workspace->GetConnectionItems();
+  const QString text = boxes.OnlyText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Connection \"sales\" error: \r\n\r\n"))) << text.toStdString();
+  EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
+  EXPECT_EQ(host.Workspace->MemTable->RecordCount(), 0);
+  EXPECT_TRUE(host.Workspace->MemTable->ReadOnly()) << "the list is read-only again";
+}
+
+TEST_F(DatabaseFrameTest, OneButtonPerNameAndImage)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* table = host.Open(QStringLiteral("LOG_ENTRY"), 0);
+  TQuickAccessButton* index = host.Open(QStringLiteral("LOG_ENTRY"), 10);
+  EXPECT_NE(table, index);
+  EXPECT_EQ(host.Open(QStringLiteral("LOG_ENTRY"), 0), table) << "opening again activates the button";
+  ASSERT_EQ(host.Workspace->Buttons().size(), 2u);
+  EXPECT_EQ(table->ImageIndex(), 21);
+  EXPECT_EQ(index->ImageIndex(), 31);
+  EXPECT_TRUE(table->Action()->isChecked());
+  EXPECT_FALSE(index->Action()->isChecked());
+  EXPECT_TRUE(host.Workspace->PanelPageScrollerObjects->isVisible());
+  EXPECT_TRUE(table->DatabaseBaseFrame()->isVisible());
+  EXPECT_FALSE(index->DatabaseBaseFrame()->isVisible());
+}
+
+TEST_F(DatabaseFrameTest, ClosingFollowsTheNeighbourRules)
+{
+  const struct
+  {
+    const char* Current;
+    const char* Hovered;  // empty: none
+    const char* Remaining;
+    const char* NewCurrent;
+  } cases[] = {
+    {"CUSTOMER", "", "Order,TYPES", "Order"},       // the first added: the one after it
+    {"TYPES", "", "CUSTOMER,Order", "Order"},       // the one added before it
+    {"Order", "", "CUSTOMER,TYPES", "CUSTOMER"},
+    {"Order", "TYPES", "CUSTOMER,Order", "Order"},  // not current: nothing else changes
+    {"TYPES", "CUSTOMER", "Order,TYPES", "TYPES"},
+  };
+  for (const auto& c : cases)
+  {
+    TWorkspaceHost host(*FixtureDatabase);
+    for (const char* name : {"CUSTOMER", "Order", "TYPES"})
+      host.Open(QString::fromUtf8(name), 0);
+    host.Workspace->PanelButtonsClick(*host.Button(QString::fromUtf8(c.Current)));
+    if (*c.Hovered)
+      host.Hover(*host.Button(QString::fromUtf8(c.Hovered)));
+    host.Workspace->ActionClose->trigger();
+    EXPECT_EQ(host.Captions().join(QLatin1Char(',')), QString::fromUtf8(c.Remaining)) << c.Current << c.Hovered;
+    ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QString::fromUtf8(c.NewCurrent)) << c.Current << c.Hovered;
+    EXPECT_TRUE(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()->isVisible());
+    if (*c.Hovered)
+    {
+      EXPECT_EQ(host.Workspace->SelectedQuickAccessButton(), nullptr) << "a closed button is no longer the hovered one";
+    }
+  }
+}
+
+TEST_F(DatabaseFrameTest, TheLastCloseHidesTheBarAndShowsTheCaption)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  host.Open(QStringLiteral("CUSTOMER"), 0);
+  host.Workspace->ActionClose->trigger();
+  EXPECT_TRUE(host.Workspace->Buttons().empty());
+  EXPECT_FALSE(host.Workspace->PanelPageScrollerObjects->isVisible());
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), nullptr);
+  EXPECT_TRUE(host.Workspace->LabelContent->isVisible());
+  EXPECT_EQ(host.Workspace->LabelContent->text(), QStringLiteral("Select the database object from the tree on the left"));
+  host.Workspace->ActionClose->trigger();  // nothing left to close
+}
+
+TEST_F(DatabaseFrameTest, CloseAllOtherKeepsTheHoveredButtonAndCloseAllKeepsNone)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  for (const char* name : {"CUSTOMER", "Order", "TYPES", "DOCUMENT"})
+    host.Open(QString::fromUtf8(name), 0);
+  host.Hover(*host.Button(QStringLiteral("Order")));
+  host.Workspace->ActionCloseAllOther->trigger();
+  EXPECT_EQ(host.Captions(), QStringList{QStringLiteral("Order")});
+  ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("Order"));
+  EXPECT_TRUE(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()->isVisible());
+  host.Workspace->ActionCloseAll->trigger();
+  EXPECT_TRUE(host.Workspace->Buttons().empty());
+  EXPECT_FALSE(host.Workspace->PanelPageScrollerObjects->isVisible());
+}
+
+TEST_F(DatabaseFrameTest, TheAllObjectsMenuSortsByImageThenByNameIgnoringCase)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  host.Open(QStringLiteral("V_CUSTOMER"), 1);
+  host.Open(QStringLiteral("TYPES"), 0);
+  host.Open(QStringLiteral("lower table"), 0);
+  host.Open(QStringLiteral("CUSTOMER"), 0);
+  host.Workspace->PopupMenuButtonsPopup();
+  QStringList items;
+  for (const QAction* item : host.Workspace->PopupMenuButtons->actions())
+    items.append(item->text());
+  EXPECT_EQ(items, QStringList({QStringLiteral("CUSTOMER"), QStringLiteral("lower table"), QStringLiteral("TYPES"),
+                                QStringLiteral("V_CUSTOMER")}));
+  host.Workspace->PopupMenuButtons->actions().at(2)->trigger();
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("TYPES"));
+}
+
+TEST_F(DatabaseFrameTest, DraggedButtonsGoAfterATargetFromTheLeftAndBeforeOneFromTheRight)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  for (const char* name : {"CUSTOMER", "Order", "TYPES"})
+    host.Open(QString::fromUtf8(name), 0);
+  QCoreApplication::processEvents();
+  host.Window.grab().save(QStringLiteral("/tmp/workspace_three_buttons.png"));
+  const auto centre = [&host](const char* AName) { return host.Button(QString::fromUtf8(AName))->geometry().center(); };
+  host.Workspace->ButtonDragDrop(*host.Button(QStringLiteral("CUSTOMER")), centre("Order"));
+  EXPECT_EQ(host.Captions(), QStringList({QStringLiteral("Order"), QStringLiteral("CUSTOMER"), QStringLiteral("TYPES")}));
+  QCoreApplication::processEvents();
+  host.Workspace->ButtonDragDrop(*host.Button(QStringLiteral("TYPES")), centre("Order"));
+  EXPECT_EQ(host.Captions(), QStringList({QStringLiteral("TYPES"), QStringLiteral("Order"), QStringLiteral("CUSTOMER")}));
+  // The closing order stays the order of adding.
+  host.Workspace->PanelButtonsClick(*host.Button(QStringLiteral("CUSTOMER")));
+  host.Workspace->ActionClose->trigger();
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("Order"));
+}
+
+TEST_F(DatabaseFrameTest, TheListWidthSurvivesARestartPerProfile)
+{
+  {
+    TWorkspaceHost host(*FixtureDatabase, QStringLiteral("sales"));
+    host.Workspace->Splitter->setSizes({321, 600});
+  }
+  TIniFile ini(FFolder.IniFile());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Database"), QStringLiteral("DBGridWidthsales"), 0), 321);
+  TWorkspaceHost again(*FixtureDatabase, QStringLiteral("sales"));
+  EXPECT_EQ(again.Workspace->Splitter->sizes().value(0), 321);
+  TWorkspaceHost other(*FixtureDatabase, QStringLiteral("other"));
+  EXPECT_EQ(other.Workspace->Splitter->sizes().value(0), 250);
+}
+
+TEST_F(DatabaseFrameTest, SelectDBObjectFromAFrameTrimsTheNameAndOpensIt)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* customer = host.Open(QStringLiteral("CUSTOMER"), 0);
+  customer->DatabaseBaseFrame()->SelectDBObject(QStringLiteral("  V_CUSTOMER\t"));
+  ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), customer);
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("V_CUSTOMER"));
+  host.Workspace->SelectDBObject(QStringLiteral("v_customer"));
+  EXPECT_EQ(host.Workspace->Buttons().size(), 2u) << "names are matched exactly";
+}
+
+TEST_F(DatabaseFrameTest, AFrameThatFailsToLoadShowsTheMessageAndTheNextClickRetries)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* customer = host.Open(QStringLiteral("CUSTOMER"), 0);
+  const QString database = host.Connection->Database();
+  LoseConnection(*host.Connection);
+  {
+    TMessageCapture boxes;
+    host.Open(QStringLiteral("V_CUSTOMER"), 1);
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+  }
+  TQuickAccessButton* view = host.Button(QStringLiteral("V_CUSTOMER"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->DatabaseBaseFrame(), nullptr);
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), customer) << "the shown object stays";
+  EXPECT_TRUE(customer->DatabaseBaseFrame()->isVisible());
+  host.Connection->SetDatabase(database);
+  host.Connection->Connect();
+  // The list's current row shows another object: the frame follows the button's image.
+  host.Workspace->MemTable->Locate(QStringLiteral("NAME"), QStringLiteral("CUSTOMER"));
+  view->Action()->trigger();
+  ASSERT_NE(view->DatabaseBaseFrame(), nullptr);
+  EXPECT_EQ(static_cast<TDatabaseObjectFrame*>(view->DatabaseBaseFrame())->ObjectType(), otView);
+  EXPECT_TRUE(view->DatabaseBaseFrame()->RodiziziSource->Text().contains(QStringLiteral("CREATE VIEW")));
+}
+
+TEST_F(DatabaseFrameTest, SwitchingAmongOpenedObjectsKeepsTheirFrames)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  const QStringList names = host.Names(0).mid(0, 10);
+  for (const QString& name : names)
+    host.Open(name, 0);
+  std::vector<TDatabaseBaseFrame*> frames;
+  for (TQuickAccessButton* button : host.Workspace->Buttons())
+    frames.push_back(button->DatabaseBaseFrame());
+  for (int round = 0; round < 2; ++round)
+    for (TQuickAccessButton* button : host.Workspace->Buttons())
+      host.Workspace->PanelButtonsClick(*button);
+  for (size_t i = 0; i < frames.size(); ++i)
+    EXPECT_EQ(host.Workspace->Buttons()[i]->DatabaseBaseFrame(), frames[i]);
+}
+
+TEST_F(DatabaseFrameTest, AConnectionLostBeforeTheListFillsShowsOneMessage)
+{
+  TWorkspaceHost host(*FixtureDatabase, QStringLiteral("lost"));
+  LoseConnection(*host.Connection);
+  TMessageCapture boxes;
+  host.Workspace->GetConnectionItems();
+  EXPECT_TRUE(boxes.OnlyText().startsWith(QStringLiteral("Connection \"lost\" error: \r\n\r\n")));
+  host.Workspace->SelectDBObject(QStringLiteral("CUSTOMER"));  // finds nothing, opens nothing
+  EXPECT_TRUE(host.Workspace->Buttons().empty());
+}
+
+// Every object of the database opens in a frame whose pages all show.
+void OpenEveryObject(TWorkspaceHost& AHost)
+{
+  TMemTable& table = *AHost.Workspace->MemTable;
+  const int rows = table.RecordCount();
+  ASSERT_GT(rows, 0);
+  for (int row = 0; row < rows; ++row)
+  {
+    table.SetRecNo(row + 1);
+    const QString name = table.FieldByName(QStringLiteral("NAME")).AsString();
+    const int pos = table.FieldByName(QStringLiteral("POS")).AsInteger();
+    AHost.Workspace->OpenObject();
+    TQuickAccessButton* button = AHost.Workspace->PreviousQuickAccessButton();
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_EQ(button->text(), name);
+    TDatabaseBaseFrame& frame = *button->DatabaseBaseFrame();
+    for (int page = 0; page < frame.PageControl->PageCount(); ++page)
+    {
+      frame.PageControl->SetActivePageIndex(page);
+      frame.PageControlChange();
+      EXPECT_TRUE(frame.PageControl->ActivePage()->isVisible());
+    }
+    // The generator writes no text for UDFs and NOT NULL constraints.
+    if (pos != otUDF && pos != otConstraint)
+    {
+      EXPECT_FALSE(frame.RodiziziSource->Text().trimmed().isEmpty()) << name.toStdString() << " " << pos;
+    }
+  }
+  EXPECT_EQ(int(AHost.Workspace->Buttons().size()), rows);
+}
+
+TEST_F(DatabaseFrameTest, EveryObjectOfTheFixtureOpensWithEveryPage)
+{
+  TMessageCapture boxes;
+  TWorkspaceHost host(*FixtureDatabase);
+  OpenEveryObject(host);
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(DatabaseFrameTest, EveryObjectOfEmployeeOpensWithEveryPage)
+{
+  if (!EmployeeDatabase)
+    GTEST_SKIP() << "the example database script is not installed";
+  TMessageCapture boxes;
+  TWorkspaceHost host(*EmployeeDatabase, QStringLiteral("employee"));
+  EXPECT_EQ(host.Names(0).size(), 10);
+  OpenEveryObject(host);
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(DatabaseFrameTest, CommentsAreDrawnAfterTheNameWhateverTheirMarkupOrLines)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TDBGrid& grid = *host.Workspace->DBGrid;
+  const TDBGridColumn& column = *grid.Columns().FindColumn(QStringLiteral("NAME"));
+  const auto drawn = [&](const QString& AName, int APos) {
+    QImage canvas(400, 20, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QImage blank = canvas;
+    {
+      QPainter painter(&canvas);
+      grid.OnDrawColumnCell(grid, painter, QRect(0, 0, 400, 20), AName, host.Row(AName, APos), column, TDBGridCellParams());
+    }
+    return canvas != blank;
+  };
+  EXPECT_TRUE(drawn(QStringLiteral("DOCUMENT"), 0));
+  EXPECT_TRUE(drawn(QStringLiteral("V_DOCUMENT"), 1));
+  EXPECT_TRUE(drawn(QStringLiteral("GTT_SESSION"), 0)) << "a comment in Cyrillic";
+  EXPECT_FALSE(drawn(QStringLiteral("TYPES"), 0)) << "no comment, nothing drawn";
+  OptionsContainer()->SetShowObjectComment(false);
+  EXPECT_FALSE(drawn(QStringLiteral("DOCUMENT"), 0));
+}
+
+} // namespace

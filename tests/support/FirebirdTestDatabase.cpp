@@ -1,6 +1,7 @@
 #include "tests/support/FirebirdTestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 #include <ibase.h>
 #include <stdexcept>
@@ -48,6 +49,22 @@ TFirebirdTestEnvironment::~TFirebirdTestEnvironment()
   // can walk a quiet process.
   fb_shutdown(0, fb_shutrsn_app_stopped);
   EnvironmentFolder().clear();
+}
+
+QString TFirebirdTestEnvironment::SeparateSecurityRoot()
+{
+  const QDir root(QDir(Folder()).filePath(QStringLiteral("engine-root")));
+  if (root.exists())
+    return root.path();
+  if (!root.mkpath(QStringLiteral(".")))
+    throw std::runtime_error("cannot create the Firebird root folder of the tests");
+  QFile config(root.filePath(QStringLiteral("firebird.conf")));
+  if (!config.open(QIODevice::WriteOnly) ||
+      config.write("SecurityDatabase = " + root.filePath(QStringLiteral("security3.fdb")).toLocal8Bit() + "\n") < 0)
+    throw std::runtime_error("cannot write the Firebird configuration of the tests");
+  // The engine finds its character sets under the root folder.
+  QFile::link(QStringLiteral(FIREBIRD_INTL_DIR), root.filePath(QStringLiteral("intl")));
+  return root.path();
 }
 
 QString TFirebirdTestEnvironment::Folder()

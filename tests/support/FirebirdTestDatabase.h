@@ -17,6 +17,11 @@ public:
   TFirebirdTestEnvironment& operator=(const TFirebirdTestEnvironment&) = delete;
 
   static QString Folder();
+  // A root folder for engines the tests start (set as FIREBIRD) whose configuration
+  // names a security database of its own that is never made. isql-fb -x reads the
+  // global mappings from the security database; opened by an engine of another lock
+  // folder, the machine's own locks the server out of it, and logins to the server fail.
+  static QString SeparateSecurityRoot();
 
 private:
   QTemporaryDir FFolder;

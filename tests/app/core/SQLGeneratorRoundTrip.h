@@ -9,6 +9,7 @@
 #include "platform/Firebird.Statement.h"
 #include "platform/StringList.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
+#include "tests/support/FirebirdTestDatabase.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,6 +54,9 @@ inline QStringList RoundTripNames(TIBCConnection& AConnection, const QString& AS
 inline QString ExtractDDL(const TFirebirdTestDatabase& ADatabase)
 {
   QProcess isql;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("FIREBIRD"), TFirebirdTestEnvironment::SeparateSecurityRoot());
+  isql.setProcessEnvironment(environment);
   isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                                          QStringLiteral("-user"), ADatabase.User(), ADatabase.Path()});
   EXPECT_TRUE(isql.waitForFinished(120000));

@@ -4,10 +4,12 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.License.h"
+#include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
@@ -101,12 +103,13 @@ protected:
     store.FConnectionFieldVISIBLE->SetAsBoolean(true);
     store.MemTableConnections.Post();
   }
-  TMainForm& Form()
+  // The window, made and shown on first use with the database files of its command line.
+  TMainForm& Form(const QStringList& AFiles = {})
   {
     if (!FForm)
     {
       FForm = std::make_unique<TMainForm>();
-      FForm->CommandLine = {QStringLiteral("reredure")};
+      FForm->CommandLine = QStringList{QStringLiteral("reredure")} + AFiles;
       FForm->UseConnectionTabs();
       FForm->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
@@ -174,6 +177,16 @@ TEST_F(MainActionsTest, ActionsMenusAndShortcuts)
   SavePicture(*form.PopupMenu, QStringLiteral("main_menu.png"));
   form.PopupMenu->close();
   SavePicture(form, QStringLiteral("main_window.png"));
+}
+
+// A database file named on the command line opens at the first show, and the object
+// list of its tab has the keys: the workspace takes them when the tab shows it.
+TEST_F(MainActionsTest, TheFirstShowGivesTheActiveTabsObjectListTheFocus)
+{
+  TMainForm& form = Form({CreateDatabase(QStringLiteral("first.fdb"))});
+  ASSERT_EQ(TabCount(), 1);
+  // The grid hands its focus to the table view inside it.
+  EXPECT_EQ(form.focusWidget(), &Tab(0)->DatabaseFrame()->DBGrid->View());
 }
 
 TEST_F(MainActionsTest, SplitViewToggleChangesImageHintAndWidth)

@@ -18,6 +18,7 @@
 #include "platform/Firebird.Query.h"
 #include "platform/MessageDialog.h"
 #include "platform/Skin.h"
+#include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
@@ -119,21 +120,7 @@ protected:
   QString AddProfile(const QString& AProfile, const QString& ADatabase, const QString& AServer = QString(),
                      const QString& APassword = QStringLiteral("masterkey"), const QString& APort = QString())
   {
-    const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-    Store().MemTableConnections.Append();
-    Store().FConnectionFieldGUID->SetAsString(guid);
-    Store().FConnectionFieldPROFILE->SetAsString(AProfile);
-    Store().FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
-    Store().FConnectionFieldSERVER->SetAsString(AServer);
-    Store().FConnectionFieldPORT->SetAsString(APort);
-    Store().FConnectionFieldDATABASE->SetAsString(ADatabase);
-    Store().FConnectionFieldUSERNAME->SetAsString(QStringLiteral("SYSDBA"));
-    Store().FConnectionFieldPASSWORD->SetAsString(APassword);
-    Store().FConnectionFieldCHARSET->SetAsString(QStringLiteral("UTF8"));
-    Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("clNone"));
-    Store().FConnectionFieldVISIBLE->SetAsBoolean(true);
-    Store().MemTableConnections.Post();
-    return guid;
+    return AddTestProfile(Store(), AProfile, ADatabase, AServer, APassword, APort);
   }
 
   TMainForm::TConnections Connections(const QStringList& AGUIDs)

@@ -19,6 +19,7 @@
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
 
@@ -90,18 +91,7 @@ protected:
   // stored, so that no login form asks.
   void AddProfile(const QString& ADatabase)
   {
-    TMainDataModule& store = *FStore;
-    store.MemTableConnections.Append();
-    store.FConnectionFieldGUID->SetAsString(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-    store.FConnectionFieldPROFILE->SetAsString(QFileInfo(ADatabase).completeBaseName());
-    store.FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
-    store.FConnectionFieldDATABASE->SetAsString(ADatabase);
-    store.FConnectionFieldUSERNAME->SetAsString(QStringLiteral("SYSDBA"));
-    store.FConnectionFieldPASSWORD->SetAsString(QStringLiteral("masterkey"));
-    store.FConnectionFieldCHARSET->SetAsString(QStringLiteral("UTF8"));
-    store.FConnectionFieldCOLOR->SetAsString(QStringLiteral("clNone"));
-    store.FConnectionFieldVISIBLE->SetAsBoolean(true);
-    store.MemTableConnections.Post();
+    AddTestProfile(*FStore, QFileInfo(ADatabase).completeBaseName(), ADatabase);
   }
   // The window, made and shown on first use with the database files of its command line.
   TMainForm& Form(const QStringList& AFiles = {})

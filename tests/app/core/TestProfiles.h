@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "platform/DataSet.Fields.h"
+
+#include <QString>
+#include <QUuid>
+
+// Adds a profile to the connection store: shown in the title, user SYSDBA with a stored
+// password, so that no login form asks. Returns its GUID.
+inline QString AddTestProfile(TMainDataModule& AStore, const QString& AProfile, const QString& ADatabase,
+                              const QString& AServer = QString(), const QString& APassword = QStringLiteral("masterkey"),
+                              const QString& APort = QString())
+{
+  const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+  AStore.MemTableConnections.Append();
+  AStore.FConnectionFieldGUID->SetAsString(guid);
+  AStore.FConnectionFieldPROFILE->SetAsString(AProfile);
+  AStore.FConnectionFieldPROFILESHOWINTITLE->SetAsBoolean(true);
+  AStore.FConnectionFieldSERVER->SetAsString(AServer);
+  AStore.FConnectionFieldPORT->SetAsString(APort);
+  AStore.FConnectionFieldDATABASE->SetAsString(ADatabase);
+  AStore.FConnectionFieldUSERNAME->SetAsString(QStringLiteral("SYSDBA"));
+  AStore.FConnectionFieldPASSWORD->SetAsString(APassword);
+  AStore.FConnectionFieldCHARSET->SetAsString(QStringLiteral("UTF8"));
+  AStore.FConnectionFieldCOLOR->SetAsString(QStringLiteral("clNone"));
+  AStore.FConnectionFieldVISIBLE->SetAsBoolean(true);
+  AStore.MemTableConnections.Post();
+  return guid;
+}

@@ -280,7 +280,7 @@ TRodiziziTextPosition TCustomRodizizi::SplitLine(TRodiziziTextPosition ACaret, c
     ACaret.Char = std::min(x, length + 1);
     FUndoList->AddChange(crLineBreak, ACaret, ACaret, {1, line + 1}, QString(), smNormal);
     const TRodiziziTextPosition caret{int(indent.size()) + 1, line + 1};
-    AddInsertUndo(caret, {1, line + 1}, caret, indent, smNormal);
+    AddInsertUndo(caret, {1, line + 1}, caret, QString(), smNormal);
     FUndoList->AddChange(crCaret, caret, caret, caret, QString(), smNormal);
     FLines->SetLineState(line + 1, lsModified);
     return caret;
@@ -300,7 +300,10 @@ TRodiziziTextPosition TCustomRodizizi::SplitLine(TRodiziziTextPosition ACaret, c
   FLines->Insert(line + 1, newLine);
   FUndoList->AddChange(crLineBreak, {1, line + 1}, ACaret, {1, line + 1}, QString(), smNormal);
   const TRodiziziTextPosition caret{int(indent.size()) + 1, line + 1};
-  AddInsertUndo(caret, {1, line + 1}, {int(newLine.size()) + 1, line + 1}, newLine, smNormal);
+  // The rest comes back on the new line; the item itself holds no text, because undoing
+  // an insertion puts back what it replaced, and it replaced nothing.
+  FCharacterCount.Value += CountVisibleCharacters(newLine);
+  AddInsertUndo(caret, {1, line + 1}, {int(newLine.size()) + 1, line + 1}, QString(), smNormal);
   FLines->SetLineState(line, lsModified);
   FLines->SetLineState(line + 1, lsModified);
   FUndoList->AddChange(crCaret, caret, caret, caret, QString(), smNormal);

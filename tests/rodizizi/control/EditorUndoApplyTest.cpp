@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "EditorKeys.h"
 #include "EditorTestAccess.h"
 
 #include "rodizizi/control/Rodizizi.Scroll.h"
@@ -327,4 +328,35 @@ TEST(RodiziziUndoApply, UndoAllAndRedoAllAfterRandomEdits)
     EXPECT_EQ(f.Editor->Text(), final) << round;
     EXPECT_EQ(f.Editor->CharacterCount(), FreshCharacterCount(final)) << round;
   }
+}
+
+// Typed lines with auto-indent, undone any number of steps back and redone: the typed
+// text comes back once, with grouping and one item per undo. Each line break also
+// records the indent it inserted; the last case splits a line in its middle.
+TEST(RodiziziUndoApply, RedoAfterTypedIndentedLines)
+{
+  const TKey enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+  const TKey left{Qt::Key_Left};
+  const QString texts[] = {QStringLiteral("  a\nb"), QStringLiteral("  a\n\nb\nc"), QStringLiteral("\tx\ny"),
+                           QStringLiteral("a\nb"), QStringLiteral("  ab<\nc")};
+  for (const QString& text : texts)
+    for (const bool grouped : {false, true})
+      for (int undoCount = 1; undoCount <= 12; ++undoCount)
+      {
+        TEditorFixture f;
+        f.Editor->Undo()->SetOption(uoGroupUndo, grouped);
+        for (const QChar c : text)
+          Press(*f.Editor, c == QLatin1Char('\n') ? enter
+                           : c == QLatin1Char('<') ? left
+                                                    : TKey{Qt::Key_A, Qt::NoModifier, QString(c)});
+        const QString typed = f.Editor->Text();
+        for (int i = 0; i < undoCount; ++i)
+          f.Editor->DoUndo();
+        while (f.Editor->CanRedo())
+          f.Editor->DoRedo();
+        EXPECT_EQ(f.Editor->Text(), typed) << text.toStdString() << " grouped " << grouped << " undos " << undoCount;
+        while (f.Editor->CanUndo())
+          f.Editor->DoUndo();
+        EXPECT_EQ(f.Editor->Text(), QString()) << text.toStdString() << " grouped " << grouped;
+      }
 }

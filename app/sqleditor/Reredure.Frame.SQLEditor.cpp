@@ -365,6 +365,9 @@ void TSQLEditorFrame::CreateTabDataAccess(SQLEditor::TsTabSheet& ATab)
       tab->FLabelRecordCount->setText(GetRecordCountText(*tab->FQuery, tab->FRecordCount));
   };
   ATab.FQuery->AfterOpen = [this, &ATab](TDataSet&) { QueryAfterOpen(ATab); };
+  // A result edit held in the cache is open work: Commit and Rollback follow it.
+  ATab.FQuery->AfterPost = [this](TDataSet&) { SetTransactionActions(GetActiveEditorTab()); };
+  ATab.FQuery->AfterDelete = ATab.FQuery->AfterPost;
   ATab.FQueryDataCount = std::make_unique<TIBCQuery>(FConnection);
   ATab.FQueryDataCount->SetTransaction(ATab.FTransaction);
   ATab.FQueryDataCount->SetUniDirectional(true);

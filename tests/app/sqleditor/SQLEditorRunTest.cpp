@@ -420,6 +420,43 @@ TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from C")), QStringLiteral("2"));
 }
 
+TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table K (ID integer not null primary key, V varchar(10));\ncommit;\n"
+                         "insert into K values (1, 'a');\ninsert into K values (2, 'b');"));
+  Run(QStringLiteral("select ID, V from K order by ID"));
+  TIBCQuery& query = *Active().FQuery;
+  ASSERT_TRUE(query.Active()) << ResultText().toStdString();
+  // Edits reach the result only through the hex editor; the data set takes them alike.
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("edited"));
+  query.Post();
+  ASSERT_TRUE(query.UpdatesPending());
+  TMessageCapture messages;
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_FALSE(query.UpdatesPending());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("edited"));
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // A key taken twice fails to apply: nothing is committed, the edit stays pending.
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  query.Post();
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(query.UpdatesPending());
+  EXPECT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from K where ID = 2")), QStringLiteral("1"));
+  ASSERT_TRUE(Frame().ActionRollback->isEnabled());
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(query.UpdatesPending());
+  EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Rollback"))) << ResultText().toStdString();
+}
+
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
 {
   Prepare(QStringLiteral("create table Q (I integer);"));

@@ -379,6 +379,7 @@ TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
   const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
   EXPECT_EQ(caret.Line, 5);
   EXPECT_EQ(caret.Char, 11);
+  SavePicture(QStringLiteral("sqlrun-failed-script.png"));
   EXPECT_NE(LastHistory(), QStringLiteral("-- one\n-- two\n") + script) << "a failed script is not recorded";
 }
 

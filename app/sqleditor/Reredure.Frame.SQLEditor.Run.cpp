@@ -1,53 +1,95 @@
-// Running the text of the active tab on the tab's own transaction, ending that work,
-// the result panel, the history grid and the button strips.
+// Running the text of the active tab on the tab's own transaction as a query or a
+// script, ending that work, the result views, the history grid and the button strips.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
+#include "app/sqleditor/Reredure.Dialog.Query.Params.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
+#include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DBGrid.h"
 #include "platform/DataSet.Fields.h"
+#include "platform/DateTimeFormat.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
-#include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
-
-// The words of the text, comments and blanks left out, upper-cased; at most ACount.
-QStringList LeadingWords(const QString& ASQL, int ACount)
+// The text Run takes: the selection, else the whole text trimmed.
+QString StatementText(SQLEditor::TRodizizi& AEditor)
 {
-  TSQLTokenizer tokenizer;
-  tokenizer.Execute(ASQL);
-  QStringList words;
-  for (tokenizer.First(); !tokenizer.Eof() && words.size() < ACount; tokenizer.Next())
-    if (tokenizer.TokenType() == ttOtherNode)
-      words.append(tokenizer.TokenStr().toUpper());
-  return words;
+  return AEditor.SelectionAvailable() ? AEditor.SelectedText() : AEditor.Text().trimmed();
 }
 
-// SELECT, WITH and an EXECUTE BLOCK that returns values give rows.
-bool ReturnsRows(const QString& ASQL)
+QStringList TextLines(const QString& AText)
 {
-  const QStringList words = LeadingWords(ASQL, 2);
-  if (words.isEmpty())
-    return false;
-  if (words[0] == QLatin1String("SELECT") || words[0] == QLatin1String("WITH"))
-    return true;
-  return words[0] == QLatin1String("EXECUTE") && words.value(1) == QLatin1String("BLOCK") &&
-         LeadingWords(ASQL, INT_MAX).contains(QLatin1String("RETURNS"));
+  return QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression(QStringLiteral("[\r\n]")));
+}
+
+// The count query reads the statement as a derived table, which takes no terminator.
+QString CountSQL(const QString& ASQL)
+{
+  QString statement = ASQL;
+  while (!statement.isEmpty() && (statement.back().isSpace() || statement.back() == QLatin1Char(';')))
+    statement.chop(1);
+  QString result = QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM (");
+  for (const QString& line : TextLines(statement))
+    result += line + QLatin1Char('\n');
+  return result + QLatin1Char(')');
+}
+
+QString TimeIntervalText(const QDateTime& AStart)
+{
+  const TFormatSettings settings = TFormatSettings::FromLocale(QLocale());
+  const QString format = OptionsContainer()->DBGridsTimeFormat();
+  return QStringLiteral("  -  From ") + FormatDateTime(format, AStart, settings) + QStringLiteral(" to ") +
+         FormatDateTime(format, QDateTime::currentDateTime(), settings);
+}
+
+// The frame draws nothing while a statement runs, and everything once it ended.
+class TFrameRedrawLock
+{
+public:
+  explicit TFrameRedrawLock(QWidget& AFrame) : FFrame(AFrame) { FFrame.setUpdatesEnabled(false); }
+  ~TFrameRedrawLock()
+  {
+    FFrame.setUpdatesEnabled(true);
+    FFrame.update();
+  }
+  TFrameRedrawLock(const TFrameRedrawLock&) = delete;
+  TFrameRedrawLock& operator=(const TFrameRedrawLock&) = delete;
+
+private:
+  QWidget& FFrame;
+};
+
+void WriteLogLine(QStringList& ALog, const QString& ALine)
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  ALog << SQLEditor::LogLinePrefix(options.SQLEditorShowExecutionLogDate(), options.SQLEditorShowExecutionLogTime()) +
+            ALine
+       << QString();
 }
 
 } // namespace
@@ -57,66 +99,338 @@ void TSQLEditorFrame::ActionRunExecute()
   SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
   if (!tab)
     return;
-  const QString sql = (tab->FEditor->SelectionAvailable() ? tab->FEditor->SelectedText() : tab->FEditor->Text()).trimmed();
-  if (sql.isEmpty())
+  // With the history in focus, Run takes its current entry.
+  if (tab->FSQLHistoryGrid->isVisibleTo(tab) && tab->FSQLHistoryGrid->View().hasFocus())
+  {
+    AddHistoryToEditor(false);
     return;
-  QLabel& message = *tab->FEditor->StatusPanelMessage();
-  QElapsedTimer stopwatch;
-  stopwatch.start();
-  const bool rows = ReturnsRows(sql);
+  }
   try
   {
-    if (rows)
+    switch (SQLEditor::RunKind(StatementText(*tab->FEditor)))
     {
-      tab->FQuery->Close();
-      tab->FQuery->SetSQL(sql);
-      tab->FQuery->Open();
-      tab->FRecordCount = RecordCount(*tab, sql);
-      tab->FLabelRecordCount->setText(GetRecordCountText(*tab->FQuery, tab->FRecordCount));
-      ShowResultPanel(*tab);
+    case SQLEditor::rkNothing:
+      break;
+    case SQLEditor::rkQuery:
+      ExecuteQuery(false);
+      break;
+    case SQLEditor::rkExecuteBlockQuery:
+      ExecuteQuery(true);
+      break;
+    case SQLEditor::rkScript:
+      ExecuteScript();
+      break;
     }
-    else
-    {
-      tab->FSQLScript->SQL() = QString(sql).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
-      tab->FSQLScript->Execute();
-    }
-    SQLHistoryAdd(sql);
-    message.setText(QStringLiteral("Done in %1 ms").arg(stopwatch.elapsed()));
   }
   catch (const Exception& e)
   {
-    message.setText(QStringLiteral("Error."));
+    // What the run does not handle itself (a rollback after a failure that fails too).
     ShowErrorMessage(e.Message());
   }
-  // Reading starts the transaction too, but only a script's statements are work to end.
-  if (!rows)
-    tab->FUpdatesPending = tab->FTransaction && tab->FTransaction->Active();
   SetTransactionActions(tab);
 }
 
-int TSQLEditorFrame::RecordCount(SQLEditor::TsTabSheet& ATab, const QString& ASQL)
+void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock)
 {
-  // An EXECUTE BLOCK cannot be wrapped, and some statements cannot be counted as a
-  // derived table (an unnamed expression column): their total is what was read.
-  if (LeadingWords(ASQL, 1).value(0) == QLatin1String("EXECUTE"))
-    return ATab.FQuery->RecordCount();
-  TIBCQuery& count = *ATab.FQueryDataCount;
-  count.SetSQL(QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM (") + ATab.FQuery->FinalSQL() + QStringLiteral("\n)"));
+  SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
+  TIBCQuery& query = *tab.FQuery;
+  tab.FResultTextAdded = false;
+  query.Close();
+  query.SetFilter(QString());
+  query.SetFiltered(false);
+  query.SetIndexFieldNames(QString());
+  tab.FResultGrid->SearchPanel().SetSearchingText(QString());
+  query.SetSQL(StatementText(*tab.FEditor));
   try
   {
-    count.Open();
-    const int total = count.Fields(0).AsInteger();
-    count.Close();
-    return total;
+    // The editor's own scan decides the parameters: one per place, none inside blocks.
+    SQLEditor::ScanParameters(query.Params(), query.SQL());
+    query.Macros().Scan(query.SQL());
+    if ((query.Params().Count() > 0 || query.Macros().Count() > 0) &&
+        !TQueryParamsDialog::Open(query.Params(), query.Macros()))
+      return;
+    const TFrameRedrawLock redrawLock(*this);
+    TIBCQuery& count = *tab.FQueryDataCount;
+    count.SetSQL(QString());
+    if (!AExecuteBlock)
+    {
+      count.SetSQL(CountSQL(query.SQL()));
+      for (int i = 0; i < count.Params().Count(); ++i)
+        if (const TIBCParam* param = query.Params().FindParam(count.Params().Items(i).Name()))
+          count.Params().Items(i).SetValue(param->Value());
+      count.Macros().AssignValues(query.Macros());
+    }
+    const QDateTime start = QDateTime::currentDateTime();
+    QElapsedTimer stopwatch;
+    {
+      const TControlsDisabled controlsOff(query);
+      stopwatch.start();
+      query.Open();
+    }
+    QString status = QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed());
+    if (OptionsContainer()->SQLEditorShowExecutionTimeInterval())
+      status += TimeIntervalText(start);
+    tab.FEditor->StatusPanelMessage()->setText(status);
+    tab.FLabelRecordCount->setText(GetRecordCountText(query, tab.FRecordCount));
+    ActionGrid->setEnabled(true);
+    ActionText->setEnabled(true);
+    ActionPlan->setEnabled(true);
+    ShowResultView(tab, rvGrid);
+    QString plan = query.ExplainedPlan().trimmed();
+    if (plan.isEmpty())
+      plan = query.Plan().trimmed();
+    tab.FResultPlanRodizizi->SetText(plan);
+    SQLHistoryAdd(query.SQL());
   }
-  catch (const Exception&)
+  catch (const Exception& e)
   {
-    count.Close();
-    return ATab.FQuery->RecordCount();
+    ShowStatementError(tab, e.Message(), 0);
   }
 }
 
-void TSQLEditorFrame::ShowResultPanel(SQLEditor::TsTabSheet& ATab)
+void TSQLEditorFrame::QueryAfterOpen(SQLEditor::TsTabSheet& ATab)
+{
+  TIBCQuery& query = *ATab.FQuery;
+  for (int i = 0; i < query.FieldCount(); ++i)
+  {
+    TField& field = query.Fields(i);
+    // CHAR(16) OCTETS holds a UUID.
+    if (field.DataType() == ftBytes && field.Size() == 16)
+      field.OnGetText = [](TField& ASender, QString& AText, bool) { AText = OctetsToGUIDString(ASender.AsBytes()); };
+  }
+  // Without a count, the rows read so far are the total; an earlier statement's never is.
+  ATab.FRecordCount = query.RecordCount();
+  TIBCQuery& count = *ATab.FQueryDataCount;
+  if (count.SQL().isEmpty())
+    return;
+  try
+  {
+    count.Open();
+    ATab.FRecordCount = count.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
+    count.Close();
+  }
+  catch (const Exception&)
+  {
+    // Some statements cannot be a derived table (an unnamed column): the rows read
+    // stand as the total.
+    count.Close();
+  }
+}
+
+void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset)
+{
+  ATab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Error."));
+  ATab.FResultRodizizi->SetText(AMessage);
+  if (std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AMessage, ALineOffset))
+  {
+    if (ATab.FEditor->SelectionAvailable())
+      position->Line += ATab.FEditor->SelectionBeginPosition().Line;
+    ATab.FEditor->SetTextPositionClamped(*position);
+  }
+  ActionGrid->setEnabled(false);
+  ActionText->setEnabled(true);
+  ActionPlan->setEnabled(false);
+  ShowResultView(ATab, rvText);
+}
+
+void TSQLEditorFrame::ExecuteScript()
+{
+  SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
+  tab.FQuery->Close();
+  TIBCScript& script = *tab.FSQLScript;
+  const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
+  script.SQL() = TextLines(text);
+  QStringList log;
+  try
+  {
+    SQLEditor::ScanParameters(script.Params(), text);
+    TMacros macros;
+    macros.Scan(text);
+    // Macros alone ask nothing: they keep their place holders' text.
+    if (script.Params().Count() > 0)
+    {
+      if (!TQueryParamsDialog::Open(script.Params(), macros))
+        return;
+      if (macros.Count() > 0)
+        script.SQL() = TextLines(macros.Expand(text));
+    }
+    ActionGrid->setEnabled(false);
+    ActionPlan->setEnabled(false);
+    ActionText->setEnabled(true);
+    ShowResultView(tab, rvText);
+    tab.FResultRodizizi->SetText(QString());
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QElapsedTimer statementStopwatch;
+    script.BeforeExecute = [&log, &statementStopwatch](TIBCScript&, QString& ASQL, bool&) {
+      // Written before the statement runs, without prefix or time.
+      if (const QString word = SQLEditor::TransactionWord(ASQL); !word.isEmpty())
+        log << word + QStringLiteral(" executed") << QString();
+      statementStopwatch.restart();
+    };
+    script.AfterExecute = [this, &tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
+      const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
+      WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
+      if (OptionsContainer()->AutoCommit())
+      {
+        WriteLogLine(log, QStringLiteral("Commit executed"));
+        CommitTransaction(tab);
+      }
+    };
+    struct TLogToView
+    {
+      SQLEditor::TsTabSheet& Tab;
+      TIBCScript& Script;
+      QStringList& Log;
+      bool& Running;
+      ~TLogToView()
+      {
+        Running = false;
+        Script.BeforeExecute = nullptr;
+        Script.AfterExecute = nullptr;
+        QString text;
+        for (const QString& line : Log)
+          text += line + QLatin1Char('\n');
+        Tab.FResultRodizizi->SetText(text);
+      }
+    };
+    {
+      const TLogToView logToView{tab, script, log, FScriptRunning};
+      FScriptRunning = true;
+      if (!tab.FTransaction->Active())
+        tab.FTransaction->StartTransaction();
+      const QDateTime start = QDateTime::currentDateTime();
+      QElapsedTimer stopwatch;
+      stopwatch.start();
+      script.Execute();
+      tab.FUpdatesPending = tab.FTransaction->Active();
+      QString status = QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed());
+      if (OptionsContainer()->SQLEditorShowExecutionTimeInterval())
+        status += TimeIntervalText(start);
+      tab.FEditor->StatusPanelMessage()->setText(status);
+    }
+    SQLHistoryAdd(text);
+  }
+  catch (const Exception& e)
+  {
+    if (OptionsContainer()->AutoRollbackOnError())
+      RollbackTransaction(tab);
+    tab.FUpdatesPending = tab.FTransaction->Active();
+    // The statement's start line within the script; ShowStatementError adds the
+    // selection's first line.
+    ShowStatementError(tab, e.Message(), script.StartLine());
+  }
+}
+
+bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
+{
+  return ATab.FUpdatesPending || (ATab.FQuery && ATab.FQuery->UpdatesPending());
+}
+
+void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
+{
+  TIBCQuery& query = *ATab.FQuery;
+  TIBCTransaction& transaction = *ATab.FTransaction;
+  const auto handle = [this, &ATab, &transaction](const Exception& AError) {
+    if (OptionsContainer()->AutoRollbackOnError() && transaction.Active())
+      transaction.RollbackRetaining();
+    ShowStatementError(ATab, AError.Message(), 0);
+  };
+  if (query.UpdatesPending())
+  {
+    // A failure to apply reaches the caller: nothing is committed, the edits stay.
+    query.ApplyUpdates();
+    query.CommitUpdates();
+    if (transaction.Active())
+      try
+      {
+        transaction.CommitRetaining();
+        AddResultTextLine(ATab, QStringLiteral("Commit"));
+      }
+      catch (const Exception& e)
+      {
+        handle(e);
+      }
+    query.Refresh();
+  }
+  if (transaction.Active())
+    try
+    {
+      transaction.Commit();
+      AddResultTextLine(ATab, QStringLiteral("Commit"));
+    }
+    catch (const Exception& e)
+    {
+      handle(e);
+    }
+  if (ATab.FUpdatesPending)
+    try
+    {
+      if (transaction.Active())
+        transaction.CommitRetaining();
+      ATab.FUpdatesPending = false;
+    }
+    catch (const Exception& e)
+    {
+      handle(e);
+    }
+}
+
+void TSQLEditorFrame::RollbackTransaction(SQLEditor::TsTabSheet& ATab)
+{
+  TIBCQuery& query = *ATab.FQuery;
+  TIBCTransaction& transaction = *ATab.FTransaction;
+  if (query.UpdatesPending())
+  {
+    query.CancelUpdates();
+    if (transaction.Active())
+      transaction.RollbackRetaining();
+    query.Refresh();
+    AddResultTextLine(ATab, QStringLiteral("Rollback"));
+  }
+  if (transaction.Active())
+  {
+    transaction.RollbackRetaining();
+    AddResultTextLine(ATab, QStringLiteral("Rollback"));
+  }
+  if (ATab.FUpdatesPending)
+  {
+    if (transaction.Active())
+      transaction.RollbackRetaining();
+    ATab.FUpdatesPending = false;
+  }
+}
+
+void TSQLEditorFrame::EndTransaction(bool ACommit)
+{
+  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
+  if (!tab)
+    return;
+  try
+  {
+    if (ACommit)
+      CommitTransaction(*tab);
+    else
+      RollbackTransaction(*tab);
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  SetTransactionActions(tab);
+}
+
+void TSQLEditorFrame::AddResultTextLine(SQLEditor::TsTabSheet& ATab, const QString& AText)
+{
+  if (!ATab.FResultRodizizi || FScriptRunning)
+    return;
+  const TOptionsContainer& options = *OptionsContainer();
+  ATab.FResultRodizizi->SetText(
+    TextTrim(ATab.FResultRodizizi->Text()) + QStringLiteral("\r\n") +
+    SQLEditor::LogLinePrefix(options.SQLEditorShowExecutionLogDate(), options.SQLEditorShowExecutionLogTime()) + AText);
+}
+
+void TSQLEditorFrame::ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView)
 {
   if (!ATab.FPanelBottom->isVisibleTo(&ATab))
   {
@@ -125,12 +439,12 @@ void TSQLEditorFrame::ShowResultPanel(SQLEditor::TsTabSheet& ATab)
     ATab.FPanelBottom->show();
     ATab.FResultSplitter->setSizes({std::max(0, total - height - ATab.FResultSplitter->handleWidth()), height});
   }
-  ATab.FResultRodizizi->hide();
-  ATab.FResultPlanRodizizi->hide();
-  ATab.FPanelGrid->show();
-  SetViewButtonSkin(true, ATab.FSpeedButtonViewGrid);
-  SetViewButtonSkin(false, ATab.FSpeedButtonViewText);
-  SetViewButtonSkin(false, ATab.FSpeedButtonViewPlan);
+  ATab.FPanelGrid->setVisible(AView == rvGrid);
+  ATab.FResultRodizizi->setVisible(AView == rvText);
+  ATab.FResultPlanRodizizi->setVisible(AView == rvPlan);
+  SetViewButtonSkin(AView == rvGrid, ATab.FSpeedButtonViewGrid);
+  SetViewButtonSkin(AView == rvText, ATab.FSpeedButtonViewText);
+  SetViewButtonSkin(AView == rvPlan, ATab.FSpeedButtonViewPlan);
 }
 
 void TSQLEditorFrame::ActionCloseResultExecute()
@@ -146,29 +460,9 @@ void TSQLEditorFrame::ActionCloseResultExecute()
 
 void TSQLEditorFrame::SetTransactionActions(const SQLEditor::TsTabSheet* ATab)
 {
-  const bool pending = ATab && ATab->FUpdatesPending;
-  ActionCommit->setEnabled(pending);
-  ActionRollback->setEnabled(pending);
-}
-
-void TSQLEditorFrame::EndTransaction(bool ACommit)
-{
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
-  if (!tab || !tab->FTransaction || !tab->FTransaction->Active())
-    return;
-  try
-  {
-    if (ACommit)
-      tab->FTransaction->Commit();
-    else
-      tab->FTransaction->Rollback();
-    tab->FUpdatesPending = false;
-  }
-  catch (const Exception& e)
-  {
-    ShowErrorMessage(e.Message());
-  }
-  SetTransactionActions(tab);
+  const bool open = ATab && HasOpenWork(*ATab);
+  ActionCommit->setEnabled(open);
+  ActionRollback->setEnabled(open);
 }
 
 void TSQLEditorFrame::SQLHistoryAdd(const QString& ASQL)

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -186,10 +187,18 @@ void TSQLEditorFrame::CreateActions()
   ActionShowPlan = AddAction(QStringLiteral("Show plan"), QString(), none, {});
   ActionGrid = AddAction(QStringLiteral("Grid"), QString(), none, [this] {
     if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
-      ShowResultPanel(*tab);
+      ShowResultView(*tab, rvGrid);
   });
-  ActionText = AddAction(QStringLiteral("Text"), QString(), none, {});
-  ActionPlan = AddAction(QStringLiteral("Plan"), QString(), none, {});
+  ActionText = AddAction(QStringLiteral("Text"), QString(), none, [this] {
+    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+      ShowResultView(*tab, rvText);
+  });
+  ActionPlan = AddAction(QStringLiteral("Plan"), QString(), none, [this] {
+    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+      ShowResultView(*tab, rvPlan);
+  });
+  for (TAction* view : {ActionGrid, ActionText, ActionPlan})
+    view->setEnabled(false);
   ActionCloseResult = AddAction(QStringLiteral("Close"), QString(), none, [this] { ActionCloseResultExecute(); });
   ActionExport = AddAction(QStringLiteral("Export"), QString(), none, {});
   ActionSplitViewEditorShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
@@ -355,6 +364,10 @@ void TSQLEditorFrame::CreateTabDataAccess(SQLEditor::TsTabSheet& ATab)
     if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
       tab->FLabelRecordCount->setText(GetRecordCountText(*tab->FQuery, tab->FRecordCount));
   };
+  ATab.FQuery->AfterOpen = [this, &ATab](TDataSet&) { QueryAfterOpen(ATab); };
+  // A result edit held in the cache is open work: Commit and Rollback follow it.
+  ATab.FQuery->AfterPost = [this](TDataSet&) { SetTransactionActions(GetActiveEditorTab()); };
+  ATab.FQuery->AfterDelete = ATab.FQuery->AfterPost;
   ATab.FQueryDataCount = std::make_unique<TIBCQuery>(FConnection);
   ATab.FQueryDataCount->SetTransaction(ATab.FTransaction);
   ATab.FQueryDataCount->SetUniDirectional(true);
@@ -403,13 +416,25 @@ int TSQLEditorFrame::ResultPanelHeight(int AStored, int APanelHeight)
 
 void TSQLEditorFrame::CloseQueries()
 {
-  for (int i = 0; i < EditorTabCount(); ++i)
+  // The history table is open from the frame's creation until the first call.
+  if (!MemTableSQLHistory.Active())
+    return;
+  MemTableSQLHistory.Close();
+  for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
+    if (HasOpenWork(tab))
+    {
+      if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed())))
+        CommitTransaction(tab);
+      else
+        RollbackTransaction(tab);
+    }
+    tab.FSQLHistoryGrid->hide();
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();
   }
-  MemTableSQLHistory.Close();
+  SetTransactionActions(GetActiveEditorTab());
 }
 
 void TSQLEditorFrame::PageControlChange(int AIndex)

@@ -142,7 +142,8 @@ public:
   void SetOptions();
   void ApplyOptionsToEditorTabs();
   void ApplyOptionsToEditorTab(SQLEditor::TsTabSheet& ATab);
-  // Ends the work of the tabs: open results close, the history table closes.
+  // Before the connection closes: asks, right-most tab first, whether to commit each
+  // tab's open work, then closes the results and the history table. Once only.
   void CloseQueries();
 
   TConnection* Connection() const noexcept { return FConnection; }
@@ -238,9 +239,23 @@ private:
 
   // Running and ending the work of a tab.
   void ActionRunExecute();
-  // The rows of the tab's statement, read by the count query on the tab's transaction.
-  int RecordCount(SQLEditor::TsTabSheet& ATab, const QString& ASQL);
-  void ShowResultPanel(SQLEditor::TsTabSheet& ATab);
+  // A row-returning statement into the grid, counted unless it is an EXECUTE BLOCK.
+  void ExecuteQuery(bool AExecuteBlock);
+  // Any other text, statement by statement, with one log line each.
+  void ExecuteScript();
+  // The fields of the tab's query that opened, and its total from the count query.
+  void QueryAfterOpen(SQLEditor::TsTabSheet& ATab);
+  // Status "Error.", the message in the text view, the caret where the message points,
+  // counted from ALineOffset and the selection's first line.
+  void ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset);
+  enum TResultView { rvGrid, rvText, rvPlan };
+  void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
+  // Grid edits not yet applied or a script's work left in the transaction.
+  static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
+  void CommitTransaction(SQLEditor::TsTabSheet& ATab);
+  void RollbackTransaction(SQLEditor::TsTabSheet& ATab);
+  // Appends a line, with the log's date and time prefix, to the tab's text view.
+  void AddResultTextLine(SQLEditor::TsTabSheet& ATab, const QString& AText);
   void SetTransactionActions(const SQLEditor::TsTabSheet* ATab);
   void EndTransaction(bool ACommit);
   void ActionCloseResultExecute();
@@ -250,6 +265,9 @@ private:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
   bool FActionsSuspended = true;
+  // While a script runs its log is the text view's next text: lines added meanwhile
+  // would be overwritten, and a commit after every statement would add one each.
+  bool FScriptRunning = false;
   bool FColorIsDark = false;
   TConnection* FConnection = nullptr;
   TIBCQuery* FDBObjectsQuery = nullptr;

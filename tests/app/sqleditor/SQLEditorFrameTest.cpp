@@ -534,9 +534,11 @@ TEST_F(SQLEditorFrameTest, LostConnectionGivesAClearMessage)
   FConnection->SetDatabase(FFolder.Path(QStringLiteral("moved.fdb")));
   TMessageCapture messages;
   Run(QStringLiteral("select 1 from rdb$database"));
-  EXPECT_FALSE(messages.OnlyText().isEmpty());
+  // The statement's error goes to the text view, as every server message does.
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(Active().FResultRodizizi->Text().isEmpty());
+  EXPECT_TRUE(Active().FResultRodizizi->isVisible());
   EXPECT_EQ(Active().FEditor->StatusPanelMessage()->text(), QStringLiteral("Error."));
-  EXPECT_FALSE(Active().FPanelBottom->isVisible());
 }
 
 TEST_F(SQLEditorFrameTest, ConnectionTabMakesTheEditorForItsView)

@@ -1,0 +1,404 @@
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
+
+#include "platform/DateTimeFormat.h"
+#include "platform/Firebird.Params.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace SQLEditor {
+
+namespace {
+
+// Upper-cased as the user's locale does it, the letters a Turkish locale makes of
+// i, s and c folded back, so that keywords compare as ASCII.
+QString DetectionCopy(const QString& AText)
+{
+  QString result = QLocale().toUpper(AText);
+  result.replace(QChar(0x015E), QLatin1Char('S'));
+  result.replace(QChar(0x00C7), QLatin1Char('C'));
+  result.replace(QChar(0x0130), QLatin1Char('I'));
+  return result;
+}
+
+// Moves the tokenizer to the next word token from where it stands; false at the end.
+bool SeekWord(TSQLTokenizer& ATokenizer)
+{
+  while (!ATokenizer.Eof() && ATokenizer.TokenType() != ttOtherNode)
+    ATokenizer.Next();
+  return !ATokenizer.Eof();
+}
+
+bool IsScanBoundary(QChar AChar)
+{
+  const char16_t c = AChar.unicode();
+  return c == 0 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u';';
+}
+
+bool IsQuote(QChar AChar)
+{
+  return AChar == QLatin1Char('\'') || AChar == QLatin1Char('"') || AChar == QLatin1Char('`');
+}
+
+// The letter as the block words compare it: ASCII upper case, the Turkish letters
+// folded to their ASCII look-alikes.
+char16_t FoldLetter(QChar AChar)
+{
+  const char16_t c = AChar.unicode();
+  if (c >= u'a' && c <= u'z')
+    return char16_t(c - 32);
+  switch (c)
+  {
+  case 0x00C7:
+  case 0x00E7:
+    return u'C';
+  case 0x011E:
+  case 0x011F:
+    return u'G';
+  case 0x0130:
+  case 0x0131:
+    return u'I';
+  case 0x015E:
+  case 0x015F:
+    return u'S';
+  default:
+    return c;
+  }
+}
+
+bool FoldedEquals(QStringView AWord, const char* AKeyword)
+{
+  qsizetype i = 0;
+  for (; AKeyword[i]; ++i)
+    if (i >= AWord.size() || FoldLetter(AWord[i]) != char16_t(AKeyword[i]))
+      return false;
+  return i == AWord.size();
+}
+
+class TParameterScan
+{
+public:
+  explicit TParameterScan(const QString& AText) : FText(AText) {}
+
+  QStringList Run()
+  {
+    while (FPos < FText.size())
+      if (!Step())
+        break;
+    return FNames;
+  }
+
+private:
+  QChar At(qsizetype APos) const { return APos < FText.size() ? FText[APos] : QChar(); }
+
+  // False when the scan ends.
+  bool Step()
+  {
+    const QChar c = FText[FPos];
+    if (IsQuote(c) || c == QLatin1Char('['))
+    {
+      const qsizetype end = FText.indexOf(c == QLatin1Char('[') ? QLatin1Char(']') : c, FPos + 1);
+      FPos = end + 1;
+      return end >= 0;
+    }
+    if (c == QLatin1Char('-') && At(FPos + 1) == QLatin1Char('-'))
+    {
+      while (FPos < FText.size() && FText[FPos] != QLatin1Char('\n') && FText[FPos] != QLatin1Char('\r'))
+        ++FPos;
+      return true;
+    }
+    if (c == QLatin1Char('/') && At(FPos + 1) == QLatin1Char('*'))
+    {
+      // The server ends a comment at the first "*/" after its "/*", as the data layer
+      // does: "/*/" opens one.
+      const qsizetype end = FText.indexOf(QLatin1String("*/"), FPos + 2);
+      FPos = end < 0 ? FText.size() : end + 2;
+      return true;
+    }
+    if (IsIdentifierChar(c))
+    {
+      Word();
+      return true;
+    }
+    if (c == QLatin1Char(':') && FBlocks == 0)
+      return Colon();
+    ++FPos;
+    return true;
+  }
+
+  void Word()
+  {
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
+      ++FPos;
+    const QStringView word = QStringView(FText).mid(start, FPos - start);
+    if (FoldedEquals(word, "BEGIN"))
+    {
+      if ((start == 0 || IsScanBoundary(FText[start - 1])) && (FPos == FText.size() || IsScanBoundary(FText[FPos])))
+        ++FBlocks;
+    }
+    // Inside a block CASE ... END pairs and nested blocks end with the same word; an
+    // indented END counts as much as one at a line start.
+    else if (FBlocks > 0 && FoldedEquals(word, "CASE"))
+      ++FBlocks;
+    else if (FBlocks > 0 && FoldedEquals(word, "END"))
+      --FBlocks;
+  }
+
+  bool Colon()
+  {
+    ++FPos;
+    if (At(FPos) == QLatin1Char(':'))
+    {
+      ++FPos;
+      return true;
+    }
+    if (FPos < FText.size() && IsQuote(FText[FPos]))
+    {
+      const QChar quote = FText[FPos++];
+      const qsizetype start = FPos;
+      while (FPos < FText.size() && FText[FPos] != quote && FText[FPos] != QLatin1Char('-'))
+        ++FPos;
+      FNames << FText.mid(start, FPos - start);
+      if (FPos >= FText.size())
+        return false;
+      if (FText[FPos] == quote)
+        ++FPos;
+      return true;
+    }
+    // The name is what the data layer binds: a run of identifier characters, so that
+    // ":a+1" is the parameter a, as the server sees it.
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
+      ++FPos;
+    FNames << FText.mid(start, FPos - start);
+    return true;
+  }
+
+  const QString& FText;
+  qsizetype FPos = 0;
+  int FBlocks = 0;
+  QStringList FNames;
+};
+
+bool IsLetterAt(const QString& AText, qsizetype APos)
+{
+  return APos < AText.size() && AText[APos].isLetter();
+}
+
+// The run of letters at APos after blanks and line breaks; APos moves past it.
+QString NextLetters(const QString& AText, qsizetype& APos)
+{
+  while (APos < AText.size() && AText[APos].isSpace())
+    ++APos;
+  const qsizetype start = APos;
+  while (IsLetterAt(AText, APos))
+    ++APos;
+  return AText.mid(start, APos - start);
+}
+
+// The object type word after the first word of a CREATE, DROP or ALTER.
+QString ObjectTypeWord(const QString& AText, qsizetype AFrom, bool ACreate)
+{
+  qsizetype pos = AFrom;
+  QString word = NextLetters(AText, pos);
+  if (ACreate)
+  {
+    if (word == QLatin1String("UNIQUE"))
+      word = NextLetters(AText, pos);
+    static const QStringList skipped = {QStringLiteral("OR"), QStringLiteral("DESC"), QStringLiteral("DESCENDING"),
+                                        QStringLiteral("ASC"), QStringLiteral("ASCENDING")};
+    if (skipped.contains(word))
+    {
+      word = NextLetters(AText, pos);
+      if (word == QLatin1String("ALTER"))
+        word = NextLetters(AText, pos);
+    }
+  }
+  return TitleCase(word);
+}
+
+// Leading "--" and "/*" comments removed, blanks trimmed.
+QString WithoutLeadingComments(QString AText)
+{
+  for (;;)
+  {
+    if (AText.startsWith(QLatin1String("--")))
+    {
+      const qsizetype end = std::max(AText.indexOf(QLatin1Char('\n')), AText.indexOf(QLatin1Char('\r')));
+      AText = end < 0 ? QString() : AText.mid(end + 1).trimmed();
+    }
+    else if (AText.startsWith(QLatin1String("/*")))
+    {
+      const qsizetype end = AText.indexOf(QLatin1String("*/"), 1);
+      AText = end < 0 ? QString() : AText.mid(end + 2).trimmed();
+    }
+    else
+      return AText;
+  }
+}
+
+} // namespace
+
+TRunKind RunKind(const QString& AText)
+{
+  TSQLTokenizer tokenizer;
+  tokenizer.Execute(DetectionCopy(AText));
+  if (!SeekWord(tokenizer))
+    return rkNothing;
+  if (tokenizer.TokenIs(QStringLiteral("SELECT"), false) || tokenizer.TokenIs(QStringLiteral("WITH"), false))
+    return rkQuery;
+  if (!tokenizer.TokenIs(QStringLiteral("EXECUTE"), false))
+    return rkScript;
+  tokenizer.Next();
+  if (!SeekWord(tokenizer) || !tokenizer.TokenIs(QStringLiteral("BLOCK"), false))
+    return rkScript;
+  for (tokenizer.Next(); SeekWord(tokenizer); tokenizer.Next())
+  {
+    if (tokenizer.TokenIs(QStringLiteral("RETURNS"), false))
+      return rkExecuteBlockQuery;
+    if (tokenizer.TokenIs(QStringLiteral("AS"), false))
+      return rkScript;
+  }
+  return rkScript;
+}
+
+QStringList ScanParameterNames(const QString& ASQL)
+{
+  return TParameterScan(ASQL).Run();
+}
+
+void ScanParameters(TIBCParams& AParams, const QString& ASQL)
+{
+  AParams.Clear();
+  for (const QString& name : ScanParameterNames(ASQL))
+    AParams.Add(name);
+}
+
+QString ElapsedTimeText(qint64 AMilliseconds)
+{
+  const qint64 milliseconds = std::max<qint64>(0, AMilliseconds);
+  // Whole hours stay in the minutes: 61 minutes read "61 min".
+  const qint64 minutes = milliseconds / 60000;
+  const QString seconds = QStringLiteral("%1.%2 s")
+                            .arg(milliseconds / 1000 % 60)
+                            .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+  return minutes > 0 ? QStringLiteral("%1 min %2").arg(minutes).arg(seconds) : seconds;
+}
+
+std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMessage, int ALineOffset)
+{
+  const QLatin1String lineMark(" line ");
+  const qsizetype lineAt = AMessage.indexOf(lineMark);
+  if (lineAt < 0)
+    return TRodiziziTextPosition{1, ALineOffset};
+  const QString rest = AMessage.mid(lineAt + lineMark.size());
+  const qsizetype comma = rest.indexOf(QLatin1Char(','));
+  bool ok = false;
+  const int line = rest.left(comma).trimmed().toInt(&ok);
+  const QLatin1String columnMark(", column ");
+  const qsizetype columnAt = rest.indexOf(columnMark);
+  if (!ok || comma < 0 || columnAt < 0)
+    return std::nullopt;
+  // The data layer joins the lines of a status with line feeds, the server's own
+  // texts may use carriage returns.
+  QString column = rest.mid(columnAt + columnMark.size());
+  for (const QChar lineBreak : {QLatin1Char('\r'), QLatin1Char('\n')})
+    if (const qsizetype end = column.indexOf(lineBreak); end >= 0)
+      column.truncate(end);
+  const int character = column.trimmed().toInt(&ok);
+  if (!ok)
+    return std::nullopt;
+  return TRodiziziTextPosition{character, ALineOffset + line - 1};
+}
+
+int FindWord(const QString& AWord, const QString& AText, int AStart)
+{
+  if (AWord.isEmpty())
+    return -1;
+  qsizetype from = std::max(0, AStart - 1);
+  for (;;)
+  {
+    const qsizetype at = AText.indexOf(AWord, from);
+    if (at < 0)
+      return -1;
+    const qsizetype after = at + AWord.size();
+    if ((at == 0 || IsScanBoundary(AText[at - 1])) && (after == AText.size() || IsScanBoundary(AText[after])))
+      return int(at + 1);
+    from = after;
+  }
+}
+
+QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 ARowsAffected)
+{
+  // Every type word is folded, not only CREATE's: a Turkish locale makes TRİGGER of
+  // a DROP as much as of a CREATE.
+  const QString text = WithoutLeadingComments(QLocale().toUpper(ASQL).replace(QChar(0x0130), QLatin1Char('I')).trimmed());
+  const auto at = [&text](const char* AWord) { return FindWord(QLatin1String(AWord), text, 1); };
+  if (at("CREATE") == 1)
+    return ObjectTypeWord(text, 6, true) + QStringLiteral(" created") + AElapsedText;
+  if (at("DROP") == 1)
+    return ObjectTypeWord(text, 4, false) + QStringLiteral(" dropped") + AElapsedText;
+  if (at("COMMENT ON") > 0)
+    return QStringLiteral("Comment added") + AElapsedText;
+  if (at("SET STATISTICS") > 0)
+    return QStringLiteral("Statistics set") + AElapsedText;
+  if (at("GRANT") > 0)
+    return QStringLiteral("Grant executed") + AElapsedText;
+  if (at("ALTER") == 1)
+    return ObjectTypeWord(text, 5, false) + QStringLiteral(" altered") + AElapsedText;
+  if (at("EXECUTE") == 1)
+    return QStringLiteral("Block executed") + AElapsedText;
+  QString line;
+  qint64 rows = ARowsAffected;
+  if (at("INSERT") == 1)
+  {
+    line = QStringLiteral("Insert executed") + AElapsedText;
+    rows = -1;
+  }
+  else if (at("UPDATE") == 1)
+    line = QStringLiteral("Update executed") + AElapsedText;
+  else if (at("DELETE") == 1)
+    line = QStringLiteral("Delete executed") + AElapsedText;
+  else if (at("MERGE") == 1)
+    line = QStringLiteral("Merge executed") + AElapsedText;
+  if (rows != -1)
+    line += QStringLiteral(" - %1 %2").arg(rows).arg(rows == 1 ? QStringLiteral("row affected")
+                                                                : QStringLiteral("rows affected"));
+  return line;
+}
+
+QString TransactionWord(const QString& ASQL)
+{
+  TSQLTokenizer tokenizer;
+  tokenizer.Execute(DetectionCopy(ASQL).trimmed());
+  if (!SeekWord(tokenizer))
+    return QString();
+  if (tokenizer.TokenIs(QStringLiteral("COMMIT"), false))
+    return QStringLiteral("Commit");
+  if (tokenizer.TokenIs(QStringLiteral("ROLLBACK"), false))
+    return QStringLiteral("Rollback");
+  return QString();
+}
+
+QString LogLinePrefix(bool ADate, bool ATime)
+{
+  if (!ADate && !ATime)
+    return QString();
+  const TFormatSettings settings = TFormatSettings::FromLocale(QLocale());
+  const QDateTime now = QDateTime::currentDateTime();
+  QString prefix;
+  if (ADate)
+    prefix = FormatDateTime(settings.ShortDateFormat, now, settings);
+  if (!prefix.isEmpty())
+    prefix += QLatin1Char(' ');
+  if (ATime)
+    prefix += FormatDateTime(settings.LongTimeFormat, now, settings);
+  if (!prefix.isEmpty())
+    prefix += QStringLiteral(": ");
+  return prefix;
+}
+
+} // namespace SQLEditor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "rodizizi/model/Rodizizi.Types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TIBCParams;
+
+// What the SQL editor reads from a statement text before and after it runs: whether it
+// returns rows, its parameters, the place a server message names, and the texts of the
+// status bar and the script log. None of it touches a widget or the database.
+namespace SQLEditor {
+
+enum TRunKind
+{
+  rkNothing,           // no word at all
+  rkQuery,             // SELECT, WITH
+  rkExecuteBlockQuery, // EXECUTE BLOCK with RETURNS before its AS
+  rkScript             // anything else
+};
+
+// Decided by the first word only, upper-cased with the default locale, so a text of
+// several statements that begins with SELECT is one query.
+TRunKind RunKind(const QString& AText);
+
+// The ":name" places outside quotes, brackets, comments and BEGIN ... END blocks, one
+// per place, in text order; "::" is none.
+QStringList ScanParameterNames(const QString& ASQL);
+// Clears AParams and adds one parameter per place of ScanParameterNames.
+void ScanParameters(TIBCParams& AParams, const QString& ASQL);
+
+// The elapsed time as the status bar and the log show it: "0.042 s", "2 min 5.004 s".
+QString ElapsedTimeText(qint64 AMilliseconds);
+
+// Where the caret goes for a server message: the line (from 0) counted from
+// ALineOffset and the column of " line N, column M"; ALineOffset and char 1 when the
+// message names no line; nothing when the named place cannot be read.
+std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMessage, int ALineOffset);
+
+// The position (from 1) of the first bounded occurrence of AWord in AText at or after
+// AStart; -1 when there is none. Bounds are the text's ends, character 0, tab, line
+// feed, carriage return, blank and ";".
+int FindWord(const QString& AWord, const QString& AText, int AStart);
+
+// The log line of a script statement that ran, without prefix: "Table created in
+// 0.004 s", "Update executed in 0.001 s - 3 rows affected". AElapsedText is " in "
+// and the elapsed time; ARowsAffected is the data layer's count (-1 for none).
+QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 ARowsAffected);
+
+// The first word of a script statement when it is COMMIT or ROLLBACK, else empty.
+QString TransactionWord(const QString& ASQL);
+
+// The prefix of a log line: "<date> <time>: ", "<date> : ", "<time>: " or nothing.
+QString LogLinePrefix(bool ADate, bool ATime);
+
+} // namespace SQLEditor

@@ -1,0 +1,508 @@
+// Run, Commit, Rollback and CloseQueries of the SQL editor driven through the frame's
+// widgets, on embedded databases and on the server of the test run.
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/sqleditor/Reredure.Dialog.Query.Params.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Encoding.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Firebird.Script.h"
+#include "platform/Firebird.Transaction.h"
+#include "tests/app/core/ServerTestDatabase.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/FirebirdTestDatabase.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/LocaleScope.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using SQLEditor::TsTabSheet;
+
+namespace {
+
+const QString RunPictures = QStringLiteral("/tmp/reredure-pictures/");
+
+// A shown frame on a connection to an embedded database, or to the server's when
+// AServer holds one; options at their defaults.
+class SQLEditorRunTest : public ::testing::Test
+{
+protected:
+  SQLEditorRunTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    FStore = std::make_unique<TMainDataModule>();
+  }
+  ~SQLEditorRunTest() override
+  {
+    delete FFrame;
+    FConnection.reset();
+    FStore.reset();
+    FreeOptionsContainer();
+  }
+
+  std::unique_ptr<TConnection> Connect() const
+  {
+    auto connection = std::make_unique<TConnection>();
+    if (FServer)
+    {
+      connection->SetServer(QStringLiteral("localhost"));
+      connection->SetDatabase(FServer->Path());
+      connection->SetPassword(FServer->Password());
+    }
+    else
+      connection->SetDatabase(FDatabase.Path());
+    connection->SetUsername(QStringLiteral("SYSDBA"));
+    connection->SetEncoding(TEncoding::UTF8());
+    connection->SetDefaultTransaction(CreateTransaction(*connection, true));
+    connection->Connect();
+    return connection;
+  }
+
+  // Runs and commits a script on a connection of its own.
+  void Prepare(const QString& ASQL) const
+  {
+    const auto connection = Connect();
+    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
+    TIBCScript script(connection.get());
+    script.SetTransaction(&transaction);
+    script.SQL() = ASQL.split(QLatin1Char('\n'));
+    script.Execute();
+    transaction.Commit();
+  }
+
+  // The first column of the first row, read on a connection of its own: what others see.
+  QString Committed(const QString& ASQL) const
+  {
+    const auto connection = Connect();
+    TIBCQuery query(connection.get());
+    query.SetSQL(ASQL);
+    query.Open();
+    return query.Eof() ? QString() : query.Fields(0).AsString();
+  }
+
+  TSQLEditorFrame& Frame()
+  {
+    if (!FFrame)
+    {
+      FConnection = Connect();
+      FHost.resize(1000, 700);
+      new QHBoxLayout(&FHost);
+      FFrame = new TSQLEditorFrame(&FHost, FConnection.get(), &FObjectsQuery);
+      FHost.layout()->addWidget(FFrame);
+      FHost.show();
+      FFrame->SetVisible(true);
+      QApplication::processEvents();
+    }
+    return *FFrame;
+  }
+  TsTabSheet& Active() { return *Frame().GetActiveEditorTab(); }
+
+  // Types the text into the active editor, selects the lines from AFirstLine on when
+  // asked, and runs it with Ctrl+Enter.
+  void Run(const QString& ASQL, int AFirstLine = -1)
+  {
+    TsTabSheet& tab = Active();
+    tab.FEditor->SetText(ASQL);
+    if (AFirstLine >= 0)
+      tab.FEditor->SetTextPositionAndSelection({1, AFirstLine}, {1, AFirstLine},
+                                               {1, tab.FEditor->Lines()->Count()});
+    // A closed modal dialog leaves no window active; shortcuts act in the active one.
+    FHost.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&FHost));
+    tab.FEditor->setFocus();
+    QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+  }
+
+  // Answers the parameter dialog that the next run shows with the values, by typing.
+  static void AnswerDialog(const QStringList& AValues, bool AOk = true)
+  {
+    QTimer::singleShot(0, [AValues, AOk] {
+      TQueryParamsDialog* dialog = TQueryParamsDialog::Instance();
+      if (!dialog || !dialog->isVisible())
+      {
+        AnswerDialog(AValues, AOk);
+        return;
+      }
+      for (int row = 0; row < AValues.size(); ++row)
+      {
+        auto* editor = qobject_cast<QLineEdit*>(dialog->DBGrid->indexWidget(dialog->MemTable.index(row, 1)));
+        editor->selectAll();
+        QTest::keyClicks(editor, AValues[row]);
+      }
+      (AOk ? dialog->ButtonOK : dialog->ButtonCancel)->click();
+    });
+  }
+
+  QString Status() { return Active().FEditor->StatusPanelMessage()->text(); }
+  QString ResultText() { return Active().FResultRodizizi->Text(); }
+  // The text view's lines with every elapsed time written as "X".
+  QStringList LogLines()
+  {
+    QString text = ResultText();
+    text.replace(QRegularExpression(QStringLiteral("\\d+(\\.\\d{3})? s\\b")), QStringLiteral("X s"));
+    return text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+  }
+  QString LastHistory()
+  {
+    Frame().MemTableSQLHistory.Last();
+    return Frame().MemTableSQLHistory.FieldByName(QStringLiteral("SQL")).AsString();
+  }
+
+  void SavePicture(const QString& AName)
+  {
+    QDir().mkpath(RunPictures);
+    QApplication::processEvents();
+    EXPECT_TRUE(FHost.grab().save(RunPictures + AName));
+  }
+
+  TSettingsTestFolder FFolder;
+  TFirebirdTestDatabase FDatabase;
+  std::unique_ptr<TServerTestDatabase> FServer;
+  std::unique_ptr<TMainDataModule> FStore;
+  std::unique_ptr<TConnection> FConnection;
+  TIBCQuery FObjectsQuery;
+  QWidget FHost;
+  TSQLEditorFrame* FFrame = nullptr;
+};
+
+const QString ThreeRowsScript = QStringLiteral("create table T3 (ID integer, NAME varchar(10));\ncommit;\n"
+                                         "insert into T3 values (1, 'one');\n"
+                                         "insert into T3 values (2, 'two');\n"
+                                         "insert into T3 values (3, 'three');");
+
+} // namespace
+
+TEST_F(SQLEditorRunTest, SelectFillsTheGridWithCountTimePlanAndHistory)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  Run(QStringLiteral("  select ID, NAME\nfrom T3 order by ID  \n"));
+  TsTabSheet& tab = Active();
+  ASSERT_TRUE(tab.FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 3);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Done in 0\\.\\d{3} s$")).match(Status()).hasMatch()) << Status().toStdString();
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 3"));
+  EXPECT_EQ(tab.FQueryDataCount->SQL(),
+            QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM (select ID, NAME\nfrom T3 order by ID\n)"));
+  EXPECT_TRUE(tab.FResultPlanRodizizi->Text().contains(QStringLiteral("T3"))) << tab.FResultPlanRodizizi->Text().toStdString();
+  EXPECT_EQ(LastHistory(), QStringLiteral("select ID, NAME\nfrom T3 order by ID"));
+  EXPECT_TRUE(tab.FPanelGrid->isVisible());
+  EXPECT_TRUE(Frame().ActionPlan->isEnabled());
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled()) << "reading is no work to end";
+  SavePicture(QStringLiteral("sqlrun-grid.png"));
+  Frame().ActionPlan->trigger();
+  EXPECT_TRUE(tab.FResultPlanRodizizi->isVisible());
+}
+
+TEST_F(SQLEditorRunTest, TotalsComeFromTheCountQueryOrFromTheRowsRead)
+{
+  Prepare(QStringLiteral("create table N (I integer);\ncommit;\n"
+                         "insert into N select row_number() over () - 1 from rdb$types rows 100;"));
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
+  OptionsContainer()->SetSQLEditorFetchRowsCount(25);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select I from N"));
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  // The count query leaves a terminator out.
+  Run(QStringLiteral("select I from N where I < 10;"));
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 10"));
+  // Firebird cannot count an unnamed column: the rows read, never the last total.
+  Run(QStringLiteral("select 1 from rdb$database"));
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  Run(QStringLiteral("execute block returns (X int) as begin X = 1; suspend; X = 2; suspend; end"));
+  EXPECT_TRUE(Active().FQueryDataCount->SQL().isEmpty());
+  EXPECT_EQ(Active().FQuery->RecordCount(), 2);
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 2"));
+}
+
+TEST_F(SQLEditorRunTest, ParametersAskOnceAndBindEveryPlaceAndTheCount)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  AnswerDialog({QStringLiteral("1")});
+  Run(QStringLiteral("select ID as \":y\" from T3 where ID = :a or ID = :a + 1 or ':x' = 'z' order by ID"));
+  TsTabSheet& tab = Active();
+  ASSERT_TRUE(tab.FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 2);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 2"));
+
+  // Cancelled: nothing runs, nothing is said.
+  TMessageCapture messages;
+  AnswerDialog({QStringLiteral("2")}, false);
+  Run(QStringLiteral("select ID from T3 where ID = :b"));
+  EXPECT_FALSE(tab.FQuery->Active());
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // A value the server cannot convert is its message.
+  AnswerDialog({QStringLiteral("abc")});
+  Run(QStringLiteral("select ID from T3 where ID = :a"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("conversion"), Qt::CaseInsensitive)) << ResultText().toStdString();
+  EXPECT_TRUE(tab.FResultRodizizi->isVisible());
+}
+
+TEST_F(SQLEditorRunTest, AnErrorPutsTheCaretWhereTheServerPoints)
+{
+  QStringList lines(10, QStringLiteral("-- filler"));
+  lines << QStringLiteral("select 1") << QStringLiteral("    from nosuch");
+  Run(lines.join(QLatin1Char('\n')), 10);
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("NOSUCH"))) << ResultText().toStdString();
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("line 2, column 10"))) << ResultText().toStdString();
+  const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+  EXPECT_EQ(caret.Line, 11);
+  EXPECT_EQ(caret.Char, 10);
+  EXPECT_FALSE(Frame().ActionGrid->isEnabled());
+  EXPECT_TRUE(Active().FResultRodizizi->isVisible());
+}
+
+TEST_F(SQLEditorRunTest, SixteenOctetsShowAsAGuid)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table G (U char(16) character set octets, S char(16));\ncommit;\n"
+                         "insert into G values (x'33221100554477668899AABBCCDDEEFF', 'sixteen letters!');"));
+  Run(QStringLiteral("select U, S from G"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(Active().FQuery->Fields(0).DisplayText(), QStringLiteral("00112233-4455-6677-8899-AABBCCDDEEFF"));
+  EXPECT_EQ(Active().FQuery->Fields(1).DisplayText(), QStringLiteral("sixteen letters!"));
+}
+
+TEST_F(SQLEditorRunTest, ScriptLogsEveryStatementAndAutoCommitCommitsEach)
+{
+  OptionsContainer()->SetAutoCommit(true);
+  Run(QStringLiteral("create table S (ID integer primary key);\ninsert into S values (1);"));
+  EXPECT_EQ(LogLines(), QStringList({"Table created in X s", "", "Commit executed", "", "Insert executed in X s", "",
+                                     "Commit executed", ""}));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from S")), QStringLiteral("1"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << Status().toStdString();
+  EXPECT_EQ(LastHistory(), QStringLiteral("create table S (ID integer primary key);\ninsert into S values (1);"));
+  SavePicture(QStringLiteral("sqlrun-log.png"));
+}
+
+TEST_F(SQLEditorRunTest, LogLinesOfAScriptUnderATurkishLocale)
+{
+  const TLocaleScope turkish(QStringLiteral("tr_TR"));
+  OptionsContainer()->SetAutoCommit(true);
+  Prepare(ThreeRowsScript + QStringLiteral("\nset term ^;\ncreate procedure P as begin end^\nset term ;^"));
+  Run(QStringLiteral("update T3 set NAME = 'x';\n"
+                     "update T3 set NAME = 'y' where ID = 1;\n"
+                     "-- a note\nalter table T3 add EXTRA integer;\n"
+                     "create or alter procedure P2 as begin end;\n"
+                     "create unique descending index I3 on T3 (ID);\n"
+                     "execute procedure P;\n"
+                     "commit;\n"
+                     "create trigger TR3 for T3 before insert as begin end;\n"));
+  QStringList expected;
+  for (const char* line : {"Update executed in X s - 3 rows affected", "Update executed in X s - 1 row affected",
+                           "Table altered in X s", "Procedure created in X s", "Index created in X s",
+                           "Block executed in X s", "COMMIT", "Trigger created in X s"})
+  {
+    if (QLatin1String(line) == QLatin1String("COMMIT"))
+      expected << QStringLiteral("Commit executed") << QString() << QStringLiteral(" - 0 rows affected") << QString();
+    else
+      expected << QString::fromUtf8(line) << QString();
+    expected << QStringLiteral("Commit executed") << QString();
+  }
+  EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = 'TR3'")),
+            QStringLiteral("1"));
+}
+
+TEST_F(SQLEditorRunTest, LogLinesCarryTheDateAndTimeAsAsked)
+{
+  OptionsContainer()->SetSQLEditorShowExecutionLogDate(true);
+  Run(QStringLiteral("create table D (I integer);"));
+  const QStringList dateOnly = LogLines();
+  ASSERT_EQ(dateOnly.size(), 2);
+  EXPECT_TRUE(dateOnly[0].endsWith(QStringLiteral(" : Table created in X s"))) << dateOnly[0].toStdString();
+  OptionsContainer()->SetSQLEditorShowExecutionLogTime(true);
+  Run(QStringLiteral("create table E (I integer);"));
+  const QString line = LogLines().value(0);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S+ \\S+.*\\d: Table created in X s$")).match(line).hasMatch())
+    << line.toStdString();
+}
+
+TEST_F(SQLEditorRunTest, ScriptAsksOnlyForParameters)
+{
+  Prepare(ThreeRowsScript);
+  // A macro alone asks nothing and stays as written: the server rejects it.
+  TMessageCapture messages;
+  Run(QStringLiteral("update T3 set NAME = 'm' where ID = &x;"));
+  EXPECT_EQ(TQueryParamsDialog::Instance(), nullptr);
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  AnswerDialog({QStringLiteral("2"), QStringLiteral("ID")});
+  Run(QStringLiteral("update T3 set NAME = 'p' where &col = :id;"));
+  EXPECT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 1 row affected")) << ResultText().toStdString();
+  EXPECT_TRUE(messages.Messages().empty());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select NAME from T3 where ID = 2")), QStringLiteral("p"));
+}
+
+TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
+{
+  OptionsContainer()->SetAutoCommit(true);
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Frame();
+  Active().FEditor->SetText(QString());
+  const QString script = QStringLiteral("insert into F values (1);\n"
+                                        "insert into F values (2);\n"
+                                        "insert into F\n  values (NOSUCH);\n"
+                                        "insert into F values (5);\n"
+                                        "insert into F values (6);");
+  // From a selection that starts on the line of index 2.
+  Run(QStringLiteral("-- one\n-- two\n") + script, 2);
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("line 2, column 11"))) << ResultText().toStdString();
+  EXPECT_FALSE(ResultText().contains(QStringLiteral("Insert executed"))) << "the message replaces the log";
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("2"));
+  // The statement's start line 2 in the script, its line 2, the selection's line 2.
+  const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+  EXPECT_EQ(caret.Line, 5);
+  EXPECT_EQ(caret.Char, 11);
+  SavePicture(QStringLiteral("sqlrun-failed-script.png"));
+  EXPECT_NE(LastHistory(), QStringLiteral("-- one\n-- two\n") + script) << "a failed script is not recorded";
+}
+
+TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
+{
+  OptionsContainer()->SetAutoRollbackOnError(true);
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("insert into F values (1);\ninsert into F values ('x');"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+  const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+  EXPECT_EQ(caret.Line, 1);
+}
+
+TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
+{
+  Prepare(QStringLiteral("create table C (I integer);"));
+  Run(QStringLiteral("select I from C"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_FALSE(Frame().ActionRollback->isEnabled());
+
+  Run(QStringLiteral("insert into C values (1);"));
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from C")), QStringLiteral("0"));
+  Frame().ActionRollback->trigger();
+  EXPECT_TRUE(Active().FTransaction->Active()) << "a rollback retains the transaction";
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Rollback"))) << ResultText().toStdString();
+
+  OptionsContainer()->SetSQLEditorShowExecutionLogTime(true);
+  Run(QStringLiteral("insert into C values (2);"));
+  Frame().ActionCommit->trigger();
+  EXPECT_FALSE(Active().FTransaction->Active());
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_FALSE(Frame().ActionRollback->isEnabled());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d: Commit$")).match(ResultText()).hasMatch()) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from C")), QStringLiteral("2"));
+}
+
+TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table K (ID integer not null primary key, V varchar(10));\ncommit;\n"
+                         "insert into K values (1, 'a');\ninsert into K values (2, 'b');"));
+  Run(QStringLiteral("select ID, V from K order by ID"));
+  TIBCQuery& query = *Active().FQuery;
+  ASSERT_TRUE(query.Active()) << ResultText().toStdString();
+  // Edits reach the result only through the hex editor; the data set takes them alike.
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("edited"));
+  query.Post();
+  ASSERT_TRUE(query.UpdatesPending());
+  TMessageCapture messages;
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_FALSE(query.UpdatesPending());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("edited"));
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // A key taken twice fails to apply: nothing is committed, the edit stays pending.
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  query.Post();
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(query.UpdatesPending());
+  EXPECT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from K where ID = 2")), QStringLiteral("1"));
+  ASSERT_TRUE(Frame().ActionRollback->isEnabled());
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(query.UpdatesPending());
+  EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Rollback"))) << ResultText().toStdString();
+}
+
+TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
+{
+  Prepare(QStringLiteral("create table Q (I integer);"));
+  Run(QStringLiteral("insert into Q values (1);"));
+  Frame().ActionNew->trigger();
+  Run(QStringLiteral("insert into Q values (2);"));
+  Frame().ActionNew->trigger();
+  Run(QStringLiteral("select I from Q"));
+  // The left-most tab is active, which changes nothing.
+  Frame().PageControl->SetActivePage(Frame().EditorTab(0));
+  TMessageCapture messages;
+  messages.Answer(mrNo);
+  messages.Answer(mrYes);
+  Frame().CloseQueries();
+  ASSERT_EQ(messages.Messages().size(), 2u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled2\"?"));
+  EXPECT_EQ(messages.Messages()[1].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from Q")), QStringLiteral("1"));
+  EXPECT_FALSE(Frame().EditorTab(2)->FQuery->Active());
+  Frame().CloseQueries();
+  EXPECT_EQ(messages.Messages().size(), 2u) << "a second call does nothing";
+}
+
+TEST_F(SQLEditorRunTest, CloseQueriesWithoutOpenWorkAsksNothing)
+{
+  Run(QStringLiteral("select 1 from rdb$database"));
+  TMessageCapture messages;
+  Frame().CloseQueries();
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(SQLEditorRunTest, OnTheServerQueriesErrorsScriptsAndCommits)
+{
+  FServer = std::make_unique<TServerTestDatabase>();
+  SKIP_WITHOUT_SERVER(*FServer);
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  Run(QStringLiteral("select ID from T3"));
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 3"));
+  Run(QStringLiteral("select ID\nfrom nosuch"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
+  Run(QStringLiteral("insert into T3 values (4, 'four');\ninsert into T3 values ('x', 'five');"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from T3")), QStringLiteral("4"));
+}

@@ -1,0 +1,232 @@
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
+#include "platform/Firebird.Params.h"
+#include "tests/support/LocaleScope.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRunKindCase
+{
+  const char* Text;
+  SQLEditor::TRunKind Kind;
+};
+
+} // namespace
+
+TEST(SQLEditorStatementTest, TheFirstWordDecidesUnderATurkishLocale)
+{
+  const TLocaleScope turkish(QStringLiteral("tr_TR"));
+  const TRunKindCase cases[] = {
+    {"  select 1 from rdb$database", SQLEditor::rkQuery},
+    {"-- the list\nselect 1 from rdb$database", SQLEditor::rkQuery},
+    {"/* a */ (select 1 from rdb$database)", SQLEditor::rkQuery},
+    {"with x as (select 1 a from rdb$database) select a from x", SQLEditor::rkQuery},
+    {"execute block returns (x int) as begin x = 1; suspend; end", SQLEditor::rkExecuteBlockQuery},
+    {"EXECUTE BLOCK (A INT = ?) RETURNS (X INT) AS BEGIN END", SQLEditor::rkExecuteBlockQuery},
+    {"execute block as begin end", SQLEditor::rkScript},
+    {"execute block as declare returns int; begin end", SQLEditor::rkScript},
+    {"execute procedure P", SQLEditor::rkScript},
+    {"insert into T values (1)", SQLEditor::rkScript},
+    {"create table T (ID int)", SQLEditor::rkScript},
+    {"select 1 from rdb$database; insert into T values (1);", SQLEditor::rkQuery},
+    {"  -- only a comment", SQLEditor::rkNothing},
+    {"", SQLEditor::rkNothing},
+    {"'text' select", SQLEditor::rkQuery},
+    {"execute", SQLEditor::rkScript},
+    {"execute block", SQLEditor::rkScript},
+  };
+  for (const TRunKindCase& c : cases)
+    EXPECT_EQ(SQLEditor::RunKind(QString::fromUtf8(c.Text)), c.Kind) << c.Text;
+}
+
+TEST(SQLEditorStatementTest, ParametersOutsideStringsCommentsAndBlocks)
+{
+  struct TCase
+  {
+    const char* Text;
+    QStringList Names;
+  };
+  const TCase cases[] = {
+    {"select :a, ':x', \":y\", :a, b::int from t", {"a", "a"}},
+    {"select * from t where a = :a+1 and b=:\"Quoted Name\"", {"a", "Quoted Name"}},
+    {"select `:x`, [:y] from t -- :z\n where a = :b /* :c */", {"b"}},
+    {"select 1 /*/ :a */ from t where b = :b", {"b"}},
+    {"execute block as declare v int; begin v = :v; end", {}},
+    {"execute block as declare v int;\nbegin\n  v = :v;\n  end\n", {}},
+    // An indented END closes the block: later names are found.
+    {"execute block as\nbegin\n  if (1=1) then\n  begin\n    x = :x;\n  end\n  end\n;select :p from t", {"p"}},
+    // CASE inside a block ends with END too.
+    {"execute block as\nbegin\n  x = case when 1=1 then :y else 0 end;\nend select :q from t", {"q"}},
+    // A CASE outside a block counts nothing.
+    {"select case when :a = 1 then :b end from t where c = :c", {"a", "b", "c"}},
+    {"select :a from t where x = 'unterminated :b", {"a"}},
+    {"select :\"unterminated", {"unterminated"}},
+    {"select : from t", {""}},
+    {"select a from t where b = :Ş", {"Ş"}},
+    {"beginner = :a", {"a"}},
+    {"xBEGIN :a", {"a"}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SQLEditor::ScanParameterNames(QString::fromUtf8(c.Text)), c.Names) << c.Text;
+}
+
+TEST(SQLEditorStatementTest, TheEditorAndTheDataLayerFindTheSameNames)
+{
+  const char* texts[] = {
+    "select :a, :b from t where c = :a",
+    "execute block as\nbegin\n  if (1=1) then\n  begin\n    x = :x;\n    end\n  end\n;select :p from t",
+    "execute block as\nbegin\n  x = case when 1=1 then :y else 0 end;\nend select :q from t",
+    "select case when :a = 1 then :b end from t where c = :c",
+  };
+  for (const char* text : texts)
+  {
+    QStringList unique;
+    for (const QString& name : SQLEditor::ScanParameterNames(QString::fromUtf8(text)))
+      if (!unique.contains(name))
+        unique << name;
+    QStringList layer;
+    for (const QString& name : ParseSQLParameters(QString::fromUtf8(text)).Names)
+      if (!layer.contains(name))
+        layer << name;
+    EXPECT_EQ(unique, layer) << text;
+  }
+}
+
+TEST(SQLEditorStatementTest, ScanParametersGivesOneParameterPerPlace)
+{
+  TIBCParams params;
+  params.Add(QStringLiteral("old"));
+  SQLEditor::ScanParameters(params, QStringLiteral("select :a, :b, :a from t"));
+  ASSERT_EQ(params.Count(), 3);
+  EXPECT_EQ(params.Items(0).Name(), QStringLiteral("a"));
+  EXPECT_EQ(params.Items(2).Name(), QStringLiteral("a"));
+}
+
+TEST(SQLEditorStatementTest, ScanOfAMegabyteEnds)
+{
+  QString text = QStringLiteral("select :a from t where b = '");
+  text += QString(1 << 20, QLatin1Char('x'));
+  EXPECT_EQ(SQLEditor::ScanParameterNames(text), QStringList{QStringLiteral("a")});
+  EXPECT_EQ(SQLEditor::ScanParameterNames(QStringLiteral("/*") + QString(1 << 20, QLatin1Char(':'))), QStringList());
+}
+
+TEST(SQLEditorStatementTest, ElapsedTimeTexts)
+{
+  const std::pair<qint64, const char*> cases[] = {
+    {0, "0.000 s"},           {42, "0.042 s"},        {1000, "1.000 s"},
+    {59999, "59.999 s"},      {60000, "1 min 0.000 s"}, {125004, "2 min 5.004 s"},
+    {3660000, "61 min 0.000 s"}, {-5, "0.000 s"},
+  };
+  for (const auto& [milliseconds, text] : cases)
+    EXPECT_EQ(SQLEditor::ElapsedTimeText(milliseconds), QString::fromUtf8(text)) << milliseconds;
+}
+
+TEST(SQLEditorStatementTest, ErrorPositions)
+{
+  struct TCase
+  {
+    const char* Message;
+    int Offset;
+    std::optional<TRodiziziTextPosition> Position;
+  };
+  const TCase cases[] = {
+    {"Dynamic SQL Error\nSQL error code = -104\nToken unknown - line 2, column 5\nfrom", 0, TRodiziziTextPosition{5, 1}},
+    {"Token unknown - line 2, column 5", 10, TRodiziziTextPosition{5, 11}},
+    {"Token unknown - line 1, column 8\r\nx", 0, TRodiziziTextPosition{8, 0}},
+    {"Table unknown\nT2\nAt line 3, column 12", 4, TRodiziziTextPosition{12, 6}},
+    {"Column unknown", 3, TRodiziziTextPosition{1, 3}},
+    {"Token unknown - line abc, column 5", 0, std::nullopt},
+    {"Token unknown - line 2", 0, std::nullopt},
+    {"Token unknown - line 2, column x", 0, std::nullopt},
+  };
+  for (const TCase& c : cases)
+  {
+    const std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(QString::fromUtf8(c.Message), c.Offset);
+    ASSERT_EQ(position.has_value(), c.Position.has_value()) << c.Message;
+    if (position)
+    {
+      EXPECT_EQ(position->Line, c.Position->Line) << c.Message;
+      EXPECT_EQ(position->Char, c.Position->Char) << c.Message;
+    }
+  }
+}
+
+TEST(SQLEditorStatementTest, FindWordNeedsBoundsOnBothSides)
+{
+  struct TCase
+  {
+    const char* Word;
+    const char* Text;
+    int Start;
+    int Position;
+  };
+  const TCase cases[] = {
+    {"CREATE", "CREATE TABLE", 1, 1},   {"CREATE", "RECREATE TABLE", 1, -1}, {"ON", "COMMENT ON X", 1, 9},
+    {"GRANT", "X GRANTED;GRANT", 1, 11}, {"A", "BA\tA;", 1, 4},           {"A", "A A", 2, 3},
+    {"X", "", 1, -1},                   {"", "X", 1, -1},                 {"END", "END", 1, 1},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SQLEditor::FindWord(QString::fromUtf8(c.Word), QString::fromUtf8(c.Text), c.Start), c.Position) << c.Text;
+}
+
+TEST(SQLEditorStatementTest, LogLinesOfStatements)
+{
+  const TLocaleScope turkish(QStringLiteral("tr_TR"));
+  const QString in = QStringLiteral(" in 0.004 s");
+  struct TCase
+  {
+    const char* SQL;
+    qint64 Rows;
+    const char* Line;
+  };
+  const TCase cases[] = {
+    {"create table T (ID int)", 0, "Table created in 0.004 s"},
+    {"-- note\nalter table T add X int", 0, "Table altered in 0.004 s"},
+    {"/* a */ -- b\r\n  drop view V", 0, "View dropped in 0.004 s"},
+    {"create or alter procedure P as begin end", 0, "Procedure created in 0.004 s"},
+    {"create unique descending index I on T (ID)", 0, "Index created in 0.004 s"},
+    {"create trigger TR for T before insert as begin end", 0, "Trigger created in 0.004 s"},
+    {"drop trigger TR", 0, "Trigger dropped in 0.004 s"},
+    {"alter domain D set default 1", 0, "Domain altered in 0.004 s"},
+    {"comment on table T is 'x'", 0, "Comment added in 0.004 s"},
+    {"set statistics index I", 0, "Statistics set in 0.004 s"},
+    {"grant select on T to public", 0, "Grant executed in 0.004 s"},
+    {"execute procedure P", 0, "Block executed in 0.004 s"},
+    {"execute block as begin end", 0, "Block executed in 0.004 s"},
+    {"insert into T values (1)", 1, "Insert executed in 0.004 s"},
+    {"update T set ID = 2", 3, "Update executed in 0.004 s - 3 rows affected"},
+    {"update T set ID = 2 where ID = 1", 1, "Update executed in 0.004 s - 1 row affected"},
+    {"delete from T", 0, "Delete executed in 0.004 s - 0 rows affected"},
+    {"merge into T using S on 1=1 when matched then delete", 2, "Merge executed in 0.004 s - 2 rows affected"},
+    {"recreate table T (ID int)", 0, " - 0 rows affected"},
+    {"commit", -1, ""},
+    {"--", -1, ""},
+    {"/* unterminated", 0, " - 0 rows affected"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SQLEditor::ScriptLogLine(QString::fromUtf8(c.SQL), in, c.Rows), QString::fromUtf8(c.Line)) << c.SQL;
+}
+
+TEST(SQLEditorStatementTest, TransactionWords)
+{
+  const TLocaleScope turkish(QStringLiteral("tr_TR"));
+  EXPECT_EQ(SQLEditor::TransactionWord(QStringLiteral("  commit work")), QStringLiteral("Commit"));
+  EXPECT_EQ(SQLEditor::TransactionWord(QStringLiteral("-- x\nrollback")), QStringLiteral("Rollback"));
+  EXPECT_EQ(SQLEditor::TransactionWord(QStringLiteral("insert into T values (1)")), QString());
+  EXPECT_EQ(SQLEditor::TransactionWord(QString()), QString());
+}
+
+TEST(SQLEditorStatementTest, LogPrefixes)
+{
+  EXPECT_EQ(SQLEditor::LogLinePrefix(false, false), QString());
+  EXPECT_TRUE(SQLEditor::LogLinePrefix(true, false).endsWith(QStringLiteral(" : ")));
+  EXPECT_TRUE(SQLEditor::LogLinePrefix(false, true).endsWith(QStringLiteral(": ")));
+  EXPECT_FALSE(SQLEditor::LogLinePrefix(false, true).endsWith(QStringLiteral(" : ")));
+  const QString both = SQLEditor::LogLinePrefix(true, true);
+  EXPECT_EQ(both.count(QLatin1Char(' ')), SQLEditor::LogLinePrefix(true, false).count(QLatin1Char(' ')) +
+                                               SQLEditor::LogLinePrefix(false, true).count(QLatin1Char(' ')) - 1)
+    << both.toStdString();
+}

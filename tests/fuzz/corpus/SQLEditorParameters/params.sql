@@ -1,0 +1,1 @@
+select :a, ':x', ":y", :a, b::int from t

@@ -1,0 +1,2 @@
+-- note
+alter table T add X int

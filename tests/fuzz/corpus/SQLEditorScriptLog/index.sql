@@ -1,0 +1,1 @@
+create unique descending index I on T (ID)

@@ -1,0 +1,1 @@
+/* a */ update T set A = 1;

@@ -80,7 +80,7 @@ void TSQLEditorFrame::ActionRunExecute()
       tab->FSQLScript->SQL() = QString(sql).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
       tab->FSQLScript->Execute();
     }
-    SQLHistoryAdd(sql);
+    AddToSQLHistory();
     message.setText(QStringLiteral("Done in %1 ms").arg(stopwatch.elapsed()));
   }
   catch (const Exception& e)
@@ -169,50 +169,6 @@ void TSQLEditorFrame::EndTransaction(bool ACommit)
     ShowErrorMessage(e.Message());
   }
   SetTransactionActions(tab);
-}
-
-void TSQLEditorFrame::SQLHistoryAdd(const QString& ASQL)
-{
-  MemTableSQLHistory.Append();
-  FFieldSQLHistoryTIMESTAMP->SetAsDateTime(QDateTime::currentDateTime());
-  FFieldSQLHistorySQL->SetAsString(ASQL);
-  MemTableSQLHistory.Post();
-}
-
-void TSQLEditorFrame::ActionSQLHistoryExecute()
-{
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
-  if (!tab)
-    return;
-  TMyDBGrid& grid = *tab->FSQLHistoryGrid;
-  const bool show = !grid.isVisibleTo(tab);
-  if (show)
-  {
-    const int total = tab->FSQLHistoryGridSplitter->height();
-    const int height = SQLHistoryGridHeight(FSQLHistoryHeight, tab->FPanelEditor->height());
-    grid.show();
-    tab->FSQLHistoryGridSplitter->setSizes({height, std::max(0, total - height - tab->FSQLHistoryGridSplitter->handleWidth())});
-    grid.View().setFocus();
-  }
-  else
-  {
-    grid.hide();
-    tab->FEditor->setFocus();
-  }
-  SetViewButtonSkin(show, tab->FSpeedButtonSQLHistory);
-}
-
-void TSQLEditorFrame::AddHistoryToEditor(bool AClear)
-{
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
-  if (!tab || MemTableSQLHistory.RecordCount() == 0)
-    return;
-  const QString sql = FFieldSQLHistorySQL->AsString();
-  if (AClear)
-    tab->FEditor->SetText(sql);
-  else
-    tab->FEditor->InsertText(sql);
-  tab->FEditor->setFocus();
 }
 
 void TSQLEditorFrame::ActionSplitViewShowHide(bool AEditor)

@@ -11,11 +11,13 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.Columns.h"
 #include "platform/DBGrid.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -75,6 +77,21 @@ QString TrimControls(const QString& AText)
   while (end > start && AText.at(end - 1).unicode() <= 0x20)
     --end;
   return AText.mid(start, end - start);
+}
+
+// The time-stamp column stops following the grid's width and takes that of its widest
+// text, the title's included.
+void FitFirstColumn(TDBGrid& AGrid)
+{
+  if (AGrid.Columns().Count() == 0)
+    return;
+  TDBGridColumn& column = AGrid.Columns().Items(0);
+  const QFontMetrics metrics(AGrid.font());
+  int width = metrics.horizontalAdvance(column.Title().Caption());
+  const TDataSet* dataSet = AGrid.DataSet();
+  for (int row = 0; dataSet && row < dataSet->DisplayRowCount(); ++row)
+    width = std::max(width, metrics.horizontalAdvance(column.DisplayText(row)));
+  column.SetWidth(width + 3 * metrics.horizontalAdvance(QLatin1Char('X')));
 }
 
 } // namespace
@@ -203,7 +220,7 @@ void TSQLEditorFrame::AddToSQLHistory()
   FFieldSQLHistoryTIMESTAMP->SetAsDateTime(QDateTime::currentDateTime());
   FFieldSQLHistorySQL->SetAsString(sql);
   MemTableSQLHistory.Post();
-  tab->FSQLHistoryGrid->View().resizeColumnToContents(0);
+  FitFirstColumn(*tab->FSQLHistoryGrid);
 }
 
 void TSQLEditorFrame::InsertSQLIntoRodizizi(const QString& ASQL, bool AClearEditor)
@@ -230,7 +247,7 @@ void TSQLEditorFrame::ActionSQLHistoryExecute()
     const int height = SQLHistoryGridHeight(FSQLHistoryHeight, tab->FPanelEditor->height());
     grid.show();
     tab->FSQLHistoryGridSplitter->setSizes({height, std::max(0, total - height - tab->FSQLHistoryGridSplitter->handleWidth())});
-    grid.View().resizeColumnToContents(0);
+    FitFirstColumn(grid);
     grid.View().setFocus();
   }
   else

@@ -8,7 +8,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
-#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DBGrid.Columns.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Query.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QTableView>
 #include <QTest>
@@ -437,6 +438,9 @@ TEST_F(SQLHistoryTest, CtrlHShowsTheGridWhoseEntriesGoBackIntoTheEditor)
   ASSERT_TRUE(tab.FSQLHistoryGrid->isVisible());
   EXPECT_TRUE(HistoryView().hasFocus());
   EXPECT_NEAR(tab.FSQLHistoryGrid->height(), tab.FPanelEditor->height() / 4, 2);
+  const TDBGridColumn& stamps = tab.FSQLHistoryGrid->Columns().Items(0);
+  EXPECT_GT(stamps.Width(), QFontMetrics(tab.FSQLHistoryGrid->font()).horizontalAdvance(stamps.DisplayText(0)))
+    << "the time stamps show whole";
   SavePicture(Frame(), QStringLiteral("sqlhistory-grid.png"));
 
   // Enter takes the current (newest) entry to the caret.

@@ -15,6 +15,7 @@
 #include "platform/DBGrid.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
+#include "platform/Trim.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -65,18 +66,6 @@ QDateTime Timestamp(const QString& AText, const QLocale& ALocale, const TTimesta
 bool IsHexDigits(QStringView AText)
 {
   return std::all_of(AText.begin(), AText.end(), [](QChar c) { return std::isxdigit(c.unicode() < 128 ? c.unicode() : 0); });
-}
-
-// Blanks and control characters, as the platform's Trim sees them.
-QString TrimControls(const QString& AText)
-{
-  qsizetype start = 0;
-  qsizetype end = AText.size();
-  while (start < end && AText.at(start).unicode() <= 0x20)
-    ++start;
-  while (end > start && AText.at(end - 1).unicode() <= 0x20)
-    --end;
-  return AText.mid(start, end - start);
 }
 
 // The time-stamp column stops following the grid's width and takes that of its widest
@@ -214,7 +203,7 @@ void TSQLEditorFrame::AddToSQLHistory()
   if (!tab)
     return;
   SQLEditor::TRodizizi& editor = *tab->FEditor;
-  const QString sql = TrimControls(editor.SelectionAvailable() ? editor.SelectedText() : editor.Text());
+  const QString sql = Trim(editor.SelectionAvailable() ? editor.SelectedText() : editor.Text());
   MemTableSQLHistory.First();
   MemTableSQLHistory.Insert();
   FFieldSQLHistoryTIMESTAMP->SetAsDateTime(QDateTime::currentDateTime());

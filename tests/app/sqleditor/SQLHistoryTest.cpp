@@ -1,5 +1,6 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/sqleditor/Reredure.Dialog.SQLStatementList.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.History.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/sqleditor/Reredure.SQLEditor.LineFile.h"
@@ -478,4 +479,23 @@ TEST_F(SQLHistoryTest, CtrlHShowsTheGridWhoseEntriesGoBackIntoTheEditor)
   QTest::keyClick(tab.FEditor, Qt::Key_H, Qt::ControlModifier);
   EXPECT_FALSE(tab.FSQLHistoryGrid->isVisible());
   EXPECT_TRUE(tab.FEditor->hasFocus());
+}
+
+TEST_F(SQLHistoryTest, CtrlShiftLAddsTheEditorsTextToTheStatementList)
+{
+  Active().FEditor->SetText(QString());
+  Active().FEditor->setFocus();
+  QTest::keyClick(Active().FEditor, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  TSQLStatementsDialog* list = TSQLStatementsDialog::Instance();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(list->Statements().isEmpty()) << "an empty editor only shows the window";
+  Active().FEditor->SetText(QStringLiteral("select 1\nfrom rdb$database"));
+  Active().FEditor->setFocus();
+  QTest::keyClick(Active().FEditor, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Frame().ActionSQLStatementList->trigger();
+  EXPECT_EQ(TSQLStatementsDialog::Instance(), list);
+  EXPECT_EQ(list->Statements(), QStringList{QStringLiteral("select 1\nfrom rdb$database")});
+  delete list;
+  EXPECT_TRUE(QFile::exists(FFolder.Path(QStringLiteral("reredure.statements"))));
 }

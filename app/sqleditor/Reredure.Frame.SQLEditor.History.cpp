@@ -26,10 +26,189 @@
 
 namespace {
 
+// A date or time format of numbers, AM/PM and literal characters, compiled once: it
+// reads and writes a time stamp in one pass, where QLocale builds its parser for every
+// call. Formats with names or time zones are not compiled; QLocale handles those.
+class TStampFormat
+{
+public:
+  TStampFormat(const QString& AFormat, const QLocale& ALocale)
+    : FAm(ALocale.amText())
+    , FPm(ALocale.pmText())
+  {
+    FCompiled = ALocale.zeroDigit() == QLatin1String("0") && Compile(AFormat);
+  }
+
+  bool Compiled() const noexcept { return FCompiled; }
+
+  QString Format(const QDateTime& AValue) const
+  {
+    QString text;
+    const QDate date = AValue.date();
+    const QTime time = AValue.time();
+    for (const TToken& token : FTokens)
+      switch (token.Kind)
+      {
+        case tkLiteral: text += token.Literal; break;
+        case tkDay: Number(text, date.day(), token.Width); break;
+        case tkMonth: Number(text, date.month(), token.Width); break;
+        case tkYear: Number(text, date.year(), 4); break;
+        case tkHour24: Number(text, time.hour(), token.Width); break;
+        case tkHour12: Number(text, time.hour() % 12 == 0 ? 12 : time.hour() % 12, token.Width); break;
+        case tkMinute: Number(text, time.minute(), token.Width); break;
+        case tkSecond: Number(text, time.second(), token.Width); break;
+        case tkAmPm: text += Cased(time.hour() < 12 ? FAm : FPm, token.Upper); break;
+      }
+    return text;
+  }
+
+  // Invalid for a text not of the format's form.
+  QDateTime Parse(QStringView AText) const
+  {
+    int day = 1, month = 1, year = 0, hour = 0, minute = 0, second = 0;
+    int pm = -1;
+    bool hour12 = false;
+    qsizetype at = 0;
+    for (const TToken& token : FTokens)
+    {
+      int* target = nullptr;
+      switch (token.Kind)
+      {
+        case tkLiteral:
+          if (at >= AText.size() || AText[at] != token.Literal)
+            return QDateTime();
+          ++at;
+          continue;
+        case tkAmPm:
+          if (AText.sliced(at).startsWith(FAm, Qt::CaseInsensitive) && !FAm.isEmpty())
+            pm = 0, at += FAm.size();
+          else if (AText.sliced(at).startsWith(FPm, Qt::CaseInsensitive) && !FPm.isEmpty())
+            pm = 1, at += FPm.size();
+          else
+            return QDateTime();
+          continue;
+        case tkDay: target = &day; break;
+        case tkMonth: target = &month; break;
+        case tkYear: target = &year; break;
+        case tkHour24: target = &hour; break;
+        case tkHour12: target = &hour; hour12 = true; break;
+        case tkMinute: target = &minute; break;
+        case tkSecond: target = &second; break;
+      }
+      // Width 1 takes one or two digits; the others exactly their width.
+      const qsizetype most = token.Width == 1 ? 2 : token.Width;
+      int value = 0;
+      qsizetype digits = 0;
+      while (digits < most && at < AText.size() && AText[at] >= u'0' && AText[at] <= u'9')
+        value = value * 10 + (AText[at++].unicode() - u'0'), ++digits;
+      if (digits == 0 || (token.Width > 1 && digits != token.Width))
+        return QDateTime();
+      *target = value;
+    }
+    if (at != AText.size())
+      return QDateTime();
+    if (hour12)
+    {
+      if (hour < 1 || hour > 12)
+        return QDateTime();
+      hour = hour % 12 + (pm == 1 ? 12 : 0);
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+  }
+
+private:
+  enum TTokenKind { tkLiteral, tkDay, tkMonth, tkYear, tkHour24, tkHour12, tkMinute, tkSecond, tkAmPm };
+  struct TToken
+  {
+    TTokenKind Kind;
+    int Width = 1;
+    QChar Literal;
+    bool Upper = true;
+  };
+
+  static void Number(QString& AText, int AValue, int AWidth)
+  {
+    AText += QString::number(AValue).rightJustified(AWidth, QLatin1Char('0'));
+  }
+  static QString Cased(const QString& AText, bool AUpper) { return AUpper ? AText.toUpper() : AText.toLower(); }
+
+  bool Compile(const QString& AFormat)
+  {
+    bool hasAmPm = false;
+    for (qsizetype i = 0; i < AFormat.size();)
+    {
+      const QChar c = AFormat.at(i);
+      qsizetype run = 1;
+      while (i + run < AFormat.size() && AFormat.at(i + run) == c)
+        ++run;
+      if (c == u'\'')
+      {
+        const qsizetype end = AFormat.indexOf(u'\'', i + 1);
+        if (end < 0 || end == i + 1)
+          return false;
+        for (qsizetype j = i + 1; j < end; ++j)
+          FTokens.push_back({tkLiteral, 1, AFormat.at(j)});
+        i = end + 1;
+        continue;
+      }
+      if (c == u'A' || c == u'a')
+      {
+        // "A" or "AP" (and lower case): AM/PM text.
+        const bool withP = i + 1 < AFormat.size() && AFormat.at(i + 1) == (c == u'A' ? u'P' : u'p');
+        FTokens.push_back({tkAmPm, 1, QChar(), c == u'A'});
+        hasAmPm = true;
+        i += withP ? 2 : 1;
+        continue;
+      }
+      TTokenKind kind = tkLiteral;
+      switch (c.unicode())
+      {
+        case u'd': kind = tkDay; break;
+        case u'M': kind = tkMonth; break;
+        case u'y': kind = tkYear; break;
+        case u'H': kind = tkHour24; break;
+        case u'h': kind = tkHour12; break;
+        case u'm': kind = tkMinute; break;
+        case u's': kind = tkSecond; break;
+        default:
+          if (c.isLetter())
+            return false;
+      }
+      if (kind == tkLiteral)
+      {
+        FTokens.push_back({tkLiteral, 1, c});
+        ++i;
+        continue;
+      }
+      if (run > 2 && !(kind == tkYear && run == 4))
+        return false;
+      if (kind == tkYear && run != 4)
+        return false;
+      FTokens.push_back({kind, int(run)});
+      i += run;
+    }
+    // Without AM/PM "h" is the hour of the day, as QLocale reads it.
+    if (!hasAmPm)
+      for (TToken& token : FTokens)
+        if (token.Kind == tkHour12)
+          token.Kind = tkHour24;
+    return true;
+  }
+
+  QString FAm;
+  QString FPm;
+  std::vector<TToken> FTokens;
+  bool FCompiled = false;
+};
+
 struct TTimestampFormats
 {
   QString Date;
   QString DateTime;
+  TStampFormat CompiledDate;
+  TStampFormat CompiledDateTime;
 };
 
 // The short date with a four-digit year: a two-digit one would come back a century
@@ -38,24 +217,29 @@ TTimestampFormats TimestampFormats(const QLocale& ALocale)
 {
   static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
   static const QRegularExpression timeZone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])\\s*"));
-  TTimestampFormats formats;
-  formats.Date = ALocale.dateFormat(QLocale::ShortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
+  const QString date = ALocale.dateFormat(QLocale::ShortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
   const QString time = ALocale.timeFormat(QLocale::LongFormat).replace(timeZone, QStringLiteral(" ")).trimmed();
-  formats.DateTime = formats.Date + QLatin1Char(' ') + time;
-  return formats;
+  const QString dateTime = date + QLatin1Char(' ') + time;
+  return {date, dateTime, TStampFormat(date, ALocale), TStampFormat(dateTime, ALocale)};
 }
 
 QString TimestampText(const QDateTime& ATimestamp, const QLocale& ALocale, const TTimestampFormats& AFormats)
 {
   if (!ATimestamp.isValid())
     return QString();
-  if (ATimestamp.time() == QTime(0, 0))
-    return ALocale.toString(ATimestamp.date(), AFormats.Date);
-  return ALocale.toString(ATimestamp, AFormats.DateTime);
+  const bool midnight = ATimestamp.time() == QTime(0, 0);
+  const TStampFormat& compiled = midnight ? AFormats.CompiledDate : AFormats.CompiledDateTime;
+  if (compiled.Compiled())
+    return compiled.Format(ATimestamp);
+  return midnight ? ALocale.toString(ATimestamp.date(), AFormats.Date) : ALocale.toString(ATimestamp, AFormats.DateTime);
 }
 
 QDateTime Timestamp(const QString& AText, const QLocale& ALocale, const TTimestampFormats& AFormats)
 {
+  for (const TStampFormat* compiled : {&AFormats.CompiledDateTime, &AFormats.CompiledDate})
+    if (compiled->Compiled())
+      if (const QDateTime timestamp = compiled->Parse(AText); timestamp.isValid())
+        return timestamp;
   QDateTime timestamp = ALocale.toDateTime(AText, AFormats.DateTime);
   if (timestamp.isValid())
     return timestamp;

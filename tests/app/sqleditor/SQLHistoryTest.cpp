@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QTableView>
 #include <QTest>
@@ -129,6 +130,24 @@ TEST(SQLHistoryFile, WritesBytesExactlyAsHandMade)
             HistoryBOM + HistoryUTF16("MTUuMTIuMjAyNiAxNzo1MDowMztTRUxFQ1QgMQ==\r\nOw==\r\nMTUuMTIuMjAyNjtzZWxlY3QgYTtiDQpmcm9tIFQ="))
     << "milliseconds dropped, midnight as a date, no break after the last line";
   EXPECT_EQ(WriteSQLHistory({}, 100, GermanLocale), HistoryBOM);
+
+  // The texts QLocale writes for its short date and long time (with a four-digit year,
+  // without the time zone), and reads back.
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  const QDateTime evening(QDate(2026, 2, 5), QTime(17, 50, 3));
+  const QDateTime morning(QDate(2026, 2, 5), QTime(0, 5, 9));
+  for (const QLocale& locale : {english, GermanLocale, QLocale(QLocale::Japanese, QLocale::Japan), QLocale(QLocale::French, QLocale::France)})
+    for (const QDateTime& stamp : {evening, morning})
+    {
+      const QString text = SQLHistoryTimestampText(stamp, locale);
+      QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
+      format.replace(QStringLiteral("yyyy"), QStringLiteral("yy")).replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+      format.remove(QRegularExpression(QStringLiteral("\\s*\\bt\\b")));
+      EXPECT_EQ(text, locale.toString(stamp, format)) << locale.name().toStdString();
+      EXPECT_EQ(locale.toDateTime(text, format), stamp) << text.toStdString();
+    }
+  EXPECT_EQ(SQLHistoryTimestampText(evening, english).left(10), QStringLiteral("2/5/2026 5"));
+  EXPECT_EQ(SQLHistoryTimestampText(morning, GermanLocale), QStringLiteral("05.02.2026 00:05:09"));
 }
 
 TEST(SQLHistoryFile, TheCountLimitsTheLinesButTheNewestIsAlwaysWritten)

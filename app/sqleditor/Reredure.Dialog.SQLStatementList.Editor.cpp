@@ -74,11 +74,11 @@ bool TSQLStatementsEditorDialog::Open(QString& ASQL)
 void TSQLStatementsEditorDialog::FormShow()
 {
   TBaseDialog::FormShow();
-  ReadFormSizeAndPosition(*this, EditorFormName);
+  ReadFormSizeAndPosition(*this, EditorFormName, true, false);
 }
 
 void TSQLStatementsEditorDialog::done(int AResult)
 {
-  WriteFormSizeAndPosition(*this, EditorFormName);
+  WriteFormSizeAndPosition(*this, EditorFormName, true);
   TBaseDialog::done(AResult);
 }

@@ -154,7 +154,7 @@ void TSQLStatementsDialog::Open(const QString& ASQL)
 void TSQLStatementsDialog::FormShow()
 {
   TBaseDialog::FormShow();
-  ReadFormSizeAndPosition(*this, ListFormName);
+  ReadFormSizeAndPosition(*this, ListFormName, true, false);
 }
 
 void TSQLStatementsDialog::done(int AResult)
@@ -172,7 +172,7 @@ void TSQLStatementsDialog::done(int AResult)
   }
   FSaved = true;
   FStatementList = nullptr;
-  WriteFormSizeAndPosition(*this, ListFormName);
+  WriteFormSizeAndPosition(*this, ListFormName, true);
   TBaseDialog::done(AResult);
   deleteLater();
 }

@@ -24,6 +24,9 @@
 #include <QSplitter>
 #include <QTableView>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 // A date or time format of numbers, AM/PM and literal characters, compiled once: it

@@ -289,3 +289,17 @@ TEST_F(SQLStatementListTest, AFileThatCannotBeWrittenKeepsTheWindowOpenWithItsLi
   CloseList();
   EXPECT_EQ(ReadSQLStatements(File()), QStringList{QStringLiteral("kept")});
 }
+
+TEST_F(SQLStatementListTest, WithoutTheSettingsFileTheListAndItsPlaceAreKeptAllTheSame)
+{
+  StartupSettings().UseIniFile = false;
+  TSQLStatementsDialog::Open(QStringLiteral("kept"));
+  List()->resize(600, 450);
+  CloseList();
+  StartupSettings().UseIniFile = true;
+  EXPECT_EQ(ReadSQLStatements(File()), QStringList{QStringLiteral("kept")});
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("SQLStatementListSize"), QStringLiteral("Width"), 0), 600);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("SQLStatementListSize"), QStringLiteral("Height"), 0), 450);
+  EXPECT_TRUE(ini.SectionExists(QStringLiteral("SQLStatementListPosition")));
+}

@@ -17,12 +17,13 @@ const QString KeyHeight = QStringLiteral("Height");
 const QString KeyLeft = QStringLiteral("Left");
 const QString KeyTop = QStringLiteral("Top");
 
-// Runs AWork on the settings file, when the program keeps one. A file that cannot be
-// written is reported; nothing else depends on these settings.
+// Runs AWork on the settings file, when the program keeps one (or, with AAlways, in any
+// case). A file that cannot be written is reported; nothing else depends on these
+// settings.
 template <typename TWork>
-void WithSettingsFile(TWork AWork)
+void WithSettingsFile(TWork AWork, bool AAlways = false)
 {
-  if (!StartupSettings().UseIniFile)
+  if (!StartupSettings().UseIniFile && !AAlways)
     return;
   try
   {
@@ -37,7 +38,7 @@ void WithSettingsFile(TWork AWork)
 
 } // namespace
 
-void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName)
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AWithoutIniFileToo, bool ACentreOnMainForm)
 {
   int left = 0;
   int top = 0;
@@ -47,11 +48,11 @@ void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName)
     const QString position = AName + QStringLiteral("Position");
     left = AIni.ReadInteger(position, KeyLeft, 0);
     top = AIni.ReadInteger(position, KeyTop, 0);
-  });
-  SetFormPosition(AForm, left, top, true);
+  }, AWithoutIniFileToo);
+  SetFormPosition(AForm, left, top, ACentreOnMainForm);
 }
 
-void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName)
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AWithoutIniFileToo)
 {
   WithSettingsFile([&](TIniFile& AIni) {
     const QString size = AName + QStringLiteral("Size");
@@ -60,7 +61,7 @@ void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName)
     const QString position = AName + QStringLiteral("Position");
     AIni.WriteInteger(position, KeyLeft, AForm.pos().x());
     AIni.WriteInteger(position, KeyTop, AForm.pos().y());
-  });
+  }, AWithoutIniFileToo);
 }
 
 void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)

@@ -11,9 +11,12 @@ class TIniFile;
 
 // The size from the section "<AName>Size" ("Width", "Height"; the form's own size by
 // default) and the position from "<AName>Position" ("Left", "Top"), which the form
-// takes only where it overlaps a monitor (SetFormPosition).
-void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName);
-void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName);
+// takes only where it overlaps a monitor (SetFormPosition), else it is centred on the
+// main window or, without ACentreOnMainForm, on the screen. Only while the program keeps
+// its settings file, unless AWithoutIniFileToo.
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AWithoutIniFileToo = false,
+                             bool ACentreOnMainForm = true);
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AWithoutIniFileToo = false);
 
 // The recent-value lists that the backup, restore, create-database and connection
 // dialogs share.

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -162,6 +163,9 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   ATab.FSQLHistoryGridSplitter->addWidget(editorBox);
   ATab.FSQLHistoryGridSplitter->setStretchFactor(1, 1);
   CreateSearchPanel(ATab, *editorBox);
+  ATab.FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ATab.FEditor, &QWidget::customContextMenuRequested, this,
+          [this, editor = ATab.FEditor](const QPoint& APos) { PopupMenuSQLEditor->popup(editor->mapToGlobal(APos)); });
   ATab.FEditor->OnChange = [tab = &ATab](TCustomRodizizi*) {
     tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
   };
@@ -205,7 +209,10 @@ TMyDBGrid* TSQLEditorFrame::CreateHistoryGrid(QSplitter& AParent)
   SetGridHeights(*grid);
   grid->View().installEventFilter(this);
   grid->View().viewport()->installEventFilter(this);
-  connect(&grid->View(), &QTableView::doubleClicked, this, [this] { AddHistoryToEditor(false); });
+  connect(&grid->View(), &QTableView::doubleClicked, this, [this] { DBGridSQLHistoryDblClick(); });
+  grid->View().setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&grid->View(), &QWidget::customContextMenuRequested, this,
+          [this, view = &grid->View()](const QPoint& APos) { PopupMenuSQLHistory->popup(view->viewport()->mapToGlobal(APos)); });
   AParent.addWidget(grid);
   return grid;
 }

@@ -102,7 +102,7 @@ void TSQLEditorFrame::ActionRunExecute()
   // With the history in focus, Run takes its current entry.
   if (tab->FSQLHistoryGrid->isVisibleTo(tab) && tab->FSQLHistoryGrid->View().hasFocus())
   {
-    AddHistoryToEditor(false);
+    InsertSQLIntoRodizizi(FFieldSQLHistorySQL->AsString(), false);
     return;
   }
   try
@@ -180,7 +180,7 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock)
     if (plan.isEmpty())
       plan = query.Plan().trimmed();
     tab.FResultPlanRodizizi->SetText(plan);
-    SQLHistoryAdd(query.SQL());
+    AddToSQLHistory();
   }
   catch (const Exception& e)
   {
@@ -309,7 +309,7 @@ void TSQLEditorFrame::ExecuteScript()
         status += TimeIntervalText(start);
       tab.FEditor->StatusPanelMessage()->setText(status);
     }
-    SQLHistoryAdd(text);
+    AddToSQLHistory();
   }
   catch (const Exception& e)
   {
@@ -463,50 +463,6 @@ void TSQLEditorFrame::SetTransactionActions(const SQLEditor::TsTabSheet* ATab)
   const bool open = ATab && HasOpenWork(*ATab);
   ActionCommit->setEnabled(open);
   ActionRollback->setEnabled(open);
-}
-
-void TSQLEditorFrame::SQLHistoryAdd(const QString& ASQL)
-{
-  MemTableSQLHistory.Append();
-  FFieldSQLHistoryTIMESTAMP->SetAsDateTime(QDateTime::currentDateTime());
-  FFieldSQLHistorySQL->SetAsString(ASQL);
-  MemTableSQLHistory.Post();
-}
-
-void TSQLEditorFrame::ActionSQLHistoryExecute()
-{
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
-  if (!tab)
-    return;
-  TMyDBGrid& grid = *tab->FSQLHistoryGrid;
-  const bool show = !grid.isVisibleTo(tab);
-  if (show)
-  {
-    const int total = tab->FSQLHistoryGridSplitter->height();
-    const int height = SQLHistoryGridHeight(FSQLHistoryHeight, tab->FPanelEditor->height());
-    grid.show();
-    tab->FSQLHistoryGridSplitter->setSizes({height, std::max(0, total - height - tab->FSQLHistoryGridSplitter->handleWidth())});
-    grid.View().setFocus();
-  }
-  else
-  {
-    grid.hide();
-    tab->FEditor->setFocus();
-  }
-  SetViewButtonSkin(show, tab->FSpeedButtonSQLHistory);
-}
-
-void TSQLEditorFrame::AddHistoryToEditor(bool AClear)
-{
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
-  if (!tab || MemTableSQLHistory.RecordCount() == 0)
-    return;
-  const QString sql = FFieldSQLHistorySQL->AsString();
-  if (AClear)
-    tab->FEditor->SetText(sql);
-  else
-    tab->FEditor->InsertText(sql);
-  tab->FEditor->setFocus();
 }
 
 void TSQLEditorFrame::ActionSplitViewShowHide(bool AEditor)

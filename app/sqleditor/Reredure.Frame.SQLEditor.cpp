@@ -1,6 +1,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/sqleditor/Reredure.Dialog.SQLStatementList.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -84,6 +86,7 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
   MemTableSQLHistory.Open();
   FFieldSQLHistoryTIMESTAMP = &MemTableSQLHistory.FieldByName(QStringLiteral("TIMESTAMP"));
   FFieldSQLHistorySQL = &MemTableSQLHistory.FieldByName(QStringLiteral("SQL"));
+  LoadSQLHistory();
   FSearchOnTypingTimer = new QTimer(this);
   FSearchOnTypingTimer->setInterval(1000);
   connect(FSearchOnTypingTimer, &QTimer::timeout, this, [this] { SearchOnTypingTimerTimer(); });
@@ -208,9 +211,26 @@ void TSQLEditorFrame::CreateActions()
   ActionNew = AddAction(QStringLiteral("New"), QStringLiteral("Create a new file"), QKeySequence(Qt::CTRL | Qt::Key_N),
                         [this] { CreateEditorTab(QString()); });
   ActionSQLHistoryAddToSQLEditor = AddAction(QStringLiteral("Add to SQL editor"), QString(), none,
-                                             [this] { AddHistoryToEditor(false); });
+                                             [this] { ActionSQLHistoryAddToSQLEditorExecute(false); });
   ActionSQLHistoryAddToClearedSQLEditor = AddAction(QStringLiteral("Add to cleared SQL editor"), QString(), none,
-                                                    [this] { AddHistoryToEditor(true); });
+                                                    [this] { ActionSQLHistoryAddToSQLEditorExecute(true); });
+  ActionSQLHistoryClearSQLHistory = AddAction(QStringLiteral("Clear SQL history"), QStringLiteral("Clear"), none,
+                                              [this] { ActionSQLHistoryClearSQLHistoryExecute(); });
+  ActionAddToSQLStatementList = AddAction(QStringLiteral("Add to SQL statement list"), QString(),
+                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] {
+                                            if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+                                              TSQLStatementsDialog::Open(tab->FEditor->Text());
+                                          });
+  ActionSQLStatementList = AddAction(QStringLiteral("SQL statement list"), QString(), none,
+                                     [] { TSQLStatementsDialog::Open(QString()); });
+  PopupMenuSQLEditor = new QMenu(this);
+  PopupMenuSQLEditor->addAction(ActionAddToSQLStatementList);
+  PopupMenuSQLEditor->addAction(ActionSQLStatementList);
+  PopupMenuSQLHistory = new QMenu(this);
+  PopupMenuSQLHistory->addAction(ActionSQLHistoryAddToSQLEditor);
+  PopupMenuSQLHistory->addAction(ActionSQLHistoryAddToClearedSQLEditor);
+  PopupMenuSQLHistory->addSeparator();
+  PopupMenuSQLHistory->addAction(ActionSQLHistoryClearSQLHistory);
   // The search bar's commands come with the search panel; the bar already searches as
   // the user types.
   ActionSearchFindPrevious = AddAction(QStringLiteral("Find previous"), QString(), QKeySequence(Qt::SHIFT | Qt::Key_F3), {});
@@ -416,10 +436,9 @@ int TSQLEditorFrame::ResultPanelHeight(int AStored, int APanelHeight)
 
 void TSQLEditorFrame::CloseQueries()
 {
-  // The history table is open from the frame's creation until the first call.
+  // The history table is open from the frame's creation until the first call ends.
   if (!MemTableSQLHistory.Active())
     return;
-  MemTableSQLHistory.Close();
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
@@ -434,6 +453,15 @@ void TSQLEditorFrame::CloseQueries()
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();
   }
+  try
+  {
+    SaveSQLHistory();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  MemTableSQLHistory.Close();
   SetTransactionActions(GetActiveEditorTab());
 }
 

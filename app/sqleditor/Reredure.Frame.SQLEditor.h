@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -143,8 +144,20 @@ public:
   void ApplyOptionsToEditorTabs();
   void ApplyOptionsToEditorTab(SQLEditor::TsTabSheet& ATab);
   // Before the connection closes: asks, right-most tab first, whether to commit each
-  // tab's open work, then closes the results and the history table. Once only.
+  // tab's open work, then closes the results, writes the history to its file (an error
+  // shown) and closes its table. Once only.
   void CloseQueries();
+
+  // The history of the connection, kept in the file its GUID names; a GUID of any
+  // other form keeps it in memory alone.
+  void LoadSQLHistory();
+  // Raises when the file cannot be written; the old file then stays.
+  void SaveSQLHistory();
+  // The active tab's selection, or else its text, as the newest entry.
+  void AddToSQLHistory();
+  // At the caret of the active editor, which takes the focus; the editor's text goes
+  // first (undoably) with AClearEditor or while Ctrl is held.
+  void InsertSQLIntoRodizizi(const QString& ASQL, bool AClearEditor);
 
   TConnection* Connection() const noexcept { return FConnection; }
   int NumberOfNewEditor() const noexcept { return FNumberOfNewEditor; }
@@ -191,6 +204,12 @@ public:
   TAction* ActionNew = nullptr;
   TAction* ActionSQLHistoryAddToSQLEditor = nullptr;
   TAction* ActionSQLHistoryAddToClearedSQLEditor = nullptr;
+  TAction* ActionSQLHistoryClearSQLHistory = nullptr;
+  TAction* ActionAddToSQLStatementList = nullptr;
+  TAction* ActionSQLStatementList = nullptr;
+  // The editors' and the history grids' menus.
+  QMenu* PopupMenuSQLEditor = nullptr;
+  QMenu* PopupMenuSQLHistory = nullptr;
   TAction* ActionSearchFindPrevious = nullptr;
   TAction* ActionSearchFindNext = nullptr;
   TAction* ActionSearchFindAll = nullptr;
@@ -233,9 +252,11 @@ private:
   void DBGridSetFocus();
   void DBGridKillFocus();
   void DBGridColumnsDataHintShow(const QPoint& AGlobalPos, const QString& AText);
-  void SQLHistoryAdd(const QString& ASQL);
   void ActionSQLHistoryExecute();
-  void AddHistoryToEditor(bool AClear);
+  void DBGridSQLHistoryDblClick();
+  // Only while the grid has the focus, unless the editor is cleared first.
+  void ActionSQLHistoryAddToSQLEditorExecute(bool AClear);
+  void ActionSQLHistoryClearSQLHistoryExecute();
 
   // Running and ending the work of a tab.
   void ActionRunExecute();

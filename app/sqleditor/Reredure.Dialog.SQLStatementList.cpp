@@ -1,0 +1,318 @@
+#include "app/sqleditor/Reredure.Dialog.SQLStatementList.h"
+
+#include "app/core/Reredure.Form.Main.h"
+#include "app/sqleditor/Reredure.Dialog.SQLStatementList.Editor.h"
+#include "app/sqleditor/Reredure.SQLEditor.LineFile.h"
+#include "common/RoRuvazo.Crypt.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.FormSettings.h"
+#include "common/RoRuvazo.Messages.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.SideBar.h"
+#include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/Forms.h"
+#include "platform/Skin.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QToolTip>
+
+namespace {
+
+const QString ListFormName = QStringLiteral("SQLStatementList");
+// A hint shows this much of a statement.
+constexpr int StatementHintLength = 1024;
+TSQLStatementsDialog* FStatementList = nullptr;
+
+} // namespace
+
+QStringList ReadSQLStatements(const QByteArray& AData)
+{
+  QStringList statements;
+  QString text;
+  for (const QString& line : ReadUTF16Lines(AData))
+    if (DecodeBase64Line(line, text))
+      statements.append(text);
+  return statements;
+}
+
+QByteArray WriteSQLStatements(const QStringList& AStatements)
+{
+  QStringList lines;
+  lines.reserve(AStatements.size());
+  for (const QString& statement : AStatements)
+    lines.append(EncodeBase64Text(statement));
+  return WriteUTF16Lines(lines, true);
+}
+
+TSQLStatementsDialog::TSQLStatementsDialog(QWidget* AOwner)
+  : TBaseDialog(AOwner, QStringLiteral("SQL statement list"), QSize(571, 533))
+{
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  ApplyAlphaBlending(*this);
+
+  SplitView = new TMySideBar(this, 40, 120);
+  SplitView->setObjectName(QStringLiteral("SplitView"));
+  const auto command = [this](const char* ACaption, const char* AHint, char16_t AGlyph, std::function<void()> AExecute) {
+    TAction* action = SplitView->AddNewAction(QLatin1String(ACaption), QChar(AGlyph), [this, execute = std::move(AExecute)] {
+      execute();
+      UpdateActions();
+    });
+    action->SetHint(QLatin1String(AHint));
+    return action;
+  };
+  ActionInsert = command("Insert", "Insert a new item", 0x271A, [this] { ActionInsertExecute(); });
+  ActionEdit = command("Edit", "Edit selected item", 0x270E, [this] { ActionEditExecute(); });
+  ActionDelete = command("Delete", "Delete selected items", 0x2716, [this] { ActionDeleteExecute(); });
+  SplitView->AddDivider();
+  ActionClearAll = command("Clear all", "Clear all", 0x2298, [this] { ActionClearAllExecute(); });
+  SplitView->AddDivider();
+  ActionMoveUp = command("Move up", "Move selected item up", 0x2191, [this] { MoveCurrent(-1); });
+  ActionMoveDown = command("Move down", "Move selected item down", 0x2193, [this] { MoveCurrent(1); });
+
+  MemTable.FieldDefs().Add(QStringLiteral("SQL"), ftMemo);
+  MemTable.Open();
+  FFieldSQL = &MemTable.FieldByName(QStringLiteral("SQL"));
+  MemTable.AfterScroll = [this](TDataSet&) { UpdateActions(); };
+
+  DBGrid = new TMyDBGrid(this);
+  DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  DBGrid->setMinimumSize(100, 100);
+  DBGrid->SetDataSource(&DataSource);
+  DBGrid->SetReadOnly(true);
+  DBGrid->SetOptions(TDBGridOptions{dgTitles, dgIndicator, dgColLines, dgRowLines, dgTabs, dgRowSelect,
+                                    dgAlwaysShowSelection, dgMultiSelect});
+  DBGrid->SetSearchPanelVisible(true);
+  DBGrid->SearchPanel().SetFilterOnTyping(true);
+  DBGrid->SetTitleHeight(TSkinManager::ScaleByDefault(19));
+  DBGrid->SetRowHeight(TSkinManager::ScaleByDefault(17));
+  if (DBGrid->Columns().Count() > 0)
+    DBGrid->Columns().Items(0).Title().SetCaption(QStringLiteral("SQL statement"));
+  DBGrid->View().horizontalHeader()->setStretchLastSection(true);
+  DBGrid->View().installEventFilter(this);
+  DBGrid->View().viewport()->installEventFilter(this);
+  connect(&DBGrid->View(), &QTableView::doubleClicked, this, [this] { SendStatementToMainWindow(); });
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(SplitView);
+  layout->addWidget(DBGrid, 1);
+
+  try
+  {
+    LoadSQLStatements();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  UpdateActions();
+}
+
+TSQLStatementsDialog::~TSQLStatementsDialog()
+{
+  FStatementList = nullptr;
+  if (FSaved)
+    return;
+  // The program ends with the window open: the list goes to its file all the same.
+  try
+  {
+    SaveSQLStatements();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+TSQLStatementsDialog* TSQLStatementsDialog::Instance()
+{
+  return FStatementList;
+}
+
+void TSQLStatementsDialog::Open(const QString& ASQL)
+{
+  if (!FStatementList)
+    FStatementList = new TSQLStatementsDialog(ApplicationMainForm());
+  TSQLStatementsDialog& dialog = *FStatementList;
+  if (!ASQL.isEmpty())
+    dialog.AppendStatement(ASQL);
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+}
+
+void TSQLStatementsDialog::FormShow()
+{
+  TBaseDialog::FormShow();
+  ReadFormSizeAndPosition(*this, ListFormName, true, false);
+}
+
+void TSQLStatementsDialog::done(int AResult)
+{
+  // The close button and Escape both end here.
+  try
+  {
+    SaveSQLStatements();
+  }
+  catch (const Exception& e)
+  {
+    // The window stays, with the list it holds.
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  FSaved = true;
+  FStatementList = nullptr;
+  WriteFormSizeAndPosition(*this, ListFormName, true);
+  TBaseDialog::done(AResult);
+  deleteLater();
+}
+
+void TSQLStatementsDialog::LoadSQLStatements()
+{
+  const QString path = GetSettingsFileName(sfkStatements);
+  if (!QFileInfo::exists(path))
+    return;
+  const QStringList statements = ReadSQLStatements(ReadLineFile(path));
+  TControlsDisabled disabled(MemTable);
+  for (const QString& statement : statements)
+  {
+    MemTable.Append();
+    FFieldSQL->SetAsString(statement);
+    MemTable.Post();
+  }
+  MemTable.First();
+}
+
+QStringList TSQLStatementsDialog::Statements() const
+{
+  QStringList statements;
+  for (int row = 0; row < MemTable.RecordCount(); ++row)
+    statements.append(MemTable.RecordValue(row, FFieldSQL->Index()).toString());
+  return statements;
+}
+
+void TSQLStatementsDialog::SaveSQLStatements()
+{
+  TFilterSuspended unfiltered(MemTable);
+  WriteLineFile(GetSettingsFileName(sfkStatements), WriteSQLStatements(Statements()), false);
+}
+
+void TSQLStatementsDialog::UpdateActions()
+{
+  const int count = MemTable.RecordCount();
+  const int current = MemTable.RecNo();
+  ActionEdit->setEnabled(count > 0);
+  ActionDelete->setEnabled(count > 0);
+  ActionClearAll->setEnabled(count > 0);
+  ActionMoveUp->setEnabled(count > 1 && current > 1);
+  ActionMoveDown->setEnabled(count > 1 && current < count);
+}
+
+void TSQLStatementsDialog::AppendStatement(const QString& ASQL)
+{
+  MemTable.Append();
+  FFieldSQL->SetAsString(ASQL);
+  MemTable.Post();
+  UpdateActions();
+}
+
+void TSQLStatementsDialog::ActionInsertExecute()
+{
+  QString sql;
+  if (TSQLStatementsEditorDialog::Open(sql))
+    AppendStatement(sql);
+}
+
+void TSQLStatementsDialog::ActionEditExecute()
+{
+  if (MemTable.RecordCount() == 0)
+    return;
+  QString sql = FFieldSQL->AsString();
+  if (!TSQLStatementsEditorDialog::Open(sql))
+    return;
+  MemTable.Edit();
+  FFieldSQL->SetAsString(sql);
+  MemTable.Post();
+}
+
+void TSQLStatementsDialog::ActionDeleteExecute()
+{
+  if (MemTable.RecordCount() > 0 && AskYesOrNo(QStringLiteral("Delete selected SQL statement?")))
+    MemTable.Delete();
+}
+
+void TSQLStatementsDialog::ActionClearAllExecute()
+{
+  if (AskYesOrNo(QStringLiteral("Delete ALL SQL statements?")))
+    MemTable.EmptyTable();
+}
+
+void TSQLStatementsDialog::MoveCurrent(int ADistance)
+{
+  const int from = MemTable.RecNo();
+  const int to = from + ADistance;
+  if (from < 1 || to < 1 || to > MemTable.RecordCount())
+    return;
+  const QString moving = FFieldSQL->AsString();
+  MemTable.SetRecNo(to);
+  const QString other = FFieldSQL->AsString();
+  MemTable.Edit();
+  FFieldSQL->SetAsString(moving);
+  MemTable.Post();
+  MemTable.SetRecNo(from);
+  MemTable.Edit();
+  FFieldSQL->SetAsString(other);
+  MemTable.Post();
+  MemTable.SetRecNo(to);
+}
+
+void TSQLStatementsDialog::SendStatementToMainWindow()
+{
+  if (MemTable.RecordCount() == 0)
+    return;
+  if (auto* mainForm = qobject_cast<TMainForm*>(ApplicationMainForm()))
+    mainForm->WMCopyData(FFieldSQL->AsString());
+}
+
+void TSQLStatementsDialog::DBGridDataHintShow(const QPoint& AGlobalPos, int ARow)
+{
+  const QString sql = MemTable.RecordText(ARow, FFieldSQL->Index(), false);
+  QString text = sql.left(StatementHintLength);
+  if (sql.size() > StatementHintLength)
+    text += QStringLiteral("...");
+  QToolTip::showText(AGlobalPos, text, this);
+}
+
+bool TSQLStatementsDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (DBGrid && AWatched == &DBGrid->View() && AEvent->type() == QEvent::KeyPress)
+  {
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+    {
+      SendStatementToMainWindow();
+      return true;
+    }
+  }
+  if (DBGrid && AWatched == DBGrid->View().viewport() && AEvent->type() == QEvent::ToolTip)
+  {
+    const auto* help = static_cast<QHelpEvent*>(AEvent);
+    const QModelIndex index = DBGrid->View().indexAt(help->pos());
+    if (index.isValid())
+    {
+      DBGridDataHintShow(help->globalPos(), index.row());
+      return true;
+    }
+  }
+  return TBaseDialog::eventFilter(AWatched, AEvent);
+}

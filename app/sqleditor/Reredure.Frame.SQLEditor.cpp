@@ -436,9 +436,18 @@ int TSQLEditorFrame::ResultPanelHeight(int AStored, int APanelHeight)
 
 void TSQLEditorFrame::CloseQueries()
 {
-  // The history table is open from the frame's creation until the first call ends.
+  // The history table is open from the frame's creation until the first call.
   if (!MemTableSQLHistory.Active())
     return;
+  try
+  {
+    SaveSQLHistory();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  MemTableSQLHistory.Close();
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
@@ -453,15 +462,6 @@ void TSQLEditorFrame::CloseQueries()
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();
   }
-  try
-  {
-    SaveSQLHistory();
-  }
-  catch (const Exception& e)
-  {
-    ShowErrorMessage(e.Message());
-  }
-  MemTableSQLHistory.Close();
   SetTransactionActions(GetActiveEditorTab());
 }
 

@@ -17,12 +17,12 @@ const QString KeyHeight = QStringLiteral("Height");
 const QString KeyLeft = QStringLiteral("Left");
 const QString KeyTop = QStringLiteral("Top");
 
-// Runs AWork on the settings file, when the program keeps one. A file that cannot be
-// written is reported; nothing else depends on these settings.
+// Runs AWork on the settings file, when the program keeps one or AAlways. A file that
+// cannot be written is reported; nothing else depends on these settings.
 template <typename TWork>
-void WithSettingsFile(TWork AWork)
+void WithSettingsFile(TWork AWork, bool AAlways = false)
 {
-  if (!StartupSettings().UseIniFile)
+  if (!AAlways && !StartupSettings().UseIniFile)
     return;
   try
   {
@@ -37,7 +37,7 @@ void WithSettingsFile(TWork AWork)
 
 } // namespace
 
-void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName)
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AAlways)
 {
   int left = 0;
   int top = 0;
@@ -47,11 +47,11 @@ void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName)
     const QString position = AName + QStringLiteral("Position");
     left = AIni.ReadInteger(position, KeyLeft, 0);
     top = AIni.ReadInteger(position, KeyTop, 0);
-  });
+  }, AAlways);
   SetFormPosition(AForm, left, top, true);
 }
 
-void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName)
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AAlways)
 {
   WithSettingsFile([&](TIniFile& AIni) {
     const QString size = AName + QStringLiteral("Size");
@@ -60,7 +60,7 @@ void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName)
     const QString position = AName + QStringLiteral("Position");
     AIni.WriteInteger(position, KeyLeft, AForm.pos().x());
     AIni.WriteInteger(position, KeyTop, AForm.pos().y());
-  });
+  }, AAlways);
 }
 
 void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)

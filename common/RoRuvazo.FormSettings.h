@@ -11,9 +11,10 @@ class TIniFile;
 
 // The size from the section "<AName>Size" ("Width", "Height"; the form's own size by
 // default) and the position from "<AName>Position" ("Left", "Top"), which the form
-// takes only where it overlaps a monitor (SetFormPosition).
-void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName);
-void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName);
+// takes only where it overlaps a monitor (SetFormPosition). Only while the program
+// keeps a settings file, unless AAlways.
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AAlways = false);
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AAlways = false);
 
 // The recent-value lists that the backup, restore, create-database and connection
 // dialogs share.

@@ -38,6 +38,7 @@
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,13 +49,24 @@ const QString BLOBEditorSettingsName = QStringLiteral("BLOBEditor");
 // Images above this many megabytes of pixels are refused rather than decoded.
 constexpr int ImageAllocationLimitMB = 256;
 
-// The web view shows the BLOB's HTML as it stands: it follows no link and fetches
-// nothing, neither from the network nor from local files.
+// The document of the web view fetches nothing, neither from the network nor from local
+// files: the text document's own loader would read a local file the view refused.
+class TBLOBWebDocument : public QTextDocument
+{
+public:
+  using QTextDocument::QTextDocument;
+
+protected:
+  QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+// The web view shows the BLOB's HTML as it stands and follows no link.
 class TBLOBWebView : public QTextBrowser
 {
 public:
   TBLOBWebView()
   {
+    setDocument(new TBLOBWebDocument(this));
     setOpenLinks(false);
     setOpenExternalLinks(false);
   }
@@ -435,20 +447,24 @@ void TBLOBEditorForm::UpdateBLOBSizeLabel()
     LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBlobField->BlobSize()));
 }
 
-void TBLOBEditorForm::SetHexEditorEncoding(QIODevice& AStream)
+void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
 {
+  // Odd-sized bytes are no UTF-16 text, whatever they start with; and the editor cannot
+  // switch while it holds an odd number of bytes.
+  if (AStream.size() % 2 != 0 || AEditor.DataSize() % 2 != 0)
+    return;
   const TEncoding* encoding = DetectStreamEncoding(AStream);
   if (encoding != TEncoding::Unicode() && encoding != TEncoding::BigEndianUnicode())
     return;
-  DBHexEditor->SetBytesPerColumn(2);
-  DBHexEditor->SetUnicodeBigEndian(encoding == TEncoding::BigEndianUnicode());
-  DBHexEditor->SetUnicodeChars(true);
+  AEditor.SetBytesPerColumn(2);
+  AEditor.SetUnicodeBigEndian(encoding == TEncoding::BigEndianUnicode());
+  AEditor.SetUnicodeChars(true);
 }
 
 void TBLOBEditorForm::InitHexEditorEncoding()
 {
   const std::unique_ptr<QIODevice> stream = FDataSet->CreateBlobStream(*FBlobField, bmRead);
-  SetHexEditorEncoding(*stream);
+  SetHexEditorEncoding(*DBHexEditor, *stream);
 }
 
 void TBLOBEditorForm::FlushEditors()
@@ -470,7 +486,7 @@ void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
     ShowErrorMessage(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(AFileName), file.errorString()));
     return;
   }
-  SetHexEditorEncoding(file);
+  SetHexEditorEncoding(*DBHexEditor, file);
   try
   {
     FDataSet->Edit();

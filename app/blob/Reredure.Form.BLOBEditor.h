@@ -23,6 +23,7 @@ class TConnection;
 class TDataSet;
 class TDataSource;
 class TDBHexEditor;
+class THexEditorCore;
 class TPdfView;
 class TPopupHighlighterDialog;
 namespace Rodizizi {
@@ -51,6 +52,10 @@ struct TBLOBContentChoice
 // AText is the field as the text view loaded it, ASubType the column's BLOB sub-type
 // (0 without a known column). A "%PDF" start opens the PDF page only when APDFView.
 TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView);
+
+// A stream of even size that starts with a UTF-16 byte-order mark shows in Unicode mode,
+// two bytes a column in the mark's byte order; other streams leave the editor as it is.
+void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream);
 
 // The size of a BLOB as the editor's label shows it: "999 B", "1 KB", "1.99 KB" (the
 // third decimal cut off).
@@ -154,7 +159,6 @@ private:
   void LoadImageView();
   void LoadPDFView();
   void InitHexEditorEncoding();
-  void SetHexEditorEncoding(QIODevice& AStream);
   void ApplyHighlighter(const QString& AName);
   // Writes what the focused editor holds into the field.
   void FlushEditors();

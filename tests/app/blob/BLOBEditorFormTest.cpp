@@ -85,6 +85,7 @@ protected:
   }
   static void Save(QWidget& AWidget, const QString& AName)
   {
+    QCoreApplication::processEvents();
     AWidget.grab().save(QStringLiteral("/tmp/blob_") + AName + QStringLiteral(".png"));
   }
   static QStringList VisibleTabs(const TBLOBEditorForm& AForm)
@@ -312,6 +313,13 @@ TEST_F(BLOBEditorFormTest, TheSizeLabelAndUnicodeMode)
   EXPECT_TRUE(form->DBHexEditor->UnicodeChars());
   EXPECT_FALSE(form->DBHexEditor->UnicodeBigEndian());
   EXPECT_EQ(form->DBHexEditor->BytesPerColumn(), 2);
+
+  // Odd-sized bytes behind the mark are no UTF-16 text: the view stays a byte a column.
+  AddRow(3, QByteArray("\xFF\xFE" "a\0b", 5));
+  FQuery.reset();
+  const auto odd = OpenForm(3, QStringLiteral("DATA"));
+  EXPECT_FALSE(odd->DBHexEditor->UnicodeChars());
+  EXPECT_EQ(odd->DBHexEditor->DataSize(), 5);
 }
 
 TEST_F(BLOBEditorFormTest, MinifyGivesOneLineAndOneUndoRestores)
@@ -397,7 +405,7 @@ TEST_F(BLOBEditorFormTest, TheWebViewFetchesNothingAndFollowsNoLink)
   EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("Title")));
   EXPECT_FALSE(form->WebBrowser->openLinks());
   EXPECT_FALSE(form->WebBrowser->openExternalLinks());
-  EXPECT_FALSE(form->WebBrowser->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(local.fileName())).isValid());
+  EXPECT_FALSE(form->WebBrowser->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local.fileName())).isValid());
   Save(*form, QStringLiteral("web"));
   QTest::keyClick(form->WebBrowser, Qt::Key_F5);
   EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("Title")));

@@ -117,6 +117,7 @@ TEST_F(HexEditorFormTest, OKPostsTheEditedByte)
   ShowActive(form);
   form.DBHexEditor->setFocus(Qt::TabFocusReason);
   QTest::keyClicks(form.DBHexEditor, QStringLiteral("7f"));
+  form.grab().save(QStringLiteral("/tmp/blob_hexdialog.png"));
   QTest::mouseClick(form.ButtonOK, Qt::LeftButton);
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(FQuery->State(), dsBrowse);

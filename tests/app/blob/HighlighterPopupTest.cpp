@@ -47,6 +47,7 @@ TEST_F(HighlighterPopupTest, OpensWithTheCurrentNameSelectedAmongAllFourSorted)
   FPopup->show();
   EXPECT_EQ(Shown(), (QStringList{"JSON", "SQL", "Text", "XML"}));
   EXPECT_EQ(Selected(), "XML");
+  FPopup->grab().save(QStringLiteral("/tmp/blob_picker.png"));
 }
 
 TEST_F(HighlighterPopupTest, TypingNarrowsTheList)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <functional>
 
 class TDataSet;
 class TField;
@@ -13,7 +14,10 @@ class TFieldEditState
 public:
   explicit TFieldEditState(TField& AField);
 
-  // Takes back the dialog's changes.
+  // OK: AFlush writes what the editors hold into the field, then a record in edit state
+  // is posted. A refusal is shown and answers false; the record stays in edit state.
+  bool Post(const std::function<void()>& AFlush);
+  // Cancel: takes back the dialog's changes.
   void Restore();
 
 private:

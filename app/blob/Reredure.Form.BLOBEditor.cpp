@@ -556,20 +556,8 @@ void TBLOBEditorForm::ActionClearExecute()
 
 void TBLOBEditorForm::ActionOKExecute()
 {
-  if (FDataSet)
-  {
-    try
-    {
-      FlushEditors();
-      if (FDataSet->State() == dsEdit)
-        FDataSet->Post();
-    }
-    catch (const Exception& E)
-    {
-      ShowErrorMessage(E.Message());
-      return;
-    }
-  }
+  if (FFieldState && !FFieldState->Post([this] { FlushEditors(); }))
+    return;
   done(Accepted);
 }
 

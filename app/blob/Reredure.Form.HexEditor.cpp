@@ -6,8 +6,6 @@
 #include "platform/DataSource.h"
 #include "rodizizi/control/Rodizizi.h"
 
-#include "common/RoRuvazo.Messages.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -80,9 +78,9 @@ void THexEditorForm::ClassShowModal(TDataSource* ADataSource, const QString& AFi
 
 void THexEditorForm::Open(TDataSource* ADataSource, const QString& AFieldName, bool AReadOnly)
 {
-  FDataSet = ADataSource->DataSet();
-  const bool readOnly = AReadOnly || !FDataSet->CanModify();
-  FFieldState.emplace(FDataSet->FieldByName(AFieldName));
+  TDataSet& dataSet = *ADataSource->DataSet();
+  const bool readOnly = AReadOnly || !dataSet.CanModify();
+  FFieldState.emplace(dataSet.FieldByName(AFieldName));
   DBHexEditor->SetDataSource(ADataSource);
   DBHexEditor->SetDataField(AFieldName);
   DBHexEditor->SetReadOnlyView(readOnly);
@@ -103,20 +101,8 @@ void THexEditorForm::showEvent(QShowEvent* AEvent)
 // refused value keeps the dialog open with the record in edit state.
 void THexEditorForm::ActionOKExecute()
 {
-  if (FDataSet)
-  {
-    try
-    {
-      DBHexEditor->DataLink()->UpdateRecord();
-      if (FDataSet->State() == dsEdit)
-        FDataSet->Post();
-    }
-    catch (const Exception& E)
-    {
-      ShowErrorMessage(E.Message());
-      return;
-    }
-  }
+  if (FFieldState && !FFieldState->Post([this] { DBHexEditor->DataLink()->UpdateRecord(); }))
+    return;
   done(Accepted);
 }
 

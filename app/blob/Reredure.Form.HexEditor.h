@@ -7,7 +7,6 @@
 #include <optional>
 
 class QPushButton;
-class TDataSet;
 class TDataSource;
 class TDBHexEditor;
 
@@ -35,7 +34,6 @@ protected:
   void showEvent(QShowEvent* AEvent) override;
 
 private:
-  TDataSet* FDataSet = nullptr;
   std::optional<TFieldEditState> FFieldState;
   bool FShown = false;
 };

@@ -201,8 +201,6 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   PageControl->addTab(textPage, QStringLiteral("Text editor"));
 
   PopupMenuEditor = new QMenu(this);
-  PopupMenuEditor->addAction(ActionFind);
-  PopupMenuEditor->addSeparator();
   QMenu* json = PopupMenuEditor->addMenu(QStringLiteral("Format JSON"));
   const char* jsonCaptions[] = {"Minify", "Indent 2", "Indent 3", "Indent 4"};
   for (int kind = 0; kind < 4; ++kind)
@@ -342,7 +340,7 @@ void TBLOBEditorForm::FormShow()
     PageControl->setTabVisible(bpPDF, false);
   }
   ApplyHighlighter(choice.Highlighter);
-  if (const TMainDataModule* dataModule = MainDataModule())
+  if (MainDataModule())
     TMainDataModule::SetHighlighterColors(DBRodizizi, DBHexEditor);
   PageControl->setCurrentIndex(choice.Page);
   PageControlChange();

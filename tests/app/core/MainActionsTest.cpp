@@ -11,6 +11,7 @@
 #include "common/RoRuvazo.License.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/DateTimeFormat.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,0 +1,691 @@
+#include "app/blob/Reredure.Form.BLOBEditor.h"
+
+#include "app/blob/Reredure.Dialog.Popup.Highlighter.h"
+#include "app/blob/Reredure.Form.HexEditor.h"
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.Encoding.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.FormSettings.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
+#include "common/RoRuvazo.StringUtils.h"
+#include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/DataSource.h"
+#include "platform/FileDialogs.h"
+#include "platform/Firebird.Query.h"
+#include "platform/PdfView.h"
+#include "rodizizi/control/Rodizizi.DBRodizizi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString BLOBEditorSettingsName = QStringLiteral("BLOBEditor");
+// Images above this many megabytes of pixels are refused rather than decoded.
+constexpr int ImageAllocationLimitMB = 256;
+
+// The document of the web view fetches nothing, neither from the network nor from local
+// files: the text document's own loader would read a local file the view refused.
+class TBLOBWebDocument : public QTextDocument
+{
+public:
+  using QTextDocument::QTextDocument;
+
+protected:
+  QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+// The web view shows the BLOB's HTML as it stands and follows no link.
+class TBLOBWebView : public QTextBrowser
+{
+public:
+  TBLOBWebView()
+  {
+    setDocument(new TBLOBWebDocument(this));
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+  }
+
+  QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+} // namespace
+
+TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView)
+{
+  TBLOBContentChoice choice;
+  if (AText.startsWith(QLatin1String("%PDF")) && APDFView)
+    choice.Page = bpPDF;
+  else if (ASubType == 1)
+    choice.Page = bpText;
+  const QString text = AText.toLower();
+  if (text.startsWith(u'{') && !text.startsWith(QLatin1String("{\\")))
+    choice.Highlighter = QStringLiteral("JSON");
+  else if (text.contains(QLatin1String("<?xml")) || text.contains(QLatin1String("<xml")))
+    choice.Highlighter = QStringLiteral("XML");
+  else
+    choice.Highlighter = QStringLiteral("Text");
+  if (choice.Highlighter != QLatin1String("Text"))
+  {
+    choice.Page = bpText;
+    choice.HideImageAndPDF = true;
+  }
+  return choice;
+}
+
+QString BLOBSizeText(qint64 ASize)
+{
+  if (ASize < 1000)
+    return QString::number(ASize) + QStringLiteral(" B");
+  const auto cut = [ASize](qint64 AUnit, const char* AName) {
+    // Whole hundredths, the rest cut off.
+    const qint64 hundredths = ASize / (AUnit / 100);
+    QString text = QString::number(hundredths / 100);
+    if (const qint64 fraction = hundredths % 100)
+      text += u'.' + (fraction % 10 ? QString::asprintf("%02d", int(fraction)) : QString::number(fraction / 10));
+    return text + QLatin1String(AName);
+  };
+  if (ASize < 1000000)
+    return cut(1000, " KB");
+  if (ASize < 1000000000)
+    return cut(1000000, " MB");
+  return cut(1000000000, " GB");
+}
+
+TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
+{
+  setWindowTitle(QStringLiteral("BLOB Editor"));
+  resize(762, 514);
+  ApplyAlphaBlending(*this);
+  setAcceptDrops(true);
+
+  ActionLoad = new QAction(QStringLiteral("Load"), this);
+  ActionLoad->setToolTip(QStringLiteral("Load from file"));
+  ActionSave = new QAction(QStringLiteral("Save"), this);
+  ActionSave->setToolTip(QStringLiteral("Save to file"));
+  ActionClear = new QAction(QStringLiteral("Clear"), this);
+  ActionClear->setToolTip(QStringLiteral("Clear field"));
+  ActionSplitViewShowHide = new QAction(QStringLiteral("Hide"), this);
+  ActionSplitViewShowHide->setToolTip(QStringLiteral("Show captions"));
+  ActionFind = new QAction(QStringLiteral("Find"), this);
+  ActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  ActionFind->setShortcutContext(Qt::WindowShortcut);
+  addAction(ActionFind);
+  connect(ActionLoad, &QAction::triggered, this, [this] { ActionLoadExecute(); });
+  connect(ActionSave, &QAction::triggered, this, [this] { ActionSaveExecute(); });
+  connect(ActionClear, &QAction::triggered, this, [this] { ActionClearExecute(); });
+  connect(ActionFind, &QAction::triggered, this, [this] { ActionFindExecute(); });
+
+  PopupMenuActions = new QMenu(this);
+  PopupMenuActions->addAction(ActionLoad);
+  PopupMenuActions->addAction(ActionSave);
+  PopupMenuActions->addSeparator();
+  PopupMenuActions->addAction(ActionClear);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 6, 0);
+  layout->addLayout(middle, 1);
+
+  // The split view: icon buttons, with their captions while it is open.
+  auto* splitView = new QWidget;
+  splitView->setFixedWidth(40);
+  auto* splitLayout = new QVBoxLayout(splitView);
+  splitLayout->setContentsMargins(2, 2, 2, 2);
+  const auto addButton = [splitLayout](QAction* AAction, QStyle::StandardPixmap AIcon) {
+    AAction->setIcon(QApplication::style()->standardIcon(AIcon));
+    auto* button = new QToolButton;
+    button->setDefaultAction(AAction);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    splitLayout->addWidget(button);
+    return button;
+  };
+  SpeedButtonOpen = addButton(ActionLoad, QStyle::SP_DialogOpenButton);
+  SpeedButtonSave = addButton(ActionSave, QStyle::SP_DialogSaveButton);
+  SpeedButtonClear = addButton(ActionClear, QStyle::SP_DialogDiscardButton);
+  splitLayout->addStretch();
+  SpeedButtonOpenClose = addButton(ActionSplitViewShowHide, QStyle::SP_ArrowRight);
+  connect(ActionSplitViewShowHide, &QAction::triggered, this, [this, splitView] {
+    const bool open = splitView->width() < 90;
+    splitView->setFixedWidth(open ? 90 : 40);
+    for (QToolButton* button : {SpeedButtonOpen, SpeedButtonSave, SpeedButtonClear, SpeedButtonOpenClose})
+      button->setToolButtonStyle(open ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    ActionSplitViewShowHide->setIcon(QApplication::style()->standardIcon(open ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+    ActionSplitViewShowHide->setToolTip(open ? QStringLiteral("Hide captions") : QStringLiteral("Show captions"));
+  });
+  middle->addWidget(splitView);
+
+  PageControl = new QTabWidget;
+  PageControl->setMinimumSize(80, 40);
+  middle->addWidget(PageControl, 1);
+
+  DBHexEditor = new TDBHexEditor;
+  SetDialogHexEditorLook(*DBHexEditor);
+  PageControl->addTab(DBHexEditor, QStringLiteral("Hex editor"));
+
+  auto* textPage = new QWidget;
+  auto* textLayout = new QVBoxLayout(textPage);
+  textLayout->setContentsMargins(0, 0, 0, 0);
+  DBRodizizi = new Rodizizi::TDBRodizizi;
+  DBRodizizi->setContextMenuPolicy(Qt::CustomContextMenu);
+  textLayout->addWidget(DBRodizizi);
+  PageControl->addTab(textPage, QStringLiteral("Text editor"));
+
+  PopupMenuEditor = new QMenu(this);
+  QMenu* json = PopupMenuEditor->addMenu(QStringLiteral("Format JSON"));
+  const char* jsonCaptions[] = {"Minify", "Indent 2", "Indent 3", "Indent 4"};
+  for (int kind = 0; kind < 4; ++kind)
+    connect(json->addAction(QLatin1String(jsonCaptions[kind])), &QAction::triggered, this, [this, kind] { FormatText(kind); });
+  QMenu* xml = PopupMenuEditor->addMenu(QStringLiteral("Format XML"));
+  connect(xml->addAction(QStringLiteral("Format")), &QAction::triggered, this, [this] { FormatText(4); });
+  connect(xml->addAction(QStringLiteral("Minify")), &QAction::triggered, this, [this] { FormatText(5); });
+  connect(DBRodizizi, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { PopupMenuEditor->popup(DBRodizizi->mapToGlobal(APos)); });
+
+  ScrollBoxImage = new QScrollArea;
+  ScrollBoxImage->setFrameShape(QFrame::NoFrame);
+  Image = new QLabel;
+  Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ScrollBoxImage->setWidget(Image);
+  ScrollBoxImage->setWidgetResizable(false);
+  PageControl->addTab(ScrollBoxImage, QStringLiteral("Image"));
+
+  PanelPDFView = new QWidget;
+  PageControl->addTab(PanelPDFView, QStringLiteral("PDF"));
+
+  WebBrowser = new TBLOBWebView;
+  WebBrowser->installEventFilter(this);
+  WebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The web view's menu is the dialog's Load, Save and Clear.
+  connect(WebBrowser, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+    if (contextMenuPolicy() != Qt::NoContextMenu)
+      PopupMenuActions->popup(WebBrowser->mapToGlobal(APos));
+  });
+  PageControl->addTab(WebBrowser, QStringLiteral("Web Browser"));
+
+  TitleBarItemHighlighter = new QToolButton;
+  TitleBarItemHighlighter->setAutoRaise(true);
+  TitleBarItemHighlighter->setMinimumSize(51, 22);
+  TitleBarItemHighlighter->setVisible(false);
+  PageControl->setCornerWidget(TitleBarItemHighlighter, Qt::TopRightCorner);
+  connect(TitleBarItemHighlighter, &QToolButton::clicked, this, [this] {
+    HighlighterPopup->move(TitleBarItemHighlighter->mapToGlobal(QPoint(0, TitleBarItemHighlighter->height() + 2)));
+    HighlighterPopup->show();
+  });
+  HighlighterPopup = new TPopupHighlighterDialog(this);
+  HighlighterPopup->OnGetSelectedHighlighter = [this](QString& AName) { AName = GetSelectedHighlighter(); };
+  HighlighterPopup->OnSelectHighlighter = [this](const QString& AName) { SelectedHighlighterClick(AName); };
+
+  auto* panelButton = new QWidget;
+  panelButton->setFixedHeight(36);
+  auto* buttons = new QHBoxLayout(panelButton);
+  buttons->setContentsMargins(6, 0, 6, 0);
+  LabelBLOBSize = new QLabel(QStringLiteral("Size: x"));
+  buttons->addWidget(LabelBLOBSize);
+  buttons->addStretch();
+  ButtonOK = new QPushButton(QStringLiteral("OK"));
+  ButtonOK->setFixedSize(DialogButtonSize);
+  ButtonOK->setDefault(true);
+  ButtonCancel = new QPushButton(QStringLiteral("Cancel"));
+  ButtonCancel->setFixedSize(DialogButtonSize);
+  buttons->addWidget(ButtonOK);
+  buttons->addWidget(ButtonCancel);
+  layout->addWidget(panelButton);
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] { ActionCancelExecute(); });
+
+  try
+  {
+    CreatePDFControl();
+  }
+  catch (const Exception&)
+  {
+    // Without the PDF view the dialog works on; the page is simply not offered.
+    PageControl->setTabVisible(bpPDF, false);
+    FPDFiumControl = nullptr;
+  }
+
+  connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
+}
+
+TBLOBEditorForm::~TBLOBEditorForm()
+{
+  if (FShown)
+    WriteIniFile();
+}
+
+bool TBLOBEditorForm::ClassShowModal(TConnection* AConnection, TDataSource* ADataSource, const QString& AObjectName,
+                                     const QString& AFieldName, bool AReadOnly)
+{
+  TBLOBEditorForm form(QApplication::activeWindow());
+  form.Open(AConnection, ADataSource, AObjectName, AFieldName, AReadOnly);
+  return form.ShowModal() == Accepted;
+}
+
+void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, const QString& AObjectName,
+                           const QString& AFieldName, bool AReadOnly)
+{
+  FConnection = AConnection;
+  if (AConnection && AConnection->Encoding())
+    DBRodizizi->Lines()->SetEncoding(AConnection->Encoding());
+  FDataSet = ADataSource->DataSet();
+  FObjectName = AObjectName;
+  FBlobField = dynamic_cast<TBlobField*>(&FDataSet->FieldByName(AFieldName));
+  if (!FBlobField)
+    throw Exception(QStringLiteral("Field '%1' is not a BLOB field").arg(AFieldName));
+  FFieldState.emplace(*FBlobField);
+  FReadOnly = AReadOnly || !FDataSet->CanModify();
+  InitHexEditorEncoding();
+  DBHexEditor->SetDataSource(ADataSource);
+  DBHexEditor->SetDataField(AFieldName);
+  DBHexEditor->SetReadOnlyView(FReadOnly);
+  DBHexEditor->DataLink()->SetReadOnly(FReadOnly);
+  DBRodizizi->SetDataSource(ADataSource);
+  DBRodizizi->SetDataField(AFieldName);
+  DBRodizizi->SetReadOnly(FReadOnly);
+  ActionLoad->setEnabled(!FReadOnly);
+  ActionClear->setEnabled(!FReadOnly);
+  setContextMenuPolicy(FReadOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+  UpdateBLOBSizeLabel();
+}
+
+void TBLOBEditorForm::showEvent(QShowEvent* AEvent)
+{
+  TMyForm::showEvent(AEvent);
+  if (!FShown)
+  {
+    FShown = true;
+    FormShow();
+  }
+}
+
+void TBLOBEditorForm::FormShow()
+{
+  ReadIniFile();
+  if (!FBlobField)
+    return;
+  const TBLOBContentChoice choice = ChooseBLOBView(DBRodizizi->Text(), FieldSubType(), FPDFiumControl != nullptr);
+  if (choice.HideImageAndPDF)
+  {
+    PageControl->setTabVisible(bpImage, false);
+    PageControl->setTabVisible(bpPDF, false);
+  }
+  ApplyHighlighter(choice.Highlighter);
+  if (MainDataModule())
+    TMainDataModule::SetHighlighterColors(DBRodizizi, DBHexEditor);
+  PageControl->setCurrentIndex(choice.Page);
+  PageControlChange();
+}
+
+// The sub-type of the column behind the field; 0 when the object is not known.
+int TBLOBEditorForm::FieldSubType()
+{
+  if (FObjectName.isEmpty() || !FConnection)
+    return 0;
+  TIBCQuery query(FConnection);
+  query.SetSQL(QStringLiteral("SELECT F.RDB$FIELD_SUB_TYPE AS FIELD_SUB_TYPE\n"
+                              "  FROM rdb$relation_fields r\n"
+                              "INNER JOIN rdb$fields f ON r.rdb$field_source = f.rdb$field_name\n"
+                              " WHERE r.rdb$relation_name = :OBJECT_NAME\n"
+                              "   AND r.rdb$field_name = :FIELD_NAME"));
+  query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(FObjectName);
+  query.ParamByName(QStringLiteral("FIELD_NAME")).SetAsString(FBlobField->FieldName());
+  query.Open();
+  const int subType = query.IsEmpty() ? 0 : query.FieldByName(QStringLiteral("FIELD_SUB_TYPE")).AsInteger();
+  query.Close();
+  return subType;
+}
+
+void TBLOBEditorForm::ApplyHighlighter(const QString& AName)
+{
+  if (const TMainDataModule* dataModule = MainDataModule())
+    dataModule->SetEditorHighlighter(DBRodizizi, AName);
+  const QString name = DBRodizizi->Highlighter()->Name();
+  TitleBarItemHighlighter->setText(name.isEmpty() ? AName : name);
+}
+
+void TBLOBEditorForm::SelectedHighlighterClick(const QString& AName)
+{
+  ApplyHighlighter(AName);
+}
+
+QString TBLOBEditorForm::GetSelectedHighlighter() const
+{
+  return TitleBarItemHighlighter->text();
+}
+
+void TBLOBEditorForm::PageControlChange()
+{
+  LoadActiveView();
+  TitleBarItemHighlighter->setVisible(PageControl->currentIndex() == bpText);
+}
+
+void TBLOBEditorForm::LoadActiveView()
+{
+  try
+  {
+    switch (PageControl->currentIndex())
+    {
+    case bpWebBrowser: LoadWebView(); break;
+    case bpImage: LoadImageView(); break;
+    case bpPDF: LoadPDFView(); break;
+    default: break;
+    }
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+}
+
+QByteArray TBLOBEditorForm::FieldBytes() const
+{
+  return FBlobField ? FBlobField->AsBytes() : QByteArray();
+}
+
+void TBLOBEditorForm::LoadWebView()
+{
+  const QByteArray bytes = FieldBytes();
+  QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+  WebBrowser->setHtml(decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes));
+}
+
+void TBLOBEditorForm::LoadImageView()
+{
+  const QByteArray bytes = FieldBytes();
+  if (bytes.isEmpty())
+    return;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QImageReader::setAllocationLimit(ImageAllocationLimitMB);
+  const QImage image = reader.read();
+  if (image.isNull())
+  {
+    ShowErrorMessage(QStringLiteral("Invalid image format"));
+    return;
+  }
+  Image->setPixmap(QPixmap::fromImage(image));
+  Image->resize(image.size());
+}
+
+void TBLOBEditorForm::UpdateBLOBSizeLabel()
+{
+  if (FBlobField)
+    LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBlobField->BlobSize()));
+}
+
+void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
+{
+  // Odd-sized bytes are no UTF-16 text, whatever they start with; and the editor cannot
+  // switch while it holds an odd number of bytes.
+  if (AStream.size() % 2 != 0 || AEditor.DataSize() % 2 != 0)
+    return;
+  const TEncoding* encoding = DetectStreamEncoding(AStream);
+  if (encoding != TEncoding::Unicode() && encoding != TEncoding::BigEndianUnicode())
+    return;
+  AEditor.SetBytesPerColumn(2);
+  AEditor.SetUnicodeBigEndian(encoding == TEncoding::BigEndianUnicode());
+  AEditor.SetUnicodeChars(true);
+}
+
+void TBLOBEditorForm::InitHexEditorEncoding()
+{
+  const std::unique_ptr<QIODevice> stream = FDataSet->CreateBlobStream(*FBlobField, bmRead);
+  SetHexEditorEncoding(*DBHexEditor, *stream);
+}
+
+void TBLOBEditorForm::FlushEditors()
+{
+  if (FReadOnly)
+    return;
+  DBHexEditor->DataLink()->UpdateRecord();
+  DBRodizizi->DataLink()->UpdateRecord();
+}
+
+// A read-only dialog takes no file: neither the field's flag nor the data set's is lifted.
+void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
+{
+  if (FReadOnly || !FBlobField)
+    return;
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    ShowErrorMessage(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(AFileName), file.errorString()));
+    return;
+  }
+  SetHexEditorEncoding(*DBHexEditor, file);
+  try
+  {
+    FDataSet->Edit();
+    file.seek(0);
+    FBlobField->LoadFromStream(file);
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  UpdateBLOBSizeLabel();
+  LoadActiveView();
+}
+
+void TBLOBEditorForm::ActionLoadExecute()
+{
+  if (FReadOnly)
+    return;
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Title = QStringLiteral("Open");
+  request.InitialDir = QFileInfo(FInitialDir).isDir() ? FInitialDir : QDir::currentPath();
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return;
+  FInitialDir = QFileInfo(answer.FileName).absolutePath();
+  LoadBLOBFromFile(answer.FileName);
+}
+
+// What the focused editor holds goes into the field first, so the file has it.
+void TBLOBEditorForm::ActionSaveExecute()
+{
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Save = true;
+  request.Title = QStringLiteral("Save as");
+  request.InitialDir = QFileInfo(FInitialDir).isDir() ? FInitialDir : QDir::currentPath();
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return;
+  try
+  {
+    FlushEditors();
+    FBlobField->SaveToFile(answer.FileName);
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+}
+
+void TBLOBEditorForm::ActionClearExecute()
+{
+  if (FReadOnly)
+    return;
+  try
+  {
+    FDataSet->Edit();
+    FBlobField->Clear();
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  UpdateBLOBSizeLabel();
+}
+
+void TBLOBEditorForm::ActionOKExecute()
+{
+  if (FFieldState && !FFieldState->Post([this] { FlushEditors(); }))
+    return;
+  done(Accepted);
+}
+
+void TBLOBEditorForm::ActionCancelExecute()
+{
+  if (FFieldState)
+    FFieldState->Restore();
+  done(Rejected);
+}
+
+void TBLOBEditorForm::ActionFindExecute()
+{
+  if (PageControl->currentIndex() == bpPDF && FPDFSearchPanel)
+  {
+    FPDFSearchPanel->show();
+    FPDFSearchEdit->setFocus(Qt::ShortcutFocusReason);
+  }
+}
+
+// One undo takes the whole formatting back.
+void TBLOBEditorForm::FormatText(int AKind)
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  DBRodizizi->BeginUndoBlock();
+  try
+  {
+    DBRodizizi->SelectAll();
+    const QString text = DBRodizizi->SelectedText();
+    QString formatted;
+    switch (AKind)
+    {
+    case 0: formatted = FormatJSON(text, -1, DBRodizizi->Lines()->DefaultLineBreak()); break;
+    case 1:
+    case 2:
+    case 3: formatted = FormatJSON(text, AKind + 1, DBRodizizi->Lines()->DefaultLineBreak()); break;
+    case 4: formatted = FormatXML(text); break;
+    default: formatted = XMLToOneLine(text); break;
+    }
+    if (formatted != text)
+      DBRodizizi->SetSelectedText(formatted);
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  DBRodizizi->TrimTrailingSpaces();
+  DBRodizizi->SetTextPosition(TRodiziziTextPosition{1, 1});
+  DBRodizizi->EndUndoBlock();
+  QApplication::restoreOverrideCursor();
+}
+
+void TBLOBEditorForm::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+  if (contextMenuPolicy() == Qt::NoContextMenu)
+    return;
+  PopupMenuActions->popup(AEvent->globalPos());
+}
+
+void TBLOBEditorForm::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+  if (!FReadOnly && AEvent->mimeData()->hasUrls())
+  {
+    AEvent->setDropAction(Qt::CopyAction);
+    AEvent->accept();
+  }
+}
+
+void TBLOBEditorForm::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+  if (!FReadOnly && AEvent->mimeData()->hasUrls())
+  {
+    AEvent->setDropAction(Qt::CopyAction);
+    AEvent->accept();
+  }
+}
+
+// A drop is always taken as a copy, so the source never deletes the dropped file.
+void TBLOBEditorForm::dropEvent(QDropEvent* AEvent)
+{
+  if (FReadOnly)
+  {
+    AEvent->ignore();
+    return;
+  }
+  AEvent->setDropAction(Qt::CopyAction);
+  AEvent->accept();
+  for (const QUrl& url : AEvent->mimeData()->urls())
+    if (url.isLocalFile())
+    {
+      LoadBLOBFromFile(url.toLocalFile());
+      break;
+    }
+}
+
+bool TBLOBEditorForm::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  // F5 does not reload the web page.
+  if (AWatched == WebBrowser && (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride) &&
+      static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_F5)
+  {
+    AEvent->accept();
+    return true;
+  }
+  return TMyForm::eventFilter(AWatched, AEvent);
+}
+
+void TBLOBEditorForm::ReadIniFile()
+{
+  ReadFormSizeAndPosition(*this, BLOBEditorSettingsName, true);
+  try
+  {
+    TIniFile ini(GetSettingsFileName(sfkIni));
+    FInitialDir = ini.ReadString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), QString());
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+}
+
+void TBLOBEditorForm::WriteIniFile()
+{
+  WriteFormSizeAndPosition(*this, BLOBEditorSettingsName, true);
+  try
+  {
+    TIniFile ini(GetSettingsFileName(sfkIni));
+    ini.WriteString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), FInitialDir);
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "app/blob/Reredure.FieldEditState.h"
+#include "common/RoRuvazo.Types.h"
+
+#include <QString>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QIODevice;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
+class TBlobField;
+class TConnection;
+class TDataSet;
+class TDataSource;
+class TDBHexEditor;
+class THexEditorCore;
+class TPdfView;
+class TPopupHighlighterDialog;
+namespace Rodizizi {
+class TDBRodizizi;
+}
+
+// The pages of the BLOB editor, in tab order.
+enum TBLOBEditorPage
+{
+  bpHexEditor,
+  bpText,
+  bpImage,
+  bpPDF,
+  bpWebBrowser
+};
+
+// What the content of a BLOB chooses: the page it opens on, the text view's
+// highlighter, and whether the image and PDF pages make sense for it.
+struct TBLOBContentChoice
+{
+  TBLOBEditorPage Page = bpHexEditor;
+  QString Highlighter;
+  bool HideImageAndPDF = false;
+};
+
+// AText is the field as the text view loaded it, ASubType the column's BLOB sub-type
+// (0 without a known column). A "%PDF" start opens the PDF page only when APDFView.
+TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView);
+
+// A stream of even size that starts with a UTF-16 byte-order mark shows in Unicode mode,
+// two bytes a column in the mark's byte order; other streams leave the editor as it is.
+void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream);
+
+// The size of a BLOB as the editor's label shows it: "999 B", "1 KB", "1.99 KB" (the
+// third decimal cut off).
+QString BLOBSizeText(qint64 ASize);
+
+// The modal editor of one BLOB field of the current record, in a hex, a text, an image,
+// a PDF and a web view.
+class TBLOBEditorForm : public TMyForm
+{
+public:
+  explicit TBLOBEditorForm(QWidget* AOwner = nullptr);
+  ~TBLOBEditorForm() override;
+
+  // Edits the BLOB field AFieldName of the data source's current record; AObjectName is
+  // the table or view that holds it (empty from the SQL editor). Read-only when
+  // AReadOnly or when the data set cannot be changed. True when closed with OK.
+  static bool ClassShowModal(TConnection* AConnection, TDataSource* ADataSource, const QString& AObjectName,
+                             const QString& AFieldName, bool AReadOnly);
+
+  // ClassShowModal's steps before the show, apart for tests.
+  void Open(TConnection* AConnection, TDataSource* ADataSource, const QString& AObjectName, const QString& AFieldName,
+            bool AReadOnly);
+  bool IsReadOnly() const noexcept { return FReadOnly; }
+
+  void ActionOKExecute();
+  void ActionCancelExecute();
+  void ActionLoadExecute();
+  void ActionSaveExecute();
+  void ActionClearExecute();
+  void ActionFindExecute();
+  void FormatText(int AKind);
+  // Loads a file into the field (also the end of a drop); refused while read-only.
+  void LoadBLOBFromFile(const QString& AFileName);
+  void LoadActiveView();
+  // The highlighter of the text view, as the picker reports it.
+  void SelectedHighlighterClick(const QString& AName);
+  QString GetSelectedHighlighter() const;
+
+  // The PDF view.
+  void PDFComboBoxZoomChange();
+  void ActionPDFZoomInExecute();
+  void ActionPDFZoomOutExecute();
+  void PDFEditPageNumberExit();
+  void SearchPDF();
+  void ActionPDFFindNextExecute();
+  void ActionPDFFindPreviousExecute();
+  void ActionPDFSearchCloseExecute();
+
+  QTabWidget* PageControl = nullptr;
+  TDBHexEditor* DBHexEditor = nullptr;
+  Rodizizi::TDBRodizizi* DBRodizizi = nullptr;
+  QScrollArea* ScrollBoxImage = nullptr;
+  QLabel* Image = nullptr;
+  QWidget* PanelPDFView = nullptr;
+  QTextBrowser* WebBrowser = nullptr;
+  QLabel* LabelBLOBSize = nullptr;
+  QPushButton* ButtonOK = nullptr;
+  QPushButton* ButtonCancel = nullptr;
+  QToolButton* TitleBarItemHighlighter = nullptr;
+  QToolButton* SpeedButtonOpen = nullptr;
+  QToolButton* SpeedButtonSave = nullptr;
+  QToolButton* SpeedButtonClear = nullptr;
+  QToolButton* SpeedButtonOpenClose = nullptr;
+  QMenu* PopupMenuActions = nullptr;
+  QMenu* PopupMenuEditor = nullptr;
+  QAction* ActionLoad = nullptr;
+  QAction* ActionSave = nullptr;
+  QAction* ActionClear = nullptr;
+  QAction* ActionSplitViewShowHide = nullptr;
+  QAction* ActionFind = nullptr;
+  TPopupHighlighterDialog* HighlighterPopup = nullptr;
+
+  // The PDF view's controls; null when the view could not be built.
+  TPdfView* FPDFiumControl = nullptr;
+  QWidget* FPDFSearchPanel = nullptr;
+  QLineEdit* FPDFSearchEdit = nullptr;
+  QToolButton* FPDFSpeedButtonHighlightAll = nullptr;
+  QToolButton* FPDFSpeedButtonMatchCase = nullptr;
+  QToolButton* FPDFSpeedButtonWholeWords = nullptr;
+  QLabel* FPDFLabelSearchResult = nullptr;
+  QWidget* FPDFControlPanel = nullptr;
+  QLineEdit* FPDFSpinEditPageNumber = nullptr;
+  QLabel* FPDFLabelPageCount = nullptr;
+  QComboBox* FPDFComboBoxZoom = nullptr;
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+  void FormShow();
+  void SelectViewByContent();
+  int FieldSubType();
+  void PageControlChange();
+  void UpdateBLOBSizeLabel();
+  void LoadWebView();
+  void LoadImageView();
+  void LoadPDFView();
+  void InitHexEditorEncoding();
+  void ApplyHighlighter(const QString& AName);
+  // Writes what the focused editor holds into the field.
+  void FlushEditors();
+  QByteArray FieldBytes() const;
+  void ReadIniFile();
+  void WriteIniFile();
+
+  void CreatePDFControl();
+  void AlignPDFBar(QWidget* APanel, int ASetting);
+  void UpdatePDFSearchResult();
+  void ShowPDFPageNumber();
+
+  TConnection* FConnection = nullptr;
+  TBlobField* FBlobField = nullptr;
+  TDataSet* FDataSet = nullptr;
+  QString FObjectName;
+  QString FInitialDir;
+  bool FReadOnly = false;
+  bool FShown = false;
+  std::optional<TFieldEditState> FFieldState;
+  QTimer* TimerPDFSearchOnTyping = nullptr;
+};

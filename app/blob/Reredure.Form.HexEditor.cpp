@@ -1,0 +1,114 @@
+#include "app/blob/Reredure.Form.HexEditor.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "common/RoRuvazo.FormSettings.h"
+#include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/DataSource.h"
+#include "rodizizi/control/Rodizizi.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString HexEditorSettingsName = QStringLiteral("HexEditor");
+
+} // namespace
+
+void SetDialogHexEditorLook(TDBHexEditor& AEditor)
+{
+  AEditor.SetBytesPerColumn(1);
+  AEditor.SetBytesPerRow(16);
+  AEditor.SetDrawGridLines(false);
+  AEditor.SetDrawGutter3D(true);
+  AEditor.SetOffsetFormat(QStringLiteral("-!10:0x|"));
+  AEditor.SetTranslation(tkAsIs);
+  AEditor.setCursor(Qt::IBeamCursor);
+  // The colours of the current editor theme, as an editor with the SQL definition has them.
+  if (const TMainDataModule* dataModule = MainDataModule())
+  {
+    TCustomRodizizi themed;
+    dataModule->SetEditorHighlighter(&themed, QStringLiteral("SQL"));
+    TMainDataModule::SetHighlighterColors(&themed, &AEditor);
+  }
+}
+
+THexEditorForm::THexEditorForm(QWidget* AOwner) : TMyForm(AOwner)
+{
+  setWindowTitle(QStringLiteral("Hex Editor"));
+  resize(624, 441);
+  ApplyAlphaBlending(*this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 0);
+  DBHexEditor = new TDBHexEditor;
+  SetDialogHexEditorLook(*DBHexEditor);
+  layout->addWidget(DBHexEditor, 1);
+
+  auto* panelButton = new QWidget;
+  panelButton->setFixedHeight(36);
+  auto* buttons = new QHBoxLayout(panelButton);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->addStretch();
+  ButtonOK = new QPushButton(QStringLiteral("OK"));
+  ButtonOK->setFixedSize(DialogButtonSize);
+  ButtonOK->setDefault(true);
+  ButtonCancel = new QPushButton(QStringLiteral("Cancel"));
+  ButtonCancel->setFixedSize(DialogButtonSize);
+  buttons->addWidget(ButtonOK);
+  buttons->addWidget(ButtonCancel);
+  layout->addWidget(panelButton);
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] { ActionCancelExecute(); });
+}
+
+THexEditorForm::~THexEditorForm()
+{
+  if (FShown)
+    WriteFormSizeAndPosition(*this, HexEditorSettingsName, true);
+}
+
+void THexEditorForm::ClassShowModal(TDataSource* ADataSource, const QString& AFieldName, bool AReadOnly)
+{
+  THexEditorForm form(QApplication::activeWindow());
+  form.Open(ADataSource, AFieldName, AReadOnly);
+  form.ShowModal();
+}
+
+void THexEditorForm::Open(TDataSource* ADataSource, const QString& AFieldName, bool AReadOnly)
+{
+  TDataSet& dataSet = *ADataSource->DataSet();
+  const bool readOnly = AReadOnly || !dataSet.CanModify();
+  FFieldState.emplace(dataSet.FieldByName(AFieldName));
+  DBHexEditor->SetDataSource(ADataSource);
+  DBHexEditor->SetDataField(AFieldName);
+  DBHexEditor->SetReadOnlyView(readOnly);
+  DBHexEditor->DataLink()->SetReadOnly(readOnly);
+}
+
+void THexEditorForm::showEvent(QShowEvent* AEvent)
+{
+  if (!FShown)
+  {
+    FShown = true;
+    ReadFormSizeAndPosition(*this, HexEditorSettingsName, true);
+  }
+  TMyForm::showEvent(AEvent);
+}
+
+// Bytes typed just before Enter are still in the editor: they reach the field first. A
+// refused value keeps the dialog open with the record in edit state.
+void THexEditorForm::ActionOKExecute()
+{
+  if (FFieldState && !FFieldState->Post([this] { DBHexEditor->DataLink()->UpdateRecord(); }))
+    return;
+  done(Accepted);
+}
+
+void THexEditorForm::ActionCancelExecute()
+{
+  if (FFieldState)
+    FFieldState->Restore();
+  done(Rejected);
+}

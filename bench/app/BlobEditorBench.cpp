@@ -1,0 +1,179 @@
+// The BLOB editor against its anchors, in one run: a 100 MB BLOB opened until the hex page
+// is painted, beside reading the BLOB through the data-access layer; and the first page of
+// a 500-page PDF BLOB shown, beside the PDF library rendering that page by itself. The
+// peak resident memory of each opening is reported in MB beside the BLOB's size.
+#include "app/blob/Reredure.Form.BLOBEditor.h"
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "bench/ProcessMemory.h"
+#include "bench/WidgetBench.h"
+#include "bench/platform/FirebirdBench.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/DataSource.h"
+#include "platform/Firebird.Query.h"
+#include "platform/PdfView.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int BigBlobSize = 100 * 1024 * 1024;
+constexpr int PdfPages = 500;
+
+const QString& DatabasePath()
+{
+  static const QString path = [] {
+    const QString file = BenchFile("blobs.fdb");
+    auto connection = CreateBenchDatabase(file);
+    ExecuteBenchSQL(*connection, QStringLiteral("create table b (id integer not null primary key, data blob sub_type 0)"));
+    connection->DefaultTransaction()->Commit();
+    QByteArray big(BigBlobSize, Qt::Uninitialized);
+    QRandomGenerator generator(20261215);
+    generator.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    QByteArray pdf;
+    {
+      QBuffer buffer(&pdf);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&buffer);
+      QPainter painter(&writer);
+      for (int page = 1; page <= PdfPages; ++page)
+      {
+        if (page > 1)
+          writer.newPage();
+        painter.drawText(200, 400, QStringLiteral("Page %1 of the benchmark document").arg(page));
+      }
+    }
+    for (const auto& [id, bytes] : {std::pair{1, &big}, std::pair{2, &pdf}})
+    {
+      TIBCSQL statement(connection.get());
+      statement.SetSQL(QStringLiteral("insert into b values (:ID, :DATA)"));
+      statement.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+      statement.ParamByName(QStringLiteral("DATA")).SetAsBytes(*bytes);
+      statement.Execute();
+    }
+    connection->DefaultTransaction()->Commit();
+    connection->Disconnect();
+    return file;
+  }();
+  return path;
+}
+
+std::unique_ptr<TConnection> Connect()
+{
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(DatabasePath());
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  connection->Options().Charset = QStringLiteral("UTF8");
+  connection->Connect();
+  return connection;
+}
+
+std::unique_ptr<TIBCQuery> OpenRow(TConnection& AConnection, int AId)
+{
+  auto query = std::make_unique<TIBCQuery>(&AConnection);
+  query->SetSQL(QStringLiteral("select id, data from b where id = %1").arg(AId));
+  query->Open();
+  return query;
+}
+
+void ReportMemory(benchmark::State& AState, double ABaseMB)
+{
+  AState.counters["peak_MB"] = ProcessMemoryMB("VmHWM:") - ABaseMB;
+}
+
+// Anchor: the BLOB read through the data-access layer.
+void BM_BigBlobRead(benchmark::State& AState)
+{
+  const auto connection = Connect();
+  for (auto _ : AState)
+  {
+    ResetPeakMemory();
+    const double base = ProcessMemoryMB("VmRSS:");
+    const auto query = OpenRow(*connection, 1);
+    const QByteArray bytes = query->FieldByName(QStringLiteral("DATA")).AsBytes();
+    benchmark::DoNotOptimize(bytes.constData());
+    ReportMemory(AState, base);
+  }
+}
+
+// Ours: the dialog opened on the BLOB until its hex page is painted.
+void BM_BigBlobEditorHexPainted(benchmark::State& AState)
+{
+  const auto connection = Connect();
+  for (auto _ : AState)
+  {
+    ResetPeakMemory();
+    const double base = ProcessMemoryMB("VmRSS:");
+    const auto query = OpenRow(*connection, 1);
+    TDataSource source(query.get());
+    TBLOBEditorForm form;
+    form.Open(connection.get(), &source, QStringLiteral("B"), QStringLiteral("DATA"), true);
+    form.show();
+    QImage painted(form.DBHexEditor->size(), QImage::Format_RGB32);
+    form.DBHexEditor->render(&painted);
+    benchmark::DoNotOptimize(painted.constBits());
+    ReportMemory(AState, base);
+  }
+}
+
+// Anchor: the library renders the first page of the document at the size the view shows it.
+void BM_PdfRenderFirstPage(benchmark::State& AState)
+{
+  const auto connection = Connect();
+  for (auto _ : AState)
+  {
+    const auto query = OpenRow(*connection, 2);
+    QByteArray bytes = query->FieldByName(QStringLiteral("DATA")).AsBytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    const QSizeF size = document.pagePointSize(0) * (96.0 / 72.0);
+    const QImage page = document.render(0, size.toSize());
+    benchmark::DoNotOptimize(page.constBits());
+  }
+}
+
+// Ours: the dialog opened on the PDF BLOB until the first page is painted.
+void BM_PdfEditorFirstPage(benchmark::State& AState)
+{
+  const auto connection = Connect();
+  for (auto _ : AState)
+  {
+    const auto query = OpenRow(*connection, 2);
+    TDataSource source(query.get());
+    TBLOBEditorForm form;
+    form.Open(connection.get(), &source, QStringLiteral("B"), QStringLiteral("DATA"), true);
+    form.show();
+    QImage painted(form.FPDFiumControl->viewport()->size(), QImage::Format_RGB32);
+    form.FPDFiumControl->viewport()->render(&painted);
+    benchmark::DoNotOptimize(painted.constBits());
+  }
+}
+
+BENCHMARK(BM_BigBlobRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BigBlobEditorHexPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdfRenderFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PdfEditorFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  UseOffscreenPlatform();
+  QApplication application(argc, argv);
+  QTemporaryDir settings;
+  StartupSettings().IniPath = settings.path();
+  StartupSettings().IniFileName = QStringLiteral("bench");
+  TMainDataModule module;
+  return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
+}

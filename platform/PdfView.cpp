@@ -1,0 +1,337 @@
+#include "platform/PdfView.h"
+
+#include "platform/Exception.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int PageGap = 8;
+// Rendered pages kept for painting; the rest are rendered again when they show.
+constexpr int CachedPageCount = 8;
+
+QString LoadErrorText(QPdfDocument::Error AError)
+{
+  switch (AError)
+  {
+  case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("The PDF document is password protected.");
+  case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("The PDF document's security scheme is not supported.");
+  case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("The data is not a valid PDF document.");
+  default: return QStringLiteral("The PDF document cannot be read.");
+  }
+}
+
+bool IsWordChar(QChar AChar)
+{
+  return AChar.isLetterOrNumber() || AChar == u'_';
+}
+
+} // namespace
+
+TPdfView::TPdfView(QWidget* AParent) : QAbstractScrollArea(AParent), FDocument(std::make_unique<QPdfDocument>())
+{
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
+  verticalScrollBar()->setSingleStep(20);
+  horizontalScrollBar()->setSingleStep(20);
+}
+
+TPdfView::~TPdfView() = default;
+
+void TPdfView::LoadFromData(const QByteArray& AData)
+{
+  FDocument->close();
+  FBuffer.close();
+  FData = AData;
+  FBuffer.setBuffer(&FData);
+  FBuffer.open(QIODevice::ReadOnly);
+  FRotations.clear();
+  FMatches.clear();
+  FCurrentMatch = -1;
+  FImages.clear();
+  // A buffer is read whole at once, so the load is over when the call returns.
+  FDocument->load(&FBuffer);
+  const QPdfDocument::Error error =
+    FDocument->status() == QPdfDocument::Status::Ready ? QPdfDocument::Error::None : FDocument->error();
+  const bool failed = error != QPdfDocument::Error::None;
+  if (failed)
+  {
+    FDocument->close();
+    FBuffer.close();
+    FData.clear();
+  }
+  Relayout();
+  verticalScrollBar()->setValue(0);
+  viewport()->update();
+  if (failed)
+    throw Exception(LoadErrorText(error));
+}
+
+int TPdfView::PageCount() const
+{
+  return FDocument->status() == QPdfDocument::Status::Ready ? FDocument->pageCount() : 0;
+}
+
+int TPdfView::CurrentPage() const
+{
+  const int y = verticalScrollBar()->value() + PageGap;
+  const auto next = std::upper_bound(FPageTops.begin(), FPageTops.end(), y);
+  return std::max(0, int(next - FPageTops.begin()) - 1);
+}
+
+void TPdfView::GotoPage(int APage)
+{
+  if (APage < 0 || APage >= PageCount())
+    return;
+  verticalScrollBar()->setValue(FPageTops[size_t(APage)] - PageGap);
+}
+
+void TPdfView::NextPage()
+{
+  GotoPage(CurrentPage() + 1);
+}
+
+void TPdfView::PreviousPage()
+{
+  GotoPage(CurrentPage() - 1);
+}
+
+void TPdfView::SetZoomMode(TZoomMode AValue)
+{
+  const int page = CurrentPage();
+  FZoomMode = AValue;
+  Relayout();
+  GotoPage(page);
+}
+
+void TPdfView::SetZoomPercent(int AValue)
+{
+  const int page = CurrentPage();
+  FZoomPercent = std::clamp(AValue, 10, 1000);
+  Relayout();
+  GotoPage(page);
+}
+
+double TPdfView::Scale() const
+{
+  const double actual = logicalDpiY() / 72.0;
+  if (PageCount() == 0)
+    return actual;
+  const QSizeF page = RotatedPointSize(CurrentPage());
+  switch (FZoomMode)
+  {
+  case zmActualSize: return actual;
+  case zmPercent: return actual * FZoomPercent / 100.0;
+  case zmFitWidth: return page.width() > 0 ? std::max(0.05, (viewport()->width() - 2 * PageGap) / page.width()) : actual;
+  case zmFitHeight: return page.height() > 0 ? std::max(0.05, (viewport()->height() - 2 * PageGap) / page.height()) : actual;
+  }
+  return actual;
+}
+
+int TPdfView::PageRotation(int APage) const
+{
+  return FRotations.value(APage, 0);
+}
+
+void TPdfView::RotatePageClockwise()
+{
+  if (PageCount() == 0)
+    return;
+  const int page = CurrentPage();
+  FRotations[page] = (PageRotation(page) + 90) % 360;
+  Relayout();
+  GotoPage(page);
+}
+
+void TPdfView::RotatePageCounterClockwise()
+{
+  if (PageCount() == 0)
+    return;
+  const int page = CurrentPage();
+  FRotations[page] = (PageRotation(page) + 270) % 360;
+  Relayout();
+  GotoPage(page);
+}
+
+QSizeF TPdfView::RotatedPointSize(int APage) const
+{
+  const QSizeF size = FDocument->pagePointSize(APage);
+  return PageRotation(APage) % 180 == 0 ? size : size.transposed();
+}
+
+void TPdfView::Relayout()
+{
+  FImages.clear();
+  FPageTops.clear();
+  const double scale = Scale();
+  int y = PageGap;
+  int width = 0;
+  for (int page = 0; page < PageCount(); ++page)
+  {
+    const QSizeF size = RotatedPointSize(page) * scale;
+    FPageTops.push_back(y);
+    y += qCeil(size.height()) + PageGap;
+    width = std::max(width, qCeil(size.width()));
+  }
+  FContentWidth = width + 2 * PageGap;
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setRange(0, std::max(0, y - viewport()->height()));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+  horizontalScrollBar()->setRange(0, std::max(0, FContentWidth - viewport()->width()));
+  viewport()->update();
+}
+
+// The page's place in content coordinates, centred across when the view is wider.
+QRect TPdfView::PageRect(int APage) const
+{
+  const QSizeF size = RotatedPointSize(APage) * Scale();
+  const int left = std::max(PageGap, (std::max(FContentWidth, viewport()->width()) - qCeil(size.width())) / 2);
+  return QRect(left, FPageTops[size_t(APage)], qCeil(size.width()), qCeil(size.height()));
+}
+
+QImage TPdfView::RenderPage(int APage, double AScale)
+{
+  QPdfDocumentRenderOptions options;
+  options.setRotation(QPdfDocumentRenderOptions::Rotation(PageRotation(APage) / 90));
+  const QSizeF size = RotatedPointSize(APage) * AScale;
+  return FDocument->render(APage, size.toSize(), options);
+}
+
+// A rectangle in page points (unrotated) as it shows in the view.
+QRectF TPdfView::ToView(int APage, const QRectF& APointRect) const
+{
+  const QSizeF point = FDocument->pagePointSize(APage);
+  const double scale = Scale();
+  QRectF r;
+  switch (PageRotation(APage))
+  {
+  case 90: r = QRectF(point.height() - APointRect.bottom(), APointRect.left(), APointRect.height(), APointRect.width()); break;
+  case 180:
+    r = QRectF(point.width() - APointRect.right(), point.height() - APointRect.bottom(), APointRect.width(), APointRect.height());
+    break;
+  case 270: r = QRectF(APointRect.top(), point.width() - APointRect.right(), APointRect.height(), APointRect.width()); break;
+  default: r = APointRect;
+  }
+  const QRect page = PageRect(APage);
+  return QRectF(page.left() + r.left() * scale - horizontalScrollBar()->value(),
+                page.top() + r.top() * scale - verticalScrollBar()->value(), r.width() * scale, r.height() * scale);
+}
+
+void TPdfView::paintEvent(QPaintEvent* AEvent)
+{
+  QPainter painter(viewport());
+  const QRect visible = AEvent->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const double scale = Scale();
+  for (int page = 0; page < PageCount(); ++page)
+  {
+    const QRect rect = PageRect(page);
+    if (rect.top() > visible.bottom())
+      break;
+    if (!rect.intersects(visible))
+      continue;
+    auto image = FImages.find(page);
+    if (image == FImages.end())
+    {
+      if (FImages.size() >= CachedPageCount)
+        FImages.clear();
+      image = FImages.insert(page, RenderPage(page, scale));
+    }
+    const QRect target = rect.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.fillRect(target, Qt::white);
+    painter.drawImage(target.topLeft(), *image);
+  }
+  for (int i = 0; i < MatchCount(); ++i)
+  {
+    if (i != FCurrentMatch && !FHighlightAll)
+      continue;
+    const QColor colour = i == FCurrentMatch ? QColor(255, 140, 0, 110) : QColor(255, 255, 0, 100);
+    for (const QRectF& bounds : FMatches[size_t(i)].Bounds)
+      painter.fillRect(ToView(FMatches[size_t(i)].Page, bounds), colour);
+  }
+}
+
+void TPdfView::resizeEvent(QResizeEvent* AEvent)
+{
+  QAbstractScrollArea::resizeEvent(AEvent);
+  const int page = CurrentPage();
+  Relayout();
+  if (FZoomMode == zmFitHeight || FZoomMode == zmFitWidth)
+    GotoPage(page);
+}
+
+void TPdfView::scrollContentsBy(int, int)
+{
+  viewport()->update();
+  if (OnScroll)
+    OnScroll();
+}
+
+void TPdfView::SetHighlightAll(bool AValue)
+{
+  FHighlightAll = AValue;
+  viewport()->update();
+}
+
+// The document's text of each page, searched here rather than by the document's own
+// search model, which knows neither letter case nor whole words.
+void TPdfView::SearchAll(const QString& AText)
+{
+  FMatches.clear();
+  FCurrentMatch = -1;
+  if (!AText.isEmpty())
+  {
+    const Qt::CaseSensitivity sensitivity = FMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int page = 0; page < PageCount(); ++page)
+    {
+      const QString text = FDocument->getAllText(page).text();
+      for (qsizetype at = text.indexOf(AText, 0, sensitivity); at >= 0; at = text.indexOf(AText, at + 1, sensitivity))
+      {
+        const qsizetype end = at + AText.size();
+        if (FWholeWords && ((at > 0 && IsWordChar(text.at(at - 1))) || (end < text.size() && IsWordChar(text.at(end)))))
+          continue;
+        TMatch match;
+        match.Page = page;
+        for (const QPolygonF& polygon : FDocument->getSelectionAtIndex(page, int(at), int(AText.size())).bounds())
+          match.Bounds.append(polygon.boundingRect());
+        FMatches.push_back(std::move(match));
+      }
+    }
+    if (!FMatches.empty())
+      FCurrentMatch = 0;
+  }
+  ShowMatch();
+}
+
+void TPdfView::FindNext()
+{
+  if (FMatches.empty())
+    return;
+  FCurrentMatch = (FCurrentMatch + 1) % MatchCount();
+  ShowMatch();
+}
+
+void TPdfView::FindPrevious()
+{
+  if (FMatches.empty())
+    return;
+  FCurrentMatch = (FCurrentMatch + MatchCount() - 1) % MatchCount();
+  ShowMatch();
+}
+
+void TPdfView::ShowMatch()
+{
+  if (FCurrentMatch >= 0 && !FMatches[size_t(FCurrentMatch)].Bounds.isEmpty())
+  {
+    const TMatch& match = FMatches[size_t(FCurrentMatch)];
+    const QRectF shown = ToView(match.Page, match.Bounds.first());
+    if (shown.top() < 0 || shown.bottom() > viewport()->height())
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + int(shown.top()) - viewport()->height() / 3);
+    if (shown.left() < 0 || shown.right() > viewport()->width())
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(shown.left()) - viewport()->width() / 3);
+  }
+  viewport()->update();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPdfDocument;
+
+// A PDF viewer: the pages one below the other, zoomed to their actual size, to the
+// height or width of the view or by a percentage, each page rotated on its own, with a
+// search over all pages whose matches are marked on the pages.
+class TPdfView : public QAbstractScrollArea
+{
+public:
+  enum TZoomMode
+  {
+    zmActualSize,
+    zmFitHeight,
+    zmFitWidth,
+    zmPercent
+  };
+
+  explicit TPdfView(QWidget* AParent = nullptr);
+  ~TPdfView() override;
+
+  // Loads a document from its bytes; raises Exception with the reason when the bytes
+  // hold no readable document (the view is then empty).
+  void LoadFromData(const QByteArray& AData);
+  int PageCount() const;
+  // The page at the top of the view, from 0.
+  int CurrentPage() const;
+  void GotoPage(int APage);
+  void NextPage();
+  void PreviousPage();
+
+  TZoomMode ZoomMode() const noexcept { return FZoomMode; }
+  void SetZoomMode(TZoomMode AValue);
+  int ZoomPercent() const noexcept { return FZoomPercent; }
+  void SetZoomPercent(int AValue);
+  // The scale from points to pixels the pages are shown at.
+  double Scale() const;
+
+  // The current page turns by 90 degrees.
+  void RotatePageClockwise();
+  void RotatePageCounterClockwise();
+  // 0, 90, 180 or 270.
+  int PageRotation(int APage) const;
+
+  bool HighlightAll() const noexcept { return FHighlightAll; }
+  void SetHighlightAll(bool AValue);
+  bool MatchCase() const noexcept { return FMatchCase; }
+  void SetMatchCase(bool AValue) noexcept { FMatchCase = AValue; }
+  bool WholeWords() const noexcept { return FWholeWords; }
+  void SetWholeWords(bool AValue) noexcept { FWholeWords = AValue; }
+  // Finds every match of AText on all pages and shows the first one.
+  void SearchAll(const QString& AText);
+  void FindNext();
+  void FindPrevious();
+  int MatchCount() const noexcept { return int(FMatches.size()); }
+  // The index of the match shown; -1 without matches.
+  int CurrentMatchIndex() const noexcept { return FCurrentMatch; }
+
+  // The pages scrolled.
+  std::function<void()> OnScroll;
+
+  // The page rendered as the view shows it (for the given scale), through the document's
+  // own renderer with the page's rotation.
+  QImage RenderPage(int APage, double AScale);
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+
+private:
+  struct TMatch
+  {
+    int Page = 0;
+    QList<QRectF> Bounds;
+  };
+
+  void Relayout();
+  QSizeF RotatedPointSize(int APage) const;
+  QRect PageRect(int APage) const;
+  void ShowMatch();
+  QRectF ToView(int APage, const QRectF& APointRect) const;
+
+  std::unique_ptr<QPdfDocument> FDocument;
+  QBuffer FBuffer;
+  QByteArray FData;
+  TZoomMode FZoomMode = zmActualSize;
+  int FZoomPercent = 100;
+  QHash<int, int> FRotations;
+  std::vector<int> FPageTops;
+  int FContentWidth = 0;
+  QHash<int, QImage> FImages;
+  bool FHighlightAll = true;
+  bool FMatchCase = false;
+  bool FWholeWords = false;
+  std::vector<TMatch> FMatches;
+  int FCurrentMatch = -1;
+};

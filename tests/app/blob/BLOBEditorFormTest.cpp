@@ -1,0 +1,515 @@
+#include "app/blob/Reredure.Form.BLOBEditor.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/FileDialogs.h"
+#include "platform/PdfView.h"
+#include "rodizizi/control/Rodizizi.DBRodizizi.h"
+#include "tests/app/blob/BlobTestDatabase.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace {
+
+// A PDF of APages pages, page n reading "Page n"; the words of AExtra follow on the
+// pages given.
+QByteArray MakePdf(int APages, const QList<QPair<int, QString>>& AExtra = {})
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QPageSize::A6));
+  writer.setResolution(72);
+  QPainter painter(&writer);
+  painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+  for (int page = 1; page <= APages; ++page)
+  {
+    if (page > 1)
+      writer.newPage();
+    painter.drawText(20, 40, QStringLiteral("Page %1").arg(page));
+    int y = 80;
+    for (const auto& extra : AExtra)
+      if (extra.first == page)
+      {
+        painter.drawText(20, y, extra.second);
+        y += 30;
+      }
+  }
+  painter.end();
+  return bytes;
+}
+
+QByteArray MakePng(int AWidth, int AHeight)
+{
+  QImage image(AWidth, AHeight, QImage::Format_RGB32);
+  image.fill(QColor(30, 120, 200));
+  QPainter painter(&image);
+  painter.setPen(Qt::white);
+  painter.drawEllipse(image.rect().adjusted(10, 10, -10, -10));
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+class BLOBEditorFormTest : public BlobDatabaseTest
+{
+protected:
+  // A dialog on the row with AId's field; from a table unless AObjectName is empty.
+  std::unique_ptr<TBLOBEditorForm> OpenForm(int AId, const QString& AField, bool AReadOnly = false,
+                                            const QString& AObjectName = QStringLiteral("BLOBS"))
+  {
+    if (!FQuery || FQuery->FieldByName(QStringLiteral("ID")).AsInteger() != AId)
+      OpenQuery(AId);
+    auto form = std::make_unique<TBLOBEditorForm>();
+    form->Open(FConnection.get(), FSource.get(), AObjectName, AField, AReadOnly);
+    ShowActive(*form);
+    return form;
+  }
+  static void Save(QWidget& AWidget, const QString& AName)
+  {
+    QCoreApplication::processEvents();
+    AWidget.grab().save(QStringLiteral("/tmp/blob_") + AName + QStringLiteral(".png"));
+  }
+  static QStringList VisibleTabs(const TBLOBEditorForm& AForm)
+  {
+    QStringList tabs;
+    for (int i = 0; i < AForm.PageControl->count(); ++i)
+      if (AForm.PageControl->isTabVisible(i))
+        tabs << AForm.PageControl->tabText(i);
+    return tabs;
+  }
+};
+
+TEST(BLOBContentRuleTest, ChoosesThePageAndHighlighterByContent)
+{
+  const struct
+  {
+    const char* Text;
+    int SubType;
+    bool PDFView;
+    TBLOBEditorPage Page;
+    const char* Highlighter;
+    bool Hide;
+  } cases[] = {
+    {"%PDF-1.7\n...", 0, true, bpPDF, "Text", false},
+    {"%PDF-1.7\n...", 0, false, bpHexEditor, "Text", false},
+    {"%pdf-1.7", 0, true, bpHexEditor, "Text", false},
+    {"{\\rtf1\\ansi\tx}", 1, true, bpText, "Text", false},
+    {"{\"a\": 1}", 0, true, bpText, "JSON", true},
+    {"  {\"a\": 1}", 1, true, bpText, "Text", false},
+    {"<root><?xml version=\"1.0\"?></root>", 0, true, bpText, "XML", true},
+    {"<XML>", 0, true, bpText, "XML", true},
+    {"plain", 1, true, bpText, "Text", false},
+    {"\x01\x02", 0, true, bpHexEditor, "Text", false},
+    {"", 0, true, bpHexEditor, "Text", false},
+  };
+  for (const auto& c : cases)
+  {
+    const TBLOBContentChoice choice = ChooseBLOBView(QString::fromLatin1(c.Text), c.SubType, c.PDFView);
+    EXPECT_EQ(choice.Page, c.Page) << c.Text;
+    EXPECT_EQ(choice.Highlighter, c.Highlighter) << c.Text;
+    EXPECT_EQ(choice.HideImageAndPDF, c.Hide) << c.Text;
+  }
+}
+
+TEST(BLOBSizeTextTest, CutsTheThirdDecimal)
+{
+  const struct
+  {
+    qint64 Size;
+    const char* Text;
+  } cases[] = {{0, "0 B"},           {999, "999 B"},        {1000, "1 KB"},          {1999, "1.99 KB"},
+               {999999, "999.99 KB"}, {1000000, "1 MB"},    {1234567, "1.23 MB"},    {1000000000, "1 GB"},
+               {104857600, "104.85 MB"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(BLOBSizeText(c.Size), c.Text) << c.Size;
+}
+
+TEST_F(BLOBEditorFormTest, APDFOpensOnThePDFPageWithItsPageCount)
+{
+  AddRow(1, MakePdf(12));
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  EXPECT_EQ(form->PageControl->currentIndex(), bpPDF);
+  EXPECT_EQ(form->FPDFLabelPageCount->text(), "/ 12");
+  EXPECT_EQ(form->FPDFiumControl->PageCount(), 12);
+  Save(*form, QStringLiteral("pdf"));
+}
+
+TEST_F(BLOBEditorFormTest, ThePageBoxKeepsToTheDocument)
+{
+  AddRow(1, MakePdf(12));
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  const struct
+  {
+    const char* Typed;
+    int Page;
+  } cases[] = {{"20", 12}, {"0", 1}, {"5", 5}, {"", 1}};
+  for (const auto& c : cases)
+  {
+    form->FPDFSpinEditPageNumber->setFocus();
+    QTest::keyClick(form->FPDFSpinEditPageNumber, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->FPDFSpinEditPageNumber, Qt::Key_Backspace);
+    QTest::keyClicks(form->FPDFSpinEditPageNumber, QLatin1String(c.Typed));
+    QTest::keyClick(form->FPDFSpinEditPageNumber, Qt::Key_Return);
+    EXPECT_FALSE(form->FPDFSpinEditPageNumber->hasFocus());
+    EXPECT_EQ(form->FPDFSpinEditPageNumber->text(), QString::number(c.Page)) << c.Typed;
+    EXPECT_EQ(form->FPDFiumControl->CurrentPage(), c.Page - 1) << c.Typed;
+  }
+}
+
+TEST_F(BLOBEditorFormTest, SearchCountsTheMatchesAndSteps)
+{
+  AddRow(1, MakePdf(4, {{1, "needle one"}, {2, "a Needle"}, {4, "needle three"}, {3, "lonely haystack"}}));
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  form->ActionFindExecute();
+  EXPECT_TRUE(form->FPDFSearchPanel->isVisible());
+  QTest::keyClicks(form->FPDFSearchEdit, QStringLiteral("needle"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->FPDFLabelSearchResult->text().isEmpty(); }, 3000));
+  EXPECT_EQ(form->FPDFLabelSearchResult->text(), "1/3 matches found");
+  Save(*form, QStringLiteral("pdf_search"));
+  form->ActionPDFFindNextExecute();
+  EXPECT_EQ(form->FPDFLabelSearchResult->text(), "2/3 matches found");
+  form->ActionPDFFindPreviousExecute();
+  form->ActionPDFFindPreviousExecute();
+  EXPECT_EQ(form->FPDFLabelSearchResult->text(), "3/3 matches found");
+
+  form->FPDFSpeedButtonMatchCase->click();
+  EXPECT_EQ(form->FPDFLabelSearchResult->text(), "1/2 matches found");
+  form->FPDFSearchEdit->setText(QStringLiteral("lonely"));
+  form->SearchPDF();
+  EXPECT_EQ(form->FPDFLabelSearchResult->text(), "1 match found");
+  form->FPDFSearchEdit->setText(QStringLiteral("lone"));
+  form->FPDFSpeedButtonWholeWords->click();
+  EXPECT_EQ(form->FPDFLabelSearchResult->text(), "");
+}
+
+TEST_F(BLOBEditorFormTest, TheBarsSitWhereTheOptionsSay)
+{
+  AddRow(1, MakePdf(2));
+  for (const int align : {0, 1})
+  {
+    OptionsContainer()->SetPDFViewSearchBarAlign(align);
+    OptionsContainer()->SetPDFViewControlPanelAlign(align);
+    OptionsContainer()->SetPDFViewSearchBarVisible(true);
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    const int viewer = form->FPDFiumControl->geometry().center().y();
+    EXPECT_EQ(form->FPDFSearchPanel->geometry().center().y() > viewer, align == 0) << align;
+    EXPECT_EQ(form->FPDFControlPanel->geometry().center().y() > viewer, align == 0) << align;
+  }
+}
+
+// Zoom in steps to the next larger percentage, zoom out to the next smaller.
+TEST_F(BLOBEditorFormTest, ZoomStepsGoTheWayTheirNamesSay)
+{
+  AddRow(1, MakePdf(2));
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  const struct
+  {
+    const char* From;
+    bool In;
+    const char* To;
+  } cases[] = {{"100 %", true, "125 %"}, {"100 %", false, "75 %"}, {"50 %", false, "50 %"}, {"400 %", true, "400 %"},
+               {"Actual size", true, "125 %"}, {"Fit width", false, "100 %"}, {"Fit height", false, "75 %"}};
+  for (const auto& c : cases)
+  {
+    form->FPDFComboBoxZoom->setCurrentText(QLatin1String(c.From));
+    c.In ? form->ActionPDFZoomInExecute() : form->ActionPDFZoomOutExecute();
+    EXPECT_EQ(form->FPDFComboBoxZoom->currentText(), c.To) << c.From << (c.In ? " in" : " out");
+  }
+  form->FPDFComboBoxZoom->setCurrentText(QStringLiteral("200 %"));
+  EXPECT_EQ(form->FPDFiumControl->ZoomMode(), TPdfView::zmPercent);
+  EXPECT_EQ(form->FPDFiumControl->ZoomPercent(), 200);
+}
+
+TEST_F(BLOBEditorFormTest, ABrokenPDFShowsWhyAndTheDialogStaysUsable)
+{
+  QByteArray truncated = MakePdf(3);
+  truncated.truncate(truncated.size() / 3);
+  for (const QByteArray& bytes : {truncated, QByteArray("%PDF-1.7 nothing else")})
+  {
+    FQuery.reset();
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from BLOBS"));
+    AddRow(1, bytes);
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    ASSERT_FALSE(FMessages.Messages().empty());
+    EXPECT_TRUE(FMessages.Messages().back().Text.contains(QStringLiteral("PDF")));
+    EXPECT_EQ(form->FPDFiumControl->PageCount(), 0);
+    form->PageControl->setCurrentIndex(bpHexEditor);
+    EXPECT_EQ(form->DBHexEditor->DataSize(), bytes.size());
+  }
+}
+
+TEST_F(BLOBEditorFormTest, ATextBLOBOfRTFOpensOnTextWithTabsKept)
+{
+  AddRow(1, "x", QStringLiteral("{\\rtf1\\ansi\tbold}"));
+  const auto form = OpenForm(1, QStringLiteral("MEMO"));
+  EXPECT_EQ(form->PageControl->currentIndex(), bpText);
+  EXPECT_EQ(form->TitleBarItemHighlighter->text(), "Text");
+  EXPECT_TRUE(form->TitleBarItemHighlighter->isVisible());
+  EXPECT_EQ(VisibleTabs(*form), (QStringList{"Hex editor", "Text editor", "Image", "PDF", "Web Browser"}));
+  EXPECT_EQ(form->DBRodizizi->Text(), "{\\rtf1\\ansi\tbold}");
+}
+
+TEST_F(BLOBEditorFormTest, JSONAndXMLPickTheirHighlighterAndHideImageAndPDF)
+{
+  AddRow(1, "{\"name\": \"value\", \"list\": [1, 2, 3]}");
+  AddRow(2, "<doc>\n<?xml version=\"1.0\"?>\n</doc>");
+  for (const auto& [id, name] : {std::pair{1, "JSON"}, std::pair{2, "XML"}})
+  {
+    FQuery.reset();
+    const auto form = OpenForm(id, QStringLiteral("DATA"));
+    EXPECT_EQ(form->PageControl->currentIndex(), bpText) << name;
+    EXPECT_EQ(form->TitleBarItemHighlighter->text(), name);
+    EXPECT_EQ(VisibleTabs(*form), (QStringList{"Hex editor", "Text editor", "Web Browser"})) << name;
+    if (id == 1)
+      Save(*form, QStringLiteral("json"));
+  }
+}
+
+TEST_F(BLOBEditorFormTest, FromTheSQLEditorABinaryBLOBIsReadOnlyOnHex)
+{
+  AddRow(1, QByteArray("\x00\x01\x02\x03", 4));
+  OpenQuery(1, true);
+  const auto form = OpenForm(1, QStringLiteral("DATA"), true, QString());
+  EXPECT_EQ(form->PageControl->currentIndex(), bpHexEditor);
+  EXPECT_TRUE(form->IsReadOnly());
+  EXPECT_TRUE(form->DBHexEditor->ReadOnlyView());
+  EXPECT_FALSE(form->ActionLoad->isEnabled());
+  EXPECT_FALSE(form->ActionClear->isEnabled());
+  EXPECT_EQ(form->contextMenuPolicy(), Qt::NoContextMenu);
+  Save(*form, QStringLiteral("hex"));
+}
+
+TEST_F(BLOBEditorFormTest, TheSizeLabelAndUnicodeMode)
+{
+  AddRow(1, QByteArray(1999, 'a'));
+  AddRow(2, QByteArray("\xFF\xFE" "a\0b\0", 6));
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 1.99 KB");
+    EXPECT_EQ(form->DBHexEditor->BytesPerColumn(), 1);
+  }
+  FQuery.reset();
+  const auto form = OpenForm(2, QStringLiteral("DATA"));
+  EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 6 B");
+  EXPECT_TRUE(form->DBHexEditor->UnicodeChars());
+  EXPECT_FALSE(form->DBHexEditor->UnicodeBigEndian());
+  EXPECT_EQ(form->DBHexEditor->BytesPerColumn(), 2);
+
+  // Odd-sized bytes behind the mark are no UTF-16 text: the view stays a byte a column.
+  AddRow(3, QByteArray("\xFF\xFE" "a\0b", 5));
+  FQuery.reset();
+  const auto odd = OpenForm(3, QStringLiteral("DATA"));
+  EXPECT_FALSE(odd->DBHexEditor->UnicodeChars());
+  EXPECT_EQ(odd->DBHexEditor->DataSize(), 5);
+}
+
+TEST_F(BLOBEditorFormTest, MinifyGivesOneLineAndOneUndoRestores)
+{
+  const QString pretty = QStringLiteral("{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ]\n}");
+  AddRow(1, "x", pretty);
+  const auto form = OpenForm(1, QStringLiteral("MEMO"));
+  form->FormatText(0);
+  EXPECT_EQ(form->DBRodizizi->Lines()->Count(), 1);
+  EXPECT_EQ(form->DBRodizizi->Text(), "{\"a\":1,\"b\":[1,2]}");
+  form->DBRodizizi->DoUndo();
+  EXPECT_EQ(form->DBRodizizi->Text(), pretty);
+}
+
+TEST_F(BLOBEditorFormTest, BadXMLShowsTheParsersReasonAndAnEntityBombStops)
+{
+  AddRow(1, "x", QStringLiteral("<?xml version=\"1.0\"?><a><b></a>"));
+  QString bomb = QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">");
+  for (int i = 1; i < 10; ++i)
+    bomb += QStringLiteral("<!ENTITY %1 \"%2\">").arg(QChar('a' + i)).arg(QString(QStringLiteral("&%1;").arg(QChar('a' + i - 1))).repeated(10));
+  bomb += QStringLiteral("]><l>&j;</l>");
+  AddRow(2, "x", bomb);
+  for (const int id : {1, 2})
+  {
+    FQuery.reset();
+    const auto form = OpenForm(id, QStringLiteral("MEMO"));
+    const QString before = form->DBRodizizi->Text();
+    const size_t shown = FMessages.Messages().size();
+    QElapsedTimer timer;
+    timer.start();
+    form->FormatText(4);
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(FMessages.Messages().size(), shown + 1) << id;
+    EXPECT_FALSE(FMessages.Messages().back().Text.isEmpty());
+    EXPECT_EQ(form->DBRodizizi->Text(), before);
+  }
+}
+
+TEST_F(BLOBEditorFormTest, ImagesShowAndBadOnesAreRefused)
+{
+  AddRow(1, MakePng(320, 200));
+  // A PNG header claiming 60000 x 60000 pixels.
+  QByteArray huge = MakePng(4, 4);
+  const auto put32 = [&huge](int AAt, quint32 AValue) {
+    for (int i = 0; i < 4; ++i)
+      huge[AAt + i] = char((AValue >> (24 - 8 * i)) & 0xFF);
+  };
+  put32(16, 60000);
+  put32(20, 60000);
+  AddRow(2, huge);
+  AddRow(3, "not an image at all");
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpImage);
+    EXPECT_EQ(form->Image->pixmap().size(), QSize(320, 200));
+    Save(*form, QStringLiteral("image"));
+  }
+  for (const int id : {2, 3})
+  {
+    FQuery.reset();
+    const auto form = OpenForm(id, QStringLiteral("DATA"));
+    const size_t shown = FMessages.Messages().size();
+    form->PageControl->setCurrentIndex(bpImage);
+    ASSERT_EQ(FMessages.Messages().size(), shown + 1) << id;
+    EXPECT_EQ(FMessages.Messages().back().Text, "Invalid image format");
+    EXPECT_TRUE(form->Image->pixmap().isNull());
+  }
+}
+
+TEST_F(BLOBEditorFormTest, TheWebViewFetchesNothingAndFollowsNoLink)
+{
+  QTemporaryDir folder;
+  QFile local(folder.filePath(QStringLiteral("secret.png")));
+  ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+  local.write(MakePng(50, 50));
+  local.close();
+  const QString html = QStringLiteral("<html><body><h1>Title</h1><p>Text <a href=\"https://example.com/\">link</a></p>"
+                                      "<img src=\"%1\"><script>document.write('x')</script></body></html>")
+                         .arg(QUrl::fromLocalFile(local.fileName()).toString());
+  AddRow(1, html.toUtf8());
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  form->PageControl->setCurrentIndex(bpWebBrowser);
+  EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("Title")));
+  EXPECT_FALSE(form->WebBrowser->openLinks());
+  EXPECT_FALSE(form->WebBrowser->openExternalLinks());
+  EXPECT_FALSE(form->WebBrowser->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local.fileName())).isValid());
+  Save(*form, QStringLiteral("web"));
+  QTest::keyClick(form->WebBrowser, Qt::Key_F5);
+  EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("Title")));
+}
+
+TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
+{
+  AddRow(1, "abc");
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->DBHexEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor, QStringLiteral("41"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("Abc"));
+
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("grid"));
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->DBHexEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor, QStringLiteral("42"));
+    form->ActionClearExecute();
+    QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(FQuery->State(), dsEdit);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NAME")).AsString(), "grid");
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("Abc"));
+}
+
+TEST_F(BLOBEditorFormTest, SaveWritesWhatTheFocusedEditorHolds)
+{
+  AddRow(1, "abc");
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("out.bin"));
+  const TFileDialogHandler previous = SetFileDialogHandler([&](const TFileDialogRequest& ARequest) {
+    EXPECT_TRUE(ARequest.Save);
+    return TFileDialogAnswer{true, file, 1};
+  });
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  form->DBHexEditor->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(form->DBHexEditor, QStringLiteral("5a"));
+  form->ActionSaveExecute();
+  SetFileDialogHandler(previous);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("Zbc"));
+}
+
+TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
+{
+  AddRow(1, "abc");
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("in.json"));
+  {
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("{\"dropped\": true}");
+  }
+  const auto drop = [&](TBLOBEditorForm& AForm) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    // A file manager offers a move besides the copy. The drop goes where the entering
+    // drag was taken.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(AForm.PageControl, &enter);
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    event.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(AForm.PageControl, &event);
+    return event.dropAction();
+  };
+  {
+    OpenQuery(1, true);
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    drop(*form);
+    form->LoadBLOBFromFile(file);
+    EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("abc"));
+    EXPECT_EQ(FQuery->State(), dsBrowse);
+  }
+  OpenQuery(1);
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  ASSERT_FALSE(form->IsReadOnly());
+  EXPECT_EQ(drop(*form), Qt::CopyAction);
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("{\"dropped\": true}"));
+  EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 17 B");
+  EXPECT_EQ(form->DBRodizizi->Text(), "{\"dropped\": true}");
+}
+
+TEST_F(BLOBEditorFormTest, GeometryAndFolderAreKeptWhateverUseIniFileSays)
+{
+  AddRow(1, "abc");
+  StartupSettings().UseIniFile = false;
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->resize(800, 560);
+    form->move(50, 40);
+  }
+  TIniFile ini(FSettings.IniFile());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorSize"), QStringLiteral("Width"), 0), 800);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorSize"), QStringLiteral("Height"), 0), 560);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorPosition"), QStringLiteral("Top"), 0), 40);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
@@ -460,6 +461,8 @@ TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)
   // Plain colours and no contents; the view keeps its own document.
   EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("DATABASE DOCUMENT")));
   EXPECT_FALSE(pdf.getAllText(0).text().contains(QStringLiteral("TABLE OF CONTENTS")));
+  for (int page : {0, 1})
+    EXPECT_TRUE(pdf.render(page, QSize(893, 1263)).save(QDir::temp().filePath(QStringLiteral("reredure-document-page%1.png").arg(page + 1))));
 }
 
 TEST_F(DocumentFrameTest, OutlineFilterKeepsMatchingObjectsAndTheirKinds)
@@ -599,4 +602,28 @@ TEST_F(DocumentFrameTest, ViewLoadsNothingFromOutside)
   EXPECT_FALSE(host.Document->HtmlViewer->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("http://127.0.0.1/"))).isValid());
   // The script of the file's contents is not shown as text.
   EXPECT_FALSE(host.Document->HtmlViewer->toPlainText().contains(QStringLiteral("getElementsByClassName")));
+}
+
+TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
+{
+  TPageControl pages;
+  auto* tab = new Main::TsTabSheet(&pages);
+  tab->SetConnection(OpenGeneratorConnection(*FixtureDatabase));
+  tab->DBObjectsQuery()->SetConnection(tab->Connection());
+  pages.resize(1000, 700);
+  pages.show();
+  tab->SetDatabaseFrameVisible(true);
+  EXPECT_EQ(tab->ExistingView(stsDocument), nullptr);
+  tab->SetDatabaseFrameVisible(false);
+  tab->SetDocumentFrameVisible(true);
+  TDocumentFrame* frame = tab->DocumentFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->Loaded());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(frame->DocumentText().contains(QStringLiteral("1 TABLES</h2>")));
+  OptionsContainer()->SetHighlightActiveTabDatabase(false);
+  tab->DocumentFrameSetOptions();
+  EXPECT_EQ(frame->PanelViewer->layout()->contentsMargins().left(), 3);
+  tab->SetDocumentFrameVisible(false);
+  EXPECT_FALSE(frame->isVisible());
 }

@@ -314,7 +314,9 @@ TEST_F(DocumentFrameTest, DocumentsMatchTheGoldenFiles)
     c.Options();
     TDocumentHost host(*FixtureDatabase);
     const QString golden = QStringLiteral(REREDURE_TEST_DATA "/app/workspace/") + QLatin1String(c.Name);
-    const QByteArray written = host.Text().toUtf8();
+    // A collation's source names the version of the machine's ICU.
+    static const QRegularExpression version(QStringLiteral("COLL-VERSION=[0-9.]+"));
+    const QByteArray written = host.Text().replace(version, QStringLiteral("COLL-VERSION=ICU")).toUtf8();
     if (update)
     {
       QFile file(golden);

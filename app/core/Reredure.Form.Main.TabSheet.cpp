@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.Document.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
@@ -29,6 +30,8 @@ void CallView(QWidget& AView, TFunction AFunction)
     AFunction(*editor);
   else if (auto* workspace = dynamic_cast<TDatabaseFrame*>(&AView))
     AFunction(*workspace);
+  else if (auto* document = dynamic_cast<TDocumentFrame*>(&AView))
+    AFunction(*document);
   else
     AFunction(static_cast<TViewPlaceholder&>(AView));
 }
@@ -112,6 +115,7 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   {
   case stsDatabase: return new TDatabaseFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
+  case stsDocument: return new TDocumentFrame(this, FConnection.get(), FDBObjectsQuery.get());
   default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
   }
 }
@@ -131,9 +135,9 @@ TViewPlaceholder* TsTabSheet::DataPumpFrame()
   return static_cast<TViewPlaceholder*>(View(stsDataPump));
 }
 
-TViewPlaceholder* TsTabSheet::DocumentFrame()
+TDocumentFrame* TsTabSheet::DocumentFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsDocument));
+  return static_cast<TDocumentFrame*>(View(stsDocument));
 }
 
 TViewPlaceholder* TsTabSheet::FindFrame()

@@ -12,6 +12,7 @@
 class QVBoxLayout;
 class TConnection;
 class TDatabaseFrame;
+class TDocumentFrame;
 class TIBCQuery;
 class TMyPanel;
 class TSQLEditorFrame;
@@ -21,7 +22,7 @@ namespace Main {
 
 // One open connection in the main window: the page owns the connection, the object-list
 // query its views share, and the seven views, each made the first time it is shown or
-// asked for. The object workspace and the SQL editor are their frames; views this build
+// asked for. The object workspace, the SQL editor and the documentation are their frames; views this build
 // does not have yet are placeholder pages.
 class TsTabSheet : public TTabSheet
 {
@@ -50,7 +51,7 @@ public:
   TDatabaseFrame* DatabaseFrame();
   TViewPlaceholder* DatabaseInfoFrame();
   TViewPlaceholder* DataPumpFrame();
-  TViewPlaceholder* DocumentFrame();
+  TDocumentFrame* DocumentFrame();
   // Makes the database view first, through which found objects open.
   TViewPlaceholder* FindFrame();
   TViewPlaceholder* SourceFrame();

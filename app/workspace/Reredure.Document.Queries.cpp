@@ -1,0 +1,478 @@
+// The system-table queries of the documentation. Every one takes the object's name as
+// OBJECT_NAME; names come back trimmed, lists of names joined with ", ".
+#include "app/workspace/Reredure.Document.Builder.h"
+
+namespace {
+
+// The type of the field row "f" (or any row with the same type columns) whose character
+// set row is "cs". The full variant knows the newer types; with bounds, an array's
+// dimensions follow, cut to 20 characters.
+QString DataTypeSQL(const QString& AAlias, bool AFull, bool ABounds)
+{
+  QString sql = QStringLiteral(R"SQL(
+  (CASE
+    WHEN f.rdb$field_type IN (7, 8, 16%1) AND f.rdb$field_sub_type = 1
+      THEN 'NUMERIC(' || f.rdb$field_precision || ', ' || (-f.rdb$field_scale) || ')'
+    WHEN f.rdb$field_type IN (7, 8, 16%1) AND f.rdb$field_sub_type = 2
+      THEN 'DECIMAL(' || f.rdb$field_precision || ', ' || (-f.rdb$field_scale) || ')'
+    WHEN f.rdb$field_type = 7 THEN 'SMALLINT'
+    WHEN f.rdb$field_type = 8 THEN 'INTEGER'
+    WHEN f.rdb$field_type = 16 THEN 'BIGINT'
+    WHEN f.rdb$field_type = 9 THEN 'QUAD'
+    WHEN f.rdb$field_type = 10 THEN 'FLOAT'
+    WHEN f.rdb$field_type = 12 THEN 'DATE'
+    WHEN f.rdb$field_type = 13 THEN 'TIME'
+    WHEN f.rdb$field_type = 14
+      THEN 'CHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+    WHEN f.rdb$field_type = 37
+      THEN 'VARCHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+    WHEN f.rdb$field_type = 40
+      THEN 'CSTRING(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+    WHEN f.rdb$field_type = 23 THEN 'BOOLEAN'
+%2
+    WHEN f.rdb$field_type = 27 THEN 'DOUBLE PRECISION'
+    WHEN f.rdb$field_type = 28 THEN 'TIME WITH TIME ZONE'
+    WHEN f.rdb$field_type = 29 THEN 'TIMESTAMP WITH TIME ZONE'
+    WHEN f.rdb$field_type = 35 THEN 'TIMESTAMP'
+    WHEN f.rdb$field_type = 45 THEN 'BLOB_ID'
+    WHEN f.rdb$field_type = 261 THEN 'BLOB SUB_TYPE ' ||
+      CASE f.rdb$field_sub_type
+        WHEN 0 THEN 'BINARY' WHEN 1 THEN 'TEXT' WHEN 2 THEN 'BLR' WHEN 3 THEN 'ACL'
+        WHEN 5 THEN 'ENCODED' WHEN 6 THEN 'FORMAT' ELSE 'CUSTOM'
+      END
+    ELSE 'RDB$FIELD_TYPE: ' || f.rdb$field_type || '?'
+  END)%3)SQL")
+                  .arg(AFull ? QStringLiteral(", 26") : QString(),
+                       AFull ? QStringLiteral("    WHEN f.rdb$field_type = 24 THEN 'DECFLOAT(16)'\n"
+                                              "    WHEN f.rdb$field_type = 25 THEN 'DECFLOAT(32)'\n"
+                                              "    WHEN f.rdb$field_type = 26 THEN 'INT128'")
+                             : QString(),
+                       ABounds ? QStringLiteral(R"SQL( ||
+  COALESCE((SELECT ' [' || CAST(SUBSTRING(LIST(b.bounds, ',') FROM 1 FOR 20) AS VARCHAR(20)) || ']'
+            FROM (SELECT d.rdb$lower_bound || ':' || d.rdb$upper_bound AS bounds FROM rdb$field_dimensions d
+                  WHERE d.rdb$field_name = f.rdb$field_name ORDER BY d.rdb$dimension) b), ''))SQL")
+                               : QString());
+  return sql.replace(QLatin1String("f.rdb$"), AAlias + QLatin1String(".rdb$"));
+}
+
+// The field source as a domain name; null for the system's own field sources.
+const char DomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, TRIM(f.rdb$field_name))";
+
+// The column's own default before its domain's, without its leading keyword.
+const char DefaultSQL[] = R"SQL(
+  (SELECT SUBSTRING(IIF(UPPER(x.s) STARTING WITH 'DEFAULT', TRIM(SUBSTRING(x.s FROM 8)), x.s) FROM 1 FOR 100)
+   FROM (SELECT TRIM(CAST(SUBSTRING(COALESCE(rf.rdb$default_source, f.rdb$default_source) FROM 1 FOR 4000)
+                         AS VARCHAR(4000))) AS s FROM rdb$database) x))SQL";
+
+const char TriggerTypeSQL[] = R"SQL(
+  CASE t.rdb$trigger_type
+    WHEN 1 THEN 'BEFORE INSERT' WHEN 2 THEN 'AFTER INSERT' WHEN 3 THEN 'BEFORE UPDATE'
+    WHEN 4 THEN 'AFTER UPDATE' WHEN 5 THEN 'BEFORE DELETE' WHEN 6 THEN 'AFTER DELETE'
+    WHEN 17 THEN 'BEFORE INSERT OR UPDATE' WHEN 18 THEN 'AFTER INSERT OR UPDATE'
+    WHEN 25 THEN 'BEFORE INSERT OR DELETE' WHEN 26 THEN 'AFTER INSERT OR DELETE'
+    WHEN 27 THEN 'BEFORE UPDATE OR DELETE' WHEN 28 THEN 'AFTER UPDATE OR DELETE'
+    WHEN 113 THEN 'BEFORE INSERT OR UPDATE OR DELETE' WHEN 114 THEN 'AFTER INSERT OR UPDATE OR DELETE'
+    WHEN 8192 THEN 'ON CONNECT' WHEN 8193 THEN 'ON DISCONNECT' WHEN 8194 THEN 'ON TRANSACTION START'
+    WHEN 8195 THEN 'ON TRANSACTION COMMIT' WHEN 8196 THEN 'ON TRANSACTION ROLLBACK'
+  END)SQL";
+
+// The privileges of one group of rdb$user_privileges rows "p", in a fixed order; the
+// missing ones give blanks, which are trimmed away.
+const char PrivilegesSQL[] = R"SQL(
+  SUBSTRING(TRIM(MAX(IIF(p.rdb$privilege = 'S', ', SELECT', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'I', ', INSERT', ''))) ||
+            TRIM(MAX(IIF(p.rdb$privilege = 'U', ', UPDATE', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'D', ', DELETE', ''))) ||
+            TRIM(MAX(IIF(p.rdb$privilege = 'X', ', EXECUTE', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'R', ', REFERENCES', ''))) ||
+            TRIM(MAX(IIF(p.rdb$privilege = 'A', ', ALL', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'G', ', USAGE', ''))) FROM 3),
+  IIF(p.rdb$grant_option = 1, 'INCLUDED', 'NOT INCLUDED'))SQL";
+
+// The segments of the index "i.name", in their order.
+QString SegmentsSQL(const QString& AIndexName)
+{
+  return QStringLiteral("(SELECT LIST(g.name, ', ') FROM (SELECT TRIM(s.rdb$field_name) AS name FROM rdb$index_segments s "
+                        "WHERE s.rdb$index_name = %1 ORDER BY s.rdb$field_position) g)")
+    .arg(AIndexName);
+}
+
+// The object type of a dependency by its code, as the dependency tables of routines
+// and sequences name it; the code 9 is a domain for the one and a column for the other.
+QString DependencyTypeSQL(const QString& AColumn, bool ADomains)
+{
+  return QStringLiteral("CASE %1 WHEN 0 THEN 'TABLE' WHEN 1 THEN 'VIEW' WHEN 2 THEN 'TRIGGER' WHEN 3 THEN 'COMPUTED COLUMN' "
+                        "WHEN 4 THEN 'CHECK' WHEN 5 THEN 'PROCEDURE' WHEN 6 THEN 'INDEX' WHEN 7 THEN 'EXCEPTION' "
+                        "WHEN 8 THEN 'USER' WHEN 9 THEN '%2' WHEN 10 THEN 'INDEX'%3 END")
+    .arg(AColumn, ADomains ? QStringLiteral("DOMAIN") : QStringLiteral("COLUMN"),
+         ADomains ? QStringLiteral(" WHEN 14 THEN 'GENERATOR' WHEN 15 THEN 'UDF' WHEN 17 THEN 'COLLATION'") : QString());
+}
+
+const char FieldJoinsSQL[] = R"SQL(
+  JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source
+  LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id)SQL";
+
+// What the object depends on, the depended-on kind named by rdb$types.
+const char DependsOnSQL[] = R"SQL(
+SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$depended_on_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+FROM rdb$dependencies d
+LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$depended_on_type
+WHERE d.rdb$dependent_name = :OBJECT_NAME
+GROUP BY 1, 2
+ORDER BY 1, 2)SQL";
+
+// The foreign key rows "c" with their columns matched to the referenced ones.
+const char ForeignKeyJoinsSQL[] = R"SQL(
+FROM rdb$relation_constraints c
+JOIN rdb$ref_constraints rc ON rc.rdb$constraint_name = c.rdb$constraint_name
+JOIN rdb$relation_constraints pc ON pc.rdb$constraint_name = rc.rdb$const_name_uq
+JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
+JOIN rdb$index_segments ps ON ps.rdb$index_name = pc.rdb$index_name AND ps.rdb$field_position = s.rdb$field_position)SQL";
+
+QString KeySegmentsSQL(const QString& AType)
+{
+  return QStringLiteral(R"SQL(
+SELECT s.rdb$field_position + 1, TRIM(c.rdb$constraint_name), TRIM(s.rdb$field_name)
+FROM rdb$relation_constraints c
+JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
+WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = '%1'
+ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
+    .arg(AType);
+}
+
+QString ConstraintSegmentsSQL(const QString& AType)
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(c.rdb$relation_name), %1
+FROM rdb$relation_constraints c
+WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = '%2')SQL")
+    .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")), AType);
+}
+
+// The key positions of the column "rf" in the relation's constraints of the type.
+QString KeyPositionsSQL(const QString& AType, bool AList)
+{
+  return QStringLiteral(R"SQL(
+  (SELECT %1
+   FROM rdb$relation_constraints c JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
+   WHERE c.rdb$relation_name = rf.rdb$relation_name AND c.rdb$constraint_type = '%2'
+     AND s.rdb$field_name = rf.rdb$field_name))SQL")
+    .arg(AList ? QStringLiteral("LIST(DISTINCT s.rdb$field_position + 1, ', ')") : QStringLiteral("MIN(s.rdb$field_position + 1)"),
+         AType);
+}
+
+QString PrivilegesQuery(const QString& AGroupColumn, const QString& AWhere)
+{
+  return QStringLiteral("SELECT TRIM(%1), TRIM(p.rdb$grantor), %2 FROM rdb$user_privileges p WHERE %3 "
+                        "GROUP BY %1, p.rdb$grantor, p.rdb$grant_option ORDER BY 1")
+    .arg(AGroupColumn, QLatin1String(PrivilegesSQL), AWhere);
+}
+
+QString SequenceOrExceptionDependencies()
+{
+  return QStringLiteral("SELECT %1, TRIM(d.rdb$dependent_name) FROM rdb$dependencies d "
+                        "WHERE d.rdb$depended_on_name = :OBJECT_NAME ORDER BY d.rdb$dependent_name")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false));
+}
+
+} // namespace
+
+namespace DocumentQueries {
+
+QString Columns()
+{
+  return QStringLiteral(R"SQL(
+SELECT rf.rdb$field_position + 1, %1, %2, %3, TRIM(rf.rdb$field_name), %4, %5,
+  IIF(rf.rdb$null_flag = 1, 'NOT NULL', 'NULL'), %6, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
+  IIF(f.rdb$computed_source IS NULL, '', 'X'), SUBSTRING(rf.rdb$description FROM 1 FOR 255)
+FROM rdb$relation_fields rf %7
+LEFT JOIN rdb$collations co ON co.rdb$character_set_id = f.rdb$character_set_id
+  AND co.rdb$collation_id = COALESCE(rf.rdb$collation_id, f.rdb$collation_id)
+WHERE rf.rdb$relation_name = :OBJECT_NAME
+ORDER BY rf.rdb$field_position)SQL")
+    .arg(KeyPositionsSQL(QStringLiteral("PRIMARY KEY"), false), KeyPositionsSQL(QStringLiteral("FOREIGN KEY"), true),
+         KeyPositionsSQL(QStringLiteral("UNIQUE"), true), DataTypeSQL(QStringLiteral("f"), true, true),
+         QLatin1String(DomainSQL), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL));
+}
+
+QString ComputedColumns()
+{
+  return QStringLiteral(R"SQL(
+SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), f.rdb$computed_source
+FROM rdb$relation_fields rf JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source
+WHERE rf.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_source IS NOT NULL
+ORDER BY rf.rdb$field_position)SQL");
+}
+
+QString PrimaryKey()
+{
+  return KeySegmentsSQL(QStringLiteral("PRIMARY KEY"));
+}
+
+QString ForeignKeys()
+{
+  return QStringLiteral(R"SQL(
+SELECT s.rdb$field_position + 1, TRIM(c.rdb$constraint_name), TRIM(s.rdb$field_name), TRIM(pc.rdb$relation_name),
+  TRIM(ps.rdb$field_name), TRIM(rc.rdb$update_rule), TRIM(rc.rdb$delete_rule) %1
+WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'FOREIGN KEY'
+ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
+    .arg(QLatin1String(ForeignKeyJoinsSQL));
+}
+
+QString Checks()
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(c.rdb$constraint_name), t.rdb$trigger_source
+FROM rdb$relation_constraints c
+JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
+JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1
+WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
+ORDER BY c.rdb$constraint_name)SQL");
+}
+
+QString Uniques()
+{
+  return KeySegmentsSQL(QStringLiteral("UNIQUE"));
+}
+
+QString Indices()
+{
+  return QStringLiteral(R"SQL(
+SELECT i.rdb$index_id, TRIM(COALESCE(c.rdb$constraint_name, i.rdb$index_name)), %1,
+  IIF(c.rdb$constraint_type = 'PRIMARY KEY', 'X', ''), IIF(i.rdb$foreign_key IS NULL, '', 'X'),
+  IIF(i.rdb$unique_flag = 1, 'X', ''), IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''),
+  IIF(i.rdb$index_type = 1, 'DESC', 'ASC'), i.rdb$description, i.rdb$expression_source
+FROM rdb$indices i
+LEFT JOIN rdb$relation_constraints c ON c.rdb$index_name = i.rdb$index_name
+WHERE i.rdb$relation_name = :OBJECT_NAME
+ORDER BY 2)SQL")
+    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")));
+}
+
+QString Triggers()
+{
+  // The triggers of check constraints belong to the constraints.
+  return QStringLiteral(R"SQL(
+SELECT t.rdb$trigger_sequence, TRIM(t.rdb$trigger_name), %1, IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''),
+  t.rdb$trigger_source, t.rdb$description
+FROM rdb$triggers t
+WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0
+  AND NOT EXISTS (SELECT 1 FROM rdb$check_constraints cc WHERE cc.rdb$trigger_name = t.rdb$trigger_name)
+ORDER BY t.rdb$trigger_sequence)SQL")
+    .arg(QLatin1String(TriggerTypeSQL));
+}
+
+QString Dependencies()
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(c.rdb$constraint_type), TRIM(c.rdb$constraint_name) || ' (' || TRIM(c.rdb$relation_name) || ')', %1
+FROM rdb$relation_constraints c
+JOIN rdb$ref_constraints rc ON rc.rdb$constraint_name = c.rdb$constraint_name
+JOIN rdb$relation_constraints pc ON pc.rdb$constraint_name = rc.rdb$const_name_uq
+WHERE pc.rdb$relation_name = :OBJECT_NAME
+UNION ALL
+SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+FROM rdb$dependencies d
+LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
+WHERE d.rdb$depended_on_name = :OBJECT_NAME
+GROUP BY 1, 2
+ORDER BY 1, 2)SQL")
+    .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")));
+}
+
+QString Grants()
+{
+  return PrivilegesQuery(QStringLiteral("p.rdb$user"),
+                         QStringLiteral("p.rdb$relation_name = :OBJECT_NAME AND (CAST(:OBJECT_TYPE AS INTEGER) IS NULL "
+                                        "OR p.rdb$object_type = CAST(:OBJECT_TYPE AS INTEGER))"));
+}
+
+QString ViewColumns()
+{
+  return QStringLiteral(R"SQL(
+SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1, %2, TRIM(cs.rdb$character_set_name),
+  IIF(rf.rdb$null_flag = 1, 'NOT NULL', 'NULL'), IIF(f.rdb$computed_source IS NULL, 0, 1), %3,
+  SUBSTRING(rf.rdb$description FROM 1 FOR 255)
+FROM rdb$relation_fields rf %4
+WHERE rf.rdb$relation_name = :OBJECT_NAME
+ORDER BY rf.rdb$field_position)SQL")
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DomainSQL), QLatin1String(DefaultSQL),
+         QLatin1String(FieldJoinsSQL));
+}
+
+QString ViewDependencies()
+{
+  return QLatin1String(DependsOnSQL);
+}
+
+QString ProcedureParameters()
+{
+  return QStringLiteral(R"SQL(
+SELECT IIF(pp.rdb$parameter_type = 0, 'IN', 'OUT'), TRIM(pp.rdb$parameter_name), %1, %2,
+  SUBSTRING(pp.rdb$description FROM 1 FOR 255)
+FROM rdb$procedure_parameters pp
+JOIN rdb$fields f ON f.rdb$field_name = pp.rdb$field_source
+LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
+WHERE pp.rdb$procedure_name = :OBJECT_NAME AND pp.rdb$package_name IS NULL
+ORDER BY pp.rdb$parameter_type, pp.rdb$parameter_number)SQL")
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DomainSQL));
+}
+
+QString FunctionParameters()
+{
+  return QStringLiteral(R"SQL(
+SELECT IIF(a.rdb$argument_name IS NULL, 'OUT', 'IN'), TRIM(a.rdb$argument_name), %1, %2,
+  SUBSTRING(a.rdb$description FROM 1 FOR 255)
+FROM rdb$function_arguments a
+JOIN rdb$fields f ON f.rdb$field_name = a.rdb$field_source
+LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
+WHERE a.rdb$function_name = :OBJECT_NAME AND a.rdb$package_name IS NULL
+ORDER BY 1, a.rdb$argument_position)SQL")
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DomainSQL));
+}
+
+QString ProcedureDependencies()
+{
+  return QStringLiteral(R"SQL(
+SELECT %1, TRIM(d.rdb$depended_on_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+FROM rdb$dependencies d
+WHERE d.rdb$dependent_name = :OBJECT_NAME
+GROUP BY 1, 2
+UNION ALL
+SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+FROM rdb$dependencies d
+LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
+WHERE d.rdb$depended_on_name = :OBJECT_NAME
+GROUP BY 1, 2
+ORDER BY 1, 2)SQL")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true));
+}
+
+QString Package()
+{
+  return QStringLiteral("SELECT p.rdb$package_header_source, p.rdb$package_body_source FROM rdb$packages p "
+                        "WHERE p.rdb$package_name = :OBJECT_NAME");
+}
+
+QString Trigger()
+{
+  return QStringLiteral("SELECT t.rdb$trigger_source FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME");
+}
+
+QString TriggerProperties()
+{
+  return QStringLiteral("SELECT t.rdb$trigger_sequence, TRIM(t.rdb$relation_name), %1, "
+                        "IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''), t.rdb$description "
+                        "FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME")
+    .arg(QLatin1String(TriggerTypeSQL));
+}
+
+QString TriggerDependencies()
+{
+  return QLatin1String(DependsOnSQL);
+}
+
+QString GeneratorProperties(const QString& ASequenceName)
+{
+  return QStringLiteral("SELECT GEN_ID(\"%1\", 0) AS sequence_value FROM RDB$DATABASE")
+    .arg(QString(ASequenceName).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+}
+
+QString GeneratorDependencies()
+{
+  return SequenceOrExceptionDependencies();
+}
+
+QString ExceptionProperties()
+{
+  return QStringLiteral("SELECT e.rdb$exception_number, e.rdb$message FROM rdb$exceptions e WHERE e.rdb$exception_name = :OBJECT_NAME");
+}
+
+QString RoleProperties()
+{
+  return QStringLiteral("SELECT TRIM(r.rdb$owner_name), r.rdb$description FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME");
+}
+
+QString RoleDependencies()
+{
+  return PrivilegesQuery(QStringLiteral("p.rdb$relation_name"), QStringLiteral("p.rdb$user = :OBJECT_NAME"));
+}
+
+QString DomainProperties()
+{
+  return QStringLiteral(R"SQL(
+SELECT %1, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
+  IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL'), f.rdb$validation_source, f.rdb$default_source
+FROM rdb$fields f
+LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
+LEFT JOIN rdb$collations co ON co.rdb$character_set_id = f.rdb$character_set_id AND co.rdb$collation_id = f.rdb$collation_id
+WHERE f.rdb$field_name = :OBJECT_NAME)SQL")
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true));
+}
+
+QString DomainDependencies()
+{
+  return QStringLiteral(R"SQL(
+SELECT IIF(rf.rdb$base_field IS NULL, 'TABLE', 'VIEW'), TRIM(rf.rdb$relation_name), LIST(TRIM(rf.rdb$field_name), ', ')
+FROM rdb$relation_fields rf
+WHERE rf.rdb$field_source = :OBJECT_NAME
+GROUP BY rf.rdb$base_field, rf.rdb$relation_name
+ORDER BY 1, 2)SQL");
+}
+
+QString ConstraintPrimaryKey()
+{
+  return ConstraintSegmentsSQL(QStringLiteral("PRIMARY KEY"));
+}
+
+QString ConstraintForeignKeys()
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(c.rdb$relation_name), TRIM(s.rdb$field_name), TRIM(pc.rdb$relation_name), TRIM(ps.rdb$field_name),
+  TRIM(rc.rdb$update_rule), TRIM(rc.rdb$delete_rule) %1
+WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = 'FOREIGN KEY'
+ORDER BY s.rdb$field_position)SQL")
+    .arg(QLatin1String(ForeignKeyJoinsSQL));
+}
+
+QString ConstraintChecks()
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(t.rdb$relation_name), %1, t.rdb$trigger_source
+FROM rdb$relation_constraints c
+JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
+JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name
+WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
+ORDER BY t.rdb$relation_name)SQL")
+    .arg(QLatin1String(TriggerTypeSQL));
+}
+
+QString ConstraintUniques()
+{
+  return ConstraintSegmentsSQL(QStringLiteral("UNIQUE"));
+}
+
+QString Index()
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(i.rdb$relation_name), %1, IIF(i.rdb$unique_flag = 1, 'X', ''),
+  IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''), i.rdb$description, i.rdb$expression_source
+FROM rdb$indices i
+WHERE i.rdb$index_name = :OBJECT_NAME)SQL")
+    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")));
+}
+
+QString UDFParameters()
+{
+  return QStringLiteral(R"SQL(
+SELECT a.rdb$argument_position + 1, IIF(a.rdb$mechanism <= 0, 'OUT', 'IN'), %1, TRIM(cs.rdb$character_set_name)
+FROM rdb$function_arguments a
+LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = a.rdb$character_set_id
+WHERE a.rdb$function_name = :OBJECT_NAME
+ORDER BY a.rdb$argument_position)SQL")
+    .arg(DataTypeSQL(QStringLiteral("a"), false, false));
+}
+
+QString Descriptions()
+{
+  return QStringLiteral("SELECT TRIM(r.rdb$relation_name), r.rdb$description FROM rdb$relations r "
+                        "WHERE r.rdb$system_flag = 0 AND r.rdb$description IS NOT NULL");
+}
+
+} // namespace DocumentQueries

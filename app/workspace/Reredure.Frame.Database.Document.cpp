@@ -1,0 +1,281 @@
+#include "app/workspace/Reredure.Frame.Database.Document.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Document.PDF.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.Messages.h"
+#include "platform/Action.h"
+#include "platform/Exception.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileError.h"
+#include "platform/Firebird.Query.h"
+#include "platform/ImageList.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Writes the bytes through a temporary file that replaces the target only when all of
+// it has been written, so that a failure leaves no half-written file behind.
+void WriteFileSafely(const QString& AFileName, const std::function<void(QSaveFile&)>& AWrite)
+{
+  QSaveFile file(AFileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(AFileName, file.errorString());
+  AWrite(file);
+  if (!file.commit())
+    throw EFCreateError(AFileName, file.errorString());
+}
+
+} // namespace
+
+TDocumentViewer::TDocumentViewer(QWidget* AParent) : QTextBrowser(AParent)
+{
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  setFrameShape(QFrame::NoFrame);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tables keep the widths their cells ask for and scroll sideways, as in a browser,
+  // rather than squeezing their columns to the window.
+  setLineWrapMode(QTextEdit::NoWrap);
+  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& AUrl) {
+    if (AUrl.isRelative() && AUrl.path().isEmpty() && AUrl.hasFragment())
+      scrollToAnchor(AUrl.fragment());
+  });
+}
+
+QVariant TDocumentViewer::loadResource(int, const QUrl&)
+{
+  // The report is built from the database: nothing it names is fetched.
+  return QVariant();
+}
+
+TDocumentFrame::TDocumentFrame(QWidget* AOwner, TConnection* AConnection, TIBCQuery* AObjectsQuery)
+  : QFrame(AOwner)
+  , FConnection(AConnection)
+  , FBuilder(std::make_unique<TDocumentBuilder>(*AConnection, AObjectsQuery->SQL()))
+  , FShowTree(OptionsContainer()->DocumentShowTableOfContents())
+{
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  Splitter = new QSplitter(Qt::Horizontal, this);
+  Splitter->setChildrenCollapsible(false);
+  layout->addWidget(Splitter);
+
+  PanelTree = new QWidget(this);
+  auto* treeLayout = new QVBoxLayout(PanelTree);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  TreeView = new QTreeWidget(PanelTree);
+  TreeView->setHeaderHidden(true);
+  TreeView->setFrameShape(QFrame::NoFrame);
+  TreeView->setRootIsDecorated(true);
+  TreeView->setExpandsOnDoubleClick(true);
+  TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+  treeLayout->addWidget(TreeView, 1);
+  EditFilterByString = new QLineEdit(PanelTree);
+  EditFilterByString->setPlaceholderText(QStringLiteral("Filter by string..."));
+  EditFilterByString->setClearButtonEnabled(true);
+  treeLayout->addSpacing(2);
+  treeLayout->addWidget(EditFilterByString);
+  treeLayout->addSpacing(2);
+
+  PanelViewer = new QWidget(this);
+  auto* viewerLayout = new QVBoxLayout(PanelViewer);
+  HtmlViewer = new TDocumentViewer(PanelViewer);
+  HtmlViewer->setContextMenuPolicy(Qt::CustomContextMenu);
+  viewerLayout->addWidget(HtmlViewer);
+  if (FShowTree)
+  {
+    Splitter->addWidget(PanelTree);
+    Splitter->addWidget(PanelViewer);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({185, 800});
+  }
+  else
+  {
+    // The filter box stays at the bottom of the left panel.
+    TreeView->hide();
+    Splitter->hide();
+    PanelTree->setFixedWidth(185);
+    layout->addWidget(PanelTree);
+    layout->addWidget(PanelViewer, 1);
+  }
+  CreateActions();
+  connect(EditFilterByString, &QLineEdit::textChanged, this, [this] { FilterTree(); });
+  connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* AItem) { TreeViewClick(AItem); });
+  SetOptions();
+}
+
+TDocumentFrame::~TDocumentFrame() = default;
+
+void TDocumentFrame::CreateActions()
+{
+  const auto add = [this](TAction*& AAction, const QString& ACaption, int AImage, QKeySequence AShortCut,
+                          void (TDocumentFrame::*AHandler)()) {
+    AAction = new TAction(this);
+    AAction->setText(ACaption);
+    AAction->SetImageIndex(AImage);
+    AAction->setIcon(VirtualImageListSmall().Icon(AImage));
+    AAction->setShortcut(AShortCut);
+    AAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    AAction->OnExecute = [this, AHandler](TAction&) { (this->*AHandler)(); };
+    addAction(AAction);
+  };
+  add(ActionSave, QStringLiteral("Save as..."), 20, QKeySequence(Qt::CTRL | Qt::Key_S), &TDocumentFrame::ActionSaveExecute);
+  add(ActionRefresh, QStringLiteral("Refresh"), 39, QKeySequence(Qt::Key_F5), &TDocumentFrame::ActionRefreshExecute);
+  PopupMenu = new QMenu(this);
+  PopupMenu->addAction(ActionSave);
+  PopupMenu->addSeparator();
+  PopupMenu->addAction(ActionRefresh);
+  for (QWidget* widget : {static_cast<QWidget*>(TreeView), static_cast<QWidget*>(HtmlViewer)})
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](const QPoint& APos) { PopupMenu->popup(widget->mapToGlobal(APos)); });
+}
+
+void TDocumentFrame::SetOptions()
+{
+  const int margin = OptionsContainer()->HighlightActiveTabDatabase() ? 0 : 3;
+  PanelViewer->layout()->setContentsMargins(margin, margin, margin, margin);
+}
+
+void TDocumentFrame::SetVisible(bool AVisible)
+{
+  setVisible(AVisible);
+  if (!AVisible)
+    return;
+  raise();
+  if (!FLoaded)
+  {
+    LoadDocument();
+    FLoaded = true;
+  }
+}
+
+void TDocumentFrame::LoadDocument()
+{
+  FDocumentText = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(OptionsContainer()->DocumentUseColorTheme()));
+  ShowDocument();
+}
+
+void TDocumentFrame::ShowDocument()
+{
+  if (FShowTree)
+    FillTree();
+  HtmlViewer->setHtml(FDocumentText);
+}
+
+void TDocumentFrame::FillTree()
+{
+  TreeView->setUpdatesEnabled(false);
+  const auto done = qScopeGuard([this] { TreeView->setUpdatesEnabled(true); });
+  TreeView->clear();
+  QTreeWidgetItem* kind = nullptr;
+  for (const TDocumentOutlineItem& entry : FBuilder->Outline())
+  {
+    auto* item = entry.Level == 0 || !kind ? new QTreeWidgetItem(TreeView) : new QTreeWidgetItem(kind);
+    if (entry.Level == 0)
+      kind = item;
+    item->setText(0, entry.Caption);
+  }
+  if (TreeView->topLevelItemCount() > 0)
+    TreeView->setCurrentItem(TreeView->topLevelItem(0));
+}
+
+void TDocumentFrame::FilterTree()
+{
+  const bool empty = EditFilterByString->text().trimmed().isEmpty();
+  const QString text = EditFilterByString->text().toUpper();
+  TreeView->setUpdatesEnabled(false);
+  const auto done = qScopeGuard([this] { TreeView->setUpdatesEnabled(true); });
+  for (int root = 0; root < TreeView->topLevelItemCount(); ++root)
+  {
+    QTreeWidgetItem* kind = TreeView->topLevelItem(root);
+    bool anyShown = false;
+    for (int child = 0; child < kind->childCount(); ++child)
+    {
+      QTreeWidgetItem* object = kind->child(child);
+      const bool shown = empty || object->text(0).contains(text);
+      object->setHidden(!shown);
+      anyShown = anyShown || shown;
+    }
+    kind->setHidden(!empty && !anyShown);
+    kind->setExpanded(!empty && anyShown);
+  }
+}
+
+void TDocumentFrame::TreeViewClick(QTreeWidgetItem* AItem)
+{
+  if (!AItem)
+    return;
+  QTextDocument* document = HtmlViewer->document();
+  const QTextCursor found = document->find(AItem->text(0), 0, QTextDocument::FindCaseSensitively);
+  if (found.isNull())
+    return;
+  HtmlViewer->setTextCursor(found);
+  HtmlViewer->ensureCursorVisible();
+}
+
+void TDocumentFrame::ActionSaveExecute()
+{
+  TFileDialogRequest request;
+  request.Owner = this;
+  request.Save = true;
+  request.Title = QStringLiteral("Save as");
+  request.FileName = QStringLiteral("Document");
+  request.Filter = QStringLiteral("HTML files (*.html)|*.html|PDF files (*.pdf)|*.pdf");
+  request.DefaultExt = QStringLiteral("html");
+  const TFileDialogAnswer answer = ExecuteFileDialog(request);
+  if (!answer.Accepted)
+    return;
+  try
+  {
+    SaveDocument(answer.FileName, answer.FilterIndex);
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+void TDocumentFrame::SaveDocument(const QString& AFileName, int AFilterIndex)
+{
+  if (AFilterIndex == 2)
+    SaveAsPDF(AFileName);
+  else
+    SaveAsHTML(AFileName);
+}
+
+void TDocumentFrame::SaveAsHTML(const QString& AFileName)
+{
+  QString text = FDocumentText;
+  const qsizetype marker = text.indexOf(QLatin1String(TDocumentBuilder::TOCMarker));
+  if (marker >= 0)
+    text.replace(marker, qsizetype(qstrlen(TDocumentBuilder::TOCMarker)), TDocumentBuilder::JoinLines(FBuilder->TableOfContents()));
+  // Sources from the database may end their lines in LF or CR alone.
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  WriteFileSafely(AFileName, [&text](QSaveFile& AFile) {
+    AFile.write("\xEF\xBB\xBF");
+    AFile.write(text.toUtf8());
+  });
+}
+
+void TDocumentFrame::SaveAsPDF(const QString& AFileName)
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  const QString html = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(false));
+  WriteFileSafely(AFileName, [&html](QSaveFile& AFile) { WriteDocumentPDF(html, AFile); });
+}

@@ -1,0 +1,631 @@
+#include "app/workspace/Reredure.Frame.Database.Document.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.Form.Main.TabSheet.h"
+#include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Frame.Database.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/RoRuvazo.Dialog.Progress.h"
+#include "platform/FileDialogs.h"
+#include "platform/TickCount.h"
+#include "platform/Exception.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Firebird.Statement.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Names, comments and defaults that need care in HTML, on top of the workspace fixture.
+const char DocumentScript[] = R"SQL(
+CREATE DOMAIN D_DEFAULTED INTEGER DEFAULT 5;
+CREATE SEQUENCE "GEN_""X""";
+CREATE TABLE "<b>&""'" (
+  OWN D_DEFAULTED DEFAULT 7,
+  INHERITED D_DEFAULTED,
+  QUOTED VARCHAR(20) DEFAULT 'DEFAULT X',
+  "Größe" VARCHAR(10)
+);
+COMMENT ON TABLE "<b>&""'" IS '<b>&"''';
+COMMENT ON COLUMN "<b>&""'".OWN IS 'a < b
+and  c';
+COMMIT;
+)SQL";
+
+std::unique_ptr<TFirebirdTestDatabase> CreateDocumentFixtureDatabase()
+{
+  std::unique_ptr<TFirebirdTestDatabase> database = CreateWorkspaceFixtureDatabase();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), QString::fromUtf8(DocumentScript));
+  return database;
+}
+
+// A connection tab's workspace and documentation view on one window: the workspace is
+// shown first, which fills the object list's SQL that the view copies.
+class TDocumentHost
+{
+public:
+  explicit TDocumentHost(const TFirebirdTestDatabase& ADatabase, bool AShow = true)
+    : Connection(OpenGeneratorConnection(ADatabase))
+  {
+    Connection->SetProfile(QStringLiteral("doc"));
+    Query.SetConnection(Connection.get());
+    Window.resize(1000, 700);
+    auto* layout = new QVBoxLayout(&Window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Workspace = new TDatabaseFrame(&Window, Connection.get(), &Query);
+    layout->addWidget(Workspace);
+    Window.show();
+    Workspace->SetVisible(true);
+    Workspace->SetVisible(false);
+    Document = new TDocumentFrame(&Window, Connection.get(), &Query);
+    layout->addWidget(Document);
+    if (AShow)
+      Document->SetVisible(true);
+  }
+  ~TDocumentHost()
+  {
+    Workspace->CloseQueries();
+    delete Document;
+    delete Workspace;
+  }
+
+  // The document with the database's path, which changes from run to run, named.
+  QString Text() const { return QString(Document->DocumentText()).replace(Connection->Database(), QStringLiteral("DATABASE")); }
+  QTreeWidgetItem* Kind(const QString& ACaption) const
+  {
+    for (int i = 0; i < Document->TreeView->topLevelItemCount(); ++i)
+      if (Document->TreeView->topLevelItem(i)->text(0) == ACaption)
+        return Document->TreeView->topLevelItem(i);
+    return nullptr;
+  }
+
+  std::unique_ptr<TConnection> Connection;
+  TIBCQuery Query;
+  QWidget Window;
+  TDatabaseFrame* Workspace = nullptr;
+  TDocumentFrame* Document = nullptr;
+};
+
+// What a small tokenizer finds wrong with an HTML file: links without exactly one
+// target, tags left open or closed out of turn.
+QStringList HtmlFaults(const QString& AText)
+{
+  QStringList faults;
+  static const QRegularExpression idPattern(QStringLiteral("\\bid=\"([^\"]*)\""));
+  static const QRegularExpression hrefPattern(QStringLiteral("\\bhref=\"#([^\"]*)\""));
+  QMap<QString, int> ids;
+  for (const QRegularExpressionMatch& match : idPattern.globalMatch(AText))
+    ++ids[match.captured(1)];
+  for (const QRegularExpressionMatch& match : hrefPattern.globalMatch(AText))
+    if (ids.value(match.captured(1)) != 1)
+      faults << QStringLiteral("link #%1 has %2 targets").arg(match.captured(1)).arg(ids.value(match.captured(1)));
+  static const QStringList voidTags = {QStringLiteral("meta"), QStringLiteral("br"), QStringLiteral("hr"),
+                                       QStringLiteral("img"), QStringLiteral("input"), QStringLiteral("link")};
+  QStringList open;
+  qsizetype at = 0;
+  while ((at = AText.indexOf(QLatin1Char('<'), at)) >= 0)
+  {
+    if (AText.mid(at, 4) == QLatin1String("<!--"))
+    {
+      at = AText.indexOf(QLatin1String("-->"), at) + 3;
+      continue;
+    }
+    const qsizetype end = AText.indexOf(QLatin1Char('>'), at);
+    if (end < 0)
+    {
+      faults << QStringLiteral("tag without end at %1").arg(at);
+      break;
+    }
+    const QString tag = AText.mid(at + 1, end - at - 1);
+    at = end + 1;
+    if (tag.startsWith(QLatin1Char('!')))
+      continue;
+    if (tag.startsWith(QLatin1Char('/')))
+    {
+      const QString name = tag.mid(1).trimmed().toLower();
+      if (open.isEmpty() || open.last() != name)
+        faults << QStringLiteral("</%1> closes %2").arg(name, open.isEmpty() ? QStringLiteral("nothing") : open.last());
+      else
+        open.removeLast();
+      continue;
+    }
+    const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/')).toLower();
+    if (tag.endsWith(QLatin1Char('/')) || voidTags.contains(name))
+      continue;
+    open << name;
+    // The contents of scripts and styles are no markup.
+    if (name == QLatin1String("script") || name == QLatin1String("style"))
+    {
+      at = AText.indexOf(QStringLiteral("</%1>").arg(name), at);
+      if (at < 0)
+        break;
+    }
+  }
+  if (!open.isEmpty())
+    faults << QStringLiteral("left open: ") + open.join(u' ');
+  return faults;
+}
+
+class DocumentFrameTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    FixtureDatabase = CreateDocumentFixtureDatabase().release();
+    EmployeeDatabase = CreateEmployeeDatabase().release();
+  }
+  static void TearDownTestSuite()
+  {
+    delete std::exchange(FixtureDatabase, nullptr);
+    delete std::exchange(EmployeeDatabase, nullptr);
+  }
+
+  DocumentFrameTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    // The date changes from day to day; the tests that want it set it.
+    OptionsContainer()->SetDocumentShowDate(false);
+  }
+  ~DocumentFrameTest() override
+  {
+    SetFileDialogHandler({});
+    FreeOptionsContainer();
+  }
+
+  // Saves through the save dialog, answered with the name and the filter entry.
+  void Save(TDocumentFrame& AFrame, const QString& AFileName, int AFilterIndex)
+  {
+    SetFileDialogHandler([AFileName, AFilterIndex](const TFileDialogRequest& ARequest) {
+      EXPECT_EQ(ARequest.Filter, QStringLiteral("HTML files (*.html)|*.html|PDF files (*.pdf)|*.pdf"));
+      return TFileDialogAnswer{true, AFileName, AFilterIndex};
+    });
+    AFrame.ActionSave->trigger();
+  }
+
+  static void SetAllKinds(bool AShown)
+  {
+    TOptionsContainer& o = *OptionsContainer();
+    for (auto setter : {&TOptionsContainer::SetDocumentShowTables, &TOptionsContainer::SetDocumentShowViews,
+                        &TOptionsContainer::SetDocumentShowProcedures, &TOptionsContainer::SetDocumentShowFunctions,
+                        &TOptionsContainer::SetDocumentShowPackages, &TOptionsContainer::SetDocumentShowTriggers,
+                        &TOptionsContainer::SetDocumentShowSequences, &TOptionsContainer::SetDocumentShowExceptions,
+                        &TOptionsContainer::SetDocumentShowRoles, &TOptionsContainer::SetDocumentShowDomains,
+                        &TOptionsContainer::SetDocumentShowIndices, &TOptionsContainer::SetDocumentShowConstraints,
+                        &TOptionsContainer::SetDocumentShowUDFs, &TOptionsContainer::SetDocumentShowCollations})
+      (o.*setter)(AShown);
+  }
+
+  static TFirebirdTestDatabase* FixtureDatabase;
+  static TFirebirdTestDatabase* EmployeeDatabase;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  QTemporaryDir FFiles;
+};
+
+TFirebirdTestDatabase* DocumentFrameTest::FixtureDatabase = nullptr;
+TFirebirdTestDatabase* DocumentFrameTest::EmployeeDatabase = nullptr;
+
+} // namespace
+
+TEST_F(DocumentFrameTest, KindFilterNamesTheKindsLeftOut)
+{
+  EXPECT_EQ(TDocumentBuilder::GetObjectKindFilter(), QString());
+  OptionsContainer()->SetDocumentShowPackages(false);
+  OptionsContainer()->SetDocumentShowUDFs(false);
+  EXPECT_EQ(TDocumentBuilder::GetObjectKindFilter(), QStringLiteral("NOT POS IN (4, 12)"));
+  SetAllKinds(false);
+  EXPECT_EQ(TDocumentBuilder::GetObjectKindFilter(),
+            QStringLiteral("NOT POS IN (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)"));
+}
+
+TEST_F(DocumentFrameTest, EveryCatalogueQueryPrepares)
+{
+  using namespace DocumentQueries;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*FixtureDatabase);
+  const QString queries[] = {Columns(), ComputedColumns(), PrimaryKey(), ForeignKeys(), Checks(), Uniques(), Indices(),
+                             Triggers(), Dependencies(), Grants(), ViewColumns(), ViewDependencies(),
+                             ProcedureParameters(), FunctionParameters(), ProcedureDependencies(), Package(), Trigger(),
+                             TriggerProperties(), TriggerDependencies(), GeneratorProperties(QStringLiteral("GEN_\"X\"")),
+                             GeneratorDependencies(), ExceptionProperties(), RoleProperties(), RoleDependencies(),
+                             DomainProperties(), DomainDependencies(), ConstraintPrimaryKey(), ConstraintForeignKeys(),
+                             ConstraintChecks(), ConstraintUniques(), Index(), UDFParameters(), Descriptions()};
+  for (const QString& sql : queries)
+  {
+    TIBCSQL statement(connection.get());
+    statement.SetSQL(sql);
+    try
+    {
+      statement.Prepare();
+    }
+    catch (const Exception& e)
+    {
+      ADD_FAILURE() << e.Message().toStdString() << "\n" << sql.toStdString();
+    }
+  }
+}
+
+TEST_F(DocumentFrameTest, PlainColourBlockIsWrittenAsItStands)
+{
+  EXPECT_EQ(TDocumentBuilder::GetColorStyles(false),
+            QStringLiteral("h1, h2 { color: #000000; }\r\n"
+                           "table.prettytable { background: whitesmoke; } table.prettytable th { background: gainsboro; }\r\n"
+                           "</style>\r\n</head>\r\n"
+                           "<body style=\"color: #111; background-color: #fff\">"));
+}
+
+TEST_F(DocumentFrameTest, EncodingEscapesMarkupBlanksAndLineBreaks)
+{
+  EXPECT_EQ(TDocumentBuilder::HTMLEscape(QStringLiteral("<b>&\"'")), QStringLiteral("&lt;b&gt;&amp;&quot;&#39;"));
+  EXPECT_EQ(TDocumentBuilder::HTMLEncode(QStringLiteral("a < b\r\nand  c")),
+            QStringLiteral("a&nbsp;&lt;&nbsp;b<br>and&nbsp;&nbsp;c"));
+}
+
+// REREDURE_UPDATE_GOLDEN=1 writes the files anew; read their diff before committing.
+TEST_F(DocumentFrameTest, DocumentsMatchTheGoldenFiles)
+{
+  const bool update = qEnvironmentVariableIsSet("REREDURE_UPDATE_GOLDEN");
+  const struct
+  {
+    const char* Name;
+    std::function<void()> Options;
+  } cases[] = {
+    {"Document.All.html", [] {}},
+    {"Document.NoTitle.TablesAndSequences.html",
+     [] {
+       SetAllKinds(false);
+       OptionsContainer()->SetDocumentShowTables(true);
+       OptionsContainer()->SetDocumentShowSequences(true);
+       OptionsContainer()->SetDocumentShowTitle(false);
+       OptionsContainer()->SetDocumentShowDate(true);
+     }},
+    {"Document.ColorTheme.Views.html",
+     [] {
+       SetAllKinds(false);
+       OptionsContainer()->SetDocumentShowViews(true);
+       OptionsContainer()->SetDocumentUseColorTheme(true);
+       OptionsContainer()->SetDocumentShowFilename(false);
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetDocumentShowDate(false);
+    c.Options();
+    TDocumentHost host(*FixtureDatabase);
+    const QString golden = QStringLiteral(REREDURE_TEST_DATA "/app/workspace/") + QLatin1String(c.Name);
+    // A collation's source names the version of the machine's ICU.
+    static const QRegularExpression version(QStringLiteral("COLL-VERSION=[0-9.]+"));
+    const QByteArray written = host.Text().replace(version, QStringLiteral("COLL-VERSION=ICU")).toUtf8();
+    if (update)
+    {
+      QFile file(golden);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(written);
+      continue;
+    }
+    EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(ReadTestFile(golden))) << c.Name;
+  }
+}
+
+TEST_F(DocumentFrameTest, SectionsAreNumberedByTheKindsPresent)
+{
+  SetAllKinds(false);
+  OptionsContainer()->SetDocumentShowTables(true);
+  OptionsContainer()->SetDocumentShowSequences(true);
+  TDocumentHost host(*FixtureDatabase);
+  const QString text = host.Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"/>1 TABLES</h2>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-2\" name=\"sec-2\"/>2 SEQUENCES</h2>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("sec-3\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h1>DATABASE DOCUMENT</h1>\r\n<h3>DATABASE</h3>\r\n<hr/>\r\n<!-- ADD TOC HERE -->\r\n<br/>")));
+  EXPECT_EQ(host.Document->TreeView->topLevelItemCount(), 2);
+  EXPECT_EQ(host.Document->TreeView->topLevelItem(1)->text(0), QStringLiteral("2 SEQUENCES"));
+}
+
+TEST_F(DocumentFrameTest, TitleOffLeavesNoTitleWhateverDateAndFileNameSay)
+{
+  OptionsContainer()->SetDocumentShowTitle(false);
+  OptionsContainer()->SetDocumentShowDate(true);
+  OptionsContainer()->SetDocumentShowFilename(true);
+  TDocumentHost host(*FixtureDatabase);
+  const QString text = host.Text();
+  EXPECT_FALSE(text.contains(QStringLiteral("<h1>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("DATABASE</h3>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<body style=\"color: #111; background-color: #fff\">\r\n<!-- ADD TOC HERE -->")));
+}
+
+TEST_F(DocumentFrameTest, DateFollowsTheTitle)
+{
+  TDocumentHost host(*FixtureDatabase);
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("<h1>DATABASE DOCUMENT</h1>")));
+  OptionsContainer()->SetDocumentShowDate(true);
+  host.Document->ActionRefresh->trigger();
+  EXPECT_TRUE(host.Text().contains(
+    QStringLiteral("<h1>DATABASE DOCUMENT %1</h1>").arg(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))));
+}
+
+TEST_F(DocumentFrameTest, TextFromTheDatabaseIsEscaped)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const QString text = host.Text();
+  // The name in the contents and the heading, the comment as the description.
+  EXPECT_TRUE(text.contains(QStringLiteral(" &lt;B&gt;&amp;&quot;&#39;</h3>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h4>Description</h4><p>&lt;b&gt;&amp;&quot;&#39;</p>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("<b>&")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<td><pre class=\"nomargin\">a&nbsp;&lt;&nbsp;b")));
+  // A comment over two lines keeps its break inside the paragraph.
+  EXPECT_TRUE(text.contains(QStringLiteral("<p>Documents &lt;b&gt;with&lt;/b&gt; markup")));
+  EXPECT_TRUE(text.contains(QStringLiteral(">Größe</td>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("&quot;Таблица&quot;")) || text.contains(QStringLiteral("ТАБЛИЦА")));
+  EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
+}
+
+TEST_F(DocumentFrameTest, DefaultsTakeTheColumnsOwnBeforeTheDomainsWithoutTheKeyword)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const QString text = host.Text();
+  const auto row = [&text](const QString& AColumn) {
+    const qsizetype at = text.indexOf(QStringLiteral("<td>%1</td>").arg(AColumn));
+    return at < 0 ? QString() : text.mid(at, text.indexOf(QLatin1String("</tr>"), at) - at);
+  };
+  EXPECT_TRUE(row(QStringLiteral("OWN")).contains(QStringLiteral("<td class=\"center\">7</td>"))) << row(QStringLiteral("OWN")).toStdString();
+  EXPECT_TRUE(row(QStringLiteral("INHERITED")).contains(QStringLiteral("<td class=\"center\">5</td>")));
+  EXPECT_TRUE(row(QStringLiteral("QUOTED")).contains(QStringLiteral("<td class=\"center\">&#39;DEFAULT X&#39;</td>")));
+}
+
+TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)
+{
+  TDocumentHost host(*FixtureDatabase);
+  // The filter decides the type, not the extension.
+  const QString fileName = FFiles.filePath(QStringLiteral("x.pdf"));
+  Save(*host.Document, fileName, 1);
+  const QByteArray bytes = ReadTestFile(fileName);
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF<!DOCTYPE html>\r\n"));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes.mid(3));
+  EXPECT_FALSE(decoder.hasError());
+  EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+  EXPECT_FALSE(text.contains(QLatin1String(TDocumentBuilder::TOCMarker)));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2>TABLE OF CONTENTS</h2><ul id=\"content\">\r\n"
+                                           "<li><span class=\"caret\">1 <a href=\"#sec-1\">TABLES</a></span><ul class=\"nested\">")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"#sec-1.1\">&lt;b&gt;&amp;&quot;&#39;</a>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("<b>&")));
+  EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
+}
+
+TEST_F(DocumentFrameTest, EmployeeFileParsesAndLinksEverySection)
+{
+  if (!EmployeeDatabase)
+    GTEST_SKIP() << "the example database's script is not installed";
+  TDocumentHost host(*EmployeeDatabase);
+  const QString fileName = FFiles.filePath(QStringLiteral("employee.html"));
+  Save(*host.Document, fileName, 1);
+  const QString text = QString::fromUtf8(ReadTestFile(fileName));
+  EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<h4>Source</h4><pre>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h4>Grants</h4>")));
+}
+
+TEST_F(DocumentFrameTest, UnwritableTargetShowsAnErrorAndLeavesNoFile)
+{
+  TDocumentHost host(*FixtureDatabase);
+  TMessageCapture messages;
+  const QString fileName = FFiles.filePath(QStringLiteral("missing/Document.html"));
+  Save(*host.Document, fileName, 1);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.OnlyText().contains(fileName)) << messages.OnlyText().toStdString();
+  EXPECT_FALSE(QFile::exists(fileName));
+  Save(*host.Document, fileName, 2);
+  EXPECT_EQ(messages.Messages().size(), 2u);
+  EXPECT_FALSE(QFile::exists(fileName));
+  EXPECT_TRUE(QDir(FFiles.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)
+{
+  if (!EmployeeDatabase)
+    GTEST_SKIP() << "the example database's script is not installed";
+  TDocumentHost host(*EmployeeDatabase);
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.pdf"));
+  Save(*host.Document, fileName, 2);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(fileName), QPdfDocument::Error::None);
+  const int pages = pdf.pageCount();
+  ASSERT_GT(pages, 2);
+  for (int page = 0; page < pages; ++page)
+  {
+    const QSizeF size = pdf.pagePointSize(page);
+    EXPECT_NEAR(size.width(), 595, 1);
+    EXPECT_NEAR(size.height(), 842, 1);
+    EXPECT_TRUE(pdf.getAllText(page).text().contains(QStringLiteral("Page %1/%2").arg(page + 1).arg(pages))) << page;
+  }
+  // Plain colours and no contents; the view keeps its own document.
+  EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("DATABASE DOCUMENT")));
+  EXPECT_FALSE(pdf.getAllText(0).text().contains(QStringLiteral("TABLE OF CONTENTS")));
+  for (int page : {0, 1})
+    EXPECT_TRUE(pdf.render(page, QSize(893, 1263)).save(QDir::temp().filePath(QStringLiteral("reredure-document-page%1.png").arg(page + 1))));
+}
+
+TEST_F(DocumentFrameTest, OutlineFilterKeepsMatchingObjectsAndTheirKinds)
+{
+  if (!EmployeeDatabase)
+    GTEST_SKIP() << "the example database's script is not installed";
+  TDocumentHost host(*EmployeeDatabase);
+  QTreeWidget& tree = *host.Document->TreeView;
+  QTest::keyClicks(host.Document->EditFilterByString, QStringLiteral("emp"));
+  QTreeWidgetItem* tables = host.Kind(QStringLiteral("1 TABLES"));
+  ASSERT_NE(tables, nullptr);
+  EXPECT_FALSE(tables->isHidden());
+  EXPECT_TRUE(tables->isExpanded());
+  QStringList shown;
+  for (int root = 0; root < tree.topLevelItemCount(); ++root)
+  {
+    QTreeWidgetItem* kind = tree.topLevelItem(root);
+    bool any = false;
+    for (int child = 0; child < kind->childCount(); ++child)
+    {
+      const bool matches = kind->child(child)->text(0).contains(QStringLiteral("EMP"));
+      EXPECT_EQ(kind->child(child)->isHidden(), !matches) << kind->child(child)->text(0).toStdString();
+      any = any || matches;
+      if (matches && kind == tables)
+        shown << kind->child(child)->text(0).section(u' ', 1);
+    }
+    EXPECT_EQ(kind->isHidden(), !any) << kind->text(0).toStdString();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("EMPLOYEE")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("COUNTRY")));
+  // Blanks only count as no filter: every kind shows, collapsed.
+  host.Document->EditFilterByString->setText(QStringLiteral("   "));
+  for (int root = 0; root < tree.topLevelItemCount(); ++root)
+  {
+    EXPECT_FALSE(tree.topLevelItem(root)->isHidden());
+    EXPECT_FALSE(tree.topLevelItem(root)->isExpanded());
+    for (int child = 0; child < tree.topLevelItem(root)->childCount(); ++child)
+      EXPECT_FALSE(tree.topLevelItem(root)->child(child)->isHidden());
+  }
+}
+
+TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsToItsHeading)
+{
+  TDocumentHost host(*FixtureDatabase);
+  QTreeWidget& tree = *host.Document->TreeView;
+  QTreeWidgetItem* tables = host.Kind(QStringLiteral("1 TABLES"));
+  ASSERT_NE(tables, nullptr);
+  tables->setExpanded(true);
+  // The second table of the fixture is stored in lower case; the heading is upper case.
+  QTreeWidgetItem* last = tables->child(tables->childCount() - 1);
+  QTreeWidgetItem* second = tables->child(1);
+  for (QTreeWidgetItem* item : {last, second})
+  {
+    tree.scrollToItem(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    const QTextCursor cursor = host.Document->HtmlViewer->textCursor();
+    EXPECT_EQ(cursor.selectedText(), item->text(0));
+    EXPECT_EQ(cursor.block().blockFormat().headingLevel(), 3);
+    const QRect caret = host.Document->HtmlViewer->cursorRect(cursor);
+    EXPECT_TRUE(host.Document->HtmlViewer->viewport()->rect().intersects(caret)) << item->text(0).toStdString();
+  }
+  EXPECT_GT(host.Document->HtmlViewer->verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-view.png"))));
+}
+
+TEST_F(DocumentFrameTest, WithoutTableOfContentsTheTreeAndSplitterHideAndTheFilterStays)
+{
+  OptionsContainer()->SetDocumentShowTableOfContents(false);
+  TDocumentHost host(*FixtureDatabase);
+  EXPECT_FALSE(host.Document->TreeView->isVisible());
+  EXPECT_FALSE(host.Document->Splitter->isVisible());
+  EXPECT_TRUE(host.Document->EditFilterByString->isVisible());
+  EXPECT_EQ(host.Document->TreeView->topLevelItemCount(), 0);
+  EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-notoc.png"))));
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  Save(*host.Document, fileName, 1);
+  EXPECT_TRUE(QString::fromUtf8(ReadTestFile(fileName)).contains(QStringLiteral("<h2>TABLE OF CONTENTS</h2>")));
+}
+
+TEST_F(DocumentFrameTest, AllKindsOffGivesAnEmptyContents)
+{
+  SetAllKinds(false);
+  TDocumentHost host(*FixtureDatabase);
+  EXPECT_FALSE(host.Text().contains(QStringLiteral("<h2>")));
+  EXPECT_TRUE(host.Text().contains(QLatin1String(TDocumentBuilder::TOCMarker)));
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  Save(*host.Document, fileName, 1);
+  EXPECT_TRUE(QString::fromUtf8(ReadTestFile(fileName)).contains(
+    QStringLiteral("<h2>TABLE OF CONTENTS</h2><ul id=\"content\">\r\n</ul><hr/>")));
+}
+
+TEST_F(DocumentFrameTest, DatabaseWithoutUserObjectsHasNoSections)
+{
+  TFirebirdTestDatabase empty;
+  TDocumentHost host(empty);
+  EXPECT_FALSE(host.Text().contains(QStringLiteral("<h2>")));
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("<h1>DATABASE DOCUMENT</h1>")));
+  EXPECT_EQ(host.Document->TreeView->topLevelItemCount(), 0);
+  EXPECT_TRUE(HtmlFaults(host.Text()).isEmpty());
+}
+
+TEST_F(DocumentFrameTest, CancelShowsTheCancelledPage)
+{
+  TDocumentHost host(*FixtureDatabase, false);
+  // A clock a second further on each reading: the progress window handles messages at
+  // its first step, and Cancel is pressed then.
+  quint32 now = 0;
+  const TTickCountSource previous = SetTickCountSource([&now] { return now += 1000; });
+  const auto restore = qScopeGuard([&previous] { SetTickCountSource(previous); });
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* progress = dynamic_cast<TProgressDialog*>(widget))
+      {
+        progress->ActionCancelExecute();
+        cancel.stop();
+      }
+  });
+  cancel.start(0);
+  host.Document->SetVisible(true);
+  const QString text = host.Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("<body style=\"color: #111; background-color: #fff\">\r\nCancelled\r\n<script")));
+  EXPECT_FALSE(text.contains(QStringLiteral("<h1>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("<h2>")));
+  // Saving it writes the cancelled page.
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  Save(*host.Document, fileName, 1);
+  EXPECT_TRUE(QString::fromUtf8(ReadTestFile(fileName)).contains(QStringLiteral("Cancelled")));
+}
+
+TEST_F(DocumentFrameTest, ViewLoadsNothingFromOutside)
+{
+  TDocumentHost host(*FixtureDatabase);
+  EXPECT_FALSE(host.Document->HtmlViewer->openLinks());
+  EXPECT_FALSE(host.Document->HtmlViewer->openExternalLinks());
+  EXPECT_FALSE(host.Document->HtmlViewer->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd"))).isValid());
+  EXPECT_FALSE(host.Document->HtmlViewer->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("http://127.0.0.1/"))).isValid());
+  // The script of the file's contents is not shown as text.
+  EXPECT_FALSE(host.Document->HtmlViewer->toPlainText().contains(QStringLiteral("getElementsByClassName")));
+}
+
+TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
+{
+  TPageControl pages;
+  auto* tab = new Main::TsTabSheet(&pages);
+  tab->SetConnection(OpenGeneratorConnection(*FixtureDatabase));
+  tab->DBObjectsQuery()->SetConnection(tab->Connection());
+  pages.resize(1000, 700);
+  pages.show();
+  tab->SetDatabaseFrameVisible(true);
+  EXPECT_EQ(tab->ExistingView(stsDocument), nullptr);
+  tab->SetDatabaseFrameVisible(false);
+  tab->SetDocumentFrameVisible(true);
+  TDocumentFrame* frame = tab->DocumentFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->Loaded());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(frame->DocumentText().contains(QStringLiteral("1 TABLES</h2>")));
+  OptionsContainer()->SetHighlightActiveTabDatabase(false);
+  tab->DocumentFrameSetOptions();
+  EXPECT_EQ(frame->PanelViewer->layout()->contentsMargins().left(), 3);
+  tab->SetDocumentFrameVisible(false);
+  EXPECT_FALSE(frame->isVisible());
+}

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>

@@ -173,7 +173,9 @@ void TOptionsPrintFrame::UpdateControlsHook()
   CheckBoxShowOnlyPageNumber->setEnabled(PageNumber.Visible->isChecked());
   CheckBoxUseRomanNumerals->setEnabled(PageNumber.Visible->isChecked());
   CheckBoxLineNumbersInMargin->setEnabled(CheckBoxLineNumbersVisible->isChecked());
-  PageControl->updateGeometry();
+  // Each tab shows all of its controls; the window's page host scrolls when they do
+  // not fit.
+  PageControl->setMinimumHeight(PageControl->sizeHint().height());
 }
 
 TOptionsPrintFrame* OptionsPrintFrame(QWidget* AOwner)

@@ -3,7 +3,7 @@
 #include "controls/MyControl.ComboBox.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
-TOptionsSQLCapitalizationFrame::TOptionsSQLCapitalizationFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsSQLCapitalizationFrame::TOptionsSQLCapitalizationFrame(QWidget* AOwner) : TOptionsSQLFormatterPage(AOwner)
 {
   setObjectName(QStringLiteral("OptionsSQLCapitalizationFrame"));
   const auto list = [this](const char* AName, const char* ALabel) {
@@ -46,16 +46,6 @@ void TOptionsSQLCapitalizationFrame::InitControlsHook()
     box->addItems({QStringLiteral("Upper case"), QStringLiteral("Lower case"), QStringLiteral("Sentence case"),
                    QStringLiteral("No change")});
   }
-}
-
-void TOptionsSQLCapitalizationFrame::LoadOptionsHook()
-{
-  FFormatterBindings.Load(*SQLFormatterOptionsContainer());
-}
-
-void TOptionsSQLCapitalizationFrame::StoreOptionsHook()
-{
-  FFormatterBindings.Store(*SQLFormatterOptionsContainer());
 }
 
 TOptionsSQLCapitalizationFrame* OptionsSQLCapitalizationFrame(QWidget* AOwner)

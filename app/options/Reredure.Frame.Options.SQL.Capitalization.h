@@ -1,16 +1,14 @@
 #pragma once
 
-#include "app/options/Reredure.Frame.Options.Base.h"
+#include "app/options/Reredure.Frame.Options.SQL.Formatter.h"
 
 // "Capitalization" under "SQL Formatter": the case each kind of name is written in.
-class TOptionsSQLCapitalizationFrame : public TMyOptionsBaseFrame
+class TOptionsSQLCapitalizationFrame : public TOptionsSQLFormatterPage
 {
 public:
   explicit TOptionsSQLCapitalizationFrame(QWidget* AOwner);
 
   void InitControlsHook() override;
-  void LoadOptionsHook() override;
-  void StoreOptionsHook() override;
 
   TMyComboBox* ComboBoxColumns;
   TMyComboBox* ComboBoxDomains;
@@ -23,9 +21,6 @@ public:
   TMyComboBox* ComboBoxSystemTables;
   TMyComboBox* ComboBoxTables;
   TMyComboBox* ComboBoxViews;
-
-private:
-  TSQLFormatterBindings FFormatterBindings;
 };
 
 TOptionsSQLCapitalizationFrame* OptionsSQLCapitalizationFrame(QWidget* AOwner);

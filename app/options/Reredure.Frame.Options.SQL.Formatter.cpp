@@ -4,7 +4,7 @@
 
 #include <QCheckBox>
 
-TOptionsSQLFormatterFrame::TOptionsSQLFormatterFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsSQLFormatterFrame::TOptionsSQLFormatterFrame(QWidget* AOwner) : TOptionsSQLFormatterPage(AOwner)
 {
   setObjectName(QStringLiteral("OptionsSQLFormatterFrame"));
   CheckBoxAlignKeywordsRightInStatements =
@@ -43,12 +43,12 @@ TOptionsSQLFormatterFrame::TOptionsSQLFormatterFrame(QWidget* AOwner) : TMyOptio
   b.Check(CheckBoxExpandOrderByClause, &O::ExpandOrderByClause, &O::SetExpandOrderByClause);
 }
 
-void TOptionsSQLFormatterFrame::LoadOptionsHook()
+void TOptionsSQLFormatterPage::LoadOptionsHook()
 {
   FFormatterBindings.Load(*SQLFormatterOptionsContainer());
 }
 
-void TOptionsSQLFormatterFrame::StoreOptionsHook()
+void TOptionsSQLFormatterPage::StoreOptionsHook()
 {
   FFormatterBindings.Store(*SQLFormatterOptionsContainer());
 }

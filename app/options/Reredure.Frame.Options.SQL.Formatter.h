@@ -2,15 +2,25 @@
 
 #include "app/options/Reredure.Frame.Options.Base.h"
 
-// "SQL Formatter": how statements are broken and expanded. The page edits the
-// formatter's own options object, which the window writes on OK.
-class TOptionsSQLFormatterFrame : public TMyOptionsBaseFrame
+// A page of the SQL formatter: its rows act on the formatter's own options object,
+// which the window writes on OK, not on the application's options.
+class TOptionsSQLFormatterPage : public TMyOptionsBaseFrame
 {
 public:
-  explicit TOptionsSQLFormatterFrame(QWidget* AOwner);
+  using TMyOptionsBaseFrame::TMyOptionsBaseFrame;
 
   void LoadOptionsHook() override;
   void StoreOptionsHook() override;
+
+protected:
+  TSQLFormatterBindings FFormatterBindings;
+};
+
+// "SQL Formatter": how statements are broken and expanded.
+class TOptionsSQLFormatterFrame : public TOptionsSQLFormatterPage
+{
+public:
+  explicit TOptionsSQLFormatterFrame(QWidget* AOwner);
 
   QCheckBox* CheckBoxAlignKeywordsRightInStatements;
   QCheckBox* CheckBoxBreakJoinOnSections;
@@ -25,9 +35,6 @@ public:
   QCheckBox* CheckBoxExpandInLists;
   QCheckBox* CheckBoxExpandInsertStatements;
   QCheckBox* CheckBoxExpandOrderByClause;
-
-private:
-  TSQLFormatterBindings FFormatterBindings;
 };
 
 TOptionsSQLFormatterFrame* OptionsSQLFormatterFrame(QWidget* AOwner);

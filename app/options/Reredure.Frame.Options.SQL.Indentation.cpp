@@ -7,7 +7,7 @@
 
 #include <climits>
 
-TOptionsSQLIndentationFrame::TOptionsSQLIndentationFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsSQLIndentationFrame::TOptionsSQLIndentationFrame(QWidget* AOwner) : TOptionsSQLFormatterPage(AOwner)
 {
   setObjectName(QStringLiteral("OptionsSQLIndentationFrame"));
   SpinEditIndentLength = AddSpinEdit(*this, "SpinEditIndentLength", QStringLiteral("Indent length"), INT_MIN, INT_MAX);
@@ -19,16 +19,6 @@ TOptionsSQLIndentationFrame::TOptionsSQLIndentationFrame(QWidget* AOwner) : TMyO
   FFormatterBindings.Spin(SpinEditIndentLength, &O::IndentLength, &O::SetIndentLength, 2);
   FFormatterBindings.Check(CheckBoxUseTab, &O::IndentUseTab, &O::SetIndentUseTab);
   FFormatterBindings.Check(CheckBoxRightPadColumnNames, &O::RightPadColumnNames, &O::SetRightPadColumnNames);
-}
-
-void TOptionsSQLIndentationFrame::LoadOptionsHook()
-{
-  FFormatterBindings.Load(*SQLFormatterOptionsContainer());
-}
-
-void TOptionsSQLIndentationFrame::StoreOptionsHook()
-{
-  FFormatterBindings.Store(*SQLFormatterOptionsContainer());
 }
 
 TOptionsSQLIndentationFrame* OptionsSQLIndentationFrame(QWidget* AOwner)

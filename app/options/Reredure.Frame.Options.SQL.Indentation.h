@@ -1,22 +1,16 @@
 #pragma once
 
-#include "app/options/Reredure.Frame.Options.Base.h"
+#include "app/options/Reredure.Frame.Options.SQL.Formatter.h"
 
 // "Indentation" under "SQL Formatter".
-class TOptionsSQLIndentationFrame : public TMyOptionsBaseFrame
+class TOptionsSQLIndentationFrame : public TOptionsSQLFormatterPage
 {
 public:
   explicit TOptionsSQLIndentationFrame(QWidget* AOwner);
 
-  void LoadOptionsHook() override;
-  void StoreOptionsHook() override;
-
   TSpinEdit* SpinEditIndentLength;
   QCheckBox* CheckBoxUseTab;
   QCheckBox* CheckBoxRightPadColumnNames;
-
-private:
-  TSQLFormatterBindings FFormatterBindings;
 };
 
 TOptionsSQLIndentationFrame* OptionsSQLIndentationFrame(QWidget* AOwner);

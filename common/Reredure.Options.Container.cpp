@@ -29,6 +29,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const char* const OptionsSection = "Options";
@@ -176,6 +178,9 @@ void TOptionsContainer::Initialize()
     FDBGridsDateFormat = LocaleShortDateFormat();
   if (FDBGridsTimeFormat.isEmpty())
     FDBGridsTimeFormat = LocaleLongTimeFormat();
+  // A window fully transparent could not be found again to undo it: the transparency
+  // track bar goes no lower than 50.
+  FAlphaBlendValue = std::clamp(FAlphaBlendValue, 50, 255);
 }
 
 void TOptionsContainer::ReadSnippets()

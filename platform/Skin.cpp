@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -36,6 +37,14 @@ const char* const DarkSkinNames[] = {
   "FLAT BOX", "FLUENT NIGHT", "KARAKUM", "MOONLIGHT", "NAUTILUS", "OFFICE2013 BLUE", "OFFICE2013 GREEN",
   "OFFICE2013 RED", "PULSAR", "SAPPHIRE", "SHINE", "SMOKY", "STEAM2", "TERMINAL4BIT", "UNDERWATER",
   "WINDOWS 10 DARK", "WINDOWS 11 DARK", "WLM", "WMP 2008", "WMP 11", "WOT"};
+
+// Every skin a user can choose, dark and light, as its name is written.
+const char* const SkinDisplayNames[] = {
+  "Afterburner", "Aluminium", "AutumnSky", "Black Box", "Calcium", "Clean Card", "Cold", "Deep", "Flat Box",
+  "Fluent Night", "Karakum", "Light", "Moonlight", "Nautilus", "Office2013 Blue", "Office2013 Green",
+  "Office2013 Red", "Office2013 White", "Pulsar", "Sapphire", "Shine", "Smoky", "Steam2", "Terminal4Bit",
+  "Underwater", "Windows 10", "Windows 10 Dark", "Windows 11", "Windows 11 Dark", "Windows 11 Light", "WLM",
+  "WMP 2008", "WMP 11", "WOT"};
 
 struct TSchemeColors
 {
@@ -209,10 +218,29 @@ bool IsDarkSkinName(const QString& ASkinName)
                      [&](const char* ADark) { return name == QLatin1String(ADark); });
 }
 
+const QStringList& SkinNames()
+{
+  static const QStringList names = [] {
+    QStringList list;
+    for (const char* name : SkinDisplayNames)
+      list << QString::fromLatin1(name);
+    return list;
+  }();
+  return names;
+}
+
+bool IsSkinName(const QString& AName)
+{
+  return SkinNames().contains(AName, Qt::CaseInsensitive);
+}
+
 TSkinManager::TSkinManager()
 {
   if (!DefaultManagerInstance)
     DefaultManagerInstance = this;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    FPlatformFont = QApplication::font();
+  FMainFontName = FPlatformFont.family();
   Changed();
 }
 
@@ -266,6 +294,41 @@ void TSkinManager::SetBrightness(int AValue)
 {
   if (StoreChanged(FBrightness, AValue))
     Changed();
+}
+
+void TSkinManager::SetArrowStyle(TArrowStyle AValue)
+{
+  if (StoreChanged(FArrowStyle, AValue))
+    Changed();
+}
+
+void TSkinManager::SetMainFont(TMainFontMode AMode, const QString& ACustomName)
+{
+  FMainFontMode = AMode;
+  QFont font = FPlatformFont;
+  if (AMode == fmFromSkin)
+    font.setFamily(QFontDatabase::systemFont(QFontDatabase::TitleFont).family());
+  else if (AMode == fmCustom && !ACustomName.isEmpty())
+    font.setFamily(ACustomName);
+  FMainFontName = font.family();
+  if (this == Default() && qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::font() != font)
+    QApplication::setFont(font);
+}
+
+void TSkinManager::EndUpdate(bool ARepaint, bool AAnimated)
+{
+  Q_UNUSED(AAnimated);
+  if (FUpdateCount == 0 || --FUpdateCount > 0)
+    return;
+  const bool changed = FChangedWhileUpdating;
+  FChangedWhileUpdating = false;
+  if (changed || ARepaint)
+    Changed();
+}
+
+TColor TSkinManager::GlobalColor() const
+{
+  return QColorToColor(FPalette.color(QPalette::Highlight));
 }
 
 void TSkinManager::SetScaleMode(TSkinScaleMode AValue)
@@ -448,6 +511,11 @@ void TSkinManager::ApplyCaptionSkin(QGroupBox& ABox) const
 
 void TSkinManager::Changed()
 {
+  if (FUpdateCount > 0)
+  {
+    FChangedWhileUpdating = true;
+    return;
+  }
   FPalette = SchemePalette(IsDarkSkinName(FSkinName));
   FSections.Clear();
   FSections.AddText(BaseSectionsText(FPalette));

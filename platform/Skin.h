@@ -4,8 +4,10 @@
 #include "platform/SkinSections.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +25,8 @@ enum TSkinScaleMode { smVCL, smCustomPPI };
 enum TGroupBoxStyle { gsStandard, gsCard };
 enum TArrowStyle { arsDefault, arsLines1, arsLines2, arsSolid1, arsSolid2 };
 enum TOptimizingPriority { opSpeed, opMemory };
+enum TExtBordersMode { ebmFull, ebmShadow };
+enum TMainFontMode { fmDefault, fmFromSkin, fmCustom };
 
 // Milliseconds of each animated change; 0 switches that animation off.
 struct TSkinAnimationTimes
@@ -56,6 +60,10 @@ struct TSkinSectionColors
 
 // The skins whose names (compared without case) make the program dark.
 bool IsDarkSkinName(const QString& ASkinName);
+// The built-in skins a user can choose, in alphabetical order.
+const QStringList& SkinNames();
+// One of SkinNames, compared without case.
+bool IsSkinName(const QString& AName);
 
 class TSkinManager
 {
@@ -100,6 +108,41 @@ public:
   void SetGroupBoxStyle(TGroupBoxStyle AValue) { FGroupBoxStyle = AValue; }
   const TSkinAnimationTimes& AnimationTimes() const noexcept { return FAnimationTimes; }
   void SetAnimationTimes(const TSkinAnimationTimes& AValue) { FAnimationTimes = AValue; }
+
+  // Settings the program keeps with the skin. Extended borders, the optimizing
+  // priority, the effects and blend on moving change nothing in this look; the arrow
+  // style is kept for the scroll bars that draw their own.
+  bool ExtendedBorders() const noexcept { return FExtendedBorders; }
+  void SetExtendedBorders(bool AValue) { FExtendedBorders = AValue; }
+  TExtBordersMode ExtBordersMode() const noexcept { return FExtBordersMode; }
+  void SetExtBordersMode(TExtBordersMode AValue) { FExtBordersMode = AValue; }
+  TOptimizingPriority OptimizingPriority() const noexcept { return FOptimizingPriority; }
+  void SetOptimizingPriority(TOptimizingPriority AValue) { FOptimizingPriority = AValue; }
+  TArrowStyle ArrowStyle() const noexcept { return FArrowStyle; }
+  void SetArrowStyle(TArrowStyle AValue);
+  bool AllowAeroBluring() const noexcept { return FAllowAeroBluring; }
+  void SetAllowAeroBluring(bool AValue) { FAllowAeroBluring = AValue; }
+  bool AllowGlowing() const noexcept { return FAllowGlowing; }
+  void SetAllowGlowing(bool AValue) { FAllowGlowing = AValue; }
+  bool AllowOuterEffects() const noexcept { return FAllowOuterEffects; }
+  void SetAllowOuterEffects(bool AValue) { FAllowOuterEffects = AValue; }
+  bool BlendOnMoving() const noexcept { return FBlendOnMoving; }
+  void SetBlendOnMoving(bool AValue) { FBlendOnMoving = AValue; }
+
+  // The application's font: the platform's (fmDefault), the system's window-caption
+  // font (fmFromSkin) or the named one (fmCustom), applied at once by the default
+  // manager. The name is the family the mode gave.
+  TMainFontMode MainFontMode() const noexcept { return FMainFontMode; }
+  const QString& MainFontName() const noexcept { return FMainFontName; }
+  void SetMainFont(TMainFontMode AMode, const QString& ACustomName = QString());
+
+  // Changes between BeginUpdate and EndUpdate are shown once, at the end; ARepaint
+  // shows the skin again even when nothing changed. There is no animation to run.
+  void BeginUpdate() noexcept { ++FUpdateCount; }
+  void EndUpdate(bool ARepaint, bool AAnimated);
+
+  // The skin's main colour after its hue, saturation and brightness.
+  TColor GlobalColor() const;
 
   // The program's own sections, as skin text, added over the skin's sections.
   const QString& ExtraSections() const noexcept { return FExtraSections; }
@@ -146,6 +189,20 @@ private:
   int FPixelsPerInch = 96;
   TGroupBoxStyle FGroupBoxStyle = gsStandard;
   TSkinAnimationTimes FAnimationTimes;
+  bool FExtendedBorders = true;
+  TExtBordersMode FExtBordersMode = ebmFull;
+  TOptimizingPriority FOptimizingPriority = opSpeed;
+  TArrowStyle FArrowStyle = arsDefault;
+  bool FAllowAeroBluring = true;
+  bool FAllowGlowing = true;
+  bool FAllowOuterEffects = true;
+  bool FBlendOnMoving = false;
+  TMainFontMode FMainFontMode = fmDefault;
+  QString FMainFontName;
+  // The application's font before a mode changed it.
+  QFont FPlatformFont;
+  int FUpdateCount = 0;
+  bool FChangedWhileUpdating = false;
   QString FExtraSections;
   TSkinSections FSections;
   QPalette FPalette;

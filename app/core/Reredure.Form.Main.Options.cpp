@@ -76,10 +76,16 @@ void TMainForm::ReadSkinSettings(bool AAtCreation)
   {
     TIniFile ini(GetSettingsFileName(sfkIni));
     TSkinSettings& s = FSkinSettings;
-    s.SelectedSkin = ini.ReadString(SkinKeysSection, QStringLiteral("SelectedSkin"), s.SelectedSkin);
-    s.HueOffset = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinHueOffset"), s.HueOffset);
-    s.Saturation = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinSaturation"), s.Saturation);
-    s.Brightness = ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinBrightness"), s.Brightness);
+    // Only a built-in skin is taken; the name never leads to a file.
+    const QString skinName = ini.ReadString(SkinKeysSection, QStringLiteral("SelectedSkin"), s.SelectedSkin);
+    if (IsSkinName(skinName))
+      s.SelectedSkin = skinName;
+    else
+      ShowErrorMessage(QStringLiteral("The skin \"%1\" is unknown; the skin \"%2\" is used.").arg(skinName, s.SelectedSkin));
+    // The ranges of the skin page's track bars.
+    s.HueOffset = qBound(0, ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinHueOffset"), s.HueOffset), 360);
+    s.Saturation = qBound(-100, ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinSaturation"), s.Saturation), 100);
+    s.Brightness = qBound(-100, ini.ReadInteger(SkinKeysSection, QStringLiteral("SkinBrightness"), s.Brightness), 100);
     s.BlendOnMoving = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinBlendOnMoving"), s.BlendOnMoving);
     s.ExtendedBorders = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinExtendedBorders"), s.ExtendedBorders);
     s.AllowAeroBluring = ini.ReadBoolean(SkinKeysSection, QStringLiteral("SkinAllowAeroBluring"), s.AllowAeroBluring);
@@ -94,10 +100,19 @@ void TMainForm::ReadSkinSettings(bool AAtCreation)
     skin.SetHueOffset(s.HueOffset);
     skin.SetSaturation(s.Saturation);
     skin.SetBrightness(s.Brightness);
+    skin.SetBlendOnMoving(s.BlendOnMoving);
+    skin.SetExtendedBorders(s.ExtendedBorders);
+    skin.SetAllowAeroBluring(s.AllowAeroBluring);
+    skin.SetAllowGlowing(s.AllowGlowing);
+    skin.SetAllowOuterEffects(s.AllowOuterEffects);
+    skin.SetArrowStyle(IndexToArrowStyle(s.ArrowStyle));
+    skin.SetOptimizingPriority(IndexToOptimizingPriority(s.OptimizingPriority));
     SetAnimationEffects(skin, options.SkinAllowAnimation());
     // The main font: a custom one by name, else the platform's.
     if (s.FontMode == 2 && !s.Font.isEmpty())
-      QApplication::setFont(QFont(s.Font));
+      skin.SetMainFont(fmCustom, s.Font);
+    else if (s.FontMode == 1)
+      skin.SetMainFont(fmFromSkin);
   }
   skin.SetGroupBoxStyle(options.UseCardGroupBoxStyle() ? gsCard : gsStandard);
   if (options.Scaling() != 0)
@@ -108,7 +123,7 @@ void TMainForm::ReadSkinSettings(bool AAtCreation)
   else
     skin.SetScaleMode(smVCL);
   const int ppi = skin.ScaleMode() == smCustomPPI ? skin.PixelsPerInch() : 96;
-  TitleBarSpacing->setFixedWidth(TitleBarSpacingWidth(skin.SkinName(), FSkinSettings.ExtendedBorders, ppi));
+  TitleBarSpacing->setFixedWidth(TitleBarSpacingWidth(skin.SkinName(), skin.ExtendedBorders(), ppi));
   if (!AAtCreation)
     update();
 }
@@ -116,7 +131,19 @@ void TMainForm::ReadSkinSettings(bool AAtCreation)
 void TMainForm::WriteSkinSettings()
 {
   TIniFile ini(GetSettingsFileName(sfkIni));
-  const TSkinSettings& s = FSkinSettings;
+  // The skin pages of the options window change these on the skin manager.
+  TSkinSettings& s = FSkinSettings;
+  const TSkinManager& skin = *FSkinManager;
+  s.BlendOnMoving = skin.BlendOnMoving();
+  s.ExtendedBorders = skin.ExtendedBorders();
+  s.AllowAeroBluring = skin.AllowAeroBluring();
+  s.AllowGlowing = skin.AllowGlowing();
+  s.AllowOuterEffects = skin.AllowOuterEffects();
+  s.ArrowStyle = ArrowStyleToIndex(skin.ArrowStyle());
+  s.OptimizingPriority = OptimizingPriorityToIndex(skin.OptimizingPriority());
+  s.FontMode = int(skin.MainFontMode());
+  if (skin.MainFontMode() == fmCustom)
+    s.Font = skin.MainFontName();
   ini.WriteString(SkinKeysSection, QStringLiteral("SelectedSkin"), FSkinManager->SkinName());
   ini.WriteInteger(SkinKeysSection, QStringLiteral("SkinHueOffset"), FSkinManager->HueOffset());
   ini.WriteInteger(SkinKeysSection, QStringLiteral("SkinSaturation"), FSkinManager->Saturation());

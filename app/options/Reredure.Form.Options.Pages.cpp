@@ -32,6 +32,23 @@
 #include "app/options/Reredure.Frame.Options.Editor.Theme.h"
 #include "app/options/Reredure.Frame.Options.Editor.Font.h"
 #include "app/options/Reredure.Frame.Options.Editor.WordWrap.h"
+#include "app/options/Reredure.Frame.Options.DBObjects.h"
+#include "app/options/Reredure.Frame.Options.DataPump.h"
+#include "app/options/Reredure.Frame.Options.Defaults.h"
+#include "app/options/Reredure.Frame.Options.Document.h"
+#include "app/options/Reredure.Frame.Options.Print.h"
+#include "app/options/Reredure.Frame.Options.SQL.Capitalization.h"
+#include "app/options/Reredure.Frame.Options.SQL.Formatter.h"
+#include "app/options/Reredure.Frame.Options.SQL.Indentation.h"
+#include "app/options/Reredure.Frame.Options.Skin.Buttons.h"
+#include "app/options/Reredure.Frame.Options.Skin.Effects.h"
+#include "app/options/Reredure.Frame.Options.Skin.Font.h"
+#include "app/options/Reredure.Frame.Options.Skin.Hints.h"
+#include "app/options/Reredure.Frame.Options.Skin.PageControls.h"
+#include "app/options/Reredure.Frame.Options.Skin.ScrollBars.h"
+#include "app/options/Reredure.Frame.Options.Skin.Styles.h"
+#include "app/options/Reredure.Frame.Options.Skin.h"
+#include "app/options/Reredure.Frame.Options.Source.h"
 
 TMyOptionsBaseFrame* OptionsPageOf(int AIndex, QWidget* AOwner)
 {
@@ -48,6 +65,20 @@ TMyOptionsBaseFrame* OptionsPageOf(int AIndex, QWidget* AOwner)
   case 9: return OptionsDataGridsDisplayFormatFrame(AOwner);
   case 10: return OptionsDataGridsExportFrame(AOwner);
   case 11: return OptionsDataGridsImportFrame(AOwner);
+  case 12: return OptionsDataPumpFrame(AOwner);
+  case 13: return OptionsDBObjectsFrame(AOwner);
+  case 14: return OptionsDefaultsFrame(AOwner);
+  case 15: return OptionsDocumentFrame(AOwner);
+  case 16: return OptionsPrintFrame(AOwner);
+  case 17: return OptionsSkinFrame(AOwner);
+  case 18: return OptionsSkinButtonsFrame(AOwner);
+  case 19: return OptionsSkinEffectsFrame(AOwner);
+  case 20: return OptionsSkinFontFrame(AOwner);
+  case 21: return OptionsSkinHintsFrame(AOwner);
+  case 22: return OptionsSkinPageControlsFrame(AOwner);
+  case 23: return OptionsSkinScrollBarsFrame(AOwner);
+  case 24: return OptionsSkinStylesFrame(AOwner);
+  case 25: return OptionsSourceFrame(AOwner);
   case 26: return OptionsEditorOptionsFrame(AOwner);
   case 27: return OptionsEditorCaretFrame(AOwner);
   case 28: return OptionsEditorCompletionProposalFrame(AOwner);
@@ -69,6 +100,9 @@ TMyOptionsBaseFrame* OptionsPageOf(int AIndex, QWidget* AOwner)
   case 44: return OptionsEditorThemeFrame(AOwner);
   case 45: return OptionsEditorFontFrame(AOwner);
   case 46: return OptionsEditorWordWrapFrame(AOwner);
+  case 47: return OptionsSQLFormatterFrame(AOwner);
+  case 48: return OptionsSQLCapitalizationFrame(AOwner);
+  case 49: return OptionsSQLIndentationFrame(AOwner);
   default: return nullptr;
   }
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCompleter>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -119,6 +120,17 @@ QCheckBox* AddCheckBox(QWidget& AParent, const char* AName, const QString& ACapt
 {
   auto* box = Named(new QCheckBox(ACaption, &AParent), AName);
   ColumnOf(AParent).addWidget(box);
+  return box;
+}
+
+QCheckBox* AddIndentedCheckBox(QWidget& AParent, const char* AName, const QString& ACaption)
+{
+  auto* box = Named(new QCheckBox(ACaption, &AParent), AName);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addSpacing(16);
+  row->addWidget(box);
+  ColumnOf(AParent).addLayout(row);
   return box;
 }
 

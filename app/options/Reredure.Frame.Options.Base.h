@@ -86,6 +86,8 @@ class TMyFontComboBox;
 class TSpinEdit;
 class TTrackEdit;
 QCheckBox* AddCheckBox(QWidget& AParent, const char* AName, const QString& ACaption);
+// A check box that belongs to the one above it, set in under it.
+QCheckBox* AddIndentedCheckBox(QWidget& AParent, const char* AName, const QString& ACaption);
 QRadioButton* AddRadioButton(QWidget& AParent, const char* AName, const QString& ACaption);
 QGroupBox* AddGroupBox(QWidget& AParent, const char* AName, const QString& ACaption);
 // A drop-down list of fixed items, or with AEditable a box that also takes typed text.

@@ -4,6 +4,7 @@
 #include "platform/ShortCut.h"
 #include "platform/ShortCutQt.h"
 #include "platform/TrackEdit.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "platform/Trim.h"
 
 #include <QAbstractButton>
@@ -38,26 +39,43 @@ int SpinEditValue(const QSpinBox& AControl, int AEmptyValue)
   return ok ? value : AEmptyValue;
 }
 
-template <typename T>
-void TOptionsBindings::Spin(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet, int AEmptyValue)
+namespace {
+
+const char EmptiedProperty[] = "OptionsEmptied";
+
+// The box corrects an emptied text to a number once the typing ends; that the user
+// emptied it is remembered until the next load.
+void WatchEmptied(QSpinBox* AControl)
 {
-  // The box corrects an emptied text to a number once the typing ends; that the user
-  // emptied it is remembered until the next load.
-  const char* emptied = "OptionsEmptied";
   if (auto* edit = AControl->findChild<QLineEdit*>())
     QObject::connect(edit, &QLineEdit::textEdited, AControl,
-                     [AControl, emptied](const QString& AText) { AControl->setProperty(emptied, AText.trimmed().isEmpty()); });
-  FRows.push_back({[=](const TOptionsContainer& O) {
-                     AControl->setValue(int((O.*AGet)()));
-                     AControl->setProperty(emptied, false);
-                   },
-                   [=](TOptionsContainer& O) {
-                     const bool wasEmptied = AControl->property(emptied).toBool();
-                     (O.*ASet)(T(wasEmptied ? AEmptyValue : SpinEditValue(*AControl, AEmptyValue)));
-                   }});
+                     [AControl](const QString& AText) { AControl->setProperty(EmptiedProperty, AText.trimmed().isEmpty()); });
 }
-template void TOptionsBindings::Spin<int>(QSpinBox*, TGetter<int>, TSetter<int>, int);
-template void TOptionsBindings::Spin<quint32>(QSpinBox*, TGetter<quint32>, TSetter<quint32>, int);
+
+void LoadSpin(QSpinBox* AControl, int AValue)
+{
+  AControl->setValue(AValue);
+  AControl->setProperty(EmptiedProperty, false);
+}
+
+int StoredSpinValue(const QSpinBox* AControl, int AEmptyValue, int ANoNumberValue)
+{
+  return AControl->property(EmptiedProperty).toBool() ? AEmptyValue : SpinEditValue(*AControl, ANoNumberValue);
+}
+
+} // namespace
+
+template <typename T>
+void TOptionsBindings::Spin(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet, int AEmptyValue,
+                            std::optional<int> ANoNumberValue)
+{
+  WatchEmptied(AControl);
+  const int noNumber = ANoNumberValue.value_or(AEmptyValue);
+  FRows.push_back({[=](const TOptionsContainer& O) { LoadSpin(AControl, int((O.*AGet)())); },
+                   [=](TOptionsContainer& O) { (O.*ASet)(T(StoredSpinValue(AControl, AEmptyValue, noNumber))); }});
+}
+template void TOptionsBindings::Spin<int>(QSpinBox*, TGetter<int>, TSetter<int>, int, std::optional<int>);
+template void TOptionsBindings::Spin<quint32>(QSpinBox*, TGetter<quint32>, TSetter<quint32>, int, std::optional<int>);
 
 template <typename T>
 void TOptionsBindings::SpinValue(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet)
@@ -169,6 +187,41 @@ void TOptionsBindings::Load(const TOptionsContainer& AOptions) const
 }
 
 void TOptionsBindings::Store(TOptionsContainer& AOptions) const
+{
+  for (const TRow& row : FRows)
+    row.Store(AOptions);
+}
+
+void TSQLFormatterBindings::Check(QAbstractButton* AControl, bool (O::*AGet)() const noexcept, void (O::*ASet)(bool) noexcept)
+{
+  FRows.push_back({[=](const O& AO) { AControl->setChecked((AO.*AGet)()); },
+                   [=](O& AO) { (AO.*ASet)(AControl->isChecked()); }});
+}
+
+void TSQLFormatterBindings::ListIndex(QComboBox* AControl, qint32 (O::*AGet)() const noexcept, void (O::*ASet)(qint32) noexcept)
+{
+  FRows.push_back({[=](const O& AO) {
+                     const int index = (AO.*AGet)();
+                     AControl->setCurrentIndex(index >= 0 && index < AControl->count() ? index : -1);
+                   },
+                   [=](O& AO) { (AO.*ASet)(AControl->currentIndex()); }});
+}
+
+void TSQLFormatterBindings::Spin(QSpinBox* AControl, qint32 (O::*AGet)() const noexcept, void (O::*ASet)(qint32) noexcept,
+                                 int ADefault)
+{
+  WatchEmptied(AControl);
+  FRows.push_back({[=](const O& AO) { LoadSpin(AControl, (AO.*AGet)()); },
+                   [=](O& AO) { (AO.*ASet)(StoredSpinValue(AControl, ADefault, ADefault)); }});
+}
+
+void TSQLFormatterBindings::Load(const O& AOptions) const
+{
+  for (const TRow& row : FRows)
+    row.Load(AOptions);
+}
+
+void TSQLFormatterBindings::Store(O& AOptions) const
 {
   for (const TRow& row : FRows)
     row.Store(AOptions);

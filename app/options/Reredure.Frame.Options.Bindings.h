@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -32,10 +33,11 @@ public:
   // The 0-based entry of a fixed list. An index outside the list selects nothing, and a
   // list with nothing selected keeps the stored value.
   void ListIndex(QComboBox* AControl, TGetter<int> AGet, TSetter<int> ASet);
-  // The spin box's text as a whole number; an empty text (or one that is no number)
-  // stores AEmptyValue.
+  // The spin box's text as a whole number; an emptied text stores AEmptyValue, one
+  // that is no number ANoNumberValue (AEmptyValue when not given).
   template <typename T>
-  void Spin(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet, int AEmptyValue);
+  void Spin(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet, int AEmptyValue,
+            std::optional<int> ANoNumberValue = std::nullopt);
   // The spin box's integer value.
   template <typename T>
   void SpinValue(QSpinBox* AControl, TGetter<T> AGet, TSetter<T> ASet);
@@ -69,6 +71,32 @@ private:
   {
     std::function<void(const TOptionsContainer&)> Load;
     std::function<void(TOptionsContainer&)> Store;
+  };
+  std::vector<TRow> FRows;
+};
+
+class TSQLFormatterOptionsContainer;
+
+// The rows of the SQL formatter's pages, on the formatter's own options object.
+class TSQLFormatterBindings
+{
+public:
+  using O = TSQLFormatterOptionsContainer;
+
+  void Check(QAbstractButton* AControl, bool (O::*AGet)() const noexcept, void (O::*ASet)(bool) noexcept);
+  // The 0-based entry of a fixed list; -1 when nothing is selected.
+  void ListIndex(QComboBox* AControl, qint32 (O::*AGet)() const noexcept, void (O::*ASet)(qint32) noexcept);
+  // The spin box's text as a whole number, ADefault when it is no number.
+  void Spin(QSpinBox* AControl, qint32 (O::*AGet)() const noexcept, void (O::*ASet)(qint32) noexcept, int ADefault);
+
+  void Load(const O& AOptions) const;
+  void Store(O& AOptions) const;
+
+private:
+  struct TRow
+  {
+    std::function<void(const O&)> Load;
+    std::function<void(O&)> Store;
   };
   std::vector<TRow> FRows;
 };

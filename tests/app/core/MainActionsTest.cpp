@@ -388,6 +388,55 @@ TEST_F(MainActionsTest, SkinKeysAreReadAndTextForNumbersKeepsTheDefault)
   EXPECT_EQ(form.TitleBarSpacing->width(), 8);
 }
 
+// A file edited by hand: the skin's colours are brought into the skin page's ranges,
+// and an unknown skin is refused with a message, keeping the default one.
+TEST_F(MainActionsTest, HandEditedSkinKeysAreClampedAndAnUnknownSkinRefused)
+{
+  {
+    TIniFile ini(Folder().IniFile());
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SelectedSkin"), QStringLiteral("../../etc/passwd"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinHueOffset"), QStringLiteral("500"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinSaturation"), QStringLiteral("-300"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("SkinBrightness"), QStringLiteral("101"));
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("AlphaBlendValue"), QStringLiteral("0"));
+  }
+  OptionsContainer()->ReadIniFile();
+  TMessageCapture messages;
+  TMainForm& form = Form();
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("The skin \"../../etc/passwd\" is unknown; the skin \"Fluent Night\" is used."));
+  EXPECT_EQ(form.SkinManager().SkinName(), QStringLiteral("Fluent Night"));
+  EXPECT_EQ(form.SkinManager().HueOffset(), 360);
+  EXPECT_EQ(form.SkinManager().Saturation(), -100);
+  EXPECT_EQ(form.SkinManager().Brightness(), 100);
+  // No window turns invisible.
+  EXPECT_EQ(OptionsContainer()->AlphaBlendValue(), 50);
+  EXPECT_NEAR(form.windowOpacity(), 50 / 255.0, 0.01);
+}
+
+// The skin pages change the skin manager; the window writes what it holds at close.
+TEST_F(MainActionsTest, SkinManagerSettingsAreWrittenAtClose)
+{
+  TMainForm& form = Form();
+  TSkinManager& skin = form.SkinManager();
+  skin.SetArrowStyle(arsSolid1);
+  skin.SetOptimizingPriority(opMemory);
+  skin.SetExtendedBorders(false);
+  skin.SetAllowAeroBluring(false);
+  skin.SetBlendOnMoving(true);
+  skin.SetMainFont(fmCustom, QStringLiteral("DejaVu Serif"));
+  ASSERT_TRUE(form.close());
+  TIniFile ini(Folder().IniFile());
+  const auto key = [&](const char* AKey) { return ini.ReadString(QStringLiteral("Options"), QLatin1String(AKey), QString()); };
+  EXPECT_EQ(key("ArrowStyle"), QStringLiteral("3"));
+  EXPECT_EQ(key("OptimizingPriority"), QStringLiteral("1"));
+  EXPECT_EQ(key("SkinExtendedBorders"), QStringLiteral("False"));
+  EXPECT_EQ(key("SkinAllowAeroBluring"), QStringLiteral("False"));
+  EXPECT_EQ(key("SkinBlendOnMoving"), QStringLiteral("True"));
+  EXPECT_EQ(key("SkinFontMode"), QStringLiteral("2"));
+  EXPECT_EQ(key("SkinFont"), skin.MainFontName());
+  skin.SetMainFont(fmDefault);
+}
+
 TEST(MainTitleBar, SpacingItemByTheSkinAndThePixelDensity)
 {
   EXPECT_EQ(TitleBarSpacingWidth(QStringLiteral("Windows 11 Dark"), false, 96), 8);

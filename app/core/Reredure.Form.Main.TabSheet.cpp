@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
@@ -29,6 +30,8 @@ void CallView(QWidget& AView, TFunction AFunction)
     AFunction(*editor);
   else if (auto* workspace = dynamic_cast<TDatabaseFrame*>(&AView))
     AFunction(*workspace);
+  else if (auto* frame = dynamic_cast<TDatabaseBaseFrame*>(&AView))
+    AFunction(*frame);
   else
     AFunction(static_cast<TViewPlaceholder&>(AView));
 }
@@ -112,6 +115,7 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   {
   case stsDatabase: return new TDatabaseFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
+  case stsDataPump: return TDatabaseBaseFrame::Create<TDataPumpFrame>(this, FConnection.get(), QString());
   default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
   }
 }
@@ -126,9 +130,9 @@ TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()
   return static_cast<TViewPlaceholder*>(View(stsInfo));
 }
 
-TViewPlaceholder* TsTabSheet::DataPumpFrame()
+TDataPumpFrame* TsTabSheet::DataPumpFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsDataPump));
+  return static_cast<TDataPumpFrame*>(View(stsDataPump));
 }
 
 TViewPlaceholder* TsTabSheet::DocumentFrame()

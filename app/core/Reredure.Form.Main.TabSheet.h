@@ -11,6 +11,7 @@
 
 class QVBoxLayout;
 class TConnection;
+class TDataPumpFrame;
 class TDatabaseFrame;
 class TIBCQuery;
 class TMyPanel;
@@ -49,7 +50,7 @@ public:
   // shows nothing and keeps the tab's own hint from showing over the view.
   TDatabaseFrame* DatabaseFrame();
   TViewPlaceholder* DatabaseInfoFrame();
-  TViewPlaceholder* DataPumpFrame();
+  TDataPumpFrame* DataPumpFrame();
   TViewPlaceholder* DocumentFrame();
   // Makes the database view first, through which found objects open.
   TViewPlaceholder* FindFrame();

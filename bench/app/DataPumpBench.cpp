@@ -11,6 +11,7 @@
 #include "bench/platform/FirebirdBench.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
+#include "platform/Encoding.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageDialog.h"
 

@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Document.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
@@ -32,6 +33,8 @@ void CallView(QWidget& AView, TFunction AFunction)
     AFunction(*workspace);
   else if (auto* document = dynamic_cast<TDocumentFrame*>(&AView))
     AFunction(*document);
+  else if (auto* frame = dynamic_cast<TDatabaseBaseFrame*>(&AView))
+    AFunction(*frame);
   else
     AFunction(static_cast<TViewPlaceholder&>(AView));
 }
@@ -116,6 +119,7 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   case stsDatabase: return new TDatabaseFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDocument: return new TDocumentFrame(this, FConnection.get(), FDBObjectsQuery.get());
+  case stsDataPump: return TDatabaseBaseFrame::Create<TDataPumpFrame>(this, FConnection.get(), QString());
   default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
   }
 }
@@ -130,9 +134,9 @@ TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()
   return static_cast<TViewPlaceholder*>(View(stsInfo));
 }
 
-TViewPlaceholder* TsTabSheet::DataPumpFrame()
+TDataPumpFrame* TsTabSheet::DataPumpFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsDataPump));
+  return static_cast<TDataPumpFrame*>(View(stsDataPump));
 }
 
 TDocumentFrame* TsTabSheet::DocumentFrame()

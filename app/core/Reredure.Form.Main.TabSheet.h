@@ -11,6 +11,7 @@
 
 class QVBoxLayout;
 class TConnection;
+class TDataPumpFrame;
 class TDatabaseFrame;
 class TDocumentFrame;
 class TIBCQuery;
@@ -50,7 +51,7 @@ public:
   // shows nothing and keeps the tab's own hint from showing over the view.
   TDatabaseFrame* DatabaseFrame();
   TViewPlaceholder* DatabaseInfoFrame();
-  TViewPlaceholder* DataPumpFrame();
+  TDataPumpFrame* DataPumpFrame();
   TDocumentFrame* DocumentFrame();
   // Makes the database view first, through which found objects open.
   TViewPlaceholder* FindFrame();

@@ -5,6 +5,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "common/Reredure.Options.Container.h"
 #include "tests/app/core/SQLGeneratorFamilies.h"
+#include "tests/app/core/SQLGeneratorTableRows.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/platform/FirebirdTestConnection.h"
 #include "tests/support/QStringPrint.h"
@@ -13,57 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const char TablesSQL[] = "SELECT rdb$relation_name FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0 "
-                         "AND rdb$view_blr IS NULL ORDER BY 1";
-
-// The columns the data pump copies: neither computed nor arrays.
-QStringList PumpedColumns(TIBCConnection& AConnection, const QString& ATable)
-{
-  QStringList columns;
-  for (const QString& name : RoundTripNames(
-         AConnection, QStringLiteral("SELECT r.rdb$field_name FROM rdb$relation_fields r "
-                                     "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
-                                     "WHERE r.rdb$relation_name = '%1' AND f.rdb$computed_blr IS NULL "
-                                     "AND f.rdb$dimensions IS NULL ORDER BY r.rdb$field_position")
-                        .arg(QString(ATable).replace(u'\'', QLatin1String("''")))))
-    columns << u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
-  return columns;
-}
-
-// The rows of every table, each as its values joined by "|" (BLOBs by their digest),
-// sorted, by table.
-std::map<QString, QStringList> TableRows(const TFirebirdTestDatabase& ADatabase)
-{
-  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
-  std::map<QString, QStringList> tables;
-  for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(TablesSQL)))
-  {
-    QStringList& rows = tables[table];
-    TIBCSQL statement(connection.get());
-    statement.SetSQL(QStringLiteral("SELECT %1 FROM \"%2\"")
-                       .arg(PumpedColumns(*connection, table).join(u','), QString(table).replace(u'"', QLatin1String("\"\""))));
-    statement.Execute();
-    while (statement.Fetch())
-    {
-      QStringList values;
-      for (int i = 0; i < statement.FieldCount(); ++i)
-      {
-        const TIBCSQLField& field = statement.Fields(i);
-        if (field.IsNull())
-          values << QStringLiteral("<null>");
-        else if (field.DataType() == TIBCDataType::Blob)
-          values << QString::fromLatin1(QCryptographicHash::hash(field.AsBytes(), QCryptographicHash::Sha1).toHex()) +
-                      u'/' + QString::number(field.AsBytes().size());
-        else
-          values << field.AsString();
-      }
-      rows << values.join(u'|');
-    }
-    rows.sort();
-  }
-  return tables;
-}
 
 // Rows of the generator fixture's tables with the values that are hard to write back.
 void FillFixture(const TFirebirdTestDatabase& ADatabase)
@@ -127,7 +77,7 @@ QStringList DataRoundTrip(const TFirebirdTestDatabase& ASource)
   TStringList inserts;
   {
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ASource);
-    for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(TablesSQL)))
+    for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(PumpedTablesSQL)))
       generator.CreateTableInsert(*connection, table, inserts, nullptr);
   }
   {
@@ -136,22 +86,8 @@ QStringList DataRoundTrip(const TFirebirdTestDatabase& ASource)
     RunFirebirdTestScript(*connection, extract, [](const QString& AStatement) {
       return StatementStartsWith(AStatement, "COMMENT ON ") || StatementStartsWith(AStatement, "GRANT ");
     });
-    // The constraints of the copy carry names of its own where the DDL gave none.
-    TStringList prepare;
-    for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(TablesSQL)))
-      generator.DropChecks(*connection, table, prepare);
-    const QString foreignKeys = QStringLiteral(
-      "SELECT rdb$constraint_name FROM rdb$relation_constraints WHERE rdb$constraint_type = 'FOREIGN KEY' %1 ORDER BY 1");
-    for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(TablesSQL)))
-      for (const QString& foreignKey : RoundTripNames(
-             *connection, foreignKeys.arg(QStringLiteral("AND rdb$relation_name = '%1'").arg(QString(table).replace(u'\'', QLatin1String("''"))))))
-        generator.DropForeignKey(foreignKey, table, prepare);
-    for (const QString& trigger :
-         RoundTripNames(*connection, QStringLiteral("SELECT rdb$trigger_name FROM rdb$triggers WHERE COALESCE(rdb$system_flag, 0) = 0 "
-                                                    "AND rdb$relation_name IS NOT NULL ORDER BY 1")))
-      generator.AlterTrigger(trigger, QStringLiteral("INACTIVE"), prepare);
-    RunFirebirdTestScript(*connection, prepare.ToStringList().join(QStringLiteral("\r\n")));
-    EXPECT_TRUE(RoundTripNames(*connection, foreignKeys.arg(QString())).isEmpty());
+    RunFirebirdTestScript(*connection, DropCopyConstraints(generator, *connection, true).join(QStringLiteral("\r\n")));
+    EXPECT_TRUE(RoundTripNames(*connection, QString::fromLatin1(CopyForeignKeysSQL).arg(QString())).isEmpty());
     RunFirebirdTestScript(*connection, inserts.ToStringList().join(QStringLiteral("\r\n")));
   }
   const std::map<QString, QStringList> original = TableRows(ASource);

@@ -1,0 +1,474 @@
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Dialog.DataPump.TableFilter.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.Messages.h"
+#include "controls/Reredure.Dialog.DoubleProgress.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Gauge.h"
+#include "platform/StringList.h"
+#include "rodizizi/control/Rodizizi.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const char TablesSQL[] = "SELECT rdb$relation_name AS name FROM rdb$relations "
+                         "WHERE rdb$view_blr IS NULL AND COALESCE(rdb$system_flag, 0) = 0";
+// Only the triggers active now: the script switches off and on again just those, so
+// that a trigger the user had switched off stays off.
+const char TriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
+                           "WHERE COALESCE(rdb$system_flag, 0) = 0 AND COALESCE(rdb$trigger_inactive, 0) = 0";
+const char SequencesSQL[] = "SELECT rdb$generator_name AS name FROM rdb$generators "
+                            "WHERE COALESCE(rdb$system_flag, 0) = 0";
+const char ForeignKeysSQL[] = "SELECT p.rdb$relation_name AS name FROM rdb$ref_constraints r "
+                              "JOIN rdb$relation_constraints c ON c.rdb$constraint_name = r.rdb$constraint_name "
+                              "JOIN rdb$relation_constraints p ON p.rdb$constraint_name = r.rdb$const_name_uq "
+                              "WHERE c.rdb$relation_name = :OBJECT_NAME AND p.rdb$relation_name <> c.rdb$relation_name";
+const char AllForeignKeysSQL[] = "SELECT r.rdb$constraint_name AS fk_name, p.rdb$relation_name AS name "
+                                 "FROM rdb$ref_constraints r "
+                                 "JOIN rdb$relation_constraints c ON c.rdb$constraint_name = r.rdb$constraint_name "
+                                 "JOIN rdb$relation_constraints p ON p.rdb$constraint_name = r.rdb$const_name_uq "
+                                 "WHERE c.rdb$relation_name = :OBJECT_NAME ORDER BY 1";
+
+constexpr int ImageTable = 21;
+constexpr int ImageTrigger = 26;
+constexpr int ImageSequence = 27;
+constexpr int ImageConstraint = 32;
+
+// A name as the system tables store it, without the blanks that pad it.
+QString StoredName(const TField& AField)
+{
+  QString name = AField.AsString();
+  while (name.endsWith(u' '))
+    name.chop(1);
+  return name;
+}
+
+QString AlterTablePattern(const QString& ATable)
+{
+  return QStringLiteral("ALTER\\sTABLE\\s") + ScriptNamePattern(ATable);
+}
+
+} // namespace
+
+void SortTablesForCopy(std::vector<TTableData>& AList,
+                       const std::function<QStringList(const QString& ATable)>& AReferencedTables)
+{
+  for (TTableData& table : AList)
+  {
+    if (!table.Checked)
+      continue;
+    const int position = table.Position;
+    for (const QString& name : AReferencedTables(table.Name))
+    {
+      const auto referenced = std::find_if(AList.begin(), AList.end(), [&name](const TTableData& AEntry) {
+        return AEntry.Checked && AEntry.Name.compare(name, Qt::CaseInsensitive) == 0;
+      });
+      if (referenced != AList.end() && position < referenced->Position)
+        referenced->Position = position - 1;
+    }
+  }
+  std::stable_sort(AList.begin(), AList.end(), [](const TTableData& A, const TTableData& B) {
+    if (A.Position != B.Position)
+      return A.Position < B.Position;
+    return A.Name < B.Name;
+  });
+}
+
+TDataPumpFrame::TDataPumpFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
+  : TScriptFrame(AOwner, AConnection, AObjectName, QStringLiteral("Filter tables"))
+{
+  for (TIBCQuery* query : {&QueryTables, &QueryTriggers, &QuerySequences, &QueryForeignKeys, &QueryAllForeignKeys})
+  {
+    query->SetReadOnly(true);
+    AddQuery(*query);
+  }
+  QueryTables.SetSQL(QLatin1String(TablesSQL));
+  QueryTriggers.SetSQL(QLatin1String(TriggersSQL));
+  QuerySequences.SetSQL(QLatin1String(SequencesSQL));
+  QueryForeignKeys.SetSQL(QLatin1String(ForeignKeysSQL));
+  QueryForeignKeys.SetUniDirectional(true);
+  QueryAllForeignKeys.SetSQL(QLatin1String(AllForeignKeysSQL));
+  OnLoadingProgress = [this](int APercent, const QString* AMessage) {
+    if (!FProgressDialog)
+      return;
+    FProgressDialog->Gauge2->SetProgress(APercent);
+    if (AMessage)
+      FProgressDialog->SetProgress2Message(*AMessage);
+  };
+}
+
+TDataPumpFrame::~TDataPumpFrame() = default;
+
+void TDataPumpFrame::InitializeView()
+{
+  CreateDataPump(OptionsContainer()->DataPumpShowTableFilter());
+}
+
+void TDataPumpFrame::LoadData()
+{
+  FObjectsFiltered = false;
+  TScriptFrame::LoadData();
+  FTableDataList.clear();
+}
+
+TScriptFrame::TScriptViewOptions TDataPumpFrame::ViewOptions() const
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  return {options.DataPumpShowNavigationTree(), options.DataPumpShowMinimap(), options.DataPumpShowSpecialChars(),
+          options.DataPumpShowVerticalScrollBar()};
+}
+
+QStringList TDataPumpFrame::QueryNames(TIBCQuery& AQuery)
+{
+  QStringList names;
+  AQuery.Open();
+  for (; !AQuery.Eof(); AQuery.Next())
+    names << StoredName(AQuery.FieldByName(QStringLiteral("NAME")));
+  AQuery.Close();
+  return names;
+}
+
+void TDataPumpFrame::LoadTableList()
+{
+  if (FObjectsFiltered)
+    return;
+  FTableDataList.clear();
+  const QStringList names = QueryNames(QueryTables);
+  for (int i = 0; i < names.size(); ++i)
+    FTableDataList.push_back(TTableData{true, (i + 1) * 10, names[i]});
+}
+
+bool TDataPumpFrame::FilterTables()
+{
+  return DataPumpTableFilterDialog()->Execute(FTableDataList, FObjectsFiltered);
+}
+
+bool TDataPumpFrame::Cancelled() const
+{
+  return FProgressDialog->Cancelled();
+}
+
+void TDataPumpFrame::StartGauge2(const QString& AMessage, int AMax)
+{
+  FProgressDialog->SetProgress2Message(AMessage);
+  FProgressDialog->Gauge2->SetProgress(0);
+  FProgressDialog->Gauge2->SetMaxValue(AMax);
+}
+
+void TDataPumpFrame::CommitSection(bool AHeaderWritten, bool ABlankBefore)
+{
+  if (!AHeaderWritten)
+    return;
+  if (ABlankBefore && !OptionsContainer()->DataPumpFormatSQL())
+    WriteLine(QString());
+  Commit();
+}
+
+void TDataPumpFrame::Commit()
+{
+  // Formatted statements stand without empty lines before their COMMIT.
+  if (OptionsContainer()->DataPumpFormatSQL())
+    FStreamWriter->DropTrailingEmptyLines();
+  WriteLine(QStringLiteral("COMMIT;"));
+}
+
+void TDataPumpFrame::CreateDataPump(bool AShowTableFilter)
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SQLGeneratorDataModule()->SetFormatSQL(options.DataPumpFormatSQL());
+  FTableBlocks = false;
+  try
+  {
+    if (!BeginScript(options.DataPumpSaveToFile(), QStringLiteral(" data pump.sql")))
+    {
+      EndScript();
+      return;
+    }
+    int steps = 0;
+    if (options.DataPumpDisableChecks())
+      steps += 2;
+    if (options.DataPumpDisableForeignKeys())
+      steps += 2;
+    FTriggers.clear();
+    if (options.DataPumpDisableTriggers())
+    {
+      steps += 2;
+      FTriggers = QueryNames(QueryTriggers);
+    }
+    FSequences.clear();
+    if (options.DataPumpUpdateSequences())
+    {
+      steps += 1;
+      FSequences = QueryNames(QuerySequences);
+    }
+    LoadTableList();
+    if (AShowTableFilter)
+      FilterTables();
+    steps += int(FTableDataList.size());
+    FProgressDialog = std::make_unique<TDoubleProgressDialog>(0, steps, QStringLiteral("Generating data..."));
+    FProgressDialog->show();
+    RodiziziSource->Clear();
+
+    // After each section the run goes on only while no cancel came.
+    const auto section = [this](bool AEnabled, const std::function<bool()>& ASection) {
+      return (!AEnabled || ASection()) && !Cancelled();
+    };
+    const bool finished =
+      section(options.DataPumpDisableChecks(), [this] { return DropChecks(); }) &&
+      section(options.DataPumpDisableForeignKeys(), [this] { return DropForeignKeys(); }) &&
+      section(options.DataPumpDisableTriggers(), [this] { return AlterTriggers(QStringLiteral("INACTIVE")); }) &&
+      section(true, [this] { return TableData(); }) &&
+      section(options.DataPumpUpdateSequences(), [this] { return Sequences(); }) &&
+      section(options.DataPumpDisableTriggers(), [this] { return AlterTriggers(QStringLiteral("ACTIVE")); }) &&
+      section(options.DataPumpDisableForeignKeys(), [this] { return CreateForeignKeys(); }) &&
+      section(options.DataPumpDisableChecks(), [this] { return CreateChecks(); });
+    if (finished)
+    {
+      FProgressDialog->Gauge1->SetProgress(FProgressDialog->Gauge1->MaxValue());
+      FProgressDialog->Gauge2->SetProgress(FProgressDialog->Gauge2->MaxValue());
+      if (!options.DataPumpSaveToFile())
+      {
+        FProgressDialog->SetProgress1Message(QStringLiteral("Loading..."));
+        FProgressDialog->SetProgress2Message(QStringLiteral("Done."));
+        FProgressDialog->Gauge2->SetProgress(0);
+        FProgressDialog->Gauge2->SetMaxValue(100);
+      }
+      ShowScript(options.DataPumpSaveToFile(), QStringLiteral("Data pump saved into a file: "));
+      FProgressDialog->SetProgress1Message(QStringLiteral("Loading..."));
+      FProgressDialog->SetProgress2Message(QStringLiteral("Done."));
+    }
+    else
+      DropScript(FTableBlocks ? QStringLiteral("Cancelled") : QString());
+    FProgressDialog.reset();
+  }
+  catch (const Exception& e)
+  {
+    FProgressDialog.reset();
+    // A script cut short by an error would look complete to whoever runs it.
+    DropScript(QString());
+    ShowErrorMessage(e.Message());
+  }
+  EndScript();
+}
+
+bool TDataPumpFrame::DropChecks()
+{
+  StartGauge2(QStringLiteral("Generating checks..."), int(FTableDataList.size()));
+  bool header = false;
+  for (const TTableData& table : FTableDataList)
+  {
+    if (Cancelled())
+      return false;
+    if (table.Checked)
+    {
+      TStringList statements, items;
+      SQLGeneratorDataModule()->DropChecks(*Connection(), table.Name, statements, &items);
+      if (statements.Count() > 0)
+      {
+        if (!std::exchange(header, true))
+          AddSectionHeader(QStringLiteral("Drop checks"));
+        for (int i = 0; i < items.Count(); ++i)
+          AddNavigationRow(table.Name + u'.' + items.Strings(i), ImageConstraint,
+                           AlterTablePattern(table.Name) + QStringLiteral("\\s*.*") +
+                             QRegularExpression::escape(items.Strings(i)) + QStringLiteral("(?![\\w$])"));
+        for (int i = 0; i < statements.Count(); ++i)
+          WriteLine(statements.Strings(i));
+      }
+    }
+    FProgressDialog->Gauge2AddProgress(1);
+  }
+  CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), true);
+  FProgressDialog->Gauge1AddProgress(1);
+  return true;
+}
+
+bool TDataPumpFrame::DropForeignKeys()
+{
+  StartGauge2(QStringLiteral("Generating foreign keys..."), int(FTableDataList.size()));
+  bool header = false;
+  for (const TTableData& table : FTableDataList)
+  {
+    if (table.Checked)
+    {
+      QueryAllForeignKeys.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(table.Name);
+      QueryAllForeignKeys.Open();
+      for (; !QueryAllForeignKeys.Eof(); QueryAllForeignKeys.Next())
+      {
+        if (Cancelled())
+        {
+          QueryAllForeignKeys.Close();
+          return false;
+        }
+        const QString foreignKey = StoredName(QueryAllForeignKeys.FieldByName(QStringLiteral("FK_NAME")));
+        TStringList statements;
+        SQLGeneratorDataModule()->DropForeignKey(foreignKey, table.Name, statements);
+        if (!std::exchange(header, true))
+          AddSectionHeader(QStringLiteral("Drop foreign keys"));
+        AddNavigationRow(table.Name + u'.' + foreignKey, ImageConstraint,
+                         AlterTablePattern(table.Name) + QStringLiteral("\\s*.*DROP.*") + ScriptNamePattern(foreignKey));
+        for (int i = 0; i < statements.Count(); ++i)
+          WriteLine(statements.Strings(i));
+      }
+      QueryAllForeignKeys.Close();
+    }
+    else if (Cancelled())
+      return false;
+    FProgressDialog->Gauge2AddProgress(1);
+  }
+  CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), true);
+  FProgressDialog->Gauge1AddProgress(1);
+  return true;
+}
+
+bool TDataPumpFrame::AlterTriggers(const QString& AActivity)
+{
+  StartGauge2(QStringLiteral("Generating triggers..."), int(FTriggers.size()));
+  bool header = false;
+  for (const QString& trigger : FTriggers)
+  {
+    if (Cancelled())
+      return false;
+    TStringList statements;
+    SQLGeneratorDataModule()->AlterObject(*Connection(), trigger, otTrigger, AActivity, statements);
+    if (statements.Count() > 0 && !std::exchange(header, true))
+      AddSectionHeader(AActivity == QLatin1String("ACTIVE") ? QStringLiteral("Enable triggers")
+                                                           : QStringLiteral("Disable triggers"));
+    AddStatements(trigger, statements, ImageTrigger,
+                  QStringLiteral("ALTER\\sTRIGGER\\s") + ScriptNamePattern(trigger) + QStringLiteral("\\s") + AActivity);
+    FProgressDialog->Gauge2AddProgress(1);
+  }
+  // Switching triggers is DDL, which the rows that follow must not share a transaction with.
+  CommitSection(header, true);
+  FProgressDialog->Gauge1AddProgress(1);
+  return true;
+}
+
+bool TDataPumpFrame::TableData()
+{
+  if (std::none_of(FTableDataList.begin(), FTableDataList.end(), [](const TTableData& AEntry) { return AEntry.Checked; }))
+    return true;
+  SortTablesForCopy(FTableDataList, [this](const QString& ATable) {
+    QueryForeignKeys.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(ATable);
+    return QueryNames(QueryForeignKeys);
+  });
+  FTableBlocks = true;
+  const TOptionsContainer& options = *OptionsContainer();
+  TSQLGeneratorDataModule& generator = *SQLGeneratorDataModule();
+  bool header = false;
+  for (const TTableData& table : FTableDataList)
+  {
+    if (Cancelled())
+      return false;
+    if (table.Checked)
+    {
+      if (!std::exchange(header, true))
+        AddSectionHeader(QStringLiteral("Table data"));
+      // The rows go to the file as they are made; a table that fails takes back what
+      // it wrote, and the next one follows.
+      const TScriptWriter::TMark mark = FStreamWriter->Mark();
+      try
+      {
+        TStrings& lines = FStreamWriter->Lines();
+        if (options.DataPumpEmptyTables())
+          generator.DeleteFrom(table.Name, lines);
+        const bool rows = generator.CreateTableInsert(*Connection(), table.Name, lines, FProgressDialog.get());
+        AddNavigationRow(table.Name, ImageTable,
+                         rows ? QStringLiteral("INSERT\\sINTO\\s") + ScriptNamePattern(table.Name)
+                              : QStringLiteral("-- TABLE ") + QRegularExpression::escape(table.Name) +
+                                  QStringLiteral(" IS EMPTY"));
+        if (!options.DataPumpFormatSQL())
+          WriteLine(QString());
+        if (options.DataPumpAddCommitAfterSection())
+        {
+          Commit();
+          WriteLine(QString());
+        }
+      }
+      catch (const Exception& e)
+      {
+        FStreamWriter->Rollback(mark);
+        ShowErrorMessage(QStringLiteral("Table ") + table.Name + QStringLiteral(": \r\n\r\n") + e.Message());
+      }
+    }
+    FProgressDialog->Gauge1AddProgress(1);
+  }
+  return true;
+}
+
+bool TDataPumpFrame::Sequences()
+{
+  StartGauge2(QStringLiteral("Generating sequences..."), int(FSequences.size()));
+  bool header = false;
+  for (const QString& sequence : FSequences)
+  {
+    if (Cancelled())
+      return false;
+    // The header comes even when no statement follows, as the value is not asked for.
+    if (!std::exchange(header, true))
+      AddSectionHeader(QStringLiteral("Sequences"));
+    // The generator writes the restart whatever the option says; here it decides.
+    TStringList statements;
+    if (OptionsContainer()->SourceCreateSequenceAlterValue())
+      SQLGeneratorDataModule()->AlterObject(*Connection(), sequence, otSequence, QString(), statements);
+    AddStatements(sequence, statements, ImageSequence, QStringLiteral("ALTER\\sSEQUENCE\\s") + ScriptNamePattern(sequence));
+    FProgressDialog->Gauge2AddProgress(1);
+  }
+  CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), true);
+  FProgressDialog->Gauge1AddProgress(1);
+  return true;
+}
+
+bool TDataPumpFrame::CreateForeignKeys()
+{
+  StartGauge2(QStringLiteral("Generating foreign keys..."), int(FTableDataList.size()));
+  bool header = false;
+  for (const TTableData& table : FTableDataList)
+  {
+    if (Cancelled())
+      return false;
+    TStringList statements;
+    if (table.Checked && SQLGeneratorDataModule()->CreateForeignKeys(*Connection(), table.Name, statements))
+    {
+      if (!std::exchange(header, true))
+        AddSectionHeader(QStringLiteral("Create foreign keys"));
+      AddStatements(table.Name, statements, ImageConstraint,
+                    AlterTablePattern(table.Name) + QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
+    }
+    FProgressDialog->Gauge2AddProgress(1);
+  }
+  CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), true);
+  FProgressDialog->Gauge1AddProgress(1);
+  return true;
+}
+
+bool TDataPumpFrame::CreateChecks()
+{
+  StartGauge2(QStringLiteral("Generating checks..."), int(FTableDataList.size()));
+  bool header = false;
+  for (const TTableData& table : FTableDataList)
+  {
+    if (Cancelled())
+      return false;
+    TStringList statements;
+    if (table.Checked && SQLGeneratorDataModule()->CreateChecks(*Connection(), table.Name, statements))
+    {
+      if (!std::exchange(header, true))
+        AddSectionHeader(QStringLiteral("Create checks"));
+      // A check the user named is added as "ADD CONSTRAINT name CHECK".
+      AddStatements(table.Name, statements, ImageConstraint,
+                    AlterTablePattern(table.Name) + QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
+    }
+    FProgressDialog->Gauge2AddProgress(1);
+  }
+  CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), false);
+  FProgressDialog->Gauge1AddProgress(1);
+  return true;
+}

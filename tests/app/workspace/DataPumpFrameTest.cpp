@@ -1,0 +1,673 @@
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
+
+#include "app/workspace/Reredure.Dialog.DataPump.TableFilter.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/Reredure.Dialog.DoubleProgress.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/FileDialogs.h"
+#include "platform/MemTable.h"
+#include "platform/TickCount.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SQLGeneratorFamilies.h"
+#include "tests/app/core/SQLGeneratorTableRows.h"
+#include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Tables that reference each other, a table whose name begins another's, names that
+// need quotes or hold regular-expression characters, an empty table, checks with and
+// without a name, a sequence, and a trigger that is active and one that is not.
+const char GoldenScript[] = R"(
+CREATE TABLE AB (ID INTEGER);
+CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, C_ID INTEGER, NOTE VARCHAR(20));
+CREATE TABLE B (ID INTEGER NOT NULL, A_ID INTEGER, CONSTRAINT CK_B CHECK (ID < 100));
+CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20) CHECK (NAME <> ''));
+CREATE TABLE "empty" (ID INTEGER);
+CREATE TABLE "lower (x)+" (ID INTEGER);
+ALTER TABLE A ADD CONSTRAINT FK_A_C FOREIGN KEY (C_ID) REFERENCES C (ID);
+ALTER TABLE B ADD CONSTRAINT FK_B_A FOREIGN KEY (A_ID) REFERENCES A (ID) ON DELETE CASCADE;
+CREATE SEQUENCE SEQ_A;
+ALTER SEQUENCE SEQ_A RESTART WITH 41;
+SET TERM ^;
+CREATE TRIGGER A_BI FOR A ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.NOTE IS NULL) THEN NEW.NOTE = 'x';
+END^
+CREATE TRIGGER A_OFF FOR A INACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  NEW.NOTE = 'y';
+END^
+SET TERM ;^
+COMMIT;
+INSERT INTO AB VALUES (7);
+INSERT INTO C VALUES (1, 'one');
+INSERT INTO C VALUES (2, 'it''s');
+INSERT INTO A VALUES (10, 1, 'a');
+INSERT INTO A (ID, C_ID) VALUES (11, 2);
+INSERT INTO B VALUES (5, 10);
+INSERT INTO "lower (x)+" VALUES (3);
+COMMIT;
+)";
+
+// The switches of the data pump a case turns on; all others are off.
+struct TPumpSwitches
+{
+  bool Checks = false;
+  bool ForeignKeys = false;
+  bool Triggers = false;
+  bool EmptyTables = false;
+  bool Sequences = false;
+  bool CommitAfterSection = false;
+  bool FormatSQL = false;
+  bool SequenceValue = true;
+};
+
+constexpr TPumpSwitches AllSections{true, true, true, true, true, true, false, true};
+
+void SetSwitches(const TPumpSwitches& ASwitches)
+{
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetDataPumpDisableChecks(ASwitches.Checks);
+  options.SetDataPumpDisableForeignKeys(ASwitches.ForeignKeys);
+  options.SetDataPumpDisableTriggers(ASwitches.Triggers);
+  options.SetDataPumpEmptyTables(ASwitches.EmptyTables);
+  options.SetDataPumpUpdateSequences(ASwitches.Sequences);
+  options.SetDataPumpAddCommitAfterSection(ASwitches.CommitAfterSection);
+  options.SetDataPumpFormatSQL(ASwitches.FormatSQL);
+  options.SetSourceCreateSequenceAlterValue(ASwitches.SequenceValue);
+}
+
+QStringList Lines(const QString& AText)
+{
+  return QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+}
+
+// Compares the text with the expected file of the name; with REREDURE_UPDATE_GOLDEN set
+// the file is written instead, to be read in the diff before it is committed.
+void ExpectGolden(const QString& AName, const QString& AText)
+{
+  const QString path = QStringLiteral(REREDURE_TEST_DATA "/app/workspace/datapump/") + AName + QStringLiteral(".sql");
+  const QString text = Lines(AText).join(u'\n') + u'\n';
+  if (qEnvironmentVariableIsSet("REREDURE_UPDATE_GOLDEN"))
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text.toUtf8());
+    return;
+  }
+  EXPECT_EQ(text.toStdString(), QString::fromUtf8(ReadTestFile(path)).toStdString()) << AName.toStdString();
+}
+
+// Presses Cancel in the progress window once its second message has begun with the text
+// for the given time. The window handles events whenever a gauge moves on, as its clock
+// here says a second has passed each time it looks.
+class TCancelAtMessage
+{
+public:
+  TCancelAtMessage(const QString& AMessage, int AOccurrence)
+  {
+    FPreviousClock = SetTickCountSource([this] { return FClock += 1000; });
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AMessage, AOccurrence] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<TDoubleProgressDialog*>(window); dialog && !FPressed)
+        {
+          const QString text = dialog->LabelProgress2->text();
+          if (text == FLastText)
+            continue;
+          FLastText = text;
+          if (text.startsWith(AMessage) && ++FSeen == AOccurrence)
+          {
+            FPressed = true;
+            dialog->Button->click();
+          }
+        }
+    });
+    FTimer.start(0);
+  }
+  ~TCancelAtMessage() { SetTickCountSource(FPreviousClock); }
+  bool Pressed() const { return FPressed; }
+
+private:
+  QTimer FTimer;
+  TTickCountSource FPreviousClock;
+  quint32 FClock = 0;
+  QString FLastText;
+  int FSeen = 0;
+  bool FPressed = false;
+};
+
+class DataPumpFrameTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    GoldenDatabase = new TFirebirdTestDatabase;
+    RunFirebirdTestScript(*OpenGeneratorConnection(*GoldenDatabase), QString::fromLatin1(GoldenScript));
+  }
+  static void TearDownTestSuite() { delete std::exchange(GoldenDatabase, nullptr); }
+
+  DataPumpFrameTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetDataPumpShowTableFilter(false);
+    OptionsContainer()->SetDataPumpSaveToFile(false);
+    Window.resize(900, 600);
+    new QVBoxLayout(&Window);
+    Window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  }
+  ~DataPumpFrameTest() override
+  {
+    EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
+    delete Frame;
+    Connection.reset();
+    SetFileDialogHandler({});
+    FreeOptionsContainer();
+  }
+
+  // The view of a fresh connection to the database, which runs the data pump once.
+  TDataPumpFrame& Make(const TFirebirdTestDatabase& ADatabase, const QString& ACharset = QStringLiteral("UTF8"))
+  {
+    delete std::exchange(Frame, nullptr);
+    Connection = OpenGeneratorConnection(ADatabase, ACharset);
+    Connection->SetProfile(QStringLiteral("golden"));
+    Frame = TDatabaseBaseFrame::Create<TDataPumpFrame>(&Window, Connection.get(), QString());
+    Window.layout()->addWidget(Frame);
+    Frame->SetVisible(true);
+    return *Frame;
+  }
+  // The view and its connection go, so that the database can be dropped.
+  void Release()
+  {
+    delete std::exchange(Frame, nullptr);
+    Connection.reset();
+  }
+  QString Script(const TPumpSwitches& ASwitches)
+  {
+    SetSwitches(ASwitches);
+    return Make(*GoldenDatabase).RodiziziSource->Text();
+  }
+  // The script files left in the settings folder.
+  QStringList LeftFiles() const
+  {
+    return QDir(QFileInfo(FFolder.IniFile()).absolutePath()).entryList({QStringLiteral("*.sql")}, QDir::Files);
+  }
+  // The navigation rows as "section title: name".
+  QStringList NavigationRows(TDataPumpFrame& AFrame) const
+  {
+    QStringList rows;
+    TMemTable& table = *AFrame.MemTableDBGrid;
+    for (table.First(); !table.Eof(); table.Next())
+      rows << table.FieldByName(QStringLiteral("TITLE")).AsString() + QStringLiteral(": ") +
+                table.FieldByName(QStringLiteral("NAME")).AsString();
+    table.First();
+    return rows;
+  }
+
+  static TFirebirdTestDatabase* GoldenDatabase;
+  TMessageCapture FMessages;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  std::unique_ptr<TConnection> Connection;
+  QWidget Window;
+  TDataPumpFrame* Frame = nullptr;
+};
+
+TFirebirdTestDatabase* DataPumpFrameTest::GoldenDatabase = nullptr;
+
+} // namespace
+
+TEST(DataPumpCopyOrder, ReferencedTablesMoveJustAheadOfTheFirstTableThatReferencesThem)
+{
+  const struct
+  {
+    const char* Case;
+    std::vector<TTableData> List;
+    std::map<QString, QStringList> References;
+    QStringList Order;
+  } cases[] = {
+    {"A references C, B references A",
+     {{true, 10, "A"}, {true, 20, "B"}, {true, 30, "C"}},
+     {{"A", {"C"}}, {"B", {"A"}}},
+     {"C", "A", "B"}},
+    {"names compared without regard to case",
+     {{true, 10, "A"}, {true, 20, "c"}},
+     {{"A", {"C"}}},
+     {"c", "A"}},
+    {"two tables moved to the same place sort by name, upper case first",
+     {{true, 10, "A"}, {true, 20, "b"}, {true, 30, "C"}},
+     {{"A", {"b", "C"}}},
+     {"C", "b", "A"}},
+    {"of two names that differ in case only the first entry moves",
+     {{true, 10, "A"}, {true, 20, "b"}, {true, 30, "B"}},
+     {{"A", {"B"}}},
+     {"b", "A", "B"}},
+    {"a table already ahead stays",
+     {{true, 10, "C"}, {true, 20, "A"}},
+     {{"A", {"C"}}},
+     {"C", "A"}},
+    {"unchecked tables take no part on either side",
+     {{true, 10, "A"}, {false, 20, "B"}, {true, 30, "C"}},
+     {{"A", {"B"}}, {"B", {"C"}}},
+     {"A", "B", "C"}},
+    {"a chain in list order",
+     {{true, 10, "A"}, {true, 20, "B"}, {true, 30, "C"}},
+     {{"A", {"B"}}, {"B", {"C"}}},
+     {"C", "B", "A"}},
+    {"one pass: a table moved after its turn can end before what it references",
+     {{true, 10, "A"}, {true, 20, "B"}, {true, 30, "C"}, {true, 40, "D"}},
+     {{"A", {"D"}}, {"C", {"B"}}, {"D", {"C"}}},
+     {"C", "D", "A", "B"}},
+    {"the position at the start of a table's turn counts",
+     {{true, 10, "A"}, {true, 20, "B"}, {true, 30, "C"}},
+     {{"B", {"C"}}, {"C", {"A"}}},
+     {"A", "C", "B"}},
+  };
+  for (const auto& c : cases)
+  {
+    std::vector<TTableData> list = c.List;
+    SortTablesForCopy(list, [&c](const QString& ATable) {
+      const auto found = c.References.find(ATable);
+      return found == c.References.end() ? QStringList() : found->second;
+    });
+    QStringList order;
+    for (const TTableData& table : list)
+      order << table.Name;
+    EXPECT_EQ(order, c.Order) << c.Case;
+  }
+}
+
+TEST_F(DataPumpFrameTest, SectionsAndBlankLinesAsTheGoldenFilesShow)
+{
+  TPumpSwitches noCommit = AllSections;
+  noCommit.CommitAfterSection = false;
+  TPumpSwitches formatted = AllSections;
+  formatted.FormatSQL = true;
+  TPumpSwitches sequencesOnly;
+  sequencesOnly.Sequences = true;
+  sequencesOnly.CommitAfterSection = true;
+  sequencesOnly.SequenceValue = false;
+  const struct
+  {
+    const char* Name;
+    TPumpSwitches Switches;
+  } cases[] = {
+    {"TableDataOnly", TPumpSwitches{}},
+    {"AllSections", AllSections},
+    {"AllSectionsWithoutCommits", noCommit},
+    {"Formatted", formatted},
+    {"SequencesWithoutValues", sequencesOnly},
+  };
+  for (const auto& c : cases)
+  {
+    const QString script = Script(c.Switches);
+    ExpectGolden(QLatin1String(c.Name), script);
+    const QStringList lines = Lines(script);
+    EXPECT_TRUE(lines.first().startsWith(QLatin1String("-- "))) << c.Name;
+    if (c.Switches.FormatSQL)
+      for (int i = 1; i < lines.size(); ++i)
+        if (lines[i] == QLatin1String("COMMIT;"))
+          EXPECT_FALSE(lines[i - 1].isEmpty()) << c.Name << ": line " << i;
+  }
+}
+
+TEST_F(DataPumpFrameTest, TheCopyOrderAndTheNavigationRows)
+{
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  QStringList order;
+  for (const TTableData& table : frame.TableDataList())
+    order << table.Name;
+  EXPECT_EQ(order, QStringList({"AB", "C", "A", "B", "empty", "lower (x)+"}));
+  EXPECT_EQ(NavigationRows(frame),
+            QStringList({"Drop checks: B.CK_B", "Drop checks: C.INTEG_6", "Drop foreign keys: A.FK_A_C",
+                         "Drop foreign keys: B.FK_B_A", "Disable triggers: A_BI", "Table data: A", "Table data: AB",
+                         "Table data: B", "Table data: C", "Table data: empty", "Table data: lower (x)+",
+                         "Sequences: SEQ_A", "Enable triggers: A_BI", "Create foreign keys: A", "Create foreign keys: B",
+                         "Create checks: B", "Create checks: C"}));
+  EXPECT_FALSE(frame.RodiziziSource->Text().contains(QLatin1String("A_OFF"))) << "a trigger off stays off";
+  EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
+}
+
+TEST_F(DataPumpFrameTest, ANavigationRowMovesTheCaretToItsBlock)
+{
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  const QStringList lines = Lines(frame.RodiziziSource->Text());
+  const struct
+  {
+    const char* Title;
+    const char* Name;
+    const char* Line;
+  } cases[] = {
+    {"Table data", "A", "INSERT INTO A (ID, C_ID, NOTE) VALUES (10, 1, 'a');"},
+    {"Table data", "AB", "INSERT INTO AB (ID) VALUES (7);"},
+    {"Table data", "lower (x)+", "INSERT INTO \"lower (x)+\" (ID) VALUES (3);"},
+    {"Table data", "empty", "-- TABLE empty IS EMPTY"},
+    {"Drop checks", "C.INTEG_6", "ALTER TABLE C DROP CONSTRAINT INTEG_6;"},
+    {"Create checks", "C", "ALTER TABLE C"},
+    {"Create checks", "B", "ALTER TABLE B"},
+    {"Enable triggers", "A_BI", "ALTER TRIGGER A_BI ACTIVE;"},
+    {"Sequences", "SEQ_A", "ALTER SEQUENCE SEQ_A RESTART WITH 41;"},
+  };
+  for (const auto& c : cases)
+  {
+    ASSERT_TRUE(frame.MemTableDBGrid->Locate(QStringLiteral("TITLE;NAME"), {QString::fromUtf8(c.Title), QString::fromUtf8(c.Name)}))
+      << c.Name;
+    frame.RodiziziSource->SetTextPosition({1, 0});
+    frame.DBGrid->View().setFocus();
+    QTest::keyClick(&frame.DBGrid->View(), Qt::Key_Return);
+    const TRodiziziTextPosition caret = frame.RodiziziSource->TextPosition();
+    ASSERT_LT(caret.Line, lines.size()) << c.Name;
+    EXPECT_EQ(lines[caret.Line], QString::fromUtf8(c.Line)) << c.Title << " " << c.Name;
+    if (QString::fromUtf8(c.Title) == QLatin1String("Create checks"))
+      EXPECT_TRUE(lines[caret.Line + 1].contains(QLatin1String("CHECK"))) << c.Name << " " << lines[caret.Line + 1].toStdString();
+  }
+  frame.resize(900, 600);
+  frame.grab().save(QStringLiteral("/tmp/datapump-navigation.png"));
+}
+
+TEST_F(DataPumpFrameTest, SavedToAFileTheEditorNamesTheFile)
+{
+  const QString chosen = FFolder.Path(QStringLiteral("chosen.sql"));
+  QString proposed;
+  SetFileDialogHandler([&](const TFileDialogRequest& ARequest) {
+    proposed = ARequest.FileName;
+    return TFileDialogAnswer{true, chosen, 1};
+  });
+  OptionsContainer()->SetDataPumpSaveToFile(true);
+  SetSwitches(AllSections);
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  EXPECT_EQ(proposed, QStringLiteral("golden data pump.sql"));
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Data pump saved into a file: \r\n\r\n") + chosen);
+  const QByteArray bytes = ReadTestFile(chosen);
+  EXPECT_TRUE(bytes.startsWith("-- Drop checks\r\n\r\nALTER TABLE B DROP CONSTRAINT CK_B;\r\n")) << bytes.left(80).toStdString();
+  EXPECT_FALSE(frame.MemTableDBGrid->IsEmpty());
+
+  // A cancelled dialog keeps the text and writes nothing.
+  SetFileDialogHandler([](const TFileDialogRequest&) { return TFileDialogAnswer{}; });
+  QFile::remove(chosen);
+  frame.ActionRefreshExecute();
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Data pump saved into a file: \r\n\r\n") + chosen);
+  EXPECT_FALSE(QFile::exists(chosen));
+  EXPECT_TRUE(frame.MemTableDBGrid->IsEmpty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DataPumpFrameTest, ACancelInEachSectionLeavesNoFile)
+{
+  const QString chosen = FFolder.Path(QStringLiteral("cancelled.sql"));
+  const struct
+  {
+    const char* Message;
+    int Occurrence;
+    bool SaveToFile;
+    const char* Text;
+  } cases[] = {
+    {"Generating checks...", 1, false, ""},
+    {"Generating foreign keys...", 1, false, ""},
+    {"Generating triggers...", 1, true, ""},
+    {"Generating table \"A\" data...", 1, false, "Cancelled"},
+    {"Generating sequences...", 1, false, "Cancelled"},
+    {"Generating triggers...", 2, true, "Cancelled"},
+    {"Generating foreign keys...", 2, false, "Cancelled"},
+    {"Generating checks...", 2, false, "Cancelled"},
+  };
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, chosen, 1}; });
+  for (const auto& c : cases)
+  {
+    OptionsContainer()->SetDataPumpSaveToFile(c.SaveToFile);
+    SetSwitches(AllSections);
+    const TCancelAtMessage cancel(QString::fromUtf8(c.Message), c.Occurrence);
+    TDataPumpFrame& frame = Make(*GoldenDatabase);
+    EXPECT_TRUE(cancel.Pressed()) << c.Message << " " << c.Occurrence;
+    EXPECT_EQ(frame.RodiziziSource->Text(), QString::fromUtf8(c.Text)) << c.Message << " " << c.Occurrence;
+    EXPECT_TRUE(LeftFiles().isEmpty()) << c.Message << ": " << LeftFiles().join(u' ').toStdString();
+    EXPECT_EQ(frame.ProgressDialog(), nullptr);
+  }
+}
+
+TEST_F(DataPumpFrameTest, AFailingTableIsReportedAndTheNextFollows)
+{
+  const TFirebirdTestDatabase database;
+  {
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+    RunFirebirdTestScript(*connection, QStringLiteral("CREATE TABLE FIRST_T (ID INTEGER);"
+                                                      "CREATE TABLE GREEK (V VARCHAR(10) CHARACTER SET UTF8);"
+                                                      "CREATE TABLE LAST_T (ID INTEGER);"
+                                                      "INSERT INTO FIRST_T VALUES (1);"
+                                                      "INSERT INTO GREEK VALUES ('plain');"
+                                                      "INSERT INTO GREEK VALUES ('Ωμέγα');"
+                                                      "INSERT INTO LAST_T VALUES (2);"));
+  }
+  SetSwitches(TPumpSwitches{});
+  OptionsContainer()->SetDataPumpCommitFrequency(true);
+  OptionsContainer()->SetDataPumpCommitFrequencyValue(0);
+  TMessageCapture messages;
+  // The Greek letters cannot be fetched in the connection's character set.
+  TDataPumpFrame& frame = Make(database, QStringLiteral("WIN1252"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.OnlyText().startsWith(QLatin1String("Table GREEK: \r\n\r\n"))) << messages.OnlyText().toStdString();
+  EXPECT_EQ(Lines(frame.RodiziziSource->Text()),
+            QStringList({"-- Table data", "", "INSERT INTO FIRST_T (ID) VALUES (1);", "",
+                         "INSERT INTO LAST_T (ID) VALUES (2);"}));
+  EXPECT_EQ(NavigationRows(frame), QStringList({"Table data: FIRST_T", "Table data: LAST_T"}));
+  Release();
+}
+
+TEST_F(DataPumpFrameTest, AFileThatCannotBeCreatedIsReported)
+{
+  SetFileDialogHandler([&](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, FFolder.Path(QStringLiteral("missing/folder/x.sql")), 1};
+  });
+  OptionsContainer()->SetDataPumpSaveToFile(true);
+  SetSwitches(AllSections);
+  TMessageCapture messages;
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  EXPECT_TRUE(messages.OnlyText().startsWith(QLatin1String("Cannot create file"))) << messages.OnlyText().toStdString();
+  EXPECT_TRUE(frame.RodiziziSource->Text().isEmpty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The script of a database, run into a copy with the same metadata and no rows, gives
+// back every row and the sequences' values.
+class DataPumpRoundTrip : public DataPumpFrameTest
+{
+protected:
+  // The pumped script of the source, saved to a file.
+  QString PumpScript(const TFirebirdTestDatabase& ASource, const TPumpSwitches& ASwitches)
+  {
+    const QString file = FFolder.Path(QStringLiteral("pump.sql"));
+    SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+    OptionsContainer()->SetDataPumpSaveToFile(true);
+    OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
+    SetSwitches(ASwitches);
+    Make(ASource);
+    Release();
+    return file;
+  }
+  static QProcessEnvironment ToolEnvironment()
+  {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), TFirebirdTestEnvironment::SeparateSecurityRoot());
+    return environment;
+  }
+  static void RunTool(const QString& AProgram, const QStringList& AArguments)
+  {
+    QProcess process;
+    process.setProcessEnvironment(ToolEnvironment());
+    process.start(AProgram, AArguments);
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitCode(), 0) << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString()
+                                     << process.readAllStandardOutput().right(2000).toStdString();
+  }
+  static void RunIsql(const TFirebirdTestDatabase& ADatabase, const QString& AScript)
+  {
+    RunTool(QStringLiteral("isql-fb"), {QStringLiteral("-bail"), QStringLiteral("-q"), QStringLiteral("-ch"),
+                                        QStringLiteral("UTF8"), QStringLiteral("-user"), ADatabase.User(),
+                                        QStringLiteral("-i"), AScript, ADatabase.Path()});
+  }
+  static std::map<QString, QString> SequenceValues(const TFirebirdTestDatabase& ADatabase)
+  {
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
+    std::map<QString, QString> values;
+    for (const QString& name : RoundTripNames(
+           *connection, QStringLiteral("SELECT rdb$generator_name FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0")))
+      values[name] = RoundTripNames(*connection, QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM rdb$database")
+                                                   .arg(QString(name).replace(u'"', QLatin1String("\"\""))))
+                       .value(0);
+    return values;
+  }
+  // The copy made from isql's extract: its constraints that the DDL gave no name get
+  // names of their own, which the script cannot know; the test takes them out of the
+  // way itself and the script does the rest.
+  // With AByIsql the script runs in isql-fb, else in the project's script runner: the
+  // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
+  void ExpectRoundTripThroughExtract(const TFirebirdTestDatabase& ASource, bool AByIsql)
+  {
+    TPumpSwitches switches = AllSections;
+    switches.Checks = false;
+    switches.ForeignKeys = false;
+    const QString script = PumpScript(ASource, switches);
+    const TFirebirdTestDatabase copy;
+    {
+      const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
+      // Only what holds data matters here: the extract's comments and privileges stay out.
+      RunFirebirdTestScript(*connection, ExtractDDL(ASource), [](const QString& AStatement) {
+        return StatementStartsWith(AStatement, "COMMENT ON ") || StatementStartsWith(AStatement, "GRANT ");
+      });
+      RunFirebirdTestScript(*connection,
+                            DropCopyConstraints(*SQLGeneratorDataModule(), *connection, false).join(QStringLiteral("\r\n")));
+    }
+    if (AByIsql)
+      RunIsql(copy, script);
+    else
+      RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
+    EXPECT_EQ(TableRows(copy), TableRows(ASource));
+    EXPECT_EQ(SequenceValues(copy), SequenceValues(ASource));
+  }
+};
+
+TEST_F(DataPumpRoundTrip, WorkspaceFixture)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> source = CreateWorkspaceFixtureDatabase();
+  {
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*source);
+    RunFirebirdTestScript(*connection, QStringLiteral(
+      "INSERT INTO DOCUMENT (GUID, BODY, SCAN, PAGES) VALUES (x'00112233445566778899AABBCCDDEEFF', "
+      "'Body' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'of ''it''', x'00FF00FF', 3);"
+      "INSERT INTO \"Quote\"\"d Table\" VALUES (1);"
+      "INSERT INTO \"Таблица\" VALUES (2);"));
+  }
+  ExpectRoundTripThroughExtract(*source, false);
+}
+
+TEST_F(DataPumpRoundTrip, Employee)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> source = CreateEmployeeDatabase();
+  if (!source)
+    GTEST_SKIP() << "the example script is not installed";
+  ExpectRoundTripThroughExtract(*source, true);
+}
+
+TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)
+{
+  const QString longName = QStringLiteral("T") + QString(50, u'X');
+  std::vector<TTableData> list{{true, 10, QStringLiteral("ZETA")}, {true, 20, longName}, {false, 30, QStringLiteral("ALPHA")}};
+  bool filtered = true;
+  QStringList shown;
+  WhenModalShown([&](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Table filter"));
+    TMemTable& table = *dialog.MemTableDBGrid;
+    for (table.First(); !table.Eof(); table.Next())
+      shown << table.FieldByName(QStringLiteral("NAME")).AsString();
+    // A click on the box of the second row (the long name) clears it, one on the first
+    // (ALPHA) sets it.
+    QTableView& view = dialog.DBGrid->View();
+    int column = 0;
+    while (dialog.DBGrid->Columns().Items(column).FieldName() != QLatin1String("CHECKBOX"))
+      ++column;
+    for (int row : {1, 0})
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, column)).center());
+    dialog.grab().save(QStringLiteral("/tmp/datapump-tablefilter.png"));
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_TRUE(DataPumpTableFilterDialog()->Execute(list, filtered));
+  EXPECT_EQ(shown, QStringList({"ALPHA", longName.left(40), "ZETA"}));
+  EXPECT_TRUE(list[0].Checked);
+  EXPECT_FALSE(list[1].Checked) << "the long name's entry follows its box";
+  EXPECT_TRUE(list[2].Checked);
+  EXPECT_TRUE(filtered);
+  EXPECT_EQ(list[1].Name, longName);
+  EXPECT_EQ(list[2].Position, 30) << "names, positions and order stay";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Unselect all, then Cancel: nothing changes.
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+    dialog.ActionUnselectAll->trigger();
+    QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(DataPumpTableFilterDialog()->Execute(list, filtered));
+  EXPECT_TRUE(list[0].Checked);
+  EXPECT_TRUE(filtered);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Select all and OK: nothing is left out any more. The window's place is kept whether
+  // or not the program keeps its settings in the file.
+  StartupSettings().UseIniFile = false;
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+    dialog.resize(400, 500);
+    dialog.ActionSelectAll->trigger();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_TRUE(DataPumpTableFilterDialog()->Execute(list, filtered));
+  EXPECT_FALSE(filtered);
+  EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](const TTableData& AEntry) { return AEntry.Checked; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TIniFile ini(FFolder.IniFile());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Width"), 0), 400);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Height"), 0), 500);
+}
+
+TEST_F(DataPumpFrameTest, AFilteredRunCopiesTheChosenTablesOnly)
+{
+  SetSwitches(TPumpSwitches{});
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+    dialog.ActionUnselectAll->trigger();
+    TMemTable& table = *dialog.MemTableDBGrid;
+    ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("C")));
+    table.Edit();
+    table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(true);
+    table.Post();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  frame.ActionFilter->trigger();
+  EXPECT_TRUE(frame.ObjectsFiltered());
+  EXPECT_EQ(NavigationRows(frame), QStringList({"Table data: C"}));
+  // The list stays as the user left it from run to run.
+  frame.ActionRefresh->trigger();
+  EXPECT_EQ(NavigationRows(frame), QStringList({"Table data: C"}));
+}

@@ -1,0 +1,32 @@
+-- Table data
+
+INSERT INTO AB (ID) VALUES (7);
+
+COMMIT;
+
+INSERT INTO C (ID, NAME) VALUES (1, 'one');
+INSERT INTO C (ID, NAME) VALUES (2, 'it''s');
+
+COMMIT;
+
+INSERT INTO A (ID, C_ID, NOTE) VALUES (10, 1, 'a');
+INSERT INTO A (ID, C_ID, NOTE) VALUES (11, 2, 'x');
+
+COMMIT;
+
+INSERT INTO B (ID, A_ID) VALUES (5, 10);
+
+COMMIT;
+
+-- TABLE empty IS EMPTY
+
+COMMIT;
+
+INSERT INTO "lower (x)+" (ID) VALUES (3);
+
+COMMIT;
+
+-- Sequences
+
+
+COMMIT;

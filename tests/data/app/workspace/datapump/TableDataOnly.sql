@@ -1,0 +1,15 @@
+-- Table data
+
+INSERT INTO AB (ID) VALUES (7);
+
+INSERT INTO C (ID, NAME) VALUES (1, 'one');
+INSERT INTO C (ID, NAME) VALUES (2, 'it''s');
+
+INSERT INTO A (ID, C_ID, NOTE) VALUES (10, 1, 'a');
+INSERT INTO A (ID, C_ID, NOTE) VALUES (11, 2, 'x');
+
+INSERT INTO B (ID, A_ID) VALUES (5, 10);
+
+-- TABLE empty IS EMPTY
+
+INSERT INTO "lower (x)+" (ID) VALUES (3);

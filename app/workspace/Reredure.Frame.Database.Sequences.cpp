@@ -153,6 +153,7 @@ void TDatabaseSequencesFrame::ChangeSequenceValue(qint64 AValue)
   auto transaction = std::make_unique<TIBCTransaction>(&connection, TIBCIsolationLevel::ReadCommitted);
   auto statement = std::make_unique<TIBCSQL>(&connection);
   statement->SetTransaction(transaction.get());
+  statement->SetAutoCommit(false);
   if (major >= 4)
   {
     statement->SetSQL(QStringLiteral("SELECT rdb$generator_increment FROM rdb$generators WHERE rdb$generator_name = :NAME"));
@@ -171,10 +172,20 @@ void TDatabaseSequencesFrame::ChangeSequenceValue(qint64 AValue)
 void TDatabaseSequencesFrame::ActionRefreshExecute()
 {
   TIBCQuery& query = Query(0);
-  if (query.Active())
-    query.Refresh();
-  else
+  if (!query.Active())
+  {
     OpenDataSet(query);
+    return;
+  }
+  try
+  {
+    query.Refresh();
+  }
+  catch (const Exception& e)
+  {
+    query.Close();
+    ShowErrorMessage(e.Message());
+  }
 }
 
 void TDatabaseSequencesFrame::ActionSplitViewShowHideExecute()

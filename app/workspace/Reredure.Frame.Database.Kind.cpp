@@ -173,7 +173,6 @@ TObjectKind ConstraintsKind()
      {QStringLiteral("TRIGGER_SOURCE")}, QStringLiteral("RELATION_NAME"), QStringLiteral("TRIGGER_SOURCE")},
     {QStringLiteral("Uniques"), 3, {relation, {QStringLiteral("TABLE_COLUMN"), QStringLiteral("Column")}},
      {QStringLiteral("TABLE_COLUMN")}, QStringLiteral("RELATION_NAME")}};
-  kind.SizedPage = -2;
   kind.PagesNeedRows = true;
   return kind;
 }
@@ -211,7 +210,6 @@ TObjectKind DomainsKind()
                 DependsOnPage(1),
                 SourcePage()};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultDomainTab(); };
-  kind.SizedPage = 0;
   kind.SystemPrefixes = {QStringLiteral("RDB$")};
   kind.SystemHiddenPages = {QStringLiteral("Source")};
   return kind;
@@ -230,7 +228,6 @@ TObjectKind ExceptionsKind()
                 DependentsPage(1),
                 SourcePage()};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultExceptionTab(); };
-  kind.SizedPage = 0;
   return kind;
 }
 
@@ -246,7 +243,6 @@ TObjectKind RoutineKind(TDBObjectType AKind, const QString& AParametersSQL, cons
                     .arg(ATable),
                   RoutineDependenciesSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
   kind.Pages = {ParametersPage(), DescriptionPage(1), RoutineDependenciesPage(2), SourcePage(), GrantsPage(3)};
-  kind.SizedPage = 0;
   kind.GrantsKeyword = AKeyword;
   return kind;
 }
@@ -319,7 +315,6 @@ TObjectKind IndicesKind()
                  QStringLiteral("RELATION_NAME")},
                 SourcePage()};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultIndexTab(); };
-  kind.SizedPage = 0;
   return kind;
 }
 
@@ -359,7 +354,6 @@ TObjectKind RolesKind()
                  {QStringLiteral("PRIVILEGE")},
                  QStringLiteral("RELATION_NAME")},
                 SourcePage()};
-  kind.SizedPage = 0;
   kind.CommentedDrop = true;
   return kind;
 }
@@ -375,7 +369,6 @@ TObjectKind SequencesKind()
                 SourcePage(),
                 GrantsPage(2)};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultSequenceTab(); };
-  kind.SizedPage = 0;
   kind.SystemPrefixes = {QStringLiteral("RDB$"), QStringLiteral("SQL$")};
   kind.SystemHiddenPages = {QStringLiteral("Dependencies"), QStringLiteral("Source")};
   kind.CommentedDrop = true;
@@ -410,7 +403,6 @@ TObjectKind TriggersKind()
                 DependsOnPage(1),
                 SourcePage()};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultTriggerTab(); };
-  kind.SizedPage = 0;
   kind.SystemPrefixes = {QStringLiteral("RDB$")};
   kind.SystemHiddenPages = {QStringLiteral("Source")};
   return kind;
@@ -434,7 +426,6 @@ TObjectKind UDFsKind()
                   {QStringLiteral("ARGUMENT_KIND"), QStringLiteral("Kind")},
                   {QStringLiteral("ARGUMENT_TYPE"), QStringLiteral("Data Type")},
                   {QStringLiteral("ARGUMENT_CHARSET"), QStringLiteral("Charset")}}}};
-  kind.SizedPage = 0;
   return kind;
 }
 
@@ -703,13 +694,6 @@ void TDatabaseKindFrame::InitializeView()
         break;
       }
   }
-  for (size_t i = 0; i < FControls.size(); ++i)
-    if (TMyDBGrid* grid = FControls[i].Grid;
-        grid && (FKind.SizedPage == int(i) || (FKind.SizedPage == -2 && FSheets[i]->TabVisible())) && grid->DataSet()->Active())
-    {
-      AutoSizeDBGridColumns(*grid, true);
-      grid->SetAutoSized(true);
-    }
 }
 
 void TDatabaseKindFrame::PageControlChange()

@@ -54,9 +54,6 @@ struct TObjectKind
   std::vector<TObjectPage> Pages;
   // The option holding the caption of the page to start on; none when null.
   QString (*DefaultTab)(const TOptionsContainer&) = nullptr;
-  // The page whose grid InitializeView sizes; -1 for none, -2 for the grid of every
-  // visible page.
-  int SizedPage = -1;
   // Pages hidden when the object's name starts with one of the prefixes.
   QStringList SystemPrefixes;
   QStringList SystemHiddenPages;

@@ -327,13 +327,18 @@ void TDatabaseBaseFrame::SetOptions()
 
 void TDatabaseBaseFrame::SetTabSkins()
 {
+  SetTabSkins(*PageControl);
+}
+
+void TDatabaseBaseFrame::SetTabSkins(TPageControl& APageControl)
+{
   const bool highlight = OptionsContainer()->HighlightActiveTabDBObject();
-  for (int i = 0; i < PageControl->PageCount(); ++i)
+  for (int i = 0; i < APageControl.PageCount(); ++i)
   {
-    TTabSheet* page = PageControl->Pages(i);
+    TTabSheet* page = APageControl.Pages(i);
     QString skin;
     if (highlight)
-      skin = page == PageControl->ActivePage() ? QStringLiteral("HLTAB") : QStringLiteral("HLTAB_NOBORDER");
+      skin = page == APageControl.ActivePage() ? QStringLiteral("HLTAB") : QStringLiteral("HLTAB_NOBORDER");
     page->setProperty("TabSkin", skin);
   }
 }

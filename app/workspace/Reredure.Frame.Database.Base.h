@@ -21,6 +21,7 @@ class TIBCQuery;
 class TMyDBGrid;
 class TMyPageControl;
 class TMyPanel;
+class TPageControl;
 class TTabSheet;
 
 namespace Rodizizi {
@@ -122,6 +123,8 @@ protected:
   void OpenTabData(QWidget& APage);
   // Opens the data set unless it is open; a failure closes it and shows the error.
   bool OpenDataSet(TDataSet& ADataSet);
+  // The active page's tab highlighted while the option says so.
+  static void SetTabSkins(TPageControl& APageControl);
   void ApplyHighlighter(TCustomRodizizi& AEditor, const QString& AHighlighterName) const;
   // The field, when there is one, shows its text on one line: line feeds as blanks.
   TField* SetFieldSingleLine(TDataSet& ADataSet, const QString& AFieldName) const;

@@ -54,11 +54,6 @@ std::vector<TObjectGridColumn> GrantColumns()
           {QStringLiteral("GRANT_OPTION"), QStringLiteral("Grant Option")}};
 }
 
-TObjectPage GrantsPage(int AQuery)
-{
-  return {QStringLiteral("Grants"), AQuery, GrantColumns(), {QStringLiteral("PRIVILEGE")}};
-}
-
 TObjectPage SourcePage()
 {
   return {QStringLiteral("Source")};
@@ -292,27 +287,10 @@ TObjectKind IndicesKind()
     "%1 AS field_names, "
     "CASE WHEN EXISTS(SELECT 1 FROM rdb$relation_constraints rc WHERE rc.rdb$index_name = i.rdb$index_name "
     "AND rc.rdb$relation_name = i.rdb$relation_name AND rc.rdb$constraint_type = 'PRIMARY KEY') THEN 1 ELSE 0 END AS primary_key, "
-    "CASE WHEN i.rdb$foreign_key IS NULL THEN 0 ELSE 1 END AS foreign_key, "
-    "COALESCE(i.rdb$unique_flag, 0) AS unique_flag, "
-    "CASE WHEN COALESCE(i.rdb$index_inactive, 0) = 0 THEN 1 ELSE 0 END AS index_active, "
-    "CASE WHEN i.rdb$index_type = 1 THEN 'DESC' ELSE 'ASC' END AS index_type, "
-    "i.rdb$statistics AS index_statistics, i.rdb$description AS description, "
-    "i.rdb$expression_source AS expression_source "
-    "FROM rdb$indices i WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY i.rdb$index_id").arg(IndexColumnsSQL(QStringLiteral("i")))};
-  kind.Pages = {{QStringLiteral("Properties"),
-                 0,
-                 {{QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")},
-                  {QStringLiteral("FIELD_NAMES"), QStringLiteral("Columns")},
-                  {QStringLiteral("PRIMARY_KEY"), QStringLiteral("PK"), true},
-                  {QStringLiteral("FOREIGN_KEY"), QStringLiteral("FK"), true},
-                  {QStringLiteral("UNIQUE_FLAG"), QStringLiteral("Unique"), true},
-                  {QStringLiteral("INDEX_ACTIVE"), QStringLiteral("Active"), true},
-                  {QStringLiteral("INDEX_TYPE"), QStringLiteral("Direction")},
-                  {QStringLiteral("INDEX_STATISTICS"), QStringLiteral("Statistics")},
-                  {QStringLiteral("DESCRIPTION"), QStringLiteral("Description")},
-                  {QStringLiteral("EXPRESSION_SOURCE"), QStringLiteral("Computed by")}},
-                 {QStringLiteral("DESCRIPTION"), QStringLiteral("EXPRESSION_SOURCE"), QStringLiteral("FIELD_NAMES")},
-                 QStringLiteral("RELATION_NAME")},
+    "%2 FROM rdb$indices i WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY i.rdb$index_id")
+                    .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i")))};
+  kind.Pages = {IndexPage(QStringLiteral("Properties"), 0, {QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")},
+                         QStringLiteral("RELATION_NAME")),
                 SourcePage()};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultIndexTab(); };
   return kind;
@@ -438,6 +416,32 @@ bool StartsWithAny(const QString& AName, const QStringList& APrefixes)
 }
 
 } // namespace
+
+TObjectPage GrantsPage(int AQuery)
+{
+  return {QStringLiteral("Grants"), AQuery, GrantColumns(), {QStringLiteral("PRIVILEGE")}};
+}
+
+TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate)
+{
+  std::vector<TObjectGridColumn> columns{AFirst};
+  if (AFirst.Field == QLatin1String("INDEX_ID"))
+    columns.push_back({QStringLiteral("INDEX_NAME"), QStringLiteral("Name")});
+  columns.insert(columns.end(), {{QStringLiteral("FIELD_NAMES"), QStringLiteral("Columns")},
+                                 {QStringLiteral("PRIMARY_KEY"), QStringLiteral("PK"), true},
+                                 {QStringLiteral("FOREIGN_KEY"), QStringLiteral("FK"), true},
+                                 {QStringLiteral("UNIQUE_FLAG"), QStringLiteral("Unique"), true},
+                                 {QStringLiteral("INDEX_ACTIVE"), QStringLiteral("Active"), true},
+                                 {QStringLiteral("INDEX_TYPE"), QStringLiteral("Direction")},
+                                 {QStringLiteral("INDEX_STATISTICS"), QStringLiteral("Statistics")},
+                                 {QStringLiteral("DESCRIPTION"), QStringLiteral("Description")},
+                                 {QStringLiteral("EXPRESSION_SOURCE"), QStringLiteral("Computed by")}});
+  return {ACaption,
+          AQuery,
+          columns,
+          {QStringLiteral("DESCRIPTION"), QStringLiteral("EXPRESSION_SOURCE"), QStringLiteral("FIELD_NAMES")},
+          ANavigate};
+}
 
 const TObjectKind* ObjectKind(TDBObjectType AKind)
 {
@@ -716,17 +720,8 @@ void TDatabaseKindFrame::PageControlNestedChange()
 
 void TDatabaseKindFrame::SetNestedTabSkins()
 {
-  if (!FNestedPageControl)
-    return;
-  const bool highlight = OptionsContainer()->HighlightActiveTabDBObject();
-  for (int i = 0; i < FNestedPageControl->PageCount(); ++i)
-  {
-    TTabSheet* page = FNestedPageControl->Pages(i);
-    QString skin;
-    if (highlight)
-      skin = page == FNestedPageControl->ActivePage() ? QStringLiteral("HLTAB") : QStringLiteral("HLTAB_NOBORDER");
-    page->setProperty("TabSkin", skin);
-  }
+  if (FNestedPageControl)
+    SetTabSkins(*FNestedPageControl);
 }
 
 void TDatabaseKindFrame::SetOptions()

@@ -148,5 +148,11 @@ REREDURE_KIND_FRAME(TDatabaseTriggersFrame)
 REREDURE_KIND_FRAME(TDatabaseUDFsFrame)
 #undef REREDURE_KIND_FRAME
 
+// The grants page over the query.
+TObjectPage GrantsPage(int AQuery);
+// A page of index facts whose grid starts with AFirst ("INDEX_ID" is followed by the
+// index's name).
+TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate);
+
 // The description of a kind's frame (the sequences' included); null for tables and views.
 const TObjectKind* ObjectKind(TDBObjectType AKind);

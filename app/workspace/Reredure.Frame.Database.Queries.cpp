@@ -145,3 +145,14 @@ QString IndexColumnsSQL(const QString& AAlias)
                         "WHERE s.rdb$index_name = %1.rdb$index_name)")
     .arg(AAlias);
 }
+
+QString IndexFactsSQL(const QString& AAlias)
+{
+  return QStringLiteral("CASE WHEN %1.rdb$foreign_key IS NULL THEN 0 ELSE 1 END AS foreign_key, "
+                        "COALESCE(%1.rdb$unique_flag, 0) AS unique_flag, "
+                        "CASE WHEN COALESCE(%1.rdb$index_inactive, 0) = 0 THEN 1 ELSE 0 END AS index_active, "
+                        "CASE WHEN %1.rdb$index_type = 1 THEN 'DESC' ELSE 'ASC' END AS index_type, "
+                        "%1.rdb$statistics AS index_statistics, %1.rdb$description AS description, "
+                        "%1.rdb$expression_source AS expression_source")
+    .arg(AAlias);
+}

@@ -24,3 +24,5 @@ QString DependentsSQL();
 QString RoutineDependenciesSQL();
 // The trimmed column names of the index under AAlias, joined by ", ".
 QString IndexColumnsSQL(const QString& AAlias);
+// The select items FOREIGN_KEY to EXPRESSION_SOURCE of the index under AAlias.
+QString IndexFactsSQL(const QString& AAlias);

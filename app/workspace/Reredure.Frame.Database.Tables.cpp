@@ -91,17 +91,11 @@ TObjectKind TablesKind()
     QStringLiteral("SELECT i.rdb$index_id AS index_id, TRIM(COALESCE(rc.rdb$constraint_name, i.rdb$index_name)) AS index_name, "
                    "%1 AS field_names, "
                    "CASE WHEN rc.rdb$constraint_type = 'PRIMARY KEY' THEN 1 ELSE 0 END AS primary_key, "
-                   "CASE WHEN i.rdb$foreign_key IS NULL THEN 0 ELSE 1 END AS foreign_key, "
-                   "COALESCE(i.rdb$unique_flag, 0) AS unique_flag, "
-                   "CASE WHEN COALESCE(i.rdb$index_inactive, 0) = 0 THEN 1 ELSE 0 END AS index_active, "
-                   "CASE WHEN i.rdb$index_type = 1 THEN 'DESC' ELSE 'ASC' END AS index_type, "
-                   "i.rdb$statistics AS index_statistics, i.rdb$description AS description, "
-                   "i.rdb$expression_source AS expression_source "
-                   "FROM rdb$indices i "
+                   "%2 FROM rdb$indices i "
                    "LEFT JOIN rdb$relation_constraints rc ON rc.rdb$index_name = i.rdb$index_name "
                    "AND rc.rdb$relation_name = i.rdb$relation_name "
                    "WHERE i.rdb$relation_name = :OBJECT_NAME ORDER BY 2")
-      .arg(IndexColumnsSQL(QStringLiteral("i"))),
+      .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i"))),
     QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
                    "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
                    "t.rdb$trigger_source AS trigger_source, t.rdb$description AS trigger_description "
@@ -165,21 +159,7 @@ TObjectKind TablesKind()
                 QStringLiteral("CONSTRAINT_NAME"),
                 QStringLiteral("TRIGGER_SOURCE")}),
     NestedPage({QStringLiteral("Uniques"), 4, KeyColumns(QStringLiteral("UNIQUE_NAME")), {}, QStringLiteral("UNIQUE_NAME")}),
-    {QStringLiteral("Indices"),
-     5,
-     {{QStringLiteral("INDEX_ID"), QStringLiteral("#")},
-      {QStringLiteral("INDEX_NAME"), QStringLiteral("Name")},
-      {QStringLiteral("FIELD_NAMES"), QStringLiteral("Columns")},
-      {QStringLiteral("PRIMARY_KEY"), QStringLiteral("PK"), true},
-      {QStringLiteral("FOREIGN_KEY"), QStringLiteral("FK"), true},
-      {QStringLiteral("UNIQUE_FLAG"), QStringLiteral("Unique"), true},
-      {QStringLiteral("INDEX_ACTIVE"), QStringLiteral("Active"), true},
-      {QStringLiteral("INDEX_TYPE"), QStringLiteral("Direction")},
-      {QStringLiteral("INDEX_STATISTICS"), QStringLiteral("Statistics")},
-      {QStringLiteral("DESCRIPTION"), QStringLiteral("Description")},
-      {QStringLiteral("EXPRESSION_SOURCE"), QStringLiteral("Computed by")}},
-     {QStringLiteral("DESCRIPTION"), QStringLiteral("EXPRESSION_SOURCE"), QStringLiteral("FIELD_NAMES")},
-     QStringLiteral("INDEX_NAME")},
+    IndexPage(QStringLiteral("Indices"), 5, {QStringLiteral("INDEX_ID"), QStringLiteral("#")}, QStringLiteral("INDEX_NAME")),
     {QStringLiteral("Triggers"),
      6,
      {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},
@@ -200,13 +180,7 @@ TObjectKind TablesKind()
      {QStringLiteral("FIELDS")},
      QStringLiteral("OBJECT_NAME")},
     {QStringLiteral("Source")},
-    {QStringLiteral("Grants"),
-     8,
-     {{QStringLiteral("PRIVILEGE_USER"), QStringLiteral("User")},
-      {QStringLiteral("PRIVILEGE_GRANTOR"), QStringLiteral("Grantor")},
-      {QStringLiteral("PRIVILEGE"), QStringLiteral("Privilege")},
-      {QStringLiteral("GRANT_OPTION"), QStringLiteral("Grant Option")}},
-     {QStringLiteral("PRIVILEGE")}}};
+    GrantsPage(8)};
   kind.NestedCaption = QStringLiteral("Constraints");
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultTableTab(); };
   kind.OpenMainQuery = false;

@@ -1,0 +1,49 @@
+#pragma once
+
+// The database of the workspace benchmarks: 500 tables with their keys, indices,
+// triggers and comments, a view and a procedure on each.
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.Encoding.h"
+#include "bench/platform/FirebirdBench.h"
+
+inline constexpr int Tables = 500;
+
+inline void CreateObjects(const QString& APath)
+{
+  const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
+  const auto each = [&](const char* ASQL) {
+    for (int i = 0; i < Tables; ++i)
+      ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
+    if (connection->DefaultTransaction()->Active())
+      connection->DefaultTransaction()->Commit();
+  };
+  each("create table t_%1 (id integer not null constraint pk_%1 primary key, code varchar(20), v numeric(15, 2))");
+  each("create index ix_%1 on t_%1 (code)");
+  each("create trigger tr_%1 for t_%1 before insert as begin new.v = coalesce(new.v, 1); end");
+  each("comment on table t_%1 is 'Table number %1'");
+  each("create view v_%1 as select id, code from t_%1");
+  each("create procedure p_%1 (a integer) returns (x integer) as begin for select id from t_%1 where id > :a into :x do suspend; end");
+  connection->Disconnect();
+}
+
+inline const QString& DatabasePath()
+{
+  static const QString path = [] {
+    const QString file = BenchFile("workspace.fdb");
+    CreateObjects(file);
+    return file;
+  }();
+  return path;
+}
+
+inline std::unique_ptr<TConnection> Connect()
+{
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(DatabasePath());
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  connection->Options().Charset = QStringLiteral("UTF8");
+  connection->SetEncoding(GetCharsetEncoding(QStringLiteral("UTF8")));
+  connection->SetProfile(QStringLiteral("bench"));
+  connection->Connect();
+  return connection;
+}

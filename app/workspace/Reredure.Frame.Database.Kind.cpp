@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -176,7 +177,6 @@ TObjectKind DomainsKind()
 {
   TObjectKind kind;
   kind.Kind = otDomain;
-  kind.Parameter = QStringLiteral("DOMAIN_NAME");
   kind.Queries = {
     QStringLiteral("SELECT %1 AS field_type, TRIM(cs.rdb$character_set_name) AS field_charset, "
                    "TRIM(co.rdb$collation_name) AS field_collate, "
@@ -359,7 +359,6 @@ TObjectKind TriggersKind()
 {
   TObjectKind kind;
   kind.Kind = otTrigger;
-  kind.Parameter = QStringLiteral("TRIGGER_NAME");
   kind.Queries = {QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$relation_name) AS relation_name, "
                                  "%1 AS trigger_type, "
                                  "CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "

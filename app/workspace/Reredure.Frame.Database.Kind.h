@@ -20,8 +20,8 @@ class TDBRodizizi;
 // One column of a catalogue grid; a check box column shows its 0/1 values ticked or not.
 struct TObjectGridColumn
 {
-  QString Field;
-  QString Title;
+  QString Field{};
+  QString Title{};
   bool CheckBox = false;
 };
 
@@ -31,13 +31,13 @@ struct TObjectGridColumn
 // another part of the frame makes with -2.
 struct TObjectPage
 {
-  QString Caption;
+  QString Caption{};
   int Query = -1;
-  std::vector<TObjectGridColumn> Columns;
-  QStringList SingleLine;
+  std::vector<TObjectGridColumn> Columns{};
+  QStringList SingleLine{};
   // The field whose value a double click opens as an object.
-  QString Navigate;
-  QString EditorField;
+  QString Navigate{};
+  QString EditorField{};
   // A description: plain text in the editor.
   bool Description = false;
   // The page sits on the page control of the kind's nested page.
@@ -48,8 +48,8 @@ struct TObjectPage
 struct TObjectKind
 {
   TDBObjectType Kind = otTable;
-  // The name of the queries' parameter that carries the object's name.
-  QString Parameter = QStringLiteral("OBJECT_NAME");
+  // Every parameter of a query (OBJECT_NAME, DOMAIN_NAME, TRIGGER_NAME) takes the
+  // object's name.
   QStringList Queries;
   std::vector<TObjectPage> Pages;
   // The option holding the caption of the page to start on; none when null.
@@ -98,8 +98,6 @@ protected:
   void LoadData() override;
   void InitializeView() override;
 
-  // The page's own widget for frames that add controls to it.
-  TTabSheet* Sheet(int APage) const { return FSheets.at(size_t(APage)); }
   // The page control of the nested pages; null when the kind has none.
   TMyPageControl* NestedPageControl() const noexcept { return FNestedPageControl; }
   // The source text of BuildSourceText.

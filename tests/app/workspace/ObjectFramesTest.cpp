@@ -208,9 +208,13 @@ TEST_F(ObjectFramesTest, TriggerTypeTexts)
     const QVariant value = SelectValue(
       *Connection, QStringLiteral("SELECT %1 FROM (SELECT %2 AS code FROM rdb$database) t").arg(TriggerTypeSQL(QStringLiteral("t.code"))).arg(code));
     if (text)
+    {
       EXPECT_EQ(value.toString(), QLatin1String(text)) << code;
+    }
     else
+    {
       EXPECT_TRUE(value.isNull()) << code;
+    }
   }
   TDatabaseTablesFrame& customer = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
   Show(customer, QStringLiteral("Triggers"));
@@ -336,7 +340,9 @@ TEST_F(ObjectFramesTest, DefaultTabsMatchTheirCaptionExactly)
     TDatabaseKindFrame& frame = MakeKind(c.Kind, c.Name);
     EXPECT_EQ(frame.PageControl->ActivePage()->Caption(), c.Active) << c.Value.toStdString();
     if (c.Active == QLatin1String("Source"))
+    {
       EXPECT_TRUE(frame.RodiziziSource->Text().startsWith(QStringLiteral("CREATE "))) << frame.RodiziziSource->Text().toStdString();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/SpinEdit.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -106,4 +107,26 @@ int TInputQueryDialog::ClassShowModal(QWidget* AOwner, const QString& ACaption, 
     AValue = dialog.SpinEdit->value();
   }
   return result;
+}
+
+int TInputQueryDialog::ClassShowModal(QWidget* AOwner, const QString& ACaption, qint64& AValue)
+{
+  TInputQueryDialog dialog(AOwner);
+  SetFormCaption(dialog, ACaption);
+  TMyEdit& edit = *dialog.EditValue;
+  edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,19}")), &edit));
+  const auto valid = [&edit] {
+    bool ok = false;
+    edit.text().toLongLong(&ok);
+    return ok;
+  };
+  connect(&edit, &QLineEdit::textChanged, &dialog, [&dialog, valid] { dialog.ButtonOK->setEnabled(valid()); });
+  edit.setText(QString::number(AValue));
+  edit.show();
+  dialog.setFixedSize(dialog.size());
+  dialog.PlaceAtOwner();
+  const int result = dialog.ShowModal();
+  if (result == mrOk && valid())
+    AValue = edit.text().toLongLong();
+  return result == mrOk && !valid() ? mrCancel : result;
 }

@@ -19,6 +19,8 @@ public:
   // Asks for a whole number within the limits, of which 0 means none; with both limits
   // set the caption shows them ("Caption 1-100"). On OK the value takes the number.
   static int ClassShowModal(QWidget* AOwner, const QString& ACaption, int& AValue, int AMinimum, int AMaximum);
+  // Asks for any signed 64-bit whole number; OK is enabled only while the text is one.
+  static int ClassShowModal(QWidget* AOwner, const QString& ACaption, qint64& AValue);
 
   TMyPanel* PanelTop = nullptr;
   TMyEdit* EditValue = nullptr;

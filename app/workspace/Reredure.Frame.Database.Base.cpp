@@ -20,6 +20,7 @@
 #include "platform/ImageList.h"
 #include "platform/Skin.h"
 #include "platform/Trim.h"
+#include "rodizizi/control/Rodizizi.DBRodizizi.h"
 #include "rodizizi/control/Rodizizi.h"
 
 #include <QApplication>
@@ -326,13 +327,18 @@ void TDatabaseBaseFrame::SetOptions()
 
 void TDatabaseBaseFrame::SetTabSkins()
 {
+  SetTabSkins(*PageControl);
+}
+
+void TDatabaseBaseFrame::SetTabSkins(TPageControl& APageControl)
+{
   const bool highlight = OptionsContainer()->HighlightActiveTabDBObject();
-  for (int i = 0; i < PageControl->PageCount(); ++i)
+  for (int i = 0; i < APageControl.PageCount(); ++i)
   {
-    TTabSheet* page = PageControl->Pages(i);
+    TTabSheet* page = APageControl.Pages(i);
     QString skin;
     if (highlight)
-      skin = page == PageControl->ActivePage() ? QStringLiteral("HLTAB") : QStringLiteral("HLTAB_NOBORDER");
+      skin = page == APageControl.ActivePage() ? QStringLiteral("HLTAB") : QStringLiteral("HLTAB_NOBORDER");
     page->setProperty("TabSkin", skin);
   }
 }
@@ -361,29 +367,42 @@ void TDatabaseBaseFrame::OpenTabData(QWidget& APage)
   {
     if (auto* panel = dynamic_cast<TMyPanel*>(child))
       OpenTabData(*panel);
+    else if (auto* splitter = qobject_cast<QSplitter*>(child))
+      OpenTabData(*splitter);
+    else if (auto* editor = dynamic_cast<TCustomDBRodizizi*>(child))
+    {
+      if (TDataSource* source = editor->DataSource(); source && source->DataSet())
+        OpenDataSet(*source->DataSet());
+    }
     else if (auto* grid = dynamic_cast<TMyDBGrid*>(child))
     {
       TDataSet* dataSet = grid->DataSet();
-      if (!dataSet)
+      if (!dataSet || !OpenDataSet(*dataSet))
         continue;
-      try
+      if (!grid->AutoSized())
       {
-        if (!dataSet->Active())
-          dataSet->Open();
-        if (!grid->AutoSized())
-        {
-          AutoSizeDBGridColumns(*grid, true);
-          grid->SetAutoSized(true);
-        }
-        if (grid->isVisible() && grid->focusPolicy() != Qt::NoFocus)
-          grid->setFocus();
+        AutoSizeDBGridColumns(*grid, true);
+        grid->SetAutoSized(true);
       }
-      catch (const Exception& e)
-      {
-        dataSet->Close();
-        ShowErrorMessage(GridOpenErrorText(e));
-      }
+      if (grid->isVisible() && grid->focusPolicy() != Qt::NoFocus)
+        grid->setFocus();
     }
+  }
+}
+
+bool TDatabaseBaseFrame::OpenDataSet(TDataSet& ADataSet)
+{
+  try
+  {
+    if (!ADataSet.Active())
+      ADataSet.Open();
+    return true;
+  }
+  catch (const Exception& e)
+  {
+    ADataSet.Close();
+    ShowErrorMessage(GridOpenErrorText(e));
+    return false;
   }
 }
 

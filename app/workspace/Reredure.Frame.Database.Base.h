@@ -21,6 +21,7 @@ class TIBCQuery;
 class TMyDBGrid;
 class TMyPageControl;
 class TMyPanel;
+class TPageControl;
 class TTabSheet;
 
 namespace Rodizizi {
@@ -67,7 +68,7 @@ public:
 
   // Sets the query's parameter OBJECT_NAME to the object's name.
   void QueryBeforeOpen(TDataSet& ADataSet);
-  void PageControlChange();
+  virtual void PageControlChange();
   void DBGridAfterSort(TMyDBGrid& AGrid);
 
   // The find bar and copy.
@@ -117,8 +118,13 @@ protected:
   // opens, refreshes and closes them with its pages.
   void AddQuery(TIBCQuery& AQuery);
   const std::vector<TIBCQuery*>& Queries() const noexcept { return FQueries; }
-  // Opens the data sets of the page's grids, each grid sized to its contents once.
+  // Opens the data sets of the page's grids and data-aware editors, each grid sized to
+  // its contents once.
   void OpenTabData(QWidget& APage);
+  // Opens the data set unless it is open; a failure closes it and shows the error.
+  bool OpenDataSet(TDataSet& ADataSet);
+  // The active page's tab highlighted while the option says so.
+  static void SetTabSkins(TPageControl& APageControl);
   void ApplyHighlighter(TCustomRodizizi& AEditor, const QString& AHighlighterName) const;
   // The field, when there is one, shows its text on one line: line feeds as blanks.
   TField* SetFieldSingleLine(TDataSet& ADataSet, const QString& AFieldName) const;

@@ -3,9 +3,8 @@
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "common/Reredure.Types.h"
 
-// The frame of an opened object of any kind: its "Source" page shows the object's DDL
-// as the SQL generator writes it, with the base's find bar. It stands for the frames by
-// kind until they give each kind its own pages.
+// The frame of an opened view: its "Source" page shows the view's DDL as the SQL
+// generator writes it, with the base's find bar, until views get a frame of their own.
 class TDatabaseObjectFrame : public TDatabaseBaseFrame
 {
 public:

@@ -4,6 +4,8 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.Object.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -99,8 +101,27 @@ QString ReplaceFirst(QString AText, const QString& AMarker, const QString& ARepl
 TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, TConnection* AConnection,
                                       const QString& AObjectName)
 {
-  const int kind = AImageIndex >= 77 ? AImageIndex - 77 : AImageIndex - 21;
-  return TDatabaseBaseFrame::Create<TDatabaseObjectFrame>(&AOwner, AConnection, AObjectName, TDBObjectType(kind));
+  const auto kind = TDBObjectType(AImageIndex >= 77 ? AImageIndex - 77 : AImageIndex - 21);
+  const auto create = [&]<class T>() -> TDatabaseBaseFrame* {
+    return TDatabaseBaseFrame::Create<T>(&AOwner, AConnection, AObjectName);
+  };
+  switch (kind)
+  {
+  case otTable: return create.operator()<TDatabaseTablesFrame>();
+  case otProcedure: return create.operator()<TDatabaseProceduresFrame>();
+  case otFunction: return create.operator()<TDatabaseFunctionsFrame>();
+  case otPackage: return create.operator()<TDatabasePackagesFrame>();
+  case otTrigger: return create.operator()<TDatabaseTriggersFrame>();
+  case otSequence: return create.operator()<TDatabaseSequencesFrame>();
+  case otException: return create.operator()<TDatabaseExceptionsFrame>();
+  case otRole: return create.operator()<TDatabaseRolesFrame>();
+  case otDomain: return create.operator()<TDatabaseDomainsFrame>();
+  case otIndex: return create.operator()<TDatabaseIndicesFrame>();
+  case otConstraint: return create.operator()<TDatabaseConstraintsFrame>();
+  case otUDF: return create.operator()<TDatabaseUDFsFrame>();
+  case otCollation: return create.operator()<TDatabaseCollationsFrame>();
+  default: return TDatabaseBaseFrame::Create<TDatabaseObjectFrame>(&AOwner, AConnection, AObjectName, kind);
+  }
 }
 
 // The comment as the connection's encoding reads its bytes; empty when they do not decode.

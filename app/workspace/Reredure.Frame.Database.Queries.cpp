@@ -1,0 +1,158 @@
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
+
+#include <QStringList>
+
+namespace {
+
+// The object kinds of RDB$DEPENDENCIES as the frames name them.
+QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
+{
+  QString text = QStringLiteral("CASE %1 WHEN 0 THEN 'TABLE' WHEN 1 THEN 'VIEW' WHEN 2 THEN 'TRIGGER' "
+                                "WHEN 3 THEN 'COMPUTED COLUMN' WHEN 4 THEN 'CHECK' WHEN 5 THEN 'PROCEDURE' "
+                                "WHEN 6 THEN 'INDEX' WHEN 7 THEN 'EXCEPTION' WHEN 8 THEN 'USER' ")
+                   .arg(AColumn);
+  text += ADependedOn ? QStringLiteral("WHEN 9 THEN 'DOMAIN' WHEN 10 THEN 'INDEX' WHEN 14 THEN 'GENERATOR' "
+                                       "WHEN 15 THEN 'UDF' WHEN 17 THEN 'COLLATION' END")
+                      : QStringLiteral("WHEN 9 THEN 'COLUMN' WHEN 10 THEN 'INDEX' END");
+  return text;
+}
+
+} // namespace
+
+QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions)
+{
+  const QString f = AAlias + QLatin1Char('.');
+  const QString length = QStringLiteral("CAST(%1rdb$field_length / COALESCE(%2.rdb$bytes_per_character, 1) AS INTEGER)")
+                           .arg(f, ACharsetAlias);
+  const QString exact = QStringLiteral("'%2(' || %1rdb$field_precision || ', ' || (0 - %1rdb$field_scale) || ')'");
+  QString text =
+    QStringLiteral(
+      "CASE WHEN %1rdb$field_type IN (7, 8, 16, 26) AND %1rdb$field_sub_type = 1 THEN %3 "
+      "WHEN %1rdb$field_type IN (7, 8, 16, 26) AND %1rdb$field_sub_type = 2 THEN %4 "
+      "ELSE CASE %1rdb$field_type "
+      "WHEN 7 THEN 'SMALLINT' WHEN 8 THEN 'INTEGER' WHEN 16 THEN 'BIGINT' WHEN 26 THEN 'INT128' "
+      "WHEN 9 THEN 'QUAD' WHEN 10 THEN 'FLOAT' WHEN 12 THEN 'DATE' WHEN 13 THEN 'TIME' "
+      "WHEN 14 THEN 'CHAR(' || %2 || ')' WHEN 23 THEN 'BOOLEAN' "
+      "WHEN 24 THEN 'DECFLOAT(16)' WHEN 25 THEN 'DECFLOAT(32)' WHEN 27 THEN 'DOUBLE PRECISION' "
+      "WHEN 28 THEN 'TIME WITH TIME ZONE' WHEN 29 THEN 'TIMESTAMP WITH TIME ZONE' WHEN 35 THEN 'TIMESTAMP' "
+      "WHEN 37 THEN 'VARCHAR(' || %2 || ')' WHEN 40 THEN 'CSTRING(' || %2 || ')' WHEN 45 THEN 'BLOB_ID' "
+      "WHEN 261 THEN 'BLOB SUB_TYPE ' || CASE %1rdb$field_sub_type WHEN 0 THEN 'BINARY' WHEN 1 THEN 'TEXT' "
+      "WHEN 2 THEN 'BLR' WHEN 3 THEN 'ACL' WHEN 5 THEN 'ENCODED' WHEN 6 THEN 'FORMAT' ELSE 'CUSTOM' END "
+      "ELSE 'RDB$FIELD_TYPE: ' || %1rdb$field_type || '?' END END")
+      .arg(f, length, exact.arg(f, QStringLiteral("NUMERIC")), exact.arg(f, QStringLiteral("DECIMAL")));
+  if (!ADimensions)
+    return text;
+  // LIST gives a BLOB, which would make the whole type text one.
+  return QStringLiteral("(%1) || COALESCE(CAST((SELECT LIST(' [' || d.rdb$lower_bound || ':' || d.rdb$upper_bound || ']', '') "
+                        "FROM rdb$field_dimensions d WHERE d.rdb$field_name = %2rdb$field_name) AS VARCHAR(200)), '')")
+    .arg(text, f);
+}
+
+QString TriggerTypeSQL(const QString& AColumn)
+{
+  static const std::pair<int, const char*> types[] = {
+    {1, "BEFORE INSERT"}, {2, "AFTER INSERT"}, {3, "BEFORE UPDATE"}, {4, "AFTER UPDATE"}, {5, "BEFORE DELETE"},
+    {6, "AFTER DELETE"}, {17, "BEFORE INSERT OR UPDATE"}, {18, "AFTER INSERT OR UPDATE"},
+    {25, "BEFORE INSERT OR DELETE"}, {26, "AFTER INSERT OR DELETE"}, {27, "BEFORE UPDATE OR DELETE"},
+    {28, "AFTER UPDATE OR DELETE"}, {113, "BEFORE INSERT OR UPDATE OR DELETE"}, {114, "AFTER INSERT OR UPDATE OR DELETE"},
+    {8192, "ON CONNECT"}, {8193, "ON DISCONNECT"}, {8194, "ON TRANSACTION START"}, {8195, "ON TRANSACTION COMMIT"},
+    {8196, "ON TRANSACTION ROLLBACK"}};
+  QString text = QStringLiteral("CASE %1").arg(AColumn);
+  for (const auto& [code, name] : types)
+    text += QStringLiteral(" WHEN %1 THEN '%2'").arg(code).arg(QLatin1String(name));
+  return text + QStringLiteral(" END");
+}
+
+namespace {
+
+// The privilege words of RDB$USER_PRIVILEGES in the order the grids list them.
+QString PrivilegeColumnsSQL()
+{
+  return QStringLiteral(
+    "CASE u.rdb$privilege WHEN 'S' THEN 0 WHEN 'I' THEN 1 WHEN 'U' THEN 2 WHEN 'D' THEN 3 WHEN 'X' THEN 4 "
+    "WHEN 'R' THEN 5 WHEN 'A' THEN 6 WHEN 'G' THEN 7 ELSE 8 END AS privilege_order, "
+    "CASE u.rdb$privilege WHEN 'S' THEN 'SELECT' WHEN 'I' THEN 'INSERT' WHEN 'U' THEN 'UPDATE' "
+    "WHEN 'D' THEN 'DELETE' WHEN 'X' THEN 'EXECUTE' WHEN 'R' THEN 'REFERENCES' WHEN 'A' THEN 'ALL' "
+    "WHEN 'G' THEN 'USAGE' ELSE TRIM(u.rdb$privilege) END AS privilege_word, "
+    "CASE WHEN u.rdb$grant_option = 1 THEN 'INCLUDED' ELSE 'NOT INCLUDED' END AS grant_option");
+}
+
+} // namespace
+
+QString GrantsSQL(const QString& ACondition)
+{
+  return QStringLiteral(
+           "SELECT p.privilege_user, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
+           "p.grant_option "
+           "FROM (SELECT DISTINCT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
+           "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %2 "
+           "ORDER BY 1, 2, 5, 3) p "
+           "GROUP BY p.privilege_user, p.privilege_grantor, p.grant_option "
+           "ORDER BY p.privilege_user, p.privilege_grantor, p.grant_option")
+    .arg(PrivilegeColumnsSQL(), ACondition);
+}
+
+QString UserPrivilegesSQL()
+{
+  return QStringLiteral(
+           "SELECT p.relation_name, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
+           "p.grant_option "
+           "FROM (SELECT DISTINCT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
+           "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME "
+           "ORDER BY 1, 2, 5, 3) p "
+           "GROUP BY p.relation_name, p.privilege_grantor, p.grant_option "
+           "ORDER BY p.relation_name, p.privilege_grantor, p.grant_option")
+    .arg(PrivilegeColumnsSQL());
+}
+
+QString DependsOnSQL()
+{
+  return QStringLiteral(
+    "SELECT TRIM(t.rdb$type_name) AS object_type, TRIM(d.rdb$depended_on_name) AS relation_name, "
+    "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name "
+    "FROM rdb$dependencies d "
+    "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$depended_on_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
+    "WHERE d.rdb$dependent_name = :OBJECT_NAME "
+    "GROUP BY 1, 2 ORDER BY 1, 2");
+}
+
+QString DependentsSQL()
+{
+  return QStringLiteral("SELECT DISTINCT %1 AS dependent_type, TRIM(d.rdb$dependent_name) AS dependent_name "
+                        "FROM rdb$dependencies d WHERE d.rdb$depended_on_name = :OBJECT_NAME "
+                        "ORDER BY 2, 1")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false));
+}
+
+QString RoutineDependenciesSQL()
+{
+  return QStringLiteral(
+           "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields FROM ("
+           "SELECT %1 AS object_type, TRIM(d.rdb$depended_on_name) AS name, TRIM(d.rdb$field_name) AS field_name "
+           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME "
+           "UNION ALL "
+           "SELECT TRIM(t.rdb$type_name), TRIM(d.rdb$dependent_name), TRIM(d.rdb$field_name) "
+           "FROM rdb$dependencies d "
+           "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$dependent_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
+           "WHERE d.rdb$depended_on_name = :OBJECT_NAME) x "
+           "GROUP BY x.object_type, x.name ORDER BY x.object_type, x.name")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true));
+}
+
+QString IndexColumnsSQL(const QString& AAlias)
+{
+  return QStringLiteral("(SELECT CAST(LIST(TRIM(s.rdb$field_name), ', ') AS VARCHAR(8191)) FROM rdb$index_segments s "
+                        "WHERE s.rdb$index_name = %1.rdb$index_name)")
+    .arg(AAlias);
+}
+
+QString IndexFactsSQL(const QString& AAlias)
+{
+  return QStringLiteral("CASE WHEN %1.rdb$foreign_key IS NULL THEN 0 ELSE 1 END AS foreign_key, "
+                        "COALESCE(%1.rdb$unique_flag, 0) AS unique_flag, "
+                        "CASE WHEN COALESCE(%1.rdb$index_inactive, 0) = 0 THEN 1 ELSE 0 END AS index_active, "
+                        "CASE WHEN %1.rdb$index_type = 1 THEN 'DESC' ELSE 'ASC' END AS index_type, "
+                        "%1.rdb$statistics AS index_statistics, %1.rdb$description AS description, "
+                        "%1.rdb$expression_source AS expression_source")
+    .arg(AAlias);
+}

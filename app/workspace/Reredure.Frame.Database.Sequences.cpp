@@ -1,0 +1,194 @@
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "common/RoRuvazo.Messages.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
+#include "controls/RoRuvazo.Dialog.InputQuery.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Firebird.Statement.h"
+#include "platform/Firebird.Transaction.h"
+#include "platform/ImageList.h"
+#include "platform/Skin.h"
+
+#include <QBoxLayout>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr int SplitViewCompactWidth = 40;
+constexpr int SplitViewOpenWidth = 104;
+
+QString QuotedName(const QString& AName)
+{
+  return u'"' + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + u'"';
+}
+
+} // namespace
+
+int ServerMajorVersion(TIBCConnection& AConnection)
+{
+  // "LI-V3.0.11.33703 Firebird 3.0": the letters and the V lead the numbers.
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("V(\\d+)\\.")).match(AConnection.ServerVersionFull());
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  qint64 restart = AValue;
+  if (AServerMajorVersion >= 4)
+  {
+    if ((AIncrement > 0 && AValue > std::numeric_limits<qint64>::max() - AIncrement) ||
+        (AIncrement < 0 && AValue < std::numeric_limits<qint64>::min() - AIncrement))
+      throw Exception(QStringLiteral("The value %1 cannot be set: the next value would leave the 64-bit range.").arg(AValue));
+    restart = AValue + AIncrement;
+  }
+  return QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(AQuotedName).arg(restart);
+}
+
+TDatabaseSequencesFrame::TDatabaseSequencesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
+  : TDatabaseKindFrame(AOwner, AConnection, AObjectName, *ObjectKind(otSequence))
+{
+  ActionChangeSequenceValue = NewAction(QStringLiteral("Change"), QStringLiteral("Change sequence value"), 11,
+                                        &TDatabaseSequencesFrame::ActionChangeSequenceValueExecute);
+  ActionRefresh = NewAction(QStringLiteral("Refresh"), QStringLiteral("Refresh"), 39, &TDatabaseSequencesFrame::ActionRefreshExecute);
+  ActionSplitViewShowHide = NewAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), 8,
+                                      &TDatabaseSequencesFrame::ActionSplitViewShowHideExecute);
+  QWidget* body = Grid(QStringLiteral("Properties"))->parentWidget();
+  SplitView = new QToolBar(body);
+  SplitView->setOrientation(Qt::Vertical);
+  SplitView->setMovable(false);
+  SplitView->setFloatable(false);
+  ButtonChange = NewSplitViewButton(ActionChangeSequenceValue, 40);
+  SplitView->addSeparator();
+  ButtonRefresh = NewSplitViewButton(ActionRefresh, 40);
+  auto* spacer = new QWidget(SplitView);
+  spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  SplitView->addWidget(spacer);
+  ButtonSplitViewShowHide = NewSplitViewButton(ActionSplitViewShowHide, 24);
+  static_cast<QBoxLayout*>(body->layout())->insertWidget(0, SplitView);
+  SetSplitViewOpen(false);
+}
+
+TAction* TDatabaseSequencesFrame::NewAction(const QString& ACaption, const QString& AHint, int AImage,
+                                            void (TDatabaseSequencesFrame::*AHandler)())
+{
+  auto* action = new TAction(this);
+  action->setText(ACaption);
+  action->SetHint(AHint);
+  action->setIcon(VirtualImageListSmall().Icon(AImage));
+  action->OnExecute = [this, AHandler](TAction&) { (this->*AHandler)(); };
+  return action;
+}
+
+QToolButton* TDatabaseSequencesFrame::NewSplitViewButton(TAction* AAction, int AHeight)
+{
+  auto* button = new QToolButton(SplitView);
+  button->setDefaultAction(AAction);
+  button->setAutoRaise(true);
+  button->setFixedHeight(TSkinManager::ScaleByDefault(AHeight));
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  SetSkinSection(*button, QStringLiteral("LBTN"));
+  SplitView->addWidget(button);
+  return button;
+}
+
+void TDatabaseSequencesFrame::SetSplitViewOpen(bool AOpen)
+{
+  FSplitViewOpen = AOpen;
+  SplitView->setFixedWidth(TSkinManager::ScaleByDefault(AOpen ? SplitViewOpenWidth : SplitViewCompactWidth));
+  const Qt::ToolButtonStyle style = AOpen ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+  for (QToolButton* button : {ButtonChange, ButtonRefresh, ButtonSplitViewShowHide})
+  {
+    button->setToolButtonStyle(style);
+    button->setToolTip(static_cast<TAction*>(button->defaultAction())->Hint());
+  }
+  ActionSplitViewShowHide->setIcon(VirtualImageListSmall().Icon(AOpen ? 7 : 8));
+  ActionSplitViewShowHide->SetHint(AOpen ? QStringLiteral("Hide captions") : QStringLiteral("Show captions"));
+  ButtonSplitViewShowHide->setToolTip(ActionSplitViewShowHide->Hint());
+}
+
+void TDatabaseSequencesFrame::LoadData()
+{
+  Query(0).SetSQL(QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM rdb$database").arg(QuotedName(ObjectName())));
+  TDatabaseKindFrame::LoadData();
+}
+
+qint64 TDatabaseSequencesFrame::SequenceValue() const
+{
+  TIBCQuery& query = Query(0);
+  return query.Active() && !query.IsEmpty() ? query.FieldByName(QStringLiteral("SEQUENCE_VALUE")).Value().toLongLong() : 0;
+}
+
+void TDatabaseSequencesFrame::ActionChangeSequenceValueExecute()
+{
+  qint64 value = SequenceValue();
+  if (TInputQueryDialog::ClassShowModal(window(), QStringLiteral("Sequence value"), value) != mrOk)
+    return;
+  try
+  {
+    ChangeSequenceValue(value);
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
+void TDatabaseSequencesFrame::ChangeSequenceValue(qint64 AValue)
+{
+  TConnection& connection = *Connection();
+  const int major = ServerMajorVersion(connection);
+  qint64 increment = 1;
+  // Both go when this returns, whatever happened.
+  auto transaction = std::make_unique<TIBCTransaction>(&connection, TIBCIsolationLevel::ReadCommitted);
+  auto statement = std::make_unique<TIBCSQL>(&connection);
+  statement->SetTransaction(transaction.get());
+  statement->SetAutoCommit(false);
+  if (major >= 4)
+  {
+    statement->SetSQL(QStringLiteral("SELECT rdb$generator_increment FROM rdb$generators WHERE rdb$generator_name = :NAME"));
+    statement->ParamByName(QStringLiteral("NAME")).SetAsString(ObjectName());
+    statement->Execute();
+    if (statement->Fetch())
+      increment = statement->Fields(0).AsLargeInt();
+    statement->Close();
+  }
+  statement->SetSQL(SequenceRestartSQL(QuotedName(ObjectName()), AValue, increment, major));
+  statement->Execute();
+  transaction->Commit();
+  ActionRefreshExecute();
+}
+
+void TDatabaseSequencesFrame::ActionRefreshExecute()
+{
+  TIBCQuery& query = Query(0);
+  if (!query.Active())
+  {
+    OpenDataSet(query);
+    return;
+  }
+  try
+  {
+    query.Refresh();
+  }
+  catch (const Exception& e)
+  {
+    query.Close();
+    ShowErrorMessage(e.Message());
+  }
+}
+
+void TDatabaseSequencesFrame::ActionSplitViewShowHideExecute()
+{
+  SetSplitViewOpen(!FSplitViewOpen);
+}

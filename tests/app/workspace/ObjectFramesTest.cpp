@@ -1,0 +1,604 @@
+#include "app/workspace/Reredure.Frame.Database.Kind.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "controls/RoRuvazo.Dialog.InputQuery.h"
+#include "controls/MyControl.Edit.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/Firebird.Query.h"
+#include "rodizizi/control/Rodizizi.DBRodizizi.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One value of the first row of a statement on the connection.
+QVariant SelectValue(TConnection& AConnection, const QString& ASQL)
+{
+  TIBCQuery query(&AConnection);
+  query.SetSQL(ASQL);
+  query.Open();
+  return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
+}
+
+void Execute(TConnection& AConnection, const QString& ASQL)
+{
+  RunFirebirdTestScript(AConnection, ASQL + QStringLiteral(";\nCOMMIT;"));
+}
+
+QStringList VisibleCaptions(const TDatabaseBaseFrame& AFrame)
+{
+  QStringList captions;
+  for (int i = 0; i < AFrame.PageControl->PageCount(); ++i)
+    if (AFrame.PageControl->Pages(i)->TabVisible())
+      captions << AFrame.PageControl->Pages(i)->Caption();
+  return captions;
+}
+
+// The page becomes the active one as a click on its tab makes it.
+void Show(TDatabaseKindFrame& AFrame, const QString& ACaption)
+{
+  TTabSheet* page = AFrame.Page(ACaption);
+  ASSERT_NE(page, nullptr) << ACaption.toStdString();
+  if (page->PageControl() != AFrame.PageControl)
+  {
+    AFrame.PageControl->SetActivePage(AFrame.Page(AFrame.Kind().NestedCaption));
+    AFrame.PageControlChange();
+    page->PageControl()->SetActivePage(page);
+    AFrame.PageControlNestedChange();
+    return;
+  }
+  AFrame.PageControl->SetActivePage(page);
+  AFrame.PageControlChange();
+}
+
+// The field's texts of every row of the page's grid.
+QStringList Column(TDatabaseKindFrame& AFrame, const QString& APage, const QString& AField)
+{
+  QStringList texts;
+  TDataSet* dataSet = AFrame.Grid(APage)->DataSet();
+  for (int row = 0; row < dataSet->RecordCount(); ++row)
+    texts << dataSet->RecordText(row, dataSet->FieldByName(AField).Index(), false);
+  return texts;
+}
+
+class ObjectFramesTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { FixtureDatabase = CreateWorkspaceFixtureDatabase().release(); }
+  static void TearDownTestSuite() { delete std::exchange(FixtureDatabase, nullptr); }
+
+  ObjectFramesTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    Connection = OpenGeneratorConnection(*FixtureDatabase);
+    Window.resize(1000, 600);
+    new QVBoxLayout(&Window);
+    Window.show();
+  }
+  ~ObjectFramesTest() override
+  {
+    for (TDatabaseBaseFrame* frame : Frames)
+    {
+      frame->CloseQueries();
+      delete frame;
+    }
+    FreeOptionsContainer();
+  }
+
+  template <class T>
+  T& Make(const QString& AName, TConnection* AConnection = nullptr)
+  {
+    T* frame = TDatabaseBaseFrame::Create<T>(&Window, AConnection ? AConnection : Connection.get(), AName);
+    Window.layout()->addWidget(frame);
+    frame->SetVisible(true);
+    Frames.push_back(frame);
+    return *frame;
+  }
+  TDatabaseKindFrame& MakeKind(TDBObjectType AKind, const QString& AName)
+  {
+    switch (AKind)
+    {
+    case otTable: return Make<TDatabaseTablesFrame>(AName);
+    case otProcedure: return Make<TDatabaseProceduresFrame>(AName);
+    case otFunction: return Make<TDatabaseFunctionsFrame>(AName);
+    case otPackage: return Make<TDatabasePackagesFrame>(AName);
+    case otTrigger: return Make<TDatabaseTriggersFrame>(AName);
+    case otSequence: return Make<TDatabaseSequencesFrame>(AName);
+    case otException: return Make<TDatabaseExceptionsFrame>(AName);
+    case otRole: return Make<TDatabaseRolesFrame>(AName);
+    case otDomain: return Make<TDatabaseDomainsFrame>(AName);
+    case otIndex: return Make<TDatabaseIndicesFrame>(AName);
+    case otConstraint: return Make<TDatabaseConstraintsFrame>(AName);
+    case otUDF: return Make<TDatabaseUDFsFrame>(AName);
+    default: return Make<TDatabaseCollationsFrame>(AName);
+    }
+  }
+
+  static TFirebirdTestDatabase* FixtureDatabase;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  std::unique_ptr<TConnection> Connection;
+  QWidget Window;
+  std::vector<TDatabaseBaseFrame*> Frames;
+};
+
+TFirebirdTestDatabase* ObjectFramesTest::FixtureDatabase = nullptr;
+
+TEST_F(ObjectFramesTest, TypeTextsByCode)
+{
+  struct TCase
+  {
+    int Type, SubType, Precision, Scale, Length, BytesPerCharacter;
+    const char* Text;
+  };
+  const TCase cases[] = {
+    {7, 0, 0, 0, 2, 1, "SMALLINT"},
+    {8, 0, 0, 0, 4, 1, "INTEGER"},
+    {16, 0, 0, 0, 8, 1, "BIGINT"},
+    {26, 0, 0, 0, 16, 1, "INT128"},
+    {16, 1, 18, -2, 8, 1, "NUMERIC(18, 2)"},
+    {8, 2, 9, -3, 4, 1, "DECIMAL(9, 3)"},
+    {26, 1, 38, -4, 16, 1, "NUMERIC(38, 4)"},
+    {9, 0, 0, 0, 8, 1, "QUAD"},
+    {24, 0, 0, 0, 8, 1, "DECFLOAT(16)"},
+    {25, 0, 0, 0, 16, 1, "DECFLOAT(32)"},
+    {14, 0, 0, 0, 40, 4, "CHAR(10)"},
+    {37, 0, 0, 0, 41, 4, "VARCHAR(10)"},
+    {40, 0, 0, 0, 10, 1, "CSTRING(10)"},
+    {28, 0, 0, 0, 8, 1, "TIME WITH TIME ZONE"},
+    {29, 0, 0, 0, 12, 1, "TIMESTAMP WITH TIME ZONE"},
+    {45, 0, 0, 0, 8, 1, "BLOB_ID"},
+    {261, 0, 0, 0, 8, 1, "BLOB SUB_TYPE BINARY"},
+    {261, 1, 0, 0, 8, 1, "BLOB SUB_TYPE TEXT"},
+    {261, 6, 0, 0, 8, 1, "BLOB SUB_TYPE FORMAT"},
+    {261, 9, 0, 0, 8, 1, "BLOB SUB_TYPE CUSTOM"},
+    {99, 0, 0, 0, 8, 1, "RDB$FIELD_TYPE: 99?"},
+  };
+  for (const TCase& c : cases)
+  {
+    const QString sql =
+      QStringLiteral("SELECT %1 FROM (SELECT %2 AS rdb$field_type, %3 AS rdb$field_sub_type, %4 AS rdb$field_precision, "
+                     "%5 AS rdb$field_scale, %6 AS rdb$field_length FROM rdb$database) f "
+                     "CROSS JOIN (SELECT %7 AS rdb$bytes_per_character FROM rdb$database) cs")
+        .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), false))
+        .arg(c.Type)
+        .arg(c.SubType)
+        .arg(c.Precision)
+        .arg(c.Scale)
+        .arg(c.Length)
+        .arg(c.BytesPerCharacter);
+    EXPECT_EQ(SelectValue(*Connection, sql).toString(), QLatin1String(c.Text)) << c.Type << "/" << c.SubType;
+  }
+}
+
+TEST_F(ObjectFramesTest, TriggerTypeTexts)
+{
+  const std::pair<int, const char*> cases[] = {{1, "BEFORE INSERT"},
+                                               {6, "AFTER DELETE"},
+                                               {17, "BEFORE INSERT OR UPDATE"},
+                                               {28, "AFTER UPDATE OR DELETE"},
+                                               {113, "BEFORE INSERT OR UPDATE OR DELETE"},
+                                               {8192, "ON CONNECT"},
+                                               {8196, "ON TRANSACTION ROLLBACK"},
+                                               {7, nullptr},
+                                               {8197, nullptr}};
+  for (const auto& [code, text] : cases)
+  {
+    const QVariant value = SelectValue(
+      *Connection, QStringLiteral("SELECT %1 FROM (SELECT %2 AS code FROM rdb$database) t").arg(TriggerTypeSQL(QStringLiteral("t.code"))).arg(code));
+    if (text)
+    {
+      EXPECT_EQ(value.toString(), QLatin1String(text)) << code;
+    }
+    else
+    {
+      EXPECT_TRUE(value.isNull()) << code;
+    }
+  }
+  TDatabaseTablesFrame& customer = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
+  Show(customer, QStringLiteral("Triggers"));
+  EXPECT_EQ(Column(customer, QStringLiteral("Triggers"), QStringLiteral("TRIGGER_TYPE")),
+            QStringList({QStringLiteral("BEFORE INSERT"), QStringLiteral("AFTER UPDATE OR DELETE")}));
+  EXPECT_EQ(Column(customer, QStringLiteral("Triggers"), QStringLiteral("TRIGGER_ACTIVE")),
+            QStringList({QStringLiteral("1"), QStringLiteral("0")}));
+}
+
+TEST_F(ObjectFramesTest, ColumnsShowKeysTypesArraysAndTheIdentitySequence)
+{
+  TDatabaseTablesFrame& document = Make<TDatabaseTablesFrame>(QStringLiteral("DOCUMENT"));
+  Show(document, QStringLiteral("Columns"));
+  const QString page = QStringLiteral("Columns");
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_NAME")),
+            QStringList({"GUID", "CUSTOMER_ID", "SERIAL", "BODY", "SCAN", "SCORES", "PAGES", "DOUBLED"}));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_TYPE")),
+            QStringList({"CHAR(16)", "INTEGER", "INTEGER", "BLOB SUB_TYPE TEXT", "BLOB SUB_TYPE BINARY", "INTEGER [1:10]",
+                         "INTEGER", "BIGINT"}));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_PRIMARY_KEY")), QStringList({"1", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_FOREIGN_KEY")), QStringList({"", "1", "", "", "", "", "", ""}));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_UNIQUE")), QStringList({"", "", "1", "", "", "", "", ""}));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_NOT_NULL_CONSTRAINT")).first(), QStringLiteral("NOT NULL"));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_CHARSET")).first(), QStringLiteral("OCTETS"));
+  EXPECT_TRUE(Column(document, page, QStringLiteral("FIELD_GENERATOR")).at(2).startsWith(QStringLiteral("RDB$")));
+  EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_COMPUTED")).last(), QStringLiteral("(PAGES * 2)"));
+  // The grid shows the columns of the page, titled, and not the helpers.
+  TMyDBGrid& grid = *document.Grid(page);
+  EXPECT_EQ(grid.Columns().Items(4).Title().Caption(), QStringLiteral("Column Name"));
+  EXPECT_EQ(grid.Columns().Count(), 13);
+}
+
+TEST_F(ObjectFramesTest, DefaultsTakeTheColumnsOwnWholeAndLoseOnlyTheLeadingKeyword)
+{
+  TFirebirdTestDatabase database;
+  auto connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(
+    "CREATE DOMAIN D_TEXT AS VARCHAR(300) DEFAULT 'domain';\n"
+    "CREATE TABLE T (A D_TEXT, B D_TEXT DEFAULT 'own', C VARCHAR(20) DEFAULT 'DEFAULT X', "
+    "D VARCHAR(300) DEFAULT '%1', E INTEGER);\n"
+    "COMMIT;").arg(QString(200, u'x')));
+  TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("T"), connection.get());
+  Show(frame, QStringLiteral("Columns"));
+  EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_DEFAULT_VALUE")),
+            QStringList({"'domain'", "'own'", "'DEFAULT X'", u'\'' + QString(200, u'x') + u'\'', ""}));
+  EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_DOMAIN")), QStringList({"D_TEXT", "D_TEXT", "", "", ""}));
+  frame.CloseQueries();
+}
+
+TEST_F(ObjectFramesTest, PagesByKindAndSystemName)
+{
+  const QString systemTrigger =
+    SelectValue(*Connection, QStringLiteral("SELECT FIRST 1 TRIM(rdb$trigger_name) FROM rdb$triggers "
+                                            "WHERE rdb$trigger_name STARTING WITH 'RDB$' ORDER BY 1"))
+      .toString();
+  ASSERT_FALSE(systemTrigger.isEmpty());
+  struct TCase
+  {
+    TDBObjectType Kind;
+    QString Name;
+    QStringList Pages;
+  };
+  const QStringList system{"Columns", "Indices", "Data", "Dependencies", "Grants"};
+  const TCase cases[] = {
+    {otTable, "CUSTOMER", {"Columns", "Constraints", "Indices", "Triggers", "Data", "Dependencies", "Source", "Grants"}},
+    {otTable, "RDB$RELATIONS", system},
+    {otTable, "MON$ATTACHMENTS", system},
+    {otDomain, "D_CODE", {"Properties", "Dependencies", "Source"}},
+    {otDomain, "RDB$FIELD_NAME", {"Properties", "Dependencies"}},
+    {otTrigger, "T_CUSTOMER_BI", {"Properties", "Dependencies", "Source"}},
+    {otTrigger, systemTrigger, {"Properties", "Dependencies"}},
+    {otSequence, "S_42", {"Properties", "Dependencies", "Source", "Grants"}},
+    {otSequence, "RDB$BACKUP_HISTORY", {"Properties", "Grants"}},
+    {otConstraint, "CK_CUSTOMER_ID", {"Checks"}},
+    {otConstraint, "PK_CUSTOMER", {"Primary Key"}},
+    {otConstraint, "FK_DOCUMENT_CUSTOMER", {"Foreign Keys"}},
+    {otConstraint, "UQ_CUSTOMER_NAME", {"Uniques"}},
+    {otUDF, "U_ABS", {"Parameters"}},
+    {otCollation, "lower collation", {"Source"}},
+    {otPackage, "PK_TOOLS", {"Header", "Body", "Description", "Dependencies", "Source", "Grants"}},
+    {otFunction, "F_DOUBLE", {"Parameters", "Description", "Dependencies", "Source", "Grants"}},
+    {otProcedure, "P_CUSTOMERS", {"Parameters", "Description", "Dependencies", "Source", "Grants"}},
+    {otException, "E_FAIL", {"Properties", "Dependencies", "Source"}},
+    {otRole, "R_READER", {"Properties", "Dependencies", "Source"}},
+    {otIndex, "IX_ORDER_QUANTITY", {"Properties", "Source"}},
+  };
+  TMessageCapture boxes;
+  for (const TCase& c : cases)
+  {
+    TDatabaseKindFrame& frame = MakeKind(c.Kind, c.Name);
+    EXPECT_EQ(VisibleCaptions(frame), c.Pages) << c.Name.toStdString();
+    // Every shown page opens its data without a message.
+    for (const QString& caption : c.Pages)
+      Show(frame, caption);
+  }
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+}
+
+TEST_F(ObjectFramesTest, DefaultTabsMatchTheirCaptionExactly)
+{
+  struct TCase
+  {
+    void (TOptionsContainer::*Set)(const QString&);
+    QString Value;
+    TDBObjectType Kind;
+    QString Name;
+    QString Active;
+  };
+  const TCase cases[] = {
+    {&TOptionsContainer::SetDefaultIndexTab, "Indices", otIndex, "IX_ORDER_QUANTITY", "Properties"},
+    {&TOptionsContainer::SetDefaultIndexTab, "Source", otIndex, "IX_ORDER_QUANTITY", "Source"},
+    {&TOptionsContainer::SetDefaultFunctionTab, "Source", otFunction, "F_DOUBLE", "Source"},
+    {&TOptionsContainer::SetDefaultFunctionTab, "source", otFunction, "F_DOUBLE", "Parameters"},
+    {&TOptionsContainer::SetDefaultTableTab, "Data", otTable, "CUSTOMER", "Data"},
+    {&TOptionsContainer::SetDefaultTableTab, "Triggers", otTable, "CUSTOMER", "Triggers"},
+    {&TOptionsContainer::SetDefaultTableTab, "Triggers", otTable, "RDB$RELATIONS", "Columns"},
+    {&TOptionsContainer::SetDefaultSequenceTab, "Grants", otSequence, "S_42", "Grants"},
+    {&TOptionsContainer::SetDefaultPackageTab, "Body", otPackage, "PK_TOOLS", "Body"},
+  };
+  for (const TCase& c : cases)
+  {
+    (OptionsContainer()->*c.Set)(c.Value);
+    TDatabaseKindFrame& frame = MakeKind(c.Kind, c.Name);
+    EXPECT_EQ(frame.PageControl->ActivePage()->Caption(), c.Active) << c.Value.toStdString();
+    if (c.Active == QLatin1String("Source"))
+    {
+      EXPECT_TRUE(frame.RodiziziSource->Text().startsWith(QStringLiteral("CREATE "))) << frame.RodiziziSource->Text().toStdString();
+    }
+  }
+}
+
+TEST_F(ObjectFramesTest, SourceOfEveryKindIsAsRecorded)
+{
+  // With REREDURE_UPDATE_GOLDEN=1 the test writes the files instead (read the diff before
+  // committing them).
+  const std::pair<TDBObjectType, const char*> objects[] = {
+    {otTable, "CUSTOMER"},        {otTable, "DOCUMENT"},        {otTable, "LOG_ENTRY"},     {otTable, "Quote\"d Table"},
+    {otDomain, "D_CODE"},         {otTrigger, "T_CUSTOMER_BI"}, {otSequence, "S_42"},       {otSequence, "Mixed Sequence"},
+    {otException, "E_FAIL"},      {otRole, "R_READER"},         {otIndex, "IX_ORDER_QUANTITY"}, {otPackage, "PK_TOOLS"},
+    {otFunction, "F_DOUBLE"},     {otProcedure, "P_CUSTOMERS"}, {otCollation, "lower collation"}};
+  const QString folder = QStringLiteral(REREDURE_TEST_DATA "/app/workspace/source/");
+  QDir().mkpath(folder);
+  for (const auto& [kind, name] : objects)
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QString::fromUtf8(name));
+    if (frame.TabSheetSource != frame.PageControl->ActivePage())
+      Show(frame, QStringLiteral("Source"));
+    const QString text = frame.RodiziziSource->Text();
+    QFile golden(folder + TSQLGeneratorDataModule::ObjectTypeToString(kind) + u'.' +
+                 QString::fromUtf8(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_")) +
+                 QStringLiteral(".sql"));
+    if (qEnvironmentVariableIntValue("REREDURE_UPDATE_GOLDEN") == 1)
+    {
+      ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+      golden.write(text.toUtf8());
+      continue;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    EXPECT_EQ(text, QString::fromUtf8(golden.readAll())) << name;
+  }
+}
+
+TEST_F(ObjectFramesTest, TableSourceStartsWithTheDropAndIndexesOnlyWhatNoConstraintOwns)
+{
+  TDatabaseTablesFrame& log = Make<TDatabaseTablesFrame>(QStringLiteral("LOG_ENTRY"));
+  Show(log, QStringLiteral("Source"));
+  EXPECT_TRUE(log.RodiziziSource->Text().startsWith(QStringLiteral("-- DROP TABLE LOG_ENTRY;\r\n\r\nCREATE TABLE")))
+    << log.RodiziziSource->Text().toStdString();
+  EXPECT_EQ(log.RodiziziSource->Text().count(QStringLiteral("CREATE INDEX")), 1);
+  TDatabaseTablesFrame& quoted = Make<TDatabaseTablesFrame>(QStringLiteral("Quote\"d Table"));
+  Show(quoted, QStringLiteral("Source"));
+  EXPECT_TRUE(quoted.RodiziziSource->Text().startsWith(QStringLiteral("-- DROP TABLE \"Quote\"\"d Table\";\r\n\r\nCREATE TABLE")));
+  TDatabaseTablesFrame& document = Make<TDatabaseTablesFrame>(QStringLiteral("DOCUMENT"));
+  Show(document, QStringLiteral("Source"));
+  EXPECT_FALSE(document.RodiziziSource->Text().contains(QStringLiteral("CREATE INDEX")));
+  EXPECT_TRUE(document.RodiziziSource->Text().endsWith(
+    QStringLiteral("\r\n\r\nGRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON TABLE DOCUMENT TO SYSDBA WITH GRANT OPTION;")));
+  // The generator's setting for scripts stays as it was.
+  FGenerator.SetShowEmptyGrants(true);
+  Show(document, QStringLiteral("Columns"));
+  Show(document, QStringLiteral("Source"));
+  EXPECT_TRUE(FGenerator.ShowEmptyGrants());
+  // Rebuilt on every visit: a new comment shows the next time.
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  Execute(*other, QStringLiteral("COMMENT ON TABLE LOG_ENTRY IS 'Rotated daily'"));
+  Show(log, QStringLiteral("Columns"));
+  Show(log, QStringLiteral("Source"));
+  EXPECT_TRUE(log.RodiziziSource->Text().contains(QStringLiteral("Rotated daily")));
+  Execute(*other, QStringLiteral("COMMENT ON TABLE LOG_ENTRY IS NULL"));
+}
+
+TEST_F(ObjectFramesTest, AnObjectDroppedElsewhereLeavesTheFrameUsable)
+{
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  Execute(*other, QStringLiteral("CREATE TABLE SHORT_LIVED (ID INTEGER, \"x y\" VARCHAR(10))"));
+  TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("SHORT_LIVED"));
+  Show(frame, QStringLiteral("Columns"));
+  EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")), QStringList({"ID", "x y"}));
+  Execute(*other, QStringLiteral("DROP TABLE SHORT_LIVED"));
+  TMessageCapture boxes;
+  frame.RefreshQueries();
+  EXPECT_TRUE(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")).isEmpty());
+  Show(frame, QStringLiteral("Source"));
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("-- DROP TABLE SHORT_LIVED;\r\n"));
+  Show(frame, QStringLiteral("Indices"));
+  EXPECT_TRUE(frame.Grid(QStringLiteral("Indices"))->DataSet()->Active());
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(ObjectFramesTest, AGeneratorErrorKeepsThePreviousSourceAndShowsTheMessage)
+{
+  TDatabaseKindFrame& frame = MakeKind(otDomain, QStringLiteral("D_CODE"));
+  Show(frame, QStringLiteral("Source"));
+  const QString before = frame.RodiziziSource->Text();
+  ASSERT_TRUE(before.startsWith(QStringLiteral("CREATE DOMAIN D_CODE")));
+  Show(frame, QStringLiteral("Properties"));
+  const QString database = Connection->Database();
+  Connection->Disconnect();
+  Connection->SetDatabase(database + QStringLiteral(".missing"));
+  TMessageCapture boxes;
+  Show(frame, QStringLiteral("Source"));
+  EXPECT_EQ(frame.RodiziziSource->Text(), before);
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+  Connection->SetDatabase(database);
+  Connection->Connect();
+}
+
+TEST_F(ObjectFramesTest, NamesThatNeedCareAndUndecodableTextsOpen)
+{
+  TFirebirdTestDatabase database(QStringLiteral("NONE"));
+  auto connection = OpenGeneratorConnection(database, QStringLiteral("NONE"));
+  QString source = QStringLiteral("CREATE PROCEDURE \"proc \"\"1\"\"\" AS\nDECLARE X INTEGER;\nBEGIN\n");
+  while (source.size() < 1024 * 1024)
+    source += QStringLiteral("  X = 1; /* filler filler filler filler filler filler filler filler */\n");
+  source += QStringLiteral("END");
+  RunFirebirdTestScript(*connection, QStringLiteral("SET TERM ^;\n%1^\nSET TERM ;^\nCOMMIT;\n").arg(source));
+  auto utf8 = OpenGeneratorConnection(database, QStringLiteral("WIN1252"));
+  RunFirebirdTestScript(*utf8, QStringLiteral("COMMENT ON PROCEDURE \"proc \"\"1\"\"\" IS 'caf\u00e9';\nCOMMIT;\n"));
+  utf8.reset();
+  TMessageCapture boxes;
+  TDatabaseProceduresFrame& frame = Make<TDatabaseProceduresFrame>(QStringLiteral("proc \"1\""), connection.get());
+  for (const QString& caption : VisibleCaptions(frame))
+    Show(frame, caption);
+  EXPECT_GT(frame.RodiziziSource->Text().size(), 1024 * 1024);
+  EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE OR ALTER PROCEDURE \"proc \"\"1\"\"\"")))
+    << frame.RodiziziSource->Text().left(300).toStdString();
+  frame.CloseQueries();
+  for (const TMessageDlgRequest& box : boxes.Messages())
+    ADD_FAILURE() << box.Text.toStdString();
+}
+
+TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  host.Open(QStringLiteral("CUSTOMER"), 0);
+  auto& frame = dynamic_cast<TDatabaseTablesFrame&>(*host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+  Show(frame, QStringLiteral("Indices"));
+  TMyDBGrid& grid = *frame.Grid(QStringLiteral("Indices"));
+  ASSERT_EQ(Column(frame, QStringLiteral("Indices"), QStringLiteral("INDEX_NAME")).first(), QStringLiteral("IX_CUSTOMER_UPPER"));
+  QTableView& view = grid.View();
+  const QRect cell = view.visualRect(view.model()->index(0, 1));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("IX_CUSTOMER_UPPER"));
+  EXPECT_NE(dynamic_cast<TDatabaseIndicesFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()), nullptr);
+}
+
+TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
+{
+  for (const int answer : {mrNo, mrYes})
+  {
+    TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("LOG_ENTRY"));
+    TIBCQuery& data = frame.QueryData();
+    data.SetSQL(QStringLiteral("SELECT ID, MESSAGE FROM LOG_ENTRY WHERE ID = 1"));
+    data.SetUpdatingTable(QStringLiteral("LOG_ENTRY"));
+    data.SetKeyFields(QStringLiteral("ID"));
+    data.Open();
+    data.Edit();
+    data.FieldByName(QStringLiteral("MESSAGE")).SetAsString(QStringLiteral("changed %1").arg(answer));
+    data.Post();
+    TMessageCapture boxes;
+    boxes.Answer(answer);
+    frame.CloseQueries();
+    EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"LOG_ENTRY\" data?"));
+    EXPECT_FALSE(frame.DataTransaction()->Active());
+    auto other = OpenGeneratorConnection(*FixtureDatabase);
+    EXPECT_EQ(SelectValue(*other, QStringLiteral("SELECT MESSAGE FROM LOG_ENTRY WHERE ID = 1")).toString(),
+              answer == mrNo ? QStringLiteral("Entry 1") : QStringLiteral("changed %1").arg(answer));
+  }
+  Execute(*Connection, QStringLiteral("UPDATE LOG_ENTRY SET MESSAGE = 'Entry 1' WHERE ID = 1"));
+}
+
+// Sequences.
+
+TEST_F(ObjectFramesTest, TheRestartStatementFollowsTheServerVersion)
+{
+  EXPECT_EQ(SequenceRestartSQL(QStringLiteral("\"S\""), 100, 1, 3), QStringLiteral("ALTER SEQUENCE \"S\" RESTART WITH 100"));
+  EXPECT_EQ(SequenceRestartSQL(QStringLiteral("\"S\""), 100, 1, 4), QStringLiteral("ALTER SEQUENCE \"S\" RESTART WITH 101"));
+  EXPECT_EQ(SequenceRestartSQL(QStringLiteral("\"S\""), 100, 5, 5), QStringLiteral("ALTER SEQUENCE \"S\" RESTART WITH 105"));
+  EXPECT_EQ(SequenceRestartSQL(QStringLiteral("\"S\""), std::numeric_limits<qint64>::max(), 1, 3),
+            QStringLiteral("ALTER SEQUENCE \"S\" RESTART WITH 9223372036854775807"));
+  EXPECT_THROW(SequenceRestartSQL(QStringLiteral("\"S\""), std::numeric_limits<qint64>::max(), 1, 4), Exception);
+  EXPECT_EQ(ServerMajorVersion(*Connection), 3);
+}
+
+TEST_F(ObjectFramesTest, OnFirebird3TheSequenceShowsTheValueEntered)
+{
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  Execute(*other, QStringLiteral("CREATE SEQUENCE \"seq \"\"q\"\"\""));
+  auto& frame = Make<TDatabaseSequencesFrame>(QStringLiteral("seq \"q\""));
+  EXPECT_EQ(frame.SequenceValue(), 0);
+  frame.ChangeSequenceValue(100);
+  EXPECT_EQ(frame.SequenceValue(), 100);
+  EXPECT_EQ(SelectValue(*other, QStringLiteral("SELECT NEXT VALUE FOR \"seq \"\"q\"\"\" FROM rdb$database")).toLongLong(), 101);
+  frame.ChangeSequenceValue(-9000000000000000000);
+  EXPECT_EQ(frame.SequenceValue(), -9000000000000000000);
+  EXPECT_EQ(Column(frame, QStringLiteral("Properties"), QStringLiteral("SEQUENCE_VALUE")).first(),
+            QStringLiteral("-9000000000000000000"));
+}
+
+TEST_F(ObjectFramesTest, TheChangeDialogTakesA64BitValueAndCancelDoesNothing)
+{
+  auto& frame = Make<TDatabaseSequencesFrame>(QStringLiteral("S_BIG"));
+  EXPECT_EQ(frame.SequenceValue(), 9000000000000000000);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = static_cast<TInputQueryDialog&>(ADialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sequence value"));
+    EXPECT_EQ(dialog.EditValue->text(), QStringLiteral("9000000000000000000"));
+    dialog.EditValue->selectAll();
+    QTest::keyClicks(dialog.EditValue, QStringLiteral("99999999999999999999"));
+    EXPECT_FALSE(dialog.ButtonOK->isEnabled()) << dialog.EditValue->text().toStdString();
+    dialog.EditValue->clear();
+    QTest::keyClicks(dialog.EditValue, QStringLiteral("9000000000000000007"));
+    EXPECT_TRUE(dialog.ButtonOK->isEnabled());
+    dialog.ButtonOK->click();
+  });
+  frame.ActionChangeSequenceValueExecute();
+  EXPECT_EQ(frame.SequenceValue(), 9000000000000000007);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = static_cast<TInputQueryDialog&>(ADialog);
+    dialog.EditValue->setText(QStringLiteral("5"));
+    dialog.ButtonCancel->click();
+  });
+  frame.ActionChangeSequenceValueExecute();
+  EXPECT_EQ(frame.SequenceValue(), 9000000000000000007);
+  EXPECT_EQ(SelectValue(*Connection, QStringLiteral("SELECT GEN_ID(S_BIG, 0) FROM rdb$database")).toLongLong(),
+            9000000000000000007);
+  frame.ChangeSequenceValue(9000000000000000000);
+}
+
+TEST_F(ObjectFramesTest, AFailingChangeShowsTheServersMessageAndKeepsTheFrame)
+{
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  Execute(*other, QStringLiteral("CREATE SEQUENCE S_GONE"));
+  auto& frame = Make<TDatabaseSequencesFrame>(QStringLiteral("S_GONE"));
+  Execute(*other, QStringLiteral("DROP SEQUENCE S_GONE"));
+  {
+    TMessageCapture boxes;
+    WhenModalShown([](QWidget& ADialog) {
+      auto& dialog = static_cast<TInputQueryDialog&>(ADialog);
+      dialog.EditValue->setText(QStringLiteral("7"));
+      dialog.ButtonOK->click();
+    });
+    frame.ActionChangeSequenceValueExecute();
+    EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("S_GONE"))) << boxes.OnlyText().toStdString();
+    EXPECT_EQ(Column(frame, QStringLiteral("Properties"), QStringLiteral("SEQUENCE_VALUE")), QStringList({"0"}))
+      << "not refreshed";
+  }
+  frame.ActionRefreshExecute();
+  Show(frame, QStringLiteral("Grants"));
+  EXPECT_TRUE(frame.Grid(QStringLiteral("Grants"))->DataSet()->Active());
+}
+
+TEST_F(ObjectFramesTest, TheSplitViewShowsAndHidesItsCaptions)
+{
+  auto& frame = Make<TDatabaseSequencesFrame>(QStringLiteral("S_42"));
+  EXPECT_EQ(frame.SplitView->width(), 40);
+  EXPECT_EQ(frame.ActionSplitViewShowHide->Hint(), QStringLiteral("Show captions"));
+  frame.ActionSplitViewShowHide->trigger();
+  EXPECT_EQ(frame.SplitView->width(), 104);
+  EXPECT_EQ(frame.ActionSplitViewShowHide->Hint(), QStringLiteral("Hide captions"));
+  EXPECT_EQ(frame.ButtonChange->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  frame.ActionSplitViewShowHide->trigger();
+  EXPECT_EQ(frame.SplitView->width(), 40);
+}
+
+} // namespace

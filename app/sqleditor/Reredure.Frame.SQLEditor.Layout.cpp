@@ -162,6 +162,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   ATab.FSQLHistoryGridSplitter->addWidget(editorBox);
   ATab.FSQLHistoryGridSplitter->setStretchFactor(1, 1);
   CreateSearchPanel(ATab, *editorBox);
+  HookEditorCompletion(ATab);
   ATab.FEditor->OnChange = [tab = &ATab](TCustomRodizizi*) {
     tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
   };

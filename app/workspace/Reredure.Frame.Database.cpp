@@ -103,7 +103,8 @@ TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, T
   return TDatabaseBaseFrame::Create<TDatabaseObjectFrame>(&AOwner, AConnection, AObjectName, TDBObjectType(kind));
 }
 
-// The comment as the connection's encoding reads its bytes; empty when they do not decode.
+} // namespace
+
 QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding)
 {
   if (AValue.isNull())
@@ -122,8 +123,6 @@ QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding)
   }
   return AEncoding->GetString(bytes);
 }
-
-} // namespace
 
 // TQuickAccessButton
 

@@ -14,6 +14,7 @@
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
+#include "platform/Encoding.h"
 #include "platform/Forms.h"
 #include "platform/ImageList.h"
 #include "platform/Skin.h"
@@ -23,6 +24,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -83,6 +85,7 @@ void TSQLEditorFrame::HookObjectGrid()
 {
   DBGrid->SetSearchColumns({QStringLiteral("NAME")});
   DBGrid->SetFilterRowVisible(false);
+  DBGrid->View().horizontalHeader()->setStretchLastSection(true);
   // Hidden as fields, they stay hidden whenever the grid builds its columns anew.
   for (const char* hidden : {"DATA", "COMMENT"})
     MemTableDBGrid.FieldByName(QLatin1String(hidden)).SetVisible(false);
@@ -244,9 +247,13 @@ void TSQLEditorFrame::CreateObjectGridActions()
             [](const QString&, TDBObjectType) { return TSQLGeneratorDataModule::RecalculateStatisticsForAllIndexes(); });
   ActionInsertComment = command(
     QString(),
-    [listed, current](const QString& AName, TDBObjectType AKind) {
+    [this, listed, current](const QString& AName, TDBObjectType AKind) {
+      // The generator decodes the comment's bytes with the connection's encoding.
       const QVariant comment = current("COMMENT");
-      const QByteArray bytes = comment.typeId() == QMetaType::QByteArray ? comment.toByteArray() : comment.toString().toUtf8();
+      TEncoding* encoding = FConnection ? FConnection->Encoding() : nullptr;
+      const QByteArray bytes = comment.typeId() == QMetaType::QByteArray ? comment.toByteArray()
+                               : encoding                                ? encoding->GetBytes(comment.toString())
+                                                                         : comment.toString().toUtf8();
       return listed([&](TSQLGeneratorDataModule& AGenerator, TConnection& AConnection, TStrings& AList) {
         AGenerator.CreateComment(AConnection, AName, AKind, bytes, true, AList);
       })(AName, AKind);

@@ -177,14 +177,7 @@ TEST_F(SQLEditorObjectsTest, WithOnlyTheNewEditorTabACommandOpensAnUntitledTabFi
 TEST_F(SQLEditorObjectsTest, RefreshReloadsTheGridAndTheNameLists)
 {
   TSQLEditorFrame& frame = Frame();
-  {
-    TIBCTransaction& transaction = *CreateTransaction(*FConnection, false);
-    TIBCScript script(FConnection.get());
-    script.SetTransaction(&transaction);
-    script.SQL() = QStringList{QStringLiteral("create table NEW_ONE (ID integer)")};
-    script.Execute();
-    transaction.Commit();
-  }
+  Execute(QStringLiteral("create table NEW_ONE (ID integer)"));
   EXPECT_FALSE(frame.MemTableDBGrid.Locate(QStringLiteral("NAME"), QStringLiteral("NEW_ONE")));
   auto* refresh = frame.DBGrid->SearchPanel().findChild<QToolButton*>(QStringLiteral("ButtonRefresh"));
   ASSERT_NE(refresh, nullptr);
@@ -202,14 +195,7 @@ TEST_F(SQLEditorObjectsTest, SelectSQLEditorObjectFindsTheRowAndFocusesTheGrid)
   EXPECT_EQ(frame.MemTableDBGrid.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("V_CUSTOMER"));
   EXPECT_TRUE(frame.DBGrid->View().hasFocus() || QApplication::focusWidget() == &frame.DBGrid->View());
   // A name the grid does not hold yet reloads it.
-  {
-    TIBCTransaction& transaction = *CreateTransaction(*FConnection, false);
-    TIBCScript script(FConnection.get());
-    script.SetTransaction(&transaction);
-    script.SQL() = QStringList{QStringLiteral("create sequence S_LATER")};
-    script.Execute();
-    transaction.Commit();
-  }
+  Execute(QStringLiteral("create sequence S_LATER"));
   frame.SelectSQLEditorObject(QStringLiteral("S_LATER"));
   EXPECT_EQ(frame.MemTableDBGrid.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("S_LATER"));
   // Names match exactly: the reloaded grid finds nothing.

@@ -10,6 +10,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Firebird.Script.h"
 #include "platform/Firebird.Transaction.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
@@ -87,6 +88,17 @@ protected:
     query.SetSQL(ASQL);
     query.Open();
     return query.Fields(0).AsInteger();
+  }
+
+  // Runs and commits one statement on the frame's connection.
+  void Execute(const QString& ASQL)
+  {
+    TIBCTransaction& transaction = *CreateTransaction(*FConnection, false);
+    TIBCScript script(FConnection.get());
+    script.SetTransaction(&transaction);
+    script.SQL() = QStringList{ASQL};
+    script.Execute();
+    transaction.Commit();
   }
 
   void SavePicture(QWidget& AWidget, const QString& AName)

@@ -172,6 +172,11 @@ QString TriggersSQL(const char* ATest, const char* AOrder)
 
 } // namespace
 
+QString FieldTypeSQLText()
+{
+  return QLatin1String(FieldTypeSQL);
+}
+
 void TSQLGeneratorDataModule::SetQueryTexts()
 {
   QueryColumns.SetSQL(ColumnsSQL());

@@ -280,3 +280,7 @@ private:
 
 // The application's SQL generator; null before it is made.
 TSQLGeneratorDataModule* SQLGeneratorDataModule();
+
+// The SQL expression of the declared type of the RDB$FIELDS row "f" whose character set
+// row is "cs", as DDL writes it.
+QString FieldTypeSQLText();

@@ -8,6 +8,7 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.Utils.h"
@@ -551,6 +552,12 @@ void TMainForm::CloseAllOtherConnections()
     PageControl->SetActivePageIndex(0);
   }
   ActivateTab();
+}
+
+void TMainForm::SelectDBObject(const QString& AObjectName)
+{
+  if (auto* tab = qobject_cast<Main::TsTabSheet*>(GetActiveConnectionTab()))
+    tab->DatabaseFrame()->SelectDBObject(AObjectName);
 }
 
 void TMainForm::InsertSQL(TTabSheet& ATab, const QString& AText)

@@ -198,6 +198,8 @@ public:
   void CloseAllOtherConnections();
   // Texts for the SQL editor of a connection tab.
   void InsertSQL(TTabSheet& ATab, const QString& AText);
+  // Selects the object in the workspace of the active connection tab; nothing without one.
+  void SelectDBObject(const QString& AObjectName);
   // Points the links below at the connection tabs above.
   void UseConnectionTabs();
   // The connection of a page that is a connection tab; null otherwise.

@@ -166,6 +166,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   ATab.FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ATab.FEditor, &QWidget::customContextMenuRequested, this,
           [this, editor = ATab.FEditor](const QPoint& APos) { PopupMenuSQLEditor->popup(editor->mapToGlobal(APos)); });
+  HookEditorCompletion(ATab);
   ATab.FEditor->OnChange = [tab = &ATab](TCustomRodizizi*) {
     tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
   };

@@ -5,11 +5,13 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.Utils.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
+#include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Skin.h"
 
@@ -117,6 +119,14 @@ void TSQLEditorFrame::SetOptions()
 
   ApplyOptionsToEditorTabs();
   SetRunShortcuts();
+  try
+  {
+    LoadObjectNames();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
   UpdateTabSkins(GetActiveEditorTab());
 }
 

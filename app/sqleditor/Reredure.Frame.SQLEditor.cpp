@@ -77,7 +77,10 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
   , FDBObjectsQuery(ADBObjectsQuery)
 {
   CreateActions();
+  CreateFormatActions();
+  CreateObjectGridActions();
   CreateComponents();
+  HookObjectGrid();
   FNumberOfNewEditor = 0;
   FOriginalActionRunHint = ActionRun->Hint();
   LoadObjectGrid();

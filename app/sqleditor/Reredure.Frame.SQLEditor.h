@@ -6,7 +6,9 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include <QKeySequence>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +30,9 @@ class TIBCTransaction;
 class TMyDBGrid;
 class TMyPageControl;
 class TMyPanel;
+class TOptionsContainer;
+class TSQLFormatterOptionsContainer;
+struct TCompletionProposalParams;
 
 namespace SQLEditor {
 
@@ -218,12 +223,79 @@ public:
   TAction* ActionSearchInSelection = nullptr;
   TAction* ActionSearchClose = nullptr;
 
+  // The database's object names for completion and the formatter; each entry is the
+  // name, ";" and a description. Only the lists the options need are filled.
+  enum TObjectNameKind { onkColumns, onkDomains, onkFunctions, onkProcedures, onkPackages, onkSystemTables,
+                         onkTables, onkViews };
+  static bool ObjectNamesNeeded(TObjectNameKind AKind, const TOptionsContainer& AOptions,
+                                const TSQLFormatterOptionsContainer& AFormatterOptions, bool AClientFB3);
+  void LoadObjectNames();
+  // The text formatted with the names of the lists; the formatter's errors pass through.
+  QString FormatEditorSQL(const QString& ASQL) const;
+  QStringList FColumnNames;
+  QStringList FDomainNames;
+  QStringList FFunctionNames;
+  QStringList FPackageNames;
+  QStringList FProcedureNames;
+  QStringList FSystemTableNames;
+  QStringList FTableNames;
+  QStringList FViewNames;
+  TAction* ActionFormatSQL = nullptr;
+
+  // The side grid: its menu puts generated SQL into the active editor tab.
+  void SelectSQLEditorObject(const QString& AObjectName);
+  void InsertGeneratedSQL(const QString& AText, int ACaretOffset);
+  void EnsureEditorTab();
+  QMenu* PopupMenuDBGrid = nullptr;
+  QMenu* MenuItemAlterColumn = nullptr;
+  TAction* ActionShowDBObject = nullptr;
+  TAction* ActionInsertObjectName = nullptr;
+  TAction* ActionInsertSelectStatement = nullptr;
+  TAction* ActionInsertInsertStatement = nullptr;
+  TAction* ActionInsertUpdateStatement = nullptr;
+  TAction* ActionInsertDeleteStatement = nullptr;
+  TAction* ActionCreateObject = nullptr;
+  TAction* ActionAlterColumnAdd = nullptr;
+  TAction* ActionAlterColumnDrop = nullptr;
+  TAction* ActionAlterColumnSetDefault = nullptr;
+  TAction* ActionAlterColumnDropDefault = nullptr;
+  TAction* ActionAlterColumnPosition = nullptr;
+  TAction* ActionAlterObject = nullptr;
+  TAction* ActionActivateTrigger = nullptr;
+  TAction* ActionInactivateTrigger = nullptr;
+  TAction* ActionDropObject = nullptr;
+  TAction* ActionSetStatisticsIndex = nullptr;
+  TAction* ActionRecalculateStatisticsForAllIndexes = nullptr;
+  TAction* ActionInsertComment = nullptr;
+  TAction* ActionCreateTable = nullptr;
+  TAction* ActionCreateView = nullptr;
+  TAction* ActionCreateIndex = nullptr;
+  TAction* ActionInsertCreateUser = nullptr;
+  TAction* ActionInsertDropUser = nullptr;
+  TAction* ActionInsertGrantPrivileges = nullptr;
+  TAction* ActionInsertMergeStatement = nullptr;
+  TAction* ActionInsertRevokePrivileges = nullptr;
+  // Sets the entries' captions and visibility for the current row.
+  void PopupMenuDBGridPopup();
+
+  // Completion of the editor tabs' editors.
+  void EditorCompletionProposalExecute(TCustomRodizizi* ASender, TCompletionProposalParams& AParams);
+  void EditorAdditionalKeywords(TCustomRodizizi* ASender, const QString& AHighlighterName, TStrings* AKeywords);
+  // The names of tables, views and system tables, upper-cased.
+  QSet<QString> GetRelationNames() const;
+
 private:
   void CreateComponents();
   void CreateActions();
   TAction* AddAction(const QString& ACaption, const QString& AHint, const QKeySequence& AShortCut,
                      std::function<void()> AExecute);
   void CreateTabDataAccess(SQLEditor::TsTabSheet& ATab);
+  void CreateFormatActions();
+  void ActionFormatSQLExecute();
+  void CreateObjectGridActions();
+  void HookObjectGrid();
+  void HookEditorCompletion(SQLEditor::TsTabSheet& ATab);
+  void AddColumnCompletionItems(const QString& ARelationName, TCompletionProposalParams& AParams);
 
   // The layout of a new tab's views.
   void CreateEditorSplitView(SQLEditor::TsTabSheet& ATab, QWidget& AParent);
@@ -299,4 +371,6 @@ private:
   int FPanelBottomHeight = 0;
   int FSQLHistoryHeight = 0;
   QTimer* FSearchOnTypingTimer = nullptr;
+  std::unique_ptr<TIBCQuery> FQueryParameters;
+  std::unique_ptr<TIBCQuery> FQueryColumns;
 };

@@ -124,7 +124,8 @@ TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, T
   }
 }
 
-// The comment as the connection's encoding reads its bytes; empty when they do not decode.
+} // namespace
+
 QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding)
 {
   if (AValue.isNull())
@@ -143,8 +144,6 @@ QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding)
   }
   return AEncoding->GetString(bytes);
 }
-
-} // namespace
 
 // TQuickAccessButton
 

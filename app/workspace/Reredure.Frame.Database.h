@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QToolButton>
+#include <QVariant>
 #include <vector>
 
 class QHelpEvent;
@@ -15,11 +16,16 @@ class TAction;
 class TConnection;
 class TDataSource;
 class TDatabaseBaseFrame;
+class TEncoding;
 class TField;
 class TIBCQuery;
 class TMemTable;
 class TMyDBGrid;
 class TMyPanel;
+
+// An object's comment as the connection's encoding reads its bytes; empty when they do
+// not decode.
+QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding);
 
 // A button of the workspace's quick-access bar: one opened object, known by its caption
 // (the object's name) and image index (the object's kind), holding the object's frame

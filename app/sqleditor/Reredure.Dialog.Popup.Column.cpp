@@ -1,0 +1,234 @@
+#include "app/sqleditor/Reredure.Dialog.Popup.Column.h"
+
+#include "common/RoRuvazo.Utils.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.Utils.h"
+#include "controls/RoRuvazo.Popup.h"
+#include "platform/DBGrid.Columns.h"
+#include "platform/Forms.h"
+#include "platform/Skin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ListMargin = 2;
+constexpr int TextMargin = 4;
+constexpr int ExtraWidth = 80;
+
+// Only the letters a to z change: the search compares as the user typed otherwise.
+QString AsciiUpper(QString AText)
+{
+  for (QChar& c : AText)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+      c = QChar(c.unicode() - 32);
+  return AText;
+}
+
+class TColumnFilter : public QSortFilterProxyModel
+{
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  void SetSearchText(const QString& AText)
+  {
+    FSearchText = AsciiUpper(AText);
+    invalidateRowsFilter();
+  }
+
+protected:
+  bool filterAcceptsRow(int ARow, const QModelIndex& AParent) const override
+  {
+    return FSearchText.isEmpty() ||
+           AsciiUpper(sourceModel()->index(ARow, 0, AParent).data().toString()).contains(FSearchText);
+  }
+
+private:
+  QString FSearchText;
+};
+
+// A name on one line in the skinned cell colours, centred in height.
+class TColumnDelegate : public QStyledItemDelegate
+{
+public:
+  TColumnDelegate(QWidget& AForm, QObject* AParent) : QStyledItemDelegate(AParent), FForm(AForm) {}
+
+  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+  {
+    QStyleOptionViewItem option = AOption;
+    SetVirtualTreeCellColors(QStringLiteral("EDIT"), option);
+    APainter->fillRect(option.rect, option.backgroundBrush);
+    const QString name = AIndex.data().toString();
+    if (name.isEmpty())
+      return;
+    SetCanvasFont(*APainter, FForm.font(), TSkinManager::Default());
+    APainter->setPen(option.palette.color(QPalette::Text));
+    APainter->drawText(option.rect.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       name);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& AIndex) const override
+  {
+    const QFontMetrics metrics(CanvasFont(FForm.font(), TSkinManager::Default()));
+    return QSize(metrics.horizontalAdvance(AIndex.data().toString()) + 2 * TextMargin, RowHeight(metrics));
+  }
+
+  // The text height of "Tg" and 4 pixels.
+  static int RowHeight(const QFontMetrics& AMetrics) { return AMetrics.boundingRect(QStringLiteral("Tg")).height() + 4; }
+
+private:
+  QWidget& FForm;
+};
+
+} // namespace
+
+TPopupColumnDialog::TPopupColumnDialog(TMyDBGrid* ADBGrid, QComboBox* AComboBox)
+  : TMyForm(nullptr, Qt::Popup)
+  , FDBGrid(ADBGrid)
+  , FComboBox(AComboBox)
+{
+  setAttribute(Qt::WA_DeleteOnClose);
+  SetSkinSection(*this, QStringLiteral("FORM"));
+  resize(336, 279);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setSpacing(0);
+
+  ButtonedEdit = new QLineEdit(this);
+  ButtonedEdit->setObjectName(QStringLiteral("ButtonedEdit"));
+  QAction* search = ButtonedEdit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+  search->setEnabled(false);
+  ActionClear = ButtonedEdit->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+  ActionClear->setVisible(false);
+  connect(ActionClear, &QAction::triggered, this, [this] { ButtonedEdit->clear(); });
+  ActionSearch = new QAction(this);
+  connect(ActionSearch, &QAction::triggered, this, [this] { ActionSearchExecute(); });
+  connect(ButtonedEdit, &QLineEdit::textChanged, ActionSearch, &QAction::trigger);
+  ButtonedEdit->installEventFilter(this);
+  layout->addWidget(ButtonedEdit);
+
+  FNames = new QStringListModel(this);
+  FFilter = new TColumnFilter(this);
+  FFilter->setSourceModel(FNames);
+  VirtualDrawTree = new QListView(this);
+  VirtualDrawTree->setObjectName(QStringLiteral("VirtualDrawTree"));
+  VirtualDrawTree->setModel(FFilter);
+  VirtualDrawTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  VirtualDrawTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  VirtualDrawTree->setMouseTracking(true);
+  VirtualDrawTree->setSpacing(0);
+  VirtualDrawTree->setContentsMargins(ListMargin, ListMargin, ListMargin, ListMargin);
+  VirtualDrawTree->setItemDelegate(new TColumnDelegate(*this, VirtualDrawTree));
+  VirtualDrawTree->installEventFilter(this);
+  connect(VirtualDrawTree, &QListView::doubleClicked, this, [this] { Pick(); });
+  layout->addWidget(VirtualDrawTree, 1);
+
+  ActionClose = new QAction(this);
+  connect(ActionClose, &QAction::triggered, this, &QWidget::close);
+  addAction(ActionClose);
+}
+
+void TPopupColumnDialog::Execute()
+{
+  if (!FDBGrid || !FComboBox)
+    return;
+  const QPoint corner = FComboBox->mapTo(FDBGrid, QPoint(0, FComboBox->height() + 3));
+  CloseOtherPopups(this);
+  move(FDBGrid->mapToGlobal(corner));
+  show();
+}
+
+void TPopupColumnDialog::showEvent(QShowEvent* AEvent)
+{
+  FormShow();
+  TMyForm::showEvent(AEvent);
+}
+
+void TPopupColumnDialog::FormShow()
+{
+  ActionClose->setShortcut(QKeySequence(Qt::Key_Escape));
+  QStringList names;
+  if (FDBGrid)
+    for (const auto& column : FDBGrid->Columns())
+      names.append(column->FieldName());
+  std::stable_sort(names.begin(), names.end(), [](const QString& A, const QString& B) {
+    return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0;
+  });
+  FNames->setStringList(names);
+  const QFontMetrics metrics(CanvasFont(font(), TSkinManager::Default()));
+  int widest = 0;
+  for (const QString& name : names)
+    widest = std::max(widest, metrics.horizontalAdvance(name));
+  const int rowHeight = TColumnDelegate::RowHeight(metrics);
+  const int border = VirtualDrawTree->frameWidth();
+  int height = rowHeight * int(names.size()) + ButtonedEdit->sizeHint().height() + 2 * border + 2 + 2 * ListMargin;
+  const QWidget* parent = ApplicationMainForm() ? ApplicationMainForm() : (FDBGrid ? FDBGrid->window() : nullptr);
+  if (parent)
+    height = std::min(height, parent->height());
+  resize(widest + ExtraWidth, height);
+  SelectFirstVisible();
+  ButtonedEdit->setFocus();
+}
+
+void TPopupColumnDialog::ActionSearchExecute()
+{
+  const QString text = ButtonedEdit->text();
+  ActionClear->setVisible(!text.trimmed().isEmpty());
+  static_cast<TColumnFilter*>(FFilter)->SetSearchText(text);
+  SelectFirstVisible();
+}
+
+void TPopupColumnDialog::SelectFirstVisible()
+{
+  if (FFilter->rowCount() > 0)
+    VirtualDrawTree->setCurrentIndex(FFilter->index(0, 0));
+  else
+    VirtualDrawTree->clearSelection();
+}
+
+void TPopupColumnDialog::Pick()
+{
+  const QModelIndexList selected = VirtualDrawTree->selectionModel()->selectedIndexes();
+  if (!selected.isEmpty() && FComboBox)
+  {
+    FComboBox->setEditText(FComboBox->currentText() + selected.first().data().toString());
+    FComboBox->setFocus();
+    if (QLineEdit* edit = FComboBox->lineEdit())
+    {
+      edit->deselect();
+      edit->setCursorPosition(int(edit->text().size()));
+    }
+  }
+  close();
+}
+
+bool TPopupColumnDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (AEvent->type() == QEvent::KeyPress)
+  {
+    const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    if (AWatched == ButtonedEdit && key == Qt::Key_Down)
+    {
+      VirtualDrawTree->setFocus();
+      return true;
+    }
+    if (AWatched == VirtualDrawTree && (key == Qt::Key_Return || key == Qt::Key_Enter))
+    {
+      Pick();
+      return true;
+    }
+  }
+  return TMyForm::eventFilter(AWatched, AEvent);
+}

@@ -1,0 +1,177 @@
+#include "app/sqleditor/Reredure.Dialog.Popup.Column.h"
+#include "controls/MyControl.ComboBox.h"
+#include "controls/MyControl.DBGrid.h"
+#include "platform/DataSource.h"
+#include "platform/MemTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with a grid over a table of the given columns and a filter box on the grid.
+class PopupColumnDialogTest : public ::testing::Test
+{
+protected:
+  void Open(const QStringList& AColumns)
+  {
+    for (const QString& column : AColumns)
+      FTable.FieldDefs().Add(column, ftString, 20);
+    FTable.CreateDataSet();
+    FSource.SetDataSet(&FTable);
+    FWindow.resize(600, 400);
+    auto* layout = new QVBoxLayout(&FWindow);
+    FGrid = new TMyDBGrid(&FWindow);
+    FGrid->SetDataSource(&FSource);
+    layout->addWidget(FGrid);
+    FFilter = new TMyComboBox(FGrid);
+    FFilter->setEditable(true);
+    FFilter->setGeometry(10, 10, 300, 24);
+    FWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FWindow));
+    FPopup = new TPopupColumnDialog(FGrid, FFilter);
+    FPopup->Execute();
+    QApplication::processEvents();
+  }
+
+  QStringList Shown() const
+  {
+    QStringList names;
+    const QAbstractItemModel& model = *FPopup->VirtualDrawTree->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+      names.append(model.index(row, 0).data().toString());
+    return names;
+  }
+  QString Selected() const
+  {
+    const QModelIndexList selected = FPopup->VirtualDrawTree->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
+  }
+  // Typed where the test keyboard has the keys, else entered as text.
+  void Search(const QString& AText)
+  {
+    FPopup->ButtonedEdit->clear();
+    bool ascii = true;
+    for (const QChar c : AText)
+      ascii = ascii && c.unicode() < 128;
+    if (ascii)
+      QTest::keyClicks(FPopup->ButtonedEdit, AText);
+    else
+      FPopup->ButtonedEdit->insert(AText);
+  }
+
+  TMemTable FTable;
+  TDataSource FSource;
+  QWidget FWindow;
+  TMyDBGrid* FGrid = nullptr;
+  TMyComboBox* FFilter = nullptr;
+  QPointer<TPopupColumnDialog> FPopup;
+};
+
+} // namespace
+
+TEST_F(PopupColumnDialogTest, ListsTheColumnsSortedWithoutCaseAndSelectsTheFirst)
+{
+  Open({QStringLiteral("NAME"), QStringLiteral("ID"), QStringLiteral("city")});
+  EXPECT_EQ(Shown(), (QStringList{"city", "ID", "NAME"}));
+  EXPECT_EQ(Selected(), QStringLiteral("city"));
+  EXPECT_TRUE(FPopup->ButtonedEdit->hasFocus());
+  EXPECT_FALSE(FPopup->ActionClear->isVisible());
+  EXPECT_LE(FPopup->height(), FWindow.height());
+  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures/"));
+  EXPECT_TRUE(FPopup->grab().save(QStringLiteral("/tmp/reredure-pictures/sqleditor-column-picker.png")));
+}
+
+TEST_F(PopupColumnDialogTest, TheSearchKeepsNamesThatContainItInAnyCase)
+{
+  Open({QStringLiteral("NAME"), QStringLiteral("ID"), QStringLiteral("city"), QStringLiteral("paid_on"),
+        QStringLiteral("Kid"), QStringLiteral("first name"), QStringLiteral("Ärger")});
+  const struct
+  {
+    const char* Text;
+    QStringList Shown;
+    bool ClearButton;
+  } cases[] = {
+    {"id", {"ID", "Kid", "paid_on"}, true},
+    {"ID", {"ID", "Kid", "paid_on"}, true},
+    {" ", {"first name"}, false},
+    {"  ", {}, false},
+    {"ä", {}, true},  // only a to z change case
+    {"Ä", {"Ärger"}, true},
+    {"xyz", {}, true},
+    {"", {"city", "first name", "ID", "Kid", "NAME", "paid_on", "Ärger"}, false},
+  };
+  for (const auto& c : cases)
+  {
+    Search(QString::fromUtf8(c.Text));
+    QStringList sortedShown = Shown();
+    QStringList expected = c.Shown;
+    EXPECT_EQ(Shown().size(), expected.size()) << c.Text;
+    for (const QString& name : expected)
+      EXPECT_TRUE(sortedShown.contains(name)) << c.Text << ": " << name.toStdString();
+    EXPECT_EQ(FPopup->ActionClear->isVisible(), c.ClearButton) << c.Text;
+    EXPECT_EQ(Selected(), Shown().value(0)) << c.Text;
+  }
+  Search(QStringLiteral("na"));
+  EXPECT_EQ(Shown(), (QStringList{"first name", "NAME"}));
+  FPopup->ActionClear->trigger();
+  EXPECT_EQ(Shown().size(), 7);
+}
+
+TEST_F(PopupColumnDialogTest, PickingAppendsTheNameToTheFilterBox)
+{
+  Open({QStringLiteral("NAME"), QStringLiteral("ID"), QStringLiteral("city")});
+  FFilter->setEditText(QStringLiteral("X = 1 AND "));
+  Search(QStringLiteral("i"));
+  QTest::keyClick(FPopup->ButtonedEdit, Qt::Key_Down);
+  EXPECT_TRUE(FPopup->VirtualDrawTree->hasFocus());
+  QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_Down);
+  EXPECT_EQ(Selected(), QStringLiteral("ID"));
+  QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_Return);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(FPopup.isNull());
+  EXPECT_EQ(FFilter->currentText(), QStringLiteral("X = 1 AND ID"));
+  EXPECT_EQ(FFilter->lineEdit()->cursorPosition(), 12);
+  EXPECT_FALSE(FFilter->lineEdit()->hasSelectedText());
+}
+
+TEST_F(PopupColumnDialogTest, EscapeClosesWithoutAPickAndNothingSelectedPicksNothing)
+{
+  Open({QStringLiteral("NAME"), QStringLiteral("ID")});
+  FFilter->setEditText(QStringLiteral("X"));
+  QTest::keyClick(FPopup->ButtonedEdit, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(FPopup.isNull());
+  EXPECT_EQ(FFilter->currentText(), QStringLiteral("X"));
+
+  FPopup = new TPopupColumnDialog(FGrid, FFilter);
+  FPopup->Execute();
+  Search(QStringLiteral("none"));
+  QTest::keyClick(FPopup->ButtonedEdit, Qt::Key_Down);
+  QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(FPopup.isNull());
+  EXPECT_EQ(FFilter->currentText(), QStringLiteral("X"));
+}
+
+TEST_F(PopupColumnDialogTest, ManyColumnsMakeAPopupAsHighAsItsParentAtMost)
+{
+  QStringList columns;
+  for (int i = 0; i < 200; ++i)
+    columns.append(QStringLiteral("COLUMN_%1").arg(i, 3, 10, QLatin1Char('0')));
+  Open(columns);
+  EXPECT_EQ(Shown().size(), 200);
+  EXPECT_LE(FPopup->height(), FWindow.height());
+  // Under the filter box, 3 pixels down; the platform may shift a top-level window by
+  // its frame's width.
+  const QPoint corner = FFilter->mapToGlobal(QPoint(0, FFilter->height() + 3));
+  EXPECT_LE((FPopup->geometry().topLeft() - corner).manhattanLength(), 4);
+}

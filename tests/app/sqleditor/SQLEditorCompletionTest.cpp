@@ -1,0 +1,207 @@
+#include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.h"
+#include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+struct TProposal
+{
+  TRodiziziCompletionProposalItems Items;
+  TCompletionProposalParams Params;
+
+  QStringList Keywords() const
+  {
+    QStringList keywords;
+    for (int i = 0; i < Items.Count(); ++i)
+      keywords.append(Items.Items(i).Keyword);
+    return keywords;
+  }
+  QStringList Descriptions() const
+  {
+    QStringList descriptions;
+    for (int i = 0; i < Items.Count(); ++i)
+      descriptions.append(Items.Items(i).Description);
+    return descriptions;
+  }
+};
+
+} // namespace
+
+class SQLEditorCompletionTest : public SQLEditorObjectsTest
+{
+protected:
+  // The list asked for as the editor asks: with the text, the word before the caret and
+  // the character before it.
+  std::unique_ptr<TProposal> Propose(const QString& AText, const QString& ALastWord, const QString& APrevious,
+                                     bool ATriggered = false)
+  {
+    auto proposal = std::make_unique<TProposal>();
+    Editor().SetText(AText);
+    proposal->Params.Items = &proposal->Items;
+    proposal->Params.LastWord = ALastWord;
+    proposal->Params.PreviousCharAtCursor = APrevious;
+    proposal->Params.Options.Triggered = ATriggered;
+    proposal->Params.Options.SortByKeyword = true;
+    Editor().OnCompletionProposalExecute(&Editor(), proposal->Params);
+    return proposal;
+  }
+};
+
+TEST_F(SQLEditorCompletionTest, AParenthesisAfterAProcedureListsItsInputParametersInOrder)
+{
+  TMessageCapture boxes;
+  const auto proposal = Propose(QStringLiteral("EXECUTE PROCEDURE p_parameters("), QStringLiteral("p_parameters"),
+                                QStringLiteral("("));
+  EXPECT_EQ(proposal->Keywords(), (QStringList{"A", "C", "D", "E", "F", "G", "H"}));
+  EXPECT_EQ(proposal->Descriptions().value(0), QStringLiteral("INTEGER"));
+  EXPECT_EQ(proposal->Descriptions().value(4), QStringLiteral("VARCHAR(10)"));
+  EXPECT_TRUE(proposal->Params.Options.CodeInsight);
+  EXPECT_TRUE(proposal->Params.Options.ShowDescription);
+  EXPECT_FALSE(proposal->Params.Options.SortByKeyword);
+  EXPECT_FALSE(proposal->Params.Options.ParseItemsFromText);
+  EXPECT_EQ(Editor().CompletionProposal()->CloseChars(), QStringLiteral(")"));
+
+  // A function's named arguments come the same way.
+  const auto function = Propose(QStringLiteral("SELECT F_DOUBLE("), QStringLiteral("F_DOUBLE"), QStringLiteral("("));
+  EXPECT_FALSE(function->Keywords().isEmpty());
+
+  // An unknown name, and a name that breaks the query, list nothing and say nothing.
+  for (const QString& name : {QStringLiteral("NO_SUCH_ROUTINE"), QStringLiteral("X'; --\"")})
+    EXPECT_TRUE(Propose(name + QLatin1Char('('), name, QStringLiteral("("))->Keywords().isEmpty());
+  EXPECT_TRUE(boxes.Messages().empty());
+  // A database that is gone fails the query.
+  FConnection->Disconnect();
+  FConnection->SetDatabase(QStringLiteral("/nonexistent/gone.fdb"));
+  EXPECT_TRUE(Propose(QStringLiteral("P_PARAMETERS("), QStringLiteral("P_PARAMETERS"), QStringLiteral("("))->Keywords().isEmpty());
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(SQLEditorCompletionTest, AnAliasFindsItsRelationOnTheSameLineOnly)
+{
+  const QStringList columns = [this] {
+    QStringList names;
+    TIBCQuery query(FConnection.get());
+    query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                "where rdb$relation_name = 'CUSTOMER' order by rdb$field_name"));
+    query.Open();
+    for (; !query.Eof(); query.Next())
+      names.append(query.Fields(0).AsString().toLower());
+    return names;
+  }();
+  ASSERT_FALSE(columns.isEmpty());
+  const struct
+  {
+    const char* Text;
+    bool Found;
+  } cases[] = {
+    {"SELECT * FROM CUSTOMER E WHERE E.", true},
+    {"select * from customer as e where e.", true},
+    {"SELECT * FROM CUSTOMER AS  E WHERE E.", true},
+    {"SELECT * FROM CUSTOMER\nE WHERE E.", false},
+    {"SELECT * FROM CUSTOMER /* x */ E WHERE E.", false},
+    {"SELECT * FROM ITEM I, CUSTOMER E WHERE E.", true},
+    {"SELECT * FROM NO_TABLE E WHERE E.", false},
+    {"E.", false},
+  };
+  for (const auto& c : cases)
+  {
+    const auto proposal = Propose(QLatin1String(c.Text), QStringLiteral("e"), QStringLiteral("."));
+    EXPECT_EQ(proposal->Keywords(), c.Found ? columns : QStringList()) << c.Text;
+    EXPECT_FALSE(proposal->Params.Options.ParseItemsFromText) << c.Text;
+    EXPECT_FALSE(proposal->Params.Options.AddHighlighterKeywords) << c.Text;
+    EXPECT_EQ(proposal->Params.Options.SortByKeyword, !c.Found) << c.Text;
+  }
+
+  // Upper case, by position, with types.
+  OptionsContainer()->SetCompletionProposalAliasCase(0);
+  OptionsContainer()->SetCompletionProposalAliasSortBy(1);
+  OptionsContainer()->SetCompletionProposalAliasShowFieldType(true);
+  const auto typed = Propose(QStringLiteral("SELECT * FROM CUSTOMER E WHERE E."), QStringLiteral("E"), QString(), true);
+  EXPECT_EQ(typed->Keywords().value(0), QStringLiteral("ID"));
+  EXPECT_EQ(typed->Descriptions().value(0), QStringLiteral("INTEGER"));
+  EXPECT_TRUE(typed->Params.Options.ShowDescription);
+}
+
+TEST_F(SQLEditorCompletionTest, WithoutAliasesTheLastRelationsColumnsComeWithEveryList)
+{
+  OptionsContainer()->SetCompletionProposalAliasEnabled(false);
+  TSQLEditorFrame& frame = Frame();
+  const auto proposal = Propose(QStringLiteral("SELECT * FROM ITEM I, CUSTOMER E WHERE E."), QStringLiteral("E"),
+                                QStringLiteral("."));
+  const QStringList keywords = proposal->Keywords();
+  const int columns = Count(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'CUSTOMER'"));
+  const int lists = int(frame.FColumnNames.size() + frame.FTableNames.size() + frame.FSystemTableNames.size() +
+                        frame.FViewNames.size() + frame.FFunctionNames.size() + frame.FProcedureNames.size() +
+                        frame.FPackageNames.size());
+  ASSERT_EQ(keywords.size(), columns + lists);
+  EXPECT_EQ(keywords.value(0), QStringLiteral("boolean"));  // the columns of CUSTOMER first, by name
+  EXPECT_EQ(keywords.value(columns), frame.FColumnNames.value(0).section(QLatin1Char(';'), 0, 0));
+  EXPECT_TRUE(proposal->Descriptions().contains(QStringLiteral("Table")));
+  EXPECT_TRUE(proposal->Descriptions().contains(QStringLiteral("Package")));
+  EXPECT_EQ(Editor().CompletionProposal()->CloseChars(), QStringLiteral("()[]. "));
+
+  // An empty text looks at no token; the lists alone.
+  EXPECT_EQ(Propose(QString(), QString(), QString())->Keywords().size(), lists);
+}
+
+TEST_F(SQLEditorCompletionTest, AFailingColumnsQueryIsShownOutsideParameterMode)
+{
+  Frame();
+  FConnection->Disconnect();
+  FConnection->SetDatabase(QStringLiteral("/nonexistent/gone.fdb"));
+  TMessageCapture boxes;
+  Propose(QStringLiteral("SELECT * FROM CUSTOMER E WHERE E."), QStringLiteral("E"), QStringLiteral("."));
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+}
+
+TEST_F(SQLEditorCompletionTest, TheEditorOpensTheAliasListAndMarksRoutineNames)
+{
+  SQLEditor::TRodizizi& editor = Editor();
+  editor.SetText(QStringLiteral("SELECT * FROM CUSTOMER E WHERE E."));
+  editor.SetTextPosition({34, 0});
+  editor.setFocus();
+  editor.DoCompletionProposal(false);
+  QApplication::processEvents();
+  TRodiziziCompletionProposalPopupWindow* popup = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<TRodiziziCompletionProposalPopupWindow*>(widget); window && window->isVisible())
+      popup = window;
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->Items().Count() > 0);
+  EXPECT_EQ(popup->Items().Items(0).Keyword, QStringLiteral("boolean"));
+  QPixmap picture(FHost.size().width(), FHost.size().height());
+  FHost.render(&picture);
+  QPainter painter(&picture);
+  painter.drawPixmap(FHost.mapFromGlobal(popup->pos()), popup->grab());
+  painter.end();
+  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures/"));
+  EXPECT_TRUE(picture.save(QStringLiteral("/tmp/reredure-pictures/sqleditor-alias-completion.png")));
+  editor.CloseCompletionProposal();
+
+  TStringList keywords;
+  editor.OnAdditionalKeywords(&editor, QStringLiteral("SQL"), &keywords);
+  QStringList words;
+  for (int i = 0; i < keywords.Count(); ++i)
+    words.append(keywords.Strings(i));
+  EXPECT_TRUE(words.contains(QStringLiteral("F_DOUBLE")));
+  EXPECT_TRUE(words.contains(QStringLiteral("P_PARAMETERS")));
+  EXPECT_FALSE(words.contains(QStringLiteral("CUSTOMER")));
+}
+
+TEST_F(SQLEditorCompletionTest, TheCaretPanelShowsLineColumnAndSelectionLength)
+{
+  SQLEditor::TRodizizi& editor = Editor();
+  QStringList lines;
+  for (int i = 0; i < 14; ++i)
+    lines.append(QStringLiteral("select something from somewhere"));
+  editor.SetText(lines.join(QLatin1Char('\n')));
+  editor.setFocus();
+  editor.SetTextPosition({14, 11});
+  for (int i = 0; i < 9; ++i)
+    QTest::keyClick(&editor, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(editor.StatusPanelCursor()->text(), QStringLiteral("12: 5 [9]"));
+}

@@ -56,7 +56,7 @@ QString DataTypeSQL(const QString& AAlias, bool AFull, bool ABounds)
 }
 
 // The field source as a domain name; null for the system's own field sources.
-const char DomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, TRIM(f.rdb$field_name))";
+const char DocumentDomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, TRIM(f.rdb$field_name))";
 
 // The column's own default before its domain's, without its leading keyword.
 const char DefaultSQL[] = R"SQL(
@@ -64,7 +64,7 @@ const char DefaultSQL[] = R"SQL(
    FROM (SELECT TRIM(CAST(SUBSTRING(COALESCE(rf.rdb$default_source, f.rdb$default_source) FROM 1 FOR 4000)
                          AS VARCHAR(4000))) AS s FROM rdb$database) x))SQL";
 
-const char TriggerTypeSQL[] = R"SQL(
+const char DocumentTriggerTypeSQL[] = R"SQL(
   CASE t.rdb$trigger_type
     WHEN 1 THEN 'BEFORE INSERT' WHEN 2 THEN 'AFTER INSERT' WHEN 3 THEN 'BEFORE UPDATE'
     WHEN 4 THEN 'AFTER UPDATE' WHEN 5 THEN 'BEFORE DELETE' WHEN 6 THEN 'AFTER DELETE'
@@ -109,7 +109,7 @@ const char FieldJoinsSQL[] = R"SQL(
   LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id)SQL";
 
 // What the object depends on, the depended-on kind named by rdb$types.
-const char DependsOnSQL[] = R"SQL(
+const char DocumentDependsOnSQL[] = R"SQL(
 SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$depended_on_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$depended_on_type
@@ -188,7 +188,7 @@ WHERE rf.rdb$relation_name = :OBJECT_NAME
 ORDER BY rf.rdb$field_position)SQL")
     .arg(KeyPositionsSQL(QStringLiteral("PRIMARY KEY"), false), KeyPositionsSQL(QStringLiteral("FOREIGN KEY"), true),
          KeyPositionsSQL(QStringLiteral("UNIQUE"), true), DataTypeSQL(QStringLiteral("f"), true, true),
-         QLatin1String(DomainSQL), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL));
+         QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL));
 }
 
 QString ComputedColumns()
@@ -255,7 +255,7 @@ FROM rdb$triggers t
 WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM rdb$check_constraints cc WHERE cc.rdb$trigger_name = t.rdb$trigger_name)
 ORDER BY t.rdb$trigger_sequence)SQL")
-    .arg(QLatin1String(TriggerTypeSQL));
+    .arg(QLatin1String(DocumentTriggerTypeSQL));
 }
 
 QString Dependencies()
@@ -292,13 +292,13 @@ SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1, %2, TRIM(cs.rdb$c
 FROM rdb$relation_fields rf %4
 WHERE rf.rdb$relation_name = :OBJECT_NAME
 ORDER BY rf.rdb$field_position)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DomainSQL), QLatin1String(DefaultSQL),
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL),
          QLatin1String(FieldJoinsSQL));
 }
 
 QString ViewDependencies()
 {
-  return QLatin1String(DependsOnSQL);
+  return QLatin1String(DocumentDependsOnSQL);
 }
 
 QString ProcedureParameters()
@@ -311,7 +311,7 @@ JOIN rdb$fields f ON f.rdb$field_name = pp.rdb$field_source
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 WHERE pp.rdb$procedure_name = :OBJECT_NAME AND pp.rdb$package_name IS NULL
 ORDER BY pp.rdb$parameter_type, pp.rdb$parameter_number)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DomainSQL));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL));
 }
 
 QString FunctionParameters()
@@ -324,7 +324,7 @@ JOIN rdb$fields f ON f.rdb$field_name = a.rdb$field_source
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 WHERE a.rdb$function_name = :OBJECT_NAME AND a.rdb$package_name IS NULL
 ORDER BY 1, a.rdb$argument_position)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DomainSQL));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL));
 }
 
 QString ProcedureDependencies()
@@ -360,12 +360,12 @@ QString TriggerProperties()
   return QStringLiteral("SELECT t.rdb$trigger_sequence, TRIM(t.rdb$relation_name), %1, "
                         "IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''), t.rdb$description "
                         "FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME")
-    .arg(QLatin1String(TriggerTypeSQL));
+    .arg(QLatin1String(DocumentTriggerTypeSQL));
 }
 
 QString TriggerDependencies()
 {
-  return QLatin1String(DependsOnSQL);
+  return QLatin1String(DocumentDependsOnSQL);
 }
 
 QString GeneratorProperties(const QString& ASequenceName)
@@ -440,7 +440,7 @@ JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
 JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name
 WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
 ORDER BY t.rdb$relation_name)SQL")
-    .arg(QLatin1String(TriggerTypeSQL));
+    .arg(QLatin1String(DocumentTriggerTypeSQL));
 }
 
 QString ConstraintUniques()

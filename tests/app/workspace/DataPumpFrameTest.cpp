@@ -9,6 +9,7 @@
 #include "common/RoRuvazo.IniFile.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/Reredure.Dialog.DoubleProgress.h"
+#include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/FileDialogs.h"
 #include "platform/MemTable.h"

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>

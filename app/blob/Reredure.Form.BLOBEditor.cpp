@@ -252,13 +252,7 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   LabelBLOBSize = new QLabel(QStringLiteral("Size: x"));
   buttons->addWidget(LabelBLOBSize);
   buttons->addStretch();
-  ButtonOK = new QPushButton(QStringLiteral("OK"));
-  ButtonOK->setFixedSize(DialogButtonSize);
-  ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(QStringLiteral("Cancel"));
-  ButtonCancel->setFixedSize(DialogButtonSize);
-  buttons->addWidget(ButtonOK);
-  buttons->addWidget(ButtonCancel);
+  AddDialogButtons(*buttons, ButtonOK, ButtonCancel);
   layout->addWidget(panelButton);
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { ActionCancelExecute(); });

@@ -17,6 +17,17 @@ const QString HexEditorSettingsName = QStringLiteral("HexEditor");
 
 } // namespace
 
+void AddDialogButtons(QBoxLayout& AButtons, QPushButton*& AOK, QPushButton*& ACancel)
+{
+  AOK = new QPushButton(QStringLiteral("OK"));
+  AOK->setFixedSize(DialogButtonSize);
+  AOK->setDefault(true);
+  ACancel = new QPushButton(QStringLiteral("Cancel"));
+  ACancel->setFixedSize(DialogButtonSize);
+  AButtons.addWidget(AOK);
+  AButtons.addWidget(ACancel);
+}
+
 void SetDialogHexEditorLook(TDBHexEditor& AEditor)
 {
   AEditor.SetBytesPerColumn(1);
@@ -51,13 +62,7 @@ THexEditorForm::THexEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   auto* buttons = new QHBoxLayout(panelButton);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->addStretch();
-  ButtonOK = new QPushButton(QStringLiteral("OK"));
-  ButtonOK->setFixedSize(DialogButtonSize);
-  ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(QStringLiteral("Cancel"));
-  ButtonCancel->setFixedSize(DialogButtonSize);
-  buttons->addWidget(ButtonOK);
-  buttons->addWidget(ButtonCancel);
+  AddDialogButtons(*buttons, ButtonOK, ButtonCancel);
   layout->addWidget(panelButton);
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { ActionCancelExecute(); });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QPushButton;
 class TDataSource;
 class TDBHexEditor;
@@ -40,3 +41,6 @@ private:
 
 // The look of the dialogs' hex editors: one byte a column, 16 a row, the theme's colours.
 void SetDialogHexEditorLook(TDBHexEditor& AEditor);
+
+// The dialogs' "OK" (the default button) and "Cancel", added to the end of AButtons.
+void AddDialogButtons(QBoxLayout& AButtons, QPushButton*& AOK, QPushButton*& ACancel);

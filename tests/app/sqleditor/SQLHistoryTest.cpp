@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -305,11 +306,9 @@ TEST_F(SQLHistoryTest, SuccessfulRunsAreRecordedTrimmedNewestFirstAndKeptAcrossF
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   Run(QStringLiteral("  select 1 from rdb$database  \r\n"));
   Run(QStringLiteral("select 1 from rdb$database"));
-  {
-    TMessageCapture boxes;
-    Run(QStringLiteral("select nothing from nowhere"));
-    EXPECT_EQ(boxes.Messages().size(), 1u) << "the error, and nothing recorded";
-  }
+  // A failure shows the server's message in the result panel and records nothing.
+  Run(QStringLiteral("select nothing from nowhere"));
+  EXPECT_EQ(Active().FEditor->StatusPanelMessage()->text(), QStringLiteral("Error."));
   Active().FEditor->SetText(QStringLiteral("create table T (ID integer);\n\tselect 2 from rdb$database\t "));
   Active().FEditor->SetTextPositionAndSelection({1, 1}, {1, 1}, {30, 1});
   ASSERT_TRUE(Active().FEditor->SelectionAvailable());

@@ -14,6 +14,7 @@
 #include "common/RoRuvazo.StringUtils.h"
 #include "common/RoRuvazo.Utils.h"
 #include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.Export.h"
 #include "platform/DateTimeFormat.h"

@@ -1,6 +1,7 @@
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"

@@ -3,6 +3,7 @@
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 
 class QToolBar;
+class TIBCConnection;
 class QToolButton;
 
 // The frame of a sequence; its Properties page shows the value, which the user can

@@ -2,6 +2,8 @@
 
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 
+class TIBCTransaction;
+
 // The frame of a table: its columns, constraints, indices, triggers, rows,
 // dependencies, DDL source and grants.
 class TDatabaseTablesFrame : public TDatabaseKindFrame

@@ -25,10 +25,12 @@ void ShowTableFrame(QWidget& AWindow, TConnection& AConnection, const QString& A
     frame->PageControl->SetActivePageIndex(i);
     frame->PageControlChange();
   }
-  TMyPageControl& constraints = *frame->NestedPageControl();
+  TTabSheet* holder = frame->Page(frame->Kind().NestedCaption);
+  TPageControl& constraints = *frame->Page(QStringLiteral("Checks"))->PageControl();
   for (int i = 0; i < constraints.PageCount(); ++i)
   {
-    frame->PageControl->SetActivePage(frame->Page(QStringLiteral("Constraints")));
+    frame->PageControl->SetActivePage(holder);
+    frame->PageControlChange();
     constraints.SetActivePageIndex(i);
     frame->PageControlNestedChange();
   }

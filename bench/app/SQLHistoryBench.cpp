@@ -43,8 +43,10 @@ const QStringList& Lines()
   return lines;
 }
 
+// The inputs are made before the first timed run, so that no run pays for them.
 void BM_LoadHistory(benchmark::State& AState)
 {
+  FileBytes();
   for (auto _ : AState)
   {
     const std::vector<TSQLHistoryEntry> entries = ReadSQLHistory(FileBytes());
@@ -57,6 +59,7 @@ BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeLinesAnchor(benchmark::State& AState)
 {
+  Lines();
   for (auto _ : AState)
   {
     QStringList texts;
@@ -70,6 +73,7 @@ BENCHMARK(BM_DecodeLinesAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_SaveHistory(benchmark::State& AState)
 {
+  Entries();
   for (auto _ : AState)
   {
     const QByteArray bytes = WriteSQLHistory(Entries(), EntryCount);

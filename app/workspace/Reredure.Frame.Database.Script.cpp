@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -124,17 +125,7 @@ void TScriptFrame::CreateNavigation(const QString& AFilterCaption)
   Splitter->setChildrenCollapsible(false);
   Splitter->setHandleWidth(3);
   DBGrid = new TMyDBGrid(Splitter);
-  DBGrid->setMinimumSize(150, 100);
-  DBGrid->SetOptions(TDBGridOptions{dgRowSelect, dgAlwaysShowSelection});
-  DBGrid->SetReadOnly(true);
-  DBGrid->SetGroupFieldName(QStringLiteral("POS"));
-  DBGrid->SetGroupRowHeight(19);
-  DBGrid->SetSearchPanelVisible(true);
-  DBGrid->SearchPanel().SetFilterOnTyping(true);
-  DBGrid->SetFilterRowVisible(false);
-  DBGrid->SetSearchColumns({QStringLiteral("NAME")});
-  DBGrid->SetPopupMenu(PopupMenuGrid);
-  DBGrid->View().horizontalHeader()->setStretchLastSection(true);
+  SetUpObjectListGrid(*DBGrid, PopupMenuGrid);
   DBGrid->View().horizontalHeader()->hide();
   DBGrid->SetDataSource(DataSourceDBGrid);
   DBGrid->OnGetCellParams = [this](const TDBGrid&, int ARow, const TDBGridColumn&, TDBGridCellParams& AParams) {

@@ -145,6 +145,21 @@ QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding)
   return AEncoding->GetString(bytes);
 }
 
+void SetUpObjectListGrid(TMyDBGrid& AGrid, QMenu* AMenu)
+{
+  AGrid.setMinimumSize(150, 100);
+  AGrid.SetOptions(TDBGridOptions{dgRowSelect, dgAlwaysShowSelection});
+  AGrid.SetReadOnly(true);
+  AGrid.SetGroupFieldName(QStringLiteral("POS"));
+  AGrid.SetGroupRowHeight(19);
+  AGrid.SetSearchPanelVisible(true);
+  AGrid.SearchPanel().SetFilterOnTyping(true);
+  AGrid.SetFilterRowVisible(false);
+  AGrid.SetSearchColumns({QStringLiteral("NAME")});
+  AGrid.SetPopupMenu(AMenu);
+  AGrid.View().horizontalHeader()->setStretchLastSection(true);
+}
+
 // TQuickAccessButton
 
 TQuickAccessButton::TQuickAccessButton(QWidget* AOwner)
@@ -304,18 +319,8 @@ void TDatabaseFrame::CreateList()
   MemTable->SetSortOrder(QLatin1String(ListOrder));
   DataSource = new TDataSource(MemTable);
   DBGrid = new TMyDBGrid(this);
-  DBGrid->setMinimumSize(150, 100);
-  DBGrid->SetOptions(TDBGridOptions{dgRowSelect, dgAlwaysShowSelection});
-  DBGrid->SetReadOnly(true);
-  DBGrid->SetGroupFieldName(QStringLiteral("POS"));
-  DBGrid->SetGroupRowHeight(19);
+  SetUpObjectListGrid(*DBGrid, PopupMenuGrid);
   DBGrid->SetRowHeight(19);
-  DBGrid->SetSearchPanelVisible(true);
-  DBGrid->SearchPanel().SetFilterOnTyping(true);
-  DBGrid->SetFilterRowVisible(false);
-  DBGrid->SetSearchColumns({QStringLiteral("NAME")});
-  DBGrid->SetPopupMenu(PopupMenuGrid);
-  DBGrid->View().horizontalHeader()->setStretchLastSection(true);
   DBGrid->SetDataSource(DataSource);
   HookGrid();
 }

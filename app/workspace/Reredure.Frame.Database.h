@@ -27,6 +27,10 @@ class TMyPanel;
 // not decode.
 QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding);
 
+// The look of a grid listing objects grouped by kind ("POS") with a search on "NAME":
+// read-only rows, group rows, filtering as the user types, AMenu as its pop-up.
+void SetUpObjectListGrid(TMyDBGrid& AGrid, QMenu* AMenu);
+
 // A button of the workspace's quick-access bar: one opened object, known by its caption
 // (the object's name) and image index (the object's kind), holding the object's frame
 // once the frame has been shown.

@@ -146,12 +146,5 @@ BENCHMARK(BM_TextDocumentPrint)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
-  TSQLGeneratorDataModule generator;
-  return RunFirebirdBenchmarks(argc, argv, [] { WorkspaceBenchDatabasePath(); }, [] { BenchHolder().reset(); });
+  return RunWorkspaceBenchmarks(argc, argv, [] { BenchHolder().reset(); });
 }

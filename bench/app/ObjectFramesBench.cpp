@@ -69,11 +69,5 @@ BENCHMARK(BM_IsqlFbShowTables)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
-  return RunFirebirdBenchmarks(argc, argv, [] { WorkspaceBenchDatabasePath(); });
+  return RunWorkspaceBenchmarks(argc, argv);
 }

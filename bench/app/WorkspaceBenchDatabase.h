@@ -3,8 +3,15 @@
 // The database of the workspace benchmarks: 500 tables with their indices, triggers and
 // comments, views and procedures, made once per run in the benchmarks' folder.
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
+#include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
+#include "common/RoRuvazo.FileUtils.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
 
 inline constexpr int WorkspaceBenchTables = 500;
 
@@ -46,4 +53,18 @@ inline std::unique_ptr<TConnection> ConnectWorkspaceBench()
   connection->SetProfile(QStringLiteral("bench"));
   connection->Connect();
   return connection;
+}
+
+// The main of a workspace benchmark: an offscreen application with a settings folder of
+// its own and the program's data modules, the database made before the first run.
+inline int RunWorkspaceBenchmarks(int argc, char** argv, const std::function<void()>& ATearDown = {})
+{
+  UseOffscreenPlatform();
+  QApplication application(argc, argv);
+  QTemporaryDir settings;
+  StartupSettings().IniPath = settings.path();
+  StartupSettings().IniFileName = QStringLiteral("bench");
+  TMainDataModule module;
+  TSQLGeneratorDataModule generator;
+  return RunFirebirdBenchmarks(argc, argv, [] { WorkspaceBenchDatabasePath(); }, ATearDown);
 }

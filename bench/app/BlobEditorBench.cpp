@@ -35,7 +35,7 @@ const QString& DatabasePath()
     const QString file = BenchFile("blobs.fdb");
     auto connection = CreateBenchDatabase(file);
     ExecuteBenchSQL(*connection, QStringLiteral("create table b (id integer not null primary key, data blob sub_type 0)"));
-    connection->DefaultTransaction()->Commit();
+    CommitBench(*connection);
     QByteArray big(BigBlobSize, Qt::Uninitialized);
     QRandomGenerator generator(20261215);
     generator.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
@@ -60,7 +60,7 @@ const QString& DatabasePath()
       statement.ParamByName(QStringLiteral("DATA")).SetAsBytes(*bytes);
       statement.Execute();
     }
-    connection->DefaultTransaction()->Commit();
+    CommitBench(*connection);
     connection->Disconnect();
     return file;
   }();
@@ -174,6 +174,7 @@ int main(int argc, char** argv)
   QTemporaryDir settings;
   StartupSettings().IniPath = settings.path();
   StartupSettings().IniFileName = QStringLiteral("bench");
+  OptionsContainer()->ReadIniFile();
   TMainDataModule module;
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

@@ -115,6 +115,7 @@ int main(int argc, char** argv)
   QTemporaryDir settings;
   StartupSettings().IniPath = settings.path();
   StartupSettings().IniFileName = QStringLiteral("bench");
+  OptionsContainer()->ReadIniFile();
   TMainDataModule module;
   TSQLGeneratorDataModule generator;
   // Only the rows: the data pump's other sections cost nothing on one table.

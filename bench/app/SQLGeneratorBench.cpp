@@ -20,14 +20,10 @@ constexpr int ObjectsPerKind = 300;
 void CreateObjects(const QString& APath)
 {
   const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
-  const auto commit = [&] {
-    if (connection->DefaultTransaction()->Active())
-      connection->DefaultTransaction()->Commit();
-  };
   const auto each = [&](const char* ASQL) {
     for (int i = 0; i < ObjectsPerKind; ++i)
       ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
-    commit();
+    CommitBench(*connection);
   };
   // An engine takes only so many collations per character set: spread them over several.
   const char* const charsets[] = {"WIN1250", "WIN1251", "WIN1252", "WIN1253", "WIN1254", "WIN1255", "WIN1256",
@@ -38,7 +34,7 @@ void CreateObjects(const QString& APath)
     const QString charset = QLatin1String(charsets[i % std::size(charsets)]);
     ExecuteBenchSQL(*connection, QStringLiteral("create collation c_%1 for %2 from %2 pad space").arg(i).arg(charset));
   }
-  commit();
+  CommitBench(*connection);
   each("create domain d_%1 varchar(20) default 'x' not null check (value <> '')");
   each("create sequence s_%1 increment by 2");
   each("create exception e_%1 'It''s failed number %1'");

@@ -56,6 +56,14 @@ inline void ExecuteBenchSQL(TIBCConnection& AConnection, const QString& ASQL)
   statement.Execute();
 }
 
+// Commits what the default transaction still holds; statements that committed by
+// themselves left it inactive.
+inline void CommitBench(TIBCConnection& AConnection)
+{
+  if (AConnection.DefaultTransaction()->Active())
+    AConnection.DefaultTransaction()->Commit();
+}
+
 inline std::unique_ptr<TIBCConnection> CreateBenchTable(const QString& APath, const QString& AColumns,
                                                          const QString& AValues, int ARows)
 {

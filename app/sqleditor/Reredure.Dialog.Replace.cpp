@@ -313,9 +313,10 @@ void TReplaceDialog::GetSearchOptions(TCustomRodizizi* AEditor)
     saved->ShowStringNotFound = options.Contains(soShowSearchStringNotFound);
     saved->WholeWordsOnly = options.Contains(soWholeWordsOnly);
     saved->WrapAround = options.Contains(soWrapAround);
-    FEditorDictionary.push_back(TEntry{AEditor, AEditor, std::move(saved)});
     // A freed editor leaves the dictionary at once, so closing never touches it.
-    connect(AEditor, &QObject::destroyed, this, [this, AEditor] { RemoveEditorFromDictionary(AEditor); });
+    QMetaObject::Connection destroyed =
+      connect(AEditor, &QObject::destroyed, this, [this, AEditor] { RemoveEditorFromDictionary(AEditor); });
+    FEditorDictionary.push_back(TEntry{AEditor, AEditor, std::move(saved), destroyed});
   }
   search.SetEngine(FSearchEngine);
   search.SetOption(soCaseSensitive, CheckBoxMatchCase->isChecked());
@@ -351,8 +352,7 @@ void TReplaceDialog::RemoveEditorFromDictionary(TCustomRodizizi* AEditor)
                                   [AEditor](const TEntry& AEntry) { return AEntry.Key == AEditor; });
   if (found == FEditorDictionary.end())
     return;
-  if (found->Editor)
-    disconnect(found->Editor, &QObject::destroyed, this, nullptr);
+  disconnect(found->Destroyed);
   FEditorDictionary.erase(found);
   FEditorDictionary.shrink_to_fit();
 }
@@ -431,7 +431,7 @@ void TReplaceDialog::RestoreEditors()
     const TOriginalSearchOptions* saved = entry.Saved.get();
     if (!editor)
       continue;
-    disconnect(editor, &QObject::destroyed, this, nullptr);
+    disconnect(entry.Destroyed);
     TRodiziziSearch& search = *editor->Search();
     search.SetEngine(saved->Engine);
     search.SetOption(soCaseSensitive, saved->MatchCase);

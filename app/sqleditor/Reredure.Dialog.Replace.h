@@ -117,6 +117,8 @@ private:
     const TCustomRodizizi* Key = nullptr;
     QPointer<TCustomRodizizi> Editor;
     std::unique_ptr<TOriginalSearchOptions> Saved;
+    // Tells the dialog when the editor goes.
+    QMetaObject::Connection Destroyed;
   };
   std::vector<TEntry> FEditorDictionary;
   TRodiziziSearchEngine FSearchEngine = seNormal;

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -311,18 +312,24 @@ void TSQLEditorFrame::ShowReplaceDialog()
     if (const QString selected = editor.SelectedText(); !selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r')))
       dialog.SetSearchFor(selected);
   dialog.GetSearchOptions(&editor);
-  dialog.FindNextEvent = [this] { ReplaceDialogFindNext(); };
-  dialog.ReplaceEvent = [this] { ReplaceDialogReplace(); };
-  dialog.ReplaceAllEvent = [this] { ReplaceDialogReplaceAll(); };
-  dialog.ReplaceSearchEvent = [this] { ReplaceDialogSearchChanged(); };
-  // The dialog's events point here until another frame opens it: it must not call a
-  // frame that is gone.
-  connect(this, &QObject::destroyed, &dialog, [dialog = &dialog] {
-    dialog->FindNextEvent = nullptr;
-    dialog->ReplaceEvent = nullptr;
-    dialog->ReplaceAllEvent = nullptr;
-    dialog->ReplaceSearchEvent = nullptr;
-  }, Qt::UniqueConnection);
+  // The dialog's requests go to the frame that opened it last, while that frame lives.
+  const QPointer<TSQLEditorFrame> self(this);
+  dialog.FindNextEvent = [self] {
+    if (self)
+      self->ReplaceDialogFindNext();
+  };
+  dialog.ReplaceEvent = [self] {
+    if (self)
+      self->ReplaceDialogReplace();
+  };
+  dialog.ReplaceAllEvent = [self] {
+    if (self)
+      self->ReplaceDialogReplaceAll();
+  };
+  dialog.ReplaceSearchEvent = [self] {
+    if (self)
+      self->ReplaceDialogSearchChanged();
+  };
   dialog.show();
   dialog.raise();
   dialog.activateWindow();

@@ -262,6 +262,13 @@ TEST_F(SQLEditorReplaceTest, ClosingGivesEachEditorItsSettingsFromTheFirstTouch)
   Frame().ActionClose->trigger();
   EXPECT_EQ(dialog.EditorCount(), 2) << "a closed tab's editor is forgotten";
   (void)c;
+  {
+    // An editor freed by an owner that did not tell the dialog leaves it all the same.
+    SQLEditor::TRodizizi loose;
+    dialog.GetSearchOptions(&loose);
+    EXPECT_EQ(dialog.EditorCount(), 3);
+  }
+  EXPECT_EQ(dialog.EditorCount(), 2);
 
   dialog.close();
   QApplication::processEvents();

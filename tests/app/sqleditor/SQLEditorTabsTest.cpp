@@ -273,3 +273,19 @@ TEST_F(SQLEditorTabsTest, TabsWithUnsavedChangesLookMarked)
   SavePicture(FHost, QStringLiteral("sqleditor-tabs-modified.png"));
   EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Query~"), QStringLiteral("Untitled3")}));
 }
+
+TEST_F(SQLEditorTabsTest, ClosingTheQueriesOffersToSaveEveryTabWithoutCancel)
+{
+  OptionsContainer()->SetSQLEditorSaveModifiedFiles(true);
+  FConnection->SetProfile(QStringLiteral("Fixture"));
+  Type(Editor(), QStringLiteral("select 1 from rdb$database"));
+  const QString file = FFolder.Path(QStringLiteral("closing.sql"));
+  FMessages.Answer(mrYes);
+  AnswerFileDialog(file);
+  Frame().CloseQueries();
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(FMessages.Messages()[0].Text, QStringLiteral("Save all changes in SQL editors for connection Fixture?"));
+  EXPECT_EQ(FMessages.Messages()[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
+  EXPECT_EQ(ReadFile(file), QByteArray("select 1 from rdb$database"));
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+}

@@ -98,7 +98,7 @@ void TSQLEditorFrame::CreateFileActions()
     if (AEvent->type() == QEvent::MouseButtonPress)
     {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
-      if (mouse->button() == Qt::MiddleButton)
+      if (mouse->button() == Qt::MiddleButton && OptionsContainer()->FileCloseTabByMiddleClick())
       {
         PageControlMouseDown(mouse->position().toPoint(), mouse->button());
         return true;

@@ -5,6 +5,7 @@
 #include "app/sqleditor/Reredure.SQLEditor.EventHook.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.ComboBox.h"
@@ -39,6 +40,17 @@ void SetEditorSearchText(TCustomRodizizi& AEditor, const QString& AText)
 bool HasFocus(const QWidget* AWidget)
 {
   return AWidget && AWidget->hasFocus();
+}
+
+// A pattern the engine could not use (an invalid regular expression) finds nothing; the
+// user is told why.
+bool SearchFailed(const TCustomRodizizi& AEditor)
+{
+  const QString status = AEditor.SearchStatus();
+  if (status.isEmpty())
+    return false;
+  ShowErrorMessage(status);
+  return true;
 }
 
 } // namespace
@@ -274,8 +286,11 @@ void TSQLEditorFrame::UpdateSearchResultLabel()
   if (tab->FEditSearchText && !tab->FEditSearchText->text().trimmed().isEmpty())
   {
     const int count = int(tab->FEditor->Search()->Items().size());
+    // Why nothing was found, when the engine could not search.
+    const QString status = tab->FEditor->SearchStatus();
     tab->FLabelSearchResult->setText(
-      (count > 1 ? QStringLiteral("%1 matches found") : QStringLiteral("%1 match found")).arg(count));
+      !status.isEmpty() ? status
+                        : (count > 1 ? QStringLiteral("%1 matches found") : QStringLiteral("%1 match found")).arg(count));
   }
   else
     tab->FLabelSearchResult->clear();
@@ -350,7 +365,8 @@ void TSQLEditorFrame::ReplaceDialogFindNext()
     dialog->GetSearchOptions(&editor);
     SetEditorSearchText(editor, dialog->SearchFor());
   }
-  editor.FindNext(true);
+  if (!SearchFailed(editor))
+    editor.FindNext(true);
 }
 
 void TSQLEditorFrame::ReplaceDialogReplace()
@@ -391,6 +407,7 @@ void TSQLEditorFrame::ReplaceDialogReplaceAll()
     {
       dialog->GetReplaceOptions(tab->FEditor);
       tab->FEditor->ReplaceText(searchFor, replaceWith, true, -1);
+      SearchFailed(*tab->FEditor);
       UpdateTabCaption(tab->FEditor->Modified());
     }
   }
@@ -408,7 +425,7 @@ void TSQLEditorFrame::ReplaceDialogReplaceAll()
         break;
       dialog->GetReplaceOptions(tab->FEditor);
       tab->FEditor->ReplaceText(searchFor, replaceWith, true, i);
-      if (tab->FEditor->ReplaceCanceled())
+      if (tab->FEditor->ReplaceCanceled() || SearchFailed(*tab->FEditor))
         break;
       tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
       progress.SetValue(progress.Value() + 1);

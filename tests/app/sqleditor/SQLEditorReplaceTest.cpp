@@ -397,3 +397,20 @@ TEST_F(SQLEditorReplaceTest, PrintingToAPdfGivesThePagesOfTheText)
   Frame().ActionPreview->trigger();
   Printer()->SetOutputFileName(QString());
 }
+
+TEST_F(SQLEditorReplaceTest, AnInvalidRegularExpressionIsNamedAndChangesNothing)
+{
+  Editor().SetText(QStringLiteral("select (1) from rdb$database"));
+  TReplaceDialog& dialog = OpenReplaceDialog();
+  dialog.SetSearchEngine(seRegularExpression);
+  dialog.SetSearchFor(QStringLiteral("(1"));
+  dialog.SetReplaceWith(QStringLiteral("2"));
+  dialog.CheckBoxPromptOnReplace->setChecked(false);
+  dialog.ActionFindNext->trigger();
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_FALSE(FMessages.Messages()[0].Text.isEmpty());
+  dialog.ActionReplaceAll->trigger();
+  EXPECT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_EQ(Editor().Text(), QStringLiteral("select (1) from rdb$database"));
+  EXPECT_FALSE(Editor().Modified());
+}

@@ -289,3 +289,23 @@ TEST_F(SQLEditorTabsTest, ClosingTheQueriesOffersToSaveEveryTabWithoutCancel)
   EXPECT_EQ(ReadFile(file), QByteArray("select 1 from rdb$database"));
   EXPECT_EQ(Frame().EditorTabCount(), 0);
 }
+
+TEST_F(SQLEditorTabsTest, MiddleAndDoubleClicksCloseTabsOnlyWhenTheOptionsSaySo)
+{
+  Frame().ActionNew->trigger();
+  Frame().ActionNew->trigger();
+  QTabBar& bar = *Frame().PageControl->tabBar();
+  const auto centre = [&bar](int AIndex) { return bar.tabRect(AIndex).center(); };
+  QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, centre(0));
+  QTest::mouseDClick(&bar, Qt::LeftButton, Qt::NoModifier, centre(1));
+  EXPECT_EQ(Frame().EditorTabCount(), 3) << "both options off";
+
+  OptionsContainer()->SetFileCloseTabByMiddleClick(true);
+  OptionsContainer()->SetFileCloseTabByDblClick(true);
+  QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, centre(0));
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled2"), QStringLiteral("Untitled3")}));
+  Frame().PageControl->SetActivePageIndex(1);
+  QTest::mouseDClick(&bar, Qt::LeftButton, Qt::NoModifier, centre(1));
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled2")}));
+  EXPECT_TRUE(FMessages.Messages().empty()) << "unchanged tabs close without a question";
+}

@@ -244,6 +244,7 @@ TEST_F(SQLEditorTabsTest, SortAndInsertTakeTheirFormsFromTheOptions)
   Type(Editor(), QString());
   Frame().ActionSortAscending->trigger();
   EXPECT_EQ(Editor().Text().remove(QLatin1Char('\r')), QStringLiteral("a\nB2\nb10"));
+  EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
 
   Editor().SetText(QString());
   Frame().ActionInsertGUID->trigger();

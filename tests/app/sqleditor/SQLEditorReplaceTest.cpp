@@ -71,6 +71,9 @@ protected:
       dialog->close();
     QApplication::processEvents();
   }
+  // The frame searches once a second after it is made, with the empty box of the tab
+  // then active: a slow run must not meet that search in the middle of a test.
+  void StopStartUpSearch() { Frame().SearchOnTypingTimer()->stop(); }
   TReplaceDialog& OpenReplaceDialog()
   {
     Editor().setFocus();
@@ -86,6 +89,7 @@ TEST_F(SQLEditorReplaceTest, SearchPanelTakesOneLineSelectionsAndCountsMatches)
 {
   OptionsContainer()->SetSearchVisible(false);
   OptionsContainer()->SetFindWordAtCursor(false);
+  StopStartUpSearch();
   Editor().SetText(QStringLiteral("select ID from T\nwhere ID = 1"));
   Type(Editor(), QString());
   Editor().SetTextPositionAndSelection({10, 0}, {8, 0}, {10, 0});
@@ -117,6 +121,7 @@ TEST_F(SQLEditorReplaceTest, SharedSearchMovesToTheTabThatSearchesAndLeavesTheOt
   OptionsContainer()->SetFileSpecificSearch(false);
   OptionsContainer()->SetFindWordAtCursor(false);
   OptionsContainer()->SetSearchSearchOnTyping(false);
+  StopStartUpSearch();
   TsTabSheet& a = Active();
   a.FEditor->SetText(QStringLiteral("ID one\nID two\nthree"));
   Type(*a.FEditor, QString());
@@ -235,6 +240,7 @@ TEST_F(SQLEditorReplaceTest, ReplaceCommandsWaitForASearchTextAndOnlySomeControl
 
 TEST_F(SQLEditorReplaceTest, ClosingGivesEachEditorItsSettingsFromTheFirstTouch)
 {
+  StopStartUpSearch();
   TsTabSheet& a = Active();
   a.FEditor->SetText(QStringLiteral("abc abc"));
   a.FEditor->Search()->SetEngine(seRegularExpression);

@@ -157,7 +157,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   ATab.FEditor->setObjectName(QStringLiteral("Editor"));
   ATab.FEditor->setMinimumSize(TSkinManager::ScaleByDefault(100), TSkinManager::ScaleByDefault(100));
   if (!AFileName.isEmpty())
-    ATab.FEditor->SetFilePath(AFileName);
+    ATab.FEditor->SetFullFilename(AFileName);
   ATab.FEditor->Search()->SetVisible(options.SearchVisible());
   boxLayout.addWidget(ATab.FEditor, 1);
   ATab.FSQLHistoryGridSplitter->addWidget(editorBox);
@@ -167,9 +167,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   connect(ATab.FEditor, &QWidget::customContextMenuRequested, this,
           [this, editor = ATab.FEditor](const QPoint& APos) { PopupMenuSQLEditor->popup(editor->mapToGlobal(APos)); });
   HookEditorCompletion(ATab);
-  ATab.FEditor->OnChange = [tab = &ATab](TCustomRodizizi*) {
-    tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
-  };
+  HookEditorTab(ATab);
   ATab.FEditor->OnCaretChanged = [tab = &ATab](TCustomRodizizi*, int X, int Y, int) {
     QString text = QStringLiteral("%1: %2").arg(Y).arg(X);
     if (const int length = tab->FEditor->SelectionLength(); length > 0)

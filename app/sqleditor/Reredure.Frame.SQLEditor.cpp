@@ -1,6 +1,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Dialog.SQLStatementList.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
@@ -80,6 +81,11 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
   CreateFormatActions();
   CreateObjectGridActions();
   CreateComponents();
+  CreateFileActions();
+  CreateEditActions();
+  CreateSearchActions();
+  CreatePrintActions();
+  CreateEditorMenu();
   HookObjectGrid();
   FNumberOfNewEditor = 0;
   FOriginalActionRunHint = ActionRun->Hint();
@@ -99,6 +105,9 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
 TSQLEditorFrame::~TSQLEditorFrame()
 {
   WriteLayout();
+  if (TReplaceDialog* dialog = TReplaceDialog::Instance())
+    for (int i = 0; i < EditorTabCount(); ++i)
+      dialog->RemoveEditorFromDictionary(EditorTab(i)->FEditor);
   // The tabs' grids show the frame's tables: they go first, and the grids' focus and
   // hint events on the way find no page control.
   delete std::exchange(PageControl, nullptr);
@@ -166,16 +175,21 @@ TAction* TSQLEditorFrame::AddAction(const QString& ACaption, const QString& AHin
   action->SetHint(AHint.isEmpty() ? ACaption : AHint);
   action->setShortcut(AShortCut);
   action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  SetActionExecute(*action, std::move(AExecute));
+  addAction(action);
+  return action;
+}
+
+void TSQLEditorFrame::SetActionExecute(TAction& AAction, std::function<void()> AExecute)
+{
   if (AExecute)
-    action->OnExecute = [this, execute = std::move(AExecute)](TAction&) {
+    AAction.OnExecute = [this, execute = std::move(AExecute)](TAction&) {
       // A suspended list acts on nothing: another view of the connection is shown.
       if (!FActionsSuspended)
         execute();
     };
   else
-    action->setEnabled(false);
-  addAction(action);
-  return action;
+    AAction.setEnabled(false);
 }
 
 void TSQLEditorFrame::CreateActions()
@@ -451,6 +465,8 @@ void TSQLEditorFrame::CloseQueries()
     ShowErrorMessage(e.Message());
   }
   MemTableSQLHistory.Close();
+  if (OptionsContainer()->SQLEditorSaveModifiedFiles())
+    CloseAllEditorTabs(false);
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);

@@ -148,6 +148,8 @@ REREDURE_KIND_FRAME(TDatabaseUDFsFrame)
 
 // The grants page over the query.
 TObjectPage GrantsPage(int AQuery);
+// The triggers page of a table or view over the query of RelationTriggersSQL.
+TObjectPage RelationTriggersPage(int AQuery);
 // A page of index facts whose grid starts with AFirst ("INDEX_ID" is followed by the
 // index's name).
 TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate);

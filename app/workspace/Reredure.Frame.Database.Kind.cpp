@@ -760,6 +760,11 @@ void TDatabaseKindFrame::AddSource(TMyStringList& ALines)
   generator.CreateObject(*Connection(), ObjectName(), FKind.Kind, QString(), ALines);
   ALines.AddNewLine();
   generator.CreateComments(*Connection(), ObjectName(), FKind.Kind, ALines);
+  if (FKind.ObjectTriggers)
+  {
+    ALines.AddNewLine();
+    generator.CreateObject(*Connection(), ObjectName(), otObjectTriggers, QString(), ALines);
+  }
   if (FKind.GrantsKeyword.isEmpty())
     return;
   if (FKind.BlankLineBeforeGrants)

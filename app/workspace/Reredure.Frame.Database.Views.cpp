@@ -1,14 +1,10 @@
 #include "app/workspace/Reredure.Frame.Database.Views.h"
 
 #include "app/core/Reredure.Connections.h"
-#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "common/Reredure.Options.Container.h"
-#include "common/RoRuvazo.StringUtils.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
-
-#include <QScopeGuard>
 
 namespace {
 
@@ -73,6 +69,9 @@ TObjectKind ViewsKind()
                 {QStringLiteral("Source")},
                 GrantsPage(3)};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultViewTab(); };
+  kind.CommentedDrop = true;
+  kind.ObjectTriggers = true;
+  kind.GrantsKeyword = QStringLiteral("VIEW");
   return kind;
 }
 
@@ -99,25 +98,6 @@ void TDatabaseViewsFrame::LoadData()
   FDataTransaction = std::make_unique<TIBCTransaction>(Connection(), TIBCIsolationLevel::ReadCommitted);
   FQueryData->SetTransaction(FDataTransaction.get());
   TDatabaseKindFrame::LoadData();
-}
-
-void TDatabaseViewsFrame::AddSource(TMyStringList& ALines)
-{
-  TSQLGeneratorDataModule& generator = *SQLGeneratorDataModule();
-  TConnection& connection = *Connection();
-  generator.SetFormatSQL(OptionsContainer()->DBObjectsFormatSQL());
-  generator.DropObject(connection, ObjectName(), otView, ALines, true);
-  ALines.AddNewLine();
-  generator.CreateObject(connection, ObjectName(), otView, QString(), ALines);
-  ALines.AddNewLine();
-  generator.CreateComments(connection, ObjectName(), otView, ALines);
-  ALines.AddNewLine();
-  generator.CreateObject(connection, ObjectName(), otObjectTriggers, QString(), ALines);
-  ALines.AddNewLine();
-  const bool showEmptyGrants = generator.ShowEmptyGrants();
-  generator.SetShowEmptyGrants(false);
-  const auto restore = qScopeGuard([&] { generator.SetShowEmptyGrants(showEmptyGrants); });
-  generator.CreateObject(connection, ObjectName(), otGrant, QStringLiteral("VIEW"), ALines);
 }
 
 void TDatabaseViewsFrame::CloseQueries()

@@ -22,7 +22,6 @@ protected:
   TDatabaseViewsFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName);
 
   void LoadData() override;
-  void AddSource(TMyStringList& ALines) override;
 
 private:
   std::unique_ptr<TIBCQuery> FQueryData;

@@ -5,6 +5,8 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Document.h"
+#include "app/workspace/Reredure.Frame.Database.Info.h"
+#include "app/workspace/Reredure.Frame.Find.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
@@ -33,6 +35,8 @@ void CallView(QWidget& AView, TFunction AFunction)
     AFunction(*workspace);
   else if (auto* document = dynamic_cast<TDocumentFrame*>(&AView))
     AFunction(*document);
+  else if (auto* find = dynamic_cast<TFindFrame*>(&AView))
+    AFunction(*find);
   else if (auto* frame = dynamic_cast<TDatabaseBaseFrame*>(&AView))
     AFunction(*frame);
   else
@@ -68,7 +72,7 @@ void TsTabSheet::Destroy()
     SQLEditorFrameCloseQueries();
     FindFrameCloseQueries();
     // The find view uses the database view, and every view the connection.
-    for (const TSelectedTabSheet view : {stsDocument, stsSQLEditor, stsFind, stsDataPump, stsSource, stsDatabase})
+    for (const TSelectedTabSheet view : {stsDocument, stsSQLEditor, stsFind, stsDataPump, stsInfo, stsSource, stsDatabase})
       FreeView(view);
     FConnection.reset();
     FDBObjectsQuery.reset();
@@ -120,6 +124,8 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDocument: return new TDocumentFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDataPump: return TDatabaseBaseFrame::Create<TDataPumpFrame>(this, FConnection.get(), QString());
+  case stsInfo: return TDatabaseBaseFrame::Create<TDatabaseInfoFrame>(this, FConnection.get(), QString());
+  case stsFind: return new TFindFrame(this, FConnection.get(), DatabaseFrame());
   default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
   }
 }
@@ -129,9 +135,9 @@ TDatabaseFrame* TsTabSheet::DatabaseFrame()
   return static_cast<TDatabaseFrame*>(View(stsDatabase));
 }
 
-TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()
+TDatabaseInfoFrame* TsTabSheet::DatabaseInfoFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsInfo));
+  return static_cast<TDatabaseInfoFrame*>(View(stsInfo));
 }
 
 TDataPumpFrame* TsTabSheet::DataPumpFrame()
@@ -144,9 +150,9 @@ TDocumentFrame* TsTabSheet::DocumentFrame()
   return static_cast<TDocumentFrame*>(View(stsDocument));
 }
 
-TViewPlaceholder* TsTabSheet::FindFrame()
+TFindFrame* TsTabSheet::FindFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsFind));
+  return static_cast<TFindFrame*>(View(stsFind));
 }
 
 TViewPlaceholder* TsTabSheet::SourceFrame()

@@ -79,6 +79,17 @@ QString PrivilegeColumnsSQL()
 
 } // namespace
 
+QString RelationTriggersSQL()
+{
+  return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
+                        "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
+                        "t.rdb$trigger_source AS trigger_source, t.rdb$description AS trigger_description "
+                        "FROM rdb$triggers t "
+                        "WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0 "
+                        "ORDER BY t.rdb$trigger_sequence, 2")
+    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")));
+}
+
 QString GrantsSQL(const QString& ACondition)
 {
   return QStringLiteral(

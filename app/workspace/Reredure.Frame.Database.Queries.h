@@ -11,6 +11,8 @@
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions);
 // The text of a trigger type code; NULL for codes without one.
 QString TriggerTypeSQL(const QString& AColumn);
+// The triggers of the table or view named by :OBJECT_NAME, in firing order.
+QString RelationTriggersSQL();
 // The grants on the object named by :OBJECT_NAME, one row per user, grantor and grant
 // option; ACondition adds to the filter ("AND u.rdb$object_type = 5").
 QString GrantsSQL(const QString& ACondition);

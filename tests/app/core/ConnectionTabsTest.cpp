@@ -7,6 +7,7 @@
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Utils.h"
@@ -221,7 +222,7 @@ TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
   for (int view = stsDatabase; view <= stsSource; ++view)
     EXPECT_EQ(tab->ExistingView(TSelectedTabSheet(view)), nullptr) << view;
 
-  TViewPlaceholder* find = tab->FindFrame();
+  TFindFrame* find = tab->FindFrame();
   ASSERT_NE(tab->ExistingView(stsDatabase), nullptr) << "the find view opens objects through the database view";
   EXPECT_EQ(tab->ExistingView(stsFind), find);
   EXPECT_EQ(tab->FindFrame(), find) << "made once";

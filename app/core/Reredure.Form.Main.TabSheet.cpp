@@ -4,6 +4,7 @@
 #include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Document.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
@@ -120,6 +121,7 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDocument: return new TDocumentFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDataPump: return TDatabaseBaseFrame::Create<TDataPumpFrame>(this, FConnection.get(), QString());
+  case stsSource: return TDatabaseBaseFrame::Create<TSourceFrame>(this, FConnection.get(), QString());
   default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
   }
 }
@@ -149,9 +151,9 @@ TViewPlaceholder* TsTabSheet::FindFrame()
   return static_cast<TViewPlaceholder*>(View(stsFind));
 }
 
-TViewPlaceholder* TsTabSheet::SourceFrame()
+TSourceFrame* TsTabSheet::SourceFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsSource));
+  return static_cast<TSourceFrame*>(View(stsSource));
 }
 
 TSQLEditorFrame* TsTabSheet::SQLEditorFrame()

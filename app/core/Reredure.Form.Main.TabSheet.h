@@ -12,6 +12,7 @@
 class QVBoxLayout;
 class TConnection;
 class TDataPumpFrame;
+class TSourceFrame;
 class TDatabaseFrame;
 class TDocumentFrame;
 class TIBCQuery;
@@ -55,7 +56,7 @@ public:
   TDocumentFrame* DocumentFrame();
   // Makes the database view first, through which found objects open.
   TViewPlaceholder* FindFrame();
-  TViewPlaceholder* SourceFrame();
+  TSourceFrame* SourceFrame();
   TSQLEditorFrame* SQLEditorFrame();
   // The view of the code when it has been made; null otherwise. Makes nothing.
   QWidget* ExistingView(TSelectedTabSheet AView) const { return FViews[AView]; }

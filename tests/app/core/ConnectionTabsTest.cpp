@@ -227,12 +227,12 @@ TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
   EXPECT_EQ(tab->FindFrame(), find) << "made once";
   EXPECT_EQ(tab->ExistingView(stsSQLEditor), nullptr);
 
-  tab->SetSourceFrameVisible(true);
-  ASSERT_NE(tab->ExistingView(stsSource), nullptr);
-  EXPECT_TRUE(tab->ExistingView(stsSource)->isVisibleTo(tab));
-  EXPECT_EQ(tab->SourceFrame()->ViewName(), QStringLiteral("Source"));
-  tab->SetSourceFrameVisible(false);
-  EXPECT_FALSE(tab->ExistingView(stsSource)->isVisibleTo(tab)) << "hiding keeps the view";
+  tab->SetDatabaseInfoFrameVisible(true);
+  ASSERT_NE(tab->ExistingView(stsInfo), nullptr);
+  EXPECT_TRUE(tab->ExistingView(stsInfo)->isVisibleTo(tab));
+  EXPECT_EQ(tab->DatabaseInfoFrame()->ViewName(), QStringLiteral("Info"));
+  tab->SetDatabaseInfoFrameVisible(false);
+  EXPECT_FALSE(tab->ExistingView(stsInfo)->isVisibleTo(tab)) << "hiding keeps the view";
 
   // Every getter call leaves the one-NUL hint, also after someone changed it.
   find->setToolTip(QStringLiteral("changed"));
@@ -251,10 +251,10 @@ TEST(ConnectionTabSheet, NoHintShowsOverAViewEvenWhenTheTabHasOne)
   pages.resize(400, 300);
   auto* tab = new Main::TsTabSheet(&pages);
   tab->setToolTip(QStringLiteral("/db/sales.fdb"));
-  tab->SetSourceFrameVisible(true);
+  tab->SetDatabaseInfoFrameVisible(true);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  TViewPlaceholder* view = tab->SourceFrame();
+  TViewPlaceholder* view = tab->DatabaseInfoFrame();
   QWidget* label = view->LabelText;
   const QPoint pos = label->rect().center();
   QHelpEvent event(QEvent::ToolTip, pos, label->mapToGlobal(pos));

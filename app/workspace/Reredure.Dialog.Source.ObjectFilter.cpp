@@ -7,6 +7,7 @@
 #include "platform/DataSet.Fields.h"
 #include "platform/ImageList.h"
 #include "platform/MemTable.h"
+#include "platform/MessageDialog.h"
 #include "platform/Skin.h"
 
 #include <QApplication>

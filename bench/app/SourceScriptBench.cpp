@@ -31,7 +31,7 @@ void CreateSourceBenchObjects(const QString& APath)
   each(Tables, "create index ix_code_%1 on t_%1 (code)");
   each(Tables / 2, "create descending index ix_v_%1 on t_%1 (v)");
   each(Tables, "create trigger tr_bi_%1 for t_%1 before insert as begin new.v = coalesce(new.v, 1); end");
-  each(Tables / 2, "create trigger tr_au_%1 for t_%1 after update as begin if (new.v < 0) then new.v = 0; end");
+  each(Tables / 2, "create trigger tr_bu_%1 for t_%1 before update as begin if (new.v < 0) then new.v = 0; end");
   each(1000, "create procedure p_%1 (a integer) returns (x integer) as begin "
              "for select id from t_%1 where id > :a into :x do suspend; end");
   each(500, "create view v_%1 as select id, code from t_%1");

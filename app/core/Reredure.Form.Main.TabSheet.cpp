@@ -1,9 +1,9 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 
 #include "app/core/Reredure.Connections.h"
-#include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Document.h"
 #include "app/workspace/Reredure.Frame.Database.Info.h"
 #include "app/workspace/Reredure.Frame.Find.h"
@@ -18,9 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The names the view buttons carry.
-const char* const ViewNames[] = {"DB Objects", "Data pump", "SQL Editor", "Find", "Document", "Info", "Source"};
 
 // A hint that shows nothing but still counts as the view's own.
 const QString EmptyHint = QString(QChar(0));
@@ -37,10 +34,8 @@ void CallView(QWidget& AView, TFunction AFunction)
     AFunction(*document);
   else if (auto* find = dynamic_cast<TFindFrame*>(&AView))
     AFunction(*find);
-  else if (auto* frame = dynamic_cast<TDatabaseBaseFrame*>(&AView))
-    AFunction(*frame);
   else
-    AFunction(static_cast<TViewPlaceholder&>(AView));
+    AFunction(static_cast<TDatabaseBaseFrame&>(AView));
 }
 
 } // namespace
@@ -126,8 +121,9 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   case stsDataPump: return TDatabaseBaseFrame::Create<TDataPumpFrame>(this, FConnection.get(), QString());
   case stsInfo: return TDatabaseBaseFrame::Create<TDatabaseInfoFrame>(this, FConnection.get(), QString());
   case stsFind: return new TFindFrame(this, FConnection.get(), DatabaseFrame());
-  default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
+  case stsSource: return TDatabaseBaseFrame::Create<TSourceFrame>(this, FConnection.get(), QString());
   }
+  Q_UNREACHABLE();
 }
 
 TDatabaseFrame* TsTabSheet::DatabaseFrame()
@@ -155,9 +151,9 @@ TFindFrame* TsTabSheet::FindFrame()
   return static_cast<TFindFrame*>(View(stsFind));
 }
 
-TViewPlaceholder* TsTabSheet::SourceFrame()
+TSourceFrame* TsTabSheet::SourceFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsSource));
+  return static_cast<TSourceFrame*>(View(stsSource));
 }
 
 TSQLEditorFrame* TsTabSheet::SQLEditorFrame()

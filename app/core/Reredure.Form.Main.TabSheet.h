@@ -12,6 +12,7 @@
 class QVBoxLayout;
 class TConnection;
 class TDataPumpFrame;
+class TSourceFrame;
 class TDatabaseFrame;
 class TDatabaseInfoFrame;
 class TDocumentFrame;
@@ -19,7 +20,6 @@ class TFindFrame;
 class TIBCQuery;
 class TMyPanel;
 class TSQLEditorFrame;
-class TViewPlaceholder;
 
 namespace Main {
 
@@ -57,7 +57,7 @@ public:
   TDocumentFrame* DocumentFrame();
   // Makes the database view first, through which found objects open.
   TFindFrame* FindFrame();
-  TViewPlaceholder* SourceFrame();
+  TSourceFrame* SourceFrame();
   TSQLEditorFrame* SQLEditorFrame();
   // The view of the code when it has been made; null otherwise. Makes nothing.
   QWidget* ExistingView(TSelectedTabSheet AView) const { return FViews[AView]; }

@@ -29,6 +29,7 @@
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +319,17 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
                         .arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\"")),
                              assignments.join(QStringLiteral(", ")), AQuery.Fields(dbKey).FieldName()));
   return true;
+}
+
+void FitBlobSizeColumns(TMyDBGrid& AGrid)
+{
+  if (!OptionsContainer()->DBGridsShowBLOBSize() || OptionsContainer()->DBGridsShowBLOBsAsText())
+    return;
+  const QFontMetrics metrics(AGrid.View().font());
+  const int width = metrics.horizontalAdvance(BlobSizeText(999990, QLocale())) + 3 * metrics.horizontalAdvance(QLatin1Char('X'));
+  for (const auto& column : AGrid.Columns())
+    if (column->Field() && column->Field()->IsBlob() && column->Width() < width)
+      column->SetWidth(width);
 }
 
 int HeightAt96Dpi(int APixels, int APixelsPerInch)

@@ -50,6 +50,10 @@ TResultCellEditor ResultCellEditorOf(const TField& AField);
 // statement keyed by it. The key fields themselves are never written.
 bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField);
 
+// With BLOB sizes on, BLOB columns are made wide enough for the longest size text, which
+// the column sizing does not measure.
+void FitBlobSizeColumns(TMyDBGrid& AGrid);
+
 // A height at APixelsPerInch as it would be at 96 dots per inch, to the nearest pixel.
 int HeightAt96Dpi(int APixels, int APixelsPerInch);
 

@@ -3,6 +3,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
@@ -153,8 +154,11 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     if (APlanOnly)
     {
       // Prepared only: nothing runs, so nothing is counted or goes into the history.
+      QElapsedTimer stopwatch;
+      stopwatch.start();
       query.Prepare();
       tab.FResultPlanRodizizi->SetText(QueryPlanText(query));
+      tab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed()));
       ActionGrid->setEnabled(true);
       ActionText->setEnabled(true);
       ActionPlan->setEnabled(true);
@@ -460,6 +464,7 @@ void TSQLEditorFrame::ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AV
   if (AView == rvGrid)
   {
     AutoSizeDBGridColumns(*ATab.FResultGrid, false);
+    SQLEditor::FitBlobSizeColumns(*ATab.FResultGrid);
     ATab.FResultGrid->View().viewport()->update();
     ATab.FResultGrid->View().setFocus();
   }

@@ -367,6 +367,7 @@ TEST_F(SQLEditorResultPanelTest, ShowPlanAnswersAndPreparesWithoutRunning)
   EXPECT_FALSE(tab.FQuery->Active());
   EXPECT_EQ(Committed(QStringLiteral("select count(*) from TY")), QStringLiteral("3"));
   EXPECT_FALSE(Frame().ActionCommit->isEnabled()) << "nothing ran";
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << Status().toStdString();
 
   ShowPlan(QStringLiteral("with X as (select ID from TY) select * from X where ID = 2"));
   EXPECT_TRUE(tab.FResultPlanRodizizi->Text().contains(QStringLiteral("RDB$PRIMARY1"))) << tab.FResultPlanRodizizi->Text().toStdString();

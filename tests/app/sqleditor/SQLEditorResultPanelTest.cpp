@@ -8,6 +8,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "tests/app/sqleditor/SQLEditorRunFixture.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.Panel.h"
@@ -51,55 +52,9 @@ using SQLEditor::TsTabSheet;
 
 namespace {
 
-const QString Pictures = QStringLiteral("/tmp/reredure-pictures/");
-
-class SQLEditorResultPanelTest : public ::testing::Test
+class SQLEditorResultPanelTest : public SQLEditorRunTest
 {
 protected:
-  SQLEditorResultPanelTest()
-  {
-    OptionsContainer()->ReadIniFile();
-    FStore = std::make_unique<TMainDataModule>();
-  }
-  ~SQLEditorResultPanelTest() override
-  {
-    delete FFrame;
-    FConnection.reset();
-    FStore.reset();
-    FreeOptionsContainer();
-  }
-
-  std::unique_ptr<TConnection> Connect() const
-  {
-    auto connection = std::make_unique<TConnection>();
-    connection->SetDatabase(FDatabase.Path());
-    connection->SetUsername(QStringLiteral("SYSDBA"));
-    connection->SetEncoding(TEncoding::UTF8());
-    connection->SetDefaultTransaction(CreateTransaction(*connection, true));
-    connection->Connect();
-    return connection;
-  }
-
-  void Prepare(const QString& ASQL) const
-  {
-    const auto connection = Connect();
-    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
-    TIBCScript script(connection.get());
-    script.SetTransaction(&transaction);
-    script.SQL() = ASQL.split(QLatin1Char('\n'));
-    script.Execute();
-    transaction.Commit();
-  }
-
-  QString Committed(const QString& ASQL) const
-  {
-    const auto connection = Connect();
-    TIBCQuery query(connection.get());
-    query.SetSQL(ASQL);
-    query.Open();
-    return query.Eof() ? QString() : query.Fields(0).AsString();
-  }
-
   // A query of its own, open on the test database.
   std::unique_ptr<TIBCQuery> Open(const QString& ASQL)
   {
@@ -111,34 +66,6 @@ protected:
     return query;
   }
 
-  TSQLEditorFrame& Frame()
-  {
-    if (!FFrame)
-    {
-      FConnection = Connect();
-      FHost.resize(1000, 700);
-      new QHBoxLayout(&FHost);
-      FFrame = new TSQLEditorFrame(&FHost, FConnection.get(), &FObjectsQuery);
-      FHost.layout()->addWidget(FFrame);
-      FHost.show();
-      FFrame->SetVisible(true);
-      QApplication::processEvents();
-    }
-    return *FFrame;
-  }
-  TsTabSheet& Active() { return *Frame().GetActiveEditorTab(); }
-
-  void Run(const QString& ASQL)
-  {
-    TsTabSheet& tab = Active();
-    tab.FEditor->SetText(ASQL);
-    FHost.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&FHost));
-    tab.FEditor->setFocus();
-    QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
-    QApplication::processEvents();
-  }
-
   void ShowPlan(const QString& ASQL)
   {
     Active().FEditor->SetText(ASQL);
@@ -146,7 +73,6 @@ protected:
     QApplication::processEvents();
   }
 
-  QString Status() { return Active().FEditor->StatusPanelMessage()->text(); }
   int HistoryCount() { return Frame().MemTableSQLHistory.RecordCount(); }
 
   int ColumnOf(const QString& AFieldName)
@@ -168,7 +94,7 @@ protected:
     QApplication::processEvents();
   }
 
-  // Runs AWhile with the next modal window, then closes it by AClose.
+  // Runs AWhile with the next modal window once it shows.
   static void OnModal(std::function<void(QWidget&)> AWhile)
   {
     QTimer::singleShot(0, [AWhile] {
@@ -182,21 +108,7 @@ protected:
     });
   }
 
-  void SavePicture(const QString& AName)
-  {
-    QDir().mkpath(Pictures);
-    QApplication::processEvents();
-    EXPECT_TRUE(FHost.grab().save(Pictures + AName));
-  }
-
-  TSettingsTestFolder FFolder;
-  TFirebirdTestDatabase FDatabase;
-  std::unique_ptr<TMainDataModule> FStore;
-  std::unique_ptr<TConnection> FConnection;
   std::unique_ptr<TConnection> FOwnConnection;
-  TIBCQuery FObjectsQuery;
-  QWidget FHost;
-  TSQLEditorFrame* FFrame = nullptr;
 };
 
 const QString TypesScript = QStringLiteral(

@@ -561,7 +561,6 @@ void TSQLEditorFrame::ActionFetchAllExecute()
 {
   TOptionsContainer& options = *OptionsContainer();
   options.SetSQLEditorFetchAllEnabled(!options.SQLEditorFetchAllEnabled());
-  ActionFetchAll->setChecked(options.SQLEditorFetchAllEnabled());
   ApplyOptionsToEditorTabs();
   if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
     ShowResultView(*tab, rvGrid);

@@ -343,7 +343,7 @@ TEST_F(SQLEditorResultPanelTest, FetchAllFlipsTheOptionForEveryTabWithoutRunning
   OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
   OptionsContainer()->SetSQLEditorFetchRowsCount(10);
   Frame().ApplyOptionsToEditorTabs();
-  Frame().ActionFetchAll->setChecked(false);
+  EXPECT_FALSE(Frame().ActionFetchAll->isChecked());
   TsTabSheet& first = Active();
   Run(QStringLiteral("select gen_id(G, 1) as N from rdb$types rows 40"));
   ASSERT_EQ(first.FQuery->RecordCount(), 10);

@@ -131,8 +131,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
 
   ATab.FResultSplitter = TabSplitter(*ATab.Panel, QStringLiteral("ResultSplitter"));
   tabLayout.addWidget(ATab.FResultSplitter, 1);
-  connect(ATab.FResultSplitter, &QSplitter::splitterMoved, this,
-          [this, tab = &ATab] { FPanelBottomHeight = tab->FPanelBottom->height(); });
+  connect(ATab.FResultSplitter, &QSplitter::splitterMoved, this, [this, tab = &ATab] { PanelBottomResize(*tab); });
 
   auto* editorRow = new QWidget(ATab.FResultSplitter);
   QHBoxLayout& rowLayout = *RowLayout(*editorRow);
@@ -324,4 +323,5 @@ void TSQLEditorFrame::CreateResultPanel(SQLEditor::TsTabSheet& ATab)
   ATab.FResultPlanRodizizi = CreateResultView(*views);
   viewsLayout.addWidget(ATab.FResultRodizizi, 1);
   viewsLayout.addWidget(ATab.FResultPlanRodizizi, 1);
+  HookResultPanel(ATab);
 }

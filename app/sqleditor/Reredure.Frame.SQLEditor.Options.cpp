@@ -155,6 +155,7 @@ void TSQLEditorFrame::SetRunShortcuts()
 
 void TSQLEditorFrame::ApplyOptionsToEditorTabs()
 {
+  ActionFetchAll->setChecked(OptionsContainer()->SQLEditorFetchAllEnabled());
   for (int i = 0; i < EditorTabCount(); ++i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);

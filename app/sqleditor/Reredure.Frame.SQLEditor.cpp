@@ -203,24 +203,23 @@ void TSQLEditorFrame::CreateActions()
   ActionRollback = AddAction(QStringLiteral("Rollback"), QString(), none, [this] { EndTransaction(false); });
   ActionCommit->setEnabled(false);
   ActionRollback->setEnabled(false);
-  // Plan, text view and export come with the result views.
-  ActionShowPlan = AddAction(QStringLiteral("Show plan"), QString(), none, {});
-  ActionGrid = AddAction(QStringLiteral("Grid"), QString(), none, [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
+  ActionShowPlan = AddAction(QStringLiteral("Show plan"), QString(), none, [this] { ActionShowPlanExecute(); });
+  ActionGrid = AddAction(QStringLiteral("Grid"), QStringLiteral("View grid"), none, [this] {
+    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
       ShowResultView(*tab, rvGrid);
   });
-  ActionText = AddAction(QStringLiteral("Text"), QString(), none, [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
-      ShowResultView(*tab, rvText);
-  });
-  ActionPlan = AddAction(QStringLiteral("Plan"), QString(), none, [this] {
+  ActionText = AddAction(QStringLiteral("Text"), QStringLiteral("View text"), none, [this] { ActionTextExecute(); });
+  ActionPlan = AddAction(QStringLiteral("Plan"), QStringLiteral("View plan"), none, [this] {
     if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
       ShowResultView(*tab, rvPlan);
   });
   for (TAction* view : {ActionGrid, ActionText, ActionPlan})
     view->setEnabled(false);
   ActionCloseResult = AddAction(QStringLiteral("Close"), QString(), none, [this] { ActionCloseResultExecute(); });
-  ActionExport = AddAction(QStringLiteral("Export"), QString(), none, {});
+  ActionExport = AddAction(QStringLiteral("Export"), QString(), none, [this] { ActionExportExecute(); });
+  ActionFetchAll = AddAction(QStringLiteral("Fetch all"), QString(), none, [this] { ActionFetchAllExecute(); });
+  ActionFetchAll->setCheckable(true);
+  ActionFetchAll->setChecked(OptionsContainer()->SQLEditorFetchAllEnabled());
   ActionSplitViewEditorShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
                                             [this] { ActionSplitViewShowHide(true); });
   ActionSplitViewResultShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
@@ -241,6 +240,9 @@ void TSQLEditorFrame::CreateActions()
   ActionSQLStatementList = AddAction(QStringLiteral("SQL statement list"), QString(), none,
                                      [] { TSQLStatementsDialog::Open(QString()); });
   PopupMenuSQLEditor = new QMenu(this);
+  PopupMenuSQLEditor->addAction(ActionShowPlan);
+  PopupMenuSQLEditor->addAction(ActionFetchAll);
+  PopupMenuSQLEditor->addSeparator();
   PopupMenuSQLEditor->addAction(ActionAddToSQLStatementList);
   PopupMenuSQLEditor->addAction(ActionSQLStatementList);
   PopupMenuSQLHistory = new QMenu(this);

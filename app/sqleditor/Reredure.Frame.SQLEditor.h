@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -93,6 +94,8 @@ public:
   QSplitter* FResultSplitter = nullptr;
   bool FResultTextAdded = false;
   TRodizizi* FResultRodizizi = nullptr;
+  // The SQL-expression filter box in the result grid's search panel.
+  QComboBox* FResultFilter = nullptr;
   TMyDBGrid* FSQLHistoryGrid = nullptr;
   QSplitter* FSQLHistoryGridSplitter = nullptr;
   std::unique_ptr<TIBCScript> FSQLScript;
@@ -153,6 +156,8 @@ public:
   void SetOptions();
   void ApplyOptionsToEditorTabs();
   void ApplyOptionsToEditorTab(SQLEditor::TsTabSheet& ATab);
+  // The active tab's record-count label from its query and the count query's total.
+  void UpdateRecordCountLabel();
   // Before the connection closes: asks, right-most tab first, whether to commit each
   // tab's open work, then closes the results, writes the history to its file (an error
   // shown) and closes its table. Once only.
@@ -209,6 +214,7 @@ public:
   TAction* ActionPlan = nullptr;
   TAction* ActionCloseResult = nullptr;
   TAction* ActionExport = nullptr;
+  TAction* ActionFetchAll = nullptr;
   TAction* ActionSplitViewEditorShowHide = nullptr;
   TAction* ActionSplitViewResultShowHide = nullptr;
   TAction* ActionNew = nullptr;
@@ -440,8 +446,9 @@ private:
 
   // Running and ending the work of a tab.
   void ActionRunExecute();
-  // A row-returning statement into the grid, counted unless it is an EXECUTE BLOCK.
-  void ExecuteQuery(bool AExecuteBlock);
+  // A row-returning statement into the grid, counted unless it is an EXECUTE BLOCK;
+  // with APlanOnly prepared only, for its plan.
+  void ExecuteQuery(bool AExecuteBlock, bool APlanOnly = false);
   // Any other text, statement by statement, with one log line each.
   void ExecuteScript();
   // The fields of the tab's query that opened, and its total from the count query.
@@ -461,6 +468,17 @@ private:
   void EndTransaction(bool ACommit);
   void ActionCloseResultExecute();
   void ActionSplitViewShowHide(bool AEditor);
+
+  // The result panel's views and commands.
+  void HookResultPanel(SQLEditor::TsTabSheet& ATab);
+  void ActionTextExecute();
+  void ActionShowPlanExecute();
+  void ActionExportExecute();
+  void ActionFetchAllExecute();
+  void OpenResultCellEditor();
+  void ResultFilterChange(SQLEditor::TsTabSheet& ATab);
+  void DBGridAfterSort(TMyDBGrid& AGrid);
+  void PanelBottomResize(SQLEditor::TsTabSheet& ATab);
   void PageControlChange(int AIndex);
 
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -12,6 +12,7 @@
 #include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.StringUtils.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/FileDialogs.h"
 #include "platform/Firebird.Query.h"
@@ -151,6 +152,14 @@ qsizetype WholeUTF8Size(const QByteArray& ABytes)
     return i + length > ABytes.size() ? i : ABytes.size();
   }
   return ABytes.size();
+}
+
+// A data-aware editor linked while the record is edited takes the first data change for
+// the start of that edit and skips it, and would stay empty: one more change loads it.
+void ShowLinkedField(TFieldDataLink& ALink, const TDataSet& ADataSet)
+{
+  if (ADataSet.State() == dsEdit)
+    ALink.Reset();
 }
 
 } // namespace
@@ -394,6 +403,7 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
   // content rule and the other views read it rather than the field again.
   DBHexEditor->SetDataSource(ADataSource);
   DBHexEditor->SetDataField(AFieldName);
+  ShowLinkedField(*DBHexEditor->DataLink(), *FDataSet);
   DBHexEditor->SetReadOnlyView(FReadOnly);
   DBHexEditor->DataLink()->SetReadOnly(FReadOnly);
   InitHexEditorEncoding();
@@ -410,6 +420,7 @@ void TBLOBEditorForm::BindTextView()
     return;
   DBRodizizi->SetDataSource(FDataSource);
   DBRodizizi->SetDataField(FBlobField->FieldName());
+  ShowLinkedField(*DBRodizizi->DataLink(), *FDataSet);
   DBRodizizi->SetReadOnly(FReadOnly);
 }
 

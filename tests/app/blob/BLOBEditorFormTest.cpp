@@ -475,6 +475,9 @@ TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
   FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("grid"));
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
+    // A record the grid is editing shows its BLOB all the same.
+    EXPECT_EQ(form->DBHexEditor->DataSize(), 3);
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 3 B");
     form->DBHexEditor->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->DBHexEditor, QStringLiteral("42"));
     form->ActionClearExecute();
@@ -500,8 +503,8 @@ TEST_F(BLOBEditorFormTest, TheTextViewIsMadeOnFirstShowFromTheFieldAsItIsThen)
     EXPECT_EQ(form->DBRodizizi->DataSource(), FSource.get());
     EXPECT_EQ(form->DBRodizizi->Text().left(2), "Zb");
     form->DBRodizizi->setFocus(Qt::TabFocusReason);
-    form->DBRodizizi->SelectAll();
-    form->DBRodizizi->SetSelectedText(QStringLiteral("text"));
+    QTest::keyClick(form->DBRodizizi, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->DBRodizizi, QStringLiteral("text"));
     form->PageControl->setCurrentIndex(bpWebBrowser);
     EXPECT_EQ(form->WebBrowser->toPlainText(), "text");
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
@@ -579,6 +582,8 @@ TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("{\"dropped\": true}"));
   EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 17 B");
+  EXPECT_EQ(form->DBHexEditor->DataSize(), 17);
+  form->PageControl->setCurrentIndex(bpText);
   EXPECT_EQ(form->DBRodizizi->Text(), "{\"dropped\": true}");
 }
 

@@ -6,8 +6,6 @@
 #include "tests/rodizizi/control/FoldDefinitions.h"
 
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
-#include "rodizizi/control/Rodizizi.LeftMargin.h"
-#include "rodizizi/control/Rodizizi.LeftMargin.LineNumbers.h"
 #include "rodizizi/control/Rodizizi.RightMargin.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"

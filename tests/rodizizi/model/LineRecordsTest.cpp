@@ -89,7 +89,9 @@ TEST(LineRecords, FollowAPlainListThroughRandomChanges)
       ASSERT_GE(records.capacity(), records.size());
       ASSERT_EQ(Texts(records), expected) << "seed " << seed << " step " << step;
       if (!expected.isEmpty())
+      {
         ASSERT_EQ(records.back().TextLine, expected.last());
+      }
     }
     records.Shrink(records.size());
     EXPECT_EQ(Texts(records), expected);

@@ -2,9 +2,6 @@
 
 #include <QStringList>
 
-namespace {
-
-// The object kinds of RDB$DEPENDENCIES as the frames name them.
 QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
 {
   QString text = QStringLiteral("CASE %1 WHEN 0 THEN 'TABLE' WHEN 1 THEN 'VIEW' WHEN 2 THEN 'TRIGGER' "
@@ -16,8 +13,6 @@ QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
                       : QStringLiteral("WHEN 9 THEN 'COLUMN' WHEN 10 THEN 'INDEX' END");
   return text;
 }
-
-} // namespace
 
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions)
 {

@@ -16,13 +16,9 @@
 
 inline constexpr int WorkspaceBenchTables = 500;
 
-// Made without forced writes: each statement commits, and a synchronous write of
-// every commit made the set-up take minutes; the benchmarks only read it.
 inline void CreateWorkspaceBenchObjects(const QString& APath)
 {
-  auto connection = NewBenchConnection(APath);
-  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192"), QStringLiteral("force_write=0")});
-  connection->CreateDatabase();
+  const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
   const auto each = [&](const char* ASQL) {
     for (int i = 0; i < WorkspaceBenchTables; ++i)
       ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));

@@ -37,11 +37,14 @@ inline std::unique_ptr<TIBCConnection> NewBenchConnection(const QString& APath)
   return connection;
 }
 
-// Creates the database (page size 8192) and leaves the connection to it open.
+// Creates the database (page size 8192) and leaves the connection to it open. Forced
+// writes are off: set-ups commit statement by statement, and a synchronous write of every
+// commit made them take minutes; the setting is the file's, so the tools run beside our
+// code on the same file write alike.
 inline std::unique_ptr<TIBCConnection> CreateBenchDatabase(const QString& APath)
 {
   auto connection = NewBenchConnection(APath);
-  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
+  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192"), QStringLiteral("force_write=0")});
   connection->CreateDatabase();
   return connection;
 }

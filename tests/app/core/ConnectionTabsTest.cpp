@@ -253,7 +253,7 @@ TEST(ConnectionTabSheet, NoHintShowsOverAViewEvenWhenTheTabHasOne)
   tab->SetFindFrameVisible(true);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QWidget* label = tab->FindFrame()->ComboEditFind;
+  QWidget* label = tab->FindFrame()->LabelGrid;
   const QPoint pos = label->rect().center();
   QHelpEvent event(QEvent::ToolTip, pos, label->mapToGlobal(pos));
   QApplication::sendEvent(label, &event);

@@ -93,6 +93,7 @@ int main(int argc, char** argv)
   QTemporaryDir settings;
   StartupSettings().IniPath = settings.path();
   StartupSettings().IniFileName = QStringLiteral("bench");
+  OptionsContainer()->ReadIniFile();
   TMainDataModule module;
   TSQLGeneratorDataModule generator;
   return RunFirebirdBenchmarks(argc, argv, [] { SourceBenchDatabasePath(); });

@@ -5,6 +5,7 @@
 #include "app/blob/Reredure.Form.BLOBEditor.h"
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
@@ -169,12 +170,6 @@ BENCHMARK(BM_PdfEditorFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  OptionsContainer()->ReadIniFile();
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

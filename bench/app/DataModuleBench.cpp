@@ -4,6 +4,7 @@
 // objects of every kind, connected, opened and fetched, next to isql-fb running the same
 // statement with its output to /dev/null.
 #include "app/core/Reredure.DataModule.Main.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "platform/Firebird.Query.h"
@@ -189,11 +190,7 @@ BENCHMARK(BM_ObjectListIsqlFb)->Unit(benchmark::kMillisecond)->Iterations(10)->U
 
 int main(int argc, char** argv)
 {
-  QCoreApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
-  Module() = &module;
+  TBenchProgram program(argc, argv);
+  Module() = &program.Module();
   return RunFirebirdBenchmarks(argc, argv, [] {});
 }

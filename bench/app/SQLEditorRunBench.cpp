@@ -9,6 +9,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
@@ -249,13 +250,7 @@ BENCHMARK(BM_TokenizeParameterScript)->Unit(benchmark::kMillisecond)->MinTime(1.
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  OptionsContainer()->ReadIniFile();
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] {
     SelectDatabase();
     InsertTemplate();

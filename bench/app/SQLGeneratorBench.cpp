@@ -5,6 +5,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "platform/StringList.h"
@@ -135,10 +136,6 @@ BENCHMARK(BM_CreateObjectFormatSQL)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char** argv)
 {
-  QCoreApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

@@ -5,6 +5,7 @@
 // script's size.
 #include "app/core/Reredure.Connections.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "bench/app/WorkspaceBenchDatabase.h"
 #include "common/Reredure.Options.Container.h"
@@ -88,13 +89,7 @@ BENCHMARK(BM_IsqlExtractToDevNull)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  OptionsContainer()->ReadIniFile();
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   TSQLGeneratorDataModule generator;
   return RunFirebirdBenchmarks(argc, argv, [] { SourceBenchDatabasePath(); });
 }

@@ -6,6 +6,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/Reredure.Options.Container.h"
@@ -55,18 +56,11 @@ inline std::unique_ptr<TConnection> ConnectWorkspaceBench()
   return connection;
 }
 
-// The main of a workspace benchmark: an offscreen application with a settings folder of
-// its own read as the program reads it at start, the program's data modules, and the
-// database made before the first run.
+// The main of a workspace benchmark: the program's start, the generator's data module,
+// and the database made before the first run.
 inline int RunWorkspaceBenchmarks(int argc, char** argv, const std::function<void()>& ATearDown = {})
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  OptionsContainer()->ReadIniFile();
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   TSQLGeneratorDataModule generator;
   return RunFirebirdBenchmarks(argc, argv, [] { WorkspaceBenchDatabasePath(); }, ATearDown);
 }

@@ -4,6 +4,7 @@
 // embedded engine's lock files, timing of external tools, and the program's main.
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Statement.h"
+#include "platform/Firebird.Transaction.h"
 #include "platform/StandardInput.h"
 
 #include <QByteArray>

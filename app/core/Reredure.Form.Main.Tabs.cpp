@@ -6,6 +6,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
+#include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
@@ -431,6 +432,9 @@ void TMainForm::ActivateTab()
   UpdateTitleBarCaption();
   UpdateViewButtons();
   UpdateTabSkins();
+  // The dialog is bound to the editor of the tab that opened it.
+  if (TReplaceDialog* dialog = TReplaceDialog::Instance())
+    dialog->close();
 }
 
 void TMainForm::PageControlChange()

@@ -1,9 +1,12 @@
 // Replays a fuzz target's seed inputs, then mutations of them, so that every test run
 // exercises the target briefly without libFuzzer. CTest passes a fixed --seed=N, so its runs
 // repeat; run by hand without it, the mutations start from a random seed, which is printed
-// first so that a failure can be replayed. --mutations=N sets how many run.
+// first so that a failure can be replayed. --mutations=N sets how many run; --seconds=N stops
+// them earlier once that much time has passed, which keeps the slow targets' share of a test run
+// small while the sequence of inputs stays the one the seed gives.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <cstdint>
@@ -71,14 +74,18 @@ int main(int argc, char* argv[])
   const QStringList arguments = QCoreApplication::arguments();
   const auto seed = std::uint32_t(Option(arguments, QStringLiteral("seed"), std::random_device()()));
   const auto mutations = Option(arguments, QStringLiteral("mutations"), 5000);
+  const auto seconds = Option(arguments, QStringLiteral("seconds"), 0);
   std::printf("mutation seed %u\n", seed);
   std::fflush(stdout);
   const std::vector<QByteArray> seeds = Seeds();
   for (const QByteArray& input : seeds)
     Run(input);
   std::mt19937 random(seed);
-  for (unsigned long i = 0; i < mutations; ++i)
+  QElapsedTimer clock;
+  clock.start();
+  unsigned long ran = 0;
+  for (; ran < mutations && (seconds == 0 || clock.elapsed() < qint64(seconds) * 1000); ++ran)
     Run(Mutate(seeds[random() % seeds.size()], random));
-  std::printf("%zu seeds and %lu mutations ran\n", seeds.size(), mutations);
+  std::printf("%zu seeds and %lu mutations ran\n", seeds.size(), ran);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/core/Reredure.Dialog.Connection.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
+#include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Find.h"
@@ -29,6 +30,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -437,6 +439,28 @@ TEST_F(ConnectionTabsTest, EachTabShowsItsOwnViewAndOnlyTheActiveTabShowsAny)
   EXPECT_EQ(ShownViews(alpha), std::vector<TSelectedTabSheet>{stsSQLEditor}) << "coming back shows the view shown last";
   EXPECT_TRUE(Form().SpeedButtonSQLEditor->isChecked());
   EXPECT_FALSE(Form().SpeedButtonInfo->isChecked());
+}
+
+TEST_F(ConnectionTabsTest, AnotherTabBecomingActiveClosesTheReplaceDialog)
+{
+  const QString a = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  const QString b = AddProfile(QStringLiteral("beta"), CreateDatabase(QStringLiteral("beta.fdb")));
+  Open({a, b});
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  QTest::keyClick(&Form(), Qt::Key_F12);
+  auto& editor = static_cast<TSQLEditorFrame&>(*Tab(1)->ExistingView(stsSQLEditor));
+  editor.ShowReplaceDialog();
+  QPointer<TReplaceDialog> dialog = TReplaceDialog::Instance();
+  ASSERT_NE(dialog, nullptr);
+
+  QTest::mouseClick(Form().PageControl->tabBar(), Qt::LeftButton, {}, Form().PageControl->TabRect(*Tab(1)).center());
+  EXPECT_EQ(TReplaceDialog::Instance(), dialog) << "clicking the active tab changes nothing";
+
+  QTest::mouseClick(Form().PageControl->tabBar(), Qt::LeftButton, {}, Form().PageControl->TabRect(*Tab(0)).center());
+  EXPECT_EQ(TReplaceDialog::Instance(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull()) << "the closed dialog is freed";
 }
 
 TEST_F(ConnectionTabsTest, ADisconnectedTabShowsNoViewUntilReconnected)

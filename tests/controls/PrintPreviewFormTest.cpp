@@ -243,9 +243,8 @@ TEST_F(PrintPreviewFormTest, PrintingFromThePreviewLaysItOutForTheScreenAgain)
   Form->ActionLast->trigger();
   QTimer::singleShot(0, Form, [this] { Form->PrintDialog->done(QDialog::Accepted); });
   Form->ActionPrint->trigger();
-  const QList<QStringList> pages = pdf.PageRows();
-  ASSERT_EQ(pages.size(), 3);
-  EXPECT_EQ(pages[2].last(), QStringLiteral("Page 3 of 3"));
+  ASSERT_EQ(pdf.PageCount(), 3);
+  EXPECT_EQ(pdf.PageRows(2).last(), QStringLiteral("Page 3 of 3"));
   EXPECT_EQ(Panel(0), QStringLiteral("Page: 3 of 3"));
   EXPECT_FALSE(Printer()->Printing());
 }

@@ -50,6 +50,22 @@ public:
     return pages;
   }
 
+  // The page count, and the rows of one page alone: the reader finds the characters one
+  // call at a time, which takes seconds for a full page.
+  int PageCount() const
+  {
+    QPdfDocument document;
+    return document.load(FileName) == QPdfDocument::Error::None ? document.pageCount() : 0;
+  }
+
+  QStringList PageRows(int APage) const
+  {
+    QPdfDocument document;
+    if (document.load(FileName) != QPdfDocument::Error::None || APage >= document.pageCount())
+      return {};
+    return Rows(document, APage);
+  }
+
 private:
   struct TChar
   {

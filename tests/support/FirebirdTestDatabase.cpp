@@ -88,6 +88,17 @@ TFirebirdTestDatabase::TFirebirdTestDatabase(const QString& ACharset)
   Check(status, "create database");
   isc_detach_database(status, &db);
   Check(status, "detach");
+  // Forced writes wait on the disk at every commit, which made the tests wait far longer
+  // than they compute; a test database need not survive a power cut.
+  QByteArray dpb = AttachParameters(User());
+  dpb.append(char(isc_dpb_force_write));
+  dpb.append(char(1));
+  dpb.append(char(0));
+  const QByteArray path = FPath.toUtf8();
+  isc_attach_database(status, 0, path.constData(), &db, short(dpb.size()), dpb.constData());
+  Check(status, "turn forced writes off");
+  isc_detach_database(status, &db);
+  Check(status, "detach");
 }
 
 TFirebirdTestDatabase::~TFirebirdTestDatabase()

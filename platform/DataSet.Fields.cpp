@@ -1,6 +1,7 @@
 #include "platform/DataSet.Fields.h"
 
 #include "platform/DataSet.h"
+#include "platform/DateTimeFormat.h"
 #include "platform/FileError.h"
 #include "platform/Firebird.Values.h"
 
@@ -299,11 +300,27 @@ QString TField::DisplayText() const
     else
       text = value.toDateTime().toString(format);
   }
+  else if (GridDateTimeSettings().UseCustomFormats && !value.isNull() &&
+           (FDef.DataType == ftDate || FDef.DataType == ftTime || FDef.DataType == ftDateTime))
+    text = CustomDateTimeText(value);
   else
     text = ValueText(value);
   if (OnGetText)
     OnGetText(const_cast<TField&>(*this), text, true);
   return text;
+}
+
+// A date in the short date format, a time in the long time format, a timestamp as both
+// (the time left out at midnight), as the options' custom formats give them.
+QString TField::CustomDateTimeText(const QVariant& AValue) const
+{
+  const TFormatSettings& settings = GridDateTimeSettings().FormatSettings;
+  switch (FDef.DataType)
+  {
+  case ftDate: return FormatDateTime(settings.ShortDateFormat, QDateTime(AValue.toDate(), QTime(0, 0)), settings);
+  case ftTime: return FormatDateTime(settings.LongTimeFormat, QDateTime(QDate(1899, 12, 30), AValue.toTime()), settings);
+  default: return FormatDateTime(QString(), AValue.toDateTime(), settings);
+  }
 }
 
 QString TField::Text() const

@@ -78,7 +78,7 @@ public:
   void SetAsBytes(const QByteArray& AValue) { SetValue(AValue); }
 
   // The text a grid shows: OnGetText decides when set, else the value's text in the
-  // display format.
+  // display format, or a date or time in the grids' custom formats when they are on.
   QString DisplayText() const;
   // The text an editor starts with.
   QString Text() const;
@@ -96,6 +96,7 @@ private:
 
   // The value converted to another type; NULL stays NULL.
   QVariant ValueAs(TFieldType AType) const;
+  QString CustomDateTimeText(const QVariant& AValue) const;
   // Takes the column a persistent field stands for at open; the field keeps its type.
   void Bind(const TFieldDef& ADef, int AIndex);
 

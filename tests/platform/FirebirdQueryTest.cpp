@@ -2,6 +2,7 @@
 
 #include "platform/DataSetModel.h"
 #include "platform/DataSource.h"
+#include "platform/DateTimeFormat.h"
 #include "platform/FileError.h"
 #include "platform/Firebird.Error.h"
 #include "platform/Firebird.Query.h"
@@ -9,6 +10,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -645,4 +647,35 @@ TEST_F(FirebirdQueryTest, FloatColumnsShowWithSinglePrecision)
   FQuery->Post();
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("SINGLE")).DisplayText(), QStringLiteral("0.2"));
   EXPECT_EQ(Committed(QStringLiteral("select single from f where id = 0")), QStringLiteral("0.2"));
+}
+
+TEST_F(FirebirdQueryTest, DatesAndTimesShowInTheGridsCustomFormatsOnlyWhenTheyAreOn)
+{
+  FQuery->SetSQL(QStringLiteral("select date '2026-12-24', time '07:05:09.1234', timestamp '2026-12-24 17:45:00', "
+                                "timestamp '2026-12-31 00:00:00' from rdb$database"));
+  FQuery->Open();
+  const QStringList iso{QStringLiteral("2026-12-24"), FQuery->Fields(1).DisplayText(), FQuery->Fields(2).DisplayText(),
+                        FQuery->Fields(3).DisplayText()};
+  EXPECT_EQ(iso[2], QStringLiteral("2026-12-24 17:45:00"));
+
+  const TGridDateTimeSettings saved = GridDateTimeSettings();
+  const auto restore = qScopeGuard([&saved] { GridDateTimeSettings() = saved; });
+  TFormatSettings& settings = GridDateTimeSettings().FormatSettings;
+  settings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  settings.DateSeparator = QLatin1Char('.');
+  settings.LongTimeFormat = QStringLiteral("hh:nn:ss.zzz");
+  settings.TimeSeparator = QLatin1Char('-');
+  const QStringList custom{QStringLiteral("24.12.2026"), QStringLiteral("07-05-09.123"), QStringLiteral("24.12.2026 17-45-00.000"),
+                           QStringLiteral("31.12.2026")};
+  GridDateTimeSettings().UseCustomFormats = true;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(FQuery->Fields(i).DisplayText(), custom[i]) << i;
+  EXPECT_EQ(FQuery->Fields(0).AsString(), QStringLiteral("2026-12-24")) << "values keep their own text";
+  FQuery->Fields(2).SetDisplayFormat(QStringLiteral("yyyy"));
+  EXPECT_EQ(FQuery->Fields(2).DisplayText(), QStringLiteral("2026")) << "a field's own format goes first";
+
+  GridDateTimeSettings().UseCustomFormats = false;
+  FQuery->Fields(2).SetDisplayFormat(QString());
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(FQuery->Fields(i).DisplayText(), iso[i]) << i;
 }

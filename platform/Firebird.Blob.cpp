@@ -1,5 +1,6 @@
 #include "platform/Firebird.Blob.h"
 
+#include "platform/Firebird.Client.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Error.h"
 #include "platform/Firebird.Transaction.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr unsigned SegmentSize = 32768;
+// The most one call reads; the remote protocol carries at most this much per segment.
+constexpr qsizetype ReadSize = 65535;
 
 // Closes the BLOB on every way out; an error while reading or writing cancels it.
 // Closing and cancelling let the interface go themselves when they succeed.
@@ -49,27 +52,50 @@ private:
   Firebird::IBlob* FBlob = nullptr;
 };
 
+// The BLOB's length in bytes as the engine reports it.
+qint64 BlobTotalLength(TBlobHandle& ABlob)
+{
+  const unsigned char items[] = {isc_info_blob_total_length, isc_info_end};
+  char buffer[32] = {};
+  ABlob->getInfo(&ABlob.Status(), sizeof items, items, sizeof buffer, reinterpret_cast<unsigned char*>(buffer));
+  ABlob.Check();
+  if (quint8(buffer[0]) != isc_info_blob_total_length)
+    return 0;
+  const int length = std::min(int(FirebirdInfoInteger(buffer + 1, 2)), 8);
+  return FirebirdInfoInteger(buffer + 3, length);
+}
+
 } // namespace
 
+// The content goes straight into one buffer of the length the engine reports, segment
+// by segment (a stream BLOB gives as much as asked). The end is still read from the
+// engine itself: should the BLOB hold more after all, the rest is appended.
 QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId)
 {
   TBlobHandle blob(AConnection);
   ISC_QUAD id = ABlobId;
   blob.Set(AConnection.Handle()->openBlob(&blob.Status(), ATransaction.Handle(), &id, 0, nullptr));
 
-  QByteArray content;
-  char segment[SegmentSize];
+  QByteArray content(qsizetype(BlobTotalLength(blob)), Qt::Uninitialized);
+  qsizetype size = 0;
+  char rest[ReadSize];
   for (;;)
   {
+    const bool inside = size < content.size();
+    char* target = inside ? content.data() + size : rest;
+    const auto wanted = unsigned(inside ? std::min<qsizetype>(ReadSize, content.size() - size) : ReadSize);
     unsigned length = 0;
-    const int result = blob->getSegment(&blob.Status(), SegmentSize, segment, &length);
+    const int result = blob->getSegment(&blob.Status(), wanted, target, &length);
     if (result == Firebird::IStatus::RESULT_NO_DATA)
       break;
     if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
       blob.Check();
-    content.append(segment, length);
+    if (!inside)
+      content.append(rest, length);
+    size += length;
   }
   blob.Close();
+  content.truncate(size);
   return content;
 }
 

@@ -50,6 +50,7 @@ void TPdfView::LoadFromData(const QByteArray& AData)
   FBuffer.setBuffer(&FData);
   FBuffer.open(QIODevice::ReadOnly);
   FRotations.clear();
+  FPointSizes.clear();
   FMatches.clear();
   FCurrentMatch = -1;
   FImages.clear();
@@ -64,6 +65,7 @@ void TPdfView::LoadFromData(const QByteArray& AData)
     FBuffer.close();
     FData.clear();
   }
+  FPointSizes.resize(size_t(PageCount()));
   Relayout();
   verticalScrollBar()->setValue(0);
   viewport()->update();
@@ -78,15 +80,16 @@ int TPdfView::PageCount() const
 
 int TPdfView::CurrentPage() const
 {
-  const int y = verticalScrollBar()->value() + PageGap;
-  const auto next = std::upper_bound(FPageTops.begin(), FPageTops.end(), y);
-  return std::max(0, int(next - FPageTops.begin()) - 1);
+  return PageAt(verticalScrollBar()->value() + PageGap);
 }
 
 void TPdfView::GotoPage(int APage)
 {
   if (APage < 0 || APage >= PageCount())
     return;
+  // The scroll range must hold the page's own height to bring a last page to the top.
+  if (ReadPageSize(APage))
+    Relayout();
   verticalScrollBar()->setValue(FPageTops[size_t(APage)] - PageGap);
 }
 
@@ -157,10 +160,62 @@ void TPdfView::RotatePageCounterClockwise()
   GotoPage(page);
 }
 
+QSizeF TPdfView::PointSize(int APage) const
+{
+  QSizeF& size = FPointSizes[size_t(APage)];
+  if (!size.isValid())
+    size = FDocument->pagePointSize(APage).expandedTo(QSizeF(0, 0));
+  return size;
+}
+
+QSizeF TPdfView::LayoutPointSize(int APage) const
+{
+  const QSizeF& known = FPointSizes[size_t(APage)];
+  const QSizeF size = known.isValid() ? known : PointSize(0);
+  return PageRotation(APage) % 180 == 0 ? size : size.transposed();
+}
+
 QSizeF TPdfView::RotatedPointSize(int APage) const
 {
-  const QSizeF size = FDocument->pagePointSize(APage);
+  const QSizeF size = PointSize(APage);
   return PageRotation(APage) % 180 == 0 ? size : size.transposed();
+}
+
+int TPdfView::PageAt(int AY) const
+{
+  const auto next = std::upper_bound(FPageTops.begin(), FPageTops.end(), AY);
+  return std::max(0, int(next - FPageTops.begin()) - 1);
+}
+
+bool TPdfView::ReadPageSize(int APage)
+{
+  if (FPointSizes[size_t(APage)].isValid())
+    return false;
+  const QSizeF laidOut = LayoutPointSize(APage);
+  return RotatedPointSize(APage) != laidOut;
+}
+
+void TPdfView::RelayoutKeepingTopPage()
+{
+  const int page = CurrentPage();
+  const int offset = verticalScrollBar()->value() - FPageTops[size_t(page)];
+  Relayout();
+  verticalScrollBar()->setValue(FPageTops[size_t(page)] + offset);
+}
+
+// A page read with another size than it was laid out with moves the pages below it,
+// which may bring further pages into view.
+void TPdfView::MeasureVisiblePages()
+{
+  for (bool changed = true; changed && PageCount() > 0;)
+  {
+    changed = false;
+    const int top = verticalScrollBar()->value();
+    for (int page = PageAt(top); page < PageCount() && FPageTops[size_t(page)] <= top + viewport()->height(); ++page)
+      changed = ReadPageSize(page) || changed;
+    if (changed)
+      RelayoutKeepingTopPage();
+  }
 }
 
 void TPdfView::Relayout()
@@ -172,7 +227,7 @@ void TPdfView::Relayout()
   int width = 0;
   for (int page = 0; page < PageCount(); ++page)
   {
-    const QSizeF size = RotatedPointSize(page) * scale;
+    const QSizeF size = LayoutPointSize(page) * scale;
     FPageTops.push_back(y);
     y += qCeil(size.height()) + PageGap;
     width = std::max(width, qCeil(size.width()));
@@ -188,7 +243,7 @@ void TPdfView::Relayout()
 // The page's place in content coordinates, centred across when the view is wider.
 QRect TPdfView::PageRect(int APage) const
 {
-  const QSizeF size = RotatedPointSize(APage) * Scale();
+  const QSizeF size = LayoutPointSize(APage) * Scale();
   const int left = std::max(PageGap, (std::max(FContentWidth, viewport()->width()) - qCeil(size.width())) / 2);
   return QRect(left, FPageTops[size_t(APage)], qCeil(size.width()), qCeil(size.height()));
 }
@@ -204,7 +259,7 @@ QImage TPdfView::RenderPage(int APage, double AScale)
 // A rectangle in page points (unrotated) as it shows in the view.
 QRectF TPdfView::ToView(int APage, const QRectF& APointRect) const
 {
-  const QSizeF point = FDocument->pagePointSize(APage);
+  const QSizeF point = PointSize(APage);
   const double scale = Scale();
   QRectF r;
   switch (PageRotation(APage))
@@ -223,14 +278,18 @@ QRectF TPdfView::ToView(int APage, const QRectF& APointRect) const
 
 void TPdfView::paintEvent(QPaintEvent* AEvent)
 {
+  MeasureVisiblePages();
   QPainter painter(viewport());
   const QRect visible = AEvent->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
   const double scale = Scale();
-  for (int page = 0; page < PageCount(); ++page)
+  const int first = PageAt(visible.top());
+  int last = first;
+  for (int page = first; page < PageCount(); ++page)
   {
     const QRect rect = PageRect(page);
     if (rect.top() > visible.bottom())
       break;
+    last = page;
     if (!rect.intersects(visible))
       continue;
     auto image = FImages.find(page);
@@ -246,7 +305,7 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
   }
   for (int i = 0; i < MatchCount(); ++i)
   {
-    if (i != FCurrentMatch && !FHighlightAll)
+    if ((i != FCurrentMatch && !FHighlightAll) || FMatches[size_t(i)].Page < first || FMatches[size_t(i)].Page > last)
       continue;
     const QColor colour = i == FCurrentMatch ? QColor(255, 140, 0, 110) : QColor(255, 255, 0, 100);
     for (const QRectF& bounds : FMatches[size_t(i)].Bounds)
@@ -327,6 +386,8 @@ void TPdfView::ShowMatch()
   if (FCurrentMatch >= 0 && !FMatches[size_t(FCurrentMatch)].Bounds.isEmpty())
   {
     const TMatch& match = FMatches[size_t(FCurrentMatch)];
+    if (ReadPageSize(match.Page))
+      RelayoutKeepingTopPage();
     const QRectF shown = ToView(match.Page, match.Bounds.first());
     if (shown.top() < 0 || shown.bottom() > viewport()->height())
       verticalScrollBar()->setValue(verticalScrollBar()->value() + int(shown.top()) - viewport()->height() / 3);

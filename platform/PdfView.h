@@ -86,8 +86,19 @@ private:
   };
 
   void Relayout();
+  // Page sizes are read from the document only for pages that show (reading them all
+  // costs more than rendering a page); the layout takes the first page's size for the
+  // others until they are read, and is redone, the top page kept in place, when one differs.
+  QSizeF PointSize(int APage) const;
+  QSizeF LayoutPointSize(int APage) const;
   QSizeF RotatedPointSize(int APage) const;
   QRect PageRect(int APage) const;
+  // The last page whose top is at or above content height AY (0 above the first).
+  int PageAt(int AY) const;
+  // Reads the page's size if not yet read; true when it differs from its laid-out size.
+  bool ReadPageSize(int APage);
+  void RelayoutKeepingTopPage();
+  void MeasureVisiblePages();
   void ShowMatch();
   QRectF ToView(int APage, const QRectF& APointRect) const;
 
@@ -97,6 +108,8 @@ private:
   TZoomMode FZoomMode = zmActualSize;
   int FZoomPercent = 100;
   QHash<int, int> FRotations;
+  // Unrotated, in points; an invalid size for a page not read yet.
+  mutable std::vector<QSizeF> FPointSizes;
   std::vector<int> FPageTops;
   int FContentWidth = 0;
   QHash<int, QImage> FImages;

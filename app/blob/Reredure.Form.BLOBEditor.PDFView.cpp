@@ -1,5 +1,6 @@
 #include "app/blob/Reredure.Form.BLOBEditor.h"
 
+#include "app/blob/Reredure.Form.HexEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/DataSet.h"
 #include "platform/PdfView.h"
@@ -30,7 +31,7 @@ QToolButton* PDFIconButton(QWidget* AParent, const QString& AHint, QStyle::Stand
 {
   auto* button = new QToolButton(AParent);
   button->setToolTip(AHint);
-  button->setIcon(QApplication::style()->standardIcon(AIcon));
+  button->setIcon(DialogStandardIcon(AIcon));
   button->setAutoRaise(true);
   button->setFixedWidth(21);
   return button;

@@ -260,7 +260,7 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   auto* splitLayout = new QVBoxLayout(splitView);
   splitLayout->setContentsMargins(2, 2, 2, 2);
   const auto addButton = [splitLayout](QAction* AAction, QStyle::StandardPixmap AIcon) {
-    AAction->setIcon(QApplication::style()->standardIcon(AIcon));
+    AAction->setIcon(DialogStandardIcon(AIcon));
     auto* button = new QToolButton;
     button->setDefaultAction(AAction);
     button->setAutoRaise(true);
@@ -279,7 +279,7 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
     splitView->setFixedWidth(open ? 90 : 40);
     for (QToolButton* button : {SpeedButtonOpen, SpeedButtonSave, SpeedButtonClear, SpeedButtonOpenClose})
       button->setToolButtonStyle(open ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    ActionSplitViewShowHide->setIcon(QApplication::style()->standardIcon(open ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+    ActionSplitViewShowHide->setIcon(DialogStandardIcon(open ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
     ActionSplitViewShowHide->setToolTip(open ? QStringLiteral("Hide captions") : QStringLiteral("Show captions"));
   });
   middle->addWidget(splitView);
@@ -289,6 +289,7 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   middle->addWidget(PageControl, 1);
 
   DBHexEditor = new TDBHexEditor;
+  // Its colours come from the text view when the dialog shows.
   SetDialogHexEditorLook(*DBHexEditor);
   PageControl->addTab(DBHexEditor, QStringLiteral("Hex editor"));
 

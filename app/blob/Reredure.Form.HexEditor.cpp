@@ -7,9 +7,11 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -37,13 +39,44 @@ void SetDialogHexEditorLook(TDBHexEditor& AEditor)
   AEditor.SetOffsetFormat(QStringLiteral("-!10:0x|"));
   AEditor.SetTranslation(tkAsIs);
   AEditor.setCursor(Qt::IBeamCursor);
-  // The colours of the current editor theme, as an editor with the SQL definition has them.
+}
+
+void SetDialogHexEditorThemeColors(TDBHexEditor& AEditor)
+{
   if (const TMainDataModule* dataModule = MainDataModule())
   {
     TCustomRodizizi themed;
     dataModule->SetEditorHighlighter(&themed, QStringLiteral("SQL"));
     TMainDataModule::SetHighlighterColors(&themed, &AEditor);
   }
+}
+
+namespace {
+
+using TStandardIcons = QHash<QPair<QString, int>, QIcon>;
+TStandardIcons* StandardIcons = nullptr;
+
+// Icons hold pixmaps, which must go while the application still exists.
+void FreeStandardIcons()
+{
+  delete std::exchange(StandardIcons, nullptr);
+}
+
+} // namespace
+
+QIcon DialogStandardIcon(QStyle::StandardPixmap AIcon)
+{
+  if (!StandardIcons)
+  {
+    StandardIcons = new TStandardIcons;
+    qAddPostRoutine(FreeStandardIcons);
+  }
+  QStyle* style = QApplication::style();
+  const QPair<QString, int> key(style->name(), int(AIcon));
+  auto icon = StandardIcons->find(key);
+  if (icon == StandardIcons->end())
+    icon = StandardIcons->insert(key, style->standardIcon(AIcon));
+  return *icon;
 }
 
 THexEditorForm::THexEditorForm(QWidget* AOwner) : TMyForm(AOwner)
@@ -55,6 +88,7 @@ THexEditorForm::THexEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   layout->setContentsMargins(6, 6, 6, 0);
   DBHexEditor = new TDBHexEditor;
   SetDialogHexEditorLook(*DBHexEditor);
+  SetDialogHexEditorThemeColors(*DBHexEditor);
   layout->addWidget(DBHexEditor, 1);
 
   auto* panelButton = new QWidget;

@@ -3,6 +3,8 @@
 #include "app/blob/Reredure.FieldEditState.h"
 #include "common/RoRuvazo.Types.h"
 
+#include <QIcon>
+#include <QStyle>
 #include <memory>
 #include <optional>
 
@@ -39,8 +41,14 @@ private:
   bool FShown = false;
 };
 
-// The look of the dialogs' hex editors: one byte a column, 16 a row, the theme's colours.
+// The look of the dialogs' hex editors: one byte a column, 16 a row.
 void SetDialogHexEditorLook(TDBHexEditor& AEditor);
+// The colours of the current editor theme, as an editor with the SQL definition has them.
+// (The BLOB editor takes them from its own text view instead.)
+void SetDialogHexEditorThemeColors(TDBHexEditor& AEditor);
+
+// The style's standard icon, decoded once: the style reads its image files for every call.
+QIcon DialogStandardIcon(QStyle::StandardPixmap AIcon);
 
 // The dialogs' "OK" (the default button) and "Cancel", added to the end of AButtons.
 void AddDialogButtons(QBoxLayout& AButtons, QPushButton*& AOK, QPushButton*& ACancel);

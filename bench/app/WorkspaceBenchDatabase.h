@@ -17,11 +17,11 @@
 
 inline constexpr int WorkspaceBenchTables = 500;
 
-inline void CreateWorkspaceBenchObjects(const QString& APath)
+inline void CreateWorkspaceBenchObjects(const QString& APath, int ATables = WorkspaceBenchTables)
 {
   const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
   const auto each = [&](const char* ASQL) {
-    for (int i = 0; i < WorkspaceBenchTables; ++i)
+    for (int i = 0; i < ATables; ++i)
       ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
     CommitBench(*connection);
   };
@@ -44,10 +44,10 @@ inline const QString& WorkspaceBenchDatabasePath()
   return path;
 }
 
-inline std::unique_ptr<TConnection> ConnectWorkspaceBench()
+inline std::unique_ptr<TConnection> ConnectWorkspaceBench(const QString& APath = WorkspaceBenchDatabasePath())
 {
   auto connection = std::make_unique<TConnection>();
-  connection->SetDatabase(WorkspaceBenchDatabasePath());
+  connection->SetDatabase(APath);
   connection->SetUsername(QStringLiteral("SYSDBA"));
   connection->Options().Charset = QStringLiteral("UTF8");
   connection->SetEncoding(GetCharsetEncoding(QStringLiteral("UTF8")));

@@ -1,0 +1,148 @@
+#include "platform/PdfView.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Pages of mixed sizes and orientations, each filled with a colour of its own; the last
+// is the tallest, so that every page can be scrolled to the top of the view.
+const std::vector<QPageSize::PageSizeId> PageSizes = {QPageSize::A4, QPageSize::A6, QPageSize::A5, QPageSize::A4,
+                                                      QPageSize::A6, QPageSize::A5, QPageSize::A3};
+const std::vector<bool> Landscape = {false, false, true, false, true, false, false};
+constexpr int Gap = 8;
+constexpr int Percent = 25;
+
+QColor PageColour(int APage)
+{
+  return QColor::fromHsv(APage * 50, 255, 220);
+}
+
+QSizeF PagePoints(int APage)
+{
+  const QSizeF size = QPageSize(PageSizes[size_t(APage)]).size(QPageSize::Point);
+  return Landscape[size_t(APage)] ? size.transposed() : size;
+}
+
+QByteArray MixedPdf()
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(72);
+  writer.setPageMargins(QMarginsF());
+  const auto layout = [&](int APage) {
+    writer.setPageSize(QPageSize(PageSizes[size_t(APage)]));
+    writer.setPageOrientation(Landscape[size_t(APage)] ? QPageLayout::Landscape : QPageLayout::Portrait);
+  };
+  layout(0);
+  QPainter painter(&writer);
+  for (int page = 0; page < int(PageSizes.size()); ++page)
+  {
+    if (page > 0)
+    {
+      layout(page);
+      writer.newPage();
+    }
+    painter.fillRect(QRectF(QPointF(0, 0), PagePoints(page)), PageColour(page));
+  }
+  painter.end();
+  return bytes;
+}
+
+bool Near(QColor A, QColor B)
+{
+  return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) < 40;
+}
+
+class PdfViewTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FView.resize(420, 320);
+    FView.LoadFromData(MixedPdf());
+    FView.SetZoomPercent(Percent);
+    FView.SetZoomMode(TPdfView::zmPercent);
+    FView.show();
+  }
+
+  // The page's height on the screen.
+  int ShownHeight(int APage) const { return int(std::ceil(PagePoints(APage).height() * FView.Scale())); }
+
+  // What the view shows a little inside its left-right middle at height AY.
+  QColor Shown(const QImage& AImage, int AY) const { return AImage.pixelColor(AImage.width() / 2, AY); }
+
+  TPdfView FView;
+};
+
+} // namespace
+
+// Pages are laid out with the first page's size until they show; wherever one jumps,
+// the page shows at the top in its own size, and the page below follows after the gap.
+TEST_F(PdfViewTest, EveryPageShowsAtTheTopInItsOwnSize)
+{
+  ASSERT_EQ(FView.PageCount(), int(PageSizes.size()));
+  for (const int page : {4, 1, 5, 0, 6, 2, 3})
+  {
+    SCOPED_TRACE(page);
+    FView.GotoPage(page);
+    const QImage shown = FView.viewport()->grab().toImage();
+    EXPECT_EQ(FView.CurrentPage(), page);
+    const int height = ShownHeight(page);
+    EXPECT_TRUE(Near(Shown(shown, Gap + 2), PageColour(page)));
+    if (Gap + height + Gap / 2 >= shown.height())
+      continue;
+    EXPECT_TRUE(Near(Shown(shown, Gap + height - 3), PageColour(page)));
+    EXPECT_FALSE(Near(Shown(shown, Gap + height + Gap / 2), PageColour(page)));
+    if (page + 1 < FView.PageCount() && 2 * Gap + height + 3 < shown.height())
+      EXPECT_TRUE(Near(Shown(shown, 2 * Gap + height + 3), PageColour(page + 1)));
+  }
+}
+
+TEST_F(PdfViewTest, PagingVisitsEveryPageInOrderAndTheLayoutEndsExact)
+{
+  for (int page = 1; page < FView.PageCount(); ++page)
+  {
+    FView.NextPage();
+    FView.viewport()->grab();
+    EXPECT_EQ(FView.CurrentPage(), page);
+  }
+  for (int page = FView.PageCount() - 2; page >= 0; --page)
+  {
+    FView.PreviousPage();
+    FView.viewport()->grab();
+    EXPECT_EQ(FView.CurrentPage(), page);
+  }
+  // Every page has shown: the scroll range is that of the pages' own sizes.
+  int content = Gap;
+  for (int page = 0; page < FView.PageCount(); ++page)
+    content += ShownHeight(page) + Gap;
+  EXPECT_EQ(FView.verticalScrollBar()->maximum(), content - FView.viewport()->height());
+}
+
+TEST_F(PdfViewTest, ZoomAndRotationKeepThePage)
+{
+  FView.GotoPage(5);
+  FView.viewport()->grab();
+  FView.SetZoomPercent(50);
+  QImage shown = FView.viewport()->grab().toImage();
+  EXPECT_EQ(FView.CurrentPage(), 5);
+  EXPECT_TRUE(Near(Shown(shown, Gap + 2), PageColour(5)));
+
+  FView.RotatePageClockwise();
+  shown = FView.viewport()->grab().toImage();
+  EXPECT_EQ(FView.CurrentPage(), 5);
+  EXPECT_EQ(FView.PageRotation(5), 90);
+  const int rotated = int(std::ceil(PagePoints(5).width() * FView.Scale()));
+  EXPECT_TRUE(Near(Shown(shown, Gap + rotated - 3), PageColour(5)));
+  EXPECT_FALSE(Near(Shown(shown, Gap + rotated + Gap / 2), PageColour(5)));
+}

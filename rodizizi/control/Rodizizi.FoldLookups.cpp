@@ -100,29 +100,18 @@ std::size_t TCustomRodizizi::TreeLineEnd(const TRodiziziCodeFoldingRange& ARange
   return last < n && FCodeFoldings.RangeToLine[last] == &ARange ? last : n;
 }
 
-// Whether the lookups hold every range they list at the lines it had before ACount lines
-// went in at ALine, and no fold is collapsed.
-bool TCustomRodizizi::LookupsFollowInsertion(int ALine, int ACount) const
+// Whether the lookups, moved along, give what a rebuild would after lines went in: no range was expanded since they were built (its inner ranges are missing),
+// and none is collapsed (a collapsed range does not widen). Reading the ranges alone: a
+// look at the lookups per range would cost a cache miss each in a long text.
+bool TCustomRodizizi::LookupsFollowInsertion(int, int) const
 {
   if (FCodeFoldings.Expanded)
     return false;
-  const auto& fromLine = FCodeFoldings.RangeFromLine;
-  const auto& toLine = FCodeFoldings.RangeToLine;
-  // The ranges have moved already; the lookups not yet.
-  const auto before = [ALine, ACount](int AMoved) { return std::size_t(AMoved >= ALine + ACount ? AMoved - ACount : AMoved); };
   const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
   for (int i = 0; i < all.AllCount(); ++i)
   {
     const TRodiziziCodeFoldingRange* range = all.Items(i);
     if (range->Collapsed() || range->ParentCollapsed())
-      return false;
-    if (!ListedInLookups(range) || range->FromLine() < 1)
-      continue;
-    const std::size_t from = before(range->FromLine());
-    if (from < fromLine.size() && !fromLine[from])
-      return false;
-    const std::size_t to = before(range->ToLine());
-    if (range->Collapsable() && range->ToLine() >= 0 && to < toLine.size() && !toLine[to])
       return false;
   }
   return true;

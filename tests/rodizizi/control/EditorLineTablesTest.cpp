@@ -124,6 +124,19 @@ int FirstDifference(const std::vector<T>& A, const std::vector<T>& B)
   return int(a - A.begin());
 }
 
+// Folding shown with the SQL definition over the text, its ranges scanned.
+void ShowSqlFolds(TCustomRodizizi& AEditor, bool ATreeLine, const QString& AText)
+{
+  AEditor.CodeFolding()->SetVisible(true);
+  TRodiziziCodeFoldingOptions options = AEditor.CodeFolding()->Options();
+  options.Toggle(cfoShowTreeLine, ATreeLine);
+  AEditor.CodeFolding()->SetOptions(options);
+  FoldDefinitions::Load(QStringLiteral("sql"), AEditor);
+  AEditor.Highlighter()->SetLoaded(true);
+  AEditor.SetText(AText);
+  AEditor.RescanCodeFoldingRanges();
+}
+
 class EditorLineTables : public testing::TestWithParam<TSessionCase>
 {
 };
@@ -236,14 +249,7 @@ TEST(EditorLineTablesFolds, ExpandedInnerRangesReturnWithTheNextLineBreak)
 {
   TEditorFixture f;
   TCustomRodizizi& editor = *f.Editor;
-  editor.CodeFolding()->SetVisible(true);
-  TRodiziziCodeFoldingOptions options = editor.CodeFolding()->Options();
-  options.Exclude(cfoShowTreeLine);
-  editor.CodeFolding()->SetOptions(options);
-  FoldDefinitions::Load(QStringLiteral("sql"), editor);
-  editor.Highlighter()->SetLoaded(true);
-  editor.SetText(QStringLiteral("begin\n  begin\n    x;\n  end\nend\ny\nz"));
-  editor.RescanCodeFoldingRanges();
+  ShowSqlFolds(editor, false, QStringLiteral("begin\n  begin\n    x;\n  end\nend\ny\nz"));
   TRodiziziCodeFoldingRange* outer = editor.CodeFoldingRangeForLine(1);
   ASSERT_TRUE(outer);
   ASSERT_TRUE(editor.CodeFoldingRangeForLine(2));
@@ -269,14 +275,7 @@ TEST(EditorLineTablesFolds, LineBreaksAroundRangesKeepTheTreeLine)
     {
       TEditorFixture f;
       TCustomRodizizi& editor = *f.Editor;
-      editor.CodeFolding()->SetVisible(true);
-      TRodiziziCodeFoldingOptions options = editor.CodeFolding()->Options();
-      options.Include(cfoShowTreeLine);
-      editor.CodeFolding()->SetOptions(options);
-      FoldDefinitions::Load(QStringLiteral("sql"), editor);
-      editor.Highlighter()->SetLoaded(true);
-      editor.SetText(text);
-      editor.RescanCodeFoldingRanges();
+      ShowSqlFolds(editor, true, text);
       ASSERT_TRUE(editor.CodeFoldingTreeLineForLine(4));
       editor.SetTextPosition({character, line});
       for (int breaks = 0; breaks < 2; ++breaks)

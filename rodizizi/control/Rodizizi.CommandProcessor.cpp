@@ -339,8 +339,8 @@ bool TCustomRodizizi::ClosesPreviousLineRange(int ALine) const
 {
   if (!FCodeFoldings.PreviousLineEnds)
     return false;
-  const std::vector<TRodiziziCodeFoldingRange*>& to = FCodeFoldings.RangeToLine;
-  const std::vector<TRodiziziCodeFoldingRange*>& from = FCodeFoldings.RangeFromLine;
+  const auto& to = FCodeFoldings.RangeToLine;
+  const auto& from = FCodeFoldings.RangeFromLine;
   for (int index = std::min<int>(ALine, int(std::min(to.size(), from.size())) - 1); index > 0; --index)
   {
     if (from[std::size_t(index)])

@@ -36,8 +36,8 @@ bool TCustomRodizizi::ListedInLookups(const TRodiziziCodeFoldingRange* ARange)
 
 void TCustomRodizizi::EnterRangesInLookups()
 {
-  std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
-  std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  auto& fromLine = FCodeFoldings.RangeFromLine;
+  auto& toLine = FCodeFoldings.RangeToLine;
   const std::size_t n = fromLine.size();
   FCodeFoldings.Exists = false;
   FCodeFoldings.PreviousLineEnds = false;
@@ -65,11 +65,12 @@ void TCustomRodizizi::UpdateFoldingLookups()
     return;
   const std::size_t n = std::size_t(FLines->Count()) + 1;
   const bool treeLine = CodeFolding()->Options().Contains(cfoShowTreeLine);
+  FCodeFoldings.Expanded = false;
   FCodeFoldings.TreeLine.clear();
   if (treeLine)
     FCodeFoldings.TreeLine.assign(n, false);
-  std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
-  std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  auto& fromLine = FCodeFoldings.RangeFromLine;
+  auto& toLine = FCodeFoldings.RangeToLine;
   fromLine.assign(n, nullptr);
   toLine.assign(n, nullptr);
   EnterRangesInLookups();
@@ -83,24 +84,50 @@ void TCustomRodizizi::UpdateFoldingLookups()
       ++line;
       continue;
     }
-    const std::size_t last = std::size_t(std::max(range->ToLine(), 0));
-    const std::size_t end = last < n && toLine[last] == range ? last : n;
+    const std::size_t end = TreeLineEnd(*range);
     for (std::size_t marked = line + 1; marked < end; ++marked)
       FCodeFoldings.TreeLine[marked] = true;
     line = std::max(end, line + 1);
   }
 }
 
+// The line before which the tree line of a range that the walk above meets stops: its
+// last line while the lookups end it there, else the end of the text.
+std::size_t TCustomRodizizi::TreeLineEnd(const TRodiziziCodeFoldingRange& ARange) const
+{
+  const std::size_t n = FCodeFoldings.RangeToLine.size();
+  const std::size_t last = std::size_t(std::max(ARange.ToLine(), 0));
+  return last < n && FCodeFoldings.RangeToLine[last] == &ARange ? last : n;
+}
+
+// Whether the lookups, moved along, give what a rebuild would after lines went in: no range was expanded since they were built (its inner ranges are missing),
+// and none is collapsed (a collapsed range does not widen). Reading the ranges alone: a
+// look at the lookups per range would cost a cache miss each in a long text.
+bool TCustomRodizizi::LookupsFollowInsertion(int, int) const
+{
+  if (FCodeFoldings.Expanded)
+    return false;
+  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  for (int i = 0; i < all.AllCount(); ++i)
+  {
+    const TRodiziziCodeFoldingRange* range = all.Items(i);
+    if (range->Collapsed() || range->ParentCollapsed())
+      return false;
+  }
+  return true;
+}
+
 void TCustomRodizizi::ShiftFoldingLookups(int ALine, int ACount)
 {
   if (!CodeFolding()->Visible())
     return;
-  std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
-  std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  auto& fromLine = FCodeFoldings.RangeFromLine;
+  auto& toLine = FCodeFoldings.RangeToLine;
+  auto& tree = FCodeFoldings.TreeLine;
   const std::size_t n = std::size_t(FLines->Count()) + 1;
   const bool treeLine = CodeFolding()->Options().Contains(cfoShowTreeLine);
   const bool sized = fromLine.size() + std::size_t(std::max(ACount, 0)) == n + std::size_t(std::max(-ACount, 0))
-                     && toLine.size() == fromLine.size() && (!treeLine || FCodeFoldings.TreeLine.size() == fromLine.size());
+                     && toLine.size() == fromLine.size() && (!treeLine || tree.size() == fromLine.size());
   if (sized && FCodeFoldings.AllRanges->AllCount() == 0)
   {
     // Without ranges every entry is empty wherever the lines went.
@@ -109,30 +136,33 @@ void TCustomRodizizi::ShiftFoldingLookups(int ALine, int ACount)
     fromLine.resize(n, nullptr);
     toLine.resize(n, nullptr);
     if (treeLine)
-      FCodeFoldings.TreeLine.resize(n, false);
+      tree.resize(n, false);
     return;
   }
   // An insertion moves every entry from ALine on, as it moves the ranges, unless a fold
-  // is collapsed: collapsing leaves the lookups as they were until lines come or go. The
-  // tree lines and a deletion's clipped ends are rebuilt.
-  bool movesAlong = sized && ACount > 0 && !treeLine && ALine >= 1 && std::size_t(ALine) <= fromLine.size();
-  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
-  for (int i = 0; movesAlong && i < all.AllCount(); ++i)
-    movesAlong = !all.Items(i)->Collapsed() && !all.Items(i)->ParentCollapsed();
-  if (!movesAlong)
+  // is collapsed: collapsing leaves the lookups as they were until lines come or go. A
+  // deletion's clipped ends are rebuilt.
+  if (!sized || ACount <= 0 || ALine < 1 || std::size_t(ALine) > fromLine.size() || !LookupsFollowInsertion(ALine, ACount))
   {
     UpdateFoldingLookups();
     return;
   }
-  fromLine.insert(fromLine.begin() + ALine, std::size_t(ACount), nullptr);
-  toLine.insert(toLine.begin() + ALine, std::size_t(ACount), nullptr);
-  // Ranges that an expansion brought back since the last rebuild take their lines again.
-  EnterRangesInLookups();
+  fromLine.insert(std::size_t(ALine), std::size_t(ACount), nullptr);
+  toLine.insert(std::size_t(ALine), std::size_t(ACount), nullptr);
+  if (!treeLine)
+    return;
+  // The new lines lie inside the range around the line above them, or inside the range
+  // that starts there when the walk of the rebuild takes it.
+  const std::size_t above = std::size_t(ALine) - 1;
+  bool inside = above >= 1 && tree[above];
+  if (!inside && above >= 1 && fromLine[above])
+    inside = TreeLineEnd(*fromLine[above]) >= std::size_t(ALine + ACount);
+  tree.insert(std::size_t(ALine), std::size_t(ACount), inside);
 }
 
 TRodiziziCodeFoldingRange* TCustomRodizizi::CodeFoldingRangeForLine(int ALine) const
 {
-  const std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
+  const auto& fromLine = FCodeFoldings.RangeFromLine;
   return ALine >= 1 && std::size_t(ALine) < fromLine.size() ? fromLine[std::size_t(ALine)] : nullptr;
 }
 
@@ -144,7 +174,7 @@ TRodiziziCodeFoldingRange* TCustomRodizizi::CollapsableFoldRangeForLine(int ALin
 
 TRodiziziCodeFoldingRange* TCustomRodizizi::CodeFoldingRangeForLineTo(int ALine) const
 {
-  const std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  const auto& toLine = FCodeFoldings.RangeToLine;
   if (ALine < 1 || std::size_t(ALine) >= toLine.size())
     return nullptr;
   TRodiziziCodeFoldingRange* range = toLine[std::size_t(ALine)];
@@ -153,7 +183,7 @@ TRodiziziCodeFoldingRange* TCustomRodizizi::CodeFoldingRangeForLineTo(int ALine)
 
 TRodiziziCodeFoldingRange* TCustomRodizizi::CodeFoldingRangeStartAtOrAbove(int ALine) const
 {
-  const std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
+  const auto& fromLine = FCodeFoldings.RangeFromLine;
   for (int line = std::min(ALine, int(fromLine.size()) - 1); line >= 1; --line)
     if (fromLine[std::size_t(line)])
       return fromLine[std::size_t(line)];
@@ -162,13 +192,13 @@ TRodiziziCodeFoldingRange* TCustomRodizizi::CodeFoldingRangeStartAtOrAbove(int A
 
 bool TCustomRodizizi::CodeFoldingTreeEndForLine(int ALine) const
 {
-  const std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  const auto& toLine = FCodeFoldings.RangeToLine;
   return ALine >= 0 && std::size_t(ALine) < toLine.size() && toLine[std::size_t(ALine)];
 }
 
 bool TCustomRodizizi::CodeFoldingTreeLineForLine(int ALine) const
 {
-  const std::vector<bool>& treeLine = FCodeFoldings.TreeLine;
+  const auto& treeLine = FCodeFoldings.TreeLine;
   return ALine >= 0 && std::size_t(ALine) < treeLine.size() && treeLine[std::size_t(ALine)];
 }
 
@@ -232,10 +262,11 @@ void TCustomRodizizi::CodeFoldingLinesDeleted(int ALine, int ACount)
   const auto doomed = [ALine, last](const TRodiziziCodeFoldingRange& ARange) {
     return ARange.FromLine() >= ALine && ARange.FromLine() <= last;
   };
-  for (std::vector<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
-    for (TRodiziziCodeFoldingRange*& range : *lookup)
-      if (range && doomed(*range))
-        range = nullptr;
+  for (TRodiziziLineLookup<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
+    lookup->ForEach([&doomed](TRodiziziCodeFoldingRange*& ARange) {
+      if (ARange && doomed(*ARange))
+        ARange = nullptr;
+    });
   if (FHighlightedFoldRange && doomed(*FHighlightedFoldRange))
     FHighlightedFoldRange = nullptr;
   FCodeFoldings.AllRanges->DeleteWhere(doomed);

@@ -244,10 +244,11 @@ void TCustomRodizizi::RescanCodeFoldingRanges()
 {
   FCodeFoldings.Rescan = false;
   const auto dropped = [](const TRodiziziCodeFoldingRange& ARange) { return !ARange.Collapsed() && !ARange.ParentCollapsed(); };
-  for (std::vector<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
-    for (TRodiziziCodeFoldingRange*& range : *lookup)
-      if (range && dropped(*range))
-        range = nullptr;
+  for (TRodiziziLineLookup<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
+    lookup->ForEach([&dropped](TRodiziziCodeFoldingRange*& ARange) {
+      if (ARange && dropped(*ARange))
+        ARange = nullptr;
+    });
   if (FHighlightedFoldRange && dropped(*FHighlightedFoldRange))
     FHighlightedFoldRange = nullptr;
   FCodeFoldings.AllRanges->DeleteWhere(dropped);
@@ -289,7 +290,7 @@ void TCustomRodizizi::TFoldScanner::Run()
     FLines.SetProgressPosition(0);
     FLines.SetProgressType(ptProcessing);
   }
-  const std::vector<TRodiziziCodeFoldingRange*>& fromLine = FEditor.FCodeFoldings.RangeFromLine;
+  const auto& fromLine = FEditor.FCodeFoldings.RangeFromLine;
   int previous = 0;
   for (std::size_t j = 1; j < cache.size(); ++j)
   {
@@ -953,7 +954,7 @@ void TCustomRodizizi::TTextFoldScanner::Run()
 {
   TCustomRodizizi& editor = FEditor;
   const std::vector<int>& cache = editor.FLineNumbers.Cache;
-  const std::vector<TRodiziziCodeFoldingRange*>& fromLine = editor.FCodeFoldings.RangeFromLine;
+  const auto& fromLine = editor.FCodeFoldings.RangeFromLine;
   TRodiziziAllCodeFoldingRanges* all = editor.FCodeFoldings.AllRanges.get();
   const int step = int(cache.size() - 1) / 100;
   int count = 0;

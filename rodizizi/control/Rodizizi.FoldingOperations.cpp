@@ -99,7 +99,10 @@ void TCustomRodizizi::FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollaps
       baseLevel = range->FoldRangeLevel();
     const int level = range->FoldRangeLevel() - baseLevel;
     if (level >= AFromLevel && level <= AToLevel && Changes(range, ACollapse))
+    {
       SetCollapsedFlags(*range, ACollapse);
+      FCodeFoldings.Expanded = FCodeFoldings.Expanded || !ACollapse;
+    }
   }
   if (ACollapse)
   {

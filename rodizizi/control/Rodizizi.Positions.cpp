@@ -397,6 +397,7 @@ void TCustomRodizizi::SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRang
   FLineNumbers.ResetCache = true;
   AFoldRange->SetCollapsed(ACollapsed);
   AFoldRange->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, AFoldRange->FoldRangeLevel());
+  FCodeFoldings.Expanded = FCodeFoldings.Expanded || !ACollapsed;
   UpdateHighlightedFoldRange();
   UpdateScrollBars();
 }

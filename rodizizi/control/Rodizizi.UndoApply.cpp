@@ -79,6 +79,20 @@ bool OnlyBlanks(QStringView AText)
   return std::all_of(AText.begin(), AText.end(), [](QChar C) { return C.unicode() <= 32; });
 }
 
+// A selection end kept across a redo that shortened the text: one past the last line goes
+// to the end of the text, and in normal mode none stays past the end of its line.
+TRodiziziTextPosition KeptWithinLines(const TRodiziziLines& ALines, TRodiziziTextPosition APosition,
+                                      TRodiziziSelectionMode AMode)
+{
+  const int lastLine = std::max(ALines.Count() - 1, 0);
+  if (APosition.Line > lastLine)
+    APosition = {ALines.StringLength(lastLine) + 1, lastLine};
+  APosition.Line = std::max(APosition.Line, 0);
+  APosition.Char = AMode == smNormal ? std::clamp(APosition.Char, 1, ALines.StringLength(APosition.Line) + 1)
+                                     : std::max(APosition.Char, 1);
+  return APosition;
+}
+
 }  // namespace
 
 // Blocks and locks
@@ -579,8 +593,8 @@ void TCustomRodizizi::ApplyTextItem(bool AUndo, const TRodiziziUndoItem& AItem, 
   AOther.AddChange(AItem.ChangeReason, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
                    AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
   SetTextPosition(caret);
-  FPosition.SelectionBegin = selectionBegin;
-  FPosition.SelectionEnd = selectionEnd;
+  FPosition.SelectionBegin = KeptWithinLines(*FLines, selectionBegin, Selection()->ActiveMode());
+  FPosition.SelectionEnd = KeptWithinLines(*FLines, selectionEnd, Selection()->ActiveMode());
 }
 
 void TCustomRodizizi::ApplyDeleteItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)
@@ -619,8 +633,8 @@ void TCustomRodizizi::ApplyDeleteItem(bool AUndo, const TRodiziziUndoItem& AItem
   AOther.AddChange(crDelete, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, removed,
                    AItem.ChangeSelectionMode, AItem.ChangeBlockNumber);
   SetTextPosition(AItem.ChangeCaretPosition);
-  FPosition.SelectionBegin = selectionBegin;
-  FPosition.SelectionEnd = selectionEnd;
+  FPosition.SelectionBegin = KeptWithinLines(*FLines, selectionBegin, Selection()->ActiveMode());
+  FPosition.SelectionEnd = KeptWithinLines(*FLines, selectionEnd, Selection()->ActiveMode());
 }
 
 void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AItem, TRodiziziUndoList& AOther)

@@ -6,6 +6,7 @@
 #include "platform/ShortCut.h"
 #include "rodizizi/control/Rodizizi.Caret.Styles.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
+#include "rodizizi/control/Rodizizi.LineLookup.h"
 #include "rodizizi/control/Rodizizi.OptionObjects.h"
 #include "rodizizi/control/Rodizizi.Scroll.Hint.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
@@ -548,6 +549,8 @@ public:
   // Enters every listed range at its lines in the sized lookups, the first in the list
   // winning a shared line, and notes whether any is listed.
   void EnterRangesInLookups();
+  std::size_t TreeLineEnd(const TRodiziziCodeFoldingRange& ARange) const;
+  bool LookupsFollowInsertion(int ALine, int ACount) const;
   // The per-line lookups after ACount lines went in (ACount > 0) or out (< 0) at ALine
   // (1-based) and the ranges were shifted: moved along where that gives what a rebuild
   // would, rebuilt otherwise.
@@ -830,13 +833,15 @@ private:
     bool Exists = false;
     TRodiziziCodeFoldingHintForm* HintForm = nullptr;
     // Indexed by 1-based line.
-    std::vector<TRodiziziCodeFoldingRange*> RangeFromLine;
-    std::vector<TRodiziziCodeFoldingRange*> RangeToLine;
+    TRodiziziLineLookup<TRodiziziCodeFoldingRange*> RangeFromLine;
+    TRodiziziLineLookup<TRodiziziCodeFoldingRange*> RangeToLine;
     // Whether a range in RangeToLine ends on the line before its close token; without
     // one typing needs no walk up the tables.
     bool PreviousLineEnds = false;
     bool Rescan = false;
-    std::vector<bool> TreeLine;
+    // A range was expanded since the lookups were built: its inner ranges are not in them.
+    bool Expanded = false;
+    TRodiziziLineLookup<bool> TreeLine;
   };
 
   struct TRodiziziBlendFunction

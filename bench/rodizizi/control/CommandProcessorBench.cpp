@@ -1,12 +1,15 @@
 // Typing 10,000 characters and 1,000 line breaks through the command processor in the
-// middle of the 1,000,000-line SQL script, with folding shown and the SQL highlighter,
-// beside the same in a 100-line script: the work follows the change, not the file. And
+// middle of the 1,000,000-line SQL script, with folding shown (the SQL fold definition's
+// ranges and the tree line) and the SQL highlighter, beside the same in a 100-line script:
+// the work follows the change, not the file. And
 // 10,000 characters and 100 line breaks through the processor beside the same handed
 // straight to ExecuteCommand, on the 100-line script: what the processor's steps cost.
 #include "bench/WidgetBench.h"
 #include "bench/rodizizi/SqlScript.h"
 #include "rodizizi/control/Rodizizi.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "tests/rodizizi/control/FoldDefinitions.h"
 
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -42,6 +45,8 @@ Rodizizi::TRodizizi& ShownEditor(int ALineCount)
     shown.Window->resize(WindowWidth, WindowHeight);
     shown.Editor = new Rodizizi::TRodizizi(shown.Window.get());
     shown.Editor->setGeometry(0, 0, WindowWidth, WindowHeight);
+    // The fold definition first: loading it clears the highlighter's rules.
+    FoldDefinitions::Load(QStringLiteral("sql"), *shown.Editor);
     BuildSqlRules(*shown.Editor->Highlighter());
     shown.Editor->Highlighter()->SetLoaded(true);
     shown.Editor->CodeFolding()->SetVisible(true);
@@ -49,6 +54,7 @@ Rodizizi::TRodizizi& ShownEditor(int ALineCount)
     QApplication::processEvents();
     shown.Editor->SetText(SqlScriptLines(ALineCount).join(QLatin1Char('\n')));
     shown.Editor->RescanHighlighterRanges();
+    shown.Editor->RescanCodeFoldingRanges();
     shown.Editor->GoToLine(ALineCount / 2);
   }
   return *shown.Editor;
@@ -65,6 +71,8 @@ void BM_ProcessorTypesLines(benchmark::State& AState)
       editor.CommandProcessor(TKeyCommands::LineBreak, QChar(), nullptr);
     }
   AState.counters["lines"] = double(editor.Lines()->Count());
+  AState.counters["ranges"] = double(editor.AllCodeFoldingRanges()->AllCount());
+  AState.counters["treeLine"] = double(editor.CodeFolding()->Options().Contains(cfoShowTreeLine));
 }
 
 void BM_ProcessorTypesCharacters(benchmark::State& AState)

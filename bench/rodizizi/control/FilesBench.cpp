@@ -39,9 +39,10 @@ struct TShownEditor
     Window.resize(800, 600);
     Editor = new Rodizizi::TRodizizi(&Window);
     Editor->setGeometry(0, 0, 800, 600);
+    // The fold definition first: loading it clears the highlighter's rules.
+    FoldDefinitions::Load(QStringLiteral("sql"), *Editor);
     BuildSqlRules(*Editor->Highlighter());
     Editor->CodeFolding()->SetVisible(true);
-    FoldDefinitions::Load(QStringLiteral("sql"), *Editor);
     Editor->Highlighter()->SetLoaded(true);
     Window.show();
     QApplication::processEvents();

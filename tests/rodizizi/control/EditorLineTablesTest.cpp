@@ -124,6 +124,19 @@ int FirstDifference(const std::vector<T>& A, const std::vector<T>& B)
   return int(a - A.begin());
 }
 
+// Folding shown with the SQL definition over the text, its ranges scanned.
+void ShowSqlFolds(TCustomRodizizi& AEditor, bool ATreeLine, const QString& AText)
+{
+  AEditor.CodeFolding()->SetVisible(true);
+  TRodiziziCodeFoldingOptions options = AEditor.CodeFolding()->Options();
+  options.Toggle(cfoShowTreeLine, ATreeLine);
+  AEditor.CodeFolding()->SetOptions(options);
+  FoldDefinitions::Load(QStringLiteral("sql"), AEditor);
+  AEditor.Highlighter()->SetLoaded(true);
+  AEditor.SetText(AText);
+  AEditor.RescanCodeFoldingRanges();
+}
+
 class EditorLineTables : public testing::TestWithParam<TSessionCase>
 {
 };
@@ -193,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, EditorLineTables,
                                          TSessionCase{"Sql", "sql", false, false, false},
                                          TSessionCase{"SqlCollapsed", "sql", false, true, false},
                                          TSessionCase{"BracesTreeLine", "braces", true, true, false},
+                                         TSessionCase{"SqlTreeLine", "sql", true, false, false},
+                                         TSessionCase{"SqlTreeLineCollapsed", "sql", true, true, false},
                                          TSessionCase{"BracesCollapsed", "braces", false, true, false},
                                          TSessionCase{"SqlWrapped", "sql", false, true, true}),
                          [](const testing::TestParamInfo<TSessionCase>& AInfo) { return std::string(AInfo.param.Name); });
@@ -234,14 +249,7 @@ TEST(EditorLineTablesFolds, ExpandedInnerRangesReturnWithTheNextLineBreak)
 {
   TEditorFixture f;
   TCustomRodizizi& editor = *f.Editor;
-  editor.CodeFolding()->SetVisible(true);
-  TRodiziziCodeFoldingOptions options = editor.CodeFolding()->Options();
-  options.Exclude(cfoShowTreeLine);
-  editor.CodeFolding()->SetOptions(options);
-  FoldDefinitions::Load(QStringLiteral("sql"), editor);
-  editor.Highlighter()->SetLoaded(true);
-  editor.SetText(QStringLiteral("begin\n  begin\n    x;\n  end\nend\ny\nz"));
-  editor.RescanCodeFoldingRanges();
+  ShowSqlFolds(editor, false, QStringLiteral("begin\n  begin\n    x;\n  end\nend\ny\nz"));
   TRodiziziCodeFoldingRange* outer = editor.CodeFoldingRangeForLine(1);
   ASSERT_TRUE(outer);
   ASSERT_TRUE(editor.CodeFoldingRangeForLine(2));
@@ -254,4 +262,30 @@ TEST(EditorLineTablesFolds, ExpandedInnerRangesReturnWithTheNextLineBreak)
   const TLineTables followed = Settled(editor);
   ASSERT_TRUE(editor.CodeFoldingRangeForLine(2));
   EXPECT_TRUE(followed == TRodiziziTestAccess::RebuiltLineTables(editor));
+}
+
+// Line breaks at every place of a text with nested, adjacent and unclosed ranges keep the
+// tree line as a rebuild draws it, also where a break splits a range's first or last line.
+TEST(EditorLineTablesFolds, LineBreaksAroundRangesKeepTheTreeLine)
+{
+  const QString text = QStringLiteral("x\nbegin\n  begin\n    y;\n  end\nend\nbegin end\nbegin\n  z;\nend\ncase a\nbegin\nq");
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (int line = 0; line < lines.size(); ++line)
+    for (int character = 1; character <= lines.at(line).size() + 1; ++character)
+    {
+      TEditorFixture f;
+      TCustomRodizizi& editor = *f.Editor;
+      ShowSqlFolds(editor, true, text);
+      ASSERT_TRUE(editor.CodeFoldingTreeLineForLine(4));
+      editor.SetTextPosition({character, line});
+      for (int breaks = 0; breaks < 2; ++breaks)
+      {
+        editor.CommandProcessor(TKeyCommands::LineBreak, QChar(), nullptr);
+        const TLineTables followed = Settled(editor);
+        const TLineTables rebuilt = TRodiziziTestAccess::RebuiltLineTables(editor);
+        ASSERT_TRUE(followed.TreeLine == rebuilt.TreeLine)
+          << "break " << breaks << " at " << character << "," << line << ", line " << FirstDifference(followed.TreeLine, rebuilt.TreeLine);
+        ASSERT_TRUE(followed == rebuilt) << "break " << breaks << " at " << character << "," << line;
+      }
+    }
 }

@@ -60,7 +60,7 @@ struct TRodiziziTestAccess
     int RowCount = 0;
     std::vector<TRodiziziCodeFoldingRange*> From;
     std::vector<TRodiziziCodeFoldingRange*> To;
-    std::vector<bool> TreeLine;
+    std::vector<char> TreeLine;
     bool Exists = false;
     bool PreviousLineEnds = false;
     bool operator==(const TLineTables&) const = default;
@@ -68,7 +68,8 @@ struct TRodiziziTestAccess
   static TLineTables LineTables(const TCustomRodizizi& AEditor)
   {
     return {AEditor.FLineNumbers.Cache,          AEditor.FLineNumbers.FirstRows,     AEditor.FLineNumbers.Count,
-            AEditor.FCodeFoldings.RangeFromLine, AEditor.FCodeFoldings.RangeToLine,  AEditor.FCodeFoldings.TreeLine,
+            AEditor.FCodeFoldings.RangeFromLine.ToVector(), AEditor.FCodeFoldings.RangeToLine.ToVector(),
+            AEditor.FCodeFoldings.TreeLine.ToVector(),
             AEditor.FCodeFoldings.Exists,        AEditor.FCodeFoldings.PreviousLineEnds};
   }
   static TLineTables RebuiltLineTables(TCustomRodizizi& AEditor)

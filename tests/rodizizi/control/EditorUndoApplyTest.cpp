@@ -241,6 +241,39 @@ TEST(RodiziziUndoApply, EveryReasonBothWays)
   EXPECT_FALSE(f.Editor->CanRedo());
 }
 
+// A redo that deletes lines keeps the selection made before it, but within what is left:
+// replacing that selection afterwards must not reach past the last line.
+TEST(RodiziziUndoApply, ASelectionKeptByARedoStaysWithinTheShorterText)
+{
+  for (const TRodiziziSelectionMode mode : {smNormal, smColumn})
+  {
+    TEditorFixture f;
+    f.Editor->SetText(QStringLiteral("one\ntwo\nthree"));
+    f.Editor->SetSelectionBeginPosition({1, 0});
+    f.Editor->SetSelectionEndPosition({6, 2});
+    f.Editor->SetSelectedText(QString());
+    ASSERT_EQ(f.Editor->Text(), QString());
+    f.Editor->DoUndo();
+    ASSERT_EQ(f.Editor->Text(), QStringLiteral("one\ntwo\nthree"));
+
+    f.Editor->Selection()->SetMode(mode);
+    f.Editor->SetSelectionBeginPosition({2, 1});
+    f.Editor->SetSelectionEndPosition({4, 2});
+    f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text(), QString()) << mode;
+    EXPECT_EQ(f.Editor->SelectionBeginPosition(), (TRodiziziTextPosition{1, 0})) << mode;
+    EXPECT_EQ(f.Editor->SelectionEndPosition(), (TRodiziziTextPosition{1, 0})) << mode;
+    EXPECT_FALSE(f.Editor->SelectionAvailable()) << mode;
+
+    f.Editor->Selection()->SetMode(smNormal);
+    f.Editor->SetSelectedText(QStringLiteral("x"));
+    EXPECT_EQ(f.Editor->Text(), QStringLiteral("x")) << mode;
+    while (f.Editor->CanUndo())
+      f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), QStringLiteral("one\ntwo\nthree")) << mode;
+  }
+}
+
 TEST(RodiziziUndoApply, UnindentRedoesWithEveryLineBreak)
 {
   for (const QString& lineBreak : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")})

@@ -16,6 +16,15 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REREDURE_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(REREDURE_FUZZ_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 inline std::string& FuzzSteps()
 {
   static std::string steps;
@@ -36,10 +45,19 @@ inline void FuzzRequire(bool ACondition, const char* ATarget, const char* AWhat)
   std::abort();
 }
 
+// The steps go out also when a sanitizer stops the run, which no property check sees.
+inline void PrintFuzzStepsOnSanitizerStop()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(REREDURE_FUZZ_ASAN)
+  __sanitizer_set_death_callback([] { std::fprintf(stderr, "%s", FuzzSteps().c_str()); });
+#endif
+}
+
 inline TCustomRodizizi& FuzzEditor()
 {
   static TCustomRodizizi* editor = [] {
     EnsureFuzzWidgetApplication();
+    PrintFuzzStepsOnSanitizerStop();
     auto* window = new QWidget;
     window->resize(400, 300);
     auto* e = new Rodizizi::TRodizizi(window);

@@ -60,6 +60,12 @@ const char ColumnCharacterSetSQL[] = R"SQL(
     cs.rdb$character_set_name, NULL)
 )SQL";
 
+// The segment size of a BLOB field "f" when it is not the one a declaration without it
+// gets; null otherwise.
+const char SegmentLengthSQL[] =
+  "IIF(f.rdb$field_type = 261 AND f.rdb$segment_length IS DISTINCT FROM 80, f.rdb$segment_length, NULL) "
+  "AS field_segment_length";
+
 const char TriggerTypeSQL[] = R"SQL(
   CASE t.rdb$trigger_type
     WHEN 1 THEN 'BEFORE INSERT' WHEN 2 THEN 'AFTER INSERT'
@@ -118,12 +124,17 @@ QString ColumnsSQL()
   return QStringLiteral(
            "SELECT r.rdb$field_name AS field_name, %1 AS field_type, %2 AS field_domain, "
            "IIF(r.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_not_null_constraint, "
-           // The default as stored, keyword and all: the generator drops the keyword.
+           // The default as stored, keyword and all: the generator drops the keyword. A
+           // column of a domain has its own default only where it overrides the domain's.
            "%3 AS field_default_value, "
            "cs.rdb$character_set_name AS field_charset, %4 AS field_character_set, "
            "CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) AS field_description, "
            "f.rdb$computed_source AS field_computed, rel.rdb$relation_type AS relation_type, "
-           "co.rdb$collation_name AS field_collation /*IDENTITY*/ "
+           "%5, "
+           // Likewise its collation.
+           "IIF(f.rdb$field_name STARTING WITH 'RDB$' OR (r.rdb$collation_id IS NOT NULL "
+           "AND r.rdb$collation_id IS DISTINCT FROM f.rdb$collation_id), co.rdb$collation_name, NULL) "
+           "AS field_collation /*IDENTITY*/ "
            "FROM rdb$relation_fields r "
            "JOIN rdb$relations rel ON rel.rdb$relation_name = r.rdb$relation_name "
            "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
@@ -132,7 +143,8 @@ QString ColumnsSQL()
            "AND co.rdb$character_set_id = f.rdb$character_set_id "
            "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
-         QLatin1String("COALESCE(r.rdb$default_source, f.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL));
+         QLatin1String("IIF(f.rdb$field_name STARTING WITH 'RDB$', "
+                       "COALESCE(r.rdb$default_source, f.rdb$default_source), r.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL), QLatin1String(SegmentLengthSQL));
 }
 
 // The character set of a text field "f" when it is not the database's default, and its
@@ -234,10 +246,10 @@ void TSQLGeneratorDataModule::SetQueryTexts()
 
   QueryDomainProperties.SetSQL(
     QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "
-                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value, %2 "
+                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value, %2, %3 "
                    "FROM rdb$fields f LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE f.rdb$field_name = :DOMAIN_NAME")
-      .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldCharsetSQL)));
+      .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldCharsetSQL), QLatin1String(SegmentLengthSQL)));
   QueryExceptionProperties.SetSQL(
     QStringLiteral("SELECT rdb$message AS message FROM rdb$exceptions WHERE rdb$exception_name = :OBJECT_NAME"));
   // The segments in their order: a server may return them in any other.

@@ -81,13 +81,20 @@ const char TriggerTypeSQL[] = R"SQL(
   END
 )SQL";
 
+// The queries of a table's constraints join their other system tables as outer joins
+// whose rows the last test demands: with inner joins the server reads the whole of
+// RDB$INDEX_SEGMENTS or RDB$CHECK_CONSTRAINTS for every table, which for a database of
+// thousands of tables is most of the time its script takes. The constraint row first,
+// by its index, is a few reads.
+
 // The segments of constraints of one type: the constraint's row "rc" and its index
 // segment "s".
 QString ConstraintSegmentsSQL(const char* ASelect, const char* ATest, const char* AType)
 {
   return QStringLiteral("SELECT %1 FROM rdb$relation_constraints rc "
-                        "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+                        "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = '%3' "
+                        "AND s.rdb$index_name IS NOT NULL "
                         "ORDER BY rc.rdb$index_name, s.rdb$field_position")
     .arg(QLatin1String(ASelect), QLatin1String(ATest), QLatin1String(AType));
 }
@@ -99,12 +106,13 @@ QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
            "SELECT %1, s.rdb$field_name AS child_column, prc.rdb$relation_name AS parent_table, "
            "ps.rdb$field_name AS parent_column, ref.rdb$update_rule AS update_rule, ref.rdb$delete_rule AS delete_rule "
            "FROM rdb$relation_constraints rc "
-           "JOIN rdb$ref_constraints ref ON ref.rdb$constraint_name = rc.rdb$constraint_name "
-           "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
-           "JOIN rdb$relation_constraints prc ON prc.rdb$constraint_name = ref.rdb$const_name_uq "
-           "JOIN rdb$index_segments ps ON ps.rdb$index_name = prc.rdb$index_name "
+           "LEFT JOIN rdb$ref_constraints ref ON ref.rdb$constraint_name = rc.rdb$constraint_name "
+           "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+           "LEFT JOIN rdb$relation_constraints prc ON prc.rdb$constraint_name = ref.rdb$const_name_uq "
+           "LEFT JOIN rdb$index_segments ps ON ps.rdb$index_name = prc.rdb$index_name "
            "AND ps.rdb$field_position = s.rdb$field_position "
            "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'FOREIGN KEY' "
+           "AND ps.rdb$index_name IS NOT NULL "
            "ORDER BY rc.rdb$constraint_name, s.rdb$field_position")
     .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
 }
@@ -112,9 +120,11 @@ QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
 QString CheckSQL(const char* AFirstColumn, const char* ATest)
 {
   return QStringLiteral("SELECT %1, t.rdb$trigger_source AS trigger_source FROM rdb$relation_constraints rc "
-                        "JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
-                        "JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
+                        "LEFT JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
+                        "LEFT JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name "
+                        "AND t.rdb$trigger_type = 1 "
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' "
+                        "AND t.rdb$trigger_name IS NOT NULL "
                         "ORDER BY rc.rdb$constraint_name")
     .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
 }
@@ -229,8 +239,10 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     "p.rdb$parameter_mechanism AS mechanism",
     "rdb$procedure_parameters", "p.rdb$procedure_name = :PROCEDURE_NAME",
     "p.rdb$parameter_type, p.rdb$parameter_number"));
+  // The routines are indexed by package first: a package name that is not empty, not
+  // one that is not null, lets the server read the packaged routines only.
   QueryPackageProcedure.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$procedures "
-                                              "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
+                                              "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name > ''"));
   QueryFunction.SetSQL(QStringLiteral("SELECT CAST(rdb$function_source AS BLOB SUB_TYPE BINARY) AS function_source, "
                                       "rdb$deterministic_flag AS deterministic_flag "
                                       "FROM rdb$functions WHERE rdb$function_name = :OBJECT_NAME"));
@@ -242,7 +254,7 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   QueryPackage.SetSQL(QStringLiteral("SELECT rdb$package_header_source AS header, rdb$package_body_source AS body "
                                      "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));
   QueryPackageFunction.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$functions "
-                                             "WHERE rdb$function_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
+                                             "WHERE rdb$function_name = :PROCEDURE_NAME AND rdb$package_name > ''"));
 
   QueryDomainProperties.SetSQL(
     QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "

@@ -34,7 +34,8 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   const TOpenedQuery opened(QueryDomainProperties, AConnection);
   // A domain named like one of the names the generator otherwise leaves bare is quoted.
   QString text = QStringLiteral("CREATE DOMAIN ") + MainDataModule()->AddDoubleQuatationMarks(AObjectName, true, false) +
-                 QStringLiteral(" AS ") + ObjectField(QueryDomainProperties, "FIELD_TYPE");
+                 QStringLiteral(" AS ") + ObjectField(QueryDomainProperties, "FIELD_TYPE") +
+                 SegmentSize(QueryDomainProperties);
   if (const QString charset = ObjectField(QueryDomainProperties, "FIELD_CHARSET"); !charset.isEmpty())
     text += QStringLiteral(" CHARACTER SET ") + Quoted(charset);
   if (const TField& value = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_DEFAULT_VALUE")); !value.IsNull())
@@ -65,20 +66,30 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
 {
   const TStringsUpdate update(AStrings);
   const QString name = Quoted(AObjectName);
-  // The step of a sequence came with Firebird 3.
+  // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
   QString sql = QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(", 0) AS sequence_value");
   if (increments)
-    sql += QStringLiteral(", (SELECT rdb$generator_increment FROM rdb$generators WHERE rdb$generator_name = '") +
-           QuotedText(AObjectName) + QStringLiteral("') AS sequence_increment");
-  QuerySequenceProperties.SetSQL(sql + QStringLiteral(" FROM RDB$DATABASE"));
+    sql += QStringLiteral(", g.rdb$initial_value AS sequence_start, g.rdb$generator_increment AS sequence_increment "
+                          "FROM rdb$generators g WHERE g.rdb$generator_name = '") +
+           QuotedText(AObjectName) + u'\'';
+  else
+    sql += QStringLiteral(" FROM RDB$DATABASE");
+  QuerySequenceProperties.SetSQL(sql);
   const TOpenedQuery opened(QuerySequenceProperties, AConnection);
   if (ACreate)
   {
-    const int increment =
-      increments ? QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsInteger() : 1;
-    AStrings.Add(Formatted(QStringLiteral("CREATE SEQUENCE ") + name +
-                           (increment != 1 ? QStringLiteral(" INCREMENT BY %1").arg(increment) : QString()) + u';'));
+    // Its start and step as the server keeps them.
+    QString text = QStringLiteral("CREATE SEQUENCE ") + name;
+    if (increments)
+    {
+      text += QStringLiteral(" START WITH ") +
+              QString::number(QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_START")).AsLargeInt());
+      if (const int increment = QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsInteger();
+          increment != 1)
+        text += QStringLiteral(" INCREMENT BY %1").arg(increment);
+    }
+    AStrings.Add(Formatted(text + u';'));
   }
   if (!ACreate || OptionsContainer()->SourceCreateSequenceAlterValue())
     AStrings.Add(Formatted(QStringLiteral("ALTER SEQUENCE ") + name + QStringLiteral(" RESTART WITH ") +
@@ -92,8 +103,10 @@ void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, co
   const TStringsUpdate update(AStrings);
   QueryExceptionProperties.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryExceptionProperties, AConnection);
+  // The message exactly as stored: blanks at its ends are part of what the user sees.
   AStrings.Add(Formatted(QStringLiteral("CREATE OR ALTER EXCEPTION ") + Quoted(AObjectName) + QStringLiteral(" '") +
-                         QuotedText(ObjectField(QueryExceptionProperties, "MESSAGE")) + QStringLiteral("';")));
+                         QuotedText(QueryExceptionProperties.FieldByName(QStringLiteral("MESSAGE")).AsString()) +
+                         QStringLiteral("';")));
 }
 
 void TSQLGeneratorDataModule::CreateRoleObject(const QString& AObjectName, TStrings& AStrings)

@@ -60,6 +60,12 @@ const char ColumnCharacterSetSQL[] = R"SQL(
     cs.rdb$character_set_name, NULL)
 )SQL";
 
+// The segment size of a BLOB field "f" when it is not the one a declaration without it
+// gets; null otherwise.
+const char SegmentLengthSQL[] =
+  "IIF(f.rdb$field_type = 261 AND f.rdb$segment_length IS DISTINCT FROM 80, f.rdb$segment_length, NULL) "
+  "AS field_segment_length";
+
 const char TriggerTypeSQL[] = R"SQL(
   CASE t.rdb$trigger_type
     WHEN 1 THEN 'BEFORE INSERT' WHEN 2 THEN 'AFTER INSERT'
@@ -75,13 +81,20 @@ const char TriggerTypeSQL[] = R"SQL(
   END
 )SQL";
 
+// The queries of a table's constraints join their other system tables as outer joins
+// whose rows the last test demands: with inner joins the server reads the whole of
+// RDB$INDEX_SEGMENTS or RDB$CHECK_CONSTRAINTS for every table, which for a database of
+// thousands of tables is most of the time its script takes. The constraint row first,
+// by its index, is a few reads.
+
 // The segments of constraints of one type: the constraint's row "rc" and its index
 // segment "s".
 QString ConstraintSegmentsSQL(const char* ASelect, const char* ATest, const char* AType)
 {
   return QStringLiteral("SELECT %1 FROM rdb$relation_constraints rc "
-                        "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+                        "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = '%3' "
+                        "AND s.rdb$index_name IS NOT NULL "
                         "ORDER BY rc.rdb$index_name, s.rdb$field_position")
     .arg(QLatin1String(ASelect), QLatin1String(ATest), QLatin1String(AType));
 }
@@ -93,12 +106,13 @@ QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
            "SELECT %1, s.rdb$field_name AS child_column, prc.rdb$relation_name AS parent_table, "
            "ps.rdb$field_name AS parent_column, ref.rdb$update_rule AS update_rule, ref.rdb$delete_rule AS delete_rule "
            "FROM rdb$relation_constraints rc "
-           "JOIN rdb$ref_constraints ref ON ref.rdb$constraint_name = rc.rdb$constraint_name "
-           "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
-           "JOIN rdb$relation_constraints prc ON prc.rdb$constraint_name = ref.rdb$const_name_uq "
-           "JOIN rdb$index_segments ps ON ps.rdb$index_name = prc.rdb$index_name "
+           "LEFT JOIN rdb$ref_constraints ref ON ref.rdb$constraint_name = rc.rdb$constraint_name "
+           "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+           "LEFT JOIN rdb$relation_constraints prc ON prc.rdb$constraint_name = ref.rdb$const_name_uq "
+           "LEFT JOIN rdb$index_segments ps ON ps.rdb$index_name = prc.rdb$index_name "
            "AND ps.rdb$field_position = s.rdb$field_position "
            "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'FOREIGN KEY' "
+           "AND ps.rdb$index_name IS NOT NULL "
            "ORDER BY rc.rdb$constraint_name, s.rdb$field_position")
     .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
 }
@@ -106,9 +120,11 @@ QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
 QString CheckSQL(const char* AFirstColumn, const char* ATest)
 {
   return QStringLiteral("SELECT %1, t.rdb$trigger_source AS trigger_source FROM rdb$relation_constraints rc "
-                        "JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
-                        "JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
+                        "LEFT JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
+                        "LEFT JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name "
+                        "AND t.rdb$trigger_type = 1 "
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' "
+                        "AND t.rdb$trigger_name IS NOT NULL "
                         "ORDER BY rc.rdb$constraint_name")
     .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
 }
@@ -118,12 +134,17 @@ QString ColumnsSQL()
   return QStringLiteral(
            "SELECT r.rdb$field_name AS field_name, %1 AS field_type, %2 AS field_domain, "
            "IIF(r.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_not_null_constraint, "
-           // The default as stored, keyword and all: the generator drops the keyword.
+           // The default as stored, keyword and all: the generator drops the keyword. A
+           // column of a domain has its own default only where it overrides the domain's.
            "%3 AS field_default_value, "
            "cs.rdb$character_set_name AS field_charset, %4 AS field_character_set, "
            "CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) AS field_description, "
            "f.rdb$computed_source AS field_computed, rel.rdb$relation_type AS relation_type, "
-           "co.rdb$collation_name AS field_collation /*IDENTITY*/ "
+           "%5, "
+           // Likewise its collation.
+           "IIF(f.rdb$field_name STARTING WITH 'RDB$' OR (r.rdb$collation_id IS NOT NULL "
+           "AND r.rdb$collation_id IS DISTINCT FROM f.rdb$collation_id), co.rdb$collation_name, NULL) "
+           "AS field_collation /*IDENTITY*/ "
            "FROM rdb$relation_fields r "
            "JOIN rdb$relations rel ON rel.rdb$relation_name = r.rdb$relation_name "
            "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
@@ -132,7 +153,8 @@ QString ColumnsSQL()
            "AND co.rdb$character_set_id = f.rdb$character_set_id "
            "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
-         QLatin1String("COALESCE(r.rdb$default_source, f.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL));
+         QLatin1String("IIF(f.rdb$field_name STARTING WITH 'RDB$', "
+                       "COALESCE(r.rdb$default_source, f.rdb$default_source), r.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL), QLatin1String(SegmentLengthSQL));
 }
 
 // The character set of a text field "f" when it is not the database's default, and its
@@ -217,8 +239,10 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     "p.rdb$parameter_mechanism AS mechanism",
     "rdb$procedure_parameters", "p.rdb$procedure_name = :PROCEDURE_NAME",
     "p.rdb$parameter_type, p.rdb$parameter_number"));
+  // The routines are indexed by package first: a package name that is not empty, not
+  // one that is not null, lets the server read the packaged routines only.
   QueryPackageProcedure.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$procedures "
-                                              "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
+                                              "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name > ''"));
   QueryFunction.SetSQL(QStringLiteral("SELECT CAST(rdb$function_source AS BLOB SUB_TYPE BINARY) AS function_source, "
                                       "rdb$deterministic_flag AS deterministic_flag "
                                       "FROM rdb$functions WHERE rdb$function_name = :OBJECT_NAME"));
@@ -230,14 +254,14 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   QueryPackage.SetSQL(QStringLiteral("SELECT rdb$package_header_source AS header, rdb$package_body_source AS body "
                                      "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));
   QueryPackageFunction.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$functions "
-                                             "WHERE rdb$function_name = :PROCEDURE_NAME AND rdb$package_name IS NOT NULL"));
+                                             "WHERE rdb$function_name = :PROCEDURE_NAME AND rdb$package_name > ''"));
 
   QueryDomainProperties.SetSQL(
     QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "
-                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value, %2 "
+                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value, %2, %3 "
                    "FROM rdb$fields f LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE f.rdb$field_name = :DOMAIN_NAME")
-      .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldCharsetSQL)));
+      .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldCharsetSQL), QLatin1String(SegmentLengthSQL)));
   QueryExceptionProperties.SetSQL(
     QStringLiteral("SELECT rdb$message AS message FROM rdb$exceptions WHERE rdb$exception_name = :OBJECT_NAME"));
   // The segments in their order: a server may return them in any other.

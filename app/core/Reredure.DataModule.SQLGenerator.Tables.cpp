@@ -84,6 +84,7 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
       if (FFormatSQL)
         columnList << name;
       QString definition = FieldText(QueryColumns, "FIELD_TYPE").trimmed();
+      const bool domain = !FieldIsNull(QueryColumns, "FIELD_DOMAIN");
       if (identity && !identity->IsNull())
       {
         if (identity->AsInteger() == 0)
@@ -93,11 +94,15 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
       }
       else
       {
-        if (!FieldIsNull(QueryColumns, "FIELD_DOMAIN"))
+        if (domain)
           definition = Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_DOMAIN"))));
-        else if (!FieldIsNull(QueryColumns, "FIELD_CHARACTER_SET"))
-          definition += QStringLiteral(" CHARACTER SET ") +
-                        Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARACTER_SET"))));
+        else
+        {
+          definition += SegmentSize(QueryColumns);
+          if (!FieldIsNull(QueryColumns, "FIELD_CHARACTER_SET"))
+            definition += QStringLiteral(" CHARACTER SET ") +
+                          Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARACTER_SET"))));
+        }
         const QString defaultValue = DefaultExpression(FieldText(QueryColumns, "FIELD_DEFAULT_VALUE"));
         if (!defaultValue.isEmpty())
           definition += QStringLiteral(" DEFAULT ") + defaultValue;
@@ -105,7 +110,10 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
       if (FieldText(QueryColumns, "FIELD_NOT_NULL_CONSTRAINT") == QLatin1String("NOT NULL"))
         definition += QLatin1String(" NOT NULL");
       const QString collation = StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_COLLATION")));
-      if (!collation.isEmpty() && collation != StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARSET"))))
+      // The query names a domain column's collation only where the column overrides the
+      // domain's, even with the character set's own.
+      if (!collation.isEmpty() &&
+          (domain || collation != StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_CHARSET")))))
         definition += QStringLiteral(" COLLATE ") + Quoted(collation);
       columns.push_back({Quoted(name), definition});
     }

@@ -351,6 +351,12 @@ QString TSQLGeneratorDataModule::Terminated(const QString& ASource)
   return ASource + (lineComment ? QStringLiteral("\r\n;") : QStringLiteral(";"));
 }
 
+QString TSQLGeneratorDataModule::SegmentSize(const TIBCQuery& AQuery)
+{
+  const TField& length = AQuery.FieldByName(QStringLiteral("FIELD_SEGMENT_LENGTH"));
+  return length.IsNull() ? QString() : QStringLiteral(" SEGMENT SIZE ") + QString::number(length.AsInteger());
+}
+
 void TSQLGeneratorDataModule::AddLines(const QString& AText, TStrings& AStrings)
 {
   TStringList lines;

@@ -233,6 +233,8 @@ private:
   // The source followed by ";", on a line of its own when the source's last line ends
   // in a line comment.
   static QString Terminated(const QString& ASource);
+  // " SEGMENT SIZE n" of the current row's FIELD_SEGMENT_LENGTH; empty when that is null.
+  static QString SegmentSize(const TIBCQuery& AQuery);
   // The text appended as one item per line.
   static void AddLines(const QString& AText, TStrings& AStrings);
   // The statement of the foreign key whose rows begin at the current row of AQuery; it

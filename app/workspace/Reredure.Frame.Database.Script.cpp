@@ -262,6 +262,9 @@ bool TScriptFrame::BeginScript(bool ASaveToFile, const QString& AFileSuffix)
   FGroupCounts.assign(1, 0);
   DBGrid->BeginLayout();
   MemTableDBGrid->EmptyTable();
+  // A sorted table sorts all its rows again at every row added: thousands of objects
+  // would take longer than the script. The rows are sorted once, at the end.
+  MemTableDBGrid->SetSortOrder(QString());
   QString fileName;
   if (ASaveToFile)
   {
@@ -280,6 +283,7 @@ void TScriptFrame::EndScript()
   QApplication::restoreOverrideCursor();
   FStreamWriter.reset();
   DBGrid->EndLayout();
+  MemTableDBGrid->SetSortOrder(QLatin1String(NavigationOrder));
   MemTableDBGrid->SetReadOnly(true);
   MemTableDBGrid->First();
   MemTableDBGrid->EnableControls();

@@ -54,7 +54,8 @@ inline const char RoundTripFieldSQL[] =
   "f.rdb$field_type || ',' || COALESCE(f.rdb$field_sub_type, 0) || ',' || f.rdb$field_length || ',' || "
   "COALESCE(f.rdb$field_scale, 0) || ',' || COALESCE(f.rdb$field_precision, 0) || ',' || "
   "COALESCE(f.rdb$character_set_id, -1) || ',' || COALESCE(f.rdb$collation_id, -1) || ',' || "
-  "COALESCE(f.rdb$null_flag, 0) || ',' || IIF(f.rdb$field_name STARTING WITH 'RDB$', '', TRIM(f.rdb$field_name))";
+  "COALESCE(f.rdb$null_flag, 0) || ',' || COALESCE(f.rdb$segment_length, 0) || ',' || "
+  "IIF(f.rdb$field_name STARTING WITH 'RDB$', '', TRIM(f.rdb$field_name))";
 
 inline TRoundTripFamily CollationsFamily()
 {
@@ -113,7 +114,8 @@ inline TRoundTripFamily ExceptionsFamily()
           [](const QString& AStatement) { return StatementStartsWithOneOf(AStatement, {"CREATE EXCEPTION "}); },
           CreateEach(otException, "SELECT rdb$exception_name FROM rdb$exceptions "
                                   "WHERE COALESCE(rdb$system_flag, 0) = 0 ORDER BY 1"),
-          {QStringLiteral("SELECT rdb$exception_name, rdb$message FROM rdb$exceptions "
+          // The message between brackets, so that its blanks count.
+          {QStringLiteral("SELECT rdb$exception_name, '[' || rdb$message || ']' FROM rdb$exceptions "
                           "WHERE COALESCE(rdb$system_flag, 0) = 0")},
           true};
 }

@@ -186,11 +186,13 @@ TEST_F(SQLGeneratorObjects, DomainTexts)
 
 TEST_F(SQLGeneratorObjects, SequenceTextsByTheOption)
 {
+  // On Firebird 3 the restart made 42 the sequence's start too.
   OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
-  EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence), QStringList(QStringLiteral("CREATE SEQUENCE S_42;")));
+  EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence),
+            QStringList(QStringLiteral("CREATE SEQUENCE S_42 START WITH 42;")));
   OptionsContainer()->SetSourceCreateSequenceAlterValue(true);
   EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence),
-            QStringList({"CREATE SEQUENCE S_42;", "ALTER SEQUENCE S_42 RESTART WITH 42;"}));
+            QStringList({"CREATE SEQUENCE S_42 START WITH 42;", "ALTER SEQUENCE S_42 RESTART WITH 42;"}));
   for (const bool option : {false, true})
   {
     OptionsContainer()->SetSourceCreateSequenceAlterValue(option);
@@ -198,10 +200,12 @@ TEST_F(SQLGeneratorObjects, SequenceTextsByTheOption)
               QStringList(QStringLiteral("ALTER SEQUENCE S_42 RESTART WITH 42;")));
   }
   const std::pair<const char*, QStringList> cases[] = {
-    {"S_NEGATIVE", {"CREATE SEQUENCE S_NEGATIVE;", "ALTER SEQUENCE S_NEGATIVE RESTART WITH -7;"}},
-    {"S_BIG", {"CREATE SEQUENCE S_BIG;", "ALTER SEQUENCE S_BIG RESTART WITH 9000000000000000000;"}},
-    {"S_STEP", {"CREATE SEQUENCE S_STEP INCREMENT BY 5;", "ALTER SEQUENCE S_STEP RESTART WITH 15;"}},
-    {"Mixed Sequence", {"CREATE SEQUENCE \"Mixed Sequence\";", "ALTER SEQUENCE \"Mixed Sequence\" RESTART WITH 0;"}},
+    {"S_NEGATIVE", {"CREATE SEQUENCE S_NEGATIVE START WITH -7;", "ALTER SEQUENCE S_NEGATIVE RESTART WITH -7;"}},
+    {"S_BIG",
+     {"CREATE SEQUENCE S_BIG START WITH 9000000000000000000;", "ALTER SEQUENCE S_BIG RESTART WITH 9000000000000000000;"}},
+    {"S_STEP", {"CREATE SEQUENCE S_STEP START WITH 15 INCREMENT BY 5;", "ALTER SEQUENCE S_STEP RESTART WITH 15;"}},
+    {"Mixed Sequence",
+     {"CREATE SEQUENCE \"Mixed Sequence\" START WITH 0;", "ALTER SEQUENCE \"Mixed Sequence\" RESTART WITH 0;"}},
   };
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(Create(QLatin1String(name), otSequence), expected) << name;
@@ -210,13 +214,33 @@ TEST_F(SQLGeneratorObjects, SequenceTextsByTheOption)
             QStringList(FormatSQLText(QStringLiteral("ALTER SEQUENCE S_42 RESTART WITH 42;"), dbFirebird, {})));
 }
 
+// Without the restart, the sequences made again from their text start and step as the
+// originals do.
+TEST_F(SQLGeneratorObjects, SequenceTextsRecreateStartAndStep)
+{
+  OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
+  const QString sequencesSQL = QStringLiteral(
+    "SELECT LIST(TRIM(rdb$generator_name) || ':' || rdb$initial_value || ':' || rdb$generator_increment, ',') "
+    "FROM (SELECT * FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$generator_name)");
+  QStringList script;
+  const QStringList names = QueryText(*FConnection, QStringLiteral(
+    "SELECT LIST(TRIM(rdb$generator_name), ',') FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0"))
+    .split(u',');
+  for (const QString& name : names)
+    script += Create(name, otSequence);
+  const TFirebirdTestDatabase copy;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
+  RunFirebirdTestScript(*connection, script.join(QStringLiteral("\r\n")));
+  EXPECT_EQ(QueryText(*connection, sequencesSQL), QueryText(*FConnection, sequencesSQL)) << script.join(u'\n').toStdString();
+}
+
 TEST_F(SQLGeneratorObjects, ExceptionAndRoleTexts)
 {
   EXPECT_EQ(Create(QStringLiteral("E_FAIL"), otException),
             QStringList(QStringLiteral("CREATE OR ALTER EXCEPTION E_FAIL 'It''s failed';")));
-  // Trimmed, quotes doubled, the line break kept.
+  // As stored, blanks at its ends included, quotes doubled, the line break kept.
   EXPECT_EQ(Create(QStringLiteral("E_QUOTES"), otException),
-            QStringList(QStringLiteral("CREATE OR ALTER EXCEPTION E_QUOTES '''Quoted'' and\nbroken over lines';")));
+            QStringList(QStringLiteral("CREATE OR ALTER EXCEPTION E_QUOTES '  ''Quoted'' and\nbroken over lines  ';")));
   const QStringList longest = Create(QStringLiteral("E_LONG"), otException);
   ASSERT_EQ(longest.size(), 1);
   EXPECT_EQ(longest[0].size(), QStringLiteral("CREATE OR ALTER EXCEPTION E_LONG '';").size() + 1021);

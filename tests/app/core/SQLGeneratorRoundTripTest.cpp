@@ -34,7 +34,7 @@ TEST_F(SQLGeneratorRoundTrip, FixtureDatabase)
     << Report(result);
   EXPECT_TRUE(result.Text.contains(QStringLiteral("GRANT R_READER TO USER_U WITH ADMIN OPTION;")));
   EXPECT_TRUE(result.Text.contains(QStringLiteral("COMMENT ON COLLATION UNICODE_NOCASE_X IS 'Case-blind';")));
-  for (const char* line : {"ALTER INDEX IX_ITEM_INACTIVE INACTIVE;", "CREATE SEQUENCE S_STEP INCREMENT BY 5;",
+  for (const char* line : {"ALTER INDEX IX_ITEM_INACTIVE INACTIVE;", "CREATE SEQUENCE S_STEP START WITH 15 INCREMENT BY 5;",
                            "RETURNS INTEGER NOT NULL DETERMINISTIC", "  G           INTEGER = 5,"})
     EXPECT_TRUE(result.Text.contains(QLatin1String(line))) << line;
 }
@@ -47,6 +47,36 @@ TEST_F(SQLGeneratorRoundTrip, EmployeeDatabase)
   const TRoundTripResult result = RunRoundTrip(FGenerator, *database, GeneratorFamilies());
   EXPECT_TRUE(result.Differences.isEmpty()) << Report(result);
   EXPECT_FALSE(result.Text.filter(QStringLiteral("GRANT ")).isEmpty());
+}
+
+// What a column takes from its domain stays the domain's, what it overrides its own; a
+// BLOB keeps its segment size and a message its blanks.
+TEST_F(SQLGeneratorRoundTrip, DomainColumnsSegmentSizesAndMessages)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(
+    "CREATE DOMAIN D_TEXT AS VARCHAR(10) CHARACTER SET WIN1252 DEFAULT 'x' COLLATE PXW_INTL;\n"
+    "CREATE DOMAIN D_NUMBER AS INTEGER DEFAULT 3;\n"
+    "CREATE DOMAIN D_MEMO AS BLOB SUB_TYPE TEXT SEGMENT SIZE 100;\n"
+    "CREATE TABLE T (\n"
+    "  A D_TEXT,\n"
+    "  B D_TEXT COLLATE WIN_PTBR,\n"
+    "  C D_TEXT DEFAULT 'y' COLLATE WIN1252,\n"
+    "  D D_NUMBER,\n"
+    "  E D_NUMBER DEFAULT 4,\n"
+    "  F D_MEMO,\n"
+    "  G BLOB SUB_TYPE TEXT SEGMENT SIZE 200,\n"
+    "  H BLOB SUB_TYPE BINARY SEGMENT SIZE 300 ,\n"
+    "  I VARCHAR(5) DEFAULT 'q');\n"
+    "CREATE EXCEPTION E_PADDED '  two blanks on each side  ';\n"));
+  const TRoundTripResult result = RunRoundTrip(FGenerator, database, GeneratorFamilies());
+  EXPECT_TRUE(result.Differences.isEmpty()) << Report(result);
+  for (const char* line : {"  A D_TEXT,", "  B D_TEXT COLLATE WIN_PTBR,", "  C D_TEXT DEFAULT 'y' COLLATE WIN1252,",
+                           "  D D_NUMBER,", "  E D_NUMBER DEFAULT 4,", "  G BLOB SUB_TYPE TEXT SEGMENT SIZE 200,",
+                           "  H BLOB SUB_TYPE BINARY SEGMENT SIZE 300,",
+                           "CREATE DOMAIN D_MEMO AS BLOB SUB_TYPE TEXT SEGMENT SIZE 100;",
+                           "CREATE OR ALTER EXCEPTION E_PADDED '  two blanks on each side  ';"})
+    EXPECT_TRUE(result.Text.contains(QLatin1String(line))) << line << '\n' << Report(result);
 }
 
 // A family that writes nothing in place of the extract's grants loses them, and the

@@ -69,7 +69,9 @@ inline TRoundTripFamily TablesFamily()
                           "f.rdb$character_length, f.rdb$character_set_id, "
                           "COALESCE(r.rdb$collation_id, f.rdb$collation_id), COALESCE(r.rdb$null_flag, 0), "
                           "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, TRIM(f.rdb$field_name)), "
-                          "HASH(COALESCE(r.rdb$default_value, f.rdb$default_value)), HASH(f.rdb$computed_blr), "
+                          // A column of a domain keeps its own default and collation apart.
+                          "HASH(COALESCE(r.rdb$default_value, f.rdb$default_value)), HASH(r.rdb$default_value), "
+                          "r.rdb$collation_id, f.rdb$segment_length, HASH(f.rdb$computed_blr), "
                           "r.rdb$identity_type, (SELECT LIST(d.rdb$lower_bound || ':' || d.rdb$upper_bound) "
                           "FROM rdb$field_dimensions d WHERE d.rdb$field_name = f.rdb$field_name) "
                           "FROM rdb$relation_fields r JOIN rdb$relations t ON t.rdb$relation_name = r.rdb$relation_name "

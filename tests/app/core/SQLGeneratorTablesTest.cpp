@@ -100,20 +100,21 @@ TEST_F(SQLGeneratorTables, NamesArePaddedToTheLongestQuotedName)
 }
 
 // Defaults are written as stored but for their one DEFAULT keyword; a column of a text
-// type names its character set when it is not the database's.
+// type names its character set when it is not the database's; a column of a domain has
+// only the default and collation that override the domain's.
 TEST_F(SQLGeneratorTables, ColumnDefaultsDomainsCharacterSetsAndCollations)
 {
   EXPECT_EQ(Lines(Created(QStringLiteral("DEFAULTS"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE DEFAULTS"), QStringLiteral("("),
                          QStringLiteral("  A INTEGER DEFAULT 0,"), QStringLiteral("  B VARCHAR(10) DEFAULT 'Ab',"),
                          QStringLiteral("  C VARCHAR(20) DEFAULT 'default Ab',"),
                          QStringLiteral("  D VARCHAR(300) DEFAULT ") + LongDefault + u',',
-                         QStringLiteral("  E D_CODE DEFAULT 'Ab',"), QStringLiteral("  F D_CODE DEFAULT 'Cd' NOT NULL,"),
+                         QStringLiteral("  E D_CODE,"), QStringLiteral("  F D_CODE DEFAULT 'Cd' NOT NULL,"),
                          QStringLiteral("  G TIMESTAMP DEFAULT CURRENT_TIMESTAMP,"),
                          QStringLiteral("  H VARCHAR(10) CHARACTER SET WIN1252 DEFAULT 'x' NOT NULL COLLATE WIN_PTBR,"),
                          QStringLiteral("  I BLOB SUB_TYPE TEXT CHARACTER SET ISO8859_1,"),
                          QStringLiteral("  J VARCHAR(10) COLLATE UNICODE_CI,"),
                          QStringLiteral("  K CHAR(3) CHARACTER SET OCTETS,"),
-                         QStringLiteral("  L D_CODE DEFAULT 'Ab' COLLATE UNICODE_CI"), QStringLiteral(");")})));
+                         QStringLiteral("  L D_CODE COLLATE UNICODE_CI"), QStringLiteral(");")})));
 }
 
 TEST_F(SQLGeneratorTables, IdentityColumnsAndTemporaryTables)

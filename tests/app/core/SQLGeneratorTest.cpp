@@ -226,9 +226,9 @@ TEST_F(SQLGenerator, ColumnQueryKeepsLongDefaultsAndDescriptionsWhole)
     QStringLiteral("DEFAULT '") + QStringLiteral("the quick brown fox jumps over the lazy dog, ").repeated(3) +
     QStringLiteral("and back'");
   EXPECT_TRUE(defaults.contains(QStringLiteral("REMARK=") + longDefault)) << defaults.join(u'\n').toStdString();
-  // A column of a domain takes the domain's default.
-  EXPECT_TRUE(defaults.contains(QStringLiteral("NOTE=") + longDefault));
-  EXPECT_TRUE(defaults.contains(QStringLiteral("BOOLEAN=DEFAULT 0")));
+  // A column of a domain has no default of its own: the domain's stays the domain's.
+  EXPECT_TRUE(defaults.contains(QStringLiteral("NOTE=")));
+  EXPECT_TRUE(defaults.contains(QStringLiteral("BOOLEAN=")));
   const QStringList descriptions = Column(FGenerator.QueryColumns, QStringLiteral("OBJECT_NAME"),
                                           QStringLiteral("CUSTOMER"), QStringLiteral("FIELD_DESCRIPTION"));
   EXPECT_GT(descriptions.filter(QStringLiteral("NOTE=")).value(0).size(), 300);

@@ -3,9 +3,9 @@
 CREATE TABLE CUSTOMER
 (
   ID          INTEGER NOT NULL,
-  "FirstName" FIRSTNAME COLLATE WIN_PTBR,
-  "BOOLEAN"   "BOOLEAN" DEFAULT 0,
-  NOTE        D_NOTE DEFAULT 'the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, and back',
+  "FirstName" FIRSTNAME,
+  "BOOLEAN"   "BOOLEAN",
+  NOTE        D_NOTE,
   NAME        VARCHAR(40) COLLATE UNICODE_CI,
   CITY        VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE DE_DE,
   REMARK      VARCHAR(200) DEFAULT 'the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, and back',

@@ -62,37 +62,37 @@ GRANT USAGE ON EXCEPTION E_FAIL TO SYSDBA WITH GRANT OPTION;
 CREATE OR ALTER EXCEPTION CUSTOMER 'Named like the table';
 GRANT USAGE ON EXCEPTION CUSTOMER TO SYSDBA WITH GRANT OPTION;
 GRANT USAGE ON EXCEPTION CUSTOMER TO USER_E;
-CREATE OR ALTER EXCEPTION E_QUOTES '''Quoted'' and
-broken over lines';
+CREATE OR ALTER EXCEPTION E_QUOTES '  ''Quoted'' and
+broken over lines  ';
 GRANT USAGE ON EXCEPTION E_QUOTES TO SYSDBA WITH GRANT OPTION;
 CREATE OR ALTER EXCEPTION E_LONG 'The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. The message is one thousand and twenty-one characters long. T';
 GRANT USAGE ON EXCEPTION E_LONG TO SYSDBA WITH GRANT OPTION;
 
 -- Sequences
 
-CREATE SEQUENCE S_IDS;
+CREATE SEQUENCE S_IDS START WITH 0;
 ALTER SEQUENCE S_IDS RESTART WITH 0;
 COMMENT ON SEQUENCE S_IDS IS 'Keys';
 GRANT USAGE ON SEQUENCE S_IDS TO SYSDBA WITH GRANT OPTION;
 GRANT USAGE ON SEQUENCE S_IDS TO USER_U;
 
-CREATE SEQUENCE "Mixed Sequence";
+CREATE SEQUENCE "Mixed Sequence" START WITH 0;
 ALTER SEQUENCE "Mixed Sequence" RESTART WITH 0;
 GRANT USAGE ON SEQUENCE "Mixed Sequence" TO SYSDBA WITH GRANT OPTION;
 
-CREATE SEQUENCE S_42;
+CREATE SEQUENCE S_42 START WITH 42;
 ALTER SEQUENCE S_42 RESTART WITH 42;
 GRANT USAGE ON SEQUENCE S_42 TO SYSDBA WITH GRANT OPTION;
 
-CREATE SEQUENCE S_NEGATIVE;
+CREATE SEQUENCE S_NEGATIVE START WITH -7;
 ALTER SEQUENCE S_NEGATIVE RESTART WITH -7;
 GRANT USAGE ON SEQUENCE S_NEGATIVE TO SYSDBA WITH GRANT OPTION;
 
-CREATE SEQUENCE S_BIG;
+CREATE SEQUENCE S_BIG START WITH 9000000000000000000;
 ALTER SEQUENCE S_BIG RESTART WITH 9000000000000000000;
 GRANT USAGE ON SEQUENCE S_BIG TO SYSDBA WITH GRANT OPTION;
 
-CREATE SEQUENCE S_STEP INCREMENT BY 5;
+CREATE SEQUENCE S_STEP START WITH 15 INCREMENT BY 5;
 ALTER SEQUENCE S_STEP RESTART WITH 15;
 GRANT USAGE ON SEQUENCE S_STEP TO SYSDBA WITH GRANT OPTION;
 
@@ -101,9 +101,9 @@ GRANT USAGE ON SEQUENCE S_STEP TO SYSDBA WITH GRANT OPTION;
 CREATE TABLE CUSTOMER
 (
   ID          INTEGER NOT NULL,
-  "FirstName" FIRSTNAME COLLATE WIN_PTBR,
-  "BOOLEAN"   "BOOLEAN" DEFAULT 0,
-  NOTE        D_NOTE DEFAULT 'the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, and back',
+  "FirstName" FIRSTNAME,
+  "BOOLEAN"   "BOOLEAN",
+  NOTE        D_NOTE,
   NAME        VARCHAR(40) COLLATE UNICODE_CI,
   CITY        VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE DE_DE,
   REMARK      VARCHAR(200) DEFAULT 'the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the lazy dog, and back',
@@ -193,7 +193,7 @@ GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON TABLE GTT_TRANSACTION TO SYS
 CREATE TABLE ITEM
 (
   ID       INTEGER NOT NULL,
-  CODE     D_CODE DEFAULT 'none' COLLATE "lower collation",
+  CODE     D_CODE,
   "Weight" DOUBLE PRECISION,
   LABEL    VARCHAR(20)
 );

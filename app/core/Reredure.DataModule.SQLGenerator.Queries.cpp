@@ -79,8 +79,10 @@ const char TriggerTypeSQL[] = R"SQL(
 // segment "s".
 QString ConstraintSegmentsSQL(const char* ASelect, const char* ATest, const char* AType)
 {
+  // System indices carry no statistics: without the "|| ''" the optimizer reads every
+  // index segment of the database and looks each one's constraint up.
   return QStringLiteral("SELECT %1 FROM rdb$relation_constraints rc "
-                        "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
+                        "JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name || '' "
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = '%3' "
                         "ORDER BY rc.rdb$index_name, s.rdb$field_position")
     .arg(QLatin1String(ASelect), QLatin1String(ATest), QLatin1String(AType));

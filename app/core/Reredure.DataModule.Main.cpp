@@ -686,13 +686,25 @@ QString FixedPitchFamily()
   return family;
 }
 
+// Each question to the font database runs a fontconfig match; every editor of every
+// object frame asks about the same few families, and the program adds no fonts while
+// it runs, so an answer holds for the run.
+bool HasFontFamily(const QString& AFamily)
+{
+  static QHash<QString, bool> answers;
+  const auto found = answers.constFind(AFamily);
+  if (found != answers.cend())
+    return *found;
+  return *answers.insert(AFamily, QFontDatabase::hasFamily(AFamily));
+}
+
 // Windows theme fonts (Consolas, Courier New) are rarely installed here.
 void MapMissingFonts(TRodiziziFonts& AFonts)
 {
   const QString fallback = FixedPitchFamily();
   for (TFont* font : {AFonts.CodeFoldingHint(), AFonts.CompletionProposal(), AFonts.LineNumbers(), AFonts.Minimap(),
                       AFonts.Ruler(), AFonts.Text()})
-    if (!QFontDatabase::hasFamily(font->Name()))
+    if (!HasFontFamily(font->Name()))
       font->SetName(fallback);
 }
 

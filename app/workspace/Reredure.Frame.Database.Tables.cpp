@@ -30,16 +30,18 @@ QString ConstraintPositionsSQL(const QString& AType)
     .arg(AType);
 }
 
-// The key columns of the table's constraints of the type, one row per column.
-QString TableConstraintColumnsSQL(const QString& AName, const QString& AType, const QString& AJoin)
+// The key columns of the table's constraints of the type, one row per column. System
+// indices carry no statistics, so the optimizer would read every index segment of the
+// database first; the "|| ''" leaves it only the way from the table's constraints.
+QString TableConstraintColumnsSQL(const QString& AName, const QString& AType)
 {
   return QStringLiteral("SELECT s.rdb$field_position + 1 AS field_position, TRIM(rc.rdb$constraint_name) AS %1, "
                         "TRIM(s.rdb$field_name) AS table_column "
-                        "FROM rdb$index_segments s "
-                        "%3 JOIN rdb$relation_constraints rc ON rc.rdb$index_name = s.rdb$index_name "
+                        "FROM rdb$relation_constraints rc "
+                        "INNER JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name || '' "
                         "WHERE rc.rdb$relation_name = :OBJECT_NAME AND rc.rdb$constraint_type = '%2' "
                         "ORDER BY 2, 1")
-    .arg(AName, AType, AJoin);
+    .arg(AName, AType);
 }
 
 QString DefaultValueSQL()
@@ -70,7 +72,7 @@ TObjectKind TablesKind()
   kind.Kind = otTable;
   kind.Queries = {
     TableColumnsSQL(),
-    TableConstraintColumnsSQL(QStringLiteral("pk_name"), QStringLiteral("PRIMARY KEY"), QStringLiteral("INNER")),
+    TableConstraintColumnsSQL(QStringLiteral("pk_name"), QStringLiteral("PRIMARY KEY")),
     QStringLiteral("SELECT isc.rdb$field_position + 1 AS field_position, TRIM(rc.rdb$constraint_name) AS fk_name, "
                    "TRIM(isc.rdb$field_name) AS child_column, TRIM(rcp.rdb$relation_name) AS parent_table, "
                    "TRIM(isp.rdb$field_name) AS parent_column, TRIM(rc.rdb$update_rule) AS update_rule, "
@@ -84,10 +86,10 @@ TObjectKind TablesKind()
                    "WHERE rcc.rdb$relation_name = :OBJECT_NAME ORDER BY 2, 1"),
     QStringLiteral("SELECT TRIM(cc.rdb$constraint_name) AS constraint_name, t.rdb$trigger_source AS trigger_source "
                    "FROM rdb$relation_constraints rc "
-                   "INNER JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
+                   "INNER JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name || '' "
                    "INNER JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
                    "WHERE rc.rdb$relation_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' ORDER BY 1"),
-    TableConstraintColumnsSQL(QStringLiteral("unique_name"), QStringLiteral("UNIQUE"), QStringLiteral("LEFT")),
+    TableConstraintColumnsSQL(QStringLiteral("unique_name"), QStringLiteral("UNIQUE")),
     QStringLiteral("SELECT i.rdb$index_id AS index_id, TRIM(COALESCE(rc.rdb$constraint_name, i.rdb$index_name)) AS index_name, "
                    "%1 AS field_names, "
                    "CASE WHEN rc.rdb$constraint_type = 'PRIMARY KEY' THEN 1 ELSE 0 END AS primary_key, "
@@ -103,7 +105,7 @@ TObjectKind TablesKind()
                    "CAST(LIST(TRIM(isc.rdb$field_name), ', ') AS VARCHAR(8191)) AS fields "
                    "FROM rdb$ref_constraints rc "
                    "INNER JOIN rdb$relation_constraints rcc ON rc.rdb$constraint_name = rcc.rdb$constraint_name "
-                   "INNER JOIN rdb$index_segments isc ON rcc.rdb$index_name = isc.rdb$index_name "
+                   "INNER JOIN rdb$index_segments isc ON rcc.rdb$index_name || '' = isc.rdb$index_name "
                    "INNER JOIN rdb$relation_constraints rcp ON rc.rdb$const_name_uq = rcp.rdb$constraint_name "
                    "WHERE rcp.rdb$relation_name = :OBJECT_NAME "
                    "GROUP BY rcc.rdb$constraint_type, rcc.rdb$relation_name, rc.rdb$constraint_name "

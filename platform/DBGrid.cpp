@@ -318,7 +318,10 @@ TDBGrid::TDBGrid(QWidget* AParent)
   });
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(FModel.get(), signal, this, [this] { UpdateGroups(); });
-  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateGroups(); });
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& ATopLeft, const QModelIndex& ABottomRight) {
+            UpdateGroups(ATopLeft.row(), ABottomRight.row());
+          });
   connect(FTitle, &QHeaderView::sectionResized, this, [this](int AIndex, int, int ASize) {
     if (AIndex < FColumns.Count() && ASize > 0)
       FColumns.Items(AIndex).SetWidth(ASize);
@@ -467,7 +470,7 @@ bool TDBGrid::IsGroupBandAt(const QPoint& APos) const
   return RowStartsGroup(row) && APos.y() < FView->rowViewportPosition(row) + FGroupRowHeight;
 }
 
-void TDBGrid::UpdateGroups()
+void TDBGrid::UpdateGroups(int AFirst, int ALast)
 {
   const TDataSet* dataSet = DataSet();
   const TField* field = dataSet && dataSet->Active() && !FGroupFieldName.isEmpty() ? dataSet->FindField(FGroupFieldName) : nullptr;
@@ -475,16 +478,24 @@ void TDBGrid::UpdateGroups()
   // A grid that never grouped has every row at its plain height.
   if (!field && FGroupStarts.empty())
     return;
-  FGroupStarts.assign(field ? size_t(rows) : 0, false);
+  int first = 0;
+  int last = rows - 1;
+  if (field && FGroupStarts.size() == size_t(rows))
+  {
+    first = std::max(first, AFirst);
+    last = std::min(last, ALast + 1);
+  }
+  else
+    FGroupStarts.assign(field ? size_t(rows) : 0, false);
   const Qt::CaseSensitivity sensitivity = dataSet && dataSet->CaseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  QString previous;
-  for (int row = 0; field && row < rows; ++row)
+  QString previous = field && first > 0 && first <= last ? dataSet->RecordText(first - 1, field->Index()) : QString();
+  for (int row = first; field && row <= last; ++row)
   {
     QString text = dataSet->RecordText(row, field->Index());
     FGroupStarts[size_t(row)] = row == 0 || text.compare(previous, sensitivity) != 0;
     previous = std::move(text);
   }
-  for (int row = 0; row < rows; ++row)
+  for (int row = first; row <= last; ++row)
   {
     const int height = RowStartsGroup(row) ? FRowHeight + FGroupRowHeight : FRowHeight;
     if (FIndicator->sectionSize(row) != height)

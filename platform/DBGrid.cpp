@@ -318,10 +318,7 @@ TDBGrid::TDBGrid(QWidget* AParent)
   });
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(FModel.get(), signal, this, [this] { UpdateGroups(); });
-  connect(FModel.get(), &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& ATopLeft, const QModelIndex& ABottomRight) {
-            UpdateGroups(ATopLeft.row(), ABottomRight.row());
-          });
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateGroups(); });
   connect(FTitle, &QHeaderView::sectionResized, this, [this](int AIndex, int, int ASize) {
     if (AIndex < FColumns.Count() && ASize > 0)
       FColumns.Items(AIndex).SetWidth(ASize);
@@ -470,7 +467,7 @@ bool TDBGrid::IsGroupBandAt(const QPoint& APos) const
   return RowStartsGroup(row) && APos.y() < FView->rowViewportPosition(row) + FGroupRowHeight;
 }
 
-void TDBGrid::UpdateGroups(int AFirst, int ALast)
+void TDBGrid::UpdateGroups()
 {
   const TDataSet* dataSet = DataSet();
   const TField* field = dataSet && dataSet->Active() && !FGroupFieldName.isEmpty() ? dataSet->FindField(FGroupFieldName) : nullptr;
@@ -478,24 +475,16 @@ void TDBGrid::UpdateGroups(int AFirst, int ALast)
   // A grid that never grouped has every row at its plain height.
   if (!field && FGroupStarts.empty())
     return;
-  int first = 0;
-  int last = rows - 1;
-  if (field && FGroupStarts.size() == size_t(rows))
-  {
-    first = std::max(first, AFirst);
-    last = std::min(last, ALast + 1);
-  }
-  else
-    FGroupStarts.assign(field ? size_t(rows) : 0, false);
+  FGroupStarts.assign(field ? size_t(rows) : 0, false);
   const Qt::CaseSensitivity sensitivity = dataSet && dataSet->CaseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  QString previous = field && first > 0 && first <= last ? dataSet->RecordText(first - 1, field->Index()) : QString();
-  for (int row = first; field && row <= last; ++row)
+  QString previous;
+  for (int row = 0; field && row < rows; ++row)
   {
     QString text = dataSet->RecordText(row, field->Index());
     FGroupStarts[size_t(row)] = row == 0 || text.compare(previous, sensitivity) != 0;
     previous = std::move(text);
   }
-  for (int row = first; row <= last; ++row)
+  for (int row = 0; row < rows; ++row)
   {
     const int height = RowStartsGroup(row) ? FRowHeight + FGroupRowHeight : FRowHeight;
     if (FIndicator->sectionSize(row) != height)

@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QPointer>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -262,10 +261,8 @@ private:
   void FilterValuesMenu(int AColumn, const QPoint& AGlobalPos);
   void PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const;
   void PaintGroupBands(QWidget& AViewport) const;
-  // Gives the first row of each group its band, and every other row its plain height. With
-  // the same rows as before and only those from AFirst to ALast changed, only they and the
-  // row after them can start or stop starting a group.
-  void UpdateGroups(int AFirst = 0, int ALast = std::numeric_limits<int>::max() - 1);
+  // Gives the first row of each group its band, and every other row its plain height.
+  void UpdateGroups();
   bool CellSelected(int ARow, int AColumn) const;
   QWidget* CreateInplaceEditor(QWidget* AParent, int AColumn);
   void ToggleRowByUser(int ARow);

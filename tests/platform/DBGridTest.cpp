@@ -172,7 +172,7 @@ TEST_F(DBGridTest, AGridThatGoesFirstGivesTheRecordFilterBack)
 }
 
 // The first row of each group has its band above it; an edited value moves the bands of
-// its row and of the row after it, and only of those.
+// its row and of the row after it.
 TEST_F(DBGridTest, GroupBandsFollowTheValuesAsTheyAreEdited)
 {
   const auto setGroup = [this](int AId, const char* AGroup) {

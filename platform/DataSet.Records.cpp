@@ -90,6 +90,7 @@ int NullBytes(int AFieldCount)
 TBookmark TRecordStore::Add(const QByteArray& ARecord)
 {
   FSlots.push_back({Place(ARecord), quint32(ARecord.size())});
+  FOrder.reset();
   return TBookmark(FSlots.size() - 1);
 }
 
@@ -102,17 +103,31 @@ QByteArray TRecordStore::Get(TBookmark ABookmark) const
 void TRecordStore::Replace(TBookmark ABookmark, const QByteArray& ARecord)
 {
   FSlots.at(size_t(ABookmark)) = {Place(ARecord), quint32(ARecord.size())};
+  FOrder.reset();
 }
 
 void TRecordStore::Clear()
 {
   FSlots.clear();
   FLarge.clear();
+  FOrder.reset();
   // The first block stays for the records to come: a forward-only data set clears the
   // store before each row it reads.
   if (FBlocks.size() > 1)
     FBlocks.resize(1);
   FUsed = FBlocks.empty() ? BlockSize : 0;
+}
+
+std::shared_ptr<const std::vector<TBookmark>> TRecordStore::KeptOrder(const QString& AIndex, bool ACaseInsensitive) const
+{
+  return FOrder && FOrderIndex == AIndex && FOrderCaseInsensitive == ACaseInsensitive ? FOrder : nullptr;
+}
+
+void TRecordStore::KeepOrder(const QString& AIndex, bool ACaseInsensitive, std::vector<TBookmark> AOrder)
+{
+  FOrder = std::make_shared<const std::vector<TBookmark>>(std::move(AOrder));
+  FOrderIndex = AIndex;
+  FOrderCaseInsensitive = ACaseInsensitive;
 }
 
 const char* TRecordStore::Place(const QByteArray& ARecord)

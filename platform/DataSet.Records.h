@@ -32,6 +32,11 @@ public:
   qint64 Count() const { return qint64(FSlots.size()); }
   void Clear();
 
+  // An order of the live records that the data set worked out for an index, kept until
+  // a record is added, replaced or cleared, or another index is sorted; null for none.
+  std::shared_ptr<const std::vector<TBookmark>> KeptOrder(const QString& AIndex, bool ACaseInsensitive) const;
+  void KeepOrder(const QString& AIndex, bool ACaseInsensitive, std::vector<TBookmark> AOrder);
+
 private:
   static constexpr size_t BlockSize = 256 * 1024;
   struct TSlot
@@ -46,6 +51,9 @@ private:
   std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<std::unique_ptr<char[]>> FLarge;
   size_t FUsed = BlockSize;
+  std::shared_ptr<const std::vector<TBookmark>> FOrder;
+  QString FOrderIndex;
+  bool FOrderCaseInsensitive = false;
 };
 
 // Builds one record from its values in field order, without a QVariant per value;

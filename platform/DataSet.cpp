@@ -444,56 +444,78 @@ bool TDataSet::Accepts(TBookmark ABookmark)
   return accept;
 }
 
+// Every live record is sorted, not only those the filter takes, and the order is kept
+// with the records: a new filter (a search typed letter by letter) then picks from it
+// instead of sorting again. The sort is stable, so records of equal keys stay in bookmark
+// order, as they would among the filtered ones alone. An order naming no field raises
+// before the view is touched.
 void TDataSet::RebuildView()
 {
+  if (FIndexFieldNames.isEmpty())
+  {
+    FView.clear();
+    for (TBookmark bookmark = 0; bookmark < FRecords->Count(); ++bookmark)
+      if (FRecords->Get(bookmark).size() > 0 && Accepts(bookmark))
+        FView.push_back(bookmark);
+    return;
+  }
+  std::shared_ptr<const std::vector<TBookmark>> order = FRecords->KeptOrder(FIndexFieldNames, FCaseInsensitive);
+  if (!order)
+  {
+    struct TKey
+    {
+      int Field;
+      bool Descending;
+    };
+    std::vector<TKey> keys;
+    for (const QString& part : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    {
+      QStringList words = part.simplified().split(QLatin1Char(' '));
+      bool descending = false;
+      if (words.size() == 2 && (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
+                                words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
+      {
+        descending = words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        words.removeLast();
+      }
+      const int field = FFieldDefs.IndexOf(words.join(QLatin1Char(' ')));
+      if (field < 0)
+        throw EDatabaseError(FieldNotFound(words.join(QLatin1Char(' '))));
+      keys.push_back({field, descending});
+    }
+    std::vector<std::pair<TBookmark, QVariantList>> rows;
+    rows.reserve(size_t(FRecords->Count()));
+    for (TBookmark bookmark = 0; bookmark < FRecords->Count(); ++bookmark)
+    {
+      const QByteArray record = FRecords->Get(bookmark);
+      if (record.isEmpty())
+        continue;
+      QVariantList values;
+      values.reserve(qsizetype(keys.size()));
+      for (const TKey& key : keys)
+        values.append(DecodeValue(record, key.Field));
+      rows.emplace_back(bookmark, std::move(values));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& A, const auto& B) {
+      for (size_t i = 0; i < keys.size(); ++i)
+      {
+        const int order = CompareFieldValues(A.second[qsizetype(i)], B.second[qsizetype(i)], FCaseInsensitive);
+        if (order != 0)
+          return keys[i].Descending ? order > 0 : order < 0;
+      }
+      return false;
+    });
+    std::vector<TBookmark> sorted(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+      sorted[i] = rows[i].first;
+    FRecords->KeepOrder(FIndexFieldNames, FCaseInsensitive, std::move(sorted));
+    order = FRecords->KeptOrder(FIndexFieldNames, FCaseInsensitive);
+  }
+  // Held here: a filter event that changed a record would drop the order from the store.
   FView.clear();
-  for (TBookmark bookmark = 0; bookmark < FRecords->Count(); ++bookmark)
+  for (const TBookmark bookmark : *order)
     if (FRecords->Get(bookmark).size() > 0 && Accepts(bookmark))
       FView.push_back(bookmark);
-  if (FIndexFieldNames.isEmpty())
-    return;
-  struct TKey
-  {
-    int Field;
-    bool Descending;
-  };
-  std::vector<TKey> keys;
-  for (const QString& part : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-  {
-    QStringList words = part.simplified().split(QLatin1Char(' '));
-    bool descending = false;
-    if (words.size() == 2 && (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
-                              words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
-    {
-      descending = words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-      words.removeLast();
-    }
-    const int field = FFieldDefs.IndexOf(words.join(QLatin1Char(' ')));
-    if (field < 0)
-      throw EDatabaseError(FieldNotFound(words.join(QLatin1Char(' '))));
-    keys.push_back({field, descending});
-  }
-  std::vector<std::pair<TBookmark, QVariantList>> rows;
-  rows.reserve(FView.size());
-  for (TBookmark bookmark : FView)
-  {
-    const QByteArray record = FRecords->Get(bookmark);
-    QVariantList values;
-    for (const TKey& key : keys)
-      values.append(DecodeValue(record, key.Field));
-    rows.emplace_back(bookmark, std::move(values));
-  }
-  std::stable_sort(rows.begin(), rows.end(), [&](const auto& A, const auto& B) {
-    for (size_t i = 0; i < keys.size(); ++i)
-    {
-      const int order = CompareFieldValues(A.second[qsizetype(i)], B.second[qsizetype(i)], FCaseInsensitive);
-      if (order != 0)
-        return keys[i].Descending ? order > 0 : order < 0;
-    }
-    return false;
-  });
-  for (size_t i = 0; i < rows.size(); ++i)
-    FView[i] = rows[i].first;
 }
 
 void TDataSet::Resync()

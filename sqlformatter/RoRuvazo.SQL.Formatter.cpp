@@ -5,12 +5,13 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Node.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.ParseTree.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -361,8 +362,12 @@ void TSQLFormattingState::ResetKeywords()
 // ---------------------------------------------------------------------------------------
 // TSQLFormatter
 
-// The object names of one run, folded once, so that each identifier costs a hash lookup
-// per list instead of a scan of it.
+// The object names of one run in one open-addressed table over views into the lists, which
+// outlive the run: building it copies and folds no name, and an identifier costs one
+// probe sequence, its case folded as it is hashed. A slot holds only a part of the hash
+// and the name's place, so that the table stays small for the cache. Names compare
+// ignoring case as their case-folded forms would; a name in several lists belongs to
+// the first.
 class TSQLFormatter::TNameLookup
 {
 public:
@@ -371,28 +376,90 @@ public:
     const std::array<const QStringList*, 8> lists{AList.ColumnList, AList.DomainList, AList.FunctionList,
                                                    AList.PackageList, AList.ProcedureList, AList.SystemTableList,
                                                    AList.TableList, AList.ViewList};
+    qsizetype count = 0;
+    for (const QStringList* list : lists)
+      count += list ? list->size() : 0;
+    if (count == 0)
+      return;
+    std::size_t size = 16;
+    while (size < std::size_t(count) * 2)
+      size *= 2;
+    FSlots.resize(size);
+    FMask = size - 1;
+    FNames.reserve(std::size_t(count));
     for (std::size_t i = 0; i < lists.size(); ++i)
       if (lists[i])
         for (const QString& name : *lists[i])
-          FNames[i].insert(name.toCaseFolded());
-    FEmpty = std::all_of(FNames.begin(), FNames.end(), [](const QSet<QString>& ANames) { return ANames.isEmpty(); });
+          Insert(name, int(i));
   }
 
   // The position of the first list that holds the name, -1 for none.
   int Find(QStringView AName) const
   {
-    if (FEmpty)
+    if (FSlots.empty())
       return -1;
-    const QString key = AName.toString().toCaseFolded();
-    for (std::size_t i = 0; i < FNames.size(); ++i)
-      if (FNames[i].contains(key))
-        return int(i);
-    return -1;
+    const std::size_t hash = FoldedHash(AName);
+    for (std::size_t at = hash & FMask;; at = (at + 1) & FMask)
+    {
+      const TSlot& slot = FSlots[at];
+      if (slot.Name < 0)
+        return -1;
+      if (slot.Hash == quint32(hash) && FNames[std::size_t(slot.Name)].Text.compare(AName, Qt::CaseInsensitive) == 0)
+        return FNames[std::size_t(slot.Name)].List;
+    }
   }
 
 private:
-  std::array<QSet<QString>, 8> FNames;
-  bool FEmpty = true;
+  struct TSlot
+  {
+    quint32 Hash = 0;
+    // The place in FNames, -1 for an empty slot.
+    qint32 Name = -1;
+  };
+  struct TName
+  {
+    QStringView Text;
+    int List;
+  };
+
+  void Insert(QStringView AName, int AList)
+  {
+    const std::size_t hash = FoldedHash(AName);
+    std::size_t at = hash & FMask;
+    for (; FSlots[at].Name >= 0; at = (at + 1) & FMask)
+      if (FSlots[at].Hash == quint32(hash) && FNames[std::size_t(FSlots[at].Name)].Text.compare(AName, Qt::CaseInsensitive) == 0)
+        return;
+    FSlots[at] = {quint32(hash), qint32(FNames.size())};
+    FNames.push_back({AName, AList});
+  }
+
+  // FNV-1a over the case-folded code points, ASCII folded without a table look-up.
+  static std::size_t FoldedHash(QStringView AName) noexcept
+  {
+    std::uint64_t hash = 14695981039346656037ULL;
+    const qsizetype length = AName.size();
+    for (qsizetype i = 0; i < length; ++i)
+    {
+      char32_t c = AName[i].unicode();
+      if (c < 128)
+      {
+        if (c >= u'A' && c <= u'Z')
+          c += u'a' - u'A';
+      }
+      else
+      {
+        if (QChar::isHighSurrogate(c) && i + 1 < length && AName[i + 1].isLowSurrogate())
+          c = QChar::surrogateToUcs4(char16_t(c), AName[++i].unicode());
+        c = QChar::toCaseFolded(c);
+      }
+      hash = (hash ^ c) * 1099511628211ULL;
+    }
+    return std::size_t(hash ^ hash >> 32);
+  }
+
+  std::vector<TSlot> FSlots;
+  std::vector<TName> FNames;
+  std::size_t FMask = 0;
 };
 
 TSQLFormatter::TSQLFormatter(TSQLFormatterOptions* AOptions)

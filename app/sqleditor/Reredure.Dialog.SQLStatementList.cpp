@@ -3,7 +3,6 @@
 #include "app/core/Reredure.Form.Main.h"
 #include "app/sqleditor/Reredure.Dialog.SQLStatementList.Editor.h"
 #include "app/sqleditor/Reredure.SQLEditor.LineFile.h"
-#include "common/RoRuvazo.Crypt.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.FormSettings.h"
 #include "common/RoRuvazo.Messages.h"
@@ -37,19 +36,22 @@ QStringList ReadSQLStatements(const QByteArray& AData)
 {
   QStringList statements;
   QString text;
-  for (const QString& line : ReadUTF16Lines(AData))
-    if (DecodeBase64Line(line, text))
+  ForEachBase64Line(AData, [&](QByteArrayView ABytes) {
+    if (DecodeUTF8(ABytes, text))
       statements.append(text);
+  });
   return statements;
 }
 
 QByteArray WriteSQLStatements(const QStringList& AStatements)
 {
-  QStringList lines;
-  lines.reserve(AStatements.size());
+  QByteArray file = UTF16FileStart();
   for (const QString& statement : AStatements)
-    lines.append(EncodeBase64Text(statement));
-  return WriteUTF16Lines(lines, true);
+  {
+    AppendBase64UTF16(file, statement.toUtf8());
+    AppendUTF16LineBreak(file);
+  }
+  return file;
 }
 
 TSQLStatementsDialog::TSQLStatementsDialog(QWidget* AOwner)

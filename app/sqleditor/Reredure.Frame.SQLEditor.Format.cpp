@@ -77,7 +77,10 @@ QStringList BareNames(const QStringList& AEntries)
   QStringList names;
   names.reserve(AEntries.size());
   for (const QString& entry : AEntries)
-    names.append(entry.section(QLatin1Char(';'), 0, 0));
+  {
+    const qsizetype separator = entry.indexOf(QLatin1Char(';'));
+    names.append(separator < 0 ? entry : entry.first(separator));
+  }
   return names;
 }
 

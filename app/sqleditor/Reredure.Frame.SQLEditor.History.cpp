@@ -5,7 +5,6 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/sqleditor/Reredure.SQLEditor.LineFile.h"
 #include "common/Reredure.Options.Container.h"
-#include "common/RoRuvazo.Crypt.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
@@ -22,6 +21,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QStringEncoder>
 #include <QTableView>
 #include <QTimeZone>
 
@@ -50,27 +50,24 @@ public:
 
   bool Compiled() const noexcept { return FCompiled; }
 
-  QString Format(const QDateTime& AValue) const
+  void AppendTo(QString& AText, const QDateTime& AValue) const
   {
-    QString text;
-    text.reserve(32);
     const QDate date = AValue.date();
     const QTime time = AValue.time();
     for (const TToken& token : FTokens)
       switch (token.Kind)
       {
-        case tkLiteral: text += token.Literal; break;
-        case tkDay: Number(text, date.day(), token.Width); break;
-        case tkMonth: Number(text, date.month(), token.Width); break;
-        case tkMonthName: text += FMonthNames[token.Width == 4][date.month() - 1]; break;
-        case tkYear: Number(text, date.year(), 4); break;
-        case tkHour24: Number(text, time.hour(), token.Width); break;
-        case tkHour12: Number(text, time.hour() % 12 == 0 ? 12 : time.hour() % 12, token.Width); break;
-        case tkMinute: Number(text, time.minute(), token.Width); break;
-        case tkSecond: Number(text, time.second(), token.Width); break;
-        case tkAmPm: text += Cased(time.hour() < 12 ? FAm : FPm, token.Upper); break;
+        case tkLiteral: AText += token.Literal; break;
+        case tkDay: Number(AText, date.day(), token.Width); break;
+        case tkMonth: Number(AText, date.month(), token.Width); break;
+        case tkMonthName: AText += FMonthNames[token.Width == 4][date.month() - 1]; break;
+        case tkYear: Number(AText, date.year(), 4); break;
+        case tkHour24: Number(AText, time.hour(), token.Width); break;
+        case tkHour12: Number(AText, time.hour() % 12 == 0 ? 12 : time.hour() % 12, token.Width); break;
+        case tkMinute: Number(AText, time.minute(), token.Width); break;
+        case tkSecond: Number(AText, time.second(), token.Width); break;
+        case tkAmPm: AText += Cased(time.hour() < 12 ? FAm : FPm, token.Upper); break;
       }
-    return text;
   }
 
   // Invalid for a text not of the format's form. The local time is built in AZone, the
@@ -268,15 +265,17 @@ TTimestampFormats TimestampFormats(const QLocale& ALocale)
   return {date, dateTime, TStampFormat(date, ALocale), TStampFormat(dateTime, ALocale)};
 }
 
-QString TimestampText(const QDateTime& ATimestamp, const QLocale& ALocale, const TTimestampFormats& AFormats)
+void AppendTimestampText(QString& AText, const QDateTime& ATimestamp, const QLocale& ALocale,
+                         const TTimestampFormats& AFormats)
 {
   if (!ATimestamp.isValid())
-    return QString();
+    return;
   const bool midnight = ATimestamp.time() == QTime(0, 0);
   const TStampFormat& compiled = midnight ? AFormats.CompiledDate : AFormats.CompiledDateTime;
   if (compiled.Compiled())
-    return compiled.Format(ATimestamp);
-  return midnight ? ALocale.toString(ATimestamp.date(), AFormats.Date) : ALocale.toString(ATimestamp, AFormats.DateTime);
+    compiled.AppendTo(AText, ATimestamp);
+  else
+    AText += midnight ? ALocale.toString(ATimestamp.date(), AFormats.Date) : ALocale.toString(ATimestamp, AFormats.DateTime);
 }
 
 QDateTime Timestamp(const QString& AText, const QLocale& ALocale, const TTimestampFormats& AFormats)
@@ -333,7 +332,9 @@ bool IsSQLHistoryGUID(const QString& AGUID)
 
 QString SQLHistoryTimestampText(const QDateTime& ATimestamp, const QLocale& ALocale)
 {
-  return TimestampText(ATimestamp, ALocale, TimestampFormats(ALocale));
+  QString text;
+  AppendTimestampText(text, ATimestamp, ALocale, TimestampFormats(ALocale));
+  return text;
 }
 
 QDateTime SQLHistoryTimestamp(const QString& AText, const QLocale& ALocale)
@@ -344,25 +345,20 @@ QDateTime SQLHistoryTimestamp(const QString& AText, const QLocale& ALocale)
 std::vector<TSQLHistoryEntry> ReadSQLHistory(const QByteArray& AData, const QLocale& ALocale)
 {
   const TTimestampFormats formats = TimestampFormats(ALocale);
-  const QStringList lines = ReadUTF16Lines(AData);
   std::vector<TSQLHistoryEntry> entries;
-  entries.reserve(size_t(lines.size()));
-  QString text;
-  for (const QString& line : lines)
-  {
-    if (!DecodeBase64Line(line, text))
-      continue;
+  QString stamp;
+  QString sql;
+  ForEachBase64Line(AData, [&](QByteArrayView ABytes) {
+    // ";" is one byte of UTF-8 and part of no other character: the bytes on either side
+    // of it are UTF-8 exactly when all of them are.
+    const qsizetype separator = ABytes.indexOf(';');
+    if (!DecodeUTF8(ABytes.sliced(separator + 1), sql) || (separator > 0 && !DecodeUTF8(ABytes.first(separator), stamp)))
+      return;
     TSQLHistoryEntry& entry = entries.emplace_back();
-    const qsizetype separator = text.indexOf(QLatin1Char(';'));
-    if (separator < 0)
-    {
-      entry.SQL = text;
-      continue;
-    }
-    entry.SQL = text.mid(separator + 1);
+    entry.SQL = std::move(sql);
     if (separator > 0)
-      entry.Timestamp = Timestamp(text.first(separator), ALocale, formats);
-  }
+      entry.Timestamp = Timestamp(stamp, ALocale, formats);
+  });
   return entries;
 }
 
@@ -370,14 +366,33 @@ QByteArray WriteSQLHistory(const std::vector<TSQLHistoryEntry>& AEntries, int AI
 {
   const TTimestampFormats formats = TimestampFormats(ALocale);
   const size_t count = std::min(AEntries.size(), size_t(std::max(AItemsCount, 1)));
-  QStringList lines;
-  lines.reserve(qsizetype(count));
+  // Each line is made in the file's bytes at once: its UTF-8 in one buffer used again
+  // and again, then its Base64 digits as UTF-16. The file's size is that of ASCII lines
+  // with time stamps of some 30 characters; other lines make it grow.
+  qsizetype estimate = 2;
+  for (size_t i = 0; i < count; ++i)
+    estimate += (32 + AEntries[i].SQL.size() + 2) / 3 * 8 + 4;
+  QByteArray file = UTF16FileStart();
+  file.reserve(estimate);
+  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString stamp;
+  QByteArray text;
   for (size_t i = 0; i < count; ++i)
   {
     const TSQLHistoryEntry& entry = AEntries[i];
-    lines.append(EncodeBase64Text(TimestampText(entry.Timestamp, ALocale, formats) + QLatin1Char(';') + entry.SQL));
+    stamp.resize(0);
+    AppendTimestampText(stamp, entry.Timestamp, ALocale, formats);
+    stamp += QLatin1Char(';');
+    text.resize(encoder.requiredSpace(stamp.size()));
+    text.truncate(encoder.appendToBuffer(text.data(), stamp) - text.constData());
+    // The SQL as toUtf8 has it, which writes a lone surrogate as "?" where the encoder
+    // would write U+FFFD.
+    text += entry.SQL.toUtf8();
+    if (i > 0)
+      AppendUTF16LineBreak(file);
+    AppendBase64UTF16(file, text);
   }
-  return WriteUTF16Lines(lines, false);
+  return file;
 }
 
 void TSQLEditorFrame::LoadSQLHistory()

@@ -1,6 +1,5 @@
 #include "app/sqleditor/Reredure.SQLEditor.LineFile.h"
 
-#include "common/RoRuvazo.Crypt.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
@@ -10,90 +9,69 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QtEndian>
+
+#include <array>
 
 namespace {
 
 constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice::ExeOwner;
 
-bool IsBase64Char(char16_t c) noexcept
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of each Base64 digit by its character, -1 for the other characters below 128.
+constexpr std::array<qint8, 128> Base64Values = [] {
+  std::array<qint8, 128> values{};
+  values.fill(-1);
+  for (int i = 0; i < 64; ++i)
+    values[size_t(Base64Digits[i])] = qint8(i);
+  return values;
+}();
+
+char16_t UnitAt(const uchar* AUnits, qsizetype AIndex) noexcept
 {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+  return char16_t(AUnits[2 * AIndex] | AUnits[2 * AIndex + 1] << 8);
 }
 
-// Whole groups of four, "=" only as the last one or two characters of the last group.
-bool IsBase64(QStringView ALine) noexcept
+// The bytes of ALength UTF-16 little-endian units decoded into ABytes: whole groups of
+// four Base64 digits, "=" only as the last one or two units. False for other units.
+bool DecodeBase64Units(const uchar* AUnits, qsizetype ALength, QByteArray& ABytes)
 {
-  const qsizetype length = ALine.size();
-  if (length % 4 != 0)
+  if (ALength % 4 != 0)
     return false;
   qsizetype padding = 0;
-  while (padding < 2 && padding < length && ALine[length - 1 - padding] == u'=')
+  while (padding < 2 && padding < ALength && UnitAt(AUnits, ALength - 1 - padding) == u'=')
     ++padding;
-  for (qsizetype i = 0; i < length - padding; ++i)
-    if (!IsBase64Char(ALine[i].unicode()))
+  ABytes.resize(ALength / 4 * 3 - padding);
+  auto* out = reinterpret_cast<uchar*>(ABytes.data());
+  quint32 group = 0;
+  for (qsizetype i = 0; i < ALength - padding; ++i)
+  {
+    const char16_t unit = UnitAt(AUnits, i);
+    const int value = unit < 128 ? Base64Values[unit] : -1;
+    if (value < 0)
       return false;
+    group = group << 6 | quint32(value);
+    if (i % 4 == 3)
+    {
+      *out++ = uchar(group >> 16);
+      *out++ = uchar(group >> 8);
+      *out++ = uchar(group);
+      group = 0;
+    }
+  }
+  // The last group's "=" stand for zero bits, of which no byte is written.
+  if (padding > 0)
+  {
+    group <<= 6 * padding;
+    *out++ = uchar(group >> 16);
+    if (padding == 1)
+      *out++ = uchar(group >> 8);
+  }
   return true;
 }
 
 } // namespace
-
-QStringList ReadUTF16Lines(const QByteArray& AData)
-{
-  QByteArrayView data(AData);
-  if (data.startsWith("\xFF\xFE"))
-    data = data.sliced(2);
-  data.truncate(data.size() & ~qsizetype(1));
-  QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-  const QString text = decoder.decode(data);
-  QStringList lines;
-  const QChar* chars = text.constData();
-  const qsizetype length = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < length; ++i)
-  {
-    const char16_t c = chars[i].unicode();
-    if (c != u'\r' && c != u'\n')
-      continue;
-    lines.append(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < length && chars[i + 1] == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  if (start < length)
-    lines.append(text.mid(start));
-  return lines;
-}
-
-QByteArray WriteUTF16Lines(const QStringList& ALines, bool ATrailingBreak)
-{
-  // The bytes are written in place: a history of many entries would otherwise be built
-  // twice, once as one text and once encoded.
-  static constexpr char16_t Bom = 0xFEFF;
-  static constexpr char16_t Break[] = {u'\r', u'\n'};
-  qsizetype units = 1;
-  for (const QString& line : ALines)
-    units += line.size() + 2;
-  if (!ATrailingBreak && !ALines.isEmpty())
-    units -= 2;
-  QByteArray bytes(units * 2, Qt::Uninitialized);
-  char* out = bytes.data();
-  const auto put = [&out](const void* AUnits, qsizetype ACount) {
-    qToLittleEndian<char16_t>(AUnits, ACount, out);
-    out += ACount * 2;
-  };
-  put(&Bom, 1);
-  for (qsizetype i = 0; i < ALines.size(); ++i)
-  {
-    if (i > 0)
-      put(Break, 2);
-    put(ALines.at(i).utf16(), ALines.at(i).size());
-  }
-  if (ATrailingBreak && !ALines.isEmpty())
-    put(Break, 2);
-  return bytes;
-}
 
 QByteArray ReadLineFile(const QString& APath)
 {
@@ -132,20 +110,78 @@ void WriteLineFile(const QString& APath, const QByteArray& AData, bool ACreateFo
     throw EWriteError(file.errorString());
 }
 
-bool DecodeBase64Line(const QString& ALine, QString& AText)
+void ForEachBase64Line(const QByteArray& AData, const std::function<void(QByteArrayView)>& AOnLine)
 {
-  if (!IsBase64(ALine))
-    return false;
-  try
+  QByteArrayView data(AData);
+  if (data.startsWith("\xFF\xFE"))
+    data = data.sliced(2);
+  const auto* units = reinterpret_cast<const uchar*>(data.data());
+  const qsizetype count = data.size() / 2;
+  const auto isBreak = [units](qsizetype AIndex) {
+    const char16_t unit = UnitAt(units, AIndex);
+    return unit == u'\r' || unit == u'\n';
+  };
+  QByteArray bytes;
+  for (qsizetype start = 0; start < count;)
   {
-    AText = DecodeBase64Text(ALine);
-    return true;
+    qsizetype end = start;
+    while (end < count && !isBreak(end))
+      ++end;
+    if (DecodeBase64Units(units + 2 * start, end - start, bytes))
+      AOnLine(bytes);
+    const bool crLf = end + 1 < count && UnitAt(units, end) == u'\r' && UnitAt(units, end + 1) == u'\n';
+    start = end + (crLf ? 2 : 1);
   }
-  catch (const Exception&)
+}
+
+void AppendBase64UTF16(QByteArray& AFile, QByteArrayView ABytes)
+{
+  const qsizetype length = ABytes.size();
+  const qsizetype at = AFile.size();
+  AFile.resize(at + (length + 2) / 3 * 8);
+  char* out = AFile.data() + at;
+  const auto put = [&out](char ADigit) {
+    out[0] = ADigit;
+    out[1] = 0;
+    out += 2;
+  };
+  const auto* in = reinterpret_cast<const uchar*>(ABytes.data());
+  qsizetype i = 0;
+  for (; i + 3 <= length; i += 3)
   {
-    // Bytes that are no UTF-8: the line is not one of ours.
-    return false;
+    const quint32 group = quint32(in[i]) << 16 | quint32(in[i + 1]) << 8 | in[i + 2];
+    put(Base64Digits[group >> 18]);
+    put(Base64Digits[(group >> 12) & 63]);
+    put(Base64Digits[(group >> 6) & 63]);
+    put(Base64Digits[group & 63]);
   }
+  if (i < length)
+  {
+    const bool two = i + 1 < length;
+    const quint32 group = quint32(in[i]) << 16 | (two ? quint32(in[i + 1]) << 8 : 0);
+    put(Base64Digits[group >> 18]);
+    put(Base64Digits[(group >> 12) & 63]);
+    put(two ? Base64Digits[(group >> 6) & 63] : '=');
+    put('=');
+  }
+}
+
+QByteArray UTF16FileStart()
+{
+  return QByteArray("\xFF\xFE", 2);
+}
+
+void AppendUTF16LineBreak(QByteArray& AFile)
+{
+  AFile.append("\r\0\n\0", 4);
+}
+
+bool DecodeUTF8(QByteArrayView ABytes, QString& AText)
+{
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  AText = decoder.decode(ABytes);
+  return !decoder.hasError();
 }
 
 TFilterSuspended::TFilterSuspended(TDataSet& ADataSet) : FDataSet(ADataSet), FFiltered(ADataSet.Filtered())

@@ -2,20 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+#include <functional>
 
 // The two files of the SQL editor that keep one Base64 line per entry: the history of a
 // connection and the statement list. Both are UTF-16 little endian with FF FE and may
 // hold passwords, so only the user can read them, and a write that fails keeps the
 // file that was there.
-
-// The lines of the bytes read as UTF-16 little endian: a leading FF FE is skipped, an
-// odd last byte is dropped, lines end at CR LF, CR or LF, and a break after the last
-// line ends it without adding an empty one.
-QStringList ReadUTF16Lines(const QByteArray& AData);
-// FF FE and the lines joined by CR LF; with ATrailingBreak every line, the last too,
-// ends with CR LF.
-QByteArray WriteUTF16Lines(const QStringList& ALines, bool ATrailingBreak);
 
 // The file's bytes. Raises EFOpenError or EReadError (also for a folder in its place).
 QByteArray ReadLineFile(const QString& APath);
@@ -24,10 +17,23 @@ QByteArray ReadLineFile(const QString& APath);
 // Raises EFCreateError or EWriteError; the old file then stays as it was.
 void WriteLineFile(const QString& APath, const QByteArray& AData, bool ACreateFolder);
 
-// The UTF-8 text of one Base64 line (standard alphabet, "=" padding). False for a line
-// that is no such text: characters outside the alphabet, a wrong length or padding,
-// or bytes that are not UTF-8.
-bool DecodeBase64Line(const QString& ALine, QString& AText);
+// Calls AOnLine with the decoded bytes of every line of the file's bytes that is Base64
+// (standard alphabet, "=" padding, whole groups of four); other lines are skipped. The
+// bytes are read as UTF-16 little endian: a leading FF FE is skipped, an odd last byte is
+// dropped, lines end at CR LF, CR or LF, and a break after the last line ends it without
+// adding an empty one. The file's text is never built: a line's bytes come straight from
+// its units, and stay valid only during the call.
+void ForEachBase64Line(const QByteArray& AData, const std::function<void(QByteArrayView)>& AOnLine);
+// The bytes as UTF-8 text (a byte-order mark stays a character). False for bytes that
+// are no UTF-8.
+bool DecodeUTF8(QByteArrayView ABytes, QString& AText);
+
+// FF FE, with which the files start.
+QByteArray UTF16FileStart();
+// Appends the Base64 of the bytes to the file as UTF-16 little endian.
+void AppendBase64UTF16(QByteArray& AFile, QByteArrayView ABytes);
+// Appends CR LF as UTF-16 little endian.
+void AppendUTF16LineBreak(QByteArray& AFile);
 
 class TDataSet;
 

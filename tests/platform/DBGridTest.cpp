@@ -170,3 +170,43 @@ TEST_F(DBGridTest, AGridThatGoesFirstGivesTheRecordFilterBack)
   EXPECT_TRUE(ownCalled);
   EXPECT_EQ(FTable.RecordCount(), 8);
 }
+
+// The first row of each group has its band above it; an edited value moves the bands of
+// its row and of the row after it.
+TEST_F(DBGridTest, GroupBandsFollowTheValuesAsTheyAreEdited)
+{
+  const auto setGroup = [this](int AId, const char* AGroup) {
+    ASSERT_TRUE(FTable.Locate(QStringLiteral("ID"), AId));
+    FTable.Edit();
+    FTable.FieldByName(QStringLiteral("HIDDEN")).SetAsString(QLatin1String(AGroup));
+  };
+  for (int id = 1; id <= 8; ++id)
+  {
+    setGroup(id, id <= 3 ? "a" : "b");
+    FTable.Post();
+  }
+  FGrid->SetGroupRowHeight(20);
+  FGrid->SetGroupFieldName(QStringLiteral("HIDDEN"));
+  const auto starts = [this] {
+    QList<int> rows;
+    const QHeaderView& indicator = *View().verticalHeader();
+    const int plain = indicator.sectionSize(7);
+    for (int row = 0; row < View().model()->rowCount(); ++row)
+    {
+      EXPECT_EQ(indicator.sectionSize(row), FGrid->RowStartsGroup(row) ? plain + 20 : plain) << row;
+      if (FGrid->RowStartsGroup(row))
+        rows.append(row);
+    }
+    return rows;
+  };
+  EXPECT_EQ(starts(), (QList<int>{0, 3}));
+  setGroup(2, "c");
+  EXPECT_EQ(starts(), (QList<int>{0, 1, 2, 3})) << "the edited row and the one after it";
+  FTable.Cancel();
+  EXPECT_EQ(starts(), (QList<int>{0, 3}));
+  setGroup(3, "b");
+  FTable.Post();
+  EXPECT_EQ(starts(), (QList<int>{0, 2}));
+  FGrid->SetGroupFieldName(QString());
+  EXPECT_EQ(starts(), QList<int>{});
+}

@@ -86,6 +86,40 @@ TEST_F(MemTableTest, SortsCaseInsensitivelyOnSeveralFieldsWithDescending)
   EXPECT_EQ(FTable.RecNo(), 1);
 }
 
+// The order is worked out once for all records and kept while they stay as they are: each
+// new filter takes from it, and any change of a record, the order or the case rule is seen.
+TEST_F(MemTableTest, EachFilterOfASortedTableFollowsTheOrderAndTheRecordsAsTheyAreNow)
+{
+  AddSample();
+  FTable.SetSortOrder(QStringLiteral("GROUP;PROFILE"));
+  FTable.SetFiltered(true);
+  const auto filtered = [this](const char* AFilter) {
+    FTable.SetFilter(QLatin1String(AFilter));
+    return Guids();
+  };
+  EXPECT_EQ(filtered("VISIBLE = 1"), QStringLiteral("{4} {3} {5} {1}"));
+  EXPECT_EQ(filtered("PROFILE LIKE 'b%'"), QStringLiteral("{4} {5}"));
+  EXPECT_EQ(filtered("VISIBLE = 1"), QStringLiteral("{4} {3} {5} {1}"));
+
+  ASSERT_TRUE(FTable.Locate(QStringLiteral("GUID"), QStringLiteral("{3}"), {}));
+  FTable.Edit();
+  FTable.FieldByName(QStringLiteral("PROFILE")).SetAsString(QStringLiteral("Zebra"));
+  FTable.Post();
+  EXPECT_EQ(filtered("VISIBLE = 1"), QStringLiteral("{4} {5} {1} {3}")) << "an edited key";
+  Add("{6}", "home", "Apples", nullptr);
+  EXPECT_EQ(filtered("PROFILE LIKE '%a%'"), QStringLiteral("{6} {1} {3}")) << "an added record";
+  ASSERT_TRUE(FTable.Locate(QStringLiteral("GUID"), QStringLiteral("{6}"), {}));
+  FTable.Delete();
+  EXPECT_EQ(filtered("VISIBLE = 1"), QStringLiteral("{4} {5} {1} {3}")) << "a deleted record";
+
+  FTable.SetSortOrder(QStringLiteral("PROFILE DESC"));
+  EXPECT_EQ(filtered("VISIBLE = 1"), QStringLiteral("{3} {1} {5} {4}")) << "another order";
+  FTable.SetSortOrder(QStringLiteral("GROUP;PROFILE"));
+  FTable.SetCaseInsensitive(false);
+  EXPECT_EQ(filtered("VISIBLE = 0 OR GROUP LIKE 'h%'"), QStringLiteral("{2} {4}")) << "case counts";
+  EXPECT_EQ(filtered("VISIBLE = 1"), QStringLiteral("{5} {3} {4} {1}")) << "case counts";
+}
+
 TEST_F(MemTableTest, FilterExpressionsSelectRecords)
 {
   AddSample();

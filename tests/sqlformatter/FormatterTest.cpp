@@ -348,6 +348,28 @@ TEST_F(FormatterTest, IdentifiersTakeTheSettingOfTheirFirstList)
             Lines({"SELECT Qty,", "       SHARED,", "       V_Open,", "       other,", "       :P", "  FROM ORDERS"}));
 }
 
+// The names are found ignoring case as case folding has it, beyond ASCII and beyond the
+// basic plane too, among thousands.
+TEST_F(FormatterTest, NamesAreFoundIgnoringCaseBeyondASCIIAmongThousands)
+{
+  QStringList tables;
+  for (int i = 0; i < 3000; ++i)
+    tables.append(QStringLiteral("T_%1").arg(i));
+  tables << QStringLiteral("\u00c9t\u00e9") << QStringLiteral("\u03a3\u03bf\u03c6\u03af\u03b1")
+         << QStringLiteral("\U00010400x");
+  TDBObjectList list;
+  list.Initialize();
+  list.TableList = &tables;
+  std::unique_ptr<TSQLFormatterOptions> options = DefaultOptions();
+  options->FCaseTable = 3;
+  options->FCaseLabel = 0;
+  EXPECT_EQ(Format(QStringLiteral("select t_0, t_2999, \u00e9T\u00c9, \u03c3\u03bf\u03c6\u03af\u03b1, \U00010428X, "
+                                  "t_3000 from q"),
+                   *options, list),
+            Lines({"SELECT t_0,", "       t_2999,", "       \u00e9T\u00c9,", "       \u03c3\u03bf\u03c6\u03af\u03b1,",
+                   "       \U00010428X,", "       T_3000", "  FROM Q"}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Formatter: failures
 

@@ -155,6 +155,51 @@ TEST(SQLHistoryFile, WritesBytesExactlyAsHandMade)
   EXPECT_FALSE(SQLHistoryTimestamp(QStringLiteral("5 Fev 2026 17:50:03"), QLocale::c()).isValid());
 }
 
+// Each line is the Base64 of the UTF-8 of "time stamp;SQL", as Qt's own routines give it,
+// whatever the length (every padding) and characters; the reader splits the decoded
+// bytes at ";" yet takes a line only when all of it is UTF-8.
+TEST(SQLHistoryFile, LinesAreTheBase64OfTheUTF8AndOnlyWholeUTF8IsRead)
+{
+  const QDateTime stamp(QDate(2026, 12, 15), QTime(17, 50, 3));
+  const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"),
+                           QStringLiteral("\u00FCber \U0001F600"), QString(QChar(0xD800)) + QStringLiteral("x"),
+                           QStringLiteral("x") + QChar(0xDC00), QString(4000, QLatin1Char('q'))};
+  for (const QString& sql : texts)
+  {
+    const QByteArray line = (QStringLiteral("15.12.2026 17:50:03;") + sql).toUtf8().toBase64();
+    EXPECT_EQ(WriteSQLHistory({{stamp, sql}}, 1, GermanLocale), HistoryBOM + HistoryUTF16(line.constData()))
+      << sql.size();
+    const std::vector<TSQLHistoryEntry> read = ReadSQLHistory(HistoryBOM + HistoryUTF16(line.constData()), GermanLocale);
+    ASSERT_EQ(read.size(), 1u) << sql.size();
+    EXPECT_EQ(read[0].SQL, QString::fromUtf8(sql.toUtf8()));
+    EXPECT_EQ(read[0].Timestamp, stamp);
+  }
+
+  struct Case
+  {
+    const char* Name;
+    QByteArray Decoded;
+    std::vector<TSQLHistoryEntry> Want;
+  };
+  const Case cases[] = {
+    {"a cut character before \";\"", QByteArray("\xC3;x"), {}},
+    {"a cut character at the end", QByteArray("15.12.2026 17:50:03;x\xC3"), {}},
+    {"a byte-order mark stays a character of the time stamp", QByteArray("\xEF\xBB\xBFx;y"), {{QDateTime(), QStringLiteral("y")}}},
+    {"a byte-order mark stays a character of the SQL", QByteArray(";\xEF\xBB\xBFy"), {{QDateTime(), QStringLiteral("\uFEFFy")}}},
+    {"a two-byte character on either side", QByteArray("\xC3\xBC;\xC3\xBC"), {{QDateTime(), QStringLiteral("\u00FC")}}},
+  };
+  for (const Case& c : cases)
+  {
+    const std::vector<TSQLHistoryEntry> got = ReadSQLHistory(HistoryBOM + HistoryUTF16(c.Decoded.toBase64().constData()), GermanLocale);
+    ASSERT_EQ(got.size(), c.Want.size()) << c.Name;
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+      EXPECT_EQ(got[i].SQL, c.Want[i].SQL) << c.Name;
+      EXPECT_EQ(got[i].Timestamp, c.Want[i].Timestamp) << c.Name;
+    }
+  }
+}
+
 TEST(SQLHistoryFile, TheCountLimitsTheLinesButTheNewestIsAlwaysWritten)
 {
   std::vector<TSQLHistoryEntry> entries;

@@ -90,3 +90,8 @@ TCustomImageList& VirtualImageListSmall()
   }();
   return *list;
 }
+
+QIcon WorkspaceSymbol(const QString& AText)
+{
+  return Symbol(AText);
+}

@@ -3,6 +3,7 @@
 #include "platform/Firebird.Error.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Statement.h"
+#include "platform/Firebird.StatementCache.h"
 #include "platform/Firebird.Transaction.h"
 
 #include <QRegularExpression>
@@ -329,6 +330,7 @@ void TIBCConnection::CloseWork()
   for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
     dataSet->Close();
   ReleaseStatements();
+  TIBCStatementCache::Drop(*this, Client());
   RollbackTransactions();
 }
 

@@ -160,6 +160,10 @@ public:
   bool CanFetchMore() const override { return Active() && FStatement.Active(); }
   bool CanModify() const override { return TDataSet::CanModify() && !FForwardOnly; }
 
+  // The name in its table of the column behind a field ("DB_KEY" for RDB$DB_KEY); for
+  // an expression the name the server gives it.
+  QString ColumnName(int AFieldIndex) const { return FColumns.at(size_t(AFieldIndex)).Name; }
+
   // After each block of rows was read.
   std::function<void(TDataSet&)> AfterFetch;
 

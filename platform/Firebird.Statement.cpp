@@ -3,6 +3,7 @@
 #include "platform/Firebird.Blob.h"
 #include "platform/Firebird.Client.h"
 #include "platform/Firebird.Connection.h"
+#include "platform/Firebird.StatementCache.h"
 #include "platform/Firebird.Transaction.h"
 
 #include <algorithm>
@@ -668,15 +669,33 @@ void TIBCSQL::Prepare()
   TFirebirdStatus status(connection.Client());
   ReleaseHandle();
   const QByteArray text = connection.Codec().Encode(FParsed.Text);
-  // Length 0: the text is read up to its terminating zero, so it may be of any size.
-  // The kind and the descriptions of the columns and parameters come with the answer.
-  Firebird::IStatement* statement = connection.Handle()->prepare(&status, transaction.Handle(), 0, text.constData(),
-                                                                 unsigned(connection.SQLDialect()),
-                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-  status.Check(&connection.Codec());
-  FHandle = statement;
+  TIBCStatementCache& cache = TIBCStatementCache::Of(connection);
+  FHandle = cache.Take(text);
+  const bool fresh = !FHandle;
+  if (fresh)
+  {
+    // Length 0: the text is read up to its terminating zero, so it may be of any size.
+    // The kind and the descriptions of the columns and parameters come with the answer.
+    Firebird::IStatement* statement = connection.Handle()->prepare(&status, transaction.Handle(), 0, text.constData(),
+                                                                   unsigned(connection.SQLDialect()),
+                                                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    status.Check(&connection.Codec());
+    FHandle = statement;
+  }
   FStatementType = TIBCStatementType(FHandle->getType(&status));
   status.Check(&connection.Codec());
+  if (fresh && FStatementType == TIBCStatementType::Select)
+    cache.LendIfReusable(text, FHandle, [this]() -> QByteArray {
+      try
+      {
+        return StatementInfo(isc_info_sql_explain_plan);
+      }
+      catch (const EDAError&)
+      {
+        // A server that cannot explain the plan: the statement is not kept.
+        return {};
+      }
+    });
   Describe(status);
   FPrepared = true;
 }
@@ -706,6 +725,8 @@ void TIBCSQL::Describe(TFirebirdStatus& AStatus)
 void TIBCSQL::Unprepare()
 {
   Close();
+  if (FHandle && FConnection && FConnection->Connected() && TIBCStatementCache::Of(*FConnection).GiveBack(FHandle))
+    FHandle = nullptr;
   if (FHandle && FConnection && FConnection->Connected())
   {
     // Freeing lets the interface go when it succeeds.
@@ -960,6 +981,26 @@ QByteArray TIBCSQL::ReadBlob(const ISC_QUAD& ABlobId)
 
 void TIBCSQL::ReleaseHandle()
 {
+  if (FHandle && FConnection && FConnection->Connected())
+  {
+    // A statement the cache lent goes back to it once its cursor is closed; one whose
+    // cursor would not close is freed below, and the cursor with it.
+    TIBCStatementCache& cache = TIBCStatementCache::Of(*FConnection);
+    if (cache.Lent(FHandle))
+    {
+      bool closed = true;
+      try
+      {
+        Close();
+      }
+      catch (const EDAError&)
+      {
+        closed = false;
+      }
+      if (cache.GiveBack(FHandle, closed))
+        FHandle = nullptr;
+    }
+  }
   CursorClosed();
   if (FHandle)
   {

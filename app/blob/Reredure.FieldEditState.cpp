@@ -3,9 +3,12 @@
 #include "common/RoRuvazo.Messages.h"
 #include "platform/DataSet.h"
 
+// Only a record already being edited needs the value back: any other is cancelled, and a
+// BLOB is not read from the server a second time for nothing.
 TFieldEditState::TFieldEditState(TField& AField)
   : FDataSet(AField.DataSet()), FField(AField),
-    FWasEditing(FDataSet.State() == dsEdit || FDataSet.State() == dsInsert), FValue(AField.Value())
+    FWasEditing(FDataSet.State() == dsEdit || FDataSet.State() == dsInsert),
+    FValue(FWasEditing ? AField.Value() : QVariant())
 {
 }
 

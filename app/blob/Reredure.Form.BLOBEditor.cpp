@@ -5,18 +5,20 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "common/Reredure.Options.Container.h"
-#include "common/RoRuvazo.Encoding.h"
+#include "platform/Encoding.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.FormSettings.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.StringUtils.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/FileDialogs.h"
 #include "platform/Firebird.Query.h"
 #include "platform/PdfView.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +44,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstring>
 
 namespace {
 
@@ -76,17 +79,19 @@ public:
 
 } // namespace
 
-TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView)
+namespace {
+
+// The rule on what it needs of the text: how it starts and whether it holds an XML mark.
+TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, int ASubType, bool APDFView)
 {
   TBLOBContentChoice choice;
-  if (AText.startsWith(QLatin1String("%PDF")) && APDFView)
+  if (AHead.startsWith(QLatin1String("%PDF")) && APDFView)
     choice.Page = bpPDF;
   else if (ASubType == 1)
     choice.Page = bpText;
-  const QString text = AText.toLower();
-  if (text.startsWith(u'{') && !text.startsWith(QLatin1String("{\\")))
+  if (AHead.startsWith(u'{') && !AHead.startsWith(QLatin1String("{\\")))
     choice.Highlighter = QStringLiteral("JSON");
-  else if (text.contains(QLatin1String("<?xml")) || text.contains(QLatin1String("<xml")))
+  else if (AHasXML)
     choice.Highlighter = QStringLiteral("XML");
   else
     choice.Highlighter = QStringLiteral("Text");
@@ -96,6 +101,101 @@ TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFV
     choice.HideImageAndPDF = true;
   }
   return choice;
+}
+
+// Whether the bytes hold the ASCII pattern in any letter case, as characters of AWidth
+// bytes (2: UTF-16 in the given byte order).
+bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern, int AWidth, bool ABigEndian)
+{
+  if (ABytes.isEmpty())
+    return false;
+  const char* data = ABytes.data();
+  const qsizetype size = ABytes.size();
+  const qsizetype need = APattern.size() * AWidth;
+  const qsizetype low = AWidth == 2 && ABigEndian ? 1 : 0;
+  const auto byteAt = [&](qsizetype AStart, qsizetype AChar, qsizetype AByte) { return data[AStart + AChar * AWidth + AByte]; };
+  for (const char* hit = static_cast<const char*>(std::memchr(data, APattern.front().toLatin1(), size_t(size))); hit;
+       hit = static_cast<const char*>(std::memchr(hit + 1, APattern.front().toLatin1(), size_t(data + size - hit - 1))))
+  {
+    const qsizetype start = (hit - data) - low;
+    if (start < 0 || start % AWidth != 0 || start + need > size)
+      continue;
+    bool found = true;
+    for (qsizetype i = 0; found && i < APattern.size(); ++i)
+    {
+      found = QChar::toLower(char16_t(quint8(byteAt(start, i, low)))) == APattern.at(i).unicode();
+      if (AWidth == 2)
+        found = found && byteAt(start, i, 1 - low) == 0;
+    }
+    if (found)
+      return true;
+  }
+  return false;
+}
+
+// The editor's bytes where they lie, without a copy.
+QByteArrayView HexEditorBytes(const THexEditorCore& AEditor)
+{
+  return QByteArrayView(AEditor.DataStorage().Memory(), AEditor.DataSize());
+}
+
+// The length of the bytes without a UTF-8 sequence they cut off at the end: the decoder
+// takes a cut sequence for an error.
+qsizetype WholeUTF8Size(const QByteArray& ABytes)
+{
+  for (qsizetype i = ABytes.size() - 1; i >= 0 && i >= ABytes.size() - 4; --i)
+  {
+    const auto lead = quint8(ABytes.at(i));
+    if ((lead & 0xC0) == 0x80)
+      continue;
+    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return i + length > ABytes.size() ? i : ABytes.size();
+  }
+  return ABytes.size();
+}
+
+// A data-aware editor linked while the record is edited takes the first data change for
+// the start of that edit and skips it, and would stay empty: one more change loads it.
+void ShowLinkedField(TFieldDataLink& ALink, const TDataSet& ADataSet)
+{
+  if (ADataSet.State() == dsEdit)
+    ALink.Reset();
+}
+
+} // namespace
+
+TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView)
+{
+  const bool xml = AText.contains(QLatin1String("<?xml"), Qt::CaseInsensitive) ||
+                   AText.contains(QLatin1String("<xml"), Qt::CaseInsensitive);
+  return ChooseBLOBView(AText, xml, ASubType, APDFView);
+}
+
+// The encoding is found as the text view finds it; the text itself is never made: only
+// its head is decoded, and the XML marks are looked for in the bytes.
+TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, int ASubType, bool APDFView)
+{
+  constexpr qsizetype FeedSize = 1 << 20;
+  TEncodingDetector detector;
+  for (qsizetype at = 0; at < ABytes.size() || at == 0; at += FeedSize)
+    if (!detector.Feed(ABytes.data() + at, std::min(FeedSize, ABytes.size() - at)))
+      break;
+  const TEncoding* encoding = detector.Encoding();
+  const bool utf16 = encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode();
+  const int width = utf16 ? 2 : 1;
+  QByteArrayView body = ABytes;
+  const QByteArray preamble = encoding->GetPreamble();
+  if (!preamble.isEmpty() && body.startsWith(preamble))
+    body = body.sliced(preamble.size());
+  QByteArray head = body.first(std::min<qsizetype>(body.size(), 64)).toByteArray();
+  head.chop(head.size() % width);
+  if (encoding->CodePage() == 65001)
+    head.chop(head.size() - WholeUTF8Size(head));
+  const QString text = encoding->GetString(head);
+  const bool bigEndian = encoding == TEncoding::BigEndianUnicode();
+  const bool xml = ContainsASCIIIgnoringCase(body, QLatin1StringView("<?xml"), width, bigEndian) ||
+                   ContainsASCIIIgnoringCase(body, QLatin1StringView("<xml"), width, bigEndian);
+  return ChooseBLOBView(QStringView(text), xml, ASubType, APDFView);
 }
 
 QString BLOBSizeText(qint64 ASize)
@@ -298,18 +398,30 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
     throw Exception(QStringLiteral("Field '%1' is not a BLOB field").arg(AFieldName));
   FFieldState.emplace(*FBlobField);
   FReadOnly = AReadOnly || !FDataSet->CanModify();
-  InitHexEditorEncoding();
+  FDataSource = ADataSource;
+  // The hex editor's copy is the only one the dialog keeps: the encoding, the size, the
+  // content rule and the other views read it rather than the field again.
   DBHexEditor->SetDataSource(ADataSource);
   DBHexEditor->SetDataField(AFieldName);
+  ShowLinkedField(*DBHexEditor->DataLink(), *FDataSet);
   DBHexEditor->SetReadOnlyView(FReadOnly);
   DBHexEditor->DataLink()->SetReadOnly(FReadOnly);
-  DBRodizizi->SetDataSource(ADataSource);
-  DBRodizizi->SetDataField(AFieldName);
+  InitHexEditorEncoding();
   DBRodizizi->SetReadOnly(FReadOnly);
   ActionLoad->setEnabled(!FReadOnly);
   ActionClear->setEnabled(!FReadOnly);
   setContextMenuPolicy(FReadOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
-  UpdateBLOBSizeLabel();
+  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(DBHexEditor->DataSize()));
+}
+
+void TBLOBEditorForm::BindTextView()
+{
+  if (!FDataSource || DBRodizizi->DataSource())
+    return;
+  DBRodizizi->SetDataSource(FDataSource);
+  DBRodizizi->SetDataField(FBlobField->FieldName());
+  ShowLinkedField(*DBRodizizi->DataLink(), *FDataSet);
+  DBRodizizi->SetReadOnly(FReadOnly);
 }
 
 void TBLOBEditorForm::showEvent(QShowEvent* AEvent)
@@ -327,7 +439,7 @@ void TBLOBEditorForm::FormShow()
   ReadIniFile();
   if (!FBlobField)
     return;
-  const TBLOBContentChoice choice = ChooseBLOBView(DBRodizizi->Text(), FieldSubType(), FPDFiumControl != nullptr);
+  const TBLOBContentChoice choice = ChooseBLOBViewOfBytes(HexEditorBytes(*DBHexEditor), FieldSubType(), FPDFiumControl != nullptr);
   if (choice.HideImageAndPDF)
   {
     PageControl->setTabVisible(bpImage, false);
@@ -336,8 +448,11 @@ void TBLOBEditorForm::FormShow()
   ApplyHighlighter(choice.Highlighter);
   if (MainDataModule())
     TMainDataModule::SetHighlighterColors(DBRodizizi, DBHexEditor);
-  PageControl->setCurrentIndex(choice.Page);
-  PageControlChange();
+  // A change of page loads the view itself; only the page already current needs a call.
+  if (PageControl->currentIndex() == choice.Page)
+    PageControlChange();
+  else
+    PageControl->setCurrentIndex(choice.Page);
 }
 
 // The sub-type of the column behind the field; 0 when the object is not known.
@@ -379,6 +494,8 @@ QString TBLOBEditorForm::GetSelectedHighlighter() const
 
 void TBLOBEditorForm::PageControlChange()
 {
+  if (PageControl->currentIndex() == bpText)
+    BindTextView();
   LoadActiveView();
   TitleBarItemHighlighter->setVisible(PageControl->currentIndex() == bpText);
 }
@@ -401,9 +518,13 @@ void TBLOBEditorForm::LoadActiveView()
   }
 }
 
+// Until the text view is in, the hex editor holds the field's bytes (with its own edits
+// not yet written back): the field itself would read the BLOB from the server again.
 QByteArray TBLOBEditorForm::FieldBytes() const
 {
-  return FBlobField ? FBlobField->AsBytes() : QByteArray();
+  if (!FBlobField)
+    return QByteArray();
+  return DBRodizizi->DataSource() ? FBlobField->AsBytes() : HexEditorBytes(*DBHexEditor).toByteArray();
 }
 
 void TBLOBEditorForm::LoadWebView()
@@ -445,7 +566,9 @@ void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
   // switch while it holds an odd number of bytes.
   if (AStream.size() % 2 != 0 || AEditor.DataSize() % 2 != 0)
     return;
-  const TEncoding* encoding = DetectStreamEncoding(AStream);
+  // Only a byte-order mark gives UTF-16, so the head of the stream is enough.
+  AStream.seek(0);
+  const TEncoding* encoding = DetectBufferEncoding(AStream.peek(3));
   if (encoding != TEncoding::Unicode() && encoding != TEncoding::BigEndianUnicode())
     return;
   AEditor.SetBytesPerColumn(2);
@@ -455,8 +578,10 @@ void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
 
 void TBLOBEditorForm::InitHexEditorEncoding()
 {
-  const std::unique_ptr<QIODevice> stream = FDataSet->CreateBlobStream(*FBlobField, bmRead);
-  SetHexEditorEncoding(*DBHexEditor, *stream);
+  QByteArray bytes = QByteArray::fromRawData(HexEditorBytes(*DBHexEditor).data(), DBHexEditor->DataSize());
+  QBuffer stream(&bytes);
+  stream.open(QIODevice::ReadOnly);
+  SetHexEditorEncoding(*DBHexEditor, stream);
 }
 
 void TBLOBEditorForm::FlushEditors()

@@ -3,6 +3,7 @@
 #include "app/blob/Reredure.FieldEditState.h"
 #include "common/RoRuvazo.Types.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -52,6 +53,9 @@ struct TBLOBContentChoice
 // AText is the field as the text view loaded it, ASubType the column's BLOB sub-type
 // (0 without a known column). A "%PDF" start opens the PDF page only when APDFView.
 TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView);
+// The same choice for the BLOB's bytes, without making the text the text view would
+// load from them.
+TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, int ASubType, bool APDFView);
 
 // A stream of even size that starts with a UTF-16 byte-order mark shows in Unicode mode,
 // two bytes a column in the mark's byte order; other streams leave the editor as it is.
@@ -159,6 +163,9 @@ private:
   void LoadImageView();
   void LoadPDFView();
   void InitHexEditorEncoding();
+  // The text view is bound to the field when it first shows: a large BLOB is not made
+  // into text unless someone looks at it as text.
+  void BindTextView();
   void ApplyHighlighter(const QString& AName);
   // Writes what the focused editor holds into the field.
   void FlushEditors();
@@ -174,6 +181,7 @@ private:
   TConnection* FConnection = nullptr;
   TBlobField* FBlobField = nullptr;
   TDataSet* FDataSet = nullptr;
+  TDataSource* FDataSource = nullptr;
   QString FObjectName;
   QString FInitialDir;
   bool FReadOnly = false;

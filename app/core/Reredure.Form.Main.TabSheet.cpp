@@ -1,10 +1,12 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 
 #include "app/core/Reredure.Connections.h"
-#include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Document.h"
+#include "app/workspace/Reredure.Frame.Database.Info.h"
+#include "app/workspace/Reredure.Frame.Find.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
@@ -16,9 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The names the view buttons carry.
-const char* const ViewNames[] = {"DB Objects", "Data pump", "SQL Editor", "Find", "Document", "Info", "Source"};
 
 // A hint that shows nothing but still counts as the view's own.
 const QString EmptyHint = QString(QChar(0));
@@ -33,10 +32,10 @@ void CallView(QWidget& AView, TFunction AFunction)
     AFunction(*workspace);
   else if (auto* document = dynamic_cast<TDocumentFrame*>(&AView))
     AFunction(*document);
-  else if (auto* frame = dynamic_cast<TDatabaseBaseFrame*>(&AView))
-    AFunction(*frame);
+  else if (auto* find = dynamic_cast<TFindFrame*>(&AView))
+    AFunction(*find);
   else
-    AFunction(static_cast<TViewPlaceholder&>(AView));
+    AFunction(static_cast<TDatabaseBaseFrame&>(AView));
 }
 
 } // namespace
@@ -68,7 +67,7 @@ void TsTabSheet::Destroy()
     SQLEditorFrameCloseQueries();
     FindFrameCloseQueries();
     // The find view uses the database view, and every view the connection.
-    for (const TSelectedTabSheet view : {stsDocument, stsSQLEditor, stsFind, stsDataPump, stsSource, stsDatabase})
+    for (const TSelectedTabSheet view : {stsDocument, stsSQLEditor, stsFind, stsDataPump, stsInfo, stsSource, stsDatabase})
       FreeView(view);
     FConnection.reset();
     FDBObjectsQuery.reset();
@@ -120,8 +119,11 @@ QWidget* TsTabSheet::MakeView(TSelectedTabSheet AView)
   case stsSQLEditor: return new TSQLEditorFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDocument: return new TDocumentFrame(this, FConnection.get(), FDBObjectsQuery.get());
   case stsDataPump: return TDatabaseBaseFrame::Create<TDataPumpFrame>(this, FConnection.get(), QString());
-  default: return new TViewPlaceholder(this, QString::fromLatin1(ViewNames[AView]));
+  case stsInfo: return TDatabaseBaseFrame::Create<TDatabaseInfoFrame>(this, FConnection.get(), QString());
+  case stsFind: return new TFindFrame(this, FConnection.get(), DatabaseFrame());
+  case stsSource: return TDatabaseBaseFrame::Create<TSourceFrame>(this, FConnection.get(), QString());
   }
+  Q_UNREACHABLE();
 }
 
 TDatabaseFrame* TsTabSheet::DatabaseFrame()
@@ -129,9 +131,9 @@ TDatabaseFrame* TsTabSheet::DatabaseFrame()
   return static_cast<TDatabaseFrame*>(View(stsDatabase));
 }
 
-TViewPlaceholder* TsTabSheet::DatabaseInfoFrame()
+TDatabaseInfoFrame* TsTabSheet::DatabaseInfoFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsInfo));
+  return static_cast<TDatabaseInfoFrame*>(View(stsInfo));
 }
 
 TDataPumpFrame* TsTabSheet::DataPumpFrame()
@@ -144,14 +146,14 @@ TDocumentFrame* TsTabSheet::DocumentFrame()
   return static_cast<TDocumentFrame*>(View(stsDocument));
 }
 
-TViewPlaceholder* TsTabSheet::FindFrame()
+TFindFrame* TsTabSheet::FindFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsFind));
+  return static_cast<TFindFrame*>(View(stsFind));
 }
 
-TViewPlaceholder* TsTabSheet::SourceFrame()
+TSourceFrame* TsTabSheet::SourceFrame()
 {
-  return static_cast<TViewPlaceholder*>(View(stsSource));
+  return static_cast<TSourceFrame*>(View(stsSource));
 }
 
 TSQLEditorFrame* TsTabSheet::SQLEditorFrame()

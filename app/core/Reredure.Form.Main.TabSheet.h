@@ -12,19 +12,21 @@
 class QVBoxLayout;
 class TConnection;
 class TDataPumpFrame;
+class TSourceFrame;
 class TDatabaseFrame;
+class TDatabaseInfoFrame;
 class TDocumentFrame;
+class TFindFrame;
 class TIBCQuery;
 class TMyPanel;
 class TSQLEditorFrame;
-class TViewPlaceholder;
 
 namespace Main {
 
 // One open connection in the main window: the page owns the connection, the object-list
 // query its views share, and the seven views, each made the first time it is shown or
-// asked for. The object workspace, the SQL editor and the documentation are their frames; views this build
-// does not have yet are placeholder pages.
+// asked for. The object workspace, the SQL editor, the documentation, the information and the search
+// are their frames; views this build does not have yet are placeholder pages.
 class TsTabSheet : public TTabSheet
 {
   Q_OBJECT
@@ -50,12 +52,12 @@ public:
   // The views, made on first use; each call leaves the view's hint at one NUL, which
   // shows nothing and keeps the tab's own hint from showing over the view.
   TDatabaseFrame* DatabaseFrame();
-  TViewPlaceholder* DatabaseInfoFrame();
+  TDatabaseInfoFrame* DatabaseInfoFrame();
   TDataPumpFrame* DataPumpFrame();
   TDocumentFrame* DocumentFrame();
   // Makes the database view first, through which found objects open.
-  TViewPlaceholder* FindFrame();
-  TViewPlaceholder* SourceFrame();
+  TFindFrame* FindFrame();
+  TSourceFrame* SourceFrame();
   TSQLEditorFrame* SQLEditorFrame();
   // The view of the code when it has been made; null otherwise. Makes nothing.
   QWidget* ExistingView(TSelectedTabSheet AView) const { return FViews[AView]; }

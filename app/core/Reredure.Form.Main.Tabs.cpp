@@ -6,7 +6,6 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
-#include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"

@@ -23,15 +23,16 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-// A date or time format of numbers, AM/PM and literal characters, compiled once: it
-// reads and writes a time stamp in one pass, where QLocale builds its parser for every
-// call. Formats with names or time zones are not compiled; QLocale handles those.
+// A date or time format of numbers, month names, AM/PM and literal characters, compiled
+// once: it reads and writes a time stamp in one pass, where QLocale builds its parser for
+// every call. Formats with day names or time zones are not compiled; QLocale handles those.
 class TStampFormat
 {
 public:
@@ -39,6 +40,11 @@ public:
     : FAm(ALocale.amText())
     , FPm(ALocale.pmText())
   {
+    for (int month = 1; month <= 12; ++month)
+    {
+      FMonthNames[0][month - 1] = ALocale.monthName(month, QLocale::ShortFormat);
+      FMonthNames[1][month - 1] = ALocale.monthName(month, QLocale::LongFormat);
+    }
     FCompiled = ALocale.zeroDigit() == QLatin1String("0") && Compile(AFormat);
   }
 
@@ -47,6 +53,7 @@ public:
   QString Format(const QDateTime& AValue) const
   {
     QString text;
+    text.reserve(32);
     const QDate date = AValue.date();
     const QTime time = AValue.time();
     for (const TToken& token : FTokens)
@@ -55,6 +62,7 @@ public:
         case tkLiteral: text += token.Literal; break;
         case tkDay: Number(text, date.day(), token.Width); break;
         case tkMonth: Number(text, date.month(), token.Width); break;
+        case tkMonthName: text += FMonthNames[token.Width == 4][date.month() - 1]; break;
         case tkYear: Number(text, date.year(), 4); break;
         case tkHour24: Number(text, time.hour(), token.Width); break;
         case tkHour12: Number(text, time.hour() % 12 == 0 ? 12 : time.hour() % 12, token.Width); break;
@@ -65,8 +73,10 @@ public:
     return text;
   }
 
-  // Invalid for a text not of the format's form.
-  QDateTime Parse(QStringView AText) const
+  // Invalid for a text not of the format's form. The local time is built in AZone, the
+  // system's time zone read once: as a plain local time every value would make the C
+  // library look up the time-zone file again.
+  QDateTime Parse(QStringView AText, const QTimeZone& AZone) const
   {
     int day = 1, month = 1, year = 0, hour = 0, minute = 0, second = 0;
     int pm = -1;
@@ -81,6 +91,11 @@ public:
           if (at >= AText.size() || AText[at] != token.Literal)
             return QDateTime();
           ++at;
+          continue;
+        case tkMonthName:
+          month = MatchMonthName(AText.sliced(at), token.Width == 4, at);
+          if (month == 0)
+            return QDateTime();
           continue;
         case tkAmPm:
           if (AText.sliced(at).startsWith(FAm, Qt::CaseInsensitive) && !FAm.isEmpty())
@@ -118,11 +133,13 @@ public:
     }
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
-    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+    if (!date.isValid() || !time.isValid())
+      return QDateTime();
+    return AZone.isValid() ? QDateTime(date, time, AZone) : QDateTime(date, time);
   }
 
 private:
-  enum TTokenKind { tkLiteral, tkDay, tkMonth, tkYear, tkHour24, tkHour12, tkMinute, tkSecond, tkAmPm };
+  enum TTokenKind { tkLiteral, tkDay, tkMonth, tkMonthName, tkYear, tkHour24, tkHour12, tkMinute, tkSecond, tkAmPm };
   struct TToken
   {
     TTokenKind Kind;
@@ -133,7 +150,30 @@ private:
 
   static void Number(QString& AText, int AValue, int AWidth)
   {
-    AText += QString::number(AValue).rightJustified(AWidth, QLatin1Char('0'));
+    char digits[12];
+    int count = 0;
+    do
+      digits[count++] = char('0' + AValue % 10);
+    while ((AValue /= 10) > 0);
+    for (int i = count; i < AWidth; ++i)
+      AText += QLatin1Char('0');
+    while (count > 0)
+      AText += QLatin1Char(digits[--count]);
+  }
+
+  // The month (1 to 12) whose name the text starts with, the longest name winning; 0 for none.
+  int MatchMonthName(QStringView AText, bool ALong, qsizetype& AAt) const
+  {
+    int month = 0;
+    qsizetype length = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+      const QString& name = FMonthNames[ALong][i];
+      if (name.size() > length && AText.startsWith(name, Qt::CaseInsensitive))
+        month = i + 1, length = name.size();
+    }
+    AAt += length;
+    return month;
   }
   static QString Cased(const QString& AText, bool AUpper) { return AUpper ? AText.toUpper() : AText.toLower(); }
 
@@ -185,11 +225,11 @@ private:
         ++i;
         continue;
       }
-      if (run > 2 && !(kind == tkYear && run == 4))
+      if (kind == tkMonth && (run == 3 || run == 4))
+        kind = tkMonthName;
+      else if (kind == tkYear ? run != 4 : run > 2)
         return false;
-      if (kind == tkYear && run != 4)
-        return false;
-      FTokens.push_back({kind, int(run)});
+      FTokens.push_back({kind, int(run), QChar()});
       i += run;
     }
     // Without AM/PM "h" is the hour of the day, as QLocale reads it.
@@ -202,6 +242,7 @@ private:
 
   QString FAm;
   QString FPm;
+  QString FMonthNames[2][12];
   std::vector<TToken> FTokens;
   bool FCompiled = false;
 };
@@ -212,6 +253,7 @@ struct TTimestampFormats
   QString DateTime;
   TStampFormat CompiledDate;
   TStampFormat CompiledDateTime;
+  QTimeZone Zone = QTimeZone::systemTimeZone();
 };
 
 // The short date with a four-digit year: a two-digit one would come back a century
@@ -241,7 +283,7 @@ QDateTime Timestamp(const QString& AText, const QLocale& ALocale, const TTimesta
 {
   for (const TStampFormat* compiled : {&AFormats.CompiledDateTime, &AFormats.CompiledDate})
     if (compiled->Compiled())
-      if (const QDateTime timestamp = compiled->Parse(AText); timestamp.isValid())
+      if (const QDateTime timestamp = compiled->Parse(AText, AFormats.Zone); timestamp.isValid())
         return timestamp;
   QDateTime timestamp = ALocale.toDateTime(AText, AFormats.DateTime);
   if (timestamp.isValid())

@@ -131,8 +131,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
 
   ATab.FResultSplitter = TabSplitter(*ATab.Panel, QStringLiteral("ResultSplitter"));
   tabLayout.addWidget(ATab.FResultSplitter, 1);
-  connect(ATab.FResultSplitter, &QSplitter::splitterMoved, this,
-          [this, tab = &ATab] { FPanelBottomHeight = tab->FPanelBottom->height(); });
+  connect(ATab.FResultSplitter, &QSplitter::splitterMoved, this, [this, tab = &ATab] { PanelBottomResize(*tab); });
 
   auto* editorRow = new QWidget(ATab.FResultSplitter);
   QHBoxLayout& rowLayout = *RowLayout(*editorRow);
@@ -157,7 +156,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   ATab.FEditor->setObjectName(QStringLiteral("Editor"));
   ATab.FEditor->setMinimumSize(TSkinManager::ScaleByDefault(100), TSkinManager::ScaleByDefault(100));
   if (!AFileName.isEmpty())
-    ATab.FEditor->SetFilePath(AFileName);
+    ATab.FEditor->SetFullFilename(AFileName);
   ATab.FEditor->Search()->SetVisible(options.SearchVisible());
   boxLayout.addWidget(ATab.FEditor, 1);
   ATab.FSQLHistoryGridSplitter->addWidget(editorBox);
@@ -167,9 +166,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   connect(ATab.FEditor, &QWidget::customContextMenuRequested, this,
           [this, editor = ATab.FEditor](const QPoint& APos) { PopupMenuSQLEditor->popup(editor->mapToGlobal(APos)); });
   HookEditorCompletion(ATab);
-  ATab.FEditor->OnChange = [tab = &ATab](TCustomRodizizi*) {
-    tab->SetCaption(GetFileTabCaption(tab->objectName(), tab->FEditor->Modified()));
-  };
+  HookEditorTab(ATab);
   ATab.FEditor->OnCaretChanged = [tab = &ATab](TCustomRodizizi*, int X, int Y, int) {
     QString text = QStringLiteral("%1: %2").arg(Y).arg(X);
     if (const int length = tab->FEditor->SelectionLength(); length > 0)
@@ -326,4 +323,5 @@ void TSQLEditorFrame::CreateResultPanel(SQLEditor::TsTabSheet& ATab)
   ATab.FResultPlanRodizizi = CreateResultView(*views);
   viewsLayout.addWidget(ATab.FResultRodizizi, 1);
   viewsLayout.addWidget(ATab.FResultPlanRodizizi, 1);
+  HookResultPanel(ATab);
 }

@@ -112,6 +112,9 @@ void TSQLEditorFrame::SetOptions()
   font.setPointSize(options.FileUseSystemFontSize() ? this->font().pointSize() : options.FileFontSize());
   PageControl->tabBar()->setFont(font);
 
+  SetPageControlCloseButtons(*PageControl, options.FileShowCloseButton());
+  PageControl->tabBar()->setTabButton(TabSheetAddFile->PageIndex(), QTabBar::RightSide, nullptr);
+  PageControl->tabBar()->setTabButton(TabSheetAddFile->PageIndex(), QTabBar::LeftSide, nullptr);
   TabSheetAddFile->SetTabVisible(options.FileShowNewFileButton());
   TabSheetAddFile->setToolTip(options.FileShowNewFileButtonHint() ? QStringLiteral("New editor") : QString());
   if (const int image = NewFileButtonImageIndex(options.FileNewFileButtonImage()); image >= 0)
@@ -152,6 +155,7 @@ void TSQLEditorFrame::SetRunShortcuts()
 
 void TSQLEditorFrame::ApplyOptionsToEditorTabs()
 {
+  ActionFetchAll->setChecked(OptionsContainer()->SQLEditorFetchAllEnabled());
   for (int i = 0; i < EditorTabCount(); ++i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
@@ -287,24 +291,8 @@ void TSQLEditorFrame::SearchOnTyping()
   SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
   if (!tab || !tab->FEditor || !tab->FEditSearchText)
     return;
-  TRodiziziSearch& search = *tab->FEditor->Search();
-  const QString text = tab->FEditSearchText->text();
-  if (!search.Options().Contains(soSearchOnTyping) && !text.isEmpty())
+  const bool empty = tab->FEditSearchText->text().isEmpty();
+  if (!tab->FEditor->Search()->Options().Contains(soSearchOnTyping) && !empty)
     return;
-  search.SetOption(soCaseSensitive, ActionSearchMatchCase->isChecked());
-  search.SetOption(soWholeWordsOnly, ActionSearchWholeWords->isChecked());
-  if (text.isEmpty())
-  {
-    search.ClearItems();
-    search.SetSearchText(QString());
-    tab->FLabelSearchResult->clear();
-  }
-  else
-  {
-    search.SetSearchText(text);
-    tab->FEditor->SearchAll();
-    const int count = int(search.Items().size());
-    tab->FLabelSearchResult->setText((count > 1 ? QStringLiteral("%1 matches found") : QStringLiteral("%1 match found")).arg(count));
-  }
-  tab->FEditor->viewport()->update();
+  SearchEditorText(tab->FEditor, empty);
 }

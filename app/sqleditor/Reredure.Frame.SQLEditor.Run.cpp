@@ -3,6 +3,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
@@ -84,6 +85,12 @@ private:
   QWidget& FFrame;
 };
 
+QString QueryPlanText(TIBCQuery& AQuery)
+{
+  const QString plan = AQuery.ExplainedPlan().trimmed();
+  return plan.isEmpty() ? AQuery.Plan().trimmed() : plan;
+}
+
 void WriteLogLine(QStringList& ALog, const QString& ALine)
 {
   const TOptionsContainer& options = *OptionsContainer();
@@ -130,7 +137,7 @@ void TSQLEditorFrame::ActionRunExecute()
   SetTransactionActions(tab);
 }
 
-void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock)
+void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
 {
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
   TIBCQuery& query = *tab.FQuery;
@@ -141,8 +148,23 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock)
   query.SetIndexFieldNames(QString());
   tab.FResultGrid->SearchPanel().SetSearchingText(QString());
   query.SetSQL(StatementText(*tab.FEditor));
+  query.SetSQLUpdate(QString());
   try
   {
+    if (APlanOnly)
+    {
+      // Prepared only: nothing runs, so nothing is counted or goes into the history.
+      QElapsedTimer stopwatch;
+      stopwatch.start();
+      query.Prepare();
+      tab.FResultPlanRodizizi->SetText(QueryPlanText(query));
+      tab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed()));
+      ActionGrid->setEnabled(true);
+      ActionText->setEnabled(true);
+      ActionPlan->setEnabled(true);
+      ShowResultView(tab, rvPlan);
+      return;
+    }
     // The editor's own scan decides the parameters: one per place, none inside blocks.
     SQLEditor::ScanParameters(query.Params(), query.SQL());
     query.Macros().Scan(query.SQL());
@@ -176,10 +198,7 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock)
     ActionText->setEnabled(true);
     ActionPlan->setEnabled(true);
     ShowResultView(tab, rvGrid);
-    QString plan = query.ExplainedPlan().trimmed();
-    if (plan.isEmpty())
-      plan = query.Plan().trimmed();
-    tab.FResultPlanRodizizi->SetText(plan);
+    tab.FResultPlanRodizizi->SetText(QueryPlanText(query));
     AddToSQLHistory();
   }
   catch (const Exception& e)
@@ -435,13 +454,20 @@ void TSQLEditorFrame::ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AV
   if (!ATab.FPanelBottom->isVisibleTo(&ATab))
   {
     const int total = ATab.FResultSplitter->height();
-    const int height = ResultPanelHeight(FPanelBottomHeight, ATab.Panel->height());
+    const int height = ResultPanelHeight(TSkinManager::ScaleByDefault(FPanelBottomHeight), ATab.Panel->height());
     ATab.FPanelBottom->show();
     ATab.FResultSplitter->setSizes({std::max(0, total - height - ATab.FResultSplitter->handleWidth()), height});
   }
   ATab.FPanelGrid->setVisible(AView == rvGrid);
   ATab.FResultRodizizi->setVisible(AView == rvText);
   ATab.FResultPlanRodizizi->setVisible(AView == rvPlan);
+  if (AView == rvGrid)
+  {
+    AutoSizeDBGridColumns(*ATab.FResultGrid, false);
+    SQLEditor::FitBlobSizeColumns(*ATab.FResultGrid);
+    ATab.FResultGrid->View().viewport()->update();
+    ATab.FResultGrid->View().setFocus();
+  }
   SetViewButtonSkin(AView == rvGrid, ATab.FSpeedButtonViewGrid);
   SetViewButtonSkin(AView == rvText, ATab.FSpeedButtonViewText);
   SetViewButtonSkin(AView == rvPlan, ATab.FSpeedButtonViewPlan);
@@ -454,6 +480,10 @@ void TSQLEditorFrame::ActionCloseResultExecute()
     return;
   tab->FPanelBottom->hide();
   tab->FPanelGrid->hide();
+  // Edits held for the commit keep their result open.
+  if (!tab->FQuery->UpdatesPending())
+    tab->FQuery->Close();
+  tab->FResultTextAdded = false;
   SetViewButtonSkin(false, tab->FSpeedButtonViewGrid);
   tab->FEditor->setFocus();
 }

@@ -265,6 +265,20 @@ TRunKind RunKind(const QString& AText)
   return rkScript;
 }
 
+TPlanKind PlanKind(const QString& AText)
+{
+  TSQLTokenizer tokenizer;
+  tokenizer.Execute(DetectionCopy(AText));
+  if (tokenizer.Eof())
+    return pkNoQuery;
+  if (!SeekWord(tokenizer))
+    return pkNothing;
+  for (const char* word : {"SELECT", "DELETE", "WITH"})
+    if (tokenizer.TokenIs(QLatin1String(word), false))
+      return pkPlan;
+  return pkNoPlan;
+}
+
 QStringList ScanParameterNames(const QString& ASQL)
 {
   return TParameterScan(ASQL).Run();

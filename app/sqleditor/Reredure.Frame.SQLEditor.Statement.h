@@ -22,6 +22,17 @@ enum TRunKind
   rkScript             // anything else
 };
 
+enum TPlanKind
+{
+  pkNoQuery, // no token at all
+  pkNothing, // tokens, but no word (comments alone)
+  pkPlan,    // SELECT, DELETE, WITH
+  pkNoPlan   // any other first word
+};
+
+// What Show plan does with the text, decided by its first word as RunKind is.
+TPlanKind PlanKind(const QString& AText);
+
 // Decided by the first word only, upper-cased with the default locale, so a text of
 // several statements that begins with SELECT is one query.
 TRunKind RunKind(const QString& AText);

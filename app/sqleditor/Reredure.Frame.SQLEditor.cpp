@@ -1,6 +1,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Dialog.SQLStatementList.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
@@ -80,6 +81,11 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
   CreateFormatActions();
   CreateObjectGridActions();
   CreateComponents();
+  CreateFileActions();
+  CreateEditActions();
+  CreateSearchActions();
+  CreatePrintActions();
+  CreateEditorMenu();
   HookObjectGrid();
   FNumberOfNewEditor = 0;
   FOriginalActionRunHint = ActionRun->Hint();
@@ -99,6 +105,9 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
 TSQLEditorFrame::~TSQLEditorFrame()
 {
   WriteLayout();
+  if (TReplaceDialog* dialog = TReplaceDialog::Instance())
+    for (int i = 0; i < EditorTabCount(); ++i)
+      dialog->RemoveEditorFromDictionary(EditorTab(i)->FEditor);
   // The tabs' grids show the frame's tables: they go first, and the grids' focus and
   // hint events on the way find no page control.
   delete std::exchange(PageControl, nullptr);
@@ -166,16 +175,21 @@ TAction* TSQLEditorFrame::AddAction(const QString& ACaption, const QString& AHin
   action->SetHint(AHint.isEmpty() ? ACaption : AHint);
   action->setShortcut(AShortCut);
   action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  SetActionExecute(*action, std::move(AExecute));
+  addAction(action);
+  return action;
+}
+
+void TSQLEditorFrame::SetActionExecute(TAction& AAction, std::function<void()> AExecute)
+{
   if (AExecute)
-    action->OnExecute = [this, execute = std::move(AExecute)](TAction&) {
+    AAction.OnExecute = [this, execute = std::move(AExecute)](TAction&) {
       // A suspended list acts on nothing: another view of the connection is shown.
       if (!FActionsSuspended)
         execute();
     };
   else
-    action->setEnabled(false);
-  addAction(action);
-  return action;
+    AAction.setEnabled(false);
 }
 
 void TSQLEditorFrame::CreateActions()
@@ -189,24 +203,23 @@ void TSQLEditorFrame::CreateActions()
   ActionRollback = AddAction(QStringLiteral("Rollback"), QString(), none, [this] { EndTransaction(false); });
   ActionCommit->setEnabled(false);
   ActionRollback->setEnabled(false);
-  // Plan, text view and export come with the result views.
-  ActionShowPlan = AddAction(QStringLiteral("Show plan"), QString(), none, {});
-  ActionGrid = AddAction(QStringLiteral("Grid"), QString(), none, [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
+  ActionShowPlan = AddAction(QStringLiteral("Show plan"), QString(), none, [this] { ActionShowPlanExecute(); });
+  ActionGrid = AddAction(QStringLiteral("Grid"), QStringLiteral("View grid"), none, [this] {
+    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
       ShowResultView(*tab, rvGrid);
   });
-  ActionText = AddAction(QStringLiteral("Text"), QString(), none, [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
-      ShowResultView(*tab, rvText);
-  });
-  ActionPlan = AddAction(QStringLiteral("Plan"), QString(), none, [this] {
+  ActionText = AddAction(QStringLiteral("Text"), QStringLiteral("View text"), none, [this] { ActionTextExecute(); });
+  ActionPlan = AddAction(QStringLiteral("Plan"), QStringLiteral("View plan"), none, [this] {
     if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
       ShowResultView(*tab, rvPlan);
   });
   for (TAction* view : {ActionGrid, ActionText, ActionPlan})
     view->setEnabled(false);
   ActionCloseResult = AddAction(QStringLiteral("Close"), QString(), none, [this] { ActionCloseResultExecute(); });
-  ActionExport = AddAction(QStringLiteral("Export"), QString(), none, {});
+  ActionExport = AddAction(QStringLiteral("Export"), QString(), none, [this] { ActionExportExecute(); });
+  ActionFetchAll = AddAction(QStringLiteral("Fetch all"), QString(), none, [this] { ActionFetchAllExecute(); });
+  ActionFetchAll->setCheckable(true);
+  ActionFetchAll->setChecked(OptionsContainer()->SQLEditorFetchAllEnabled());
   ActionSplitViewEditorShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
                                             [this] { ActionSplitViewShowHide(true); });
   ActionSplitViewResultShowHide = AddAction(QStringLiteral("Hide"), QStringLiteral("Show captions"), none,
@@ -227,6 +240,9 @@ void TSQLEditorFrame::CreateActions()
   ActionSQLStatementList = AddAction(QStringLiteral("SQL statement list"), QString(), none,
                                      [] { TSQLStatementsDialog::Open(QString()); });
   PopupMenuSQLEditor = new QMenu(this);
+  PopupMenuSQLEditor->addAction(ActionShowPlan);
+  PopupMenuSQLEditor->addAction(ActionFetchAll);
+  PopupMenuSQLEditor->addSeparator();
   PopupMenuSQLEditor->addAction(ActionAddToSQLStatementList);
   PopupMenuSQLEditor->addAction(ActionSQLStatementList);
   PopupMenuSQLHistory = new QMenu(this);
@@ -451,6 +467,8 @@ void TSQLEditorFrame::CloseQueries()
     ShowErrorMessage(e.Message());
   }
   MemTableSQLHistory.Close();
+  if (OptionsContainer()->SQLEditorSaveModifiedFiles())
+    CloseAllEditorTabs(false);
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);

@@ -5,6 +5,7 @@
 #include "platform/PageControl.h"
 #include "rodizizi/control/Rodizizi.h"
 
+#include <QDateTime>
 #include <QKeySequence>
 #include <QSet>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,6 +25,7 @@ class QToolBar;
 class QToolButton;
 class TAction;
 class TConnection;
+class TRodiziziPrint;
 class TField;
 class TIBCQuery;
 class TIBCScript;
@@ -91,6 +94,8 @@ public:
   QSplitter* FResultSplitter = nullptr;
   bool FResultTextAdded = false;
   TRodizizi* FResultRodizizi = nullptr;
+  // The SQL-expression filter box in the result grid's search panel.
+  QComboBox* FResultFilter = nullptr;
   TMyDBGrid* FSQLHistoryGrid = nullptr;
   QSplitter* FSQLHistoryGridSplitter = nullptr;
   std::unique_ptr<TIBCScript> FSQLScript;
@@ -106,6 +111,9 @@ public:
   QToolBar* FSplitViewResult = nullptr;
   TIBCTransaction* FTransaction = nullptr;
   bool FUpdatesPending = false;
+  // Automatic saving of an untitled tab whose save dialog was cancelled waits until the
+  // user saves the tab.
+  bool FAutoSaveDeclined = false;
 
   // The panel that fills the tab and holds the views.
   TMyPanel* Panel = nullptr;
@@ -148,6 +156,8 @@ public:
   void SetOptions();
   void ApplyOptionsToEditorTabs();
   void ApplyOptionsToEditorTab(SQLEditor::TsTabSheet& ATab);
+  // The active tab's record-count label from its query and the count query's total.
+  void UpdateRecordCountLabel();
   // Before the connection closes: asks, right-most tab first, whether to commit each
   // tab's open work, then closes the results, writes the history to its file (an error
   // shown) and closes its table. Once only.
@@ -204,6 +214,7 @@ public:
   TAction* ActionPlan = nullptr;
   TAction* ActionCloseResult = nullptr;
   TAction* ActionExport = nullptr;
+  TAction* ActionFetchAll = nullptr;
   TAction* ActionSplitViewEditorShowHide = nullptr;
   TAction* ActionSplitViewResultShowHide = nullptr;
   TAction* ActionNew = nullptr;
@@ -278,6 +289,82 @@ public:
   // Sets the entries' captions and visibility for the current row.
   void PopupMenuDBGridPopup();
 
+  // Files and tabs. SaveEditorTab answers whether the text was written: false when the
+  // save dialog was cancelled; AFileName takes the name chosen in the dialog.
+  bool SaveEditorTab(QString& AFileName, SQLEditor::TsTabSheet* ATab, bool ASaveAs,
+                     const QString& AInitialDir = QString());
+  // False when a save dialog was cancelled; the tabs before it are saved.
+  bool SaveAllEditorTabs();
+  // -1: the active tab. Answers the save question, 0 when none was asked; mrCancel also
+  // when the save dialog was cancelled, and the tab then stays.
+  int CloseEditorTab(int AIndex);
+  void CloseAllEditorTabs(bool ACancel);
+  void CloseAllOtherEditorTabs();
+  bool AnyEditorModified(bool AIncludeActive) const;
+  bool UpdateModifiedEditors();
+  bool ModifiedEditors() const noexcept { return FModifiedEditors; }
+  void UpdateTabCaption(bool AModified);
+  void LockFrameRedraw();
+  void UnlockFrameRedraw();
+  void EditorChange(SQLEditor::TsTabSheet& ATab);
+  // Opens every readable file in a tab of its own; database files are skipped.
+  void DropFiles(const QStringList& AFiles);
+  // The tab for a file, or a message and null when the file cannot be opened.
+  SQLEditor::TsTabSheet* OpenEditorFile(const QString& AFileName);
+  TAction* ActionOpen = nullptr;
+  TAction* ActionSave = nullptr;
+  TAction* ActionSaveAs = nullptr;
+  TAction* ActionSaveAll = nullptr;
+  TAction* ActionClose = nullptr;
+  TAction* ActionCloseAll = nullptr;
+  TAction* ActionCloseAllOther = nullptr;
+  QMenu* PopupMenuPageControl = nullptr;
+  // Sets the file commands' enabled states.
+  void UpdateFileActions();
+
+  // Editing commands; the clipboard ones act on the focused control.
+  void UpdateEditActions();
+  TAction* ActionCut = nullptr;
+  TAction* ActionCopy = nullptr;
+  TAction* ActionPaste = nullptr;
+  TAction* ActionSelectAll = nullptr;
+  TAction* ActionClear = nullptr;
+  TAction* ActionUndo = nullptr;
+  TAction* ActionRedo = nullptr;
+  TAction* ActionIncreaseIndent = nullptr;
+  TAction* ActionDecreaseIndent = nullptr;
+  TAction* ActionDeleteLine = nullptr;
+  TAction* ActionDeleteBeginningOfLine = nullptr;
+  TAction* ActionDeleteEndOfLine = nullptr;
+  TAction* ActionDeleteWord = nullptr;
+  TAction* ActionDeleteWordBackward = nullptr;
+  TAction* ActionDeleteWordForward = nullptr;
+  TAction* ActionUpperCase = nullptr;
+  TAction* ActionLowerCase = nullptr;
+  TAction* ActionSortAscending = nullptr;
+  TAction* ActionSortDescending = nullptr;
+  TAction* ActionInsertGUID = nullptr;
+  TAction* ActionInsertDateAndTime = nullptr;
+  TAction* ActionShowSpecialChars = nullptr;
+  TAction* ActionShowMinimap = nullptr;
+  // The text "Insert date and time" puts at the caret for a moment.
+  static QString DateAndTimeText(const QDateTime& AValue, const QString& ADateFormat, const QString& ATimeFormat);
+
+  // Search panel and replace.
+  // Whether the search text changed.
+  bool SearchEditorText(SQLEditor::TRodizizi* AEditor, bool AClear);
+  void UpdateSearchResultLabel();
+  void ShowReplaceDialog();
+  TAction* ActionFind = nullptr;
+  TAction* ActionSearchReplace = nullptr;
+  TAction* ActionReplaceNext = nullptr;
+  TAction* ActionReplaceAll = nullptr;
+
+  // Printing the active tab.
+  void SetUpEditorPrint(TRodiziziPrint& AEditorPrint);
+  TAction* ActionPreview = nullptr;
+  TAction* ActionPrint = nullptr;
+
   // Completion of the editor tabs' editors.
   void EditorCompletionProposalExecute(TCustomRodizizi* ASender, TCompletionProposalParams& AParams);
   void EditorAdditionalKeywords(TCustomRodizizi* ASender, const QString& AHighlighterName, TStrings* AKeywords);
@@ -289,6 +376,33 @@ private:
   void CreateActions();
   TAction* AddAction(const QString& ACaption, const QString& AHint, const QKeySequence& AShortCut,
                      std::function<void()> AExecute);
+  // The action runs AExecute while the frame's commands are not suspended.
+  void SetActionExecute(TAction& AAction, std::function<void()> AExecute);
+  void CreateFileActions();
+  void CreateEditActions();
+  void CreateSearchActions();
+  void CreatePrintActions();
+  // The editor's menu, in its order, once every command exists.
+  void CreateEditorMenu();
+  void HookEditorTab(SQLEditor::TsTabSheet& ATab);
+  // Tells the replace dialog to forget the tab's editors, then frees the tab.
+  void FreeEditorTab(SQLEditor::TsTabSheet* ATab);
+  void PageControlCloseBtnClick(int AIndex);
+  void PageControlMouseDown(const QPoint& APos, Qt::MouseButton AButton);
+  void RouteClipboardCommand(int ACommand);
+  bool ClipboardCommandEnabled(int ACommand) const;
+  void RunEditorCommand(int ACommand, QChar AChar);
+  void ActionFindExecute();
+  void ActionSearchCloseExecute();
+  void SearchBoxKeyDown(QKeyEvent& AEvent, bool& AHandled);
+  void ReplaceDialogFindNext();
+  void ReplaceDialogReplace();
+  void ReplaceDialogReplaceAll();
+  void ReplaceDialogSearchChanged();
+  void EditorReplaceSearchCount(TCustomRodizizi& AEditor, int ACount, int APageIndex);
+  void EditorReplaceText(const TRodiziziReplaceTextParams& AParams, TRodiziziReplaceAction& AAction);
+  void ActionPreviewExecute();
+  void ActionPrintExecute();
   void CreateTabDataAccess(SQLEditor::TsTabSheet& ATab);
   void CreateFormatActions();
   void ActionFormatSQLExecute();
@@ -332,8 +446,9 @@ private:
 
   // Running and ending the work of a tab.
   void ActionRunExecute();
-  // A row-returning statement into the grid, counted unless it is an EXECUTE BLOCK.
-  void ExecuteQuery(bool AExecuteBlock);
+  // A row-returning statement into the grid, counted unless it is an EXECUTE BLOCK;
+  // with APlanOnly prepared only, for its plan.
+  void ExecuteQuery(bool AExecuteBlock, bool APlanOnly = false);
   // Any other text, statement by statement, with one log line each.
   void ExecuteScript();
   // The fields of the tab's query that opened, and its total from the count query.
@@ -353,6 +468,17 @@ private:
   void EndTransaction(bool ACommit);
   void ActionCloseResultExecute();
   void ActionSplitViewShowHide(bool AEditor);
+
+  // The result panel's views and commands.
+  void HookResultPanel(SQLEditor::TsTabSheet& ATab);
+  void ActionTextExecute();
+  void ActionShowPlanExecute();
+  void ActionExportExecute();
+  void ActionFetchAllExecute();
+  void OpenResultCellEditor();
+  void ResultFilterChange(SQLEditor::TsTabSheet& ATab);
+  void DBGridAfterSort(TMyDBGrid& AGrid);
+  void PanelBottomResize(SQLEditor::TsTabSheet& ATab);
   void PageControlChange(int AIndex);
 
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -367,6 +493,7 @@ private:
   TField* FFieldSQLHistoryTIMESTAMP = nullptr;
   TField* FFieldSQLHistorySQL = nullptr;
   int FNumberOfNewEditor = 0;
+  bool FModifiedEditors = false;
   QString FOriginalActionRunHint;
   int FPanelBottomHeight = 0;
   int FSQLHistoryHeight = 0;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QtEndian>
 
 namespace {
 
@@ -67,21 +68,31 @@ QStringList ReadUTF16Lines(const QByteArray& AData)
 
 QByteArray WriteUTF16Lines(const QStringList& ALines, bool ATrailingBreak)
 {
-  QString text;
-  qsizetype size = 0;
+  // The bytes are written in place: a history of many entries would otherwise be built
+  // twice, once as one text and once encoded.
+  static constexpr char16_t Bom = 0xFEFF;
+  static constexpr char16_t Break[] = {u'\r', u'\n'};
+  qsizetype units = 1;
   for (const QString& line : ALines)
-    size += line.size() + 2;
-  text.reserve(size);
+    units += line.size() + 2;
+  if (!ATrailingBreak && !ALines.isEmpty())
+    units -= 2;
+  QByteArray bytes(units * 2, Qt::Uninitialized);
+  char* out = bytes.data();
+  const auto put = [&out](const void* AUnits, qsizetype ACount) {
+    qToLittleEndian<char16_t>(AUnits, ACount, out);
+    out += ACount * 2;
+  };
+  put(&Bom, 1);
   for (qsizetype i = 0; i < ALines.size(); ++i)
   {
     if (i > 0)
-      text += QLatin1String("\r\n");
-    text += ALines.at(i);
+      put(Break, 2);
+    put(ALines.at(i).utf16(), ALines.at(i).size());
   }
   if (ATrailingBreak && !ALines.isEmpty())
-    text += QLatin1String("\r\n");
-  QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-  return encoder.encode(text);
+    put(Break, 2);
+  return bytes;
 }
 
 QByteArray ReadLineFile(const QString& APath)

@@ -1,6 +1,7 @@
 // The system-table queries of the documentation. Every one takes the object's name as
 // OBJECT_NAME; names come back trimmed, lists of names joined with ", ".
 #include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
 
 namespace {
 
@@ -91,17 +92,6 @@ QString SegmentsSQL(const QString& AIndexName)
   return QStringLiteral("(SELECT LIST(g.name, ', ') FROM (SELECT TRIM(s.rdb$field_name) AS name FROM rdb$index_segments s "
                         "WHERE s.rdb$index_name = %1 ORDER BY s.rdb$field_position) g)")
     .arg(AIndexName);
-}
-
-// The object type of a dependency by its code, as the dependency tables of routines
-// and sequences name it; the code 9 is a domain for the one and a column for the other.
-QString DependencyTypeSQL(const QString& AColumn, bool ADomains)
-{
-  return QStringLiteral("CASE %1 WHEN 0 THEN 'TABLE' WHEN 1 THEN 'VIEW' WHEN 2 THEN 'TRIGGER' WHEN 3 THEN 'COMPUTED COLUMN' "
-                        "WHEN 4 THEN 'CHECK' WHEN 5 THEN 'PROCEDURE' WHEN 6 THEN 'INDEX' WHEN 7 THEN 'EXCEPTION' "
-                        "WHEN 8 THEN 'USER' WHEN 9 THEN '%2' WHEN 10 THEN 'INDEX'%3 END")
-    .arg(AColumn, ADomains ? QStringLiteral("DOMAIN") : QStringLiteral("COLUMN"),
-         ADomains ? QStringLiteral(" WHEN 14 THEN 'GENERATOR' WHEN 15 THEN 'UDF' WHEN 17 THEN 'COLLATION'") : QString());
 }
 
 const char FieldJoinsSQL[] = R"SQL(

@@ -292,7 +292,7 @@ void TDatabaseBaseFrame::HookGridsAfterSort()
 void TDatabaseBaseFrame::SetOptions()
 {
   const TOptionsContainer& options = *OptionsContainer();
-  const bool highlight = options.HighlightActiveTabDBObject();
+  const bool highlight = HighlightActiveTab();
   for (TMyPanel* strip : FHighlightPanelList)
     strip->setVisible(highlight);
   for (TMyPageControl* pages : FPageControlList)
@@ -330,9 +330,19 @@ void TDatabaseBaseFrame::SetTabSkins()
   SetTabSkins(*PageControl);
 }
 
+bool TDatabaseBaseFrame::HighlightActiveTab() const
+{
+  return OptionsContainer()->HighlightActiveTabDBObject();
+}
+
 void TDatabaseBaseFrame::SetTabSkins(TPageControl& APageControl)
 {
-  const bool highlight = OptionsContainer()->HighlightActiveTabDBObject();
+  SetTabSkins(APageControl, OptionsContainer()->HighlightActiveTabDBObject());
+}
+
+void TDatabaseBaseFrame::SetTabSkins(TPageControl& APageControl, bool AHighlight)
+{
+  const bool highlight = AHighlight;
   for (int i = 0; i < APageControl.PageCount(); ++i)
   {
     TTabSheet* page = APageControl.Pages(i);

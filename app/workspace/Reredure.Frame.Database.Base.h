@@ -125,6 +125,9 @@ protected:
   bool OpenDataSet(TDataSet& ADataSet);
   // The active page's tab highlighted while the option says so.
   static void SetTabSkins(TPageControl& APageControl);
+  static void SetTabSkins(TPageControl& APageControl, bool AHighlight);
+  // The option that switches the highlighting of the active page on.
+  virtual bool HighlightActiveTab() const;
   void ApplyHighlighter(TCustomRodizizi& AEditor, const QString& AHighlighterName) const;
   // The field, when there is one, shows its text on one line: line feeds as blanks.
   TField* SetFieldSingleLine(TDataSet& ADataSet, const QString& AFieldName) const;

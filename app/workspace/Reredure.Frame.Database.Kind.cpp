@@ -421,6 +421,21 @@ TObjectPage GrantsPage(int AQuery)
   return {QStringLiteral("Grants"), AQuery, GrantColumns(), {QStringLiteral("PRIVILEGE")}};
 }
 
+TObjectPage RelationTriggersPage(int AQuery)
+{
+  return {QStringLiteral("Triggers"),
+          AQuery,
+          {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},
+           {QStringLiteral("TRIGGER_NAME"), QStringLiteral("Name")},
+           {QStringLiteral("TRIGGER_TYPE"), QStringLiteral("Type")},
+           {QStringLiteral("TRIGGER_ACTIVE"), QStringLiteral("Active"), true},
+           {QStringLiteral("TRIGGER_SOURCE"), QStringLiteral("Source")},
+           {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("Description")}},
+          {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("TRIGGER_SOURCE")},
+          QStringLiteral("TRIGGER_NAME"),
+          QStringLiteral("TRIGGER_SOURCE")};
+}
+
 TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate)
 {
   std::vector<TObjectGridColumn> columns{AFirst};
@@ -745,6 +760,11 @@ void TDatabaseKindFrame::AddSource(TMyStringList& ALines)
   generator.CreateObject(*Connection(), ObjectName(), FKind.Kind, QString(), ALines);
   ALines.AddNewLine();
   generator.CreateComments(*Connection(), ObjectName(), FKind.Kind, ALines);
+  if (FKind.ObjectTriggers)
+  {
+    ALines.AddNewLine();
+    generator.CreateObject(*Connection(), ObjectName(), otObjectTriggers, QString(), ALines);
+  }
   if (FKind.GrantsKeyword.isEmpty())
     return;
   if (FKind.BlankLineBeforeGrants)

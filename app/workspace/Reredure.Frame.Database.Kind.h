@@ -63,9 +63,11 @@ struct TObjectKind
   bool OpenMainQuery = true;
   // The caption of the page that holds the nested pages on a page control of its own.
   QString NestedCaption;
-  // The source text: an optional commented DROP, CREATE, COMMENT ON and the grants
+  // The source text: an optional commented DROP, CREATE, COMMENT ON, the triggers and the grants
   // under the keyword; the source is built at once when the Source page is the only one.
   bool CommentedDrop = false;
+  // The relation's triggers follow the comments.
+  bool ObjectTriggers = false;
   QString GrantsKeyword;
   bool BlankLineBeforeGrants = true;
 };
@@ -148,6 +150,8 @@ REREDURE_KIND_FRAME(TDatabaseUDFsFrame)
 
 // The grants page over the query.
 TObjectPage GrantsPage(int AQuery);
+// The triggers page of a table or view over the query of RelationTriggersSQL.
+TObjectPage RelationTriggersPage(int AQuery);
 // A page of index facts whose grid starts with AFirst ("INDEX_ID" is followed by the
 // index's name).
 TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate);

@@ -2,9 +2,6 @@
 
 #include <QStringList>
 
-namespace {
-
-// The object kinds of RDB$DEPENDENCIES as the frames name them.
 QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
 {
   QString text = QStringLiteral("CASE %1 WHEN 0 THEN 'TABLE' WHEN 1 THEN 'VIEW' WHEN 2 THEN 'TRIGGER' "
@@ -16,8 +13,6 @@ QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
                       : QStringLiteral("WHEN 9 THEN 'COLUMN' WHEN 10 THEN 'INDEX' END");
   return text;
 }
-
-} // namespace
 
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions)
 {
@@ -78,6 +73,17 @@ QString PrivilegeColumnsSQL()
 }
 
 } // namespace
+
+QString RelationTriggersSQL()
+{
+  return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
+                        "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
+                        "t.rdb$trigger_source AS trigger_source, t.rdb$description AS trigger_description "
+                        "FROM rdb$triggers t "
+                        "WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0 "
+                        "ORDER BY t.rdb$trigger_sequence, 2")
+    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")));
+}
 
 QString GrantsSQL(const QString& ACondition)
 {

@@ -9,8 +9,14 @@
 // character set joined as ACharsetAlias; with ADimensions the array bounds of the
 // RDB$FIELDS row follow ("INTEGER [1:10]").
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions);
+// The object kind of an RDB$DEPENDENCIES type code in AColumn. Code 9 is a column on
+// the dependent's side and a domain on the depended-on side, where the codes of
+// sequences, UDFs and collations also occur.
+QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn);
 // The text of a trigger type code; NULL for codes without one.
 QString TriggerTypeSQL(const QString& AColumn);
+// The triggers of the table or view named by :OBJECT_NAME, in firing order.
+QString RelationTriggersSQL();
 // The grants on the object named by :OBJECT_NAME, one row per user, grantor and grant
 // option; ACondition adds to the filter ("AND u.rdb$object_type = 5").
 QString GrantsSQL(const QString& ACondition);

@@ -99,13 +99,7 @@ TObjectKind TablesKind()
                    "AND rc.rdb$relation_name = i.rdb$relation_name "
                    "WHERE i.rdb$relation_name = :OBJECT_NAME ORDER BY 2")
       .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i"))),
-    QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
-                   "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
-                   "t.rdb$trigger_source AS trigger_source, t.rdb$description AS trigger_description "
-                   "FROM rdb$triggers t "
-                   "WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0 "
-                   "ORDER BY t.rdb$trigger_sequence, 2")
-      .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type"))),
+    RelationTriggersSQL(),
     QStringLiteral("SELECT object_type, object_name, name, fields FROM ("
                    "SELECT TRIM(rcc.rdb$constraint_type) AS object_type, TRIM(rc.rdb$constraint_name) AS object_name, "
                    "TRIM(rc.rdb$constraint_name) || ' (' || TRIM(rcc.rdb$relation_name) || ')' AS name, "
@@ -163,17 +157,7 @@ TObjectKind TablesKind()
                 QStringLiteral("TRIGGER_SOURCE")}),
     NestedPage({QStringLiteral("Uniques"), 4, KeyColumns(QStringLiteral("UNIQUE_NAME")), {}, QStringLiteral("UNIQUE_NAME")}),
     IndexPage(QStringLiteral("Indices"), 5, {QStringLiteral("INDEX_ID"), QStringLiteral("#")}, QStringLiteral("INDEX_NAME")),
-    {QStringLiteral("Triggers"),
-     6,
-     {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},
-      {QStringLiteral("TRIGGER_NAME"), QStringLiteral("Name")},
-      {QStringLiteral("TRIGGER_TYPE"), QStringLiteral("Type")},
-      {QStringLiteral("TRIGGER_ACTIVE"), QStringLiteral("Active"), true},
-      {QStringLiteral("TRIGGER_SOURCE"), QStringLiteral("Source")},
-      {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("Description")}},
-     {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("TRIGGER_SOURCE")},
-     QStringLiteral("TRIGGER_NAME"),
-     QStringLiteral("TRIGGER_SOURCE")},
+    RelationTriggersPage(6),
     {QStringLiteral("Data"), -2},
     {QStringLiteral("Dependencies"),
      7,

@@ -6,6 +6,7 @@
 #include "app/workspace/Reredure.Frame.Database.Object.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -108,6 +109,7 @@ TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, T
   switch (kind)
   {
   case otTable: return create.operator()<TDatabaseTablesFrame>();
+  case otView: return create.operator()<TDatabaseViewsFrame>();
   case otProcedure: return create.operator()<TDatabaseProceduresFrame>();
   case otFunction: return create.operator()<TDatabaseFunctionsFrame>();
   case otPackage: return create.operator()<TDatabasePackagesFrame>();

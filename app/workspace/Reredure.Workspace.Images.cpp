@@ -1,5 +1,6 @@
 #include "app/workspace/Reredure.Workspace.Images.h"
 
+#include "common/Reredure.Types.h"
 #include "platform/ImageList.h"
 
 #include <QFont>
@@ -83,6 +84,10 @@ TCustomImageList& VirtualImageListSmall()
       images[77 + 14 + kind] = KindImage(kind, true, true);
     }
     images[68] = Glyph(QStringLiteral("G"), QColor(0x5d, 0x8a, 0xc8));
+    // The object search's columns and source texts.
+    images[43] = Glyph(QStringLiteral("c"), QColor(0x5d, 0x8a, 0xc8));
+    images[44] = Glyph(QStringLiteral("Ps"), QColor::fromRgb(KindGlyphs[otProcedure].Color).lighter(125));
+    images[45] = Glyph(QStringLiteral("Ts"), QColor::fromRgb(KindGlyphs[otTrigger].Color).lighter(125));
     auto* result = new TCustomImageList(nullptr, QSize(Side, Side));
     for (const QIcon& image : images)
       result->Add(image);

@@ -5,6 +5,7 @@
 #include "app/blob/Reredure.Form.BLOBEditor.h"
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
@@ -35,7 +36,7 @@ const QString& DatabasePath()
     const QString file = BenchFile("blobs.fdb");
     auto connection = CreateBenchDatabase(file);
     ExecuteBenchSQL(*connection, QStringLiteral("create table b (id integer not null primary key, data blob sub_type 0)"));
-    connection->DefaultTransaction()->Commit();
+    CommitBench(*connection);
     QByteArray big(BigBlobSize, Qt::Uninitialized);
     QRandomGenerator generator(20261215);
     generator.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
@@ -60,7 +61,7 @@ const QString& DatabasePath()
       statement.ParamByName(QStringLiteral("DATA")).SetAsBytes(*bytes);
       statement.Execute();
     }
-    connection->DefaultTransaction()->Commit();
+    CommitBench(*connection);
     connection->Disconnect();
     return file;
   }();
@@ -169,11 +170,6 @@ BENCHMARK(BM_PdfEditorFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

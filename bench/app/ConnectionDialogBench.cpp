@@ -110,6 +110,7 @@ void BM_ProxyOpen(benchmark::State& AState)
 
 void BM_DialogSearchKeystroke(benchmark::State& AState)
 {
+  Store();
   TConnectionDialog& dialog = OpenDialog();
   QLineEdit& edit = dialog.Grid->SearchPanel().Edit();
   edit.setFocus();

@@ -4,6 +4,7 @@
 // objects of every kind, connected, opened and fetched, next to isql-fb running the same
 // statement with its output to /dev/null.
 #include "app/core/Reredure.DataModule.Main.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "platform/Firebird.Query.h"
@@ -110,10 +111,6 @@ const QString CollationCharsets[] = {
 void CreateObjects(const QString& APath)
 {
   const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
-  const auto commit = [&] {
-    if (connection->DefaultTransaction()->Active())
-      connection->DefaultTransaction()->Commit();
-  };
   for (int i = 0; i < ObjectsPerKind; ++i)
   {
     const QString n = QString::number(i);
@@ -126,7 +123,7 @@ void CreateObjects(const QString& APath)
     ExecuteBenchSQL(*connection, QStringLiteral("create collation c_%1 for %2 from %2").arg(n, charset));
     ExecuteBenchSQL(*connection, QStringLiteral("declare external function u_%1 double precision returns double precision "
                                         "by value entry_point 'IB_UDF_abs' module_name 'ib_udf'").arg(n));
-    commit();
+    CommitBench(*connection);
   }
   for (int i = 0; i < ObjectsPerKind; ++i)
   {
@@ -134,14 +131,14 @@ void CreateObjects(const QString& APath)
     ExecuteBenchSQL(*connection, QStringLiteral("create table t_%1 (id integer not null constraint pk_%1 primary key, "
                                         "v integer constraint ck_%1 check (v > 0))").arg(n));
     ExecuteBenchSQL(*connection, QStringLiteral("comment on table t_%1 is 'Table %1'").arg(n));
-    commit();
+    CommitBench(*connection);
     ExecuteBenchSQL(*connection, QStringLiteral("create index ix_%1 on t_%1 (v)").arg(n));
     ExecuteBenchSQL(*connection, QStringLiteral("create view v_%1 as select id from t_%1").arg(n));
     ExecuteBenchSQL(*connection, QStringLiteral("create trigger tr_%1 for t_%1 before insert as begin end").arg(n));
     ExecuteBenchSQL(*connection, QStringLiteral("create procedure p_%1 returns (x integer) as begin x = 1; suspend; end").arg(n));
     ExecuteBenchSQL(*connection, QStringLiteral("create function f_%1 (x integer) returns integer as begin return x; end").arg(n));
     ExecuteBenchSQL(*connection, QStringLiteral("create package k_%1 as begin function g (x integer) returns integer; end").arg(n));
-    commit();
+    CommitBench(*connection);
   }
   connection->Disconnect();
 }
@@ -193,11 +190,7 @@ BENCHMARK(BM_ObjectListIsqlFb)->Unit(benchmark::kMillisecond)->Iterations(10)->U
 
 int main(int argc, char** argv)
 {
-  QCoreApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
-  Module() = &module;
+  TBenchProgram program(argc, argv);
+  Module() = &program.Module();
   return RunFirebirdBenchmarks(argc, argv, [] {});
 }

@@ -7,6 +7,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/Reredure.Options.Container.h"
@@ -110,12 +111,7 @@ BENCHMARK(BM_GbakBackup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   TSQLGeneratorDataModule generator;
   // Only the rows: the data pump's other sections cost nothing on one table.
   TOptionsContainer& options = *OptionsContainer();

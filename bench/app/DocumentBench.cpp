@@ -135,8 +135,10 @@ void BM_TextDocumentPrint(benchmark::State& AState)
   AState.counters["peakMB"] = ProcessMemoryMB("VmHWM:");
 }
 
-BENCHMARK(BM_DocumentBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// isql-fb runs before the benchmark attaches: while this process's embedded engine has
+// the database open, no other process can open the file.
 BENCHMARK(BM_IsqlFbExtract)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_DocumentBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DocumentShow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_TextBrowserSetHtml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DocumentPDF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

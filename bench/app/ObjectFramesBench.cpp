@@ -1,6 +1,7 @@
 // The frames of the 500 tables of the workspace benchmark's database, each opened and
 // every page of it shown (the source built), next to isql-fb printing each table, its
-// indices and its triggers with its SHOW commands, in one run.
+// indices and its trigger with its SHOW commands, in one run. (isql-fb's SHOW TRIGGERS
+// takes a trigger's name, and a name it cannot find makes it exit with 1.)
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -55,7 +56,7 @@ void BM_IsqlFbShowTables(benchmark::State& AState)
   QFile file(input);
   if (!file.exists() && file.open(QIODevice::WriteOnly))
     for (int i = 0; i < WorkspaceBenchTables; ++i)
-      file.write(QStringLiteral("SHOW TABLE T_%1; SHOW INDEX T_%1; SHOW TRIGGERS T_%1;\n").arg(i).toLatin1());
+      file.write(QStringLiteral("SHOW TABLE T_%1; SHOW INDEX T_%1; SHOW TRIGGER TR_%1;\n").arg(i).toLatin1());
   file.close();
   TimeCommand(AState, QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 '%1' -i '%2' > /dev/null 2>&1")
                         .arg(WorkspaceBenchDatabasePath(), input)

@@ -4,6 +4,7 @@
 // of the two is the number to watch.
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "platform/Firebird.Query.h"
@@ -63,13 +64,8 @@ BENCHMARK(BM_FormatWithNames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
+  TBenchProgram program(argc, argv);
   SQLFormatterOptionsContainer()->ReadIniFile();
-  TMainDataModule module;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

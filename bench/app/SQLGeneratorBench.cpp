@@ -5,6 +5,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "platform/StringList.h"
@@ -20,14 +21,10 @@ constexpr int ObjectsPerKind = 300;
 void CreateObjects(const QString& APath)
 {
   const std::unique_ptr<TIBCConnection> connection = CreateBenchDatabase(APath);
-  const auto commit = [&] {
-    if (connection->DefaultTransaction()->Active())
-      connection->DefaultTransaction()->Commit();
-  };
   const auto each = [&](const char* ASQL) {
     for (int i = 0; i < ObjectsPerKind; ++i)
       ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
-    commit();
+    CommitBench(*connection);
   };
   // An engine takes only so many collations per character set: spread them over several.
   const char* const charsets[] = {"WIN1250", "WIN1251", "WIN1252", "WIN1253", "WIN1254", "WIN1255", "WIN1256",
@@ -38,7 +35,7 @@ void CreateObjects(const QString& APath)
     const QString charset = QLatin1String(charsets[i % std::size(charsets)]);
     ExecuteBenchSQL(*connection, QStringLiteral("create collation c_%1 for %2 from %2 pad space").arg(i).arg(charset));
   }
-  commit();
+  CommitBench(*connection);
   each("create domain d_%1 varchar(20) default 'x' not null check (value <> '')");
   each("create sequence s_%1 increment by 2");
   each("create exception e_%1 'It''s failed number %1'");
@@ -139,10 +136,6 @@ BENCHMARK(BM_CreateObjectFormatSQL)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char** argv)
 {
-  QCoreApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

@@ -7,6 +7,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/Reredure.Options.Container.h"
@@ -99,11 +100,7 @@ BENCHMARK(BM_IsqlToFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManua
 
 int main(int argc, char** argv)
 {
-  QCoreApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   OptionsContainer()->SetDataPumpIgnoreBLOBs(true);
   return RunFirebirdBenchmarks(argc, argv, [] {
     DatabasePath() = BenchFile("insert.fdb");

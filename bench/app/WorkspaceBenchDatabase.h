@@ -6,8 +6,10 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
+#include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
 
 #include <QApplication>
@@ -21,8 +23,7 @@ inline void CreateWorkspaceBenchObjects(const QString& APath)
   const auto each = [&](const char* ASQL) {
     for (int i = 0; i < WorkspaceBenchTables; ++i)
       ExecuteBenchSQL(*connection, QString::fromLatin1(ASQL).arg(i));
-    if (connection->DefaultTransaction()->Active())
-      connection->DefaultTransaction()->Commit();
+    CommitBench(*connection);
   };
   each("create table t_%1 (id integer not null constraint pk_%1 primary key, code varchar(20), v numeric(15, 2))");
   each("create index ix_%1 on t_%1 (code)");
@@ -55,16 +56,11 @@ inline std::unique_ptr<TConnection> ConnectWorkspaceBench()
   return connection;
 }
 
-// The main of a workspace benchmark: an offscreen application with a settings folder of
-// its own and the program's data modules, the database made before the first run.
+// The main of a workspace benchmark: the program's start, the generator's data module,
+// and the database made before the first run.
 inline int RunWorkspaceBenchmarks(int argc, char** argv, const std::function<void()>& ATearDown = {})
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   TSQLGeneratorDataModule generator;
   return RunFirebirdBenchmarks(argc, argv, [] { WorkspaceBenchDatabasePath(); }, ATearDown);
 }

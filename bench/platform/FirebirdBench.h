@@ -4,6 +4,7 @@
 // embedded engine's lock files, timing of external tools, and the program's main.
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Statement.h"
+#include "platform/Firebird.Transaction.h"
 #include "platform/StandardInput.h"
 
 #include <QByteArray>
@@ -37,11 +38,14 @@ inline std::unique_ptr<TIBCConnection> NewBenchConnection(const QString& APath)
   return connection;
 }
 
-// Creates the database (page size 8192) and leaves the connection to it open.
+// Creates the database (page size 8192) and leaves the connection to it open. Forced
+// writes are off: set-ups commit statement by statement, and a synchronous write of every
+// commit made them take minutes; the setting is the file's, so the tools run beside our
+// code on the same file write alike.
 inline std::unique_ptr<TIBCConnection> CreateBenchDatabase(const QString& APath)
 {
   auto connection = NewBenchConnection(APath);
-  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192")});
+  connection->SetParams(QStringList{QStringLiteral("PAGE_SIZE 8192"), QStringLiteral("force_write=0")});
   connection->CreateDatabase();
   return connection;
 }
@@ -54,6 +58,14 @@ inline void ExecuteBenchSQL(TIBCConnection& AConnection, const QString& ASQL)
   TIBCSQL statement(&AConnection);
   statement.SetSQL(ASQL);
   statement.Execute();
+}
+
+// Commits what the default transaction still holds; statements that committed by
+// themselves left it inactive.
+inline void CommitBench(TIBCConnection& AConnection)
+{
+  if (AConnection.DefaultTransaction()->Active())
+    AConnection.DefaultTransaction()->Commit();
 }
 
 inline std::unique_ptr<TIBCConnection> CreateBenchTable(const QString& APath, const QString& AColumns,

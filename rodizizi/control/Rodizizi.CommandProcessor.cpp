@@ -337,6 +337,8 @@ void TCustomRodizizi::DoOnCommandProcessed(TRodiziziCommand ACommand, QChar ACha
 // counts its end on the line before its close token. The walk stops at the tables' end.
 bool TCustomRodizizi::ClosesPreviousLineRange(int ALine) const
 {
+  if (!FCodeFoldings.PreviousLineEnds)
+    return false;
   const std::vector<TRodiziziCodeFoldingRange*>& to = FCodeFoldings.RangeToLine;
   const std::vector<TRodiziziCodeFoldingRange*>& from = FCodeFoldings.RangeFromLine;
   for (int index = std::min<int>(ALine, int(std::min(to.size(), from.size())) - 1); index > 0; --index)

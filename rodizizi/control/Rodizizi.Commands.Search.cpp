@@ -116,7 +116,7 @@ void TCustomRodizizi::FindSearchItemsInLines(TRodiziziNormalSearch& AEngine, QLi
     last = std::min(last, inSelection.SelectionEndPosition.Line);
   }
   const int length = AEngine.GetLength(0);
-  const TRodiziziStringRecord* records = FLines->Items();
+  const TRodiziziLineRecords& records = FLines->Items();
   for (int line = first; line <= last; ++line)
   {
     const QString& text = records[line].TextLine;

@@ -34,20 +34,13 @@ bool TCustomRodizizi::ListedInLookups(const TRodiziziCodeFoldingRange* ARange)
     && (ARange->FromLine() != ARange->ToLine() || (ARange->RegionItem() && ARange->RegionItem()->TokenEndIsPreviousLine()));
 }
 
-void TCustomRodizizi::UpdateFoldingLookups()
+void TCustomRodizizi::EnterRangesInLookups()
 {
-  if (!CodeFolding()->Visible())
-    return;
-  FCodeFoldings.Exists = false;
-  const std::size_t n = std::size_t(FLines->Count()) + 1;
-  const bool treeLine = CodeFolding()->Options().Contains(cfoShowTreeLine);
-  FCodeFoldings.TreeLine.clear();
-  if (treeLine)
-    FCodeFoldings.TreeLine.assign(n, false);
   std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
   std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
-  fromLine.assign(n, nullptr);
-  toLine.assign(n, nullptr);
+  const std::size_t n = fromLine.size();
+  FCodeFoldings.Exists = false;
+  FCodeFoldings.PreviousLineEnds = false;
   const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
   // From the last to the first: of ranges sharing a line the first in the list stays.
   for (int i = all.AllCount() - 1; i >= 0; --i)
@@ -58,8 +51,28 @@ void TCustomRodizizi::UpdateFoldingLookups()
     fromLine[std::size_t(range->FromLine())] = range;
     FCodeFoldings.Exists = true;
     if (range->Collapsable() && range->ToLine() >= 0 && std::size_t(range->ToLine()) < n)
+    {
       toLine[std::size_t(range->ToLine())] = range;
+      FCodeFoldings.PreviousLineEnds =
+        FCodeFoldings.PreviousLineEnds || (range->RegionItem() && range->RegionItem()->TokenEndIsPreviousLine());
+    }
   }
+}
+
+void TCustomRodizizi::UpdateFoldingLookups()
+{
+  if (!CodeFolding()->Visible())
+    return;
+  const std::size_t n = std::size_t(FLines->Count()) + 1;
+  const bool treeLine = CodeFolding()->Options().Contains(cfoShowTreeLine);
+  FCodeFoldings.TreeLine.clear();
+  if (treeLine)
+    FCodeFoldings.TreeLine.assign(n, false);
+  std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
+  std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  fromLine.assign(n, nullptr);
+  toLine.assign(n, nullptr);
+  EnterRangesInLookups();
   if (!treeLine)
     return;
   for (std::size_t line = 1; line < n;)
@@ -76,6 +89,45 @@ void TCustomRodizizi::UpdateFoldingLookups()
       FCodeFoldings.TreeLine[marked] = true;
     line = std::max(end, line + 1);
   }
+}
+
+void TCustomRodizizi::ShiftFoldingLookups(int ALine, int ACount)
+{
+  if (!CodeFolding()->Visible())
+    return;
+  std::vector<TRodiziziCodeFoldingRange*>& fromLine = FCodeFoldings.RangeFromLine;
+  std::vector<TRodiziziCodeFoldingRange*>& toLine = FCodeFoldings.RangeToLine;
+  const std::size_t n = std::size_t(FLines->Count()) + 1;
+  const bool treeLine = CodeFolding()->Options().Contains(cfoShowTreeLine);
+  const bool sized = fromLine.size() + std::size_t(std::max(ACount, 0)) == n + std::size_t(std::max(-ACount, 0))
+                     && toLine.size() == fromLine.size() && (!treeLine || FCodeFoldings.TreeLine.size() == fromLine.size());
+  if (sized && FCodeFoldings.AllRanges->AllCount() == 0)
+  {
+    // Without ranges every entry is empty wherever the lines went.
+    FCodeFoldings.Exists = false;
+    FCodeFoldings.PreviousLineEnds = false;
+    fromLine.resize(n, nullptr);
+    toLine.resize(n, nullptr);
+    if (treeLine)
+      FCodeFoldings.TreeLine.resize(n, false);
+    return;
+  }
+  // An insertion moves every entry from ALine on, as it moves the ranges, unless a fold
+  // is collapsed: collapsing leaves the lookups as they were until lines come or go. The
+  // tree lines and a deletion's clipped ends are rebuilt.
+  bool movesAlong = sized && ACount > 0 && !treeLine && ALine >= 1 && std::size_t(ALine) <= fromLine.size();
+  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  for (int i = 0; movesAlong && i < all.AllCount(); ++i)
+    movesAlong = !all.Items(i)->Collapsed() && !all.Items(i)->ParentCollapsed();
+  if (!movesAlong)
+  {
+    UpdateFoldingLookups();
+    return;
+  }
+  fromLine.insert(fromLine.begin() + ALine, std::size_t(ACount), nullptr);
+  toLine.insert(toLine.begin() + ALine, std::size_t(ACount), nullptr);
+  // Ranges that an expansion brought back since the last rebuild take their lines again.
+  EnterRangesInLookups();
 }
 
 TRodiziziCodeFoldingRange* TCustomRodizizi::CodeFoldingRangeForLine(int ALine) const

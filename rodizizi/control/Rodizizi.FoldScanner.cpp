@@ -849,7 +849,7 @@ private:
     FSize = text.size();
   }
 
-  const TRodiziziStringRecord* FRecords;
+  const TRodiziziLineRecords& FRecords;
   int FCount;
   int FLine = 0;
   qsizetype FPos = 0;

@@ -48,8 +48,8 @@ void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
     CodeFoldingLinesDeleted(AIndex + 1, ACount);
   if (OnLinesDeleted)
     OnLinesDeleted(this, AIndex, ACount);
-  CreateLineNumbersCache(true);
-  UpdateFoldingLookups();
+  ShiftLineNumbersCache(-ACount);
+  ShiftFoldingLookups(AIndex + 1, -ACount);
   Invalidate();
 }
 
@@ -72,9 +72,9 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
     if (FHighlighter->BeforePrepare())
       FHighlighter->SetOption(hoExecuteBeforePrepare, true);
   }
-  CreateLineNumbersCache(true);
+  ShiftLineNumbersCache(ACount);
   if (!FState.UndoRedo)
-    UpdateFoldingLookups();
+    ShiftFoldingLookups(AIndex + 1, ACount);
 }
 
 void TCustomRodizizi::LinesPutted(int AIndex, int ACount)

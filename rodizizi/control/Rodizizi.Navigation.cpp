@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <limits>
+#include <ranges>
 
 namespace {
 
@@ -130,11 +131,12 @@ void TCustomRodizizi::GoToOriginalLineAndSetPosition(int ALine, int AChar, const
                                                      TRodiziziResultPosition AResultPosition)
 {
   auto find = [&] {
-    const TRodiziziStringRecord* records = FLines->Items();
-    const TRodiziziStringRecord* end = records + FLines->Count();
-    const TRodiziziStringRecord* found = std::lower_bound(
-      records, end, ALine, [](const TRodiziziStringRecord& ARecord, int AValue) { return ARecord.OriginalLineNumber < AValue; });
-    return found != end && found->OriginalLineNumber == ALine ? int(found - records) : -1;
+    const TRodiziziLineRecords& records = FLines->Items();
+    const int count = FLines->Count();
+    const int found = *std::ranges::partition_point(std::views::iota(0, count), [&](int AIndex) {
+      return records[std::size_t(AIndex)].OriginalLineNumber < ALine;
+    });
+    return found < count && records[std::size_t(found)].OriginalLineNumber == ALine ? found : -1;
   };
   int index = find();
   if (index < 0)

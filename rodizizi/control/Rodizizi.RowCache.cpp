@@ -171,7 +171,7 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
   if (compareMode)
     FCompareLineNumberOffsetCache.assign(std::size_t(lineCount) + 1, 0);
 
-  const TRodiziziStringRecord* records = FLines->Items();
+  const TRodiziziLineRecords& records = FLines->Items();
   int emptyLines = 0;
   int row = 1;
   for (int line = 1; line <= lineCount; ++line)
@@ -198,6 +198,29 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
   if (wordWrap)
     FPaintHelper->SetStyle(Fonts()->Text()->Style());
   FLineNumbers.Count = int(cache.size()) - 1;
+  FLineNumbers.Plain = !wordWrap && hidden.empty() && !compareMode;
+}
+
+void TCustomRodizizi::ShiftLineNumbersCache(int ACount)
+{
+  std::vector<int>& cache = FLineNumbers.Cache;
+  const int lineCount = FLines->Count();
+  const bool plain = FLineNumbers.Plain && !FLineNumbers.ResetCache && parentWidget() && !FLines->Streaming()
+                     && !FHighlighter->Loading() && !WordWrap()->Active()
+                     && !LeftMargin()->LineNumbers()->Options().Contains(lnoCompareMode)
+                     && qint64(cache.size()) - 1 == qint64(lineCount) - ACount;
+  if (!plain)
+  {
+    CreateLineNumbersCache(true);
+    return;
+  }
+  // Row n is line n: new lines add rows at the end, whichever line they went in at.
+  if (ACount > 0)
+    for (int line = int(cache.size()); line <= lineCount; ++line)
+      cache.push_back(line);
+  else
+    cache.resize(std::size_t(lineCount) + 1);
+  FLineNumbers.Count = lineCount;
 }
 
 int TCustomRodizizi::RowToLineNumber(int ARow)

@@ -238,7 +238,7 @@ void TCustomRodizizi::DoLineBreak(bool AAddIndent)
     SetSelectedTextEmpty();
   TRodiziziTextPosition caret = TextPosition();
   FUndoList->AddChange(crCaret, caret, caret, caret, QString(), smNormal);
-  FLineNumbers.ResetCache = true;
+  // The inserted line brings the rows up to date.
   const QString text = LineText(caret.Line);
   if (text.isEmpty())
   {

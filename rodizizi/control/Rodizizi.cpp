@@ -602,6 +602,7 @@ void TCustomRodizizi::ClearCodeFoldings()
   FCodeFoldings.RangeFromLine.clear();
   FCodeFoldings.RangeToLine.clear();
   FCodeFoldings.TreeLine.clear();
+  FCodeFoldings.PreviousLineEnds = false;
   FHighlightedFoldRange = nullptr;
 }
 

@@ -545,6 +545,13 @@ public:
   }
   // Rebuilds the per-line lookups from the ranges.
   void UpdateFoldingLookups();
+  // Enters every listed range at its lines in the sized lookups, the first in the list
+  // winning a shared line, and notes whether any is listed.
+  void EnterRangesInLookups();
+  // The per-line lookups after ACount lines went in (ACount > 0) or out (< 0) at ALine
+  // (1-based) and the ranges were shifted: moved along where that gives what a rebuild
+  // would, rebuilt otherwise.
+  void ShiftFoldingLookups(int ALine, int ACount);
   // The range whose keyword the caret stands on.
   void UpdateHighlightedFoldRange();
   // Per-line lookups, lines 1-based; none (or false) outside the text.
@@ -760,6 +767,9 @@ protected:
   void SizeOrFontChanged(bool AFontChanged);
   // The row cache; with AForce it is rebuilt even when it is not marked.
   void CreateLineNumbersCache(bool AForce = false);
+  // The row cache after ACount lines went in (ACount > 0) or out (< 0): extended or cut
+  // while every line is its own row, rebuilt otherwise.
+  void ShiftLineNumbersCache(int ACount);
   void RebuildFoldingAndCaches();
 
 private:
@@ -799,6 +809,8 @@ private:
     std::vector<int> FirstRows;
     int Count = 0;
     bool ResetCache = true;
+    // Built with every line its own row: no fold hid a line, no wrap, no compare numbers.
+    bool Plain = false;
     int TopLine = 1;
     int VisibleCount = 0;
   };
@@ -820,6 +832,9 @@ private:
     // Indexed by 1-based line.
     std::vector<TRodiziziCodeFoldingRange*> RangeFromLine;
     std::vector<TRodiziziCodeFoldingRange*> RangeToLine;
+    // Whether a range in RangeToLine ends on the line before its close token; without
+    // one typing needs no walk up the tables.
+    bool PreviousLineEnds = false;
     bool Rescan = false;
     std::vector<bool> TreeLine;
   };

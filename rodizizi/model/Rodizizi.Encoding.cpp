@@ -326,14 +326,20 @@ QString TRotateEncoding::DoDecode(const QString& AInput) const
   return DoEncode(AInput);
 }
 
+const IBaseNcoding& TBaseNEncoding::Codec() const
+{
+  std::call_once(FCodecMade, [this] { FCodec = CreateCodec(); });
+  return *FCodec;
+}
+
 QString TBaseNEncoding::DoEncode(const QString& AInput) const
 {
-  return CreateCodec()->EncodeString(AInput);
+  return Codec().EncodeString(AInput);
 }
 
 QString TBaseNEncoding::DoDecode(const QString& AInput) const
 {
-  return CreateCodec()->DecodeToString(AInput);
+  return Codec().DecodeToString(AInput);
 }
 
 std::shared_ptr<IBaseNcoding> TBase32Encoding::CreateCodec() const

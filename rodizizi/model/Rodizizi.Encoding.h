@@ -4,6 +4,7 @@
 #include "platform/NetEncoding.h"
 
 #include <memory>
+#include <mutex>
 
 class IBaseNcoding;
 
@@ -121,14 +122,21 @@ public:
   TRotate47Encoding() : TRotateEncoding(47) {}
 };
 
-// A base-N coding of the text's UTF-8 bytes. Each call uses a codec of its own with
-// the default alphabet, which lives for that call only.
+// A base-N coding of the text's UTF-8 bytes with the default alphabet. The codec is
+// made on first use and kept: it holds no state between calls, and making it (checking
+// and inverting its alphabet) cost more than coding a short text.
 class TBaseNEncoding : public TNetEncoding
 {
 protected:
   virtual std::shared_ptr<IBaseNcoding> CreateCodec() const = 0;
   QString DoEncode(const QString& AInput) const override;
   QString DoDecode(const QString& AInput) const override;
+
+private:
+  const IBaseNcoding& Codec() const;
+
+  mutable std::once_flag FCodecMade;
+  mutable std::shared_ptr<IBaseNcoding> FCodec;
 };
 
 class TBase32Encoding : public TBaseNEncoding

@@ -121,12 +121,7 @@ void TRodiziziLines::SetCapacity(int AValue)
   if (size_t(AValue) > FItems.capacity())
     FItems.reserve(size_t(AValue));
   else if (size_t(AValue) < FItems.capacity())
-  {
-    TRecords items;
-    items.reserve(size_t(AValue));
-    std::move(FItems.begin(), FItems.end(), std::back_inserter(items));
-    FItems.swap(items);
-  }
+    FItems.Shrink(size_t(AValue));
 }
 
 void TRodiziziLines::Grow()
@@ -161,12 +156,12 @@ void TRodiziziLines::InsertRecords(int AIndex, int ACount)
   const int number = OriginalLineNumberAt(AIndex);
   TRodiziziStringRecord record = NewRecord(QString());
   record.OriginalLineNumber = number;
-  FItems.insert(FItems.begin() + AIndex, size_t(ACount), record);
+  FItems.insert(size_t(AIndex), size_t(ACount), record);
 }
 
 void TRodiziziLines::EraseRecords(int AIndex, int ACount)
 {
-  FItems.erase(FItems.begin() + AIndex, FItems.begin() + AIndex + ACount);
+  FItems.erase(size_t(AIndex), size_t(ACount));
 }
 
 void TRodiziziLines::ExpandLine(TRodiziziStringRecord& ARecord)
@@ -572,7 +567,7 @@ void TRodiziziLines::Clear()
 {
   if (Count() > 0)
   {
-    TRecords().swap(FItems);
+    FItems.clear();
     NotifySender(OnCleared);
   }
   FIndexOfLongestLine = -1;
@@ -612,14 +607,15 @@ void TRodiziziLines::DoTrimTrailingSpaces(int AIndex)
 
 void TRodiziziLines::ClearCompareFlags()
 {
-  for (TRodiziziStringRecord& record : FItems)
+  const std::span<TRodiziziStringRecord> records = FItems.Span();
+  for (TRodiziziStringRecord& record : records)
     record.Flags.Exclude(sfModify);
-  const auto firstRemoved = std::remove_if(FItems.begin(), FItems.end(), [](const TRodiziziStringRecord& ARecord) {
+  const auto firstRemoved = std::remove_if(records.begin(), records.end(), [](const TRodiziziStringRecord& ARecord) {
     return ARecord.Flags.Contains(sfEmptyLine);
   });
-  if (firstRemoved != FItems.end())
+  if (firstRemoved != records.end())
   {
-    FItems.erase(firstRemoved, FItems.end());
+    FItems.erase(std::size_t(firstRemoved - records.begin()), std::size_t(records.end() - firstRemoved));
     FIndexOfLongestLine = -1;
   }
 }
@@ -640,7 +636,7 @@ void TRodiziziLines::SetTabWidth(int AValue)
     return;
   FTabWidth = AValue;
   FIndexOfLongestLine = -1;
-  for (TRodiziziStringRecord& record : FItems)
+  for (TRodiziziStringRecord& record : FItems.Span())
   {
     record.ExpandedLength = -1;
     record.Flags.Exclude(sfHasNoTabs);
@@ -1015,10 +1011,10 @@ void TRodiziziLines::SubstituteLoadedNulls()
 {
   if (!std::exchange(FLoadedNulls, false))
     return;
-  for (const TRodiziziStringRecord& record : FItems)
+  for (const TRodiziziStringRecord& record : FItems.Span())
     if (record.TextLine.contains(QChar(StoredNull)))
       return;
-  for (TRodiziziStringRecord& record : FItems)
+  for (TRodiziziStringRecord& record : FItems.Span())
     record.TextLine.replace(QChar(0), QChar(StoredNull));
   FSubstitutesNulls = true;
 }

@@ -3,6 +3,7 @@
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
+#include "rodizizi/model/Rodizizi.Lines.Records.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QIODevice>
@@ -82,7 +83,7 @@ public:
 
   int Capacity() const { return int(FItems.capacity()); }
   void SetCapacity(int AValue);
-  const TRodiziziStringRecord* Items() const { return FItems.data(); }
+  const TRodiziziLineRecords& Items() const { return FItems; }
   TEncoding* Encoding() const { return FEncoding; }
   void SetEncoding(TEncoding* AEncoding);
   bool Columns() const { return FColumns; }
@@ -136,7 +137,7 @@ protected:
 
 private:
   struct TLoadProgress;
-  using TRecords = std::vector<TRodiziziStringRecord>;
+  using TRecords = TRodiziziLineRecords;
 
   void Grow();
   void InsertRecords(int AIndex, int ACount);

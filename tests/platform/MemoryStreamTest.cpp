@@ -1,5 +1,6 @@
 #include "platform/MemoryStream.h"
 
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 TEST(MemoryStream, WriteReadAndGrow)

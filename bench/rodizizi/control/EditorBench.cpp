@@ -206,7 +206,7 @@ void BM_ConvertEveryWrappedRow(benchmark::State& AState)
 void BM_LoopOverTheCharacters(benchmark::State& AState)
 {
   TCustomRodizizi& editor = WrappedEditor();
-  const TRodiziziStringRecord* records = editor.Lines()->Items();
+  const TRodiziziLineRecords& records = editor.Lines()->Items();
   const int lines = editor.Lines()->Count();
   qint64 sum = 0;
   for (auto _ : AState)

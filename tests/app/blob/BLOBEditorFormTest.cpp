@@ -130,6 +130,54 @@ TEST(BLOBContentRuleTest, ChoosesThePageAndHighlighterByContent)
   }
 }
 
+// The rule on the bytes chooses as the rule on the text the text view makes of them.
+TEST(BLOBContentRuleTest, TheBytesChooseAsTheirTextDoes)
+{
+  QByteArray deep(3 * 1024 * 1024, '\x9C');
+  deep.replace(deep.size() - 100, 5, "<?XmL");
+  QByteArray truncated(2 * 1024 * 1024, '\x9C');
+  truncated.replace(truncated.size() - 4, 4, "<?xm");
+  const struct
+  {
+    QByteArray Bytes;
+    int SubType;
+    TBLOBEditorPage Page;
+    const char* Highlighter;
+  } cases[] = {
+    {"%PDF-1.7\n...", 0, bpPDF, "Text"},
+    {"{\"a\": 1}", 0, bpText, "JSON"},
+    {"{\\rtf1\\ansi\tx}", 1, bpText, "Text"},
+    {"\xEF\xBB\xBF{\"a\": \"\xC3\xA4\"}", 0, bpText, "JSON"},
+    // The head the rule decodes ends inside a character of valid UTF-8.
+    {QByteArray(62, 'a') + "\xE2\x82\xAC" + "<xml", 0, bpText, "XML"},
+    {QByteArray("\xFF\xFE{\0\"\0", 6), 0, bpText, "JSON"},
+    {QByteArray("\xFE\xFF\0x\0<\0?\0X\0M\0L", 14), 0, bpText, "XML"},
+    {QByteArray("\xFF\xFE<\0x\0m\0l\0", 10), 0, bpText, "XML"},
+    // The same bytes off the two-byte grid are other characters.
+    {QByteArray("\xFF\xFE" "a<?xml", 8), 0, bpHexEditor, "Text"},
+    {"\x80\x81<xml>", 0, bpText, "XML"},
+    {"<XmL", 1, bpText, "XML"},
+    {deep, 0, bpText, "XML"},
+    {truncated, 0, bpHexEditor, "Text"},
+    {"", 0, bpHexEditor, "Text"},
+  };
+  for (const auto& c : cases)
+  {
+    const TBLOBContentChoice choice = ChooseBLOBViewOfBytes(c.Bytes, c.SubType, true);
+    EXPECT_EQ(choice.Page, c.Page) << c.Bytes.left(16).toHex().constData();
+    EXPECT_EQ(choice.Highlighter, c.Highlighter) << c.Bytes.left(16).toHex().constData();
+  }
+  for (const char* text : {"%PDF-1.7", "{\"a\": 1}", "  {\"a\": 1}", "<root><?xml version=\"1.0\"?></root>", "plain", "{\\x"})
+    for (int subType : {0, 1})
+    {
+      const TBLOBContentChoice bytes = ChooseBLOBViewOfBytes(text, subType, true);
+      const TBLOBContentChoice textChoice = ChooseBLOBView(QString::fromLatin1(text), subType, true);
+      EXPECT_EQ(bytes.Page, textChoice.Page) << text;
+      EXPECT_EQ(bytes.Highlighter, textChoice.Highlighter) << text;
+      EXPECT_EQ(bytes.HideImageAndPDF, textChoice.HideImageAndPDF) << text;
+    }
+}
+
 TEST(BLOBSizeTextTest, CutsTheThirdDecimal)
 {
   const struct
@@ -427,6 +475,9 @@ TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
   FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("grid"));
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
+    // A record the grid is editing shows its BLOB all the same.
+    EXPECT_EQ(form->DBHexEditor->DataSize(), 3);
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 3 B");
     form->DBHexEditor->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->DBHexEditor, QStringLiteral("42"));
     form->ActionClearExecute();
@@ -436,6 +487,43 @@ TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
   EXPECT_EQ(FQuery->State(), dsEdit);
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NAME")).AsString(), "grid");
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("Abc"));
+}
+
+// The text view reads the field only when it first shows, and then as the field stands.
+TEST_F(BLOBEditorFormTest, TheTextViewIsMadeOnFirstShowFromTheFieldAsItIsThen)
+{
+  AddRow(1, QByteArray("ab\x01", 3));
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    EXPECT_EQ(form->PageControl->currentIndex(), bpHexEditor);
+    EXPECT_EQ(form->DBRodizizi->DataSource(), nullptr);
+    form->DBHexEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor, QStringLiteral("5a"));
+    form->PageControl->setCurrentIndex(bpText);
+    EXPECT_EQ(form->DBRodizizi->DataSource(), FSource.get());
+    EXPECT_EQ(form->DBRodizizi->Text().left(2), "Zb");
+    form->DBRodizizi->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->DBRodizizi, QStringLiteral("text"));
+    form->PageControl->setCurrentIndex(bpWebBrowser);
+    EXPECT_EQ(form->WebBrowser->toPlainText(), "text");
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("text"));
+
+  // Without the text view shown, OK posts the hex editor's bytes and nothing else.
+  AddRow(2, QByteArray("\x00\x01\x02\x03", 4));
+  FQuery.reset();
+  {
+    const auto form = OpenForm(2, QStringLiteral("DATA"));
+    form->DBHexEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
+    form->PageControl->setCurrentIndex(bpWebBrowser);
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(form->DBRodizizi->DataSource(), nullptr);
+  }
+  EXPECT_EQ(Stored(2, QStringLiteral("DATA")), QByteArray("\xFF\x01\x02\x03", 4));
 }
 
 TEST_F(BLOBEditorFormTest, SaveWritesWhatTheFocusedEditorHolds)
@@ -494,6 +582,8 @@ TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("{\"dropped\": true}"));
   EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 17 B");
+  EXPECT_EQ(form->DBHexEditor->DataSize(), 17);
+  form->PageControl->setCurrentIndex(bpText);
   EXPECT_EQ(form->DBRodizizi->Text(), "{\"dropped\": true}");
 }
 

@@ -4,9 +4,9 @@
 #include "app/core/Reredure.Dialog.Connection.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
-#include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Utils.h"
@@ -221,18 +221,17 @@ TEST(ConnectionTabSheet, ViewsAreMadeOnFirstUseAndHidingMakesNone)
   for (int view = stsDatabase; view <= stsSource; ++view)
     EXPECT_EQ(tab->ExistingView(TSelectedTabSheet(view)), nullptr) << view;
 
-  TViewPlaceholder* find = tab->FindFrame();
+  TFindFrame* find = tab->FindFrame();
   ASSERT_NE(tab->ExistingView(stsDatabase), nullptr) << "the find view opens objects through the database view";
   EXPECT_EQ(tab->ExistingView(stsFind), find);
   EXPECT_EQ(tab->FindFrame(), find) << "made once";
   EXPECT_EQ(tab->ExistingView(stsSQLEditor), nullptr);
 
-  tab->SetSourceFrameVisible(true);
-  ASSERT_NE(tab->ExistingView(stsSource), nullptr);
-  EXPECT_TRUE(tab->ExistingView(stsSource)->isVisibleTo(tab));
-  EXPECT_EQ(tab->SourceFrame()->ViewName(), QStringLiteral("Source"));
-  tab->SetSourceFrameVisible(false);
-  EXPECT_FALSE(tab->ExistingView(stsSource)->isVisibleTo(tab)) << "hiding keeps the view";
+  tab->SetFindFrameVisible(true);
+  EXPECT_TRUE(find->isVisibleTo(tab));
+  tab->SetFindFrameVisible(false);
+  EXPECT_EQ(tab->ExistingView(stsFind), find) << "hiding keeps the view";
+  EXPECT_FALSE(find->isVisibleTo(tab));
 
   // Every getter call leaves the one-NUL hint, also after someone changed it.
   find->setToolTip(QStringLiteral("changed"));
@@ -251,11 +250,10 @@ TEST(ConnectionTabSheet, NoHintShowsOverAViewEvenWhenTheTabHasOne)
   pages.resize(400, 300);
   auto* tab = new Main::TsTabSheet(&pages);
   tab->setToolTip(QStringLiteral("/db/sales.fdb"));
-  tab->SetSourceFrameVisible(true);
+  tab->SetFindFrameVisible(true);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  TViewPlaceholder* view = tab->SourceFrame();
-  QWidget* label = view->LabelText;
+  QWidget* label = tab->FindFrame()->LabelGrid;
   const QPoint pos = label->rect().center();
   QHelpEvent event(QEvent::ToolTip, pos, label->mapToGlobal(pos));
   QApplication::sendEvent(label, &event);

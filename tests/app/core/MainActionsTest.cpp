@@ -3,7 +3,6 @@
 #include "app/core/Reredure.Dialog.About.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
-#include "app/core/Reredure.Frame.Placeholder.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"

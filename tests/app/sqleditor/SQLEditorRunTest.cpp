@@ -4,6 +4,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "tests/app/sqleditor/SQLEditorRunFixture.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
@@ -14,7 +15,6 @@
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
 #include "platform/Firebird.Transaction.h"
-#include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
@@ -37,152 +37,6 @@
 using SQLEditor::TsTabSheet;
 
 namespace {
-
-const QString RunPictures = QStringLiteral("/tmp/reredure-pictures/");
-
-// A shown frame on a connection to an embedded database, or to the server's when
-// AServer holds one; options at their defaults.
-class SQLEditorRunTest : public ::testing::Test
-{
-protected:
-  SQLEditorRunTest()
-  {
-    OptionsContainer()->ReadIniFile();
-    FStore = std::make_unique<TMainDataModule>();
-  }
-  ~SQLEditorRunTest() override
-  {
-    delete FFrame;
-    FConnection.reset();
-    FStore.reset();
-    FreeOptionsContainer();
-  }
-
-  std::unique_ptr<TConnection> Connect() const
-  {
-    auto connection = std::make_unique<TConnection>();
-    if (FServer)
-    {
-      connection->SetServer(QStringLiteral("localhost"));
-      connection->SetDatabase(FServer->Path());
-      connection->SetPassword(FServer->Password());
-    }
-    else
-      connection->SetDatabase(FDatabase.Path());
-    connection->SetUsername(QStringLiteral("SYSDBA"));
-    connection->SetEncoding(TEncoding::UTF8());
-    connection->SetDefaultTransaction(CreateTransaction(*connection, true));
-    connection->Connect();
-    return connection;
-  }
-
-  // Runs and commits a script on a connection of its own.
-  void Prepare(const QString& ASQL) const
-  {
-    const auto connection = Connect();
-    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
-    TIBCScript script(connection.get());
-    script.SetTransaction(&transaction);
-    script.SQL() = ASQL.split(QLatin1Char('\n'));
-    script.Execute();
-    transaction.Commit();
-  }
-
-  // The first column of the first row, read on a connection of its own: what others see.
-  QString Committed(const QString& ASQL) const
-  {
-    const auto connection = Connect();
-    TIBCQuery query(connection.get());
-    query.SetSQL(ASQL);
-    query.Open();
-    return query.Eof() ? QString() : query.Fields(0).AsString();
-  }
-
-  TSQLEditorFrame& Frame()
-  {
-    if (!FFrame)
-    {
-      FConnection = Connect();
-      FHost.resize(1000, 700);
-      new QHBoxLayout(&FHost);
-      FFrame = new TSQLEditorFrame(&FHost, FConnection.get(), &FObjectsQuery);
-      FHost.layout()->addWidget(FFrame);
-      FHost.show();
-      FFrame->SetVisible(true);
-      QApplication::processEvents();
-    }
-    return *FFrame;
-  }
-  TsTabSheet& Active() { return *Frame().GetActiveEditorTab(); }
-
-  // Types the text into the active editor, selects the lines from AFirstLine on when
-  // asked, and runs it with Ctrl+Enter.
-  void Run(const QString& ASQL, int AFirstLine = -1)
-  {
-    TsTabSheet& tab = Active();
-    tab.FEditor->SetText(ASQL);
-    if (AFirstLine >= 0)
-      tab.FEditor->SetTextPositionAndSelection({1, AFirstLine}, {1, AFirstLine},
-                                               {1, tab.FEditor->Lines()->Count()});
-    // A closed modal dialog leaves no window active; shortcuts act in the active one.
-    FHost.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&FHost));
-    tab.FEditor->setFocus();
-    QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
-    QApplication::processEvents();
-  }
-
-  // Answers the parameter dialog that the next run shows with the values, by typing.
-  static void AnswerDialog(const QStringList& AValues, bool AOk = true)
-  {
-    QTimer::singleShot(0, [AValues, AOk] {
-      TQueryParamsDialog* dialog = TQueryParamsDialog::Instance();
-      if (!dialog || !dialog->isVisible())
-      {
-        AnswerDialog(AValues, AOk);
-        return;
-      }
-      for (int row = 0; row < AValues.size(); ++row)
-      {
-        auto* editor = qobject_cast<QLineEdit*>(dialog->DBGrid->indexWidget(dialog->MemTable.index(row, 1)));
-        editor->selectAll();
-        QTest::keyClicks(editor, AValues[row]);
-      }
-      (AOk ? dialog->ButtonOK : dialog->ButtonCancel)->click();
-    });
-  }
-
-  QString Status() { return Active().FEditor->StatusPanelMessage()->text(); }
-  QString ResultText() { return Active().FResultRodizizi->Text(); }
-  // The text view's lines with every elapsed time written as "X".
-  QStringList LogLines()
-  {
-    QString text = ResultText();
-    text.replace(QRegularExpression(QStringLiteral("\\d+(\\.\\d{3})? s\\b")), QStringLiteral("X s"));
-    return text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
-  }
-  QString LastHistory()
-  {
-    Frame().MemTableSQLHistory.Last();
-    return Frame().MemTableSQLHistory.FieldByName(QStringLiteral("SQL")).AsString();
-  }
-
-  void SavePicture(const QString& AName)
-  {
-    QDir().mkpath(RunPictures);
-    QApplication::processEvents();
-    EXPECT_TRUE(FHost.grab().save(RunPictures + AName));
-  }
-
-  TSettingsTestFolder FFolder;
-  TFirebirdTestDatabase FDatabase;
-  std::unique_ptr<TServerTestDatabase> FServer;
-  std::unique_ptr<TMainDataModule> FStore;
-  std::unique_ptr<TConnection> FConnection;
-  TIBCQuery FObjectsQuery;
-  QWidget FHost;
-  TSQLEditorFrame* FFrame = nullptr;
-};
 
 const QString ThreeRowsScript = QStringLiteral("create table T3 (ID integer, NAME varchar(10));\ncommit;\n"
                                          "insert into T3 values (1, 'one');\n"

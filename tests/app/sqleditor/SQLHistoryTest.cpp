@@ -137,7 +137,8 @@ TEST(SQLHistoryFile, WritesBytesExactlyAsHandMade)
   const QLocale english(QLocale::English, QLocale::UnitedStates);
   const QDateTime evening(QDate(2026, 2, 5), QTime(17, 50, 3));
   const QDateTime morning(QDate(2026, 2, 5), QTime(0, 5, 9));
-  for (const QLocale& locale : {english, GermanLocale, QLocale(QLocale::Japanese, QLocale::Japan), QLocale(QLocale::French, QLocale::France)})
+  for (const QLocale& locale : {QLocale::c(), english, GermanLocale, QLocale(QLocale::Japanese, QLocale::Japan),
+                                QLocale(QLocale::French, QLocale::France)})
     for (const QDateTime& stamp : {evening, morning})
     {
       const QString text = SQLHistoryTimestampText(stamp, locale);
@@ -149,6 +150,9 @@ TEST(SQLHistoryFile, WritesBytesExactlyAsHandMade)
     }
   EXPECT_EQ(SQLHistoryTimestampText(evening, english).left(10), QStringLiteral("2/5/2026 5"));
   EXPECT_EQ(SQLHistoryTimestampText(morning, GermanLocale), QStringLiteral("05.02.2026 00:05:09"));
+  EXPECT_EQ(SQLHistoryTimestampText(evening, QLocale::c()), QStringLiteral("5 Feb 2026 17:50:03"));
+  EXPECT_EQ(SQLHistoryTimestamp(QStringLiteral("5 FEB 2026 17:50:03"), QLocale::c()), evening) << "month names in any case";
+  EXPECT_FALSE(SQLHistoryTimestamp(QStringLiteral("5 Fev 2026 17:50:03"), QLocale::c()).isValid());
 }
 
 TEST(SQLHistoryFile, TheCountLimitsTheLinesButTheNewestIsAlwaysWritten)

@@ -19,6 +19,7 @@
 #include "tests/app/core/SQLGeneratorTableRows.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"
@@ -95,27 +96,6 @@ void SetSwitches(const TPumpSwitches& ASwitches)
   options.SetDataPumpAddCommitAfterSection(ASwitches.CommitAfterSection);
   options.SetDataPumpFormatSQL(ASwitches.FormatSQL);
   options.SetSourceCreateSequenceAlterValue(ASwitches.SequenceValue);
-}
-
-QStringList Lines(const QString& AText)
-{
-  return QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
-}
-
-// Compares the text with the expected file of the name; with REREDURE_UPDATE_GOLDEN set
-// the file is written instead, to be read in the diff before it is committed.
-void ExpectGolden(const QString& AName, const QString& AText)
-{
-  const QString path = QStringLiteral(REREDURE_TEST_DATA "/app/workspace/datapump/") + AName + QStringLiteral(".sql");
-  const QString text = Lines(AText).join(u'\n') + u'\n';
-  if (qEnvironmentVariableIsSet("REREDURE_UPDATE_GOLDEN"))
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(text.toUtf8());
-    return;
-  }
-  EXPECT_EQ(text.toStdString(), QString::fromUtf8(ReadTestFile(path)).toStdString()) << AName.toStdString();
 }
 
 // Presses Cancel in the progress window once its second message has begun with the text
@@ -322,7 +302,7 @@ TEST_F(DataPumpFrameTest, SectionsAndBlankLinesAsTheGoldenFilesShow)
   for (const auto& c : cases)
   {
     const QString script = Script(c.Switches);
-    ExpectGolden(QLatin1String(c.Name), script);
+    ExpectGolden(QStringLiteral("datapump"), QLatin1String(c.Name), script);
     const QStringList lines = Lines(script);
     EXPECT_TRUE(lines.first().startsWith(QLatin1String("-- "))) << c.Name;
     if (c.Switches.FormatSQL)

@@ -3,7 +3,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
-#include "app/workspace/Reredure.Frame.Database.Object.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.IniFile.h"
@@ -336,8 +336,8 @@ TEST_F(DatabaseFrameTest, AFrameThatFailsToLoadShowsTheMessageAndTheNextClickRet
   host.Workspace->MemTable->Locate(QStringLiteral("NAME"), QStringLiteral("CUSTOMER"));
   view->Action()->trigger();
   ASSERT_NE(view->DatabaseBaseFrame(), nullptr);
-  EXPECT_EQ(static_cast<TDatabaseObjectFrame*>(view->DatabaseBaseFrame())->ObjectType(), otView);
-  EXPECT_TRUE(view->DatabaseBaseFrame()->RodiziziSource->Text().contains(QStringLiteral("CREATE VIEW")));
+  EXPECT_NE(dynamic_cast<TDatabaseViewsFrame*>(view->DatabaseBaseFrame()), nullptr);
+  EXPECT_EQ(view->DatabaseBaseFrame()->ObjectName(), QStringLiteral("V_CUSTOMER"));
 }
 
 TEST_F(DatabaseFrameTest, SwitchingAmongOpenedObjectsKeepsTheirFrames)

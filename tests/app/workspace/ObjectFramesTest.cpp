@@ -10,6 +10,7 @@
 #include "controls/MyControl.PageControl.h"
 #include "controls/RoRuvazo.Dialog.InputQuery.h"
 #include "controls/MyControl.Edit.h"
+#include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"

@@ -1,7 +1,8 @@
 // The BLOB editor's first look at a field: the encoding detection, the content rule and the
 // hex view's Unicode setup take any bytes without crashing; the rule always names a page
-// and one of its highlighters, hides the image and PDF pages only for JSON and XML, and
-// the hex view goes to two bytes a column exactly for a UTF-16 byte-order mark.
+// and one of its highlighters, hides the image and PDF pages only for JSON and XML, chooses
+// from the bytes as from the text the text view makes of them, and the hex view goes to
+// two bytes a column exactly for a UTF-16 byte-order mark.
 #include "app/blob/Reredure.Form.BLOBEditor.h"
 #include "common/RoRuvazo.Encoding.h"
 #include "hexeditor/HexEditor.Editor.Core.h"
@@ -52,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     Fail("pages hidden without JSON or XML", bytes);
   if (choice.Page == bpPDF && !pdfView)
     Fail("PDF page without the view", bytes);
+  // The dialog reads the rule off the bytes; the text view shows them without their mark.
+  const QByteArray preamble = encoding->GetPreamble();
+  const QByteArray body = !preamble.isEmpty() && bytes.startsWith(preamble) ? bytes.mid(preamble.size()) : bytes;
+  const TBLOBContentChoice shown = ChooseBLOBView(encoding->GetString(body), subType, pdfView);
+  const TBLOBContentChoice read = ChooseBLOBViewOfBytes(bytes, subType, pdfView);
+  if (read.Page != shown.Page || read.Highlighter != shown.Highlighter || read.HideImageAndPDF != shown.HideImageAndPDF)
+    Fail("the bytes choose otherwise than their text", bytes);
 
   THexEditorCore editor;
   editor.SetBytesPerColumn(1);

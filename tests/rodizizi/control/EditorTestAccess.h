@@ -3,6 +3,8 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Search.Base.h"
 
+#include <vector>
+
 // The state that only mouse input, file saving and the command routines of the control
 // set, reached by the tests directly.
 struct TRodiziziTestAccess
@@ -50,6 +52,31 @@ struct TRodiziziTestAccess
     AddHookedCommandHandler(AEditor, TRodiziziHookedCommandMethod{nullptr, nullptr, AEvent});
   }
   static bool FoldRescanPending(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+  // The row cache and the per-line fold lookups: as edits left them, or rebuilt from scratch.
+  struct TLineTables
+  {
+    std::vector<int> Rows;
+    std::vector<int> FirstRows;
+    int RowCount = 0;
+    std::vector<TRodiziziCodeFoldingRange*> From;
+    std::vector<TRodiziziCodeFoldingRange*> To;
+    std::vector<bool> TreeLine;
+    bool Exists = false;
+    bool PreviousLineEnds = false;
+    bool operator==(const TLineTables&) const = default;
+  };
+  static TLineTables LineTables(const TCustomRodizizi& AEditor)
+  {
+    return {AEditor.FLineNumbers.Cache,          AEditor.FLineNumbers.FirstRows,     AEditor.FLineNumbers.Count,
+            AEditor.FCodeFoldings.RangeFromLine, AEditor.FCodeFoldings.RangeToLine,  AEditor.FCodeFoldings.TreeLine,
+            AEditor.FCodeFoldings.Exists,        AEditor.FCodeFoldings.PreviousLineEnds};
+  }
+  static TLineTables RebuiltLineTables(TCustomRodizizi& AEditor)
+  {
+    AEditor.CreateLineNumbersCache(true);
+    AEditor.UpdateFoldingLookups();
+    return LineTables(AEditor);
+  }
   static bool Dragging(const TCustomRodizizi& AEditor) { return AEditor.FState.Flags.Contains(sfDragging); }
   static bool MouseScrolling(const TCustomRodizizi& AEditor) { return AEditor.FMouse.IsScrolling; }
   static bool FoldDelayTimerActive(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.DelayTimer->isActive(); }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/workspace/Reredure.Dialog.Source.ObjectFilter.h"
+#include "app/workspace/Reredure.Frame.Database.Script.h"
+#include "common/Reredure.Types.h"
+#include "platform/Firebird.Query.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TProgressDialog;
+struct TSourceSection;
+
+// The statement of a trigger, procedure or function as a script runs it: between
+// "SET TERM ^ ;" and "SET TERM ; ^", its closing ";" turned into "^", so that the
+// semicolons of its body do not end it. Blank lines after the statement stay after it.
+QStringList WithTerminator(const QStringList& AStatement);
+
+// The source view of a connection tab: one script that recreates the database's user
+// objects, kind by kind in the sections the options switch on, limited by the object
+// filter; the routines and triggers are set off by their own terminator.
+class TSourceFrame : public TScriptFrame
+{
+public:
+  ~TSourceFrame() override;
+
+  void CreateSource(bool AShowObjectFilter);
+  // Reads the names anew, unless the user's filter holds the lists.
+  void LoadObjectNames();
+
+  TSourceObjectNameStringLists& StringList() noexcept { return FStringList; }
+  bool ObjectsFiltered() const noexcept { return FObjectsFiltered; }
+  // The run's progress window, while a run goes on.
+  TProgressDialog* ProgressDialog() const noexcept { return FProgressDialog.get(); }
+
+  TIBCQuery QueryIndices;
+  TIBCQuery QueryDatabaseTriggers;
+
+protected:
+  friend class TDatabaseBaseFrame;
+  TSourceFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName);
+
+  void InitializeView() override;
+  void LoadData() override;
+  TScriptViewOptions ViewOptions() const override;
+  void CreateScript(bool AShowFilter) override { CreateSource(AShowFilter); }
+  bool FilterObjects() override;
+
+private:
+  // A line; an empty one only when the line before is not empty too.
+  void WriteSourceLine(const QString& ALine);
+  // The block of one object: its navigation row, then its lines.
+  void AddBlock(const QString& AName, const QStringList& ALines, int AImageIndex, const QString& ARegex);
+  // Sections 1 to 10: false when the run noticed the cancel.
+  bool ObjectSection(const TSourceSection& ASection);
+  QStringList ObjectStatements(const TSourceSection& ASection, const QString& AName, bool& ACancelled);
+  // The COMMENT ON statement of a trigger, when it has a description.
+  QStringList TriggerComments(const QString& ATrigger);
+  // Sections 11 to 13, over the selected tables.
+  bool ForeignKeys();
+  bool Triggers();
+  bool Checks();
+  // The names of the query's rows, their padding dropped.
+  QStringList QueryNames(TIBCQuery& AQuery);
+  bool Cancelled() const;
+
+  TSourceObjectNameStringLists FStringList;
+  bool FObjectsFiltered = false;
+  std::unique_ptr<TProgressDialog> FProgressDialog;
+};

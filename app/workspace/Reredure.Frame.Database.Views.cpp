@@ -1,0 +1,111 @@
+#include "app/workspace/Reredure.Frame.Database.Views.h"
+
+#include "app/core/Reredure.Connections.h"
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
+#include "common/Reredure.Options.Container.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Firebird.Transaction.h"
+
+namespace {
+
+// A view's column has no default of its own; its domain's shows, without the keyword.
+QString ViewColumnsSQL()
+{
+  return QStringLiteral("SELECT r.rdb$field_position + 1 AS field_position, TRIM(r.rdb$field_name) AS field_name, "
+                        "CASE WHEN f.rdb$field_type = 261 THEN 1 ELSE 0 END AS field_isblob, "
+                        "%1 AS field_type, "
+                        "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
+                        "CASE WHEN COALESCE(r.rdb$null_flag, f.rdb$null_flag) = 1 THEN 'NOT NULL' ELSE 'NULL' END "
+                        "AS field_not_null_constraint, "
+                        "CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
+                        "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
+                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END AS field_default_value, "
+                        "TRIM(cs.rdb$character_set_name) AS field_charset, "
+                        "CAST(SUBSTRING(r.rdb$description FROM 1 FOR 255) AS VARCHAR(255)) AS field_description "
+                        "FROM rdb$relation_fields r "
+                        "INNER JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+                        "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
+                        "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
+    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true));
+}
+
+TObjectKind ViewsKind()
+{
+  TObjectKind kind;
+  kind.Kind = otView;
+  kind.Queries = {ViewColumnsSQL(),
+                  RelationTriggersSQL(),
+                  QStringLiteral("SELECT tt.rdb$type_name AS object_type, TRIM(dep.rdb$depended_on_name) AS name, "
+                                 "REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ') AS fields "
+                                 "FROM rdb$dependencies dep "
+                                 "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$depended_on_type "
+                                 "AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
+                                 "WHERE dep.rdb$dependent_name = :VIEW_NAME "
+                                 "GROUP BY tt.rdb$type_name, dep.rdb$depended_on_name "
+                                 "ORDER BY object_type, name"),
+                  GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
+  kind.Pages = {{QStringLiteral("Columns"),
+                 0,
+                 {{QStringLiteral("FIELD_POSITION"), QStringLiteral("#")},
+                  {QStringLiteral("FIELD_NAME"), QStringLiteral("Column Name")},
+                  {QStringLiteral("FIELD_TYPE"), QStringLiteral("Data Type")},
+                  {QStringLiteral("FIELD_DOMAIN"), QStringLiteral("Domain")},
+                  {QStringLiteral("FIELD_CHARSET"), QStringLiteral("Charset")},
+                  {QStringLiteral("FIELD_NOT_NULL_CONSTRAINT"), QStringLiteral("Nullable")},
+                  {QStringLiteral("FIELD_DEFAULT_VALUE"), QStringLiteral("Default")},
+                  {QStringLiteral("FIELD_DESCRIPTION"), QStringLiteral("Description")}},
+                 {},
+                 QStringLiteral("FIELD_DOMAIN")},
+                RelationTriggersPage(1),
+                // The data page of tables and views fills this page.
+                {QStringLiteral("Data"), -2},
+                {QStringLiteral("Dependencies"),
+                 2,
+                 {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
+                  {QStringLiteral("NAME"), QStringLiteral("Name")},
+                  {QStringLiteral("FIELDS"), QStringLiteral("Columns")}},
+                 {QStringLiteral("FIELDS")},
+                 QStringLiteral("NAME")},
+                {QStringLiteral("Source")},
+                GrantsPage(3)};
+  kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultViewTab(); };
+  kind.CommentedDrop = true;
+  kind.ObjectTriggers = true;
+  kind.GrantsKeyword = QStringLiteral("VIEW");
+  return kind;
+}
+
+const TObjectKind& Views()
+{
+  static const TObjectKind kind = ViewsKind();
+  return kind;
+}
+
+} // namespace
+
+TDatabaseViewsFrame::TDatabaseViewsFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
+  : TDatabaseKindFrame(AOwner, AConnection, AObjectName, Views())
+  , FQueryData(std::make_unique<TIBCQuery>(AConnection))
+{
+  FQueryData->SetReadOnly(true);
+  AddQuery(*FQueryData);
+}
+
+TDatabaseViewsFrame::~TDatabaseViewsFrame() = default;
+
+void TDatabaseViewsFrame::LoadData()
+{
+  FDataTransaction = std::make_unique<TIBCTransaction>(Connection(), TIBCIsolationLevel::ReadCommitted);
+  FQueryData->SetTransaction(FDataTransaction.get());
+  TDatabaseKindFrame::LoadData();
+}
+
+void TDatabaseViewsFrame::CloseQueries()
+{
+  TDatabaseKindFrame::CloseQueries();
+  // The rows cannot have changed: the transaction ends without a question.
+  if (FDataTransaction && FDataTransaction->Active())
+    FDataTransaction->Rollback();
+  FQueryData->SetTransaction(nullptr);
+  FDataTransaction.reset();
+}

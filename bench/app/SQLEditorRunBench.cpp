@@ -1,0 +1,258 @@
+// The SQL editor's Run against isql-fb, in one run on one embedded database: a
+// 1,000,000-row SELECT fetched whole into the grid (count query included) beside isql-fb
+// fetching the rows to /dev/null and beside isql-fb's select count(*); the same SELECT
+// without fetch-all until the first screen; 100,000 single-row INSERTs run as a script,
+// AutoCommit off and on, each on a fresh copy of the database, beside isql-fb -i with
+// the same script (a COMMIT after each INSERT for AutoCommit on); and the editor's
+// parameter scan of 1 MB beside tokenizing it.
+#include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "bench/app/BenchProgram.h"
+#include "bench/ProcessMemory.h"
+#include "bench/WidgetBench.h"
+#include "bench/platform/FirebirdBench.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "platform/Action.h"
+#include "platform/Encoding.h"
+#include "platform/Firebird.Params.h"
+#include "platform/Firebird.Query.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int SelectRows = 1000000;
+constexpr int InsertRows = 100000;
+const char SelectSQL[] = "select ID, NAME, AMOUNT, CREATED from T";
+
+const QString& SelectDatabase()
+{
+  static const QString path = [] {
+    const QString file = BenchFile("select.fdb");
+    CreateBenchTable(file, QStringLiteral("ID integer, NAME varchar(40), AMOUNT numeric(15, 2), CREATED timestamp"),
+                     QStringLiteral(":i, 'name ' || :i, :i / 100.0, dateadd(:i second to timestamp '2026-01-01 00:00')"),
+                     SelectRows)
+      ->Disconnect();
+    return file;
+  }();
+  return path;
+}
+
+// The database the INSERT scripts start from: the empty table, copied afresh per run.
+const QString& InsertTemplate()
+{
+  static const QString path = [] {
+    const QString file = BenchFile("insert-template.fdb");
+    auto connection = CreateBenchDatabase(file);
+    ExecuteBenchSQL(*connection, QStringLiteral("create table T (ID integer, NAME varchar(40), AMOUNT numeric(15, 2))"));
+    CommitBench(*connection);
+    connection->Disconnect();
+    return file;
+  }();
+  return path;
+}
+
+QString InsertScript(bool ACommitEach)
+{
+  QString script;
+  for (int i = 0; i < InsertRows; ++i)
+  {
+    script += QStringLiteral("insert into T values (%1, 'name %1', %1.25);\n").arg(i);
+    if (ACommitEach)
+      script += QStringLiteral("commit;\n");
+  }
+  return script;
+}
+
+// A shown SQL editor frame on its own connection to APath; freed with its connection
+// before isql-fb may open the file.
+struct TBenchEditor
+{
+  explicit TBenchEditor(const QString& APath)
+  {
+    Connection.SetDatabase(APath);
+    Connection.SetUsername(QStringLiteral("SYSDBA"));
+    Connection.Options().Charset = QStringLiteral("UTF8");
+    Connection.SetEncoding(TEncoding::UTF8());
+    Connection.Connect();
+    Host.resize(1000, 700);
+    new QHBoxLayout(&Host);
+    Frame = new TSQLEditorFrame(&Host, &Connection, &Objects);
+    Host.layout()->addWidget(Frame);
+    Host.show();
+    Frame->SetVisible(true);
+    QApplication::processEvents();
+  }
+  ~TBenchEditor()
+  {
+    delete Frame;
+    Connection.Disconnect();
+  }
+
+  SQLEditor::TsTabSheet& Tab() { return *Frame->GetActiveEditorTab(); }
+
+  void Run(const QString& ASQL)
+  {
+    Tab().FEditor->SetText(ASQL);
+    Frame->ActionRun->Execute();
+    QApplication::processEvents();
+  }
+
+  TConnection Connection;
+  TIBCQuery Objects;
+  QWidget Host;
+  TSQLEditorFrame* Frame = nullptr;
+};
+
+void Select(benchmark::State& AState, bool AFetchAll)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(AFetchAll);
+  TBenchEditor editor(SelectDatabase());
+  ResetPeakMemory();
+  const double base = ProcessMemoryMB("VmRSS:");
+  for (auto _ : AState)
+  {
+    editor.Run(QLatin1String(SelectSQL));
+    const int rows = editor.Tab().FQuery->RecordCount();
+    if (AFetchAll ? rows != SelectRows : rows == 0 || rows >= SelectRows)
+      AState.SkipWithError("the grid did not get the rows asked for");
+    AState.counters["rows"] = rows;
+  }
+  AState.counters["peak_MB"] = ProcessMemoryMB("VmHWM:") - base;
+}
+
+void BM_EditorSelectFetchAll(benchmark::State& AState) { Select(AState, true); }
+void BM_EditorSelectFirstScreen(benchmark::State& AState) { Select(AState, false); }
+
+void RunIsql(benchmark::State& AState, const QString& ADatabase, const QString& AInput,
+             const std::function<void()>& ABefore = {})
+{
+  TimeCommand(AState,
+              QStringLiteral("isql-fb -q -user SYSDBA -ch UTF8 '%1' -i '%2' > /dev/null 2>&1").arg(ADatabase, AInput).toLocal8Bit(),
+              ABefore);
+}
+
+QString WriteInput(const char* AName, const QString& AText)
+{
+  const QString path = BenchFile(AName);
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(AText.toUtf8());
+  return path;
+}
+
+void BM_IsqlSelect(benchmark::State& AState)
+{
+  RunIsql(AState, SelectDatabase(), WriteInput("select.sql", QLatin1String(SelectSQL) + QStringLiteral(";\n")));
+}
+
+void BM_IsqlCount(benchmark::State& AState)
+{
+  RunIsql(AState, SelectDatabase(), WriteInput("count.sql", QStringLiteral("select count(*) from T;\n")));
+}
+
+QString FreshInsertDatabase()
+{
+  const QString path = BenchFile("insert.fdb");
+  QFile::remove(path);
+  QFile::copy(InsertTemplate(), path);
+  return path;
+}
+
+void Insert(benchmark::State& AState, bool AAutoCommit)
+{
+  OptionsContainer()->SetAutoCommit(AAutoCommit);
+  const QString script = InsertScript(false);
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    auto editor = std::make_unique<TBenchEditor>(FreshInsertDatabase());
+    AState.ResumeTiming();
+    editor->Run(script);
+    if (!AAutoCommit)
+      editor->Frame->ActionCommit->Execute();
+    AState.PauseTiming();
+    editor.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetItemsProcessed(AState.iterations() * InsertRows);
+}
+
+void BM_EditorInsertScript(benchmark::State& AState) { Insert(AState, false); }
+void BM_EditorInsertScriptAutoCommit(benchmark::State& AState) { Insert(AState, true); }
+
+void IsqlInsert(benchmark::State& AState, bool ACommitEach)
+{
+  const QString input = WriteInput(ACommitEach ? "insert-commit.sql" : "insert.sql",
+                                   InsertScript(ACommitEach) + QStringLiteral("commit;\n"));
+  RunIsql(AState, BenchFile("insert.fdb"), input, [] { FreshInsertDatabase(); });
+  AState.SetItemsProcessed(AState.iterations() * InsertRows);
+}
+
+void BM_IsqlInsertScript(benchmark::State& AState) { IsqlInsert(AState, false); }
+void BM_IsqlInsertScriptCommitEach(benchmark::State& AState) { IsqlInsert(AState, true); }
+
+// About 1 MB of statements with parameters, strings and comments.
+QString ParameterScript()
+{
+  QString script;
+  while (script.size() < 1024 * 1024)
+    script += QStringLiteral("select ID, ':not' as N from T where ID = :ID and NAME like :NAME -- :no\n"
+                             "  and AMOUNT > :AMOUNT /* :none */ and CREATED < :CREATED;\n");
+  return script;
+}
+
+void BM_ScanParameters(benchmark::State& AState)
+{
+  const QString script = ParameterScript();
+  TIBCParams params;
+  for (auto _ : AState)
+    SQLEditor::ScanParameters(params, script);
+  AState.counters["params"] = params.Count();
+  AState.SetBytesProcessed(AState.iterations() * script.size() * 2);
+}
+
+void BM_TokenizeParameterScript(benchmark::State& AState)
+{
+  const QString script = ParameterScript();
+  int tokens = 0;
+  for (auto _ : AState)
+  {
+    TSQLTokenizer tokenizer;
+    tokens = tokenizer.Execute(script).Count();
+  }
+  AState.counters["tokens"] = tokens;
+  AState.SetBytesProcessed(AState.iterations() * script.size() * 2);
+}
+
+// The anchors run while nothing of this process has the database open: the embedded
+// engine holds the file for the process that opened it.
+BENCHMARK(BM_IsqlSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_IsqlCount)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EditorSelectFetchAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorSelectFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IsqlInsertScript)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_EditorInsertScript)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_IsqlInsertScriptCommitEach)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_EditorInsertScriptAutoCommit)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScanParameters)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TokenizeParameterScript)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  TBenchProgram program(argc, argv);
+  return RunFirebirdBenchmarks(argc, argv, [] {
+    SelectDatabase();
+    InsertTemplate();
+  });
+}

@@ -1,0 +1,312 @@
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
+#include "tests/app/sqleditor/SQLEditorTabsFixture.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QUrl>
+
+using SQLEditor::TsTabSheet;
+
+TEST_F(SQLEditorTabsTest, CaptionMarksUnsavedChangesUntilTheTabIsSaved)
+{
+  for (const bool extension : {false, true})
+    for (const bool undoAfterSave : {false, true})
+    {
+      OptionsContainer()->SetFileShowFileExtension(extension);
+      OptionsContainer()->SetUndoAfterSave(undoAfterSave);
+      const QString file = WriteFile(QStringLiteral("Query.sql"), "select 1 from rdb$database");
+      TsTabSheet& tab = *Frame().CreateEditorTab(file);
+      EXPECT_EQ(tab.FEditor->FullFilename(), file);
+      Type(*tab.FEditor, QStringLiteral("x"));
+      EXPECT_EQ(tab.Caption(), extension ? QStringLiteral("Query.sql~") : QStringLiteral("Query~"));
+      Frame().ActionSave->trigger();
+      EXPECT_EQ(tab.Caption(), extension ? QStringLiteral("Query.sql") : QStringLiteral("Query"));
+      EXPECT_EQ(ReadFile(file), QByteArray("xselect 1 from rdb$database"));
+      EXPECT_TRUE(FFileDialogs.empty()) << "a tab with a file saves without asking";
+      Frame().UpdateEditActions();
+      EXPECT_EQ(Frame().ActionUndo->isEnabled(), undoAfterSave) << "UndoAfterSave " << undoAfterSave;
+      EXPECT_FALSE(Frame().ActionSave->isEnabled()) << "nothing left to save";
+    }
+}
+
+TEST_F(SQLEditorTabsTest, CloseButtonOfAnInactiveTabSavesThatTabsOwnFile)
+{
+  const QString a = WriteFile(QStringLiteral("a.sql"), "A");
+  const QString b = WriteFile(QStringLiteral("b.sql"), "B");
+  TsTabSheet* tabA = Frame().CreateEditorTab(a);
+  Type(*tabA->FEditor, QStringLiteral("1"));
+  TsTabSheet* tabB = Frame().CreateEditorTab(b);
+  Type(*tabB->FEditor, QStringLiteral("2"));
+  ASSERT_EQ(&Active(), tabB);
+  FMessages.Answer(mrYes);
+  const int index = tabA->PageIndex();
+  emit Frame().PageControl->tabBar()->tabCloseRequested(index);
+  EXPECT_EQ(FMessages.OnlyText(), QStringLiteral("Save changes?"));
+  EXPECT_EQ(ReadFile(a), QByteArray("1A"));
+  EXPECT_EQ(ReadFile(b), QByteArray("B")) << "the active tab is left alone";
+  EXPECT_EQ(Frame().EditorTabCount(), 2) << "the first untitled tab and b";
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("b~")}));
+}
+
+TEST_F(SQLEditorTabsTest, CancelledSaveDialogKeepsTheTabsOfEveryClose)
+{
+  TsTabSheet& first = Active();
+  Type(*first.FEditor, QStringLiteral("kept"));
+  Frame().ActionNew->trigger();
+  Type(*Active().FEditor, QStringLiteral("other"));
+
+  // Close: Yes, then Cancel in the save dialog.
+  FMessages.Answer(mrYes);
+  AnswerFileDialog(QString());
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_EQ(Active().FEditor->Text(), QStringLiteral("other"));
+  ASSERT_EQ(FFileDialogs.size(), 1u);
+  EXPECT_EQ(FFileDialogs.back().Title, QStringLiteral("Save as"));
+  EXPECT_EQ(FFileDialogs.back().DefaultExt, QStringLiteral("sql"));
+
+  // Close all: Yes, then Cancel.
+  FMessages.Answer(mrYes);
+  AnswerFileDialog(QString());
+  Frame().ActionCloseAll->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_TRUE(FMessages.Messages().back().Text.startsWith(QStringLiteral("Save all changes in SQL editors for connection")));
+
+  // Close all other: Yes, then Cancel for the other tab.
+  FMessages.Answer(mrYes);
+  AnswerFileDialog(QString());
+  Frame().ActionCloseAllOther->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_EQ(first.FEditor->Text(), QStringLiteral("kept"));
+  EXPECT_TRUE(first.TabVisible());
+
+  // Yes and a chosen file closes and saves.
+  const QString file = FFolder.Path(QStringLiteral("saved.sql"));
+  FMessages.Answer(mrYes);
+  AnswerFileDialog(file);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 1);
+  EXPECT_EQ(ReadFile(file), QByteArray("other"));
+}
+
+TEST_F(SQLEditorTabsTest, CloseAllOtherAsksOnceAndTheLastCloseStartsTheNumbersAgain)
+{
+  Type(Editor(), QStringLiteral("one"));
+  Frame().ActionNew->trigger();
+  Frame().ActionNew->trigger();
+  Type(Editor(), QStringLiteral("three"));
+  ASSERT_EQ(Frame().EditorTabCount(), 3);
+  Frame().UpdateEditActions();
+  EXPECT_TRUE(Frame().ActionCloseAll->isEnabled());
+
+  FMessages.Answer(mrCancel);
+  Frame().ActionCloseAllOther->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(Frame().EditorTab(i)->TabVisible());
+
+  FMessages.Answer(mrNo);
+  Frame().ActionCloseAllOther->trigger();
+  ASSERT_EQ(Frame().EditorTabCount(), 1);
+  EXPECT_EQ(Editor().Text(), QStringLiteral("three"));
+  EXPECT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_TRUE(FFileDialogs.empty()) << "No saves nothing";
+  Frame().UpdateEditActions();
+  EXPECT_FALSE(Frame().ActionCloseAll->isEnabled()) << "one tab left";
+  EXPECT_TRUE(Frame().ActionClose->isEnabled());
+
+  FMessages.Answer(mrNo);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+  EXPECT_EQ(Frame().PageControl->ActivePage(), nullptr) << "the button tab stays unselected";
+  Frame().ActionNew->trigger();
+  EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1"));
+}
+
+TEST_F(SQLEditorTabsTest, DroppedFilesOpenTabsButDatabasesAndFoldersDoNot)
+{
+  Frame();
+  const QStringList files{WriteFile(QStringLiteral("a.sql"), "select 1 from rdb$database"),
+                          WriteFile(QStringLiteral("b.FDB"), "not a script"), WriteFile(QStringLiteral("c.txt"), "text"),
+                          FFolder.Path(QString())};
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& file : files)
+    urls << QUrl::fromLocalFile(file);
+  urls << QUrl(QStringLiteral("https://example.com/d.sql"));
+  data.setUrls(urls);
+  QWidget& target = *Editor().viewport();
+  const QPointF at(20, 20);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  QApplication::processEvents();
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("a"), QStringLiteral("c")}));
+  EXPECT_EQ(Active().FEditor->Text(), QStringLiteral("text"));
+  EXPECT_TRUE(FMessages.OnlyText().contains(QStringLiteral("is a folder"))) << "the folder is named";
+}
+
+TEST_F(SQLEditorTabsTest, FilesThatCannotBeOpenedAreNamedAndOpenNoTab)
+{
+  Frame();
+  const QString big = FFolder.Path(QStringLiteral("big.sql"));
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(40 * 1024 * 1024 + 1));
+  file.close();
+  AnswerFileDialog(big);
+  Frame().ActionOpen->trigger();
+  AnswerFileDialog(FFolder.Path(QStringLiteral("gone.sql")));
+  Frame().ActionOpen->trigger();
+  EXPECT_EQ(Frame().EditorTabCount(), 1);
+  ASSERT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("larger than 40 MiB")));
+  EXPECT_TRUE(FMessages.Messages()[1].Text.contains(QStringLiteral("gone.sql")));
+  EXPECT_EQ(FFileDialogs.front().Title, QStringLiteral("Open"));
+  EXPECT_EQ(ParseFileFilter(FFileDialogs.front().Filter).front().Caption, QStringLiteral("SQL files (*.sql)"));
+
+  // A file that cannot be written keeps the tab's text, caption and undo.
+  Type(Editor(), QStringLiteral("kept"));
+  AnswerFileDialog(FFolder.Path(QStringLiteral("no/such/folder/x.sql")));
+  Frame().ActionSave->trigger();
+  EXPECT_EQ(FMessages.Messages().size(), 3u) << "the error is shown";
+  EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
+  EXPECT_TRUE(Editor().FullFilename().isEmpty()) << "the tab keeps no file it could not write";
+  EXPECT_TRUE(Editor().CanUndo());
+}
+
+TEST_F(SQLEditorTabsTest, AutoSaveAsksAnUntitledTabForItsFileOnce)
+{
+  OptionsContainer()->SetAutoSave(true);
+  Frame();
+  AnswerFileDialog(QString());
+  Type(Editor(), QStringLiteral("ab"));
+  EXPECT_EQ(FFileDialogs.size(), 1u) << "asked at the first change only";
+  EXPECT_EQ(Editor().Text(), QStringLiteral("ab"));
+  EXPECT_TRUE(Editor().hasFocus()) << "the cancelled dialog gives the editor the focus";
+  EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
+
+  const QString file = FFolder.Path(QStringLiteral("auto.sql"));
+  AnswerFileDialog(file);
+  Frame().ActionSave->trigger();
+  EXPECT_EQ(ReadFile(file), QByteArray("ab"));
+  Type(Editor(), QStringLiteral("c"));
+  EXPECT_EQ(ReadFile(file), QByteArray("abc")) << "a saved tab saves at every change";
+  EXPECT_EQ(FFileDialogs.size(), 2u);
+  EXPECT_EQ(Active().Caption(), QStringLiteral("auto"));
+}
+
+TEST_F(SQLEditorTabsTest, ClipboardCommandsFollowTheFocus)
+{
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  Editor().SetText(QStringLiteral("select 1 from rdb$database"));
+  Type(Editor(), QString());
+  QTest::keyClick(&Editor(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Editor().Text(), QStringLiteral("select 1 from rdb$database")) << "Ctrl+X without a selection";
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+  Frame().UpdateEditActions();
+  EXPECT_FALSE(Frame().ActionUpperCase->isEnabled());
+  EXPECT_FALSE(Frame().ActionLowerCase->isEnabled());
+  EXPECT_FALSE(Frame().ActionCut->isEnabled());
+  EXPECT_TRUE(Frame().ActionPaste->isEnabled());
+
+  QTest::keyClick(&Editor(), Qt::Key_End, Qt::ShiftModifier);
+  Frame().UpdateEditActions();
+  EXPECT_TRUE(Frame().ActionUpperCase->isEnabled());
+  QTest::keyClick(&Editor(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(Editor().Text(), QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+  QTest::keyClick(&Editor(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+
+  QLineEdit& gridSearch = Frame().DBGrid->SearchPanel().Edit();
+  gridSearch.setFocus();
+  gridSearch.setText(QStringLiteral("EMPLOYEE"));
+  gridSearch.setSelection(0, 3);
+  QTest::keyClick(&gridSearch, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("EMP")) << "the grid's search box, not the editor";
+  Frame().ActionCopy->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("EMP"));
+}
+
+TEST_F(SQLEditorTabsTest, SortAndInsertTakeTheirFormsFromTheOptions)
+{
+  OptionsContainer()->SetSortCaseSensitive(false);
+  OptionsContainer()->SetSortNaturalSortOrder(true);
+  Editor().SetText(QStringLiteral("b10\nB2\na"));
+  Type(Editor(), QString());
+  Frame().ActionSortAscending->trigger();
+  EXPECT_EQ(Editor().Text().remove(QLatin1Char('\r')), QStringLiteral("a\nB2\nb10"));
+  EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
+
+  Editor().SetText(QString());
+  Frame().ActionInsertGUID->trigger();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"))
+                .match(Editor().Text())
+                .hasMatch())
+    << Editor().Text().toStdString();
+
+  // A locale whose own time separator is a point still joins the time parts with ":".
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+  const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7));
+  EXPECT_EQ(TSQLEditorFrame::DateAndTimeText(at, QStringLiteral("yyyy/mm/dd"), QStringLiteral("hh:nn:ss")),
+            QStringLiteral("2026.03.04 05:06:07"));
+  QLocale::setDefault(saved);
+  EXPECT_EQ(TSQLEditorFrame::DateAndTimeText(at, QStringLiteral("yyyy-mm-dd"), QStringLiteral("hh:nn")),
+            QStringLiteral("2026-03-04 05:06"));
+}
+
+TEST_F(SQLEditorTabsTest, TabsWithUnsavedChangesLookMarked)
+{
+  OptionsContainer()->SetFileShowFileExtension(false);
+  Frame().CreateEditorTab(WriteFile(QStringLiteral("Query.sql"), "select * from EMPLOYEE"));
+  Type(Editor(), QString());
+  QTest::keyClick(&Editor(), Qt::Key_Return);
+  Frame().ActionNew->trigger();
+  SavePicture(FHost, QStringLiteral("sqleditor-tabs-modified.png"));
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Query~"), QStringLiteral("Untitled3")}));
+}
+
+TEST_F(SQLEditorTabsTest, ClosingTheQueriesOffersToSaveEveryTabWithoutCancel)
+{
+  OptionsContainer()->SetSQLEditorSaveModifiedFiles(true);
+  FConnection->SetProfile(QStringLiteral("Fixture"));
+  Type(Editor(), QStringLiteral("select 1 from rdb$database"));
+  const QString file = FFolder.Path(QStringLiteral("closing.sql"));
+  FMessages.Answer(mrYes);
+  AnswerFileDialog(file);
+  Frame().CloseQueries();
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(FMessages.Messages()[0].Text, QStringLiteral("Save all changes in SQL editors for connection Fixture?"));
+  EXPECT_EQ(FMessages.Messages()[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
+  EXPECT_EQ(ReadFile(file), QByteArray("select 1 from rdb$database"));
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+}
+
+TEST_F(SQLEditorTabsTest, MiddleAndDoubleClicksCloseTabsOnlyWhenTheOptionsSaySo)
+{
+  Frame().ActionNew->trigger();
+  Frame().ActionNew->trigger();
+  QTabBar& bar = *Frame().PageControl->tabBar();
+  const auto centre = [&bar](int AIndex) { return bar.tabRect(AIndex).center(); };
+  QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, centre(0));
+  QTest::mouseDClick(&bar, Qt::LeftButton, Qt::NoModifier, centre(1));
+  EXPECT_EQ(Frame().EditorTabCount(), 3) << "both options off";
+
+  OptionsContainer()->SetFileCloseTabByMiddleClick(true);
+  OptionsContainer()->SetFileCloseTabByDblClick(true);
+  QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, centre(0));
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled2"), QStringLiteral("Untitled3")}));
+  Frame().PageControl->SetActivePageIndex(1);
+  QTest::mouseDClick(&bar, Qt::LeftButton, Qt::NoModifier, centre(1));
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled2")}));
+  EXPECT_TRUE(FMessages.Messages().empty()) << "unchanged tabs close without a question";
+}

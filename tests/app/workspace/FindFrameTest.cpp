@@ -1,0 +1,266 @@
+#include "app/workspace/Reredure.Frame.Find.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyComponent.MultiStringHolder.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.Panel.h"
+#include "platform/DBGrid.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Query.h"
+#include "platform/MemTable.h"
+#include "platform/StringList.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One value of the first row of a statement on the connection.
+int SelectCount(TConnection& AConnection, const QString& ASQL)
+{
+  TIBCQuery query(&AConnection);
+  query.SetSQL(ASQL);
+  query.Open();
+  return query.Fields(0).AsInteger();
+}
+
+class FindFrameTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    FixtureDatabase = CreateWorkspaceFixtureDatabase().release();
+    EmployeeDatabase = CreateEmployeeDatabase().release();
+  }
+  static void TearDownTestSuite()
+  {
+    delete std::exchange(FixtureDatabase, nullptr);
+    delete std::exchange(EmployeeDatabase, nullptr);
+  }
+
+  FindFrameTest() { OptionsContainer()->ReadIniFile(); }
+  ~FindFrameTest() override { FreeOptionsContainer(); }
+
+  // A search view beside the workspace of the host, as the connection tab has it.
+  TFindFrame& MakeFind(TWorkspaceHost& AHost)
+  {
+    Find = new TFindFrame(&AHost.Window, AHost.Connection.get(), AHost.Workspace);
+    AHost.Window.layout()->addWidget(Find);
+    Find->SetVisible(true);
+    return *Find;
+  }
+
+  void Search(const QString& AText)
+  {
+    Find->ComboEditFind->setText(AText);
+    QTest::keyClick(Find->ComboEditFind, Qt::Key_Return);
+  }
+
+  // The group texts in the order the grid shows them, as their bands draw them.
+  QStringList Groups() const
+  {
+    QStringList groups;
+    for (int row = 0; row < Find->MemTable->RecordCount(); ++row)
+      if (Find->DBGrid->RowStartsGroup(row))
+      {
+        TDBGridGroupRowParams params;
+        Find->DBGrid->OnGetGroupRowParams(*Find->DBGrid, row, params);
+        groups << params.Text;
+      }
+    return groups;
+  }
+  QStringList Names(const QString& AGroup) const
+  {
+    QStringList names;
+    TMemTable& table = *Find->MemTable;
+    for (int row = 0; row < table.RecordCount(); ++row)
+      if (table.RecordText(row, table.FieldByName(QStringLiteral("DATA")).Index(), false) == AGroup)
+        names << table.RecordText(row, table.FieldByName(QStringLiteral("NAME")).Index(), false);
+    return names;
+  }
+
+  static TFirebirdTestDatabase* FixtureDatabase;
+  static TFirebirdTestDatabase* EmployeeDatabase;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  TFindFrame* Find = nullptr;
+};
+
+TFirebirdTestDatabase* FindFrameTest::FixtureDatabase = nullptr;
+TFirebirdTestDatabase* FindFrameTest::EmployeeDatabase = nullptr;
+
+TEST_F(FindFrameTest, TheGroupsComeInKindOrderWithTheirCounts)
+{
+  ASSERT_NE(EmployeeDatabase, nullptr) << "the example employee script is not installed";
+  TWorkspaceHost host(*EmployeeDatabase, QStringLiteral("employee"));
+  MakeFind(host);
+  EXPECT_FALSE(Find->PanelGrid->isVisible()) << "before the first search only the box shows";
+  TMessageCapture boxes;
+  struct TCase
+  {
+    QString Text;
+    QStringList Groups;
+  };
+  const QStringList cust{"Tables (1)",     "Table Columns (3)", "Table Column Domain (2)", "Procedure Source (2)",
+                         "Triggers (1)",   "Trigger Source (1)", "Sequences (1)",           "Exceptions (2)",
+                         "Domains (1)",    "Indices (2)"};
+  const TCase cases[] = {
+    {QStringLiteral("cust"), cust},
+    {QStringLiteral("  CUST \t"), cust},
+    {QStringLiteral("\x01" "cust\x02"), cust},
+    {QStringLiteral("phone_l"), {"Views (1)"}},
+    {QStringLiteral("o'brien\"x"), {}},
+    {QStringLiteral("cu_t"), cust},
+  };
+  for (const TCase& c : cases)
+  {
+    Search(c.Text);
+    EXPECT_EQ(Groups(), c.Groups) << c.Text.toStdString() << ": " << Groups().join(u'|').toStdString();
+  }
+  Search(QStringLiteral("cust"));
+  EXPECT_EQ(Names(QStringLiteral("Tables")), QStringList({"CUSTOMER"}));
+  EXPECT_TRUE(Names(QStringLiteral("Table Columns")).contains(QStringLiteral("CUSTOMER.CUST_NO")));
+  const QStringList sources = Names(QStringLiteral("Procedure Source"));
+  ASSERT_EQ(sources.size(), 2);
+  EXPECT_TRUE(sources[0].startsWith(QStringLiteral("PROCEDURE MAIL_LABEL ... AS "))) << sources[0].toStdString();
+  for (const QString& source : sources)
+    EXPECT_FALSE(source.contains(u'\n') || source.contains(u'\r')) << "the source on one line";
+  EXPECT_TRUE(Find->PanelGrid->isVisible());
+  EXPECT_TRUE(Find->DBGrid->isVisible());
+  EXPECT_EQ(Find->PanelFind->height(), Find->ComboEditFind->height() + 10) << "the box sits in a top bar";
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(FindFrameTest, AnEmptyTextOrAWildcardMatchesEveryRowOfEveryPart)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  const int tables = SelectCount(*host.Connection, QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$view_blr IS NULL "
+                                                                  "AND COALESCE(rdb$system_flag, 0) = 0"));
+  const int columns = SelectCount(*host.Connection, QStringLiteral("SELECT COUNT(*) FROM rdb$relation_fields "
+                                                                   "WHERE COALESCE(rdb$system_flag, 0) = 0 AND rdb$base_field IS NULL"));
+  for (const QString& text : {QString(), QStringLiteral("%"), QStringLiteral(" \t ")})
+  {
+    Search(text);
+    const QStringList groups = Groups();
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(groups.first(), QStringLiteral("Tables (%1)").arg(tables)) << text.toStdString();
+    EXPECT_EQ(groups.at(1), QStringLiteral("Table Columns (%1)").arg(columns));
+    // The two kinds of rows of functions and of packages share a group, named after its first row.
+    for (const char* group : {"Views", "Procedures", "Function", "Package", "Triggers", "Sequences", "Exceptions",
+                              "Roles", "Domains", "Indices", "Constraints", "UDFs"})
+      EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
+                              [group](const QString& AText) { return AText.startsWith(QLatin1String(group)); }))
+        << group;
+  }
+}
+
+TEST_F(FindFrameTest, NothingFoundHidesTheGridAndSaysSo)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  TMessageCapture boxes;
+  for (const QString& text : {QStringLiteral("no such name anywhere"), QString(8191, u'x'), QStringLiteral("a'b\"c;--")})
+  {
+    Search(QStringLiteral("CUSTOMER"));
+    ASSERT_TRUE(Find->DBGrid->isVisible());
+    Search(text);
+    EXPECT_FALSE(Find->DBGrid->isVisible()) << text.size();
+    EXPECT_TRUE(Find->LabelGrid->isVisible());
+    EXPECT_EQ(Find->LabelGrid->text(), QStringLiteral("Data not found."));
+    EXPECT_EQ(Find->MemTable->RecordCount(), 0);
+  }
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  // Longer than the statement takes: the server's message, once, and the view stays usable.
+  Search(QString(10000, u'x'));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_TRUE(boxes.Messages().front().Text.contains(QStringLiteral("truncation")));
+  EXPECT_FALSE(Find->DBGrid->isVisible());
+  Search(QStringLiteral("CUSTOMER"));
+  EXPECT_TRUE(Find->DBGrid->isVisible());
+}
+
+TEST_F(FindFrameTest, AServerRefusingTheNewPartsIsAskedAgainWithoutThem)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  EXPECT_EQ(Find->GetSearchSQL(false), Find->MultiStringHolder->GetStringByName(QStringLiteral("FindSQL")));
+  EXPECT_TRUE(Find->GetSearchSQL(false).contains(QStringLiteral("\r\n/*FUNCTIONS*/\r\n/*PACKAGES*/\r\n")));
+  const QString full = Find->GetSearchSQL(true);
+  EXPECT_FALSE(full.contains(QStringLiteral("/*FUNCTIONS*/")) || full.contains(QStringLiteral("/*PACKAGES*/")));
+  EXPECT_LT(full.indexOf(QStringLiteral("'Functions'")), full.indexOf(QStringLiteral("'Packages'")));
+  TMessageCapture boxes;
+  Search(QStringLiteral("F_DOUBLE"));
+  EXPECT_EQ(Names(QStringLiteral("Functions")), QStringList({"F_DOUBLE"}));
+  // Parts that the server cannot run stand for those an older server does not know.
+  Find->MultiStringHolder->GetStringsByName(QStringLiteral("DBObjectsSQLFunctions"))
+    ->SetText(QStringLiteral("UNION -- Not supported < 3.0\nSELECT 8, 'Functions', NAME, NAME FROM no_such_table"));
+  Search(QStringLiteral("F_DOUBLE"));
+  EXPECT_TRUE(Names(QStringLiteral("Functions")).isEmpty());
+  EXPECT_TRUE(Names(QStringLiteral("Function Source")).isEmpty());
+  Search(QStringLiteral("CUSTOMER"));
+  EXPECT_EQ(Groups().first(), QStringLiteral("Tables (1)"));
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(FindFrameTest, AHitOpensItsObjectInTheWorkspace)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  Search(QStringLiteral("MESSAGE"));
+  ASSERT_EQ(Names(QStringLiteral("Table Columns")), QStringList({"LOG_ENTRY.MESSAGE"}));
+  // A double click on the column's row opens its table.
+  QTableView& view = Find->DBGrid->View();
+  int row = 0;
+  while (Find->MemTable->RecordText(row, Find->MemTable->FieldByName(QStringLiteral("NAME")).Index(), false) !=
+         QLatin1String("LOG_ENTRY.MESSAGE"))
+    ++row;
+  const QModelIndex index = view.model()->index(row, Find->MemTable->FieldByName(QStringLiteral("NAME")).Index());
+  const QRect cell = view.visualRect(index);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("LOG_ENTRY"));
+  // Enter on a domain's row opens the domain.
+  Search(QStringLiteral("D_CODE"));
+  ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA"), QStringLiteral("Domains")));
+  QTest::keyClick(&view, Qt::Key_Return);
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("D_CODE"));
+}
+
+TEST_F(FindFrameTest, ASecondEnterOrAClosedTabDuringTheSearchIsSafe)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  int opened = 0;
+  Find->QueryData->AfterOpen = [&opened](TDataSet&) { ++opened; };
+  Find->ComboEditFind->setText(QStringLiteral("CUSTOMER"));
+  // The Enter arrives while the search lets the pending messages through.
+  QCoreApplication::postEvent(Find->ComboEditFind, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+  Find->Search();
+  EXPECT_EQ(opened, 1) << "no nested search";
+  EXPECT_EQ(Groups().first(), QStringLiteral("Tables (1)"));
+  // The tab goes while the search waits for the pending messages.
+  TFindFrame* find = Find;
+  QTimer::singleShot(0, [find] {
+    find->CloseQueries();
+    delete find;
+  });
+  find->Search();
+  Find = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,642 @@
+#include "app/workspace/Reredure.Frame.Database.Source.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.IniFile.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/RoRuvazo.Dialog.Progress.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/FileDialogs.h"
+#include "platform/Gauge.h"
+#include "platform/MemTable.h"
+#include "platform/TickCount.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/SQLGeneratorRoundTrip.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ScriptGolden.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The workspace fixture's objects that a script in the sections' order cannot give
+// back: a legacy UDF (the generator writes none), and privileges granted to a trigger,
+// procedure or view, which the tables section grants before their holders exist.
+const char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n"
+                                   "REVOKE SELECT ON CUSTOMER FROM TRIGGER \"Mixed Trigger\";\n"
+                                   "REVOKE SELECT ON CUSTOMER FROM PROCEDURE P_CUSTOMERS;\n"
+                                   "REVOKE SELECT ON CUSTOMER FROM VIEW V_CUSTOMER;\n";
+
+const char* const AllSwitches[] = {"Collations", "Domains", "Roles", "Exceptions", "Sequences", "Tables", "Views",
+                                   "Functions", "Procedures", "Packages", "ForeignKeys", "Triggers", "Checks"};
+
+// Every section switch and grant switch to AOn, then those named to !AOn.
+void SetSections(bool AOn, const QStringList& AExcept = {})
+{
+  TOptionsContainer& options = *OptionsContainer();
+  const auto on = [&](const char* AName) { return AExcept.contains(QLatin1String(AName)) ? !AOn : AOn; };
+  options.SetSourceCreateCollations(on("Collations"));
+  options.SetSourceCreateDomains(on("Domains"));
+  options.SetSourceCreateRoles(on("Roles"));
+  options.SetSourceCreateExceptions(on("Exceptions"));
+  options.SetSourceCreateSequences(on("Sequences"));
+  options.SetSourceCreateTables(on("Tables"));
+  options.SetSourceCreateViews(on("Views"));
+  options.SetSourceCreateFunctions(on("Functions"));
+  options.SetSourceCreateProcedures(on("Procedures"));
+  options.SetSourceCreatePackages(on("Packages"));
+  options.SetSourceCreateForeignKeys(on("ForeignKeys"));
+  options.SetSourceCreateTriggers(on("Triggers"));
+  options.SetSourceCreateChecks(on("Checks"));
+  options.SetSourceCreateTableGrants(on("Grants"));
+  options.SetSourceCreateViewGrants(on("Grants"));
+  options.SetSourceCreateFunctionGrants(on("Grants"));
+  options.SetSourceCreateProcedureGrants(on("Grants"));
+  options.SetSourceCreateSequenceGrants(on("Grants"));
+}
+
+// Presses Cancel in the progress window once its gauge has reached the step given. The
+// window handles events whenever the gauge's percentage moves, as its clock here says a
+// second has passed each time it looks.
+class TCancelAtStep
+{
+public:
+  explicit TCancelAtStep(int AStep)
+  {
+    FPreviousClock = SetTickCountSource([this] { return FClock += 1000; });
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AStep] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<TProgressDialog*>(window);
+            dialog && !FPressed && dialog->isVisible() && dialog->Gauge->value() >= AStep)
+        {
+          FPressed = true;
+          dialog->Button->click();
+        }
+    });
+    FTimer.start(0);
+  }
+  ~TCancelAtStep() { SetTickCountSource(FPreviousClock); }
+  bool Pressed() const { return FPressed; }
+
+private:
+  QTimer FTimer;
+  TTickCountSource FPreviousClock;
+  quint32 FClock = 0;
+  bool FPressed = false;
+};
+
+class SourceFrameTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { Fixture = CreateWorkspaceFixtureDatabase().release(); }
+  static void TearDownTestSuite() { delete std::exchange(Fixture, nullptr); }
+
+  SourceFrameTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetSourceShowObjectFilter(false);
+    OptionsContainer()->SetSourceSaveToFile(false);
+    OptionsContainer()->SetSourceCreateSequenceAlterValue(true);
+    SetSections(true);
+    Window.resize(1000, 700);
+    new QVBoxLayout(&Window);
+    Window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  }
+  ~SourceFrameTest() override
+  {
+    EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
+    Release();
+    SetFileDialogHandler({});
+    FreeOptionsContainer();
+  }
+
+  // The view of a fresh connection to the database, which writes the script once.
+  TSourceFrame& Make(const TFirebirdTestDatabase& ADatabase, const QString& ACharset = QStringLiteral("UTF8"))
+  {
+    Release();
+    Connection = OpenGeneratorConnection(ADatabase, ACharset);
+    Connection->SetProfile(QStringLiteral("fixture"));
+    Frame = TDatabaseBaseFrame::Create<TSourceFrame>(&Window, Connection.get(), QString());
+    Window.layout()->addWidget(Frame);
+    Frame->SetVisible(true);
+    return *Frame;
+  }
+  void Release()
+  {
+    delete std::exchange(Frame, nullptr);
+    Connection.reset();
+  }
+  QString Script() { return Make(*Fixture).RodiziziSource->Text(); }
+  QStringList LeftFiles() const
+  {
+    return QDir(QFileInfo(FFolder.IniFile()).absolutePath()).entryList({QStringLiteral("*.sql")}, QDir::Files);
+  }
+  // The navigation rows as "section title: name".
+  static QStringList NavigationRows(TSourceFrame& AFrame)
+  {
+    QStringList rows;
+    TMemTable& table = *AFrame.MemTableDBGrid;
+    for (table.First(); !table.Eof(); table.Next())
+      rows << table.FieldByName(QStringLiteral("TITLE")).AsString() + QStringLiteral(": ") +
+                table.FieldByName(QStringLiteral("NAME")).AsString();
+    table.First();
+    return rows;
+  }
+  static QStringList Headers(const QString& AScript)
+  {
+    QStringList headers;
+    for (const QString& line : Lines(AScript))
+      if (line.startsWith(QLatin1String("-- ")) && !line.startsWith(QLatin1String("-- Can't")))
+        headers << line;
+    return headers;
+  }
+  static void ExpectNoDoubleBlankLines(const QString& AScript, const char* ACase)
+  {
+    const QStringList lines = Lines(AScript);
+    for (int i = 1; i < lines.size(); ++i)
+      if (lines[i].trimmed().isEmpty())
+      {
+        EXPECT_FALSE(lines[i - 1].trimmed().isEmpty()) << ACase << ": line " << i + 1;
+      }
+  }
+
+  static TFirebirdTestDatabase* Fixture;
+  TMessageCapture FMessages;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  std::unique_ptr<TConnection> Connection;
+  QWidget Window;
+  TSourceFrame* Frame = nullptr;
+};
+
+TFirebirdTestDatabase* SourceFrameTest::Fixture = nullptr;
+
+} // namespace
+
+TEST(SourceTerminator, RoutinesAndTriggersGetATerminatorOfTheirOwn)
+{
+  const struct
+  {
+    const char* Case;
+    QStringList Statement;
+    QStringList Expected;
+  } cases[] = {
+    {"the closing semicolon becomes the terminator",
+     {"CREATE OR ALTER PROCEDURE P", "AS", "BEGIN", "  X = 1;", "END;"},
+     {"SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P", "AS", "BEGIN", "  X = 1;", "END^", "SET TERM ; ^"}},
+    {"blank lines after it stay after it",
+     {"CREATE OR ALTER TRIGGER T FOR A", "ACTIVE BEFORE INSERT POSITION 0", "AS BEGIN END;", ""},
+     {"SET TERM ^ ;", "CREATE OR ALTER TRIGGER T FOR A", "ACTIVE BEFORE INSERT POSITION 0", "AS BEGIN END^",
+      "SET TERM ; ^", ""}},
+    {"a semicolon on a line of its own, after a line comment",
+     {"CREATE OR ALTER FUNCTION F", "RETURNS INTEGER", "AS BEGIN RETURN 1; END -- done", ";"},
+     {"SET TERM ^ ;", "CREATE OR ALTER FUNCTION F", "RETURNS INTEGER", "AS BEGIN RETURN 1; END -- done", "^",
+      "SET TERM ; ^"}},
+    {"a text that could not be decoded still ends there",
+     {"CREATE OR ALTER PROCEDURE P", "AS", "-- Can't encode procedure source, connection has wrong charset"},
+     {"SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P", "AS",
+      "-- Can't encode procedure source, connection has wrong charset", "^", "SET TERM ; ^"}},
+    {"blanks after the semicolon", {"EXECUTE X;  "}, {"SET TERM ^ ;", "EXECUTE X^", "SET TERM ; ^"}},
+    {"nothing but blank lines", {"", " "}, {"", " "}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithTerminator(c.Statement), c.Expected) << c.Case;
+}
+
+TEST_F(SourceFrameTest, SectionsBlankLinesAndTheFilterAsTheGoldenFilesShow)
+{
+  const QString all = Script();
+  ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("AllSections"), all);
+  EXPECT_EQ(Headers(all), QStringList({"-- Collations", "-- Domains", "-- Roles", "-- Exceptions", "-- Sequences",
+                                       "-- Tables", "-- Views", "-- Functions", "-- Procedures", "-- Packages",
+                                       "-- Foreign keys", "-- Triggers", "-- Checks"}));
+  ExpectNoDoubleBlankLines(all, "all sections");
+  EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
+
+  SetSections(false, {"Triggers"});
+  const QString triggers = Script();
+  ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("TriggersOnly"), triggers);
+  EXPECT_EQ(Headers(triggers), QStringList({"-- Triggers"}));
+  EXPECT_FALSE(Frame->StringList()[5].empty()) << "the tables are read for their triggers";
+  EXPECT_FALSE(triggers.contains(QLatin1String("V_DOCUMENT_BI"))) << "a view's trigger belongs to the views";
+  EXPECT_TRUE(triggers.contains(QLatin1String("CREATE OR ALTER TRIGGER T_CONNECT\r\nACTIVE ON CONNECT")))
+    << "the database's triggers close the section";
+  ExpectNoDoubleBlankLines(triggers, "triggers only");
+
+  // The filter leaves out a table, a view, a sequence and a procedure; their blocks, and
+  // the table's foreign keys, triggers and checks, go.
+  SetSections(true);
+  TSourceFrame& frame = Make(*Fixture);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+    TMemTable& table = *dialog.MemTableDBGrid;
+    const std::pair<const char*, const char*> names[] = {
+      {"Sequences", "S_42"}, {"Tables", "CUSTOMER"}, {"Tables", "DOCUMENT"}, {"Views", "V_DOCUMENT"}, {"Procedures", "P_CUSTOMERS"}};
+    for (const auto& [group, name] : names)
+    {
+      ASSERT_TRUE(table.Locate(QStringLiteral("GROUP;NAME"), {QString::fromUtf8(group), QString::fromUtf8(name)})) << name;
+      table.Edit();
+      table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+      table.Post();
+    }
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  frame.ActionFilter->trigger();
+  EXPECT_TRUE(frame.ObjectsFiltered());
+  const QString filtered = frame.RodiziziSource->Text();
+  ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("Filtered"), filtered);
+  for (const char* gone : {"CREATE SEQUENCE S_42", "CREATE TABLE CUSTOMER", "CREATE TABLE DOCUMENT", "CREATE VIEW V_DOCUMENT",
+                           "PROCEDURE P_CUSTOMERS", "ALTER TABLE DOCUMENT", "FOR CUSTOMER"})
+    EXPECT_FALSE(filtered.contains(QLatin1String(gone))) << gone;
+  ExpectNoDoubleBlankLines(filtered, "filtered");
+}
+
+TEST_F(SourceFrameTest, EverySwitchOffGivesAnEmptyScriptWithoutReadingNames)
+{
+  SetSections(false);
+  TSourceFrame& frame = Make(*Fixture);
+  EXPECT_EQ(frame.RodiziziSource->Text(), QString());
+  for (const auto& list : frame.StringList())
+    EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(frame.MemTableDBGrid->IsEmpty());
+  EXPECT_TRUE(LeftFiles().isEmpty());
+}
+
+TEST_F(SourceFrameTest, ANavigationRowMovesTheCaretToItsBlock)
+{
+  TSourceFrame& frame = Make(*Fixture);
+  const QStringList lines = Lines(frame.RodiziziSource->Text());
+  const struct
+  {
+    const char* Title;
+    const char* Name;
+    const char* Line;
+  } cases[] = {
+    {"Tables", "LOG_ENTRY", "CREATE TABLE LOG_ENTRY"},
+    {"Tables", "Quote\"d Table", "CREATE TABLE \"Quote\"\"d Table\""},
+    {"Tables", "lower table", "CREATE TABLE \"lower table\""},
+    {"Tables", "GTT_SESSION", "CREATE GLOBAL TEMPORARY TABLE GTT_SESSION"},
+    {"Tables", "Таблица", "CREATE TABLE \"Таблица\""},
+    {"Views", "V_DOCUMENT", "CREATE VIEW V_DOCUMENT"},
+    {"Procedures", "P_CUSTOMERS", "CREATE OR ALTER PROCEDURE P_CUSTOMERS"},
+    {"Functions", "F_DOUBLE", "CREATE OR ALTER FUNCTION F_DOUBLE"},
+    {"Packages", "PK_TOOLS", "CREATE OR ALTER PACKAGE PK_TOOLS"},
+    {"Foreign keys", "DOCUMENT", "ALTER TABLE DOCUMENT ADD CONSTRAINT FK_DOCUMENT_CUSTOMER FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID);"},
+    {"Triggers", "T_CONNECT", "CREATE OR ALTER TRIGGER T_CONNECT"},
+    {"Checks", "DOCUMENT", "ALTER TABLE DOCUMENT"},
+  };
+  for (const auto& c : cases)
+  {
+    ASSERT_TRUE(frame.MemTableDBGrid->Locate(QStringLiteral("TITLE;NAME"), {QString::fromUtf8(c.Title), QString::fromUtf8(c.Name)}))
+      << c.Title << " " << c.Name;
+    frame.RodiziziSource->SetTextPosition({1, 5});
+    frame.DBGrid->View().setFocus();
+    QTest::keyClick(&frame.DBGrid->View(), Qt::Key_Return);
+    const TRodiziziTextPosition caret = frame.RodiziziSource->TextPosition();
+    ASSERT_LT(caret.Line, lines.size()) << c.Name;
+    EXPECT_EQ(lines[caret.Line], QString::fromUtf8(c.Line)) << c.Title << " " << c.Name;
+  }
+  // A table's triggers have one row each, under the table's name.
+  EXPECT_TRUE(NavigationRows(frame).contains(QStringLiteral("Triggers: CUSTOMER.T_CUSTOMER_BI")))
+    << NavigationRows(frame).join(u'\n').toStdString();
+  ASSERT_TRUE(frame.MemTableDBGrid->Locate(QStringLiteral("NAME"), QStringLiteral("V_DOCUMENT")));
+  frame.DBGrid->View().setFocus();
+  frame.resize(1000, 700);
+  frame.grab().save(QStringLiteral("/tmp/source-navigation.png"));
+}
+
+TEST_F(SourceFrameTest, SavedToAFileTheEditorNamesTheFile)
+{
+  const QString chosen = FFolder.Path(QStringLiteral("chosen.sql"));
+  QString proposed;
+  SetFileDialogHandler([&](const TFileDialogRequest& ARequest) {
+    proposed = ARequest.FileName;
+    return TFileDialogAnswer{true, chosen, 1};
+  });
+  OptionsContainer()->SetSourceSaveToFile(true);
+  TSourceFrame& frame = Make(*Fixture);
+  EXPECT_EQ(proposed, QStringLiteral("fixture source.sql"));
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Database source saved into a file: \r\n\r\n") + QDir::toNativeSeparators(chosen));
+  const QByteArray bytes = ReadTestFile(chosen);
+  EXPECT_TRUE(bytes.startsWith("-- Collations\r\n\r\nCREATE COLLATION ")) << bytes.left(80).toStdString();
+  EXPECT_TRUE(LeftFiles() == QStringList({"chosen.sql"})) << LeftFiles().join(u' ').toStdString();
+
+  // A cancelled dialog keeps the text and writes nothing.
+  SetFileDialogHandler([](const TFileDialogRequest&) { return TFileDialogAnswer{}; });
+  QFile::remove(chosen);
+  frame.ActionRefreshExecute();
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Database source saved into a file: \r\n\r\n") + QDir::toNativeSeparators(chosen));
+  EXPECT_FALSE(QFile::exists(chosen));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SourceFrameTest, ACancelInEachSectionLeavesCancelledAndNoFile)
+{
+  // The steps at which each section begins: the names of the lists in order, then the
+  // tables three times over.
+  TSourceFrame& counted = Make(*Fixture);
+  std::vector<int> starts;
+  int step = 0;
+  for (const auto& list : counted.StringList())
+  {
+    if (!list.empty())
+      starts.push_back(step + 1);
+    step += int(list.size());
+  }
+  const int tables = int(counted.StringList()[5].size());
+  for (int i = 0; i < 3; ++i, step += tables)
+    starts.push_back(step + 1);
+  Release();
+  ASSERT_EQ(starts.size(), 13u) << "every kind has objects in the fixture";
+
+  const QString chosen = FFolder.Path(QStringLiteral("cancelled.sql"));
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, chosen, 1}; });
+  for (size_t i = 0; i < starts.size(); ++i)
+  {
+    OptionsContainer()->SetSourceSaveToFile(i % 2 == 1);
+    const TCancelAtStep cancel(starts[i]);
+    TSourceFrame& frame = Make(*Fixture);
+    EXPECT_TRUE(cancel.Pressed()) << "section " << i + 1;
+    EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Cancelled")) << "section " << i + 1;
+    EXPECT_TRUE(LeftFiles().isEmpty()) << "section " << i + 1 << ": " << LeftFiles().join(u' ').toStdString();
+    EXPECT_EQ(frame.ProgressDialog(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+TEST_F(SourceFrameTest, AFileThatCannotBeWrittenIsReported)
+{
+  SetFileDialogHandler([&](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, FFolder.Path(QStringLiteral("missing/folder/x.sql")), 1};
+  });
+  OptionsContainer()->SetSourceSaveToFile(true);
+  TMessageCapture messages;
+  TSourceFrame& frame = Make(*Fixture);
+  EXPECT_TRUE(messages.OnlyText().startsWith(QLatin1String("Cannot create file"))) << messages.OnlyText().toStdString();
+  EXPECT_TRUE(frame.RodiziziSource->Text().isEmpty());
+  EXPECT_TRUE(LeftFiles().isEmpty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SourceFrameTest, ASourceTheCharacterSetCannotDecodeLeavesTheGeneratorsLineAndTheRunGoesOn)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE T (V VARCHAR(10));\n"
+                                       "SET TERM ^;\n"
+                                       "CREATE PROCEDURE P_GREEK AS DECLARE X VARCHAR(10); BEGIN X = 'Ωμέγα'; END^\n"
+                                       "CREATE PROCEDURE P_PLAIN AS BEGIN END^\n"
+                                       "SET TERM ;^\n"));
+  SetSections(false, {"Procedures"});
+  TSourceFrame& frame = Make(database, QStringLiteral("WIN1252"));
+  const QString script = frame.RodiziziSource->Text();
+  EXPECT_EQ(Lines(script), QStringList({"-- Procedures", "", "SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P_GREEK", "AS",
+                                        "-- Can't encode procedure source, connection has wrong charset", "^",
+                                        "SET TERM ; ^", "", "SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P_PLAIN", "AS",
+                                        "BEGIN END^", "SET TERM ; ^"}));
+  Release();
+}
+
+TEST_F(SourceFrameTest, AFilteredRunKeepsItsListsFromRunToRun)
+{
+  TSourceFrame& frame = Make(*Fixture);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+    dialog.ActionUnselectAll->trigger();
+    TMemTable& table = *dialog.MemTableDBGrid;
+    ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("LOG_ENTRY")));
+    table.Edit();
+    table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(true);
+    table.Post();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  frame.ActionFilter->trigger();
+  EXPECT_TRUE(frame.ObjectsFiltered());
+  // The database's own trigger belongs to no table the filter could leave out.
+  const QStringList rows{"Tables: LOG_ENTRY", "Triggers: T_CONNECT"};
+  EXPECT_EQ(NavigationRows(frame), rows);
+  const QString script = frame.RodiziziSource->Text();
+  EXPECT_TRUE(script.contains(QLatin1String("CREATE INDEX LOG_ENTRY ON LOG_ENTRY (\"MESSAGE\");"))) << script.toStdString();
+
+  // A table made since and a kind switched on since are not picked up.
+  {
+    const TFirebirdTestDatabase* database = Fixture;
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*database);
+    RunFirebirdTestScript(*connection, QStringLiteral("CREATE TABLE MADE_LATER (ID INTEGER);"));
+  }
+  frame.ActionRefresh->trigger();
+  EXPECT_EQ(NavigationRows(frame), rows);
+  EXPECT_FALSE(frame.RodiziziSource->Text().contains(QLatin1String("MADE_LATER")));
+  {
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*Fixture);
+    RunFirebirdTestScript(*connection, QStringLiteral("DROP TABLE MADE_LATER;"));
+  }
+}
+
+TEST_F(SourceFrameTest, TheObjectFilterGroupsCountsAndGivesTheChoiceBack)
+{
+  const QString longName = QStringLiteral("T") + QString(50, u'X');
+  TSourceObjectNameStringLists lists;
+  lists[1] = {{"D_B", true}, {"D_A", true}};
+  lists[5] = {{"ZETA", true}, {longName, true}, {"ALPHA", false}};
+  lists[8] = {{"P_ONE", true}};
+  bool filtered = true;
+  QStringList shown;
+  QStringList groupTexts;
+  WhenModalShown([&](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Object filter"));
+    EXPECT_EQ(dialog.size(), QSize(367, 463));
+    TMemTable& table = *dialog.MemTableDBGrid;
+    for (table.First(); !table.Eof(); table.Next())
+      shown << table.FieldByName(QStringLiteral("GROUP")).AsString() + u':' + table.FieldByName(QStringLiteral("NAME")).AsString();
+    for (int row = 0; row < table.RecordCount(); ++row)
+      if (dialog.DBGrid->RowStartsGroup(row))
+      {
+        TDBGridGroupRowParams params;
+        dialog.DBGrid->OnGetGroupRowParams(*dialog.DBGrid, row, params);
+        groupTexts << params.Text;
+      }
+    // "Unselect all Tables" from the menu on a table row clears the tables only.
+    ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("ZETA")));
+    emit dialog.PopupMenu->aboutToShow();
+    EXPECT_EQ(dialog.ActionUnselectAllInGroup->text(), QStringLiteral("Unselect all Tables"));
+    EXPECT_EQ(dialog.ActionSelectAllInGroup->text(), QStringLiteral("Select all Tables"));
+    dialog.ActionUnselectAllInGroup->trigger();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("ZETA")) << "the row stays current";
+    // A click on the box of the first row (D_A) clears it.
+    QTableView& view = dialog.DBGrid->View();
+    int column = 0;
+    while (dialog.DBGrid->Columns().Items(column).FieldName() != QLatin1String("CHECKBOX"))
+      ++column;
+    // Below the group's band, which the first row of a group carries.
+    const QRect box = view.visualRect(view.model()->index(0, column));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(box.center().x(), box.bottom() - 3));
+    dialog.grab().save(QStringLiteral("/tmp/source-objectfilter.png"));
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_TRUE(SourceObjectFilterDialog()->Execute(lists, filtered));
+  EXPECT_EQ(shown, QStringList({"Domains:D_A", "Domains:D_B", "Tables:ALPHA", "Tables:" + longName.left(40),
+                                "Tables:ZETA", "Procedures:P_ONE"}));
+  EXPECT_EQ(groupTexts, QStringList({"Domains (2)", "Tables (3)", "Procedures (1)"})) << "no group for an empty kind";
+  EXPECT_TRUE(filtered);
+  EXPECT_TRUE(lists[1][0].Selected) << "D_B";
+  EXPECT_FALSE(lists[1][1].Selected) << "D_A, whose box was clicked";
+  for (const TSourceObjectName& name : lists[5])
+    EXPECT_FALSE(name.Selected) << name.Name.toStdString();
+  EXPECT_TRUE(lists[8][0].Selected);
+  EXPECT_EQ(lists[5][1].Name, longName) << "names and order stay";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Cancel changes nothing; Select all and OK leave nothing out, and the window's place
+  // is kept whether or not the program keeps its settings in the file.
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+    dialog.ActionSelectAll->trigger();
+    QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(SourceObjectFilterDialog()->Execute(lists, filtered));
+  EXPECT_TRUE(filtered);
+  EXPECT_FALSE(lists[5][0].Selected);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  StartupSettings().UseIniFile = false;
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+    dialog.resize(400, 500);
+    dialog.ActionSelectAll->trigger();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_TRUE(SourceObjectFilterDialog()->Execute(lists, filtered));
+  EXPECT_FALSE(filtered);
+  for (const auto& list : lists)
+    for (const TSourceObjectName& name : list)
+      EXPECT_TRUE(name.Selected) << name.Name.toStdString();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TIniFile ini(FFolder.IniFile());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("SourceObjectFilterSize"), QStringLiteral("Width"), 0), 400);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("SourceObjectFilterSize"), QStringLiteral("Height"), 0), 500);
+}
+
+// The script of a database, run by isql-fb into a fresh database of the same character
+// set, gives back the same metadata: isql's extracts of both are equal once the database
+// line and the names the system makes up are set aside.
+class SourceRoundTrip : public SourceFrameTest
+{
+protected:
+  QString SourceScript(const TFirebirdTestDatabase& ASource)
+  {
+    const QString file = FFolder.Path(QStringLiteral("source.sql"));
+    SetFileDialogHandler([file](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+    OptionsContainer()->SetSourceSaveToFile(true);
+    Make(ASource);
+    Release();
+    return file;
+  }
+  static QString Normalised(const QString& AExtract)
+  {
+    static const QRegularExpression database(QStringLiteral("^(CREATE DATABASE|/\\* CREATE DATABASE) .*$"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression systemNames(QStringLiteral("\\b(INTEG_|RDB\\$PRIMARY|RDB\\$FOREIGN|RDB\\$)\\d+\\b"));
+    QString text = AExtract;
+    text.replace(database, QStringLiteral("<database>"));
+    text.replace(systemNames, QStringLiteral("\\1n"));
+    return text;
+  }
+  // The lines of the copy's extract and of the original's that the other lacks, each
+  // marked "+" (copy) or "-" (original).
+  static QStringList DifferentLines(const QStringList& ACopy, const QStringList& AOriginal)
+  {
+    QStringList copy = ACopy, original = AOriginal, differences;
+    for (const QString& line : ACopy)
+      if (original.removeOne(line))
+        copy.removeOne(line);
+    for (const QString& line : copy)
+      differences << u'+' + line.trimmed();
+    for (const QString& line : original)
+      differences << u'-' + line.trimmed();
+    return differences;
+  }
+  // With AByIsql the script runs in isql-fb, else in the project's script runner: the
+  // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
+  // AKnown are the differences the generator still makes, as DifferentLines gives them.
+  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown)
+  {
+    // The sequences' current values are data, which the extract does not show.
+    OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
+    const QString script = SourceScript(ASource);
+    const TFirebirdTestDatabase copy;
+    if (AByIsql)
+    {
+      QProcess isql;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("FIREBIRD"), TFirebirdTestEnvironment::SeparateSecurityRoot());
+      isql.setProcessEnvironment(environment);
+      isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-bail"), QStringLiteral("-q"), QStringLiteral("-ch"),
+                                             QStringLiteral("UTF8"), QStringLiteral("-user"), copy.User(),
+                                             QStringLiteral("-i"), script, copy.Path()});
+      ASSERT_TRUE(isql.waitForFinished(300000));
+      ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString() << isql.readAllStandardOutput().toStdString();
+    }
+    else
+      RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
+    const QStringList original = Lines(Normalised(ExtractDDL(ASource)));
+    const QStringList copied = Lines(Normalised(ExtractDDL(copy)));
+    EXPECT_EQ(DifferentLines(copied, original), AKnown) << copied.join(u'\n').toStdString();
+  }
+};
+
+TEST_F(SourceRoundTrip, WorkspaceFixture)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> source = CreateWorkspaceFixtureDatabase();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*source), QLatin1String(WithoutUnreplayable));
+  // The generator writes no sequence's first value, a domain's default and collation
+  // again on each column of the domain, and an exception's message trimmed.
+  ExpectRoundTrip(*source, false,
+                  {"+CREATE GENERATOR S_42;", "+CREATE GENERATOR S_BIG;", "+CREATE GENERATOR S_NEGATIVE;",
+                   "+CREATE GENERATOR S_STEP INCREMENT 5;", "+\"FirstName\" \"FIRSTNAME\" COLLATE WIN_PTBR,",
+                   "+\"BOOLEAN\" \"BOOLEAN\" DEFAULT 0,",
+                   "+NOTE D_NOTE DEFAULT 'the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the "
+                   "lazy dog, the quick brown fox jumps over the lazy dog, and back',",
+                   "+CODE D_CODE DEFAULT 'none' COLLATE \"lower collation\",", "+CREATE EXCEPTION E_QUOTES '''Quoted'' and",
+                   "+broken over lines';", "-CREATE GENERATOR S_42 START WITH 42;",
+                   "-CREATE GENERATOR S_BIG START WITH 9000000000000000000;", "-CREATE GENERATOR S_NEGATIVE START WITH -7;",
+                   "-CREATE GENERATOR S_STEP START WITH 15 INCREMENT 5;", "-\"FirstName\" \"FIRSTNAME\",",
+                   "-\"BOOLEAN\" \"BOOLEAN\",", "-NOTE D_NOTE,", "-CODE D_CODE,",
+                   "-CREATE EXCEPTION E_QUOTES '  ''Quoted'' and", "-broken over lines  ';"});
+}
+
+TEST_F(SourceRoundTrip, Employee)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> source = CreateEmployeeDatabase();
+  if (!source)
+    GTEST_SKIP() << "the example script is not installed";
+  // The generator writes a domain's default again on each column of the domain, and
+  // leaves out the segment size of a text BLOB.
+  ExpectRoundTrip(*source, true,
+                  {"+BUDGET BUDGET DEFAULT 50000,", "+SALARY SALARY DEFAULT 0 NOT NULL,",
+                   "+MIN_SALARY SALARY DEFAULT 0 NOT NULL,", "+MAX_SALARY SALARY DEFAULT 0 NOT NULL,",
+                   "+JOB_REQUIREMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 80,", "+PROJ_DESC BLOB SUB_TYPE TEXT SEGMENT SIZE 80,",
+                   "+PRODUCT PRODTYPE DEFAULT 'software',", "+PROJECTED_BUDGET BUDGET DEFAULT 50000,",
+                   "+OLD_SALARY SALARY DEFAULT 0 NOT NULL,", "+ITEM_TYPE PRODTYPE DEFAULT 'software',",
+                   "-BUDGET BUDGET,", "-SALARY SALARY NOT NULL,", "-MIN_SALARY SALARY NOT NULL,",
+                   "-MAX_SALARY SALARY NOT NULL,", "-JOB_REQUIREMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 400,",
+                   "-PROJ_DESC BLOB SUB_TYPE TEXT SEGMENT SIZE 800,", "-PRODUCT PRODTYPE,", "-PROJECTED_BUDGET BUDGET,",
+                   "-OLD_SALARY SALARY NOT NULL,", "-ITEM_TYPE PRODTYPE,"});
+}

@@ -33,6 +33,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -43,8 +44,8 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QSpacerItem>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <set>
@@ -54,6 +55,8 @@ namespace {
 
 constexpr int SplitViewCompactWidth = 40;
 constexpr int SplitViewOpenWidth = 120;
+constexpr int SplitViewViewOpenWidth = 104;
+constexpr int SideButtonMinimumHeight = 24;
 constexpr int MaxIdentifierLength = 31;
 constexpr int BlobTextLength = 200;
 constexpr int UUIDSize = 16;
@@ -90,6 +93,11 @@ QString SectionName(const QString& ARelation)
 QString DelimitedIdentifier(const QString& AName)
 {
   return u'"' + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + u'"';
+}
+
+QString DataCountStatement(const QString& AQuotedRelation)
+{
+  return QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM %1").arg(AQuotedRelation);
 }
 
 TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<TDataColumn>& AColumns, bool AShowBlobSize,
@@ -146,7 +154,7 @@ TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<
   }
   const QString separator = QStringLiteral(", ");
   result.Select = QStringLiteral("SELECT %1 FROM %2").arg(select.join(separator), table);
-  result.Count = QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM %1").arg(table);
+  result.Count = DataCountStatement(table);
   if (!AWritable)
     return result;
   result.Insert = insertColumns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
@@ -187,11 +195,12 @@ TDataCellText DataCellText(bool AIsNull, bool AIsBlob, bool AIsSizeColumn, bool 
   return {};
 }
 
-TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& ARelationName, bool AReadOnly)
+TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& ARelationName, TDataPageKind AKind)
   : TMyPanel(AParent)
   , FConnection(AConnection)
   , FRelationName(ARelationName)
-  , FReadOnly(AReadOnly)
+  , FKind(AKind)
+  , FReadOnly(AKind != TDataPageKind::Table)
   , FQueryData(std::make_unique<TIBCQuery>(AConnection))
   , FQueryDataCount(std::make_unique<TIBCQuery>(AConnection))
   , FQueryColumns(std::make_unique<TIBCQuery>(AConnection))
@@ -199,8 +208,12 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
 {
   FQueryData->SetCachedUpdates(true);
   FQueryData->SetFetchRows(500);
-  FQueryData->SetReadOnly(AReadOnly);
-  FQueryData->BeforeOpen = [this](TDataSet&) { CreateDataFields(); };
+  FQueryData->SetReadOnly(FReadOnly);
+  FQueryData->BeforeOpen = [this](TDataSet&) {
+    if (FQueryData->SQL().isEmpty())
+      BuildDataSQL();
+    CreateDataFields();
+  };
   FQueryData->AfterOpen = [this](TDataSet&) { QueryDataAfterOpen(); };
   FQueryData->AfterFetch = [this](TDataSet&) {
     if (FQueryData->Active())
@@ -329,19 +342,20 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
   columnLayout->addWidget(ScrollBoxColumnView);
   SplitterColumnView->addWidget(PanelColumnView);
   SplitterColumnView->setStretchFactor(0, 1);
+  SplitterColumnView->installEventFilter(this);
   PanelColumnView->hide();
 
-  CreatePopupMenu();
+  if (FKind != TDataPageKind::SystemTable)
+    CreatePopupMenu();
+  else
+    SplitView->hide();
   if (FReadOnly)
-  {
     for (TAction* action : {ActionInsert, ActionDelete, ActionEmpty, ActionPost, ActionCancel, ActionCommit, ActionRollback,
                             ActionAttachSequence, ActionImport, ActionSetToNull, ActionSetToDefault, ActionColumnView})
     {
       action->setVisible(false);
       action->setEnabled(false);
     }
-    DBGridData->SetPopupMenu(nullptr);
-  }
   UpdateActions();
 }
 
@@ -368,49 +382,55 @@ TAction* TDataPage::NewAction(const QString& ACaption, const QString& AHint, QCh
 
 void TDataPage::CreateSideBar(QWidget& AHost)
 {
-  SplitView = new QToolBar(&AHost);
-  SplitView->setOrientation(Qt::Vertical);
-  SplitView->setMovable(false);
-  SplitView->setFloatable(false);
-  const auto button = [this](TAction* AAction, int AHeight) {
+  SplitView = new QWidget(&AHost);
+  auto* layout = new QVBoxLayout(SplitView);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // Buttons give up height down to their icon's before any is cut off, so that a low
+  // page still reaches every action.
+  const auto button = [this, layout](TAction* AAction, int AHeight) {
     auto* result = new QToolButton(SplitView);
     result->setDefaultAction(AAction);
     result->setAutoRaise(true);
-    result->setFixedHeight(TSkinManager::ScaleByDefault(AHeight));
-    result->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    result->setMinimumHeight(TSkinManager::ScaleByDefault(SideButtonMinimumHeight));
+    result->setMaximumHeight(TSkinManager::ScaleByDefault(AHeight));
+    result->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     SetSkinSection(*result, QStringLiteral("LBTN"));
-    SplitView->addWidget(result);
+    layout->addWidget(result);
     FSideButtons.push_back(result);
+  };
+  const auto separator = [this, layout] {
+    auto* line = new QFrame(SplitView);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
   };
   if (!FReadOnly)
   {
     button(ActionInsert, 40);
     button(ActionDelete, 40);
     button(ActionEmpty, 40);
-    SplitView->addSeparator();
+    separator();
     button(ActionPost, 40);
     button(ActionCancel, 40);
-  }
-  button(ActionRefresh, 40);
-  if (!FReadOnly)
-  {
-    SplitView->addSeparator();
+    button(ActionRefresh, 40);
+    separator();
     button(ActionCommit, 40);
     button(ActionRollback, 40);
   }
-  auto* spacer = new QWidget(SplitView);
-  spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  SplitView->addWidget(spacer);
+  // Without a stretch factor of its own, so that the buttons take their full height
+  // first and the gap what remains.
+  layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
   if (!FReadOnly)
   {
     button(ActionColumnView, 40);
-    SplitView->addSeparator();
+    separator();
   }
   button(ActionExport, 40);
   if (!FReadOnly)
   {
     button(ActionImport, 40);
-    SplitView->addSeparator();
+    separator();
     button(ActionAttachSequence, 40);
   }
   button(ActionSplitViewShowHide, 24);
@@ -421,10 +441,13 @@ void TDataPage::CreateSideBar(QWidget& AHost)
 void TDataPage::CreatePopupMenu()
 {
   PopupMenuDataGrid = new QMenu(this);
-  for (QAction* action : std::initializer_list<QAction*>{
-         ActionInsert, ActionDelete, ActionEmpty, nullptr, ActionSetToNull, ActionSetToDefault, nullptr, ActionCut,
-         ActionPaste, nullptr, ActionPost, ActionCancel, ActionRefresh, nullptr, ActionCommit, ActionRollback, nullptr,
-         ActionAttachSequence, nullptr, ActionFetchAll})
+  const std::initializer_list<QAction*> table{
+    ActionInsert, ActionDelete, ActionEmpty, nullptr, ActionSetToNull, ActionSetToDefault, nullptr, ActionCut,
+    ActionPaste, nullptr, ActionPost, ActionCancel, ActionRefresh, nullptr, ActionCommit, ActionRollback, nullptr,
+    ActionAttachSequence, nullptr, ActionFetchAll};
+  const std::initializer_list<QAction*> view{ActionRefresh, nullptr, ActionCut, ActionPaste, nullptr, ActionExport, nullptr,
+                                             ActionFetchAll};
+  for (QAction* action : FKind == TDataPageKind::View ? view : table)
     if (action)
       PopupMenuDataGrid->addAction(action);
     else
@@ -436,7 +459,8 @@ void TDataPage::CreatePopupMenu()
 void TDataPage::SetSplitViewOpen(bool AOpen)
 {
   FSplitViewOpen = AOpen;
-  SplitView->setFixedWidth(TSkinManager::ScaleByDefault(AOpen ? SplitViewOpenWidth : SplitViewCompactWidth));
+  const int openWidth = FKind == TDataPageKind::View ? SplitViewViewOpenWidth : SplitViewOpenWidth;
+  SplitView->setFixedWidth(TSkinManager::ScaleByDefault(AOpen ? openWidth : SplitViewCompactWidth));
   for (QToolButton* button : FSideButtons)
   {
     button->setToolButtonStyle(AOpen ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
@@ -478,10 +502,10 @@ void TDataPage::LoadData()
   FDataTransaction = std::make_unique<TIBCTransaction>(FConnection, TIBCIsolationLevel::ReadCommitted);
   FQueryData->SetTransaction(FDataTransaction.get());
   FQueryDataCount->SetTransaction(FDataTransaction.get());
+  FQueryDataCount->SetSQL(DataCountStatement(MainDataModule()->AddDoubleQuatationMarks(FRelationName, true, true)));
   FEmptyDataPending = false;
-  BuildDataSQL();
   SetOptions();
-  PanelColumnView->resize(OptionsContainer()->DBGridsColumnViewWidth(), PanelColumnView->height());
+  FColumnViewWidth = OptionsContainer()->DBGridsColumnViewWidth();
   if (OptionsContainer()->DBGridsColumnViewVisible() && !FReadOnly)
     ToggleColumnView();
 }
@@ -564,7 +588,6 @@ void TDataPage::BuildDataSQL()
   FQueryData->SetSQLUpdate(FStatements.Update);
   FQueryData->SetSQLDelete(FStatements.Delete);
   FQueryData->SetWriteBackParams(FStatements.Params);
-  FQueryDataCount->SetSQL(FStatements.Count);
 }
 
 void TDataPage::CreateDataFields()
@@ -726,9 +749,11 @@ void TDataPage::CloseQueries()
     else
       RollbackData();
   }
-  FQueryData->Close();
+  FQueryData->SetTransaction(nullptr);
+  FQueryDataCount->SetTransaction(nullptr);
   if (FDataTransaction && FDataTransaction->Active())
     FDataTransaction->Rollback();
+  FDataTransaction.reset();
 }
 
 TField* TDataPage::SelectedField() const
@@ -1064,6 +1089,8 @@ void TDataPage::EditSelectedCell()
 
 bool TDataPage::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+  if (AWatched == SplitterColumnView && AEvent->type() == QEvent::Resize)
+    SizeColumnView();
   if (AWatched == &DBGridData->View() && AEvent->type() == QEvent::KeyPress && !DBGridData->EditorMode())
   {
     const auto* key = static_cast<QKeyEvent*>(AEvent);
@@ -1152,6 +1179,8 @@ void TDataPage::CreateColumnView()
     rowLayout->addWidget(label);
     auto* edit = new TMyDBEdit(row);
     edit->setObjectName(column.Name);
+    // The start of a long value shows (the date of a time stamp), not its end.
+    edit->OnLoadData = [](TMyDBEdit& AEdit) { AEdit.setCursorPosition(0); };
     edit->SetDataSource(FDataSourceData.get());
     edit->SetDataField(column.Name);
     edit->setReadOnly(column.Computed || column.Blob || column.IsArray());
@@ -1170,4 +1199,15 @@ void TDataPage::ToggleColumnView()
   const auto redraw = qScopeGuard([this] { setUpdatesEnabled(true); });
   CreateColumnView();
   PanelColumnView->setVisible(ActionColumnView->isChecked());
+  SizeColumnView();
+}
+
+void TDataPage::SizeColumnView()
+{
+  // The splitter shares out sizes in proportion to its width, so the option's width is
+  // given once the splitter has its own; later the user's choice stays.
+  if (FColumnViewWidth <= 0 || !PanelColumnView->isVisible() || SplitterColumnView->width() <= FColumnViewWidth)
+    return;
+  const int width = std::exchange(FColumnViewWidth, 0);
+  SplitterColumnView->setSizes({SplitterColumnView->width() - SplitterColumnView->handleWidth() - width, width});
 }

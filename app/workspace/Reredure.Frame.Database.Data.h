@@ -19,7 +19,6 @@ class QPainter;
 class QMenu;
 class QScrollArea;
 class QSplitter;
-class QToolBar;
 class QToolButton;
 class TAction;
 class TConnection;
@@ -79,6 +78,9 @@ struct TDataStatements
 TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<TDataColumn>& AColumns, bool AShowBlobSize,
                                     bool AWritable, const std::function<QString(const QString&)>& AQuote);
 
+// The row count of the relation, its name quoted.
+QString DataCountStatement(const QString& AQuotedRelation);
+
 // A name as a delimited identifier: in double quotes, inner ones doubled.
 QString DelimitedIdentifier(const QString& AName);
 
@@ -96,6 +98,15 @@ struct TDataCellText
 TDataCellText DataCellText(bool AIsNull, bool AIsBlob, bool AIsSizeColumn, bool AShowBlobsAsText, qint64 ASize,
                            const std::function<QString()>& ABlobText);
 
+// What a data page shows: a table's rows, which the user changes; a system table's,
+// which have no side bar and no menu; a view's, with only Export on the side bar.
+enum class TDataPageKind
+{
+  Table,
+  SystemTable,
+  View
+};
+
 // The "Data" page of a table or a view: the rows in blocks on a transaction of the
 // page's own, for a table editable in a cache until committed or rolled back, with the
 // side bar, the filter box, the record count, the column view and the attached
@@ -104,11 +115,12 @@ class TDataPage : public TMyPanel
 {
 public:
   // ARelationName is the table's or view's name as stored.
-  TDataPage(QWidget* AParent, TConnection* AConnection, const QString& ARelationName, bool AReadOnly);
+  TDataPage(QWidget* AParent, TConnection* AConnection, const QString& ARelationName, TDataPageKind AKind);
   ~TDataPage() override;
 
-  // Reads the attached sequence and the columns, makes the transaction and builds the
-  // statements; the grid opens the rows when the page is first shown.
+  // Reads the attached sequence and makes the transaction. The statements are built
+  // when the rows first open, as the page is first shown: until then the page holds no
+  // statement on the relation, which another attachment may alter or drop meanwhile.
   void LoadData();
   void SetOptions();
   // With row changes pending asks whether to commit them (Yes commits, No discards);
@@ -117,6 +129,7 @@ public:
 
   TConnection* Connection() const noexcept { return FConnection; }
   const QString& RelationName() const noexcept { return FRelationName; }
+  TDataPageKind Kind() const noexcept { return FKind; }
   bool IsReadOnly() const noexcept { return FReadOnly; }
   TIBCQuery& QueryData() const noexcept { return *FQueryData; }
   TDataSource* DataSourceData() const noexcept { return FDataSourceData.get(); }
@@ -141,6 +154,8 @@ public:
   void EditSelectedCell();
   void CreateColumnView();
   void ToggleColumnView();
+  // The column view gets the width of the options when it is first shown.
+  void SizeColumnView();
   // Applies the filter box's text as the data set's local filter.
   void ApplyFilterText(const QString& AText);
   // Enables the actions as the data set's state allows.
@@ -167,7 +182,7 @@ public:
   // Pastes tab-separated lines as new rows: one value per visible column, in order.
   void PasteRows(const QString& AText);
 
-  QToolBar* SplitView = nullptr;
+  QWidget* SplitView = nullptr;
   TMyDBGrid* DBGridData = nullptr;
   QComboBox* FilterBox = nullptr;
   QLabel* LabelRecordCount = nullptr;
@@ -221,6 +236,7 @@ private:
 
   TConnection* FConnection;
   QString FRelationName;
+  TDataPageKind FKind;
   bool FReadOnly;
   std::unique_ptr<TIBCQuery> FQueryData;
   std::unique_ptr<TIBCQuery> FQueryDataCount;
@@ -235,6 +251,8 @@ private:
   QString FKeyField;
   QString FKeyGenerator;
   bool FSplitViewOpen = false;
+  // The width the column view is still to get; 0 once it got it.
+  int FColumnViewWidth = 0;
   // The filter text last applied from the box, while the box's text stays.
   QString FFilterTried;
   std::vector<QToolButton*> FSideButtons;

@@ -224,8 +224,8 @@ TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnec
   FQuerySourceIndices->SetReadOnly(true);
   FQuerySourceIndices->SetUniDirectional(true);
   TTabSheet* sheet = Page(QStringLiteral("Data"));
-  FDataPage = new TDataPage(sheet, AConnection, AObjectName,
-                            AObjectName.startsWith(QLatin1String("MON$")) || AObjectName.startsWith(QLatin1String("RDB$")));
+  const bool system = AObjectName.startsWith(QLatin1String("MON$")) || AObjectName.startsWith(QLatin1String("RDB$"));
+  FDataPage = new TDataPage(sheet, AConnection, AObjectName, system ? TDataPageKind::SystemTable : TDataPageKind::Table);
   sheet->layout()->addWidget(FDataPage);
   AddQuery(FDataPage->QueryData());
 }
@@ -312,6 +312,8 @@ void TDatabaseTablesFrame::RollbackData()
 
 void TDatabaseTablesFrame::CloseQueries()
 {
+  // The page frees the transaction this query shares.
+  FQuerySourceIndices->SetTransaction(nullptr);
   FDataPage->CloseQueries();
   TDatabaseKindFrame::CloseQueries();
 }

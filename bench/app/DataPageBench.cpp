@@ -4,24 +4,20 @@
 // running the same updates). The table's size comes from DATAPAGE_BENCH_ROWS
 // (10,000,000 when unset).
 #include "app/core/Reredure.Connections.h"
-#include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Encoding.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "bench/ProcessMemory.h"
-#include "bench/WidgetBench.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/Reredure.Options.Container.h"
-#include "common/RoRuvazo.FileUtils.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/DataSet.Fields.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -196,15 +192,11 @@ BENCHMARK(BM_IsqlFbCommit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseMan
 
 int main(int argc, char** argv)
 {
-  UseOffscreenPlatform();
-  QApplication application(argc, argv);
-  QTemporaryDir settings;
-  StartupSettings().IniPath = settings.path();
-  StartupSettings().IniFileName = QStringLiteral("bench");
-  TMainDataModule module;
+  TBenchProgram program(argc, argv);
   TSQLGeneratorDataModule generator;
+  // The measures are of the page fetching in blocks of 500 rows, which the settings
+  // file of a new user does not hold (it fetches all).
   OptionsContainer()->SetDBObjectsFetchAllEnabled(false);
   OptionsContainer()->SetDBObjectsFetchRowsCount(500);
-  OptionsContainer()->SetDBObjectsShowDataGridColumnFilter(false);
   return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
 }

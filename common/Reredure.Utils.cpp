@@ -147,7 +147,7 @@ QString GetFileTabCaption(const QString& AFileName, bool AModified)
   return caption;
 }
 
-QString GetRecordCountText(const TDataSet& ADataSet, int ATotal)
+QString GetRecordCountText(const TDataSet& ADataSet, qint64 ATotal)
 {
   const int count = ADataSet.RecordCount();
   // Data sets other than queries hold all their records.

@@ -44,7 +44,7 @@ QString GetFileTabCaption(const QString& AFileName, bool AModified);
 
 // The record-count label of a data view: the data set's records, and the total that
 // the count query found when the data set holds fewer.
-QString GetRecordCountText(const TDataSet& ADataSet, int ATotal);
+QString GetRecordCountText(const TDataSet& ADataSet, qint64 ATotal);
 
 // Sixteen octets as GUID text without braces ("03020100-0504-0706-0809-0A0B0C0D0E0F"
 // for the octets 00 to 0F): the first three groups are stored in reverse order. An

@@ -650,6 +650,11 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
   {
     for (const QString& name : ParseSQLParameters(custom).Names)
     {
+      if (const auto param = FWriteBackParams.find(name); param != FWriteBackParams.end())
+      {
+        values.emplace_back(name, RecordFieldValue(param->second.Old ? AOld : ANew, param->second.Field));
+        continue;
+      }
       const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && FieldDefs().IndexOf(name.mid(4)) >= 0;
       values.emplace_back(name, RecordFieldValue(old ? AOld : ANew, old ? name.mid(4) : name));
     }

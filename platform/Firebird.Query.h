@@ -113,6 +113,15 @@ public:
   void SetSQLUpdate(const QString& AValue) { FSQLUpdate = AValue; }
   const QString& SQLDelete() const noexcept { return FSQLDelete; }
   void SetSQLDelete(const QString& AValue) { FSQLDelete = AValue; }
+  // Parameters of the given statements that stand for a field under a name of their
+  // own, so that no field name has to be written as a parameter: the field's new
+  // value, or with Old the value it was read with.
+  struct TWriteBackParam
+  {
+    QString Field;
+    bool Old = false;
+  };
+  void SetWriteBackParams(const std::map<QString, TWriteBackParam>& AValue) { FWriteBackParams = AValue; }
   // The table the query's own statements write; empty: the table of the first column
   // that has one.
   const QString& UpdatingTable() const noexcept { return FUpdatingTable; }
@@ -208,6 +217,7 @@ private:
   QString FSQLInsert;
   QString FSQLUpdate;
   QString FSQLDelete;
+  std::map<QString, TWriteBackParam> FWriteBackParams;
   QString FUpdatingTable;
   QString FKeyFields;
   bool FCachedUpdates = false;

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -9,10 +10,12 @@
 #include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.StringUtils.h"
 #include "controls/MyControl.PageControl.h"
+#include "platform/PageControl.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
 
+#include <QLayout>
 #include <QScopeGuard>
 
 namespace {
@@ -213,7 +216,6 @@ QString TableColumnsSQL()
 
 TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TDatabaseKindFrame(AOwner, AConnection, AObjectName, Tables())
-  , FQueryData(std::make_unique<TIBCQuery>(AConnection))
   , FQuerySourceIndices(std::make_unique<TIBCQuery>(AConnection))
 {
   FQuerySourceIndices->SetSQL(QStringLiteral(
@@ -223,11 +225,41 @@ TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnec
     "ORDER BY i.rdb$index_name"));
   FQuerySourceIndices->SetReadOnly(true);
   FQuerySourceIndices->SetUniDirectional(true);
-  FQueryData->SetCachedUpdates(true);
-  AddQuery(*FQueryData);
+  TTabSheet* sheet = Page(QStringLiteral("Data"));
+  const bool system = AObjectName.startsWith(QLatin1String("MON$")) || AObjectName.startsWith(QLatin1String("RDB$"));
+  FDataPage = new TDataPage(sheet, AConnection, AObjectName, system ? TDataPageKind::SystemTable : TDataPageKind::Table);
+  sheet->layout()->addWidget(FDataPage);
+  AddQuery(FDataPage->QueryData());
 }
 
 TDatabaseTablesFrame::~TDatabaseTablesFrame() = default;
+
+TIBCQuery& TDatabaseTablesFrame::QueryData() const
+{
+  return FDataPage->QueryData();
+}
+
+TIBCTransaction* TDatabaseTablesFrame::DataTransaction() const
+{
+  return FDataPage->DataTransaction();
+}
+
+const QString& TDatabaseTablesFrame::KeyField() const
+{
+  return FDataPage->KeyField();
+}
+
+const QString& TDatabaseTablesFrame::KeyGenerator() const
+{
+  return FDataPage->KeyGenerator();
+}
+
+void TDatabaseTablesFrame::SetOptions()
+{
+  TDatabaseKindFrame::SetOptions();
+  if (FDataPage)
+    FDataPage->SetOptions();
+}
 
 void TDatabaseTablesFrame::LoadData()
 {
@@ -237,15 +269,8 @@ void TDatabaseTablesFrame::LoadData()
                      .replace(SequenceMarker, Connection()->IsClientFB3OrGreater()
                                                 ? QStringLiteral(", r.rdb$generator_name AS field_generator")
                                                 : QString()));
-  TIniFile ini(GetSettingsFileName(sfkIni));
-  const QString section = ObjectName() + QStringLiteral(":SEQUENCE");
-  FKeyField = ini.ReadString(section, QStringLiteral("KEYFIELD"), QString());
-  FKeyGenerator = ini.ReadString(section, QStringLiteral("SEQUENCE"), QString());
-  FDataTransaction = std::make_unique<TIBCTransaction>(Connection(), TIBCIsolationLevel::ReadCommitted);
-  FQueryData->SetTransaction(FDataTransaction.get());
-  FQuerySourceIndices->SetTransaction(FDataTransaction.get());
-  if (ObjectName().startsWith(QLatin1String("MON$")) || ObjectName().startsWith(QLatin1String("RDB$")))
-    FQueryData->SetReadOnly(true);
+  FDataPage->LoadData();
+  FQuerySourceIndices->SetTransaction(FDataPage->DataTransaction());
   TDatabaseKindFrame::LoadData();
 }
 
@@ -279,28 +304,18 @@ void TDatabaseTablesFrame::AddSource(TMyStringList& ALines)
 
 void TDatabaseTablesFrame::CommitData()
 {
-  FQueryData->ApplyUpdates();
-  FDataTransaction->Commit();
-  FQueryData->CommitUpdates();
+  FDataPage->CommitData();
 }
 
 void TDatabaseTablesFrame::RollbackData()
 {
-  FQueryData->CancelUpdates();
-  if (FDataTransaction->Active())
-    FDataTransaction->Rollback();
+  FDataPage->RollbackData();
 }
 
 void TDatabaseTablesFrame::CloseQueries()
 {
-  if (FQueryData->Active() && FQueryData->UpdatesPending())
-  {
-    if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(ObjectName())))
-      CommitData();
-    else
-      RollbackData();
-  }
+  // The page frees the transaction this query shares.
+  FQuerySourceIndices->SetTransaction(nullptr);
+  FDataPage->CloseQueries();
   TDatabaseKindFrame::CloseQueries();
-  if (FDataTransaction && FDataTransaction->Active())
-    FDataTransaction->Rollback();
 }

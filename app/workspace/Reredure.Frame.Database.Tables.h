@@ -2,6 +2,7 @@
 
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 
+class TDataPage;
 class TIBCTransaction;
 
 // The frame of a table: its columns, constraints, indices, triggers, rows,
@@ -11,16 +12,19 @@ class TDatabaseTablesFrame : public TDatabaseKindFrame
 public:
   ~TDatabaseTablesFrame() override;
 
-  TIBCQuery& QueryData() const noexcept { return *FQueryData; }
-  TIBCTransaction* DataTransaction() const noexcept { return FDataTransaction.get(); }
-  const QString& KeyField() const noexcept { return FKeyField; }
-  const QString& KeyGenerator() const noexcept { return FKeyGenerator; }
+  // The rows of the "Data" page.
+  TDataPage& DataPage() const noexcept { return *FDataPage; }
+  TIBCQuery& QueryData() const;
+  TIBCTransaction* DataTransaction() const;
+  const QString& KeyField() const;
+  const QString& KeyGenerator() const;
 
   // With row changes pending, asks whether to commit them: Yes commits, No discards.
   // Then the data's transaction goes and every query closes.
   void CloseQueries() override;
   void CommitData();
   void RollbackData();
+  void SetOptions() override;
 
 protected:
   friend class TDatabaseBaseFrame;
@@ -30,11 +34,8 @@ protected:
   void AddSource(TMyStringList& ALines) override;
 
 private:
-  std::unique_ptr<TIBCQuery> FQueryData;
   std::unique_ptr<TIBCQuery> FQuerySourceIndices;
-  std::unique_ptr<TIBCTransaction> FDataTransaction;
-  QString FKeyField;
-  QString FKeyGenerator;
+  TDataPage* FDataPage = nullptr;
 };
 
 // The catalogue text of the table's columns; "/*SEQUENCE*/" stands where Firebird 3

@@ -1,10 +1,13 @@
 #include "app/workspace/Reredure.Frame.Database.Views.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/Firebird.Query.h"
-#include "platform/Firebird.Transaction.h"
+#include "platform/PageControl.h"
+
+#include <QLayout>
 
 namespace {
 
@@ -85,27 +88,40 @@ const TObjectKind& Views()
 
 TDatabaseViewsFrame::TDatabaseViewsFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TDatabaseKindFrame(AOwner, AConnection, AObjectName, Views())
-  , FQueryData(std::make_unique<TIBCQuery>(AConnection))
 {
-  FQueryData->SetReadOnly(true);
-  AddQuery(*FQueryData);
+  TTabSheet* sheet = Page(QStringLiteral("Data"));
+  FDataPage = new TDataPage(sheet, AConnection, AObjectName, TDataPageKind::View);
+  sheet->layout()->addWidget(FDataPage);
+  AddQuery(FDataPage->QueryData());
 }
 
 TDatabaseViewsFrame::~TDatabaseViewsFrame() = default;
 
+TIBCQuery& TDatabaseViewsFrame::QueryData() const
+{
+  return FDataPage->QueryData();
+}
+
+TIBCTransaction* TDatabaseViewsFrame::DataTransaction() const
+{
+  return FDataPage->DataTransaction();
+}
+
+void TDatabaseViewsFrame::SetOptions()
+{
+  TDatabaseKindFrame::SetOptions();
+  FDataPage->SetOptions();
+}
+
 void TDatabaseViewsFrame::LoadData()
 {
-  FDataTransaction = std::make_unique<TIBCTransaction>(Connection(), TIBCIsolationLevel::ReadCommitted);
-  FQueryData->SetTransaction(FDataTransaction.get());
+  FDataPage->LoadData();
   TDatabaseKindFrame::LoadData();
 }
 
 void TDatabaseViewsFrame::CloseQueries()
 {
-  TDatabaseKindFrame::CloseQueries();
   // The rows cannot have changed: the transaction ends without a question.
-  if (FDataTransaction && FDataTransaction->Active())
-    FDataTransaction->Rollback();
-  FQueryData->SetTransaction(nullptr);
-  FDataTransaction.reset();
+  FDataPage->CloseQueries();
+  TDatabaseKindFrame::CloseQueries();
 }

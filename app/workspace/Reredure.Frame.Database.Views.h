@@ -2,6 +2,7 @@
 
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 
+class TDataPage;
 class TIBCTransaction;
 
 // The frame of a view: its columns, triggers, rows, the objects it reads, its DDL
@@ -11,11 +12,13 @@ class TDatabaseViewsFrame : public TDatabaseKindFrame
 public:
   ~TDatabaseViewsFrame() override;
 
-  // The rows of the Data page, on a read-committed transaction of their own.
-  TIBCQuery& QueryData() const noexcept { return *FQueryData; }
-  TIBCTransaction* DataTransaction() const noexcept { return FDataTransaction.get(); }
+  // The rows of the Data page, read-only, on a read-committed transaction of their own.
+  TDataPage& DataPage() const noexcept { return *FDataPage; }
+  TIBCQuery& QueryData() const;
+  TIBCTransaction* DataTransaction() const;
 
   void CloseQueries() override;
+  void SetOptions() override;
 
 protected:
   friend class TDatabaseBaseFrame;
@@ -24,6 +27,5 @@ protected:
   void LoadData() override;
 
 private:
-  std::unique_ptr<TIBCQuery> FQueryData;
-  std::unique_ptr<TIBCTransaction> FDataTransaction;
+  TDataPage* FDataPage = nullptr;
 };

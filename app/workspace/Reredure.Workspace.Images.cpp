@@ -95,3 +95,8 @@ TCustomImageList& VirtualImageListSmall()
   }();
   return *list;
 }
+
+QIcon WorkspaceSymbol(const QString& AText)
+{
+  return Symbol(AText);
+}

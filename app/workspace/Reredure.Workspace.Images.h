@@ -1,5 +1,7 @@
 #pragma once
 
+class QIcon;
+class QString;
 class TCustomImageList;
 
 // The small images of the workspace's list, bar, menus and find bar, at the indexes the
@@ -7,3 +9,7 @@ class TCustomImageList;
 // 39 refresh, 21 to 34 the user objects by kind and 77 to 90 the system objects, each
 // plus 14 for a system group's band, and 68 a global temporary table. Drawn once.
 TCustomImageList& VirtualImageListSmall();
+
+// A symbol character drawn as an image of the list's size, for actions the list has no
+// image for.
+QIcon WorkspaceSymbol(const QString& AText);

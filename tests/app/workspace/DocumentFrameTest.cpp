@@ -7,6 +7,7 @@
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
+#include "platform/Action.h"
 #include "platform/FileDialogs.h"
 #include "platform/TickCount.h"
 #include "platform/Exception.h"

@@ -412,6 +412,9 @@ TEST_F(ObjectFramesTest, AnObjectDroppedElsewhereLeavesTheFrameUsable)
 {
   auto other = OpenGeneratorConnection(*FixtureDatabase);
   Execute(*other, QStringLiteral("CREATE TABLE SHORT_LIVED (ID INTEGER, \"x y\" VARCHAR(10))"));
+  // Opened on its catalogue pages: rows shown on the Data page keep the table in use,
+  // and no other attachment can drop a table in use.
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
   TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("SHORT_LIVED"));
   Show(frame, QStringLiteral("Columns"));
   EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")), QStringList({"ID", "x y"}));
@@ -486,6 +489,8 @@ TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
 
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
 {
+  // The rows are read by the statement below, not by the Data page's own.
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
   for (const int answer : {mrNo, mrYes})
   {
     TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("LOG_ENTRY"));
@@ -501,7 +506,7 @@ TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
     boxes.Answer(answer);
     frame.CloseQueries();
     EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"LOG_ENTRY\" data?"));
-    EXPECT_FALSE(frame.DataTransaction()->Active());
+    EXPECT_EQ(frame.DataTransaction(), nullptr);
     auto other = OpenGeneratorConnection(*FixtureDatabase);
     EXPECT_EQ(SelectValue(*other, QStringLiteral("SELECT MESSAGE FROM LOG_ENTRY WHERE ID = 1")).toString(),
               answer == mrNo ? QStringLiteral("Entry 1") : QStringLiteral("changed %1").arg(answer));

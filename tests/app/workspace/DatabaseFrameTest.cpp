@@ -323,7 +323,11 @@ TEST_F(DatabaseFrameTest, AFrameThatFailsToLoadShowsTheMessageAndTheNextClickRet
   {
     TMessageCapture boxes;
     host.Open(QStringLiteral("V_CUSTOMER"), 1);
-    EXPECT_EQ(boxes.Messages().size(), 1u);
+    // The table shown again in its place cannot reopen its rows, which the lost
+    // connection closed, and says so first; then the failed load's own message.
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    for (const TMessageDlgRequest& message : boxes.Messages())
+      EXPECT_TRUE(message.Text.contains(QStringLiteral("gone.fdb"))) << message.Text.toStdString();
   }
   TQuickAccessButton* view = host.Button(QStringLiteral("V_CUSTOMER"));
   ASSERT_NE(view, nullptr);

@@ -576,7 +576,7 @@ protected:
   // With AByIsql the script runs in isql-fb, else in the project's script runner: the
   // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
   // AKnown are the differences the generator still makes, as DifferentLines gives them.
-  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown)
+  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {})
   {
     // The sequences' current values are data, which the extract does not show.
     OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
@@ -606,20 +606,7 @@ TEST_F(SourceRoundTrip, WorkspaceFixture)
 {
   const std::unique_ptr<TFirebirdTestDatabase> source = CreateWorkspaceFixtureDatabase();
   RunFirebirdTestScript(*OpenGeneratorConnection(*source), QLatin1String(WithoutUnreplayable));
-  // The generator writes no sequence's first value, a domain's default and collation
-  // again on each column of the domain, and an exception's message trimmed.
-  ExpectRoundTrip(*source, false,
-                  {"+CREATE GENERATOR S_42;", "+CREATE GENERATOR S_BIG;", "+CREATE GENERATOR S_NEGATIVE;",
-                   "+CREATE GENERATOR S_STEP INCREMENT 5;", "+\"FirstName\" \"FIRSTNAME\" COLLATE WIN_PTBR,",
-                   "+\"BOOLEAN\" \"BOOLEAN\" DEFAULT 0,",
-                   "+NOTE D_NOTE DEFAULT 'the quick brown fox jumps over the lazy dog, the quick brown fox jumps over the "
-                   "lazy dog, the quick brown fox jumps over the lazy dog, and back',",
-                   "+CODE D_CODE DEFAULT 'none' COLLATE \"lower collation\",", "+CREATE EXCEPTION E_QUOTES '''Quoted'' and",
-                   "+broken over lines';", "-CREATE GENERATOR S_42 START WITH 42;",
-                   "-CREATE GENERATOR S_BIG START WITH 9000000000000000000;", "-CREATE GENERATOR S_NEGATIVE START WITH -7;",
-                   "-CREATE GENERATOR S_STEP START WITH 15 INCREMENT 5;", "-\"FirstName\" \"FIRSTNAME\",",
-                   "-\"BOOLEAN\" \"BOOLEAN\",", "-NOTE D_NOTE,", "-CODE D_CODE,",
-                   "-CREATE EXCEPTION E_QUOTES '  ''Quoted'' and", "-broken over lines  ';"});
+  ExpectRoundTrip(*source, false);
 }
 
 TEST_F(SourceRoundTrip, Employee)
@@ -627,16 +614,5 @@ TEST_F(SourceRoundTrip, Employee)
   const std::unique_ptr<TFirebirdTestDatabase> source = CreateEmployeeDatabase();
   if (!source)
     GTEST_SKIP() << "the example script is not installed";
-  // The generator writes a domain's default again on each column of the domain, and
-  // leaves out the segment size of a text BLOB.
-  ExpectRoundTrip(*source, true,
-                  {"+BUDGET BUDGET DEFAULT 50000,", "+SALARY SALARY DEFAULT 0 NOT NULL,",
-                   "+MIN_SALARY SALARY DEFAULT 0 NOT NULL,", "+MAX_SALARY SALARY DEFAULT 0 NOT NULL,",
-                   "+JOB_REQUIREMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 80,", "+PROJ_DESC BLOB SUB_TYPE TEXT SEGMENT SIZE 80,",
-                   "+PRODUCT PRODTYPE DEFAULT 'software',", "+PROJECTED_BUDGET BUDGET DEFAULT 50000,",
-                   "+OLD_SALARY SALARY DEFAULT 0 NOT NULL,", "+ITEM_TYPE PRODTYPE DEFAULT 'software',",
-                   "-BUDGET BUDGET,", "-SALARY SALARY NOT NULL,", "-MIN_SALARY SALARY NOT NULL,",
-                   "-MAX_SALARY SALARY NOT NULL,", "-JOB_REQUIREMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 400,",
-                   "-PROJ_DESC BLOB SUB_TYPE TEXT SEGMENT SIZE 800,", "-PRODUCT PRODTYPE,", "-PROJECTED_BUDGET BUDGET,",
-                   "-OLD_SALARY SALARY NOT NULL,", "-ITEM_TYPE PRODTYPE,"});
+  ExpectRoundTrip(*source, true);
 }

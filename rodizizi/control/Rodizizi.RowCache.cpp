@@ -211,7 +211,10 @@ void TCustomRodizizi::ShiftLineNumbersCache(int ACount)
                      && qint64(cache.size()) - 1 == qint64(lineCount) - ACount;
   if (!plain)
   {
-    CreateLineNumbersCache(true);
+    // After a clear the whole text is new: whoever reads the rows next lays it out once,
+    // instead of here and again in the rebuild that follows a new text.
+    if (!FLineNumbers.ResetCache)
+      CreateLineNumbersCache(true);
     return;
   }
   // Row n is line n: new lines add rows at the end, whichever line they went in at.

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
@@ -617,6 +618,15 @@ void TDatabaseKindFrame::CreatePage(int AIndex)
       bodyLayout->addWidget(editor, 1);
     controls.Editor = editor;
   }
+}
+
+TDataPage* TDatabaseKindFrame::AddDataPage(TDataPageKind AKind)
+{
+  TTabSheet* sheet = Page(QStringLiteral("Data"));
+  auto* page = new TDataPage(sheet, Connection(), ObjectName(), AKind);
+  sheet->layout()->addWidget(page);
+  AddQuery(page->QueryData());
+  return page;
 }
 
 TTabSheet* TDatabaseKindFrame::Page(const QString& ACaption) const

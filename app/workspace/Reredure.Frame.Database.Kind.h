@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+class TDataPage;
 class TDataSource;
+enum class TDataPageKind;
 class TOptionsContainer;
 class TPageControl;
 class TMyStringList;
@@ -104,6 +106,8 @@ protected:
   TMyPageControl* NestedPageControl() const noexcept { return FNestedPageControl; }
   // The source text of BuildSourceText.
   virtual void AddSource(TMyStringList& ALines);
+  // The rows of the object on its "Data" page, their query one of the frame's.
+  TDataPage* AddDataPage(TDataPageKind AKind);
 
 private:
   struct TPageControls

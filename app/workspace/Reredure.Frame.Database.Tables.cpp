@@ -225,11 +225,8 @@ TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnec
     "ORDER BY i.rdb$index_name"));
   FQuerySourceIndices->SetReadOnly(true);
   FQuerySourceIndices->SetUniDirectional(true);
-  TTabSheet* sheet = Page(QStringLiteral("Data"));
   const bool system = AObjectName.startsWith(QLatin1String("MON$")) || AObjectName.startsWith(QLatin1String("RDB$"));
-  FDataPage = new TDataPage(sheet, AConnection, AObjectName, system ? TDataPageKind::SystemTable : TDataPageKind::Table);
-  sheet->layout()->addWidget(FDataPage);
-  AddQuery(FDataPage->QueryData());
+  FDataPage = AddDataPage(system ? TDataPageKind::SystemTable : TDataPageKind::Table);
 }
 
 TDatabaseTablesFrame::~TDatabaseTablesFrame() = default;

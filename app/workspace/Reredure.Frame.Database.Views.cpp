@@ -89,10 +89,7 @@ const TObjectKind& Views()
 TDatabaseViewsFrame::TDatabaseViewsFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TDatabaseKindFrame(AOwner, AConnection, AObjectName, Views())
 {
-  TTabSheet* sheet = Page(QStringLiteral("Data"));
-  FDataPage = new TDataPage(sheet, AConnection, AObjectName, TDataPageKind::View);
-  sheet->layout()->addWidget(FDataPage);
-  AddQuery(FDataPage->QueryData());
+  FDataPage = AddDataPage(TDataPageKind::View);
 }
 
 TDatabaseViewsFrame::~TDatabaseViewsFrame() = default;

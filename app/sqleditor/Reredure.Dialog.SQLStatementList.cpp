@@ -23,6 +23,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
 
@@ -347,7 +348,12 @@ bool TSQLStatementsDialog::IndicatorMouseEvent(QMouseEvent& AEvent)
     if (!FDragging)
       indicator.setCursor(Qt::DragMoveCursor);
     FDragging = true;
-    const QTableView& view = DBGrid->View();
+    QTableView& view = DBGrid->View();
+    // Beyond the rows shown the list scrolls a row a move.
+    if (y < 0)
+      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (y >= indicator.height())
+      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     const int row = DropRow(y);
     // The line marks the edge of the row the dragged one will be put beyond.
     const int top = row > FDragRow ? view.rowViewportPosition(row) + view.rowHeight(row) : view.rowViewportPosition(row);

@@ -411,3 +411,31 @@ TEST_F(SQLStatementListTest, AfterTheFirstHintTheNextOnesShowAtOnce)
   EXPECT_EQ(QToolTip::text(), QStringLiteral("second"));
   QToolTip::hideText();
 }
+
+TEST_F(SQLStatementListTest, ADragBeyondTheRowsShownScrollsTheList)
+{
+  QStringList statements;
+  for (int i = 0; i < 60; ++i)
+    statements.append(QString::number(i));
+  for (const QString& statement : statements)
+    TSQLStatementsDialog::Open(statement);
+  List()->resize(400, 300);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(List()));
+  View().scrollToTop();
+  QApplication::processEvents();
+  QWidget& indicator = *View().verticalHeader()->viewport();
+  const int shown = View().rowAt(indicator.height() - 1);
+  ASSERT_GT(shown, 0);
+  ASSERT_LT(shown, 40);
+  const QPoint start(indicator.width() / 2, View().rowHeight(0) / 2);
+  QTest::mousePress(&indicator, Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(&indicator, QPoint(start.x(), indicator.height() / 2));
+  const QPoint below(start.x(), indicator.height() + 5);
+  for (int i = 0; i < 10; ++i)
+    QTest::mouseMove(&indicator, below + QPoint(0, i % 2));
+  QTest::mouseRelease(&indicator, Qt::LeftButton, Qt::NoModifier, below);
+  const int to = List()->Statements().indexOf(QStringLiteral("0"));
+  EXPECT_GT(to, shown) << "past the last row first shown";
+  statements.move(0, to);
+  EXPECT_EQ(List()->Statements(), statements);
+}

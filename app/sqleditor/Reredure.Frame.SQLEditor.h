@@ -425,6 +425,8 @@ private:
 
   // Options.
   void ApplyFlatLook(SQLEditor::TsTabSheet& ATab, bool AFlat);
+  // None under a shown history grid, which has its own; else 2 pixels, none in the flat look.
+  void ApplyEditorTopMargin(SQLEditor::TsTabSheet& ATab);
   void ApplyFetchOptions(SQLEditor::TsTabSheet& ATab);
   void SetViewButtonSkin(bool AShown, QToolButton* AButton);
   void SetRunShortcuts();
@@ -497,6 +499,8 @@ private:
   QString FOriginalActionRunHint;
   int FPanelBottomHeight = 0;
   int FSQLHistoryHeight = 0;
+  // The side grid's row under the mouse (hot-tracked); -1 when none.
+  int FObjectGridHotRow = -1;
   QTimer* FSearchOnTypingTimer = nullptr;
   std::unique_ptr<TIBCQuery> FQueryParameters;
   std::unique_ptr<TIBCQuery> FQueryColumns;

@@ -13,6 +13,8 @@ TRodiziziCodeFoldingRanges::~TRodiziziCodeFoldingRanges()
 TRodiziziCodeFoldingRange* TRodiziziCodeFoldingRanges::Add(TRodiziziAllCodeFoldingRanges* AAllCodeFoldingRanges,
   int AFromLine, int AIndentLevel, int AFoldRangeLevel, TRodiziziCodeFoldingRegionItem* ARegionItem, int AToLine)
 {
+  // The new range's lines are the text's lines as they are now.
+  AAllCodeFoldingRanges->SettleShift();
   std::unique_ptr<TRodiziziCodeFoldingRange> range(new TRodiziziCodeFoldingRange());
   range->FFromLine = AFromLine;
   range->FIndentLevel = AIndentLevel;
@@ -59,15 +61,37 @@ bool TRodiziziCodeFoldingRange::Collapsable() const
     || (FFromLine == FToLine && FRegionItem && FRegionItem->TokenEndIsPreviousLine());
 }
 
+void TRodiziziCodeFoldingRange::SetFromLine(int AValue)
+{
+  FAllCodeFoldingRanges->SettleShift();
+  FFromLine = AValue;
+}
+
+void TRodiziziCodeFoldingRange::SetToLine(int AValue)
+{
+  FAllCodeFoldingRanges->SettleShift();
+  FToLine = AValue;
+}
+
 void TRodiziziCodeFoldingRange::MoveBy(int ACount)
 {
+  FAllCodeFoldingRanges->SettleShift();
   FFromLine += ACount;
   FToLine += ACount;
 }
 
 void TRodiziziCodeFoldingRange::Widen(int ACount)
 {
+  FAllCodeFoldingRanges->SettleShift();
   FToLine += ACount;
+}
+
+void TRodiziziCodeFoldingRange::SetFolded(bool ACollapsed, bool AParentCollapsed)
+{
+  const bool was = Folded();
+  FCollapsed = ACollapsed;
+  FParentCollapsed = AParentCollapsed;
+  FAllCodeFoldingRanges->FFoldedCount += int(Folded()) - int(was);
 }
 
 void TRodiziziCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int ACollapsedBy)
@@ -78,7 +102,7 @@ void TRodiziziCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AP
     range->SetParentCollapsedOfSubCodeFoldingRanges(AParentCollapsed, ACollapsedBy);
     if (range->FCollapsedBy == -1 || range->FCollapsedBy == ACollapsedBy)
     {
-      range->FParentCollapsed = AParentCollapsed;
+      range->SetFolded(range->FCollapsed, AParentCollapsed);
       range->FCollapsedBy = AParentCollapsed ? ACollapsedBy : -1;
     }
   }
@@ -97,6 +121,8 @@ void TRodiziziAllCodeFoldingRanges::ClearAll()
     const std::unique_ptr<TRodiziziCodeFoldingRange> doomed = std::move(FAllList.back());
     FAllList.pop_back();
   }
+  FShift = 0;
+  FFoldedCount = 0;
 }
 
 void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
@@ -107,6 +133,7 @@ void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
     return;
   // Freed once out of the flat list: its destructor takes it out of its other list.
   const std::unique_ptr<TRodiziziCodeFoldingRange> doomed = std::move(*found);
+  FFoldedCount -= int(doomed->Folded());
   FAllList.erase(std::next(found).base());
 }
 
@@ -121,6 +148,7 @@ void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const T
     {
       if (range->FParentList)
         parents.push_back(range->FParentList);
+      FFoldedCount -= int(range->Folded());
       doomed.push_back(std::move(range));
     }
     else
@@ -143,6 +171,34 @@ void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const T
   // The last created first, as ClearAll frees them.
   while (!doomed.empty())
     doomed.pop_back();
+}
+
+void TRodiziziAllCodeFoldingRanges::ShiftLines(int ALine, int ACount)
+{
+  // Lines going in among or right after the lines the pending shift opened, which start
+  // no range: the stored lines this shift moves are the ones the pending one moves.
+  if (FShift != 0 && ALine >= FShiftFrom && ALine - FShiftFrom <= FShift)
+  {
+    FShift += ACount;
+    return;
+  }
+  SettleShift();
+  FShiftFrom = ALine;
+  FShift = ACount;
+}
+
+void TRodiziziAllCodeFoldingRanges::SettleShift()
+{
+  if (FShift == 0)
+    return;
+  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
+  {
+    const int from = range->FromLine();
+    const int to = range->ToLine();
+    range->FFromLine = from;
+    range->FToLine = to;
+  }
+  FShift = 0;
 }
 
 TRodiziziCodeFoldingRange* TRodiziziAllCodeFoldingRanges::Items(int AIndex) const noexcept

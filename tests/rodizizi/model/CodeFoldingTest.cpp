@@ -153,3 +153,119 @@ TEST(RodiziziCodeFoldingRanges, ClearedListLeavesItsRangesFreeable)
   tree.All.Delete(tree.Outer);
   EXPECT_EQ(tree.All.Items(0), tree.Leaf);
 }
+
+namespace {
+
+// The number of ranges whose flags say they are folded, counted one by one.
+int CountFolded(const TRodiziziAllCodeFoldingRanges& AAll)
+{
+  int count = 0;
+  for (int i = 0; i < AAll.AllCount(); ++i)
+    count += int(AAll.Items(i)->Collapsed() || AAll.Items(i)->ParentCollapsed());
+  return count;
+}
+
+} // namespace
+
+TEST(RodiziziCodeFoldingRanges, FoldedCountFollowsCollapsingExpandingAndDeleting)
+{
+  TTree tree;
+  EXPECT_EQ(tree.All.FoldedCount(), 0);
+  TTree::Collapse(tree.Inner, true);
+  EXPECT_EQ(tree.All.FoldedCount(), 2);
+  TTree::Collapse(tree.Outer, true);
+  EXPECT_EQ(tree.All.FoldedCount(), 3);
+  // Setting a flag to what it is changes nothing.
+  tree.Inner->SetCollapsed(true);
+  tree.Leaf->SetParentCollapsed(true);
+  EXPECT_EQ(tree.All.FoldedCount(), 3);
+  TTree::Collapse(tree.Outer, false);
+  EXPECT_EQ(tree.All.FoldedCount(), 2);
+  EXPECT_EQ(tree.All.FoldedCount(), CountFolded(tree.All));
+
+  tree.All.Delete(tree.Leaf);
+  EXPECT_EQ(tree.All.FoldedCount(), 1);
+  TTree::Collapse(tree.Outer, true);
+  EXPECT_EQ(tree.All.FoldedCount(), 2);
+  tree.All.DeleteWhere([](const TRodiziziCodeFoldingRange& ARange) { return ARange.FromLine() == 2; });
+  EXPECT_EQ(tree.All.FoldedCount(), 1);
+  EXPECT_EQ(tree.All.FoldedCount(), CountFolded(tree.All));
+  tree.All.ClearAll();
+  EXPECT_EQ(tree.All.FoldedCount(), 0);
+  tree.All.Add(&tree.All, 1, 0, 0, nullptr, 3)->SetCollapsed(true);
+  EXPECT_EQ(tree.All.FoldedCount(), 1);
+}
+
+namespace {
+
+struct TLines
+{
+  int From;
+  int To;
+  bool operator==(const TLines&) const = default;
+};
+
+// Ranges of every kind beside an insertion point: before it, around it, starting on it,
+// after it, and one whose end lies before its start.
+std::vector<TRodiziziCodeFoldingRange*> AddShiftRanges(TRodiziziAllCodeFoldingRanges& AAll)
+{
+  std::vector<TRodiziziCodeFoldingRange*> ranges;
+  for (const TLines lines : {TLines{1, 3}, TLines{2, 30}, TLines{5, 9}, TLines{6, 6}, TLines{10, 12}, TLines{11, 4},
+                             TLines{12, 20}, TLines{25, 26}, TLines{30, 0}})
+    ranges.push_back(AAll.Add(&AAll, lines.From, 0, 0, nullptr, lines.To));
+  return ranges;
+}
+
+std::vector<TLines> LinesOf(const std::vector<TRodiziziCodeFoldingRange*>& ARanges)
+{
+  std::vector<TLines> lines;
+  for (const TRodiziziCodeFoldingRange* range : ARanges)
+    lines.push_back({range->FromLine(), range->ToLine()});
+  return lines;
+}
+
+// Lines going in before ALine, range by range: a start from ALine on moves, and so does
+// an end from there on or one whose range starts there.
+void ShiftEachRange(const std::vector<TRodiziziCodeFoldingRange*>& ARanges, int ALine, int ACount)
+{
+  for (TRodiziziCodeFoldingRange* range : ARanges)
+    if (range->FromLine() >= ALine)
+      range->MoveBy(ACount);
+    else if (range->ToLine() >= ALine)
+      range->Widen(ACount);
+}
+
+} // namespace
+
+// A series of insertions, each where the one before left the caret, then elsewhere: the
+// pending shift gives the lines that moving each range gives.
+TEST(RodiziziCodeFoldingRanges, PendingShiftGivesTheLinesOfMovingEachRange)
+{
+  struct TInsertion
+  {
+    int Line;
+    int Count;
+  };
+  const std::vector<TInsertion> insertions = {{10, 1}, {11, 1}, {12, 2}, {12, 1}, {15, 3}, {10, 1}, {40, 2},
+                                              {1, 1},  {2, 1},  {3, 1},  {12, 1}, {11, 1}, {50, 5}, {55, 1}};
+  TRodiziziAllCodeFoldingRanges lazy;
+  TRodiziziAllCodeFoldingRanges eager;
+  const std::vector<TRodiziziCodeFoldingRange*> lazyRanges = AddShiftRanges(lazy);
+  const std::vector<TRodiziziCodeFoldingRange*> eagerRanges = AddShiftRanges(eager);
+  for (std::size_t i = 0; i < insertions.size(); ++i)
+  {
+    lazy.ShiftLines(insertions[i].Line, insertions[i].Count);
+    ShiftEachRange(eagerRanges, insertions[i].Line, insertions[i].Count);
+    ASSERT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges)) << "after insertion " << i;
+  }
+  // Changing a range settles the pending shift first; a range added now has its lines as given.
+  lazyRanges[4]->Widen(2);
+  eagerRanges[4]->Widen(2);
+  TRodiziziCodeFoldingRange* added = lazy.Add(&lazy, 13, 0, 0, nullptr, 14);
+  lazy.ShiftLines(13, 1);
+  ShiftEachRange(eagerRanges, 13, 1);
+  EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
+  EXPECT_EQ((TLines{added->FromLine(), added->ToLine()}), (TLines{14, 15}));
+  lazy.SettleShift();
+  EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
+}

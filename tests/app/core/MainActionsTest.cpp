@@ -761,7 +761,7 @@ TEST_F(MainActionsTest, ShowSQLEditorFromTheObjectListSelectsTheObjectThere)
   EXPECT_TRUE(workspace.PopupMenuGrid->actions().contains(workspace.ActionShowSQLEditor));
   EXPECT_EQ(workspace.ActionShowSQLEditor->text(), QStringLiteral("Show SQL editor"));
   EXPECT_EQ(workspace.ActionShowSQLEditor->ImageIndex(), 11);
-  for (const QString name : {QStringLiteral("V_CUSTOMER"), QStringLiteral("CUSTOMER")})
+  for (const QString& name : {QStringLiteral("V_CUSTOMER"), QStringLiteral("CUSTOMER")})
   {
     QTest::keyClick(&form, Qt::Key_F11);
     const int row = RowOf(*workspace.MemTable, QStringLiteral("NAME"), name);

@@ -309,6 +309,8 @@ public:
   void EditorChange(SQLEditor::TsTabSheet& ATab);
   // Opens every readable file in a tab of its own; database files are skipped.
   void DropFiles(const QStringList& AFiles);
+  // Names the dropped links that are no local files: they are not opened.
+  void DropNonLocalURLs(const QList<QUrl>& AURLs);
   // The tab for a file, or a message and null when the file cannot be opened.
   SQLEditor::TsTabSheet* OpenEditorFile(const QString& AFileName);
   TAction* ActionOpen = nullptr;

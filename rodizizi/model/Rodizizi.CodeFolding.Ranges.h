@@ -84,6 +84,7 @@ private:
   friend class TRodiziziCodeFoldingRanges;
   friend class TRodiziziAllCodeFoldingRanges;
   TRodiziziCodeFoldingRange() = default;
+  void Reset();
 
   int FFromLine = 0;
   int FToLine = 0;
@@ -125,4 +126,7 @@ public:
 private:
   friend class TRodiziziCodeFoldingRanges;
   std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> FAllList;
+  // Ranges freed by the last DeleteWhere, for Add to take again: a rescan of a large
+  // text frees and makes millions of them.
+  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> FSpare;
 };

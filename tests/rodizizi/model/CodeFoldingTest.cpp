@@ -268,4 +268,86 @@ TEST(RodiziziCodeFoldingRanges, PendingShiftGivesTheLinesOfMovingEachRange)
   EXPECT_EQ((TLines{added->FromLine(), added->ToLine()}), (TLines{14, 15}));
   lazy.SettleShift();
   EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
+
+// Ranges that DeleteWhere picks are made again by the next Adds, as new: out of every
+// list, nothing of their state kept; a range kept under one of them can still be freed.
+TEST(RodiziziCodeFoldingRanges, PickedRangesComeBackAsNew)
+{
+  TTree tree;
+  tree.Leaf->SetCollapsed(true);
+  TTree::Collapse(tree.Outer, true);
+  tree.Outer->SetIsExtraTokenFound(true);
+  tree.Outer->SetGuideLineOffset(7);
+  tree.Outer->SetCollapseMarkRect(QRect(1, 2, 3, 4));
+  tree.All.DeleteWhere([](const TRodiziziCodeFoldingRange& ARange) { return ARange.FoldRangeLevel() < 2; });
+  ASSERT_EQ(tree.All.AllCount(), 1);
+  EXPECT_EQ(tree.All.Count(), 0);
+  EXPECT_EQ(tree.All.Items(0), tree.Leaf);
+
+  TRodiziziCodeFoldingRegionItem item;
+  TRodiziziCodeFoldingRange* first = tree.All.Add(&tree.All, 20, 1, 0, &item, 30);
+  TRodiziziCodeFoldingRange* second = first->SubCodeFoldingRanges()->Add(&tree.All, 21, 2, 1, nullptr, 22);
+  TRodiziziCodeFoldingRange* third = tree.All.Add(&tree.All, 40, 3, 0, nullptr, 41);
+  EXPECT_EQ(tree.All.AllCount(), 4);
+  for (TRodiziziCodeFoldingRange* range : {first, second, third})
+  {
+    EXPECT_FALSE(range->Collapsed());
+    EXPECT_FALSE(range->ParentCollapsed());
+    EXPECT_EQ(range->CollapsedBy(), -1);
+    EXPECT_FALSE(range->IsExtraTokenFound());
+    EXPECT_EQ(range->GuideLineOffset(), 0);
+    EXPECT_TRUE(range->CollapseMarkRect().isNull());
+    EXPECT_EQ(range->AllCodeFoldingRanges(), &tree.All);
+  }
+  EXPECT_EQ(first->FromLine(), 20);
+  EXPECT_EQ(first->ToLine(), 30);
+  EXPECT_EQ(first->RegionItem(), &item);
+  EXPECT_EQ(first->SubCodeFoldingRanges()->Count(), 1);
+  EXPECT_EQ(second->SubCodeFoldingRanges()->Count(), 0);
+  EXPECT_EQ(third->SubCodeFoldingRanges()->Count(), 0);
+  EXPECT_EQ(tree.All.Count(), 2);
+
+  // The kept leaf left its freed parent's list; it and the new ones free cleanly.
+  tree.All.Delete(tree.Leaf);
+  tree.All.Delete(second);
+  EXPECT_EQ(first->SubCodeFoldingRanges()->Count(), 0);
+  tree.All.DeleteWhere([](const TRodiziziCodeFoldingRange&) { return true; });
+  EXPECT_EQ(tree.All.AllCount(), 0);
+  tree.All.ClearAll();
+}
+
+// The index follows the items added since it was last asked for, and keeps items of one
+// open token in the order they were added.
+TEST(RodiziziCodeFoldingRegions, ItemIndexFollowsAddedItems)
+{
+  TRodiziziCodeFoldingRegion region;
+  const auto found = [&region](const QString& AToken) {
+    quint64 hash = 0;
+    for (QChar c : AToken)
+      hash = TRodiziziFoldItemIndex::HashStep(hash, c.unicode());
+    std::vector<int> items;
+    const TRodiziziFoldItemIndex& index = region.ItemIndex();
+    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, int(AToken.size()))); i >= 0; i = index.Next(i))
+      items.push_back(i);
+    return items;
+  };
+  EXPECT_TRUE(found(QStringLiteral("BEGIN")).empty());
+  region.Add(QStringLiteral("BEGIN"), QStringLiteral("END"));
+  region.Add(QString(), QStringLiteral("X"));
+  EXPECT_EQ(found(QStringLiteral("BEGIN")), std::vector<int>({0}));
+  for (int i = 0; i < 1000; ++i)
+    region.Add(QStringLiteral("<T%1>").arg(i), QStringLiteral("</T%1>").arg(i));
+  region.Add(QStringLiteral("BEGIN"), QStringLiteral("FINISH"));
+  EXPECT_EQ(found(QStringLiteral("BEGIN")), std::vector<int>({0, 1002}));
+  EXPECT_EQ(found(QStringLiteral("<T999>")), std::vector<int>({1001}));
+  EXPECT_TRUE(found(QStringLiteral("<T1000>")).empty());
+  EXPECT_TRUE(found(QString()).empty());
+  std::vector<int> lengths;
+  for (const TRodiziziFoldItemIndex::TLength& length : region.ItemIndex().Lengths())
+    lengths.push_back(length.Length);
+  EXPECT_EQ(lengths, std::vector<int>({4, 5, 6}));
+  EXPECT_TRUE(region.ItemIndex().Lengths()[1].Last.test('N'));
+  EXPECT_TRUE(region.ItemIndex().Lengths()[1].Last.test('>'));
+  EXPECT_FALSE(region.ItemIndex().Lengths()[0].Last.test('N'));
+  EXPECT_FALSE(region.ItemIndex().Lengths()[1].OtherLast);
 }

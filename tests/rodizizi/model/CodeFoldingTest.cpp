@@ -268,6 +268,7 @@ TEST(RodiziziCodeFoldingRanges, PendingShiftGivesTheLinesOfMovingEachRange)
   EXPECT_EQ((TLines{added->FromLine(), added->ToLine()}), (TLines{14, 15}));
   lazy.SettleShift();
   EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
+}
 
 // Ranges that DeleteWhere picks are made again by the next Adds, as new: out of every
 // list, nothing of their state kept; a range kept under one of them can still be freed.

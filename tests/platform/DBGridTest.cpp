@@ -158,17 +158,30 @@ TEST_F(DBGridTest, ThePlatformSearchFindsTheTextInAnyColumn)
   EXPECT_FALSE(FTable.Filtered());
 }
 
+namespace {
+
+// The panel has no meta-object of its own, so findChild would take any widget for it.
+TDBGridSearchPanel* FindSearchPanel(const QWidget& AGrid)
+{
+  for (QWidget* child : AGrid.findChildren<QWidget*>())
+    if (auto* panel = dynamic_cast<TDBGridSearchPanel*>(child))
+      return panel;
+  return nullptr;
+}
+
+} // namespace
+
 // The panel is made when first asked for or shown: above the rows, hidden unless shown,
 // and a grid shown without one filters nothing.
 TEST_F(DBGridTest, TheSearchPanelIsMadeOnFirstUseAboveTheRows)
 {
-  EXPECT_EQ(FGrid->findChild<TDBGridSearchPanel*>(), nullptr);
+  EXPECT_EQ(FindSearchPanel(*FGrid), nullptr);
   FGrid->ApplySearchFilter();
   EXPECT_FALSE(FTable.Filtered());
-  EXPECT_EQ(FGrid->findChild<TDBGridSearchPanel*>(), nullptr);
+  EXPECT_EQ(FindSearchPanel(*FGrid), nullptr);
 
   TDBGridSearchPanel& panel = FGrid->SearchPanel();
-  EXPECT_EQ(FGrid->findChild<TDBGridSearchPanel*>(), &panel);
+  EXPECT_EQ(FindSearchPanel(*FGrid), &panel);
   EXPECT_FALSE(panel.isVisible());
   FGrid->SetSearchPanelVisible(true);
   QApplication::processEvents();
@@ -186,7 +199,7 @@ TEST_F(DBGridTest, TheSearchPanelIsMadeOnFirstUseAboveTheRows)
   other.resize(300, 200);
   other.show();
   QApplication::processEvents();
-  ASSERT_NE(other.findChild<TDBGridSearchPanel*>(), nullptr);
+  ASSERT_NE(FindSearchPanel(other), nullptr);
   EXPECT_TRUE(other.SearchPanel().isVisible());
   EXPECT_LT(other.SearchPanel().geometry().bottom(), other.View().geometry().top());
 }

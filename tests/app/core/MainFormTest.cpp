@@ -4,6 +4,7 @@
 #include "common/RoRuvazo.FileUtils.h"
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
+#include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
 
@@ -343,21 +344,6 @@ namespace {
 class MainFormUpdateCheckTest : public MainFormFixture
 {
 protected:
-  MainFormUpdateCheckTest()
-  {
-    FSavedHTTP = HTTPSettings();
-    FSavedUpdate = UpdateCheckSettings();
-    HTTPSettings().ExtraCACertificates = {Server.Certificate()};
-    HTTPSettings().TimeoutMs = 10000;
-    UpdateCheckSettings().VersionPage = Server.Url(QStringLiteral("/newversioncheckqvx.php"));
-    UpdateCheckSettings().DownloadLocation = Server.Url(QStringLiteral("/downloads/"));
-  }
-  ~MainFormUpdateCheckTest() override
-  {
-    HTTPSettings() = FSavedHTTP;
-    UpdateCheckSettings() = FSavedUpdate;
-  }
-
   qsizetype VersionRequests() const { return Server.Requests.count("/newversioncheckqvx.php"); }
   static QStringList Texts(const TMessageCapture& AMessages)
   {
@@ -370,8 +356,7 @@ protected:
   THttpsTestServer Server;
 
 private:
-  THTTPSettings FSavedHTTP;
-  TUpdateCheckSettings FSavedUpdate;
+  TUpdateCheckOnServer FOnServer{Server};
 };
 
 } // namespace

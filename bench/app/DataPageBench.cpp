@@ -5,7 +5,6 @@
 // (10,000,000 when unset).
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
-#include "app/core/Reredure.Encoding.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "bench/ProcessMemory.h"
@@ -53,13 +52,7 @@ const QString& DatabasePath()
 
 std::unique_ptr<TConnection> Connect()
 {
-  auto connection = std::make_unique<TConnection>();
-  connection->SetDatabase(DatabasePath());
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  connection->SetEncoding(GetCharsetEncoding(QStringLiteral("UTF8")));
-  connection->Connect();
-  return connection;
+  return ConnectAppBench(DatabasePath());
 }
 
 // The frame of the table with its Data page shown and painted.

@@ -191,6 +191,38 @@ private:
   const TSkinManager& FSkin;
 };
 
+// Fusion outlines check boxes and radio buttons in a shade of the window colour, which on
+// a dark window is as dark as the box itself: an unchecked option could not be seen. On a
+// dark window the outline is drawn again in the greyed text colour.
+class TSkinIndicatorStyle : public QProxyStyle
+{
+public:
+  void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                     const QWidget* AWidget) const override
+  {
+    QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+    if ((AElement != PE_IndicatorCheckBox && AElement != PE_IndicatorRadioButton) ||
+        AOption->palette.window().color().lightness() >= 128)
+      return;
+    // The focus outline of a keyboard-focused box is already plain to see.
+    if (AOption->state.testFlag(State_HasFocus) && AOption->state.testFlag(State_KeyboardFocusChange))
+      return;
+    APainter->save();
+    APainter->setRenderHint(QPainter::Antialiasing, true);
+    APainter->setBrush(Qt::NoBrush);
+    const bool enabled = AOption->state.testFlag(State_Enabled);
+    APainter->setPen(AOption->palette.color(enabled ? QPalette::PlaceholderText : QPalette::Light));
+    if (AElement == PE_IndicatorCheckBox)
+    {
+      APainter->translate(0.5, 0.5);
+      APainter->drawRect(QRectF(AOption->rect).adjusted(0, 0, -1, -1));
+    }
+    else
+      APainter->drawEllipse(QRectF(AOption->rect).adjusted(1.5, 1.5, -1.5, -1.5));
+    APainter->restore();
+  }
+};
+
 bool IsSkinned(const QWidget& AWidget)
 {
   return !SkinSection(AWidget).isEmpty() || AWidget.property(CaptionMarginsProperty).isValid();
@@ -524,6 +556,8 @@ void TSkinManager::Changed()
     return;
   if (FActive && QApplication::palette() != FPalette)
     QApplication::setPalette(FPalette);
+  if (FActive && !dynamic_cast<const TSkinIndicatorStyle*>(QApplication::style()))
+    QApplication::setStyle(new TSkinIndicatorStyle);
   for (QWidget* window : QApplication::topLevelWidgets())
   {
     ApplyToTree(*window);

@@ -3,10 +3,13 @@
 #include "platform/TabCloseButtons.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -355,5 +358,41 @@ TEST_F(SkinManagerTest, TranslucentSectionsAreLaidOverWhatIsBehindThem)
   const QColor window = FSkin.Palette().color(QPalette::Window);
   EXPECT_EQ(loose.palette().color(QPalette::Window),
             QColor((255 * 63 + window.red() * 192) / 255, (window.green() * 192) / 255, (window.blue() * 192) / 255));
+  FSkin.SetActive(false);
+}
+
+TEST_F(SkinManagerTest, OptionBoxesStandOutOnADarkWindow)
+{
+  FSkin.SetSkinName(QStringLiteral("Fluent Night"));
+  FSkin.SetActive(true);
+  const int window = FSkin.Palette().color(QPalette::Window).lightness();
+  QCheckBox check(QStringLiteral("Option"));
+  QRadioButton radio(QStringLiteral("Choice"));
+  QCheckBox disabled(QStringLiteral("Greyed"));
+  disabled.setEnabled(false);
+  const struct
+  {
+    QAbstractButton* Button;
+    QStyle::SubElement Indicator;
+    int Contrast;
+  } cases[] = {
+    {&check, QStyle::SE_CheckBoxIndicator, 60},
+    {&radio, QStyle::SE_RadioButtonIndicator, 60},
+    {&disabled, QStyle::SE_CheckBoxIndicator, 20},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Button->text().toStdString());
+    c.Button->resize(c.Button->sizeHint());
+    QStyleOptionButton option;
+    option.initFrom(c.Button);
+    const QRect box = c.Button->style()->subElementRect(c.Indicator, &option, c.Button);
+    const QImage image = c.Button->grab().toImage();
+    // The left edge of the box, half-way down: its outline.
+    int brightest = 0;
+    for (int x = box.left(); x <= box.left() + 2; ++x)
+      brightest = std::max(brightest, image.pixelColor(x, box.center().y()).lightness());
+    EXPECT_GE(brightest - window, c.Contrast);
+  }
   FSkin.SetActive(false);
 }

@@ -24,6 +24,7 @@
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,14 +40,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString PicturesFolder = QStringLiteral("/tmp/reredure-pictures/");
-
-void SavePicture(QWidget& AWidget, const QString& AName)
-{
-  QDir().mkpath(PicturesFolder);
-  EXPECT_TRUE(AWidget.grab().save(PicturesFolder + AName));
-}
 
 // Records the range of every progress window as it shows.
 class TProgressWatch : public QObject

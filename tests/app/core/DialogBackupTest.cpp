@@ -123,7 +123,7 @@ TEST_F(DialogBackupTest, ProposesTheBackupFileAndStartsFromTheConnectionDefaults
         EXPECT_TRUE(ADialog.CheckBoxShowOutput->isChecked());
         for (QCheckBox* box : ADialog.TabSheetOptions->findChildren<QCheckBox*>())
           EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
-        SavePicture(ADialog.grab().toImage(), QStringLiteral("backup-dialog"));
+        SavePicture(ADialog.grab().toImage(), QStringLiteral("backup-dialog.png"));
         QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
       },
       c.WithConnection ? connection.get() : nullptr);
@@ -264,13 +264,13 @@ TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByE
     [&](TProgressDialog& AProgress) {
       running.Message = AProgress.LabelProgress->text();
       running.Button = AProgress.Button->text();
-      SavePicture(AProgress.grab().toImage(), QStringLiteral("backup-running"));
+      SavePicture(AProgress.grab().toImage(), QStringLiteral("backup-running.png"));
     });
   EXPECT_TRUE(FOpened);
   EXPECT_EQ(running.Message, QStringLiteral("Backup in progress..."));
   EXPECT_EQ(running.Button, QStringLiteral("Cancel"));
   ASSERT_TRUE(backup.Seen);
-  SavePicture(backup.Picture, QStringLiteral("backup-completed"));
+  SavePicture(backup.Picture, QStringLiteral("backup-completed.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   EXPECT_TRUE(backup.MemoVisible);
@@ -291,7 +291,7 @@ TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByE
 
   const QString restored = FilePath(QStringLiteral("-restored.fdb"));
   const TRunRecord restore = Restore(proposed, restored);
-  SavePicture(restore.Picture, QStringLiteral("restore-completed"));
+  SavePicture(restore.Picture, QStringLiteral("restore-completed.png"));
   EXPECT_EQ(restore.Message, QStringLiteral("Restore completed."));
   EXPECT_TRUE(restore.Memo.contains(QStringLiteral("gbak:adjusting the ONLINE and FORCED WRITES flags")));
   EXPECT_EQ(RowsAndDrop(restored), FRows);
@@ -351,7 +351,7 @@ TEST_F(DialogBackupTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
     },
     nullptr, {}, [](TProgressDialog& AProgress) { QTest::mouseClick(AProgress.Button, Qt::LeftButton); });
   ASSERT_TRUE(backup.Seen);
-  SavePicture(backup.Picture, QStringLiteral("backup-cancelled"));
+  SavePicture(backup.Picture, QStringLiteral("backup-cancelled.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup cancelled. The server still finishes the backup it started."));
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   EXPECT_TRUE(backup.Memo.isEmpty()) << "no line is read after Cancel";
@@ -397,7 +397,7 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   });
   EXPECT_TRUE(FOpened) << "the dialog was closed with OK";
   ASSERT_TRUE(backup.Seen);
-  SavePicture(backup.Picture, QStringLiteral("backup-failed"));
+  SavePicture(backup.Picture, QStringLiteral("backup-failed.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";

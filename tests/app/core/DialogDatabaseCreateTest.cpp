@@ -85,7 +85,7 @@ TEST_F(DialogDatabaseCreateTest, StartsFromItsDefaultsWithoutABuiltInPassword)
     Type(ADialog.EditPassword, QStringLiteral("shown"));
     QTest::mouseClick(ADialog.CheckBoxShowCharacters, Qt::LeftButton);
     EXPECT_EQ(ADialog.EditPassword->echoMode(), QLineEdit::Normal);
-    SavePicture(ADialog.grab().toImage(), QStringLiteral("create-dialog"));
+    SavePicture(ADialog.grab().toImage(), QStringLiteral("create-dialog.png"));
     QTest::mouseClick(ADialog.CheckBoxShowCharacters, Qt::LeftButton);
     EXPECT_EQ(ADialog.EditPassword->echoMode(), QLineEdit::Password);
     QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);

@@ -69,9 +69,9 @@ TEST_F(DialogRestoreTest, FirstUseChecksOnlyReplaceAndShowOutputAndStartsInTheBa
     EXPECT_EQ(ADialog.ComboBoxBackup->currentText(), QStringLiteral("/srv/backups/"));
     EXPECT_EQ(ADialog.ComboBoxRestore->currentText(), QStringLiteral("/srv/backups/"));
     EXPECT_TRUE(ADialog.EditPassword->text().isEmpty());
-    SavePicture(ADialog.grab().toImage(), QStringLiteral("restore-dialog"));
+    SavePicture(ADialog.grab().toImage(), QStringLiteral("restore-dialog.png"));
     ADialog.PageControl->SetActivePage(ADialog.TabSheetOptions);
-    SavePicture(ADialog.grab().toImage(), QStringLiteral("restore-dialog-options"));
+    SavePicture(ADialog.grab().toImage(), QStringLiteral("restore-dialog-options.png"));
     QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
   });
   EXPECT_FALSE(FOpened);
@@ -165,7 +165,7 @@ TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
     QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
   });
   EXPECT_TRUE(FOpened);
-  SavePicture(refused.Picture, QStringLiteral("restore-failed"));
+  SavePicture(refused.Picture, QStringLiteral("restore-failed.png"));
   EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
   EXPECT_EQ(refused.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";

@@ -27,6 +27,7 @@
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -46,14 +47,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString PicturesFolder = QStringLiteral("/tmp/reredure-pictures/");
-
-void SavePicture(QWidget& AWidget, const QString& AName)
-{
-  QDir().mkpath(PicturesFolder);
-  EXPECT_TRUE(AWidget.grab().save(PicturesFolder + AName));
-}
 
 QStringList MenuTexts(const QMenu& AMenu)
 {

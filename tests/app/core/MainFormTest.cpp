@@ -7,6 +7,7 @@
 #include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,13 +22,6 @@ using MainFormTest = MainFormFixture;
 
 const QString Options = QStringLiteral("Options");
 const QString OpenConnections = QStringLiteral("OpenConnections");
-
-void SaveWindowPicture(QWidget& AWidget, const QString& AName)
-{
-  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
-  const QString path = QStringLiteral("/tmp/reredure-pictures/") + AName;
-  EXPECT_TRUE(AWidget.grab().save(path)) << path.toStdString();
-}
 
 TEST(MainFormLayout, KeyNamesEveryMonitorInOrder)
 {
@@ -66,7 +60,7 @@ TEST_F(MainFormTest, FirstStartTakesFourFifthsOfThePrimaryScreenAndOpensTheConne
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Reredure"));
   EXPECT_EQ(Tabs().DialogGUIDs, std::vector<QString>{QString()});
   EXPECT_TRUE(form.ProgramStarted());
-  SaveWindowPicture(form, QStringLiteral("reredure_mainwin_first_start.png"));
+  SavePicture(form, QStringLiteral("reredure_mainwin_first_start.png"));
 
   ASSERT_TRUE(CloseForm());
   const QString layout = form.MonitorLayoutKey();
@@ -170,7 +164,7 @@ TEST_F(MainFormTest, OpenTabsAreSavedAndReopenedWithTheActiveOne)
   EXPECT_EQ(Form().PageControl->ActivePageIndex(), 2);
   EXPECT_EQ(Form().PageControl->PageCount(), 4);
   EXPECT_TRUE(Tabs().DialogGUIDs.empty());
-  SaveWindowPicture(Form(), QStringLiteral("reredure_mainwin_reopened_tabs.png"));
+  SavePicture(Form(), QStringLiteral("reredure_mainwin_reopened_tabs.png"));
 }
 
 TEST_F(MainFormTest, ReopenedTabsStartAtTheFirstWithoutAnActiveConnectionAndSkipUnknownProfiles)

@@ -12,6 +12,7 @@
 #include "tests/platform/FirebirdTestConnection.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,13 +57,6 @@ inline void ExpectRefused(QWidget& ADialog, QPushButton* AOK, const TMessageCapt
   {
     EXPECT_TRUE(HasFocus(AFocus));
   }
-}
-
-// Keeps a picture of a dialog to look at.
-inline void SavePicture(const QImage& AImage, const QString& AName)
-{
-  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
-  AImage.save(QStringLiteral("/tmp/reredure-pictures/%1.png").arg(AName));
 }
 
 // Runs a statement and commits it.

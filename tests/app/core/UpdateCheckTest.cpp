@@ -11,6 +11,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QDir>
 #include <QLabel>
@@ -21,14 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString PicturesFolder = QStringLiteral("/tmp/reredure-pictures/");
-
-void SavePicture(QWidget& AWidget, const QString& AName)
-{
-  QDir().mkpath(PicturesFolder);
-  EXPECT_TRUE(AWidget.grab().save(PicturesFolder + AName));
-}
 
 // The server answers the version page; the program trusts the server's certificate and
 // looks for its updates there.

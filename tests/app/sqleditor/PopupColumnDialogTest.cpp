@@ -3,6 +3,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSource.h"
 #include "platform/MemTable.h"
+#include "tests/support/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,8 +86,7 @@ TEST_F(PopupColumnDialogTest, ListsTheColumnsSortedWithoutCaseAndSelectsTheFirst
   EXPECT_TRUE(FPopup->ButtonedEdit->hasFocus());
   EXPECT_FALSE(FPopup->ActionClear->isVisible());
   EXPECT_LE(FPopup->height(), FWindow.height());
-  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures/"));
-  EXPECT_TRUE(FPopup->grab().save(QStringLiteral("/tmp/reredure-pictures/sqleditor-column-picker.png")));
+  SavePicture(*FPopup, QStringLiteral("sqleditor-column-picker.png"));
 }
 
 TEST_F(PopupColumnDialogTest, TheSearchKeepsNamesThatContainItInAnyCase)

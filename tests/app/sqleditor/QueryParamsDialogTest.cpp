@@ -4,6 +4,7 @@
 #include "platform/Firebird.Query.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,9 +93,7 @@ TEST_F(QueryParamsDialogTest, ParameterRowsThenMacroRowsEachNameOnce)
     }
     EXPECT_EQ(ADialog.windowTitle(), QStringLiteral("Parameters"));
     ADialog.resize(400, 300);
-    QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
-    QApplication::processEvents();
-    EXPECT_TRUE(ADialog.grab().save(QStringLiteral("/tmp/reredure-pictures/query-params-dialog.png")));
+    SavePicture(ADialog, QStringLiteral("query-params-dialog.png"));
   });
 }
 

@@ -2,6 +2,7 @@
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -178,8 +179,7 @@ TEST_F(SQLEditorCompletionTest, TheEditorOpensTheAliasListAndMarksRoutineNames)
   QPainter painter(&picture);
   painter.drawPixmap(FHost.mapFromGlobal(popup->pos()), popup->grab());
   painter.end();
-  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures/"));
-  EXPECT_TRUE(picture.save(QStringLiteral("/tmp/reredure-pictures/sqleditor-alias-completion.png")));
+  SavePicture(picture.toImage(), QStringLiteral("sqleditor-alias-completion.png"));
   editor.CloseCompletionProposal();
 
   TStringList keywords;

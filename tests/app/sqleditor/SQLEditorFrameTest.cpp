@@ -16,6 +16,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +39,6 @@ using SQLEditor::TsTabSheet;
 
 namespace {
 
-const QString PicturesFolder = QStringLiteral("/tmp/reredure-pictures/");
 
 // A widget on a tool bar shows while the bar's action for it is visible.
 bool ToolBarShows(QToolBar& ABar, QWidget* AWidget)
@@ -123,13 +123,6 @@ protected:
   }
 
   int ResultCount(TsTabSheet& ATab) { return ATab.FQuery->Fields(0).AsInteger(); }
-
-  void SavePicture(QWidget& AWidget, const QString& AName)
-  {
-    QDir().mkpath(PicturesFolder);
-    QApplication::processEvents();
-    EXPECT_TRUE(AWidget.grab().save(PicturesFolder + AName));
-  }
 
   TSettingsTestFolder FFolder;
   TFirebirdTestDatabase FDatabase;

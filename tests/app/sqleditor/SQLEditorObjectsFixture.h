@@ -15,6 +15,7 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,14 +100,6 @@ protected:
     script.SQL() = QStringList{ASQL};
     script.Execute();
     transaction.Commit();
-  }
-
-  void SavePicture(QWidget& AWidget, const QString& AName)
-  {
-    const QString folder = QStringLiteral("/tmp/reredure-pictures/");
-    QDir().mkpath(folder);
-    QApplication::processEvents();
-    EXPECT_TRUE(AWidget.grab().save(folder + AName));
   }
 
   static inline TFirebirdTestDatabase* FDatabase = nullptr;

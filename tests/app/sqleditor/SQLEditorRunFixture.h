@@ -16,6 +16,7 @@
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,6 @@
 
 #include <memory>
 
-inline const QString RunPictures = QStringLiteral("/tmp/reredure-pictures/");
 
 // A shown frame on a connection to an embedded database, or to the server's when
 // AServer holds one; options at their defaults.
@@ -161,9 +161,7 @@ protected:
 
   void SavePicture(const QString& AName)
   {
-    QDir().mkpath(RunPictures);
-    QApplication::processEvents();
-    EXPECT_TRUE(FHost.grab().save(RunPictures + AName));
+    ::SavePicture(FHost, AName);
   }
 
   TSettingsTestFolder FFolder;

@@ -16,6 +16,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +37,6 @@ using SQLEditor::TsTabSheet;
 
 namespace {
 
-const QString HistoryPictures = QStringLiteral("/tmp/reredure-pictures/");
 const QString HistoryGUID = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
 const QLocale GermanLocale(QLocale::German, QLocale::Germany);
 
@@ -333,13 +333,6 @@ protected:
     QTest::mouseRelease(AView.viewport(), Qt::LeftButton, AModifiers, APoint);
   }
   QTableView& HistoryView() { return Active().FSQLHistoryGrid->View(); }
-
-  void SavePicture(QWidget& AWidget, const QString& AName)
-  {
-    QDir().mkpath(HistoryPictures);
-    QApplication::processEvents();
-    EXPECT_TRUE(AWidget.grab().save(HistoryPictures + AName));
-  }
 
   TSettingsTestFolder FFolder;
   TFirebirdTestDatabase FDatabase;

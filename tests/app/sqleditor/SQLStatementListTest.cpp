@@ -8,6 +8,7 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QString ListPictures = QStringLiteral("/tmp/reredure-pictures/");
 const QByteArray ByteOrderMark("\xFF\xFE", 2);
 
 QByteArray StatementUTF16(const char* AText)
@@ -122,12 +122,6 @@ protected:
       editor->Editor->SetText(AText);
       QTest::mouseClick(AOK ? editor->ButtonOK : editor->ButtonCancel, Qt::LeftButton);
     });
-  }
-  void Save(QWidget& AWidget, const QString& AName)
-  {
-    QDir().mkpath(ListPictures);
-    QApplication::processEvents();
-    EXPECT_TRUE(AWidget.grab().save(ListPictures + AName));
   }
 };
 
@@ -230,7 +224,7 @@ TEST_F(SQLStatementListTest, DeleteTakesTheCurrentRowOnlyAndMovesStopAtTheEnds)
   boxes.Answer(mrYes);
   List()->ActionDelete->trigger();
   EXPECT_EQ(List()->Statements(), QStringList({QStringLiteral("one"), QStringLiteral("three")}));
-  Save(*List(), QStringLiteral("sqlstatementlist.png"));
+  SavePicture(*List(), QStringLiteral("sqlstatementlist.png"));
 }
 
 TEST_F(SQLStatementListTest, EnterAndDoubleClickHandTheStatementToTheMainWindow)
@@ -324,7 +318,7 @@ TEST_F(SQLStatementListTest, ARowDraggedByItsIndicatorMovesToTheRowItIsDroppedOn
     for (int step = 1; step <= 4; ++step)
       QTest::mouseMove(&indicator, from + (ATo - from) * step / 4);
     if (!APicture.isEmpty())
-      Save(*List(), APicture);
+      SavePicture(*List(), APicture);
     QTest::mouseRelease(&indicator, Qt::LeftButton, Qt::NoModifier, ATo);
   };
   auto* line = View().viewport()->findChild<QFrame*>(QStringLiteral("DropLine"));
@@ -373,14 +367,14 @@ TEST_F(SQLStatementListTest, TheChosenRowIsHighlightedOnlyWhileTheGridHasTheFocu
   View().setFocus();
   ASSERT_TRUE(View().hasFocus());
   EXPECT_EQ(colourAt(point), palette.color(QPalette::Highlight));
-  Save(*List(), QStringLiteral("sqlstatementlist-focused.png"));
+  SavePicture(*List(), QStringLiteral("sqlstatementlist-focused.png"));
   List()->DBGrid->SearchPanel().Edit().setFocus();
   ASSERT_FALSE(View().hasFocus());
   const QColor base = palette.color(QPalette::Base);
   EXPECT_EQ(colourAt(point), QColor(base.red() * 9 / 10, base.green() * 9 / 10, base.blue() * 9 / 10))
     << "its own colour, a tenth toward black";
   EXPECT_EQ(colourAt(QPoint(point.x(), View().rowViewportPosition(0) + 3)), base) << "other rows stay plain";
-  Save(*List(), QStringLiteral("sqlstatementlist-unfocused.png"));
+  SavePicture(*List(), QStringLiteral("sqlstatementlist-unfocused.png"));
 }
 
 TEST_F(SQLStatementListTest, AfterTheFirstHintTheNextOnesShowAtOnce)

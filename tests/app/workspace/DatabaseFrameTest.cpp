@@ -21,6 +21,7 @@
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/app/workspace/WorkspaceHost.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -484,8 +485,7 @@ TEST_F(DatabaseFrameTest, TheCloseGlyphOfAButtonClosesItLikeTheMiddleButton)
     // The caption ends before the glyph: its text fits left of it.
     EXPECT_GT(glyph.left(), button->fontMetrics().horizontalAdvance(button->text()) + 16) << button->text().toStdString();
   }
-  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
-  EXPECT_TRUE(host.Window.grab().save(QStringLiteral("/tmp/reredure-pictures/workspace_three_buttons.png")));
+  SavePicture(host.Window, QStringLiteral("workspace_three_buttons.png"));
 
   // Beside the glyph: the button becomes current, nothing closes.
   TQuickAccessButton& customer = *host.Button(QStringLiteral("CUSTOMER"));

@@ -13,6 +13,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -296,8 +297,7 @@ TEST_F(DatabaseInfoFrameTest, AUserWithoutMonitoringRightsSeesItsOwnAttachmentsA
     EXPECT_TRUE(frame.QueryConnections().Active());
     EXPECT_TRUE(frame.QueryTransactions().Active());
     EXPECT_EQ(Attachments(), (QList<qint64>{ownId, secondId})) << "SYSDBA's attachment is not shown to the user";
-    QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
-    EXPECT_TRUE(Window.grab().save(QStringLiteral("/tmp/reredure-pictures/info_user_without_rights.png")));
+    SavePicture(Window, QStringLiteral("info_user_without_rights.png"));
 
     // Closing needs rights the user lacks: the server's message, the list as it was.
     Select(secondId);

@@ -725,7 +725,7 @@ void TIBCSQL::Describe(TFirebirdStatus& AStatus)
 void TIBCSQL::Unprepare()
 {
   Close();
-  if (FHandle && FConnection && FConnection->Connected() && TIBCStatementCache::Of(*FConnection).GiveBack(FHandle))
+  if (FHandle && FConnection && FConnection->Connected() && TIBCStatementCache::Of(*FConnection).GiveBack(FHandle, FConnection->Client()))
     FHandle = nullptr;
   if (FHandle && FConnection && FConnection->Connected())
   {
@@ -997,7 +997,7 @@ void TIBCSQL::ReleaseHandle()
       {
         closed = false;
       }
-      if (cache.GiveBack(FHandle, closed))
+      if (cache.GiveBack(FHandle, FConnection->Client(), closed))
         FHandle = nullptr;
     }
   }

@@ -4,6 +4,7 @@
 #include "platform/Firebird.Error.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -111,13 +112,22 @@ bool PlanNamesOnlySystemTables(const QByteArray& APlan)
 std::mutex CachesMutex;
 std::map<const TIBCConnection*, std::unique_ptr<TIBCStatementCache>> Caches;
 
+// Frees a statement on the server; one the server cannot free now goes with the attachment.
+void FreeStatement(Firebird::IStatement* AStatement, const TFirebirdClient& AClient)
+{
+  TFirebirdStatus status(AClient);
+  AStatement->free(&status);
+  if (status.Failed())
+    AStatement->release();
+}
+
 } // namespace
 
 TIBCStatementCache::~TIBCStatementCache()
 {
   // Whatever is left goes with the attachment.
-  for (auto& [text, statement] : FIdle)
-    statement->release();
+  for (auto& [text, idle] : FIdle)
+    idle.Statement->release();
 }
 
 TIBCStatementCache& TIBCStatementCache::Of(const TIBCConnection& AConnection)
@@ -155,7 +165,7 @@ Firebird::IStatement* TIBCStatementCache::Take(const QByteArray& AText)
   const auto found = FIdle.find(AText);
   if (found == FIdle.end())
     return nullptr;
-  Firebird::IStatement* statement = found->second;
+  Firebird::IStatement* statement = found->second.Statement;
   FIdle.erase(found);
   FLent.emplace(statement, AText);
   return statement;
@@ -171,7 +181,7 @@ void TIBCStatementCache::LendIfReusable(const QByteArray& AText, Firebird::IStat
     FLent.emplace(AStatement, AText);
 }
 
-bool TIBCStatementCache::GiveBack(Firebird::IStatement* AStatement, bool AKeep)
+bool TIBCStatementCache::GiveBack(Firebird::IStatement* AStatement, const TFirebirdClient& AClient, bool AKeep)
 {
   const auto found = FLent.find(AStatement);
   if (found == FLent.end())
@@ -180,19 +190,24 @@ bool TIBCStatementCache::GiveBack(Firebird::IStatement* AStatement, bool AKeep)
   FLent.erase(found);
   if (!AKeep || FIdle.count(text) >= MaxIdlePerText)
     return false;
-  FIdle.emplace(text, AStatement);
+  if (FIdle.size() >= MaxIdle)
+    FreeOldest(AClient);
+  FIdle.emplace(text, TIdle{AStatement, ++FStamp});
   return true;
+}
+
+void TIBCStatementCache::FreeOldest(const TFirebirdClient& AClient)
+{
+  const auto oldest = std::min_element(FIdle.begin(), FIdle.end(),
+                                       [](const auto& A, const auto& B) { return A.second.Stamp < B.second.Stamp; });
+  FreeStatement(oldest->second.Statement, AClient);
+  FIdle.erase(oldest);
 }
 
 void TIBCStatementCache::Clear(const TFirebirdClient& AClient)
 {
-  for (auto& [text, statement] : std::exchange(FIdle, {}))
-  {
-    TFirebirdStatus status(AClient);
-    statement->free(&status);
-    if (status.Failed())
-      statement->release();
-  }
+  for (auto& [text, idle] : std::exchange(FIdle, {}))
+    FreeStatement(idle.Statement, AClient);
 }
 
 bool TIBCStatementCache::ReadsOnlySystemTables(const QByteArray& AText, const QByteArray& APlan)

@@ -41,8 +41,8 @@ public:
   bool Lent(Firebird::IStatement* AStatement) const { return FLent.contains(AStatement); }
   // Takes back a lent statement whose cursor is closed; false when it was not lent,
   // is not to be kept (AKeep false), or enough idle ones of its text are kept: the
-  // caller then still owns it.
-  bool GiveBack(Firebird::IStatement* AStatement, bool AKeep = true);
+  // caller then still owns it. A full cache frees its least recently kept statement.
+  bool GiveBack(Firebird::IStatement* AStatement, const TFirebirdClient& AClient, bool AKeep = true);
 
   // The text (in the attachment's character set) and its explained plan name no
   // object but system tables: every table of the plan and every name after FROM,
@@ -50,13 +50,26 @@ public:
   // no procedure. An empty plan (a server that explains none) is not trusted.
   static bool ReadsOnlySystemTables(const QByteArray& AText, const QByteArray& APlan);
 
+  // Idle statements in all: texts naming one object each (a sequence's value is read
+  // by its name) would otherwise keep a statement per object on the server.
+  static constexpr size_t MaxIdle = 256;
+
 private:
   // Idle statements of one text: enough for the frames that are open side by side.
   static constexpr size_t MaxIdlePerText = 4;
 
-  void Clear(const TFirebirdClient& AClient);
+  struct TIdle
+  {
+    Firebird::IStatement* Statement;
+    // When it was kept, to find the least recently kept one.
+    quint64 Stamp;
+  };
 
-  std::multimap<QByteArray, Firebird::IStatement*> FIdle;
+  void Clear(const TFirebirdClient& AClient);
+  void FreeOldest(const TFirebirdClient& AClient);
+
+  std::multimap<QByteArray, TIdle> FIdle;
+  quint64 FStamp = 0;
   std::map<Firebird::IStatement*, QByteArray> FLent;
   std::map<QByteArray, bool> FReusable;
 };

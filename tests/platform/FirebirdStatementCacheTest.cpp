@@ -118,6 +118,7 @@ TEST_F(FirebirdStatementCacheTest, OnlyStatementsOnSystemTablesAreKept)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create view rv as select rdb$relation_id as id from rdb$database"));
   ExecuteCommitted(*FConnection, QStringLiteral("create procedure p returns (x integer) as begin x = 1; suspend; end"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create sequence s"));
   const struct
   {
     const char* SQL;
@@ -136,6 +137,7 @@ TEST_F(FirebirdStatementCacheTest, OnlyStatementsOnSystemTablesAreKept)
     {"select x from p", false},
     {"select rdb$relation_id from rdb$database where exists (select 1 from rv)", false},
     {"update rdb$database set rdb$description = null where 1 = 0", false},
+    {"select gen_id(s, 0) from rdb$database", true},
   };
   for (const auto& c : cases)
   {
@@ -147,6 +149,24 @@ TEST_F(FirebirdStatementCacheTest, OnlyStatementsOnSystemTablesAreKept)
   ExecuteCommitted(*FConnection, QStringLiteral("drop view rv"));
   ExecuteCommitted(*FConnection, QStringLiteral("drop procedure p"));
   ExecuteCommitted(*FConnection, QStringLiteral("drop table t"));
+  ExecuteCommitted(*FConnection, QStringLiteral("drop sequence s"));
+}
+
+TEST_F(FirebirdStatementCacheTest, NoMoreThanItsCapOfStatementsIsKept)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create sequence s"));
+  for (size_t i = 0; i < TIBCStatementCache::MaxIdle + 20; ++i)
+    Kept(QStringLiteral("select gen_id(s, 0) + %1 from rdb$database").arg(i));
+  EXPECT_EQ(size_t(Idle()), TIBCStatementCache::MaxIdle);
+  // A full cache makes room by freeing the statement kept longest ago.
+  EXPECT_EQ(ColumnsOfT(), QStringLiteral("T 1"));
+  EXPECT_EQ(size_t(Idle()), TIBCStatementCache::MaxIdle);
+  EXPECT_FALSE(TIBCStatementCache::Of(*FConnection).Take("select gen_id(s, 0) + 20 from rdb$database"));
+  Firebird::IStatement* kept = TIBCStatementCache::Of(*FConnection).Take("select gen_id(s, 0) + 21 from rdb$database");
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(TIBCStatementCache::Of(*FConnection).GiveBack(kept, FConnection->Client()));
+  EXPECT_EQ(ColumnsOfT(), QStringLiteral("T 1"));
+  ExecuteCommitted(*FConnection, QStringLiteral("drop sequence s"));
 }
 
 TEST(FirebirdStatementCacheText, ATextIsJudgedByItsPlanAndItsNames)

@@ -11,6 +11,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
+#include "platform/DBGrid.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/DataSource.h"
 #include "platform/Exception.h"
@@ -649,6 +650,8 @@ TMyDBGrid* TDatabaseKindFrame::Grid(const QString& ACaption) const
 
 void TDatabaseKindFrame::QueryBeforeOpen(int AQuery, TDataSet& ADataSet)
 {
+  // Each field's change would reset the grid's model; one reset at the end does.
+  const TControlsDisabled disabled(ADataSet);
   CreateMissingFields(ADataSet);
   for (int i = 0; i < ADataSet.FieldCount(); ++i)
     ADataSet.Fields(i).SetVisible(false);

@@ -216,16 +216,24 @@ void TCustomRodizizi::CreateHighlighter()
 }
 
 // The pictures carry fuchsia where they are transparent, and point from their centre.
+// They are decoded once for all editors (an object frame alone holds several) and kept
+// for the life of the process, so none is freed after the application has gone.
 void TCustomRodizizi::LoadMouseScrollCursors()
 {
-  for (int i = 0; i < int(FMouse.ScrollCursors.size()); ++i)
-  {
-    const QImage image = LoadRodiziziBitmap(QStringLiteral("RODIZIZIMOUSEMOVESCROLL%1").arg(i));
-    if (image.isNull())
-      continue;
-    const QPixmap pixmap = QPixmap::fromImage(ReplacedColor(image, clFuchsia, 0));
-    FMouse.ScrollCursors[std::size_t(i)] = QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
-  }
+  using TCursors = decltype(FMouse.ScrollCursors);
+  static const TCursors* const cursors = [] {
+    auto* loaded = new TCursors;
+    for (std::size_t i = 0; i < loaded->size(); ++i)
+    {
+      const QImage image = LoadRodiziziBitmap(QStringLiteral("RODIZIZIMOUSEMOVESCROLL%1").arg(i));
+      if (image.isNull())
+        continue;
+      const QPixmap pixmap = QPixmap::fromImage(ReplacedColor(image, clFuchsia, 0));
+      (*loaded)[i] = QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
+    }
+    return loaded;
+  }();
+  FMouse.ScrollCursors = *cursors;
 }
 
 // Properties

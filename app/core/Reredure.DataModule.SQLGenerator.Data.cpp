@@ -185,11 +185,13 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
   const TOptionsContainer& options = *OptionsContainer();
   // A frequency below 1, from a hand-edited settings file, writes no commits.
   const int commitFrequency = options.DataPumpCommitFrequency() ? options.DataPumpCommitFrequencyValue() : 0;
+  const bool blobs = !options.DataPumpIgnoreBLOBs();
   std::vector<const TField*> fields;
   for (int i = 0; i < rows.FieldCount(); ++i)
     fields.push_back(&rows.Fields(i));
-  // Each row is written into one buffer that keeps its room, and the list gets a copy
-  // of just its length: growing a fresh string per row made the allocator the main cost.
+  // Each row is written into one buffer that keeps its room, its values straight into
+  // it, and the list gets a copy of just its length: growing a fresh string per row
+  // made the allocator the main cost.
   QString statement;
   for (int counter = 1; !rows.Eof();)
   {
@@ -201,7 +203,7 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
     {
       if (i > 0)
         statement += QLatin1String(", ");
-      statement += FieldValueToSQL(*fields[i]);
+      AppendSQLFieldLiteral(statement, *fields[i], blobs);
     }
     statement += QLatin1String(");");
     AStrings.Add(TableStatement(QString(statement.constData(), statement.size()), ATableName));

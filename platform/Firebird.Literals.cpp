@@ -30,10 +30,46 @@ QString JoinedOperands(const QStringList& AOperands, qsizetype AFrom, qsizetype 
 
 // A text literal. Line breaks and carriage returns are joined in as characters, so
 // that each statement stays on one line and reads back with every character it had.
+namespace {
+
+bool HasLineBreak(const QString& AText)
+{
+  return AText.contains(u'\r') || AText.contains(u'\n');
+}
+
+// A text without line breaks between single quotes, its quotes doubled.
+void AppendQuotedText(QString& ATarget, const QString& AText)
+{
+  ATarget += u'\'';
+  qsizetype from = 0;
+  for (qsizetype quote = AText.indexOf(u'\''); quote >= 0; quote = AText.indexOf(u'\'', from))
+  {
+    ATarget.append(AText.constData() + from, quote + 1 - from);
+    ATarget += u'\'';
+    from = quote + 1;
+  }
+  ATarget.append(AText.constData() + from, AText.size() - from);
+  ATarget += u'\'';
+}
+
+void AppendTextLiteral(QString& ATarget, const QString& AText)
+{
+  if (HasLineBreak(AText))
+    ATarget += SQLTextLiteral(AText);
+  else
+    AppendQuotedText(ATarget, AText);
+}
+
+} // namespace
+
 QString SQLTextLiteral(const QString& AText)
 {
-  if (!AText.contains(u'\r') && !AText.contains(u'\n'))
-    return u'\'' + QString(AText).replace(u'\'', QLatin1String("''")) + u'\'';
+  if (!HasLineBreak(AText))
+  {
+    QString text;
+    AppendQuotedText(text, AText);
+    return text;
+  }
   QStringList operands;
   QString segment;
   const auto endSegment = [&operands, &segment] {
@@ -153,46 +189,129 @@ QString SQLFloatLiteral(double AValue, bool ASingle)
   return DoubleText(AValue);
 }
 
+namespace {
+
+// ACount decimal digits of AValue, zeros in front.
+void AppendDigits(QString& ATarget, quint32 AValue, int ACount)
+{
+  char digits[10];
+  for (int i = ACount - 1; i >= 0; --i, AValue /= 10)
+    digits[i] = char('0' + AValue % 10);
+  ATarget += QLatin1String(digits, ACount);
+}
+
+// The date as QDate writes "yyyy-MM-dd", written here digit by digit: through QDate's
+// formatter the dates of a data pump cost more than all their other values together.
+void AppendDateText(QString& ATarget, const QDate& ADate)
+{
+  const int year = ADate.year();
+  if (!ADate.isValid() || year < 1 || year > 9999)
+  {
+    ATarget += ADate.toString(QStringLiteral("yyyy-MM-dd"));
+    return;
+  }
+  AppendDigits(ATarget, quint32(year), 4);
+  ATarget += u'-';
+  AppendDigits(ATarget, quint32(ADate.month()), 2);
+  ATarget += u'-';
+  AppendDigits(ATarget, quint32(ADate.day()), 2);
+}
+
+// The time as TFirebirdTime::ToString writes it.
+void AppendTimeText(QString& ATarget, const TFirebirdTime& ATime)
+{
+  constexpr quint32 UnitsPerDay = 24 * 3600 * quint32(ISC_TIME_SECONDS_PRECISION);
+  const quint32 units = ATime.Units % UnitsPerDay;
+  const quint32 seconds = units / ISC_TIME_SECONDS_PRECISION;
+  AppendDigits(ATarget, seconds / 3600, 2);
+  ATarget += u':';
+  AppendDigits(ATarget, seconds / 60 % 60, 2);
+  ATarget += u':';
+  AppendDigits(ATarget, seconds % 60, 2);
+  if (units % ISC_TIME_SECONDS_PRECISION != 0)
+  {
+    ATarget += u'.';
+    AppendDigits(ATarget, units % ISC_TIME_SECONDS_PRECISION, 4);
+  }
+}
+
+void AppendDateTimeLiteral(QString& ATarget, const TField& AField, const QVariant& AValue)
+{
+  const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
+  ATarget += u'\'';
+  if (AField.DataType() == ftDate)
+    AppendDateText(ATarget, stamp.Date);
+  else if (AField.DataType() == ftTime)
+    AppendTimeText(ATarget, stamp.Time);
+  else
+  {
+    AppendDateText(ATarget, stamp.Date);
+    if (stamp.Time.Units != 0)
+    {
+      ATarget += u' ';
+      AppendTimeText(ATarget, stamp.Time);
+    }
+  }
+  ATarget += u'\'';
+}
+
+} // namespace
+
 // "YYYY-MM-DD", "HH:MM:SS" and both with a blank between, in quotes; a time with a
 // fraction of a second keeps its every digit; a time stamp at midnight is its date.
 QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue)
 {
-  const TFirebirdTimeStamp stamp = TFirebirdTimeStamp::FromVariant(AValue).value_or(TFirebirdTimeStamp());
   QString text;
-  if (AField.DataType() == ftDate)
-    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
-  else if (AField.DataType() == ftTime)
-    text = stamp.Time.ToString();
-  else if (stamp.Time.Units == 0)
-    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd"));
-  else
-    text = stamp.Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + stamp.Time.ToString();
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
+  AppendDateTimeLiteral(text, AField, AValue);
+  return text;
 }
 
 QString SQLFieldLiteral(const TField& AField, bool ABlobs)
 {
+  QString text;
+  AppendSQLFieldLiteral(text, AField, ABlobs);
+  return text;
+}
+
+void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs)
+{
   const QVariant value = AField.Value();
   if (value.isNull())
-    return QStringLiteral("NULL");
+  {
+    ATarget += QLatin1String("NULL");
+    return;
+  }
   switch (AField.DataType())
   {
   case ftBlob:
   case ftMemo:
     if (!ABlobs)
-      return QStringLiteral("NULL");
+      ATarget += QLatin1String("NULL");
     // Text goes in as text, which the server turns into the column's character set;
     // bytes would be taken as they stand.
-    return AField.DataType() == ftMemo ? SQLMemoLiteral(value.toString()) : SQLBlobLiteral(value.toByteArray());
+    else if (AField.DataType() == ftMemo)
+      ATarget += SQLMemoLiteral(value.toString());
+    else
+      ATarget += SQLBlobLiteral(value.toByteArray());
+    return;
   case ftBytes:
-  case ftVarBytes: return SQLBytesLiteral(value.toByteArray());
+  case ftVarBytes: ATarget += SQLBytesLiteral(value.toByteArray()); return;
   case ftString:
   case ftWideString:
-  case ftFixedChar: return SQLTextLiteral(value.toString());
-  case ftFloat: return SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision);
+  case ftFixedChar: AppendTextLiteral(ATarget, value.toString()); return;
+  case ftFloat: ATarget += SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision); return;
   case ftDate:
   case ftTime:
-  case ftDateTime: return SQLDateTimeLiteral(AField, value);
-  default: return AField.ValueText(value);
+  case ftDateTime: AppendDateTimeLiteral(ATarget, AField, value); return;
+  default: break;
   }
+  // Integers as QVariant::toString writes them, without a string of their own.
+  if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+  {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value.toLongLong());
+    ATarget += QLatin1String(digits, result.ptr - digits);
+    return;
+  }
+  ATarget += AField.ValueText(value);
 }

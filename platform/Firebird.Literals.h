@@ -32,3 +32,6 @@ QString SQLDateTimeLiteral(const TField& AField, const QVariant& AValue);
 // A field's value as the literal of its type from the functions above; a BLOB is
 // "NULL" unless ABlobs.
 QString SQLFieldLiteral(const TField& AField, bool ABlobs);
+// The same literal appended to ATarget, for callers that write many values into one
+// statement.
+void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs);

@@ -2,8 +2,9 @@
 // embedded database, beside isql-fb writing the rows of the same SELECT to a file, in one
 // run. Besides the wall time: the processor seconds each side spent (both run the
 // embedded engine; on a busy machine these are the steadier figures), the size of the
-// generated text in UTF-8, and how far the process's resident memory rose above where
-// it stood before the run.
+// generated text in UTF-8, how far the process's resident memory rose above where it
+// stood before the run, and how much more than before the first run it still holds
+// once the text is freed.
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
@@ -54,6 +55,8 @@ void BM_CreateTableInsert(benchmark::State& AState)
   const double before = ProcessorSeconds(RUSAGE_SELF);
   double textMB = 0;
   double memoryMB = 0;
+  double keptMB = 0;
+  const double start = ProcessMemoryMB("VmRSS:");
   for (auto _ : AState)
   {
     const double resident = ProcessMemoryMB("VmRSS:");
@@ -68,11 +71,13 @@ void BM_CreateTableInsert(benchmark::State& AState)
         bytes += strings.Strings(i).toUtf8().size() + 2;
       AState.ResumeTiming();
     }
+    keptMB = ProcessMemoryMB("VmRSS:") - start;
     textMB = double(bytes) / 1e6;
   }
   AState.counters["CPU s"] = ProcessorSeconds(RUSAGE_SELF) - before;
   AState.counters["text MB"] = textMB;
   AState.counters["memory rise MB"] = memoryMB;
+  AState.counters["memory kept MB"] = keptMB;
   AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 

@@ -220,6 +220,17 @@ TEST_F(SQLGeneratorData, FieldValuesAsLiterals)
   EXPECT_EQ(Literals(QStringLiteral("INSERT INTO VALS (S) VALUES (NULL)")), QStringList(16, QStringLiteral("NULL")));
 }
 
+TEST_F(SQLGeneratorData, DatesTimesAndQuotesAtTheirEdges)
+{
+  // The first year, the smallest fraction, a year of two digits and quotes at both
+  // ends of a text.
+  const QStringList values = Literals(QStringLiteral(
+    "INSERT INTO VALS (DT, TM, TS, VC) VALUES ('0001-01-01', '00:00:00.0001', '0099-12-31 23:59:59.999', "
+    "'''x''''y''')"));
+  EXPECT_EQ(values.mid(7, 3), (QStringList{"'0001-01-01'", "'00:00:00.0001'", "'0099-12-31 23:59:59.9990'"}));
+  EXPECT_EQ(values[12], QStringLiteral("'''x''''y'''"));
+}
+
 TEST_F(SQLGeneratorData, CommitsAfterEverySoManyRows)
 {
   OptionsContainer()->SetDataPumpCommitFrequency(true);

@@ -6,12 +6,17 @@
 #include "platform/StringList.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/model/Rodizizi.Encoding.h"
+#include "rodizizi/model/Rodizizi.Search.Normal.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,24 +188,133 @@ void TCustomRodizizi::ChangeKeywordCase(TRodiziziCommand ACommand)
   Selection()->SetActiveMode(smNormal);
   TStringList keywords;
   FHighlighter->GetKeywords(&keywords);
+  QStringList words;
+  QStringList converted;
   for (int i = 0; i < keywords.Count(); ++i)
+    if (const QString keyword = keywords.Strings(i); !keyword.isEmpty())
+    {
+      words << keyword;
+      converted << KeywordCase(ACommand, keyword);
+    }
+  if (ChangeKeywordCaseInPlace(words, converted))
+    return;
+  for (qsizetype i = 0; i < words.size(); ++i)
   {
-    const QString keyword = keywords.Strings(i);
-    if (keyword.isEmpty())
-      continue;
-    const QString converted = KeywordCase(ACommand, keyword);
-    SearchAll(keyword);
+    SearchAll(words[i]);
     const QList<TRodiziziSearchItem> results = Search()->Items();
     for (auto result = results.crbegin(); result != results.crend(); ++result)
     {
-      if (GetTextBetween(result->BeginTextPosition, result->EndTextPosition) == converted)
+      if (GetTextBetween(result->BeginTextPosition, result->EndTextPosition) == converted[i])
         continue;
       FPosition.SelectionBegin = result->BeginTextPosition;
       FPosition.SelectionEnd = result->EndTextPosition;
       SetTextPosition(result->EndTextPosition);
-      ReplaceSelectedText(converted, keyword, rtaReplace);
+      ReplaceSelectedText(converted[i], words[i], rtaReplace);
     }
   }
+}
+
+// The replacements of the passes above made at once, where no pass can change what a later
+// one finds: every case form keeps its keyword's length and lower case, so that the hits
+// of all keywords are those in the text as it stands, and line breaks stay out of the
+// keywords, so that each is found line by line. The text is then changed line by line in
+// keyword order, a later keyword's form over an earlier one's where they overlap, and in
+// one undo step. False, with nothing changed, where that does not hold.
+bool TCustomRodizizi::ChangeKeywordCaseInPlace(const QStringList& AKeywords, const QStringList& AConverted)
+{
+  auto* engine = dynamic_cast<TRodiziziNormalSearch*>(FSearchEngine.get());
+  if (!engine)
+    return false;
+  for (qsizetype i = 0; i < AKeywords.size(); ++i)
+    if (RodiziziLowerCase(AKeywords[i]) != RodiziziLowerCase(AConverted[i]))
+      return false;
+  engine->SetCaseSensitive(Replace()->Options().Contains(roCaseSensitive));
+  engine->SetWholeWordsOnly(Replace()->Options().Contains(roWholeWordsOnly));
+  for (const QString& keyword : AKeywords)
+  {
+    engine->SetPattern(keyword);
+    if (!engine->FindsWithinLines())
+      return false;
+  }
+  Search()->ClearItems();
+  if (!Search()->Enabled())
+    return true;
+
+  struct THit
+  {
+    TRodiziziSearchItem Item;
+    int Keyword;
+  };
+  std::vector<THit> hits;
+  const TRodiziziLineRecords& records = FLines->Items();
+  const int lineCount = FLines->Count();
+  for (qsizetype keyword = 0; keyword < AKeywords.size(); ++keyword)
+  {
+    engine->SetPattern(AKeywords[keyword]);
+    const int length = int(AKeywords[keyword].size());
+    for (int line = 0; line < lineCount; ++line)
+      for (qsizetype at = engine->FindInLine(records[line].TextLine, 0); at >= 0;
+           at = engine->FindInLine(records[line].TextLine, at + length))
+        hits.push_back({{{int(at) + 1, line}, {int(at) + 1 + length, line}}, int(keyword)});
+  }
+  // In text order for the filter, keyword order kept among hits on one line.
+  std::stable_sort(hits.begin(), hits.end(), [](const THit& A, const THit& B) {
+    const TRodiziziTextPosition& a = A.Item.BeginTextPosition;
+    const TRodiziziTextPosition& b = B.Item.BeginTextPosition;
+    return a.Line < b.Line || (a.Line == b.Line && a.Char < b.Char);
+  });
+  QList<TRodiziziSearchItem> kept;
+  kept.reserve(qsizetype(hits.size()));
+  for (const THit& hit : hits)
+    kept.append(hit.Item);
+  FilterSearchItems(kept);
+  if (kept.size() != qsizetype(hits.size()))
+  {
+    // The filter keeps a subsequence; equal items are kept or dropped together.
+    qsizetype next = 0;
+    std::erase_if(hits, [&kept, &next](const THit& AHit) {
+      if (next < kept.size() && kept[next].BeginTextPosition == AHit.Item.BeginTextPosition
+          && kept[next].EndTextPosition == AHit.Item.EndTextPosition)
+      {
+        ++next;
+        return false;
+      }
+      return true;
+    });
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const THit& A, const THit& B) {
+    const int a = A.Item.BeginTextPosition.Line;
+    const int b = B.Item.BeginTextPosition.Line;
+    return a < b || (a == b && A.Keyword < B.Keyword);
+  });
+
+  std::vector<std::pair<int, QString>> changed;
+  for (auto hit = hits.cbegin(); hit != hits.cend();)
+  {
+    const int line = hit->Item.BeginTextPosition.Line;
+    QString text = records[line].TextLine;
+    for (; hit != hits.cend() && hit->Item.BeginTextPosition.Line == line; ++hit)
+    {
+      const QString& form = AConverted[hit->Keyword];
+      const qsizetype at = hit->Item.BeginTextPosition.Char - 1;
+      if (QStringView(text).sliced(at, form.size()) != form)
+        text.replace(at, form.size(), form);
+    }
+    if (text != records[line].TextLine)
+      changed.emplace_back(line, std::move(text));
+  }
+  if (changed.empty())
+    return true;
+  RewriteLineRange({changed.front().first, changed.back().first},
+                   [&changed](TRodiziziLines& ALines, int, int) {
+                     for (const auto& [line, text] : changed)
+                       ALines.Put(line, text);
+                   });
+  if (CodeFolding()->Visible())
+    RescanCodeFoldingRanges();
+  ResetCharacterCount();
+  DoChange();
+  return true;
 }
 
 void TCustomRodizizi::Encode(TRodiziziCoding ACoding)

@@ -40,41 +40,43 @@ void TCustomRodizizi::RewriteLines(const std::function<void(TRodiziziLines& ALin
 {
   if (FLines->Count() == 0)
     return;
+  if (Selection()->ActiveMode() == smNormal)
+  {
+    RewriteLineRange(OperationLineRange(), AChange);
+    return;
+  }
+  TRodiziziUndoBlock block(*FUndoList);
+  if (!SelectionAvailable())
+    SelectAll();
+  TRodiziziLines lines;
+  lines.SetSortOptions(FLines->SortOptions());
+  lines.SetTextStr(SelectedText());
+  AChange(lines, 0, lines.Count() - 1);
+  SetSelectedText(lines.GetTextStr());
+}
+
+void TCustomRodizizi::RewriteLineRange(const TRodiziziLineRange& ARange,
+                                       const std::function<void(TRodiziziLines& ALines, int AFirst, int ALast)>& AChange)
+{
   const TRodiziziTextPosition caret = TextPosition();
   const bool selected = SelectionAvailable();
-  {
-    TRodiziziUndoBlock block(*FUndoList);
-    if (Selection()->ActiveMode() == smNormal)
-    {
-      const TRodiziziLineRange range = OperationLineRange();
-      const TRodiziziTextPosition begin{1, range.First};
-      if (!selected)
-        FUndoList->AddChange(crSelection, caret, caret, caret, QString(), smNormal);
-      QString old;
-      for (int i = range.First; i <= range.Last; ++i)
-        old += i < range.Last ? LineText(i) + FLines->GetLineBreak(i) : LineText(i);
-      FCharacterCount.Value -= CountVisibleCharacters(old);
-      FUndoList->AddChange(crDelete, caret, begin, {FLines->StringLength(range.Last) + 1, range.Last}, old, smNormal);
-      AChange(*FLines, range.First, range.Last);
-      LinesRewritten(range.First, range.Last);
-      const TRodiziziTextPosition end{FLines->StringLength(range.Last) + 1, range.Last};
-      for (int i = range.First; i <= range.Last; ++i)
-        FCharacterCount.Value += CountVisibleCharacters(LineText(i));
-      FUndoList->AddChange(crInsert, caret, begin, end, QString(), smNormal);
-      if (selected)
-        SetTextPositionAndSelection(end, begin, end);
-    }
-    else
-    {
-      if (!selected)
-        SelectAll();
-      TRodiziziLines lines;
-      lines.SetSortOptions(FLines->SortOptions());
-      lines.SetTextStr(SelectedText());
-      AChange(lines, 0, lines.Count() - 1);
-      SetSelectedText(lines.GetTextStr());
-    }
-  }
+  TRodiziziUndoBlock block(*FUndoList);
+  const TRodiziziTextPosition begin{1, ARange.First};
+  if (!selected)
+    FUndoList->AddChange(crSelection, caret, caret, caret, QString(), smNormal);
+  QString old;
+  for (int i = ARange.First; i <= ARange.Last; ++i)
+    old += i < ARange.Last ? LineText(i) + FLines->GetLineBreak(i) : LineText(i);
+  FCharacterCount.Value -= CountVisibleCharacters(old);
+  FUndoList->AddChange(crDelete, caret, begin, {FLines->StringLength(ARange.Last) + 1, ARange.Last}, old, smNormal);
+  AChange(*FLines, ARange.First, ARange.Last);
+  LinesRewritten(ARange.First, ARange.Last);
+  const TRodiziziTextPosition end{FLines->StringLength(ARange.Last) + 1, ARange.Last};
+  for (int i = ARange.First; i <= ARange.Last; ++i)
+    FCharacterCount.Value += CountVisibleCharacters(LineText(i));
+  FUndoList->AddChange(crInsert, caret, begin, end, QString(), smNormal);
+  if (selected)
+    SetTextPositionAndSelection(end, begin, end);
 }
 
 // What the line store keeps per line (highlighter states, pair counts, rows) follows

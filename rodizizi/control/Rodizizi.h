@@ -1193,6 +1193,7 @@ private:
   bool IsHitEndInSearchSelection(const TRodiziziTextPosition& AEnd) const;
   void DoChangeCase(TRodiziziCommand ACommand);
   void ChangeKeywordCase(TRodiziziCommand ACommand);
+  bool ChangeKeywordCaseInPlace(const QStringList& AKeywords, const QStringList& AConverted);
   void TransformSelection(TRodiziziCoding ACoding, bool AEncode);
   QString MultiCaretSelectionsText();
   // Files, clipboard, drops and chaining.
@@ -1248,6 +1249,8 @@ private:
   };
   TRodiziziLineRange OperationLineRange() const;
   void RewriteLines(const std::function<void(TRodiziziLines& ALines, int AFirst, int ALast)>& AChange);
+  void RewriteLineRange(const TRodiziziLineRange& ARange,
+                        const std::function<void(TRodiziziLines& ALines, int AFirst, int ALast)>& AChange);
   void LinesRewritten(int AFirst, int ALast);
   void ReplaceTextRange(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, const QString& AText);
   void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);

@@ -12,14 +12,18 @@
 #include <QFontMetrics>
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
 const QString BlankEntity = QStringLiteral("&nbsp;");
 const QString LineBreak = QStringLiteral("\r\n");
 const QString SpanEnd = QStringLiteral("</span>");
-const QString NoElement;
+constexpr int NoElement = -1;
 // A stream export makes the document in pieces of about this many characters, which stay
 // in the processor's cache: it writes each piece and reuses its buffer, so that the
 // document of a large text is never held whole.
@@ -66,40 +70,110 @@ QString HTMLEncoded(QStringView AText)
 }
 
 
-// The document as text (for the clipboard and encodings other than UTF-8).
-class TTextSink
+// A buffer written through a pointer: a line's pieces and text go in with plain copies,
+// and the buffer's own size is set once per line.
+template <typename TBuffer>
+class TRawBuffer
 {
 public:
-  explicit TTextSink(QString& AOutput) : FOutput(AOutput) {}
-  void Add(const TRodiziziExportHTML::TPiece& APiece) { FOutput += APiece.Text; }
-  void AddNumber(int ANumber) { FOutput += QString::number(ANumber); }
-  void AddEncoded(QStringView AText) { AppendHTMLEncoded(FOutput, AText); }
+  using TUnit = std::remove_cvref_t<decltype(*std::declval<TBuffer&>().data())>;
+
+  explicit TRawBuffer(TBuffer& AOutput) : FOutput(AOutput) { Open(); }
+  // The buffer holds what was written and can be flushed.
+  void Commit() { FOutput.resize(FSize); }
+  // Writing goes on after the buffer was flushed or committed.
+  void Open()
+  {
+    FSize = FOutput.size();
+    FOutput.resize(std::max(FOutput.capacity(), FSize + ChunkSize / 4));
+    FData = FOutput.data();
+    FCapacity = FOutput.size();
+  }
+  qsizetype Size() const { return FSize; }
+  // Room for at least ACount more units.
+  TUnit* Reserve(qsizetype ACount)
+  {
+    if (FSize + ACount > FCapacity)
+    {
+      FOutput.resize(FSize);
+      FOutput.reserve(std::max(FSize + ACount, 2 * FCapacity));
+      Open();
+    }
+    return FData + FSize;
+  }
+  void Append(const TUnit* AUnits, qsizetype ACount)
+  {
+    std::memcpy(Reserve(ACount), AUnits, std::size_t(ACount) * sizeof(TUnit));
+    FSize += ACount;
+  }
+  void Advance(TUnit* AEnd) { FSize = AEnd - FData; }
 
 private:
-  QString& FOutput;
+  TBuffer& FOutput;
+  TUnit* FData = nullptr;
+  qsizetype FSize = 0;
+  qsizetype FCapacity = 0;
+};
+
+// A run of units below 0x80 that need no entity.
+inline bool IsPlainASCII(char16_t AUnit)
+{
+  return AUnit < 0x80 && AUnit != '"' && AUnit != '&' && AUnit != '<' && AUnit != '>';
+}
+
+// The document as text (for the clipboard and encodings other than UTF-8).
+class TTextSink : public TRawBuffer<QString>
+{
+public:
+  using TRawBuffer::TRawBuffer;
+  void Add(const TRodiziziExportHTML::TPiece& APiece) { Append(APiece.Text.constData(), APiece.Text.size()); }
+  void AddNumber(int ANumber)
+  {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, ANumber).ptr;
+    QChar* out = Reserve(end - digits);
+    for (const char* digit = digits; digit < end; ++digit)
+      *out++ = QLatin1Char(*digit);
+    Advance(out);
+  }
+  void AddEncoded(QStringView AText)
+  {
+    // An entity is at most six units for one.
+    QChar* out = Reserve(AText.size() * 6);
+    for (const QChar c : AText)
+    {
+      if (IsPlainASCII(c.unicode()) || c.unicode() >= 0x80)
+      {
+        *out++ = c;
+        continue;
+      }
+      for (const QChar e : *Entity(c))
+        *out++ = e;
+    }
+    Advance(out);
+  }
 };
 
 // The document as UTF-8, written straight into the byte buffer: a UTF-16 document made
 // first and converted after cost more than the making. Surrogates pair across pieces
 // as they do in one conversion of the whole text; one without its partner becomes the
 // replacement character, as the converter writes it.
-class TUTF8Sink
+class TUTF8Sink : public TRawBuffer<QByteArray>
 {
-  static constexpr const char* Replacement = "\xEF\xBF\xBD";
+  static constexpr char Replacement[] = "\xEF\xBF\xBD";
 
 public:
-  explicit TUTF8Sink(QByteArray& AOutput) : FOutput(AOutput) {}
+  using TRawBuffer::TRawBuffer;
   void Add(const TRodiziziExportHTML::TPiece& APiece)
   {
     EndPending();
-    FOutput += APiece.Bytes;
+    Append(APiece.Bytes.constData(), APiece.Bytes.size());
   }
   void AddNumber(int ANumber)
   {
     EndPending();
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, ANumber).ptr;
-    FOutput.append(digits, end - digits);
+    char* out = Reserve(16);
+    Advance(std::to_chars(out, out + 16, ANumber).ptr);
   }
   void AddEncoded(QStringView AText);
 
@@ -108,36 +182,33 @@ private:
   {
     if (FPendingHigh == 0)
       return;
-    FOutput += Replacement;
+    Append(Replacement, 3);
     FPendingHigh = 0;
   }
-  void AddCodePoint(char32_t ACode);
+  static char* AddCodePoint(char* AOut, char32_t ACode);
 
-  QByteArray& FOutput;
   char16_t FPendingHigh = 0;
 };
 
-void TUTF8Sink::AddCodePoint(char32_t ACode)
+char* TUTF8Sink::AddCodePoint(char* AOut, char32_t ACode)
 {
-  char bytes[4];
-  int size = 0;
   if (ACode < 0x800)
   {
-    bytes[size++] = char(0xC0 | (ACode >> 6));
+    *AOut++ = char(0xC0 | (ACode >> 6));
   }
   else if (ACode < 0x10000)
   {
-    bytes[size++] = char(0xE0 | (ACode >> 12));
-    bytes[size++] = char(0x80 | ((ACode >> 6) & 0x3F));
+    *AOut++ = char(0xE0 | (ACode >> 12));
+    *AOut++ = char(0x80 | ((ACode >> 6) & 0x3F));
   }
   else
   {
-    bytes[size++] = char(0xF0 | (ACode >> 18));
-    bytes[size++] = char(0x80 | ((ACode >> 12) & 0x3F));
-    bytes[size++] = char(0x80 | ((ACode >> 6) & 0x3F));
+    *AOut++ = char(0xF0 | (ACode >> 18));
+    *AOut++ = char(0x80 | ((ACode >> 12) & 0x3F));
+    *AOut++ = char(0x80 | ((ACode >> 6) & 0x3F));
   }
-  bytes[size++] = char(0x80 | (ACode & 0x3F));
-  FOutput.append(bytes, size);
+  *AOut++ = char(0x80 | (ACode & 0x3F));
+  return AOut;
 }
 
 void TUTF8Sink::AddEncoded(QStringView AText)
@@ -145,35 +216,35 @@ void TUTF8Sink::AddEncoded(QStringView AText)
   const char16_t* text = AText.utf16();
   const qsizetype size = AText.size();
   qsizetype i = 0;
+  // A pending high surrogate and its partner make four bytes; an entity is six for one unit,
+  // any other unit at most three.
+  char* out = Reserve(size * 6 + 4);
   if (FPendingHigh != 0 && size > 0 && QChar::isLowSurrogate(text[0]))
   {
-    AddCodePoint(QChar::surrogateToUcs4(FPendingHigh, text[0]));
+    out = AddCodePoint(out, QChar::surrogateToUcs4(FPendingHigh, text[0]));
     FPendingHigh = 0;
     i = 1;
   }
-  EndPending();
+  else if (FPendingHigh != 0)
+  {
+    out = std::copy_n(Replacement, 3, out);
+    FPendingHigh = 0;
+  }
   while (i < size)
   {
     // A run of plain ASCII goes over as it is.
     qsizetype run = i;
-    while (run < size && text[run] < 0x80 && text[run] != '"' && text[run] != '&' && text[run] != '<' && text[run] != '>')
+    while (run < size && IsPlainASCII(text[run]))
       ++run;
-    if (run > i)
-    {
-      const qsizetype start = FOutput.size();
-      FOutput.resize(start + (run - i));
-      char* out = FOutput.data() + start;
-      for (qsizetype k = i; k < run; ++k)
-        *out++ = char(text[k]);
-      i = run;
-      continue;
-    }
+    for (; i < run; ++i)
+      *out++ = char(text[i]);
+    if (i == size)
+      break;
     const char16_t c = text[i++];
     if (c < 0x80)
     {
-      const QString* entity = Entity(QChar(c));
-      for (QChar e : *entity)
-        FOutput += char(e.unicode());
+      for (const QChar e : *Entity(QChar(c)))
+        *out++ = char(e.unicode());
     }
     else if (QChar::isHighSurrogate(c))
     {
@@ -181,17 +252,18 @@ void TUTF8Sink::AddEncoded(QStringView AText)
         FPendingHigh = c;
       else if (QChar::isLowSurrogate(text[i]))
       {
-        AddCodePoint(QChar::surrogateToUcs4(c, text[i]));
+        out = AddCodePoint(out, QChar::surrogateToUcs4(c, text[i]));
         ++i;
       }
       else
-        FOutput += Replacement;
+        out = std::copy_n(Replacement, 3, out);
     }
     else if (QChar::isLowSurrogate(c))
-      FOutput += Replacement;
+      out = std::copy_n(Replacement, 3, out);
     else
-      AddCodePoint(c);
+      out = AddCodePoint(out, c);
   }
+  Advance(out);
 }
 
 }  // namespace
@@ -319,11 +391,19 @@ void TRodiziziExportHTML::CreateFooter()
   AddLine(u"</html>");
 }
 
-const TRodiziziExportHTML::TPiece& TRodiziziExportHTML::GetSpan(const TRodiziziHighlighterAttribute* AAttribute)
+const TRodiziziExportHTML::TSpan& TRodiziziExportHTML::GetSpan(const TRodiziziHighlighterAttribute* AAttribute)
 {
-  auto found = FSpans.find(AAttribute);
-  if (found != FSpans.end())
-    return *found;
+  for (const TSpan& span : FSpans)
+    if (span.Attribute == AAttribute)
+      return span;
+  // No name is no element: it differs from every name but not from itself.
+  int element = AAttribute->Element().isEmpty() ? NoElement : int(FSpans.size());
+  for (const TSpan& span : FSpans)
+    if (element != NoElement && span.Attribute->Element() == AAttribute->Element())
+    {
+      element = span.Element;
+      break;
+    }
   const TFontStyles styles = AAttribute->FontStyles();
   QString style = QStringLiteral("box-sizing:border-box;font-family:%1;font-size:%2pt;color:%3;background-color:%4")
                     .arg(HTMLEncoded(FFont->Name()))
@@ -337,7 +417,7 @@ const TRodiziziExportHTML::TPiece& TRodiziziExportHTML::GetSpan(const TRodiziziH
     style += QLatin1String(";text-decoration:underline");
   if (styles.Contains(fsStrikeOut))
     style += QLatin1String(";text-decoration:line-through");
-  return *FSpans.insert(AAttribute, TPiece(QStringLiteral("<span style=\"%1\">").arg(style)));
+  return FSpans.emplace_back(TSpan{AAttribute, element, TPiece(QStringLiteral("<span style=\"%1\">").arg(style))});
 }
 
 // The cell is as wide as the last index's digits and one more, in the letter X.
@@ -362,11 +442,13 @@ void TRodiziziExportHTML::CreateLines()
   {
     TUTF8Sink sink(FBytes);
     CreateLines(sink);
+    sink.Commit();
   }
   else
   {
     TTextSink sink(FOutput);
     CreateLines(sink);
+    sink.Commit();
   }
 }
 
@@ -392,7 +474,7 @@ void TRodiziziExportHTML::CreateLines(TSink& ASink)
                            .arg(FRodizizi->Fonts()->Text()->Size() + 1)
                            .arg(ColorToHTML(ResolveForeground(FRodizizi->Colors()->EditorForeground())),
                                 ColorToHTML(ResolveBackground(FRodizizi->Colors()->EditorBackground()))));
-  const TPiece lineEnd(QStringLiteral("<br style=\"box-sizing:border-box\"></p>"));
+  const TPiece lineEnd(QStringLiteral("<br style=\"box-sizing:border-box\"></p>") + LineBreak);
   const TPiece blank(BlankEntity);
   const TPiece spanEnd(SpanEnd);
 
@@ -414,10 +496,10 @@ void TRodiziziExportHTML::CreateLines(TSink& ASink)
       ASink.Add(numberEnd);
     }
     int pendingBlanks = 0;
-    // Runs of tokens of one element share a span; the element is compared only when the
+    // Runs of tokens of one element share a span; the element is looked at only when the
     // attribute changes.
     const TRodiziziHighlighterAttribute* currentAttribute = nullptr;
-    const QString* currentElement = &NoElement;
+    int currentElement = NoElement;
     for (; !highlighter->EndOfLine(); highlighter->Next())
     {
       const QStringView token = QStringView(text).mid(highlighter->TokenPosition(), highlighter->TokenLength());
@@ -433,12 +515,13 @@ void TRodiziziExportHTML::CreateLines(TSink& ASink)
       if (attribute && attribute != currentAttribute)
       {
         currentAttribute = attribute;
-        if (*currentElement != attribute->Element())
+        const TSpan& span = GetSpan(attribute);
+        if (span.Element != currentElement)
         {
-          if (!currentElement->isEmpty())
+          if (currentElement != NoElement)
             ASink.Add(spanEnd);
-          ASink.Add(GetSpan(attribute));
-          currentElement = &attribute->Element();
+          ASink.Add(span.Opening);
+          currentElement = span.Element;
         }
       }
       for (; pendingBlanks > 0; --pendingBlanks)
@@ -446,6 +529,11 @@ void TRodiziziExportHTML::CreateLines(TSink& ASink)
       ASink.AddEncoded(token);
     }
     ASink.Add(lineEnd);
-    EndLine();
+    if (FStream && ASink.Size() >= ChunkSize)
+    {
+      ASink.Commit();
+      Flush();
+      ASink.Open();
+    }
   }
 }

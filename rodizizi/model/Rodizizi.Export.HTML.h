@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringView>
+
+#include <deque>
 
 class QIODevice;
 class TCustomRodizizi;
@@ -59,8 +60,16 @@ private:
   void Flush();
   void Write(QByteArrayView ABytes);
   QString LineNumberTemplate(int ALastIndex) const;
-  // The opening span with the inline style of an attribute, made once per attribute.
-  const TPiece& GetSpan(const TRodiziziHighlighterAttribute* AAttribute);
+  // The opening span with the inline style of an attribute, made once per attribute, and
+  // the element it paints: attributes of one element share a number, so that a run of
+  // them is found without comparing names. A language has a few dozen attributes.
+  struct TSpan
+  {
+    const TRodiziziHighlighterAttribute* Attribute;
+    int Element;
+    TPiece Opening;
+  };
+  const TSpan& GetSpan(const TRodiziziHighlighterAttribute* AAttribute);
   TColor ResolveForeground(TColor AColor) const;
   TColor ResolveBackground(TColor AColor) const;
 
@@ -74,5 +83,5 @@ private:
   QIODevice* FStream = nullptr;
   TEncoding* FEncoding = nullptr;
   TCustomRodizizi* FRodizizi;
-  QHash<const TRodiziziHighlighterAttribute*, TPiece> FSpans;
+  std::deque<TSpan> FSpans;
 };

@@ -453,3 +453,79 @@ TEST(FindReplace, KeywordCaseCommands)
     EXPECT_EQ(f.Editor->Text(), text) << c.Command;
   }
 }
+
+// The keyword commands change the text at once where every case form keeps its keyword's
+// place, and keyword by keyword otherwise (a keyword holding a line separator sends them
+// that way; it is found nowhere here). Both give the same text: later keywords over earlier
+// ones where hits overlap, whole words around delimiters, the search's comment and
+// in-selection limits kept; one undo step gives the text back.
+TEST(FindReplace, KeywordCaseAtOnceAndKeywordByKeyword)
+{
+  const struct
+  {
+    const char* Name;
+    QStringList Words;
+    TRodiziziCommand Command;
+    QString Text;
+    QString Expected;
+    TRodiziziSearchOptions Options;
+    bool InSelection;
+  } cases[] = {
+    {"Delimiters", {"rdb$db_key", "db_key", "select"}, TCustomRodizizi::KeywordUpperCase,
+     "select rdb$db_key, x.db_key\nfrom t -- rdb$db_keys db_key_", "SELECT RDB$DB_KEY, x.DB_KEY\nfrom t -- rdb$db_keys db_key_",
+     {}, false},
+    // The key list is sorted: "a.b" first, then "b" over it.
+    {"LaterOverEarlier", {"b", "a.b"}, TCustomRodizizi::KeywordTitleCase, "a.b b.a", "A.B B.a", {}, false},
+    {"Phrases", {"is null", "null"}, TCustomRodizizi::KeywordTitleCase, "x is  null or IS NULL\nnull", "x is  Null or Is Null\nNull",
+     {}, false},
+    {"SameWordTwice", {"Begin", "BEGIN"}, TCustomRodizizi::KeywordLowerCase, "BEGIN begin BeGiN", "begin begin begin", {}, false},
+    {"IgnoredComments", {"select", "from"}, TCustomRodizizi::KeywordUpperCase, "select a -- select\n/* from\n*/ from b",
+     "SELECT a -- select\n/* from\n*/ FROM b", {soIgnoreComments}, false},
+    {"InSelection", {"select", "from"}, TCustomRodizizi::KeywordUpperCase, "select a\nselect b from\nfrom c",
+     "select a\nSELECT b FROM\nfrom c", {}, true},
+    {"NothingToChange", {"select"}, TCustomRodizizi::KeywordUpperCase, "SELECT selected", "SELECT selected", {}, false},
+  };
+  for (const auto& c : cases)
+    for (const bool byKeyword : {false, true})
+    {
+      TFindFixture f;
+      QStringList words = c.Words;
+      if (byKeyword)
+        words << QStringLiteral("x\u2028y");
+      QStringList quoted;
+      for (const QString& word : words)
+        quoted << QStringLiteral("\"%1\"").arg(word);
+      LoadDefinition(*f.Editor, QStringLiteral(R"({"Highlighter": {"MainRules": {"Attributes": {"Element": "Editor"},
+        "SubRules": {"Range": [
+          {"Type": "BlockComment", "Attributes": {"Element": "Comment"},
+           "TokenRange": {"Open": "/*", "Close": "*/", "OpenBreakType": "Any", "CloseBreakType": "Any"}},
+          {"Type": "LineComment", "Attributes": {"Element": "Comment"}, "Properties": {"CloseOnEndOfLine": true},
+           "TokenRange": {"Open": "--", "OpenBreakType": "Any"}}],
+         "KeyList": [{"Type": "ReservedWord", "Words": [%1], "Attributes": {"Element": "ReservedWord"}}]}}}})")
+                                   .arg(quoted.join(QLatin1Char(','))));
+      f.Editor->SetText(c.Text);
+      f.Editor->RescanHighlighterRanges();
+      f.Editor->Search()->SetOptions(c.Options);
+      if (c.InSelection)
+      {
+        // The second line: activation takes the selection as the range searched in.
+        f.Select({1, 1}, {1, 2});
+        f.Editor->Search()->InSelection().SetActive(true);
+        ASSERT_EQ(f.Editor->Search()->InSelection().SelectionBeginPosition, (P{1, 1}));
+        ASSERT_EQ(f.Editor->Search()->InSelection().SelectionEndPosition, (P{1, 2}));
+      }
+      f.Select({1, 0}, {2, 0});
+      f.Editor->CommandProcessor(c.Command, QChar(), nullptr);
+      EXPECT_EQ(f.Editor->Text(), c.Expected) << c.Name << (byKeyword ? " keyword by keyword" : " at once");
+      EXPECT_EQ(f.Editor->SelectionBeginPosition(), (P{1, 0})) << c.Name;
+      EXPECT_EQ(f.Editor->SelectionEndPosition(), (P{2, 0})) << c.Name;
+      EXPECT_TRUE(f.Editor->Search()->Items().isEmpty()) << c.Name;
+      if (c.Text == c.Expected)
+        continue;
+      EXPECT_EQ(f.Editor->UndoList()->LastChangeBlockNumber(), 7) << c.Name;
+      f.Editor->DoUndo();
+      EXPECT_EQ(f.Editor->Text(), c.Text) << c.Name << (byKeyword ? " keyword by keyword" : " at once");
+      f.Editor->DoRedo();
+      EXPECT_EQ(f.Editor->Text(), c.Expected) << c.Name << (byKeyword ? " keyword by keyword" : " at once");
+    }
+}

@@ -193,7 +193,7 @@ void TRodiziziPrint::ScaleFontsToPrinter()
 
 void TRodiziziPrint::PrepareLayout()
 {
-  for (QHash<QString, int>& widths : FTokenWidths)
+  for (QHash<QString, TTokenWidth>& widths : FTokenWidths)
     widths.clear();
   FFontColor = FFont->Color();
   ScaleFontsToPrinter();
@@ -497,18 +497,21 @@ bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, b
   return Text.isEmpty() || (AStyle == Style && (ABlank || Blank || AColor == Color));
 }
 
-void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank)
+void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+                                   int AMeasuredWidth)
 {
   if (Text.isEmpty())
   {
     X = AX;
     Style = AStyle;
     Blank = true;
+    MeasuredWidth = 0;
   }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
   Text += AToken;
+  MeasuredWidth += AMeasuredWidth;
 }
 
 void TRodiziziPrint::DrawRun(TTextRun& ARun)
@@ -517,7 +520,10 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
     return;
   FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
-  DrawString(ARun.X, ARun.Text);
+  if (ARun.MeasuredWidth <= FMaxWidth)
+    FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), ARun.Text);
+  else
+    DrawString(ARun.X, ARun.Text);
   ARun.Text.clear();
 }
 
@@ -538,16 +544,16 @@ bool IsBlank(const QString& AToken)
 
 }  // namespace
 
-int TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
+const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
 {
-  QHash<QString, int>& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
+  QHash<QString, TTokenWidth>& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
   const auto found = widths.constFind(AToken);
   if (found != widths.cend())
     return *found;
   if (widths.size() >= MaxCachedWidths)
     widths.clear();
   FPaintHelper->SetStyle(AStyle);
-  return *widths.insert(AToken, FPaintHelper->TextWidth(AToken));
+  return *widths.insert(AToken, {FPaintHelper->TextWidth(AToken), TextWidth(AToken)});
 }
 
 // A token without attribute takes the print font's own style.
@@ -603,11 +609,11 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
         continue;
       }
     }
-    const int width = TokenWidth(token, style);
-    if (!FWrap && x + width > FMargins->PixelRight())
+    const TTokenWidth& width = TokenWidth(token, style);
+    if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
-    run.Add(x, token, color, style, blank);
-    x += width;
+    run.Add(x, token, color, style, blank, width.Measured);
+    x += width.Width;
     FHighlighter->Next();
   }
   DrawRun(run);

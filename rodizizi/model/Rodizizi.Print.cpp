@@ -331,6 +331,13 @@ void TRodiziziPrint::PrintPage(int APageNumber)
   if (!FPages.empty() && APageNumber >= 1 && APageNumber <= int(FPages.size()))
   {
     FYPos = FMargins->PixelTop();
+    // The paint helper stays on the canvas for the whole page, for the same reason.
+    FPaintHelper->BeginDrawing(FCanvas);
+    struct TEnd
+    {
+      TRodiziziPaintHelper* Helper;
+      ~TEnd() { Helper->EndDrawing(); }
+    } end{FPaintHelper.get()};
     const int first = FPages[std::size_t(APageNumber - 1)].FirstLine;
     const int last =
       APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
@@ -429,9 +436,14 @@ void TRodiziziPrint::PrintLine(const QString& AText)
   FYPos += FLineHeight;
 }
 
+// The state the number changes is put back by hand: a restored painter state makes a PDF
+// printer write the whole graphics state again, on every line.
 void TRodiziziPrint::PrintLineNumber()
 {
-  FCanvas->save();
+  const QFont font = FCanvas->font();
+  const QPen pen = FCanvas->pen();
+  const QBrush background = FCanvas->background();
+  const Qt::BGMode mode = FCanvas->backgroundMode();
   const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
   FCanvas->setFont(FNumberFont);
   const int width = FCanvas->fontMetrics().horizontalAdvance(text);
@@ -439,7 +451,10 @@ void TRodiziziPrint::PrintLineNumber()
   FCanvas->setBackground(ColorToQColor(FColor));
   FCanvas->setPen(ColorToQColor(clBlack));
   FCanvas->drawText(QPoint(FMargins->PixelLeft() - width, FYPos + FAscent), text);
-  FCanvas->restore();
+  FCanvas->setFont(font);
+  FCanvas->setPen(pen);
+  FCanvas->setBackground(background);
+  FCanvas->setBackgroundMode(mode);
 }
 
 void TRodiziziPrint::PrintWrappedLine(const QString& AText)

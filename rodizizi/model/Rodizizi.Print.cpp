@@ -193,7 +193,7 @@ void TRodiziziPrint::ScaleFontsToPrinter()
 
 void TRodiziziPrint::PrepareLayout()
 {
-  for (QHash<QString, int>& widths : FTokenWidths)
+  for (QHash<QString, TTokenWidth>& widths : FTokenWidths)
     widths.clear();
   FFontColor = FFont->Color();
   ScaleFontsToPrinter();
@@ -331,6 +331,13 @@ void TRodiziziPrint::PrintPage(int APageNumber)
   if (!FPages.empty() && APageNumber >= 1 && APageNumber <= int(FPages.size()))
   {
     FYPos = FMargins->PixelTop();
+    // The paint helper stays on the canvas for the whole page, for the same reason.
+    FPaintHelper->BeginDrawing(FCanvas);
+    struct TEnd
+    {
+      TRodiziziPaintHelper* Helper;
+      ~TEnd() { Helper->EndDrawing(); }
+    } end{FPaintHelper.get()};
     const int first = FPages[std::size_t(APageNumber - 1)].FirstLine;
     const int last =
       APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
@@ -429,9 +436,14 @@ void TRodiziziPrint::PrintLine(const QString& AText)
   FYPos += FLineHeight;
 }
 
+// The state the number changes is put back by hand: a restored painter state makes a PDF
+// printer write the whole graphics state again, on every line.
 void TRodiziziPrint::PrintLineNumber()
 {
-  FCanvas->save();
+  const QFont font = FCanvas->font();
+  const QPen pen = FCanvas->pen();
+  const QBrush background = FCanvas->background();
+  const Qt::BGMode mode = FCanvas->backgroundMode();
   const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
   FCanvas->setFont(FNumberFont);
   const int width = FCanvas->fontMetrics().horizontalAdvance(text);
@@ -439,7 +451,10 @@ void TRodiziziPrint::PrintLineNumber()
   FCanvas->setBackground(ColorToQColor(FColor));
   FCanvas->setPen(ColorToQColor(clBlack));
   FCanvas->drawText(QPoint(FMargins->PixelLeft() - width, FYPos + FAscent), text);
-  FCanvas->restore();
+  FCanvas->setFont(font);
+  FCanvas->setPen(pen);
+  FCanvas->setBackground(background);
+  FCanvas->setBackgroundMode(mode);
 }
 
 void TRodiziziPrint::PrintWrappedLine(const QString& AText)
@@ -497,18 +512,21 @@ bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, b
   return Text.isEmpty() || (AStyle == Style && (ABlank || Blank || AColor == Color));
 }
 
-void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank)
+void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+                                   int AMeasuredWidth)
 {
   if (Text.isEmpty())
   {
     X = AX;
     Style = AStyle;
     Blank = true;
+    MeasuredWidth = 0;
   }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
   Text += AToken;
+  MeasuredWidth += AMeasuredWidth;
 }
 
 void TRodiziziPrint::DrawRun(TTextRun& ARun)
@@ -517,7 +535,10 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
     return;
   FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
-  DrawString(ARun.X, ARun.Text);
+  if (ARun.MeasuredWidth <= FMaxWidth)
+    FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), ARun.Text);
+  else
+    DrawString(ARun.X, ARun.Text);
   ARun.Text.clear();
 }
 
@@ -538,16 +559,16 @@ bool IsBlank(const QString& AToken)
 
 }  // namespace
 
-int TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
+const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
 {
-  QHash<QString, int>& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
+  QHash<QString, TTokenWidth>& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
   const auto found = widths.constFind(AToken);
   if (found != widths.cend())
     return *found;
   if (widths.size() >= MaxCachedWidths)
     widths.clear();
   FPaintHelper->SetStyle(AStyle);
-  return *widths.insert(AToken, FPaintHelper->TextWidth(AToken));
+  return *widths.insert(AToken, {FPaintHelper->TextWidth(AToken), TextWidth(AToken)});
 }
 
 // A token without attribute takes the print font's own style.
@@ -603,11 +624,11 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
         continue;
       }
     }
-    const int width = TokenWidth(token, style);
-    if (!FWrap && x + width > FMargins->PixelRight())
+    const TTokenWidth& width = TokenWidth(token, style);
+    if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
-    run.Add(x, token, color, style, blank);
-    x += width;
+    run.Add(x, token, color, style, blank, width.Measured);
+    x += width.Width;
     FHighlighter->Next();
   }
   DrawRun(run);

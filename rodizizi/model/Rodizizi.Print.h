@@ -168,18 +168,27 @@ private:
   {
     int X = 0;
     QString Text;
+    // The widths of its tokens in the measuring font, added up: a run that fits by this
+    // sum needs no clipping, and is not measured again.
+    int MeasuredWidth = 0;
     TColor Color = clNone;
     TFontStyles Style;
     bool Blank = true;
 
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
-    void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank);
+    void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank, int AMeasuredWidth);
   };
   void DrawRun(TTextRun& ARun);
   // Printed tokens repeat (keywords, names, blanks): their widths are measured once a
-  // print for each of the sixteen style combinations.
-  int TokenWidth(const QString& AToken, const TFontStyles& AStyle);
-  std::array<QHash<QString, int>, 16> FTokenWidths;
+  // print for each of the sixteen style combinations, with their width in the measuring
+  // font beside.
+  struct TTokenWidth
+  {
+    int Width = 0;
+    int Measured = 0;
+  };
+  const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);
+  std::array<QHash<QString, TTokenWidth>, 16> FTokenWidths;
 
   std::unique_ptr<TCustomRodizizi> FEditor;
   TColor FColor;

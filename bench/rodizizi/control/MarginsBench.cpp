@@ -22,15 +22,15 @@ namespace {
 const int LineCount = 200000;
 const int ResultCount = 1000000;
 
-// Blocks of four lines, one range each, nested two deep every other block.
+// Blocks of four lines with two ranges each, one nested in the other: 100,000 ranges.
 QString BlockText()
 {
   QStringList lines;
   lines.reserve(LineCount);
   for (int i = 0; i < LineCount; i += 4)
   {
-    lines << QStringLiteral("procedure p%1 {").arg(i) << QStringLiteral("    value := value + %1;").arg(i)
-          << QStringLiteral("    call(value, 'text');") << QStringLiteral("}");
+    lines << QStringLiteral("procedure p%1 {").arg(i) << QStringLiteral("    if (value > %1) {").arg(i)
+          << QStringLiteral("      call(value, 'text'); }") << QStringLiteral("}");
   }
   return lines.join(QLatin1Char('\n'));
 }

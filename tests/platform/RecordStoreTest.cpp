@@ -133,18 +133,16 @@ TEST(RecordWriterTest, IntegersReadBackAtTheirBoundsAndSmallOnesAreShort)
   writer.AddText(QByteArrayLiteral("after"));
   EXPECT_EQ(writer.Take().size(), 1 + 4 + 1 + 5);
   // Values that differ are told apart by their stored bytes.
-  writer.AddInteger(1);
-  writer.AddInteger(300);
-  writer.AddInteger(2);
-  writer.AddInteger(0);
-  writer.AddText(QByteArrayLiteral("x"));
-  const QByteArray a = writer.Take();
-  writer.AddInteger(1);
-  writer.AddInteger(301);
-  writer.AddInteger(2);
-  writer.AddInteger(0);
-  writer.AddText(QByteArrayLiteral("x"));
-  const QByteArray b = writer.Take();
+  const auto recordWith = [&writer](qint64 ALarge) {
+    writer.AddInteger(1);
+    writer.AddInteger(ALarge);
+    writer.AddInteger(2);
+    writer.AddInteger(0);
+    writer.AddText(QByteArrayLiteral("x"));
+    return writer.Take();
+  };
+  const QByteArray a = recordWith(300);
+  const QByteArray b = recordWith(301);
   EXPECT_TRUE(reader.SameValue(a, b, 0));
   EXPECT_FALSE(reader.SameValue(a, b, 1));
   EXPECT_TRUE(reader.SameValue(a, b, 2));

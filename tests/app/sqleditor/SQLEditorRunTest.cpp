@@ -95,11 +95,7 @@ TEST_F(SQLEditorRunTest, SelectFillsTheGridWithCountTimePlanAndHistory)
 
 TEST_F(SQLEditorRunTest, TotalsComeFromTheCountQueryOrFromTheRowsRead)
 {
-  Prepare(QStringLiteral("create table N (I integer);\ncommit;\n"
-                         "insert into N select row_number() over () - 1 from rdb$types rows 100;"));
-  OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
-  OptionsContainer()->SetSQLEditorFetchRowsCount(25);
-  Frame().ApplyOptionsToEditorTabs();
+  PrepareHundredRows();
   Run(QStringLiteral("select I from N"));
   EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
   // The count query leaves a terminator out.
@@ -118,11 +114,7 @@ TEST_F(SQLEditorRunTest, TotalsComeFromTheCountQueryOrFromTheRowsRead)
 // follow it, and no text of the run before stands while the rows show.
 TEST_F(SQLEditorRunTest, TheFirstRowsArePaintedBeforeTheCountAndTheTotalFollows)
 {
-  Prepare(QStringLiteral("create table N (I integer);\ncommit;\n"
-                         "insert into N select row_number() over () - 1 from rdb$types rows 100;"));
-  OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
-  OptionsContainer()->SetSQLEditorFetchRowsCount(25);
-  Frame().ApplyOptionsToEditorTabs();
+  PrepareHundredRows();
   Run(QStringLiteral("select I from N where I < 50"));
   ASSERT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 50"));
 

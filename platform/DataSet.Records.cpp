@@ -38,14 +38,17 @@ int FixedSize(TStorage AStorage)
 {
   switch (AStorage)
   {
-  case skInt32:
   case skDate:
   case skTime: return 4;
-  case skInt64:
   case skDouble:
   case skDateTime: return 8;
   default: return -1;
   }
+}
+
+bool IsInteger(TStorage AStorage)
+{
+  return AStorage == skInt32 || AStorage == skInt64;
 }
 
 // A BLOB is stored as a reference the data set resolves, or as its value.
@@ -94,6 +97,22 @@ size_t WriteLength(char* ATarget, quint64 AValue)
     ATarget[written++] = char(byte);
   } while (AValue);
   return written;
+}
+
+// Integers are stored as their zigzag form (small magnitudes of either sign small) in
+// the 7-bits-a-byte form of lengths: a key or an amount takes two or three bytes instead
+// of four or eight.
+void AppendInteger(QByteArray& ABuffer, qint64 AValue)
+{
+  char bytes[10];
+  const quint64 zigzag = (quint64(AValue) << 1) ^ quint64(AValue >> 63);
+  ABuffer.append(bytes, qsizetype(WriteLength(bytes, zigzag)));
+}
+
+qint64 ReadInteger(const char*& AData)
+{
+  const quint64 zigzag = ReadLength(AData);
+  return qint64(zigzag >> 1) ^ -qint64(zigzag & 1);
 }
 
 // Where an empty record (a deleted one) points: its length 0, then a byte that reads as
@@ -228,10 +247,7 @@ void TRecordWriter::AddNull()
 
 void TRecordWriter::AddInteger(qint64 AValue)
 {
-  if (StorageOf(FDefs.Items(FField).DataType) == skInt32)
-    AppendStored(FBuffer, qint32(AValue));
-  else
-    AppendStored(FBuffer, qint64(AValue));
+  AppendInteger(FBuffer, StorageOf(FDefs.Items(FField).DataType) == skInt32 ? qint64(qint32(AValue)) : AValue);
   NextField(false);
 }
 
@@ -327,6 +343,8 @@ const char* TRecordReader::FieldData(const QByteArray& ARecord, int AFieldIndex)
     const int fixed = FixedSize(storage);
     if (fixed > 0)
       p += fixed;
+    else if (IsInteger(storage))
+      ReadLength(p);
     else
     {
       if (storage == skBlob)
@@ -343,7 +361,14 @@ qsizetype TRecordReader::FieldDataSize(const char* AData, int AFieldIndex) const
   const TStorage storage = StorageOf(FDefs.Items(AFieldIndex).DataType);
   if (FixedSize(storage) > 0)
     return FixedSize(storage);
-  const char* p = storage == skBlob ? AData + 1 : AData;
+  const char* p = AData;
+  if (IsInteger(storage))
+  {
+    ReadLength(p);
+    return qsizetype(p - AData);
+  }
+  if (storage == skBlob)
+    ++p;
   const quint64 length = ReadLength(p);
   return qsizetype(p - AData) + qsizetype(length);
 }
@@ -370,11 +395,11 @@ QVariant TRecordReader::StoredValue(const QByteArray& ARecord, int AFieldIndex) 
   {
   case ftShortint:
   case ftSmallint:
-  case ftInteger: return ReadStored<qint32>(p);
-  case ftBoolean: return ReadStored<qint32>(p) != 0;
-  case ftLargeint: return ReadStored<qint64>(p);
+  case ftInteger: return qint32(ReadInteger(p));
+  case ftBoolean: return ReadInteger(p) != 0;
+  case ftLargeint: return ReadInteger(p);
   case ftBCD:
-  case ftFMTBcd: return QVariant::fromValue(TDecimal{ReadStored<qint64>(p), def.Scale});
+  case ftFMTBcd: return QVariant::fromValue(TDecimal{ReadInteger(p), def.Scale});
   case ftFloat: return ReadStored<double>(p);
   case ftDate: return QDate::fromJulianDay(ReadStored<qint32>(p));
   case ftTime: return QVariant::fromValue(TFirebirdTime{ReadStored<quint32>(p)});

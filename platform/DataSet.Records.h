@@ -8,10 +8,11 @@
 #include <vector>
 
 // A record is one compact byte string: a bit per field that is set for NULL, then the
-// value of every field that is not NULL, in field order. Integers, floats, dates and
-// times take a fixed number of bytes; texts and binary values are their length (7 bits
-// a byte) and bytes; a BLOB is first marked as its value or as a reference the data set
-// resolves when the value is asked for.
+// value of every field that is not NULL, in field order. Integers (and decimals, as
+// their scaled integers) take 7 bits a byte, by magnitude; floats, dates and times a
+// fixed number of bytes; texts and binary values are their length (7 bits a byte) and
+// bytes; a BLOB is first marked as its value or as a reference the data set resolves
+// when the value is asked for.
 
 // A BLOB of the record being edited that has not been read: it is read when its value
 // is asked for, and posted as the reference it was.

@@ -99,6 +99,26 @@ void WriteLogLine(QStringList& ALog, const QString& ALine)
        << QString();
 }
 
+// The tab's total from its count query, when it has one.
+void ReadRecordCount(SQLEditor::TsTabSheet& ATab)
+{
+  TIBCQuery& count = *ATab.FQueryDataCount;
+  if (count.SQL().isEmpty())
+    return;
+  try
+  {
+    count.Open();
+    ATab.FRecordCount = count.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
+    count.Close();
+  }
+  catch (const Exception&)
+  {
+    // Some statements cannot be a derived table (an unnamed column): the rows read
+    // stand as the total.
+    count.Close();
+  }
+}
+
 } // namespace
 
 void TSQLEditorFrame::ActionRunExecute()
@@ -171,17 +191,13 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     if ((query.Params().Count() > 0 || query.Macros().Count() > 0) &&
         !TQueryParamsDialog::Open(query.Params(), query.Macros()))
       return;
-    const TFrameRedrawLock redrawLock(*this);
+    std::optional<TFrameRedrawLock> redrawLock(std::in_place, *this);
+    // The count query gets its text once the rows are open, so that the open does not
+    // count: the count reads the statement to its end, which takes longer than the
+    // first rows, so they are painted first, and the status and the total follow when
+    // the count returns.
     TIBCQuery& count = *tab.FQueryDataCount;
     count.SetSQL(QString());
-    if (!AExecuteBlock)
-    {
-      count.SetSQL(CountSQL(query.SQL()));
-      for (int i = 0; i < count.Params().Count(); ++i)
-        if (const TIBCParam* param = query.Params().FindParam(count.Params().Items(i).Name()))
-          count.Params().Items(i).SetValue(param->Value());
-      count.Macros().AssignValues(query.Macros());
-    }
     const QDateTime start = QDateTime::currentDateTime();
     QElapsedTimer stopwatch;
     {
@@ -189,16 +205,30 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       stopwatch.start();
       query.Open();
     }
-    QString status = QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed());
-    if (OptionsContainer()->SQLEditorShowExecutionTimeInterval())
-      status += TimeIntervalText(start);
-    tab.FEditor->StatusPanelMessage()->setText(status);
-    tab.FLabelRecordCount->setText(GetRecordCountText(query, tab.FRecordCount));
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
     ActionPlan->setEnabled(true);
     ShowResultView(tab, rvGrid);
     tab.FResultPlanRodizizi->SetText(QueryPlanText(query));
+    if (!AExecuteBlock)
+    {
+      count.SetSQL(CountSQL(query.SQL()));
+      for (int i = 0; i < count.Params().Count(); ++i)
+        if (const TIBCParam* param = query.Params().FindParam(count.Params().Items(i).Name()))
+          count.Params().Items(i).SetValue(param->Value());
+      count.Macros().AssignValues(query.Macros());
+      // No text of an earlier run stands beside the rows meanwhile.
+      tab.FEditor->StatusPanelMessage()->setText(QString());
+      tab.FLabelRecordCount->setText(QString());
+      redrawLock.reset();
+      repaint();
+      ReadRecordCount(tab);
+    }
+    QString status = QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed());
+    if (OptionsContainer()->SQLEditorShowExecutionTimeInterval())
+      status += TimeIntervalText(start);
+    tab.FEditor->StatusPanelMessage()->setText(status);
+    tab.FLabelRecordCount->setText(GetRecordCountText(query, tab.FRecordCount));
     AddToSQLHistory();
   }
   catch (const Exception& e)
@@ -219,21 +249,7 @@ void TSQLEditorFrame::QueryAfterOpen(SQLEditor::TsTabSheet& ATab)
   }
   // Without a count, the rows read so far are the total; an earlier statement's never is.
   ATab.FRecordCount = query.RecordCount();
-  TIBCQuery& count = *ATab.FQueryDataCount;
-  if (count.SQL().isEmpty())
-    return;
-  try
-  {
-    count.Open();
-    ATab.FRecordCount = count.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
-    count.Close();
-  }
-  catch (const Exception&)
-  {
-    // Some statements cannot be a derived table (an unnamed column): the rows read
-    // stand as the total.
-    count.Close();
-  }
+  ReadRecordCount(ATab);
 }
 
 void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset)

@@ -1,7 +1,7 @@
 // The data page of a large table, next to isql-fb, in one run: the page until its first
 // 500 rows are painted (isql-fb: SELECT FIRST 500 and SELECT COUNT(1)); 1,000,000 rows
-// fetched (isql-fb printing them to /dev/null); 10,000 edited rows committed (isql-fb
-// running the same updates). The table's size comes from DATAPAGE_BENCH_ROWS
+// fetched (isql-fb printing them to /dev/null); 10,000 edited rows committed, the
+// page's first block of that size (isql-fb running the same updates). The table's size comes from DATAPAGE_BENCH_ROWS
 // (10,000,000 when unset).
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -154,8 +155,19 @@ void BM_DataPageCommit(benchmark::State& AState)
     TDataPage& page = frame->DataPage();
     TIBCQuery& data = page.QueryData();
     ++round;
-    for (data.First(); !data.Eof(); data.Next())
+    if (data.RecordCount() < EditedRows)
     {
+      static std::string message;
+      message = QStringLiteral("the page fetched %1 rows, fewer than are to be edited").arg(data.RecordCount()).toStdString();
+      AState.SkipWithError(message.c_str());
+      break;
+    }
+    // The first block only: a step past its last row would fetch the next one.
+    data.First();
+    for (int row = 0; row < EditedRows; ++row)
+    {
+      if (row > 0)
+        data.Next();
       data.Edit();
       data.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("edited %1").arg(round));
       data.Post();
@@ -163,6 +175,11 @@ void BM_DataPageCommit(benchmark::State& AState)
     AState.ResumeTiming();
     page.CommitData();
     AState.PauseTiming();
+    if (data.UpdatesPending() || data.RecordCount() < EditedRows)
+    {
+      AState.SkipWithError("the commit left changes pending or the page lost its rows");
+      break;
+    }
     frame->CloseQueries();
     frame.reset();
     AState.ResumeTiming();
@@ -182,7 +199,7 @@ BENCHMARK(BM_DataPageFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 BENCHMARK(BM_IsqlFbFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_DataPageFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_IsqlFbFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_DataPageCommit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DataPageCommit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_IsqlFbCommit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

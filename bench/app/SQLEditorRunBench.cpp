@@ -2,7 +2,8 @@
 // 1,000,000-row SELECT fetched whole into the grid (count query included) beside isql-fb
 // fetching the rows to /dev/null and beside isql-fb's select count(*), with the peak
 // memory against the bytes of the rows; the same SELECT without fetch-all until the
-// first screen, with the editor's count query timed alone; 100,000 single-row INSERTs run as a script,
+// grid has painted the first screen, against the whole fetch's time, with the editor's
+// count query timed alone; 100,000 single-row INSERTs run as a script,
 // AutoCommit off and on, each on a fresh copy of the database, beside isql-fb -i with
 // the same script (a COMMIT after each INSERT for AutoCommit on); and the editor's
 // parameter scan of 1 MB beside tokenizing it.
@@ -16,6 +17,7 @@
 #include "bench/platform/FirebirdBench.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
+#include "controls/MyControl.DBGrid.h"
 #include "platform/Action.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Params.h"
@@ -24,12 +26,17 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QTableView>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -128,29 +135,75 @@ double RawRowsMB(TConnection& AConnection)
   return bytes / (1024 * 1024);
 }
 
-// Without fetch-all the time until the first screen holds the count query, which the
-// editor runs inside the open (the statement a second time, to its end); it is timed
-// again alone on the tab's own count query, so that the first screen shows apart too.
+// When the grid's rows have been painted: the end of the first paint of its viewport
+// after Arm.
+class TFirstPaint : public QObject
+{
+public:
+  explicit TFirstPaint(QWidget& AViewport) : FViewport(AViewport) { AViewport.installEventFilter(this); }
+  ~TFirstPaint() override { FViewport.removeEventFilter(this); }
+
+  void Arm() { FPainted.reset(); }
+  std::optional<std::chrono::steady_clock::time_point> Painted() const { return FPainted; }
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() != QEvent::Paint || FInside || FPainted)
+      return false;
+    // The paint runs here, so that its end is seen.
+    FInside = true;
+    QCoreApplication::sendEvent(AWatched, AEvent);
+    FInside = false;
+    FPainted = std::chrono::steady_clock::now();
+    return true;
+  }
+
+private:
+  QWidget& FViewport;
+  bool FInside = false;
+  std::optional<std::chrono::steady_clock::time_point> FPainted;
+};
+
+// The whole fetch's time per run, for the first screen to be set against in the same run.
+double& FullFetchSeconds()
+{
+  static double seconds = 0;
+  return seconds;
+}
+
+// Without fetch-all the editor paints the first screen before it runs the count query
+// (the statement a second time, to its end); the count is timed again alone on the
+// tab's own count query.
 void Select(benchmark::State& AState, bool AFetchAll)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(AFetchAll);
   TBenchEditor editor(SelectDatabase());
+  TFirstPaint paint(*editor.Tab().FResultGrid->View().viewport());
   ResetPeakMemory();
   const double base = ProcessMemoryMB("VmRSS:");
   double runSeconds = 0;
+  double screenSeconds = 0;
   double countSeconds = 0;
   for (auto _ : AState)
   {
+    paint.Arm();
     const auto start = std::chrono::steady_clock::now();
     editor.Run(QLatin1String(SelectSQL));
     runSeconds += SecondsSince(start);
     const int rows = editor.Tab().FQuery->RecordCount();
     if (AFetchAll ? rows != SelectRows : rows == 0 || rows >= SelectRows)
       AState.SkipWithError("the grid did not get the rows asked for");
+    if (!paint.Painted())
+      AState.SkipWithError("the grid was not painted");
+    else
+      screenSeconds += std::chrono::duration<double>(*paint.Painted() - start).count();
     AState.counters["rows"] = rows;
     if (AFetchAll)
       continue;
     AState.PauseTiming();
+    if (editor.Tab().FLabelRecordCount->text() != QStringLiteral("Fetch count: %1 of %2").arg(rows).arg(SelectRows))
+      AState.SkipWithError("the label does not show the total");
     TIBCQuery& count = *editor.Tab().FQueryDataCount;
     const auto countStart = std::chrono::steady_clock::now();
     count.Open();
@@ -161,8 +214,10 @@ void Select(benchmark::State& AState, bool AFetchAll)
     AState.ResumeTiming();
   }
   const double iterations = double(AState.iterations());
+  AState.counters["first_screen_ms"] = screenSeconds * 1000 / iterations;
   if (AFetchAll)
   {
+    FullFetchSeconds() = runSeconds / iterations;
     const double peak = ProcessMemoryMB("VmHWM:") - base;
     const double raw = RawRowsMB(editor.Connection);
     AState.counters["peak_MB"] = peak;
@@ -172,7 +227,8 @@ void Select(benchmark::State& AState, bool AFetchAll)
   else
   {
     AState.counters["count_ms"] = countSeconds * 1000 / iterations;
-    AState.counters["screen_without_count_ms"] = (runSeconds - countSeconds) * 1000 / iterations;
+    if (FullFetchSeconds() > 0)
+      AState.counters["screen_per_full_fetch_pct"] = screenSeconds / iterations / FullFetchSeconds() * 100;
   }
 }
 
@@ -284,8 +340,8 @@ void BM_TokenizeParameterScript(benchmark::State& AState)
 // engine holds the file for the process that opened it.
 BENCHMARK(BM_IsqlSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_IsqlCount)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_EditorSelectFetchAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorSelectFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorSelectFetchAll)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_EditorSelectFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_IsqlInsertScript)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_EditorInsertScript)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_IsqlInsertScriptCommitEach)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

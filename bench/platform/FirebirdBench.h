@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <ibase.h>
+#include <sys/resource.h>
 
 inline QDir& BenchFolder()
 {
@@ -105,13 +106,24 @@ inline double SecondsSince(std::chrono::steady_clock::time_point AStart)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
 }
 
-// Runs a shell command once per iteration and times it; ABefore runs untimed first.
+// The processor time of the children that ended, user and system, in seconds.
+inline double ChildrenCPUSeconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs a shell command once per iteration and times it; ABefore runs untimed first. The
+// command's processor time per run is the counter cpu_ms.
 inline void TimeCommand(benchmark::State& AState, const QByteArray& ACommand, const std::function<void()>& ABefore = {})
 {
+  double cpu = 0;
   for (auto _ : AState)
   {
     if (ABefore)
       ABefore();
+    const double cpuBefore = ChildrenCPUSeconds();
     const auto start = std::chrono::steady_clock::now();
     if (std::system(ACommand.constData()) != 0)
     {
@@ -119,7 +131,9 @@ inline void TimeCommand(benchmark::State& AState, const QByteArray& ACommand, co
       return;
     }
     AState.SetIterationTime(SecondsSince(start));
+    cpu += ChildrenCPUSeconds() - cpuBefore;
   }
+  AState.counters["cpu_ms"] = cpu * 1000 / double(AState.iterations());
 }
 
 // The tools the benchmarks start inherit the lock folder, so that every process uses

@@ -1,8 +1,11 @@
 #include "platform/DataSet.Records.h"
+#include "platform/Firebird.Values.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,71 @@ TEST(RecordStoreTest, AKeptOrderLastsUntilARecordChanges)
   EXPECT_EQ(store.KeptOrder(QStringLiteral("ID"), true), nullptr);
   store.Replace(0, Record(2, 5));
   EXPECT_EQ(store.KeptOrder(QStringLiteral("ID"), false), nullptr);
+}
+
+// Integers of every kind read back at their bounds and beside the fields after them;
+// small ones take few bytes.
+TEST(RecordWriterTest, IntegersReadBackAtTheirBoundsAndSmallOnesAreShort)
+{
+  TFieldDefs defs;
+  defs.Add(QStringLiteral("I"), ftInteger, 0, false);
+  defs.Add(QStringLiteral("L"), ftLargeint, 0, false);
+  defs.Add(QStringLiteral("D"), ftFMTBcd, 0, false).Scale = 2;
+  defs.Add(QStringLiteral("B"), ftBoolean, 0, false);
+  defs.Add(QStringLiteral("S"), ftString, 10, false);
+  struct TCase
+  {
+    qint32 Int;
+    qint64 Large;
+    qint64 Scaled;
+    bool Flag;
+  };
+  const TCase cases[] = {{0, 0, 0, false},
+                         {-1, -1, -1, true},
+                         {1, 63, 64, true},
+                         {-64, -65, 8191, false},
+                         {INT32_MIN, INT64_MIN, INT64_MIN, true},
+                         {INT32_MAX, INT64_MAX, INT64_MAX, false}};
+  TRecordWriter writer(defs);
+  const TRecordReader reader(defs);
+  for (const TCase& c : cases)
+  {
+    writer.AddInteger(c.Int);
+    writer.AddInteger(c.Large);
+    writer.AddInteger(c.Scaled);
+    writer.AddInteger(c.Flag ? 1 : 0);
+    writer.AddText(QByteArrayLiteral("after"));
+    const QByteArray record = writer.Take();
+    EXPECT_EQ(reader.StoredValue(record, 0).toInt(), c.Int) << c.Int;
+    EXPECT_EQ(reader.StoredValue(record, 1).toLongLong(), c.Large) << c.Large;
+    EXPECT_EQ(reader.StoredValue(record, 2).value<TDecimal>().Value, c.Scaled) << c.Scaled;
+    EXPECT_EQ(reader.StoredValue(record, 3).toBool(), c.Flag);
+    EXPECT_EQ(reader.StoredValue(record, 4).toString(), QStringLiteral("after"));
+    EXPECT_TRUE(reader.SameValue(record, record, 2));
+  }
+  // The null bits, one byte each for the four small integers, the text's length and
+  // its bytes.
+  writer.AddInteger(5);
+  writer.AddInteger(-7);
+  writer.AddInteger(12);
+  writer.AddInteger(1);
+  writer.AddText(QByteArrayLiteral("after"));
+  EXPECT_EQ(writer.Take().size(), 1 + 4 + 1 + 5);
+  // Values that differ are told apart by their stored bytes.
+  const auto recordWith = [&writer](qint64 ALarge) {
+    writer.AddInteger(1);
+    writer.AddInteger(ALarge);
+    writer.AddInteger(2);
+    writer.AddInteger(0);
+    writer.AddText(QByteArrayLiteral("x"));
+    return writer.Take();
+  };
+  const QByteArray a = recordWith(300);
+  const QByteArray b = recordWith(301);
+  EXPECT_TRUE(reader.SameValue(a, b, 0));
+  EXPECT_FALSE(reader.SameValue(a, b, 1));
+  EXPECT_TRUE(reader.SameValue(a, b, 2));
+  EXPECT_TRUE(reader.SameValue(a, b, 4));
 }
 
 } // namespace

@@ -80,6 +80,16 @@ protected:
     transaction.Commit();
   }
 
+  // A table N of the numbers 0 to 99, fetched 25 rows at a time.
+  void PrepareHundredRows()
+  {
+    Prepare(QStringLiteral("create table N (I integer);\ncommit;\n"
+                           "insert into N select row_number() over () - 1 from rdb$types rows 100;"));
+    OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
+    OptionsContainer()->SetSQLEditorFetchRowsCount(25);
+    Frame().ApplyOptionsToEditorTabs();
+  }
+
   // The first column of the first row, read on a connection of its own: what others see.
   QString Committed(const QString& ASQL) const
   {

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,9 +35,34 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using SQLEditor::TsTabSheet;
 
 namespace {
+
+// Calls AOnPaint each time the widget is about to paint.
+class TPaintProbe : public QObject
+{
+public:
+  TPaintProbe(QWidget& AWidget, std::function<void()> AOnPaint) : FWidget(AWidget), FOnPaint(std::move(AOnPaint))
+  {
+    AWidget.installEventFilter(this);
+  }
+  ~TPaintProbe() override { FWidget.removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Paint)
+      FOnPaint();
+    return false;
+  }
+
+private:
+  QWidget& FWidget;
+  std::function<void()> FOnPaint;
+};
 
 const QString ThreeRowsScript = QStringLiteral("create table T3 (ID integer, NAME varchar(10));\ncommit;\n"
                                          "insert into T3 values (1, 'one');\n"
@@ -69,11 +95,7 @@ TEST_F(SQLEditorRunTest, SelectFillsTheGridWithCountTimePlanAndHistory)
 
 TEST_F(SQLEditorRunTest, TotalsComeFromTheCountQueryOrFromTheRowsRead)
 {
-  Prepare(QStringLiteral("create table N (I integer);\ncommit;\n"
-                         "insert into N select row_number() over () - 1 from rdb$types rows 100;"));
-  OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
-  OptionsContainer()->SetSQLEditorFetchRowsCount(25);
-  Frame().ApplyOptionsToEditorTabs();
+  PrepareHundredRows();
   Run(QStringLiteral("select I from N"));
   EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
   // The count query leaves a terminator out.
@@ -86,6 +108,42 @@ TEST_F(SQLEditorRunTest, TotalsComeFromTheCountQueryOrFromTheRowsRead)
   EXPECT_TRUE(Active().FQueryDataCount->SQL().isEmpty());
   EXPECT_EQ(Active().FQuery->RecordCount(), 2);
   EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 2"));
+}
+
+// The first rows are painted before the count query runs; the status and the total
+// follow it, and no text of the run before stands while the rows show.
+TEST_F(SQLEditorRunTest, TheFirstRowsArePaintedBeforeTheCountAndTheTotalFollows)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("select I from N where I < 50"));
+  ASSERT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 50"));
+
+  struct TAtPaint
+  {
+    bool Painted = false;
+    int Rows = 0;
+    QString Label;
+    QString Status;
+    bool CountOpened = false;
+  } atPaint;
+  TsTabSheet& tab = Active();
+  bool running = false;
+  TPaintProbe probe(*tab.FResultGrid->View().viewport(), [&] {
+    if (running && !atPaint.Painted)
+      atPaint = {true, tab.FResultGrid->View().model()->rowCount(), tab.FLabelRecordCount->text(), Status(), false};
+  });
+  tab.FQuery->BeforeOpen = [&](TDataSet&) { running = true; };
+  tab.FQueryDataCount->AfterOpen = [&](TDataSet&) { atPaint.CountOpened = atPaint.Painted; };
+  Run(QStringLiteral("select I from N"));
+  tab.FQuery->BeforeOpen = nullptr;
+  tab.FQueryDataCount->AfterOpen = nullptr;
+  ASSERT_TRUE(atPaint.Painted);
+  EXPECT_EQ(atPaint.Rows, 25);
+  EXPECT_EQ(atPaint.Label, QString()) << "the total of the run before";
+  EXPECT_EQ(atPaint.Status, QString()) << "the status of the run before";
+  EXPECT_TRUE(atPaint.CountOpened) << "the count ran after the paint";
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Done in 0\\.\\d{3} s$")).match(Status()).hasMatch()) << Status().toStdString();
 }
 
 TEST_F(SQLEditorRunTest, ParametersAskOnceAndBindEveryPlaceAndTheCount)

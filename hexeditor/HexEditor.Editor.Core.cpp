@@ -1601,10 +1601,7 @@ void THexEditorCore::InternalInsertBuffer(const char* ABuffer, int ASize, int AP
     ABuffer = copy.constData();
   }
   if (oldSize == 0)
-  {
-    FDataStorage.SetPosition(0);
     FModifiedBytes.clear();
-  }
   FDataStorage.SetSize(qint64(oldSize) + ASize);
   char* data = FDataStorage.Memory();
   if (APosition < oldSize)
@@ -2257,11 +2254,27 @@ void THexEditorCore::LoadFromStream(QIODevice& AStream)
       throw EHexEditor(QString::fromLatin1(SDataTooLarge).arg(size));
     FDataStorage.SetSize(size);
     CopyToStore(AStream, size, ProgressName());
-    FDataStorage.SetPosition(0);
   }
   catch (...)
   {
     FDataStorage.Clear();
+    FUndoStorage->Reset(true);
+    FHasFile = false;
+    FinishLoad();
+    throw;
+  }
+  FinishLoad();
+}
+
+void THexEditorCore::LoadFromBytes(QByteArray ABytes)
+{
+  FDataStorage.Clear();
+  try
+  {
+    FDataStorage.Assign(std::move(ABytes));
+  }
+  catch (...)
+  {
     FUndoStorage->Reset(true);
     FHasFile = false;
     FinishLoad();
@@ -2346,7 +2359,6 @@ void THexEditorCore::SaveToFile(const QString& AFilename, bool AUnModify)
     FModified = false;
     FReadOnlyFile = false;
     FFilename = AFilename;
-    FDataStorage.SetPosition(0);
     FUndoStorage->Reset(true);
     Invalidate();
   }

@@ -301,6 +301,8 @@ public:
   // Files and streams.
   void LoadFromFile(const QString& AFilename);
   void LoadFromStream(QIODevice& AStream);
+  // Loads the bytes as LoadFromStream would, taking them over rather than copying them.
+  void LoadFromBytes(QByteArray ABytes);
   void SaveToFile(const QString& AFilename, bool AUnModify);
   void SaveToStream(QIODevice& AStream);
   void SaveRangeToStream(QIODevice& AStream, int APosition, int ACount);

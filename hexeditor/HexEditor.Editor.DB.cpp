@@ -78,8 +78,7 @@ TField* TCustomDBHexEditor::Field() const
 
 void TCustomDBHexEditor::LoadMemo()
 {
-  const std::unique_ptr<QIODevice> stream = FDataLink->DataSet()->CreateBlobStream(*Field(), bmRead);
-  LoadFromStream(*stream);
+  LoadFromBytes(Field()->AsBytes());
 }
 
 void TCustomDBHexEditor::Changed()

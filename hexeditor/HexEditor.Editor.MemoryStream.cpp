@@ -3,10 +3,28 @@
 #include "hexeditor/HexEditor.Editor.Utils.h"
 
 #include <cstring>
+#include <new>
 
+namespace {
+
+constexpr qint64 MemoryGranule = 64 * 1024;
+// Spare room is given back when the bytes shrink below half of it and it is above this;
+// bytes that grow again soon then reuse memory already touched.
+constexpr qint64 MemorySpareLimit = 16 * 1024 * 1024;
+
+void CheckDataSize(qint64 ASize)
+{
+  if (ASize > HexEditorMaxDataSize)
+    throw EHexEditor(QString::fromLatin1(SDataTooLarge).arg(ASize));
+}
+
+} // namespace
+
+// The range is checked before shared bytes are copied to be written.
 char* THexEditorMemoryStream::GetAddress(qint64 AIndex, qint64 ACount)
 {
-  return const_cast<char*>(std::as_const(*this).GetAddress(AIndex, ACount));
+  std::as_const(*this).GetAddress(AIndex, ACount);
+  return Memory() + AIndex;
 }
 
 const char* THexEditorMemoryStream::GetAddress(qint64 AIndex, qint64 ACount) const
@@ -16,11 +34,30 @@ const char* THexEditorMemoryStream::GetAddress(qint64 AIndex, qint64 ACount) con
   return Memory() + AIndex;
 }
 
+void THexEditorMemoryStream::Assign(QByteArray ABytes)
+{
+  CheckDataSize(ABytes.size());
+  FBytes = std::move(ABytes);
+}
+
+// The room grows to what is needed, rounded up to 64 KiB, never by doubling: a block of
+// hundreds of megabytes is not reserved twice over, and the allocator remaps it when it
+// grows instead of copying it.
 void THexEditorMemoryStream::SetSize(qint64 ANewSize)
 {
-  if (ANewSize > HexEditorMaxDataSize)
-    throw EHexEditor(QString::fromLatin1(SDataTooLarge).arg(ANewSize));
-  TMemoryStream::SetSize(ANewSize);
+  CheckDataSize(ANewSize);
+  if (ANewSize < 0)
+    throw std::bad_alloc();
+  if (ANewSize == 0)
+  {
+    Clear();
+    return;
+  }
+  if (ANewSize > FBytes.capacity())
+    FBytes.reserve((ANewSize + MemoryGranule - 1) / MemoryGranule * MemoryGranule);
+  FBytes.resize(ANewSize);
+  if (FBytes.capacity() - ANewSize > qMax(MemorySpareLimit, ANewSize))
+    FBytes.squeeze();
 }
 
 void THexEditorMemoryStream::ReadBufferAt(void* ABuffer, int APosition, int ACount) const

@@ -296,16 +296,11 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FView->setModel(FModel.get());
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setWordWrap(false);
-  FSearchPanel = new TDBGridSearchPanel(this);
-  FSearchPanel->hide();
-  FSearchPanel->OnApplyFilter = [this] { ApplySearchFilter(); };
-  FSearchPanel->OnLeave = [this] { FView->setFocus(Qt::OtherFocusReason); };
   FFooter = new TDBGridFooter(*this);
   FFooter->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(FSearchPanel);
   layout->addWidget(FView, 1);
   layout->addWidget(FFooter);
   setFocusProxy(FView);
@@ -341,6 +336,20 @@ TDBGrid::~TDBGrid()
 QTableView& TDBGrid::View() const noexcept
 {
   return *FView;
+}
+
+TDBGridSearchPanel& TDBGrid::SearchPanel() const
+{
+  if (!FSearchPanel)
+  {
+    auto* self = const_cast<TDBGrid*>(this);
+    FSearchPanel = new TDBGridSearchPanel(self);
+    FSearchPanel->setVisible(FSearchPanelVisible);
+    FSearchPanel->OnApplyFilter = [self] { self->ApplySearchFilter(); };
+    FSearchPanel->OnLeave = [self] { self->FView->setFocus(Qt::OtherFocusReason); };
+    static_cast<QBoxLayout*>(self->layout())->insertWidget(0, FSearchPanel);
+  }
+  return *FSearchPanel;
 }
 
 TDataSource* TDBGrid::DataSource() const noexcept
@@ -436,7 +445,8 @@ void TDBGrid::UpdateLayout()
   FIndicator->setDefaultSectionSize(FRowHeight);
   FFooter->setVisible(FFooterRowCount > 0);
   FFooter->setFixedHeight(FRowHeight + 2);
-  FSearchPanel->setVisible(FSearchPanelVisible);
+  if (FSearchPanel || FSearchPanelVisible)
+    SearchPanel().setVisible(FSearchPanelVisible);
   FTitle->updateGeometry();
   FIndicator->updateGeometry();
   ApplyGroupHeights();
@@ -925,13 +935,13 @@ void TDBGrid::SetSearchPanelVisible(bool AValue)
 {
   FSearchPanelVisible = AValue;
   if (!AValue && FSearchHooked)
-    FSearchPanel->CancelSearchFilter();
+    SearchPanel().CancelSearchFilter();
   UpdateLayout();
 }
 
 bool TDBGrid::FilterSearchRecord(TDataSet&)
 {
-  const QString text = FSearchPanel->SearchingText().trimmed();
+  const QString text = SearchPanel().SearchingText().trimmed();
   for (const auto& column : FColumns)
     if (column->Visible() && column->Searchable() && column->CurrentDisplayText().contains(text, Qt::CaseInsensitive))
       return true;
@@ -941,7 +951,7 @@ bool TDBGrid::FilterSearchRecord(TDataSet&)
 void TDBGrid::ApplySearchFilter()
 {
   TDataSet* dataSet = DataSet();
-  const bool search = !FSearchPanel->SearchingText().trimmed().isEmpty();
+  const bool search = FSearchPanel && !FSearchPanel->SearchingText().trimmed().isEmpty();
   if (!dataSet || (!search && !FSearchHooked))
     return;
   try

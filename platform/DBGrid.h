@@ -154,7 +154,8 @@ public:
   QString ColumnFilterText(const TDBGridColumn& AColumn) const;
   void SetColumnFilterText(const TDBGridColumn& AColumn, const QString& AText);
 
-  TDBGridSearchPanel& SearchPanel() const noexcept { return *FSearchPanel; }
+  // Made on first use: most grids never show theirs.
+  TDBGridSearchPanel& SearchPanel() const;
   bool SearchPanelVisible() const noexcept { return FSearchPanelVisible; }
   void SetSearchPanelVisible(bool AValue);
   // Filters the rows by the search panel's text through the data set's record filter
@@ -287,7 +288,7 @@ private:
   TDBGridTitle* FTitle = nullptr;
   TDBGridIndicator* FIndicator = nullptr;
   TDBGridIndicatorTitleWidget* FIndicatorTitleWidget = nullptr;
-  TDBGridSearchPanel* FSearchPanel = nullptr;
+  mutable TDBGridSearchPanel* FSearchPanel = nullptr;
   TDBGridFooter* FFooter = nullptr;
   QPointer<QLineEdit> FInplaceEditor;
   QMenu* FIndicatorTitleMenu = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -78,6 +80,26 @@ quint64 ReadLength(const char*& AData)
   }
 }
 
+// Writes AValue 7 bits a byte, the high bit set on all bytes but the last; returns the
+// bytes written (at most 10).
+size_t WriteLength(char* ATarget, quint64 AValue)
+{
+  size_t written = 0;
+  do
+  {
+    quint8 byte = AValue & 0x7F;
+    AValue >>= 7;
+    if (AValue)
+      byte |= 0x80;
+    ATarget[written++] = char(byte);
+  } while (AValue);
+  return written;
+}
+
+// Where an empty record (a deleted one) points: its length 0, then a byte that reads as
+// no field NULL.
+constexpr char EmptyRecord[2] = {0, 0};
+
 int NullBytes(int AFieldCount)
 {
   return (AFieldCount + 7) / 8;
@@ -87,32 +109,52 @@ int NullBytes(int AFieldCount)
 
 // --- TRecordStore ---------------------------------------------------------------------
 
+const char*& TRecordStore::Slot(TBookmark ABookmark) const
+{
+  if (ABookmark < 0 || ABookmark >= FCount)
+    throw std::out_of_range("record store: no record " + std::to_string(ABookmark));
+  return FSlots[size_t(ABookmark) / SlotsPerBlock][size_t(ABookmark) % SlotsPerBlock];
+}
+
 TBookmark TRecordStore::Add(const QByteArray& ARecord)
 {
-  FSlots.push_back({Place(ARecord), quint32(ARecord.size())});
+  if (size_t(FCount) == FSlots.size() * SlotsPerBlock)
+    FSlots.push_back(std::make_unique_for_overwrite<const char*[]>(SlotsPerBlock));
+  const TBookmark bookmark = FCount++;
+  Slot(bookmark) = Place(ARecord);
   FOrder.reset();
-  return TBookmark(FSlots.size() - 1);
+  return bookmark;
 }
 
 QByteArray TRecordStore::Get(TBookmark ABookmark) const
 {
-  const TSlot& slot = FSlots.at(size_t(ABookmark));
-  return QByteArray::fromRawData(slot.Data, qsizetype(slot.Size));
+  const char* data = Slot(ABookmark);
+  const quint64 size = ReadLength(data);
+  return QByteArray::fromRawData(data, qsizetype(size));
+}
+
+const char* TRecordStore::Data(TBookmark ABookmark) const
+{
+  const char* data = Slot(ABookmark);
+  ReadLength(data);
+  return data;
 }
 
 void TRecordStore::Replace(TBookmark ABookmark, const QByteArray& ARecord)
 {
-  FSlots.at(size_t(ABookmark)) = {Place(ARecord), quint32(ARecord.size())};
+  Slot(ABookmark) = Place(ARecord);
   FOrder.reset();
 }
 
 void TRecordStore::Clear()
 {
-  FSlots.clear();
+  FCount = 0;
   FLarge.clear();
   FOrder.reset();
-  // The first block stays for the records to come: a forward-only data set clears the
+  // The first blocks stay for the records to come: a forward-only data set clears the
   // store before each row it reads.
+  if (FSlots.size() > 1)
+    FSlots.resize(1);
   if (FBlocks.size() > 1)
     FBlocks.resize(1);
   FUsed = FBlocks.empty() ? BlockSize : 0;
@@ -134,24 +176,28 @@ const char* TRecordStore::Place(const QByteArray& ARecord)
 {
   const size_t size = size_t(ARecord.size());
   if (size == 0)
-    return "";
+    return EmptyRecord;
+  char length[10];
+  const size_t lengthSize = WriteLength(length, size);
+  const size_t stored = lengthSize + size;
   char* target;
-  if (size > BlockSize / 4)
+  if (stored > BlockSize / 4)
   {
-    FLarge.push_back(std::make_unique_for_overwrite<char[]>(size));
+    FLarge.push_back(std::make_unique_for_overwrite<char[]>(stored));
     target = FLarge.back().get();
   }
   else
   {
-    if (FUsed + size > BlockSize)
+    if (FUsed + stored > BlockSize)
     {
       FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
       FUsed = 0;
     }
     target = FBlocks.back().get() + FUsed;
-    FUsed += size;
+    FUsed += stored;
   }
-  std::memcpy(target, ARecord.constData(), size);
+  std::memcpy(target, length, lengthSize);
+  std::memcpy(target + lengthSize, ARecord.constData(), size);
   return target;
 }
 
@@ -171,15 +217,8 @@ void TRecordWriter::NextField(bool ANull)
 
 void TRecordWriter::AddLength(qsizetype ALength)
 {
-  quint64 value = quint64(ALength);
-  do
-  {
-    quint8 byte = value & 0x7F;
-    value >>= 7;
-    if (value)
-      byte |= 0x80;
-    FBuffer.append(char(byte));
-  } while (value);
+  char length[10];
+  FBuffer.append(length, qsizetype(WriteLength(length, quint64(ALength))));
 }
 
 void TRecordWriter::AddNull()

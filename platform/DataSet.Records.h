@@ -20,16 +20,20 @@ struct TBlobReference
   quint64 Id;
 };
 
-// The records of an open data set. They live back to back in large blocks; a changed
-// record is written anew and its old bytes stay unused until the data set closes.
+// The records of an open data set. They live back to back in large blocks, each after
+// its length (7 bits a byte), so that a record costs its bytes, about one byte more and
+// the pointer to it; the pointers too are kept in blocks, which a growing store never
+// copies. A changed record is written anew and its old bytes stay unused until the
+// data set closes.
 class TRecordStore
 {
 public:
   TBookmark Add(const QByteArray& ARecord);
   QByteArray Get(TBookmark ABookmark) const;
-  const char* Data(TBookmark ABookmark) const { return FSlots[size_t(ABookmark)].Data; }
+  // The record's bytes, as long as the record is not replaced.
+  const char* Data(TBookmark ABookmark) const;
   void Replace(TBookmark ABookmark, const QByteArray& ARecord);
-  qint64 Count() const { return qint64(FSlots.size()); }
+  qint64 Count() const { return FCount; }
   void Clear();
 
   // An order of the live records that the data set worked out for an index, kept until
@@ -39,15 +43,14 @@ public:
 
 private:
   static constexpr size_t BlockSize = 256 * 1024;
-  struct TSlot
-  {
-    const char* Data;
-    quint32 Size;
-  };
+  static constexpr size_t SlotsPerBlock = 32 * 1024;
 
+  // Where the record is stored: its length, then its bytes.
+  const char*& Slot(TBookmark ABookmark) const;
   const char* Place(const QByteArray& ARecord);
 
-  std::vector<TSlot> FSlots;
+  std::vector<std::unique_ptr<const char*[]>> FSlots;
+  qint64 FCount = 0;
   std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<std::unique_ptr<char[]>> FLarge;
   size_t FUsed = BlockSize;

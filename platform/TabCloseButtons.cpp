@@ -36,6 +36,10 @@ public:
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override
   {
+    // A bar being destroyed still gets the leave event of the pointer over it, when it is
+    // a plain widget no more.
+    if (!qobject_cast<QTabBar*>(AWatched))
+      return QObject::eventFilter(AWatched, AEvent);
     switch (AEvent->type())
     {
     case QEvent::MouseMove:

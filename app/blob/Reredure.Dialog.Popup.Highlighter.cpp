@@ -1,6 +1,5 @@
 #include "app/blob/Reredure.Dialog.Popup.Highlighter.h"
 
-#include "common/RoRuvazo.Utils.h"
 #include "controls/MyControl.Utils.h"
 #include "platform/Skin.h"
 
@@ -9,56 +8,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int HighlighterTextMargin = 2;
-constexpr int HighlighterBorderWidth = 1;
-
-// A row in the skinned cell colours: the name on one line, centred in height.
-class THighlighterDelegate : public QStyledItemDelegate
-{
-public:
-  THighlighterDelegate(QWidget& AForm, QObject* AParent) : QStyledItemDelegate(AParent), FForm(AForm) {}
-
-  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
-  {
-    QStyleOptionViewItem option = AOption;
-    SetVirtualTreeCellColors(QStringLiteral("EDIT"), option);
-    APainter->fillRect(option.rect, option.backgroundBrush);
-    SetCanvasFont(*APainter, FForm.font(), TSkinManager::Default());
-    APainter->setPen(option.palette.color(QPalette::Text));
-    const QString name = AIndex.data().toString();
-    if (!name.isEmpty())
-      APainter->drawText(option.rect.adjusted(HighlighterTextMargin, 0, -HighlighterTextMargin, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& AIndex) const override
-  {
-    const QFontMetrics metrics(CanvasFont(FForm.font(), TSkinManager::Default()));
-    return QSize(metrics.horizontalAdvance(AIndex.data().toString()) + 2 * HighlighterTextMargin, RowHeight(metrics));
-  }
-
-  // The text height of "Tg" and 4 pixels.
-  static int RowHeight(const QFontMetrics& AMetrics) { return AMetrics.height() + 4; }
-
-private:
-  QWidget& FForm;
-};
 
 } // namespace
 
-TPopupHighlighterDialog::TPopupHighlighterDialog(QWidget* AOwner) : TMyForm(AOwner, Qt::Popup)
+TPopupHighlighterDialog::TPopupHighlighterDialog(QWidget* AOwner) : TPopupListForm(AOwner)
 {
-  SetSkinSection(*this, QStringLiteral("FORM"));
   resize(336, 279);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(HighlighterBorderWidth, HighlighterBorderWidth, HighlighterBorderWidth, HighlighterBorderWidth);
+  QVBoxLayout* layout = ListLayout();
   layout->setSpacing(0);
   // A parent too small for the rows limits the height; the list then scrolls.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -72,26 +34,16 @@ TPopupHighlighterDialog::TPopupHighlighterDialog(QWidget* AOwner) : TMyForm(AOwn
   VirtualDrawTree = new QListWidget;
   VirtualDrawTree->setFrameShape(QFrame::NoFrame);
   VirtualDrawTree->setMouseTracking(true);
-  VirtualDrawTree->setItemDelegate(new THighlighterDelegate(*this, VirtualDrawTree));
+  VirtualDrawTree->setItemDelegate(new TPopupListDelegate(*this, HighlighterTextMargin, VirtualDrawTree));
   VirtualDrawTree->setSortingEnabled(true);
   VirtualDrawTree->installEventFilter(this);
   layout->addWidget(VirtualDrawTree);
   connect(VirtualDrawTree, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
-
-  ActionClose = new QAction(this);
-  ActionClose->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(ActionClose);
-  connect(ActionClose, &QAction::triggered, this, [this] {
-    FEscClose = true;
-    close();
-  });
 }
 
 void TPopupHighlighterDialog::showEvent(QShowEvent* AEvent)
 {
-  TMyForm::showEvent(AEvent);
-  FEscClose = false;
-  ActionClose->setShortcut(QKeySequence(Qt::Key_Escape));
+  TPopupListForm::showEvent(AEvent);
   QString selected;
   if (OnGetSelectedHighlighter)
     OnGetSelectedHighlighter(selected);
@@ -102,7 +54,7 @@ void TPopupHighlighterDialog::FillHighlighterList(const QString& ASelected)
 {
   VirtualDrawTree->clear();
   const QFontMetrics metrics(CanvasFont(font(), TSkinManager::Default()));
-  const int rowHeight = THighlighterDelegate::RowHeight(metrics);
+  const int rowHeight = TPopupListDelegate::RowHeight(metrics);
   int widest = 0;
   QListWidgetItem* selected = nullptr;
   for (const QString& name : FHighlighters)
@@ -178,21 +130,5 @@ bool TPopupHighlighterDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
       return true;
     }
   }
-  return TMyForm::eventFilter(AWatched, AEvent);
-}
-
-void TPopupHighlighterDialog::paintEvent(QPaintEvent* AEvent)
-{
-  TMyForm::paintEvent(AEvent);
-  QPainter painter(this);
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawRect(rect().adjusted(0, 0, -HighlighterBorderWidth, -HighlighterBorderWidth));
-}
-
-void TPopupHighlighterDialog::hideEvent(QHideEvent* AEvent)
-{
-  TMyForm::hideEvent(AEvent);
-  ActionClose->setShortcut(QKeySequence());
-  if (OnPopupClose)
-    OnPopupClose(FEscClose);
+  return TPopupListForm::eventFilter(AWatched, AEvent);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "common/RoRuvazo.Types.h"
+#include "controls/RoRuvazo.Popup.List.h"
 
 #include <QStringList>
 #include <functional>
 
-class QAction;
 class QLineEdit;
 class QListWidget;
 
 // The pop-up list of the highlighters the BLOB editor's text view can use, narrowed by
 // typing. It knows nothing of highlighters: the owner gives the current name and
 // applies the picked one.
-class TPopupHighlighterDialog : public TMyForm
+class TPopupHighlighterDialog : public TPopupListForm
 {
 public:
   explicit TPopupHighlighterDialog(QWidget* AOwner = nullptr);
@@ -20,16 +19,12 @@ public:
   // Receives the name in use.
   std::function<void(QString& AHighlighterName)> OnGetSelectedHighlighter;
   std::function<void(const QString& AHighlighterName)> OnSelectHighlighter;
-  TPopupCloseEvent OnPopupClose;
 
   QLineEdit* ButtonedEdit = nullptr;
   QListWidget* VirtualDrawTree = nullptr;
-  QAction* ActionClose = nullptr;
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
-  void hideEvent(QHideEvent* AEvent) override;
-  void paintEvent(QPaintEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
@@ -38,6 +33,5 @@ private:
   void ButtonedEditKeyDown(int AKey);
   void Choose();
 
-  bool FEscClose = false;
   const QStringList FHighlighters{QStringLiteral("JSON"), QStringLiteral("SQL"), QStringLiteral("Text"), QStringLiteral("XML")};
 };

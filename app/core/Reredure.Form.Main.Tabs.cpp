@@ -563,6 +563,12 @@ void TMainForm::SelectDBObject(const QString& AObjectName)
     tab->DatabaseFrame()->SelectDBObject(AObjectName);
 }
 
+void TMainForm::SelectSQLEditorObject(const QString& AObjectName)
+{
+  if (auto* tab = qobject_cast<Main::TsTabSheet*>(GetActiveConnectionTab()))
+    tab->SQLEditorFrame()->SelectSQLEditorObject(AObjectName);
+}
+
 void TMainForm::InsertSQL(TTabSheet& ATab, const QString& AText)
 {
   auto* tab = qobject_cast<Main::TsTabSheet*>(&ATab);

@@ -198,8 +198,10 @@ public:
   void CloseAllOtherConnections();
   // Texts for the SQL editor of a connection tab.
   void InsertSQL(TTabSheet& ATab, const QString& AText);
-  // Selects the object in the workspace of the active connection tab; nothing without one.
+  // Selects the object in the workspace, or in the SQL editor's object list, of the active
+  // connection tab; nothing without one.
   void SelectDBObject(const QString& AObjectName);
+  void SelectSQLEditorObject(const QString& AObjectName);
   // Points the links below at the connection tabs above.
   void UseConnectionTabs();
   // The connection of a page that is a connection tab; null otherwise.

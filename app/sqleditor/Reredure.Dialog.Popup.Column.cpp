@@ -4,6 +4,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.Utils.h"
 #include "controls/RoRuvazo.Popup.h"
+#include "controls/RoRuvazo.Popup.List.h"
 #include "platform/DBGrid.Columns.h"
 #include "platform/Forms.h"
 #include "platform/Skin.h"
@@ -13,11 +14,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,39 +58,6 @@ private:
   QString FSearchText;
 };
 
-// A name on one line in the skinned cell colours, centred in height.
-class TColumnDelegate : public QStyledItemDelegate
-{
-public:
-  TColumnDelegate(QWidget& AForm, QObject* AParent) : QStyledItemDelegate(AParent), FForm(AForm) {}
-
-  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
-  {
-    QStyleOptionViewItem option = AOption;
-    SetVirtualTreeCellColors(QStringLiteral("EDIT"), option);
-    APainter->fillRect(option.rect, option.backgroundBrush);
-    const QString name = AIndex.data().toString();
-    if (name.isEmpty())
-      return;
-    SetCanvasFont(*APainter, FForm.font(), TSkinManager::Default());
-    APainter->setPen(option.palette.color(QPalette::Text));
-    APainter->drawText(option.rect.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       name);
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& AIndex) const override
-  {
-    const QFontMetrics metrics(CanvasFont(FForm.font(), TSkinManager::Default()));
-    return QSize(metrics.horizontalAdvance(AIndex.data().toString()) + 2 * TextMargin, RowHeight(metrics));
-  }
-
-  // The text height of "Tg" and 4 pixels.
-  static int RowHeight(const QFontMetrics& AMetrics) { return AMetrics.boundingRect(QStringLiteral("Tg")).height() + 4; }
-
-private:
-  QWidget& FForm;
-};
-
 } // namespace
 
 TPopupColumnDialog::TPopupColumnDialog(TMyDBGrid* ADBGrid, QComboBox* AComboBox)
@@ -130,7 +96,7 @@ TPopupColumnDialog::TPopupColumnDialog(TMyDBGrid* ADBGrid, QComboBox* AComboBox)
   VirtualDrawTree->setMouseTracking(true);
   VirtualDrawTree->setSpacing(0);
   VirtualDrawTree->setContentsMargins(ListMargin, ListMargin, ListMargin, ListMargin);
-  VirtualDrawTree->setItemDelegate(new TColumnDelegate(*this, VirtualDrawTree));
+  VirtualDrawTree->setItemDelegate(new TPopupListDelegate(*this, TextMargin, VirtualDrawTree));
   VirtualDrawTree->installEventFilter(this);
   connect(VirtualDrawTree, &QListView::doubleClicked, this, [this] { Pick(); });
   layout->addWidget(VirtualDrawTree, 1);
@@ -171,7 +137,7 @@ void TPopupColumnDialog::FormShow()
   int widest = 0;
   for (const QString& name : names)
     widest = std::max(widest, metrics.horizontalAdvance(name));
-  const int rowHeight = TColumnDelegate::RowHeight(metrics);
+  const int rowHeight = TPopupListDelegate::RowHeight(metrics);
   const int border = VirtualDrawTree->frameWidth();
   int height = rowHeight * int(names.size()) + ButtonedEdit->sizeHint().height() + 2 * border + 2 + 2 * ListMargin;
   const QWidget* parent = ApplicationMainForm() ? ApplicationMainForm() : (FDBGrid ? FDBGrid->window() : nullptr);

@@ -15,13 +15,21 @@
 #include "platform/Forms.h"
 #include "platform/Skin.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -29,6 +37,11 @@ const QString ListFormName = QStringLiteral("SQLStatementList");
 // A hint shows this much of a statement.
 constexpr int StatementHintLength = 1024;
 TSQLStatementsDialog* FStatementList = nullptr;
+
+QColor TenthTowardBlack(const QColor& AColor)
+{
+  return QColor(AColor.red() * 9 / 10, AColor.green() * 9 / 10, AColor.blue() * 9 / 10);
+}
 
 } // namespace
 
@@ -99,8 +112,26 @@ TSQLStatementsDialog::TSQLStatementsDialog(QWidget* AOwner)
   if (DBGrid->Columns().Count() > 0)
     DBGrid->Columns().Items(0).Title().SetCaption(QStringLiteral("SQL statement"));
   DBGrid->View().horizontalHeader()->setStretchLastSection(true);
+  // The chosen rows keep the highlight only while the grid has the focus.
+  DBGrid->OnGetCellParams = [this](const TDBGrid&, int, const TDBGridColumn&, TDBGridCellParams& AParams) {
+    if (!AParams.Selected || DBGrid->View().hasFocus())
+      return;
+    const QPalette& palette = DBGrid->View().palette();
+    AParams.Background = TenthTowardBlack(palette.color(QPalette::Base));
+    AParams.Font = palette.color(QPalette::Text);
+  };
+  // Not through the window: focus moves also while it is being destroyed.
+  QWidget* viewport = DBGrid->View().viewport();
+  connect(qApp, &QApplication::focusChanged, viewport, [viewport] { viewport->update(); });
   DBGrid->View().installEventFilter(this);
   DBGrid->View().viewport()->installEventFilter(this);
+  DBGrid->View().viewport()->setMouseTracking(true);
+  DBGrid->View().verticalHeader()->viewport()->installEventFilter(this);
+  FDropLine = new QFrame(DBGrid->View().viewport());
+  FDropLine->setObjectName(QStringLiteral("DropLine"));
+  FDropLine->setAutoFillBackground(true);
+  FDropLine->setBackgroundRole(QPalette::Highlight);
+  FDropLine->hide();
   connect(&DBGrid->View(), &QTableView::doubleClicked, this, [this] { SendStatementToMainWindow(); });
 
   auto* layout = new QHBoxLayout(this);
@@ -263,19 +294,98 @@ void TSQLStatementsDialog::MoveCurrent(int ADistance)
 {
   const int from = MemTable.RecNo();
   const int to = from + ADistance;
-  if (from < 1 || to < 1 || to > MemTable.RecordCount())
+  if (ADistance == 0 || from < 1 || to < 1 || to > MemTable.RecordCount())
     return;
+  const int step = ADistance > 0 ? 1 : -1;
   const QString moving = FFieldSQL->AsString();
+  {
+    TControlsDisabled disabled(MemTable);
+    for (int at = from; at != to; at += step)
+    {
+      MemTable.SetRecNo(at + step);
+      const QString next = FFieldSQL->AsString();
+      MemTable.SetRecNo(at);
+      MemTable.Edit();
+      FFieldSQL->SetAsString(next);
+      MemTable.Post();
+    }
+    MemTable.SetRecNo(to);
+    MemTable.Edit();
+    FFieldSQL->SetAsString(moving);
+    MemTable.Post();
+  }
   MemTable.SetRecNo(to);
-  const QString other = FFieldSQL->AsString();
-  MemTable.Edit();
-  FFieldSQL->SetAsString(moving);
-  MemTable.Post();
-  MemTable.SetRecNo(from);
-  MemTable.Edit();
-  FFieldSQL->SetAsString(other);
-  MemTable.Post();
-  MemTable.SetRecNo(to);
+}
+
+int TSQLStatementsDialog::DropRow(int AY) const
+{
+  const QHeaderView& indicator = *DBGrid->View().verticalHeader();
+  const int row = indicator.logicalIndexAt(std::clamp(AY, 0, std::max(0, indicator.viewport()->height() - 1)));
+  // Below the last row is the last row.
+  return row >= 0 ? row : MemTable.RecordCount() - 1;
+}
+
+bool TSQLStatementsDialog::IndicatorMouseEvent(QMouseEvent& AEvent)
+{
+  QWidget& indicator = *DBGrid->View().verticalHeader()->viewport();
+  const int y = AEvent.position().toPoint().y();
+  switch (AEvent.type())
+  {
+  case QEvent::MouseButtonPress:
+    // The press still makes the row current.
+    if (AEvent.button() == Qt::LeftButton && AEvent.modifiers() == Qt::NoModifier)
+    {
+      FDragRow = DBGrid->View().verticalHeader()->logicalIndexAt(y);
+      FDragStartY = y;
+    }
+    return false;
+  case QEvent::MouseMove:
+  {
+    if (FDragRow < 0 || !AEvent.buttons().testFlag(Qt::LeftButton))
+      return false;
+    if (!FDragging && std::abs(y - FDragStartY) < QApplication::startDragDistance())
+      return true;
+    if (!FDragging)
+      indicator.setCursor(Qt::DragMoveCursor);
+    FDragging = true;
+    QTableView& view = DBGrid->View();
+    // Beyond the rows shown the list scrolls a row a move.
+    if (y < 0)
+      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (y >= indicator.height())
+      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const int row = DropRow(y);
+    // The line marks the edge of the row the dragged one will be put beyond.
+    const int top = row > FDragRow ? view.rowViewportPosition(row) + view.rowHeight(row) : view.rowViewportPosition(row);
+    FDropLine->setGeometry(0, top - 1, view.viewport()->width(), 2);
+    FDropLine->setVisible(row != FDragRow);
+    FDropLine->raise();
+    return true;
+  }
+  case QEvent::MouseButtonRelease:
+  {
+    if (FDragRow < 0 || AEvent.button() != Qt::LeftButton)
+      return false;
+    const int from = FDragRow;
+    const bool dragged = FDragging;
+    FDragRow = -1;
+    FDragging = false;
+    FDropLine->hide();
+    indicator.unsetCursor();
+    if (!dragged)
+      return false;
+    const int to = DropRow(y);
+    if (to >= 0 && to != from)
+    {
+      MemTable.SetRecNo(from + 1);
+      MoveCurrent(to - from);
+      UpdateActions();
+    }
+    return true;
+  }
+  default:
+    return false;
+  }
 }
 
 void TSQLStatementsDialog::SendStatementToMainWindow()
@@ -292,7 +402,13 @@ void TSQLStatementsDialog::DBGridDataHintShow(const QPoint& AGlobalPos, int ARow
   QString text = sql.left(StatementHintLength);
   if (sql.size() > StatementHintLength)
     text += QStringLiteral("...");
-  QToolTip::showText(AGlobalPos, text, this);
+  // A hint stays as long as the mouse is on its row, and from now on the next ones
+  // show without a pause.
+  const QTableView& view = DBGrid->View();
+  const QRect row(0, view.rowViewportPosition(ARow), view.viewport()->width(), view.rowHeight(ARow));
+  QToolTip::showText(AGlobalPos, text, view.viewport(), row, std::numeric_limits<int>::max());
+  FHintPauseOver = true;
+  FHintRow = ARow;
 }
 
 bool TSQLStatementsDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -305,6 +421,19 @@ bool TSQLStatementsDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
       SendStatementToMainWindow();
       return true;
     }
+  }
+  if (DBGrid && AWatched == DBGrid->View().verticalHeader()->viewport() &&
+      (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseMove ||
+       AEvent->type() == QEvent::MouseButtonRelease))
+    return IndicatorMouseEvent(*static_cast<QMouseEvent*>(AEvent));
+  if (DBGrid && AWatched == DBGrid->View().viewport() && AEvent->type() == QEvent::Leave)
+    FHintRow = -1;
+  if (DBGrid && AWatched == DBGrid->View().viewport() && AEvent->type() == QEvent::MouseMove && FHintPauseOver)
+  {
+    const auto* move = static_cast<QMouseEvent*>(AEvent);
+    const int row = DBGrid->View().rowAt(move->position().toPoint().y());
+    if (move->buttons() == Qt::NoButton && row >= 0 && row != FHintRow)
+      DBGridDataHintShow(move->globalPosition().toPoint(), row);
   }
   if (DBGrid && AWatched == DBGrid->View().viewport() && AEvent->type() == QEvent::ToolTip)
   {

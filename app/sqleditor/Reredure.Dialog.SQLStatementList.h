@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+class QFrame;
+class QMouseEvent;
 class TAction;
 class TField;
 class TMyDBGrid;
@@ -64,12 +66,26 @@ private:
   void ActionEditExecute();
   void ActionDeleteExecute();
   void ActionClearAllExecute();
+  // Moves the current statement by ADistance places, the ones between taking its place.
   void MoveCurrent(int ADistance);
+  // A row dragged by its indicator cell moves to the row it is dropped on.
+  bool IndicatorMouseEvent(QMouseEvent& AEvent);
+  // The row a drag over the indicator at AY would drop on.
+  int DropRow(int AY) const;
   // Hands the current statement to the main window, as a further instance hands texts.
   void SendStatementToMainWindow();
   void DBGridDataHintShow(const QPoint& AGlobalPos, int ARow);
 
   TField* FFieldSQL = nullptr;
+  // Once a hint has shown, the next ones show at once, as the mouse reaches their row.
+  bool FHintPauseOver = false;
+  int FHintRow = -1;
+  // The row pressed on in the indicator column, -1 when none; the drag starts once the
+  // mouse has moved far enough, and the line shows where the row would go.
+  int FDragRow = -1;
+  int FDragStartY = 0;
+  bool FDragging = false;
+  QFrame* FDropLine = nullptr;
   // The list was written when the window closed; the program's end need not.
   bool FSaved = false;
 };

@@ -34,6 +34,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabBar>
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -429,6 +431,20 @@ void TSQLEditorFrame::DropFiles(const QStringList& AFiles)
   for (const QString& file : AFiles)
     if (!IsDatabaseFile(file))
       OpenEditorFile(file);
+}
+
+void TSQLEditorFrame::DropNonLocalURLs(const QList<QUrl>& AURLs)
+{
+  if (AURLs.isEmpty())
+    return;
+  // A long list is cut: the box must still fit on the screen.
+  const qsizetype shown = std::min<qsizetype>(AURLs.size(), 10);
+  QString text = QStringLiteral("Only local files can be opened. Not opened:");
+  for (qsizetype i = 0; i < shown; ++i)
+    text += QStringLiteral("\r\n") + AURLs[i].toDisplayString();
+  if (AURLs.size() > shown)
+    text += QStringLiteral("\r\n... and %1 more").arg(AURLs.size() - shown);
+  ShowErrorMessage(text);
 }
 
 namespace {

@@ -489,6 +489,7 @@ void TSQLEditorFrame::ActionSQLHistoryExecute()
     tab->FEditor->update();
     tab->FEditor->setFocus();
   }
+  ApplyEditorTopMargin(*tab);
   SetViewButtonSkin(show, tab->FSpeedButtonSQLHistory);
 }
 

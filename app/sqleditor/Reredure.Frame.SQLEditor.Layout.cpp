@@ -196,6 +196,7 @@ TMyDBGrid* TSQLEditorFrame::CreateHistoryGrid(QSplitter& AParent)
   grid->setObjectName(QStringLiteral("SQLHistoryGrid"));
   grid->hide();
   grid->setMinimumSize(TSkinManager::ScaleByDefault(100), TSkinManager::ScaleByDefault(100));
+  grid->setContentsMargins(0, 2, 0, 0);
   grid->SetDataSource(&DataSourceSQLHistory);
   grid->SetReadOnly(true);
   grid->SetOptions(TDBGridOptions{dgTitles, dgIndicator, dgColLines, dgRowLines, dgTabs, dgRowSelect,

@@ -30,6 +30,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QToolButton>
@@ -38,6 +39,19 @@
 namespace {
 
 constexpr int RefreshImage = 39;
+
+QColor SkinHighlightColor(const QPalette& APalette)
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  return skin && skin->Active() ? ColorToQColor(skin->GetHighLightColor()) : APalette.color(QPalette::Highlight);
+}
+
+QColor SkinHighlightFontColor(const QPalette& APalette)
+{
+  const TSkinManager* skin = TSkinManager::Default();
+  return skin && skin->Active() ? ColorToQColor(skin->GetHighLightFontColor())
+                                : APalette.color(QPalette::HighlightedText);
+}
 
 // The lines of a generator's list as one text, without a line break after the last.
 QString ListText(const TStrings& AStrings)
@@ -48,12 +62,14 @@ QString ListText(const TStrings& AStrings)
   return lines.join(QStringLiteral("\r\n"));
 }
 
-// Hints of the side grid's cells and the keys that open its menu.
+// Hints of the side grid's cells, the row under the mouse (-1 when it leaves) and the
+// keys that open its menu.
 class TObjectGridEvents : public QObject
 {
 public:
-  TObjectGridEvents(QObject* AParent, std::function<bool(QHelpEvent&)> AHint, std::function<void()> AEnter)
-    : QObject(AParent), FHint(std::move(AHint)), FEnter(std::move(AEnter))
+  TObjectGridEvents(QObject* AParent, std::function<bool(QHelpEvent&)> AHint, std::function<void(const QPoint*)> AHover,
+                    std::function<void()> AEnter)
+    : QObject(AParent), FHint(std::move(AHint)), FHover(std::move(AHover)), FEnter(std::move(AEnter))
   {
   }
 
@@ -62,6 +78,13 @@ protected:
   {
     if (AEvent->type() == QEvent::ToolTip)
       return FHint(*static_cast<QHelpEvent*>(AEvent));
+    if (AEvent->type() == QEvent::MouseMove)
+    {
+      const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
+      FHover(&pos);
+    }
+    if (AEvent->type() == QEvent::Leave)
+      FHover(nullptr);
     if (AEvent->type() == QEvent::KeyPress)
     {
       const int key = static_cast<QKeyEvent*>(AEvent)->key();
@@ -76,6 +99,7 @@ protected:
 
 private:
   std::function<bool(QHelpEvent&)> FHint;
+  std::function<void(const QPoint*)> FHover;
   std::function<void()> FEnter;
 };
 
@@ -90,6 +114,15 @@ void TSQLEditorFrame::HookObjectGrid()
   for (const char* hidden : {"DATA", "COMMENT"})
     MemTableDBGrid.FieldByName(QLatin1String(hidden)).SetVisible(false);
   DBGrid->OnGetCellParams = [this](const TDBGrid&, int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams) {
+    // The row under the mouse takes the highlight while the grid has the focus, and
+    // the grid's own colour while it has not.
+    if (ARow == FObjectGridHotRow)
+    {
+      const QPalette& palette = DBGrid->View().palette();
+      const bool focused = DBGrid->View().hasFocus();
+      AParams.Background = focused ? SkinHighlightColor(palette) : palette.color(QPalette::Base);
+      AParams.Font = focused ? SkinHighlightFontColor(palette) : palette.color(QPalette::Text);
+    }
     if (AColumn.FieldName() != QLatin1String("NAME"))
       return;
     const QVariant pos = MemTableDBGrid.RecordValue(ARow, 0);
@@ -113,7 +146,11 @@ void TSQLEditorFrame::HookObjectGrid()
       return;
     const QRect rect =
       ATextRect.adjusted(APainter.fontMetrics().horizontalAdvance(AText) + TSkinManager::ScaleByDefault(6), 0, 0, 0);
-    APainter.setPen(AParams.Selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Highlight));
+    // On the highlight the comment takes the highlight's font colour, elsewhere the
+    // highlight colour, so that it always shows.
+    const QPalette& palette = DBGrid->View().palette();
+    const QColor highlight = SkinHighlightColor(palette);
+    APainter.setPen(AParams.Background == highlight ? SkinHighlightFontColor(palette) : highlight);
     const QString text = QLatin1Char('[') + QString(comment).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char(']');
     APainter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, APainter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
   };
@@ -132,7 +169,15 @@ void TSQLEditorFrame::HookObjectGrid()
       QToolTip::showText(AEvent.globalPos(), comment, DBGrid->View().viewport());
       return true;
     },
+    [this](const QPoint* APos) {
+      const int row = APos && !DBGrid->IsGroupBandAt(*APos) ? DBGrid->View().rowAt(APos->y()) : -1;
+      if (row == FObjectGridHotRow)
+        return;
+      FObjectGridHotRow = row;
+      DBGrid->View().viewport()->update();
+    },
     popup);
+  DBGrid->View().viewport()->setMouseTracking(true);
   DBGrid->View().viewport()->installEventFilter(events);
   DBGrid->View().installEventFilter(events);
   connect(&DBGrid->View(), &QTableView::doubleClicked, this, popup);

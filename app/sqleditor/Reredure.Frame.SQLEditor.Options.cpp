@@ -223,7 +223,8 @@ void TSQLEditorFrame::ApplyOptionsToEditorTab(SQLEditor::TsTabSheet& ATab)
 void TSQLEditorFrame::ApplyFlatLook(SQLEditor::TsTabSheet& ATab, bool AFlat)
 {
   const int margin = AFlat ? 0 : 2;
-  ATab.FPanelEditor->layout()->setContentsMargins(0, margin, margin, 0);
+  ATab.FPanelEditor->layout()->setContentsMargins(0, 0, margin, 0);
+  ApplyEditorTopMargin(ATab);
   ATab.FPanelBottom->layout()->setContentsMargins(0, 0, margin, margin);
   for (SQLEditor::TRodizizi* editor : {ATab.FEditor, ATab.FResultRodizizi, ATab.FResultPlanRodizizi})
     editor->SetBorderStyle(AFlat ? bsNone : bsSingle);
@@ -235,6 +236,13 @@ void TSQLEditorFrame::ApplyFlatLook(SQLEditor::TsTabSheet& ATab, bool AFlat)
                                                         ATab.FPanelSearch, ATab.FSplitViewEditor, ATab.FSplitViewResult})
     SetSkinSection(*panel, section);
   ATab.FPanelHighlight->setVisible(AFlat);
+}
+
+void TSQLEditorFrame::ApplyEditorTopMargin(SQLEditor::TsTabSheet& ATab)
+{
+  const bool under = ATab.FSQLHistoryGrid->isVisibleTo(&ATab);
+  const int top = under || OptionsContainer()->HighlightActiveTabDatabase() ? 0 : 2;
+  ATab.FEditor->parentWidget()->layout()->setContentsMargins(0, top, 0, 0);
 }
 
 void TSQLEditorFrame::ApplyFetchOptions(SQLEditor::TsTabSheet& ATab)

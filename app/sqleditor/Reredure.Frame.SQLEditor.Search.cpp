@@ -136,6 +136,10 @@ void TSQLEditorFrame::HookEditorTab(SQLEditor::TsTabSheet& ATab)
     // The drop is over when the tabs open: a message box must not run inside it.
     QMetaObject::invokeMethod(this, [this, files] { DropFiles(files); }, Qt::QueuedConnection);
   };
+  // Queued behind the files of the same drop, so the message comes after their tabs.
+  editor.OnDropNonLocalURLs = [this](TCustomRodizizi*, const QList<QUrl>& AURLs) {
+    QMetaObject::invokeMethod(this, [this, AURLs] { DropNonLocalURLs(AURLs); }, Qt::QueuedConnection);
+  };
   editor.OnReplaceSearchCount = [this](TCustomRodizizi* AEditor, int ACount, int APageIndex) {
     EditorReplaceSearchCount(*AEditor, ACount, APageIndex);
   };

@@ -309,6 +309,8 @@ public:
   void EditorChange(SQLEditor::TsTabSheet& ATab);
   // Opens every readable file in a tab of its own; database files are skipped.
   void DropFiles(const QStringList& AFiles);
+  // Names the dropped links that are no local files: they are not opened.
+  void DropNonLocalURLs(const QList<QUrl>& AURLs);
   // The tab for a file, or a message and null when the file cannot be opened.
   SQLEditor::TsTabSheet* OpenEditorFile(const QString& AFileName);
   TAction* ActionOpen = nullptr;
@@ -425,6 +427,8 @@ private:
 
   // Options.
   void ApplyFlatLook(SQLEditor::TsTabSheet& ATab, bool AFlat);
+  // None under a shown history grid, which has its own; else 2 pixels, none in the flat look.
+  void ApplyEditorTopMargin(SQLEditor::TsTabSheet& ATab);
   void ApplyFetchOptions(SQLEditor::TsTabSheet& ATab);
   void SetViewButtonSkin(bool AShown, QToolButton* AButton);
   void SetRunShortcuts();
@@ -497,6 +501,8 @@ private:
   QString FOriginalActionRunHint;
   int FPanelBottomHeight = 0;
   int FSQLHistoryHeight = 0;
+  // The side grid's row under the mouse (hot-tracked); -1 when none.
+  int FObjectGridHotRow = -1;
   QTimer* FSearchOnTypingTimer = nullptr;
   std::unique_ptr<TIBCQuery> FQueryParameters;
   std::unique_ptr<TIBCQuery> FQueryColumns;

@@ -7,7 +7,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,9 +24,182 @@ qreal MillimetresToPixels(qreal AMillimetres, int AResolution)
   return AMillimetres / 25.4 * AResolution;
 }
 
+// The report cut at its section headings into pieces of about AChunkSize characters.
+// Each piece is laid out as a document of its own, the head (styles and body tag) before
+// it and the heading that starts the next piece after it: where that heading lands is
+// where the next piece goes on.
+class TDocumentChunks
+{
+public:
+  TDocumentChunks(const QString& AHtml, qsizetype AChunkSize) : FHtml(AHtml)
+  {
+    const qsizetype body = AHtml.indexOf(QLatin1String("<body"));
+    const qsizetype bodyEnd = body < 0 ? -1 : AHtml.indexOf(QLatin1Char('>'), body);
+    FHeadEnd = bodyEnd < 0 ? 0 : bodyEnd + 1;
+    qsizetype from = FHeadEnd;
+    for (qsizetype at = FHeadEnd; (at = AHtml.indexOf(QLatin1String("><a id=\"sec-"), at)) >= 0; ++at)
+    {
+      const qsizetype start = at - 3;
+      if (start < from + AChunkSize || !IsHeadingAt(start))
+        continue;
+      const qsizetype end = AHtml.indexOf(QStringLiteral("</%1>").arg(AHtml.mid(start + 1, 2)), start);
+      if (end < 0)
+        break;
+      FCuts.push_back({start, end + 5});
+      from = start;
+    }
+  }
+
+  int Count() const { return int(FCuts.size()) + 1; }
+  bool IsLast(int AIndex) const { return AIndex == int(FCuts.size()); }
+
+  // The piece's HTML: the head, its sections and, but for the last piece, the next
+  // piece's first heading.
+  QString Text(int AIndex) const
+  {
+    const qsizetype from = AIndex == 0 ? FHeadEnd : FCuts[size_t(AIndex - 1)].Start;
+    return WithHead(from, IsLast(AIndex) ? FHtml.size() : FCuts[size_t(AIndex)].HeadingEnd);
+  }
+
+  // The head and the heading the piece starts with, for a piece after the first.
+  QString FirstHeading(int AIndex) const
+  {
+    const TCut& cut = FCuts[size_t(AIndex - 1)];
+    return WithHead(cut.Start, cut.HeadingEnd);
+  }
+
+private:
+  QString WithHead(qsizetype AFrom, qsizetype AEnd) const
+  {
+    QString text;
+    text.reserve(FHeadEnd + AEnd - AFrom);
+    text.append(QStringView(FHtml).first(FHeadEnd)).append(QStringView(FHtml).sliced(AFrom, AEnd - AFrom));
+    return text;
+  }
+
+  bool IsHeadingAt(qsizetype AAt) const
+  {
+    return AAt >= 0 && FHtml.at(AAt) == u'<' && FHtml.at(AAt + 1) == u'h' &&
+           (FHtml.at(AAt + 2) == u'2' || FHtml.at(AAt + 2) == u'3');
+  }
+
+  struct TCut
+  {
+    qsizetype Start;
+    qsizetype HeadingEnd;
+  };
+  const QString& FHtml;
+  qsizetype FHeadEnd = 0;
+  std::vector<TCut> FCuts;
+};
+
+// The top of the block's first line in the document, its layout done up to there.
+qreal FirstLineTop(const QTextDocument& ADocument, const QTextBlock& ABlock)
+{
+  const QRectF bounds = ADocument.documentLayout()->blockBoundingRect(ABlock);
+  const QTextLayout* layout = ABlock.layout();
+  return bounds.top() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+}
+
+// The last block with text: the heading that the next piece starts with.
+QTextBlock LastTextBlock(const QTextDocument& ADocument)
+{
+  QTextBlock block = ADocument.lastBlock();
+  while (block.isValid() && block.length() <= 1 && block.previous().isValid())
+    block = block.previous();
+  return block;
+}
+
+// Puts an empty line of AHeight before the first block: the first block of a document
+// takes no top margin, so this is what moves its first line down. Done before anything
+// is laid out, as a change afterwards would keep the page breaks of the lines it moves.
+void InsertSpacer(QTextDocument& ADocument, qreal AHeight)
+{
+  const QTextBlockFormat format = ADocument.firstBlock().blockFormat();
+  QTextCursor cursor(&ADocument);
+  QTextBlockFormat spacer;
+  spacer.setLineHeight(AHeight, QTextBlockFormat::FixedHeight);
+  cursor.setBlockFormat(spacer);
+  cursor.insertBlock(format);
+}
+
+QTextDocument* NewDocument(const QString& AHtml, qreal APageHeight, qreal ASpacer)
+{
+  auto* document = new QTextDocument;
+  document->setUndoRedoEnabled(false);
+  document->setPageSize(QSizeF(LayoutWidth, APageHeight));
+  document->setHtml(AHtml);
+  if (ASpacer > 0)
+    InsertSpacer(*document, ASpacer);
+  return document;
+}
+
+// The height of the empty line that puts the heading's first line ATop below the top of
+// the page; 0 when it stands there without one (at the top of a page).
+qreal SpacerHeight(const QString& AHeadingHtml, qreal APageHeight, qreal ATop)
+{
+  const std::unique_ptr<QTextDocument> plain(NewDocument(AHeadingHtml, APageHeight, 0));
+  if (FirstLineTop(*plain, plain->firstBlock()) >= ATop)
+    return 0;
+  constexpr qreal Probe = 1;
+  const std::unique_ptr<QTextDocument> spaced(NewDocument(AHeadingHtml, APageHeight, Probe));
+  return qMax(Probe + ATop - FirstLineTop(*spaced, spaced->firstBlock().next()), 0.01);
+}
+
+// A piece laid out on pages of APageHeight, an empty line of ASpacer (if any) before it;
+// its painting starts ATop below the top of its first page.
+class TChunkLayout
+{
+public:
+  TChunkLayout(const QString& AHtml, qreal APageHeight, qreal ASpacer, qreal ATop, bool ALast)
+    : FDocument(NewDocument(AHtml, APageHeight, ASpacer)), FPageHeight(APageHeight), FTop(ATop)
+  {
+    FPages = FDocument->pageCount();
+    if (ALast)
+    {
+      FEnd = FPages * APageHeight;
+      return;
+    }
+    FEnd = FirstLineTop(*FDocument, LastTextBlock(*FDocument));
+    FPages = int(FEnd / APageHeight) + 1;
+  }
+
+  // Pages this piece paints on, the first shared with the piece before, the last with
+  // the piece after.
+  int Pages() const { return FPages; }
+  // Where the next piece's first line stands on its first page.
+  qreal NextLineTop() const { return FEnd - (FPages - 1) * FPageHeight; }
+
+  // Paints the piece's part of its page APage, the painter set to the page's content box
+  // in layout pixels.
+  void PaintPage(QPainter& APainter, int APage)
+  {
+    const qreal top = qMax(APage * FPageHeight, FTop);
+    const qreal bottom = qMin((APage + 1) * FPageHeight, FEnd);
+    if (bottom <= top)
+      return;
+    APainter.save();
+    APainter.translate(0, -APage * FPageHeight);
+    const QRectF clip(0, top, LayoutWidth, bottom - top);
+    APainter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = clip;
+    FDocument->documentLayout()->draw(&APainter, context);
+    APainter.restore();
+  }
+
+private:
+  std::unique_ptr<QTextDocument> FDocument;
+  qreal FPageHeight;
+  qreal FTop = 0;
+  qreal FEnd = 0;
+  int FPages = 0;
+};
+
 } // namespace
 
-void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice)
+void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice, qsizetype AChunkSize)
 {
   QPdfWriter writer(&ADevice);
   // The margins are drawn by hand, so that the footer can stand in the bottom one.
@@ -42,28 +220,53 @@ void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice)
   const qreal contentWidth = writer.width() - left - right;
   const qreal contentHeight = writer.height() - top - bottom - footerHeight;
   const qreal scale = contentWidth / LayoutWidth;
+  const qreal pageHeight = contentHeight / scale;
 
-  QTextDocument document;
-  document.setHtml(AHtml);
-  document.setPageSize(QSizeF(LayoutWidth, contentHeight / scale));
-  const int pages = document.pageCount();
-  const qreal pageHeight = document.pageSize().height();
-  QAbstractTextDocumentLayout::PaintContext context;
-  context.palette.setColor(QPalette::Text, Qt::black);
-  for (int page = 0; page < pages; ++page)
+  // The footers need the page count before the first page is out, so the pieces are laid
+  // out once to count and once more to paint; only one piece is ever held.
+  const TDocumentChunks chunks(AHtml, AChunkSize);
+  struct TStart
   {
-    if (page > 0)
-      writer.newPage();
-    painter.save();
-    painter.translate(left, top);
-    painter.scale(scale, scale);
-    painter.translate(0, -page * pageHeight);
-    const QRectF clip(0, page * pageHeight, LayoutWidth, pageHeight);
-    painter.setClipRect(clip);
-    context.clip = clip;
-    document.documentLayout()->draw(&painter, context);
-    painter.restore();
+    qreal Top = 0;
+    qreal Spacer = 0;
+  };
+  std::vector<TStart> starts(size_t(chunks.Count()));
+  int pages = 1;
+  for (int chunk = 0; chunk < chunks.Count(); ++chunk)
+  {
+    const TStart& start = starts[size_t(chunk)];
+    const TChunkLayout layout(chunks.Text(chunk), pageHeight, start.Spacer, start.Top, chunks.IsLast(chunk));
+    pages += layout.Pages() - 1;
+    if (!chunks.IsLast(chunk))
+    {
+      const qreal next = layout.NextLineTop();
+      starts[size_t(chunk + 1)] = {next, SpacerHeight(chunks.FirstHeading(chunk + 1), pageHeight, next)};
+    }
+  }
+
+  int page = 0;
+  const auto finishPage = [&] {
     painter.drawText(QRectF(0, writer.height() - bottom - footerHeight, writer.width(), footerHeight),
                      Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1/%2").arg(page + 1).arg(pages));
+  };
+  for (int chunk = 0; chunk < chunks.Count(); ++chunk)
+  {
+    const TStart& start = starts[size_t(chunk)];
+    TChunkLayout layout(chunks.Text(chunk), pageHeight, start.Spacer, start.Top, chunks.IsLast(chunk));
+    for (int chunkPage = 0; chunkPage < layout.Pages(); ++chunkPage)
+    {
+      if (chunkPage > 0)
+      {
+        finishPage();
+        writer.newPage();
+        ++page;
+      }
+      painter.save();
+      painter.translate(left, top);
+      painter.scale(scale, scale);
+      layout.PaintPage(painter, chunkPage);
+      painter.restore();
+    }
   }
+  finishPage();
 }

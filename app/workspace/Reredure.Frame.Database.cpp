@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Form.Main.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.Object.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
@@ -23,6 +24,7 @@
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Forms.h"
 #include "platform/ImageList.h"
 #include "platform/MemTable.h"
 #include "platform/Skin.h"
@@ -38,6 +40,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QCursor>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -176,6 +181,7 @@ TQuickAccessButton::TQuickAccessButton(QWidget* AOwner)
   setAutoRaise(true);
   setFocusPolicy(Qt::NoFocus);
   setIconSize(QSize(16, 16));
+  setMouseTracking(true);
   SetSkinSection(*this, QStringLiteral("ACCESS_BUTTON"));
 }
 
@@ -186,11 +192,82 @@ int TQuickAccessButton::ImageIndex() const
   return FAction->ImageIndex();
 }
 
+namespace {
+
+// The room the close glyph takes at the right of the caption, and the glyph's size.
+int CloseGlyphRoom()
+{
+  return TSkinManager::ScaleByDefault(14);
+}
+
+int CloseGlyphSize()
+{
+  return TSkinManager::ScaleByDefault(8);
+}
+
+} // namespace
+
 void TQuickAccessButton::SetWidth()
 {
   const int margins = contentsMargins().left() + contentsMargins().right();
   setFixedWidth(fontMetrics().horizontalAdvance(text()) + VirtualImageListSmall().Width() +
-                TSkinManager::ScaleByDefault(30) + margins);
+                TSkinManager::ScaleByDefault(30) + CloseGlyphRoom() + margins);
+}
+
+QRect TQuickAccessButton::CloseGlyphRect() const
+{
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  const QRect button = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+  const int size = CloseGlyphSize();
+  const int room = CloseGlyphRoom();
+  return QRect(button.right() + 1 - room + (room - size) / 2, button.top() + (button.height() - size) / 2, size, size);
+}
+
+void TQuickAccessButton::paintEvent(QPaintEvent*)
+{
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  QStyleOptionToolButton bevel = option;
+  bevel.text.clear();
+  bevel.icon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ToolButton, bevel);
+  // The caption and image once more, moved left out of the glyph's room: drawn by the
+  // style, they keep the colours it gives this state.
+  const int room = CloseGlyphRoom();
+  QRect caption = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+  caption.setRight(caption.right() - room);
+  painter.save();
+  painter.setClipRect(caption);
+  painter.translate(-room / 2, 0);
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  painter.restore();
+
+  const QRectF glyph = QRectF(CloseGlyphRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QColor color = palette().color(foregroundRole());
+  if (!underMouse() || !CloseGlyphRect().contains(mapFromGlobal(QCursor::pos())))
+    color.setAlpha(170);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(color, TSkinManager::ScaleByDefault(2) * 0.75, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(glyph.topLeft(), glyph.bottomRight());
+  painter.drawLine(glyph.topRight(), glyph.bottomLeft());
+}
+
+void TQuickAccessButton::CloseButtonClick()
+{
+  if (!OnCloseButtonClick)
+    return;
+  // The handler frees this button: it runs after the mouse event is over, and not at all
+  // when the button went meanwhile.
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      if (OnMouseEnter)
+        OnMouseEnter(*this);
+      OnCloseButtonClick(*this);
+    },
+    Qt::QueuedConnection);
 }
 
 void TQuickAccessButton::enterEvent(QEnterEvent* AEvent)
@@ -202,12 +279,17 @@ void TQuickAccessButton::enterEvent(QEnterEvent* AEvent)
 
 void TQuickAccessButton::mousePressEvent(QMouseEvent* AEvent)
 {
-  // Ctrl with a button starts a drag that reorders the bar; the middle button closes.
-  if (AEvent->button() == Qt::MiddleButton && OnCloseButtonClick)
+  // Ctrl with a button starts a drag that reorders the bar; the middle button closes, and
+  // so does a left click on the close glyph, once the button is released over it.
+  if (AEvent->button() == Qt::MiddleButton)
   {
-    if (OnMouseEnter)
-      OnMouseEnter(*this);
-    OnCloseButtonClick(*this);
+    CloseButtonClick();
+    return;
+  }
+  if (AEvent->button() == Qt::LeftButton && !AEvent->modifiers().testFlag(Qt::ControlModifier) &&
+      CloseGlyphRect().contains(AEvent->position().toPoint()))
+  {
+    FCloseArmed = true;
     return;
   }
   FDragArmed = AEvent->modifiers().testFlag(Qt::ControlModifier);
@@ -218,6 +300,8 @@ void TQuickAccessButton::mousePressEvent(QMouseEvent* AEvent)
 
 void TQuickAccessButton::mouseMoveEvent(QMouseEvent* AEvent)
 {
+  // The glyph is drawn stronger under the pointer.
+  update(CloseGlyphRect());
   if (!FDragArmed || (AEvent->position().toPoint() - FDragStart).manhattanLength() < QApplication::startDragDistance())
   {
     QToolButton::mouseMoveEvent(AEvent);
@@ -235,6 +319,13 @@ void TQuickAccessButton::mouseMoveEvent(QMouseEvent* AEvent)
 
 void TQuickAccessButton::mouseReleaseEvent(QMouseEvent* AEvent)
 {
+  if (FCloseArmed)
+  {
+    FCloseArmed = false;
+    if (AEvent->button() == Qt::LeftButton && CloseGlyphRect().contains(AEvent->position().toPoint()))
+      CloseButtonClick();
+    return;
+  }
   if (FDragArmed)
   {
     FDragArmed = false;
@@ -795,8 +886,12 @@ void TDatabaseFrame::ActionRefreshObjectExecute()
 
 void TDatabaseFrame::ActionShowSQLEditorExecute()
 {
-  if (OnShowSQLEditor && MemTable->Active() && MemTable->RecordCount() > 0)
-    OnShowSQLEditor(FMemTableNAMEField->AsString());
+  auto* mainForm = dynamic_cast<TMainForm*>(ApplicationMainForm());
+  if (!mainForm || !MemTable->Active() || MemTable->RecordCount() == 0)
+    return;
+  const QString name = FMemTableNAMEField->AsString();
+  mainForm->ActionViewSQLEditor->Execute();
+  mainForm->SelectSQLEditorObject(name);
 }
 
 std::vector<TQuickAccessButton*> TDatabaseFrame::ButtonsInBarOrder() const

@@ -44,8 +44,11 @@ public:
   int ImageIndex() const;
   TDatabaseBaseFrame* DatabaseBaseFrame() const noexcept { return FDatabaseBaseFrame; }
   void SetDatabaseBaseFrame(TDatabaseBaseFrame* AValue) { FDatabaseBaseFrame = AValue; }
-  // Fits the width to the caption and the image.
+  // Fits the width to the caption, the image and the close glyph.
   void SetWidth();
+  // Where the close glyph is drawn, left of the menu arrow; a click there closes the
+  // button as the middle button does.
+  QRect CloseGlyphRect() const;
 
   std::function<void(TQuickAccessButton& ASender)> OnMouseEnter;
   std::function<void(TQuickAccessButton& ASender)> OnCloseButtonClick;
@@ -55,12 +58,16 @@ protected:
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseMoveEvent(QMouseEvent* AEvent) override;
   void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void paintEvent(QPaintEvent* AEvent) override;
 
 private:
+  void CloseButtonClick();
+
   TAction* FAction;
   TDatabaseBaseFrame* FDatabaseBaseFrame = nullptr;
   QPoint FDragStart;
   bool FDragArmed = false;
+  bool FCloseArmed = false;
 };
 
 // The object workspace of one connection tab: on the left the database's objects grouped
@@ -107,9 +114,6 @@ public:
   void PopupMenuButtonsPopup();
   // A dragged button dropped at the point of PanelButtons.
   void ButtonDragDrop(TQuickAccessButton& ASource, const QPoint& APos);
-
-  // Runs when the user asks for the SQL editor on an object; the main window's part.
-  std::function<void(const QString& AObjectName)> OnShowSQLEditor;
 
   TMyDBGrid* DBGrid = nullptr;
   QSplitter* Splitter = nullptr;

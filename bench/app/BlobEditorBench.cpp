@@ -70,12 +70,7 @@ const QString& DatabasePath()
 
 std::unique_ptr<TConnection> Connect()
 {
-  auto connection = std::make_unique<TConnection>();
-  connection->SetDatabase(DatabasePath());
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  connection->Connect();
-  return connection;
+  return ConnectAppBench(DatabasePath());
 }
 
 std::unique_ptr<TIBCQuery> OpenRow(TConnection& AConnection, int AId)

@@ -5,7 +5,6 @@
 // (10,000,000 when unset).
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
-#include "app/core/Reredure.Encoding.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "bench/ProcessMemory.h"
@@ -33,14 +32,18 @@ int TableRows()
   return rows > 0 ? rows : 10000000;
 }
 
+// The rows go in by one statement in the engine, and the key's index is built once they
+// are all in: kept up row by row, it made the fill about a third slower.
 const QString& DatabasePath()
 {
   static const QString path = [] {
     const QString file = BenchFile("datapage.fdb");
     const auto start = std::chrono::steady_clock::now();
-    CreateBenchTable(file, QStringLiteral("id bigint not null primary key, code varchar(20), amount numeric(15, 2), note varchar(40)"),
-                     QStringLiteral(":i, 'C' || :i, :i / 100.0, 'row number ' || :i"), TableRows())
-      ->Disconnect();
+    auto connection = CreateBenchTable(file, QStringLiteral("id bigint not null, code varchar(20), amount numeric(15, 2), note varchar(40)"),
+                                       QStringLiteral(":i, 'C' || :i, :i / 100.0, 'row number ' || :i"), TableRows());
+    ExecuteBenchSQL(*connection, QStringLiteral("alter table t add constraint pk_t primary key (id)"));
+    CommitBench(*connection);
+    connection->Disconnect();
     fprintf(stderr, "table of %d rows made in %.1f s\n", TableRows(), SecondsSince(start));
     return file;
   }();
@@ -49,13 +52,7 @@ const QString& DatabasePath()
 
 std::unique_ptr<TConnection> Connect()
 {
-  auto connection = std::make_unique<TConnection>();
-  connection->SetDatabase(DatabasePath());
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  connection->SetEncoding(GetCharsetEncoding(QStringLiteral("UTF8")));
-  connection->Connect();
-  return connection;
+  return ConnectAppBench(DatabasePath());
 }
 
 // The frame of the table with its Data page shown and painted.

@@ -3,8 +3,8 @@
 // running the same search statement with its output thrown away, in one run.
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
-#include "app/core/Reredure.Encoding.h"
 #include "app/workspace/Reredure.Frame.Find.h"
+#include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -46,12 +46,7 @@ struct TBenchSearch
 {
   TBenchSearch()
   {
-    Connection = std::make_unique<TConnection>();
-    Connection->SetDatabase(SearchBenchDatabasePath());
-    Connection->SetUsername(QStringLiteral("SYSDBA"));
-    Connection->Options().Charset = QStringLiteral("UTF8");
-    Connection->SetEncoding(GetCharsetEncoding(QStringLiteral("UTF8")));
-    Connection->Connect();
+    Connection = ConnectAppBench(SearchBenchDatabasePath());
     Window.resize(1000, 700);
     Find = new TFindFrame(&Window, Connection.get(), nullptr);
     Find->resize(1000, 700);

@@ -1,7 +1,8 @@
 // The SQL editor's Run against isql-fb, in one run on one embedded database: a
 // 1,000,000-row SELECT fetched whole into the grid (count query included) beside isql-fb
-// fetching the rows to /dev/null and beside isql-fb's select count(*); the same SELECT
-// without fetch-all until the first screen; 100,000 single-row INSERTs run as a script,
+// fetching the rows to /dev/null and beside isql-fb's select count(*), with the peak
+// memory against the bytes of the rows; the same SELECT without fetch-all until the
+// first screen, with the editor's count query timed alone; 100,000 single-row INSERTs run as a script,
 // AutoCommit off and on, each on a fresh copy of the database, beside isql-fb -i with
 // the same script (a COMMIT after each INSERT for AutoCommit on); and the editor's
 // parameter scan of 1 MB beside tokenizing it.
@@ -19,6 +20,7 @@
 #include "platform/Encoding.h"
 #include "platform/Firebird.Params.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Firebird.Statement.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
 #include <QApplication>
@@ -26,6 +28,8 @@
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -112,21 +116,64 @@ struct TBenchEditor
   TSQLEditorFrame* Frame = nullptr;
 };
 
+// The bytes of the rows as the server hands them over: ID, AMOUNT and CREATED take 20,
+// NAME its characters.
+double RawRowsMB(TConnection& AConnection)
+{
+  TIBCSQL statement(&AConnection);
+  statement.SetSQL(QStringLiteral("select count(*) * 20 + sum(octet_length(NAME)) from T"));
+  statement.Execute();
+  const double bytes = statement.Fetch() ? double(statement.Fields(0).AsLargeInt()) : 0;
+  statement.Close();
+  return bytes / (1024 * 1024);
+}
+
+// Without fetch-all the time until the first screen holds the count query, which the
+// editor runs inside the open (the statement a second time, to its end); it is timed
+// again alone on the tab's own count query, so that the first screen shows apart too.
 void Select(benchmark::State& AState, bool AFetchAll)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(AFetchAll);
   TBenchEditor editor(SelectDatabase());
   ResetPeakMemory();
   const double base = ProcessMemoryMB("VmRSS:");
+  double runSeconds = 0;
+  double countSeconds = 0;
   for (auto _ : AState)
   {
+    const auto start = std::chrono::steady_clock::now();
     editor.Run(QLatin1String(SelectSQL));
+    runSeconds += SecondsSince(start);
     const int rows = editor.Tab().FQuery->RecordCount();
     if (AFetchAll ? rows != SelectRows : rows == 0 || rows >= SelectRows)
       AState.SkipWithError("the grid did not get the rows asked for");
     AState.counters["rows"] = rows;
+    if (AFetchAll)
+      continue;
+    AState.PauseTiming();
+    TIBCQuery& count = *editor.Tab().FQueryDataCount;
+    const auto countStart = std::chrono::steady_clock::now();
+    count.Open();
+    if (count.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger() != SelectRows)
+      AState.SkipWithError("the count query did not count the rows");
+    count.Close();
+    countSeconds += SecondsSince(countStart);
+    AState.ResumeTiming();
   }
-  AState.counters["peak_MB"] = ProcessMemoryMB("VmHWM:") - base;
+  const double iterations = double(AState.iterations());
+  if (AFetchAll)
+  {
+    const double peak = ProcessMemoryMB("VmHWM:") - base;
+    const double raw = RawRowsMB(editor.Connection);
+    AState.counters["peak_MB"] = peak;
+    AState.counters["raw_MB"] = raw;
+    AState.counters["peak_per_raw"] = peak / raw;
+  }
+  else
+  {
+    AState.counters["count_ms"] = countSeconds * 1000 / iterations;
+    AState.counters["screen_without_count_ms"] = (runSeconds - countSeconds) * 1000 / iterations;
+  }
 }
 
 void BM_EditorSelectFetchAll(benchmark::State& AState) { Select(AState, true); }

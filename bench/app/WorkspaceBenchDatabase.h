@@ -5,7 +5,6 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
-#include "app/core/Reredure.Encoding.h"
 #include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
 #include "bench/platform/FirebirdBench.h"
@@ -46,13 +45,8 @@ inline const QString& WorkspaceBenchDatabasePath()
 
 inline std::unique_ptr<TConnection> ConnectWorkspaceBench(const QString& APath = WorkspaceBenchDatabasePath())
 {
-  auto connection = std::make_unique<TConnection>();
-  connection->SetDatabase(APath);
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->Options().Charset = QStringLiteral("UTF8");
-  connection->SetEncoding(GetCharsetEncoding(QStringLiteral("UTF8")));
+  std::unique_ptr<TConnection> connection = ConnectAppBench(APath);
   connection->SetProfile(QStringLiteral("bench"));
-  connection->Connect();
   return connection;
 }
 

@@ -100,21 +100,12 @@ std::size_t TCustomRodizizi::TreeLineEnd(const TRodiziziCodeFoldingRange& ARange
   return last < n && FCodeFoldings.RangeToLine[last] == &ARange ? last : n;
 }
 
-// Whether the lookups, moved along, give what a rebuild would after lines went in: no range was expanded since they were built (its inner ranges are missing),
-// and none is collapsed (a collapsed range does not widen). Reading the ranges alone: a
-// look at the lookups per range would cost a cache miss each in a long text.
+// Whether the lookups, moved along, give what a rebuild would after lines went in: no
+// range was expanded since they were built (its inner ranges are missing), and none is
+// collapsed (a collapsed range does not widen).
 bool TCustomRodizizi::LookupsFollowInsertion(int, int) const
 {
-  if (FCodeFoldings.Expanded)
-    return false;
-  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
-  for (int i = 0; i < all.AllCount(); ++i)
-  {
-    const TRodiziziCodeFoldingRange* range = all.Items(i);
-    if (range->Collapsed() || range->ParentCollapsed())
-      return false;
-  }
-  return true;
+  return !FCodeFoldings.Expanded && FCodeFoldings.AllRanges->FoldedCount() == 0;
 }
 
 void TCustomRodizizi::ShiftFoldingLookups(int ALine, int ACount)
@@ -235,7 +226,15 @@ void MoveSubRanges(const TRodiziziCodeFoldingRanges& ARanges, int ACount)
 
 void TCustomRodizizi::ShiftCodeFoldingRanges(int ALine, int ACount)
 {
-  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  // With nothing folded, lines going in move every line number from ALine on alike: the
+  // ranges follow without being visited, while the typing stays in one place.
+  if (ACount > 0 && all.FoldedCount() == 0)
+  {
+    all.ShiftLines(ALine, ACount);
+    return;
+  }
+  all.SettleShift();
   for (int i = 0; i < all.AllCount(); ++i)
   {
     TRodiziziCodeFoldingRange* range = all.Items(i);

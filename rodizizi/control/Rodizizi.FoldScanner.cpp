@@ -5,15 +5,11 @@
 
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Regions.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
 
 #include <algorithm>
-#include <bitset>
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,87 +35,6 @@ inline bool IsFoldAlphanumeric(ushort AChar) noexcept
 {
   return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z');
 }
-
-inline quint64 HashStep(quint64 AHash, ushort AChar) noexcept
-{
-  return AHash * 1000003u + AChar;
-}
-
-// Item indexes by a 64-bit key, in one open-addressed array: a node-based map of a
-// markup text's million tag items costs most of a scan in allocations and cache misses.
-// Items with one key form a chain, in the order they were added, through ANext.
-class TKeyChains
-{
-public:
-  explicit TKeyChains(std::size_t ACount) { Reserve(ACount); }
-
-  // The first item with the key, or -1.
-  int First(quint64 AKey) const
-  {
-    for (std::size_t i = Mix(AKey) & FMask;; i = (i + 1) & FMask)
-    {
-      const TSlot& slot = FSlots[i];
-      if (slot.First < 0 || slot.Key == AKey)
-        return slot.First;
-    }
-  }
-
-  void Add(quint64 AKey, int AItem, std::vector<int>& ANext)
-  {
-    if ((FUsed + 1) * 2 > FSlots.size())
-      Reserve(FSlots.size());
-    TSlot& slot = Find(AKey);
-    if (slot.First < 0)
-    {
-      slot = {AKey, AItem, AItem};
-      ++FUsed;
-    }
-    else
-    {
-      ANext[std::size_t(slot.Last)] = AItem;
-      slot.Last = AItem;
-    }
-  }
-
-private:
-  struct TSlot
-  {
-    quint64 Key = 0;
-    int First = -1;
-    int Last = -1;
-  };
-
-  static std::size_t Mix(quint64 AKey) noexcept
-  {
-    AKey ^= AKey >> 31;
-    AKey *= 0x7fb5d329728ea185ULL;
-    AKey ^= AKey >> 27;
-    return std::size_t(AKey);
-  }
-
-  TSlot& Find(quint64 AKey)
-  {
-    for (std::size_t i = Mix(AKey) & FMask;; i = (i + 1) & FMask)
-      if (FSlots[i].First < 0 || FSlots[i].Key == AKey)
-        return FSlots[i];
-  }
-
-  void Reserve(std::size_t ACount)
-  {
-    std::size_t capacity = 16;
-    while (capacity < ACount * 2 + 2)
-      capacity <<= 1;
-    std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(capacity));
-    FMask = capacity - 1;
-    for (const TSlot& slot : old)
-      if (slot.First >= 0)
-        Find(slot.Key) = slot;
-  }
-
-  std::vector<TSlot> FSlots;
-  std::size_t FMask = 0;
-  std::size_t FUsed = 0;
-};
 
 QString TrimmedBelow33(QStringView AText)
 {
@@ -182,23 +97,6 @@ private:
   TRodiziziHighlighter& FHighlighter;
   TRodiziziLines& FLines;
   TRodiziziAllCodeFoldingRanges* FAllRanges;
-  // The open tokens of a region with many items (one per tag of a markup text), by
-  // length and hash, so that each position costs one pass over its characters.
-  struct TOpenTokenIndex
-  {
-    std::unique_ptr<TKeyChains> First;
-    std::vector<int> Next;
-    // Each length that an open token has, with the last characters of those tokens: a
-    // length is looked up only where the text has one of them at its end.
-    struct TLength
-    {
-      int Length = 0;
-      std::bitset<256> Last;
-      bool OtherLast = false;
-    };
-    std::vector<TLength> Lengths;
-  };
-  std::unordered_map<const TRodiziziCodeFoldingRegion*, TOpenTokenIndex> FOpenTokenIndexes;
   std::vector<int> FCandidates;
   TRodiziziCodeFoldingRegion* FRegion = nullptr;
   std::vector<int> FRegionIndexes;
@@ -617,11 +515,6 @@ namespace {
 // Regions with more items than this look their open tokens up.
 constexpr int IndexedItemCount = 32;
 
-inline quint64 TokenKey(quint64 AHash, int ALength) noexcept
-{
-  return AHash * 31 + quint64(ALength);
-}
-
 }  // namespace
 
 bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
@@ -650,39 +543,11 @@ bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
 
 void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandidates)
 {
-  auto found = FOpenTokenIndexes.find(FRegion);
-  if (found == FOpenTokenIndexes.end())
-  {
-    TOpenTokenIndex index;
-    index.Next.assign(std::size_t(FRegion->Count()), -1);
-    index.First = std::make_unique<TKeyChains>(std::size_t(FRegion->Count()));
-    std::map<int, TOpenTokenIndex::TLength> lengths;
-    for (int i = 0; i < FRegion->Count(); ++i)
-    {
-      const QString& token = FRegion->Items(i)->OpenToken();
-      if (token.isEmpty())
-        continue;
-      quint64 hash = 0;
-      for (QChar c : token)
-        hash = HashStep(hash, c.unicode());
-      index.First->Add(TokenKey(hash, int(token.size())), i, index.Next);
-      TOpenTokenIndex::TLength& length = lengths[int(token.size())];
-      length.Length = int(token.size());
-      const ushort last = token.back().unicode();
-      if (last < 256)
-        length.Last.set(last);
-      else
-        length.OtherLast = true;
-    }
-    for (const auto& [size, length] : lengths)
-      index.Lengths.push_back(length);
-    found = FOpenTokenIndexes.emplace(FRegion, std::move(index)).first;
-  }
-  const TOpenTokenIndex& index = found->second;
+  const TRodiziziFoldItemIndex& index = FRegion->ItemIndex();
   ACandidates.clear();
   quint64 hash = 0;
   int length = 0;
-  for (const TOpenTokenIndex::TLength& entry : index.Lengths)
+  for (const TRodiziziFoldItemIndex::TLength& entry : index.Lengths())
   {
     const int wanted = entry.Length;
     if (FPos + wanted > FLength)
@@ -691,8 +556,8 @@ void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandida
     if (last < 256 ? !entry.Last.test(last) : !entry.OtherLast)
       continue;
     for (; length < wanted; ++length)
-      hash = HashStep(hash, UpperAt(FPos + length));
-    for (int i = index.First->First(TokenKey(hash, wanted)); i >= 0; i = index.Next[std::size_t(i)])
+      hash = TRodiziziFoldItemIndex::HashStep(hash, UpperAt(FPos + length));
+    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, wanted)); i >= 0; i = index.Next(i))
       ACandidates.push_back(i);
   }
   std::sort(ACandidates.begin(), ACandidates.end());
@@ -858,32 +723,22 @@ private:
   qsizetype FSize = 0;
 };
 
-quint64 TagPairHash(QStringView AOpen, QStringView AClose) noexcept
-{
-  quint64 hash = 0;
-  for (QChar c : AOpen)
-    hash = HashStep(hash, c.unicode());
-  hash = HashStep(hash, 0);
-  for (QChar c : AClose)
-    hash = HashStep(hash, c.unicode());
-  return hash;
-}
-
 }  // namespace
 
-// A tag costs a hash and one lookup; its tokens are read into buffers kept between
-// tags, and only a new tag makes strings of them.
+// A tag costs a hash and one lookup in the region's item index, which outlives the scan;
+// its tokens are read into buffers kept between tags, and only a new tag makes strings
+// of them.
 void TCustomRodizizi::AddTagFolds()
 {
   if (FHighlighter->CodeFoldingRangeCount() == 0)
     return;
   TRodiziziCodeFoldingRegion& region = *FHighlighter->CodeFoldingRegions()[0];
-  std::vector<int> next(std::size_t(region.Count()), -1);
-  TKeyChains known(std::size_t(region.Count()));
-  for (int i = 0; i < region.Count(); ++i)
-    known.Add(TagPairHash(region.Items(i)->OpenToken(), region.Items(i)->CloseToken()), i, next);
-  const auto isKnown = [&](quint64 AHash, QStringView AOpen, QStringView AClose) {
-    for (int i = known.First(AHash); i >= 0; i = next[std::size_t(i)])
+  const auto isKnown = [&region](QStringView AOpen, QStringView AClose) {
+    quint64 hash = 0;
+    for (QChar c : AOpen)
+      hash = TRodiziziFoldItemIndex::HashStep(hash, c.unicode());
+    const TRodiziziFoldItemIndex& index = region.ItemIndex();
+    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, int(AOpen.size()))); i >= 0; i = index.Next(i))
       if (region.Items(i)->OpenToken() == AOpen && region.Items(i)->CloseToken() == AClose)
         return true;
     return false;
@@ -932,11 +787,8 @@ void TCustomRodizizi::AddTagFolds()
     close.assign(u"</");
     close.append(open, 1, std::size_t(name.size()));
     close += u'>';
-    const quint64 hash = TagPairHash(open, close);
-    if (!isKnown(hash, open, close))
+    if (!isKnown(open, close))
     {
-      next.push_back(-1);
-      known.Add(hash, region.Count(), next);
       region.Add(QStringView(open).toString(), QStringView(close).toString())->SetBreakCharFollows(false);
       added = true;
     }

@@ -4,6 +4,7 @@
 
 #include "rodizizi/control/Rodizizi.Marks.h"
 #include "rodizizi/control/Rodizizi.MatchingPairSummaries.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <algorithm>
@@ -73,7 +74,14 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
       FHighlighter->SetOption(hoExecuteBeforePrepare, true);
   }
   ShiftLineNumbersCache(ACount);
-  if (!FState.UndoRedo)
+  if (FLines->Streaming() && FCodeFoldings.AllRanges->AllCount() == 0 && !FState.ReplaceLock)
+  {
+    // A new text streaming in has no fold yet: its tables are built once, by the rebuild
+    // after a load or at the first change of lines, not here as well.
+    ClearCodeFoldings();
+    FCodeFoldings.Exists = false;
+  }
+  else if (!FState.UndoRedo)
     ShiftFoldingLookups(AIndex + 1, ACount);
 }
 

@@ -228,8 +228,9 @@ bool TCustomRodizizi::focusNextPrevChild(bool ANext)
   return QAbstractScrollArea::focusNextPrevChild(ANext);
 }
 
-// Drops: local files go to OnDropFiles; text dragged from an editor or another program
-// moves the caret and goes in where it is dropped.
+// Drops: local files go to OnDropFiles and other links to OnDropNonLocalURLs; text
+// dragged from an editor or another program moves the caret and goes in where it is
+// dropped.
 
 namespace {
 
@@ -243,7 +244,12 @@ bool HasLocalFiles(const QMimeData* AData)
 
 bool TCustomRodizizi::AcceptsFileDrop(const QDropEvent* AEvent) const
 {
-  return OnDropFiles && Options().Contains(eoDropFiles) && HasLocalFiles(AEvent->mimeData());
+  const QMimeData* data = AEvent->mimeData();
+  // Links alone with a plain text of their own go in as that text (hasText() counts the
+  // links themselves as text).
+  return OnDropFiles && Options().Contains(eoDropFiles) &&
+         (HasLocalFiles(data) ||
+          (OnDropNonLocalURLs && data->hasUrls() && !data->hasFormat(QStringLiteral("text/plain"))));
 }
 
 bool TCustomRodizizi::AcceptsTextDrag(const QDropEvent* AEvent) const
@@ -312,16 +318,24 @@ void TCustomRodizizi::dropEvent(QDropEvent* AEvent)
     return;
   }
   TStringList files;
+  QList<QUrl> others;
   for (const QUrl& url : AEvent->mimeData()->urls())
     if (url.isLocalFile())
       files.Add(url.toLocalFile());
-  if (files.Count() == 0)
+    else
+      others.append(url);
+  if (!OnDropNonLocalURLs)
+    others.clear();
+  if (files.Count() == 0 && others.isEmpty())
   {
     AEvent->ignore();
     return;
   }
   AEvent->acceptProposedAction();
-  OnDropFiles(this, AEvent->position().toPoint(), &files);
+  if (files.Count() > 0)
+    OnDropFiles(this, AEvent->position().toPoint(), &files);
+  if (!others.isEmpty())
+    OnDropNonLocalURLs(this, others);
 }
 
 // The search messages go through the one message function.

@@ -139,7 +139,8 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
   const int lineCount = FLines->Count();
 
   std::vector<bool> hidden;
-  for (int i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
+  const int folded = FCodeFoldings.AllRanges->FoldedCount();
+  for (int i = 0; folded > 0 && i < FCodeFoldings.AllRanges->AllCount(); ++i)
   {
     const TRodiziziCodeFoldingRange* range = FCodeFoldings.AllRanges->Items(i);
     if (!range->Collapsed())

@@ -26,6 +26,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <memory>
@@ -112,6 +113,7 @@ public:
                        TColor& ABackground, TFontStyles& AStyles, TRodiziziUnderline& AUnderline,
                        TColor& AUnderlineColor)>;
   using TRodiziziDropFilesEvent = std::function<void(TCustomRodizizi* ASender, const QPoint& APos, TStrings* AFiles)>;
+  using TRodiziziDropURLsEvent = std::function<void(TCustomRodizizi* ASender, const QList<QUrl>& AURLs)>;
   using TRodiziziKeyPressEvent = std::function<void(TCustomRodizizi* ASender, QChar& AKey)>;
   using TLeftMarginClickEvent = std::function<void(TCustomRodizizi* ASender, Qt::MouseButton AButton, int X, int Y,
                                                    int ALine, TRodiziziMark* AMark)>;
@@ -708,6 +710,9 @@ public:
   TRodiziziCustomLineColorsEvent OnCustomLineColors;
   TRodiziziCustomTokenAttributeEvent OnCustomTokenAttribute;
   TRodiziziDropFilesEvent OnDropFiles;
+  // The dropped links that name no local file, after OnDropFiles had the files of the same
+  // drop; with it set, a drop of such links alone is taken too, unless it carries text.
+  TRodiziziDropURLsEvent OnDropNonLocalURLs;
   TRodiziziKeyPressEvent OnKeyPress;
   TLeftMarginClickEvent OnLeftMarginClick;
   TRodiziziLinesChangeEvent OnLinesDeleted;

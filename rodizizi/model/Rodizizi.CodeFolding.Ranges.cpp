@@ -13,7 +13,18 @@ TRodiziziCodeFoldingRanges::~TRodiziziCodeFoldingRanges()
 TRodiziziCodeFoldingRange* TRodiziziCodeFoldingRanges::Add(TRodiziziAllCodeFoldingRanges* AAllCodeFoldingRanges,
   int AFromLine, int AIndentLevel, int AFoldRangeLevel, TRodiziziCodeFoldingRegionItem* ARegionItem, int AToLine)
 {
-  std::unique_ptr<TRodiziziCodeFoldingRange> range(new TRodiziziCodeFoldingRange());
+  // The new range's lines are the text's lines as they are now.
+  AAllCodeFoldingRanges->SettleShift();
+  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>>& spare = AAllCodeFoldingRanges->FSpare;
+  std::unique_ptr<TRodiziziCodeFoldingRange> range;
+  if (spare.empty())
+    range.reset(new TRodiziziCodeFoldingRange());
+  else
+  {
+    range = std::move(spare.back());
+    spare.pop_back();
+    range->Reset();
+  }
   range->FFromLine = AFromLine;
   range->FIndentLevel = AIndentLevel;
   range->FFoldRangeLevel = AFoldRangeLevel;
@@ -47,6 +58,19 @@ void TRodiziziCodeFoldingRanges::Remove(const TRodiziziCodeFoldingRange* ARange)
     FList.erase(std::next(found).base());
 }
 
+// As new, its (empty) list of sub-ranges kept.
+void TRodiziziCodeFoldingRange::Reset()
+{
+  FCollapsed = false;
+  FParentCollapsed = false;
+  FCollapsedBy = -1;
+  FIsExtraTokenFound = false;
+  FCollapseMarkRect = QRect();
+  FGuideLineOffset = 0;
+  FParentList = nullptr;
+  FDoomed = false;
+}
+
 TRodiziziCodeFoldingRange::~TRodiziziCodeFoldingRange()
 {
   if (FParentList)
@@ -59,15 +83,37 @@ bool TRodiziziCodeFoldingRange::Collapsable() const
     || (FFromLine == FToLine && FRegionItem && FRegionItem->TokenEndIsPreviousLine());
 }
 
+void TRodiziziCodeFoldingRange::SetFromLine(int AValue)
+{
+  FAllCodeFoldingRanges->SettleShift();
+  FFromLine = AValue;
+}
+
+void TRodiziziCodeFoldingRange::SetToLine(int AValue)
+{
+  FAllCodeFoldingRanges->SettleShift();
+  FToLine = AValue;
+}
+
 void TRodiziziCodeFoldingRange::MoveBy(int ACount)
 {
+  FAllCodeFoldingRanges->SettleShift();
   FFromLine += ACount;
   FToLine += ACount;
 }
 
 void TRodiziziCodeFoldingRange::Widen(int ACount)
 {
+  FAllCodeFoldingRanges->SettleShift();
   FToLine += ACount;
+}
+
+void TRodiziziCodeFoldingRange::SetFolded(bool ACollapsed, bool AParentCollapsed)
+{
+  const bool was = Folded();
+  FCollapsed = ACollapsed;
+  FParentCollapsed = AParentCollapsed;
+  FAllCodeFoldingRanges->FFoldedCount += int(Folded()) - int(was);
 }
 
 void TRodiziziCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int ACollapsedBy)
@@ -78,7 +124,7 @@ void TRodiziziCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AP
     range->SetParentCollapsedOfSubCodeFoldingRanges(AParentCollapsed, ACollapsedBy);
     if (range->FCollapsedBy == -1 || range->FCollapsedBy == ACollapsedBy)
     {
-      range->FParentCollapsed = AParentCollapsed;
+      range->SetFolded(range->FCollapsed, AParentCollapsed);
       range->FCollapsedBy = AParentCollapsed ? ACollapsedBy : -1;
     }
   }
@@ -91,12 +137,15 @@ TRodiziziAllCodeFoldingRanges::~TRodiziziAllCodeFoldingRanges()
 
 void TRodiziziAllCodeFoldingRanges::ClearAll()
 {
+  FSpare.clear();
   Clear();
   while (!FAllList.empty())
   {
     const std::unique_ptr<TRodiziziCodeFoldingRange> doomed = std::move(FAllList.back());
     FAllList.pop_back();
   }
+  FShift = 0;
+  FFoldedCount = 0;
 }
 
 void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
@@ -107,6 +156,7 @@ void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
     return;
   // Freed once out of the flat list: its destructor takes it out of its other list.
   const std::unique_ptr<TRodiziziCodeFoldingRange> doomed = std::move(*found);
+  FFoldedCount -= int(doomed->Folded());
   FAllList.erase(std::next(found).base());
 }
 
@@ -121,6 +171,7 @@ void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const T
     {
       if (range->FParentList)
         parents.push_back(range->FParentList);
+      FFoldedCount -= int(range->Folded());
       doomed.push_back(std::move(range));
     }
     else
@@ -138,11 +189,45 @@ void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const T
     range->FDoomed = true;
   for (TRodiziziCodeFoldingRanges* list : parents)
     std::erase_if(list->FList, [](const TRodiziziCodeFoldingRange* ARange) { return ARange->FDoomed; });
+  // Out of every list, as freeing would leave them, they wait for the scan that follows;
+  // the spare ones that no scan took since the last time go.
   for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
+  {
     range->FParentList = nullptr;
-  // The last created first, as ClearAll frees them.
-  while (!doomed.empty())
-    doomed.pop_back();
+    range->FSubCodeFoldingRanges->Clear();
+  }
+  FSpare = std::move(doomed);
+  // Taken from the back: the first made is taken first, so that a scan lays its ranges
+  // out in memory in the order it made them before.
+  std::reverse(FSpare.begin(), FSpare.end());
+}
+
+void TRodiziziAllCodeFoldingRanges::ShiftLines(int ALine, int ACount)
+{
+  // Lines going in among or right after the lines the pending shift opened, which start
+  // no range: the stored lines this shift moves are the ones the pending one moves.
+  if (FShift != 0 && ALine >= FShiftFrom && ALine - FShiftFrom <= FShift)
+  {
+    FShift += ACount;
+    return;
+  }
+  SettleShift();
+  FShiftFrom = ALine;
+  FShift = ACount;
+}
+
+void TRodiziziAllCodeFoldingRanges::SettleShift()
+{
+  if (FShift == 0)
+    return;
+  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
+  {
+    const int from = range->FromLine();
+    const int to = range->ToLine();
+    range->FFromLine = from;
+    range->FToLine = to;
+  }
+  FShift = 0;
 }
 
 TRodiziziCodeFoldingRange* TRodiziziAllCodeFoldingRanges::Items(int AIndex) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,10 +55,10 @@ public:
   // ACollapsedBy; ranges hidden by another collapsed range keep that range's mark.
   void SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int ACollapsedBy);
 
-  int FromLine() const noexcept { return FFromLine; }
-  void SetFromLine(int AValue) { FFromLine = AValue; }
-  int ToLine() const noexcept { return FToLine; }
-  void SetToLine(int AValue) { FToLine = AValue; }
+  int FromLine() const noexcept;
+  void SetFromLine(int AValue);
+  int ToLine() const noexcept;
+  void SetToLine(int AValue);
   int IndentLevel() const noexcept { return FIndentLevel; }
   void SetIndentLevel(int AValue) { FIndentLevel = AValue; }
   int FoldRangeLevel() const noexcept { return FFoldRangeLevel; }
@@ -66,9 +67,9 @@ public:
   TRodiziziCodeFoldingRegionItem* RegionItem() const noexcept { return FRegionItem; }
   void SetRegionItem(TRodiziziCodeFoldingRegionItem* AValue) { FRegionItem = AValue; }
   bool Collapsed() const noexcept { return FCollapsed; }
-  void SetCollapsed(bool AValue) { FCollapsed = AValue; }
+  void SetCollapsed(bool AValue) { SetFolded(AValue, FParentCollapsed); }
   bool ParentCollapsed() const noexcept { return FParentCollapsed; }
-  void SetParentCollapsed(bool AValue) { FParentCollapsed = AValue; }
+  void SetParentCollapsed(bool AValue) { SetFolded(FCollapsed, AValue); }
   int CollapsedBy() const noexcept { return FCollapsedBy; }
   void SetCollapsedBy(int AValue) { FCollapsedBy = AValue; }
   bool IsExtraTokenFound() const noexcept { return FIsExtraTokenFound; }
@@ -84,7 +85,12 @@ private:
   friend class TRodiziziCodeFoldingRanges;
   friend class TRodiziziAllCodeFoldingRanges;
   TRodiziziCodeFoldingRange() = default;
+  bool Folded() const noexcept { return FCollapsed || FParentCollapsed; }
+  // Both flags at once, keeping the owner's count of folded ranges.
+  void SetFolded(bool ACollapsed, bool AParentCollapsed);
+  void Reset();
 
+  // Stored lines: the owner's pending shift still applies to them.
   int FFromLine = 0;
   int FToLine = 0;
   int FIndentLevel = 0;
@@ -121,8 +127,40 @@ public:
   int AllCount() const noexcept { return int(FAllList.size()); }
   // The flat list; none for an index outside it.
   TRodiziziCodeFoldingRange* Items(int AIndex) const noexcept;
+  // Moves every line number from ALine on by ACount (above 0), as ACount lines go in
+  // before line ALine and no range is folded. No range is visited while the insertions
+  // follow one another into the lines the pending shift opened; one elsewhere settles
+  // the pending shift first. Reading a range gives its shifted lines; changing one
+  // settles.
+  void ShiftLines(int ALine, int ACount);
+  // Writes a pending shift into every range.
+  void SettleShift();
+  // The ranges that are collapsed or hidden in a collapsed one.
+  int FoldedCount() const noexcept { return FFoldedCount; }
 
 private:
   friend class TRodiziziCodeFoldingRanges;
+  friend class TRodiziziCodeFoldingRange;
+  // AKey is the stored line that decides whether the shift moves ALine: a range's end
+  // moves with its start, and so does an end stored before its start.
+  int Shifted(int ALine, int AKey) const noexcept { return FShift != 0 && AKey >= FShiftFrom ? ALine + FShift : ALine; }
+
   std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> FAllList;
+  // The pending shift: stored lines from FShiftFrom on lie FShift further down.
+  int FShiftFrom = 0;
+  int FShift = 0;
+  int FFoldedCount = 0;
+  // Ranges freed by the last DeleteWhere, for Add to take again: a rescan of a large
+  // text frees and makes millions of them.
+  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> FSpare;
 };
+
+inline int TRodiziziCodeFoldingRange::FromLine() const noexcept
+{
+  return FAllCodeFoldingRanges->Shifted(FFromLine, FFromLine);
+}
+
+inline int TRodiziziCodeFoldingRange::ToLine() const noexcept
+{
+  return FAllCodeFoldingRanges->Shifted(FToLine, std::max(FFromLine, FToLine));
+}

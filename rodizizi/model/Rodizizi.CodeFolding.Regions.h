@@ -3,8 +3,11 @@
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 
 #include <QChar>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
+#include <bitset>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -86,6 +89,59 @@ private:
   QStringList FSkipIfFoundAfterOpenTokenArray;
 };
 
+class TRodiziziCodeFoldingRegion;
+
+// The items of a fold region by open token, for regions with many items (a markup text
+// adds one per distinct tag). A region's items are only ever added and their tokens
+// never change, so the index follows its region by reading the items added since it
+// last did: a rescan does not index a million tags again.
+class TRodiziziFoldItemIndex
+{
+public:
+  // The key of a token is built from its characters in order, then its length.
+  static quint64 HashStep(quint64 AHash, ushort AChar) noexcept { return AHash * 1000003u + AChar; }
+  static quint64 Key(quint64 AHash, int ALength) noexcept { return AHash * 31 + quint64(ALength); }
+
+  // Each length that an open token has, with the last characters of those tokens: a
+  // length needs looking up only where the text has one of them at its end.
+  struct TLength
+  {
+    int Length = 0;
+    std::bitset<256> Last;
+    bool OtherLast = false;
+  };
+
+  void CatchUp(const TRodiziziCodeFoldingRegion& ARegion);
+  // The first item whose open token has the key, or -1; the others follow through Next
+  // in the order they were added.
+  int First(quint64 AKey) const noexcept;
+  int Next(int AItem) const noexcept { return FNext[std::size_t(AItem)]; }
+  // By length, the shortest first.
+  const std::vector<TLength>& Lengths() const noexcept { return FLengths; }
+
+private:
+  struct TSlot
+  {
+    quint64 Key = 0;
+    int First = -1;
+    int Last = -1;
+  };
+
+  static std::size_t Mix(quint64 AKey) noexcept;
+  TSlot& Find(quint64 AKey) noexcept;
+  void Add(quint64 AKey, int AItem);
+  void Grow();
+
+  // Open addressing in one array: a node-based map of a million tag items costs most
+  // of a scan in allocations and cache misses.
+  std::vector<TSlot> FSlots;
+  std::size_t FMask = 0;
+  std::size_t FUsed = 0;
+  std::vector<int> FNext;
+  std::vector<TLength> FLengths;
+  int FIndexed = 0;
+};
+
 // The fold tokens of one language, and the stretches in which they do not count.
 class TRodiziziCodeFoldingRegion
 {
@@ -101,6 +157,8 @@ public:
   int Count() const noexcept { return int(FItems.size()); }
   // An index outside the collection raises the list-index error.
   TRodiziziCodeFoldingRegionItem* Items(int AIndex) const;
+  // The items by open token, up to date with the items added so far.
+  const TRodiziziFoldItemIndex& ItemIndex() const;
 
   // Where a multi-language text switches into this region and back.
   const QString& OpenToken() const noexcept { return FOpenToken; }
@@ -121,6 +179,7 @@ private:
   QChar FEscapeChar;
   QChar FStringEscapeChar;
   std::unique_ptr<TRodiziziSkipRegions> FSkipRegions = std::make_unique<TRodiziziSkipRegions>();
+  mutable TRodiziziFoldItemIndex FItemIndex;
 };
 
 // The regions of a highlighter definition; index 0 is the main region.

@@ -11,7 +11,8 @@
 
 #include <QFontMetrics>
 #include <QIODevice>
-#include <QStringEncoder>
+
+#include <charconv>
 
 namespace {
 
@@ -64,6 +65,135 @@ QString HTMLEncoded(QStringView AText)
   return result;
 }
 
+
+// The document as text (for the clipboard and encodings other than UTF-8).
+class TTextSink
+{
+public:
+  explicit TTextSink(QString& AOutput) : FOutput(AOutput) {}
+  void Add(const TRodiziziExportHTML::TPiece& APiece) { FOutput += APiece.Text; }
+  void AddNumber(int ANumber) { FOutput += QString::number(ANumber); }
+  void AddEncoded(QStringView AText) { AppendHTMLEncoded(FOutput, AText); }
+
+private:
+  QString& FOutput;
+};
+
+// The document as UTF-8, written straight into the byte buffer: a UTF-16 document made
+// first and converted after cost more than the making. Surrogates pair across pieces
+// as they do in one conversion of the whole text; one without its partner becomes the
+// replacement character, as the converter writes it.
+class TUTF8Sink
+{
+  static constexpr const char* Replacement = "\xEF\xBF\xBD";
+
+public:
+  explicit TUTF8Sink(QByteArray& AOutput) : FOutput(AOutput) {}
+  void Add(const TRodiziziExportHTML::TPiece& APiece)
+  {
+    EndPending();
+    FOutput += APiece.Bytes;
+  }
+  void AddNumber(int ANumber)
+  {
+    EndPending();
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, ANumber).ptr;
+    FOutput.append(digits, end - digits);
+  }
+  void AddEncoded(QStringView AText);
+
+private:
+  void EndPending()
+  {
+    if (FPendingHigh == 0)
+      return;
+    FOutput += Replacement;
+    FPendingHigh = 0;
+  }
+  void AddCodePoint(char32_t ACode);
+
+  QByteArray& FOutput;
+  char16_t FPendingHigh = 0;
+};
+
+void TUTF8Sink::AddCodePoint(char32_t ACode)
+{
+  char bytes[4];
+  int size = 0;
+  if (ACode < 0x800)
+  {
+    bytes[size++] = char(0xC0 | (ACode >> 6));
+  }
+  else if (ACode < 0x10000)
+  {
+    bytes[size++] = char(0xE0 | (ACode >> 12));
+    bytes[size++] = char(0x80 | ((ACode >> 6) & 0x3F));
+  }
+  else
+  {
+    bytes[size++] = char(0xF0 | (ACode >> 18));
+    bytes[size++] = char(0x80 | ((ACode >> 12) & 0x3F));
+    bytes[size++] = char(0x80 | ((ACode >> 6) & 0x3F));
+  }
+  bytes[size++] = char(0x80 | (ACode & 0x3F));
+  FOutput.append(bytes, size);
+}
+
+void TUTF8Sink::AddEncoded(QStringView AText)
+{
+  const char16_t* text = AText.utf16();
+  const qsizetype size = AText.size();
+  qsizetype i = 0;
+  if (FPendingHigh != 0 && size > 0 && QChar::isLowSurrogate(text[0]))
+  {
+    AddCodePoint(QChar::surrogateToUcs4(FPendingHigh, text[0]));
+    FPendingHigh = 0;
+    i = 1;
+  }
+  EndPending();
+  while (i < size)
+  {
+    // A run of plain ASCII goes over as it is.
+    qsizetype run = i;
+    while (run < size && text[run] < 0x80 && text[run] != '"' && text[run] != '&' && text[run] != '<' && text[run] != '>')
+      ++run;
+    if (run > i)
+    {
+      const qsizetype start = FOutput.size();
+      FOutput.resize(start + (run - i));
+      char* out = FOutput.data() + start;
+      for (qsizetype k = i; k < run; ++k)
+        *out++ = char(text[k]);
+      i = run;
+      continue;
+    }
+    const char16_t c = text[i++];
+    if (c < 0x80)
+    {
+      const QString* entity = Entity(QChar(c));
+      for (QChar e : *entity)
+        FOutput += char(e.unicode());
+    }
+    else if (QChar::isHighSurrogate(c))
+    {
+      if (i == size)
+        FPendingHigh = c;
+      else if (QChar::isLowSurrogate(text[i]))
+      {
+        AddCodePoint(QChar::surrogateToUcs4(c, text[i]));
+        ++i;
+      }
+      else
+        FOutput += Replacement;
+    }
+    else if (QChar::isLowSurrogate(c))
+      FOutput += Replacement;
+    else
+      AddCodePoint(c);
+  }
+}
+
 }  // namespace
 
 TRodiziziExportHTML::TRodiziziExportHTML(TCustomRodizizi* ARodizizi, const TFont* AFont, const QString& ACharSet)
@@ -100,16 +230,19 @@ void TRodiziziExportHTML::SaveToStream(QIODevice* AStream, TEncoding* AEncoding)
 {
   FStream = AStream;
   FEncoding = AEncoding ? AEncoding : TEncoding::UTF8();
+  FDirectUTF8 = FEncoding == TEncoding::UTF8();
   StartOutput();
   Write(FEncoding->GetPreamble());
   CreateHTMLDocument();
   Flush();
   FStream = nullptr;
+  FDirectUTF8 = false;
 }
 
 QString TRodiziziExportHTML::AsText(bool AClipboardFormat)
 {
   FStream = nullptr;
+  FDirectUTF8 = false;
   StartOutput();
   if (AClipboardFormat)
     CreateLines();
@@ -121,41 +254,42 @@ QString TRodiziziExportHTML::AsText(bool AClipboardFormat)
 void TRodiziziExportHTML::StartOutput()
 {
   FOutput.clear();
-  FOutput.reserve(ChunkSize + ChunkSize / 4);
+  FBytes.clear();
+  if (FDirectUTF8)
+    FBytes.reserve(ChunkSize + ChunkSize / 4);
+  else
+    FOutput.reserve(ChunkSize + ChunkSize / 4);
 }
 
 void TRodiziziExportHTML::AddLine(QStringView ALine)
 {
-  FOutput += ALine;
+  if (FDirectUTF8)
+    FBytes += ALine.toUtf8();
+  else
+    FOutput += ALine;
   EndLine();
 }
 
 void TRodiziziExportHTML::EndLine()
 {
-  FOutput += LineBreak;
-  if (FStream && FOutput.size() >= ChunkSize)
+  if (FDirectUTF8)
+    FBytes += "\r\n";
+  else
+    FOutput += LineBreak;
+  if (FStream && (FDirectUTF8 ? FBytes.size() : FOutput.size()) >= ChunkSize)
     Flush();
 }
 
 void TRodiziziExportHTML::Flush()
 {
-  if (FEncoding == TEncoding::UTF8())
-    WriteUTF8();
-  else
-    Write(FEncoding->GetBytes(FOutput));
+  if (FDirectUTF8)
+  {
+    Write(FBytes);
+    FBytes.resize(0);
+    return;
+  }
+  Write(FEncoding->GetBytes(FOutput));
   FOutput.resize(0);
-}
-
-// Into one byte buffer kept for the whole export: a new one per piece cost more than the
-// conversion.
-void TRodiziziExportHTML::WriteUTF8()
-{
-  QStringEncoder encoder(QStringEncoder::Utf8);
-  const qsizetype room = encoder.requiredSpace(FOutput.size());
-  if (FBytes.size() < room)
-    FBytes.resize(room);
-  const char* end = encoder.appendToBuffer(FBytes.data(), FOutput);
-  Write(QByteArrayView(FBytes.constData(), end - FBytes.constData()));
 }
 
 void TRodiziziExportHTML::Write(QByteArrayView ABytes)
@@ -185,7 +319,7 @@ void TRodiziziExportHTML::CreateFooter()
   AddLine(u"</html>");
 }
 
-const QString& TRodiziziExportHTML::GetSpan(const TRodiziziHighlighterAttribute* AAttribute)
+const TRodiziziExportHTML::TPiece& TRodiziziExportHTML::GetSpan(const TRodiziziHighlighterAttribute* AAttribute)
 {
   auto found = FSpans.find(AAttribute);
   if (found != FSpans.end())
@@ -203,7 +337,7 @@ const QString& TRodiziziExportHTML::GetSpan(const TRodiziziHighlighterAttribute*
     style += QLatin1String(";text-decoration:underline");
   if (styles.Contains(fsStrikeOut))
     style += QLatin1String(";text-decoration:line-through");
-  return *FSpans.insert(AAttribute, QStringLiteral("<span style=\"%1\">").arg(style));
+  return *FSpans.insert(AAttribute, TPiece(QStringLiteral("<span style=\"%1\">").arg(style)));
 }
 
 // The cell is as wide as the last index's digits and one more, in the letter X.
@@ -224,6 +358,21 @@ QString TRodiziziExportHTML::LineNumberTemplate(int ALastIndex) const
 
 void TRodiziziExportHTML::CreateLines()
 {
+  if (FDirectUTF8)
+  {
+    TUTF8Sink sink(FBytes);
+    CreateLines(sink);
+  }
+  else
+  {
+    TTextSink sink(FOutput);
+    CreateLines(sink);
+  }
+}
+
+template <typename TSink>
+void TRodiziziExportHTML::CreateLines(TSink& ASink)
+{
   TRodiziziLines* lines = FRodizizi->Lines();
   int firstLine = 0;
   int lastLine = lines->Count() - 1;
@@ -233,13 +382,19 @@ void TRodiziziExportHTML::CreateLines()
     lastLine = std::min(FRodizizi->SelectionEndPosition().Line, lastLine);
   }
   const bool lineNumbers = FRodizizi->Options().Contains(eoShowLineNumbersInHTMLExport);
-  const QString lineNumberTemplate = lineNumbers ? LineNumberTemplate(lastLine) : QString();
-  const QString paragraph = QStringLiteral("<p style=\"box-sizing:border-box;margin:0px;line-height:%1pt;color:%2;"
-                                           "background-color:%3\">")
-                              .arg(FRodizizi->Fonts()->Text()->Size() + 1)
-                              .arg(ColorToHTML(ResolveForeground(FRodizizi->Colors()->EditorForeground())),
-                                   ColorToHTML(ResolveBackground(FRodizizi->Colors()->EditorBackground())));
-  const QString lineEnd = QStringLiteral("<br style=\"box-sizing:border-box\"></p>");
+  // The cell around the number, split where the number goes.
+  const QString numberCell = lineNumbers ? LineNumberTemplate(lastLine) : QString();
+  const qsizetype numberAt = numberCell.lastIndexOf(QLatin1String("%1"));
+  const TPiece numberStart(numberCell.left(numberAt));
+  const TPiece numberEnd(numberAt < 0 ? QString() : numberCell.mid(numberAt + 2));
+  const TPiece paragraph(QStringLiteral("<p style=\"box-sizing:border-box;margin:0px;line-height:%1pt;color:%2;"
+                                        "background-color:%3\">")
+                           .arg(FRodizizi->Fonts()->Text()->Size() + 1)
+                           .arg(ColorToHTML(ResolveForeground(FRodizizi->Colors()->EditorForeground())),
+                                ColorToHTML(ResolveBackground(FRodizizi->Colors()->EditorBackground()))));
+  const TPiece lineEnd(QStringLiteral("<br style=\"box-sizing:border-box\"></p>"));
+  const TPiece blank(BlankEntity);
+  const TPiece spanEnd(SpanEnd);
 
   TRodiziziHighlighter* highlighter = FRodizizi->Highlighter();
   for (int line = firstLine; line <= lastLine; ++line)
@@ -251,9 +406,13 @@ void TRodiziziExportHTML::CreateLines()
       highlighter->ResetRange();
     const QString text = lines->ExpandedStrings(line);
     highlighter->SetLine(text);
-    FOutput += paragraph;
+    ASink.Add(paragraph);
     if (lineNumbers)
-      FOutput += lineNumberTemplate.arg(line + 1);
+    {
+      ASink.Add(numberStart);
+      ASink.AddNumber(line + 1);
+      ASink.Add(numberEnd);
+    }
     int pendingBlanks = 0;
     // Runs of tokens of one element share a span; the element is compared only when the
     // attribute changes.
@@ -277,16 +436,16 @@ void TRodiziziExportHTML::CreateLines()
         if (*currentElement != attribute->Element())
         {
           if (!currentElement->isEmpty())
-            FOutput += SpanEnd;
-          FOutput += GetSpan(attribute);
+            ASink.Add(spanEnd);
+          ASink.Add(GetSpan(attribute));
           currentElement = &attribute->Element();
         }
       }
       for (; pendingBlanks > 0; --pendingBlanks)
-        FOutput += BlankEntity;
-      AppendHTMLEncoded(FOutput, token);
+        ASink.Add(blank);
+      ASink.AddEncoded(token);
     }
-    FOutput += lineEnd;
+    ASink.Add(lineEnd);
     EndLine();
   }
 }

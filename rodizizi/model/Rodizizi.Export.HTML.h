@@ -35,10 +35,21 @@ public:
   // The colour as painting resolves it, written as #rrggbb.
   static QString ColorToHTML(TColor AColor);
 
+  // Markup made once and written many times, in both forms a document takes.
+  struct TPiece
+  {
+    TPiece() = default;
+    explicit TPiece(const QString& AText) : Text(AText), Bytes(AText.toUtf8()) {}
+    QString Text;
+    QByteArray Bytes;
+  };
+
 private:
   void CreateHTMLDocument();
   void CreateHeader();
   void CreateLines();
+  template <typename TSink>
+  void CreateLines(TSink& ASink);
   void CreateFooter();
   // A line of the document and its CR LF; a stream export writes what has gathered once
   // a chunk is full.
@@ -46,21 +57,22 @@ private:
   void AddLine(QStringView ALine);
   void EndLine();
   void Flush();
-  void WriteUTF8();
   void Write(QByteArrayView ABytes);
   QString LineNumberTemplate(int ALastIndex) const;
   // The opening span with the inline style of an attribute, made once per attribute.
-  const QString& GetSpan(const TRodiziziHighlighterAttribute* AAttribute);
+  const TPiece& GetSpan(const TRodiziziHighlighterAttribute* AAttribute);
   TColor ResolveForeground(TColor AColor) const;
   TColor ResolveBackground(TColor AColor) const;
 
   QString FCharSet;
   const TFont* FFont;
-  // The document made so far, or the piece of it not yet written to FStream.
+  // The document made so far, or the piece of it not yet written to FStream: as UTF-8
+  // in FBytes when the stream takes UTF-8, else as text in FOutput.
   QString FOutput;
   QByteArray FBytes;
+  bool FDirectUTF8 = false;
   QIODevice* FStream = nullptr;
   TEncoding* FEncoding = nullptr;
   TCustomRodizizi* FRodizizi;
-  QHash<const TRodiziziHighlighterAttribute*, QString> FSpans;
+  QHash<const TRodiziziHighlighterAttribute*, TPiece> FSpans;
 };

@@ -12,7 +12,9 @@
 #include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 
+#include <QBuffer>
 #include <QIODevice>
+#include <map>
 #include <memory>
 
 namespace {
@@ -178,13 +180,35 @@ TRodiziziHighlighterImportJSON::TRodiziziHighlighterImportJSON(TRodiziziHighligh
 
 namespace {
 
+// Every editor of a window loads the same few definitions and themes, so a document is
+// parsed once per content and kept. Importing only adds the empty members it reads as
+// empty, so a kept document imports as a fresh one would.
+std::shared_ptr<TJSONBaseObject> ParsedDocument(QIODevice* AStream)
+{
+  static std::map<QByteArray, std::shared_ptr<TJSONBaseObject>> documents;
+  // User themes and definitions may change while the program runs; the old ones go.
+  constexpr size_t MaxDocuments = 32;
+  QByteArray bytes = AStream->readAll();
+  if (const auto found = documents.find(bytes); found != documents.end())
+    return found->second;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  std::shared_ptr<TJSONBaseObject> document = TJSONBaseObject::ParseFromStream(&buffer);
+  if (!document)
+    return nullptr;
+  if (documents.size() >= MaxDocuments)
+    documents.clear();
+  documents.emplace(std::move(bytes), document);
+  return document;
+}
+
 // Parses the stream and hands its object to AImport; every failure becomes the import error.
 template <typename TImport>
 void ImportDocument(QIODevice* AStream, TImport AImport)
 {
   try
   {
-    std::unique_ptr<TJSONBaseObject> document = TJSONBaseObject::ParseFromStream(AStream);
+    const std::shared_ptr<TJSONBaseObject> document = ParsedDocument(AStream);
     if (!document)
       return;
     auto* object = dynamic_cast<TJSONObject*>(document.get());

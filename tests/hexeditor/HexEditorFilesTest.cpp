@@ -111,6 +111,48 @@ TEST_F(HexEditorFiles, CancelledLoadLeavesAnEmptyBuffer)
   EXPECT_FALSE(Editor.HasFile());
 }
 
+// Bytes handed over are the editor's data without a copy: the first change copies them
+// while the giver still holds them, which never sees the edits; undo, save and growth
+// work on the taken bytes as on read ones.
+TEST_F(HexEditorFiles, LoadFromBytesTakesTheBytesOverUntilTheFirstChange)
+{
+  Load(Editor, Counting(10));
+  Editor.InsertBuffer("x", 1, 0, QString(), false);
+  const QByteArray data = Counting(100000);
+  Editor.LoadFromBytes(data);
+  EXPECT_EQ(std::as_const(Editor).DataStorage().Memory(), data.constData());
+  EXPECT_EQ(Editor.DataSize(), 100000);
+  EXPECT_FALSE(Editor.Modified());
+  EXPECT_FALSE(Editor.CanUndo());
+  EXPECT_EQ(Editor.Col(), 2);
+  EXPECT_EQ(Editor.Row(), 2);
+
+  Editor.OverwriteByte(Editor.GetDataAt(7), 0xEE, 7);
+  EXPECT_NE(std::as_const(Editor).DataStorage().Memory(), data.constData());
+  EXPECT_EQ(data, Counting(100000));
+  EXPECT_EQ(Editor.GetDataAt(7), 0xEE);
+  Editor.InsertBuffer("abc", 3, 99999, QString(), false);
+  EXPECT_EQ(Editor.DataSize(), 100003);
+  EXPECT_TRUE(Editor.Undo());
+  EXPECT_TRUE(Editor.Undo());
+  EXPECT_EQ(Editor.AsText(), data);
+  EXPECT_TRUE(Editor.Redo());
+  QByteArray saved;
+  QBuffer buffer(&saved);
+  buffer.open(QIODevice::WriteOnly);
+  Editor.SaveToStream(buffer);
+  EXPECT_EQ(saved, Counting(7) + '\xEE' + Counting(100000).mid(8));
+
+  // Bytes no one else holds are written in place.
+  QByteArray own = Counting(64);
+  const char* memory = own.constData();
+  Editor.LoadFromBytes(std::move(own));
+  Editor.OverwriteByte(Editor.GetDataAt(0), 0x41, 0);
+  EXPECT_EQ(std::as_const(Editor).DataStorage().Memory(), memory);
+  Editor.LoadFromBytes(QByteArray());
+  EXPECT_EQ(Editor.DataSize(), 0);
+}
+
 TEST_F(HexEditorFiles, LoadAndSaveFiles)
 {
   QTemporaryDir folder;

@@ -5,6 +5,7 @@
 #include "platform/DataSource.h"
 #include "platform/MemTable.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -155,6 +156,52 @@ TEST_F(DBGridTest, ThePlatformSearchFindsTheTextInAnyColumn)
   FGrid->SetSearchPanelVisible(false);
   EXPECT_EQ(FTable.RecordCount(), 8);
   EXPECT_FALSE(FTable.Filtered());
+}
+
+namespace {
+
+// The panel has no meta-object of its own, so findChild would take any widget for it.
+TDBGridSearchPanel* FindSearchPanel(const QWidget& AGrid)
+{
+  for (QWidget* child : AGrid.findChildren<QWidget*>())
+    if (auto* panel = dynamic_cast<TDBGridSearchPanel*>(child))
+      return panel;
+  return nullptr;
+}
+
+} // namespace
+
+// The panel is made when first asked for or shown: above the rows, hidden unless shown,
+// and a grid shown without one filters nothing.
+TEST_F(DBGridTest, TheSearchPanelIsMadeOnFirstUseAboveTheRows)
+{
+  EXPECT_EQ(FindSearchPanel(*FGrid), nullptr);
+  FGrid->ApplySearchFilter();
+  EXPECT_FALSE(FTable.Filtered());
+  EXPECT_EQ(FindSearchPanel(*FGrid), nullptr);
+
+  TDBGridSearchPanel& panel = FGrid->SearchPanel();
+  EXPECT_EQ(FindSearchPanel(*FGrid), &panel);
+  EXPECT_FALSE(panel.isVisible());
+  FGrid->SetSearchPanelVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_LT(panel.geometry().bottom(), View().geometry().top());
+  QTest::keyClicks(&panel.Edit(), QStringLiteral("name 2"));
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  QTest::keyClick(&panel.Edit(), Qt::Key_Escape);
+  EXPECT_EQ(FTable.RecordCount(), 8);
+  EXPECT_EQ(FGrid->focusWidget(), &View());
+
+  // A grid whose panel is shown before it is asked for gets it at once.
+  TDBGrid other;
+  other.SetSearchPanelVisible(true);
+  other.resize(300, 200);
+  other.show();
+  QApplication::processEvents();
+  ASSERT_NE(FindSearchPanel(other), nullptr);
+  EXPECT_TRUE(other.SearchPanel().isVisible());
+  EXPECT_LT(other.SearchPanel().geometry().bottom(), other.View().geometry().top());
 }
 
 TEST_F(DBGridTest, AGridThatGoesFirstGivesTheRecordFilterBack)

@@ -1,9 +1,12 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Dialog.About.h"
+#include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
@@ -15,14 +18,17 @@
 #include "platform/DataSet.Fields.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/Firebird.Query.h"
+#include "platform/MemTable.h"
 #include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/ServiceDialogFixture.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QCheckBox>
 #include <QCursor>
 #include <QDir>
 #include <QRegularExpression>
@@ -123,6 +129,7 @@ protected:
   }
   const TSettingsTestFolder& Folder() const { return FFolder; }
   QString FilePath(const QString& AName) const { return FFiles.filePath(AName); }
+  TMainDataModule& Store() { return *FStore; }
 
 private:
   TSettingsTestFolder FFolder;
@@ -564,4 +571,209 @@ TEST_F(MainActionsTest, AboutShowsVersionAndTheLicenceOpensLinksOnlyWithCtrl)
     about.ButtonOK->click();
   });
   Form().ActionAbout->trigger();
+}
+
+// The dialog answered as a user does, the database made on the embedded engine in the
+// test's folder; the two boxes say whether the profile is kept and whether it opens.
+TEST_F(MainActionsTest, CreateNewDatabaseAddsAndOpensItsProfileAsTheBoxesSay)
+{
+  TMainForm& form = Form();
+  OptionsContainer()->SetConnectionDefaultDirectoryLatest(true);
+  OptionsContainer()->SetConnectionDefaultLatestDirectory(FilePath(QString()));
+  OptionsContainer()->SetAlphaBlendValue(255);
+  struct TCase
+  {
+    const char* Name;
+    bool Add;
+    bool Open;
+  };
+  const TCase cases[] = {{"both", true, true}, {"open-only", false, true}, {"add-only", true, false}, {"neither", false, false}};
+  const auto settingsText = [this] {
+    QFile ini(Folder().IniFile());
+    return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+  };
+  int tabs = 0;
+  for (const TCase& c : cases)
+  {
+    const QString file = FilePath(QLatin1String(c.Name) + QStringLiteral(".fdb"));
+    TMessageCapture messages;
+    {
+      TModalScript<TDatabaseCreateDialog> script([&](TDatabaseCreateDialog& ADialog) {
+        Type(ADialog.EditFilename, QLatin1String(c.Name));
+        Type(ADialog.EditPassword, QStringLiteral("masterkey"));
+        ADialog.CheckBoxAddConnection->setChecked(c.Add);
+        ADialog.CheckBoxOpenConnection->setChecked(c.Open);
+        QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+      });
+      form.ActionCreateNewDatabase->trigger();
+      EXPECT_TRUE(script.Ran()) << c.Name;
+    }
+    EXPECT_TRUE(QFile::exists(file)) << c.Name;
+    if (c.Open)
+    {
+      ++tabs;
+      EXPECT_TRUE(messages.Messages().empty()) << c.Name << ": opening it says enough";
+    }
+    else
+      EXPECT_EQ(messages.OnlyText(), QStringLiteral("Database \"%1\" created.").arg(file)) << c.Name;
+    ASSERT_EQ(TabCount(), tabs) << c.Name;
+    if (c.Open)
+    {
+      Main::TsTabSheet& tab = *Tab(tabs - 1);
+      EXPECT_EQ(form.PageControl->ActivePage(), &tab) << c.Name;
+      EXPECT_EQ(tab.Connection()->Database(), file);
+      EXPECT_TRUE(tab.Connection()->Connected());
+      EXPECT_TRUE(form.ActionCloseConnection->isEnabled()) << "the actions follow the new tab";
+    }
+    EXPECT_EQ(Store().MemTableConnections.Locate(QStringLiteral("DATABASE"), file), c.Add || c.Open) << c.Name;
+    EXPECT_EQ(settingsText().contains(file), c.Add) << c.Name << ": only a profile to keep is written";
+  }
+  EXPECT_EQ(Tab(0)->Connection()->Database(), FilePath(QStringLiteral("both.fdb")));
+
+  // Cancel makes nothing.
+  TMessageCapture messages;
+  {
+    TModalScript<TDatabaseCreateDialog> script([](TDatabaseCreateDialog& ADialog) {
+      Type(ADialog.EditFilename, QStringLiteral("cancelled"));
+      QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+    });
+    form.ActionCreateNewDatabase->trigger();
+    EXPECT_TRUE(script.Ran());
+  }
+  EXPECT_FALSE(QFile::exists(FilePath(QStringLiteral("cancelled.fdb"))));
+  EXPECT_EQ(TabCount(), tabs);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+// The close closes the queries of every tab's workspace, search and SQL editor; open
+// work in an editor is asked about first.
+TEST_F(MainActionsTest, TheCloseClosesEveryTabsQueriesAskingAboutOpenWork)
+{
+  const QString file = CreateDatabase(QStringLiteral("close.fdb"));
+  {
+    TIBCConnection connection;
+    connection.SetDatabase(file);
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.Connect();
+    ExecuteSQL(connection, QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  }
+  TMainForm& form = Form({file});
+  ASSERT_EQ(TabCount(), 1);
+  Main::TsTabSheet& tab = *Tab(0);
+  QTest::keyClick(&form, Qt::Key_F6);
+  TFindFrame& find = *tab.FindFrame();
+  find.ComboEditFind->setText(QStringLiteral("T"));
+  QTest::keyClick(find.ComboEditFind, Qt::Key_Return);
+  ASSERT_TRUE(find.MemTable->Active());
+  QTest::keyClick(&form, Qt::Key_F12);
+  TSQLEditorFrame& editor = *tab.SQLEditorFrame();
+  SQLEditor::TsTabSheet& editorTab = *editor.GetActiveEditorTab();
+  editorTab.FEditor->SetText(QStringLiteral("INSERT INTO T VALUES (7)"));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  editorTab.FEditor->setFocus();
+  QTest::keyClick(editorTab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(tab.DatabaseFrame()->MemTable->Active());
+
+  TMessageCapture messages;
+  messages.Answer(mrYes);
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_FALSE(tab.DatabaseFrame()->MemTable->Active());
+  EXPECT_FALSE(find.MemTable->Active());
+  EXPECT_FALSE(editorTab.FQuery->Active());
+  TIBCConnection reader;
+  reader.SetDatabase(file);
+  reader.SetUsername(QStringLiteral("SYSDBA"));
+  reader.Connect();
+  TIBCSQL query(&reader);
+  query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 7"));
+  query.Execute();
+  ASSERT_TRUE(query.Fetch());
+  EXPECT_EQ(query.Fields(0).AsInteger(), 1) << "the insert was committed";
+}
+
+namespace {
+
+// A database file with a table and a view over it, its profile stored.
+QString CreateCustomerDatabase(const QString& AFile)
+{
+  TIBCConnection connection;
+  connection.SetDatabase(AFile);
+  connection.SetUsername(QStringLiteral("SYSDBA"));
+  connection.CreateDatabase();
+  ExecuteSQL(connection, QStringLiteral("CREATE TABLE CUSTOMER (CUST_NO INTEGER, CUST_NAME VARCHAR(20))"));
+  ExecuteSQL(connection, QStringLiteral("CREATE VIEW V_CUSTOMER AS SELECT CUST_NO FROM CUSTOMER"));
+  connection.Disconnect();
+  return AFile;
+}
+
+// The row of the memory table whose field holds the text; -1 when none does.
+int RowOf(TMemTable& ATable, const QString& AField, const QString& AText)
+{
+  const int field = ATable.FieldByName(AField).Index();
+  for (int row = 0; row < ATable.RecordCount(); ++row)
+    if (ATable.RecordText(row, field, false) == AText)
+      return row;
+  return -1;
+}
+
+} // namespace
+
+// A double click on a search hit opens its object and switches the tab to the workspace.
+TEST_F(MainActionsTest, ADoubleClickOnASearchHitOpensItInTheWorkspace)
+{
+  const QString file = CreateCustomerDatabase(FilePath(QStringLiteral("hits.fdb")));
+  AddProfile(file);
+  TMainForm& form = Form({file});
+  ASSERT_EQ(TabCount(), 1);
+  Main::TsTabSheet& tab = *Tab(0);
+  QTest::keyClick(&form, Qt::Key_F6);
+  ASSERT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsFind});
+  TFindFrame& find = *tab.FindFrame();
+  find.ComboEditFind->setText(QStringLiteral("CUST_NO"));
+  QTest::keyClick(find.ComboEditFind, Qt::Key_Return);
+  const int row = RowOf(*find.MemTable, QStringLiteral("NAME"), QStringLiteral("CUSTOMER.CUST_NO"));
+  ASSERT_GE(row, 0);
+  QTableView& view = find.DBGrid->View();
+  const QRect cell = view.visualRect(view.model()->index(row, find.MemTable->FieldByName(QStringLiteral("NAME")).Index()));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(tab.SelectedTabSheet(), stsDatabase);
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsDatabase});
+  TDatabaseFrame& workspace = *tab.DatabaseFrame();
+  ASSERT_NE(workspace.PreviousQuickAccessButton(), nullptr);
+  EXPECT_EQ(workspace.PreviousQuickAccessButton()->text(), QStringLiteral("CUSTOMER"));
+  SavePicture(form, QStringLiteral("main_search_hit_opened.png"));
+}
+
+// "Show SQL editor" of the object list switches the tab to the SQL editor with the
+// object of the list's current row selected in the editor's own list.
+TEST_F(MainActionsTest, ShowSQLEditorFromTheObjectListSelectsTheObjectThere)
+{
+  const QString file = CreateCustomerDatabase(FilePath(QStringLiteral("show.fdb")));
+  AddProfile(file);
+  TMainForm& form = Form({file});
+  ASSERT_EQ(TabCount(), 1);
+  Main::TsTabSheet& tab = *Tab(0);
+  TDatabaseFrame& workspace = *tab.DatabaseFrame();
+  EXPECT_TRUE(workspace.PopupMenuGrid->actions().contains(workspace.ActionShowSQLEditor));
+  EXPECT_EQ(workspace.ActionShowSQLEditor->text(), QStringLiteral("Show SQL editor"));
+  EXPECT_EQ(workspace.ActionShowSQLEditor->ImageIndex(), 11);
+  for (const QString& name : {QStringLiteral("V_CUSTOMER"), QStringLiteral("CUSTOMER")})
+  {
+    QTest::keyClick(&form, Qt::Key_F11);
+    const int row = RowOf(*workspace.MemTable, QStringLiteral("NAME"), name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    QTableView& view = workspace.DBGrid->View();
+    const QModelIndex index = view.model()->index(row, workspace.MemTable->FieldByName(QStringLiteral("NAME")).Index());
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    ASSERT_EQ(workspace.MemTable->FieldByName(QStringLiteral("NAME")).AsString(), name);
+    workspace.ActionShowSQLEditor->trigger();
+    EXPECT_EQ(tab.SelectedTabSheet(), stsSQLEditor) << name.toStdString();
+    EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
+    EXPECT_EQ(tab.SQLEditorFrame()->MemTableDBGrid.FieldByName(QStringLiteral("NAME")).AsString(), name);
+  }
 }

@@ -1,13 +1,18 @@
 #include "app/core/Reredure.Form.Main.h"
 
+#include "app/core/Reredure.Dialog.DownloadURL.h"
 #include "common/RoRuvazo.FileUtils.h"
+#include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
+#include "tests/app/core/UpdateCheckOnServer.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -332,3 +337,92 @@ TEST_F(MainFormTest, PlacementOnTwoMonitors)
 }
 
 } // namespace
+
+namespace {
+
+// The main window of MainFormFixture looking for its updates on the test's own server.
+class MainFormUpdateCheckTest : public MainFormFixture
+{
+protected:
+  qsizetype VersionRequests() const { return Server.Requests.count("/newversioncheckqvx.php"); }
+  static QStringList Texts(const TMessageCapture& AMessages)
+  {
+    QStringList texts;
+    for (const TMessageDlgRequest& message : AMessages.Messages())
+      texts << message.Text;
+    return texts;
+  }
+
+  THttpsTestServer Server;
+
+private:
+  TUpdateCheckOnServer FOnServer{Server};
+};
+
+} // namespace
+
+// The automatic checks of the first show and of the close ask the version page only
+// when their options say so, and say something only of a newer version.
+TEST_F(MainFormUpdateCheckTest, TheFirstShowAndTheCloseCheckOnlyWhenTheirOptionsSay)
+{
+  const QString newer =
+    QStringLiteral("A new version 16.0.0 of Reredure is available.\r\n\r\nWould you like to download it from the Internet?");
+  struct TCase
+  {
+    const char* AtStartup;
+    const char* WhenClosing;
+    QByteArray Answer;
+    qsizetype ShowRequests;
+    QStringList ShowMessages;
+    qsizetype CloseRequests;
+    QStringList CloseMessages;
+  };
+  const TCase cases[] = {
+    {"True", "False", "16.0.0\r\n", 1, {newer}, 0, {}},
+    {"False", "True", "16.0.0", 0, {}, 1, {newer}},
+    {"True", "True", "15.0.0", 1, {}, 1, {}},
+    {"True", "True", "<html><body>16.0.0</body></html>", 1, {}, 1, {}},
+    {"True", "False", "", 1, {}, 0, {}},
+    {"False", "False", "16.0.0", 0, {}, 0, {}},
+  };
+  for (const TCase& c : cases)
+  {
+    const std::string label = std::string(c.AtStartup) + "/" + c.WhenClosing + " " + c.Answer.toStdString();
+    WriteSetting(Options, QStringLiteral("CheckForUpdatesAtStartup"), QLatin1String(c.AtStartup));
+    WriteSetting(Options, QStringLiteral("CheckForUpdatesWhenClosing"), QLatin1String(c.WhenClosing));
+    WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+    Server.Set("/newversioncheckqvx.php", {200, "OK", c.Answer, {}, true});
+    Server.Requests.clear();
+    {
+      // The question is left unanswered: No.
+      TMessageCapture messages;
+      CreateForm();
+      EXPECT_EQ(VersionRequests(), c.ShowRequests) << label;
+      EXPECT_EQ(Texts(messages), c.ShowMessages) << label;
+    }
+    TMessageCapture messages;
+    EXPECT_TRUE(CloseForm()) << label;
+    EXPECT_EQ(VersionRequests(), c.ShowRequests + c.CloseRequests) << label;
+    EXPECT_EQ(Texts(messages), c.CloseMessages) << label;
+  }
+}
+
+// A version page that cannot be reached keeps neither the first show nor the close
+// from going on, and says nothing.
+TEST_F(MainFormUpdateCheckTest, AnUnreachablePageKeepsTheWindowGoingSilently)
+{
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  UpdateCheckSettings().VersionPage = QUrl(QStringLiteral("https://127.0.0.1:%1/newversioncheckqvx.php").arg(port));
+  WriteSetting(Options, QStringLiteral("CheckForUpdatesAtStartup"), QStringLiteral("True"));
+  WriteSetting(Options, QStringLiteral("CheckForUpdatesWhenClosing"), QStringLiteral("True"));
+  WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+  TMessageCapture messages;
+  CreateForm();
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_TRUE(CloseForm());
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(messages.Messages().empty());
+}

@@ -9,6 +9,7 @@
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QDir>
@@ -37,17 +38,9 @@ protected:
   UpdateCheckTest()
   {
     OptionsContainer()->ReadIniFile();
-    FSavedHTTP = HTTPSettings();
-    FSavedUpdate = UpdateCheckSettings();
-    HTTPSettings().ExtraCACertificates = {Server.Certificate()};
-    HTTPSettings().TimeoutMs = 10000;
-    UpdateCheckSettings().VersionPage = Server.Url(QStringLiteral("/newversioncheckqvx.php"));
-    UpdateCheckSettings().DownloadLocation = Server.Url(QStringLiteral("/downloads/"));
   }
   ~UpdateCheckTest() override
   {
-    HTTPSettings() = FSavedHTTP;
-    UpdateCheckSettings() = FSavedUpdate;
     SetFileDialogHandler(nullptr);
     FreeOptionsContainer();
   }
@@ -58,8 +51,7 @@ protected:
   THttpsTestServer Server;
 
 private:
-  THTTPSettings FSavedHTTP;
-  TUpdateCheckSettings FSavedUpdate;
+  TUpdateCheckOnServer FOnServer{Server};
 };
 
 } // namespace

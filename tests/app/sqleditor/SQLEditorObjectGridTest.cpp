@@ -10,6 +10,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -277,4 +278,61 @@ TEST(SQLEditorShowDBObject, OpensTheObjectInTheWorkspace)
   generator.reset();
   store.reset();
   FreeOptionsContainer();
+}
+
+TEST_F(SQLEditorObjectsTest, TheRowUnderTheMouseTakesTheHighlightOnlyWhileTheGridHasTheFocus)
+{
+  TSQLEditorFrame& frame = Frame();
+  FHost.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&FHost));
+  QTableView& view = frame.DBGrid->View();
+  QWidget& viewport = *view.viewport();
+  SelectRow(QStringLiteral("CUSTOMER"));
+  const int hot = frame.MemTableDBGrid.RecNo() - 1;
+  SelectRow(QStringLiteral("V_CUSTOMER"));
+  const int current = frame.MemTableDBGrid.RecNo() - 1;
+  view.scrollTo(view.model()->index(hot, view.currentIndex().column()));
+  // Points of a row right of its text, clear of a group band above it.
+  const auto pointOf = [&](int ARow) {
+    return QPoint(viewport.width() - 3, view.rowViewportPosition(ARow) + view.rowHeight(ARow) - 4);
+  };
+  const auto hover = [&](const QPoint& APoint) {
+    QMouseEvent event(QEvent::MouseMove, APoint, viewport.mapToGlobal(APoint), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &event);
+  };
+  const auto colourAt = [&](const QPoint& APoint) {
+    QApplication::processEvents();
+    return viewport.grab().toImage().pixelColor(APoint * viewport.devicePixelRatio());
+  };
+  const QColor base = view.palette().color(QPalette::Base);
+  const QColor highlight = view.palette().color(QPalette::Highlight);
+
+  view.setFocus();
+  ASSERT_TRUE(view.hasFocus());
+  EXPECT_EQ(colourAt(pointOf(hot)), base);
+  hover(pointOf(hot));
+  EXPECT_EQ(colourAt(pointOf(hot)), highlight) << "hot-tracked with the focus";
+  EXPECT_EQ(colourAt(pointOf(current)), highlight) << "the current row as ever";
+  SavePicture(FHost, QStringLiteral("sqleditor-object-grid-hot.png"));
+
+  Editor().setFocus();
+  ASSERT_FALSE(view.hasFocus());
+  EXPECT_EQ(colourAt(pointOf(hot)), base) << "the grid's own colour without the focus";
+  hover(pointOf(current));
+  EXPECT_EQ(colourAt(pointOf(hot)), base);
+  EXPECT_EQ(colourAt(pointOf(current)), base) << "even the current row, while the mouse is on it";
+
+  view.setFocus();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&viewport, &leave);
+  EXPECT_EQ(colourAt(pointOf(current)), highlight);
+  hover(pointOf(hot));
+  ASSERT_EQ(colourAt(pointOf(hot)), highlight);
+  // A group band belongs to no row.
+  const int band = frame.MemTableDBGrid.Locate(QStringLiteral("DATA"), QStringLiteral("Views"))
+                     ? frame.MemTableDBGrid.RecNo() - 1 : -1;
+  ASSERT_TRUE(band >= 0 && frame.DBGrid->RowStartsGroup(band));
+  hover(QPoint(3, view.rowViewportPosition(band) + 3));
+  EXPECT_EQ(colourAt(pointOf(hot)), base);
 }

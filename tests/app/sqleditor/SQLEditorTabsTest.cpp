@@ -130,6 +130,26 @@ TEST_F(SQLEditorTabsTest, CloseAllOtherAsksOnceAndTheLastCloseStartsTheNumbersAg
   EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1"));
 }
 
+namespace {
+
+// A drag over the editor and the drop, as the window system delivers them; whether the
+// editor took the drag and the drop.
+std::pair<bool, bool> DragAndDrop(QWidget& ATarget, const QMimeData& AData)
+{
+  const QPointF at(20, 20);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &AData, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&ATarget, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &AData, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&ATarget, &drop);
+  const std::pair<bool, bool> taken{enter.isAccepted(), drop.isAccepted()};
+  QApplication::processEvents();
+  return taken;
+}
+
+const QString NotOpened = QStringLiteral("Only local files can be opened. Not opened:");
+
+} // namespace
+
 TEST_F(SQLEditorTabsTest, DroppedFilesOpenTabsButDatabasesAndFoldersDoNot)
 {
   Frame();
@@ -142,16 +162,53 @@ TEST_F(SQLEditorTabsTest, DroppedFilesOpenTabsButDatabasesAndFoldersDoNot)
     urls << QUrl::fromLocalFile(file);
   urls << QUrl(QStringLiteral("https://example.com/d.sql"));
   data.setUrls(urls);
-  QWidget& target = *Editor().viewport();
-  const QPointF at(20, 20);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
-  QApplication::processEvents();
+  // What the tabs were when each message came.
+  std::vector<QStringList> tabsAtMessage;
+  const TMessageDlgHandler capture = SetMessageDlgHandler({});
+  SetMessageDlgHandler([&](const TMessageDlgRequest& ARequest) {
+    tabsAtMessage.push_back(Captions());
+    return capture(ARequest);
+  });
+  EXPECT_EQ(DragAndDrop(*Editor().viewport(), data), std::make_pair(true, true));
+  SetMessageDlgHandler(capture);
   EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("a"), QStringLiteral("c")}));
   EXPECT_EQ(Active().FEditor->Text(), QStringLiteral("text"));
-  EXPECT_TRUE(FMessages.OnlyText().contains(QStringLiteral("is a folder"))) << "the folder is named";
+  ASSERT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("is a folder"))) << "the folder is named";
+  EXPECT_EQ(FMessages.Messages()[1].Text, NotOpened + QStringLiteral("\r\nhttps://example.com/d.sql"));
+  EXPECT_EQ(FMessages.Messages()[1].DlgType, mtError);
+  ASSERT_EQ(tabsAtMessage.size(), 2u);
+  EXPECT_EQ(tabsAtMessage[1], Captions()) << "the link is named after the files opened";
+}
+
+TEST_F(SQLEditorTabsTest, DroppedLinksAloneAreNamedOrGoInAsText)
+{
+  Frame();
+  Type(Editor(), QStringLiteral("select "));
+  // Links without a text of their own: taken, named, nothing opened or typed.
+  QMimeData links;
+  QList<QUrl> urls{QUrl(QStringLiteral("http://example.com/a.sql")), QUrl(QStringLiteral("ftp://example.com/b c.sql"))};
+  for (int i = 0; i < 12; ++i)
+    urls << QUrl(QStringLiteral("https://example.com/%1.sql").arg(i));
+  links.setUrls(urls);
+  EXPECT_EQ(DragAndDrop(*Editor().viewport(), links), std::make_pair(true, true));
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Untitled1~")});
+  EXPECT_EQ(Editor().Text(), QStringLiteral("select "));
+  const QStringList lines = FMessages.OnlyText().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[0], NotOpened);
+  EXPECT_EQ(lines[1], QStringLiteral("http://example.com/a.sql"));
+  EXPECT_EQ(lines[2], QStringLiteral("ftp://example.com/b c.sql"));
+  EXPECT_EQ(lines[11], QStringLiteral("... and 4 more")) << "a long list is cut";
+
+  // A link dragged from a browser carries its text: that goes in where it is dropped.
+  QMimeData linkWithText;
+  linkWithText.setUrls({QUrl(QStringLiteral("https://example.com/c.sql"))});
+  linkWithText.setText(QStringLiteral("https://example.com/c.sql"));
+  EXPECT_EQ(DragAndDrop(*Editor().viewport(), linkWithText), std::make_pair(true, true));
+  EXPECT_TRUE(Editor().Text().contains(QStringLiteral("https://example.com/c.sql")));
+  EXPECT_EQ(FMessages.Messages().size(), 1u) << "no second message";
+  EXPECT_EQ(Frame().EditorTabCount(), 1);
 }
 
 TEST_F(SQLEditorTabsTest, FilesThatCannotBeOpenedAreNamedAndOpenNoTab)

@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -546,6 +548,42 @@ TEST_F(SQLHistoryTest, CtrlHShowsTheGridWhoseEntriesGoBackIntoTheEditor)
   QTest::keyClick(tab.FEditor, Qt::Key_H, Qt::ControlModifier);
   EXPECT_FALSE(tab.FSQLHistoryGrid->isVisible());
   EXPECT_TRUE(tab.FEditor->hasFocus());
+}
+
+TEST_F(SQLHistoryTest, TheEditorGivesUpItsTopMarginWhileTheGridIsAboveIt)
+{
+  TsTabSheet& tab = Active();
+  const auto editorTop = [&] {
+    QApplication::processEvents();
+    return tab.FEditor->parentWidget()->layout()->contentsMargins().top();
+  };
+  const struct
+  {
+    bool Flat;
+    int Hidden;
+  } looks[] = {{false, 2}, {true, 0}};
+  for (const auto& look : looks)
+  {
+    OptionsContainer()->SetHighlightActiveTabDatabase(look.Flat);
+    Frame().SetOptions();
+    EXPECT_EQ(editorTop(), look.Hidden) << look.Flat;
+    Frame().ActionSQLHistory->trigger();
+    ASSERT_TRUE(tab.FSQLHistoryGrid->isVisible());
+    EXPECT_EQ(editorTop(), 0) << look.Flat;
+    EXPECT_EQ(tab.FSQLHistoryGrid->mapTo(tab.FPanelEditor, QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(tab.FSQLHistoryGrid->contentsMargins().top(), 2) << "the grid keeps its own top margin";
+    if (!look.Flat)
+      SavePicture(Frame(), QStringLiteral("sqlhistory-margin.png"));
+    Frame().ActionSQLHistory->trigger();
+    EXPECT_EQ(editorTop(), look.Hidden) << look.Flat;
+  }
+
+  QStringList entries;
+  for (QAction* action : Frame().PopupMenuSQLHistory->actions())
+    entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(entries, QStringList({QStringLiteral("Add to SQL editor"), QStringLiteral("Add to cleared SQL editor"),
+                                  QStringLiteral("-"), QStringLiteral("Clear SQL history"), QStringLiteral("-"),
+                                  QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste")}));
 }
 
 TEST_F(SQLHistoryTest, CtrlShiftLAddsTheEditorsTextToTheStatementList)

@@ -3,6 +3,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.SideBar.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/MainFormFixture.h"
@@ -11,8 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -302,4 +307,135 @@ TEST_F(SQLStatementListTest, WithoutTheSettingsFileTheListAndItsPlaceAreKeptAllT
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("SQLStatementListSize"), QStringLiteral("Width"), 0), 600);
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("SQLStatementListSize"), QStringLiteral("Height"), 0), 450);
   EXPECT_TRUE(ini.SectionExists(QStringLiteral("SQLStatementListPosition")));
+}
+
+TEST_F(SQLStatementListTest, ARowDraggedByItsIndicatorMovesToTheRowItIsDroppedOn)
+{
+  for (const char* text : {"one", "two", "three", "four"})
+    TSQLStatementsDialog::Open(QLatin1String(text));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(List()));
+  QWidget& indicator = *View().verticalHeader()->viewport();
+  const auto rowCentre = [&](int ARow) {
+    return QPoint(indicator.width() / 2, View().rowViewportPosition(ARow) + View().rowHeight(ARow) / 2);
+  };
+  const auto drag = [&](int AFrom, const QPoint& ATo, const QString& APicture = QString()) {
+    QTest::mousePress(&indicator, Qt::LeftButton, Qt::NoModifier, rowCentre(AFrom));
+    const QPoint from = rowCentre(AFrom);
+    for (int step = 1; step <= 4; ++step)
+      QTest::mouseMove(&indicator, from + (ATo - from) * step / 4);
+    if (!APicture.isEmpty())
+      Save(*List(), APicture);
+    QTest::mouseRelease(&indicator, Qt::LeftButton, Qt::NoModifier, ATo);
+  };
+  auto* line = View().viewport()->findChild<QFrame*>(QStringLiteral("DropLine"));
+  ASSERT_NE(line, nullptr);
+
+  drag(0, rowCentre(2), QStringLiteral("sqlstatementlist-drag.png"));
+  EXPECT_FALSE(line->isVisible()) << "the drop line goes with the drop";
+  EXPECT_EQ(List()->Statements(), QStringList({QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("one"),
+                                               QStringLiteral("four")}));
+  EXPECT_EQ(List()->MemTable.RecNo(), 3) << "the dragged statement stays current";
+  drag(3, rowCentre(0));
+  EXPECT_EQ(List()->Statements(), QStringList({QStringLiteral("four"), QStringLiteral("two"), QStringLiteral("three"),
+                                               QStringLiteral("one")}));
+  // Below the last row is the last row; a press without a move moves nothing.
+  drag(1, QPoint(indicator.width() / 2, indicator.height() - 2));
+  EXPECT_EQ(List()->Statements(), QStringList({QStringLiteral("four"), QStringLiteral("three"), QStringLiteral("one"),
+                                               QStringLiteral("two")}));
+  drag(2, rowCentre(2));
+  EXPECT_EQ(List()->MemTable.RecNo(), 3) << "a plain press makes its row current";
+  EXPECT_EQ(List()->Statements().value(2), QStringLiteral("one"));
+  EXPECT_TRUE(List()->ActionMoveUp->isEnabled() && List()->ActionMoveDown->isEnabled());
+
+  CloseList();
+  EXPECT_EQ(ReadSQLStatements(File()), QStringList({QStringLiteral("four"), QStringLiteral("three"),
+                                                    QStringLiteral("one"), QStringLiteral("two")}))
+    << "the file keeps the new order";
+}
+
+TEST_F(SQLStatementListTest, TheChosenRowIsHighlightedOnlyWhileTheGridHasTheFocus)
+{
+  TSQLStatementsDialog::Open(QStringLiteral("one"));
+  TSQLStatementsDialog::Open(QStringLiteral("two"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(List()));
+  QApplication::processEvents();
+  List()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(List()));
+  ASSERT_EQ(QApplication::activeWindow(), List());
+  Current(2);
+  const QPalette& palette = View().palette();
+  // A point of the row right of its text.
+  const QPoint point(View().viewport()->width() - 4, View().rowViewportPosition(1) + View().rowHeight(1) / 2);
+  const auto colourAt = [&](const QPoint& APoint) {
+    QApplication::processEvents();
+    return View().viewport()->grab().toImage().pixelColor(APoint * View().viewport()->devicePixelRatio());
+  };
+  View().setFocus();
+  ASSERT_TRUE(View().hasFocus());
+  EXPECT_EQ(colourAt(point), palette.color(QPalette::Highlight));
+  Save(*List(), QStringLiteral("sqlstatementlist-focused.png"));
+  List()->DBGrid->SearchPanel().Edit().setFocus();
+  ASSERT_FALSE(View().hasFocus());
+  const QColor base = palette.color(QPalette::Base);
+  EXPECT_EQ(colourAt(point), QColor(base.red() * 9 / 10, base.green() * 9 / 10, base.blue() * 9 / 10))
+    << "its own colour, a tenth toward black";
+  EXPECT_EQ(colourAt(QPoint(point.x(), View().rowViewportPosition(0) + 3)), base) << "other rows stay plain";
+  Save(*List(), QStringLiteral("sqlstatementlist-unfocused.png"));
+}
+
+TEST_F(SQLStatementListTest, AfterTheFirstHintTheNextOnesShowAtOnce)
+{
+  TSQLStatementsDialog::Open(QStringLiteral("first"));
+  TSQLStatementsDialog::Open(QStringLiteral("second"));
+  TSQLStatementsDialog::Open(QStringLiteral("third"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(List()));
+  QWidget& viewport = *View().viewport();
+  const auto move = [&](int ARow) {
+    const QPoint point(20, View().rowViewportPosition(ARow) + View().rowHeight(ARow) / 2);
+    QMouseEvent event(QEvent::MouseMove, point, viewport.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &event);
+    return point;
+  };
+  QToolTip::hideText();
+  QApplication::processEvents();
+  move(1);
+  EXPECT_FALSE(QToolTip::isVisible()) << "the first hint waits for the pause";
+  const QPoint point = move(0);
+  QHelpEvent help(QEvent::ToolTip, point, viewport.mapToGlobal(point));
+  QApplication::sendEvent(&viewport, &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("first"));
+  move(2);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("third")) << "no pause once a hint has shown";
+  move(1);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("second"));
+  QToolTip::hideText();
+}
+
+TEST_F(SQLStatementListTest, ADragBeyondTheRowsShownScrollsTheList)
+{
+  QStringList statements;
+  for (int i = 0; i < 60; ++i)
+    statements.append(QString::number(i));
+  for (const QString& statement : statements)
+    TSQLStatementsDialog::Open(statement);
+  List()->resize(400, 300);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(List()));
+  View().scrollToTop();
+  QApplication::processEvents();
+  QWidget& indicator = *View().verticalHeader()->viewport();
+  const int shown = View().rowAt(indicator.height() - 1);
+  ASSERT_GT(shown, 0);
+  ASSERT_LT(shown, 40);
+  const QPoint start(indicator.width() / 2, View().rowHeight(0) / 2);
+  QTest::mousePress(&indicator, Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(&indicator, QPoint(start.x(), indicator.height() / 2));
+  const QPoint below(start.x(), indicator.height() + 5);
+  for (int i = 0; i < 10; ++i)
+    QTest::mouseMove(&indicator, below + QPoint(0, i % 2));
+  QTest::mouseRelease(&indicator, Qt::LeftButton, Qt::NoModifier, below);
+  const int to = List()->Statements().indexOf(QStringLiteral("0"));
+  EXPECT_GT(to, shown) << "past the last row first shown";
+  statements.move(0, to);
+  EXPECT_EQ(List()->Statements(), statements);
 }

@@ -23,6 +23,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -453,3 +454,68 @@ TEST_F(DatabaseFrameTest, CommentsAreDrawnAfterTheNameWhateverTheirMarkupOrLines
 }
 
 } // namespace
+
+namespace {
+
+// A click of the left button on the button's close glyph, as the user makes it: the
+// pointer comes over the button first.
+void ClickCloseGlyph(TQuickAccessButton& AButton)
+{
+  const QPoint glyph = AButton.CloseGlyphRect().center();
+  QTest::mouseMove(&AButton, glyph);
+  QTest::mouseClick(&AButton, Qt::LeftButton, {}, glyph);
+  QApplication::processEvents();
+}
+
+} // namespace
+
+// Each button draws a close glyph left of its menu arrow; a click on it closes that
+// button as the middle button does, a click beside it only activates the button.
+TEST_F(DatabaseFrameTest, TheCloseGlyphOfAButtonClosesItLikeTheMiddleButton)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  for (const char* name : {"CUSTOMER", "Order", "TYPES"})
+    host.Open(QString::fromUtf8(name), 0);
+  QApplication::processEvents();
+  for (TQuickAccessButton* button : host.Workspace->Buttons())
+  {
+    const QRect glyph = button->CloseGlyphRect();
+    EXPECT_TRUE(button->rect().contains(glyph)) << button->text().toStdString();
+    // The caption ends before the glyph: its text fits left of it.
+    EXPECT_GT(glyph.left(), button->fontMetrics().horizontalAdvance(button->text()) + 16) << button->text().toStdString();
+  }
+  QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
+  EXPECT_TRUE(host.Window.grab().save(QStringLiteral("/tmp/reredure-pictures/workspace_three_buttons.png")));
+
+  // Beside the glyph: the button becomes current, nothing closes.
+  TQuickAccessButton& customer = *host.Button(QStringLiteral("CUSTOMER"));
+  QTest::mouseClick(&customer, Qt::LeftButton, {}, QPoint(8, customer.height() / 2));
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), &customer);
+  EXPECT_EQ(host.Captions().size(), 3);
+
+  // A button that is not current goes alone; the current one and its frame stay.
+  ClickCloseGlyph(*host.Button(QStringLiteral("TYPES")));
+  EXPECT_EQ(host.Captions(), (QStringList{QStringLiteral("CUSTOMER"), QStringLiteral("Order")}));
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), &customer);
+  EXPECT_TRUE(customer.DatabaseBaseFrame()->isVisible());
+
+  // The current one, added first: the one added after it takes its place.
+  ClickCloseGlyph(customer);
+  EXPECT_EQ(host.Captions(), QStringList{QStringLiteral("Order")});
+  ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("Order"));
+  EXPECT_TRUE(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()->isVisible());
+
+  // Pressed on the glyph and released beside it: nothing happens, as with any button.
+  TQuickAccessButton& order = *host.Button(QStringLiteral("Order"));
+  QTest::mousePress(&order, Qt::LeftButton, {}, order.CloseGlyphRect().center());
+  QTest::mouseRelease(&order, Qt::LeftButton, {}, QPoint(4, 4));
+  QApplication::processEvents();
+  EXPECT_EQ(host.Captions(), QStringList{QStringLiteral("Order")});
+
+  // The middle button anywhere on it closes it all the same; the last close shows the caption.
+  QTest::mouseClick(&order, Qt::MiddleButton, {}, QPoint(8, order.height() / 2));
+  QApplication::processEvents();
+  EXPECT_TRUE(host.Workspace->Buttons().empty());
+  EXPECT_TRUE(host.Workspace->LabelContent->isVisible());
+}

@@ -7,6 +7,7 @@
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Transaction.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
@@ -16,7 +17,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -27,16 +31,26 @@ const char CloseOneQuestion[] = "All current activity in the connection being cl
 const char CloseOthersQuestion[] = "All current activity on closed connections will be stopped immediately and all active "
                                    "transactions are rolled back.\r\n\r\nContinue?";
 
-std::unique_ptr<TConnection> OpenServerConnection(const TServerTestDatabase& ADatabase)
+std::unique_ptr<TConnection> OpenServerConnection(const TServerTestDatabase& ADatabase, const QString& AUser = QString(),
+                                                  const QString& APassword = QString())
 {
   auto connection = std::make_unique<TConnection>();
   connection->SetServer(QStringLiteral("localhost"));
   connection->SetDatabase(ADatabase.Path());
-  connection->SetUsername(QStringLiteral("SYSDBA"));
-  connection->SetPassword(ADatabase.Password());
+  connection->SetUsername(AUser.isEmpty() ? QStringLiteral("SYSDBA") : AUser);
+  connection->SetPassword(AUser.isEmpty() ? ADatabase.Password() : APassword);
   connection->Options().Charset = QStringLiteral("UTF8");
   connection->Connect();
   return connection;
+}
+
+void ExecuteOn(TConnection& AConnection, const QString& ASQL)
+{
+  TIBCSQL statement(&AConnection);
+  statement.SetSQL(ASQL);
+  statement.Execute();
+  if (AConnection.DefaultTransaction()->Active())
+    AConnection.DefaultTransaction()->Commit();
 }
 
 qint64 AttachmentId(TConnection& AConnection)
@@ -257,6 +271,58 @@ TEST_F(DatabaseInfoFrameTest, AServiceManagerThatDoesNotAnswerLeavesTheConnectio
   own->SetPort(QStringLiteral("1"));
   TDatabaseInfoFrame& frame = Make(*own);
   EXPECT_EQ(frame.MemoServerVersion->text(), own->ServerVersionFull());
+}
+
+// A user of the server without the monitoring rights of SYSDBA or the database's owner:
+// the server shows it its own attachments only, so the pages open without a message; it
+// may not delete attachments, so closing one says what the server said and the view
+// goes on working.
+TEST_F(DatabaseInfoFrameTest, AUserWithoutMonitoringRightsSeesItsOwnAttachmentsAndTheViewWorks)
+{
+  TServerTestDatabase database;
+  SKIP_WITHOUT_SERVER(database);
+  auto admin = OpenServerConnection(database);
+  const QString user = QStringLiteral("RR_MON_") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+  const QString password = QUuid::createUuid().toString(QUuid::Id128).left(16);
+  ExecuteOn(*admin, QStringLiteral("CREATE USER %1 PASSWORD '%2'").arg(user, password));
+  const auto dropUser = qScopeGuard([&] { ExecuteOn(*admin, QStringLiteral("DROP USER %1").arg(user)); });
+  auto own = OpenServerConnection(database, user, password);
+  auto second = OpenServerConnection(database, user, password);
+  const qint64 adminId = AttachmentId(*admin), ownId = AttachmentId(*own), secondId = AttachmentId(*second);
+  {
+    TMessageCapture boxes;
+    TDatabaseInfoFrame& frame = Make(*own);
+    EXPECT_TRUE(boxes.Messages().empty()) << "reading what the user may see is no error";
+    EXPECT_TRUE(frame.QueryConnections().Active());
+    EXPECT_TRUE(frame.QueryTransactions().Active());
+    EXPECT_EQ(Attachments(), (QList<qint64>{ownId, secondId})) << "SYSDBA's attachment is not shown to the user";
+    QDir().mkpath(QStringLiteral("/tmp/reredure-pictures"));
+    EXPECT_TRUE(Window.grab().save(QStringLiteral("/tmp/reredure-pictures/info_user_without_rights.png")));
+
+    // Closing needs rights the user lacks: the server's message, the list as it was.
+    Select(secondId);
+    EXPECT_TRUE(frame.ActionCloseConnection->isEnabled());
+    Select(ownId);
+    boxes.Answer(mrYes);
+    frame.ActionCloseAllOtherConnections->trigger();
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages()[0].Text, QLatin1String(CloseOthersQuestion));
+    EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
+    EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("no permission for DELETE access to TABLE MON$ATTACHMENTS")))
+      << boxes.Messages()[1].Text.toStdString();
+    EXPECT_EQ(Attachments(), (QList<qint64>{ownId, secondId}));
+    // The view goes on working.
+    frame.ActionRefreshConnections->trigger();
+    EXPECT_EQ(Attachments(), (QList<qint64>{ownId, secondId}));
+    frame.ActionRefreshTransactions->trigger();
+    EXPECT_TRUE(frame.QueryTransactions().Active());
+    EXPECT_EQ(boxes.Messages().size(), 2u);
+  }
+  EXPECT_TRUE(second->Connected());
+  EXPECT_EQ(AttachmentId(*admin), adminId) << "what the user cannot see is left alone";
+  delete std::exchange(Frame, nullptr);
+  own.reset();
+  second.reset();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Document.PDF.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
@@ -18,6 +19,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -466,6 +468,38 @@ TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)
   EXPECT_FALSE(pdf.getAllText(0).text().contains(QStringLiteral("TABLE OF CONTENTS")));
   for (int page : {0, 1})
     EXPECT_TRUE(pdf.render(page, QSize(893, 1263)).save(QDir::temp().filePath(QStringLiteral("reredure-document-page%1.png").arg(page + 1))));
+}
+
+// The report is laid out a few sections at a time: cut into many small pieces, it comes
+// out page for page as one layout of the whole gives it, numbered on through all pages.
+TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)
+{
+  if (!EmployeeDatabase)
+    GTEST_SKIP() << "the example database's script is not installed";
+  TDocumentHost host(*EmployeeDatabase, false);
+  const QString html = TDocumentBuilder::JoinLines(TDocumentBuilder(*host.Connection, host.Query.SQL()).CreateDocument(false));
+  const auto pageTexts = [&html](qsizetype AChunkSize) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteDocumentPDF(html, buffer, AChunkSize);
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument pdf;
+    pdf.load(&buffer);
+    QStringList texts;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+      texts << pdf.getAllText(page).text();
+    return texts;
+  };
+  const QStringList whole = pageTexts(html.size());
+  const QStringList pieces = pageTexts(3000);
+  ASSERT_GT(whole.size(), 30);
+  ASSERT_EQ(pieces.size(), whole.size());
+  for (int page = 0; page < pieces.size(); ++page)
+  {
+    EXPECT_TRUE(pieces[page].contains(QStringLiteral("Page %1/%2").arg(page + 1).arg(pieces.size()))) << page;
+    EXPECT_EQ(pieces[page], whole[page]) << page;
+  }
 }
 
 TEST_F(DocumentFrameTest, OutlineFilterKeepsMatchingObjectsAndTheirKinds)

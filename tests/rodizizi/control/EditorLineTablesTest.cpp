@@ -124,6 +124,15 @@ int FirstDifference(const std::vector<T>& A, const std::vector<T>& B)
   return int(a - A.begin());
 }
 
+// The ranges whose flags say they are folded, counted one by one.
+int CountFolded(const TRodiziziAllCodeFoldingRanges& AAll)
+{
+  int count = 0;
+  for (int i = 0; i < AAll.AllCount(); ++i)
+    count += int(AAll.Items(i)->Collapsed() || AAll.Items(i)->ParentCollapsed());
+  return count;
+}
+
 // Folding shown with the SQL definition over the text, its ranges scanned.
 void ShowSqlFolds(TCustomRodizizi& AEditor, bool ATreeLine, const QString& AText)
 {
@@ -182,6 +191,8 @@ TEST_P(EditorLineTables, FollowEditsAsARebuildWould)
       }
       const int lines = editor.Lines()->Count();
       done += RunCommand(editor, random);
+      const TRodiziziAllCodeFoldingRanges& all = *editor.AllCodeFoldingRanges();
+      ASSERT_EQ(all.FoldedCount(), CountFolded(all)) << done << ", seed " << seed << " step " << step;
       toggled = toggled && editor.Lines()->Count() == lines;
       if (toggled)
         continue;
@@ -288,4 +299,51 @@ TEST(EditorLineTablesFolds, LineBreaksAroundRangesKeepTheTreeLine)
         ASSERT_TRUE(followed == rebuilt) << "break " << breaks << " at " << character << "," << line;
       }
     }
+}
+
+namespace {
+
+// Each range's first and last line, in line order.
+std::vector<std::pair<int, int>> RangeLines(const TCustomRodizizi& AEditor)
+{
+  std::vector<std::pair<int, int>> lines;
+  const TRodiziziAllCodeFoldingRanges& all = *AEditor.AllCodeFoldingRanges();
+  for (int i = 0; i < all.AllCount(); ++i)
+    lines.emplace_back(all.Items(i)->FromLine(), all.Items(i)->ToLine());
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// Statements typed line after line in the middle of the text, then before and after that
+// place: the ranges moved along have the lines a scan of the new text finds, with and
+// without a collapsed range (which moves the ranges one by one).
+TEST(EditorLineTablesFolds, TypedLinesMoveTheRangesToWhereAScanFindsThem)
+{
+  for (const bool collapse : {false, true})
+  {
+    TEditorFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    ShowSqlFolds(editor, true, StartText(60));
+    if (collapse)
+      editor.CodeFoldingCollapse(editor.CodeFoldingRangeForLine(45));
+    // Blank lines of the text, so that no typed character touches a fold token.
+    for (const int line : {27, 9, 59, 33})
+    {
+      editor.SetTextPosition({1, line});
+      for (int statement = 0; statement < 3; ++statement)
+      {
+        for (QChar c : QStringLiteral("x := 1;"))
+          editor.CommandProcessor(TKeyCommands::Char, c, nullptr);
+        editor.CommandProcessor(TKeyCommands::LineBreak, QChar(), nullptr);
+      }
+    }
+    ASSERT_FALSE(TRodiziziTestAccess::FoldRescanPending(editor));
+    EXPECT_EQ(editor.AllCodeFoldingRanges()->FoldedCount(), collapse ? 1 : 0);
+    TEditorFixture scanned;
+    ShowSqlFolds(*scanned.Editor, true, editor.Text());
+    EXPECT_EQ(RangeLines(editor), RangeLines(*scanned.Editor)) << "collapsed: " << collapse;
+    EXPECT_TRUE(Settled(editor) == TRodiziziTestAccess::RebuiltLineTables(editor)) << "collapsed: " << collapse;
+  }
 }

@@ -324,9 +324,26 @@ TEST(RodiziziMessages, DroppedFilesReachTheHandler)
   ASSERT_EQ(drops.size(), 2);
   EXPECT_EQ(drops[1].size(), 5000);
 
+  // With a handler for them, the other links follow the files of the same drop, and a
+  // drop of such links alone is taken too.
+  QStringList order;
+  f.Editor->OnDropFiles = [&](TCustomRodizizi*, const QPoint&, TStrings* AFiles) { order << AFiles->ToStringList(); };
+  f.Editor->OnDropNonLocalURLs = [&](TCustomRodizizi*, const QList<QUrl>& AURLs) {
+    for (const QUrl& url : AURLs)
+      order << url.toString();
+  };
+  Drop(*f.Editor, urls, {30, 40});
+  EXPECT_EQ(order, (QStringList{QStringLiteral("/tmp/a b.sql"), QStringLiteral("/tmp/ünï ; 'q'.txt"),
+                                QStringLiteral("https://example.com/x.sql")}));
+  order.clear();
+  Drop(*f.Editor, {QUrl(QStringLiteral("https://example.com/only-remote"))}, {1, 1});
+  EXPECT_EQ(order, QStringList{QStringLiteral("https://example.com/only-remote")});
+
   f.Editor->SetOption(eoDropFiles, false);
+  order.clear();
   Drop(*f.Editor, urls, {30, 40});
   EXPECT_EQ(drops.size(), 2) << "dropped files switched off";
+  EXPECT_TRUE(order.isEmpty());
 }
 
 TEST(RodiziziMessages, ScalingOnlyForAFactorOtherThanOne)

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -179,6 +180,37 @@ TEST_F(ExportHTML, SelectionExportsWholeLines)
 
   Editor.SetSelectionEndPosition({5, 3});
   EXPECT_EQ(Paragraphs().size(), 10);
+}
+
+// A UTF-8 file export is written straight as bytes; it must be the text export converted
+// as a whole, surrogates paired across tokens and lone ones as the converter writes them.
+TEST_F(ExportHTML, UTF8FileIsTheTextConverted)
+{
+  const char16_t lone[] = {u'a', 0xD83D, u' ', u'b', 0xDE00, u'c', 0xD83D, 0};
+  const QString texts[] = {
+    QString::fromUtf8(SampleSQL),
+    QStringLiteral("SELECT '\u00e9t\u00e9' AS \"\u4e2d\u6587\", 'a & b <c> \"d\"' FROM T; -- \u00fc"),
+    QStringLiteral("x = '\U0001F600\U0001F601' /* \U0001F602 */ \U0001F603;\n\U0001F604"),
+    QString::fromUtf16(lone) + QStringLiteral("\n") + QString::fromUtf16(lone) + QStringLiteral(" '") + QString::fromUtf16(lone),
+    QString(QChar(0xDC00)) + QStringLiteral("\n") + QString(QChar(0xD800)),
+    QString(),
+  };
+  for (const bool numbers : {false, true})
+    for (const QString& text : texts)
+    {
+      SetText(text);
+      Editor.SetOption(eoShowLineNumbersInHTMLExport, numbers);
+      QStringEncoder encoder(QStringEncoder::Utf8);
+      const QByteArray expected = QByteArray("\xEF\xBB\xBF") + QByteArray(encoder(Editor.TextToHTML(false)));
+      EXPECT_EQ(Document(), expected) << text.toStdString() << " numbers " << numbers;
+    }
+  // A text of many lines goes out in several pieces.
+  QStringList lines;
+  for (int i = 0; i < 3000; ++i)
+    lines << QStringLiteral("SELECT %1, '\u00e9\U0001F600' FROM T%1; -- <%1>").arg(i);
+  SetText(lines.join(QLatin1Char('\n')));
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  EXPECT_EQ(Document(), QByteArray("\xEF\xBB\xBF") + QByteArray(encoder(Editor.TextToHTML(false))));
 }
 
 TEST_F(ExportHTML, LineNumberCells)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -144,6 +145,90 @@ TEST(FoldScanner, ManyTagsFoldAsFewDo)
     EXPECT_EQ(range.FoldRangeLevel(), tag - 1 + i % 2) << i;
   }
   ExpectWellFormed(editor);
+}
+
+// The tree of ranges alone, without the region's items.
+QString DescribeRanges(TCustomRodizizi& AEditor)
+{
+  const QString folds = DescribeFolds(AEditor);
+  const qsizetype items = folds.indexOf(QStringLiteral("items:\n"));
+  const qsizetype lookups = folds.indexOf(QStringLiteral("lookups:"));
+  return items < 0 ? folds : folds.left(items) + folds.mid(lookups);
+}
+
+// Random markup: nested and unclosed tags of a few names, attributes in both quotes,
+// self-closing and void elements, comments, several tags to a line.
+QString RandomMarkup(std::mt19937& ARandom)
+{
+  const auto pick = [&ARandom](int ACount) { return int(std::uniform_int_distribution<int>(0, ACount - 1)(ARandom)); };
+  const QStringList names{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("div"), QStringLiteral("br"),
+                          QStringLiteral("Img"), QStringLiteral("row")};
+  QStringList open;
+  QString text;
+  const int pieces = 1 + pick(60);
+  for (int i = 0; i < pieces; ++i)
+  {
+    switch (pick(9))
+    {
+      case 0:
+      case 1:
+      case 2:
+      {
+        const QString name = names[pick(int(names.size()))];
+        QString tag = QLatin1Char('<') + name;
+        if (pick(2) == 0)
+          tag += pick(2) == 0 ? QStringLiteral(" id=\"%1\"").arg(pick(2)) : QStringLiteral(" n='x%1' k=\"y\"").arg(pick(2));
+        if (pick(8) == 0)
+          tag += QLatin1Char('/');
+        text += tag + QLatin1Char('>');
+        open << name;
+        break;
+      }
+      case 3:
+      case 4:
+        if (!open.isEmpty())
+          text += QStringLiteral("</%1>").arg(open.takeLast());
+        break;
+      case 5: text += QLatin1Char('\n'); break;
+      case 6: text += QStringLiteral("<!-- <a> -->"); break;
+      case 7: text += QStringLiteral(" text "); break;
+      default: text += pick(2) == 0 ? QStringLiteral("\n  ") : QStringLiteral("</%1>").arg(names[pick(int(names.size()))]); break;
+    }
+  }
+  return text;
+}
+
+// A region with many items looks its tags up in an index that it keeps from scan to
+// scan and extends as tags are added; the ranges are those of the plain walk of a
+// region with few items. The other editor's region first takes 40 tags of its own.
+TEST(FoldScanner, IndexedTagsFoldAsThePlainWalk)
+{
+  TEditorFixture plain;
+  TEditorFixture indexed;
+  for (TEditorFixture* fixture : {&plain, &indexed})
+  {
+    fixture->Editor->CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(QStringLiteral("markup"), *fixture->Editor);
+  }
+  QStringList others;
+  for (int i = 0; i < 40; ++i)
+    others << QStringLiteral("<z%1 q=\"%1\">\n</z%1>").arg(i);
+  indexed.Editor->SetText(others.join(QLatin1Char('\n')));
+  ASSERT_EQ(indexed.Editor->Highlighter()->CodeFoldingRegions()[0]->Count(), 40);
+  std::mt19937 random(45);
+  for (int round = 0; round < 150; ++round)
+  {
+    const QString text = RandomMarkup(random);
+    FoldDefinitions::Load(QStringLiteral("markup"), *plain.Editor);
+    plain.Editor->SetText(text);
+    ASSERT_LE(plain.Editor->Highlighter()->CodeFoldingRegions()[0]->Count(), 32) << text.toStdString();
+    indexed.Editor->SetText(text);
+    const QString expected = DescribeRanges(*plain.Editor);
+    EXPECT_EQ(expected.toStdString(), DescribeRanges(*indexed.Editor).toStdString()) << text.toStdString();
+    indexed.Editor->RescanCodeFoldingRanges();
+    EXPECT_EQ(expected.toStdString(), DescribeRanges(*indexed.Editor).toStdString()) << text.toStdString();
+    ExpectWellFormed(*indexed.Editor);
+  }
 }
 
 // Deep nesting and unterminated regions end with well-formed ranges.

@@ -490,4 +490,50 @@ TEST_F(HighlighterImport, GoodDefinitionsLoad)
   EXPECT_EQ(Highlighter().TokenAttribute()->Element(), QStringLiteral("ReservedWord"));
 }
 
+// Every token of the lines with its element, range by range as an editor scans them.
+QStringList Tokens(TRodiziziHighlighter& AHighlighter, const QStringList& ALines)
+{
+  QStringList tokens;
+  AHighlighter.ResetRange();
+  for (const QString& line : ALines)
+  {
+    AHighlighter.SetLine(line);
+    for (; !AHighlighter.EndOfLine(); AHighlighter.Next())
+      tokens << AHighlighter.GetToken() + QLatin1Char('=')
+                  + (AHighlighter.TokenAttribute() ? AHighlighter.TokenAttribute()->Element() : QStringLiteral("?"));
+    tokens << QStringLiteral("|");
+  }
+  return tokens;
+}
+
+// A definition read again, by another editor or after another one, gives the same rules,
+// also after a load that failed half way.
+TEST_F(HighlighterImport, ADefinitionLoadedAgainGivesTheSameRules)
+{
+  const QStringList text{QStringLiteral("select 'a' /* x"), QStringLiteral("y */ from t where a = 1; -- z"),
+                         QStringLiteral("<a b=\"c\">{ \"k\": [1, true] }</a>")};
+  const QString broken = QStringLiteral(R"({ "Highlighter": { "MainRules": { "SubRules": { "KeyList": "x" } } } })");
+  for (const QString& name : {QStringLiteral("SQLLike.json"), QStringLiteral("Markup.json"), QStringLiteral("JSON.json"),
+                              QStringLiteral("SQLTest.json")})
+  {
+    const QString definition = ReadTestText(QStringLiteral("highlighters/") + name);
+    LoadDefinition(Editor, definition);
+    const QStringList first = Tokens(Highlighter(), text);
+    const int ranges = Highlighter().MainRules()->RangeCount();
+    const size_t regions = Highlighter().CodeFoldingRegions().size();
+    ASSERT_GT(first.size(), text.size()) << name.toStdString();
+
+    Rodizizi::TRodizizi other;
+    LoadDefinition(other, definition);
+    EXPECT_EQ(Tokens(*other.Highlighter(), text), first) << name.toStdString();
+    EXPECT_EQ(other.Highlighter()->MainRules()->RangeCount(), ranges) << name.toStdString();
+    EXPECT_EQ(other.Highlighter()->CodeFoldingRegions().size(), regions) << name.toStdString();
+
+    EXPECT_FALSE(LoadFailure(Editor, broken).isEmpty());
+    LoadDefinition(Editor, definition);
+    EXPECT_EQ(Tokens(Highlighter(), text), first) << name.toStdString();
+  }
+  EXPECT_EQ(LoadFailure(Editor, broken), QStringLiteral("Error in highlighter import: Cannot cast String into Array"));
+}
+
 }  // namespace

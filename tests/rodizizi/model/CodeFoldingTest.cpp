@@ -153,3 +153,202 @@ TEST(RodiziziCodeFoldingRanges, ClearedListLeavesItsRangesFreeable)
   tree.All.Delete(tree.Outer);
   EXPECT_EQ(tree.All.Items(0), tree.Leaf);
 }
+
+namespace {
+
+// The number of ranges whose flags say they are folded, counted one by one.
+int CountFolded(const TRodiziziAllCodeFoldingRanges& AAll)
+{
+  int count = 0;
+  for (int i = 0; i < AAll.AllCount(); ++i)
+    count += int(AAll.Items(i)->Collapsed() || AAll.Items(i)->ParentCollapsed());
+  return count;
+}
+
+} // namespace
+
+TEST(RodiziziCodeFoldingRanges, FoldedCountFollowsCollapsingExpandingAndDeleting)
+{
+  TTree tree;
+  EXPECT_EQ(tree.All.FoldedCount(), 0);
+  TTree::Collapse(tree.Inner, true);
+  EXPECT_EQ(tree.All.FoldedCount(), 2);
+  TTree::Collapse(tree.Outer, true);
+  EXPECT_EQ(tree.All.FoldedCount(), 3);
+  // Setting a flag to what it is changes nothing.
+  tree.Inner->SetCollapsed(true);
+  tree.Leaf->SetParentCollapsed(true);
+  EXPECT_EQ(tree.All.FoldedCount(), 3);
+  TTree::Collapse(tree.Outer, false);
+  EXPECT_EQ(tree.All.FoldedCount(), 2);
+  EXPECT_EQ(tree.All.FoldedCount(), CountFolded(tree.All));
+
+  tree.All.Delete(tree.Leaf);
+  EXPECT_EQ(tree.All.FoldedCount(), 1);
+  TTree::Collapse(tree.Outer, true);
+  EXPECT_EQ(tree.All.FoldedCount(), 2);
+  tree.All.DeleteWhere([](const TRodiziziCodeFoldingRange& ARange) { return ARange.FromLine() == 2; });
+  EXPECT_EQ(tree.All.FoldedCount(), 1);
+  EXPECT_EQ(tree.All.FoldedCount(), CountFolded(tree.All));
+  tree.All.ClearAll();
+  EXPECT_EQ(tree.All.FoldedCount(), 0);
+  tree.All.Add(&tree.All, 1, 0, 0, nullptr, 3)->SetCollapsed(true);
+  EXPECT_EQ(tree.All.FoldedCount(), 1);
+}
+
+namespace {
+
+struct TLines
+{
+  int From;
+  int To;
+  bool operator==(const TLines&) const = default;
+};
+
+// Ranges of every kind beside an insertion point: before it, around it, starting on it,
+// after it, and one whose end lies before its start.
+std::vector<TRodiziziCodeFoldingRange*> AddShiftRanges(TRodiziziAllCodeFoldingRanges& AAll)
+{
+  std::vector<TRodiziziCodeFoldingRange*> ranges;
+  for (const TLines lines : {TLines{1, 3}, TLines{2, 30}, TLines{5, 9}, TLines{6, 6}, TLines{10, 12}, TLines{11, 4},
+                             TLines{12, 20}, TLines{25, 26}, TLines{30, 0}})
+    ranges.push_back(AAll.Add(&AAll, lines.From, 0, 0, nullptr, lines.To));
+  return ranges;
+}
+
+std::vector<TLines> LinesOf(const std::vector<TRodiziziCodeFoldingRange*>& ARanges)
+{
+  std::vector<TLines> lines;
+  for (const TRodiziziCodeFoldingRange* range : ARanges)
+    lines.push_back({range->FromLine(), range->ToLine()});
+  return lines;
+}
+
+// Lines going in before ALine, range by range: a start from ALine on moves, and so does
+// an end from there on or one whose range starts there.
+void ShiftEachRange(const std::vector<TRodiziziCodeFoldingRange*>& ARanges, int ALine, int ACount)
+{
+  for (TRodiziziCodeFoldingRange* range : ARanges)
+    if (range->FromLine() >= ALine)
+      range->MoveBy(ACount);
+    else if (range->ToLine() >= ALine)
+      range->Widen(ACount);
+}
+
+} // namespace
+
+// A series of insertions, each where the one before left the caret, then elsewhere: the
+// pending shift gives the lines that moving each range gives.
+TEST(RodiziziCodeFoldingRanges, PendingShiftGivesTheLinesOfMovingEachRange)
+{
+  struct TInsertion
+  {
+    int Line;
+    int Count;
+  };
+  const std::vector<TInsertion> insertions = {{10, 1}, {11, 1}, {12, 2}, {12, 1}, {15, 3}, {10, 1}, {40, 2},
+                                              {1, 1},  {2, 1},  {3, 1},  {12, 1}, {11, 1}, {50, 5}, {55, 1}};
+  TRodiziziAllCodeFoldingRanges lazy;
+  TRodiziziAllCodeFoldingRanges eager;
+  const std::vector<TRodiziziCodeFoldingRange*> lazyRanges = AddShiftRanges(lazy);
+  const std::vector<TRodiziziCodeFoldingRange*> eagerRanges = AddShiftRanges(eager);
+  for (std::size_t i = 0; i < insertions.size(); ++i)
+  {
+    lazy.ShiftLines(insertions[i].Line, insertions[i].Count);
+    ShiftEachRange(eagerRanges, insertions[i].Line, insertions[i].Count);
+    ASSERT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges)) << "after insertion " << i;
+  }
+  // Changing a range settles the pending shift first; a range added now has its lines as given.
+  lazyRanges[4]->Widen(2);
+  eagerRanges[4]->Widen(2);
+  TRodiziziCodeFoldingRange* added = lazy.Add(&lazy, 13, 0, 0, nullptr, 14);
+  lazy.ShiftLines(13, 1);
+  ShiftEachRange(eagerRanges, 13, 1);
+  EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
+  EXPECT_EQ((TLines{added->FromLine(), added->ToLine()}), (TLines{14, 15}));
+  lazy.SettleShift();
+  EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
+}
+
+// Ranges that DeleteWhere picks are made again by the next Adds, as new: out of every
+// list, nothing of their state kept; a range kept under one of them can still be freed.
+TEST(RodiziziCodeFoldingRanges, PickedRangesComeBackAsNew)
+{
+  TTree tree;
+  tree.Leaf->SetCollapsed(true);
+  TTree::Collapse(tree.Outer, true);
+  tree.Outer->SetIsExtraTokenFound(true);
+  tree.Outer->SetGuideLineOffset(7);
+  tree.Outer->SetCollapseMarkRect(QRect(1, 2, 3, 4));
+  tree.All.DeleteWhere([](const TRodiziziCodeFoldingRange& ARange) { return ARange.FoldRangeLevel() < 2; });
+  ASSERT_EQ(tree.All.AllCount(), 1);
+  EXPECT_EQ(tree.All.Count(), 0);
+  EXPECT_EQ(tree.All.Items(0), tree.Leaf);
+
+  TRodiziziCodeFoldingRegionItem item;
+  TRodiziziCodeFoldingRange* first = tree.All.Add(&tree.All, 20, 1, 0, &item, 30);
+  TRodiziziCodeFoldingRange* second = first->SubCodeFoldingRanges()->Add(&tree.All, 21, 2, 1, nullptr, 22);
+  TRodiziziCodeFoldingRange* third = tree.All.Add(&tree.All, 40, 3, 0, nullptr, 41);
+  EXPECT_EQ(tree.All.AllCount(), 4);
+  for (TRodiziziCodeFoldingRange* range : {first, second, third})
+  {
+    EXPECT_FALSE(range->Collapsed());
+    EXPECT_FALSE(range->ParentCollapsed());
+    EXPECT_EQ(range->CollapsedBy(), -1);
+    EXPECT_FALSE(range->IsExtraTokenFound());
+    EXPECT_EQ(range->GuideLineOffset(), 0);
+    EXPECT_TRUE(range->CollapseMarkRect().isNull());
+    EXPECT_EQ(range->AllCodeFoldingRanges(), &tree.All);
+  }
+  EXPECT_EQ(first->FromLine(), 20);
+  EXPECT_EQ(first->ToLine(), 30);
+  EXPECT_EQ(first->RegionItem(), &item);
+  EXPECT_EQ(first->SubCodeFoldingRanges()->Count(), 1);
+  EXPECT_EQ(second->SubCodeFoldingRanges()->Count(), 0);
+  EXPECT_EQ(third->SubCodeFoldingRanges()->Count(), 0);
+  EXPECT_EQ(tree.All.Count(), 2);
+
+  // The kept leaf left its freed parent's list; it and the new ones free cleanly.
+  tree.All.Delete(tree.Leaf);
+  tree.All.Delete(second);
+  EXPECT_EQ(first->SubCodeFoldingRanges()->Count(), 0);
+  tree.All.DeleteWhere([](const TRodiziziCodeFoldingRange&) { return true; });
+  EXPECT_EQ(tree.All.AllCount(), 0);
+  tree.All.ClearAll();
+}
+
+// The index follows the items added since it was last asked for, and keeps items of one
+// open token in the order they were added.
+TEST(RodiziziCodeFoldingRegions, ItemIndexFollowsAddedItems)
+{
+  TRodiziziCodeFoldingRegion region;
+  const auto found = [&region](const QString& AToken) {
+    quint64 hash = 0;
+    for (QChar c : AToken)
+      hash = TRodiziziFoldItemIndex::HashStep(hash, c.unicode());
+    std::vector<int> items;
+    const TRodiziziFoldItemIndex& index = region.ItemIndex();
+    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, int(AToken.size()))); i >= 0; i = index.Next(i))
+      items.push_back(i);
+    return items;
+  };
+  EXPECT_TRUE(found(QStringLiteral("BEGIN")).empty());
+  region.Add(QStringLiteral("BEGIN"), QStringLiteral("END"));
+  region.Add(QString(), QStringLiteral("X"));
+  EXPECT_EQ(found(QStringLiteral("BEGIN")), std::vector<int>({0}));
+  for (int i = 0; i < 1000; ++i)
+    region.Add(QStringLiteral("<T%1>").arg(i), QStringLiteral("</T%1>").arg(i));
+  region.Add(QStringLiteral("BEGIN"), QStringLiteral("FINISH"));
+  EXPECT_EQ(found(QStringLiteral("BEGIN")), std::vector<int>({0, 1002}));
+  EXPECT_EQ(found(QStringLiteral("<T999>")), std::vector<int>({1001}));
+  EXPECT_TRUE(found(QStringLiteral("<T1000>")).empty());
+  EXPECT_TRUE(found(QString()).empty());
+  std::vector<int> lengths;
+  for (const TRodiziziFoldItemIndex::TLength& length : region.ItemIndex().Lengths())
+    lengths.push_back(length.Length);
+  EXPECT_EQ(lengths, std::vector<int>({4, 5, 6}));
+  EXPECT_TRUE(region.ItemIndex().Lengths()[1].Last.test('N'));
+  EXPECT_TRUE(region.ItemIndex().Lengths()[1].Last.test('>'));
+  EXPECT_FALSE(region.ItemIndex().Lengths()[0].Last.test('N'));
+  EXPECT_FALSE(region.ItemIndex().Lengths()[1].OtherLast);
+}

@@ -771,6 +771,25 @@ void TMyDBGrid::PrepareSearchWords()
     FSearchWordIsNumber.push_back(IsDigitsOnly(word));
 }
 
+QString TMyDBGrid::FoldedSearchText(TBookmark ABookmark, size_t AColumn, size_t AColumns, const QString& AText)
+{
+  // Bounded, so that searching a large result does not hold a second copy of its texts.
+  constexpr size_t MaxFoldedTexts = 256 * 1024;
+  const size_t slot = size_t(ABookmark) * AColumns + AColumn;
+  if (ABookmark < 0 || slot >= MaxFoldedTexts)
+    return QLocale().toUpper(AText);
+  if (slot >= FFoldedTexts.size())
+    FFoldedTexts.resize(std::min(MaxFoldedTexts, std::max(slot + 1, FFoldedTexts.size() * 2)));
+  TFoldedText& folded = FFoldedTexts[slot];
+  if (!folded.Ready || folded.Text != AText)
+  {
+    folded.Text = AText;
+    folded.Folded = QLocale().toUpper(AText);
+    folded.Ready = true;
+  }
+  return folded.Folded;
+}
+
 std::vector<const TDBGridColumn*> TMyDBGrid::SearchedColumns() const
 {
   std::vector<const TDBGridColumn*> columns;
@@ -809,15 +828,16 @@ bool TMyDBGrid::FilterSearchRecord(TDataSet& ADataSet)
     return true;
   std::vector<bool> matched(size_t(FSearchWords.size()), false);
   qsizetype left = FSearchWords.size();
-  const QLocale locale;
-  for (const TDBGridColumn* column : columns)
+  const TBookmark bookmark = ADataSet.GetBookmark();
+  for (size_t c = 0; c < columns.size(); ++c)
   {
+    const TDBGridColumn* column = columns[c];
     if (column->Lookup() && !column->Lookup()->Active())
       continue;
     QString text;
     try
     {
-      text = locale.toUpper(column->CurrentDisplayText());
+      text = FoldedSearchText(bookmark, c, columns.size(), column->CurrentDisplayText());
     }
     catch (const Exception&)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DBGrid.h"
+#include "platform/DataSet.Types.h"
 #include "platform/GridClipboardFormat.h"
 
 #include <QMetaObject>
@@ -136,6 +137,9 @@ private:
   // The searched columns, in the order they are searched.
   std::vector<const TDBGridColumn*> SearchedColumns() const;
   void PrepareSearchWords();
+  // The text in upper case, folded again only when the text of this record and column
+  // differs from the one folded last time.
+  QString FoldedSearchText(TBookmark ABookmark, size_t AColumn, size_t AColumns, const QString& AText);
 
   bool FAutoSized = false;
   QString FCheckBoxSelectionField;
@@ -155,6 +159,15 @@ private:
   QString FSearchText;
   QStringList FSearchWords;
   std::vector<bool> FSearchWordIsNumber;
+  // The searched texts of the records as last folded, by bookmark and searched column:
+  // a search typed letter by letter folds a record's texts once, not at every letter.
+  struct TFoldedText
+  {
+    QString Text;
+    QString Folded;
+    bool Ready = false;
+  };
+  std::vector<TFoldedText> FFoldedTexts;
 };
 
 // The chosen rows take the highlight while the grid has the focus, else the highlight

@@ -73,9 +73,14 @@ void TMyControlDataLink::DataChange()
     }
     text = field->Text();
   }
-  FLoading = true;
-  FSetText(text);
-  FLoading = false;
+  // The same text again is not set: setting it would repaint the control and move its
+  // caret to the end at every data change of the record, as a search typed in the grid.
+  if (FGetText() != text)
+  {
+    FLoading = true;
+    FSetText(text);
+    FLoading = false;
+  }
   if (FDataLink.Field() && OnLoadData)
     OnLoadData();
 }

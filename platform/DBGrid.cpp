@@ -449,7 +449,7 @@ void TDBGrid::UpdateLayout()
     SearchPanel().setVisible(FSearchPanelVisible);
   FTitle->updateGeometry();
   FIndicator->updateGeometry();
-  UpdateGroups();
+  ApplyGroupHeights();
   FView->RefreshGeometries();
   FView->viewport()->update();
 }
@@ -463,7 +463,7 @@ void TDBGrid::SetGroupFieldName(const QString& AValue)
 void TDBGrid::SetGroupRowHeight(int AValue)
 {
   FGroupRowHeight = qMax(1, AValue);
-  UpdateGroups();
+  ApplyGroupHeights();
 }
 
 bool TDBGrid::RowStartsGroup(int ARow) const
@@ -494,12 +494,23 @@ void TDBGrid::UpdateGroups()
     FGroupStarts[size_t(row)] = row == 0 || text.compare(previous, sensitivity) != 0;
     previous = std::move(text);
   }
-  for (int row = 0; row < rows; ++row)
+  FPlainHeights = false;
+  ApplyGroupHeights();
+}
+
+void TDBGrid::ApplyGroupHeights()
+{
+  // Without groups every row keeps the header's own size, once given back after the
+  // last groups went.
+  if (FGroupStarts.empty() && FPlainHeights)
+    return;
+  for (int row = 0; row < FModel->rowCount(); ++row)
   {
     const int height = RowStartsGroup(row) ? FRowHeight + FGroupRowHeight : FRowHeight;
     if (FIndicator->sectionSize(row) != height)
       FIndicator->resizeSection(row, height);
   }
+  FPlainHeights = FGroupStarts.empty();
 }
 
 void TDBGrid::PaintGroupBands(QWidget& AViewport) const
@@ -663,25 +674,40 @@ void TDBGrid::RebuildColumns()
   for (size_t i = 0; same && i < fields.size(); ++i)
     same = fields[i]->FieldName().compare(FColumns.Items(int(i)).FieldName(), Qt::CaseInsensitive) == 0;
   if (same)
-    for (size_t i = 0; i < fields.size(); ++i)
-      FColumns.Items(int(i)).Rebind(*fields[i]);
-  else
   {
-    FColumns.Clear();
-    FSelection.ClearColumns();
-    for (TField* field : fields)
+    // The same fields again (a new filter or order of the records): titles and footer
+    // are repainted only when their fields or the view's columns changed.
+    bool changed = false;
+    for (size_t i = 0; i < fields.size(); ++i)
     {
-      TDBGridColumn& column = FColumns.Add(*field);
-      column.Title().SetTitleButton(FTitleButtons);
-      column.SetWidth(DefaultColumnWidth(*field));
-      column.OnChange = [this](TDBGridColumn& AColumn) { ApplyColumn(AColumn); };
+      TDBGridColumn& column = FColumns.Items(int(i));
+      changed = changed || column.Field() != fields[i];
+      column.Rebind(*fields[i]);
     }
-    // A closed data set keeps its filter: the texts stay until other fields come.
-    if (!fields.empty())
-      for (const QString& name : FFilterTexts.keys())
-        if (!FColumns.FindColumn(name))
-          FFilterTexts.remove(name);
+    SortMarkersFromDataSet();
+    for (const auto& column : FColumns)
+      changed = PlaceColumn(*column) || changed;
+    if (changed)
+    {
+      FTitle->viewport()->update();
+      FFooter->update();
+    }
+    return;
   }
+  FColumns.Clear();
+  FSelection.ClearColumns();
+  for (TField* field : fields)
+  {
+    TDBGridColumn& column = FColumns.Add(*field);
+    column.Title().SetTitleButton(FTitleButtons);
+    column.SetWidth(DefaultColumnWidth(*field));
+    column.OnChange = [this](TDBGridColumn& AColumn) { ApplyColumn(AColumn); };
+  }
+  // A closed data set keeps its filter: the texts stay until other fields come.
+  if (!fields.empty())
+    for (const QString& name : FFilterTexts.keys())
+      if (!FColumns.FindColumn(name))
+        FFilterTexts.remove(name);
   SortMarkersFromDataSet();
   for (const auto& column : FColumns)
     ApplyColumn(*column);
@@ -691,35 +717,57 @@ void TDBGrid::RebuildColumns()
 
 void TDBGrid::ApplyColumn(TDBGridColumn& AColumn)
 {
-  const int index = AColumn.Index();
-  if (index >= FModel->columnCount())
+  if (AColumn.Index() >= FModel->columnCount())
     return;
-  FView->setColumnHidden(index, !AColumn.Visible());
-  if (AColumn.Visible() && FView->columnWidth(index) != AColumn.Width())
-    FView->setColumnWidth(index, AColumn.Width());
+  PlaceColumn(AColumn);
   FTitle->viewport()->update();
   FView->viewport()->update();
   FFooter->update();
 }
 
+bool TDBGrid::PlaceColumn(const TDBGridColumn& AColumn)
+{
+  const int index = AColumn.Index();
+  if (index >= FModel->columnCount())
+    return false;
+  bool changed = false;
+  if (FView->isColumnHidden(index) == AColumn.Visible())
+  {
+    FView->setColumnHidden(index, !AColumn.Visible());
+    changed = true;
+  }
+  if (AColumn.Visible() && FView->columnWidth(index) != AColumn.Width())
+  {
+    FView->setColumnWidth(index, AColumn.Width());
+    changed = true;
+  }
+  return changed;
+}
+
 void TDBGrid::SortMarkersFromDataSet()
 {
-  for (const auto& column : FColumns)
-    if (column->Title().SortMarker() != smNone)
-      column->Title().SetSortMarker(smNone, 0);
+  // Worked out first and then set where they differ: a marker set is a title repainted.
+  std::vector<std::pair<TSortMarker, int>> markers(size_t(FColumns.Count()), {smNone, 0});
   const TDataSet* dataSet = DataSet();
   FMarkedOrder = dataSet ? dataSet->IndexFieldNames() : QString();
-  if (!dataSet)
-    return;
   int index = 0;
-  for (const QString& part : dataSet->IndexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+  for (const QString& part : FMarkedOrder.split(QLatin1Char(';'), Qt::SkipEmptyParts))
   {
     QStringList words = part.simplified().split(QLatin1Char(' '));
     const bool descending = words.size() > 1 && words.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
     if (words.size() > 1 && (descending || words.last().compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
       words.removeLast();
-    if (TDBGridColumn* column = FColumns.FindColumn(words.join(QLatin1Char(' '))))
-      column->Title().SetSortMarker(descending ? smDescending : smAscending, ++index);
+    if (const TDBGridColumn* column = FColumns.FindColumn(words.join(QLatin1Char(' ')));
+        column && size_t(column->Index()) < markers.size())
+      markers[size_t(column->Index())] = {descending ? smDescending : smAscending, ++index};
+  }
+  for (const auto& column : FColumns)
+  {
+    if (size_t(column->Index()) >= markers.size())
+      continue;
+    const auto& [marker, sortIndex] = markers[size_t(column->Index())];
+    if (column->Title().SortMarker() != marker || column->Title().SortIndex() != sortIndex)
+      column->Title().SetSortMarker(marker, sortIndex);
   }
 }
 

@@ -249,6 +249,9 @@ private:
   void DataSetScrolled();
   void RebuildColumns();
   void ApplyColumn(TDBGridColumn& AColumn);
+  // Shows or hides the column and gives it its width where the view differs; true when
+  // it did.
+  bool PlaceColumn(const TDBGridColumn& AColumn);
   void SortMarkersFromDataSet();
   void SyncCurrentRow();
   // From the view, its headers and editor.
@@ -264,6 +267,9 @@ private:
   void PaintGroupBands(QWidget& AViewport) const;
   // Gives the first row of each group its band, and every other row its plain height.
   void UpdateGroups();
+  // The same after a change of the heights alone, from the groups as last read: the
+  // model's signals read them whenever the rows change.
+  void ApplyGroupHeights();
   bool CellSelected(int ARow, int AColumn) const;
   QWidget* CreateInplaceEditor(QWidget* AParent, int AColumn);
   void ToggleRowByUser(int ARow);
@@ -302,6 +308,8 @@ private:
   QString FGroupFieldName;
   int FGroupRowHeight = 19;
   std::vector<bool> FGroupStarts;
+  // Every row has the plain height: no group band is left to take away.
+  bool FPlainHeights = true;
   bool FFilterRowVisible = false;
   bool FSearchPanelVisible = false;
   int FLayoutLock = 0;

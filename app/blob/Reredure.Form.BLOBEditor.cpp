@@ -82,12 +82,13 @@ public:
 namespace {
 
 // The rule on what it needs of the text: how it starts and whether it holds an XML mark.
-TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, int ASubType, bool APDFView)
+// The sub-type is asked for only when the head leaves the choice to it.
+TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, const std::function<int()>& ASubType, bool APDFView)
 {
   TBLOBContentChoice choice;
   if (AHead.startsWith(QLatin1String("%PDF")) && APDFView)
     choice.Page = bpPDF;
-  else if (ASubType == 1)
+  else if (ASubType() == 1)
     choice.Page = bpText;
   if (AHead.startsWith(u'{') && !AHead.startsWith(QLatin1String("{\\")))
     choice.Highlighter = QStringLiteral("JSON");
@@ -168,12 +169,17 @@ TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFV
 {
   const bool xml = AText.contains(QLatin1String("<?xml"), Qt::CaseInsensitive) ||
                    AText.contains(QLatin1String("<xml"), Qt::CaseInsensitive);
-  return ChooseBLOBView(AText, xml, ASubType, APDFView);
+  return ChooseBLOBView(AText, xml, [ASubType] { return ASubType; }, APDFView);
 }
 
 // The encoding is found as the text view finds it; the text itself is never made: only
 // its head is decoded, and the XML marks are looked for in the bytes.
 TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, int ASubType, bool APDFView)
+{
+  return ChooseBLOBViewOfBytes(ABytes, [ASubType] { return ASubType; }, APDFView);
+}
+
+TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, const std::function<int()>& ASubType, bool APDFView)
 {
   constexpr qsizetype FeedSize = 1 << 20;
   TEncodingDetector detector;
@@ -339,12 +345,16 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   TitleBarItemHighlighter->setVisible(false);
   PageControl->setCornerWidget(TitleBarItemHighlighter, Qt::TopRightCorner);
   connect(TitleBarItemHighlighter, &QToolButton::clicked, this, [this] {
+    // Made at the first click: most BLOBs are never looked at in another highlighter.
+    if (!HighlighterPopup)
+    {
+      HighlighterPopup = new TPopupHighlighterDialog(this);
+      HighlighterPopup->OnGetSelectedHighlighter = [this](QString& AName) { AName = GetSelectedHighlighter(); };
+      HighlighterPopup->OnSelectHighlighter = [this](const QString& AName) { SelectedHighlighterClick(AName); };
+    }
     HighlighterPopup->move(TitleBarItemHighlighter->mapToGlobal(QPoint(0, TitleBarItemHighlighter->height() + 2)));
     HighlighterPopup->show();
   });
-  HighlighterPopup = new TPopupHighlighterDialog(this);
-  HighlighterPopup->OnGetSelectedHighlighter = [this](QString& AName) { AName = GetSelectedHighlighter(); };
-  HighlighterPopup->OnSelectHighlighter = [this](const QString& AName) { SelectedHighlighterClick(AName); };
 
   auto* panelButton = new QWidget;
   panelButton->setFixedHeight(36);
@@ -440,7 +450,9 @@ void TBLOBEditorForm::FormShow()
   ReadIniFile();
   if (!FBlobField)
     return;
-  const TBLOBContentChoice choice = ChooseBLOBViewOfBytes(HexEditorBytes(*DBHexEditor), FieldSubType(), FPDFiumControl != nullptr);
+  // The sub-type is a query to the server: a PDF or a marked text does not need it.
+  const TBLOBContentChoice choice =
+    ChooseBLOBViewOfBytes(HexEditorBytes(*DBHexEditor), [this] { return FieldSubType(); }, FPDFiumControl != nullptr);
   if (choice.HideImageAndPDF)
   {
     PageControl->setTabVisible(bpImage, false);

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -56,6 +57,8 @@ TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFV
 // The same choice for the BLOB's bytes, without making the text the text view would
 // load from them.
 TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, int ASubType, bool APDFView);
+// The same with the sub-type asked for only when the content leaves the choice to it.
+TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, const std::function<int()>& ASubType, bool APDFView);
 
 // A stream of even size that starts with a UTF-16 byte-order mark shows in Unicode mode,
 // two bytes a column in the mark's byte order; other streams leave the editor as it is.

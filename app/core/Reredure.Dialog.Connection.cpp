@@ -618,8 +618,10 @@ void TConnectionDialog::LoadUnboundControls()
     {CheckBoxConnectPrompt, store.FConnectionFieldCONNECTPROMPT}};
   for (const auto& [check, field] : checks)
     check->setChecked(rows && field->AsBoolean());
-  if (!MemoParams->hasFocus())
-    MemoParams->setPlainText(rows ? store.FConnectionFieldPARAMS->AsString() : QString());
+  // Set only when it differs: setting the text lays out the whole document again.
+  if (const QString params = rows ? store.FConnectionFieldPARAMS->AsString() : QString();
+      !MemoParams->hasFocus() && MemoParams->toPlainText() != params)
+    MemoParams->setPlainText(params);
   EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);
 }
 

@@ -117,6 +117,22 @@ TEST_F(DataControlsTest, ShowsTheRecordAndWritesWhatWasTypedOnLeaving)
   EXPECT_EQ(FName->text(), QStringLiteral("Bobby"));
 }
 
+TEST_F(DataControlsTest, AValueThatDidNotChangeIsNotSetAgain)
+{
+  FName->setCursorPosition(2);
+  FTable.Edit();
+  FTable.FieldByName(QStringLiteral("AGE")).SetAsInteger(32);
+  FTable.Post();
+  EXPECT_EQ(FAge->text(), QStringLiteral("32"));
+  EXPECT_EQ(FName->text(), QStringLiteral("Alice"));
+  EXPECT_EQ(FName->cursorPosition(), 2) << "the same text set again moves the caret to its end";
+
+  // Another record of other values is shown, even one the caret stood in.
+  FTable.Next();
+  EXPECT_EQ(FName->text(), QStringLiteral("Bob"));
+  EXPECT_EQ(FCombo->currentText(), QStringLiteral("Bob"));
+}
+
 TEST_F(DataControlsTest, TypedTextStaysWhenTheRecordGoesIntoEditState)
 {
   // Text the control holds is not replaced by the field's when editing starts ...

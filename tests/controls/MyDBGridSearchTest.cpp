@@ -211,3 +211,27 @@ TEST_F(MyDBGridTest, AFilterThatRaisesIsShownAndTheRowsComeBack)
   EXPECT_EQ(ShownIds(), (QList<int>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(FTable.Filtered());
 }
+
+TEST_F(MyDBGridTest, ARecordChangedUnderATypedSearchIsJudgedByItsNewText)
+{
+  AddRows(3);
+  EXPECT_EQ(Search(QStringLiteral("row")), 3);
+  // An edited record is judged again by its new text when the same search filters again.
+  FTable.First();
+  FTable.Edit();
+  FTable.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("gone"));
+  FTable.Post();
+  EXPECT_EQ(Search(QStringLiteral("row")), 2);
+  EXPECT_EQ(ShownIds(), (QList<int>{2, 3}));
+  EXPECT_EQ(Search(QStringLiteral("gone")), 1);
+  FTable.Edit();
+  FTable.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("row again"));
+  FTable.Post();
+  EXPECT_EQ(Search(QStringLiteral("gone")), 0);
+  EXPECT_EQ(Search(QStringLiteral("row")), 3);
+  // The same records searched in another column give that column's texts.
+  FGrid->SetSearchColumns({QStringLiteral("CODE")});
+  EXPECT_EQ(Search(QStringLiteral("c2")), 1);
+  EXPECT_EQ(ShownIds(), (QList<int>{2}));
+  EXPECT_EQ(Search(QStringLiteral("row")), 0);
+}

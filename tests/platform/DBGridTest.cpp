@@ -257,3 +257,35 @@ TEST_F(DBGridTest, GroupBandsFollowTheValuesAsTheyAreEdited)
   FGrid->SetGroupFieldName(QString());
   EXPECT_EQ(starts(), QList<int>{});
 }
+
+TEST_F(DBGridTest, GroupBandsKeepTheirPlaceWhenTheHeightsChange)
+{
+  for (int id = 1; id <= 8; ++id)
+  {
+    ASSERT_TRUE(FTable.Locate(QStringLiteral("ID"), id));
+    FTable.Edit();
+    FTable.FieldByName(QStringLiteral("HIDDEN")).SetAsString(id <= 5 ? QStringLiteral("a") : QStringLiteral("b"));
+    FTable.Post();
+  }
+  FGrid->SetGroupFieldName(QStringLiteral("HIDDEN"));
+  const auto heights = [this] {
+    QList<int> sizes;
+    for (int row = 0; row < View().model()->rowCount(); ++row)
+      sizes.append(View().verticalHeader()->sectionSize(row));
+    return sizes;
+  };
+  FGrid->SetRowHeight(15);
+  FGrid->SetGroupRowHeight(10);
+  EXPECT_EQ(heights(), (QList<int>{25, 15, 15, 15, 15, 25, 15, 15}));
+  FGrid->SetRowHeight(18);
+  EXPECT_EQ(heights(), (QList<int>{28, 18, 18, 18, 18, 28, 18, 18}));
+  // The rows a filter leaves have bands of their own, kept through a change of height.
+  FTable.SetFilter(QStringLiteral("ID > 4"));
+  FTable.SetFiltered(true);
+  FGrid->SetGroupRowHeight(4);
+  EXPECT_EQ(heights(), (QList<int>{22, 22, 18, 18}));
+  FGrid->SetGroupFieldName(QString());
+  FGrid->SetRowHeight(16);
+  FGrid->SetGroupRowHeight(30);
+  EXPECT_EQ(heights(), (QList<int>{16, 16, 16, 16}));
+}

@@ -1,3 +1,4 @@
+#include "app/blob/Reredure.Dialog.Popup.Highlighter.h"
 #include "app/blob/Reredure.Form.BLOBEditor.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
@@ -314,6 +315,17 @@ TEST_F(BLOBEditorFormTest, ATextBLOBOfRTFOpensOnTextWithTabsKept)
   EXPECT_TRUE(form->TitleBarItemHighlighter->isVisible());
   EXPECT_EQ(VisibleTabs(*form), (QStringList{"Hex editor", "Text editor", "Image", "PDF", "Web Browser"}));
   EXPECT_EQ(form->DBRodizizi->Text(), "{\\rtf1\\ansi\tbold}");
+  // The highlighter pop-up comes with the first click, once.
+  EXPECT_EQ(form->HighlighterPopup, nullptr);
+  form->TitleBarItemHighlighter->click();
+  ASSERT_NE(form->HighlighterPopup, nullptr);
+  TPopupHighlighterDialog* popup = form->HighlighterPopup;
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
+  form->TitleBarItemHighlighter->click();
+  EXPECT_EQ(form->HighlighterPopup, popup);
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
 }
 
 TEST_F(BLOBEditorFormTest, JSONAndXMLPickTheirHighlighterAndHideImageAndPDF)

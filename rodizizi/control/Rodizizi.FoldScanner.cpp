@@ -9,6 +9,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
 
 private:
   void ScanLine();
+  void PrepareStops();
+  // Does what the steps of ScanLine do where no token can begin: passes over control
+  // characters, and over a character with the letters and digits after it.
+  void PassOverWords();
   bool AtEnd() const noexcept { return FPos >= FLength; }
   ushort Char(int APos) const noexcept { return APos >= 0 && APos < FLength ? FText[APos].unicode() : 0; }
   ushort UpperAt(int APos) const noexcept { return FoldUpper(Char(APos)); }
@@ -102,6 +107,10 @@ private:
   std::vector<int> FRegionIndexes;
   std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
   std::vector<TRodiziziCodeFoldingRange*> FOpenRanges;
+  // By character below 256: whether a step of ScanLine may find a token there, outside
+  // and inside a skip region.
+  std::array<bool, 256> FStopsOutside{};
+  std::array<bool, 256> FStopsInside{};
   const QChar* FText = nullptr;
   int FLength = 0;
   int FPos = 0;
@@ -178,6 +187,7 @@ void TCustomRodizizi::TFoldScanner::Run()
   FRegionIndexes.push_back(0);
   if (FHighlighter.CodeFoldingRangeCount() > 0)
     FRegion = FHighlighter.CodeFoldingRegions()[0].get();
+  PrepareStops();
 
   const std::vector<int>& cache = FEditor.FLineNumbers.Cache;
   const int step = int(cache.size() - 1) / 100;
@@ -216,12 +226,50 @@ void TCustomRodizizi::TFoldScanner::SetLine(int ALineNumber)
   FPos = 0;
 }
 
+void TCustomRodizizi::TFoldScanner::PrepareStops()
+{
+  for (ushort c = 0; c < 256; ++c)
+  {
+    const ushort upper = FoldUpper(c);
+    FStopsOutside[c] = InKeySet(FHighlighter.SkipOpenKeyChars(), c) || InKeySet(FHighlighter.FoldOpenKeyChars(), upper)
+      || InKeySet(FHighlighter.FoldCloseKeyChars(), upper);
+    FStopsInside[c] = InKeySet(FHighlighter.SkipCloseKeyChars(), c);
+  }
+}
+
+void TCustomRodizizi::TFoldScanner::PassOverWords()
+{
+  // Characters from 256 on stop: some of them upper-case into a key character.
+  const std::array<bool, 256>& stops = FSkipRegions.empty() ? FStopsOutside : FStopsInside;
+  while (FPos < FLength)
+  {
+    const ushort c = FText[FPos].unicode();
+    if (c >= 1 && c <= 32)
+      ++FPos;
+    else if (c >= 256 || stops[c])
+      return;
+    else
+    {
+      ++FPos;
+      SkipAlphanumerics();
+      FBeginningOfLine = false;
+    }
+  }
+}
+
 void TCustomRodizizi::TFoldScanner::ScanLine()
 {
   FBeginningOfLine = true;
+  // Another region's open or close token may stand anywhere.
   const bool multiHighlighter = FHighlighter.Options().Contains(hoMultiHighlighter);
   while (!AtEnd())
   {
+    if (!multiHighlighter)
+    {
+      PassOverWords();
+      if (AtEnd())
+        return;
+    }
     SkipControlChars();
     if (AtEnd())
       return;

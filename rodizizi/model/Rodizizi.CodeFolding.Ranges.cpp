@@ -15,16 +15,7 @@ TRodiziziCodeFoldingRange* TRodiziziCodeFoldingRanges::Add(TRodiziziAllCodeFoldi
 {
   // The new range's lines are the text's lines as they are now.
   AAllCodeFoldingRanges->SettleShift();
-  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>>& spare = AAllCodeFoldingRanges->FSpare;
-  std::unique_ptr<TRodiziziCodeFoldingRange> range;
-  if (spare.empty())
-    range.reset(new TRodiziziCodeFoldingRange());
-  else
-  {
-    range = std::move(spare.back());
-    spare.pop_back();
-    range->Reset();
-  }
+  std::unique_ptr<TRodiziziCodeFoldingRange> range(new TRodiziziCodeFoldingRange());
   range->FFromLine = AFromLine;
   range->FIndentLevel = AIndentLevel;
   range->FFoldRangeLevel = AFoldRangeLevel;
@@ -56,19 +47,6 @@ void TRodiziziCodeFoldingRanges::Remove(const TRodiziziCodeFoldingRange* ARange)
   const auto found = std::find(FList.rbegin(), FList.rend(), ARange);
   if (found != FList.rend())
     FList.erase(std::next(found).base());
-}
-
-// As new, its (empty) list of sub-ranges kept.
-void TRodiziziCodeFoldingRange::Reset()
-{
-  FCollapsed = false;
-  FParentCollapsed = false;
-  FCollapsedBy = -1;
-  FIsExtraTokenFound = false;
-  FCollapseMarkRect = QRect();
-  FGuideLineOffset = 0;
-  FParentList = nullptr;
-  FDoomed = false;
 }
 
 TRodiziziCodeFoldingRange::~TRodiziziCodeFoldingRange()
@@ -137,7 +115,6 @@ TRodiziziAllCodeFoldingRanges::~TRodiziziAllCodeFoldingRanges()
 
 void TRodiziziAllCodeFoldingRanges::ClearAll()
 {
-  FSpare.clear();
   Clear();
   while (!FAllList.empty())
   {
@@ -189,17 +166,13 @@ void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const T
     range->FDoomed = true;
   for (TRodiziziCodeFoldingRanges* list : parents)
     std::erase_if(list->FList, [](const TRodiziziCodeFoldingRange* ARange) { return ARange->FDoomed; });
-  // Out of every list, as freeing would leave them, they wait for the scan that follows;
-  // the spare ones that no scan took since the last time go.
+  // Out of every list before any is freed: a freed range's list of sub-ranges would
+  // otherwise reach ranges freed before it.
   for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
   {
     range->FParentList = nullptr;
     range->FSubCodeFoldingRanges->Clear();
   }
-  FSpare = std::move(doomed);
-  // Taken from the back: the first made is taken first, so that a scan lays its ranges
-  // out in memory in the order it made them before.
-  std::reverse(FSpare.begin(), FSpare.end());
 }
 
 void TRodiziziAllCodeFoldingRanges::ShiftLines(int ALine, int ACount)

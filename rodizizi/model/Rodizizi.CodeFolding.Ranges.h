@@ -88,7 +88,6 @@ private:
   bool Folded() const noexcept { return FCollapsed || FParentCollapsed; }
   // Both flags at once, keeping the owner's count of folded ranges.
   void SetFolded(bool ACollapsed, bool AParentCollapsed);
-  void Reset();
 
   // Stored lines: the owner's pending shift still applies to them.
   int FFromLine = 0;
@@ -150,9 +149,6 @@ private:
   int FShiftFrom = 0;
   int FShift = 0;
   int FFoldedCount = 0;
-  // Ranges freed by the last DeleteWhere, for Add to take again: a rescan of a large
-  // text frees and makes millions of them.
-  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> FSpare;
 };
 
 inline int TRodiziziCodeFoldingRange::FromLine() const noexcept

@@ -255,3 +255,61 @@ TEST(FoldScanner, BadInputEndsWellFormed)
 }
 
 }  // namespace
+
+namespace {
+
+// Random text of the fold and skip tokens of every definition, in both cases, glued to
+// words or standing alone, with blanks, control characters, NULs and letters beyond
+// ASCII that upper-case into key characters.
+QString RandomFoldText(std::mt19937& ARandom)
+{
+  static const QStringList pieces{
+    QStringLiteral("BEGIN"), QStringLiteral("begin"), QStringLiteral("End"), QStringLiteral("END;"), QStringLiteral("CASE"),
+    QStringLiteral("case x sensitive"), QStringLiteral("IF a THEN"), QStringLiteral("IF a THEN b"), QStringLiteral("ENDIF"),
+    QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("#region"), QStringLiteral("#endregion"),
+    QStringLiteral("FOR"), QStringLiteral("WHILE"), QStringLiteral("NEXT"), QStringLiteral("PROCEDURE"),
+    QStringLiteral("SECTION"), QStringLiteral("ONCE"), QStringLiteral("TWICE"), QStringLiteral("LOOP"),
+    QStringLiteral("DONE"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("--"),
+    QStringLiteral("//"), QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("("), QStringLiteral("x"),
+    QStringLiteral("xbegin"), QStringLiteral("_"), QStringLiteral("@"), QStringLiteral("42"), QStringLiteral(" "),
+    QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\n"), QStringLiteral("\n  "), QString(QChar(1)),
+    QString(QChar(0)), QString(QChar(26)), QStringLiteral("\u00e7ase"), QStringLiteral("\u0131f a then"),
+    QStringLiteral("\u015fection"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")};
+  const int count = std::uniform_int_distribution<int>(1, 80)(ARandom);
+  QString text;
+  for (int i = 0; i < count; ++i)
+    text += pieces[std::uniform_int_distribution<int>(0, int(pieces.size()) - 1)(ARandom)];
+  return text;
+}
+
+// The scan passes over the characters at which no token can begin without the steps it
+// takes at the others. With the option of several highlighters (of which there is only
+// one here) it takes every step everywhere, and the ranges are the same.
+TEST(FoldScanner, PassingOverWordsFoldsAsEveryStepDoes)
+{
+  TEditorFixture plain;
+  TEditorFixture quick;
+  std::mt19937 random(59);
+  for (const QString& definition : {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces"),
+                                    QStringLiteral("special")})
+  {
+    for (TEditorFixture* fixture : {&plain, &quick})
+    {
+      fixture->Editor->CodeFolding()->SetVisible(true);
+      FoldDefinitions::Load(definition, *fixture->Editor);
+    }
+    plain.Editor->Highlighter()->SetOption(hoMultiHighlighter, true);
+    for (int round = 0; round < 150; ++round)
+    {
+      const QString text = RandomFoldText(random);
+      plain.Editor->SetText(text);
+      quick.Editor->SetText(text);
+      const QString expected = DescribeFolds(*plain.Editor);
+      EXPECT_EQ(expected.toStdString(), DescribeFolds(*quick.Editor).toStdString())
+        << definition.toStdString() << ": " << text.toStdString();
+      ExpectWellFormed(*quick.Editor);
+    }
+  }
+}
+
+}  // namespace

@@ -12,11 +12,6 @@
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
-#include <cstdint>
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
 
 const char LineBreak[] = "\r\n";
@@ -34,42 +29,6 @@ QString ColumnLines(const QStringList& AEntries)
             QLatin1String(LineBreak);
   return text;
 }
-
-// The rows of a large table are hundreds of megabytes of new heap, and in pages of 4 KB
-// the first touch of every page is a fault of its own, which on a virtual machine costs
-// more than writing the rows. While one lives, the heap grows in large steps, each
-// marked for huge pages before the rows touch it, where the system gives them on asking.
-class THugePageHeap
-{
-public:
-  THugePageHeap()
-    : FEnd(static_cast<char*>(sbrk(0)))
-  {
-    mallopt(M_TOP_PAD, Step);
-  }
-  // The allocator has no way to read the pad back: this is its default.
-  ~THugePageHeap() { mallopt(M_TOP_PAD, 128 * 1024); }
-  THugePageHeap(const THugePageHeap&) = delete;
-  THugePageHeap& operator=(const THugePageHeap&) = delete;
-
-  // After allocations: marks what the heap has grown by since.
-  void Grown()
-  {
-    char* const end = static_cast<char*>(sbrk(0));
-    if (end > FEnd)
-    {
-      const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-      char* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(FEnd) + page - 1) & ~(page - 1));
-      if (end > from)
-        madvise(from, size_t(end - from), MADV_HUGEPAGE);
-    }
-    FEnd = end;
-  }
-
-private:
-  static constexpr int Step = 64 * 1024 * 1024;
-  char* FEnd;
-};
 
 } // namespace
 
@@ -234,7 +193,6 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
   // it, and the list gets a copy of just its length: growing a fresh string per row
   // made the allocator the main cost.
   QString statement;
-  THugePageHeap heap;
   for (int counter = 1; !rows.Eof();)
   {
     if (AProgressDialog && AProgressDialog->Cancelled())
@@ -249,7 +207,6 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
     }
     statement += QLatin1String(");");
     AStrings.Add(TableStatement(QString(statement.constData(), statement.size()), ATableName));
-    heap.Grown();
     if (commitFrequency > 0 && counter % commitFrequency == 0)
     {
       AStrings.Add(QString());

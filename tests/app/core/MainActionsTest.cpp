@@ -123,6 +123,19 @@ protected:
   const TSettingsTestFolder& Folder() const { return FFolder; }
   QString FilePath(const QString& AName) const { return FFiles.filePath(AName); }
   TMainDataModule& Store() { return *FStore; }
+  // The window opened on a database of its own with a table and a view over it.
+  TMainForm& FormOnCustomerDatabase(const QString& AName)
+  {
+    TIBCConnection connection;
+    connection.SetDatabase(FilePath(AName));
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.CreateDatabase();
+    ExecuteSQL(connection, QStringLiteral("CREATE TABLE CUSTOMER (CUST_NO INTEGER, CUST_NAME VARCHAR(20))"));
+    ExecuteSQL(connection, QStringLiteral("CREATE VIEW V_CUSTOMER AS SELECT CUST_NO FROM CUSTOMER"));
+    connection.Disconnect();
+    AddProfile(connection.Database());
+    return Form({connection.Database()});
+  }
 
 private:
   TSettingsTestFolder FFolder;
@@ -689,19 +702,6 @@ TEST_F(MainActionsTest, TheCloseClosesEveryTabsQueriesAskingAboutOpenWork)
 
 namespace {
 
-// A database file with a table and a view over it, its profile stored.
-QString CreateCustomerDatabase(const QString& AFile)
-{
-  TIBCConnection connection;
-  connection.SetDatabase(AFile);
-  connection.SetUsername(QStringLiteral("SYSDBA"));
-  connection.CreateDatabase();
-  ExecuteSQL(connection, QStringLiteral("CREATE TABLE CUSTOMER (CUST_NO INTEGER, CUST_NAME VARCHAR(20))"));
-  ExecuteSQL(connection, QStringLiteral("CREATE VIEW V_CUSTOMER AS SELECT CUST_NO FROM CUSTOMER"));
-  connection.Disconnect();
-  return AFile;
-}
-
 // The row of the memory table whose field holds the text; -1 when none does.
 int RowOf(TMemTable& ATable, const QString& AField, const QString& AText)
 {
@@ -717,9 +717,7 @@ int RowOf(TMemTable& ATable, const QString& AField, const QString& AText)
 // A double click on a search hit opens its object and switches the tab to the workspace.
 TEST_F(MainActionsTest, ADoubleClickOnASearchHitOpensItInTheWorkspace)
 {
-  const QString file = CreateCustomerDatabase(FilePath(QStringLiteral("hits.fdb")));
-  AddProfile(file);
-  TMainForm& form = Form({file});
+  TMainForm& form = FormOnCustomerDatabase(QStringLiteral("hits.fdb"));
   ASSERT_EQ(TabCount(), 1);
   Main::TsTabSheet& tab = *Tab(0);
   QTest::keyClick(&form, Qt::Key_F6);
@@ -745,9 +743,7 @@ TEST_F(MainActionsTest, ADoubleClickOnASearchHitOpensItInTheWorkspace)
 // object of the list's current row selected in the editor's own list.
 TEST_F(MainActionsTest, ShowSQLEditorFromTheObjectListSelectsTheObjectThere)
 {
-  const QString file = CreateCustomerDatabase(FilePath(QStringLiteral("show.fdb")));
-  AddProfile(file);
-  TMainForm& form = Form({file});
+  TMainForm& form = FormOnCustomerDatabase(QStringLiteral("show.fdb"));
   ASSERT_EQ(TabCount(), 1);
   Main::TsTabSheet& tab = *Tab(0);
   TDatabaseFrame& workspace = *tab.DatabaseFrame();

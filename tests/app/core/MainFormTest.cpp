@@ -405,11 +405,7 @@ TEST_F(MainFormUpdateCheckTest, TheFirstShowAndTheCloseCheckOnlyWhenTheirOptions
 // from going on, and says nothing.
 TEST_F(MainFormUpdateCheckTest, AnUnreachablePageKeepsTheWindowGoingSilently)
 {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-  const quint16 port = closed.serverPort();
-  closed.close();
-  UpdateCheckSettings().VersionPage = QUrl(QStringLiteral("https://127.0.0.1:%1/newversioncheckqvx.php").arg(port));
+  ASSERT_NO_FATAL_FAILURE(TUpdateCheckOnServer::PointAtUnreachablePage());
   WriteSetting(Options, QStringLiteral("CheckForUpdatesAtStartup"), QStringLiteral("True"));
   WriteSetting(Options, QStringLiteral("CheckForUpdatesWhenClosing"), QStringLiteral("True"));
   WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));

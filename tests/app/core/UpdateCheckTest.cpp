@@ -140,11 +140,7 @@ TEST_F(UpdateCheckTest, ManualAndAutomaticChecksAgainstTheAnswer)
 
 TEST_F(UpdateCheckTest, AnUnreachablePageSaysNothingAutomaticallyAndLatestManually)
 {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-  const quint16 port = closed.serverPort();
-  closed.close();
-  UpdateCheckSettings().VersionPage = QUrl(QStringLiteral("https://127.0.0.1:%1/newversioncheckqvx.php").arg(port));
+  ASSERT_NO_FATAL_FAILURE(TUpdateCheckOnServer::PointAtUnreachablePage());
   {
     TMessageCapture capture;
     CheckForNewVersion(QStringLiteral("Reredure"), QStringLiteral("1.0.0"), false);

@@ -16,6 +16,7 @@
 #include "platform/DataSet.Fields.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 

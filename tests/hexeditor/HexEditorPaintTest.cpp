@@ -1,7 +1,9 @@
 #include "tests/hexeditor/HexEditorWidgetUtils.h"
+#include "hexeditor/HexEditor.Editor.Utils.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QPainter>
+#include <functional>
 #include <set>
 
 namespace

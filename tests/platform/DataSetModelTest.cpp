@@ -4,6 +4,7 @@
 #include "platform/Firebird.Query.h"
 #include "platform/MemTable.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableView>
 #include <gtest/gtest.h>

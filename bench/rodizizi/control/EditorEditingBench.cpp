@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QWidget>
 #include <benchmark/benchmark.h>

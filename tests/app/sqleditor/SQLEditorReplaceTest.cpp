@@ -3,6 +3,7 @@
 #include "common/RoRuvazo.IniFile.h"
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.PageControl.h"
+#include "controls/MyControl.Panel.h"
 #include "controls/RoRuvazo.Dialog.ConfirmReplace.h"
 #include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "controls/RoRuvazo.Dialog.Popup.SearchEngine.h"

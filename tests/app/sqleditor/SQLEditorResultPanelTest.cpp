@@ -11,6 +11,7 @@
 #include "tests/app/sqleditor/SQLEditorRunFixture.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
 #include "platform/Action.h"

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -115,13 +116,13 @@ protected:
     }
     return *FFrame;
   }
-  TsTabSheet& Active() { return *Frame().GetActiveEditorTab(); }
+  SQLEditor::TsTabSheet& Active() { return *Frame().GetActiveEditorTab(); }
 
   // Types the text into the active editor, selects the lines from AFirstLine on when
   // asked, and runs it with Ctrl+Enter.
   void Run(const QString& ASQL, int AFirstLine = -1)
   {
-    TsTabSheet& tab = Active();
+    SQLEditor::TsTabSheet& tab = Active();
     tab.FEditor->SetText(ASQL);
     if (AFirstLine >= 0)
       tab.FEditor->SetTextPositionAndSelection({1, AFirstLine}, {1, AFirstLine},

@@ -1,7 +1,6 @@
 # Build helpers shared by every library and test binary.
 
-# Every target compiles with the same flags and definitions, so that they can all
-# reuse one precompiled header of the Qt headers.
+# Every target compiles with the same flags and definitions.
 add_library(reredure_flags INTERFACE)
 target_link_libraries(reredure_flags INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Pdf Qt6::PdfWidgets)
@@ -22,27 +21,16 @@ if(REREDURE_SANITIZE)
   target_link_options(reredure_flags INTERFACE -fsanitize=address,undefined)
 endif()
 # libFuzzer builds instrument every unit for coverage, so that the fuzzer sees the paths
-# inside the libraries and not only in the target; the precompiled header matches.
+# inside the libraries and not only in the target.
 if(REREDURE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(reredure_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# The one precompiled header: the Qt and standard headers that nearly every unit uses.
-if(NOT REREDURE_SANITIZE)
-  add_library(reredure_pch OBJECT cmake/pch.cpp)
-  target_link_libraries(reredure_pch PUBLIC reredure_flags)
-  target_precompile_headers(reredure_pch PRIVATE
-    <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
-    <memory> <functional> <vector> <map> <string> <algorithm>)
-endif()
-
-# Under the sanitizers the header grows to some 370 MB; reading it into every unit then
-# costs more system time than parsing the headers saves, so those builds go without it.
+# No precompiled header: the Qt headers precompiled come to some 300 MB, and reading that
+# file into every unit (and hashing it for every compiler-cache hit) costs more system
+# time than parsing the headers saves.
 function(reredure_apply_flags target)
   target_link_libraries(${target} PRIVATE reredure_flags)
-  if(NOT REREDURE_SANITIZE)
-    target_precompile_headers(${target} REUSE_FROM reredure_pch)
-  endif()
 endfunction()
 
 # One static library per top folder, with the units of its subfolders; a folder gets

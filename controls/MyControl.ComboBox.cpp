@@ -24,11 +24,18 @@ constexpr int SwatchWidth = 14;
 const char CustomColorName[] = "Custom...";
 
 // A list of at most MaxDropDownItems rows below the box; some styles would otherwise
-// open every item around the selected one.
+// open every item around the selected one (see ListBelowBox).
 void SetDropDownCount(QComboBox& ABox)
 {
-  ABox.setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   ABox.setMaxVisibleItems(MaxDropDownItems);
+}
+
+// Given as the list opens, not when the box is made: a style sheet gives the box a style
+// of its own, which costs its making, every move to another parent and every repaint.
+void ListBelowBox(QComboBox& ABox)
+{
+  if (ABox.styleSheet().isEmpty())
+    ABox.setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }
 
 struct TColorName
@@ -150,6 +157,12 @@ void TMyComboBox::ShowEditMenu(const QPoint& AGlobalPos)
   menu->exec(AGlobalPos);
 }
 
+void TMyComboBox::showPopup()
+{
+  ListBelowBox(*this);
+  QComboBox::showPopup();
+}
+
 void TMyComboBox::SelectAll()
 {
   if (QLineEdit* edit = lineEdit())
@@ -232,6 +245,12 @@ TMyColorComboBox::TMyColorComboBox(QWidget* AParent)
   setIconSize(QSize(SwatchWidth, fontMetrics().height() - 2));
   connect(this, &QComboBox::activated, this, &TMyColorComboBox::Activated);
   Populate();
+}
+
+void TMyColorComboBox::showPopup()
+{
+  ListBelowBox(*this);
+  QComboBox::showPopup();
 }
 
 void TMyColorComboBox::SetStyle(const TColorBoxStyles& AValue)

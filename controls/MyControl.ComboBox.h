@@ -36,6 +36,7 @@ public:
   // Selects all of the text of the edit part.
   void SelectAll();
   TBoundLabel& BoundLabel() noexcept { return *FBoundLabel; }
+  void showPopup() override;
 
 protected:
   void wheelEvent(QWheelEvent* AEvent) override;
@@ -110,6 +111,7 @@ public:
   void SetColorText(const QString& AValue);
 
   TBoundLabel& BoundLabel() noexcept { return *FBoundLabel; }
+  void showPopup() override;
 
 private:
   void Populate();

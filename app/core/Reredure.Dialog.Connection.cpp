@@ -76,10 +76,11 @@ void SetErrorTone(QWidget& AWidget, bool AError)
   AWidget.setPalette(palette);
 }
 
-// A caption above a row of controls, the first of which stretches.
-void AddLabelled(QVBoxLayout& ALayout, const QString& ACaption, std::initializer_list<QWidget*> AWidgets)
+// A caption above a row of controls, the first of which stretches; the caption is made on
+// APage, where the controls already are.
+void AddLabelled(QWidget& APage, QVBoxLayout& ALayout, const QString& ACaption, std::initializer_list<QWidget*> AWidgets)
 {
-  ALayout.addWidget(new QLabel(ACaption));
+  ALayout.addWidget(new QLabel(ACaption, &APage));
   auto* row = new QHBoxLayout;
   bool first = true;
   for (QWidget* widget : AWidgets)
@@ -90,21 +91,25 @@ void AddLabelled(QVBoxLayout& ALayout, const QString& ACaption, std::initializer
   ALayout.addLayout(row);
 }
 
-QScrollArea* NewScrollBox(TTabSheet& ASheet, QWidget& AContent)
+// The page inside a new scroll box that fills ASheet. It is in place before its controls
+// are made on it: a control moved into another parent afterwards is polished again, with
+// every control inside it.
+QWidget& NewScrollBox(TTabSheet& ASheet, QScrollArea*& ABox)
 {
-  auto* box = new QScrollArea;
-  box->setWidgetResizable(true);
-  box->setFrameShape(QFrame::NoFrame);
-  box->setWidget(&AContent);
+  ABox = new QScrollArea(&ASheet);
+  ABox->setWidgetResizable(true);
+  ABox->setFrameShape(QFrame::NoFrame);
+  auto* page = new QWidget;
+  ABox->setWidget(page);
   auto* layout = new QVBoxLayout(&ASheet);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(box);
-  return box;
+  layout->addWidget(ABox);
+  return *page;
 }
 
-QToolButton* NewFileButton(const QString& AHint)
+QToolButton* NewFileButton(QWidget& AParent, const QString& AHint)
 {
-  auto* button = new QToolButton;
+  auto* button = new QToolButton(&AParent);
   button->setText(QStringLiteral("..."));
   button->setToolTip(AHint);
   return button;
@@ -137,7 +142,9 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
   ActionDefaults = SideBar->AddNewAction(QStringLiteral("Defaults"), QChar(0x2699), [this] { ActionDefaultsExecute(); });
   SideBar->SetOpened(false);
 
-  Grid = new TMyDBGrid;
+  // Each control is made on its final parent (see NewScrollBox).
+  Splitter = new QSplitter(Qt::Horizontal, this);
+  Grid = new TMyDBGrid(Splitter);
   Grid->SetOptions(TDBGridOptions{dgTitles, dgColLines, dgRowLines, dgRowSelect, dgAlwaysShowSelection});
   Grid->SetReadOnly(true);
   Grid->SetSearchPanelVisible(true);
@@ -150,62 +157,59 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
   Grid->View().horizontalHeader()->setStretchLastSection(true);
 
   CreateMenus();
-  CreateEditors();
 
-  PageControl = new TMyPageControl;
+  PageControl = new TMyPageControl(Splitter);
   TabSheetConnection = new TTabSheet(PageControl);
   TabSheetConnection->SetCaption(QStringLiteral("Connection"));
   TabSheetOptions = new TTabSheet(PageControl);
   TabSheetOptions->SetCaption(QStringLiteral("Options"));
+  QWidget& connectionPage = NewScrollBox(*TabSheetConnection, ScrollBoxConnection);
+  QWidget& optionsPage = NewScrollBox(*TabSheetOptions, ScrollBoxOptions);
+  CreateEditors(connectionPage, optionsPage);
 
-  auto* connectionPage = new QWidget;
-  auto* connection = new QVBoxLayout(connectionPage);
-  AddLabelled(*connection, QStringLiteral("Profile"), {EditProfile, CheckBoxProfileShowInTitle});
-  AddLabelled(*connection, QStringLiteral("Color"), {ColorBox});
-  AddLabelled(*connection, QStringLiteral("Group"), {ComboBoxGroup});
-  AddLabelled(*connection, QStringLiteral("Server"), {ComboBoxServer, CheckBoxServerShowInTitle});
+  auto* connection = new QVBoxLayout(&connectionPage);
+  AddLabelled(connectionPage, *connection, QStringLiteral("Profile"), {EditProfile, CheckBoxProfileShowInTitle});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Color"), {ColorBox});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Group"), {ComboBoxGroup});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Server"), {ComboBoxServer, CheckBoxServerShowInTitle});
   auto* protocolRow = new QHBoxLayout;
   auto* protocolColumn = new QVBoxLayout;
-  AddLabelled(*protocolColumn, QStringLiteral("Protocol"), {ComboBoxProtocol});
+  AddLabelled(connectionPage, *protocolColumn, QStringLiteral("Protocol"), {ComboBoxProtocol});
   auto* portColumn = new QVBoxLayout;
-  AddLabelled(*portColumn, QStringLiteral("Port"), {EditPort});
+  AddLabelled(connectionPage, *portColumn, QStringLiteral("Port"), {EditPort});
   protocolRow->addLayout(protocolColumn, 1);
   protocolRow->addLayout(portColumn, 1);
   connection->addLayout(protocolRow);
-  AddLabelled(*connection, QStringLiteral("Database"), {ComboBoxDatabase, ButtonDatabase});
-  AddLabelled(*connection, QStringLiteral("Client library"), {ComboBoxClientLibrary, ButtonClientLibrary});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Database"), {ComboBoxDatabase, ButtonDatabase});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Client library"), {ComboBoxClientLibrary, ButtonClientLibrary});
   auto* charsetRow = new QHBoxLayout;
   auto* charsetColumn = new QVBoxLayout;
-  AddLabelled(*charsetColumn, QStringLiteral("Charset"), {ComboBoxCharset});
+  AddLabelled(connectionPage, *charsetColumn, QStringLiteral("Charset"), {ComboBoxCharset});
   auto* dialectColumn = new QVBoxLayout;
-  AddLabelled(*dialectColumn, QStringLiteral("SQL dialect"), {ComboBoxSQLDialect});
+  AddLabelled(connectionPage, *dialectColumn, QStringLiteral("SQL dialect"), {ComboBoxSQLDialect});
   charsetRow->addLayout(charsetColumn, 1);
   charsetRow->addLayout(dialectColumn, 1);
   connection->addLayout(charsetRow);
-  AddLabelled(*connection, QStringLiteral("Username"), {EditUsername});
-  AddLabelled(*connection, QStringLiteral("Password"), {EditPassword});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Username"), {EditUsername});
+  AddLabelled(connectionPage, *connection, QStringLiteral("Password"), {EditPassword});
   connection->addWidget(CheckBoxSavePassword);
   connection->addStretch();
-  ScrollBoxConnection = NewScrollBox(*TabSheetConnection, *connectionPage);
 
-  auto* optionsPage = new QWidget;
-  auto* options = new QVBoxLayout(optionsPage);
-  AddLabelled(*options, QStringLiteral("Role"), {EditRole});
-  AddLabelled(*options, QStringLiteral("Parameters"), {MemoParams});
+  auto* options = new QVBoxLayout(&optionsPage);
+  AddLabelled(optionsPage, *options, QStringLiteral("Role"), {EditRole});
+  AddLabelled(optionsPage, *options, QStringLiteral("Parameters"), {MemoParams});
   options->addWidget(CheckBoxTrustedAuthentication);
   options->addWidget(CheckBoxNoDBTriggers);
   options->addWidget(CheckBoxConnectPrompt);
   options->addStretch();
-  ScrollBoxOptions = NewScrollBox(*TabSheetOptions, *optionsPage);
 
-  Splitter = new QSplitter(Qt::Horizontal);
   Splitter->addWidget(Grid);
   Splitter->addWidget(PageControl);
   Splitter->setStretchFactor(0, 1);
   Splitter->setStretchFactor(1, 1);
   Splitter->setChildrenCollapsible(false);
 
-  ButtonMenu = new QToolButton;
+  ButtonMenu = new QToolButton(this);
   ButtonMenu->setText(QStringLiteral("\u2630"));
   ButtonMenu->setToolTip(QStringLiteral("Menu"));
   ButtonMenu->setAutoRaise(true);
@@ -213,11 +217,11 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
           [this] { PopupMenuMain->popup(ButtonMenu->mapToGlobal(QPoint(0, ButtonMenu->height()))); });
   auto* title = new QHBoxLayout;
   title->addWidget(ButtonMenu);
-  title->addWidget(new QLabel(QStringLiteral("Connections")), 1);
+  title->addWidget(new QLabel(QStringLiteral("Connections"), this), 1);
 
-  ButtonOK = new QPushButton(QStringLiteral("OK"));
+  ButtonOK = new QPushButton(QStringLiteral("OK"), this);
   ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(QStringLiteral("Cancel"));
+  ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
@@ -329,44 +333,44 @@ void TConnectionDialog::CreateMenus()
   });
 }
 
-void TConnectionDialog::CreateEditors()
+void TConnectionDialog::CreateEditors(QWidget& AConnectionPage, QWidget& AOptionsPage)
 {
-  EditProfile = new TMyDBEdit;
-  CheckBoxProfileShowInTitle = new QCheckBox(QStringLiteral("Show in title"));
-  ColorBox = new TMyColorComboBox;
+  EditProfile = new TMyDBEdit(&AConnectionPage);
+  CheckBoxProfileShowInTitle = new QCheckBox(QStringLiteral("Show in title"), &AConnectionPage);
+  ColorBox = new TMyColorComboBox(&AConnectionPage);
   ColorBox->SetStyle(TColorBoxStyles{cbStandardColors, cbExtendedColors, cbIncludeNone, cbCustomColor});
   ColorBox->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ColorBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { PopupMenuColor->popup(ColorBox->mapToGlobal(APos)); });
-  ComboBoxGroup = new TMyDBExitComboBox;
-  ComboBoxServer = new TMyDBExitComboBox;
-  CheckBoxServerShowInTitle = new QCheckBox(QStringLiteral("Show in title"));
-  ComboBoxProtocol = new TMyDBComboBox;
+  ComboBoxGroup = new TMyDBExitComboBox(&AConnectionPage);
+  ComboBoxServer = new TMyDBExitComboBox(&AConnectionPage);
+  CheckBoxServerShowInTitle = new QCheckBox(QStringLiteral("Show in title"), &AConnectionPage);
+  ComboBoxProtocol = new TMyDBComboBox(&AConnectionPage);
   ComboBoxProtocol->setEditable(false);
   AddProtocols(*ComboBoxProtocol);
-  EditPort = new TMyDBEdit;
-  ComboBoxDatabase = new TMyDBExitComboBox;
-  ButtonDatabase = NewFileButton(QStringLiteral("Select database file"));
-  ComboBoxClientLibrary = new TMyDBExitComboBox;
-  ButtonClientLibrary = NewFileButton(QStringLiteral("Select client library"));
-  ComboBoxCharset = new TMyDBComboBox;
+  EditPort = new TMyDBEdit(&AConnectionPage);
+  ComboBoxDatabase = new TMyDBExitComboBox(&AConnectionPage);
+  ButtonDatabase = NewFileButton(AConnectionPage, QStringLiteral("Select database file"));
+  ComboBoxClientLibrary = new TMyDBExitComboBox(&AConnectionPage);
+  ButtonClientLibrary = NewFileButton(AConnectionPage, QStringLiteral("Select client library"));
+  ComboBoxCharset = new TMyDBComboBox(&AConnectionPage);
   ComboBoxCharset->setEditable(false);
   TStringList charsets;
   GetCharsetNames(charsets);
   for (int i = 0; i < charsets.Count(); ++i)
     ComboBoxCharset->addItem(charsets.Strings(i));
-  ComboBoxSQLDialect = new TMyDBComboBox;
+  ComboBoxSQLDialect = new TMyDBComboBox(&AConnectionPage);
   ComboBoxSQLDialect->setEditable(false);
   ComboBoxSQLDialect->addItems({QStringLiteral("1"), QStringLiteral("3")});
-  EditUsername = new TMyDBEdit;
-  EditPassword = new TMyDBEdit;
+  EditUsername = new TMyDBEdit(&AConnectionPage);
+  EditPassword = new TMyDBEdit(&AConnectionPage);
   EditPassword->setEchoMode(QLineEdit::Password);
-  CheckBoxSavePassword = new QCheckBox(QStringLiteral("Save password"));
-  EditRole = new TMyDBEdit;
-  MemoParams = new QPlainTextEdit;
-  CheckBoxTrustedAuthentication = new QCheckBox(QStringLiteral("Trusted authentication"));
-  CheckBoxNoDBTriggers = new QCheckBox(QStringLiteral("No database triggers"));
-  CheckBoxConnectPrompt = new QCheckBox(QStringLiteral("Connect prompt"));
+  CheckBoxSavePassword = new QCheckBox(QStringLiteral("Save password"), &AConnectionPage);
+  EditRole = new TMyDBEdit(&AOptionsPage);
+  MemoParams = new QPlainTextEdit(&AOptionsPage);
+  CheckBoxTrustedAuthentication = new QCheckBox(QStringLiteral("Trusted authentication"), &AOptionsPage);
+  CheckBoxNoDBTriggers = new QCheckBox(QStringLiteral("No database triggers"), &AOptionsPage);
+  CheckBoxConnectPrompt = new QCheckBox(QStringLiteral("Connect prompt"), &AOptionsPage);
 }
 
 void TConnectionDialog::BindControls()

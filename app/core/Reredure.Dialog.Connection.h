@@ -149,7 +149,7 @@ protected:
 
 private:
   void CreateMenus();
-  void CreateEditors();
+  void CreateEditors(QWidget& AConnectionPage, QWidget& AOptionsPage);
   void BindControls();
   TMainDataModule& Store() const;
   TDataSet& Table() const;

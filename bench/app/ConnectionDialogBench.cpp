@@ -148,6 +148,8 @@ void BM_ProxySearchKeystroke(benchmark::State& AState)
   view.setModel(&proxy);
   view.resize(900, 560);
   view.show();
+  // Until the window is exposed, repaint() draws nothing.
+  QCoreApplication::processEvents();
   for (auto _ : AState)
   {
     AState.PauseTiming();

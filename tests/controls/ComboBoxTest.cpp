@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -132,6 +134,36 @@ TEST(MyComboBox, SelectAllAndQuotesStrippedFromPastedText)
   QApplication::sendEvent(menuPaste.lineEdit(), &event);
   EXPECT_TRUE(pasted);
   EXPECT_EQ(menuPaste.currentText(), QStringLiteral("/var/db/menu.fdb"));
+}
+
+// The list opens below the box, never around the selected item as some styles open it,
+// for the plain box (edited or not) and the colour box alike.
+TEST(MyComboBox, ListOpensBelowTheBox)
+{
+  TMyComboBox editable;
+  TMyComboBox fixed;
+  fixed.setEditable(false);
+  TMyColorComboBox colors;
+  for (QComboBox* box : {static_cast<QComboBox*>(&editable), static_cast<QComboBox*>(&fixed), static_cast<QComboBox*>(&colors)})
+  {
+    SCOPED_TRACE(box == &colors ? "colour box" : box->isEditable() ? "edited box" : "fixed box");
+    if (box != &colors)
+      for (int i = 0; i < 40; ++i)
+        box->addItem(QStringLiteral("item %1").arg(i));
+    box->setCurrentIndex(30);
+    box->setGeometry(100, 300, 160, 24);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    box->showPopup();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    EXPECT_EQ(box->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, box), 0);
+    const QWidget* list = box->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(list->geometry().top(), box->mapToGlobal(QPoint(0, box->height())).y() - 1);
+    box->hidePopup();
+  }
 }
 
 TEST(MyColorComboBox, NamesOfColours)

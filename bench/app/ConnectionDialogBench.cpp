@@ -1,7 +1,8 @@
 // The connection dialog over 1,000 profiles in 20 groups: opening it until it has drawn
 // itself, and typing a two-letter search into its list; beside it a plain QTableView
 // over a QSortFilterProxyModel of the same memory table, opened and filtered for the
-// same two letters on the profile column. Both are repainted after each step.
+// same two letters on the profile column, showing the two columns the dialog's list
+// shows. Both are repainted after each step.
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Dialog.Connection.h"
 #include "bench/WidgetBench.h"
@@ -89,6 +90,16 @@ void BM_DialogOpen(benchmark::State& AState)
   }
 }
 
+// The anchor view shows what the dialog's list shows: the check box and the profile.
+void ShowListColumns(QTableView& AView, const TDataSetModel& AModel)
+{
+  for (int i = 0; i < AModel.columnCount(); ++i)
+  {
+    const QString name = AModel.ColumnField(i)->FieldName();
+    AView.setColumnHidden(i, name != QLatin1String("CHECKBOX") && name != QLatin1String("PROFILE"));
+  }
+}
+
 void BM_ProxyOpen(benchmark::State& AState)
 {
   TMemTable& table = Store().MemTableConnections;
@@ -101,6 +112,7 @@ void BM_ProxyOpen(benchmark::State& AState)
     proxy.sort(model.DataSet()->FieldByName(QStringLiteral("GROUP")).Index());
     QTableView view;
     view.setModel(&proxy);
+    ShowListColumns(view, model);
     view.resize(900, 560);
     view.show();
     QCoreApplication::processEvents();
@@ -146,6 +158,7 @@ void BM_ProxySearchKeystroke(benchmark::State& AState)
   proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
   QTableView view;
   view.setModel(&proxy);
+  ShowListColumns(view, model);
   view.resize(900, 560);
   view.show();
   // Until the window is exposed, repaint() draws nothing.

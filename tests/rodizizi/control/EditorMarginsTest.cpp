@@ -33,7 +33,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -548,6 +550,50 @@ TEST(EditorMargins, SearchMapShowsResultsVisibleRangeAndActiveLine)
   QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, QPoint(map.left() + 1, result));
   EXPECT_LT(f.Editor->TopLine(), 500);
   EXPECT_GT(f.Editor->TopLine() + f.Editor->VisibleLineCount(), 500);
+}
+
+// However the results spread over the lines, each pixel row that one of them lands on
+// gets its mark, and no other row does.
+TEST(EditorMargins, SearchMapMarksEveryRowAResultLandsOn)
+{
+  const int lineCount = 20000;
+  struct TCase
+  {
+    const char* Name;
+    std::function<std::vector<int>()> Lines;
+  };
+  const TCase cases[] = {
+    {"even", [] { std::vector<int> v; for (int i = 0; i < 100000; ++i) v.push_back(i / 5); return v; }},
+    {"clustered", [] { std::vector<int> v; for (int i = 0; i < 30000; ++i) v.push_back(i < 20000 ? 100 + i % 7 : 15000 + i / 3000); v.push_back(19999); std::sort(v.begin(), v.end()); return v; }},
+    {"sparse", [] { return std::vector<int>{0, 1, 2, 7000, 7001, 19998, 19999}; }},
+    {"growing", [] { std::vector<int> v; for (int line = 0; line < 20000; line += 1 + line / 500) for (int k = 0; k < 1 + line / 2000; ++k) v.push_back(line); return v; }},
+  };
+  for (const TCase& c : cases)
+  {
+    MarginFixture f;
+    f.Editor->Search()->Map().SetVisible(true);
+    f.Editor->Colors()->SetSearchMapBackground(0xFFFFFF);
+    f.Editor->Colors()->SetSearchMapForeground(ColorRed);
+    f.Editor->SetText(TEditorFixture::NumberedLines(lineCount));
+    QList<TRodiziziSearchItem>& items = f.Editor->Search()->Items();
+    for (const int line : c.Lines())
+      items.append(TRodiziziSearchItem{{1, line}, {3, line}});
+    const QRect map(f.Editor->viewport()->width() - f.Editor->Search()->Map().Width(), 0,
+                    f.Editor->Search()->Map().Width(), f.Editor->viewport()->height());
+    const double scale = double(map.height()) / lineCount;
+    std::vector<bool> marked(std::size_t(map.height() + 2), false);
+    for (const TRodiziziSearchItem& item : items)
+    {
+      const int y = int(std::nearbyint(item.BeginTextPosition.Line * scale));
+      marked[std::size_t(y)] = marked[std::size_t(y) + 1] = true;
+    }
+    const QImage image = f.Shot();
+    // The caret's line has a mark of its own colour.
+    const int caret = int(std::nearbyint((f.Editor->ViewPosition().Row - 1) * scale));
+    for (int y = 0; y < map.height(); ++y)
+      if (y != caret && y != caret + 1)
+        EXPECT_EQ(image.pixel(map.left() + 1, y) == PixelRed, bool(marked[std::size_t(y)])) << c.Name << " row " << y;
+  }
 }
 
 TEST(EditorMargins, MinimapBandWithInvertedBlendingLeavesTheVisibleRowsClear)

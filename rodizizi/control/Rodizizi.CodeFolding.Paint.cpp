@@ -250,13 +250,14 @@ namespace {
 // The ranges that meet the lines, found by descending the nested lists, which hold
 // their ranges in line order: only the ranges around the lines are visited.
 void CollectRangesMeeting(const TRodiziziCodeFoldingRanges& ARanges, int AFirst, int ALast,
-                          std::vector<TRodiziziCodeFoldingRange*>& AResult)
+                          std::vector<TRodiziziCodeFoldingRange*>& AResult, int& AVisited)
 {
   int low = 0;
   int high = ARanges.Count();
   while (low < high)
   {
     const int middle = (low + high) / 2;
+    ++AVisited;
     if (ARanges.Items(middle)->ToLine() < AFirst)
       low = middle + 1;
     else
@@ -265,12 +266,13 @@ void CollectRangesMeeting(const TRodiziziCodeFoldingRanges& ARanges, int AFirst,
   for (int i = low; i < ARanges.Count(); ++i)
   {
     TRodiziziCodeFoldingRange* range = ARanges.Items(i);
+    ++AVisited;
     if (range->FromLine() > ALast)
       break;
     if (range->ToLine() < AFirst || range->Collapsed() || range->ParentCollapsed())
       continue;
     AResult.push_back(range);
-    CollectRangesMeeting(*range->SubCodeFoldingRanges(), AFirst, ALast, AResult);
+    CollectRangesMeeting(*range->SubCodeFoldingRanges(), AFirst, ALast, AResult, AVisited);
   }
 }
 
@@ -288,7 +290,8 @@ void TCustomRodizizi::PaintGuideLines(QPainter& ACanvas, const TPaintRows& ARows
   const int firstLine = RowToLineNumber(ARows.First);
   const int lastLine = RowToLineNumber(ARows.Last);
   std::vector<TRodiziziCodeFoldingRange*> ranges;
-  CollectRangesMeeting(*FCodeFoldings.AllRanges, firstLine, lastLine, ranges);
+  FCodeFoldings.GuideLineRangesVisited = 0;
+  CollectRangesMeeting(*FCodeFoldings.AllRanges, firstLine, lastLine, ranges, FCodeFoldings.GuideLineRangesVisited);
   std::vector<int> columns(ranges.size(), -1);
   for (TRodiziziCodeFoldingRange* range : ranges)
     range->SetGuideLineOffset(0);

@@ -11,6 +11,7 @@
 
 void TCustomRodizizi::LinesCleared()
 {
+  FMinimapHelper.ChangedSincePainted = true;
   SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
   ClearCodeFoldings();
   ClearMatchingPair();
@@ -28,6 +29,7 @@ void TCustomRodizizi::LinesCleared()
 
 void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 {
+  FMinimapHelper.ChangedSincePainted = true;
   // With no line left the marks go to the first line rather than before it.
   const int lastLine = std::max(FLines->Count() - 1, 0);
   for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
@@ -56,6 +58,7 @@ void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 
 void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 {
+  FMinimapHelper.ChangedSincePainted = true;
   // The line after the new ones may start from another highlighter state.
   if (FMatchingPair.Summaries)
   {
@@ -87,6 +90,7 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 
 void TCustomRodizizi::LinesPutted(int AIndex, int ACount)
 {
+  FMinimapHelper.ChangedSincePainted = true;
   ForgetMatchingPairCounts(AIndex, ACount);
   if (OnLinesPutted)
     OnLinesPutted(this, AIndex, ACount);

@@ -14,8 +14,12 @@
 #include "rodizizi/control/Rodizizi.Ruler.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 
+#include <QList>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <cstdlib>
+#include <cstring>
 
 void TCustomRodizizi::paintEvent(QPaintEvent* AEvent)
 {
@@ -84,7 +88,10 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
 
 // The minimap is kept in a picture of its own. While nothing scrolled, the row count
 // stayed and the selection lies within the visible rows, only the band of the visible
-// rows is painted again into it; the rows below keep their picture.
+// rows is painted again into it; the rows below keep their picture. A scroll that
+// changed nothing else (no text, no selection, no caret move, no bookmarks or results
+// shown in the minimap) moves the rows it keeps and paints those that came in and both
+// bands, the one it left and the one it shows.
 void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
 {
   const QRect rect(FMinimapHelper.Left, AClient.top(), FMinimapHelper.Right - FMinimapHelper.Left, AClient.height());
@@ -94,32 +101,77 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
   const int charHeight = std::max(Minimap()->CharHeight, 1);
   const int topLine = FLineNumbers.TopLine;
   const int count = FLineNumbers.Count;
-  QImage& buffer = FMinimapHelper.BufferBitmap;
-  const bool selectionInView = !SelectionAvailable()
+  const int minimapTop = Minimap()->TopLine;
+  TRodiziziMinimapHelper& helper = FMinimapHelper;
+  QImage& buffer = helper.BufferBitmap;
+  const bool selection = SelectionAvailable();
+  const bool selectionInView = !selection
                                || (SelectionBeginPosition().Line + 1 >= topLine
                                    && SelectionEndPosition().Line + 1 <= topLine + FLineNumbers.VisibleCount);
-  const bool cached = !Minimap()->Dragging && buffer.size() == rect.size() && FLast.TopLine == topLine
-                      && FLast.LineNumberCount == count && selectionInView;
-  int firstRow = std::max(1, Minimap()->TopLine);
-  int lastRow = std::min(count, firstRow + AClient.height() / std::max(1, charHeight - 1));
-  QRect band = rect;
+  const bool kept = !Minimap()->Dragging && buffer.size() == rect.size() && FLast.LineNumberCount == count;
+  const bool cached = kept && FLast.TopLine == topLine && selectionInView;
+  const int shift = (minimapTop - helper.PaintedTopLine) * charHeight;
+  const bool scrolled = kept && !cached && !helper.ChangedSincePainted && !selection && !helper.PaintedWithSelection
+                        && !FMultiEdit.Carets && FPosition.Text == helper.PaintedCaret
+                        && !Minimap()->Options.Contains(moShowBookmarks)
+                        && !Minimap()->Options.Contains(moShowSearchResults) && std::abs(shift) < rect.height();
+  // Pixel rows of the picture to paint again; each part paints the rows that meet it.
+  QList<QRect> parts;
+  const auto bandAt = [&](int ATopLine) {
+    return QRect(rect.left(), rect.top() + (ATopLine - minimapTop) * charHeight, rect.width(),
+                 (FLineNumbers.VisibleCount + 1) * charHeight)
+           & rect;
+  };
   if (cached)
+    parts.append(bandAt(topLine));
+  else if (scrolled)
   {
-    firstRow = topLine;
-    lastRow = std::min(count, topLine + FLineNumbers.VisibleCount);
-    band.setTop((topLine - Minimap()->TopLine) * charHeight);
-    band.setBottom(std::min(band.bottom(), (lastRow - Minimap()->TopLine + 1) * charHeight - 1));
+    const qsizetype lineBytes = buffer.bytesPerLine();
+    uchar* bits = buffer.bits();
+    const int keptRows = rect.height() - std::abs(shift);
+    if (shift > 0)
+    {
+      std::memmove(bits, bits + shift * lineBytes, std::size_t(keptRows * lineBytes));
+      parts.append(QRect(rect.left(), rect.top() + keptRows, rect.width(), shift));
+    }
+    else if (shift < 0)
+    {
+      std::memmove(bits - shift * lineBytes, bits, std::size_t(keptRows * lineBytes));
+      parts.append(QRect(rect.left(), rect.top(), rect.width(), -shift));
+    }
+    parts.append(bandAt(FLast.TopLine));
+    parts.append(bandAt(topLine));
   }
   else
+  {
     buffer = QImage(rect.size(), QImage::Format_RGB32);
+    parts.append(rect);
+    helper.ChangedSincePainted = false;
+  }
   {
     QPainter painter(&buffer);
     painter.translate(-rect.left(), -rect.top());
-    painter.setClipRect(band);
-    PaintLines(painter, band, firstRow, lastRow, true);
+    QRegion painted;
+    for (const QRect& part : parts)
+    {
+      if (part.isEmpty())
+        continue;
+      // Rows start at whole multiples of the row height from the top.
+      const int firstRow = std::max(1, minimapTop + (part.top() - rect.top()) / charHeight);
+      const int lastRow = std::min(count, minimapTop + (part.bottom() - rect.top()) / charHeight);
+      painter.setClipRect(part);
+      PaintLines(painter, part, firstRow, lastRow, true);
+      painted += part;
+    }
     if (Minimap()->Indicator()->Options.Contains(ioUseBlending))
+    {
+      painter.setClipRegion(painted);
       PaintMinimapIndicator(painter, rect);
+    }
   }
+  helper.PaintedTopLine = minimapTop;
+  helper.PaintedCaret = FPosition.Text;
+  helper.PaintedWithSelection = selection;
   ACanvas.drawImage(rect.topLeft(), buffer);
   FPaintHelper->SetBaseFont(Fonts()->Text());
 }

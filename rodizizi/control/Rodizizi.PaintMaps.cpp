@@ -21,6 +21,51 @@ int RoundEven(double AValue)
   return int(std::nearbyint(AValue));
 }
 
+using TSearchItems = QList<TRodiziziSearchItem>;
+
+// The first result from AFrom on whose line is ALine or later. A million results do not
+// fit the caches: the search starts where the results left would put the line if they
+// were spread evenly, and widens from there until the answer is bracketed.
+TSearchItems::const_iterator FirstFromLine(TSearchItems::const_iterator AFrom, TSearchItems::const_iterator AEnd,
+                                           int ALine)
+{
+  const auto before = [ALine](const TRodiziziSearchItem& AItem) { return AItem.BeginTextPosition.Line < ALine; };
+  if (AFrom == AEnd || !before(*AFrom))
+    return AFrom;
+  const qsizetype count = AEnd - AFrom;
+  const qint64 lines = qint64((AEnd - 1)->BeginTextPosition.Line) - AFrom->BeginTextPosition.Line + 1;
+  const qsizetype guess = qsizetype(std::clamp<qint64>(
+    qint64(ALine - AFrom->BeginTextPosition.Line) * count / std::max<qint64>(lines, 1), 1, count - 1));
+  auto low = AFrom + 1;
+  auto high = AEnd;
+  if (before(AFrom[guess]))
+  {
+    low = AFrom + guess + 1;
+    for (qsizetype step = 1; low != AEnd; step *= 2)
+    {
+      high = AEnd - low > step ? low + step : AEnd;
+      if (high == AEnd || !before(*high))
+        break;
+      low = high + 1;
+    }
+  }
+  else
+  {
+    high = AFrom + guess;
+    for (qsizetype step = 1; high - low > 0; step *= 2)
+    {
+      const auto probe = high - low > step ? high - step : low;
+      if (before(*probe))
+      {
+        low = probe + 1;
+        break;
+      }
+      high = probe;
+    }
+  }
+  return std::partition_point(low, high, before);
+}
+
 }  // namespace
 
 void TCustomRodizizi::PaintRuler(QPainter& ACanvas)
@@ -104,16 +149,16 @@ void TCustomRodizizi::PaintSearchMap(QPainter& ACanvas, const QRect& ARect)
   const QColor mark = Colors()->SearchMapForeground() != clNone ? ColorToQColor(Colors()->SearchMapForeground())
                                                                  : palette().color(QPalette::Highlight);
   // Results come in text order: of the many that share a pixel row one mark is enough,
-  // and the search jumps to the first result of a line that lands lower.
-  const QList<TRodiziziSearchItem>& items = Search()->Items();
-  const auto before = [](const TRodiziziSearchItem& AItem, int ALine) { return AItem.BeginTextPosition.Line < ALine; };
+  // and the search jumps to the first result of the first line that lands lower.
+  const TSearchItems& items = Search()->Items();
   for (auto item = items.begin(); item != items.end();)
   {
     const int y = RoundEven(item->BeginTextPosition.Line * scale);
     ACanvas.fillRect(QRect(ARect.left(), y, ARect.width(), 2), mark);
-    item = std::lower_bound(item + 1, items.end(), int((y + 0.5) / scale), before);
-    while (item != items.end() && RoundEven(item->BeginTextPosition.Line * scale) <= y)
-      ++item;
+    int line = std::max(item->BeginTextPosition.Line + 1, int((y + 0.5) / scale) - 1);
+    while (RoundEven(line * scale) <= y)
+      ++line;
+    item = FirstFromLine(item + 1, items.end(), line);
   }
   if (Search()->Map().Options().Contains(moShowActiveLine))
   {

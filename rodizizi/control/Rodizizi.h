@@ -847,6 +847,8 @@ private:
     // A range was expanded since the lookups were built: its inner ranges are not in them.
     bool Expanded = false;
     TRodiziziLineLookup<bool> TreeLine;
+    // How many ranges the last guide-line paint looked at, to show it stays near the view.
+    int GuideLineRangesVisited = 0;
   };
 
   struct TRodiziziBlendFunction
@@ -899,6 +901,11 @@ private:
     int Left = 0;
     int Right = 0;
     TRodiziziMinimapShadowHelper Shadow;
+    // What the buffer was painted with: a scroll moves its rows when nothing else changed.
+    int PaintedTopLine = 0;
+    TRodiziziTextPosition PaintedCaret;
+    bool PaintedWithSelection = true;
+    bool ChangedSincePainted = true;
   };
 
   struct TRodiziziMouse

@@ -2,6 +2,7 @@
 // and its hint, the guide lines, the ruler, the minimap band, the search map and the
 // overlays; checked by pixel on the viewport's picture.
 #include "tests/rodizizi/control/EditorFixture.h"
+#include "tests/rodizizi/control/EditorTestAccess.h"
 #include "tests/rodizizi/control/FoldDefinitions.h"
 
 #include "platform/ImageList.h"
@@ -32,7 +33,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -460,6 +465,29 @@ TEST(EditorMargins, GuideLinesStopWhereTextReachesTheirColumn)
   EXPECT_EQ(CountOf(image, QRect(scrolled, f.RowTop(3) + 1, 1, lineHeight - 1), PixelRed), 0);
 }
 
+TEST(EditorMargins, GuideLinesVisitOnlyTheRangesNearTheView)
+{
+  MarginFixture f;
+  f.Editor->Colors()->SetCodeFoldingIndent(ColorRed);
+  f.Editor->CodeFolding()->GuideLines()->Style = lsSolid;
+  QStringList lines;
+  for (int i = 0; i < 20000; ++i)
+    lines << QStringLiteral("  a {") << QStringLiteral("    b {") << QStringLiteral("      c")
+          << QStringLiteral("    }") << QStringLiteral("  }");
+  f.UseBraces(lines.join(QLatin1Char('\n')));
+  ASSERT_EQ(f.Editor->AllCodeFoldingRanges()->AllCount(), 40000);
+  const int x = f.Editor->LeftMarginWidth() + 2 * f.Editor->CharWidth() + f.Editor->CodeFolding()->GuideLines()->Padding;
+  for (const int top : {1, 50001, 99990})
+  {
+    f.Editor->SetTopLine(top);
+    const QImage image = f.Shot();
+    EXPECT_GT(CountOf(image, QRect(x, 0, 1, image.height()), PixelRed), 0) << top;
+    const int visited = TRodiziziTestAccess::GuideLineRangesVisited(*f.Editor);
+    EXPECT_GT(visited, 0) << top;
+    EXPECT_LE(visited, 3 * f.Editor->VisibleLineCount() + 40) << top;
+  }
+}
+
 // Ruler, minimap and search map
 
 TEST(EditorMargins, RulerScaleFollowsTheHorizontalScroll)
@@ -524,6 +552,50 @@ TEST(EditorMargins, SearchMapShowsResultsVisibleRangeAndActiveLine)
   EXPECT_GT(f.Editor->TopLine() + f.Editor->VisibleLineCount(), 500);
 }
 
+// However the results spread over the lines, each pixel row that one of them lands on
+// gets its mark, and no other row does.
+TEST(EditorMargins, SearchMapMarksEveryRowAResultLandsOn)
+{
+  const int lineCount = 20000;
+  struct TCase
+  {
+    const char* Name;
+    std::function<std::vector<int>()> Lines;
+  };
+  const TCase cases[] = {
+    {"even", [] { std::vector<int> v; for (int i = 0; i < 100000; ++i) v.push_back(i / 5); return v; }},
+    {"clustered", [] { std::vector<int> v; for (int i = 0; i < 30000; ++i) v.push_back(i < 20000 ? 100 + i % 7 : 15000 + i / 3000); v.push_back(19999); std::sort(v.begin(), v.end()); return v; }},
+    {"sparse", [] { return std::vector<int>{0, 1, 2, 7000, 7001, 19998, 19999}; }},
+    {"growing", [] { std::vector<int> v; for (int line = 0; line < 20000; line += 1 + line / 500) for (int k = 0; k < 1 + line / 2000; ++k) v.push_back(line); return v; }},
+  };
+  for (const TCase& c : cases)
+  {
+    MarginFixture f;
+    f.Editor->Search()->Map().SetVisible(true);
+    f.Editor->Colors()->SetSearchMapBackground(0xFFFFFF);
+    f.Editor->Colors()->SetSearchMapForeground(ColorRed);
+    f.Editor->SetText(TEditorFixture::NumberedLines(lineCount));
+    QList<TRodiziziSearchItem>& items = f.Editor->Search()->Items();
+    for (const int line : c.Lines())
+      items.append(TRodiziziSearchItem{{1, line}, {3, line}});
+    const QRect map(f.Editor->viewport()->width() - f.Editor->Search()->Map().Width(), 0,
+                    f.Editor->Search()->Map().Width(), f.Editor->viewport()->height());
+    const double scale = double(map.height()) / lineCount;
+    std::vector<bool> marked(std::size_t(map.height() + 2), false);
+    for (const TRodiziziSearchItem& item : items)
+    {
+      const int y = int(std::nearbyint(item.BeginTextPosition.Line * scale));
+      marked[std::size_t(y)] = marked[std::size_t(y) + 1] = true;
+    }
+    const QImage image = f.Shot();
+    // The caret's line has a mark of its own colour.
+    const int caret = int(std::nearbyint((f.Editor->ViewPosition().Row - 1) * scale));
+    for (int y = 0; y < map.height(); ++y)
+      if (y != caret && y != caret + 1)
+        EXPECT_EQ(image.pixel(map.left() + 1, y) == PixelRed, bool(marked[std::size_t(y)])) << c.Name << " row " << y;
+  }
+}
+
 TEST(EditorMargins, MinimapBandWithInvertedBlendingLeavesTheVisibleRowsClear)
 {
   MarginFixture f;
@@ -568,6 +640,113 @@ TEST(EditorMargins, TheSmallestMinimapFontGivesRowsThatShow)
   QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, QPoint(left + 10, image.height() - 4));
   EXPECT_GT(f.Editor->TopLine(), 1);
   f.Save(QStringLiteral("minimap-smallest-font"));
+}
+
+// A tall editor whose minimap has rows of a few pixels: it shows many more rows than the
+// text area does, so a minimap painted whole and one painted in part tell apart.
+class MinimapFixture : public MarginFixture
+{
+public:
+  MinimapFixture()
+  {
+    Editor->Minimap()->SetVisible(true);
+    Editor->Colors()->SetMinimapVisibleRows(0x00FF00);
+    Editor->Fonts()->Minimap()->SetSize(3);
+    Window.resize(400, 700);
+    Editor->setGeometry(0, 0, 400, 700);
+    QStringList lines;
+    for (int i = 1; i <= 3000; ++i)
+      lines << QString(i % 7, QLatin1Char(' ')) + QStringLiteral("line %1 ").arg(i) + QString(i % 23, QLatin1Char('x'));
+    Editor->SetText(lines.join(QLatin1Char('\n')));
+    Editor->OnAfterLinePaint = [this](TCustomRodizizi*, QPainter*, const QRect&, int ALine, bool AMinimap) {
+      if (AMinimap)
+        MinimapLines.push_back(ALine);
+    };
+  }
+
+  // Paints the viewport; gives the lines painted as minimap rows.
+  std::vector<int> Paint()
+  {
+    MinimapLines.clear();
+    Editor->viewport()->repaint();
+    return MinimapLines;
+  }
+
+  // The viewport as a paint from an empty minimap picture shows it.
+  QImage FreshShot() const
+  {
+    Editor->ClearMinimapBuffer();
+    return Shot();
+  }
+
+  std::vector<int> MinimapLines;
+};
+
+TEST(EditorMargins, MinimapRepaintsOnlyTheBandWhileNothingScrolled)
+{
+  MinimapFixture f;
+  f.Editor->SetTopLine(1000);
+  const int wholeRows = int(f.Paint().size());
+  ASSERT_GT(wholeRows, 3 * (f.Editor->VisibleLineCount() + 1)) << "the minimap shows far more rows than the text";
+  const std::vector<int> band = f.Paint();
+  EXPECT_GT(band.size(), 0u);
+  EXPECT_LE(int(band.size()), f.Editor->VisibleLineCount() + 1);
+  for (const int line : band)
+  {
+    EXPECT_GE(line + 1, f.Editor->TopLine());
+    EXPECT_LE(line + 1, f.Editor->TopLine() + f.Editor->VisibleLineCount());
+  }
+  EXPECT_EQ(f.Shot(), f.FreshShot());
+}
+
+// A scroll moves the rows the minimap keeps and paints those that came in and the two
+// bands; the picture is the one a whole paint gives.
+TEST(EditorMargins, MinimapScrolledPaintsOnlyTheRowsThatCameIn)
+{
+  const TRodiziziMinimapIndicatorOptions indicators[] = {{}, {ioUseBlending}, {ioUseBlending, ioInvertBlending, ioShowBorder}};
+  for (const TRodiziziMinimapIndicatorOptions& options : indicators)
+    for (const int step : {1, 3, -2, 40, -40})
+    {
+      MinimapFixture f;
+      f.Editor->Minimap()->Indicator()->Options = options;
+      f.Editor->SetTopLine(1000);
+      f.Paint();
+      const int visible = f.Editor->VisibleLineCount();
+      const int minimapTop = f.Editor->Minimap()->TopLine;
+      f.Editor->SetTopLine(1000 + step);
+      const int moved = std::abs(f.Editor->Minimap()->TopLine - minimapTop);
+      const int painted = int(f.Paint().size());
+      EXPECT_LE(painted, moved + 2 * (visible + 2) + 1) << step;
+      EXPECT_LT(painted, f.Editor->Minimap()->VisibleLineCount) << step;
+      const QImage shifted = f.Shot();
+      EXPECT_EQ(shifted, f.FreshShot()) << step;
+      if (step == 40 && options.Contains(ioInvertBlending))
+        f.Save(QStringLiteral("minimap-scrolled"));
+    }
+}
+
+// A change of text or a caret moved off rows the minimap keeps outside its band: the
+// next scroll paints the minimap whole.
+TEST(EditorMargins, MinimapPaintsWholeAfterAChangeAndAScroll)
+{
+  enum TChange { cText, cCaret };
+  for (const TChange change : {cText, cCaret})
+  {
+    MinimapFixture f;
+    f.Editor->ActiveLine()->SetVisible(true);
+    f.Editor->SetTextPosition({1, 1070});
+    f.Editor->SetTopLine(1100);
+    f.Paint();
+    ASSERT_LT(f.Editor->Minimap()->TopLine, 1065) << "the rows changed show in the minimap";
+    if (change == cText)
+      f.Editor->Lines()->Put(1160, QString(60, QLatin1Char('#')));
+    else
+      f.Editor->SetTextPosition({1, 1110});
+    f.Editor->SetTopLine(f.Editor->TopLine() + 5);
+    const int painted = int(f.Paint().size());
+    EXPECT_GE(painted, f.Editor->Minimap()->VisibleLineCount - 1) << change;
+    EXPECT_EQ(f.Shot(), f.FreshShot()) << change;
+  }
 }
 
 // Overlays

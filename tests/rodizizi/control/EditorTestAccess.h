@@ -52,6 +52,10 @@ struct TRodiziziTestAccess
     AddHookedCommandHandler(AEditor, TRodiziziHookedCommandMethod{nullptr, nullptr, AEvent});
   }
   static bool FoldRescanPending(const TCustomRodizizi& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+  static int GuideLineRangesVisited(const TCustomRodizizi& AEditor)
+  {
+    return AEditor.FCodeFoldings.GuideLineRangesVisited;
+  }
   // The row cache and the per-line fold lookups: as edits left them, or rebuilt from scratch.
   struct TLineTables
   {

@@ -103,6 +103,8 @@ private:
   TRodiziziLines& FLines;
   TRodiziziAllCodeFoldingRanges* FAllRanges;
   std::vector<int> FCandidates;
+  // The item after the last one the index gave: tags come in the order of their items.
+  int FGuess = 0;
   TRodiziziCodeFoldingRegion* FRegion = nullptr;
   std::vector<int> FRegionIndexes;
   std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
@@ -241,20 +243,29 @@ void TCustomRodizizi::TFoldScanner::PassOverWords()
 {
   // Characters from 256 on stop: some of them upper-case into a key character.
   const std::array<bool, 256>& stops = FSkipRegions.empty() ? FStopsOutside : FStopsInside;
-  while (FPos < FLength)
+  // In locals rather than members: this loop runs over nearly every character of the text.
+  const QChar* const text = FText;
+  const int length = FLength;
+  int pos = FPos;
+  bool passed = false;
+  while (pos < length)
   {
-    const ushort c = FText[FPos].unicode();
+    const ushort c = text[pos].unicode();
     if (c >= 1 && c <= 32)
-      ++FPos;
+      ++pos;
     else if (c >= 256 || stops[c])
-      return;
+      break;
     else
     {
-      ++FPos;
-      SkipAlphanumerics();
-      FBeginningOfLine = false;
+      ++pos;
+      while (pos < length && IsFoldAlphanumeric(text[pos].unicode()))
+        ++pos;
+      passed = true;
     }
   }
+  FPos = pos;
+  if (passed)
+    FBeginningOfLine = false;
 }
 
 void TCustomRodizizi::TFoldScanner::ScanLine()
@@ -605,7 +616,10 @@ void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandida
       continue;
     for (; length < wanted; ++length)
       hash = TRodiziziFoldItemIndex::HashStep(hash, UpperAt(FPos + length));
-    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, wanted)); i >= 0; i = index.Next(i))
+    const int first = index.First(TRodiziziFoldItemIndex::Key(hash, wanted), FGuess);
+    if (first >= FGuess)
+      FGuess = first + 1;
+    for (int i = first; i >= 0; i = index.Next(i))
       ACandidates.push_back(i);
   }
   std::sort(ACandidates.begin(), ACandidates.end());
@@ -781,12 +795,18 @@ void TCustomRodizizi::AddTagFolds()
   if (FHighlighter->CodeFoldingRangeCount() == 0)
     return;
   TRodiziziCodeFoldingRegion& region = *FHighlighter->CodeFoldingRegions()[0];
-  const auto isKnown = [&region](QStringView AOpen, QStringView AClose) {
+  // The item after the last one found: a text scanned before meets its tags in the order
+  // their items were added.
+  int guess = 0;
+  const auto isKnown = [&region, &guess](QStringView AOpen, QStringView AClose) {
     quint64 hash = 0;
     for (QChar c : AOpen)
       hash = TRodiziziFoldItemIndex::HashStep(hash, c.unicode());
     const TRodiziziFoldItemIndex& index = region.ItemIndex();
-    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, int(AOpen.size()))); i >= 0; i = index.Next(i))
+    const int first = index.First(TRodiziziFoldItemIndex::Key(hash, int(AOpen.size())), guess);
+    if (first >= guess)
+      guess = first + 1;
+    for (int i = first; i >= 0; i = index.Next(i))
       if (region.Items(i)->OpenToken() == AOpen && region.Items(i)->CloseToken() == AClose)
         return true;
     return false;

@@ -140,39 +140,33 @@ void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
 void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const TRodiziziCodeFoldingRange&)>& ADoomed)
 {
   std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> doomed;
-  std::vector<TRodiziziCodeFoldingRanges*> parents;
   std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> kept;
   kept.reserve(FAllList.size());
   for (std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
     if (ADoomed(*range))
     {
-      if (range->FParentList)
-        parents.push_back(range->FParentList);
+      range->FDoomed = true;
       FFoldedCount -= int(range->Folded());
       doomed.push_back(std::move(range));
     }
     else
       kept.push_back(std::move(range));
-  if (doomed.empty())
-  {
-    FAllList = std::move(kept);
-    return;
-  }
   FAllList = std::move(kept);
-  // Out of their lists first, each list compacted once, so that freeing them is cheap.
-  std::sort(parents.begin(), parents.end());
-  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  // Out of their lists first, each list compacted once, so that freeing them is cheap: a
+  // list is compacted at the first doomed range that still stands in it, which leaves
+  // none of its doomed ranges standing in it.
   for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
-    range->FDoomed = true;
-  for (TRodiziziCodeFoldingRanges* list : parents)
-    std::erase_if(list->FList, [](const TRodiziziCodeFoldingRange* ARange) { return ARange->FDoomed; });
+    if (range->FParentList)
+      std::erase_if(range->FParentList->FList, [](TRodiziziCodeFoldingRange* AListed) {
+        if (!AListed->FDoomed)
+          return false;
+        AListed->FParentList = nullptr;
+        return true;
+      });
   // Out of every list before any is freed: a freed range's list of sub-ranges would
   // otherwise reach ranges freed before it.
   for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
-  {
-    range->FParentList = nullptr;
     range->FSubCodeFoldingRanges->Clear();
-  }
 }
 
 void TRodiziziAllCodeFoldingRanges::ShiftLines(int ALine, int ACount)

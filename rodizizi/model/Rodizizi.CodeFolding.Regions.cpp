@@ -47,6 +47,8 @@ void TRodiziziFoldItemIndex::CatchUp(const TRodiziziCodeFoldingRegion& ARegion)
   if (FIndexed >= count)
     return;
   FNext.resize(std::size_t(count), -1);
+  FKeys.resize(std::size_t(count), 0);
+  FHeads.resize(std::size_t(count), false);
   for (; FIndexed < count; ++FIndexed)
   {
     const QString& token = ARegion.Items(FIndexed)->OpenToken();
@@ -56,6 +58,7 @@ void TRodiziziFoldItemIndex::CatchUp(const TRodiziziCodeFoldingRegion& ARegion)
     for (QChar c : token)
       hash = HashStep(hash, c.unicode());
     const int length = int(token.size());
+    FKeys[std::size_t(FIndexed)] = Key(hash, length);
     Add(Key(hash, length), FIndexed);
     auto entry = std::lower_bound(FLengths.begin(), FLengths.end(), length,
                                   [](const TLength& AEntry, int ALength) { return AEntry.Length < ALength; });
@@ -104,6 +107,7 @@ void TRodiziziFoldItemIndex::Add(quint64 AKey, int AItem)
   if (slot.First < 0)
   {
     slot = {AKey, AItem, AItem};
+    FHeads[std::size_t(AItem)] = true;
     ++FUsed;
   }
   else

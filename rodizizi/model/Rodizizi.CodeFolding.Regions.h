@@ -115,6 +115,15 @@ public:
   // The first item whose open token has the key, or -1; the others follow through Next
   // in the order they were added.
   int First(quint64 AKey) const noexcept;
+  // The same, but AGuess is taken without a look into the table when its key is AKey and
+  // no item before it has that key. A scan that meets the tags in the order they were
+  // added guesses the item after the last one it found, read one after the other.
+  int First(quint64 AKey, int AGuess) const noexcept
+  {
+    if (AGuess >= 0 && AGuess < FIndexed && FHeads[std::size_t(AGuess)] && FKeys[std::size_t(AGuess)] == AKey)
+      return AGuess;
+    return First(AKey);
+  }
   int Next(int AItem) const noexcept { return FNext[std::size_t(AItem)]; }
   // By length, the shortest first.
   const std::vector<TLength>& Lengths() const noexcept { return FLengths; }
@@ -138,6 +147,9 @@ private:
   std::size_t FMask = 0;
   std::size_t FUsed = 0;
   std::vector<int> FNext;
+  // By item: the key of its open token, and whether it is the first item with that key.
+  std::vector<quint64> FKeys;
+  std::vector<bool> FHeads;
   std::vector<TLength> FLengths;
   int FIndexed = 0;
 };

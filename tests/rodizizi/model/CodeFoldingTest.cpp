@@ -4,6 +4,8 @@
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 TEST(RodiziziCodeFoldingRegions, ItemsCarryTokensAndDefaults)
 {
@@ -317,19 +319,98 @@ TEST(RodiziziCodeFoldingRanges, PickedRangesComeBackAsNew)
   tree.All.ClearAll();
 }
 
+namespace {
+
+// A random forest of ranges, some of them also standing in a list outside the owner's
+// tree, made the same way from one seed; a range's FromLine names it.
+struct TRandomForest
+{
+  explicit TRandomForest(unsigned ASeed)
+  {
+    std::mt19937 random(ASeed);
+    std::vector<TRodiziziCodeFoldingRange*> ranges;
+    const int count = 1 + int(random() % 60);
+    for (int line = 1; line <= count; ++line)
+    {
+      const unsigned where = random() % 8;
+      TRodiziziCodeFoldingRanges* list = where == 0 ? &Outside
+        : where < 3 || ranges.empty() ? &All
+        : ranges[random() % ranges.size()]->SubCodeFoldingRanges();
+      ranges.push_back(list->Add(&All, line, 0, 0, nullptr, line));
+    }
+  }
+
+  static std::vector<int> Names(const TRodiziziCodeFoldingRanges& AList)
+  {
+    std::vector<int> names;
+    for (int i = 0; i < AList.Count(); ++i)
+      names.push_back(AList.Items(i)->FromLine());
+    return names;
+  }
+
+  // Every list with the names of its ranges: the flat list, the top-level list, the
+  // outside list, and each range's sub-ranges.
+  std::vector<std::vector<int>> Shape() const
+  {
+    std::vector<std::vector<int>> shape{{}, Names(All), Names(Outside)};
+    for (int i = 0; i < All.AllCount(); ++i)
+    {
+      shape[0].push_back(All.Items(i)->FromLine());
+      shape.push_back(Names(*All.Items(i)->SubCodeFoldingRanges()));
+    }
+    return shape;
+  }
+
+  // Declared first so that it outlives the ranges listed in it.
+  TRodiziziCodeFoldingRanges Outside;
+  TRodiziziAllCodeFoldingRanges All;
+};
+
+}  // namespace
+
+// However the picked ranges lie in the lists, all at once leaves the lists as freeing
+// them one by one does.
+TEST(RodiziziCodeFoldingRanges, DeleteWhereLeavesWhatSingleDeletesLeave)
+{
+  for (unsigned seed = 1; seed <= 300; ++seed)
+  {
+    TRandomForest picked(seed);
+    TRandomForest single(seed);
+    std::mt19937 random(seed * 7919u);
+    const unsigned share = random() % 5;
+    std::vector<bool> doomed(std::size_t(picked.All.AllCount()) + 1);
+    for (std::size_t line = 1; line < doomed.size(); ++line)
+      doomed[line] = random() % 4 < share;
+    picked.All.DeleteWhere([&doomed](const TRodiziziCodeFoldingRange& ARange) {
+      return doomed[std::size_t(ARange.FromLine())];
+    });
+    for (int i = single.All.AllCount() - 1; i >= 0; --i)
+      if (doomed[std::size_t(single.All.Items(i)->FromLine())])
+        single.All.Delete(single.All.Items(i));
+    ASSERT_EQ(picked.Shape(), single.Shape()) << "seed " << seed;
+  }
+}
+
 // The index follows the items added since it was last asked for, and keeps items of one
 // open token in the order they were added.
 TEST(RodiziziCodeFoldingRegions, ItemIndexFollowsAddedItems)
 {
   TRodiziziCodeFoldingRegion region;
-  const auto found = [&region](const QString& AToken) {
+  const auto key = [](const QString& AToken) {
     quint64 hash = 0;
     for (QChar c : AToken)
       hash = TRodiziziFoldItemIndex::HashStep(hash, c.unicode());
+    return TRodiziziFoldItemIndex::Key(hash, int(AToken.size()));
+  };
+  // Every guess, right or wrong, gives the items that the table does.
+  const auto found = [&region, &key](const QString& AToken) {
     std::vector<int> items;
     const TRodiziziFoldItemIndex& index = region.ItemIndex();
-    for (int i = index.First(TRodiziziFoldItemIndex::Key(hash, int(AToken.size()))); i >= 0; i = index.Next(i))
+    for (int i = index.First(key(AToken)); i >= 0; i = index.Next(i))
       items.push_back(i);
+    for (int guess : {-1, 0, 1, 2, 500, 1001, 1002, 1003, 5000})
+      EXPECT_EQ(index.First(key(AToken), guess), items.empty() ? -1 : items.front())
+        << AToken.toStdString() << " guessing " << guess;
     return items;
   };
   EXPECT_TRUE(found(QStringLiteral("BEGIN")).empty());

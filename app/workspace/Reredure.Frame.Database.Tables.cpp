@@ -102,19 +102,21 @@ TObjectKind TablesKind()
                    "WHERE i.rdb$relation_name = :OBJECT_NAME ORDER BY 2")
       .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i"))),
     RelationTriggersSQL(),
-    QStringLiteral("SELECT object_type, object_name, name, fields FROM ("
+    // The lists stay blobs through the grouping and ordering sorts and are cast last: a
+    // VARCHAR(8191) in UTF8 made each sorted row 32 KB. The branches never share a row.
+    QStringLiteral("SELECT object_type, object_name, name, CAST(fields AS VARCHAR(8191)) AS fields FROM ("
                    "SELECT TRIM(rcc.rdb$constraint_type) AS object_type, TRIM(rc.rdb$constraint_name) AS object_name, "
                    "TRIM(rc.rdb$constraint_name) || ' (' || TRIM(rcc.rdb$relation_name) || ')' AS name, "
-                   "CAST(LIST(TRIM(isc.rdb$field_name), ', ') AS VARCHAR(8191)) AS fields "
+                   "LIST(TRIM(isc.rdb$field_name), ', ') AS fields "
                    "FROM rdb$ref_constraints rc "
                    "INNER JOIN rdb$relation_constraints rcc ON rc.rdb$constraint_name = rcc.rdb$constraint_name "
                    "INNER JOIN rdb$index_segments isc ON rcc.rdb$index_name || '' = isc.rdb$index_name "
                    "INNER JOIN rdb$relation_constraints rcp ON rc.rdb$const_name_uq = rcp.rdb$constraint_name "
                    "WHERE rcp.rdb$relation_name = :OBJECT_NAME "
                    "GROUP BY rcc.rdb$constraint_type, rcc.rdb$relation_name, rc.rdb$constraint_name "
-                   "UNION "
+                   "UNION ALL "
                    "SELECT TRIM(tt.rdb$type_name), TRIM(dep.rdb$dependent_name), TRIM(dep.rdb$dependent_name), "
-                   "CAST(LIST(TRIM(dep.rdb$field_name), ', ') AS VARCHAR(8191)) "
+                   "LIST(TRIM(dep.rdb$field_name), ', ') "
                    "FROM rdb$dependencies dep "
                    "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$dependent_type AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
                    "WHERE dep.rdb$depended_on_name = :OBJECT_NAME "

@@ -104,6 +104,13 @@ TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, const std::fu
   return choice;
 }
 
+// No Latin-1 letter outside A to Z lowers to an ASCII one, so for an ASCII pattern this
+// is the text's lowering without a call per byte.
+char LowerASCII(char AByte)
+{
+  return AByte >= 'A' && AByte <= 'Z' ? char(AByte - 'A' + 'a') : AByte;
+}
+
 // Whether the bytes hold the ASCII pattern in any letter case, as characters of AWidth
 // bytes (2: UTF-16 in the given byte order).
 bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern, int AWidth, bool ABigEndian)
@@ -124,7 +131,7 @@ bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern
     bool found = true;
     for (qsizetype i = 0; found && i < APattern.size(); ++i)
     {
-      found = QChar::toLower(char16_t(quint8(byteAt(start, i, low)))) == APattern.at(i).unicode();
+      found = LowerASCII(byteAt(start, i, low)) == APattern.at(i).toLatin1();
       if (AWidth == 2)
         found = found && byteAt(start, i, 1 - low) == 0;
     }

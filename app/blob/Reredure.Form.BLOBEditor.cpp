@@ -782,8 +782,10 @@ void TBLOBEditorForm::ActionCancelExecute()
 
 void TBLOBEditorForm::ActionFindExecute()
 {
-  if (PageControl->currentIndex() == bpPDF && FPDFSearchPanel)
+  if (PageControl->currentIndex() == bpPDF && FPDFiumControl)
   {
+    if (!FPDFSearchPanel)
+      CreatePDFSearchPanel();
     FPDFSearchPanel->show();
     FPDFSearchEdit->setFocus(Qt::ShortcutFocusReason);
   }

@@ -136,7 +136,8 @@ public:
   QAction* ActionFind = nullptr;
   TPopupHighlighterDialog* HighlighterPopup = nullptr;
 
-  // The PDF view's controls; null when the view could not be built.
+  // The PDF view's controls; null when the view could not be built, and the search
+  // bar's until it first shows.
   TPdfView* FPDFiumControl = nullptr;
   QWidget* FPDFSearchPanel = nullptr;
   QLineEdit* FPDFSearchEdit = nullptr;
@@ -183,6 +184,7 @@ private:
   void WriteIniFile();
 
   void CreatePDFControl();
+  void CreatePDFSearchPanel();
   void AlignPDFBar(QWidget* APanel, int ASetting);
   void UpdatePDFSearchResult();
   void ShowPDFPageNumber();

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <cstdlib>
 
 namespace {
 
@@ -251,19 +252,49 @@ TEST_F(BLOBEditorFormTest, SearchCountsTheMatchesAndSteps)
   EXPECT_EQ(form->FPDFLabelSearchResult->text(), "");
 }
 
+// A search bar hidden by the options is made at the first Find, in the place and tab
+// order it would have had from the start.
 TEST_F(BLOBEditorFormTest, TheBarsSitWhereTheOptionsSay)
 {
   AddRow(1, MakePdf(2));
-  for (const int align : {0, 1})
-  {
-    OptionsContainer()->SetPDFViewSearchBarAlign(align);
-    OptionsContainer()->SetPDFViewControlPanelAlign(align);
-    OptionsContainer()->SetPDFViewSearchBarVisible(true);
-    const auto form = OpenForm(1, QStringLiteral("DATA"));
-    const int viewer = form->FPDFiumControl->geometry().center().y();
-    EXPECT_EQ(form->FPDFSearchPanel->geometry().center().y() > viewer, align == 0) << align;
-    EXPECT_EQ(form->FPDFControlPanel->geometry().center().y() > viewer, align == 0) << align;
-  }
+  for (const bool visible : {true, false})
+    for (const int searchAlign : {0, 1})
+      for (const int controlAlign : {0, 1})
+      {
+        OptionsContainer()->SetPDFViewSearchBarAlign(searchAlign);
+        OptionsContainer()->SetPDFViewControlPanelAlign(controlAlign);
+        OptionsContainer()->SetPDFViewSearchBarVisible(visible);
+        const auto form = OpenForm(1, QStringLiteral("DATA"));
+        if (!visible)
+        {
+          EXPECT_EQ(form->FPDFSearchPanel, nullptr);
+          form->ActionPDFFindNextExecute();
+          form->ActionPDFSearchCloseExecute();
+          form->ActionFindExecute();
+          ASSERT_NE(form->FPDFSearchPanel, nullptr);
+          EXPECT_TRUE(form->FPDFSearchEdit->hasFocus());
+          QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(form->FPDFSearchPanel->isVisible());
+        const int viewer = form->FPDFiumControl->geometry().center().y();
+        const int search = form->FPDFSearchPanel->geometry().center().y();
+        const int control = form->FPDFControlPanel->geometry().center().y();
+        const QString at = QStringLiteral("%1 %2 %3").arg(visible).arg(searchAlign).arg(controlAlign);
+        EXPECT_EQ(search > viewer, searchAlign == 0) << at.toStdString();
+        EXPECT_EQ(control > viewer, controlAlign == 0) << at.toStdString();
+        if (searchAlign == controlAlign)
+        {
+          EXPECT_LT(std::abs(search - viewer), std::abs(control - viewer)) << at.toStdString();
+        }
+        // Tab from the viewer reaches the search bar before the control panel.
+        QWidget* next = form->FPDFiumControl;
+        for (int step = 0; step < 100 && next != form->FPDFSearchEdit && next != form->FPDFSpinEditPageNumber; ++step)
+          next = next->nextInFocusChain();
+        EXPECT_EQ(next, form->FPDFSearchEdit) << at.toStdString();
+      }
+  if (HasFailure())
+    return;
+  Save(*OpenForm(1, QStringLiteral("DATA")), QStringLiteral("pdf_bars"));
 }
 
 // Zoom in steps to the next larger percentage, zoom out to the next smaller.

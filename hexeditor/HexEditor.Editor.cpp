@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -43,6 +44,17 @@ int DigitKey(const QKeyEvent& AEvent)
       && scanCode <= 18)
     return Qt::Key_1 + int(scanCode - 10);
   return key;
+}
+
+// The font database resolves a family's aliases through fontconfig at every question,
+// which costs more than the rest of an editor's construction; the answer stays the same.
+bool HasFontFamily(const QString& AName)
+{
+  static QHash<QString, bool> known;
+  auto family = known.constFind(AName);
+  if (family == known.constEnd())
+    family = known.insert(AName, QFontDatabase::hasFamily(AName));
+  return *family;
 }
 
 }
@@ -80,7 +92,7 @@ TCustomHexEditor::~TCustomHexEditor()
 void TCustomHexEditor::FontChanged()
 {
   FQFont = FFont.ToQFont();
-  if (!QFontDatabase::hasFamily(FFont.Name()))
+  if (!HasFontFamily(FFont.Name()))
     FQFont.setFamily(QString::fromLatin1(FallbackFontName));
   FQFont.setStyleHint(QFont::TypeWriter);
   FShrunkFontSizes.clear();

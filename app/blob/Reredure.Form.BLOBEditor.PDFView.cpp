@@ -87,50 +87,6 @@ void TBLOBEditorForm::CreatePDFControl()
   FPDFiumControl->SetMatchCase(options.PDFViewSearchMatchCase());
   FPDFiumControl->SetWholeWords(options.PDFViewSearchWholeWords());
 
-  FPDFSearchPanel = new QWidget(PanelPDFView);
-  FPDFSearchPanel->setFixedHeight(PDFBarHeight);
-  auto* search = new QHBoxLayout(FPDFSearchPanel);
-  search->setContentsMargins(0, 0, 0, 0);
-  search->setSpacing(2);
-  FPDFSearchEdit = new QLineEdit(FPDFSearchPanel);
-  FPDFSearchEdit->setFixedWidth(180);
-  search->addWidget(FPDFSearchEdit);
-  search->addSpacing(7);
-  QToolButton* previous = PDFIconButton(FPDFSearchPanel, QStringLiteral("Find previous"), QStyle::SP_ArrowUp);
-  QToolButton* next = PDFIconButton(FPDFSearchPanel, QStringLiteral("Find next"), QStyle::SP_ArrowDown);
-  search->addWidget(previous);
-  search->addWidget(next);
-  FPDFSpeedButtonHighlightAll = PDFToggleButton(FPDFSearchPanel, QStringLiteral("Highlight all"), FPDFiumControl->HighlightAll());
-  FPDFSpeedButtonMatchCase = PDFToggleButton(FPDFSearchPanel, QStringLiteral("Match case"), FPDFiumControl->MatchCase());
-  FPDFSpeedButtonWholeWords = PDFToggleButton(FPDFSearchPanel, QStringLiteral("Whole words"), FPDFiumControl->WholeWords());
-  search->addWidget(FPDFSpeedButtonHighlightAll);
-  search->addWidget(FPDFSpeedButtonMatchCase);
-  search->addWidget(FPDFSpeedButtonWholeWords);
-  search->addStretch();
-  FPDFLabelSearchResult = new QLabel(FPDFSearchPanel);
-  search->addWidget(FPDFLabelSearchResult);
-  search->addSpacing(6);
-  QToolButton* close = PDFIconButton(FPDFSearchPanel, QStringLiteral("Close"), QStyle::SP_TitleBarCloseButton);
-  close->setFixedWidth(20);
-  search->addWidget(close);
-  FPDFSearchPanel->setVisible(options.PDFViewSearchBarVisible());
-
-  TimerPDFSearchOnTyping = new QTimer(this);
-  TimerPDFSearchOnTyping->setSingleShot(true);
-  connect(FPDFSearchEdit, &QLineEdit::textChanged, this, [this] {
-    TimerPDFSearchOnTyping->stop();
-    TimerPDFSearchOnTyping->setInterval(int(OptionsContainer()->SearchSearchOnTypingDelayInterval()));
-    TimerPDFSearchOnTyping->start();
-  });
-  connect(TimerPDFSearchOnTyping, &QTimer::timeout, this, [this] { SearchPDF(); });
-  connect(previous, &QToolButton::clicked, this, [this] { ActionPDFFindPreviousExecute(); });
-  connect(next, &QToolButton::clicked, this, [this] { ActionPDFFindNextExecute(); });
-  connect(FPDFSpeedButtonMatchCase, &QToolButton::clicked, this, [this] { SearchPDF(); });
-  connect(FPDFSpeedButtonWholeWords, &QToolButton::clicked, this, [this] { SearchPDF(); });
-  connect(FPDFSpeedButtonHighlightAll, &QToolButton::toggled, this,
-          [this](bool AChecked) { FPDFiumControl->SetHighlightAll(AChecked); });
-  connect(close, &QToolButton::clicked, this, [this] { ActionPDFSearchCloseExecute(); });
-
   FPDFControlPanel = new QWidget(PanelPDFView);
   FPDFControlPanel->setFixedHeight(PDFBarHeight);
   auto* control = new QHBoxLayout(FPDFControlPanel);
@@ -187,20 +143,77 @@ void TBLOBEditorForm::CreatePDFControl()
   connect(rotateCounterClockwise, &QToolButton::clicked, this, [this] { FPDFiumControl->RotatePageCounterClockwise(); });
 
   layout->addWidget(FPDFiumControl, 1);
-  AlignPDFBar(FPDFSearchPanel, options.PDFViewSearchBarAlign());
   AlignPDFBar(FPDFControlPanel, options.PDFViewControlPanelAlign());
+  if (options.PDFViewSearchBarVisible())
+    CreatePDFSearchPanel();
   PDFComboBoxZoomChange();
 }
 
-// 0 puts the bar below the viewer, any other value above it.
+// The search bar is made when it first shows: by the options, or at the first Find.
+void TBLOBEditorForm::CreatePDFSearchPanel()
+{
+  FPDFSearchPanel = new QWidget(PanelPDFView);
+  FPDFSearchPanel->setFixedHeight(PDFBarHeight);
+  auto* search = new QHBoxLayout(FPDFSearchPanel);
+  search->setContentsMargins(0, 0, 0, 0);
+  search->setSpacing(2);
+  FPDFSearchEdit = new QLineEdit(FPDFSearchPanel);
+  FPDFSearchEdit->setFixedWidth(180);
+  search->addWidget(FPDFSearchEdit);
+  search->addSpacing(7);
+  QToolButton* previous = PDFIconButton(FPDFSearchPanel, QStringLiteral("Find previous"), QStyle::SP_ArrowUp);
+  QToolButton* next = PDFIconButton(FPDFSearchPanel, QStringLiteral("Find next"), QStyle::SP_ArrowDown);
+  search->addWidget(previous);
+  search->addWidget(next);
+  FPDFSpeedButtonHighlightAll = PDFToggleButton(FPDFSearchPanel, QStringLiteral("Highlight all"), FPDFiumControl->HighlightAll());
+  FPDFSpeedButtonMatchCase = PDFToggleButton(FPDFSearchPanel, QStringLiteral("Match case"), FPDFiumControl->MatchCase());
+  FPDFSpeedButtonWholeWords = PDFToggleButton(FPDFSearchPanel, QStringLiteral("Whole words"), FPDFiumControl->WholeWords());
+  search->addWidget(FPDFSpeedButtonHighlightAll);
+  search->addWidget(FPDFSpeedButtonMatchCase);
+  search->addWidget(FPDFSpeedButtonWholeWords);
+  search->addStretch();
+  FPDFLabelSearchResult = new QLabel(FPDFSearchPanel);
+  search->addWidget(FPDFLabelSearchResult);
+  search->addSpacing(6);
+  QToolButton* close = PDFIconButton(FPDFSearchPanel, QStringLiteral("Close"), QStyle::SP_TitleBarCloseButton);
+  close->setFixedWidth(20);
+  search->addWidget(close);
+
+  TimerPDFSearchOnTyping = new QTimer(this);
+  TimerPDFSearchOnTyping->setSingleShot(true);
+  connect(FPDFSearchEdit, &QLineEdit::textChanged, this, [this] {
+    TimerPDFSearchOnTyping->stop();
+    TimerPDFSearchOnTyping->setInterval(int(OptionsContainer()->SearchSearchOnTypingDelayInterval()));
+    TimerPDFSearchOnTyping->start();
+  });
+  connect(TimerPDFSearchOnTyping, &QTimer::timeout, this, [this] { SearchPDF(); });
+  connect(previous, &QToolButton::clicked, this, [this] { ActionPDFFindPreviousExecute(); });
+  connect(next, &QToolButton::clicked, this, [this] { ActionPDFFindNextExecute(); });
+  connect(FPDFSpeedButtonMatchCase, &QToolButton::clicked, this, [this] { SearchPDF(); });
+  connect(FPDFSpeedButtonWholeWords, &QToolButton::clicked, this, [this] { SearchPDF(); });
+  connect(FPDFSpeedButtonHighlightAll, &QToolButton::toggled, this,
+          [this](bool AChecked) { FPDFiumControl->SetHighlightAll(AChecked); });
+  connect(close, &QToolButton::clicked, this, [this] { ActionPDFSearchCloseExecute(); });
+  AlignPDFBar(FPDFSearchPanel, OptionsContainer()->PDFViewSearchBarAlign());
+  // Tab goes from the viewer through the search bar to the control panel, as it would
+  // had the bar been made with the viewer.
+  QWidget* const chain[] = {FPDFSearchEdit, previous, next, FPDFSpeedButtonHighlightAll, FPDFSpeedButtonMatchCase,
+                            FPDFSpeedButtonWholeWords, close};
+  QWidget* before = FPDFiumControl;
+  for (QWidget* widget : chain)
+  {
+    setTabOrder(before, widget);
+    before = widget;
+  }
+}
+
+// 0 puts the bar right below the viewer, any other value right above it: the search
+// bar, placed after the control panel, sits between the viewer and that panel.
 void TBLOBEditorForm::AlignPDFBar(QWidget* APanel, int ASetting)
 {
   auto* layout = static_cast<QVBoxLayout*>(PanelPDFView->layout());
   layout->removeWidget(APanel);
-  if (ASetting == 0)
-    layout->addWidget(APanel);
-  else
-    layout->insertWidget(0, APanel);
+  layout->insertWidget(layout->indexOf(FPDFiumControl) + (ASetting == 0 ? 1 : 0), APanel);
   APanel->setContentsMargins(0, 2, 0, 2);
 }
 
@@ -290,7 +303,7 @@ void TBLOBEditorForm::PDFEditPageNumberExit()
 
 void TBLOBEditorForm::SearchPDF()
 {
-  if (!FPDFiumControl)
+  if (!FPDFSearchPanel)
     return;
   FPDFiumControl->SetHighlightAll(FPDFSpeedButtonHighlightAll->isChecked());
   FPDFiumControl->SetMatchCase(FPDFSpeedButtonMatchCase->isChecked());
@@ -323,13 +336,14 @@ void TBLOBEditorForm::UpdatePDFSearchResult()
     text = QStringLiteral("%1/%2 matches found").arg(FPDFiumControl->CurrentMatchIndex() + 1).arg(count);
   else if (count == 1)
     text = QStringLiteral("1 match found");
-  FPDFLabelSearchResult->setText(text);
+  if (FPDFLabelSearchResult)
+    FPDFLabelSearchResult->setText(text);
   ShowPDFPageNumber();
 }
 
 void TBLOBEditorForm::ActionPDFSearchCloseExecute()
 {
-  if (!FPDFiumControl)
+  if (!FPDFSearchPanel)
     return;
   FPDFSearchEdit->clear();
   FPDFSearchPanel->hide();

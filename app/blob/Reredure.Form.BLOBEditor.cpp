@@ -104,6 +104,13 @@ TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, const std::fu
   return choice;
 }
 
+// No Latin-1 letter outside A to Z lowers to an ASCII one, so for an ASCII pattern this
+// is the text's lowering without a call per byte.
+char LowerASCII(char AByte)
+{
+  return AByte >= 'A' && AByte <= 'Z' ? char(AByte - 'A' + 'a') : AByte;
+}
+
 // Whether the bytes hold the ASCII pattern in any letter case, as characters of AWidth
 // bytes (2: UTF-16 in the given byte order).
 bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern, int AWidth, bool ABigEndian)
@@ -124,7 +131,7 @@ bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern
     bool found = true;
     for (qsizetype i = 0; found && i < APattern.size(); ++i)
     {
-      found = QChar::toLower(char16_t(quint8(byteAt(start, i, low)))) == APattern.at(i).unicode();
+      found = LowerASCII(byteAt(start, i, low)) == APattern.at(i).toLatin1();
       if (AWidth == 2)
         found = found && byteAt(start, i, 1 - low) == 0;
     }
@@ -153,6 +160,15 @@ qsizetype WholeUTF8Size(const QByteArray& ABytes)
     return i + length > ABytes.size() ? i : ABytes.size();
   }
   return ABytes.size();
+}
+
+// A page built on first use fills the tab that stood empty for it.
+void FillPage(QWidget& APage, QWidget* AContent)
+{
+  auto* layout = new QVBoxLayout(&APage);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(AContent);
+  AContent->show();
 }
 
 // A data-aware editor linked while the record is edited takes the first data change for
@@ -295,49 +311,17 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   middle->addWidget(PageControl, 1);
 
   DBHexEditor = new TDBHexEditor;
-  // Its colours come from the text view when the dialog shows.
+  // Its colours come from the colour theme when the page first shows.
   SetDialogHexEditorLook(*DBHexEditor);
   PageControl->addTab(DBHexEditor, QStringLiteral("Hex editor"));
 
-  auto* textPage = new QWidget;
-  auto* textLayout = new QVBoxLayout(textPage);
-  textLayout->setContentsMargins(0, 0, 0, 0);
-  DBRodizizi = new Rodizizi::TDBRodizizi;
-  DBRodizizi->setContextMenuPolicy(Qt::CustomContextMenu);
-  textLayout->addWidget(DBRodizizi);
-  PageControl->addTab(textPage, QStringLiteral("Text editor"));
-
-  PopupMenuEditor = new QMenu(this);
-  QMenu* json = PopupMenuEditor->addMenu(QStringLiteral("Format JSON"));
-  const char* jsonCaptions[] = {"Minify", "Indent 2", "Indent 3", "Indent 4"};
-  for (int kind = 0; kind < 4; ++kind)
-    connect(json->addAction(QLatin1String(jsonCaptions[kind])), &QAction::triggered, this, [this, kind] { FormatText(kind); });
-  QMenu* xml = PopupMenuEditor->addMenu(QStringLiteral("Format XML"));
-  connect(xml->addAction(QStringLiteral("Format")), &QAction::triggered, this, [this] { FormatText(4); });
-  connect(xml->addAction(QStringLiteral("Minify")), &QAction::triggered, this, [this] { FormatText(5); });
-  connect(DBRodizizi, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { PopupMenuEditor->popup(DBRodizizi->mapToGlobal(APos)); });
-
-  ScrollBoxImage = new QScrollArea;
-  ScrollBoxImage->setFrameShape(QFrame::NoFrame);
-  Image = new QLabel;
-  Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  ScrollBoxImage->setWidget(Image);
-  ScrollBoxImage->setWidgetResizable(false);
-  PageControl->addTab(ScrollBoxImage, QStringLiteral("Image"));
-
+  // The other pages are empty until they first show: a PDF or hex BLOB never pays for
+  // the text editor, the image box or the web view.
+  PageControl->addTab(new QWidget, QStringLiteral("Text editor"));
+  PageControl->addTab(new QWidget, QStringLiteral("Image"));
   PanelPDFView = new QWidget;
   PageControl->addTab(PanelPDFView, QStringLiteral("PDF"));
-
-  WebBrowser = new TBLOBWebView;
-  WebBrowser->installEventFilter(this);
-  WebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
-  // The web view's menu is the dialog's Load, Save and Clear.
-  connect(WebBrowser, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
-    if (contextMenuPolicy() != Qt::NoContextMenu)
-      PopupMenuActions->popup(WebBrowser->mapToGlobal(APos));
-  });
-  PageControl->addTab(WebBrowser, QStringLiteral("Web Browser"));
+  PageControl->addTab(new QWidget, QStringLiteral("Web Browser"));
 
   TitleBarItemHighlighter = new QToolButton;
   TitleBarItemHighlighter->setAutoRaise(true);
@@ -400,8 +384,6 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
                            const QString& AFieldName, bool AReadOnly)
 {
   FConnection = AConnection;
-  if (AConnection && AConnection->Encoding())
-    DBRodizizi->Lines()->SetEncoding(AConnection->Encoding());
   FDataSet = ADataSource->DataSet();
   FObjectName = AObjectName;
   FBlobField = dynamic_cast<TBlobField*>(&FDataSet->FieldByName(AFieldName));
@@ -418,21 +400,113 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
   DBHexEditor->SetReadOnlyView(FReadOnly);
   DBHexEditor->DataLink()->SetReadOnly(FReadOnly);
   InitHexEditorEncoding();
-  DBRodizizi->SetReadOnly(FReadOnly);
+  if (FDBRodizizi)
+    SetUpTextView();
   ActionLoad->setEnabled(!FReadOnly);
   ActionClear->setEnabled(!FReadOnly);
   setContextMenuPolicy(FReadOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
   LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(DBHexEditor->DataSize()));
 }
 
+Rodizizi::TDBRodizizi* TBLOBEditorForm::DBRodizizi()
+{
+  if (!FDBRodizizi)
+    BuildTextPage();
+  return FDBRodizizi;
+}
+
+QScrollArea* TBLOBEditorForm::ScrollBoxImage()
+{
+  if (!FScrollBoxImage)
+    BuildImagePage();
+  return FScrollBoxImage;
+}
+
+QLabel* TBLOBEditorForm::Image()
+{
+  if (!FImage)
+    BuildImagePage();
+  return FImage;
+}
+
+QTextBrowser* TBLOBEditorForm::WebBrowser()
+{
+  if (!FWebBrowser)
+    BuildWebPage();
+  return FWebBrowser;
+}
+
+void TBLOBEditorForm::BuildTextPage()
+{
+  FDBRodizizi = new Rodizizi::TDBRodizizi;
+  FDBRodizizi->setContextMenuPolicy(Qt::CustomContextMenu);
+  FillPage(*PageControl->widget(bpText), FDBRodizizi);
+
+  FPopupMenuEditor = new QMenu(this);
+  QMenu* json = FPopupMenuEditor->addMenu(QStringLiteral("Format JSON"));
+  const char* jsonCaptions[] = {"Minify", "Indent 2", "Indent 3", "Indent 4"};
+  for (int kind = 0; kind < 4; ++kind)
+    connect(json->addAction(QLatin1String(jsonCaptions[kind])), &QAction::triggered, this, [this, kind] { FormatText(kind); });
+  QMenu* xml = FPopupMenuEditor->addMenu(QStringLiteral("Format XML"));
+  connect(xml->addAction(QStringLiteral("Format")), &QAction::triggered, this, [this] { FormatText(4); });
+  connect(xml->addAction(QStringLiteral("Minify")), &QAction::triggered, this, [this] { FormatText(5); });
+  connect(FDBRodizizi, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { FPopupMenuEditor->popup(FDBRodizizi->mapToGlobal(APos)); });
+
+  SetUpTextView();
+  if (!FHighlighter.isEmpty())
+    ApplyHighlighter(FHighlighter);
+}
+
+void TBLOBEditorForm::SetUpTextView()
+{
+  if (FConnection && FConnection->Encoding())
+    FDBRodizizi->Lines()->SetEncoding(FConnection->Encoding());
+  FDBRodizizi->SetReadOnly(FReadOnly);
+}
+
+void TBLOBEditorForm::BuildImagePage()
+{
+  FScrollBoxImage = new QScrollArea;
+  FScrollBoxImage->setFrameShape(QFrame::NoFrame);
+  FImage = new QLabel;
+  FImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FScrollBoxImage->setWidget(FImage);
+  FScrollBoxImage->setWidgetResizable(false);
+  FillPage(*PageControl->widget(bpImage), FScrollBoxImage);
+}
+
+void TBLOBEditorForm::BuildWebPage()
+{
+  FWebBrowser = new TBLOBWebView;
+  FWebBrowser->installEventFilter(this);
+  FWebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The web view's menu is the dialog's Load, Save and Clear.
+  connect(FWebBrowser, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+    if (contextMenuPolicy() != Qt::NoContextMenu)
+      PopupMenuActions->popup(FWebBrowser->mapToGlobal(APos));
+  });
+  FillPage(*PageControl->widget(bpWebBrowser), FWebBrowser);
+}
+
 void TBLOBEditorForm::BindTextView()
 {
-  if (!FDataSource || DBRodizizi->DataSource())
+  Rodizizi::TDBRodizizi* editor = DBRodizizi();
+  if (!FDataSource || editor->DataSource())
     return;
-  DBRodizizi->SetDataSource(FDataSource);
-  DBRodizizi->SetDataField(FBlobField->FieldName());
-  ShowLinkedField(*DBRodizizi->DataLink(), *FDataSet);
-  DBRodizizi->SetReadOnly(FReadOnly);
+  editor->SetDataSource(FDataSource);
+  editor->SetDataField(FBlobField->FieldName());
+  ShowLinkedField(*editor->DataLink(), *FDataSet);
+  editor->SetReadOnly(FReadOnly);
+}
+
+// The hex view takes the colours the text view has under the colour theme.
+void TBLOBEditorForm::ThemeHexEditor()
+{
+  if (FHexEditorThemed)
+    return;
+  FHexEditorThemed = true;
+  SetDialogHexEditorThemeColors(*DBHexEditor);
 }
 
 void TBLOBEditorForm::showEvent(QShowEvent* AEvent)
@@ -459,8 +533,6 @@ void TBLOBEditorForm::FormShow()
     PageControl->setTabVisible(bpPDF, false);
   }
   ApplyHighlighter(choice.Highlighter);
-  if (MainDataModule())
-    TMainDataModule::SetHighlighterColors(DBRodizizi, DBHexEditor);
   // A change of page loads the view itself; only the page already current needs a call.
   if (PageControl->currentIndex() == choice.Page)
     PageControlChange();
@@ -487,11 +559,18 @@ int TBLOBEditorForm::FieldSubType()
   return subType;
 }
 
+// The text view takes the highlighter when it is built; until then the title-bar item
+// names the one chosen.
 void TBLOBEditorForm::ApplyHighlighter(const QString& AName)
 {
-  if (const TMainDataModule* dataModule = MainDataModule())
-    dataModule->SetEditorHighlighter(DBRodizizi, AName);
-  const QString name = DBRodizizi->Highlighter()->Name();
+  FHighlighter = AName;
+  QString name;
+  if (FDBRodizizi)
+  {
+    if (const TMainDataModule* dataModule = MainDataModule())
+      dataModule->SetEditorHighlighter(FDBRodizizi, AName);
+    name = FDBRodizizi->Highlighter()->Name();
+  }
   TitleBarItemHighlighter->setText(name.isEmpty() ? AName : name);
 }
 
@@ -507,7 +586,9 @@ QString TBLOBEditorForm::GetSelectedHighlighter() const
 
 void TBLOBEditorForm::PageControlChange()
 {
-  if (PageControl->currentIndex() == bpText)
+  if (PageControl->currentIndex() == bpHexEditor)
+    ThemeHexEditor();
+  else if (PageControl->currentIndex() == bpText)
     BindTextView();
   LoadActiveView();
   TitleBarItemHighlighter->setVisible(PageControl->currentIndex() == bpText);
@@ -537,14 +618,14 @@ QByteArray TBLOBEditorForm::FieldBytes() const
 {
   if (!FBlobField)
     return QByteArray();
-  return DBRodizizi->DataSource() ? FBlobField->AsBytes() : HexEditorBytes(*DBHexEditor).toByteArray();
+  return FDBRodizizi && FDBRodizizi->DataSource() ? FBlobField->AsBytes() : HexEditorBytes(*DBHexEditor).toByteArray();
 }
 
 void TBLOBEditorForm::LoadWebView()
 {
   const QByteArray bytes = FieldBytes();
   QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-  WebBrowser->setHtml(decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes));
+  WebBrowser()->setHtml(decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes));
 }
 
 void TBLOBEditorForm::LoadImageView()
@@ -563,8 +644,8 @@ void TBLOBEditorForm::LoadImageView()
     ShowErrorMessage(QStringLiteral("Invalid image format"));
     return;
   }
-  Image->setPixmap(QPixmap::fromImage(image));
-  Image->resize(image.size());
+  Image()->setPixmap(QPixmap::fromImage(image));
+  Image()->resize(image.size());
 }
 
 void TBLOBEditorForm::UpdateBLOBSizeLabel()
@@ -602,7 +683,8 @@ void TBLOBEditorForm::FlushEditors()
   if (FReadOnly)
     return;
   DBHexEditor->DataLink()->UpdateRecord();
-  DBRodizizi->DataLink()->UpdateRecord();
+  if (FDBRodizizi)
+    FDBRodizizi->DataLink()->UpdateRecord();
 }
 
 // A read-only dialog takes no file: neither the field's flag nor the data set's is lifted.
@@ -700,8 +782,10 @@ void TBLOBEditorForm::ActionCancelExecute()
 
 void TBLOBEditorForm::ActionFindExecute()
 {
-  if (PageControl->currentIndex() == bpPDF && FPDFSearchPanel)
+  if (PageControl->currentIndex() == bpPDF && FPDFiumControl)
   {
+    if (!FPDFSearchPanel)
+      CreatePDFSearchPanel();
     FPDFSearchPanel->show();
     FPDFSearchEdit->setFocus(Qt::ShortcutFocusReason);
   }
@@ -710,32 +794,33 @@ void TBLOBEditorForm::ActionFindExecute()
 // One undo takes the whole formatting back.
 void TBLOBEditorForm::FormatText(int AKind)
 {
+  Rodizizi::TDBRodizizi* editor = DBRodizizi();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  DBRodizizi->BeginUndoBlock();
+  editor->BeginUndoBlock();
   try
   {
-    DBRodizizi->SelectAll();
-    const QString text = DBRodizizi->SelectedText();
+    editor->SelectAll();
+    const QString text = editor->SelectedText();
     QString formatted;
     switch (AKind)
     {
-    case 0: formatted = FormatJSON(text, -1, DBRodizizi->Lines()->DefaultLineBreak()); break;
+    case 0: formatted = FormatJSON(text, -1, editor->Lines()->DefaultLineBreak()); break;
     case 1:
     case 2:
-    case 3: formatted = FormatJSON(text, AKind + 1, DBRodizizi->Lines()->DefaultLineBreak()); break;
+    case 3: formatted = FormatJSON(text, AKind + 1, editor->Lines()->DefaultLineBreak()); break;
     case 4: formatted = FormatXML(text); break;
     default: formatted = XMLToOneLine(text); break;
     }
     if (formatted != text)
-      DBRodizizi->SetSelectedText(formatted);
+      editor->SetSelectedText(formatted);
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
   }
-  DBRodizizi->TrimTrailingSpaces();
-  DBRodizizi->SetTextPosition(TRodiziziTextPosition{1, 1});
-  DBRodizizi->EndUndoBlock();
+  editor->TrimTrailingSpaces();
+  editor->SetTextPosition(TRodiziziTextPosition{1, 1});
+  editor->EndUndoBlock();
   QApplication::restoreOverrideCursor();
 }
 
@@ -785,7 +870,7 @@ void TBLOBEditorForm::dropEvent(QDropEvent* AEvent)
 bool TBLOBEditorForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
   // F5 does not reload the web page.
-  if (AWatched == WebBrowser && (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride) &&
+  if (AWatched == FWebBrowser && (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride) &&
       static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_F5)
   {
     AEvent->accept();

@@ -111,13 +111,15 @@ public:
   void ActionPDFFindPreviousExecute();
   void ActionPDFSearchCloseExecute();
 
+  // The text, image and web pages are built when they first show or are asked for here.
+  Rodizizi::TDBRodizizi* DBRodizizi();
+  QScrollArea* ScrollBoxImage();
+  QLabel* Image();
+  QTextBrowser* WebBrowser();
+
   QTabWidget* PageControl = nullptr;
   TDBHexEditor* DBHexEditor = nullptr;
-  Rodizizi::TDBRodizizi* DBRodizizi = nullptr;
-  QScrollArea* ScrollBoxImage = nullptr;
-  QLabel* Image = nullptr;
   QWidget* PanelPDFView = nullptr;
-  QTextBrowser* WebBrowser = nullptr;
   QLabel* LabelBLOBSize = nullptr;
   QPushButton* ButtonOK = nullptr;
   QPushButton* ButtonCancel = nullptr;
@@ -127,7 +129,6 @@ public:
   QToolButton* SpeedButtonClear = nullptr;
   QToolButton* SpeedButtonOpenClose = nullptr;
   QMenu* PopupMenuActions = nullptr;
-  QMenu* PopupMenuEditor = nullptr;
   QAction* ActionLoad = nullptr;
   QAction* ActionSave = nullptr;
   QAction* ActionClear = nullptr;
@@ -135,7 +136,8 @@ public:
   QAction* ActionFind = nullptr;
   TPopupHighlighterDialog* HighlighterPopup = nullptr;
 
-  // The PDF view's controls; null when the view could not be built.
+  // The PDF view's controls; null when the view could not be built, and the search
+  // bar's until it first shows.
   TPdfView* FPDFiumControl = nullptr;
   QWidget* FPDFSearchPanel = nullptr;
   QLineEdit* FPDFSearchEdit = nullptr;
@@ -166,10 +168,15 @@ private:
   void LoadImageView();
   void LoadPDFView();
   void InitHexEditorEncoding();
+  void BuildTextPage();
+  void SetUpTextView();
+  void BuildImagePage();
+  void BuildWebPage();
   // The text view is bound to the field when it first shows: a large BLOB is not made
   // into text unless someone looks at it as text.
   void BindTextView();
   void ApplyHighlighter(const QString& AName);
+  void ThemeHexEditor();
   // Writes what the focused editor holds into the field.
   void FlushEditors();
   QByteArray FieldBytes() const;
@@ -177,6 +184,7 @@ private:
   void WriteIniFile();
 
   void CreatePDFControl();
+  void CreatePDFSearchPanel();
   void AlignPDFBar(QWidget* APanel, int ASetting);
   void UpdatePDFSearchResult();
   void ShowPDFPageNumber();
@@ -190,5 +198,13 @@ private:
   bool FReadOnly = false;
   bool FShown = false;
   std::optional<TFieldEditState> FFieldState;
+  // The highlighter the content chose, for the text view once it is built.
+  QString FHighlighter;
+  bool FHexEditorThemed = false;
+  Rodizizi::TDBRodizizi* FDBRodizizi = nullptr;
+  QMenu* FPopupMenuEditor = nullptr;
+  QScrollArea* FScrollBoxImage = nullptr;
+  QLabel* FImage = nullptr;
+  QTextBrowser* FWebBrowser = nullptr;
   QTimer* TimerPDFSearchOnTyping = nullptr;
 };

@@ -19,10 +19,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <cstdlib>
 
 namespace {
 
@@ -250,19 +252,49 @@ TEST_F(BLOBEditorFormTest, SearchCountsTheMatchesAndSteps)
   EXPECT_EQ(form->FPDFLabelSearchResult->text(), "");
 }
 
+// A search bar hidden by the options is made at the first Find, in the place and tab
+// order it would have had from the start.
 TEST_F(BLOBEditorFormTest, TheBarsSitWhereTheOptionsSay)
 {
   AddRow(1, MakePdf(2));
-  for (const int align : {0, 1})
-  {
-    OptionsContainer()->SetPDFViewSearchBarAlign(align);
-    OptionsContainer()->SetPDFViewControlPanelAlign(align);
-    OptionsContainer()->SetPDFViewSearchBarVisible(true);
-    const auto form = OpenForm(1, QStringLiteral("DATA"));
-    const int viewer = form->FPDFiumControl->geometry().center().y();
-    EXPECT_EQ(form->FPDFSearchPanel->geometry().center().y() > viewer, align == 0) << align;
-    EXPECT_EQ(form->FPDFControlPanel->geometry().center().y() > viewer, align == 0) << align;
-  }
+  for (const bool visible : {true, false})
+    for (const int searchAlign : {0, 1})
+      for (const int controlAlign : {0, 1})
+      {
+        OptionsContainer()->SetPDFViewSearchBarAlign(searchAlign);
+        OptionsContainer()->SetPDFViewControlPanelAlign(controlAlign);
+        OptionsContainer()->SetPDFViewSearchBarVisible(visible);
+        const auto form = OpenForm(1, QStringLiteral("DATA"));
+        if (!visible)
+        {
+          EXPECT_EQ(form->FPDFSearchPanel, nullptr);
+          form->ActionPDFFindNextExecute();
+          form->ActionPDFSearchCloseExecute();
+          form->ActionFindExecute();
+          ASSERT_NE(form->FPDFSearchPanel, nullptr);
+          EXPECT_TRUE(form->FPDFSearchEdit->hasFocus());
+          QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(form->FPDFSearchPanel->isVisible());
+        const int viewer = form->FPDFiumControl->geometry().center().y();
+        const int search = form->FPDFSearchPanel->geometry().center().y();
+        const int control = form->FPDFControlPanel->geometry().center().y();
+        const QString at = QStringLiteral("%1 %2 %3").arg(visible).arg(searchAlign).arg(controlAlign);
+        EXPECT_EQ(search > viewer, searchAlign == 0) << at.toStdString();
+        EXPECT_EQ(control > viewer, controlAlign == 0) << at.toStdString();
+        if (searchAlign == controlAlign)
+        {
+          EXPECT_LT(std::abs(search - viewer), std::abs(control - viewer)) << at.toStdString();
+        }
+        // Tab from the viewer reaches the search bar before the control panel.
+        QWidget* next = form->FPDFiumControl;
+        for (int step = 0; step < 100 && next != form->FPDFSearchEdit && next != form->FPDFSpinEditPageNumber; ++step)
+          next = next->nextInFocusChain();
+        EXPECT_EQ(next, form->FPDFSearchEdit) << at.toStdString();
+      }
+  if (HasFailure())
+    return;
+  Save(*OpenForm(1, QStringLiteral("DATA")), QStringLiteral("pdf_bars"));
 }
 
 // Zoom in steps to the next larger percentage, zoom out to the next smaller.
@@ -314,7 +346,7 @@ TEST_F(BLOBEditorFormTest, ATextBLOBOfRTFOpensOnTextWithTabsKept)
   EXPECT_EQ(form->TitleBarItemHighlighter->text(), "Text");
   EXPECT_TRUE(form->TitleBarItemHighlighter->isVisible());
   EXPECT_EQ(VisibleTabs(*form), (QStringList{"Hex editor", "Text editor", "Image", "PDF", "Web Browser"}));
-  EXPECT_EQ(form->DBRodizizi->Text(), "{\\rtf1\\ansi\tbold}");
+  EXPECT_EQ(form->DBRodizizi()->Text(), "{\\rtf1\\ansi\tbold}");
   // The highlighter pop-up comes with the first click, once.
   EXPECT_EQ(form->HighlighterPopup, nullptr);
   form->TitleBarItemHighlighter->click();
@@ -388,10 +420,10 @@ TEST_F(BLOBEditorFormTest, MinifyGivesOneLineAndOneUndoRestores)
   AddRow(1, "x", pretty);
   const auto form = OpenForm(1, QStringLiteral("MEMO"));
   form->FormatText(0);
-  EXPECT_EQ(form->DBRodizizi->Lines()->Count(), 1);
-  EXPECT_EQ(form->DBRodizizi->Text(), "{\"a\":1,\"b\":[1,2]}");
-  form->DBRodizizi->DoUndo();
-  EXPECT_EQ(form->DBRodizizi->Text(), pretty);
+  EXPECT_EQ(form->DBRodizizi()->Lines()->Count(), 1);
+  EXPECT_EQ(form->DBRodizizi()->Text(), "{\"a\":1,\"b\":[1,2]}");
+  form->DBRodizizi()->DoUndo();
+  EXPECT_EQ(form->DBRodizizi()->Text(), pretty);
 }
 
 TEST_F(BLOBEditorFormTest, BadXMLShowsTheParsersReasonAndAnEntityBombStops)
@@ -406,7 +438,7 @@ TEST_F(BLOBEditorFormTest, BadXMLShowsTheParsersReasonAndAnEntityBombStops)
   {
     FQuery.reset();
     const auto form = OpenForm(id, QStringLiteral("MEMO"));
-    const QString before = form->DBRodizizi->Text();
+    const QString before = form->DBRodizizi()->Text();
     const size_t shown = FMessages.Messages().size();
     QElapsedTimer timer;
     timer.start();
@@ -414,7 +446,7 @@ TEST_F(BLOBEditorFormTest, BadXMLShowsTheParsersReasonAndAnEntityBombStops)
     EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(FMessages.Messages().size(), shown + 1) << id;
     EXPECT_FALSE(FMessages.Messages().back().Text.isEmpty());
-    EXPECT_EQ(form->DBRodizizi->Text(), before);
+    EXPECT_EQ(form->DBRodizizi()->Text(), before);
   }
 }
 
@@ -434,7 +466,7 @@ TEST_F(BLOBEditorFormTest, ImagesShowAndBadOnesAreRefused)
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
     form->PageControl->setCurrentIndex(bpImage);
-    EXPECT_EQ(form->Image->pixmap().size(), QSize(320, 200));
+    EXPECT_EQ(form->Image()->pixmap().size(), QSize(320, 200));
     Save(*form, QStringLiteral("image"));
   }
   for (const int id : {2, 3})
@@ -445,7 +477,7 @@ TEST_F(BLOBEditorFormTest, ImagesShowAndBadOnesAreRefused)
     form->PageControl->setCurrentIndex(bpImage);
     ASSERT_EQ(FMessages.Messages().size(), shown + 1) << id;
     EXPECT_EQ(FMessages.Messages().back().Text, "Invalid image format");
-    EXPECT_TRUE(form->Image->pixmap().isNull());
+    EXPECT_TRUE(form->Image()->pixmap().isNull());
   }
 }
 
@@ -462,13 +494,13 @@ TEST_F(BLOBEditorFormTest, TheWebViewFetchesNothingAndFollowsNoLink)
   AddRow(1, html.toUtf8());
   const auto form = OpenForm(1, QStringLiteral("DATA"));
   form->PageControl->setCurrentIndex(bpWebBrowser);
-  EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("Title")));
-  EXPECT_FALSE(form->WebBrowser->openLinks());
-  EXPECT_FALSE(form->WebBrowser->openExternalLinks());
-  EXPECT_FALSE(form->WebBrowser->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local.fileName())).isValid());
+  EXPECT_TRUE(form->WebBrowser()->toPlainText().contains(QStringLiteral("Title")));
+  EXPECT_FALSE(form->WebBrowser()->openLinks());
+  EXPECT_FALSE(form->WebBrowser()->openExternalLinks());
+  EXPECT_FALSE(form->WebBrowser()->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local.fileName())).isValid());
   Save(*form, QStringLiteral("web"));
-  QTest::keyClick(form->WebBrowser, Qt::Key_F5);
-  EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("Title")));
+  QTest::keyClick(form->WebBrowser(), Qt::Key_F5);
+  EXPECT_TRUE(form->WebBrowser()->toPlainText().contains(QStringLiteral("Title")));
 }
 
 TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
@@ -508,17 +540,17 @@ TEST_F(BLOBEditorFormTest, TheTextViewIsMadeOnFirstShowFromTheFieldAsItIsThen)
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
     EXPECT_EQ(form->PageControl->currentIndex(), bpHexEditor);
-    EXPECT_EQ(form->DBRodizizi->DataSource(), nullptr);
+    EXPECT_EQ(form->DBRodizizi()->DataSource(), nullptr);
     form->DBHexEditor->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->DBHexEditor, QStringLiteral("5a"));
     form->PageControl->setCurrentIndex(bpText);
-    EXPECT_EQ(form->DBRodizizi->DataSource(), FSource.get());
-    EXPECT_EQ(form->DBRodizizi->Text().left(2), "Zb");
-    form->DBRodizizi->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->DBRodizizi, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->DBRodizizi, QStringLiteral("text"));
+    EXPECT_EQ(form->DBRodizizi()->DataSource(), FSource.get());
+    EXPECT_EQ(form->DBRodizizi()->Text().left(2), "Zb");
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->DBRodizizi(), QStringLiteral("text"));
     form->PageControl->setCurrentIndex(bpWebBrowser);
-    EXPECT_EQ(form->WebBrowser->toPlainText(), "text");
+    EXPECT_EQ(form->WebBrowser()->toPlainText(), "text");
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
     EXPECT_EQ(form->result(), QDialog::Accepted);
   }
@@ -533,9 +565,66 @@ TEST_F(BLOBEditorFormTest, TheTextViewIsMadeOnFirstShowFromTheFieldAsItIsThen)
     QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
     form->PageControl->setCurrentIndex(bpWebBrowser);
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
-    EXPECT_EQ(form->DBRodizizi->DataSource(), nullptr);
+    EXPECT_EQ(form->DBRodizizi()->DataSource(), nullptr);
   }
   EXPECT_EQ(Stored(2, QStringLiteral("DATA")), QByteArray("\xFF\x01\x02\x03", 4));
+}
+
+// The text, image and web pages are empty tabs until they first show; built then, they
+// show the bytes as edited so far, and OK posts exactly those.
+TEST_F(BLOBEditorFormTest, APageBuiltOnFirstShowShowsTheEditedBytes)
+{
+  const auto built = [](const TBLOBEditorForm& AForm, TBLOBEditorPage APage) {
+    return !AForm.PageControl->widget(APage)->findChildren<QWidget*>().isEmpty();
+  };
+  AddRow(1, "Hello <b>web</b>");
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    ASSERT_EQ(form->PageControl->currentIndex(), bpHexEditor);
+    for (const TBLOBEditorPage page : {bpText, bpImage, bpWebBrowser})
+      EXPECT_FALSE(built(*form, page)) << page;
+    form->DBHexEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor, QStringLiteral("4a"));
+
+    form->PageControl->setCurrentIndex(bpWebBrowser);
+    EXPECT_TRUE(built(*form, bpWebBrowser));
+    EXPECT_FALSE(built(*form, bpText));
+    EXPECT_TRUE(form->WebBrowser()->isVisible());
+    EXPECT_EQ(form->WebBrowser()->toPlainText(), "Jello web");
+    Save(*form, QStringLiteral("web_first_show"));
+
+    form->PageControl->setCurrentIndex(bpText);
+    EXPECT_TRUE(form->DBRodizizi()->isVisible());
+    EXPECT_EQ(form->DBRodizizi()->Text(), "Jello <b>web</b>");
+    EXPECT_EQ(form->TitleBarItemHighlighter->text(), "Text");
+    Save(*form, QStringLiteral("text_first_show"));
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(form->DBRodizizi(), QStringLiteral("!"));
+    form->PageControl->setCurrentIndex(bpWebBrowser);
+    EXPECT_EQ(form->WebBrowser()->toPlainText(), "Jello web!");
+    EXPECT_FALSE(built(*form, bpImage));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("Jello <b>web</b>!"));
+
+  const QByteArray png = MakePng(120, 80);
+  AddRow(2, png);
+  FQuery.reset();
+  {
+    const auto form = OpenForm(2, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpImage);
+    EXPECT_TRUE(form->ScrollBoxImage()->isVisible());
+    EXPECT_EQ(form->Image()->pixmap().size(), QSize(120, 80));
+    Save(*form, QStringLiteral("image_first_show"));
+    form->PageControl->setCurrentIndex(bpHexEditor);
+    form->DBHexEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor, QStringLiteral("00"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_FALSE(built(*form, bpText));
+  }
+  EXPECT_EQ(Stored(2, QStringLiteral("DATA")), QByteArray(1, '\0') + png.mid(1));
 }
 
 TEST_F(BLOBEditorFormTest, SaveWritesWhatTheFocusedEditorHolds)
@@ -596,7 +685,7 @@ TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
   EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 17 B");
   EXPECT_EQ(form->DBHexEditor->DataSize(), 17);
   form->PageControl->setCurrentIndex(bpText);
-  EXPECT_EQ(form->DBRodizizi->Text(), "{\"dropped\": true}");
+  EXPECT_EQ(form->DBRodizizi()->Text(), "{\"dropped\": true}");
 }
 
 TEST_F(BLOBEditorFormTest, GeometryAndFolderAreKeptWhateverUseIniFileSays)

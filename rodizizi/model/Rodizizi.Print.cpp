@@ -566,6 +566,8 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
 namespace {
 
 constexpr qsizetype MaxCachedWidths = 100000;
+// Hebrew, the first block of a script written right to left.
+constexpr char16_t FirstRightToLeftCharacter = 0x0590;
 
 int StyleIndex(const TFontStyles& AStyle)
 {
@@ -590,7 +592,11 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
     widths.clear();
   FPaintHelper->SetStyle(AStyle);
   TTokenWidth width{FPaintHelper->TextWidth(AToken), TextWidth(AToken)};
-  const bool plain = std::none_of(AToken.cbegin(), AToken.cend(), [](QChar c) { return c.unicode() < 32; });
+  // Scripts written right to left, marks and shaping across tokens would place glyphs
+  // differently in a token alone than in the run's text.
+  const bool plain = std::all_of(AToken.cbegin(), AToken.cend(), [](QChar c) {
+    return c.unicode() >= 32 && c.unicode() < FirstRightToLeftCharacter && !c.isMark();
+  });
   if (plain && !AStyle.Contains(fsUnderline) && !AStyle.Contains(fsStrikeOut))
   {
     QTextLayout layout(AToken, FPaintHelper->CurrentFont(), FCanvas->device());

@@ -70,9 +70,27 @@ void TCustomRodizizi::MoveCaretLine(int ADirection)
   TRodiziziTextPosition end = SelectionEndPosition();
   TRodiziziUndoBlock block(*FUndoList);
   const QString text = LineText(line);
+  const int upper = std::min(line, line + ADirection);
+  const TRodiziziStringFlags upperFlags = FLines->Items()[size_t(upper)].Flags;
+  const TRodiziziStringFlags lowerFlags = FLines->Items()[size_t(upper + 1)].Flags;
+  const bool lowerIsLast = upper + 1 == FLines->Count() - 1;
   DoDeleteLine();
   const TRodiziziTextPosition moved{caret.Char, line + ADirection};
-  InsertLine(moved.Line + 1, text);
+  FLineNumbers.ResetCache = true;
+  FLines->Insert(moved.Line, text);
+  // Each line keeps its own break; the one before the last line stays where it is, as
+  // the last line has none of its own.
+  FLines->SetLineBreakFlags(upper, lowerIsLast ? upperFlags : lowerFlags);
+  FLines->SetLineBreakFlags(upper + 1, lowerIsLast ? lowerFlags : upperFlags);
+  // Undo takes out the line with its own break, or the last line with the break before
+  // it, and so leaves every other break as it was.
+  if (moved.Line < FLines->Count() - 1)
+    AddInsertUndo(caret, {1, moved.Line}, {1, moved.Line + 1}, QString(), smNormal);
+  else
+    AddInsertUndo(caret, {FLines->StringLength(moved.Line - 1) + 1, moved.Line - 1},
+                  {int(text.size()) + 1, moved.Line}, QString(), smNormal);
+  RescanCodeFoldingRanges();
+  ScanMatchingPair();
   // A selection starting on the moved line goes with it; one on the line it passes
   // goes the other way.
   const int shift = begin.Line == line ? ADirection : begin.Line == moved.Line ? -ADirection : 0;

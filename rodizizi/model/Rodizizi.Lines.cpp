@@ -34,6 +34,18 @@ bool IsBreakChar(QChar c) noexcept
 class TLineComparer
 {
 public:
+  // A line cut once into its runs of digits and of other characters, so that comparing it
+  // many times does not scan it again. Runs alternate in kind, so the kind of the first
+  // tells that of each.
+  struct TKey
+  {
+    QStringView Line;
+    int FirstRun = 0;
+    int RunCount = 0;
+    int Index = 0;
+    bool DigitsFirst = false;
+  };
+
   explicit TLineComparer(const TRodiziziSortOptions& AOptions)
     : FNatural(AOptions.Contains(soNatural)), FSign(AOptions.Contains(soDesc) ? -1 : 1)
   {
@@ -45,8 +57,35 @@ public:
     return FSign * (FNatural ? Natural(S1, S2) : FCollator.compare(S1, S2));
   }
 
+  TKey KeyOf(QStringView ALine, int AIndex)
+  {
+    TKey key{ALine, int(FRunEnds.size()), 0, AIndex, FNatural && !ALine.isEmpty() && ALine.front().isDigit()};
+    if (!FNatural)
+    {
+      FRunEnds.push_back(qint32(ALine.size()));
+      key.RunCount = 1;
+      return key;
+    }
+    bool digits = key.DigitsFirst;
+    qsizetype end = 0;
+    do
+    {
+      const qsizetype begin = end;
+      end = RunEnd(ALine, begin, digits);
+      FRunEnds.push_back(qint32(end));
+      ++key.RunCount;
+      digits = !digits;
+    } while (end < ALine.size());
+    return key;
+  }
+
+  int Compare(const TKey& A, const TKey& B) const
+  {
+    return FSign * (FNatural ? Natural(A, B) : CompareRuns(A, B, 0));
+  }
+
 private:
-  static qsizetype RunEnd(const QString& S, qsizetype AStart, bool ADigits)
+  static qsizetype RunEnd(QStringView S, qsizetype AStart, bool ADigits)
   {
     while (AStart < S.size() && S.at(AStart).isDigit() == ADigits)
       ++AStart;
@@ -86,10 +125,75 @@ private:
     return FCollator.compare(QStringView(S1).mid(i), QStringView(S2).mid(j));
   }
 
+  // Natural on cut lines: lines whose first runs differ in kind are compared whole, as the
+  // loop above does.
+  int Natural(const TKey& A, const TKey& B) const
+  {
+    if (A.Line.isEmpty() || B.Line.isEmpty() || A.DigitsFirst != B.DigitsFirst)
+      return FCollator.compare(A.Line, B.Line);
+    const int count = std::min(A.RunCount, B.RunCount);
+    for (int k = 0; k < count; ++k)
+      if (const int result = CompareRuns(A, B, k); result != 0)
+        return result;
+    return FCollator.compare(A.Line.mid(RunBegin(A, count)), B.Line.mid(RunBegin(B, count)));
+  }
+
+  qsizetype RunBegin(const TKey& AKey, int ARun) const
+  {
+    return ARun == 0 ? 0 : FRunEnds[size_t(AKey.FirstRun + ARun - 1)];
+  }
+
+  QStringView Run(const TKey& AKey, int ARun) const
+  {
+    const qsizetype begin = RunBegin(AKey, ARun);
+    return AKey.Line.mid(begin, FRunEnds[size_t(AKey.FirstRun + ARun)] - begin);
+  }
+
+  int CompareRuns(const TKey& A, const TKey& B, int ARun) const
+  {
+    const QStringView a = Run(A, ARun);
+    const QStringView b = Run(B, ARun);
+    return A.DigitsFirst == (ARun % 2 == 0) ? CompareNumbers(a, b) : FCollator.compare(a, b);
+  }
+
   QCollator FCollator;
   bool FNatural;
   int FSign;
+  std::vector<qint32> FRunEnds;
 };
+
+// The quicksort of CustomSort over positions L to R: ACompare(I, J) compares the items at
+// two positions, ASwap exchanges them.
+template <typename TCompareAt, typename TSwapAt>
+void QuickSort(int L, int R, const TCompareAt& ACompare, const TSwapAt& ASwap)
+{
+  int I = L;
+  int J = R;
+  int P = (L + R) / 2;
+  do
+  {
+    // The bounds keep an inconsistent comparison inside the range.
+    while (I < R && ACompare(I, P) < 0)
+      ++I;
+    while (J > L && ACompare(J, P) > 0)
+      --J;
+    if (I <= J)
+    {
+      if (I != J)
+        ASwap(I, J);
+      if (P == I)
+        P = J;
+      else if (P == J)
+        P = I;
+      ++I;
+      --J;
+    }
+  } while (I <= J);
+  if (L < J)
+    QuickSort(L, J, ACompare, ASwap);
+  if (I < R)
+    QuickSort(I, R, ACompare, ASwap);
+}
 
 }  // namespace
 
@@ -585,6 +689,12 @@ void TRodiziziLines::ExcludeFlag(int AIndex, int AFlag)
     FItems[size_t(AIndex)].Flags.Exclude(TRodiziziStringFlag(AFlag));
 }
 
+void TRodiziziLines::SetLineBreakFlags(int AIndex, const TRodiziziStringFlags& AFlags)
+{
+  for (TRodiziziStringFlag flag : {sfLineBreakCR, sfLineBreakLF})
+    AFlags.Contains(flag) ? IncludeFlag(AIndex, flag) : ExcludeFlag(AIndex, flag);
+}
+
 void TRodiziziLines::Trim(TRodiziziTrimStyle AStyle, int ABeginLine, int AEndLine)
 {
   for (int i = ABeginLine; i <= AEndLine; ++i)
@@ -669,10 +779,36 @@ void TRodiziziLines::Sort(int ABeginLine, int AEndLine)
     Shuffle(ABeginLine, AEndLine);
     return;
   }
-  const TLineComparer comparer(FSortOptions);
-  CustomSort(ABeginLine, AEndLine, [&comparer](TRodiziziLines* AList, int AIndex1, int AIndex2) {
-    return comparer.Compare(AList->FItems[size_t(AIndex1)].TextLine, AList->FItems[size_t(AIndex2)].TextLine);
-  });
+  if (Count() <= 1 || ABeginLine >= AEndLine)
+    return;
+  // The lines are cut once and sorted as keys by the same quicksort; the records then
+  // take their places.
+  TLineComparer comparer(FSortOptions);
+  std::vector<TLineComparer::TKey> keys;
+  keys.reserve(size_t(AEndLine - ABeginLine + 1));
+  for (int i = ABeginLine; i <= AEndLine; ++i)
+    keys.push_back(comparer.KeyOf(FItems[size_t(i)].TextLine, i));
+  QuickSort(
+    0, int(keys.size()) - 1,
+    [&comparer, &keys](int AIndex1, int AIndex2) { return comparer.Compare(keys[size_t(AIndex1)], keys[size_t(AIndex2)]); },
+    [&keys](int AIndex1, int AIndex2) { std::swap(keys[size_t(AIndex1)], keys[size_t(AIndex2)]); });
+  // Each record goes to its place along the cycles of the permutation.
+  std::vector<int> source(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k)
+    source[k] = keys[k].Index - ABeginLine;
+  for (size_t start = 0; start < source.size(); ++start)
+  {
+    size_t k = start;
+    while (size_t(source[k]) != start && source[k] >= 0)
+    {
+      const size_t from = size_t(source[k]);
+      SwapRecords(ABeginLine + int(k), ABeginLine + int(from));
+      source[k] = -1;
+      k = from;
+    }
+    source[k] = -1;
+  }
+  FIndexOfLongestLine = -1;
 }
 
 // The original line numbers stay with the positions.
@@ -703,38 +839,10 @@ void TRodiziziLines::CustomSort(int ABeginLine, int AEndLine, const TCompare& AC
 {
   if (Count() <= 1)
     return;
-  QuickSort(ABeginLine, AEndLine, ACompare);
+  QuickSort(
+    ABeginLine, AEndLine, [this, &ACompare](int AIndex1, int AIndex2) { return ACompare(this, AIndex1, AIndex2); },
+    [this](int AIndex1, int AIndex2) { SwapRecords(AIndex1, AIndex2); });
   FIndexOfLongestLine = -1;
-}
-
-void TRodiziziLines::QuickSort(int L, int R, const TCompare& ACompare)
-{
-  int I = L;
-  int J = R;
-  int P = (L + R) / 2;
-  do
-  {
-    // The bounds keep an inconsistent comparison inside the range.
-    while (I < R && ACompare(this, I, P) < 0)
-      ++I;
-    while (J > L && ACompare(this, J, P) > 0)
-      --J;
-    if (I <= J)
-    {
-      if (I != J)
-        SwapRecords(I, J);
-      if (P == I)
-        P = J;
-      else if (P == J)
-        P = I;
-      ++I;
-      --J;
-    }
-  } while (I <= J);
-  if (L < J)
-    QuickSort(L, J, ACompare);
-  if (I < R)
-    QuickSort(I, R, ACompare);
 }
 
 namespace {

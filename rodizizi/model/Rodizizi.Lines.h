@@ -67,6 +67,8 @@ public:
   void DeleteLines(int AIndex, int ACount);
   void IncludeFlag(int AIndex, int AFlag);
   void ExcludeFlag(int AIndex, int AFlag);
+  // The line ends with the break that AFlags hold.
+  void SetLineBreakFlags(int AIndex, const TRodiziziStringFlags& AFlags);
   void Trim(TRodiziziTrimStyle AStyle, int ABeginLine, int AEndLine);
   void DoTrimTrailingSpaces(int AIndex);
   void ClearCompareFlags();
@@ -162,7 +164,6 @@ private:
   void WriteText(QIODevice& AStream, const QString& AText);
   void WritePiece(QIODevice& AStream, QString& APiece);
   void WriteLongLine(QIODevice& AStream, int AIndex);
-  void QuickSort(int L, int R, const TCompare& ACompare);
   void Shuffle(int ABeginLine, int AEndLine);
   void SwapRecords(int AIndex1, int AIndex2);
 

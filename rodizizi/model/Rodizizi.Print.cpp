@@ -16,6 +16,7 @@
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -513,7 +514,7 @@ bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, b
 }
 
 void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-                                   int AMeasuredWidth)
+                                   const TTokenWidth& AWidth)
 {
   if (Text.isEmpty())
   {
@@ -521,12 +522,24 @@ void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor,
     Style = AStyle;
     Blank = true;
     MeasuredWidth = 0;
+    Shaped = true;
+    Font = AWidth.Glyphs.rawFont();
+    GlyphIndexes.clear();
+    GlyphPositions.clear();
+    Advance = 0;
   }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
   Text += AToken;
-  MeasuredWidth += AMeasuredWidth;
+  MeasuredWidth += AWidth.Measured;
+  Shaped = Shaped && AWidth.Shaped && (AWidth.Glyphs.isEmpty() || AWidth.Glyphs.rawFont() == Font);
+  if (!Shaped)
+    return;
+  GlyphIndexes += AWidth.Glyphs.glyphIndexes();
+  for (const QPointF& position : AWidth.Glyphs.positions())
+    GlyphPositions += position + QPointF(Advance, 0);
+  Advance += AWidth.Advance;
 }
 
 void TRodiziziPrint::DrawRun(TTextRun& ARun)
@@ -535,7 +548,15 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
     return;
   FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
-  if (ARun.MeasuredWidth <= FMaxWidth)
+  if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
+  {
+    QGlyphRun glyphs;
+    glyphs.setRawFont(ARun.Font);
+    glyphs.setGlyphIndexes(ARun.GlyphIndexes);
+    glyphs.setPositions(ARun.GlyphPositions);
+    FCanvas->drawGlyphRun(QPointF(ARun.X, FYPos + FAscent), glyphs);
+  }
+  else if (ARun.MeasuredWidth <= FMaxWidth)
     FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), ARun.Text);
   else
     DrawString(ARun.X, ARun.Text);
@@ -545,6 +566,8 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
 namespace {
 
 constexpr qsizetype MaxCachedWidths = 100000;
+// Hebrew, the first block of a script written right to left.
+constexpr char16_t FirstRightToLeftCharacter = 0x0590;
 
 int StyleIndex(const TFontStyles& AStyle)
 {
@@ -568,7 +591,31 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
   if (widths.size() >= MaxCachedWidths)
     widths.clear();
   FPaintHelper->SetStyle(AStyle);
-  return *widths.insert(AToken, {FPaintHelper->TextWidth(AToken), TextWidth(AToken)});
+  TTokenWidth width{FPaintHelper->TextWidth(AToken), TextWidth(AToken)};
+  // Scripts written right to left, marks and shaping across tokens would place glyphs
+  // differently in a token alone than in the run's text.
+  const bool plain = std::all_of(AToken.cbegin(), AToken.cend(), [](QChar c) {
+    return c.unicode() >= 32 && c.unicode() < FirstRightToLeftCharacter && !c.isMark();
+  });
+  if (plain && !AStyle.Contains(fsUnderline) && !AStyle.Contains(fsStrikeOut))
+  {
+    QTextLayout layout(AToken, FPaintHelper->CurrentFont(), FCanvas->device());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    width.Shaped = runs.size() == 1 || (runs.isEmpty() && IsBlank(AToken));
+    if (runs.size() == 1)
+    {
+      width.Glyphs = runs.front();
+      QList<QPointF> positions = width.Glyphs.positions();
+      for (QPointF& position : positions)
+        position.ry() -= line.ascent();
+      width.Glyphs.setPositions(positions);
+    }
+    width.Advance = line.horizontalAdvance();
+  }
+  return *widths.insert(AToken, width);
 }
 
 // A token without attribute takes the print font's own style.
@@ -627,7 +674,7 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
     const TTokenWidth& width = TokenWidth(token, style);
     if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
-    run.Add(x, token, color, style, blank, width.Measured);
+    run.Add(x, token, color, style, blank, width);
     x += width.Width;
     FHighlighter->Next();
   }

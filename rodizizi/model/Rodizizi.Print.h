@@ -6,10 +6,14 @@
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -162,8 +166,22 @@ private:
   QString ClipToWidth(const QString& AText) const;
   int TextWidth(const QString& AText) const;
   void DrawString(int X, const QString& AText);
+  // Printed tokens repeat (keywords, names, blanks): their widths are measured once a
+  // print for each of the sixteen style combinations, with their width in the measuring
+  // font beside, and they are laid out once into glyphs.
+  struct TTokenWidth
+  {
+    int Width = 0;
+    int Measured = 0;
+    // The glyphs on the baseline from the token's start, and where the next text would
+    // start. Not shaped when the token needs a second font or a decoration.
+    bool Shaped = false;
+    QGlyphRun Glyphs;
+    qreal Advance = 0;
+  };
   // Neighbouring tokens of one style and colour, blanks taking any colour, printed as one
-  // text: the printer then lays out and writes one text item where it wrote several.
+  // text: the printer then writes one text item where it wrote several. The glyphs of its
+  // tokens are put side by side, so that the text is not laid out again.
   struct TTextRun
   {
     int X = 0;
@@ -174,19 +192,17 @@ private:
     TColor Color = clNone;
     TFontStyles Style;
     bool Blank = true;
+    bool Shaped = true;
+    QRawFont Font;
+    QList<quint32> GlyphIndexes;
+    QList<QPointF> GlyphPositions;
+    qreal Advance = 0;
 
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
-    void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank, int AMeasuredWidth);
+    void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+             const TTokenWidth& AWidth);
   };
   void DrawRun(TTextRun& ARun);
-  // Printed tokens repeat (keywords, names, blanks): their widths are measured once a
-  // print for each of the sixteen style combinations, with their width in the measuring
-  // font beside.
-  struct TTokenWidth
-  {
-    int Width = 0;
-    int Measured = 0;
-  };
   const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);
   std::array<QHash<QString, TTokenWidth>, 16> FTokenWidths;
 

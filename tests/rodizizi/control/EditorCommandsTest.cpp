@@ -176,6 +176,36 @@ TEST_F(EditorCommandsTest, MoveLineDownSwapsTheLinesAndUndoesInOneStep)
   EXPECT_EQ(Editor().Lines()->Strings(3), QStringLiteral("line 3"));
 }
 
+// A moved line takes its own break along; the break before the last line stays where it
+// is, as the last line has none of its own. Undo gives back every break as it was.
+TEST_F(EditorCommandsTest, MovedLinesKeepTheirOwnBreaks)
+{
+  struct TCase
+  {
+    const char* Name;
+    int Line;
+    Qt::Key Key;
+    QString Expected;
+  };
+  const QString mixed = QStringLiteral("a\r\nb\nc\rd");
+  const TCase cases[] = {
+    {"DownPastAMiddleLine", 1, Qt::Key_Down, QStringLiteral("a\r\nc\rb\nd")},
+    {"UpPastAMiddleLine", 2, Qt::Key_Up, QStringLiteral("a\r\nc\rb\nd")},
+    {"DownToTheLastLine", 2, Qt::Key_Down, QStringLiteral("a\r\nb\nd\rc")},
+    {"UpFromTheLastLine", 3, Qt::Key_Up, QStringLiteral("a\r\nb\nd\rc")},
+    {"UpToTheFirstLine", 1, Qt::Key_Up, QStringLiteral("b\na\r\nc\rd")},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    Start(mixed, {1, c.Line});
+    Press(Editor(), {c.Key, CtrlShiftMod});
+    EXPECT_EQ(Editor().Text(), c.Expected);
+    Press(Editor(), UndoKey);
+    EXPECT_EQ(Editor().Text(), mixed);
+  }
+}
+
 TEST_F(EditorCommandsTest, MovingPastTheEdgesChangesAndRecordsNothing)
 {
   Start(TEditorFixture::NumberedLines(3), {1, 0});

@@ -1,7 +1,9 @@
 #include "platform/ListErrors.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -345,6 +347,69 @@ TEST(RodiziziLines, SortsByOptions)
     EXPECT_EQ(lines.LineState(c.Options.Contains(soDesc) ? 2 : 0), lsModified);
     EXPECT_EQ(lines.Items()[0].OriginalLineNumber, 0);
   }
+}
+
+// Sort cuts each line once instead of in every comparison; the order, flags and ranges
+// it leaves must be those of CustomSort with CompareStrings, equal lines included.
+TEST(RodiziziLines, SortLeavesTheOrderOfCustomSortWithCompareStrings)
+{
+  QStringList texts = {QStringLiteral("b10"), QStringLiteral("b9"), QStringLiteral("B1"), QString(),
+                       QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("010"), QStringLiteral("a 2 b"),
+                       QStringLiteral("a 02 b"), QStringLiteral("a2"), QStringLiteral("A2b"), QStringLiteral("abc"),
+                       QStringLiteral("ABC"), QStringLiteral("Abc"), QStringLiteral("123abc"), QStringLiteral("123"),
+                       QStringLiteral("_x"), QStringLiteral("x_1_2"), QStringLiteral("x_1_10"), QStringLiteral(" "),
+                       QStringLiteral("x1y2z3"), QStringLiteral("x1y2z"), QStringLiteral("a99999999999999999999"),
+                       QStringLiteral("a100000000000000000000"), QStringLiteral("0"), QStringLiteral("00"),
+                       QString::fromUtf8("\u00e41"), QString::fromUtf8("\u00c4b"), QString::fromUtf8("\u00e9"),
+                       QStringLiteral("e"), QStringLiteral("E"), QString::fromUtf8("a\u200bb"),
+                       QString::fromUtf8("x\u0663\u0661"), QString::fromUtf8("x12"), QString::fromUtf8("\u00bd"),
+                       QString::fromUtf8("\u200b"), QString::fromUtf8("a\u200b")};
+  quint32 seed = 7;
+  for (int i = 0; i < 300; ++i)
+  {
+    seed = seed * 1103515245u + 12345u;
+    const char* const words[] = {"Table", "table", "INDEX", "view", "9a", "", "v1ew", "_"};
+    texts << QStringLiteral("%1%2%3").arg(QLatin1String(words[seed % 8])).arg(seed % 13).arg(QLatin1String(words[(seed >> 8) % 8]));
+  }
+  const TRodiziziSortOptions optionSets[] = {{soNatural, soIgnoreCase}, {soNatural}, {soIgnoreCase}, {},
+                                             {soNatural, soIgnoreCase, soDesc}, {soDesc}};
+  const QLocale saved;
+  for (const char* locale : {"C", "en_US", "de_DE", "sv_SE"})
+  {
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    for (size_t set = 0; set < std::size(optionSets); ++set)
+    {
+      SCOPED_TRACE(QStringLiteral("%1, option set %2").arg(QLatin1String(locale)).arg(set).toStdString());
+      const TRodiziziSortOptions& options = optionSets[set];
+      TRodiziziLines sorted;
+      TRodiziziLines expected;
+      for (TRodiziziLines* lines : {&sorted, &expected})
+      {
+        Fill(*lines, texts);
+        for (int i = 0; i < lines->Count(); ++i)
+        {
+          lines->SetRanges(i, reinterpret_cast<void*>(quintptr(i + 1)));
+          if (i % 3 == 0)
+            lines->IncludeFlag(i, sfLineStateModified);
+        }
+        lines->SetSortOptions(options);
+      }
+      const int last = sorted.Count() - 3;
+      sorted.Sort(2, last);
+      expected.CustomSort(2, last, [](TRodiziziLines* ALines, int AIndex1, int AIndex2) {
+        return ALines->CompareStrings(ALines->Get(AIndex1), ALines->Get(AIndex2));
+      });
+      ASSERT_EQ(LinesOf(sorted), LinesOf(expected));
+      EXPECT_NE(LinesOf(sorted), texts);
+      for (int i = 0; i < sorted.Count(); ++i)
+      {
+        EXPECT_EQ(sorted.Ranges(i), expected.Ranges(i)) << i;
+        EXPECT_EQ(sorted.LineState(i), expected.LineState(i)) << i;
+        EXPECT_EQ(sorted.Items()[i].OriginalLineNumber, expected.Items()[i].OriginalLineNumber) << i;
+      }
+    }
+  }
+  QLocale::setDefault(saved);
 }
 
 TEST(RodiziziLines, RandomSortIsAShuffleOfTheRange)

@@ -3,6 +3,7 @@
 #include "platform/Firebird.Values.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -218,6 +219,63 @@ const char* TRecordStore::Place(const QByteArray& ARecord)
   std::memcpy(target, length, lengthSize);
   std::memcpy(target + lengthSize, ARecord.constData(), size);
   return target;
+}
+
+// --- TRowList ---------------------------------------------------------------------------
+
+void TRowList::clear()
+{
+  FListed = false;
+  FCount = 0;
+  FBookmarks.clear();
+}
+
+void TRowList::List()
+{
+  if (FListed)
+    return;
+  FBookmarks.resize(FCount);
+  for (size_t i = 0; i < FCount; ++i)
+    FBookmarks[i] = TBookmark(i);
+  FListed = true;
+}
+
+void TRowList::push_back(TBookmark ABookmark)
+{
+  if (!FListed && ABookmark == TBookmark(FCount))
+  {
+    ++FCount;
+    return;
+  }
+  List();
+  FBookmarks.push_back(ABookmark);
+}
+
+void TRowList::insert(size_t APosition, TBookmark ABookmark)
+{
+  if (!FListed && APosition == FCount)
+    return push_back(ABookmark);
+  List();
+  FBookmarks.insert(FBookmarks.begin() + qsizetype(APosition), ABookmark);
+}
+
+void TRowList::erase(size_t APosition)
+{
+  if (!FListed && APosition + 1 == FCount)
+  {
+    --FCount;
+    return;
+  }
+  List();
+  FBookmarks.erase(FBookmarks.begin() + qsizetype(APosition));
+}
+
+int TRowList::IndexOf(TBookmark ABookmark) const
+{
+  if (!FListed)
+    return ABookmark >= 0 && ABookmark < TBookmark(FCount) ? int(ABookmark) : -1;
+  const auto found = std::find(FBookmarks.begin(), FBookmarks.end(), ABookmark);
+  return found == FBookmarks.end() ? -1 : int(found - FBookmarks.begin());
 }
 
 // --- TRecordWriter ----------------------------------------------------------------------

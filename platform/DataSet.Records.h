@@ -60,6 +60,31 @@ private:
   bool FOrderCaseInsensitive = false;
 };
 
+// The bookmarks of a data set's rows in their order. Rows that are the records in the
+// order they came, none left out (no order, no filter, nothing deleted), are only
+// counted: a list of a million fetched rows then costs nothing per row. The first row
+// that breaks the run writes the bookmarks out.
+class TRowList
+{
+public:
+  size_t size() const noexcept { return FListed ? FBookmarks.size() : FCount; }
+  bool empty() const noexcept { return size() == 0; }
+  TBookmark operator[](size_t APosition) const { return FListed ? FBookmarks[APosition] : TBookmark(APosition); }
+  void clear();
+  void push_back(TBookmark ABookmark);
+  void insert(size_t APosition, TBookmark ABookmark);
+  void erase(size_t APosition);
+  // The position of the bookmark; -1 when no row holds it.
+  int IndexOf(TBookmark ABookmark) const;
+
+private:
+  void List();
+
+  bool FListed = false;
+  size_t FCount = 0;
+  std::vector<TBookmark> FBookmarks;
+};
+
 // Builds one record from its values in field order, without a QVariant per value;
 // data sets that read rows from elsewhere use it to add them.
 class TRecordWriter

@@ -420,10 +420,11 @@ bool TDataSet::Accepts(TBookmark ABookmark)
     return true;
   // The event reads the fields of the current record: show it this one. The view is
   // moved aside and back, never copied, so that filtering stays linear in the records.
-  std::vector<TBookmark> view = std::move(FView);
+  TRowList view = std::move(FView);
   const int position = FPosition;
   const TDataSetState state = FState;
-  FView = {ABookmark};
+  FView.clear();
+  FView.push_back(ABookmark);
   FPosition = 0;
   FState = dsBrowse;
   bool accept = true;
@@ -590,8 +591,7 @@ int TDataSet::PositionOf(TBookmark ABookmark) const
 {
   if (ABookmark < 0)
     return -1;
-  const auto found = std::find(FView.begin(), FView.end(), ABookmark);
-  return found == FView.end() ? -1 : int(found - FView.begin());
+  return FView.IndexOf(ABookmark);
 }
 
 bool TDataSet::FetchUntil(int APosition)
@@ -910,7 +910,7 @@ void TDataSet::Post()
     InternalPost(bookmark, QByteArray(), record);
     FRecords->Replace(bookmark, record);
     const int position = std::clamp(FInsertPosition, 0, int(FView.size()));
-    FView.insert(FView.begin() + position, bookmark);
+    FView.insert(size_t(position), bookmark);
     FPosition = position;
     if (!FIndexFieldNames.isEmpty() || FFiltered)
     {
@@ -978,7 +978,7 @@ void TDataSet::Delete()
   const TBookmark bookmark = FView[size_t(FPosition)];
   InternalDelete(bookmark, FRecords->Get(bookmark));
   FRecords->Replace(bookmark, QByteArray());
-  FView.erase(FView.begin() + FPosition);
+  FView.erase(size_t(FPosition));
   if (size_t(FPosition) >= FView.size())
     FPosition = int(FView.size()) - 1;
   FEof = FView.empty();

@@ -2,6 +2,7 @@
 
 #include "platform/DataSet.FieldDefs.h"
 #include "platform/DataSet.Fields.h"
+#include "platform/DataSet.Records.h"
 #include "platform/DataSet.Types.h"
 
 #include <QByteArray>
@@ -222,7 +223,7 @@ private:
   std::vector<std::unique_ptr<TField>> FFields;
   std::unique_ptr<TRecordStore> FRecords;
   // The records in their order after the filter, by bookmark.
-  std::vector<TBookmark> FView;
+  TRowList FView;
   int FPosition = -1;
   // While RecordText runs: the record the fields read.
   mutable int FReadRow = -1;

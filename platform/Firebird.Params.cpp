@@ -122,9 +122,9 @@ private:
 
 TIBCParam* TIBCParams::FindParam(const QString& AName)
 {
-  for (const auto& item : FItems)
-    if (item->Name().compare(AName, Qt::CaseInsensitive) == 0)
-      return item.get();
+  for (TIBCParam& item : FItems)
+    if (item.Name().compare(AName, Qt::CaseInsensitive) == 0)
+      return &item;
   return nullptr;
 }
 
@@ -142,8 +142,7 @@ TIBCParam& TIBCParams::ParamByName(const QString& AName)
 
 TIBCParam& TIBCParams::Add(const QString& AName)
 {
-  FItems.push_back(std::make_unique<TIBCParam>(AName));
-  return *FItems.back();
+  return FItems.emplace_back(AName);
 }
 
 TParsedSQL ParseSQLParameters(const QString& ASQL)

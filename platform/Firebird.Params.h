@@ -44,12 +44,14 @@ private:
 // The parameters of a statement, in the order of their names' first places in the
 // text. A name used at several places is one parameter, unless the list was filled
 // by hand with one item per place; then every place takes the first item of its name.
+// The items are held by value and Clear keeps their room, so that a list filled anew
+// for every run allocates nothing; a reference to an item holds until the next Add.
 class TIBCParams
 {
 public:
   int Count() const noexcept { return int(FItems.size()); }
-  TIBCParam& Items(int AIndex) { return *FItems.at(size_t(AIndex)); }
-  const TIBCParam& Items(int AIndex) const { return *FItems.at(size_t(AIndex)); }
+  TIBCParam& Items(int AIndex) { return FItems.at(size_t(AIndex)); }
+  const TIBCParam& Items(int AIndex) const { return FItems.at(size_t(AIndex)); }
   // Names are compared without regard to case. ParamByName raises EDAError for a
   // name that is not in the list; FindParam returns null.
   TIBCParam& ParamByName(const QString& AName);
@@ -59,7 +61,7 @@ public:
   void Clear() { FItems.clear(); }
 
 private:
-  std::vector<std::unique_ptr<TIBCParam>> FItems;
+  std::vector<TIBCParam> FItems;
 };
 
 // A statement text with its ":name" parameters taken out: each place becomes "?"

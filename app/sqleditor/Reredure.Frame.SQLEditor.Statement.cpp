@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <array>
+
 namespace SQLEditor {
 
 namespace {
@@ -77,17 +79,38 @@ bool FoldedEquals(QStringView AWord, const char* AKeyword)
   return i == AWord.size();
 }
 
+// A name is made a string only when it differs from the names read lately: a script
+// repeats the same few names at every place.
+class TRecentNames
+{
+public:
+  QString Get(QStringView AName)
+  {
+    for (const QString& name : FNames)
+      if (name == AName)
+        return name;
+    QString& slot = FNames[FNext++ % FNames.size()];
+    slot = AName.toString();
+    return slot;
+  }
+
+private:
+  std::array<QString, 8> FNames;
+  size_t FNext = 0;
+};
+
+// Hands each place's name to AOnName, in text order.
+template <typename TOnName>
 class TParameterScan
 {
 public:
-  explicit TParameterScan(const QString& AText) : FText(AText) {}
+  TParameterScan(const QString& AText, TOnName& AOnName) : FText(AText), FOnName(AOnName) {}
 
-  QStringList Run()
+  void Run()
   {
     while (FPos < FText.size())
       if (!Step())
         break;
-    return FNames;
   }
 
 private:
@@ -161,7 +184,7 @@ private:
       const qsizetype start = FPos;
       while (FPos < FText.size() && FText[FPos] != quote && FText[FPos] != QLatin1Char('-'))
         ++FPos;
-      FNames << FText.mid(start, FPos - start);
+      FOnName(QStringView(FText).mid(start, FPos - start));
       if (FPos >= FText.size())
         return false;
       if (FText[FPos] == quote)
@@ -173,15 +196,21 @@ private:
     const qsizetype start = FPos;
     while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
       ++FPos;
-    FNames << FText.mid(start, FPos - start);
+    FOnName(QStringView(FText).mid(start, FPos - start));
     return true;
   }
 
   const QString& FText;
+  TOnName& FOnName;
   qsizetype FPos = 0;
   int FBlocks = 0;
-  QStringList FNames;
 };
+
+template <typename TOnName>
+void ScanNames(const QString& ASQL, TOnName AOnName)
+{
+  TParameterScan<TOnName>(ASQL, AOnName).Run();
+}
 
 bool IsLetterAt(const QString& AText, qsizetype APos)
 {
@@ -281,14 +310,17 @@ TPlanKind PlanKind(const QString& AText)
 
 QStringList ScanParameterNames(const QString& ASQL)
 {
-  return TParameterScan(ASQL).Run();
+  QStringList names;
+  TRecentNames recent;
+  ScanNames(ASQL, [&](QStringView AName) { names << recent.Get(AName); });
+  return names;
 }
 
 void ScanParameters(TIBCParams& AParams, const QString& ASQL)
 {
   AParams.Clear();
-  for (const QString& name : ScanParameterNames(ASQL))
-    AParams.Add(name);
+  TRecentNames recent;
+  ScanNames(ASQL, [&](QStringView AName) { AParams.Add(recent.Get(AName)); });
 }
 
 QString ElapsedTimeText(qint64 AMilliseconds)

@@ -2,6 +2,7 @@
 #include "platform/Firebird.Values.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <stdexcept>
@@ -147,6 +148,67 @@ TEST(RecordWriterTest, IntegersReadBackAtTheirBoundsAndSmallOnesAreShort)
   EXPECT_FALSE(reader.SameValue(a, b, 1));
   EXPECT_TRUE(reader.SameValue(a, b, 2));
   EXPECT_TRUE(reader.SameValue(a, b, 4));
+}
+
+// The row list against a plain vector of the same bookmarks: the run of rows that are
+// only counted, each change that breaks it, and the list written out after it.
+TEST(RowListTest, HoldsTheSameRowsAsAVectorThroughEveryChange)
+{
+  struct TStep
+  {
+    enum { Push, Insert, Erase, Clear } Kind;
+    size_t Position;
+    TBookmark Bookmark;
+  };
+  const std::vector<std::vector<TStep>> cases = {
+    // Records in the order they came stay counted; the last one taken away too.
+    {{TStep::Push, 0, 0}, {TStep::Push, 0, 1}, {TStep::Insert, 2, 2}, {TStep::Erase, 2, 0}, {TStep::Push, 0, 2}},
+    // A record left out (a filter) breaks the run.
+    {{TStep::Push, 0, 0}, {TStep::Push, 0, 2}, {TStep::Push, 0, 3}},
+    // A row taken from the middle (a deletion) and one inserted before the end.
+    {{TStep::Push, 0, 0}, {TStep::Push, 0, 1}, {TStep::Push, 0, 2}, {TStep::Erase, 1, 0}, {TStep::Push, 0, 3}},
+    {{TStep::Push, 0, 0}, {TStep::Push, 0, 1}, {TStep::Insert, 0, 2}, {TStep::Push, 0, 3}},
+    // An order that starts elsewhere; after Clear the rows are counted again.
+    {{TStep::Push, 0, 5}, {TStep::Push, 0, 0}, {TStep::Clear, 0, 0}, {TStep::Push, 0, 0}, {TStep::Push, 0, 1}},
+    {{TStep::Push, 0, 0}, {TStep::Erase, 0, 0}, {TStep::Push, 0, 0}, {TStep::Push, 0, 1}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c)
+  {
+    TRowList rows;
+    std::vector<TBookmark> expected;
+    for (const TStep& step : cases[c])
+    {
+      switch (step.Kind)
+      {
+      case TStep::Push:
+        rows.push_back(step.Bookmark);
+        expected.push_back(step.Bookmark);
+        break;
+      case TStep::Insert:
+        rows.insert(step.Position, step.Bookmark);
+        expected.insert(expected.begin() + qsizetype(step.Position), step.Bookmark);
+        break;
+      case TStep::Erase:
+        rows.erase(step.Position);
+        expected.erase(expected.begin() + qsizetype(step.Position));
+        break;
+      case TStep::Clear:
+        rows.clear();
+        expected.clear();
+        break;
+      }
+      ASSERT_EQ(rows.size(), expected.size()) << "case " << c;
+      EXPECT_EQ(rows.empty(), expected.empty()) << "case " << c;
+      for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(rows[i], expected[i]) << "case " << c << " row " << i;
+      for (TBookmark bookmark = -1; bookmark < 8; ++bookmark)
+      {
+        const auto found = std::find(expected.begin(), expected.end(), bookmark);
+        EXPECT_EQ(rows.IndexOf(bookmark), found == expected.end() ? -1 : int(found - expected.begin()))
+          << "case " << c << " bookmark " << bookmark;
+      }
+    }
+  }
 }
 
 } // namespace

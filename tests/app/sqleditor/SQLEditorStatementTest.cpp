@@ -105,6 +105,35 @@ TEST(SQLEditorStatementTest, ScanParametersGivesOneParameterPerPlace)
   EXPECT_EQ(params.Items(2).Name(), QStringLiteral("a"));
 }
 
+// Names read lately are shared, not made again: more names than are kept, names that
+// differ only in case or by a prefix, each keep their own spelling at every place.
+TEST(SQLEditorStatementTest, RepeatedNamesComeOutAsWritten)
+{
+  QString text = QStringLiteral("select 1 from t where 1 = 1");
+  QStringList expected;
+  const QStringList names = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("b"),
+                             QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
+                             QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("i")};
+  for (int round = 0; round < 3; ++round)
+    for (const QString& name : names)
+    {
+      text += QStringLiteral(" and x = :") + name;
+      expected << name;
+    }
+  text += QStringLiteral(" and y = :\"a\"");
+  expected << QStringLiteral("a");
+  EXPECT_EQ(SQLEditor::ScanParameterNames(text), expected);
+  TIBCParams params;
+  SQLEditor::ScanParameters(params, text);
+  ASSERT_EQ(params.Count(), expected.size());
+  for (int i = 0; i < params.Count(); ++i)
+    EXPECT_EQ(params.Items(i).Name(), expected[i]) << i;
+  // Filled again, the list holds the new names alone.
+  SQLEditor::ScanParameters(params, QStringLiteral("select :z from t"));
+  ASSERT_EQ(params.Count(), 1);
+  EXPECT_EQ(params.Items(0).Name(), QStringLiteral("z"));
+}
+
 TEST(SQLEditorStatementTest, ScanOfAMegabyteEnds)
 {
   QString text = QStringLiteral("select :a from t where b = '");

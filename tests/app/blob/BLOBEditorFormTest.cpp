@@ -160,6 +160,9 @@ TEST(BLOBContentRuleTest, TheBytesChooseAsTheirTextDoes)
     {QByteArray("\xFF\xFE" "a<?xml", 8), 0, bpHexEditor, "Text"},
     {"\x80\x81<xml>", 0, bpText, "XML"},
     {"<XmL", 1, bpText, "XML"},
+    // The marks' second characters without the whole mark: first in the bytes, or cut off.
+    {"?xml x <?x <xm XML", 0, bpHexEditor, "Text"},
+    {"%PDF-1.4 <</Type /Page>> <?xpacket?> <?Xml", 0, bpText, "XML"},
     {deep, 0, bpText, "XML"},
     {truncated, 0, bpHexEditor, "Text"},
     {"", 0, bpHexEditor, "Text"},

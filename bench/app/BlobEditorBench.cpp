@@ -23,6 +23,7 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -176,10 +177,28 @@ void BM_PdfEditorFirstPage(benchmark::State& AState)
 
 BENCHMARK(BM_BigBlobRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BigBlobEditorHexPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The minimum is the repetition the other work on the machine disturbed least.
+double Minimum(const std::vector<double>& AValues)
+{
+  return *std::min_element(AValues.begin(), AValues.end());
+}
+
 // The PDF pair moves with the machine's load by more than the gap it measures: its medians
-// over repetitions are compared, the repetitions of all benchmarks run interleaved.
-BENCHMARK(BM_PdfRenderFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly();
-BENCHMARK(BM_PdfEditorFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly();
+// (and minimums) over repetitions are compared, the repetitions of all benchmarks run
+// interleaved.
+BENCHMARK(BM_PdfRenderFirstPage)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(10)
+  ->Repetitions(7)
+  ->ComputeStatistics("min", Minimum)
+  ->ReportAggregatesOnly();
+BENCHMARK(BM_PdfEditorFirstPage)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(10)
+  ->Repetitions(7)
+  ->ComputeStatistics("min", Minimum)
+  ->ReportAggregatesOnly();
 
 } // namespace
 

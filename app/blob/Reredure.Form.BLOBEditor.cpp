@@ -888,30 +888,17 @@ bool TBLOBEditorForm::eventFilter(QObject* AWatched, QEvent* AEvent)
   return TMyForm::eventFilter(AWatched, AEvent);
 }
 
+// The geometry and the folder come from one reading of the settings file.
 void TBLOBEditorForm::ReadIniFile()
 {
-  ReadFormSizeAndPosition(*this, BLOBEditorSettingsName, true);
-  try
-  {
-    TIniFile ini(GetSettingsFileName(sfkIni));
-    FInitialDir = ini.ReadString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), QString());
-  }
-  catch (const Exception& E)
-  {
-    ShowErrorMessage(E.Message());
-  }
+  ReadFormSizeAndPosition(*this, BLOBEditorSettingsName, true, true, [this](TIniFile& AIni) {
+    FInitialDir = AIni.ReadString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), QString());
+  });
 }
 
 void TBLOBEditorForm::WriteIniFile()
 {
-  WriteFormSizeAndPosition(*this, BLOBEditorSettingsName, true);
-  try
-  {
-    TIniFile ini(GetSettingsFileName(sfkIni));
-    ini.WriteString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), FInitialDir);
-  }
-  catch (const Exception& E)
-  {
-    ShowErrorMessage(E.Message());
-  }
+  WriteFormSizeAndPosition(*this, BLOBEditorSettingsName, true, [this](TIniFile& AIni) {
+    AIni.WriteString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), FInitialDir);
+  });
 }

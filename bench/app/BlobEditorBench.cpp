@@ -187,18 +187,13 @@ double Minimum(const std::vector<double>& AValues)
 // The PDF pair moves with the machine's load by more than the gap it measures: its medians
 // (and minimums) over repetitions are compared, the repetitions of all benchmarks run
 // interleaved.
-BENCHMARK(BM_PdfRenderFirstPage)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(10)
-  ->Repetitions(7)
-  ->ComputeStatistics("min", Minimum)
-  ->ReportAggregatesOnly();
-BENCHMARK(BM_PdfEditorFirstPage)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(10)
-  ->Repetitions(7)
-  ->ComputeStatistics("min", Minimum)
-  ->ReportAggregatesOnly();
+void PdfPairRuns(benchmark::internal::Benchmark* ABenchmark)
+{
+  ABenchmark->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly();
+}
+
+BENCHMARK(BM_PdfRenderFirstPage)->Apply(PdfPairRuns);
+BENCHMARK(BM_PdfEditorFirstPage)->Apply(PdfPairRuns);
 
 } // namespace
 

@@ -38,7 +38,8 @@ void WithSettingsFile(TWork AWork, bool AAlways = false)
 
 } // namespace
 
-void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AWithoutIniFileToo, bool ACentreOnMainForm)
+void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AWithoutIniFileToo, bool ACentreOnMainForm,
+                             const std::function<void(TIniFile&)>& AAlso)
 {
   int left = 0;
   int top = 0;
@@ -48,11 +49,14 @@ void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AWithout
     const QString position = AName + QStringLiteral("Position");
     left = AIni.ReadInteger(position, KeyLeft, 0);
     top = AIni.ReadInteger(position, KeyTop, 0);
+    if (AAlso)
+      AAlso(AIni);
   }, AWithoutIniFileToo);
   SetFormPosition(AForm, left, top, ACentreOnMainForm);
 }
 
-void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AWithoutIniFileToo)
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AWithoutIniFileToo,
+                              const std::function<void(TIniFile&)>& AAlso)
 {
   WithSettingsFile([&](TIniFile& AIni) {
     const QString size = AName + QStringLiteral("Size");
@@ -61,6 +65,8 @@ void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool A
     const QString position = AName + QStringLiteral("Position");
     AIni.WriteInteger(position, KeyLeft, AForm.pos().x());
     AIni.WriteInteger(position, KeyTop, AForm.pos().y());
+    if (AAlso)
+      AAlso(AIni);
   }, AWithoutIniFileToo);
 }
 

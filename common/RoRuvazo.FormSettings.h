@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QWidget;
@@ -13,10 +14,12 @@ class TIniFile;
 // default) and the position from "<AName>Position" ("Left", "Top"), which the form
 // takes only where it overlaps a monitor (SetFormPosition), else it is centred on the
 // main window or, without ACentreOnMainForm, on the screen. Only while the program keeps
-// its settings file, unless AWithoutIniFileToo.
+// its settings file, unless AWithoutIniFileToo. AAlso reads or writes the form's other
+// settings in the same opening of the file.
 void ReadFormSizeAndPosition(QWidget& AForm, const QString& AName, bool AWithoutIniFileToo = false,
-                             bool ACentreOnMainForm = true);
-void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AWithoutIniFileToo = false);
+                             bool ACentreOnMainForm = true, const std::function<void(TIniFile&)>& AAlso = {});
+void WriteFormSizeAndPosition(const QWidget& AForm, const QString& AName, bool AWithoutIniFileToo = false,
+                              const std::function<void(TIniFile&)>& AAlso = {});
 
 // The recent-value lists that the backup, restore, create-database and connection
 // dialogs share.

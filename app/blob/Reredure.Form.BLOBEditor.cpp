@@ -111,32 +111,41 @@ char LowerASCII(char AByte)
   return AByte >= 'A' && AByte <= 'Z' ? char(AByte - 'A' + 'a') : AByte;
 }
 
-// Whether the bytes hold the ASCII pattern in any letter case, as characters of AWidth
-// bytes (2: UTF-16 in the given byte order).
-bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern, int AWidth, bool ABigEndian)
+char UpperASCII(char AByte)
 {
-  if (ABytes.isEmpty())
-    return false;
+  return AByte >= 'a' && AByte <= 'z' ? char(AByte - 'a' + 'A') : AByte;
+}
+
+// Whether the bytes hold the ASCII pattern (lower case) in any letter case, as characters
+// of AWidth bytes (2: UTF-16 in the given byte order). The search jumps between the bytes
+// of the pattern's character at AAnchor, in both cases: a PDF is full of '<', which the
+// XML marks start with, and has few of the characters after it.
+bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern, qsizetype AAnchor, int AWidth,
+                               bool ABigEndian)
+{
   const char* data = ABytes.data();
   const qsizetype size = ABytes.size();
   const qsizetype need = APattern.size() * AWidth;
   const qsizetype low = AWidth == 2 && ABigEndian ? 1 : 0;
   const auto byteAt = [&](qsizetype AStart, qsizetype AChar, qsizetype AByte) { return data[AStart + AChar * AWidth + AByte]; };
-  for (const char* hit = static_cast<const char*>(std::memchr(data, APattern.front().toLatin1(), size_t(size))); hit;
-       hit = static_cast<const char*>(std::memchr(hit + 1, APattern.front().toLatin1(), size_t(data + size - hit - 1))))
+  const auto matchesAt = [&](qsizetype AStart) {
+    if (AStart < 0 || AStart % AWidth != 0 || AStart + need > size)
+      return false;
+    for (qsizetype i = 0; i < APattern.size(); ++i)
+      if (LowerASCII(byteAt(AStart, i, low)) != APattern.at(i).toLatin1() || (AWidth == 2 && byteAt(AStart, i, 1 - low) != 0))
+        return false;
+    return true;
+  };
+  const char lower = APattern.at(AAnchor).toLatin1();
+  const char upper = UpperASCII(lower);
+  for (const char wanted : {lower, upper})
   {
-    const qsizetype start = (hit - data) - low;
-    if (start < 0 || start % AWidth != 0 || start + need > size)
-      continue;
-    bool found = true;
-    for (qsizetype i = 0; found && i < APattern.size(); ++i)
-    {
-      found = LowerASCII(byteAt(start, i, low)) == APattern.at(i).toLatin1();
-      if (AWidth == 2)
-        found = found && byteAt(start, i, 1 - low) == 0;
-    }
-    if (found)
-      return true;
+    for (const char* hit = size > 0 ? static_cast<const char*>(std::memchr(data, wanted, size_t(size))) : nullptr; hit;
+         hit = static_cast<const char*>(std::memchr(hit + 1, wanted, size_t(data + size - hit - 1))))
+      if (matchesAt((hit - data) - low - AAnchor * AWidth))
+        return true;
+    if (upper == lower)
+      break;
   }
   return false;
 }
@@ -215,8 +224,8 @@ TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, const std::funct
     head.chop(head.size() - WholeUTF8Size(head));
   const QString text = encoding->GetString(head);
   const bool bigEndian = encoding == TEncoding::BigEndianUnicode();
-  const bool xml = ContainsASCIIIgnoringCase(body, QLatin1StringView("<?xml"), width, bigEndian) ||
-                   ContainsASCIIIgnoringCase(body, QLatin1StringView("<xml"), width, bigEndian);
+  const bool xml = ContainsASCIIIgnoringCase(body, QLatin1StringView("<?xml"), 1, width, bigEndian) ||
+                   ContainsASCIIIgnoringCase(body, QLatin1StringView("<xml"), 1, width, bigEndian);
   return ChooseBLOBView(QStringView(text), xml, ASubType, APDFView);
 }
 
@@ -879,30 +888,17 @@ bool TBLOBEditorForm::eventFilter(QObject* AWatched, QEvent* AEvent)
   return TMyForm::eventFilter(AWatched, AEvent);
 }
 
+// The geometry and the folder come from one reading of the settings file.
 void TBLOBEditorForm::ReadIniFile()
 {
-  ReadFormSizeAndPosition(*this, BLOBEditorSettingsName, true);
-  try
-  {
-    TIniFile ini(GetSettingsFileName(sfkIni));
-    FInitialDir = ini.ReadString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), QString());
-  }
-  catch (const Exception& E)
-  {
-    ShowErrorMessage(E.Message());
-  }
+  ReadFormSizeAndPosition(*this, BLOBEditorSettingsName, true, true, [this](TIniFile& AIni) {
+    FInitialDir = AIni.ReadString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), QString());
+  });
 }
 
 void TBLOBEditorForm::WriteIniFile()
 {
-  WriteFormSizeAndPosition(*this, BLOBEditorSettingsName, true);
-  try
-  {
-    TIniFile ini(GetSettingsFileName(sfkIni));
-    ini.WriteString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), FInitialDir);
-  }
-  catch (const Exception& E)
-  {
-    ShowErrorMessage(E.Message());
-  }
+  WriteFormSizeAndPosition(*this, BLOBEditorSettingsName, true, [this](TIniFile& AIni) {
+    AIni.WriteString(BLOBEditorSettingsName + QStringLiteral("Size"), QStringLiteral("InitialDir"), FInitialDir);
+  });
 }

@@ -23,7 +23,9 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -121,50 +123,88 @@ void BM_BigBlobEditorHexPainted(benchmark::State& AState)
   }
 }
 
-// Anchor: the library renders the first page of the document at the size the view shows it.
-void BM_PdfRenderFirstPage(benchmark::State& AState)
+// Each side of the PDF pair runs its own work this many times before it is timed, so both
+// meet the PDF engine, the fonts and the database pages equally warm.
+constexpr int PdfWarmUpRuns = 3;
+
+// The library renders the first page of the document at the size the view shows it.
+void RenderFirstPageAlone(TConnection& AConnection)
 {
-  const auto connection = Connect();
-  for (auto _ : AState)
-  {
-    const auto query = OpenRow(*connection, 2);
-    QByteArray bytes = query->FieldByName(QStringLiteral("DATA")).AsBytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    const QSizeF size = document.pagePointSize(0) * (96.0 / 72.0);
-    const QImage page = document.render(0, size.toSize());
-    benchmark::DoNotOptimize(page.constBits());
-  }
+  const auto query = OpenRow(AConnection, 2);
+  QByteArray bytes = query->FieldByName(QStringLiteral("DATA")).AsBytes();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  const QSizeF size = document.pagePointSize(0) * (96.0 / 72.0);
+  const QImage page = document.render(0, size.toSize());
+  benchmark::DoNotOptimize(page.constBits());
 }
 
-// Ours: the dialog opened on the PDF BLOB until the first page is painted.
-void BM_PdfEditorFirstPage(benchmark::State& AState)
+// The dialog opened on the PDF BLOB until the first page is painted.
+void ShowFirstPageInEditor(TConnection& AConnection)
+{
+  const auto query = OpenRow(AConnection, 2);
+  TDataSource source(query.get());
+  TBLOBEditorForm form;
+  form.Open(&AConnection, &source, QStringLiteral("B"), QStringLiteral("DATA"), true);
+  form.show();
+  QImage painted(form.FPDFiumControl->viewport()->size(), QImage::Format_RGB32);
+  form.FPDFiumControl->viewport()->render(&painted);
+  benchmark::DoNotOptimize(painted.constBits());
+}
+
+void RunWarm(benchmark::State& AState, void (*AWork)(TConnection&))
 {
   const auto connection = Connect();
+  for (int i = 0; i < PdfWarmUpRuns; ++i)
+    AWork(*connection);
   for (auto _ : AState)
-  {
-    const auto query = OpenRow(*connection, 2);
-    TDataSource source(query.get());
-    TBLOBEditorForm form;
-    form.Open(connection.get(), &source, QStringLiteral("B"), QStringLiteral("DATA"), true);
-    form.show();
-    QImage painted(form.FPDFiumControl->viewport()->size(), QImage::Format_RGB32);
-    form.FPDFiumControl->viewport()->render(&painted);
-    benchmark::DoNotOptimize(painted.constBits());
-  }
+    AWork(*connection);
+}
+
+// Anchor.
+void BM_PdfRenderFirstPage(benchmark::State& AState)
+{
+  RunWarm(AState, RenderFirstPageAlone);
+}
+
+// Ours.
+void BM_PdfEditorFirstPage(benchmark::State& AState)
+{
+  RunWarm(AState, ShowFirstPageInEditor);
 }
 
 BENCHMARK(BM_BigBlobRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BigBlobEditorHexPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PdfRenderFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PdfEditorFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The minimum is the repetition the other work on the machine disturbed least.
+double Minimum(const std::vector<double>& AValues)
+{
+  return *std::min_element(AValues.begin(), AValues.end());
+}
+
+// The PDF pair moves with the machine's load by more than the gap it measures: its medians
+// (and minimums) over repetitions are compared, the repetitions of all benchmarks run
+// interleaved.
+void PdfPairRuns(benchmark::internal::Benchmark* ABenchmark)
+{
+  ABenchmark->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly();
+}
+
+BENCHMARK(BM_PdfRenderFirstPage)->Apply(PdfPairRuns);
+BENCHMARK(BM_PdfEditorFirstPage)->Apply(PdfPairRuns);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
   TBenchProgram program(argc, argv);
-  return RunFirebirdBenchmarks(argc, argv, [] { DatabasePath(); });
+  // Interleaving is the default here; a flag given on the command line comes later and wins.
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  int count = int(arguments.size());
+  arguments.push_back(nullptr);
+  return RunFirebirdBenchmarks(count, arguments.data(), [] { DatabasePath(); });
 }

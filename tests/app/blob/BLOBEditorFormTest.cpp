@@ -160,6 +160,9 @@ TEST(BLOBContentRuleTest, TheBytesChooseAsTheirTextDoes)
     {QByteArray("\xFF\xFE" "a<?xml", 8), 0, bpHexEditor, "Text"},
     {"\x80\x81<xml>", 0, bpText, "XML"},
     {"<XmL", 1, bpText, "XML"},
+    // The marks' second characters without the whole mark: first in the bytes, or cut off.
+    {"?xml x <?x <xm XML", 0, bpHexEditor, "Text"},
+    {"%PDF-1.4 <</Type /Page>> <?xpacket?> <?Xml", 0, bpText, "XML"},
     {deep, 0, bpText, "XML"},
     {truncated, 0, bpHexEditor, "Text"},
     {"", 0, bpHexEditor, "Text"},
@@ -692,15 +695,23 @@ TEST_F(BLOBEditorFormTest, GeometryAndFolderAreKeptWhateverUseIniFileSays)
 {
   AddRow(1, "abc");
   StartupSettings().UseIniFile = false;
+  const QString folder = FSettings.IniFile() + QStringLiteral(".folder");
+  TIniFile(FSettings.IniFile()).WriteString(QStringLiteral("BLOBEditorSize"), QStringLiteral("InitialDir"), folder);
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
     form->resize(800, 560);
     form->move(50, 40);
   }
-  TIniFile ini(FSettings.IniFile());
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorSize"), QStringLiteral("Width"), 0), 800);
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorSize"), QStringLiteral("Height"), 0), 560);
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorPosition"), QStringLiteral("Top"), 0), 40);
+  {
+    TIniFile ini(FSettings.IniFile());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorSize"), QStringLiteral("Width"), 0), 800);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorSize"), QStringLiteral("Height"), 0), 560);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("BLOBEditorPosition"), QStringLiteral("Top"), 0), 40);
+    // The folder read with the geometry is written back with it.
+    EXPECT_EQ(ini.ReadString(QStringLiteral("BLOBEditorSize"), QStringLiteral("InitialDir"), QString()), folder);
+  }
+  const auto again = OpenForm(1, QStringLiteral("DATA"));
+  EXPECT_EQ(again->size(), QSize(800, 560));
 }
 
 } // namespace

@@ -160,7 +160,6 @@ protected:
 
 private:
   void FormShow();
-  void SelectViewByContent();
   int FieldSubType();
   void PageControlChange();
   void UpdateBLOBSizeLabel();

@@ -440,7 +440,7 @@ void TDBGrid::UpdateLayout()
   FView->setTabKeyNavigation(FOptions.Contains(dgTabs));
   FTitle->setVisible(FOptions.Contains(dgTitles));
   FIndicator->setVisible(FOptions.Contains(dgIndicator));
-  FTitle->setSectionResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+  FTitle->SetResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
   FTitle->setSectionsMovable(FOptionsEh.Contains(dghColumnMove));
   FIndicator->setDefaultSectionSize(FRowHeight);
   FFooter->setVisible(FFooterRowCount > 0);

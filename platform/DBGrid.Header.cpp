@@ -67,6 +67,14 @@ TDBGridTitle::TDBGridTitle(TDBGrid& AGrid) : QHeaderView(Qt::Horizontal), FGrid(
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void TDBGridTitle::SetResizeMode(QHeaderView::ResizeMode AMode)
+{
+  if (AMode == FResizeMode)
+    return;
+  FResizeMode = AMode;
+  setSectionResizeMode(AMode);
+}
+
 QSize TDBGridTitle::sizeHint() const
 {
   const int height = FGrid.TitleHeight() + (FGrid.FilterRowVisible() ? FGrid.RowHeight() + 2 : 0);

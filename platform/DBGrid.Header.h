@@ -24,6 +24,9 @@ public:
   // drops it.
   void EditFilter(int ASection);
   QLineEdit* FilterEditor() const { return FFilterEditor; }
+  // The resize mode of every section. Set again only when it changes: the header
+  // takes its sections anew from the model each time, and an empty one reports that.
+  void SetResizeMode(QHeaderView::ResizeMode AMode);
 
 protected:
   void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
@@ -47,6 +50,8 @@ private:
   bool FPressOnHandle = false;
   QPointer<QLineEdit> FFilterEditor;
   int FFilterSection = -1;
+  // Qt's own default.
+  QHeaderView::ResizeMode FResizeMode = QHeaderView::Interactive;
 };
 
 // The indicator column: the current row's marker and, when asked, a check box per row

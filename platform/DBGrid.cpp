@@ -84,6 +84,11 @@ protected:
   }
   void updateGeometries() override
   {
+    // A view whose resize is still pending gets its geometries from that resize, which
+    // comes before it is shown or rendered: the grid's settings and its model's resets
+    // need not each lay it out while it is being made.
+    if (testAttribute(Qt::WA_PendingResizeEvent) && !isVisible())
+      return;
     QTableView::updateGeometries();
     if (!FGrid.FIndicatorTitleWidget)
       return;
@@ -100,6 +105,12 @@ protected:
   {
     if (FGrid.PopupMenu())
       FGrid.PopupMenu()->popup(AEvent->globalPos());
+  }
+  void resizeEvent(QResizeEvent* AEvent) override
+  {
+    // The pending resize is the one being delivered; Qt clears its mark only after it.
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+    QTableView::resizeEvent(AEvent);
   }
   void focusInEvent(QFocusEvent* AEvent) override
   {
@@ -440,7 +451,7 @@ void TDBGrid::UpdateLayout()
   FView->setTabKeyNavigation(FOptions.Contains(dgTabs));
   FTitle->setVisible(FOptions.Contains(dgTitles));
   FIndicator->setVisible(FOptions.Contains(dgIndicator));
-  FTitle->setSectionResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+  FTitle->SetResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
   FTitle->setSectionsMovable(FOptionsEh.Contains(dghColumnMove));
   FIndicator->setDefaultSectionSize(FRowHeight);
   FFooter->setVisible(FFooterRowCount > 0);

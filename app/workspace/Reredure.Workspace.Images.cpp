@@ -4,6 +4,7 @@
 #include "platform/ImageList.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <vector>
@@ -98,5 +99,10 @@ TCustomImageList& VirtualImageListSmall()
 
 QIcon WorkspaceSymbol(const QString& AText)
 {
-  return Symbol(AText);
+  // Every data page asks for the same few symbols, and painting one takes a text layout.
+  static QHash<QString, QIcon> symbols;
+  auto at = symbols.find(AText);
+  if (at == symbols.end())
+    at = symbols.insert(AText, Symbol(AText));
+  return *at;
 }

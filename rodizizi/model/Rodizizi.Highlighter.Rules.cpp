@@ -3,6 +3,7 @@
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -372,6 +373,10 @@ void TRodiziziRange::PrepareSubRanges()
 
 void TRodiziziRange::PrepareKeyLists()
 {
+  // The new words go into the sorted symbols in one merge: inserted one by one, each
+  // moved the rest of a list of a thousand words. A word met again takes the later
+  // list's attribute.
+  std::vector<std::unique_ptr<TRodiziziToken>> added;
   for (const auto& keyList : FKeyList)
     for (int i = 0; i < keyList->KeyList().Count(); ++i)
     {
@@ -382,9 +387,27 @@ void TRodiziziRange::PrepareKeyLists()
       {
         auto token = std::make_unique<TRodiziziToken>(keyList->Attribute());
         token->SetSymbol(word);
-        AddToken(token);
+        added.push_back(std::move(token));
       }
     }
+  if (added.empty())
+    return;
+  const auto less = [](const std::unique_ptr<TRodiziziToken>& A, const std::unique_ptr<TRodiziziToken>& B) {
+    return SymbolLess(A->Symbol(), B->Symbol());
+  };
+  std::stable_sort(added.begin(), added.end(), less);
+  std::vector<std::unique_ptr<TRodiziziToken>> unique;
+  unique.reserve(added.size());
+  for (auto& token : added)
+    if (!unique.empty() && unique.back()->Symbol() == token->Symbol())
+      unique.back()->SetAttribute(token->Attribute());
+    else
+      unique.push_back(std::move(token));
+  std::vector<std::unique_ptr<TRodiziziToken>> merged;
+  merged.reserve(FTokens.size() + unique.size());
+  std::merge(std::make_move_iterator(FTokens.begin()), std::make_move_iterator(FTokens.end()),
+             std::make_move_iterator(unique.begin()), std::make_move_iterator(unique.end()), std::back_inserter(merged), less);
+  FTokens = std::move(merged);
 }
 
 void TRodiziziRange::PrepareTokenParsers()

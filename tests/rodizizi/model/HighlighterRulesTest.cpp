@@ -176,6 +176,25 @@ TEST_F(HighlighterSymbolTest, SameWordInTwoKeyListsBelongsToTheLaterInOrdinalOrd
   EXPECT_EQ(upper->KeyList().Count(), 1);
 }
 
+TEST_F(HighlighterSymbolTest, KeyListWordsJoinTheSymbolTableOnceEachInOrder)
+{
+  AddRange(Main(), QStringLiteral("Block"), QStringLiteral("IF"), QStringLiteral("END"));
+  AddKeyList(Main(), QStringLiteral("First"),
+             {QStringLiteral("ZED"), QStringLiteral("ALPHA"), QStringLiteral("IF"), QStringLiteral("MID"), QStringLiteral("ALPHA")});
+  AddKeyList(Main(), QStringLiteral("Second"), {QStringLiteral("MID"), QStringLiteral("BETA")});
+  EXPECT_EQ(Tokens(QStringLiteral("zed beta mid")),
+            (QStringList{QStringLiteral("zed/First"), QStringLiteral(" /Main"), QStringLiteral("beta/Second"), QStringLiteral(" /Main"),
+                         QStringLiteral("mid/Second")}));
+  QStringList symbols;
+  for (int i = 0; i < Main().TokenCount(); ++i)
+    symbols << Main().Tokens(i)->Symbol();
+  EXPECT_EQ(symbols, (QStringList{QStringLiteral("ALPHA"), QStringLiteral("BETA"), QStringLiteral("IF"), QStringLiteral("MID"),
+                                  QStringLiteral("ZED")}));
+  for (const QString& symbol : symbols)
+    EXPECT_NE(Main().FindToken(symbol), nullptr) << symbol.toStdString();
+  EXPECT_EQ(Main().FindToken(QStringLiteral("IF"))->Attribute()->Name(), QStringLiteral("First"));
+}
+
 TEST_F(HighlighterSymbolTest, ALaterKeyListColoursAnOpenSymbolThatStillOpens)
 {
   AddRange(Main(), QStringLiteral("Block"), QStringLiteral("IF"), QStringLiteral("END"));

@@ -611,8 +611,9 @@ void TCustomRodizizi::TFoldScanner::IndexedCandidates(std::vector<int>& ACandida
     const int wanted = entry.Length;
     if (FPos + wanted > FLength)
       break;
-    const ushort last = UpperAt(FPos + wanted - 1);
-    if (last < 256 ? !entry.Last.test(last) : !entry.OtherLast)
+    if (!entry.Last.Has(UpperAt(FPos + wanted - 1))
+        || !entry.Second.Has(UpperAt(FPos + TRodiziziFoldItemIndex::SecondPlace(wanted)))
+        || !entry.BeforeLast.Has(UpperAt(FPos + TRodiziziFoldItemIndex::BeforeLastPlace(wanted))))
       continue;
     for (; length < wanted; ++length)
       hash = TRodiziziFoldItemIndex::HashStep(hash, UpperAt(FPos + length));

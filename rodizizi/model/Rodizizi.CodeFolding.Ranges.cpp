@@ -96,9 +96,9 @@ void TRodiziziCodeFoldingRange::SetFolded(bool ACollapsed, bool AParentCollapsed
 
 void TRodiziziCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int ACollapsedBy)
 {
-  for (int i = 0; i < FSubCodeFoldingRanges->Count(); ++i)
+  for (int i = 0; i < FSubCodeFoldingRanges.Count(); ++i)
   {
-    TRodiziziCodeFoldingRange* range = FSubCodeFoldingRanges->Items(i);
+    TRodiziziCodeFoldingRange* range = FSubCodeFoldingRanges.Items(i);
     range->SetParentCollapsedOfSubCodeFoldingRanges(AParentCollapsed, ACollapsedBy);
     if (range->FCollapsedBy == -1 || range->FCollapsedBy == ACollapsedBy)
     {
@@ -139,23 +139,26 @@ void TRodiziziAllCodeFoldingRanges::Delete(TRodiziziCodeFoldingRange* ARange)
 
 void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const TRodiziziCodeFoldingRange&)>& ADoomed)
 {
-  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> doomed;
-  std::vector<std::unique_ptr<TRodiziziCodeFoldingRange>> kept;
-  kept.reserve(FAllList.size());
-  for (std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
+  // In place, without lists of the doomed and the kept: a rescan of a large text drops
+  // millions of ranges, and vectors of that size come fresh from the system each time.
+  bool any = false;
+  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
     if (ADoomed(*range))
     {
       range->FDoomed = true;
       FFoldedCount -= int(range->Folded());
-      doomed.push_back(std::move(range));
+      any = true;
     }
-    else
-      kept.push_back(std::move(range));
-  FAllList = std::move(kept);
+  if (!any)
+    return;
   // Out of their lists first, each list compacted once, so that freeing them is cheap: a
   // list is compacted at the first doomed range that still stands in it, which leaves
-  // none of its doomed ranges standing in it.
-  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
+  // none of its doomed ranges standing in it. A doomed range's sub-ranges leave it too,
+  // so that no list reaches a freed range.
+  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : FAllList)
+  {
+    if (!range->FDoomed)
+      continue;
     if (range->FParentList)
       std::erase_if(range->FParentList->FList, [](TRodiziziCodeFoldingRange* AListed) {
         if (!AListed->FDoomed)
@@ -163,10 +166,9 @@ void TRodiziziAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const T
         AListed->FParentList = nullptr;
         return true;
       });
-  // Out of every list before any is freed: a freed range's list of sub-ranges would
-  // otherwise reach ranges freed before it.
-  for (const std::unique_ptr<TRodiziziCodeFoldingRange>& range : doomed)
-    range->FSubCodeFoldingRanges->Clear();
+    range->FSubCodeFoldingRanges.Clear();
+  }
+  std::erase_if(FAllList, [](const std::unique_ptr<TRodiziziCodeFoldingRange>& ARange) { return ARange->FDoomed; });
 }
 
 void TRodiziziAllCodeFoldingRanges::ShiftLines(int ALine, int ACount)

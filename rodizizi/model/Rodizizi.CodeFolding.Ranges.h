@@ -78,7 +78,7 @@ public:
   void SetCollapseMarkRect(const QRect& AValue) { FCollapseMarkRect = AValue; }
   int GuideLineOffset() const noexcept { return FGuideLineOffset; }
   void SetGuideLineOffset(int AValue) { FGuideLineOffset = AValue; }
-  TRodiziziCodeFoldingRanges* SubCodeFoldingRanges() const noexcept { return FSubCodeFoldingRanges.get(); }
+  TRodiziziCodeFoldingRanges* SubCodeFoldingRanges() const noexcept { return &FSubCodeFoldingRanges; }
   TRodiziziAllCodeFoldingRanges* AllCodeFoldingRanges() const noexcept { return FAllCodeFoldingRanges; }
 
 private:
@@ -101,7 +101,8 @@ private:
   bool FIsExtraTokenFound = false;
   QRect FCollapseMarkRect;
   int FGuideLineOffset = 0;
-  std::unique_ptr<TRodiziziCodeFoldingRanges> FSubCodeFoldingRanges = std::make_unique<TRodiziziCodeFoldingRanges>();
+  // In place rather than allocated: a scan of a large text makes millions of ranges.
+  mutable TRodiziziCodeFoldingRanges FSubCodeFoldingRanges;
   TRodiziziAllCodeFoldingRanges* FAllCodeFoldingRanges = nullptr;
   // The list the range stands in beside the flat list; null once that list is gone.
   TRodiziziCodeFoldingRanges* FParentList = nullptr;

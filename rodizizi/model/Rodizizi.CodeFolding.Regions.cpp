@@ -63,12 +63,10 @@ void TRodiziziFoldItemIndex::CatchUp(const TRodiziziCodeFoldingRegion& ARegion)
     auto entry = std::lower_bound(FLengths.begin(), FLengths.end(), length,
                                   [](const TLength& AEntry, int ALength) { return AEntry.Length < ALength; });
     if (entry == FLengths.end() || entry->Length != length)
-      entry = FLengths.insert(entry, TLength{length, {}, false});
-    const ushort last = token.back().unicode();
-    if (last < 256)
-      entry->Last.set(last);
-    else
-      entry->OtherLast = true;
+      entry = FLengths.insert(entry, TLength{length, {}, {}, {}});
+    entry->Last.Add(token.back().unicode());
+    entry->Second.Add(token[SecondPlace(length)].unicode());
+    entry->BeforeLast.Add(token[BeforeLastPlace(length)].unicode());
   }
 }
 

@@ -102,14 +102,37 @@ public:
   static quint64 HashStep(quint64 AHash, ushort AChar) noexcept { return AHash * 1000003u + AChar; }
   static quint64 Key(quint64 AHash, int ALength) noexcept { return AHash * 31 + quint64(ALength); }
 
-  // Each length that an open token has, with the last characters of those tokens: a
-  // length needs looking up only where the text has one of them at its end.
+  // The characters that tokens have at one place.
+  struct TCharFilter
+  {
+    std::bitset<256> Low;
+    bool Other = false;
+
+    void Add(ushort AChar) noexcept
+    {
+      if (AChar < 256)
+        Low.set(AChar);
+      else
+        Other = true;
+    }
+    bool Has(ushort AChar) const noexcept { return AChar < 256 ? Low.test(AChar) : Other; }
+  };
+
+  // Each length that an open token has, with the characters those tokens have at their
+  // end, second and next to last places: a length needs looking up only where the text
+  // has them all. The last two places tell apart tokens that end alike, the second one
+  // tokens that begin alike.
   struct TLength
   {
     int Length = 0;
-    std::bitset<256> Last;
-    bool OtherLast = false;
+    TCharFilter Last;
+    TCharFilter Second;
+    TCharFilter BeforeLast;
   };
+  // The places of the second and next-to-last characters; a short token uses its own
+  // characters again.
+  static int SecondPlace(int ALength) noexcept { return ALength > 1 ? 1 : 0; }
+  static int BeforeLastPlace(int ALength) noexcept { return ALength > 1 ? ALength - 2 : 0; }
 
   void CatchUp(const TRodiziziCodeFoldingRegion& ARegion);
   // The first item whose open token has the key, or -1; the others follow through Next

@@ -428,8 +428,17 @@ TEST(RodiziziCodeFoldingRegions, ItemIndexFollowsAddedItems)
   for (const TRodiziziFoldItemIndex::TLength& length : region.ItemIndex().Lengths())
     lengths.push_back(length.Length);
   EXPECT_EQ(lengths, std::vector<int>({4, 5, 6}));
-  EXPECT_TRUE(region.ItemIndex().Lengths()[1].Last.test('N'));
-  EXPECT_TRUE(region.ItemIndex().Lengths()[1].Last.test('>'));
-  EXPECT_FALSE(region.ItemIndex().Lengths()[0].Last.test('N'));
-  EXPECT_FALSE(region.ItemIndex().Lengths()[1].OtherLast);
+  const TRodiziziFoldItemIndex::TLength& five = region.ItemIndex().Lengths()[1];
+  EXPECT_TRUE(five.Last.Has('N'));
+  EXPECT_TRUE(five.Last.Has('>'));
+  EXPECT_FALSE(region.ItemIndex().Lengths()[0].Last.Has('N'));
+  EXPECT_FALSE(five.Last.Has(0x100));
+  // "BEGIN" and "<T10>" to "<T99>".
+  EXPECT_TRUE(five.Second.Has('E'));
+  EXPECT_TRUE(five.Second.Has('T'));
+  EXPECT_FALSE(five.Second.Has('1'));
+  EXPECT_TRUE(five.BeforeLast.Has('I'));
+  for (char digit = '0'; digit <= '9'; ++digit)
+    EXPECT_TRUE(five.BeforeLast.Has(ushort(digit))) << digit;
+  EXPECT_FALSE(five.BeforeLast.Has('>'));
 }

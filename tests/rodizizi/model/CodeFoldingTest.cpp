@@ -272,8 +272,8 @@ TEST(RodiziziCodeFoldingRanges, PendingShiftGivesTheLinesOfMovingEachRange)
   EXPECT_EQ(LinesOf(lazyRanges), LinesOf(eagerRanges));
 }
 
-// Ranges that DeleteWhere picks are made again by the next Adds, as new: out of every
-// list, nothing of their state kept; a range kept under one of them can still be freed.
+// Ranges that DeleteWhere picks are gone from every list; the next Adds make ranges with
+// none of their state, and a range kept under one of them can still be freed.
 TEST(RodiziziCodeFoldingRanges, PickedRangesComeBackAsNew)
 {
   TTree tree;

@@ -178,8 +178,8 @@ void BM_PlainTextKeystroke(benchmark::State& AState)
 
 BENCHMARK(BM_TokenizeScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FoldRescanScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TokenizeMarkup)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FoldScanMarkup)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TokenizeMarkup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FoldScanMarkup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatchingPairUnmatchedBegin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MatchingPairUnmatchedBeginFresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainTextKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);

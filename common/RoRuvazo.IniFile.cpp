@@ -943,6 +943,69 @@ void TIniFile::LoadBuffers()
   FLoaded = true;
 }
 
+void TIniFile::LoadSections(const QStringList& ASections)
+{
+  const TEncoding* encoding = FEncoding;
+  if (!encoding || !(encoding->CodePage() == 65001 || encoding->IsSingleByte()) || FFileName.isEmpty() ||
+      !QFileInfo::exists(FFileName))
+  {
+    LoadBuffers();
+    return;
+  }
+  ClearBuffers();
+  QFile file(FFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(FFileName, file.errorString());
+  const QByteArray bytes = file.readAll();
+  const int preamble = TEncoding::GetBufferEncoding(bytes, encoding, TEncoding::ANSI());
+  // Lines and headers are told apart as a whole read tells them, up to the first NUL.
+  const qsizetype nul = bytes.indexOf('\0', preamble);
+  const qsizetype end = nul < 0 ? bytes.size() : nul;
+  const char* data = bytes.constData();
+  const auto same = FCaseSensitive ? IniCompareOrdinal : FUseAnsiCompare ? IniCompareLocale : IniCompareAscii;
+  try
+  {
+    QByteArray kept;
+    bool keep = false;
+    // memchr finds the line ends much faster than a loop over the bytes of every profile;
+    // the next LF is kept, so that a file of CR line ends is not searched to its end per line.
+    const char* lf = nullptr;
+    for (qsizetype p = preamble; p < end;)
+    {
+      if (!lf || lf < data + p)
+      {
+        lf = static_cast<const char*>(std::memchr(data + p, '\n', size_t(end - p)));
+        if (!lf)
+          lf = data + end;
+      }
+      const auto* cr = static_cast<const char*>(std::memchr(data + p, '\r', size_t(lf - (data + p))));
+      const qsizetype stop = (cr ? cr : lf) - data;
+      qsizetype first = p;
+      while (first < stop && uchar(data[first]) <= 32)
+        ++first;
+      if (stop - first >= 2 && data[first] == '[' && data[stop - 1] == ']')
+      {
+        const QString name = encoding->GetString(QByteArray(data + first + 1, stop - first - 2));
+        const QStringView trimmed = Trim(QStringView(name), 0, 32);
+        keep = std::any_of(ASections.begin(), ASections.end(), [&](const QString& AName) { return same(AName, trimmed); });
+      }
+      if (keep)
+        kept.append(data + p, stop - p).append('\n');
+      p = stop + 1;
+    }
+    FIniItems->SetStrings(encoding->GetString(kept));
+    FReadInPart = QStringLiteral("only some of its sections were read, and saving would have dropped the others");
+  }
+  catch (const EEncodingError& e)
+  {
+    FIniItems->Clear();
+    FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
+                                 "values written since");
+    ShowErrorMessage(e.Message());
+  }
+  FLoaded = true;
+}
+
 void TIniFile::FlushBuffers(bool ASorted, bool AForce)
 {
   if (ASorted)

@@ -192,6 +192,10 @@ public:
   virtual int CompareStringLists(const TStrings& A, const TStrings& B) const;
   virtual void ClearBuffers();
   virtual void LoadBuffers();
+  // Reads only the named sections, for a few keys from a file that also holds long
+  // sections; the file is then never saved from this object. A file in an encoding
+  // whose bytes below 128 may be part of another character is read whole.
+  void LoadSections(const QStringList& ASections);
   virtual void FlushBuffers(bool ASorted, bool AForce);
 
 private:

@@ -124,15 +124,18 @@ QIcon Swatch(TColor AColor, int AHeight)
 
 // --- TMyComboBox ----------------------------------------------------------------
 
-TMyComboBox::TMyComboBox(QWidget* AParent) : QComboBox(AParent), FBoundLabel(new TBoundLabel(*this))
+TMyComboBox::TMyComboBox(QWidget* AParent, bool AEditable) : QComboBox(AParent), FBoundLabel(new TBoundLabel(*this))
 {
   FBoundLabel->SetIndent(4);
   FBoundLabel->SetOffset(2);
   FBoundLabel->SetLayout(sclTopLeft);
-  setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   SetDropDownCount(*this);
-  lineEdit()->installEventFilter(this);
+  if (AEditable)
+  {
+    setEditable(true);
+    lineEdit()->installEventFilter(this);
+  }
 }
 
 bool TMyComboBox::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -214,7 +217,7 @@ void TMyComboBox::Paste()
 
 // --- TMyDBComboBox --------------------------------------------------------------
 
-TMyDBComboBox::TMyDBComboBox(QWidget* AParent) : TMyDataControl(AParent)
+TMyDBComboBox::TMyDBComboBox(QWidget* AParent, bool AEditable) : TMyDataControl(AParent, AEditable)
 {
   connect(this, &QComboBox::currentTextChanged, this, [this] { FLink.TextChanged(); });
 }
@@ -236,8 +239,8 @@ QString ColorBoxName(TColor AColor)
   return QLatin1String(found ? found->Name : CustomColorName);
 }
 
-TMyColorComboBox::TMyColorComboBox(QWidget* AParent)
-  : QComboBox(AParent), FStyle({cbStandardColors, cbExtendedColors, cbSystemColors}), FBoundLabel(new TBoundLabel(*this))
+TMyColorComboBox::TMyColorComboBox(QWidget* AParent, const TColorBoxStyles& AStyle)
+  : QComboBox(AParent), FStyle(AStyle), FBoundLabel(new TBoundLabel(*this))
 {
   FBoundLabel->SetOffset(1);
   FBoundLabel->SetLayout(sclTopLeft);

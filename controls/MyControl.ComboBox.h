@@ -23,7 +23,9 @@ using TMyComboBoxMouseWheelEvent =
 class TMyComboBox : public QComboBox
 {
 public:
-  explicit TMyComboBox(QWidget* AParent = nullptr);
+  // A box for a fixed list is made without an edit part: making one and dropping it
+  // again costs a line edit, a completer and its list.
+  explicit TMyComboBox(QWidget* AParent = nullptr, bool AEditable = true);
 
   bool UseMouseWheel() const noexcept { return FUseMouseWheel; }
   void SetUseMouseWheel(bool AValue) { FUseMouseWheel = AValue; }
@@ -57,7 +59,7 @@ private:
 class TMyDBComboBox : public TMyDataControl<TMyDBComboBox, TMyComboBox>
 {
 public:
-  explicit TMyDBComboBox(QWidget* AParent = nullptr);
+  explicit TMyDBComboBox(QWidget* AParent = nullptr, bool AEditable = true);
 
 private:
   friend class TMyDataControl<TMyDBComboBox, TMyComboBox>;
@@ -98,7 +100,9 @@ QString ColorBoxName(TColor AColor);
 class TMyColorComboBox : public QComboBox
 {
 public:
-  explicit TMyColorComboBox(QWidget* AParent = nullptr);
+  // Made with its style, not filled once for the default and again for the style.
+  explicit TMyColorComboBox(QWidget* AParent = nullptr,
+                            const TColorBoxStyles& AStyle = {cbStandardColors, cbExtendedColors, cbSystemColors});
 
   TColorBoxStyles Style() const noexcept { return FStyle; }
   void SetStyle(const TColorBoxStyles& AValue);

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -83,8 +84,9 @@ template <typename TControl, typename TBase>
 class TMyDataControl : public TBase
 {
 public:
-  explicit TMyDataControl(QWidget* AParent)
-    : TBase(AParent),
+  template <typename... TArgs>
+  explicit TMyDataControl(QWidget* AParent, TArgs&&... AArgs)
+    : TBase(AParent, std::forward<TArgs>(AArgs)...),
       FLink([this] { return static_cast<TControl*>(this)->DataText(); },
             [this](const QString& AText) { static_cast<TControl*>(this)->SetDataText(AText); })
   {

@@ -337,30 +337,26 @@ void TConnectionDialog::CreateEditors(QWidget& AConnectionPage, QWidget& AOption
 {
   EditProfile = new TMyDBEdit(&AConnectionPage);
   CheckBoxProfileShowInTitle = new QCheckBox(QStringLiteral("Show in title"), &AConnectionPage);
-  ColorBox = new TMyColorComboBox(&AConnectionPage);
-  ColorBox->SetStyle(TColorBoxStyles{cbStandardColors, cbExtendedColors, cbIncludeNone, cbCustomColor});
+  ColorBox = new TMyColorComboBox(&AConnectionPage, {cbStandardColors, cbExtendedColors, cbIncludeNone, cbCustomColor});
   ColorBox->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ColorBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { PopupMenuColor->popup(ColorBox->mapToGlobal(APos)); });
   ComboBoxGroup = new TMyDBExitComboBox(&AConnectionPage);
   ComboBoxServer = new TMyDBExitComboBox(&AConnectionPage);
   CheckBoxServerShowInTitle = new QCheckBox(QStringLiteral("Show in title"), &AConnectionPage);
-  ComboBoxProtocol = new TMyDBComboBox(&AConnectionPage);
-  ComboBoxProtocol->setEditable(false);
+  ComboBoxProtocol = new TMyDBComboBox(&AConnectionPage, false);
   AddProtocols(*ComboBoxProtocol);
   EditPort = new TMyDBEdit(&AConnectionPage);
   ComboBoxDatabase = new TMyDBExitComboBox(&AConnectionPage);
   ButtonDatabase = NewFileButton(AConnectionPage, QStringLiteral("Select database file"));
   ComboBoxClientLibrary = new TMyDBExitComboBox(&AConnectionPage);
   ButtonClientLibrary = NewFileButton(AConnectionPage, QStringLiteral("Select client library"));
-  ComboBoxCharset = new TMyDBComboBox(&AConnectionPage);
-  ComboBoxCharset->setEditable(false);
+  ComboBoxCharset = new TMyDBComboBox(&AConnectionPage, false);
   TStringList charsets;
   GetCharsetNames(charsets);
   for (int i = 0; i < charsets.Count(); ++i)
     ComboBoxCharset->addItem(charsets.Strings(i));
-  ComboBoxSQLDialect = new TMyDBComboBox(&AConnectionPage);
-  ComboBoxSQLDialect->setEditable(false);
+  ComboBoxSQLDialect = new TMyDBComboBox(&AConnectionPage, false);
   ComboBoxSQLDialect->addItems({QStringLiteral("1"), QStringLiteral("3")});
   EditUsername = new TMyDBEdit(&AConnectionPage);
   EditPassword = new TMyDBEdit(&AConnectionPage);
@@ -441,6 +437,8 @@ void TConnectionDialog::FormShow()
       RefreshAfterMove();
   };
   ReadSettings();
+  // Before the list is bound, which would load again for the changed rows.
+  Store().CheckConnections();
   PageControl->SetActivePage(TabSheetConnection);
   Grid->SetDataSource(&FDataSource);
   for (const char* field : {"CHECKBOX", "PROFILE"})
@@ -456,8 +454,8 @@ void TConnectionDialog::FormShow()
     QHeaderView& titles = *Grid->View().horizontalHeader();
     titles.moveSection(titles.visualIndex(check->Index()), 0);
   }
-  Store().CheckConnections();
-  RefreshLayout();
+  // The order was applied by ReadSettings, and nothing since moved a row out of it.
+  ApplyLayout();
   if (!Trim(FGUID).isEmpty())
     table.Locate(QStringLiteral("GUID"), FGUID, TLocateOptions{loCaseInsensitive});
   QCoreApplication::postEvent(this, new QEvent(FocusSearchEvent));
@@ -507,10 +505,16 @@ void TConnectionDialog::ReadSettings()
 {
   TIniFile ini(GetSettingsFileName(sfkIni));
   const QString size = QLatin1String(SectionSize);
+  const QString sort = QLatin1String(SectionSort);
+  // The file also holds every profile.
+  ini.LoadSections({size, sort, QLatin1String(SectionServerItems), QLatin1String(SectionDatabaseItems),
+                    QLatin1String(SectionClientLibraryItems)});
   resize(ini.ReadInteger(size, QStringLiteral("Width"), width()), ini.ReadInteger(size, QStringLiteral("Height"), height()));
   const int treeWidth = ini.ReadInteger(size, QStringLiteral("TreeWidth"), width() / 2);
-  Splitter->setSizes({treeWidth, qMax(1, width() - treeWidth)});
-  const QString sort = QLatin1String(SectionSort);
+  // Sizes that do not add up to the splitter's width are scaled to it, and the list
+  // would narrow at each opening.
+  layout()->activate();
+  Splitter->setSizes({treeWidth, qMax(1, Splitter->width() - Splitter->handleWidth() - treeWidth)});
   const bool byLastConnect = ini.ReadBoolean(sort, QStringLiteral("SortByLastConnect"), false);
   const bool descending = ini.ReadBoolean(sort, QStringLiteral("SortOrderDescending"), false);
   (byLastConnect ? ActionSortByLastConnect : ActionSortByProfile)->setChecked(true);
@@ -551,6 +555,11 @@ void TConnectionDialog::Resort()
 void TConnectionDialog::RefreshLayout()
 {
   Resort();
+  ApplyLayout();
+}
+
+void TConnectionDialog::ApplyLayout()
+{
   Grid->SetGroupRowHeight(TSkinManager::ScaleByDefault(19));
   Grid->SetRowHeight(TSkinManager::ScaleByDefault(17));
   Grid->SetTitleHeight(TSkinManager::ScaleByDefault(19));
@@ -566,16 +575,13 @@ void TConnectionDialog::FillGroups()
 {
   TDataSet& table = Table();
   QStringList groups;
-  {
-    const TControlsDisabled hold(table);
-    const TBookmark current = table.GetBookmark();
-    table.CheckBrowseMode();
-    for (table.First(); !table.Eof(); table.Next())
-      if (const QString group = Store().FConnectionFieldGROUP->AsString(); !group.isEmpty() && !groups.contains(group))
-        groups << group;
-    if (current >= 0 && table.BookmarkValid(current))
-      table.GotoBookmark(current);
-  }
+  table.CheckBrowseMode();
+  // Read by row, without moving: a move would have the list and every bound control
+  // load again.
+  const int field = Store().FConnectionFieldGROUP->Index();
+  for (int row = 0; row < table.RecordCount(); ++row)
+    if (const QString group = table.RecordText(row, field, false); !group.isEmpty() && !groups.contains(group))
+      groups << group;
   const QString text = ComboBoxGroup->currentText();
   ComboBoxGroup->clear();
   ComboBoxGroup->addItems(groups);

@@ -175,8 +175,9 @@ private:
   void SetCurrentField(TField* AField, const QVariant& AValue);
 
   // What changes with the rows: their order, the group list, the port, the delete
-  // commands.
+  // commands; ApplyLayout all but the order.
   void RefreshLayout();
+  void ApplyLayout();
   void Resort();
   void FillGroups();
   void RefreshColorBox();

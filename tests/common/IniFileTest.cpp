@@ -437,6 +437,51 @@ TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
   }
 }
 
+TEST_F(IniFileTest, LoadSectionsReadsOnlyTheNamedSectionsAndNeverSaves)
+{
+  const QByteArray text = Utf8Bom("[Size]\r\nWidth=7\r\n[Rows]\r\nProfile1=caf\xC3\xA9\r\n  [ items ]\n0=a\r\n[Rows]\r\n"
+                                  "Profile2=x\r\n[ITEMS]\r\n1=b\r\n[Other] \r\nk=in other\r\n");
+  const QString name = File(text);
+  TMessageCapture capture;
+  {
+    TIniFile ini(name);
+    ini.LoadSections({QStringLiteral("size"), QStringLiteral("Items")});
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Size"), QStringLiteral("Width"), 0), 7);
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.ToStringList(), (QStringList{"Size", "items", "ITEMS"}))
+      << "a header with a blank after its bracket is no header, as in a whole read";
+    EXPECT_EQ(ini.ReadString(QStringLiteral("items"), QStringLiteral("1"), QString()), QStringLiteral("b"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ITEMS"), QStringLiteral("k"), QString()), QStringLiteral("in other"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Rows")));
+    ini.WriteString(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("8"));
+  }
+  EXPECT_TRUE(capture.OnlyText().contains(QStringLiteral("only some of its sections were read"))) << capture.OnlyText().toStdString();
+  EXPECT_EQ(TIniTestFolder::Read(name), text);
+
+  for (const char* ends : {"\r", "\n"})
+  {
+    SCOPED_TRACE(ends);
+    QByteArray lines = "[Rows]|k=1|[Size]|Width=3|[Rows]|k=2";
+    TIniFile ini(File(lines.replace('|', ends), QStringLiteral("ends.ini")));
+    ini.LoadSections({QStringLiteral("Size")});
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Size"), QStringLiteral("Width"), QString()), QStringLiteral("3"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Rows")));
+  }
+
+  // Bytes below 128 may be half of a UTF-16 character: such a file is read whole.
+  const QString wide = FFolder.Path(QStringLiteral("wide.ini"));
+  {
+    TIniFile ini(wide, TEncoding::Unicode());
+    ini.WriteString(QStringLiteral("Rows"), QStringLiteral("k"), QStringLiteral("v"));
+    ini.WriteString(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("9"));
+  }
+  TIniFile ini(wide, TEncoding::Unicode());
+  ini.LoadSections({QStringLiteral("Size")});
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Size"), QStringLiteral("Width"), QString()), QStringLiteral("9"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Rows"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+}
+
 TEST_F(IniFileTest, RefusesTextsTheFileCannotHold)
 {
   using namespace std::string_view_literals;

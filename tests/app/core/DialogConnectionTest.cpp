@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTableView>
 #include <QTest>
@@ -472,4 +473,28 @@ TEST_F(DialogConnectionTest, ClosingSavesSizeAndRecentLists)
   EXPECT_EQ(Stored(QStringLiteral("ServerItems"), QStringLiteral("0")), QStringLiteral("myserver"));
   EXPECT_EQ(Stored(QStringLiteral("ClientLibraryItems"), QStringLiteral("0")), QStringLiteral("<none>"))
     << "a client library that is no file is not kept";
+}
+
+TEST_F(DialogConnectionTest, ReopeningRestoresSizeListWidthAndRecentLists)
+{
+  // Enough profiles that the settings file is mostly their section.
+  for (int i = 0; i < 200; ++i)
+    Add({QStringLiteral("p%1").arg(i), QStringLiteral("g%1").arg(i % 4), QStringLiteral("/p%1.fdb").arg(i), QStringLiteral("myserver")});
+  TConnectionDialog& first = Show();
+  first.resize(760, 500);
+  QCoreApplication::processEvents();
+  first.Splitter->setSizes({300, first.Splitter->width() - first.Splitter->handleWidth() - 300});
+  ASSERT_EQ(first.Grid->width(), 300);
+  Close(first);
+  ASSERT_EQ(Stored(QStringLiteral("ConnectionSize"), QStringLiteral("TreeWidth")), QStringLiteral("300"));
+  for (int opening = 0; opening < 2; ++opening)
+  {
+    SCOPED_TRACE(opening);
+    TConnectionDialog& dialog = Show();
+    EXPECT_EQ(dialog.size(), QSize(760, 500));
+    EXPECT_EQ(dialog.Grid->width(), 300);
+    EXPECT_GE(dialog.ComboBoxServer->findText(QStringLiteral("myserver")), 0);
+    Close(dialog);
+    EXPECT_EQ(Stored(QStringLiteral("ConnectionSize"), QStringLiteral("TreeWidth")), QStringLiteral("300"));
+  }
 }

@@ -12,6 +12,7 @@
 void TCustomRodizizi::LinesCleared()
 {
   FMinimapHelper.ChangedSincePainted = true;
+  FMinimapHelper.BandCurrent = false;
   SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
   ClearCodeFoldings();
   ClearMatchingPair();
@@ -30,6 +31,7 @@ void TCustomRodizizi::LinesCleared()
 void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 {
   FMinimapHelper.ChangedSincePainted = true;
+  FMinimapHelper.BandCurrent = false;
   // With no line left the marks go to the first line rather than before it.
   const int lastLine = std::max(FLines->Count() - 1, 0);
   for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
@@ -59,6 +61,7 @@ void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 {
   FMinimapHelper.ChangedSincePainted = true;
+  FMinimapHelper.BandCurrent = false;
   // The line after the new ones may start from another highlighter state.
   if (FMatchingPair.Summaries)
   {
@@ -91,6 +94,7 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 void TCustomRodizizi::LinesPutted(int AIndex, int ACount)
 {
   FMinimapHelper.ChangedSincePainted = true;
+  FMinimapHelper.BandCurrent = false;
   ForgetMatchingPairCounts(AIndex, ACount);
   if (OnLinesPutted)
     OnLinesPutted(this, AIndex, ACount);

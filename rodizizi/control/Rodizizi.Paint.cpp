@@ -88,7 +88,8 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
 
 // The minimap is kept in a picture of its own. While nothing scrolled, the row count
 // stayed and the selection lies within the visible rows, only the band of the visible
-// rows is painted again into it; the rows below keep their picture. A scroll that
+// rows is painted again into it, and not even that while nothing the band shows changed
+// (BandState); the rows below keep their picture. A scroll that
 // changed nothing else (no text, no selection, no caret move, no bookmarks or results
 // shown in the minimap) moves the rows it keeps and paints those that came in and both
 // bands, the one it left and the one it shows.
@@ -122,8 +123,16 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
                  (FLineNumbers.VisibleCount + 1) * charHeight)
            & rect;
   };
+  const TRodiziziMinimapHelper::TBandState band = MinimapBandState();
+  // Rows the application paints or colours itself may change with anything.
+  const bool bandCurrent = helper.BandCurrent && band == helper.PaintedBand && !FMultiEdit.Carets
+                           && !Minimap()->Options.Contains(moShowSearchResults) && !OnAfterLinePaint
+                           && !OnCustomLineColors && !OnCustomTokenAttribute;
   if (cached)
-    parts.append(bandAt(topLine));
+  {
+    if (!bandCurrent)
+      parts.append(bandAt(topLine));
+  }
   else if (scrolled)
   {
     const qsizetype lineBytes = buffer.bytesPerLine();
@@ -148,6 +157,7 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
     parts.append(rect);
     helper.ChangedSincePainted = false;
   }
+  if (!parts.isEmpty())
   {
     QPainter painter(&buffer);
     painter.translate(-rect.left(), -rect.top());
@@ -172,6 +182,30 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
   helper.PaintedTopLine = minimapTop;
   helper.PaintedCaret = FPosition.Text;
   helper.PaintedWithSelection = selection;
+  helper.BandCurrent = true;
+  helper.PaintedBand = band;
   ACanvas.drawImage(rect.topLeft(), buffer);
   FPaintHelper->SetBaseFont(Fonts()->Text());
+}
+
+// What the band's rows show besides their text and the options whose changes repaint
+// the control: the caret's row, the selection, the matching pair, the focus colours and
+// the options set on the minimap directly.
+TCustomRodizizi::TRodiziziMinimapHelper::TBandState TCustomRodizizi::MinimapBandState() const
+{
+  const TRodiziziMinimapOptions& options = Minimap()->Options;
+  const TRodiziziMinimapIndicatorOptions& indicator = Minimap()->Indicator()->Options;
+  int bits = 0;
+  for (const TRodiziziMinimapOption option : {moShowBookmarks, moShowSearchResults, moShowSelection, moShowSpecialChars})
+    bits = bits * 2 + (options.Contains(option) ? 1 : 0);
+  for (const TRodiziziMinimapIndicatorOption option : {ioInvertBlending, ioShowBorder, ioUseBlending})
+    bits = bits * 2 + (indicator.Contains(option) ? 1 : 0);
+  return {FPosition.Text,
+          FPosition.SelectionBegin,
+          FPosition.SelectionEnd,
+          FMatchingPair.CurrentMatch.OpenTokenPos,
+          FMatchingPair.CurrentMatch.CloseTokenPos,
+          int(FMatchingPair.Current),
+          bits,
+          hasFocus()};
 }

@@ -73,6 +73,8 @@ private:
   void DrawTokenText(QStringView AText, QRect ARect, const QRect* ABitmapPart = nullptr);
   void DrawText(QStringView AText, const QRect& ARect, int ATextLeft, const QRect* ABitmapPart);
   QFont DrawingFont(QStringView AText);
+  void UseFont(const QFont& AFont);
+  void UsePen(const QColor& AColor);
   int Ascent() const;
   void MeasureOverhang(QChar ALast);
   void DrawUnderline(const QRect& ARect);
@@ -130,9 +132,15 @@ private:
   TTokenHelper FRun;
   TColor FForeground = clNone;
   TColor FBackground = clNone;
+  // The colours the run's text is drawn in; the canvas gets them as it draws.
+  TColor FDrawForeground = clNone;
   TColor FDrawBackground = clNone;
   // Per style: the font whose characters below 256 advance by exactly one cell.
   std::array<QFont, 16> FSpacedFonts;
   quint16 FSpacedFontsMade = 0;
+  // The font last given to the canvas, and the canvas's own copy of it.
+  QFont FFontGiven;
+  QFont FCanvasFont;
+  bool FFontGivenKnown = false;
   bool FDrawnWhollySelected = false;
 };

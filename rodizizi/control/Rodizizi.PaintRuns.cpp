@@ -19,6 +19,7 @@
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QImage>
+#include <QPen>
 #include <cmath>
 #include <limits>
 
@@ -86,14 +87,14 @@ TCustomRodizizi::TLinePainter::TRunSelection TCustomRodizizi::TLinePainter::RunS
 void TCustomRodizizi::TLinePainter::PaintTokenRun(bool AEndOfRow)
 {
   TRodiziziPaintHelper& helper = *FEditor.FPaintHelper;
-  const TColor savedColor = helper.Color();
   const TRunSelection selection = RunSelection();
   const bool split = selection.StartsUnselected || selection.EndsUnselected;
   const int c = FRun.CharsBefore + 1;
   const int e = c + FRun.Length;
   FForeground = FRun.Foreground;
   FBackground = FRun.Background;
-  helper.SetStyle(FRun.FontStyle);
+  if (helper.Style() != FRun.FontStyle)
+    helper.SetStyle(FRun.FontStyle);
   if (InVisibleMinimapRows() && FBackground != FEditor.Colors()->SearchHighlighterBackground() && FBackground != 0x0000FF)
     FBackground = FEditor.Colors()->MinimapVisibleRows();
   if (FUseCustomColors)
@@ -167,7 +168,6 @@ void TCustomRodizizi::TLinePainter::PaintTokenRun(bool AEndOfRow)
   FLastRunEnd = e;
   if (AEndOfRow)
     FillRestOfRow(selection);
-  helper.SetForegroundColor(savedColor);
 }
 
 // Draws the characters unselected from the drawing position on and moves past them.
@@ -238,8 +238,8 @@ void TCustomRodizizi::TLinePainter::SetDrawingColors(bool ASelected, bool AForce
     background = FFocused || AForce ? colors.SelectionBackground() : colors.SelectionBackgroundUnfocused();
   }
   FDrawnWhollySelected = ASelected;
+  FDrawForeground = foreground;
   FDrawBackground = background;
-  FEditor.FPaintHelper->SetForegroundColor(foreground);
   FEditor.FPaintHelper->SetBackgroundColor(background);
 }
 
@@ -307,15 +307,15 @@ void TCustomRodizizi::TLinePainter::DrawText(QStringView AText, const QRect& ARe
                                              const QRect* ABitmapPart)
 {
   const QColor background = ColorToQColor(FDrawBackground);
-  const QColor foreground = ColorToQColor(FEditor.FPaintHelper->Color());
+  const QColor foreground = ColorToQColor(FDrawForeground);
   const QFont font = DrawingFont(AText);
   const int ascent = Ascent();
   const QString text = AText.toString();
   if (!ABitmapPart)
   {
     FCanvas.fillRect(ARect, background);
-    FCanvas.setFont(font);
-    FCanvas.setPen(foreground);
+    UseFont(font);
+    UsePen(foreground);
     FCanvas.drawText(QPoint(ATextLeft, ARect.top() + ascent), text);
     return;
   }
@@ -363,6 +363,31 @@ QFont TCustomRodizizi::TLinePainter::DrawingFont(QStringView AText)
     FSpacedFontsMade = quint16(FSpacedFontsMade | (1u << pattern));
   }
   return FSpacedFonts[std::size_t(pattern)];
+}
+
+// A font set anew makes the canvas look its glyphs up again at the next text; the one
+// it holds serves while nothing else changed it.
+void TCustomRodizizi::TLinePainter::UseFont(const QFont& AFont)
+{
+  if (FFontGivenKnown && AFont == FFontGiven && FCanvas.font() == FCanvasFont)
+    return;
+  FCanvas.setFont(AFont);
+  FFontGiven = AFont;
+  FCanvasFont = FCanvas.font();
+  FFontGivenKnown = true;
+}
+
+// The pen setPen makes of a colour; one made anew costs allocations, so the pen the
+// canvas holds serves when it is that pen already.
+void TCustomRodizizi::TLinePainter::UsePen(const QColor& AColor)
+{
+  static const QPen plain(Qt::black);
+  const QPen& pen = FCanvas.pen();
+  if (pen.color() == AColor && pen.style() == plain.style() && pen.brush().style() == plain.brush().style()
+      && pen.widthF() == plain.widthF() && pen.capStyle() == plain.capStyle() && pen.joinStyle() == plain.joinStyle()
+      && pen.isCosmetic() == plain.isCosmetic())
+    return;
+  FCanvas.setPen(AColor);
 }
 
 // The ascent of the current style, from the metrics the font stock keeps, rounded as
@@ -525,6 +550,9 @@ void TCustomRodizizi::TLinePainter::PaintSearchResults(QStringView AText, const 
   // The run's characters as 1-based characters of the line.
   const int runBegin = FRowStart + FRun.CharsBefore + 1;
   const int runEnd = runBegin + FRun.Length;
+  // Results over the very characters drawn last paint the very same pixels again.
+  int drawnFrom = -1;
+  int drawnTo = -1;
   while (FSearchCursor < items.size())
   {
     const TRodiziziSearchItem& item = items[FSearchCursor];
@@ -543,8 +571,10 @@ void TCustomRodizizi::TLinePainter::PaintSearchResults(QStringView AText, const 
     {
       const int from = std::max(begin, runBegin) - runBegin;
       const int to = std::min(end, runEnd) - runBegin;
-      if (to > from)
+      if (to > from && (from != drawnFrom || to != drawnTo))
       {
+        drawnFrom = from;
+        drawnTo = to;
         const int x = ARect.left() + RunWidth(AText, from);
         int width = RunWidth(AText, to) - (x - ARect.left());
         if (to - from == FRun.Length)
@@ -553,8 +583,8 @@ void TCustomRodizizi::TLinePainter::PaintSearchResults(QStringView AText, const 
         FCanvas.fillRect(rect, background);
         if (FRun.EmptySpace == esNone)
         {
-          FCanvas.setFont(DrawingFont(AText));
-          FCanvas.setPen(ColorToQColor(foreground));
+          UseFont(DrawingFont(AText));
+          UsePen(ColorToQColor(foreground));
           FCanvas.drawText(QPoint(x, ARect.top() + Ascent()),
                            AText.mid(from, to - from).toString());
         }

@@ -398,6 +398,9 @@ void TCustomRodizizi::SetMouseScrollCursors(int AIndex, const QCursor& AValue)
 // The minimap font keeps its own colour.
 void TCustomRodizizi::UpdateColors()
 {
+  // Colours and highlighter attributes are changed without notice and then applied here:
+  // the minimap's picture holds the old ones.
+  ClearMinimapBuffer();
   QPalette palette = viewport()->palette();
   palette.setColor(QPalette::Base, ColorToQColor(Colors()->EditorBackground()));
   palette.setColor(QPalette::Window, ColorToQColor(Colors()->EditorBackground()));
@@ -437,6 +440,7 @@ void TCustomRodizizi::ClearMinimapBuffer()
 
 void TCustomRodizizi::Invalidate()
 {
+  FMinimapHelper.BandCurrent = false;
   viewport()->update();
 }
 

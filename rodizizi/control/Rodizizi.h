@@ -906,6 +906,22 @@ private:
     TRodiziziTextPosition PaintedCaret;
     bool PaintedWithSelection = true;
     bool ChangedSincePainted = true;
+    // The band of the visible rows in the buffer shows them as they are until the lines
+    // or anything repainting the control change, or the state of the band does.
+    bool BandCurrent = false;
+    struct TBandState
+    {
+      TRodiziziTextPosition Caret;
+      TRodiziziTextPosition SelectionBegin;
+      TRodiziziTextPosition SelectionEnd;
+      TRodiziziTextPosition MatchOpen;
+      TRodiziziTextPosition MatchClose;
+      int Match = 0;
+      int Options = 0;
+      bool Focused = false;
+
+      bool operator==(const TBandState&) const = default;
+    } PaintedBand;
   };
 
   struct TRodiziziMouse
@@ -1354,6 +1370,7 @@ private:
   class TLinePainter;
   void PaintLines(QPainter& ACanvas, const QRect& ARect, int AFirstRow, int ALastRow, bool AMinimap = false);
   void PaintMinimap(QPainter& ACanvas, const QRect& AClient);
+  TRodiziziMinimapHelper::TBandState MinimapBandState() const;
   // Margins and overlays of the paint pass, each in the rectangle the pass gives it.
   struct TPaintRows
   {

@@ -2,7 +2,9 @@
 // margin, the folding column over 100,000 fold ranges with their guide lines, the
 // minimap and a search map of 1,000,000 results; beside the same screen with the text
 // alone, in the same run. "Still" repaints the screen as it stands (the minimap keeps
-// its picture and repaints its band); "Paging" moves a page between paints.
+// its picture, band included, since nothing it shows changed); "Paging" moves a page
+// between paints (the minimap moves its picture and paints the rows that came in and
+// the band it left and the one it shows).
 #include "bench/WidgetBench.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"

@@ -20,6 +20,7 @@
 #include "rodizizi/control/Rodizizi.Ruler.h"
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.SpecialChars.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Regions.h"
@@ -697,6 +698,84 @@ TEST(EditorMargins, MinimapRepaintsOnlyTheBandWhileNothingScrolled)
     EXPECT_LE(line + 1, f.Editor->TopLine() + f.Editor->VisibleLineCount());
   }
   EXPECT_EQ(f.Shot(), f.FreshShot());
+}
+
+// A selection that reaches past the visible rows shows in rows the band does not hold:
+// the minimap is painted whole; one within the visible rows repaints only the band.
+TEST(EditorMargins, MinimapPaintsWholeForASelectionPastTheVisibleRows)
+{
+  MinimapFixture f;
+  f.Editor->Minimap()->SetOption(moShowSelection, true);
+  f.Editor->SetTopLine(1000);
+  f.Paint();
+  const int visible = f.Editor->VisibleLineCount();
+  const int wholeRows = f.Editor->Minimap()->VisibleLineCount;
+  struct TCase
+  {
+    int BeginLine;
+    int EndLine;
+    bool Whole;
+  };
+  // Lines are 0-based, the top row 1000 shows line 999.
+  const TCase cases[] = {{1001, 1003, false}, {980, 1003, true},      {1001, 1000 + visible + 5, true},
+                         {999, 998 + visible, false}, {2000, 2001, true}, {1002, 1002, false}};
+  for (const TCase& c : cases)
+  {
+    f.Editor->SetTextPositionAndSelection({3, c.EndLine}, {1, c.BeginLine}, {3, c.EndLine});
+    // The caret at the selection's end scrolls; the view goes back to where it was painted.
+    f.Editor->SetTopLine(1000);
+    const std::vector<int> painted = f.Paint();
+    if (c.Whole)
+      EXPECT_GE(int(painted.size()), wholeRows - 1) << c.BeginLine << ".." << c.EndLine;
+    else
+      EXPECT_LE(int(painted.size()), visible + 1) << c.BeginLine << ".." << c.EndLine;
+    EXPECT_EQ(f.Shot(), f.FreshShot()) << c.BeginLine << ".." << c.EndLine;
+  }
+}
+
+// Without rows the application paints itself, a repaint that changed nothing the band
+// shows leaves the minimap's picture as it is; any such change paints the band again,
+// and the picture is the one a whole paint gives.
+TEST(EditorMargins, MinimapKeepsItsBandUntilSomethingItShowsChanges)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(MinimapFixture&)> Change;
+  };
+  const TCase cases[] = {
+    {"caret to another visible row", [](MinimapFixture& f) { f.Editor->SetTextPosition({1, 1005}); }},
+    {"caret within its row", [](MinimapFixture& f) { f.Editor->SetTextPosition({4, 1002}); }},
+    {"text on a visible row", [](MinimapFixture& f) { f.Editor->Lines()->Put(1004, QString(60, QLatin1Char('#'))); }},
+    {"selection within the visible rows",
+     [](MinimapFixture& f) { f.Editor->SetTextPositionAndSelection({9, 1003}, {2, 1001}, {9, 1003}); }},
+    {"focus lost", [](MinimapFixture& f) { f.Editor->clearFocus(); }},
+    {"colours applied",
+     [](MinimapFixture& f) {
+       f.Editor->Colors()->SetMinimapVisibleRows(0xFF0000);
+       f.Editor->UpdateColors();
+     }},
+    {"minimap option", [](MinimapFixture& f) { f.Editor->Minimap()->SetOption(moShowSpecialChars, true); }},
+    {"indicator option", [](MinimapFixture& f) { f.Editor->Minimap()->Indicator()->Options = {ioUseBlending}; }},
+  };
+  for (const TCase& c : cases)
+  {
+    MinimapFixture f;
+    f.Editor->OnAfterLinePaint = nullptr;
+    f.Editor->ActiveLine()->SetVisible(true);
+    f.Editor->SpecialChars()->SetVisible(true);
+    f.Editor->Minimap()->SetOption(moShowSelection, true);
+    f.Editor->SetTopLine(1000);
+    f.Editor->SetTextPosition({2, 1002});
+    f.Paint();
+    const qint64 painted = TRodiziziTestAccess::MinimapPictureKey(*f.Editor);
+    f.Paint();
+    EXPECT_EQ(TRodiziziTestAccess::MinimapPictureKey(*f.Editor), painted) << c.Name << ": nothing changed";
+    c.Change(f);
+    f.Paint();
+    EXPECT_NE(TRodiziziTestAccess::MinimapPictureKey(*f.Editor), painted) << c.Name;
+    EXPECT_EQ(f.Shot(), f.FreshShot()) << c.Name;
+  }
 }
 
 // A scroll moves the rows the minimap keeps and paints those that came in and the two

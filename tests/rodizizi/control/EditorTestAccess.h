@@ -56,6 +56,8 @@ struct TRodiziziTestAccess
   {
     return AEditor.FCodeFoldings.GuideLineRangesVisited;
   }
+  // Changes whenever anything is painted into the minimap's picture.
+  static qint64 MinimapPictureKey(const TCustomRodizizi& AEditor) { return AEditor.FMinimapHelper.BufferBitmap.cacheKey(); }
   // The row cache and the per-line fold lookups: as edits left them, or rebuilt from scratch.
   struct TLineTables
   {

@@ -508,38 +508,92 @@ void TRodiziziPrint::PrintPlain(const QString& AText, const std::vector<TRodiziz
   DrawString(FMargins->PixelLeft(), AText.mid(start));
 }
 
-bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const
+namespace {
+
+bool Decorated(const TFontStyles& AStyle)
 {
-  return Text.isEmpty() || (AStyle == Style && (ABlank || Blank || AColor == Color));
+  return AStyle.Contains(fsUnderline) || AStyle.Contains(fsStrikeOut);
 }
 
-void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-                                   const TTokenWidth& AWidth)
+}  // namespace
+
+// Blanks show nothing but decorations, so an undecorated blank joins a run of any style,
+// and a run of such blanks takes the style of the token after it: every style change
+// would cost the printer a text item of its own.
+bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const
 {
   if (Text.isEmpty())
+    return true;
+  if (AStyle == Style)
+    return ABlank || Blank || AColor == Color;
+  return (ABlank || Blank) && !Decorated(AStyle) && !Decorated(Style);
+}
+
+void TRodiziziPrint::TTextRun::Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont)
+{
+  X = AX;
+  Style = AStyle;
+  Blank = true;
+  MeasuredWidth = 0;
+  Shaped = true;
+  Font = AFont;
+  GlyphIndexes.clear();
+  GlyphPositions.clear();
+}
+
+void TRodiziziPrint::TTextRun::AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset)
+{
+  Shaped = Shaped && (AGlyphs.isEmpty() || AGlyphs.rawFont() == Font);
+  if (!Shaped)
+    return;
+  GlyphIndexes += AGlyphs.glyphIndexes();
+  for (const QPointF& position : AGlyphs.positions())
+    GlyphPositions += position + QPointF(AOffset, 0);
+}
+
+// The token's glyphs go AOffset right of the run's start. A blank of another style than
+// the run's is given in the run's style (AInRunStyle), and a run of blanks that a token of
+// another style joins is given again in that style (AInRunStyle then holds the run's
+// blanks in it).
+void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+                                   const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle)
+{
+  if (Text.isEmpty())
+    Start(AX, AStyle, AWidth.Glyphs.rawFont());
+  else if (AStyle != Style && !ABlank)
   {
-    X = AX;
-    Style = AStyle;
-    Blank = true;
-    MeasuredWidth = 0;
-    Shaped = true;
-    Font = AWidth.Glyphs.rawFont();
-    GlyphIndexes.clear();
-    GlyphPositions.clear();
-    Advance = 0;
+    const QString blanks = Text;
+    Start(X, AStyle, AWidth.Glyphs.rawFont());
+    Text = blanks;
+    Shaped = AInRunStyle->Shaped;
+    AddGlyphs(AInRunStyle->Glyphs, 0);
   }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
   Text += AToken;
   MeasuredWidth += AWidth.Measured;
-  Shaped = Shaped && AWidth.Shaped && (AWidth.Glyphs.isEmpty() || AWidth.Glyphs.rawFont() == Font);
-  if (!Shaped)
-    return;
-  GlyphIndexes += AWidth.Glyphs.glyphIndexes();
-  for (const QPointF& position : AWidth.Glyphs.positions())
-    GlyphPositions += position + QPointF(Advance, 0);
-  Advance += AWidth.Advance;
+  Shaped = Shaped && AWidth.Shaped;
+  const bool inRunStyle = AStyle != Style && ABlank;
+  if (inRunStyle)
+    Shaped = Shaped && AInRunStyle->Shaped;
+  AddGlyphs(inRunStyle ? AInRunStyle->Glyphs : AWidth.Glyphs, AOffset);
+}
+
+void TRodiziziPrint::TFlow::Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance)
+{
+  if (!Open || AStyle != Style || !(ABlank || Blank || AColor == Color))
+  {
+    Open = true;
+    Style = AStyle;
+    Blank = true;
+    Next = AX;
+  }
+  if (Blank)
+    Color = AColor;
+  Blank = Blank && ABlank;
+  At = Next;
+  Next += AAdvance;
 }
 
 void TRodiziziPrint::DrawRun(TTextRun& ARun)
@@ -605,6 +659,7 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     width.Shaped = runs.size() == 1 || (runs.isEmpty() && IsBlank(AToken));
+    width.Advance = line.horizontalAdvance();
     if (runs.size() == 1)
     {
       width.Glyphs = runs.front();
@@ -613,7 +668,6 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
         position.ry() -= line.ascent();
       width.Glyphs.setPositions(positions);
     }
-    width.Advance = line.horizontalAdvance();
   }
   return *widths.insert(AToken, width);
 }
@@ -628,6 +682,7 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
   int x = left;
   std::size_t next = 0;
   TTextRun run;
+  TFlow flow;
   while (!FHighlighter->EndOfLine())
   {
     const QString token = FHighlighter->GetToken();
@@ -643,6 +698,8 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
     const bool blank = IsBlank(token);
     if (!run.Takes(color, style, blank) || (next < APositions.size() && tokenEnd > APositions[next].Index))
       DrawRun(run);
+    if (next < APositions.size() && tokenEnd > APositions[next].Index)
+      flow.Open = false;
     if (next < APositions.size())
     {
       while (next < APositions.size() && tokenStart >= APositions[next].Index)
@@ -671,10 +728,19 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
         continue;
       }
     }
-    const TTokenWidth& width = TokenWidth(token, style);
+    // Copies: a further lookup can move the cached widths.
+    const TTokenWidth width = TokenWidth(token, style);
     if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
-    run.Add(x, token, color, style, blank, width);
+    flow.Place(x, color, style, blank, width.Advance);
+    const qreal offset = flow.At - (run.Text.isEmpty() ? x : run.X);
+    if (run.Text.isEmpty() || style == run.Style)
+      run.Add(x, token, color, style, blank, width, offset);
+    else
+    {
+      const TTokenWidth inRunStyle = blank ? TokenWidth(token, run.Style) : TokenWidth(run.Text, style);
+      run.Add(x, token, color, style, blank, width, offset, &inRunStyle);
+    }
     x += width.Width;
     FHighlighter->Next();
   }

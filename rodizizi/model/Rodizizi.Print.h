@@ -179,9 +179,10 @@ private:
     QGlyphRun Glyphs;
     qreal Advance = 0;
   };
-  // Neighbouring tokens of one style and colour, blanks taking any colour, printed as one
-  // text: the printer then writes one text item where it wrote several. The glyphs of its
-  // tokens are put side by side, so that the text is not laid out again.
+  // Neighbouring tokens of one style and colour, blanks taking any colour and any style
+  // without decoration, printed as one text: the printer then writes one text item where
+  // it wrote several. The glyphs of its tokens are put side by side, so that the text is
+  // not laid out again.
   struct TTextRun
   {
     int X = 0;
@@ -196,11 +197,28 @@ private:
     QRawFont Font;
     QList<quint32> GlyphIndexes;
     QList<QPointF> GlyphPositions;
-    qreal Advance = 0;
 
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
     void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-             const TTokenWidth& AWidth);
+             const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle = nullptr);
+
+  private:
+    void Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont);
+    void AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset);
+  };
+  // Where a token's glyphs go: tokens follow one another at their advances while they
+  // would make one text (one style, one colour but for blanks), as a run of them would
+  // be laid out; any other token starts at its own place x.
+  struct TFlow
+  {
+    bool Open = false;
+    TFontStyles Style;
+    TColor Color = clNone;
+    bool Blank = true;
+    qreal At = 0;
+    qreal Next = 0;
+
+    void Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance);
   };
   void DrawRun(TTextRun& ARun);
   const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);

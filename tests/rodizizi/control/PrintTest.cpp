@@ -6,9 +6,11 @@
 #include "tests/support/PdfOutput.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -375,6 +377,45 @@ TEST(Print, EveryTokenKeepsItsColourAcrossBlanks)
   EXPECT_NE(darkest[0] & 0xFFFFFF, darkest[1] & 0xFFFFFF);
   EXPECT_NE(darkest[1] & 0xFFFFFF, darkest[2] & 0xFFFFFF);
   EXPECT_EQ(darkest[1] & 0xFFFFFF, darkest[3] & 0xFFFFFF);
+}
+
+// The text objects of the first page's content stream.
+int TextObjectsOnFirstPage(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray data = file.readAll();
+  int most = -1;
+  // The page's content is the stream that draws text; fonts and the like carry no BT.
+  for (qsizetype at = data.indexOf("stream\n"); at >= 0; at = data.indexOf("stream\n", at + 1))
+  {
+    const qsizetype start = at + 7;
+    const qsizetype end = data.indexOf("endstream", start);
+    if (end < 0)
+      break;
+    QByteArray packed = data.mid(start, end - start);
+    const quint32 room = 1 << 24;
+    packed.prepend(char(room & 0xFF)).prepend(char(room >> 8 & 0xFF)).prepend(char(room >> 16 & 0xFF))
+      .prepend(char(room >> 24));
+    const QByteArray content = qUncompress(packed);
+    most = std::max(most, int(content.count("BT\n")));
+  }
+  return most;
+}
+
+// A blank shows nothing of its style, so keywords apart by blanks print as one text, in
+// their cells.
+TEST(Print, KeywordsApartByBlanksPrintAsOneTextInTheirCells)
+{
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  const QString line = QStringLiteral("CREATE OR ALTER VIEW");
+  print.SetEditor(HighlightedSQLEditor(line));
+  print.SetColors(true);
+  print.Print();
+  EXPECT_EQ(Rows(pdf), QStringList{line});
+  EXPECT_EQ(TextObjectsOnFirstPage(pdf.FileName), 1);
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

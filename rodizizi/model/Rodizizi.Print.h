@@ -156,6 +156,12 @@ private:
   QString SelectedPart(int ALine) const;
   void PrintLine(const QString& AText);
   void PrintLineNumber();
+  static const QString& NumberCharacters();
+  QString NumberText(int ALineNumber) const;
+  qreal NumberWidth(const QString& AText) const;
+  void FillNumberBackgrounds(int AFirst, int ALast);
+  int RowCount(int ALine, const QString& AText) const;
+  void PrepareNumberGlyphs();
   void PrintWrappedLine(const QString& AText);
   void PrintText(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions = {});
   void PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions);
@@ -263,12 +269,28 @@ private:
   QFont FMeasureFont;
   std::unique_ptr<QFontMetricsF> FMeasure;
   QFont FNumberFont;
+  // The glyph, font and advance of each character of NumberCharacters in the number
+  // font, and the font's ascent and descent, on the layout's device.
+  struct TNumberGlyph
+  {
+    bool HasGlyph = false;
+    QRawFont Font;
+    quint32 Index = 0;
+    qreal Advance = 0;
+  };
+  std::array<TNumberGlyph, 13> FNumberGlyphs;
+  qreal FNumberAscent = 0;
+  qreal FNumberDescent = 0;
+  bool FNumberGlyphsSet = false;
   int FAscent = 0;
   TColor FFontColor = clBlack;
   int FLineHeight = 0;
   int FMaxColumn = 0;
   int FMaxWidth = 0;
   std::vector<TRodiziziPageLine> FPages;
+  // The rows of each line in the last pagination, and whether it printed the selection.
+  std::vector<int> FRows;
+  bool FRowsOfSelection = false;
   int FPageCount = 0;
   bool FPagesCounted = false;
   bool FHighlighterRangesSet = false;

@@ -304,6 +304,39 @@ TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
             painter.fontMetrics().horizontalAdvance(QStringLiteral("10: ")));
 }
 
+// Each number stands on the page's colour, also below a line that wraps into rows, and in
+// the same places whatever the canvas was laid out on.
+TEST(Print, NumbersStandOnThePageColourBelowWrappedRows)
+{
+  const QString line = Digits(250);
+  auto print = MakePrint(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+  print->SetLineNumbers(true);
+  print->SetColor(clYellow);
+  FitMaxColumn(*print, 100);
+  ASSERT_EQ(print->MaxColumn(), 100);
+  QImage image(2481, 1200, QImage::Format_RGB32);
+  const auto yellowRows = [&] {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    print->UpdatePages(&painter);
+    print->PrintToCanvas(&painter, 1);
+    painter.end();
+    // The rows whose indent left of the text holds the page colour.
+    QList<int> rows;
+    const int x = print->Margins()->PixelLeft() - 2;
+    for (int row = 0; row < 6; ++row)
+    {
+      const int y = print->Margins()->PixelTop() + row * print->LineHeight() + print->LineHeight() / 2;
+      if (image.pixel(x, y) == QColor(Qt::yellow).rgb())
+        rows << row;
+    }
+    return rows;
+  };
+  EXPECT_EQ(yellowRows(), (QList<int>{0, 1, 4}));
+  print->SetWrap(false);
+  EXPECT_EQ(yellowRows(), (QList<int>{0, 1, 2}));
+}
+
 // The print takes the editor over.
 TCustomRodizizi* HighlightedSQLEditor(const QString& AText)
 {

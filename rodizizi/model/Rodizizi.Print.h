@@ -206,11 +206,10 @@ private:
 
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
     void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-             const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle = nullptr);
+             const TTokenWidth& AWidth, qreal AOffset);
 
   private:
-    void Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont);
-    void AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset);
+    void Start(int AX, const TFontStyles& AStyle);
   };
   // Where a token's glyphs go: tokens follow one another at their advances while they
   // would make one text (one style, one colour but for blanks), as a run of them would

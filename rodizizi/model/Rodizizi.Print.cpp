@@ -693,15 +693,16 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
 {
   if (ARun.Text.isEmpty())
     return;
+  // Blanks alone leave no ink.
+  if (ARun.Shaped && ARun.GlyphIndexes.isEmpty())
+  {
+    ARun.Text.clear();
+    return;
+  }
   FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
   {
-    if (ARun.GlyphIndexes.isEmpty())
-    {
-      ARun.Text.clear();
-      return;
-    }
     QGlyphRun glyphs;
     glyphs.setRawFont(ARun.Font);
     glyphs.setGlyphIndexes(ARun.GlyphIndexes);

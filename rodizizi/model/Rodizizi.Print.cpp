@@ -127,6 +127,7 @@ void TRodiziziPrint::SetWrap(bool AValue)
 void TRodiziziPrint::SetLines()
 {
   FLines.clear();
+  FRows.clear();
   TRodiziziLines* lines = FEditor->Lines();
   FLines.reserve(lines->Count());
   for (int i = 0; i < lines->Count(); ++i)
@@ -211,6 +212,7 @@ void TRodiziziPrint::PrepareLayout()
   numbers.Assign(*FFont);
   numbers.SetStyle(TFontStyles());
   FNumberFont = numbers.ToQFont();
+  FNumberGlyphsSet = false;
   FPaintHelper->SetBaseFont(FFont.get());
   FPaintHelper->SetStyle(FFont->Style());
   FMargins->InitPage(FCanvas, 1, FPrinterInfo.get(), FLineNumbers, FLineNumbersInMargin, MaxLineNumber());
@@ -251,6 +253,8 @@ void TRodiziziPrint::CalculatePages()
     first = FBlockBeginPosition.Line;
     last = std::min(last, FBlockEndPosition.Line);
   }
+  FRows.assign(std::size_t(FLines.size()), 1);
+  FRowsOfSelection = FSelectedOnly;
   for (int i = first; i <= last; ++i)
   {
     if (FMargins->PixelBottom() < pen + FLineHeight)
@@ -259,11 +263,21 @@ void TRodiziziPrint::CalculatePages()
       ++FPageCount;
       FPages.push_back({i});
     }
+    FRows[std::size_t(i)] = WrappedRowCount(FSelectedOnly ? SelectedPart(i) : FLines[i]);
     if (FWrap)
-      pen += FLineHeight * (WrappedRowCount(FSelectedOnly ? SelectedPart(i) : FLines[i]) - 1);
+      pen += FLineHeight * (FRows[std::size_t(i)] - 1);
     pen += FLineHeight;
   }
   FPagesCounted = true;
+}
+
+// The rows of the pagination, as long as it was made for the lines and the part of them
+// that are printed.
+int TRodiziziPrint::RowCount(int ALine, const QString& AText) const
+{
+  if (FRowsOfSelection == FSelectedOnly && ALine < int(FRows.size()))
+    return FRows[std::size_t(ALine)];
+  return WrappedRowCount(AText);
 }
 
 // A text of at most MaxColumn characters never breaks, however wide it is.
@@ -342,6 +356,8 @@ void TRodiziziPrint::PrintPage(int APageNumber)
     const int first = FPages[std::size_t(APageNumber - 1)].FirstLine;
     const int last =
       APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
+    if (FLineNumbers)
+      FillNumberBackgrounds(first, last);
     for (int i = first; i <= last; ++i)
     {
       FLineNumber = i + 1;
@@ -430,32 +446,120 @@ void TRodiziziPrint::PrintLine(const QString& AText)
 {
   if (FLineNumbers)
     PrintLineNumber();
-  if (FWrap && NeedsWrap(AText))
+  if (FWrap && RowCount(FLineNumber - 1, AText) > 1)
     PrintWrappedLine(AText);
   else
     PrintText(AText);
   FYPos += FLineHeight;
 }
 
-// The state the number changes is put back by hand: a restored painter state makes a PDF
-// printer write the whole graphics state again, on every line.
+// The number is put together from the glyphs of its characters, laid out once a layout:
+// numbers differ on every line, and laying each one out took longer than printing it.
+// The pen is left black: every later text sets its own.
 void TRodiziziPrint::PrintLineNumber()
 {
-  const QFont font = FCanvas->font();
-  const QPen pen = FCanvas->pen();
-  const QBrush background = FCanvas->background();
-  const Qt::BGMode mode = FCanvas->backgroundMode();
-  const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
-  FCanvas->setFont(FNumberFont);
-  const int width = FCanvas->fontMetrics().horizontalAdvance(text);
-  FCanvas->setBackgroundMode(Qt::OpaqueMode);
-  FCanvas->setBackground(ColorToQColor(FColor));
+  PrepareNumberGlyphs();
+  const QString text = NumberText(FLineNumber);
+  const qreal width = NumberWidth(text);
+  const QPointF origin(FMargins->PixelLeft() - qRound(width), FYPos + FAscent);
   FCanvas->setPen(ColorToQColor(clBlack));
-  FCanvas->drawText(QPoint(FMargins->PixelLeft() - width, FYPos + FAscent), text);
-  FCanvas->setFont(font);
-  FCanvas->setPen(pen);
-  FCanvas->setBackground(background);
-  FCanvas->setBackgroundMode(mode);
+  QGlyphRun glyphs;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  qreal x = 0;
+  qreal start = 0;
+  const auto draw = [&] {
+    if (indexes.isEmpty())
+      return;
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
+    FCanvas->drawGlyphRun(origin + QPointF(start, 0), glyphs);
+    indexes.clear();
+    positions.clear();
+  };
+  for (const QChar c : text)
+  {
+    const TNumberGlyph& glyph = FNumberGlyphs[std::size_t(NumberCharacters().indexOf(c))];
+    if (glyph.HasGlyph)
+    {
+      if (!indexes.isEmpty() && !(glyph.Font == glyphs.rawFont()))
+        draw();
+      if (indexes.isEmpty())
+      {
+        glyphs.setRawFont(glyph.Font);
+        start = x;
+      }
+      indexes << glyph.Index;
+      positions << QPointF(x - start, 0);
+    }
+    x += glyph.Advance;
+  }
+  draw();
+}
+
+QString TRodiziziPrint::NumberText(int ALineNumber) const
+{
+  return QString::number(ALineNumber + FLineOffset) + QStringLiteral(": ");
+}
+
+qreal TRodiziziPrint::NumberWidth(const QString& AText) const
+{
+  qreal width = 0;
+  for (const QChar c : AText)
+    width += FNumberGlyphs[std::size_t(NumberCharacters().indexOf(c))].Advance;
+  return width;
+}
+
+// Each number stands on the background an opaque text would have. The page's backgrounds
+// are filled at once before its text: one after each number cost the printer the whole
+// drawing state twice a line.
+void TRodiziziPrint::FillNumberBackgrounds(int AFirst, int ALast)
+{
+  PrepareNumberGlyphs();
+  QList<QRectF> backgrounds;
+  int y = FMargins->PixelTop();
+  for (int i = AFirst; i <= ALast; ++i)
+  {
+    if (FSelectedOnly && !InSelection(i))
+      continue;
+    const qreal width = NumberWidth(NumberText(i + 1));
+    backgrounds << QRectF(FMargins->PixelLeft() - qRound(width), y + FAscent - FNumberAscent, width,
+                          FNumberAscent + FNumberDescent);
+    y += FLineHeight * (FWrap ? RowCount(i, FSelectedOnly ? SelectedPart(i) : FLines[i]) : 1);
+  }
+  FCanvas->setPen(Qt::NoPen);
+  FCanvas->setBrush(ColorToQColor(FColor));
+  FCanvas->drawRects(backgrounds);
+}
+
+const QString& TRodiziziPrint::NumberCharacters()
+{
+  static const QString characters = QStringLiteral("0123456789-: ");
+  return characters;
+}
+
+void TRodiziziPrint::PrepareNumberGlyphs()
+{
+  if (FNumberGlyphsSet)
+    return;
+  const QString& characters = NumberCharacters();
+  for (qsizetype i = 0; i < characters.size(); ++i)
+  {
+    QTextLayout layout(QString(characters[i]), FNumberFont, FCanvas->device());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    TNumberGlyph& glyph = FNumberGlyphs[std::size_t(i)];
+    glyph.HasGlyph = !runs.isEmpty() && !runs.front().glyphIndexes().isEmpty();
+    glyph.Font = glyph.HasGlyph ? runs.front().rawFont() : QRawFont();
+    glyph.Index = glyph.HasGlyph ? runs.front().glyphIndexes().front() : 0;
+    glyph.Advance = line.horizontalAdvance();
+  }
+  const QFontMetricsF metrics(FNumberFont, FCanvas->device());
+  FNumberAscent = metrics.ascent();
+  FNumberDescent = metrics.descent();
+  FNumberGlyphsSet = true;
 }
 
 void TRodiziziPrint::PrintWrappedLine(const QString& AText)
@@ -508,44 +612,93 @@ void TRodiziziPrint::PrintPlain(const QString& AText, const std::vector<TRodiziz
   DrawString(FMargins->PixelLeft(), AText.mid(start));
 }
 
-bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const
+namespace {
+
+bool Decorated(const TFontStyles& AStyle)
 {
-  return Text.isEmpty() || (AStyle == Style && (ABlank || Blank || AColor == Color));
+  return AStyle.Contains(fsUnderline) || AStyle.Contains(fsStrikeOut);
 }
 
-void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-                                   const TTokenWidth& AWidth)
+}  // namespace
+
+// Blanks show nothing but decorations, so an undecorated blank joins a run of any style,
+// and a run of such blanks takes the style of the token after it: every style change
+// would cost the printer a text item of its own.
+bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const
 {
   if (Text.isEmpty())
-  {
-    X = AX;
+    return true;
+  if (AStyle == Style)
+    return ABlank || Blank || AColor == Color;
+  return (ABlank || Blank) && !Decorated(AStyle) && !Decorated(Style);
+}
+
+void TRodiziziPrint::TTextRun::Start(int AX, const TFontStyles& AStyle)
+{
+  X = AX;
+  Style = AStyle;
+  Blank = true;
+  MeasuredWidth = 0;
+  Shaped = true;
+  GlyphIndexes.clear();
+  GlyphPositions.clear();
+}
+
+// The token's glyphs go AOffset right of the run's start. Blanks have no glyphs: the run
+// takes the style and the font of its first other token.
+void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+                                   const TTokenWidth& AWidth, qreal AOffset)
+{
+  if (Text.isEmpty())
+    Start(AX, AStyle);
+  if (Blank && !ABlank)
     Style = AStyle;
-    Blank = true;
-    MeasuredWidth = 0;
-    Shaped = true;
-    Font = AWidth.Glyphs.rawFont();
-    GlyphIndexes.clear();
-    GlyphPositions.clear();
-    Advance = 0;
-  }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
   Text += AToken;
   MeasuredWidth += AWidth.Measured;
-  Shaped = Shaped && AWidth.Shaped && (AWidth.Glyphs.isEmpty() || AWidth.Glyphs.rawFont() == Font);
-  if (!Shaped)
+  Shaped = Shaped && AWidth.Shaped;
+  if (!Shaped || AWidth.Glyphs.isEmpty())
     return;
+  if (GlyphIndexes.isEmpty())
+    Font = AWidth.Glyphs.rawFont();
+  else if (!(AWidth.Glyphs.rawFont() == Font))
+  {
+    Shaped = false;
+    return;
+  }
   GlyphIndexes += AWidth.Glyphs.glyphIndexes();
   for (const QPointF& position : AWidth.Glyphs.positions())
-    GlyphPositions += position + QPointF(Advance, 0);
-  Advance += AWidth.Advance;
+    GlyphPositions += position + QPointF(AOffset, 0);
+}
+
+void TRodiziziPrint::TFlow::Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance)
+{
+  if (!Open || AStyle != Style || !(ABlank || Blank || AColor == Color))
+  {
+    Open = true;
+    Style = AStyle;
+    Blank = true;
+    Next = AX;
+  }
+  if (Blank)
+    Color = AColor;
+  Blank = Blank && ABlank;
+  At = Next;
+  Next += AAdvance;
 }
 
 void TRodiziziPrint::DrawRun(TTextRun& ARun)
 {
   if (ARun.Text.isEmpty())
     return;
+  // Blanks alone leave no ink.
+  if (ARun.Shaped && ARun.GlyphIndexes.isEmpty())
+  {
+    ARun.Text.clear();
+    return;
+  }
   FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
@@ -604,8 +757,11 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
     const QTextLine line = layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    width.Shaped = runs.size() == 1 || (runs.isEmpty() && IsBlank(AToken));
-    if (runs.size() == 1)
+    const bool blank = IsBlank(AToken);
+    width.Shaped = runs.size() == 1 || (runs.isEmpty() && blank);
+    width.Advance = line.horizontalAdvance();
+    // Blanks leave no ink: their glyphs would only lengthen the printer's output.
+    if (runs.size() == 1 && !blank)
     {
       width.Glyphs = runs.front();
       QList<QPointF> positions = width.Glyphs.positions();
@@ -613,7 +769,6 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
         position.ry() -= line.ascent();
       width.Glyphs.setPositions(positions);
     }
-    width.Advance = line.horizontalAdvance();
   }
   return *widths.insert(AToken, width);
 }
@@ -628,6 +783,7 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
   int x = left;
   std::size_t next = 0;
   TTextRun run;
+  TFlow flow;
   while (!FHighlighter->EndOfLine())
   {
     const QString token = FHighlighter->GetToken();
@@ -643,6 +799,8 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
     const bool blank = IsBlank(token);
     if (!run.Takes(color, style, blank) || (next < APositions.size() && tokenEnd > APositions[next].Index))
       DrawRun(run);
+    if (next < APositions.size() && tokenEnd > APositions[next].Index)
+      flow.Open = false;
     if (next < APositions.size())
     {
       while (next < APositions.size() && tokenStart >= APositions[next].Index)
@@ -674,7 +832,9 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
     const TTokenWidth& width = TokenWidth(token, style);
     if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
-    run.Add(x, token, color, style, blank, width);
+    flow.Place(x, color, style, blank, width.Advance);
+    const qreal offset = flow.At - (run.Text.isEmpty() ? x : run.X);
+    run.Add(x, token, color, style, blank, width, offset);
     x += width.Width;
     FHighlighter->Next();
   }

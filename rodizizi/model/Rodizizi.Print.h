@@ -156,6 +156,12 @@ private:
   QString SelectedPart(int ALine) const;
   void PrintLine(const QString& AText);
   void PrintLineNumber();
+  static const QString& NumberCharacters();
+  QString NumberText(int ALineNumber) const;
+  qreal NumberWidth(const QString& AText) const;
+  void FillNumberBackgrounds(int AFirst, int ALast);
+  int RowCount(int ALine, const QString& AText) const;
+  void PrepareNumberGlyphs();
   void PrintWrappedLine(const QString& AText);
   void PrintText(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions = {});
   void PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions);
@@ -179,9 +185,10 @@ private:
     QGlyphRun Glyphs;
     qreal Advance = 0;
   };
-  // Neighbouring tokens of one style and colour, blanks taking any colour, printed as one
-  // text: the printer then writes one text item where it wrote several. The glyphs of its
-  // tokens are put side by side, so that the text is not laid out again.
+  // Neighbouring tokens of one style and colour, blanks taking any colour and any style
+  // without decoration, printed as one text: the printer then writes one text item where
+  // it wrote several. The glyphs of its tokens are put side by side, so that the text is
+  // not laid out again.
   struct TTextRun
   {
     int X = 0;
@@ -196,11 +203,27 @@ private:
     QRawFont Font;
     QList<quint32> GlyphIndexes;
     QList<QPointF> GlyphPositions;
-    qreal Advance = 0;
 
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
     void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-             const TTokenWidth& AWidth);
+             const TTokenWidth& AWidth, qreal AOffset);
+
+  private:
+    void Start(int AX, const TFontStyles& AStyle);
+  };
+  // Where a token's glyphs go: tokens follow one another at their advances while they
+  // would make one text (one style, one colour but for blanks), as a run of them would
+  // be laid out; any other token starts at its own place x.
+  struct TFlow
+  {
+    bool Open = false;
+    TFontStyles Style;
+    TColor Color = clNone;
+    bool Blank = true;
+    qreal At = 0;
+    qreal Next = 0;
+
+    void Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance);
   };
   void DrawRun(TTextRun& ARun);
   const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);
@@ -245,12 +268,28 @@ private:
   QFont FMeasureFont;
   std::unique_ptr<QFontMetricsF> FMeasure;
   QFont FNumberFont;
+  // The glyph, font and advance of each character of NumberCharacters in the number
+  // font, and the font's ascent and descent, on the layout's device.
+  struct TNumberGlyph
+  {
+    bool HasGlyph = false;
+    QRawFont Font;
+    quint32 Index = 0;
+    qreal Advance = 0;
+  };
+  std::array<TNumberGlyph, 13> FNumberGlyphs;
+  qreal FNumberAscent = 0;
+  qreal FNumberDescent = 0;
+  bool FNumberGlyphsSet = false;
   int FAscent = 0;
   TColor FFontColor = clBlack;
   int FLineHeight = 0;
   int FMaxColumn = 0;
   int FMaxWidth = 0;
   std::vector<TRodiziziPageLine> FPages;
+  // The rows of each line in the last pagination, and whether it printed the selection.
+  std::vector<int> FRows;
+  bool FRowsOfSelection = false;
   int FPageCount = 0;
   bool FPagesCounted = false;
   bool FHighlighterRangesSet = false;

@@ -6,6 +6,7 @@
 #include "tests/support/PdfOutput.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -302,6 +303,39 @@ TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
             painter.fontMetrics().horizontalAdvance(QStringLiteral("10: ")));
 }
 
+// Each number stands on the page's colour, also below a line that wraps into rows, and in
+// the same places whatever the canvas was laid out on.
+TEST(Print, NumbersStandOnThePageColourBelowWrappedRows)
+{
+  const QString line = Digits(250);
+  auto print = MakePrint(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+  print->SetLineNumbers(true);
+  print->SetColor(clYellow);
+  FitMaxColumn(*print, 100);
+  ASSERT_EQ(print->MaxColumn(), 100);
+  QImage image(2481, 1200, QImage::Format_RGB32);
+  const auto yellowRows = [&] {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    print->UpdatePages(&painter);
+    print->PrintToCanvas(&painter, 1);
+    painter.end();
+    // The rows whose indent left of the text holds the page colour.
+    QList<int> rows;
+    const int x = print->Margins()->PixelLeft() - 2;
+    for (int row = 0; row < 6; ++row)
+    {
+      const int y = print->Margins()->PixelTop() + row * print->LineHeight() + print->LineHeight() / 2;
+      if (image.pixel(x, y) == QColor(Qt::yellow).rgb())
+        rows << row;
+    }
+    return rows;
+  };
+  EXPECT_EQ(yellowRows(), (QList<int>{0, 1, 4}));
+  print->SetWrap(false);
+  EXPECT_EQ(yellowRows(), (QList<int>{0, 1, 2}));
+}
+
 // The print takes the editor over.
 TCustomRodizizi* HighlightedSQLEditor(const QString& AText)
 {
@@ -375,6 +409,46 @@ TEST(Print, EveryTokenKeepsItsColourAcrossBlanks)
   EXPECT_NE(darkest[0] & 0xFFFFFF, darkest[1] & 0xFFFFFF);
   EXPECT_NE(darkest[1] & 0xFFFFFF, darkest[2] & 0xFFFFFF);
   EXPECT_EQ(darkest[1] & 0xFFFFFF, darkest[3] & 0xFFFFFF);
+}
+
+// The drawing commands of the page that draws text (a one-page document).
+QByteArray PageContent(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  const QByteArray data = file.readAll();
+  for (qsizetype at = data.indexOf("stream\n"); at >= 0; at = data.indexOf("stream\n", at + 1))
+  {
+    const qsizetype start = at + 7;
+    const qsizetype end = data.indexOf("endstream", start);
+    if (end < 0)
+      break;
+    QByteArray packed = data.mid(start, end - start);
+    const quint32 room = 1 << 24;
+    packed.prepend(char(room & 0xFF)).prepend(char(room >> 8 & 0xFF)).prepend(char(room >> 16 & 0xFF))
+      .prepend(char(room >> 24));
+    const QByteArray content = qUncompress(packed);
+    if (content.contains("BT\n"))
+      return content;
+  }
+  return {};
+}
+
+// A blank shows nothing, so keywords apart by blanks print as one text, in their cells,
+// with a glyph for each letter and none for the blanks.
+TEST(Print, KeywordsApartByBlanksPrintAsOneTextInTheirCells)
+{
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  const QString line = QStringLiteral("CREATE OR ALTER VIEW");
+  print.SetEditor(HighlightedSQLEditor(line));
+  print.SetColors(true);
+  print.Print();
+  EXPECT_EQ(Rows(pdf), QStringList{line});
+  const QByteArray content = PageContent(pdf.FileName);
+  EXPECT_EQ(content.count("BT\n"), 1);
+  EXPECT_EQ(content.count(" Tj\n"), QString(line).remove(QLatin1Char(' ')).size());
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

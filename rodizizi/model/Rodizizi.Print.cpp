@@ -633,44 +633,55 @@ bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, b
   return (ABlank || Blank) && !Decorated(AStyle) && !Decorated(Style);
 }
 
-void TRodiziziPrint::TTextRun::Start(int AX, const TFontStyles& AStyle)
+void TRodiziziPrint::TTextRun::Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont)
 {
   X = AX;
   Style = AStyle;
   Blank = true;
   MeasuredWidth = 0;
   Shaped = true;
+  Font = AFont;
   GlyphIndexes.clear();
   GlyphPositions.clear();
 }
 
-// The token's glyphs go AOffset right of the run's start. Blanks have no glyphs: the run
-// takes the style and the font of its first other token.
+void TRodiziziPrint::TTextRun::AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset)
+{
+  Shaped = Shaped && (AGlyphs.isEmpty() || AGlyphs.rawFont() == Font);
+  if (!Shaped)
+    return;
+  GlyphIndexes += AGlyphs.glyphIndexes();
+  for (const QPointF& position : AGlyphs.positions())
+    GlyphPositions += position + QPointF(AOffset, 0);
+}
+
+// The token's glyphs go AOffset right of the run's start. A blank of another style than
+// the run's is given in the run's style (AInRunStyle), and a run of blanks that a token of
+// another style joins is given again in that style (AInRunStyle then holds the run's
+// blanks in it).
 void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-                                   const TTokenWidth& AWidth, qreal AOffset)
+                                   const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle)
 {
   if (Text.isEmpty())
-    Start(AX, AStyle);
-  if (Blank && !ABlank)
-    Style = AStyle;
+    Start(AX, AStyle, AWidth.Glyphs.rawFont());
+  else if (AStyle != Style && !ABlank)
+  {
+    const QString blanks = Text;
+    Start(X, AStyle, AWidth.Glyphs.rawFont());
+    Text = blanks;
+    Shaped = AInRunStyle->Shaped;
+    AddGlyphs(AInRunStyle->Glyphs, 0);
+  }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
   Text += AToken;
   MeasuredWidth += AWidth.Measured;
   Shaped = Shaped && AWidth.Shaped;
-  if (!Shaped || AWidth.Glyphs.isEmpty())
-    return;
-  if (GlyphIndexes.isEmpty())
-    Font = AWidth.Glyphs.rawFont();
-  else if (!(AWidth.Glyphs.rawFont() == Font))
-  {
-    Shaped = false;
-    return;
-  }
-  GlyphIndexes += AWidth.Glyphs.glyphIndexes();
-  for (const QPointF& position : AWidth.Glyphs.positions())
-    GlyphPositions += position + QPointF(AOffset, 0);
+  const bool inRunStyle = AStyle != Style && ABlank;
+  if (inRunStyle)
+    Shaped = Shaped && AInRunStyle->Shaped;
+  AddGlyphs(inRunStyle ? AInRunStyle->Glyphs : AWidth.Glyphs, AOffset);
 }
 
 void TRodiziziPrint::TFlow::Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance)
@@ -693,12 +704,6 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
 {
   if (ARun.Text.isEmpty())
     return;
-  // Blanks alone leave no ink.
-  if (ARun.Shaped && ARun.GlyphIndexes.isEmpty())
-  {
-    ARun.Text.clear();
-    return;
-  }
   FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
@@ -757,11 +762,9 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
     const QTextLine line = layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    const bool blank = IsBlank(AToken);
-    width.Shaped = runs.size() == 1 || (runs.isEmpty() && blank);
+    width.Shaped = runs.size() == 1 || (runs.isEmpty() && IsBlank(AToken));
     width.Advance = line.horizontalAdvance();
-    // Blanks leave no ink: their glyphs would only lengthen the printer's output.
-    if (runs.size() == 1 && !blank)
+    if (runs.size() == 1)
     {
       width.Glyphs = runs.front();
       QList<QPointF> positions = width.Glyphs.positions();
@@ -829,12 +832,19 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
         continue;
       }
     }
-    const TTokenWidth& width = TokenWidth(token, style);
+    // Copies: a further lookup can move the cached widths.
+    const TTokenWidth width = TokenWidth(token, style);
     if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
     flow.Place(x, color, style, blank, width.Advance);
     const qreal offset = flow.At - (run.Text.isEmpty() ? x : run.X);
-    run.Add(x, token, color, style, blank, width, offset);
+    if (run.Text.isEmpty() || style == run.Style)
+      run.Add(x, token, color, style, blank, width, offset);
+    else
+    {
+      const TTokenWidth inRunStyle = blank ? TokenWidth(token, run.Style) : TokenWidth(run.Text, style);
+      run.Add(x, token, color, style, blank, width, offset, &inRunStyle);
+    }
     x += width.Width;
     FHighlighter->Next();
   }

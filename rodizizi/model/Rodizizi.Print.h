@@ -206,10 +206,11 @@ private:
 
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
     void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
-             const TTokenWidth& AWidth, qreal AOffset);
+             const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle = nullptr);
 
   private:
-    void Start(int AX, const TFontStyles& AStyle);
+    void Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont);
+    void AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset);
   };
   // Where a token's glyphs go: tokens follow one another at their advances while they
   // would make one text (one style, one colour but for blanks), as a run of them would

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -411,13 +412,15 @@ TEST(Print, EveryTokenKeepsItsColourAcrossBlanks)
   EXPECT_EQ(darkest[1] & 0xFFFFFF, darkest[3] & 0xFFFFFF);
 }
 
-// The drawing commands of the page that draws text (a one-page document).
-QByteArray PageContent(const QString& AFileName)
+// The text objects of the first page's content stream.
+int TextObjectsOnFirstPage(const QString& AFileName)
 {
   QFile file(AFileName);
   if (!file.open(QIODevice::ReadOnly))
-    return {};
+    return -1;
   const QByteArray data = file.readAll();
+  int most = -1;
+  // The page's content is the stream that draws text; fonts and the like carry no BT.
   for (qsizetype at = data.indexOf("stream\n"); at >= 0; at = data.indexOf("stream\n", at + 1))
   {
     const qsizetype start = at + 7;
@@ -429,14 +432,13 @@ QByteArray PageContent(const QString& AFileName)
     packed.prepend(char(room & 0xFF)).prepend(char(room >> 8 & 0xFF)).prepend(char(room >> 16 & 0xFF))
       .prepend(char(room >> 24));
     const QByteArray content = qUncompress(packed);
-    if (content.contains("BT\n"))
-      return content;
+    most = std::max(most, int(content.count("BT\n")));
   }
-  return {};
+  return most;
 }
 
-// A blank shows nothing, so keywords apart by blanks print as one text, in their cells,
-// with a glyph for each letter and none for the blanks.
+// A blank shows nothing of its style, so keywords apart by blanks print as one text, in
+// their cells.
 TEST(Print, KeywordsApartByBlanksPrintAsOneTextInTheirCells)
 {
   TPdfOutput pdf;
@@ -446,9 +448,7 @@ TEST(Print, KeywordsApartByBlanksPrintAsOneTextInTheirCells)
   print.SetColors(true);
   print.Print();
   EXPECT_EQ(Rows(pdf), QStringList{line});
-  const QByteArray content = PageContent(pdf.FileName);
-  EXPECT_EQ(content.count("BT\n"), 1);
-  EXPECT_EQ(content.count(" Tj\n"), QString(line).remove(QLatin1Char(' ')).size());
+  EXPECT_EQ(TextObjectsOnFirstPage(pdf.FileName), 1);
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

@@ -749,7 +749,9 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
   if (widths.size() >= MaxCachedWidths)
     widths.clear();
   FPaintHelper->SetStyle(AStyle);
-  TTokenWidth width{FPaintHelper->TextWidth(AToken), TextWidth(AToken)};
+  TTokenWidth width;
+  width.Width = FPaintHelper->TextWidth(AToken);
+  width.Measured = TextWidth(AToken);
   // Scripts written right to left, marks and shaping across tokens would place glyphs
   // differently in a token alone than in the run's text.
   const bool plain = std::all_of(AToken.cbegin(), AToken.cend(), [](QChar c) {

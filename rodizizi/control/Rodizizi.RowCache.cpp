@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -172,6 +173,15 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
   if (compareMode)
     FCompareLineNumberOffsetCache.assign(std::size_t(lineCount) + 1, 0);
 
+  if (!wordWrap && hidden.empty() && !compareMode)
+  {
+    // Every line its own row, as after a load: nothing to look at per line.
+    cache.resize(std::size_t(lineCount) + 1);
+    std::iota(cache.begin() + 1, cache.end(), 1);
+    FLineNumbers.Count = lineCount;
+    FLineNumbers.Plain = true;
+    return;
+  }
   const TRodiziziLineRecords& records = FLines->Items();
   int emptyLines = 0;
   int row = 1;

@@ -28,6 +28,24 @@ bool IsBreakChar(QChar c) noexcept
   return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == LineSeparator;
 }
 
+// The length of the text with its tabs expanded as ConvertTabs expands them, counted
+// without building that text.
+int ExpandedWidth(QStringView AText, int ATabWidth, bool AColumns, bool& AHasTabs)
+{
+  AHasTabs = false;
+  qsizetype width = 0;
+  for (const QChar c : AText)
+    if (c != QLatin1Char('\t'))
+      ++width;
+    else
+    {
+      AHasTabs = true;
+      if (ATabWidth > 0)
+        width += AColumns ? ATabWidth - width % ATabWidth : ATabWidth;
+    }
+  return int(width);
+}
+
 // The comparison of the sort: locale-aware, optionally without case, and with runs of
 // digits compared as numbers when natural (the collator's own numeric mode is not
 // available on every platform).
@@ -271,7 +289,7 @@ void TRodiziziLines::EraseRecords(int AIndex, int ACount)
 void TRodiziziLines::ExpandLine(TRodiziziStringRecord& ARecord)
 {
   bool hasTabs = false;
-  ARecord.ExpandedLength = int(ConvertTabs(ARecord.TextLine, FTabWidth, hasTabs, FColumns).size());
+  ARecord.ExpandedLength = ExpandedWidth(ARecord.TextLine, FTabWidth, FColumns, hasTabs);
   ARecord.Flags -= TRodiziziStringFlags{sfHasTabs, sfHasNoTabs, sfExpandedLengthUnknown};
   ARecord.Flags.Include(hasTabs ? sfHasTabs : sfHasNoTabs);
 }
@@ -912,6 +930,7 @@ struct TFoundLine
   TRodiziziStringFlags Break;
   int BreakChars = 0;
   bool HasNull = false;
+  bool HasTabs = false;
 };
 
 // Takes the break at AAt into the line (a CR, an LF, both, or a line separator of
@@ -963,6 +982,7 @@ qsizetype FindLines(const TCodeUnits& AUnits, QByteArrayView ABytes, bool AAtEnd
       if ((separator = AUnits.LineSeparatorAt(p, end)) != 0)
         break;
       found.HasNull = found.HasNull || u == 0;
+      found.HasTabs = found.HasTabs || u == '\t';
       p = AUnits.NextSpecial(p + width, end);
     }
     if (p >= end && !AAtEnd)
@@ -1113,6 +1133,23 @@ void TRodiziziLines::AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziS
   FItems.push_back(std::move(record));
 }
 
+// The load sees every line as it comes: a line without a tab is as wide as it is long, so
+// its width and the longest line are known without a pass over the text afterwards.
+void TRodiziziLines::NoteLoadedWidth(bool AHasTabs)
+{
+  TRodiziziStringRecord& record = FItems.back();
+  if (AHasTabs)
+    ExpandLine(record);
+  else
+  {
+    record.ExpandedLength = int(record.TextLine.size());
+    record.Flags -= TRodiziziStringFlags{sfHasTabs, sfExpandedLengthUnknown};
+    record.Flags.Include(sfHasNoTabs);
+  }
+  if (FIndexOfLongestLine < 0 || record.ExpandedLength > FItems[size_t(FIndexOfLongestLine)].ExpandedLength)
+    FIndexOfLongestLine = Count() - 1;
+}
+
 // Once the whole text is in: only then is it known whether a code 26 of its own would
 // be taken for a NUL. Texts without NULs, nearly all, cost no pass over their lines.
 void TRodiziziLines::SubstituteLoadedNulls()
@@ -1159,6 +1196,7 @@ qsizetype TRodiziziLines::SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadPr
   {
     const qsizetype length = texts[size_t(i)].size();
     AppendLoadedLine(std::move(texts[size_t(i)]), found[size_t(i)].HasNull, found[size_t(i)].Break);
+    NoteLoadedWidth(found[size_t(i)].HasTabs);
     StepProgress(AProgress, length + found[size_t(i)].BreakChars);
   }
   if (failure.Error)

@@ -151,6 +151,7 @@ private:
   void LineDeleted(int AIndex, int ACount);
   void SplitIntoLines(const QString& AText);
   void AppendLoadedLine(QString&& AText, bool AHasNull, TRodiziziStringFlags ABreak);
+  void NoteLoadedWidth(bool AHasTabs);
   void SubstituteLoadedNulls();
   void RestoreNulls(QString& AText, qsizetype AFrom) const;
   void StepProgress(TLoadProgress* AProgress, qsizetype AConsumed);

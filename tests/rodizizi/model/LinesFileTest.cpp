@@ -1,10 +1,12 @@
 #include "rodizizi/model/Rodizizi.Encoding.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
 #include "tests/support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -484,4 +486,68 @@ TEST(RodiziziLinesFile, LoadingReadsFromTheStreamPosition)
   ASSERT_EQ(lines.Count(), 2);
   EXPECT_EQ(lines.Get(0), QStringLiteral("a"));
   EXPECT_TRUE(stream.atEnd());
+}
+
+// A load notes each line's width as it reads it: every width and the longest line are
+// those that expanding the tabs of the loaded text gives, whatever the encoding, chunking,
+// tab width or tab stops, and no line is left for a later pass.
+TEST(RodiziziLinesFile, LoadKnowsEveryWidthAndTheLongestLine)
+{
+  struct TCase
+  {
+    QString Text;
+    int TabWidth;
+    bool Columns;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("abcdefgh\n\tab\nxy"), 8, false},           // the tab line is widest, not longest
+    {QStringLiteral("abcdefgh\n\tab\nxy"), 2, false},           // now the longest is widest
+    {QStringLiteral("ab\tc\r\nabcdef\t\r\n\t\t"), 4, true},     // tab stops
+    {QStringLiteral("ab\tc\r\nabcdef\t\r\n\t\t"), 4, false},
+    {QStringLiteral("a\tb") + QChar(0) + QStringLiteral("\tc\n€\t") + QString::fromUcs4(U"\U0001F600"), 3, true},
+    {QStringLiteral("same\nsame\nsam\tx\n"), 1, false},
+    {QStringLiteral("\n\n\n"), 4, false},
+    {QStringLiteral("\t"), 0, false},
+    {QString(), 4, false},
+  };
+  TEncoding* const encodings[] = {UTF8WithoutBOMEncoding(), TEncoding::UTF8(), TEncoding::Unicode(),
+                                  TEncoding::BigEndianUnicode()};
+  for (const TCase& c : cases)
+    for (TEncoding* encoding : encodings)
+      for (bool small : {false, true})
+      {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(c.Text).arg(c.TabWidth).arg(c.Columns)
+                       .arg(encoding->EncodingName()).arg(small).toStdString());
+        TSmallStepLines smallLines;
+        TRodiziziLines normalLines;
+        TRodiziziLines& lines = small ? smallLines : normalLines;
+        lines.SetTabWidth(c.TabWidth);
+        lines.SetColumns(c.Columns);
+        Load(lines, encoding->GetPreamble() + encoding->GetBytes(c.Text));
+        int longest = 0;
+        for (int i = 0; i < lines.Count(); ++i)
+        {
+          const TRodiziziStringRecord& record = lines.Items()[i];
+          bool hasTabs = false;
+          const int expected = int(ConvertTabs(record.TextLine, c.TabWidth, hasTabs, c.Columns).size());
+          if (i < lines.Count() - 1 || !record.TextLine.isEmpty())
+          {
+            EXPECT_FALSE(record.Flags.Contains(sfExpandedLengthUnknown)) << i;
+            EXPECT_EQ(record.ExpandedLength, expected) << i;
+            EXPECT_EQ(record.Flags.Contains(sfHasTabs), hasTabs) << i;
+            EXPECT_EQ(record.Flags.Contains(sfHasNoTabs), !hasTabs) << i;
+          }
+          longest = std::max(longest, expected);
+        }
+        EXPECT_EQ(lines.GetLengthOfLongestLine(), longest);
+        // A new tab width forgets what the load noted.
+        lines.SetTabWidth(c.TabWidth + 5);
+        int wider = 0;
+        for (int i = 0; i < lines.Count(); ++i)
+        {
+          bool hasTabs = false;
+          wider = std::max(wider, int(ConvertTabs(lines.Get(i), c.TabWidth + 5, hasTabs, c.Columns).size()));
+        }
+        EXPECT_EQ(lines.GetLengthOfLongestLine(), wider);
+      }
 }

@@ -308,7 +308,9 @@ TEST_F(DataPumpFrameTest, SectionsAndBlankLinesAsTheGoldenFilesShow)
     if (c.Switches.FormatSQL)
       for (int i = 1; i < lines.size(); ++i)
         if (lines[i] == QLatin1String("COMMIT;"))
+        {
           EXPECT_FALSE(lines[i - 1].isEmpty()) << c.Name << ": line " << i;
+        }
   }
 }
 
@@ -360,7 +362,9 @@ TEST_F(DataPumpFrameTest, ANavigationRowMovesTheCaretToItsBlock)
     ASSERT_LT(caret.Line, lines.size()) << c.Name;
     EXPECT_EQ(lines[caret.Line], QString::fromUtf8(c.Line)) << c.Title << " " << c.Name;
     if (QString::fromUtf8(c.Title) == QLatin1String("Create checks"))
+    {
       EXPECT_TRUE(lines[caret.Line + 1].contains(QLatin1String("CHECK"))) << c.Name << " " << lines[caret.Line + 1].toStdString();
+    }
   }
   frame.resize(900, 600);
   frame.grab().save(QStringLiteral("/tmp/datapump-navigation.png"));

@@ -593,7 +593,9 @@ TEST(EditorMargins, SearchMapMarksEveryRowAResultLandsOn)
     const int caret = int(std::nearbyint((f.Editor->ViewPosition().Row - 1) * scale));
     for (int y = 0; y < map.height(); ++y)
       if (y != caret && y != caret + 1)
+      {
         EXPECT_EQ(image.pixel(map.left() + 1, y) == PixelRed, bool(marked[std::size_t(y)])) << c.Name << " row " << y;
+      }
   }
 }
 

@@ -28,24 +28,6 @@ bool IsBreakChar(QChar c) noexcept
   return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == LineSeparator;
 }
 
-// The length of the text with its tabs expanded as ConvertTabs expands them, counted
-// without building that text.
-int ExpandedWidth(QStringView AText, int ATabWidth, bool AColumns, bool& AHasTabs)
-{
-  AHasTabs = false;
-  qsizetype width = 0;
-  for (const QChar c : AText)
-    if (c != QLatin1Char('\t'))
-      ++width;
-    else
-    {
-      AHasTabs = true;
-      if (ATabWidth > 0)
-        width += AColumns ? ATabWidth - width % ATabWidth : ATabWidth;
-    }
-  return int(width);
-}
-
 // The comparison of the sort: locale-aware, optionally without case, and with runs of
 // digits compared as numbers when natural (the collator's own numeric mode is not
 // available on every platform).
@@ -289,7 +271,7 @@ void TRodiziziLines::EraseRecords(int AIndex, int ACount)
 void TRodiziziLines::ExpandLine(TRodiziziStringRecord& ARecord)
 {
   bool hasTabs = false;
-  ARecord.ExpandedLength = ExpandedWidth(ARecord.TextLine, FTabWidth, FColumns, hasTabs);
+  ARecord.ExpandedLength = ConvertedTabsLength(ARecord.TextLine, FTabWidth, hasTabs, FColumns);
   ARecord.Flags -= TRodiziziStringFlags{sfHasTabs, sfHasNoTabs, sfExpandedLengthUnknown};
   ARecord.Flags.Include(hasTabs ? sfHasTabs : sfHasNoTabs);
 }

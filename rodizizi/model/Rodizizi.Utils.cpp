@@ -85,6 +85,18 @@ QString TextTrim(const QString& S)
   return S.mid(first, EndWithoutTrailingBlanks(S, first) - first);
 }
 
+namespace {
+
+// The spaces a TAB at AColumn stands for; none at a width of 0.
+qsizetype TabSpaces(qsizetype AColumn, int ATabWidth, bool AColumns)
+{
+  if (ATabWidth <= 0)
+    return 0;
+  return AColumns ? ATabWidth - AColumn % ATabWidth : ATabWidth;
+}
+
+} // namespace
+
 QString ConvertTabs(const QString& S, int ATabWidth, bool& AHasTabs, bool AColumns)
 {
   AHasTabs = S.contains(QLatin1Char('\t'));
@@ -97,9 +109,24 @@ QString ConvertTabs(const QString& S, int ATabWidth, bool& AHasTabs, bool AColum
     if (c != QLatin1Char('\t'))
       result += c;
     else
-      result += QString(AColumns ? ATabWidth - result.size() % ATabWidth : ATabWidth, QLatin1Char(' '));
+      result += QString(TabSpaces(result.size(), ATabWidth, AColumns), QLatin1Char(' '));
   }
   return result;
+}
+
+int ConvertedTabsLength(QStringView S, int ATabWidth, bool& AHasTabs, bool AColumns)
+{
+  AHasTabs = false;
+  qsizetype length = 0;
+  for (const QChar c : S)
+    if (c != QLatin1Char('\t'))
+      ++length;
+    else
+    {
+      AHasTabs = true;
+      length += TabSpaces(length, ATabWidth, AColumns);
+    }
+  return int(length);
 }
 
 bool IsUTF8Buffer(const QByteArray& ABuffer, bool& AWithBOM)

@@ -40,6 +40,8 @@ QString TextTrimRight(const QString& S);
 // Every TAB replaced by spaces: up to the next multiple of ATabWidth with AColumns,
 // else ATabWidth spaces each. AHasTabs tells whether there was any.
 QString ConvertTabs(const QString& S, int ATabWidth, bool& AHasTabs, bool AColumns);
+// The length ConvertTabs would give, counted without building the text.
+int ConvertedTabsLength(QStringView S, int ATabWidth, bool& AHasTabs, bool AColumns);
 
 // Whether the buffer starts like UTF-8: a byte-order mark, or a well-formed first
 // multi-byte sequence. Plain 7-bit text answers false.

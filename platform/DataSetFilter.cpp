@@ -158,20 +158,7 @@ private:
     const QVariant right = Children[1]->Value(AValue);
     if (left.isNull() || right.isNull())
       return false;
-    QString pattern;
-    for (const QChar c : right.toString())
-    {
-      if (c == QLatin1Char('%'))
-        pattern += QLatin1String(".*");
-      else if (c == QLatin1Char('_'))
-        pattern += QLatin1Char('.');
-      else
-        pattern += QRegularExpression::escape(QString(c));
-    }
-    QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
-                                  QRegularExpression::DotMatchesEverythingOption |
-                                    (ACaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption));
-    return expression.match(left.toString()).hasMatch();
+    return LikeExpression(right.toString(), ACaseInsensitive).match(left.toString()).hasMatch();
   }
 
   bool In(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
@@ -184,6 +171,37 @@ private:
         return true;
     return false;
   }
+
+private:
+  // A filter runs over every record with mostly one pattern: it is compiled once.
+  const QRegularExpression& LikeExpression(const QString& APattern, bool ACaseInsensitive) const
+  {
+    if (FLikeCompiled && FLikePattern == APattern && FLikeCaseInsensitive == ACaseInsensitive)
+      return FLikeExpression;
+    QString pattern;
+    for (const QChar c : APattern)
+    {
+      if (c == QLatin1Char('%'))
+        pattern += QLatin1String(".*");
+      else if (c == QLatin1Char('_'))
+        pattern += QLatin1Char('.');
+      else
+        pattern += QRegularExpression::escape(QString(c));
+    }
+    FLikeExpression = QRegularExpression(
+      QRegularExpression::anchoredPattern(pattern),
+      QRegularExpression::DotMatchesEverythingOption |
+        (ACaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption));
+    FLikePattern = APattern;
+    FLikeCaseInsensitive = ACaseInsensitive;
+    FLikeCompiled = true;
+    return FLikeExpression;
+  }
+
+  mutable QString FLikePattern;
+  mutable bool FLikeCaseInsensitive = false;
+  mutable bool FLikeCompiled = false;
+  mutable QRegularExpression FLikeExpression;
 };
 
 namespace {

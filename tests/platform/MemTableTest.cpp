@@ -151,6 +151,21 @@ TEST_F(MemTableTest, FilterExpressionsSelectRecords)
   EXPECT_EQ(FTable.RecordCount(), 5);
 }
 
+// The pattern of LIKE can come from a field, so it may change from record to record.
+TEST_F(MemTableTest, LikeTakesEachRecordsOwnPatternAndTheCaseRuleAsItIsNow)
+{
+  Add("{1}", "s%", "Sales", nullptr);
+  Add("{2}", "%x", "music", nullptr);
+  Add("{3}", "a_c%", "ABCd", nullptr);
+  Add("{4}", "a_c%", "abd", nullptr);
+  Add("{5}", "s%", "sales", nullptr);
+  FTable.SetFiltered(true);
+  FTable.SetFilter(QStringLiteral("PROFILE LIKE GROUP"));
+  EXPECT_EQ(Guids(), QStringLiteral("{1} {3} {5}"));
+  FTable.SetCaseInsensitive(false);
+  EXPECT_EQ(Guids(), QStringLiteral("{5}"));
+}
+
 TEST_F(MemTableTest, FilterOrSortNamingNoFieldRaisesAndKeepsTheTableUsable)
 {
   AddSample();

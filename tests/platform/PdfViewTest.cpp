@@ -104,7 +104,9 @@ TEST_F(PdfViewTest, EveryPageShowsAtTheTopInItsOwnSize)
     EXPECT_TRUE(Near(Shown(shown, Gap + height - 3), PageColour(page)));
     EXPECT_FALSE(Near(Shown(shown, Gap + height + Gap / 2), PageColour(page)));
     if (page + 1 < FView.PageCount() && 2 * Gap + height + 3 < shown.height())
+    {
       EXPECT_TRUE(Near(Shown(shown, 2 * Gap + height + 3), PageColour(page + 1)));
+    }
   }
 }
 

@@ -15,6 +15,12 @@ endif()
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(reredure_flags INTERFACE -Wno-subobject-linkage)
 endif()
+# lld links the large test binaries in half the processor time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" REREDURE_HAVE_LLD)
+if(REREDURE_HAVE_LLD)
+  target_link_options(reredure_flags INTERFACE -fuse-ld=lld)
+endif()
 if(REREDURE_SANITIZE)
   target_compile_options(reredure_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

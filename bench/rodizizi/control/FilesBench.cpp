@@ -52,9 +52,11 @@ struct TShownEditor
   Rodizizi::TRodizizi* Editor = nullptr;
 };
 
+// One load before the timed ones, on either side alike: the first load of a process also
+// pays for growing its heap, and whichever side ran first would carry that alone.
 void BM_EditorLoadsFile(benchmark::State& AState)
 {
-  ScriptFile();
+  TShownEditor().Editor->LoadFromFile(ScriptFile());
   for (auto _ : AState)
   {
     AState.PauseTiming();
@@ -72,7 +74,12 @@ void BM_EditorLoadsFile(benchmark::State& AState)
 
 void BM_LineStoreLoadsFile(benchmark::State& AState)
 {
-  ScriptFile();
+  {
+    TRodiziziLines lines;
+    QFile file(ScriptFile());
+    file.open(QIODevice::ReadOnly);
+    lines.LoadFromStream(file);
+  }
   for (auto _ : AState)
   {
     AState.PauseTiming();
@@ -87,9 +94,15 @@ void BM_LineStoreLoadsFile(benchmark::State& AState)
   }
 }
 
-std::unique_ptr<TShownEditor>& LoadedEditor()
+std::unique_ptr<TShownEditor>& KeptEditor()
 {
   static std::unique_ptr<TShownEditor> shown;
+  return shown;
+}
+
+std::unique_ptr<TShownEditor>& LoadedEditor()
+{
+  std::unique_ptr<TShownEditor>& shown = KeptEditor();
   if (!shown)
   {
     shown = std::make_unique<TShownEditor>();
@@ -131,5 +144,5 @@ BENCHMARK(BM_JoinLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-  return RunWidgetBenchmarks(argc, argv, [] { LoadedEditor().reset(); });
+  return RunWidgetBenchmarks(argc, argv, [] { KeptEditor().reset(); });
 }

@@ -18,6 +18,19 @@ QStringList Texts(const TRodiziziLineRecords& ARecords)
   return texts;
 }
 
+// Compared in place: a list of every text built at each of thousands of steps made this
+// the slowest test of the suite.
+::testing::AssertionResult SameTexts(const TRodiziziLineRecords& ARecords, const QStringList& AExpected)
+{
+  if (ARecords.size() != std::size_t(AExpected.size()))
+    return ::testing::AssertionFailure() << ARecords.size() << " records, " << AExpected.size() << " expected";
+  for (std::size_t i = 0; i < ARecords.size(); ++i)
+    if (ARecords[i].TextLine != AExpected[qsizetype(i)])
+      return ::testing::AssertionFailure() << "record " << i << " is \"" << ARecords[i].TextLine.toStdString()
+                                           << "\", expected \"" << AExpected[qsizetype(i)].toStdString() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
 TRodiziziStringRecord Record(const QString& AText)
 {
   TRodiziziStringRecord record;
@@ -87,7 +100,7 @@ TEST(LineRecords, FollowAPlainListThroughRandomChanges)
       }
       ASSERT_EQ(records.size(), std::size_t(expected.size())) << "seed " << seed << " step " << step;
       ASSERT_GE(records.capacity(), records.size());
-      ASSERT_EQ(Texts(records), expected) << "seed " << seed << " step " << step;
+      ASSERT_TRUE(SameTexts(records, expected)) << "seed " << seed << " step " << step;
       if (!expected.isEmpty())
       {
         ASSERT_EQ(records.back().TextLine, expected.last());

@@ -445,6 +445,47 @@ bool TDataSet::Accepts(TBookmark ABookmark)
   return accept;
 }
 
+std::vector<TDataSet::TSortKey> TDataSet::SortKeys() const
+{
+  std::vector<TSortKey> keys;
+  for (const QString& part : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+  {
+    QStringList words = part.simplified().split(QLatin1Char(' '));
+    bool descending = false;
+    if (words.size() == 2 && (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
+                              words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
+    {
+      descending = words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+      words.removeLast();
+    }
+    const int field = FFieldDefs.IndexOf(words.join(QLatin1Char(' ')));
+    if (field < 0)
+      throw EDatabaseError(FieldNotFound(words.join(QLatin1Char(' '))));
+    keys.push_back({field, descending});
+  }
+  return keys;
+}
+
+QVariantList TDataSet::SortValues(const QByteArray& ARecord, const std::vector<TSortKey>& AKeys) const
+{
+  QVariantList values;
+  values.reserve(qsizetype(AKeys.size()));
+  for (const TSortKey& key : AKeys)
+    values.append(DecodeValue(ARecord, key.Field));
+  return values;
+}
+
+bool TDataSet::SortsBefore(const QVariantList& A, const QVariantList& B, const std::vector<TSortKey>& AKeys) const
+{
+  for (size_t i = 0; i < AKeys.size(); ++i)
+  {
+    const int order = CompareFieldValues(A[qsizetype(i)], B[qsizetype(i)], FCaseInsensitive);
+    if (order != 0)
+      return AKeys[i].Descending ? order > 0 : order < 0;
+  }
+  return false;
+}
+
 // Every live record is sorted, not only those the filter takes, and the order is kept
 // with the records: a new filter (a search typed letter by letter) then picks from it
 // instead of sorting again. The sort is stable, so records of equal keys stay in bookmark
@@ -463,49 +504,17 @@ void TDataSet::RebuildView()
   std::shared_ptr<const std::vector<TBookmark>> order = FRecords->KeptOrder(FIndexFieldNames, FCaseInsensitive);
   if (!order)
   {
-    struct TKey
-    {
-      int Field;
-      bool Descending;
-    };
-    std::vector<TKey> keys;
-    for (const QString& part : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    {
-      QStringList words = part.simplified().split(QLatin1Char(' '));
-      bool descending = false;
-      if (words.size() == 2 && (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
-                                words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
-      {
-        descending = words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-        words.removeLast();
-      }
-      const int field = FFieldDefs.IndexOf(words.join(QLatin1Char(' ')));
-      if (field < 0)
-        throw EDatabaseError(FieldNotFound(words.join(QLatin1Char(' '))));
-      keys.push_back({field, descending});
-    }
+    const std::vector<TSortKey> keys = SortKeys();
     std::vector<std::pair<TBookmark, QVariantList>> rows;
     rows.reserve(size_t(FRecords->Count()));
     for (TBookmark bookmark = 0; bookmark < FRecords->Count(); ++bookmark)
     {
       const QByteArray record = FRecords->Get(bookmark);
-      if (record.isEmpty())
-        continue;
-      QVariantList values;
-      values.reserve(qsizetype(keys.size()));
-      for (const TKey& key : keys)
-        values.append(DecodeValue(record, key.Field));
-      rows.emplace_back(bookmark, std::move(values));
+      if (!record.isEmpty())
+        rows.emplace_back(bookmark, SortValues(record, keys));
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& A, const auto& B) {
-      for (size_t i = 0; i < keys.size(); ++i)
-      {
-        const int order = CompareFieldValues(A.second[qsizetype(i)], B.second[qsizetype(i)], FCaseInsensitive);
-        if (order != 0)
-          return keys[i].Descending ? order > 0 : order < 0;
-      }
-      return false;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const auto& A, const auto& B) { return SortsBefore(A.second, B.second, keys); });
     std::vector<TBookmark> sorted(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
       sorted[i] = rows[i].first;
@@ -517,6 +526,24 @@ void TDataSet::RebuildView()
   for (const TBookmark bookmark : *order)
     if (FRecords->Get(bookmark).size() > 0 && Accepts(bookmark))
       FView.push_back(bookmark);
+}
+
+// A posted record moves to its place in the kept order instead of the whole store being
+// sorted again: adding records one by one would otherwise sort once per record. Among
+// equal keys it stands by its bookmark, where the stable sort would put it.
+void TDataSet::KeepOrderAfterPost(const std::shared_ptr<const std::vector<TBookmark>>& AOrder, TBookmark ABookmark)
+{
+  const std::vector<TSortKey> keys = SortKeys();
+  const QVariantList values = SortValues(FRecords->Get(ABookmark), keys);
+  std::vector<TBookmark> order;
+  order.reserve(AOrder->size() + 1);
+  std::copy_if(AOrder->begin(), AOrder->end(), std::back_inserter(order), [ABookmark](TBookmark B) { return B != ABookmark; });
+  const auto place = std::upper_bound(order.begin(), order.end(), ABookmark, [&](TBookmark, TBookmark B) {
+    const QVariantList other = SortValues(FRecords->Get(B), keys);
+    return SortsBefore(values, other, keys) || (!SortsBefore(other, values, keys) && ABookmark < B);
+  });
+  order.insert(place, ABookmark);
+  FRecords->KeepOrder(FIndexFieldNames, FCaseInsensitive, std::move(order));
 }
 
 void TDataSet::Resync()
@@ -903,12 +930,16 @@ void TDataSet::Post()
   for (const QVariant& value : FEditValues)
     writer.AddValue(value);
   QByteArray record = writer.Take();
+  const std::shared_ptr<const std::vector<TBookmark>> order =
+    FIndexFieldNames.isEmpty() ? nullptr : FRecords->KeptOrder(FIndexFieldNames, FCaseInsensitive);
   if (FInserting)
   {
     // A refused record leaves an empty slot behind: bookmarks never move.
     const TBookmark bookmark = FRecords->Add(QByteArray());
     InternalPost(bookmark, QByteArray(), record);
     FRecords->Replace(bookmark, record);
+    if (order)
+      KeepOrderAfterPost(order, bookmark);
     const int position = std::clamp(FInsertPosition, 0, int(FView.size()));
     FView.insert(size_t(position), bookmark);
     FPosition = position;
@@ -923,6 +954,8 @@ void TDataSet::Post()
     const TBookmark bookmark = FView[size_t(FPosition)];
     InternalPost(bookmark, FRecords->Get(bookmark), record);
     FRecords->Replace(bookmark, record);
+    if (order)
+      KeepOrderAfterPost(order, bookmark);
   }
   FEditValues.clear();
   FModified = false;

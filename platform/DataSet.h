@@ -208,7 +208,16 @@ private:
   static constexpr int NoRow = -1;
   int RowPosition(int ARow) const;
   void InsertAt(int APosition);
+  struct TSortKey
+  {
+    int Field;
+    bool Descending;
+  };
+  std::vector<TSortKey> SortKeys() const;
+  QVariantList SortValues(const QByteArray& ARecord, const std::vector<TSortKey>& AKeys) const;
+  bool SortsBefore(const QVariantList& A, const QVariantList& B, const std::vector<TSortKey>& AKeys) const;
   void RebuildView();
+  void KeepOrderAfterPost(const std::shared_ptr<const std::vector<TBookmark>>& AOrder, TBookmark ABookmark);
   bool Accepts(TBookmark ABookmark);
   void MoveTo(int APosition, bool AScroll = true);
   void InitEditValues(bool AInsert);

@@ -2,6 +2,7 @@
 #include "platform/MemTable.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +150,39 @@ TEST_F(MemTableTest, FilterExpressionsSelectRecords)
   }
   FTable.SetFiltered(false);
   EXPECT_EQ(FTable.RecordCount(), 5);
+}
+
+// A record added or edited in a sorted table takes its place in the order that is kept
+// for the next view, where a sort of all the records would have put it: among equal keys
+// by the order in which the records came.
+TEST_F(MemTableTest, PostedRecordsStandWhereAFreshSortPutsThem)
+{
+  QRandomGenerator random(5);
+  const QStringList groups{"work", "Home", "WORK", "home", "x"};
+  const QStringList profiles{"a", "B", "b", "c"};
+  FTable.SetSortOrder(QStringLiteral("GROUP;LASTCONNECT DESC;PROFILE"));
+  FTable.SetFiltered(true);
+  FTable.SetFilter(QStringLiteral("VISIBLE = 1"));
+  for (int step = 0; step < 120; ++step)
+  {
+    const QString group = groups[random.bounded(groups.size())];
+    const QString profile = profiles[random.bounded(profiles.size())];
+    if (FTable.IsEmpty() || random.bounded(3) != 0)
+      Add(QByteArray::number(step).constData(), group.toLatin1().constData(), profile.toLatin1().constData(),
+          random.bounded(2) ? "2026-01-02 10:00:00" : nullptr, random.bounded(4) != 0);
+    else
+    {
+      FTable.SetRecNo(1 + int(random.bounded(FTable.RecordCount())));
+      FTable.Edit();
+      FTable.FieldByName(QStringLiteral("PROFILE")).SetAsString(profile);
+      FTable.Post();
+    }
+    FTable.SetFilter(QStringLiteral("VISIBLE = 1"));
+    const QString kept = Guids();
+    FTable.SetSortOrder(QStringLiteral("GUID"));
+    FTable.SetSortOrder(QStringLiteral("GROUP;LASTCONNECT DESC;PROFILE"));
+    ASSERT_EQ(kept, Guids()) << "step " << step;
+  }
 }
 
 // The pattern of LIKE can come from a field, so it may change from record to record.

@@ -704,8 +704,8 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
 {
   if (ARun.Text.isEmpty())
     return;
-  FPaintHelper->SetStyle(ARun.Style);
   FCanvas->setPen(ColorToQColor(ARun.Color));
+  // Glyphs carry their font: only text laid out here needs the canvas font.
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
   {
     QGlyphRun glyphs;
@@ -713,8 +713,11 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
     glyphs.setGlyphIndexes(ARun.GlyphIndexes);
     glyphs.setPositions(ARun.GlyphPositions);
     FCanvas->drawGlyphRun(QPointF(ARun.X, FYPos + FAscent), glyphs);
+    ARun.Text.clear();
+    return;
   }
-  else if (ARun.MeasuredWidth <= FMaxWidth)
+  FPaintHelper->SetStyle(ARun.Style);
+  if (ARun.MeasuredWidth <= FMaxWidth)
     FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), ARun.Text);
   else
     DrawString(ARun.X, ARun.Text);

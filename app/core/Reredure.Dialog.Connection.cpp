@@ -29,6 +29,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDateTime>
@@ -117,11 +118,54 @@ QToolButton* NewFileButton(QWidget& AParent, const QString& AHint)
 
 } // namespace
 
+TMyDBExitComboBox::TMyDBExitComboBox(QWidget* AParent) : TMyDBComboBox(AParent, false)
+{
+  // What setEditable does, less the drop-down list, which is made when it first opens. A
+  // line edit that already has a completer keeps it; this stand-in, without a model, waits
+  // for MakeCompleter.
+  auto* edit = new QLineEdit(this);
+  edit->setPalette(palette());
+  edit->setCompleter(new QCompleter(edit));
+  setLineEdit(edit);
+  edit->installEventFilter(this);
+}
+
+void TMyDBExitComboBox::MakeCompleter()
+{
+  if (FCompleterMade)
+    return;
+  FCompleterMade = true;
+  // The completer Qt gives an editable box; the edit frees the stand-in, its child.
+  auto* completer = new QCompleter(model(), lineEdit());
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setCompletionMode(QCompleter::InlineCompletion);
+  completer->setCompletionColumn(modelColumn());
+  setCompleter(completer);
+}
+
+void TMyDBExitComboBox::focusInEvent(QFocusEvent* AEvent)
+{
+  MakeCompleter();
+  TMyDBComboBox::focusInEvent(AEvent);
+}
+
 void TMyDBExitComboBox::focusOutEvent(QFocusEvent* AEvent)
 {
   TMyDBComboBox::focusOutEvent(AEvent);
   if (MovesFocus(*AEvent) && OnExit)
     OnExit();
+}
+
+void TMyDBExitComboBox::keyPressEvent(QKeyEvent* AEvent)
+{
+  MakeCompleter();
+  TMyDBComboBox::keyPressEvent(AEvent);
+}
+
+void TMyDBExitComboBox::inputMethodEvent(QInputMethodEvent* AEvent)
+{
+  MakeCompleter();
+  TMyDBComboBox::inputMethodEvent(AEvent);
 }
 
 // --- construction ------------------------------------------------------------------------------

@@ -31,17 +31,28 @@ class TMyPageControl;
 class TMySideBar;
 class TTabSheet;
 
-// A data-aware combo box that tells its owner when the focus has left it, after it has
-// written its text into its field.
+// A data-aware, editable combo box that tells its owner when the focus has left it, after
+// it has written its text into its field. Its completer, which completes a typed text from
+// the items as Qt's own does, is made when the box is first entered or typed in: the
+// window has four such boxes, and their completers and drop-down lists were a tenth of
+// its opening.
 class TMyDBExitComboBox : public TMyDBComboBox
 {
 public:
-  using TMyDBComboBox::TMyDBComboBox;
+  explicit TMyDBExitComboBox(QWidget* AParent);
 
   std::function<void()> OnExit;
 
 protected:
+  void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void inputMethodEvent(QInputMethodEvent* AEvent) override;
+
+private:
+  void MakeCompleter();
+
+  bool FCompleterMade = false;
 };
 
 // The "Connections" window: the profiles of the connection store listed by group with a

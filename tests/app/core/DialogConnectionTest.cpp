@@ -498,3 +498,32 @@ TEST_F(DialogConnectionTest, ReopeningRestoresSizeListWidthAndRecentLists)
     EXPECT_EQ(Stored(QStringLiteral("ConnectionSize"), QStringLiteral("TreeWidth")), QStringLiteral("300"));
   }
 }
+
+TEST_F(DialogConnectionTest, EditableBoxesCompleteTypedTextFromTheirItems)
+{
+  Add({QStringLiteral("x"), QStringLiteral("g"), QStringLiteral("/x.fdb"), QStringLiteral("srv")});
+  TConnectionDialog& dialog = Show();
+  const struct
+  {
+    TMyDBExitComboBox* Box;
+    bool ToEditPart;
+  } cases[] = {{dialog.ComboBoxGroup, false},
+               {dialog.ComboBoxServer, false},
+               {dialog.ComboBoxDatabase, true},
+               {dialog.ComboBoxClientLibrary, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Box->DataField().toStdString());
+    c.Box->addItem(QStringLiteral("Production-host"));
+    c.Box->setFocus();
+    c.Box->lineEdit()->clear();
+    // The focused box passes its keys on to the edit part; keys sent to the edit part
+    // itself go past the box.
+    QTest::keyClicks(c.ToEditPart ? static_cast<QWidget*>(c.Box->lineEdit()) : c.Box, QStringLiteral("pro"));
+    EXPECT_EQ(c.Box->currentText(), QStringLiteral("production-host"));
+    EXPECT_EQ(c.Box->lineEdit()->selectedText(), QStringLiteral("duction-host"));
+    QTest::keyClicks(c.Box->lineEdit(), QStringLiteral("x"));
+    EXPECT_EQ(c.Box->currentText(), QStringLiteral("prox")) << "no item starts so";
+  }
+  Close(dialog);
+}

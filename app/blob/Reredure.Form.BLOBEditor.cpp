@@ -622,12 +622,13 @@ void TBLOBEditorForm::LoadActiveView()
 }
 
 // Until the text view is in, the hex editor holds the field's bytes (with its own edits
-// not yet written back): the field itself would read the BLOB from the server again.
+// not yet written back): the field itself would read the BLOB from the server again. The
+// views share the editor's bytes; an edit in the hex view copies them first.
 QByteArray TBLOBEditorForm::FieldBytes() const
 {
   if (!FBlobField)
     return QByteArray();
-  return FDBRodizizi && FDBRodizizi->DataSource() ? FBlobField->AsBytes() : HexEditorBytes(*DBHexEditor).toByteArray();
+  return FDBRodizizi && FDBRodizizi->DataSource() ? FBlobField->AsBytes() : DBHexEditor->DataStorage().Bytes();
 }
 
 void TBLOBEditorForm::LoadWebView()

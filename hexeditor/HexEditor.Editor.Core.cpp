@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -2217,7 +2218,8 @@ void THexEditorCore::CopyFromStore(QIODevice& ADestination, qint64 APosition, qi
 {
   int lastPercent = 255;
   const QString name = ProgressName();
-  const char* source = FDataStorage.Memory() + APosition;
+  // Read through the constant view: bytes shared with another holder are not copied for a save.
+  const char* source = std::as_const(FDataStorage).Memory() + APosition;
   for (qint64 done = 0; done < ACount;)
   {
     ReportProgress(AKind, name, ACount, ACount - done, lastPercent);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFocusEvent>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -78,7 +79,15 @@ TField* TCustomDBHexEditor::Field() const
 
 void TCustomDBHexEditor::LoadMemo()
 {
-  LoadFromBytes(Field()->AsBytes());
+  if (FPreloaded)
+    LoadFromBytes(*std::exchange(FPreloaded, std::nullopt));
+  else
+    LoadFromBytes(Field()->AsBytes());
+}
+
+void TCustomDBHexEditor::PreloadBytes(QByteArray ABytes)
+{
+  FPreloaded = std::move(ABytes);
 }
 
 void TCustomDBHexEditor::Changed()

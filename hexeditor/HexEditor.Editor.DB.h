@@ -2,8 +2,10 @@
 
 #include "hexeditor/HexEditor.Editor.h"
 
+#include <QByteArray>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDataSource;
 class TField;
@@ -27,6 +29,9 @@ public:
   TFieldDataLink* DataLink() const noexcept;
   // Loads the whole BLOB field.
   void LoadMemo();
+  // Bytes its owner already read from the BLOB field, taken by the next load instead of
+  // reading the field again.
+  void PreloadBytes(QByteArray ABytes);
 
   void Changed() override;
 
@@ -48,6 +53,7 @@ private:
   bool FBeginEdit = false;
   std::unique_ptr<TLink> FDataLink;
   bool FEditing = false;
+  std::optional<QByteArray> FPreloaded;
 };
 
 class TDBHexEditor : public TCustomDBHexEditor

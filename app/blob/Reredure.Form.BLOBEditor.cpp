@@ -150,12 +150,6 @@ bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern
   return false;
 }
 
-// The editor's bytes where they lie, without a copy.
-QByteArrayView HexEditorBytes(const THexEditorCore& AEditor)
-{
-  return QByteArrayView(AEditor.DataStorage().Memory(), AEditor.DataSize());
-}
-
 // The length of the bytes without a UTF-8 sequence they cut off at the end: the decoder
 // takes a cut sequence for an error.
 qsizetype WholeUTF8Size(const QByteArray& ABytes)
@@ -319,13 +313,9 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   PageControl->setMinimumSize(80, 40);
   middle->addWidget(PageControl, 1);
 
-  DBHexEditor = new TDBHexEditor;
-  // Its colours come from the colour theme when the page first shows.
-  SetDialogHexEditorLook(*DBHexEditor);
-  PageControl->addTab(DBHexEditor, QStringLiteral("Hex editor"));
-
-  // The other pages are empty until they first show: a PDF or hex BLOB never pays for
-  // the text editor, the image box or the web view.
+  // The pages are empty until they first show: a PDF BLOB never pays for the hex editor,
+  // a PDF or hex BLOB never for the text editor, the image box or the web view.
+  PageControl->addTab(new QWidget, QStringLiteral("Hex editor"));
   PageControl->addTab(new QWidget, QStringLiteral("Text editor"));
   PageControl->addTab(new QWidget, QStringLiteral("Image"));
   PanelPDFView = new QWidget;
@@ -401,20 +391,25 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
   FFieldState.emplace(*FBlobField);
   FReadOnly = AReadOnly || !FDataSet->CanModify();
   FDataSource = ADataSource;
-  // The hex editor's copy is the only one the dialog keeps: the encoding, the size, the
-  // content rule and the other views read it rather than the field again.
-  DBHexEditor->SetDataSource(ADataSource);
-  DBHexEditor->SetDataField(AFieldName);
-  ShowLinkedField(*DBHexEditor->DataLink(), *FDataSet);
-  DBHexEditor->SetReadOnlyView(FReadOnly);
-  DBHexEditor->DataLink()->SetReadOnly(FReadOnly);
-  InitHexEditorEncoding();
+  // The BLOB is read from the server once: the size, the content rule and the views read
+  // these bytes, and the hex editor takes them over when it is built.
+  FBytes = FBlobField->AsBytes();
+  FFieldReplaced = false;
+  if (FDBHexEditor)
+    BindHexEditor();
   if (FDBRodizizi)
     SetUpTextView();
   ActionLoad->setEnabled(!FReadOnly);
   ActionClear->setEnabled(!FReadOnly);
   setContextMenuPolicy(FReadOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
-  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(DBHexEditor->DataSize()));
+  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBytes.size()));
+}
+
+TDBHexEditor* TBLOBEditorForm::DBHexEditor()
+{
+  if (!FDBHexEditor)
+    BuildHexPage();
+  return FDBHexEditor;
 }
 
 Rodizizi::TDBRodizizi* TBLOBEditorForm::DBRodizizi()
@@ -443,6 +438,30 @@ QTextBrowser* TBLOBEditorForm::WebBrowser()
   if (!FWebBrowser)
     BuildWebPage();
   return FWebBrowser;
+}
+
+void TBLOBEditorForm::BuildHexPage()
+{
+  FDBHexEditor = new TDBHexEditor;
+  // Its colours come from the colour theme when the page first shows.
+  SetDialogHexEditorLook(*FDBHexEditor);
+  FillPage(*PageControl->widget(bpHexEditor), FDBHexEditor);
+  if (FDataSource)
+    BindHexEditor();
+}
+
+// The editor loads the bytes the dialog holds instead of reading the BLOB again, and
+// holds them from then on with its edits.
+void TBLOBEditorForm::BindHexEditor()
+{
+  FDBHexEditor->PreloadBytes(FieldBytes());
+  FDBHexEditor->SetDataSource(FDataSource);
+  FDBHexEditor->SetDataField(FBlobField->FieldName());
+  ShowLinkedField(*FDBHexEditor->DataLink(), *FDataSet);
+  FDBHexEditor->SetReadOnlyView(FReadOnly);
+  FDBHexEditor->DataLink()->SetReadOnly(FReadOnly);
+  InitHexEditorEncoding();
+  FBytes = QByteArray();
 }
 
 void TBLOBEditorForm::BuildTextPage()
@@ -515,7 +534,7 @@ void TBLOBEditorForm::ThemeHexEditor()
   if (FHexEditorThemed)
     return;
   FHexEditorThemed = true;
-  SetDialogHexEditorThemeColors(*DBHexEditor);
+  SetDialogHexEditorThemeColors(*DBHexEditor());
 }
 
 void TBLOBEditorForm::showEvent(QShowEvent* AEvent)
@@ -535,7 +554,7 @@ void TBLOBEditorForm::FormShow()
     return;
   // The sub-type is a query to the server: a PDF or a marked text does not need it.
   const TBLOBContentChoice choice =
-    ChooseBLOBViewOfBytes(HexEditorBytes(*DBHexEditor), [this] { return FieldSubType(); }, FPDFiumControl != nullptr);
+    ChooseBLOBViewOfBytes(FieldBytes(), [this] { return FieldSubType(); }, FPDFiumControl != nullptr);
   if (choice.HideImageAndPDF)
   {
     PageControl->setTabVisible(bpImage, false);
@@ -621,13 +640,19 @@ void TBLOBEditorForm::LoadActiveView()
   }
 }
 
-// Until the text view is in, the hex editor holds the field's bytes (with its own edits
-// not yet written back): the field itself would read the BLOB from the server again.
+// Until the text view is in, the hex editor, or before it the dialog, holds the field's
+// bytes (with the hex editor's edits not yet written back): the field itself would read
+// the BLOB from the server again. The views share these bytes; an edit in the hex view
+// copies them first.
 QByteArray TBLOBEditorForm::FieldBytes() const
 {
   if (!FBlobField)
     return QByteArray();
-  return FDBRodizizi && FDBRodizizi->DataSource() ? FBlobField->AsBytes() : HexEditorBytes(*DBHexEditor).toByteArray();
+  if (FDBRodizizi && FDBRodizizi->DataSource())
+    return FBlobField->AsBytes();
+  if (FDBHexEditor && FDBHexEditor->DataSource())
+    return FDBHexEditor->DataStorage().Bytes();
+  return FFieldReplaced ? FBlobField->AsBytes() : FBytes;
 }
 
 void TBLOBEditorForm::LoadWebView()
@@ -681,17 +706,19 @@ void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
 
 void TBLOBEditorForm::InitHexEditorEncoding()
 {
-  QByteArray bytes = QByteArray::fromRawData(HexEditorBytes(*DBHexEditor).data(), DBHexEditor->DataSize());
+  // The editor's bytes where they lie, without a copy.
+  QByteArray bytes = QByteArray::fromRawData(FDBHexEditor->DataStorage().Bytes().constData(), FDBHexEditor->DataSize());
   QBuffer stream(&bytes);
   stream.open(QIODevice::ReadOnly);
-  SetHexEditorEncoding(*DBHexEditor, stream);
+  SetHexEditorEncoding(*FDBHexEditor, stream);
 }
 
 void TBLOBEditorForm::FlushEditors()
 {
   if (FReadOnly)
     return;
-  DBHexEditor->DataLink()->UpdateRecord();
+  if (FDBHexEditor)
+    FDBHexEditor->DataLink()->UpdateRecord();
   if (FDBRodizizi)
     FDBRodizizi->DataLink()->UpdateRecord();
 }
@@ -707,7 +734,10 @@ void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
     ShowErrorMessage(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(AFileName), file.errorString()));
     return;
   }
-  SetHexEditorEncoding(*DBHexEditor, file);
+  // A hex editor not yet built takes the encoding from the bytes when it is.
+  if (FDBHexEditor)
+    SetHexEditorEncoding(*FDBHexEditor, file);
+  FFieldReplaced = true;
   try
   {
     FDataSet->Edit();
@@ -763,6 +793,7 @@ void TBLOBEditorForm::ActionClearExecute()
 {
   if (FReadOnly)
     return;
+  FFieldReplaced = true;
   try
   {
     FDataSet->Edit();

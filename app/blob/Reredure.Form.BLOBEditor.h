@@ -111,14 +111,14 @@ public:
   void ActionPDFFindPreviousExecute();
   void ActionPDFSearchCloseExecute();
 
-  // The text, image and web pages are built when they first show or are asked for here.
+  // The pages are built when they first show or are asked for here.
+  TDBHexEditor* DBHexEditor();
   Rodizizi::TDBRodizizi* DBRodizizi();
   QScrollArea* ScrollBoxImage();
   QLabel* Image();
   QTextBrowser* WebBrowser();
 
   QTabWidget* PageControl = nullptr;
-  TDBHexEditor* DBHexEditor = nullptr;
   QWidget* PanelPDFView = nullptr;
   QLabel* LabelBLOBSize = nullptr;
   QPushButton* ButtonOK = nullptr;
@@ -167,6 +167,8 @@ private:
   void LoadImageView();
   void LoadPDFView();
   void InitHexEditorEncoding();
+  void BuildHexPage();
+  void BindHexEditor();
   void BuildTextPage();
   void SetUpTextView();
   void BuildImagePage();
@@ -197,6 +199,11 @@ private:
   bool FReadOnly = false;
   bool FShown = false;
   std::optional<TFieldEditState> FFieldState;
+  // The field's bytes as read at the opening, for the views until the hex editor holds
+  // them; a load or a clear of the field makes the field's own value current again.
+  QByteArray FBytes;
+  bool FFieldReplaced = false;
+  TDBHexEditor* FDBHexEditor = nullptr;
   // The highlighter the content chose, for the text view once it is built.
   QString FHighlighter;
   bool FHexEditorThemed = false;

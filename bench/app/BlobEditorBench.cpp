@@ -116,8 +116,8 @@ void BM_BigBlobEditorHexPainted(benchmark::State& AState)
     TBLOBEditorForm form;
     form.Open(connection.get(), &source, QStringLiteral("B"), QStringLiteral("DATA"), true);
     form.show();
-    QImage painted(form.DBHexEditor->size(), QImage::Format_RGB32);
-    form.DBHexEditor->render(&painted);
+    QImage painted(form.DBHexEditor()->size(), QImage::Format_RGB32);
+    form.DBHexEditor()->render(&painted);
     benchmark::DoNotOptimize(painted.constBits());
     ReportMemory(AState, base);
   }

@@ -337,7 +337,7 @@ TEST_F(BLOBEditorFormTest, ABrokenPDFShowsWhyAndTheDialogStaysUsable)
     EXPECT_TRUE(FMessages.Messages().back().Text.contains(QStringLiteral("PDF")));
     EXPECT_EQ(form->FPDFiumControl->PageCount(), 0);
     form->PageControl->setCurrentIndex(bpHexEditor);
-    EXPECT_EQ(form->DBHexEditor->DataSize(), bytes.size());
+    EXPECT_EQ(form->DBHexEditor()->DataSize(), bytes.size());
   }
 }
 
@@ -386,7 +386,7 @@ TEST_F(BLOBEditorFormTest, FromTheSQLEditorABinaryBLOBIsReadOnlyOnHex)
   const auto form = OpenForm(1, QStringLiteral("DATA"), true, QString());
   EXPECT_EQ(form->PageControl->currentIndex(), bpHexEditor);
   EXPECT_TRUE(form->IsReadOnly());
-  EXPECT_TRUE(form->DBHexEditor->ReadOnlyView());
+  EXPECT_TRUE(form->DBHexEditor()->ReadOnlyView());
   EXPECT_FALSE(form->ActionLoad->isEnabled());
   EXPECT_FALSE(form->ActionClear->isEnabled());
   EXPECT_EQ(form->contextMenuPolicy(), Qt::NoContextMenu);
@@ -400,21 +400,21 @@ TEST_F(BLOBEditorFormTest, TheSizeLabelAndUnicodeMode)
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
     EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 1.99 KB");
-    EXPECT_EQ(form->DBHexEditor->BytesPerColumn(), 1);
+    EXPECT_EQ(form->DBHexEditor()->BytesPerColumn(), 1);
   }
   FQuery.reset();
   const auto form = OpenForm(2, QStringLiteral("DATA"));
   EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 6 B");
-  EXPECT_TRUE(form->DBHexEditor->UnicodeChars());
-  EXPECT_FALSE(form->DBHexEditor->UnicodeBigEndian());
-  EXPECT_EQ(form->DBHexEditor->BytesPerColumn(), 2);
+  EXPECT_TRUE(form->DBHexEditor()->UnicodeChars());
+  EXPECT_FALSE(form->DBHexEditor()->UnicodeBigEndian());
+  EXPECT_EQ(form->DBHexEditor()->BytesPerColumn(), 2);
 
   // Odd-sized bytes behind the mark are no UTF-16 text: the view stays a byte a column.
   AddRow(3, QByteArray("\xFF\xFE" "a\0b", 5));
   FQuery.reset();
   const auto odd = OpenForm(3, QStringLiteral("DATA"));
-  EXPECT_FALSE(odd->DBHexEditor->UnicodeChars());
-  EXPECT_EQ(odd->DBHexEditor->DataSize(), 5);
+  EXPECT_FALSE(odd->DBHexEditor()->UnicodeChars());
+  EXPECT_EQ(odd->DBHexEditor()->DataSize(), 5);
 }
 
 TEST_F(BLOBEditorFormTest, MinifyGivesOneLineAndOneUndoRestores)
@@ -511,8 +511,8 @@ TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
   AddRow(1, "abc");
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
-    form->DBHexEditor->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("41"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("41"));
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
     EXPECT_EQ(form->result(), QDialog::Accepted);
   }
@@ -523,10 +523,10 @@ TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
   {
     const auto form = OpenForm(1, QStringLiteral("DATA"));
     // A record the grid is editing shows its BLOB all the same.
-    EXPECT_EQ(form->DBHexEditor->DataSize(), 3);
+    EXPECT_EQ(form->DBHexEditor()->DataSize(), 3);
     EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 3 B");
-    form->DBHexEditor->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("42"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("42"));
     form->ActionClearExecute();
     QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
     EXPECT_EQ(form->result(), QDialog::Rejected);
@@ -544,8 +544,8 @@ TEST_F(BLOBEditorFormTest, TheTextViewIsMadeOnFirstShowFromTheFieldAsItIsThen)
     const auto form = OpenForm(1, QStringLiteral("DATA"));
     EXPECT_EQ(form->PageControl->currentIndex(), bpHexEditor);
     EXPECT_EQ(form->DBRodizizi()->DataSource(), nullptr);
-    form->DBHexEditor->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("5a"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("5a"));
     form->PageControl->setCurrentIndex(bpText);
     EXPECT_EQ(form->DBRodizizi()->DataSource(), FSource.get());
     EXPECT_EQ(form->DBRodizizi()->Text().left(2), "Zb");
@@ -564,8 +564,8 @@ TEST_F(BLOBEditorFormTest, TheTextViewIsMadeOnFirstShowFromTheFieldAsItIsThen)
   FQuery.reset();
   {
     const auto form = OpenForm(2, QStringLiteral("DATA"));
-    form->DBHexEditor->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("ff"));
     form->PageControl->setCurrentIndex(bpWebBrowser);
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
     EXPECT_EQ(form->DBRodizizi()->DataSource(), nullptr);
@@ -586,8 +586,8 @@ TEST_F(BLOBEditorFormTest, APageBuiltOnFirstShowShowsTheEditedBytes)
     ASSERT_EQ(form->PageControl->currentIndex(), bpHexEditor);
     for (const TBLOBEditorPage page : {bpText, bpImage, bpWebBrowser})
       EXPECT_FALSE(built(*form, page)) << page;
-    form->DBHexEditor->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("4a"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("4a"));
 
     form->PageControl->setCurrentIndex(bpWebBrowser);
     EXPECT_TRUE(built(*form, bpWebBrowser));
@@ -622,12 +622,59 @@ TEST_F(BLOBEditorFormTest, APageBuiltOnFirstShowShowsTheEditedBytes)
     EXPECT_EQ(form->Image()->pixmap().size(), QSize(120, 80));
     Save(*form, QStringLiteral("image_first_show"));
     form->PageControl->setCurrentIndex(bpHexEditor);
-    form->DBHexEditor->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("00"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("00"));
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
     EXPECT_FALSE(built(*form, bpText));
   }
   EXPECT_EQ(Stored(2, QStringLiteral("DATA")), QByteArray(1, '\0') + png.mid(1));
+}
+
+// A PDF opens without the hex editor. Built when its page first shows, the editor holds
+// the bytes read at the opening, or a file loaded since with the encoding its bytes give,
+// and its edits post.
+TEST_F(BLOBEditorFormTest, AHexEditorBuiltLateHoldsTheFieldAsItStands)
+{
+  const auto hexBuilt = [](const TBLOBEditorForm& AForm) {
+    return AForm.PageControl->widget(bpHexEditor)->findChild<TDBHexEditor*>() != nullptr;
+  };
+  const QByteArray pdf = MakePdf(2);
+  AddRow(1, pdf);
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    ASSERT_EQ(form->PageControl->currentIndex(), bpPDF);
+    EXPECT_FALSE(hexBuilt(*form));
+    form->PageControl->setCurrentIndex(bpHexEditor);
+    ASSERT_TRUE(hexBuilt(*form));
+    EXPECT_TRUE(form->DBHexEditor()->isVisible());
+    EXPECT_EQ(form->DBHexEditor()->DataStorage().Bytes(), pdf);
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("26"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("&") + pdf.mid(1));
+
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("in.txt"));
+  const QByteArray utf16("\xFF\xFE" "a\0b\0", 6);
+  {
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(utf16);
+  }
+  AddRow(2, pdf);
+  const auto form = OpenForm(2, QStringLiteral("DATA"));
+  ASSERT_EQ(form->PageControl->currentIndex(), bpPDF);
+  form->PageControl->setCurrentIndex(bpWebBrowser);
+  form->LoadBLOBFromFile(file);
+  EXPECT_EQ(form->WebBrowser()->toPlainText(), "ab");
+  EXPECT_FALSE(hexBuilt(*form));
+  form->PageControl->setCurrentIndex(bpHexEditor);
+  EXPECT_EQ(form->DBHexEditor()->DataStorage().Bytes(), utf16);
+  EXPECT_TRUE(form->DBHexEditor()->UnicodeChars());
+  EXPECT_EQ(form->DBHexEditor()->BytesPerColumn(), 2);
+  Save(*form, QStringLiteral("hex_late"));
 }
 
 TEST_F(BLOBEditorFormTest, SaveWritesWhatTheFocusedEditorHolds)
@@ -640,8 +687,8 @@ TEST_F(BLOBEditorFormTest, SaveWritesWhatTheFocusedEditorHolds)
     return TFileDialogAnswer{true, file, 1};
   });
   const auto form = OpenForm(1, QStringLiteral("DATA"));
-  form->DBHexEditor->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(form->DBHexEditor, QStringLiteral("5a"));
+  form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(form->DBHexEditor(), QStringLiteral("5a"));
   form->ActionSaveExecute();
   SetFileDialogHandler(previous);
   QFile saved(file);
@@ -686,7 +733,7 @@ TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("{\"dropped\": true}"));
   EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 17 B");
-  EXPECT_EQ(form->DBHexEditor->DataSize(), 17);
+  EXPECT_EQ(form->DBHexEditor()->DataSize(), 17);
   form->PageControl->setCurrentIndex(bpText);
   EXPECT_EQ(form->DBRodizizi()->Text(), "{\"dropped\": true}");
 }

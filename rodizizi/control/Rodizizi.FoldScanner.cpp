@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,21 @@ inline bool IsFoldWordChar(ushort AChar) noexcept
     || AChar == '@' || AChar == '\\' || AChar == '_';
 }
 
-inline bool IsFoldAlphanumeric(ushort AChar) noexcept
+// Regions with more items than this look their open tokens up.
+constexpr int IndexedItemCount = 32;
+
+constexpr bool IsFoldAlphanumeric(ushort AChar) noexcept
 {
   return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z');
 }
+
+// IsFoldAlphanumeric by ASCII character.
+constexpr std::array<bool, 128> FoldAlphanumerics = [] {
+  std::array<bool, 128> table{};
+  for (ushort c = 0; c < 128; ++c)
+    table[c] = IsFoldAlphanumeric(c);
+  return table;
+}();
 
 QString TrimmedBelow33(QStringView AText)
 {
@@ -54,6 +66,15 @@ QString TrimmedBelow33(QStringView AText)
 class TCustomRodizizi::TFoldScanner
 {
 public:
+  // Blanks and control characters are passed over; a word begins at any other character
+  // unless a step of ScanLine may find a token there.
+  enum class TPassKind : quint8
+  {
+    Blank,
+    Word,
+    Stop
+  };
+
   explicit TFoldScanner(TCustomRodizizi& AEditor) :
     FEditor(AEditor), FHighlighter(*AEditor.FHighlighter), FLines(*AEditor.FLines),
     FAllRanges(AEditor.FCodeFoldings.AllRanges.get())
@@ -64,8 +85,10 @@ public:
 private:
   void ScanLine();
   void PrepareStops();
+  void PreparePairs();
   // Does what the steps of ScanLine do where no token can begin: passes over control
-  // characters, and over a character with the letters and digits after it.
+  // characters, and over a character with the letters and digits after it. It stops
+  // where the character and the next one may begin a token, and at characters from 256 on.
   void PassOverWords();
   bool AtEnd() const noexcept { return FPos >= FLength; }
   ushort Char(int APos) const noexcept { return APos >= 0 && APos < FLength ? FText[APos].unicode() : 0; }
@@ -109,10 +132,15 @@ private:
   std::vector<int> FRegionIndexes;
   std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
   std::vector<TRodiziziCodeFoldingRange*> FOpenRanges;
-  // By character below 256: whether a step of ScanLine may find a token there, outside
-  // and inside a skip region.
-  std::array<bool, 256> FStopsOutside{};
-  std::array<bool, 256> FStopsInside{};
+  // By character below 256, outside and inside a skip region: what PassOverWords does
+  // there.
+  std::array<TPassKind, 256> FPassOutside{};
+  std::array<TPassKind, 256> FPassInside{};
+  // By the character at the cursor and the next one, both below 256, outside and inside a
+  // skip region: whether a step of ScanLine may find a token there. A word whose first
+  // two characters begin no token is passed over as a whole.
+  std::bitset<65536> FPairsOutside;
+  std::bitset<65536> FPairsInside;
   const QChar* FText = nullptr;
   int FLength = 0;
   int FPos = 0;
@@ -233,32 +261,104 @@ void TCustomRodizizi::TFoldScanner::PrepareStops()
   for (ushort c = 0; c < 256; ++c)
   {
     const ushort upper = FoldUpper(c);
-    FStopsOutside[c] = InKeySet(FHighlighter.SkipOpenKeyChars(), c) || InKeySet(FHighlighter.FoldOpenKeyChars(), upper)
-      || InKeySet(FHighlighter.FoldCloseKeyChars(), upper);
-    FStopsInside[c] = InKeySet(FHighlighter.SkipCloseKeyChars(), c);
+    const bool stopOutside = InKeySet(FHighlighter.SkipOpenKeyChars(), c)
+      || InKeySet(FHighlighter.FoldOpenKeyChars(), upper) || InKeySet(FHighlighter.FoldCloseKeyChars(), upper);
+    const bool stopInside = InKeySet(FHighlighter.SkipCloseKeyChars(), c);
+    const bool blank = c >= 1 && c <= 32;
+    FPassOutside[c] = blank ? TPassKind::Blank : stopOutside ? TPassKind::Stop : TPassKind::Word;
+    FPassInside[c] = blank ? TPassKind::Blank : stopInside ? TPassKind::Stop : TPassKind::Word;
+  }
+  PreparePairs();
+}
+
+namespace {
+
+// Sets the pairs that begin with AFirst (as is, or its upper case with AUpper) and go on
+// with ASecond; with no second character, every pair that begins with AFirst.
+void MarkPairs(std::bitset<65536>& APairs, ushort AFirst, const ushort* ASecond, bool AUpper)
+{
+  const auto matches = [AUpper](ushort AText, ushort AToken) {
+    return (AUpper ? TCustomRodizizi::FoldUpper(AText) : AText) == AToken;
+  };
+  for (ushort first = 0; first < 256; ++first)
+    if (matches(first, AFirst))
+      for (ushort second = 0; second < 256; ++second)
+        if (!ASecond || matches(second, *ASecond))
+          APairs.set(std::size_t(first) << 8 | second);
+}
+
+// The pairs at which AToken may begin; ALoose lets any character follow the first.
+void MarkToken(std::bitset<65536>& APairs, const QString& AToken, bool AUpper, bool ALoose)
+{
+  if (AToken.isEmpty())
+    return;
+  const ushort second = AToken.size() > 1 ? AToken[1].unicode() : 0;
+  MarkPairs(APairs, AToken[0].unicode(), ALoose || AToken.size() == 1 ? nullptr : &second, AUpper);
+}
+
+}  // namespace
+
+void TCustomRodizizi::TFoldScanner::PreparePairs()
+{
+  FPairsOutside.reset();
+  FPairsInside.reset();
+  if (!FRegion)
+    return;
+  const TRodiziziSkipRegions& skipRegions = *FRegion->SkipRegions();
+  for (int i = 0; i < skipRegions.Count(); ++i)
+  {
+    const TRodiziziSkipRegionItem& item = *skipRegions.SkipRegionItems(i);
+    // Blanks of a skip token stand for any control characters of the text.
+    MarkToken(FPairsOutside, item.OpenToken(), false, item.SkipEmptyChars());
+    MarkToken(FPairsInside, item.CloseToken(), false, item.SkipEmptyChars());
+  }
+  if (FRegion->Count() > IndexedItemCount)
+  {
+    // Every character that opens or closes a fold, whatever follows it.
+    for (ushort first = 0; first < 256; ++first)
+      if (InKeySet(FHighlighter.FoldOpenKeyChars(), FoldUpper(first)) || InKeySet(FHighlighter.FoldCloseKeyChars(), FoldUpper(first)))
+        MarkPairs(FPairsOutside, first, nullptr, false);
+    return;
+  }
+  for (int i = 0; i < FRegion->Count(); ++i)
+  {
+    const TRodiziziCodeFoldingRegionItem& item = *FRegion->Items(i);
+    MarkToken(FPairsOutside, item.OpenToken(), true, false);
+    MarkToken(FPairsOutside, item.CloseToken(), true, false);
+    // The expected token's first character is compared as it is; blanks may come after it.
+    MarkToken(FPairsOutside, item.BreakIfNotFoundBeforeNextRegion(), false, true);
   }
 }
 
 void TCustomRodizizi::TFoldScanner::PassOverWords()
 {
   // Characters from 256 on stop: some of them upper-case into a key character.
-  const std::array<bool, 256>& stops = FSkipRegions.empty() ? FStopsOutside : FStopsInside;
-  // In locals rather than members: this loop runs over nearly every character of the text.
-  const QChar* const text = FText;
+  const bool outside = FSkipRegions.empty();
+  const std::array<TPassKind, 256>& kinds = outside ? FPassOutside : FPassInside;
+  const std::bitset<65536>& pairs = outside ? FPairsOutside : FPairsInside;
+  // In locals rather than members, and by table rather than by ranges of characters:
+  // this loop runs over nearly every character of the text.
+  const char16_t* const text = reinterpret_cast<const char16_t*>(FText);
   const int length = FLength;
   int pos = FPos;
   bool passed = false;
   while (pos < length)
   {
-    const ushort c = text[pos].unicode();
-    if (c >= 1 && c <= 32)
-      ++pos;
-    else if (c >= 256 || stops[c])
+    const char16_t c = text[pos];
+    if (c >= 256)
       break;
-    else
+    TPassKind kind = kinds[c];
+    if (kind == TPassKind::Stop)
     {
-      ++pos;
-      while (pos < length && IsFoldAlphanumeric(text[pos].unicode()))
+      const char16_t next = pos + 1 < length ? text[pos + 1] : 0;
+      if (next >= 256 || pairs.test(std::size_t(c) << 8 | next))
+        break;
+      kind = TPassKind::Word;
+    }
+    ++pos;
+    if (kind == TPassKind::Word)
+    {
+      while (pos < length && text[pos] < 128 && FoldAlphanumerics[text[pos]])
         ++pos;
       passed = true;
     }
@@ -568,13 +668,6 @@ bool TCustomRodizizi::TFoldScanner::IsIfThenOneLiner() const
       then = i;
   return then >= 0 && then + 1 + 4 < rest.size();
 }
-
-namespace {
-
-// Regions with more items than this look their open tokens up.
-constexpr int IndexedItemCount = 32;
-
-}  // namespace
 
 bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
 {

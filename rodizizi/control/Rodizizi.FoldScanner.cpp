@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -66,14 +70,6 @@ QString TrimmedBelow33(QStringView AText)
 class TCustomRodizizi::TFoldScanner
 {
 public:
-  // Blanks and control characters are passed over; a word begins at any other character
-  // unless a step of ScanLine may find a token there.
-  enum class TPassKind : quint8
-  {
-    Blank,
-    Word,
-    Stop
-  };
 
   explicit TFoldScanner(TCustomRodizizi& AEditor) :
     FEditor(AEditor), FHighlighter(*AEditor.FHighlighter), FLines(*AEditor.FLines),
@@ -132,10 +128,10 @@ private:
   std::vector<int> FRegionIndexes;
   std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
   std::vector<TRodiziziCodeFoldingRange*> FOpenRanges;
-  // By character below 256, outside and inside a skip region: what PassOverWords does
-  // there.
-  std::array<TPassKind, 256> FPassOutside{};
-  std::array<TPassKind, 256> FPassInside{};
+  // By character below 256: whether a step of ScanLine may find a token there, outside
+  // and inside a skip region. Blanks and control characters never stop.
+  std::array<bool, 256> FStopsOutside{};
+  std::array<bool, 256> FStopsInside{};
   // By the character at the cursor and the next one, both below 256, outside and inside a
   // skip region: whether a step of ScanLine may find a token there. A word whose first
   // two characters begin no token is passed over as a whole.
@@ -261,12 +257,11 @@ void TCustomRodizizi::TFoldScanner::PrepareStops()
   for (ushort c = 0; c < 256; ++c)
   {
     const ushort upper = FoldUpper(c);
-    const bool stopOutside = InKeySet(FHighlighter.SkipOpenKeyChars(), c)
-      || InKeySet(FHighlighter.FoldOpenKeyChars(), upper) || InKeySet(FHighlighter.FoldCloseKeyChars(), upper);
-    const bool stopInside = InKeySet(FHighlighter.SkipCloseKeyChars(), c);
     const bool blank = c >= 1 && c <= 32;
-    FPassOutside[c] = blank ? TPassKind::Blank : stopOutside ? TPassKind::Stop : TPassKind::Word;
-    FPassInside[c] = blank ? TPassKind::Blank : stopInside ? TPassKind::Stop : TPassKind::Word;
+    FStopsOutside[c] = !blank
+      && (InKeySet(FHighlighter.SkipOpenKeyChars(), c) || InKeySet(FHighlighter.FoldOpenKeyChars(), upper)
+          || InKeySet(FHighlighter.FoldCloseKeyChars(), upper));
+    FStopsInside[c] = !blank && InKeySet(FHighlighter.SkipCloseKeyChars(), c);
   }
   PreparePairs();
 }
@@ -332,31 +327,71 @@ void TCustomRodizizi::TFoldScanner::PreparePairs()
 
 void TCustomRodizizi::TFoldScanner::PassOverWords()
 {
-  // Characters from 256 on stop: some of them upper-case into a key character.
   const bool outside = FSkipRegions.empty();
-  const std::array<TPassKind, 256>& kinds = outside ? FPassOutside : FPassInside;
+  const std::array<bool, 256>& stops = outside ? FStopsOutside : FStopsInside;
   const std::bitset<65536>& pairs = outside ? FPairsOutside : FPairsInside;
-  // In locals rather than members, and by table rather than by ranges of characters:
-  // this loop runs over nearly every character of the text.
+  // In locals rather than members: this loop runs over nearly every character of the text.
   const char16_t* const text = reinterpret_cast<const char16_t*>(FText);
   const int length = FLength;
+  // Whether the pass stops at a character where a word may begin. Characters from 256
+  // on stop: some of them upper-case into a key character.
+  const auto stopsAt = [&stops, &pairs, text, length](int APos) {
+    const char16_t c = text[APos];
+    if (c >= 256)
+      return true;
+    if (!stops[c])
+      return false;
+    const char16_t next = APos + 1 < length ? text[APos + 1] : 0;
+    return next >= 256 || pairs.test(std::size_t(c) << 8 | next);
+  };
   int pos = FPos;
   bool passed = false;
+#if defined(__SSE2__)
+  // Eight characters at a time: a word may begin only where a character is no letter or
+  // digit, or follows a blank, and only the blocks' such characters that are no blanks
+  // themselves are looked at one by one. The last block of a line ends with it.
+  if (length - pos >= 8)
+  {
+    const int start = pos;
+    const __m128i zero = _mm_setzero_si128();
+    const auto within = [&zero](__m128i AValues, short AFirst, short ACount) {
+      return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(AValues, _mm_set1_epi16(AFirst)), _mm_set1_epi16(ACount)), zero);
+    };
+    for (int from = pos; from < length;)
+    {
+      const int block = std::min(from, length - 8);
+      const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block));
+      const __m128i alphanumeric = _mm_or_si128(within(values, '0', 9), within(_mm_or_si128(values, _mm_set1_epi16(0x20)), 'a', 25));
+      const unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(alphanumeric, within(values, 1, 31))));
+      const unsigned blanks = bits >> 8;
+      unsigned decides = ~bits | blanks << 1;
+      if (from == start || (from == block && text[block - 1] >= 1 && text[block - 1] <= 32))
+        decides |= 1u << (from - block);
+      for (unsigned candidates = decides & ~blanks & (0xFFu << (from - block)) & 0xFFu; candidates != 0;
+           candidates &= candidates - 1)
+      {
+        const int at = block + std::countr_zero(candidates);
+        if (stopsAt(at))
+        {
+          FPos = at;
+          if (passed)
+            FBeginningOfLine = false;
+          return;
+        }
+        passed = true;
+      }
+      from = block + 8;
+    }
+    pos = length;
+  }
+#endif
   while (pos < length)
   {
-    const char16_t c = text[pos];
-    if (c >= 256)
+    if (stopsAt(pos))
       break;
-    TPassKind kind = kinds[c];
-    if (kind == TPassKind::Stop)
-    {
-      const char16_t next = pos + 1 < length ? text[pos + 1] : 0;
-      if (next >= 256 || pairs.test(std::size_t(c) << 8 | next))
-        break;
-      kind = TPassKind::Word;
-    }
+    const bool blank = text[pos] >= 1 && text[pos] <= 32;
     ++pos;
-    if (kind == TPassKind::Word)
+    if (!blank)
     {
       while (pos < length && text[pos] < 128 && FoldAlphanumerics[text[pos]])
         ++pos;

@@ -115,7 +115,7 @@ private:
   void PopOpenRange(std::size_t AIndex) { FOpenRanges.erase(FOpenRanges.begin() + std::ptrdiff_t(AIndex)); }
   int IndentLevel() const;
   void CloseAtTextEnd();
-  void SetLine(int ALineNumber);
+  void SetLine(int ALineNumber, const QString& AText);
 
   TCustomRodizizi& FEditor;
   TRodiziziHighlighter& FHighlighter;
@@ -225,6 +225,7 @@ void TCustomRodizizi::TFoldScanner::Run()
     FLines.SetProgressType(ptProcessing);
   }
   const auto& fromLine = FEditor.FCodeFoldings.RangeFromLine;
+  const TRodiziziLineRecords& records = FLines.Items();
   int previous = 0;
   for (std::size_t j = 1; j < cache.size(); ++j)
   {
@@ -234,21 +235,21 @@ void TCustomRodizizi::TFoldScanner::Run()
       continue;
     if (line != previous && line >= 1 && line <= FLines.Count())
     {
-      SetLine(line);
+      SetLine(line, records[std::size_t(line - 1)].TextLine);
       ScanLine();
     }
     previous = line;
-    FEditor.CountFoldScanProgress(count, threshold, step);
+    if (FLines.ShowProgress())
+      FEditor.CountFoldScanProgress(count, threshold, step);
   }
   CloseAtTextEnd();
 }
 
-void TCustomRodizizi::TFoldScanner::SetLine(int ALineNumber)
+void TCustomRodizizi::TFoldScanner::SetLine(int ALineNumber, const QString& AText)
 {
-  const QString& text = FEditor.LineText(ALineNumber - 1);
   FLineNumber = ALineNumber;
-  FText = text.constData();
-  FLength = int(text.size());
+  FText = AText.constData();
+  FLength = int(AText.size());
   FPos = 0;
 }
 
@@ -410,13 +411,11 @@ void TCustomRodizizi::TFoldScanner::ScanLine()
   const bool multiHighlighter = FHighlighter.Options().Contains(hoMultiHighlighter);
   while (!AtEnd())
   {
-    if (!multiHighlighter)
-    {
+    // The pass leaves the cursor on no control character.
+    if (multiHighlighter)
+      SkipControlChars();
+    else
       PassOverWords();
-      if (AtEnd())
-        return;
-    }
-    SkipControlChars();
     if (AtEnd())
       return;
     if (multiHighlighter && !MultiHighlighterOpen())
@@ -831,7 +830,7 @@ void TCustomRodizizi::TFoldScanner::CloseAtTextEnd()
     --line;
   if (line < 0)
     return;
-  SetLine(line + 1);
+  SetLine(line + 1, FEditor.LineText(line));
   while (!FOpenRanges.empty())
   {
     TRodiziziCodeFoldingRange* range = FOpenRanges.back();

@@ -70,7 +70,6 @@ QString TrimmedBelow33(QStringView AText)
 class TCustomRodizizi::TFoldScanner
 {
 public:
-
   explicit TFoldScanner(TCustomRodizizi& AEditor) :
     FEditor(AEditor), FHighlighter(*AEditor.FHighlighter), FLines(*AEditor.FLines),
     FAllRanges(AEditor.FCodeFoldings.AllRanges.get())
@@ -312,7 +311,8 @@ void TCustomRodizizi::TFoldScanner::PreparePairs()
   {
     // Every character that opens or closes a fold, whatever follows it.
     for (ushort first = 0; first < 256; ++first)
-      if (InKeySet(FHighlighter.FoldOpenKeyChars(), FoldUpper(first)) || InKeySet(FHighlighter.FoldCloseKeyChars(), FoldUpper(first)))
+      if (InKeySet(FHighlighter.FoldOpenKeyChars(), FoldUpper(first))
+          || InKeySet(FHighlighter.FoldCloseKeyChars(), FoldUpper(first)))
         MarkPairs(FPairsOutside, first, nullptr, false);
     return;
   }
@@ -356,13 +356,15 @@ void TCustomRodizizi::TFoldScanner::PassOverWords()
     const int start = pos;
     const __m128i zero = _mm_setzero_si128();
     const auto within = [&zero](__m128i AValues, short AFirst, short ACount) {
-      return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(AValues, _mm_set1_epi16(AFirst)), _mm_set1_epi16(ACount)), zero);
+      const __m128i offsets = _mm_sub_epi16(AValues, _mm_set1_epi16(AFirst));
+      return _mm_cmpeq_epi16(_mm_subs_epu16(offsets, _mm_set1_epi16(ACount)), zero);
     };
     for (int from = pos; from < length;)
     {
       const int block = std::min(from, length - 8);
       const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block));
-      const __m128i alphanumeric = _mm_or_si128(within(values, '0', 9), within(_mm_or_si128(values, _mm_set1_epi16(0x20)), 'a', 25));
+      const __m128i letters = within(_mm_or_si128(values, _mm_set1_epi16(0x20)), 'a', 25);
+      const __m128i alphanumeric = _mm_or_si128(within(values, '0', 9), letters);
       const unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(alphanumeric, within(values, 1, 31))));
       const unsigned blanks = bits >> 8;
       unsigned decides = ~bits | blanks << 1;

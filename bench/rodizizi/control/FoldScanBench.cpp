@@ -1,7 +1,7 @@
 // The fold scanner beside the highlighter's tokenizer over the same lines, in one run:
-// a rescan and a first scan of the 1,000,000-line SQL script with the SQL fold definition, and the scan of
-// a markup file of about 100 MB whose every row tag has its own attributes (so that each
-// adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of
+// a rescan and a first scan of the 1,000,000-line SQL script with the SQL fold
+// definition, and the scan of a markup file of about 100 MB whose every row tag has its
+// own attributes (so that each adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of
 // the script, with the line counts kept from the search before and without them, beside
 // a keystroke and repaint of QPlainTextEdit holding the same script.
 #include "bench/WidgetBench.h"

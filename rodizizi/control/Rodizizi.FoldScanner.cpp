@@ -40,18 +40,10 @@ inline bool IsFoldWordChar(ushort AChar) noexcept
 // Regions with more items than this look their open tokens up.
 constexpr int IndexedItemCount = 32;
 
-constexpr bool IsFoldAlphanumeric(ushort AChar) noexcept
+inline bool IsFoldAlphanumeric(ushort AChar) noexcept
 {
   return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z');
 }
-
-// IsFoldAlphanumeric by ASCII character.
-constexpr std::array<bool, 128> FoldAlphanumerics = [] {
-  std::array<bool, 128> table{};
-  for (ushort c = 0; c < 128; ++c)
-    table[c] = IsFoldAlphanumeric(c);
-  return table;
-}();
 
 QString TrimmedBelow33(QStringView AText)
 {
@@ -396,7 +388,7 @@ void TCustomRodizizi::TFoldScanner::PassOverWords()
     ++pos;
     if (!blank)
     {
-      while (pos < length && text[pos] < 128 && FoldAlphanumerics[text[pos]])
+      while (pos < length && IsFoldAlphanumeric(text[pos]))
         ++pos;
       passed = true;
     }

@@ -10,8 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <bitset>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -31,6 +36,9 @@ inline bool IsFoldWordChar(ushort AChar) noexcept
   return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z')
     || AChar == '@' || AChar == '\\' || AChar == '_';
 }
+
+// Regions with more items than this look their open tokens up.
+constexpr int IndexedItemCount = 32;
 
 inline bool IsFoldAlphanumeric(ushort AChar) noexcept
 {
@@ -64,8 +72,10 @@ public:
 private:
   void ScanLine();
   void PrepareStops();
+  void PreparePairs();
   // Does what the steps of ScanLine do where no token can begin: passes over control
-  // characters, and over a character with the letters and digits after it.
+  // characters, and over a character with the letters and digits after it. It stops
+  // where the character and the next one may begin a token, and at characters from 256 on.
   void PassOverWords();
   bool AtEnd() const noexcept { return FPos >= FLength; }
   ushort Char(int APos) const noexcept { return APos >= 0 && APos < FLength ? FText[APos].unicode() : 0; }
@@ -96,7 +106,7 @@ private:
   void PopOpenRange(std::size_t AIndex) { FOpenRanges.erase(FOpenRanges.begin() + std::ptrdiff_t(AIndex)); }
   int IndentLevel() const;
   void CloseAtTextEnd();
-  void SetLine(int ALineNumber);
+  void SetLine(int ALineNumber, const QString& AText);
 
   TCustomRodizizi& FEditor;
   TRodiziziHighlighter& FHighlighter;
@@ -110,9 +120,14 @@ private:
   std::vector<TRodiziziSkipRegionItem*> FSkipRegions;
   std::vector<TRodiziziCodeFoldingRange*> FOpenRanges;
   // By character below 256: whether a step of ScanLine may find a token there, outside
-  // and inside a skip region.
+  // and inside a skip region. Blanks and control characters never stop.
   std::array<bool, 256> FStopsOutside{};
   std::array<bool, 256> FStopsInside{};
+  // By the character at the cursor and the next one, both below 256, outside and inside a
+  // skip region: whether a step of ScanLine may find a token there. A word whose first
+  // two characters begin no token is passed over as a whole.
+  std::bitset<65536> FPairsOutside;
+  std::bitset<65536> FPairsInside;
   const QChar* FText = nullptr;
   int FLength = 0;
   int FPos = 0;
@@ -201,6 +216,7 @@ void TCustomRodizizi::TFoldScanner::Run()
     FLines.SetProgressType(ptProcessing);
   }
   const auto& fromLine = FEditor.FCodeFoldings.RangeFromLine;
+  const TRodiziziLineRecords& records = FLines.Items();
   int previous = 0;
   for (std::size_t j = 1; j < cache.size(); ++j)
   {
@@ -210,21 +226,21 @@ void TCustomRodizizi::TFoldScanner::Run()
       continue;
     if (line != previous && line >= 1 && line <= FLines.Count())
     {
-      SetLine(line);
+      SetLine(line, records[std::size_t(line - 1)].TextLine);
       ScanLine();
     }
     previous = line;
-    FEditor.CountFoldScanProgress(count, threshold, step);
+    if (FLines.ShowProgress())
+      FEditor.CountFoldScanProgress(count, threshold, step);
   }
   CloseAtTextEnd();
 }
 
-void TCustomRodizizi::TFoldScanner::SetLine(int ALineNumber)
+void TCustomRodizizi::TFoldScanner::SetLine(int ALineNumber, const QString& AText)
 {
-  const QString& text = FEditor.LineText(ALineNumber - 1);
   FLineNumber = ALineNumber;
-  FText = text.constData();
-  FLength = int(text.size());
+  FText = AText.constData();
+  FLength = int(AText.size());
   FPos = 0;
 }
 
@@ -233,32 +249,146 @@ void TCustomRodizizi::TFoldScanner::PrepareStops()
   for (ushort c = 0; c < 256; ++c)
   {
     const ushort upper = FoldUpper(c);
-    FStopsOutside[c] = InKeySet(FHighlighter.SkipOpenKeyChars(), c) || InKeySet(FHighlighter.FoldOpenKeyChars(), upper)
-      || InKeySet(FHighlighter.FoldCloseKeyChars(), upper);
-    FStopsInside[c] = InKeySet(FHighlighter.SkipCloseKeyChars(), c);
+    const bool blank = c >= 1 && c <= 32;
+    FStopsOutside[c] = !blank
+      && (InKeySet(FHighlighter.SkipOpenKeyChars(), c) || InKeySet(FHighlighter.FoldOpenKeyChars(), upper)
+          || InKeySet(FHighlighter.FoldCloseKeyChars(), upper));
+    FStopsInside[c] = !blank && InKeySet(FHighlighter.SkipCloseKeyChars(), c);
+  }
+  PreparePairs();
+}
+
+namespace {
+
+// Sets the pairs that begin with AFirst (as is, or its upper case with AUpper) and go on
+// with ASecond; with no second character, every pair that begins with AFirst.
+void MarkPairs(std::bitset<65536>& APairs, ushort AFirst, const ushort* ASecond, bool AUpper)
+{
+  const auto matches = [AUpper](ushort AText, ushort AToken) {
+    return (AUpper ? TCustomRodizizi::FoldUpper(AText) : AText) == AToken;
+  };
+  for (ushort first = 0; first < 256; ++first)
+    if (matches(first, AFirst))
+      for (ushort second = 0; second < 256; ++second)
+        if (!ASecond || matches(second, *ASecond))
+          APairs.set(std::size_t(first) << 8 | second);
+}
+
+// The pairs at which AToken may begin; ALoose lets any character follow the first.
+void MarkToken(std::bitset<65536>& APairs, const QString& AToken, bool AUpper, bool ALoose)
+{
+  if (AToken.isEmpty())
+    return;
+  const ushort second = AToken.size() > 1 ? AToken[1].unicode() : 0;
+  MarkPairs(APairs, AToken[0].unicode(), ALoose || AToken.size() == 1 ? nullptr : &second, AUpper);
+}
+
+}  // namespace
+
+void TCustomRodizizi::TFoldScanner::PreparePairs()
+{
+  FPairsOutside.reset();
+  FPairsInside.reset();
+  if (!FRegion)
+    return;
+  const TRodiziziSkipRegions& skipRegions = *FRegion->SkipRegions();
+  for (int i = 0; i < skipRegions.Count(); ++i)
+  {
+    const TRodiziziSkipRegionItem& item = *skipRegions.SkipRegionItems(i);
+    // Blanks of a skip token stand for any control characters of the text.
+    MarkToken(FPairsOutside, item.OpenToken(), false, item.SkipEmptyChars());
+    MarkToken(FPairsInside, item.CloseToken(), false, item.SkipEmptyChars());
+  }
+  if (FRegion->Count() > IndexedItemCount)
+  {
+    // Every character that opens or closes a fold, whatever follows it.
+    for (ushort first = 0; first < 256; ++first)
+      if (InKeySet(FHighlighter.FoldOpenKeyChars(), FoldUpper(first))
+          || InKeySet(FHighlighter.FoldCloseKeyChars(), FoldUpper(first)))
+        MarkPairs(FPairsOutside, first, nullptr, false);
+    return;
+  }
+  for (int i = 0; i < FRegion->Count(); ++i)
+  {
+    const TRodiziziCodeFoldingRegionItem& item = *FRegion->Items(i);
+    MarkToken(FPairsOutside, item.OpenToken(), true, false);
+    MarkToken(FPairsOutside, item.CloseToken(), true, false);
+    // The expected token's first character is compared as it is; blanks may come after it.
+    MarkToken(FPairsOutside, item.BreakIfNotFoundBeforeNextRegion(), false, true);
   }
 }
 
 void TCustomRodizizi::TFoldScanner::PassOverWords()
 {
-  // Characters from 256 on stop: some of them upper-case into a key character.
-  const std::array<bool, 256>& stops = FSkipRegions.empty() ? FStopsOutside : FStopsInside;
+  const bool outside = FSkipRegions.empty();
+  const std::array<bool, 256>& stops = outside ? FStopsOutside : FStopsInside;
+  const std::bitset<65536>& pairs = outside ? FPairsOutside : FPairsInside;
   // In locals rather than members: this loop runs over nearly every character of the text.
-  const QChar* const text = FText;
+  const char16_t* const text = reinterpret_cast<const char16_t*>(FText);
   const int length = FLength;
+  // Whether the pass stops at a character where a word may begin. Characters from 256
+  // on stop: some of them upper-case into a key character.
+  const auto stopsAt = [&stops, &pairs, text, length](int APos) {
+    const char16_t c = text[APos];
+    if (c >= 256)
+      return true;
+    if (!stops[c])
+      return false;
+    const char16_t next = APos + 1 < length ? text[APos + 1] : 0;
+    return next >= 256 || pairs.test(std::size_t(c) << 8 | next);
+  };
   int pos = FPos;
   bool passed = false;
+#if defined(__SSE2__)
+  // Eight characters at a time: a word may begin only where a character is no letter or
+  // digit, or follows a blank, and only the blocks' such characters that are no blanks
+  // themselves are looked at one by one. The last block of a line ends with it.
+  if (length - pos >= 8)
+  {
+    const int start = pos;
+    const __m128i zero = _mm_setzero_si128();
+    const auto within = [&zero](__m128i AValues, short AFirst, short ACount) {
+      const __m128i offsets = _mm_sub_epi16(AValues, _mm_set1_epi16(AFirst));
+      return _mm_cmpeq_epi16(_mm_subs_epu16(offsets, _mm_set1_epi16(ACount)), zero);
+    };
+    for (int from = pos; from < length;)
+    {
+      const int block = std::min(from, length - 8);
+      const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block));
+      const __m128i letters = within(_mm_or_si128(values, _mm_set1_epi16(0x20)), 'a', 25);
+      const __m128i alphanumeric = _mm_or_si128(within(values, '0', 9), letters);
+      const unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(alphanumeric, within(values, 1, 31))));
+      const unsigned blanks = bits >> 8;
+      unsigned decides = ~bits | blanks << 1;
+      if (from == start || (from == block && text[block - 1] >= 1 && text[block - 1] <= 32))
+        decides |= 1u << (from - block);
+      for (unsigned candidates = decides & ~blanks & (0xFFu << (from - block)) & 0xFFu; candidates != 0;
+           candidates &= candidates - 1)
+      {
+        const int at = block + std::countr_zero(candidates);
+        if (stopsAt(at))
+        {
+          FPos = at;
+          if (passed)
+            FBeginningOfLine = false;
+          return;
+        }
+        passed = true;
+      }
+      from = block + 8;
+    }
+    pos = length;
+  }
+#endif
   while (pos < length)
   {
-    const ushort c = text[pos].unicode();
-    if (c >= 1 && c <= 32)
-      ++pos;
-    else if (c >= 256 || stops[c])
+    if (stopsAt(pos))
       break;
-    else
+    const bool blank = text[pos] >= 1 && text[pos] <= 32;
+    ++pos;
+    if (!blank)
     {
-      ++pos;
-      while (pos < length && IsFoldAlphanumeric(text[pos].unicode()))
+      while (pos < length && IsFoldAlphanumeric(text[pos]))
         ++pos;
       passed = true;
     }
@@ -275,13 +405,11 @@ void TCustomRodizizi::TFoldScanner::ScanLine()
   const bool multiHighlighter = FHighlighter.Options().Contains(hoMultiHighlighter);
   while (!AtEnd())
   {
-    if (!multiHighlighter)
-    {
+    // The pass leaves the cursor on no control character.
+    if (multiHighlighter)
+      SkipControlChars();
+    else
       PassOverWords();
-      if (AtEnd())
-        return;
-    }
-    SkipControlChars();
     if (AtEnd())
       return;
     if (multiHighlighter && !MultiHighlighterOpen())
@@ -569,13 +697,6 @@ bool TCustomRodizizi::TFoldScanner::IsIfThenOneLiner() const
   return then >= 0 && then + 1 + 4 < rest.size();
 }
 
-namespace {
-
-// Regions with more items than this look their open tokens up.
-constexpr int IndexedItemCount = 32;
-
-}  // namespace
-
 bool TCustomRodizizi::TFoldScanner::RegionItemsOpen()
 {
   if (!FSkipRegions.empty() || !FRegion || AtEnd() || !InKeySet(FHighlighter.FoldOpenKeyChars(), UpperAt(FPos)))
@@ -703,7 +824,7 @@ void TCustomRodizizi::TFoldScanner::CloseAtTextEnd()
     --line;
   if (line < 0)
     return;
-  SetLine(line + 1);
+  SetLine(line + 1, FEditor.LineText(line));
   while (!FOpenRanges.empty())
   {
     TRodiziziCodeFoldingRange* range = FOpenRanges.back();

@@ -1,7 +1,7 @@
 // The fold scanner beside the highlighter's tokenizer over the same lines, in one run:
-// a rescan of the 1,000,000-line SQL script with the SQL fold definition, and the scan of
-// a markup file of about 100 MB whose every row tag has its own attributes (so that each
-// adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of
+// a rescan and a first scan of the 1,000,000-line SQL script with the SQL fold
+// definition, and the scan of a markup file of about 100 MB whose every row tag has its
+// own attributes (so that each adds a fold item). And the matching-pair search from an unmatched BEGIN on line 1 of
 // the script, with the line counts kept from the search before and without them, beside
 // a keystroke and repaint of QPlainTextEdit holding the same script.
 #include "bench/WidgetBench.h"
@@ -105,6 +105,21 @@ void BM_FoldRescanScript(benchmark::State& AState)
   AState.counters["ranges"] = double(shown.Editor->AllCodeFoldingRanges()->AllCount());
 }
 
+// The scan of a text that has no ranges yet, as loading a file meets it: every range is
+// built anew, with no lookups around it.
+void BM_FoldFreshScanScript(benchmark::State& AState)
+{
+  TShownEditor shown(QStringLiteral("sql"), Script());
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    shown.Editor->ClearCodeFoldings();
+    AState.ResumeTiming();
+    shown.Editor->ScanCodeFoldingRanges();
+  }
+  AState.counters["ranges"] = double(shown.Editor->AllCodeFoldingRanges()->AllCount());
+}
+
 void BM_TokenizeMarkup(benchmark::State& AState)
 {
   Tokenize(AState, Markup());
@@ -178,6 +193,7 @@ void BM_PlainTextKeystroke(benchmark::State& AState)
 
 BENCHMARK(BM_TokenizeScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FoldRescanScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FoldFreshScanScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TokenizeMarkup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FoldScanMarkup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatchingPairUnmatchedBegin)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -274,7 +274,11 @@ QString RandomFoldText(std::mt19937& ARandom)
     QStringLiteral("xbegin"), QStringLiteral("_"), QStringLiteral("@"), QStringLiteral("42"), QStringLiteral(" "),
     QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\n"), QStringLiteral("\n  "), QString(QChar(1)),
     QString(QChar(0)), QString(QChar(26)), QStringLiteral("\u00e7ase"), QStringLiteral("\u0131f a then"),
-    QStringLiteral("\u015fection"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")};
+    QStringLiteral("\u015fection"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d"), QStringLiteral("Be"),
+    QStringLiteral("bx"), QStringLiteral("c"), QStringLiteral("cas"), QStringLiteral("E"), QStringLiteral("en"),
+    QStringLiteral("e;"), QStringLiteral("-"), QStringLiteral("-x"), QStringLiteral("/"), QStringLiteral("/ *"),
+    QStringLiteral("*\t/"), QStringLiteral("*"), QStringLiteral("#"), QStringLiteral("#x"), QStringLiteral("IFx"),
+    QStringLiteral("i"), QStringLiteral("NEX"), QStringLiteral("D"), QStringLiteral("\u00c7ASE"), QStringLiteral("\u00ff")};
   const int count = std::uniform_int_distribution<int>(1, 80)(ARandom);
   QString text;
   for (int i = 0; i < count; ++i)
@@ -282,21 +286,31 @@ QString RandomFoldText(std::mt19937& ARandom)
   return text;
 }
 
-// The scan passes over the characters at which no token can begin without the steps it
-// takes at the others. With the option of several highlighters (of which there is only
-// one here) it takes every step everywhere, and the ranges are the same.
+// The scan passes over the characters at which no token can begin, and over words whose
+// first two characters begin none, without the steps it takes at the others. With the
+// option of several highlighters (of which there is only one here) it takes every step
+// everywhere, and the ranges are the same. "loose" is the SQL definition with comments
+// whose tokens may have control characters between their characters.
 TEST(FoldScanner, PassingOverWordsFoldsAsEveryStepDoes)
 {
   TEditorFixture plain;
   TEditorFixture quick;
   std::mt19937 random(59);
   for (const QString& definition : {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces"),
-                                    QStringLiteral("special")})
+                                    QStringLiteral("special"), QStringLiteral("loose")})
   {
     for (TEditorFixture* fixture : {&plain, &quick})
     {
       fixture->Editor->CodeFolding()->SetVisible(true);
-      FoldDefinitions::Load(definition, *fixture->Editor);
+      if (definition != QLatin1String("loose"))
+      {
+        FoldDefinitions::Load(definition, *fixture->Editor);
+        continue;
+      }
+      FoldDefinitions::Load(QStringLiteral("sql"), *fixture->Editor);
+      const TRodiziziSkipRegions& skips = *fixture->Editor->Highlighter()->CodeFoldingRegions()[0]->SkipRegions();
+      for (int i = 0; i < skips.Count(); ++i)
+        skips.SkipRegionItems(i)->SetSkipEmptyChars(true);
     }
     plain.Editor->Highlighter()->SetOption(hoMultiHighlighter, true);
     for (int round = 0; round < 150; ++round)

@@ -253,7 +253,7 @@ int TCustomRodizizi::TLinePainter::RunWidth(QStringView AText, int ACount)
 bool TCustomRodizizi::TLinePainter::InVisibleMinimapRows() const
 {
   const int top = FEditor.FLineNumbers.TopLine;
-  return FMinimap && !FEditor.Minimap()->Indicator()->Options.Contains(ioUseBlending) && FRow >= top
+  return FMinimap && FShadeBand && !FEditor.Minimap()->Indicator()->Options.Contains(ioUseBlending) && FRow >= top
          && FRow < top + FEditor.FLineNumbers.VisibleCount;
 }
 

@@ -11,6 +11,7 @@
 #include "rodizizi/control/Rodizizi.Fonts.h"
 #include "rodizizi/control/Rodizizi.Minimap.h"
 #include "rodizizi/control/Rodizizi.PaintHelper.h"
+#include "rodizizi/control/Rodizizi.PaintLines.h"
 #include "rodizizi/control/Rodizizi.Ruler.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 
@@ -91,8 +92,9 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
 // rows is painted again into it, and not even that while nothing the band shows changed
 // (BandState); the rows below keep their picture. A scroll that
 // changed nothing else (no text, no selection, no caret move, no bookmarks or results
-// shown in the minimap) moves the rows it keeps and paints those that came in and both
-// bands, the one it left and the one it shows.
+// shown in the minimap) moves the rows it keeps and paints those that came in and the
+// band it shows; the band it left gets back the rows it covered, kept from the scroll
+// before, or is painted again where there is no such copy.
 void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
 {
   const QRect rect(FMinimapHelper.Left, AClient.top(), FMinimapHelper.Right - FMinimapHelper.Left, AClient.height());
@@ -116,6 +118,9 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
                         && !FMultiEdit.Carets && FPosition.Text == helper.PaintedCaret
                         && !Minimap()->Options.Contains(moShowBookmarks)
                         && !Minimap()->Options.Contains(moShowSearchResults) && std::abs(shift) < rect.height();
+  // Blending lays the band over rows painted as all others; without it the band's rows
+  // are painted in its colour, and a scroll keeps a copy of what they cover.
+  const bool blending = Minimap()->Indicator()->Options.Contains(ioUseBlending);
   // Pixel rows of the picture to paint again; each part paints the rows that meet it.
   QList<QRect> parts;
   const auto bandAt = [&](int ATopLine) {
@@ -128,10 +133,18 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
   const bool bandCurrent = helper.BandCurrent && band == helper.PaintedBand && !FMultiEdit.Carets
                            && !Minimap()->Options.Contains(moShowSearchResults) && !OnAfterLinePaint
                            && !OnCustomLineColors && !OnCustomTokenAttribute;
+  QRect shownBand;
+  bool keepUnshadedBand = false;
   if (cached)
   {
     if (!bandCurrent)
-      parts.append(bandAt(topLine));
+    {
+      shownBand = bandAt(topLine);
+      // Rows the application paints are kept outside the band as well; anything else
+      // that changed what the band shows may have changed what it covers.
+      if (!helper.BandCurrent || band != helper.PaintedBand)
+        helper.UnshadedBand = QImage();
+    }
   }
   else if (scrolled)
   {
@@ -148,32 +161,49 @@ void TCustomRodizizi::PaintMinimap(QPainter& ACanvas, const QRect& AClient)
       std::memmove(bits - shift * lineBytes, bits, std::size_t(keptRows * lineBytes));
       parts.append(QRect(rect.left(), rect.top(), rect.width(), -shift));
     }
-    parts.append(bandAt(FLast.TopLine));
-    parts.append(bandAt(topLine));
+    const QImage& copy = helper.UnshadedBand;
+    if (!blending && !copy.isNull())
+    {
+      // Where the copy's rows left the picture, rows came in and are painted.
+      const int y = helper.UnshadedBandY - minimapTop * charHeight;
+      for (int row = std::max(y, 0); row < std::min(y + copy.height(), rect.height()); ++row)
+        std::memcpy(buffer.scanLine(row), copy.constScanLine(row - y), std::size_t(lineBytes));
+    }
+    else
+      parts.append(bandAt(FLast.TopLine));
+    shownBand = bandAt(topLine);
+    keepUnshadedBand = !blending && !shownBand.isEmpty();
+    helper.UnshadedBand = QImage();
+    helper.UnshadedBandY = shownBand.top() - rect.top() + minimapTop * charHeight;
   }
   else
   {
     buffer = QImage(rect.size(), QImage::Format_RGB32);
     parts.append(rect);
     helper.ChangedSincePainted = false;
+    helper.UnshadedBand = QImage();
   }
-  if (!parts.isEmpty())
+  if (!parts.isEmpty() || !shownBand.isEmpty())
   {
     QPainter painter(&buffer);
     painter.translate(-rect.left(), -rect.top());
     QRegion painted;
-    for (const QRect& part : parts)
-    {
-      if (part.isEmpty())
-        continue;
+    const auto paint = [&](const QRect& APart, bool AShadeBand) {
+      if (APart.isEmpty())
+        return;
       // Rows start at whole multiples of the row height from the top.
-      const int firstRow = std::max(1, minimapTop + (part.top() - rect.top()) / charHeight);
-      const int lastRow = std::min(count, minimapTop + (part.bottom() - rect.top()) / charHeight);
-      painter.setClipRect(part);
-      PaintLines(painter, part, firstRow, lastRow, true);
-      painted += part;
-    }
-    if (Minimap()->Indicator()->Options.Contains(ioUseBlending))
+      const int firstRow = std::max(1, minimapTop + (APart.top() - rect.top()) / charHeight);
+      const int lastRow = std::min(count, minimapTop + (APart.bottom() - rect.top()) / charHeight);
+      painter.setClipRect(APart);
+      TLinePainter(*this, painter, true, AShadeBand).PaintRows(APart, firstRow, lastRow);
+      painted += APart;
+    };
+    for (const QRect& part : parts)
+      paint(part, !keepUnshadedBand);
+    if (keepUnshadedBand)
+      helper.UnshadedBand = buffer.copy(shownBand.translated(-rect.left(), -rect.top()));
+    paint(shownBand, true);
+    if (blending)
     {
       painter.setClipRegion(painted);
       PaintMinimapIndicator(painter, rect);

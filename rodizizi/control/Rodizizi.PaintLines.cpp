@@ -90,8 +90,9 @@ void TCustomRodizizi::PaintLines(QPainter& ACanvas, const QRect& ARect, int AFir
   TLinePainter(*this, ACanvas, AMinimap).PaintRows(ARect, AFirstRow, ALastRow);
 }
 
-TCustomRodizizi::TLinePainter::TLinePainter(TCustomRodizizi& AEditor, QPainter& ACanvas, bool AMinimap)
-  : FEditor(AEditor), FCanvas(ACanvas), FMinimap(AMinimap)
+TCustomRodizizi::TLinePainter::TLinePainter(TCustomRodizizi& AEditor, QPainter& ACanvas, bool AMinimap,
+                                            bool AShadeBand)
+  : FEditor(AEditor), FCanvas(ACanvas), FMinimap(AMinimap), FShadeBand(AShadeBand)
 {
   FLineHeight = std::max(FMinimap ? FEditor.Minimap()->CharHeight : FEditor.LineHeight(), 1);
   FRulerHeight = FEditor.Ruler()->Visible() && !FMinimap ? FEditor.Ruler()->Height() : 0;

@@ -14,7 +14,8 @@
 class TCustomRodizizi::TLinePainter
 {
 public:
-  TLinePainter(TCustomRodizizi& AEditor, QPainter& ACanvas, bool AMinimap);
+  // AShadeBand false paints the minimap's visible rows as the rows outside them.
+  TLinePainter(TCustomRodizizi& AEditor, QPainter& ACanvas, bool AMinimap, bool AShadeBand = true);
 
   void PaintRows(QRect ARect, int AFirstRow, int ALastRow);
 
@@ -86,6 +87,7 @@ private:
   TCustomRodizizi& FEditor;
   QPainter& FCanvas;
   const bool FMinimap;
+  const bool FShadeBand;
   int FLineHeight = 0;
   int FRulerHeight = 0;
   bool FFocused = false;

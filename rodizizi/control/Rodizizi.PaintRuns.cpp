@@ -253,7 +253,7 @@ int TCustomRodizizi::TLinePainter::RunWidth(QStringView AText, int ACount)
 bool TCustomRodizizi::TLinePainter::InVisibleMinimapRows() const
 {
   const int top = FEditor.FLineNumbers.TopLine;
-  return FMinimap && !FEditor.Minimap()->Indicator()->Options.Contains(ioUseBlending) && FRow >= top
+  return FMinimap && FShadeBand && !FEditor.Minimap()->Indicator()->Options.Contains(ioUseBlending) && FRow >= top
          && FRow < top + FEditor.FLineNumbers.VisibleCount;
 }
 
@@ -359,6 +359,10 @@ QFont TCustomRodizizi::TLinePainter::DrawingFont(QStringView AText)
     QFont font = helper.CurrentFont();
     const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('W'));
     font.setLetterSpacing(QFont::AbsoluteSpacing, helper.CharWidth() - advance);
+    // Such text needs no shaper: one glyph a cell. The minimap draws many rows of it a
+    // screen, where shaping costs more than drawing the glyphs.
+    if (FMinimap)
+      font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     FSpacedFonts[std::size_t(pattern)] = font;
     FSpacedFontsMade = quint16(FSpacedFontsMade | (1u << pattern));
   }

@@ -426,6 +426,7 @@ bool TCustomRodizizi::FreeMinimapBitmaps()
   const bool existed = MinimapBitmapsExist();
   FMinimapHelper.BufferCreated = false;
   FMinimapHelper.BufferBitmap = QImage();
+  FMinimapHelper.UnshadedBand = QImage();
   FMinimapHelper.Indicator.Bitmap = QImage();
   FMinimapHelper.Shadow.Bitmap = QImage();
   return existed;

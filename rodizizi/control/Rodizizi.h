@@ -906,6 +906,11 @@ private:
     TRodiziziTextPosition PaintedCaret;
     bool PaintedWithSelection = true;
     bool ChangedSincePainted = true;
+    // The rows under the band as they show outside it, copied by the last scroll before
+    // the band was painted over them: the next scroll puts them back instead of painting
+    // them again. Y counts pixels from the first row of the text.
+    QImage UnshadedBand;
+    int UnshadedBandY = 0;
     // The band of the visible rows in the buffer shows them as they are until the lines
     // or anything repainting the control change, or the state of the band does.
     bool BandCurrent = false;

@@ -806,6 +806,62 @@ TEST(EditorMargins, MinimapScrolledPaintsOnlyTheRowsThatCameIn)
     }
 }
 
+// Scroll after scroll the band it left gets back the rows it covered, copied by the
+// scroll before, instead of being painted again; a band painted anew in between (the
+// caret moved within it and back) or a whole paint leaves no copy, and that scroll
+// paints the band it left. Each picture is the one a whole paint gives at that line, at
+// the top and the end of the text, where the minimap stops and the band moves in it, too.
+TEST(EditorMargins, MinimapScrollsPutBackTheRowsUnderTheBandItLeft)
+{
+  enum TBetween { bNothing, bCaretMoved, bWholePaint };
+  struct TStep
+  {
+    int TopLine;
+    TBetween Between;
+  };
+  const TStep steps[] = {{1000, bWholePaint}, {1003, bNothing}, {1043, bNothing}, {1041, bNothing}, {1001, bCaretMoved},
+                         {1030, bNothing}, {1060, bWholePaint}, {1061, bNothing}, {1, bNothing}, {4, bNothing},
+                         {20, bNothing},   {2990, bNothing},   {2970, bNothing},  {2985, bNothing}};
+  MinimapFixture f;
+  f.Editor->ActiveLine()->SetVisible(true);
+  f.Editor->SetTextPosition({2, 1020});
+  const int visible = f.Editor->VisibleLineCount();
+  // The caret moved and back leaves its own marks in the text area.
+  const auto minimapOf = [&f](const QImage& AShot) {
+    const int width = f.Editor->Minimap()->Width();
+    return AShot.copy(AShot.width() - width, 0, width, AShot.height());
+  };
+  std::vector<QImage> shots;
+  bool copied = false;
+  for (const TStep& step : steps)
+  {
+    if (step.Between == bCaretMoved)
+    {
+      f.Editor->SetTextPosition({2, f.Editor->TopLine()});
+      f.Paint();
+      f.Editor->SetTextPosition({2, 1020});
+      f.Paint();
+    }
+    else if (step.Between == bWholePaint)
+      f.Editor->ClearMinimapBuffer();
+    const int minimapTop = f.Editor->Minimap()->TopLine;
+    f.Editor->SetTopLine(step.TopLine);
+    const int moved = std::abs(f.Editor->Minimap()->TopLine - minimapTop);
+    const int painted = int(f.Paint().size());
+    if (copied && step.Between == bNothing && moved < f.Editor->Minimap()->VisibleLineCount)
+    {
+      EXPECT_LE(painted, moved + visible + 2) << step.TopLine << ": the band it left is not painted again";
+    }
+    copied = step.Between != bWholePaint && moved < f.Editor->Minimap()->VisibleLineCount;
+    shots.push_back(minimapOf(f.Shot()));
+  }
+  for (std::size_t i = 0; i < shots.size(); ++i)
+  {
+    f.Editor->SetTopLine(steps[i].TopLine);
+    EXPECT_EQ(shots[i], minimapOf(f.FreshShot())) << steps[i].TopLine;
+  }
+}
+
 // A change of text or a caret moved off rows the minimap keeps outside its band: the
 // next scroll paints the minimap whole.
 TEST(EditorMargins, MinimapPaintsWholeAfterAChangeAndAScroll)

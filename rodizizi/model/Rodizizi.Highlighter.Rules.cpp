@@ -74,8 +74,31 @@ void TRodiziziParser::AddTokenNode(const QString& AString, TRodiziziToken* AToke
   node->SetToken(AToken);
 }
 
+void TRodiziziParser::AddTokenNodeLater(TRodiziziStringCaseFunction AFold, TRodiziziToken* AToken, TRodiziziBreakType ABreakType)
+{
+  FLaterNodes.push_back({AFold, AToken, ABreakType});
+}
+
+void TRodiziziParser::AddLaterNodes()
+{
+  // In the order they came: the tree is the one adding them at once made.
+  for (const TLaterNode& later : FLaterNodes)
+    AddTokenNode(later.Fold(later.Token->Symbol().mid(1)), later.Token, later.BreakType);
+  FLaterNodes.clear();
+  FLaterNodes.shrink_to_fit();
+}
+
+TRodiziziTokenNode* TRodiziziParser::HeadNode()
+{
+  if (!FLaterNodes.empty())
+    AddLaterNodes();
+  return FHeadNode.get();
+}
+
 bool TRodiziziParser::GetToken(TRodiziziRange* ACurrentRange, const QChar* APLine, int& ARun, TRodiziziToken*& AToken)
 {
+  if (!FLaterNodes.empty())
+    AddLaterNodes();
   const int start = ARun;
   if (FHeadNode && GetTreeToken(ACurrentRange, APLine, ARun, AToken))
     return true;
@@ -430,7 +453,7 @@ void TRodiziziRange::PrepareTokenParsers()
     if (CharInSet(symbol.back(), FDelimiters))
       breakType = btAny;
     if (symbol.size() > 1)
-      static_cast<TRodiziziParser*>(FSymbolList[slot])->AddTokenNode(FStringCaseFunct(symbol.mid(1)), token.get(), breakType);
+      static_cast<TRodiziziParser*>(FSymbolList[slot])->AddTokenNodeLater(FStringCaseFunct, token.get(), breakType);
   }
 }
 

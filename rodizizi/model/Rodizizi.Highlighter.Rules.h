@@ -52,17 +52,29 @@ public:
 
   // AString is the symbol without its first character, already case-folded.
   void AddTokenNode(const QString& AString, TRodiziziToken* AToken, TRodiziziBreakType ABreakType);
+  // The token's symbol goes into the tree, folded by AFold, when the tree is first
+  // walked: an editor meets few of a language's thousand words, often none.
+  void AddTokenNodeLater(TRodiziziStringCaseFunction AFold, TRodiziziToken* AToken, TRodiziziBreakType ABreakType);
   void AddSet(TRodiziziSet* ASet) { FSets.push_back(ASet); }
   bool GetToken(TRodiziziRange* ACurrentRange, const QChar* APLine, int& ARun, TRodiziziToken*& AToken) override;
 
-  TRodiziziTokenNode* HeadNode() const noexcept { return FHeadNode.get(); }
+  TRodiziziTokenNode* HeadNode();
   const std::vector<TRodiziziSet*>& Sets() const noexcept { return FSets; }
 
 private:
+  struct TLaterNode
+  {
+    TRodiziziStringCaseFunction Fold;
+    TRodiziziToken* Token;
+    TRodiziziBreakType BreakType;
+  };
+
+  void AddLaterNodes();
   bool GetTreeToken(TRodiziziRange* ACurrentRange, const QChar* APLine, int& ARun, TRodiziziToken*& AToken) const;
   bool GetSetToken(TRodiziziRange* ACurrentRange, const QChar* APLine, int& ARun, TRodiziziToken*& AToken) const;
 
   std::unique_ptr<TRodiziziTokenNode> FHeadNode;
+  std::vector<TLaterNode> FLaterNodes;
   std::vector<TRodiziziSet*> FSets;
 };
 

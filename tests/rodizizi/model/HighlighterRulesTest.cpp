@@ -151,6 +151,35 @@ TEST_F(HighlighterSymbolTest, OnlyTheLongestSymbolOnThePathIsTried)
   EXPECT_EQ(Tokens(QStringLiteral("A-x")), (QStringList{QStringLiteral("A/Key"), QStringLiteral("-/Main"), QStringLiteral("x/Main")}));
 }
 
+TEST_F(HighlighterSymbolTest, ASlotsTreeHoldsEveryWordOfItsSlotWhenFirstAskedFor)
+{
+  AddKeyList(Main(), QStringLiteral("Key"), {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("ACE"), QStringLiteral("B")});
+  Highlighter.SetLine(QString());
+  auto* parser = dynamic_cast<TRodiziziParser*>(Main().SymbolList('A'));
+  ASSERT_NE(parser, nullptr);
+  const TRodiziziTokenNode* head = parser->HeadNode();
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->NextNodes().GetCount(), 2);
+  const TRodiziziTokenNode* c = head->NextNodes().FindNode(QLatin1Char('C'));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Token()->Symbol(), QStringLiteral("AC"));
+  ASSERT_EQ(c->NextNodes().GetCount(), 1);
+  EXPECT_EQ(c->NextNodes().GetNode(0)->Token()->Symbol(), QStringLiteral("ACE"));
+  EXPECT_EQ(Tokens(QStringLiteral("ace ab b")),
+            (QStringList{QStringLiteral("ace/Key"), QStringLiteral(" /Main"), QStringLiteral("ab/Key"), QStringLiteral(" /Main"),
+                         QStringLiteral("b/Key")}));
+}
+
+TEST_F(HighlighterSymbolTest, AResetBeforeAnyLineDropsTheWordsNotYetInATree)
+{
+  AddKeyList(Main(), QStringLiteral("Key"), {QStringLiteral("AB")});
+  Highlighter.SetLine(QString());
+  Main().Reset();
+  AddKeyList(Main(), QStringLiteral("Other"), {QStringLiteral("AC")});
+  EXPECT_EQ(Tokens(QStringLiteral("ab ac")),
+            (QStringList{QStringLiteral("ab/Key"), QStringLiteral(" /Main"), QStringLiteral("ac/Other")}));
+}
+
 TEST_F(HighlighterSymbolTest, SymbolsEndingInTheDigitZeroAreNeverFound)
 {
   AddKeyList(Main(), QStringLiteral("Key"), {QStringLiteral("0"), QStringLiteral("X0"), QStringLiteral("X1")});

@@ -22,8 +22,10 @@ if(REREDURE_HAVE_LLD)
   target_link_options(reredure_flags INTERFACE -fuse-ld=lld)
 endif()
 if(REREDURE_SANITIZE)
+  # Line tables are all a sanitizer's report needs; full debug information made every
+  # object a fifth larger and the clean build a tenth slower.
   target_compile_options(reredure_flags INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   target_link_options(reredure_flags INTERFACE -fsanitize=address,undefined)
 endif()
 # libFuzzer builds instrument every unit for coverage, so that the fuzzer sees the paths

@@ -7,9 +7,11 @@
 #include "tests/support/QStringPrint.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfDocument>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -449,6 +451,64 @@ TEST(Print, KeywordsApartByBlanksPrintAsOneTextInTheirCells)
   print.Print();
   EXPECT_EQ(Rows(pdf), QStringList{line});
   EXPECT_EQ(TextObjectsOnFirstPage(pdf.FileName), 1);
+}
+
+// Keywords, names, symbols, strings and a comment in their colours, blanks and a tab, an
+// empty line, lines that begin with a name, a string that wraps inside itself and a word
+// in a script written right to left.
+const QString PrintedScript = QStringLiteral(
+  "SELECT c.id, c.name, SUM(o.amount) AS total -- totals\n"
+  "  FROM customers c JOIN orders o ON o.customer_id = c.id\n"
+  "\n"
+  " WHERE o.note = 'a string long enough to run over the end of its row' AND o.status <> 'x'\n"
+  "\tORDER BY 3 DESC;\n"
+  "x\n"
+  "y = 1 -- \u05E9\u05DC\u05D5\u05DD\n"
+  "COMMIT WORK;");
+
+struct TPrintedPage
+{
+  QString Text;
+  QByteArray Pixels;
+};
+
+// The text a reader takes from the page, and a digest of the page as the reader draws it.
+TPrintedPage PrintedPage(const QString& AFileName)
+{
+  QPdfDocument document;
+  if (document.load(AFileName) != QPdfDocument::Error::None || document.pageCount() < 1)
+    return {};
+  const QImage image = document.render(0, QSize(1240, 1754)).convertToFormat(QImage::Format_ARGB32);
+  QCryptographicHash digest(QCryptographicHash::Md5);
+  for (int y = 0; y < image.height(); ++y)
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+  return {document.getAllText(0).text(), digest.result().toHex()};
+}
+
+// Every glyph of a highlighted, wrapped and numbered page stays in its place, its colour
+// and its reading order, however the glyphs are grouped into the printer's texts: the
+// text a reader takes from the page and the digest of its pixels are known values.
+TEST(Print, APrintedPageKeepsItsTextAndPixels)
+{
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  print.SetEditor(HighlightedSQLEditor(PrintedScript));
+  print.SetColors(true);
+  print.SetLineNumbers(true);
+  FitMaxColumn(print, 40);
+  ASSERT_EQ(print.MaxColumn(), 40);
+  print.Print();
+  const TPrintedPage page = PrintedPage(pdf.FileName);
+  EXPECT_EQ(page.Text, QStringLiteral("1: SELECT c.id, c.name, SUM(o.amount) AS\r\ntotal -- totals\r\n"
+                                       "2: FROM customers c JOIN orders o ON\r\no.customer_id = c.id\r\n"
+                                       "3:\r\n"
+                                       "4: WHERE o.note = 'a string long enough\r\nto run over the end of its row' AND\r\n"
+                                       "o.status <> 'x'\r\n"
+                                       "5: ORDER BY 3 DESC;\r\n"
+                                       "6: x\r\n"
+                                       "7: y = 1 \u05E9\u05DC\u05D5\u05DD-- \r\n"
+                                       "8: COMMIT WORK;"));
+  EXPECT_EQ(page.Pixels, QByteArrayLiteral("9b9a44406495e50ab9744b2dee739c80"));
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

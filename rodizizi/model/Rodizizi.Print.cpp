@@ -15,6 +15,7 @@
 #include "rodizizi/model/Rodizizi.Print.Stream.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -358,6 +359,9 @@ void TRodiziziPrint::PrintPage(int APageNumber)
       APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
     if (FLineNumbers)
       FillNumberBackgrounds(first, last);
+    // Nothing that a failed page left undrawn goes onto this one.
+    FPending.Indexes.clear();
+    FPending.Positions.clear();
     for (int i = first; i <= last; ++i)
     {
       FLineNumber = i + 1;
@@ -367,6 +371,7 @@ void TRodiziziPrint::PrintPage(int APageNumber)
       if (OnPrintLine)
         OnPrintLine(this, i + 1, APageNumber);
     }
+    FlushGlyphs();
   }
   FFooter->Print(FCanvas, APageNumber + FPageOffset);
   FCanvas->restore();
@@ -455,38 +460,28 @@ void TRodiziziPrint::PrintLine(const QString& AText)
 
 // The number is put together from the glyphs of its characters, laid out once a layout:
 // numbers differ on every line, and laying each one out took longer than printing it.
-// The pen is left black: every later text sets its own.
 void TRodiziziPrint::PrintLineNumber()
 {
   PrepareNumberGlyphs();
   const QString text = NumberText(FLineNumber);
   const qreal width = NumberWidth(text);
   const QPointF origin(FMargins->PixelLeft() - qRound(width), FYPos + FAscent);
-  FCanvas->setPen(ColorToQColor(clBlack));
-  QGlyphRun glyphs;
+  QRawFont font;
   QList<quint32> indexes;
   QList<QPointF> positions;
   qreal x = 0;
   qreal start = 0;
-  const auto draw = [&] {
-    if (indexes.isEmpty())
-      return;
-    glyphs.setGlyphIndexes(indexes);
-    glyphs.setPositions(positions);
-    FCanvas->drawGlyphRun(origin + QPointF(start, 0), glyphs);
-    indexes.clear();
-    positions.clear();
-  };
+  const auto draw = [&] { PendGlyphs(font, clBlack, indexes, positions, origin + QPointF(start, 0)); };
   for (const QChar c : text)
   {
     const TNumberGlyph& glyph = FNumberGlyphs[std::size_t(NumberCharacters().indexOf(c))];
     if (glyph.HasGlyph)
     {
-      if (!indexes.isEmpty() && !(glyph.Font == glyphs.rawFont()))
+      if (!indexes.isEmpty() && !(glyph.Font == font))
         draw();
       if (indexes.isEmpty())
       {
-        glyphs.setRawFont(glyph.Font);
+        font = glyph.Font;
         start = x;
       }
       indexes << glyph.Index;
@@ -495,6 +490,59 @@ void TRodiziziPrint::PrintLineNumber()
     x += glyph.Advance;
   }
   draw();
+}
+
+// The printer writes a text item, and a colour change before it, for every call: glyphs
+// of one font and one colour that follow one another go in one call, from one row or
+// line to the next too. They keep their order and their places. The given lists are
+// taken over and left empty.
+void TRodiziziPrint::PendGlyphs(const QRawFont& AFont, TColor AColor, QList<quint32>& AIndexes,
+                                QList<QPointF>& APositions, const QPointF& AOrigin)
+{
+  if (AIndexes.isEmpty())
+    return;
+  const QColor color = ColorToQColor(AColor);
+  if (!FPending.Indexes.isEmpty() && (color != FPending.Color || !(AFont == FPending.Font)))
+    FlushGlyphs();
+  for (QPointF& position : APositions)
+    position = AOrigin + position;
+  if (FPending.Indexes.isEmpty())
+  {
+    FPending.Font = AFont;
+    FPending.Color = color;
+    FPending.Indexes.swap(AIndexes);
+    FPending.Positions.swap(APositions);
+  }
+  else
+  {
+    FPending.Indexes += AIndexes;
+    FPending.Positions += APositions;
+  }
+  AIndexes.clear();
+  APositions.clear();
+}
+
+void TRodiziziPrint::FlushGlyphs()
+{
+  if (FPending.Indexes.isEmpty())
+    return;
+  FCanvas->setPen(FPending.Color);
+  {
+    QGlyphRun glyphs;
+    glyphs.setRawFont(FPending.Font);
+    glyphs.setGlyphIndexes(FPending.Indexes);
+    glyphs.setPositions(FPending.Positions);
+    FCanvas->drawGlyphRun(QPointF(), glyphs);
+  }
+  FPending.Indexes.clear();
+  FPending.Positions.clear();
+}
+
+// Text drawn as text comes after the glyphs before it.
+void TRodiziziPrint::UsePen(TColor AColor)
+{
+  FlushGlyphs();
+  FCanvas->setPen(ColorToQColor(AColor));
 }
 
 QString TRodiziziPrint::NumberText(int ALineNumber) const
@@ -601,7 +649,7 @@ void TRodiziziPrint::DrawString(int X, const QString& AText)
 void TRodiziziPrint::PrintPlain(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions)
 {
   FPaintHelper->SetForegroundColor(clWindowText);
-  FCanvas->setPen(ColorToQColor(clWindowText));
+  UsePen(clWindowText);
   int start = 0;
   for (const TRodiziziWrapPosition& position : APositions)
   {
@@ -645,14 +693,15 @@ void TRodiziziPrint::TTextRun::Start(int AX, const TFontStyles& AStyle, const QR
   GlyphPositions.clear();
 }
 
-void TRodiziziPrint::TTextRun::AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset)
+void TRodiziziPrint::TTextRun::AddGlyphs(const TTokenWidth& AGlyphs, qreal AOffset)
 {
-  Shaped = Shaped && (AGlyphs.isEmpty() || AGlyphs.rawFont() == Font);
+  Shaped = Shaped && (AGlyphs.Indexes.isEmpty() || AGlyphs.Font == Font);
   if (!Shaped)
     return;
-  GlyphIndexes += AGlyphs.glyphIndexes();
-  for (const QPointF& position : AGlyphs.positions())
-    GlyphPositions += position + QPointF(AOffset, 0);
+  GlyphIndexes += AGlyphs.Indexes;
+  GlyphPositions.reserve(GlyphPositions.size() + AGlyphs.Positions.size());
+  for (const QPointF& position : AGlyphs.Positions)
+    GlyphPositions.append(position + QPointF(AOffset, 0));
 }
 
 // The token's glyphs go AOffset right of the run's start. A blank of another style than
@@ -663,14 +712,14 @@ void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor,
                                    const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle)
 {
   if (Text.isEmpty())
-    Start(AX, AStyle, AWidth.Glyphs.rawFont());
+    Start(AX, AStyle, AWidth.Font);
   else if (AStyle != Style && !ABlank)
   {
     const QString blanks = Text;
-    Start(X, AStyle, AWidth.Glyphs.rawFont());
+    Start(X, AStyle, AWidth.Font);
     Text = blanks;
     Shaped = AInRunStyle->Shaped;
-    AddGlyphs(AInRunStyle->Glyphs, 0);
+    AddGlyphs(*AInRunStyle, 0);
   }
   if (Blank)
     Color = AColor;
@@ -681,7 +730,7 @@ void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor,
   const bool inRunStyle = AStyle != Style && ABlank;
   if (inRunStyle)
     Shaped = Shaped && AInRunStyle->Shaped;
-  AddGlyphs(inRunStyle ? AInRunStyle->Glyphs : AWidth.Glyphs, AOffset);
+  AddGlyphs(inRunStyle ? *AInRunStyle : AWidth, AOffset);
 }
 
 void TRodiziziPrint::TFlow::Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance)
@@ -704,18 +753,14 @@ void TRodiziziPrint::DrawRun(TTextRun& ARun)
 {
   if (ARun.Text.isEmpty())
     return;
-  FCanvas->setPen(ColorToQColor(ARun.Color));
   // Glyphs carry their font: only text laid out here needs the canvas font.
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
   {
-    QGlyphRun glyphs;
-    glyphs.setRawFont(ARun.Font);
-    glyphs.setGlyphIndexes(ARun.GlyphIndexes);
-    glyphs.setPositions(ARun.GlyphPositions);
-    FCanvas->drawGlyphRun(QPointF(ARun.X, FYPos + FAscent), glyphs);
+    PendGlyphs(ARun.Font, ARun.Color, ARun.GlyphIndexes, ARun.GlyphPositions, QPointF(ARun.X, FYPos + FAscent));
     ARun.Text.clear();
     return;
   }
+  UsePen(ARun.Color);
   FPaintHelper->SetStyle(ARun.Style);
   if (ARun.MeasuredWidth <= FMaxWidth)
     FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), ARun.Text);
@@ -771,11 +816,11 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
     width.Advance = line.horizontalAdvance();
     if (runs.size() == 1)
     {
-      width.Glyphs = runs.front();
-      QList<QPointF> positions = width.Glyphs.positions();
-      for (QPointF& position : positions)
+      width.Font = runs.front().rawFont();
+      width.Indexes = runs.front().glyphIndexes();
+      width.Positions = runs.front().positions();
+      for (QPointF& position : width.Positions)
         position.ry() -= line.ascent();
-      width.Glyphs.setPositions(positions);
     }
   }
   return *widths.insert(AToken, width);
@@ -820,7 +865,7 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
       if (next < APositions.size() && tokenEnd > APositions[next].Index)
       {
         FPaintHelper->SetStyle(style);
-        FCanvas->setPen(ColorToQColor(color));
+        UsePen(color);
         int start = APositions[next].Index;
         DrawString(x, token.left(start - tokenStart));
         for (++next; next < APositions.size() && APositions[next].Index < tokenEnd; ++next)

@@ -5,8 +5,8 @@
 #include "platform/Font.h"
 #include "rodizizi/model/Rodizizi.Types.h"
 
+#include <QColor>
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
 #include <QFontMetricsF>
 #include <QImage>
@@ -182,7 +182,9 @@ private:
     // The glyphs on the baseline from the token's start, and where the next text would
     // start. Not shaped when the token needs a second font or a decoration.
     bool Shaped = false;
-    QGlyphRun Glyphs;
+    QRawFont Font;
+    QList<quint32> Indexes;
+    QList<QPointF> Positions;
     qreal Advance = 0;
   };
   // Neighbouring tokens of one style and colour, blanks taking any colour and any style
@@ -210,7 +212,7 @@ private:
 
   private:
     void Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont);
-    void AddGlyphs(const QGlyphRun& AGlyphs, qreal AOffset);
+    void AddGlyphs(const TTokenWidth& AGlyphs, qreal AOffset);
   };
   // Where a token's glyphs go: tokens follow one another at their advances while they
   // would make one text (one style, one colour but for blanks), as a run of them would
@@ -227,6 +229,19 @@ private:
     void Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance);
   };
   void DrawRun(TTextRun& ARun);
+  void PendGlyphs(const QRawFont& AFont, TColor AColor, QList<quint32>& AIndexes, QList<QPointF>& APositions,
+                  const QPointF& AOrigin);
+  void FlushGlyphs();
+  void UsePen(TColor AColor);
+  // Glyphs of one font and colour not yet drawn, at their places on the page.
+  struct TPendingGlyphs
+  {
+    QRawFont Font;
+    QColor Color;
+    QList<quint32> Indexes;
+    QList<QPointF> Positions;
+  };
+  TPendingGlyphs FPending;
   const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);
   std::array<QHash<QString, TTokenWidth>, 16> FTokenWidths;
 

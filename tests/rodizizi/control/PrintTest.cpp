@@ -453,6 +453,20 @@ TEST(Print, KeywordsApartByBlanksPrintAsOneTextInTheirCells)
   EXPECT_EQ(TextObjectsOnFirstPage(pdf.FileName), 1);
 }
 
+// A number, the name after it and the numbers of empty lines are of one font and one
+// colour: they print as one text, from row to row.
+TEST(Print, NumbersAndNamesOfOneColourPrintAsOneText)
+{
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  print.SetEditor(HighlightedSQLEditor(QStringLiteral("alpha\n\nomega")));
+  print.SetColors(true);
+  print.SetLineNumbers(true);
+  print.Print();
+  EXPECT_EQ(Rows(pdf), (QStringList{QStringLiteral("1: alpha"), QStringLiteral("2:"), QStringLiteral("3: omega")}));
+  EXPECT_EQ(TextObjectsOnFirstPage(pdf.FileName), 1);
+}
+
 // Keywords, names, symbols, strings and a comment in their colours, blanks and a tab, an
 // empty line, lines that begin with a name, a string that wraps inside itself and a word
 // in a script written right to left.

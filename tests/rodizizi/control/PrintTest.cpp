@@ -486,22 +486,44 @@ struct TPrintedPage
   QByteArray Pixels;
 };
 
+QByteArray Digest(const QImage& AImage)
+{
+  const QImage image = AImage.convertToFormat(QImage::Format_ARGB32);
+  QCryptographicHash digest(QCryptographicHash::Md5);
+  for (int y = 0; y < image.height(); ++y)
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+  return digest.result().toHex();
+}
+
 // The text a reader takes from the page, and a digest of the page as the reader draws it.
 TPrintedPage PrintedPage(const QString& AFileName)
 {
   QPdfDocument document;
   if (document.load(AFileName) != QPdfDocument::Error::None || document.pageCount() < 1)
     return {};
-  const QImage image = document.render(0, QSize(1240, 1754)).convertToFormat(QImage::Format_ARGB32);
-  QCryptographicHash digest(QCryptographicHash::Md5);
-  for (int y = 0; y < image.height(); ++y)
-    digest.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
-  return {document.getAllText(0).text(), digest.result().toHex()};
+  return {document.getAllText(0).text(), Digest(document.render(0, QSize(1240, 1754)))};
+}
+
+// A digest of the first page as the preview draws it, scaled onto a sheet.
+QByteArray PreviewedPage(TRodiziziPrint& APrint)
+{
+  QImage sheet(827, 1169, QImage::Format_ARGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  APrint.UpdatePages(nullptr);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setWindow(0, 0, APrint.PrinterInfo()->PhysicalWidth(), APrint.PrinterInfo()->PhysicalHeight());
+  painter.setViewport(sheet.rect());
+  APrint.PrintToCanvas(&painter, 1);
+  painter.end();
+  return Digest(sheet);
 }
 
 // Every glyph of a highlighted, wrapped and numbered page stays in its place, its colour
 // and its reading order, however the glyphs are grouped into the printer's texts: the
-// text a reader takes from the page and the digest of its pixels are known values.
+// text a reader takes from the page and the digests of its pixels, printed and
+// previewed, are known values.
 TEST(Print, APrintedPageKeepsItsTextAndPixels)
 {
   TPdfOutput pdf;
@@ -523,6 +545,7 @@ TEST(Print, APrintedPageKeepsItsTextAndPixels)
                                        "7: y = 1 \u05E9\u05DC\u05D5\u05DD-- \r\n"
                                        "8: COMMIT WORK;"));
   EXPECT_EQ(page.Pixels, QByteArrayLiteral("9b9a44406495e50ab9744b2dee739c80"));
+  EXPECT_EQ(PreviewedPage(print), QByteArrayLiteral("d8396e6175c69f308b4f85c6bc503e5b"));
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

@@ -17,6 +17,7 @@
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.SideBar.h"
 #include "platform/Action.h"
+#include "platform/BandedPaint.h"
 #include "platform/Color.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.h"
@@ -47,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
@@ -280,6 +282,9 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
 
   BindControls();
   FGridFocus = BlendSelectionWhenUnfocused(*Grid);
+  for (QScrollBar* bar : {Grid->View().verticalScrollBar(), ScrollBoxConnection->verticalScrollBar(),
+                          ScrollBoxOptions->verticalScrollBar(), MemoParams->verticalScrollBar()})
+    PaintInBands(*bar);
 }
 
 TConnectionDialog::~TConnectionDialog()

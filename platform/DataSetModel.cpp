@@ -36,8 +36,12 @@ TDataSetModel::~TDataSetModel()
 
 void TDataSetModel::SetDataSet(TDataSet* ADataSet)
 {
+  const bool active = FLink->Active();
   FDataSource.SetDataSet(ADataSet);
-  Reset();
+  // A link that opened or closed has reset the model already; a second reset would lay
+  // out every row of the views again.
+  if (FLink->Active() == active)
+    Reset();
 }
 
 void TDataSetModel::Reset()

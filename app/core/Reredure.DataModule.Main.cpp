@@ -238,11 +238,9 @@ void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField 
 // Writes the records that AWanted accepts as rows numbered from 1, "Count" after them.
 // A row that raises is reported, left out and takes no number.
 template <std::size_t N, typename TWanted, typename TSkipPassword>
-void WriteStoredTable(TMemTable& ATable, const QString& AFilename, const char* ASection,
-                      const TStoreField (&AFields)[N], const char* ATitleField, TWanted AWanted,
-                      TSkipPassword ASkipPassword)
+void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, const TStoreField (&AFields)[N],
+                      const char* ATitleField, TWanted AWanted, TSkipPassword ASkipPassword)
 {
-  TIniFile ini(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename);
   TStringList lines;
   ATable.DisableControls();
   const TBookmark current = ATable.GetBookmark();
@@ -263,7 +261,7 @@ void WriteStoredTable(TMemTable& ATable, const QString& AFilename, const char* A
     }
   }
   lines.Add(QLatin1String(KeyCount) + QLatin1Char('=') + QString::number(row - 1));
-  ini.WriteSectionValues(QLatin1String(ASection), lines);
+  AIni.WriteSectionValues(QLatin1String(ASection), lines);
   if (current >= 0 && ATable.BookmarkValid(current))
     ATable.GotoBookmark(current);
   ATable.EnableControls();
@@ -405,18 +403,25 @@ void TMainDataModule::ReadDefaults()
 
 void TMainDataModule::WriteConnections(const QString& AFilename)
 {
+  TIniFile ini(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename);
+  WriteConnections(ini);
+}
+
+void TMainDataModule::WriteConnections(TIniFile& AIni)
+{
   if (!MemTableConnections.Active())
     return;
   WriteStoredTable(
-    MemTableConnections, AFilename, SectionConnections, ConnectionFields, "PROFILE",
+    MemTableConnections, AIni, SectionConnections, ConnectionFields, "PROFILE",
     [this](TDataSet&) { return FConnectionFieldVISIBLE->AsBoolean(); },
     [this](TDataSet&) { return !FConnectionFieldSAVEPASSWORD->AsBoolean(); });
 }
 
 void TMainDataModule::WriteDefaults()
 {
+  TIniFile ini(GetSettingsFileName(sfkIni));
   WriteStoredTable(
-    MemTableDefaults, QString(), SectionDefaults, DefaultsFields, "GROUP", [](TDataSet&) { return true; },
+    MemTableDefaults, ini, SectionDefaults, DefaultsFields, "GROUP", [](TDataSet&) { return true; },
     [](TDataSet&) { return false; });
 }
 

@@ -19,6 +19,7 @@ class TConnection;
 class TCustomHexEditor;
 class TCustomRodizizi;
 class TField;
+class TIniFile;
 
 // What the whole application shares at run time: the connection store, its profiles
 // and its connection defaults, kept in two memory tables and in the sections
@@ -45,6 +46,8 @@ public:
   // of the file stay as they are. A password is written only for a profile that asks
   // to save it. A profile that cannot be written is reported and left out.
   void WriteConnections(const QString& AFilename = QString());
+  // The same into an ini file the caller holds, which writes it when freed.
+  void WriteConnections(TIniFile& AIni);
   // Writes the defaults in list order, their INDEX renumbered from 1.
   void WriteDefaults();
   // Imports the profiles of an exchange file, matched by GUID: existing ones are

@@ -17,6 +17,7 @@
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.SideBar.h"
 #include "platform/Action.h"
+#include "platform/BandedPaint.h"
 #include "platform/Color.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.h"
@@ -47,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
@@ -280,6 +282,9 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
 
   BindControls();
   FGridFocus = BlendSelectionWhenUnfocused(*Grid);
+  for (QScrollBar* bar : {Grid->View().verticalScrollBar(), ScrollBoxConnection->verticalScrollBar(),
+                          ScrollBoxOptions->verticalScrollBar(), MemoParams->verticalScrollBar()})
+    PaintInBands(*bar);
 }
 
 TConnectionDialog::~TConnectionDialog()
@@ -534,10 +539,14 @@ void TConnectionDialog::done(int AResult)
     ShowErrorMessage(e.Message());
     table.Cancel();
   }
-  // The boxes still show the current row's values, which head the recent lists.
-  WriteSettings();
-  FDataSource.SetDataSet(nullptr);
-  Store().WriteConnections();
+  {
+    // One pass over the settings file, which also holds every profile. The boxes still
+    // show the current row's values, which head the recent lists.
+    TIniFile ini(GetSettingsFileName(sfkIni));
+    WriteSettings(ini);
+    FDataSource.SetDataSet(nullptr);
+    Store().WriteConnections(ini);
+  }
   // The main window finds the hidden profiles it makes for opened files.
   table.SetFiltered(false);
   table.SetFilter(QString());
@@ -566,22 +575,24 @@ void TConnectionDialog::ReadSettings()
   ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
   ReadRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
   ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
-  ApplySortOrder();
+  // The filter has just laid the rows out in the order they keep; the same order applied
+  // again would only filter and lay them out once more.
+  if (Table().IndexFieldNames() != SortOrder(byLastConnect, descending))
+    ApplySortOrder();
 }
 
-void TConnectionDialog::WriteSettings()
+void TConnectionDialog::WriteSettings(TIniFile& AIni)
 {
-  TIniFile ini(GetSettingsFileName(sfkIni));
   const QString size = QLatin1String(SectionSize);
-  ini.WriteInteger(size, QStringLiteral("Width"), width());
-  ini.WriteInteger(size, QStringLiteral("Height"), height());
-  ini.WriteInteger(size, QStringLiteral("TreeWidth"), Grid->width());
+  AIni.WriteInteger(size, QStringLiteral("Width"), width());
+  AIni.WriteInteger(size, QStringLiteral("Height"), height());
+  AIni.WriteInteger(size, QStringLiteral("TreeWidth"), Grid->width());
   const QString sort = QLatin1String(SectionSort);
-  ini.WriteBoolean(sort, QStringLiteral("SortByLastConnect"), ActionSortByLastConnect->isChecked());
-  ini.WriteBoolean(sort, QStringLiteral("SortOrderDescending"), ActionSortDescending->isChecked());
-  WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
-  WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
-  WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
+  AIni.WriteBoolean(sort, QStringLiteral("SortByLastConnect"), ActionSortByLastConnect->isChecked());
+  AIni.WriteBoolean(sort, QStringLiteral("SortOrderDescending"), ActionSortDescending->isChecked());
+  WriteRecentList(AIni, QLatin1String(SectionServerItems), *ComboBoxServer, false);
+  WriteRecentList(AIni, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
+  WriteRecentList(AIni, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
 }
 
 // --- the state of the controls ----------------------------------------------------------------

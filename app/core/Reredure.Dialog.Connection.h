@@ -24,6 +24,7 @@ class TDataSet;
 class TDBGridColumn;
 struct TDBGridCellParams;
 class TField;
+class TIniFile;
 class TMainDataModule;
 class TMyDBEdit;
 class TMyDBGrid;
@@ -202,7 +203,7 @@ private:
   void GetCellParams(int ARow, const TDBGridColumn& AColumn, TDBGridCellParams& AParams) const;
 
   void ReadSettings();
-  void WriteSettings();
+  void WriteSettings(TIniFile& AIni);
 
   TDataSource FDataSource;
   std::vector<std::unique_ptr<TConnection>>* FConnections = nullptr;

@@ -117,6 +117,42 @@ TEST(DataSetModelMemTableTest, RowsFollowInsertsDeletesAndOrder)
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("b"));
 }
 
+// Binding, rebinding and unbinding each tell the views once that everything changed: a
+// view lays out every row again on each reset.
+TEST(DataSetModelMemTableTest, EachChangeOfDataSetResetsOnce)
+{
+  TMemTable first;
+  TMemTable second;
+  TMemTable closed;
+  for (TMemTable* table : {&first, &second, &closed})
+    table->FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+  for (auto [table, rows] : {std::pair{&first, 3}, std::pair{&second, 5}})
+  {
+    table->Open();
+    for (int id = 1; id <= rows; ++id)
+    {
+      table->Append();
+      table->Fields(0).SetAsInteger(id);
+      table->Post();
+    }
+  }
+  TDataSetModel model(nullptr);
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  const struct
+  {
+    TMemTable* Table;
+    int Rows;
+  } steps[] = {{&first, 3}, {&second, 5}, {&second, 5}, {nullptr, 0}, {&closed, 0}, {&first, 3}, {&closed, 0}};
+  for (const auto& step : steps)
+  {
+    resets = 0;
+    model.SetDataSet(step.Table);
+    EXPECT_EQ(resets, 1) << step.Rows;
+    EXPECT_EQ(model.rowCount(), step.Rows);
+  }
+}
+
 TEST(DataSetModelMemTableTest, ARecordBeingInsertedHasItsOwnRowUntilCancelledOrPosted)
 {
   TMemTable table;

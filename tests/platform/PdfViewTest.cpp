@@ -18,7 +18,7 @@ const std::vector<QPageSize::PageSizeId> PageSizes = {QPageSize::A4, QPageSize::
                                                       QPageSize::A6, QPageSize::A5, QPageSize::A3};
 const std::vector<bool> Landscape = {false, false, true, false, true, false, false};
 constexpr int Gap = 8;
-constexpr int Percent = 25;
+constexpr int ZoomPercent = 25;
 
 QColor PageColour(int APage)
 {
@@ -70,7 +70,7 @@ protected:
   {
     FView.resize(420, 320);
     FView.LoadFromData(MixedPdf());
-    FView.SetZoomPercent(Percent);
+    FView.SetZoomPercent(ZoomPercent);
     FView.SetZoomMode(TPdfView::zmPercent);
     FView.show();
   }

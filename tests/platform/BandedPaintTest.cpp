@@ -1,0 +1,56 @@
+#include "platform/BandedPaint.h"
+
+#include <QImage>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBarCase
+{
+  const char* Name;
+  QSize Size;
+  int Maximum;
+  int PageStep;
+  int Value;
+  bool Enabled;
+};
+
+void SetUpBar(QScrollBar& ABar, const TBarCase& ACase)
+{
+  ABar.resize(ACase.Size);
+  ABar.setRange(0, ACase.Maximum);
+  ABar.setPageStep(ACase.PageStep);
+  ABar.setValue(ACase.Value);
+  ABar.setEnabled(ACase.Enabled);
+}
+
+} // namespace
+
+// The bands join into the picture the bar draws in one piece, wherever its slider stands and
+// whatever its height modulo the band.
+TEST(BandedPaint, TallScrollBarsLookTheSame)
+{
+  const TBarCase cases[] = {
+    {"long slider at the top", QSize(14, 462), 56, 462, 0, true},
+    {"short slider in the middle", QSize(14, 558), 20000, 400, 10000, true},
+    {"slider at the end, uneven height", QSize(17, 301), 300, 100, 300, true},
+    {"disabled", QSize(14, 200), 10, 50, 5, false},
+    {"too low for bands", QSize(14, 60), 10, 5, 3, true},
+  };
+  for (const TBarCase& test : cases)
+  {
+    SCOPED_TRACE(test.Name);
+    QScrollBar plain(Qt::Vertical);
+    QScrollBar banded(Qt::Vertical);
+    PaintInBands(banded);
+    // Only Fusion is drawn in bands; under another style this test would prove nothing.
+    ASSERT_EQ(static_cast<QProxyStyle*>(banded.style())->baseStyle()->name(), QStringLiteral("fusion"));
+    SetUpBar(plain, test);
+    SetUpBar(banded, test);
+    const QImage expected = plain.grab().toImage();
+    ASSERT_EQ(expected.size(), test.Size);
+    EXPECT_EQ(banded.grab().toImage(), expected);
+  }
+}

@@ -30,6 +30,27 @@ bool IsWordChar(QChar AChar)
   return AChar.isLetterOrNumber() || AChar == u'_';
 }
 
+// Rows [AFirst, AEnd) of a page as the library renders it (transparent where the page has
+// no ink, colours not premultiplied) laid once on the white paper, as the painter's
+// source-over lays them: each channel's premultiplied value plus the white showing through.
+// Drawn as they came, the rows would be blended again at every paint, by worker threads
+// the painter hands them to.
+void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
+{
+  for (int y = AFirst; y < AEnd; ++y)
+  {
+    auto* pixel = reinterpret_cast<QRgb*>(AImage.scanLine(y));
+    for (QRgb* const end = pixel + AImage.width(); pixel != end; ++pixel)
+    {
+      const uint alpha = qAlpha(*pixel);
+      if (alpha == 0)
+        *pixel = 0xffffffff;
+      else if (alpha < 255)
+        *pixel = qPremultiply(*pixel) + (255 - alpha) * 0x01010101u;
+    }
+  }
+}
+
 } // namespace
 
 TPdfView::TPdfView(QWidget* AParent) : QAbstractScrollArea(AParent), FDocument(std::make_unique<QPdfDocument>())
@@ -256,6 +277,37 @@ QImage TPdfView::RenderPage(int APage, double AScale)
   return FDocument->render(APage, size.toSize(), options);
 }
 
+const QImage& TPdfView::PageImageOnPaper(int APage, double AScale, int AFirst, int AEnd)
+{
+  auto image = FImages.find(APage);
+  if (image == FImages.end())
+  {
+    if (FImages.size() >= CachedPageCount)
+      FImages.clear();
+    image = FImages.insert(APage, TPageImage{RenderPage(APage, AScale)});
+    // Only rows on paper are drawn, and those are opaque.
+    image->Image.reinterpretAsFormat(QImage::Format_RGB32);
+  }
+  TPageImage& page = *image;
+  const int first = std::max(AFirst, 0);
+  const int end = std::min(AEnd, page.Image.height());
+  if (first >= end)
+    return page.Image;
+  if (page.Top == page.Bottom)
+    page.Top = page.Bottom = first;
+  if (first < page.Top)
+  {
+    LayOnPaper(page.Image, first, page.Top);
+    page.Top = first;
+  }
+  if (end > page.Bottom)
+  {
+    LayOnPaper(page.Image, page.Bottom, end);
+    page.Bottom = end;
+  }
+  return page.Image;
+}
+
 // A rectangle in page points (unrotated) as it shows in the view.
 QRectF TPdfView::ToView(int APage, const QRectF& APointRect) const
 {
@@ -284,24 +336,22 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
   const double scale = Scale();
   const int first = PageAt(visible.top());
   int last = first;
+  const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
   for (int page = first; page < PageCount(); ++page)
   {
     const QRect rect = PageRect(page);
     if (rect.top() > visible.bottom())
       break;
     last = page;
-    if (!rect.intersects(visible))
+    const QRect shown = rect.intersected(visible).translated(-rect.topLeft());
+    if (shown.isEmpty())
       continue;
-    auto image = FImages.find(page);
-    if (image == FImages.end())
-    {
-      if (FImages.size() >= CachedPageCount)
-        FImages.clear();
-      image = FImages.insert(page, RenderPage(page, scale));
-    }
-    const QRect target = rect.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    painter.fillRect(target, Qt::white);
-    painter.drawImage(target.topLeft(), *image);
+    const QImage& image = PageImageOnPaper(page, scale, shown.top(), shown.bottom() + 1);
+    const QRect drawn = shown.intersected(image.rect());
+    // The image is a pixel short of the page's rectangle where the page's size is not whole.
+    if (drawn != shown)
+      painter.fillRect(shown.translated(rect.topLeft() - scrolled), Qt::white);
+    painter.drawImage(drawn.topLeft() + rect.topLeft() - scrolled, image, drawn);
   }
   for (int i = 0; i < MatchCount(); ++i)
   {

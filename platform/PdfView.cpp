@@ -8,6 +8,9 @@
 #include <QPdfSelection>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int PageGap = 8;
@@ -30,24 +33,34 @@ bool IsWordChar(QChar AChar)
   return AChar.isLetterOrNumber() || AChar == u'_';
 }
 
-// Rows [AFirst, AEnd) of a page as the library renders it (transparent where the page has
-// no ink, colours not premultiplied) laid once on the white paper, as the painter's
-// source-over lays them: each channel's premultiplied value plus the white showing through.
-// Drawn as they came, the rows would be blended again at every paint, by worker threads
-// the painter hands them to.
+// A pixel of a page as the library renders it (colours not premultiplied) laid on the
+// white paper as the painter's source-over lays it: each channel's premultiplied value plus
+// the white showing through.
+QRgb OnPaper(QRgb APixel)
+{
+  const uint alpha = qAlpha(APixel);
+  return alpha == 255 ? APixel : qPremultiply(APixel) + (255 - alpha) * 0x01010101u;
+}
+
+// Rows [AFirst, AEnd) of a rendered page laid on paper once: drawn as they came, transparent
+// where the page has no ink, they would be blended again at every paint, by worker threads
+// the painter hands them to. Most of a page is bare, so four pixels are looked at together.
 void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
 {
   for (int y = AFirst; y < AEnd; ++y)
   {
     auto* pixel = reinterpret_cast<QRgb*>(AImage.scanLine(y));
-    for (QRgb* const end = pixel + AImage.width(); pixel != end; ++pixel)
+    QRgb* const end = pixel + AImage.width();
+    for (; end - pixel >= 4; pixel += 4)
     {
-      const uint alpha = qAlpha(*pixel);
-      if (alpha == 0)
-        *pixel = 0xffffffff;
-      else if (alpha < 255)
-        *pixel = qPremultiply(*pixel) + (255 - alpha) * 0x01010101u;
+      quint64 four[2];
+      std::memcpy(four, pixel, sizeof four);
+      if ((four[0] | four[1]) == 0)
+        std::fill_n(pixel, 4, 0xffffffffu);
+      else
+        std::transform(pixel, pixel + 4, pixel, OnPaper);
     }
+    std::transform(pixel, end, pixel, OnPaper);
   }
 }
 

@@ -290,6 +290,26 @@ QImage TPdfView::RenderPage(int APage, double AScale)
   return FDocument->render(APage, size.toSize(), options);
 }
 
+void TPdfView::TPageImage::Spread(int AFirst, int AEnd)
+{
+  const int first = std::max(AFirst, 0);
+  const int end = std::min(AEnd, Image.height());
+  if (first >= end)
+    return;
+  if (Top == Bottom)
+    Top = Bottom = first;
+  if (first < Top)
+  {
+    LayOnPaper(Image, first, Top);
+    Top = first;
+  }
+  if (end > Bottom)
+  {
+    LayOnPaper(Image, Bottom, end);
+    Bottom = end;
+  }
+}
+
 const QImage& TPdfView::PageImageOnPaper(int APage, double AScale, int AFirst, int AEnd)
 {
   auto image = FImages.find(APage);
@@ -301,24 +321,8 @@ const QImage& TPdfView::PageImageOnPaper(int APage, double AScale, int AFirst, i
     // Only rows on paper are drawn, and those are opaque.
     image->Image.reinterpretAsFormat(QImage::Format_RGB32);
   }
-  TPageImage& page = *image;
-  const int first = std::max(AFirst, 0);
-  const int end = std::min(AEnd, page.Image.height());
-  if (first >= end)
-    return page.Image;
-  if (page.Top == page.Bottom)
-    page.Top = page.Bottom = first;
-  if (first < page.Top)
-  {
-    LayOnPaper(page.Image, first, page.Top);
-    page.Top = first;
-  }
-  if (end > page.Bottom)
-  {
-    LayOnPaper(page.Image, page.Bottom, end);
-    page.Bottom = end;
-  }
-  return page.Image;
+  image->Spread(AFirst, AEnd);
+  return image->Image;
 }
 
 // A rectangle in page points (unrotated) as it shows in the view.

@@ -92,6 +92,8 @@ private:
     QImage Image;
     int Top = 0;
     int Bottom = 0;
+    // Lays the rows [AFirst, AEnd) on paper, and those between them and the rows on it.
+    void Spread(int AFirst, int AEnd);
   };
 
   void Relayout();

@@ -8,6 +8,9 @@
 #include <QPdfSelection>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int PageGap = 8;
@@ -28,6 +31,37 @@ QString LoadErrorText(QPdfDocument::Error AError)
 bool IsWordChar(QChar AChar)
 {
   return AChar.isLetterOrNumber() || AChar == u'_';
+}
+
+// A pixel of a page as the library renders it (colours not premultiplied) laid on the
+// white paper as the painter's source-over lays it: each channel's premultiplied value plus
+// the white showing through.
+QRgb OnPaper(QRgb APixel)
+{
+  const uint alpha = qAlpha(APixel);
+  return alpha == 255 ? APixel : qPremultiply(APixel) + (255 - alpha) * 0x01010101u;
+}
+
+// Rows [AFirst, AEnd) of a rendered page laid on paper once: drawn as they came, transparent
+// where the page has no ink, they would be blended again at every paint, by worker threads
+// the painter hands them to. Most of a page is bare, so four pixels are looked at together.
+void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
+{
+  for (int y = AFirst; y < AEnd; ++y)
+  {
+    auto* pixel = reinterpret_cast<QRgb*>(AImage.scanLine(y));
+    QRgb* const end = pixel + AImage.width();
+    for (; end - pixel >= 4; pixel += 4)
+    {
+      quint64 four[2];
+      std::memcpy(four, pixel, sizeof four);
+      if ((four[0] | four[1]) == 0)
+        std::fill_n(pixel, 4, 0xffffffffu);
+      else
+        std::transform(pixel, pixel + 4, pixel, OnPaper);
+    }
+    std::transform(pixel, end, pixel, OnPaper);
+  }
 }
 
 } // namespace
@@ -256,6 +290,41 @@ QImage TPdfView::RenderPage(int APage, double AScale)
   return FDocument->render(APage, size.toSize(), options);
 }
 
+void TPdfView::TPageImage::Spread(int AFirst, int AEnd)
+{
+  const int first = std::max(AFirst, 0);
+  const int end = std::min(AEnd, Image.height());
+  if (first >= end)
+    return;
+  if (Top == Bottom)
+    Top = Bottom = first;
+  if (first < Top)
+  {
+    LayOnPaper(Image, first, Top);
+    Top = first;
+  }
+  if (end > Bottom)
+  {
+    LayOnPaper(Image, Bottom, end);
+    Bottom = end;
+  }
+}
+
+const QImage& TPdfView::PageImageOnPaper(int APage, double AScale, int AFirst, int AEnd)
+{
+  auto image = FImages.find(APage);
+  if (image == FImages.end())
+  {
+    if (FImages.size() >= CachedPageCount)
+      FImages.clear();
+    image = FImages.insert(APage, TPageImage{RenderPage(APage, AScale)});
+    // Only rows on paper are drawn, and those are opaque.
+    image->Image.reinterpretAsFormat(QImage::Format_RGB32);
+  }
+  image->Spread(AFirst, AEnd);
+  return image->Image;
+}
+
 // A rectangle in page points (unrotated) as it shows in the view.
 QRectF TPdfView::ToView(int APage, const QRectF& APointRect) const
 {
@@ -284,24 +353,22 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
   const double scale = Scale();
   const int first = PageAt(visible.top());
   int last = first;
+  const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
   for (int page = first; page < PageCount(); ++page)
   {
     const QRect rect = PageRect(page);
     if (rect.top() > visible.bottom())
       break;
     last = page;
-    if (!rect.intersects(visible))
+    const QRect shown = rect.intersected(visible).translated(-rect.topLeft());
+    if (shown.isEmpty())
       continue;
-    auto image = FImages.find(page);
-    if (image == FImages.end())
-    {
-      if (FImages.size() >= CachedPageCount)
-        FImages.clear();
-      image = FImages.insert(page, RenderPage(page, scale));
-    }
-    const QRect target = rect.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    painter.fillRect(target, Qt::white);
-    painter.drawImage(target.topLeft(), *image);
+    const QImage& image = PageImageOnPaper(page, scale, shown.top(), shown.bottom() + 1);
+    const QRect drawn = shown.intersected(image.rect());
+    // The image is a pixel short of the page's rectangle where the page's size is not whole.
+    if (drawn != shown)
+      painter.fillRect(shown.translated(rect.topLeft() - scrolled), Qt::white);
+    painter.drawImage(drawn.topLeft() + rect.topLeft() - scrolled, image, drawn);
   }
   for (int i = 0; i < MatchCount(); ++i)
   {

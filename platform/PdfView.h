@@ -85,6 +85,17 @@ private:
     QList<QRectF> Bounds;
   };
 
+  // A rendered page, whose rows [Top, Bottom) are laid on the white paper; the others are
+  // as the library rendered them until they show.
+  struct TPageImage
+  {
+    QImage Image;
+    int Top = 0;
+    int Bottom = 0;
+    // Lays the rows [AFirst, AEnd) on paper, and those between them and the rows on it.
+    void Spread(int AFirst, int AEnd);
+  };
+
   void Relayout();
   // Page sizes are read from the document only for pages that show (reading them all
   // costs more than rendering a page); the layout takes the first page's size for the
@@ -100,6 +111,9 @@ private:
   void RelayoutKeepingTopPage();
   void MeasureVisiblePages();
   void ShowMatch();
+  // The page's image at AScale with its rows [AFirst, AEnd) on paper, rendered when it is
+  // not kept; only rows on paper are fit to draw.
+  const QImage& PageImageOnPaper(int APage, double AScale, int AFirst, int AEnd);
   QRectF ToView(int APage, const QRectF& APointRect) const;
 
   std::unique_ptr<QPdfDocument> FDocument;
@@ -112,7 +126,7 @@ private:
   mutable std::vector<QSizeF> FPointSizes;
   std::vector<int> FPageTops;
   int FContentWidth = 0;
-  QHash<int, QImage> FImages;
+  QHash<int, TPageImage> FImages;
   bool FHighlightAll = true;
   bool FMatchCase = false;
   bool FWholeWords = false;

@@ -3,11 +3,13 @@
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -53,6 +55,33 @@ QByteArray MixedPdf()
       writer.newPage();
     }
     painter.fillRect(QRectF(QPointF(0, 0), PagePoints(page)), PageColour(page));
+  }
+  painter.end();
+  return bytes;
+}
+
+// Pages of text and of shapes laid half transparent over each other on no background: the
+// library renders most of their ink partly transparent.
+QByteArray InkPdf()
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(72);
+  writer.setPageSize(QPageSize(QPageSize::A6));
+  QPainter painter(&writer);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (int page = 0; page < 2; ++page)
+  {
+    if (page > 0)
+      writer.newPage();
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11 + page));
+    for (int line = 0; line < 14; ++line)
+      painter.drawText(10, 20 + line * 24, QStringLiteral("Line %1 of page %2, ink on paper").arg(line).arg(page));
+    painter.setPen(QPen(QColor(200, 30, 30, 140), 7));
+    painter.drawEllipse(QRectF(30, 40, 200, 300));
+    painter.fillRect(QRectF(60, 120, 160, 90), QColor(20, 40, 220, 90));
   }
   painter.end();
   return bytes;
@@ -147,4 +176,68 @@ TEST_F(PdfViewTest, ZoomAndRotationKeepThePage)
   const int rotated = int(std::ceil(PagePoints(5).width() * FView.Scale()));
   EXPECT_TRUE(Near(Shown(shown, Gap + rotated - 3), PageColour(5)));
   EXPECT_FALSE(Near(Shown(shown, Gap + rotated + Gap / 2), PageColour(5)));
+}
+
+// The view shows each page as the library renders it, laid on white paper by the painter:
+// at the top, a page first seen cut off at its top, the same scrolled back up over rows
+// not yet shown, and turned.
+TEST(PdfViewPaperTest, PagesShowAsTheLibraryRendersThemOnWhite)
+{
+  const QByteArray bytes = InkPdf();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  TPdfView view;
+  view.resize(380, 300);
+  view.LoadFromData(bytes);
+  view.SetZoomPercent(75);
+  view.SetZoomMode(TPdfView::zmPercent);
+  view.show();
+  QScrollBar& scroll = *view.verticalScrollBar();
+  const struct
+  {
+    const char* Step;
+    std::function<void()> Go;
+  } steps[] = {{"top", [] {}},
+               {"next page cut off", [&] {
+                  view.GotoPage(1);
+                  scroll.setValue(scroll.value() + 150);
+                }},
+               {"back up", [&] { scroll.setValue(scroll.value() - 120); }},
+               {"turned", [&] { view.RotatePageClockwise(); }}};
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.Step);
+    step.Go();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Each page takes whole pixels; the pages lie one below the other after a gap, centred
+    // across the view or the widest page.
+    std::vector<QSize> sizes;
+    int across = shown.width();
+    for (int page = 0; page < view.PageCount(); ++page)
+    {
+      QSizeF points = document.pagePointSize(page) * view.Scale();
+      if (view.PageRotation(page) % 180 != 0)
+        points.transpose();
+      sizes.emplace_back(int(std::ceil(points.width())), int(std::ceil(points.height())));
+      across = std::max(across, sizes.back().width() + 2 * Gap);
+    }
+    int top = Gap - scroll.value();
+    for (int page = 0; page < view.PageCount(); ++page)
+    {
+      const QSize size = sizes[size_t(page)];
+      QImage paper(size, QImage::Format_RGB32);
+      paper.fill(Qt::white);
+      QPainter(&paper).drawImage(0, 0, view.RenderPage(page, view.Scale()));
+      const QRect placed(QPoint(std::max(Gap, (across - size.width()) / 2) - view.horizontalScrollBar()->value(), top), size);
+      const QRect seen = placed.intersected(shown.rect());
+      if (!seen.isEmpty())
+      {
+        EXPECT_EQ(shown.copy(seen), paper.copy(seen.translated(-placed.topLeft()))) << "page " << page;
+      }
+      top += size.height() + Gap;
+    }
+  }
 }

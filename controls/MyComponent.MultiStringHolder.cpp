@@ -35,6 +35,19 @@ void RaiseIndexError(int AIndex)
 TMyMultiStringHolderCollectionItem::TMyMultiStringHolderCollectionItem(TMyMultiStringHolderCollection& ACollection)
   : FCollection(ACollection)
 {
+  // Inside an update only the first change is told at once.
+  FStrings.OnChanging = [this](TStrings*) { FTextUtf8Valid = false; };
+  FStrings.OnChange = FStrings.OnChanging;
+}
+
+const QByteArray& TMyMultiStringHolderCollectionItem::TextUtf8() const
+{
+  if (!FTextUtf8Valid)
+  {
+    FTextUtf8 = FStrings.ToStringList().join(QStringLiteral("\r\n")).toUtf8();
+    FTextUtf8Valid = FStrings.UpdateCount() == 0;
+  }
+  return FTextUtf8;
 }
 
 int TMyMultiStringHolderCollectionItem::Index() const
@@ -127,6 +140,12 @@ QString TMyMultiStringHolder::GetStringByName(const QString& AName) const
 {
   const TStringList* strings = GetStringsByName(AName);
   return strings ? strings->ToStringList().join(QStringLiteral("\r\n")) : QString();
+}
+
+QByteArray TMyMultiStringHolder::GetUtf8ByName(const QString& AName) const
+{
+  const TMyMultiStringHolderCollectionItem* item = GetItemByName(AName);
+  return item ? item->TextUtf8() : QByteArray();
 }
 
 void TMyMultiStringHolder::LoadFromResources(const QString& AFolder)

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -44,11 +45,16 @@ public:
   void Assign(const TMyMultiStringHolderCollectionItem& ASource);
   // The name, or "(unnamed)".
   QString DisplayName() const;
+  // The lines joined with CR LF, in UTF-8. Kept until the lines change: every editor
+  // reads its highlighter and theme from here.
+  const QByteArray& TextUtf8() const;
 
 private:
   TMyMultiStringHolderCollection& FCollection;
   QString FName;
   TStringList FStrings;
+  mutable QByteArray FTextUtf8;
+  mutable bool FTextUtf8Valid = false;
 };
 
 class TMyMultiStringHolderCollection
@@ -89,6 +95,8 @@ public:
   // The lines joined with CR LF, no line break after the last; empty when no item has
   // the name.
   QString GetStringByName(const QString& AName) const;
+  // The same text in UTF-8.
+  QByteArray GetUtf8ByName(const QString& AName) const;
 
   // Adds one item per file of the folder (a resource folder such as ":/sql/main"),
   // named after the file without its ending, holding the file's UTF-8 lines. A folder

@@ -89,6 +89,9 @@ bool ColorToIdent(TColor AColor, QString& AIdent)
 
 bool IdentToColor(const QString& AIdent, TColor& AColor)
 {
+  // Every name starts with "cl"; themes write most colours as numbers.
+  if (!AIdent.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
+    return false;
   for (const TColorIdent& c : ColorIdents)
     if (AIdent.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
     {

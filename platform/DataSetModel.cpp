@@ -62,7 +62,11 @@ void TDataSetModel::Reset()
 void TDataSetModel::DataSetChanged()
 {
   TDataSet* dataSet = DataSet();
-  if (!dataSet || !dataSet->Active() || FColumns.empty())
+  const bool active = dataSet && dataSet->Active();
+  // A closed data set shows nothing: a model that shows nothing stays as it is.
+  if (!active && FColumns.empty() && FRowCount == 0)
+    return;
+  if (!active || FColumns.empty())
     return Reset();
   const int rows = dataSet->DisplayRowCount();
   const int insertRow = dataSet->State() == dsInsert ? dataSet->RecNo() - 1 : -1;

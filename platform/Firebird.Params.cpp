@@ -18,9 +18,9 @@ public:
       const QChar c = FText[FPos];
       if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
         SkipQuoted(c);
-      else if (StartsWith("--"))
+      else if (c == QLatin1Char('-') && NextIs(QLatin1Char('-')))
         SkipTo(QStringLiteral("\n"));
-      else if (StartsWith("/*"))
+      else if (c == QLatin1Char('/') && NextIs(QLatin1Char('*')))
         SkipTo(QStringLiteral("*/"), 2);
       else if (IsIdentifierChar(c))
         ScanWord();
@@ -36,9 +36,9 @@ public:
   }
 
 private:
-  bool StartsWith(const char* AText) const
+  bool NextIs(QChar AChar) const
   {
-    return QStringView(FText).mid(FPos).startsWith(QLatin1String(AText));
+    return FPos + 1 < FText.size() && FText[FPos + 1] == AChar;
   }
 
   void SkipQuoted(QChar AQuote)

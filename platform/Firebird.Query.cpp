@@ -125,6 +125,8 @@ void TMacros::AssignValues(const TMacros& ASource)
 
 QString TMacros::Expand(const QString& ASQL) const
 {
+  if (FItems.empty())
+    return ASQL;
   QString result;
   qsizetype copied = 0;
   ForEachMacro(ASQL, [&](qsizetype APos, qsizetype ALength, const QString& AName) {

@@ -355,8 +355,9 @@ int TStringList::Add(const QString& AValue)
 {
   if (!FSorted)
     return TStrings::Add(AValue);
-  int index = 0;
-  if (Find(AValue, index))
+  int index = Count();
+  // Lists are often filled in their order: then one comparison with the last places the string.
+  if ((FList.isEmpty() || CompareStrings(FList.constLast(), AValue) >= 0) && Find(AValue, index))
   {
     if (FDuplicates == dupIgnore)
       return index;

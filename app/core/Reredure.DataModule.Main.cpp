@@ -671,7 +671,7 @@ QString Quoted(QStringView AName)
 std::unique_ptr<QIODevice> TextStream(const TMyMultiStringHolder& AHolder, const QString& AName)
 {
   auto stream = std::make_unique<QBuffer>();
-  stream->setData(AHolder.GetStringByName(AName).toUtf8());
+  stream->setData(AHolder.GetUtf8ByName(AName));
   stream->open(QIODevice::ReadOnly);
   return stream;
 }

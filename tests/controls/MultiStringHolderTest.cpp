@@ -65,7 +65,10 @@ TEST_F(MultiStringHolderTest, FetchesTextsByNameWithTheLettersInAnyCase)
     {"Missing", ""},
   };
   for (const auto& c : cases)
+  {
     EXPECT_EQ(FHolder.GetStringByName(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Text)) << c.Name;
+    EXPECT_EQ(FHolder.GetUtf8ByName(QString::fromUtf8(c.Name)), QByteArray(c.Text)) << c.Name;
+  }
 
   EXPECT_EQ(FHolder.GetItemByName(QStringLiteral("sqltables")), &FHolder.MultipleStrings().Items(0));
   EXPECT_EQ(FHolder.GetStringsByName(QStringLiteral("EMPTY")), &FHolder.MultipleStrings().Items(2).Strings());
@@ -73,6 +76,30 @@ TEST_F(MultiStringHolderTest, FetchesTextsByNameWithTheLettersInAnyCase)
   EXPECT_EQ(FHolder.GetStringsByName(QStringLiteral("Missing")), nullptr);
   EXPECT_TRUE(FHolder.MultipleStrings().DoesNameExist(QStringLiteral("EMPTY")));
   EXPECT_FALSE(FHolder.MultipleStrings().DoesNameExist(QString()));
+}
+
+// The UTF-8 text is kept between reads; every change of the lines is seen, also one
+// made inside an update and read before its end.
+TEST_F(MultiStringHolderTest, TheUtf8TextFollowsTheLines)
+{
+  TMyMultiStringHolderCollectionItem& item = AddItem(QStringLiteral("Theme"), {QStringLiteral("a")});
+  const auto utf8 = [this] { return FHolder.GetUtf8ByName(QStringLiteral("Theme")); };
+  EXPECT_EQ(utf8(), QByteArray("a"));
+  item.Strings().Add(QString::fromUtf8("ü"));
+  EXPECT_EQ(utf8(), QByteArray("a\r\n\xc3\xbc"));
+  item.Strings().SetStrings(0, QStringLiteral("b"));
+  EXPECT_EQ(utf8(), QByteArray("b\r\n\xc3\xbc"));
+  item.Strings().BeginUpdate();
+  item.Strings().Clear();
+  EXPECT_EQ(utf8(), QByteArray());
+  item.Strings().Add(QStringLiteral("c"));
+  EXPECT_EQ(utf8(), QByteArray("c"));
+  item.Strings().EndUpdate();
+  EXPECT_EQ(utf8(), QByteArray("c"));
+  item.Strings().Delete(0);
+  EXPECT_EQ(utf8(), QByteArray());
+  item.SetStrings(TStringList(QStringList{QStringLiteral("d")}));
+  EXPECT_EQ(utf8(), QByteArray("d"));
 }
 
 TEST_F(MultiStringHolderTest, NamesAreTrimmedAndUnique)

@@ -153,6 +153,35 @@ TEST(DataSetModelMemTableTest, EachChangeOfDataSetResetsOnce)
   }
 }
 
+// Field changes of a closed data set leave a model that shows nothing alone; opening,
+// and closing an open one, reset it.
+TEST(DataSetModelMemTableTest, AClosedDataSetResetsTheModelOnlyWhenItShowedRows)
+{
+  TMemTable table;
+  table.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+  TDataSetModel model(&table);
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  const auto changeFieldsWhileDisabled = [&] {
+    table.DisableControls();
+    if (table.FieldCount() == 0)
+      table.CreatePersistentField(table.FieldDefs().Items(0));
+    table.Fields(0).SetVisible(false);
+    table.Fields(0).SetVisible(true);
+    table.EnableControls();
+  };
+  changeFieldsWhileDisabled();
+  EXPECT_EQ(resets, 0);
+  table.Open();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(model.columnCount(), 1);
+  table.Close();
+  EXPECT_EQ(resets, 2);
+  EXPECT_EQ(model.columnCount(), 0);
+  changeFieldsWhileDisabled();
+  EXPECT_EQ(resets, 2);
+}
+
 TEST(DataSetModelMemTableTest, ARecordBeingInsertedHasItsOwnRowUntilCancelledOrPosted)
 {
   TMemTable table;

@@ -34,6 +34,11 @@ TEST(FirebirdParamsTest, FindsParametersOutsideStringsQuotedNamesCommentsAndBloc
     {"select case when :a = 1 then 2 end, :b from rdb$database", {"a", "b"}, "select case when ?  = 1 then 2 end, ?  from rdb$database"},
     {"select '?', \"?\" from t -- ?\n/* ? */", {}, "select '?', \"?\" from t -- ?\n/* ? */"},
     {"select * from t where a = ? and b = :b", {"b"}, "select * from t where a = ? and b = ? ", true},
+    // A lone minus or slash starts no comment, also as the last character.
+    {"select a-:b, c/:d, e - -:f from t where g = :g-", {"b", "d", "f", "g"},
+     "select a-? , c/? , e - -?  from t where g = ? -"},
+    {"select :a /", {"a"}, "select ?  /"},
+    {"select :a --:no", {"a"}, "select ?  --:no"},
   };
   for (const TParseCase& c : cases)
   {

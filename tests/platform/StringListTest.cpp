@@ -24,6 +24,37 @@ TEST(StringList, SortedListsAndDuplicates)
   EXPECT_THROW(list.Strings(9), EStringListError);
 }
 
+// Strings added in order, each after the last, with the last one again in other cases.
+TEST(StringList, SortedListsFilledInOrder)
+{
+  const struct
+  {
+    TDuplicates Duplicates;
+    QStringList Expected;
+  } cases[] = {
+    {dupIgnore, {"a", "B", "c"}},
+    {dupAccept, {"a", "B", "b", "c", "C"}},
+  };
+  for (const auto& c : cases)
+  {
+    TStringList list;
+    list.SetSorted(true);
+    list.SetDuplicates(c.Duplicates);
+    EXPECT_EQ(list.Add(QStringLiteral("a")), 0);
+    EXPECT_EQ(list.Add(QStringLiteral("B")), 1);
+    list.Add(QStringLiteral("b"));
+    list.Add(QStringLiteral("c"));
+    list.Add(QStringLiteral("C"));
+    EXPECT_EQ(list.ToStringList(), c.Expected) << int(c.Duplicates);
+  }
+  TStringList strict;
+  strict.SetSorted(true);
+  strict.SetDuplicates(dupError);
+  strict.Add(QStringLiteral("a"));
+  EXPECT_THROW(strict.Add(QStringLiteral("A")), EStringListError);
+  EXPECT_EQ(strict.Add(QStringLiteral("b")), 1);
+}
+
 TEST(StringList, NamesAndValues)
 {
   TStringList list(QStringList{"a=1", "B=2=3", "plain", "=empty"});

@@ -205,6 +205,9 @@ bool TCustomRodizizi::FoldScanBesideLoadHolds() const
 
 void TCustomRodizizi::RescanCodeFoldingRanges()
 {
+  // A rescan while a load goes on, from a handler of its progress, takes the ranges that
+  // the scan beside the load still builds on.
+  EndFoldScanBesideLoad();
   FCodeFoldings.Rescan = false;
   const auto dropped = [](const TRodiziziCodeFoldingRange& ARange) { return !ARange.Collapsed() && !ARange.ParentCollapsed(); };
   for (TRodiziziLineLookup<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})

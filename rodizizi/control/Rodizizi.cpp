@@ -619,6 +619,9 @@ void TCustomRodizizi::ClearCodeFoldings()
 {
   if (FState.ReplaceLock)
     return;
+  // The load's own clear comes before the scan beside it found anything.
+  if (FCodeFoldings.AllRanges->AllCount() > 0)
+    EndFoldScanBesideLoad();
   FCodeFoldings.AllRanges->ClearAll();
   FCodeFoldings.RangeFromLine.clear();
   FCodeFoldings.RangeToLine.clear();

@@ -327,7 +327,6 @@ TEST(FoldScanner, PassingOverWordsFoldsAsEveryStepDoes)
   }
 }
 
-
 // Every range in the order it was made, with the number of its sub-ranges, and the
 // per-line lookups: the tree as DescribeFolds gives it, in time linear in a large text.
 std::string ListFolds(TCustomRodizizi& AEditor)
@@ -386,6 +385,43 @@ TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
       EXPECT_GT(editor.AllCodeFoldingRanges()->AllCount(), 100) << definition.toStdString();
       EXPECT_TRUE(loaded == scanned) << definition.toStdString() << " with NULs " << nulls;
     }
+}
+
+
+// A file large enough to report its progress, whose handler rescans the folds halfway
+// through the load, as the rescan after typing does when its timer fires then: the ranges
+// are still those of a scan of the whole text.
+TEST(FoldScanner, ARescanWhileAFileLoadsLeavesTheFoldsOfTheWholeText)
+{
+  QTemporaryDir folder;
+  const QByteArray words = QByteArray("x = y + 1; ").repeated(90);
+  QByteArray bytes;
+  bytes.reserve(43 * 1024 * 1024);
+  for (int i = 0; bytes.size() <= 41943040; ++i)
+    bytes += (i % 3 == 0 ? "BEGIN " : i % 3 == 1 ? "  " : "END ") + words + '\n';
+  const QString path = folder.filePath(QStringLiteral("large.sql"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("sql"), editor);
+  bool rescanned = false;
+  editor.OnLoadingProgress = [&](TCustomRodizizi*) {
+    if (!rescanned && editor.Lines()->ProgressType() == ptLoading && editor.Lines()->ProgressPosition() >= 50)
+    {
+      rescanned = true;
+      editor.RescanCodeFoldingRanges();
+    }
+  };
+  editor.LoadFromFile(path);
+  ASSERT_TRUE(rescanned);
+  const std::string loaded = ListFolds(editor);
+  editor.RescanCodeFoldingRanges();
+  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), bytes.count("BEGIN "));
+  EXPECT_TRUE(loaded == ListFolds(editor));
 }
 
 }  // namespace

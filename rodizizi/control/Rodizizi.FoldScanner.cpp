@@ -185,7 +185,11 @@ void TCustomRodizizi::BeginFoldScanBesideLoad()
     return;
   FLoadFoldScan = std::make_shared<TFoldScanner>(*this);
   FLoadFoldScan->Begin();
-  FLines->WhileDecoding = [scanner = FLoadFoldScan.get()] { scanner->ScanLoadedLines(); };
+  // A scan that ended or was dropped while the load goes on scans no more.
+  FLines->WhileDecoding = [scanner = std::weak_ptr<TFoldScanner>(FLoadFoldScan)] {
+    if (const std::shared_ptr<TFoldScanner> going = scanner.lock())
+      going->ScanLoadedLines();
+  };
 }
 
 void TCustomRodizizi::EndFoldScanBesideLoad()

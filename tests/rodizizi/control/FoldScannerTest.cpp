@@ -389,9 +389,9 @@ TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
 
 
 // A file large enough to report its progress, whose handler rescans the folds halfway
-// through the load, as the rescan after typing does when its timer fires then: the ranges
-// are still those of a scan of the whole text.
-TEST(FoldScanner, ARescanWhileAFileLoadsLeavesTheFoldsOfTheWholeText)
+// through the load (as the rescan after typing does when its timer fires then) or scans
+// them: the ranges are still those of a scan of the whole text.
+TEST(FoldScanner, ScansWhileAFileLoadsLeaveTheFoldsOfTheWholeText)
 {
   QTemporaryDir folder;
   const QByteArray words = QByteArray("x = y + 1; ").repeated(90);
@@ -404,24 +404,29 @@ TEST(FoldScanner, ARescanWhileAFileLoadsLeavesTheFoldsOfTheWholeText)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
   file.close();
-  TEditorFixture fixture;
-  TCustomRodizizi& editor = *fixture.Editor;
-  editor.CodeFolding()->SetVisible(true);
-  FoldDefinitions::Load(QStringLiteral("sql"), editor);
-  bool rescanned = false;
-  editor.OnLoadingProgress = [&](TCustomRodizizi*) {
-    if (!rescanned && editor.Lines()->ProgressType() == ptLoading && editor.Lines()->ProgressPosition() >= 50)
-    {
-      rescanned = true;
-      editor.RescanCodeFoldingRanges();
-    }
-  };
-  editor.LoadFromFile(path);
-  ASSERT_TRUE(rescanned);
-  const std::string loaded = ListFolds(editor);
-  editor.RescanCodeFoldingRanges();
-  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), bytes.count("BEGIN "));
-  EXPECT_TRUE(loaded == ListFolds(editor));
+  const std::pair<const char*, void (TCustomRodizizi::*)()> cases[] = {
+    {"rescan", &TCustomRodizizi::RescanCodeFoldingRanges}, {"scan", &TCustomRodizizi::ScanCodeFoldingRanges}};
+  for (const auto& [name, scan] : cases)
+  {
+    TEditorFixture fixture;
+    TCustomRodizizi& editor = *fixture.Editor;
+    editor.CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(QStringLiteral("sql"), editor);
+    bool scanned = false;
+    editor.OnLoadingProgress = [&](TCustomRodizizi*) {
+      if (!scanned && editor.Lines()->ProgressType() == ptLoading && editor.Lines()->ProgressPosition() >= 50)
+      {
+        scanned = true;
+        (editor.*scan)();
+      }
+    };
+    editor.LoadFromFile(path);
+    ASSERT_TRUE(scanned) << name;
+    const std::string loaded = ListFolds(editor);
+    editor.RescanCodeFoldingRanges();
+    EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), bytes.count("BEGIN ")) << name;
+    EXPECT_TRUE(loaded == ListFolds(editor)) << name;
+  }
 }
 
 }  // namespace

@@ -52,13 +52,16 @@ void TCustomRodizizi::LoadFromStream(QIODevice* AStream, TEncoding* AEncoding)
     ClearMatchingPair();
     ClearCodeFoldings();
     ClearBookmarks();
+    BeginFoldScanBesideLoad();
   }
   try
   {
     FLines->LoadFromStream(*AStream, AEncoding);
+    FLines->WhileDecoding = nullptr;
   }
   catch (...)
   {
+    EndFoldScanBesideLoad();
     // Bytes the given encoding cannot decode: the editor stays usable on what was read.
     if (FLines->Count() == 0)
       FLines->Add(QString());

@@ -257,6 +257,7 @@ void TCustomRodizizi::ShiftCodeFoldingRanges(int ALine, int ACount)
 
 void TCustomRodizizi::CodeFoldingLinesDeleted(int ALine, int ACount)
 {
+  EndFoldScanBesideLoad();
   const int last = ALine + ACount - 1;
   const auto doomed = [ALine, last](const TRodiziziCodeFoldingRange& ARange) {
     return ARange.FromLine() >= ALine && ARange.FromLine() <= last;

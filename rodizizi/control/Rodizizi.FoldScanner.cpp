@@ -67,7 +67,13 @@ public:
     FAllRanges(AEditor.FCodeFoldings.AllRanges.get())
   {}
 
-  void Run();
+  void Run() { Begin(); Finish(); }
+  // The steps before the first line.
+  void Begin();
+  // Scans the lines of the store that were not scanned yet, in order from the first.
+  void ScanLoadedLines();
+  // Scans the rows whose lines were not scanned yet, and closes what the text's end closes.
+  void Finish();
 
 private:
   void ScanLine();
@@ -133,6 +139,8 @@ private:
   int FPos = 0;
   int FLineNumber = 0;
   bool FBeginningOfLine = true;
+  // The lines from the first that ScanLoadedLines scanned.
+  int FScanned = 0;
 };
 
 // Scans by indentation or by a leading outline character.
@@ -160,12 +168,50 @@ void TCustomRodizizi::ScanCodeFoldingRanges()
     return;
   if (CodeFolding()->TextFolding()->Active)
     TTextFoldScanner(*this).Run();
+  else if (const std::shared_ptr<TFoldScanner> besideLoad = std::exchange(FLoadFoldScan, nullptr))
+    besideLoad->Finish();
   else
     TFoldScanner(*this).Run();
 }
 
+// A load that the rebuild after it would scan row by row from the first line scans each
+// chunk's lines while the line store decodes the next one on the thread pool: the scan
+// is already done but for the last chunk when the load ends. Not with tag folds, whose
+// items come from the whole text before the scan.
+void TCustomRodizizi::BeginFoldScanBesideLoad()
+{
+  if (FState.ReplaceLock || !isVisible() || !CodeFolding()->Visible() || CodeFolding()->TextFolding()->Active
+      || FHighlighter->FoldTags())
+    return;
+  FLoadFoldScan = std::make_shared<TFoldScanner>(*this);
+  FLoadFoldScan->Begin();
+  // A scan that ended or was dropped while the load goes on scans no more.
+  FLines->WhileDecoding = [scanner = std::weak_ptr<TFoldScanner>(FLoadFoldScan)] {
+    if (const std::shared_ptr<TFoldScanner> going = scanner.lock())
+      going->ScanLoadedLines();
+  };
+}
+
+void TCustomRodizizi::EndFoldScanBesideLoad()
+{
+  FLines->WhileDecoding = nullptr;
+  FLoadFoldScan.reset();
+}
+
+// The rebuild scans as the load began to, every line its own row, and no line changed
+// since it was scanned: a NUL taken for code 26 once the whole text was in scans otherwise.
+bool TCustomRodizizi::FoldScanBesideLoadHolds() const
+{
+  return isVisible() && CodeFolding()->Visible() && !CodeFolding()->TextFolding()->Active && !FHighlighter->FoldTags()
+         && FLines->Count() > 1 && FLineNumbers.Plain && FLineNumbers.Cache.size() == std::size_t(FLines->Count()) + 1
+         && !FLines->SubstitutesNulls();
+}
+
 void TCustomRodizizi::RescanCodeFoldingRanges()
 {
+  // A rescan while a load goes on, from a handler of its progress, takes the ranges that
+  // the scan beside the load still builds on.
+  EndFoldScanBesideLoad();
   FCodeFoldings.Rescan = false;
   const auto dropped = [](const TRodiziziCodeFoldingRange& ARange) { return !ARange.Collapsed() && !ARange.ParentCollapsed(); };
   for (TRodiziziLineLookup<TRodiziziCodeFoldingRange*>* lookup : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
@@ -197,7 +243,7 @@ void TCustomRodizizi::CountFoldScanProgress(int& ACount, int& AThreshold, int AS
 
 // Token scan
 
-void TCustomRodizizi::TFoldScanner::Run()
+void TCustomRodizizi::TFoldScanner::Begin()
 {
   if (FHighlighter.FoldTags())
     FEditor.AddTagFolds();
@@ -205,7 +251,20 @@ void TCustomRodizizi::TFoldScanner::Run()
   if (FHighlighter.CodeFoldingRangeCount() > 0)
     FRegion = FHighlighter.CodeFoldingRegions()[0].get();
   PrepareStops();
+}
 
+void TCustomRodizizi::TFoldScanner::ScanLoadedLines()
+{
+  const TRodiziziLineRecords& records = FLines.Items();
+  for (const int count = FLines.Count(); FScanned < count; ++FScanned)
+  {
+    SetLine(FScanned + 1, records[std::size_t(FScanned)].TextLine);
+    ScanLine();
+  }
+}
+
+void TCustomRodizizi::TFoldScanner::Finish()
+{
   const std::vector<int>& cache = FEditor.FLineNumbers.Cache;
   const int step = int(cache.size() - 1) / 100;
   int count = 0;
@@ -224,7 +283,7 @@ void TCustomRodizizi::TFoldScanner::Run()
     if (line >= 0 && std::size_t(line) < fromLine.size() && fromLine[std::size_t(line)]
         && fromLine[std::size_t(line)]->Collapsed())
       continue;
-    if (line != previous && line >= 1 && line <= FLines.Count())
+    if (line != previous && line > FScanned && line <= FLines.Count())
     {
       SetLine(line, records[std::size_t(line - 1)].TextLine);
       ScanLine();

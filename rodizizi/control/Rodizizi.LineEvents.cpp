@@ -80,11 +80,13 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
       FHighlighter->SetOption(hoExecuteBeforePrepare, true);
   }
   ShiftLineNumbersCache(ACount);
-  if (FLines->Streaming() && FCodeFoldings.AllRanges->AllCount() == 0 && !FState.ReplaceLock)
+  if (FLines->Streaming() && (FCodeFoldings.AllRanges->AllCount() == 0 || FLoadFoldScan) && !FState.ReplaceLock)
   {
-    // A new text streaming in has no fold yet: its tables are built once, by the rebuild
-    // after a load or at the first change of lines, not here as well.
-    ClearCodeFoldings();
+    // A new text streaming in has no fold yet, or those that the scan beside the load
+    // found: its tables are built once, by the rebuild after a load or at the first
+    // change of lines, not here as well.
+    if (!FLoadFoldScan)
+      ClearCodeFoldings();
     FCodeFoldings.Exists = false;
   }
   else if (!FState.UndoRedo)

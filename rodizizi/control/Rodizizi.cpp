@@ -596,20 +596,32 @@ void TCustomRodizizi::RebuildFoldingAndCaches()
 {
   if (FState.ReplaceLock)
     return;
-  ClearCodeFoldings();
+  // The ranges that a scan beside the load found stand when they are what this scan
+  // would find; none of them is folded, so that the rows are laid out alike with them.
+  if (!FLoadFoldScan)
+    ClearCodeFoldings();
   if (isVisible())
     CreateLineNumbersCache(true);
+  if (FLoadFoldScan && !FoldScanBesideLoadHolds())
+  {
+    FLoadFoldScan.reset();
+    ClearCodeFoldings();
+  }
   if (CodeFolding()->Visible())
   {
     ScanCodeFoldingRanges();
     UpdateFoldingLookups();
   }
+  FLoadFoldScan.reset();
 }
 
 void TCustomRodizizi::ClearCodeFoldings()
 {
   if (FState.ReplaceLock)
     return;
+  // The load's own clear comes before the scan beside it found anything.
+  if (FCodeFoldings.AllRanges->AllCount() > 0)
+    EndFoldScanBesideLoad();
   FCodeFoldings.AllRanges->ClearAll();
   FCodeFoldings.RangeFromLine.clear();
   FCodeFoldings.RangeToLine.clear();

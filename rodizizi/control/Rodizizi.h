@@ -1258,6 +1258,10 @@ private:
   // One run of the fold-range scanner.
   class TFoldScanner;
   class TTextFoldScanner;
+  void BeginFoldScanBesideLoad();
+  void EndFoldScanBesideLoad();
+  // Whether the rows that the rebuild after the load walks are the lines as they loaded.
+  bool FoldScanBesideLoadHolds() const;
   class TMatchingTokenSearch;
   // The kept pair-token counts of the lines no longer hold: their text or the
   // highlighter state they start from changed.
@@ -1526,6 +1530,9 @@ private:
   int FLeftMarginWidth = 0;
   TRodiziziLineNumbers FLineNumbers;
   TRodiziziLines* FLines = nullptr;
+  // The token scan that a load runs beside the decoding of its lines, until the rebuild
+  // after it ends the scan or drops it.
+  std::shared_ptr<TFoldScanner> FLoadFoldScan;
   QPointer<QObject> FMacroRecorder;
   std::unique_ptr<TRodiziziMarkList> FMarkList;
   TRodiziziMatchingPair FMatchingPair;

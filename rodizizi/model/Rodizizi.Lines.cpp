@@ -1024,23 +1024,39 @@ private:
   std::latch& FDone;
 };
 
-// Runs ATask for the parts 0 to AParts - 1: the first on this thread, the others on the
-// shared thread pool. A part that no pool thread has started by then runs here as well,
-// so that a busy pool cannot hold the load up.
-void RunParts(int AParts, const std::function<void(int)>& ATask)
+// Runs ATask for the parts 0 to AParts - 1 on the shared thread pool, and the first of
+// them on this thread instead unless ABeside is given: that work runs here meanwhile. A
+// part that no pool thread has started by then runs here as well, so that a busy pool
+// cannot hold the load up.
+void RunParts(int AParts, const std::function<void(int)>& ATask, const std::function<void()>& ABeside)
 {
   QThreadPool* const pool = QThreadPool::globalInstance();
-  std::latch done(AParts - 1);
+  const int first = ABeside ? 0 : 1;
+  std::latch done(AParts - first);
   std::vector<std::unique_ptr<TDecodePart>> parts;
-  for (int i = 1; i < AParts; ++i)
+  for (int i = first; i < AParts; ++i)
     parts.push_back(std::make_unique<TDecodePart>(ATask, i, done));
   for (const std::unique_ptr<TDecodePart>& part : parts)
     pool->start(part.get());
-  ATask(0);
+  // The parts use this frame: they must end before an error of the work beside leaves it.
+  std::exception_ptr besideError;
+  if (ABeside)
+    try
+    {
+      ABeside();
+    }
+    catch (...)
+    {
+      besideError = std::current_exception();
+    }
+  else
+    ATask(0);
   for (const std::unique_ptr<TDecodePart>& part : parts)
     if (pool->tryTake(part.get()))
       part->run();
   done.wait();
+  if (besideError)
+    std::rethrow_exception(besideError);
 }
 
 // The decoding of a chunk's lines is shared out when there are enough of them: the fresh
@@ -1048,7 +1064,7 @@ void RunParts(int AParts, const std::function<void(int)>& ATask)
 // is most of the cost of loading a large file. The encodings decode without state of
 // their own, so the parts share one.
 TDecodeFailure DecodeAll(const TEncoding& AEncoding, const char* ABase, const std::vector<TFoundLine>& ALines,
-                         std::vector<QString>& ATexts)
+                         std::vector<QString>& ATexts, const std::function<void()>& ABeside)
 {
   constexpr qsizetype LinesPerPart = 1024;
   const qsizetype count = qsizetype(ALines.size());
@@ -1057,7 +1073,7 @@ TDecodeFailure DecodeAll(const TEncoding& AEncoding, const char* ABase, const st
   RunParts(parts, [&](int APart) {
     DecodeLines(AEncoding, ABase, ALines, count * APart / parts, count * (APart + 1) / parts, ATexts,
                 failures[size_t(APart)]);
-  });
+  }, ABeside);
   for (const TDecodeFailure& failure : failures)
     if (failure.Error)
       return failure;
@@ -1173,7 +1189,7 @@ qsizetype TRodiziziLines::SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadPr
   std::vector<TFoundLine> found;
   const qsizetype used = FindLines(TCodeUnits(*FEncoding), ABytes, AAtEnd, found);
   std::vector<QString> texts(found.size());
-  const TDecodeFailure failure = DecodeAll(*FEncoding, ABytes.constData(), found, texts);
+  const TDecodeFailure failure = DecodeAll(*FEncoding, ABytes.constData(), found, texts, WhileDecoding);
   for (qsizetype i = 0; i < failure.Line; ++i)
   {
     const qsizetype length = texts[size_t(i)].size();

@@ -119,6 +119,9 @@ public:
   // held code 26 of its own keeps its NULs as they are. Setting the text anew ends it.
   bool SubstitutesNulls() const { return FSubstitutesNulls; }
 
+  // The owner's work that a load runs on its own thread while each chunk's lines decode
+  // on the thread pool; it may read the lines loaded before that chunk.
+  std::function<void()> WhileDecoding;
   TNotifyEvent OnAfterSetText;
   TNotifyEvent OnBeforeSetText;
   TNotifyEvent OnCleared;

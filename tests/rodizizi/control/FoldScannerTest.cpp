@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -323,6 +324,108 @@ TEST(FoldScanner, PassingOverWordsFoldsAsEveryStepDoes)
         << definition.toStdString() << ": " << text.toStdString();
       ExpectWellFormed(*quick.Editor);
     }
+  }
+}
+
+// Every range in the order it was made, with the number of its sub-ranges, and the
+// per-line lookups: the tree as DescribeFolds gives it, in time linear in a large text.
+std::string ListFolds(TCustomRodizizi& AEditor)
+{
+  std::string result;
+  const TRodiziziAllCodeFoldingRanges& all = *AEditor.AllCodeFoldingRanges();
+  for (int i = 0; i < all.AllCount(); ++i)
+  {
+    const TRodiziziCodeFoldingRange& range = *all.Items(i);
+    result += std::to_string(range.FromLine()) + '-' + std::to_string(range.ToLine()) + " level "
+      + std::to_string(range.FoldRangeLevel()) + " indent " + std::to_string(range.IndentLevel()) + " subs "
+      + std::to_string(range.SubCodeFoldingRanges()->Count()) + ' '
+      + (range.RegionItem() ? range.RegionItem()->OpenToken().toStdString() : std::string()) + '\n';
+  }
+  result += "lookups:";
+  for (int line = 1; line <= AEditor.Lines()->Count(); ++line)
+  {
+    if (const TRodiziziCodeFoldingRange* range = AEditor.CodeFoldingRangeForLine(line))
+      result += ' ' + std::to_string(line) + '-' + std::to_string(range->ToLine());
+    if (AEditor.CodeFoldingTreeLineForLine(line))
+      result += " |" + std::to_string(line);
+  }
+  return result;
+}
+
+// A file folds while it loads: the lines of each chunk are scanned as the next one
+// decodes. The ranges and lookups are those of a scan of the whole loaded text, whatever
+// the chunk boundaries cut, and with NULs that the end of the load turns into code 26.
+TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
+{
+  QTemporaryDir folder;
+  std::mt19937 random(61);
+  for (const QString& definition : {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces")})
+    for (const bool nulls : {false, true})
+    {
+      QString text;
+      while (text.size() < 2500000)
+        text += RandomFoldText(random);
+      // A text with code 26 of its own keeps its NULs.
+      text.remove(QChar(nulls ? 26 : 0));
+      const QString path = folder.filePath(QStringLiteral("folds.txt"));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text.toUtf8());
+      file.close();
+      TEditorFixture fixture;
+      TCustomRodizizi& editor = *fixture.Editor;
+      editor.CodeFolding()->SetVisible(true);
+      FoldDefinitions::Load(definition, editor);
+      editor.LoadFromFile(path);
+      ASSERT_EQ(editor.Lines()->SubstitutesNulls(), nulls) << definition.toStdString();
+      const std::string loaded = ListFolds(editor);
+      ExpectWellFormed(editor);
+      editor.RescanCodeFoldingRanges();
+      const std::string scanned = ListFolds(editor);
+      EXPECT_GT(editor.AllCodeFoldingRanges()->AllCount(), 100) << definition.toStdString();
+      EXPECT_TRUE(loaded == scanned) << definition.toStdString() << " with NULs " << nulls;
+    }
+}
+
+
+// A file large enough to report its progress, whose handler rescans the folds halfway
+// through the load (as the rescan after typing does when its timer fires then) or scans
+// them: the ranges are still those of a scan of the whole text.
+TEST(FoldScanner, ScansWhileAFileLoadsLeaveTheFoldsOfTheWholeText)
+{
+  QTemporaryDir folder;
+  const QByteArray words = QByteArray("x = y + 1; ").repeated(90);
+  QByteArray bytes;
+  bytes.reserve(43 * 1024 * 1024);
+  for (int i = 0; bytes.size() <= 41943040; ++i)
+    bytes += (i % 3 == 0 ? "BEGIN " : i % 3 == 1 ? "  " : "END ") + words + '\n';
+  const QString path = folder.filePath(QStringLiteral("large.sql"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  const std::pair<const char*, void (TCustomRodizizi::*)()> cases[] = {
+    {"rescan", &TCustomRodizizi::RescanCodeFoldingRanges}, {"scan", &TCustomRodizizi::ScanCodeFoldingRanges}};
+  for (const auto& [name, scan] : cases)
+  {
+    TEditorFixture fixture;
+    TCustomRodizizi& editor = *fixture.Editor;
+    editor.CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(QStringLiteral("sql"), editor);
+    bool scanned = false;
+    editor.OnLoadingProgress = [&](TCustomRodizizi*) {
+      if (!scanned && editor.Lines()->ProgressType() == ptLoading && editor.Lines()->ProgressPosition() >= 50)
+      {
+        scanned = true;
+        (editor.*scan)();
+      }
+    };
+    editor.LoadFromFile(path);
+    ASSERT_TRUE(scanned) << name;
+    const std::string loaded = ListFolds(editor);
+    editor.RescanCodeFoldingRanges();
+    EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), bytes.count("BEGIN ")) << name;
+    EXPECT_TRUE(loaded == ListFolds(editor)) << name;
   }
 }
 

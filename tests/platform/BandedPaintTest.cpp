@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,48 @@ TEST(BandedPaint, TallScrollBarsLookTheSame)
     ASSERT_EQ(static_cast<QProxyStyle*>(banded.style())->baseStyle()->name(), QStringLiteral("fusion"));
     SetUpBar(plain, test);
     SetUpBar(banded, test);
+    const QImage expected = plain.grab().toImage();
+    ASSERT_EQ(expected.size(), test.Size);
+    EXPECT_EQ(banded.grab().toImage(), expected);
+  }
+}
+
+struct TFrameCase
+{
+  const char* Name;
+  QSize Size;
+  bool OpaquePage;
+};
+
+// The frame around a tab widget's pages joins from its squares into the picture drawn in one
+// piece, whatever its size modulo the square, and where an opaque page leaves only a ring of
+// it to paint.
+TEST(BandedPaint, TabWidgetFramesLookTheSame)
+{
+  const TFrameCase cases[] = {
+    {"tall and wide", QSize(430, 481), false},
+    {"tall and wide around an opaque page", QSize(430, 481), true},
+    {"one square and a pixel", QSize(65, 65), false},
+    {"wide and low", QSize(301, 70), true},
+    {"within one square", QSize(60, 64), false},
+  };
+  for (const TFrameCase& test : cases)
+  {
+    SCOPED_TRACE(test.Name);
+    QTabWidget plain;
+    QTabWidget banded;
+    PaintInBands(banded);
+    ASSERT_EQ(static_cast<QProxyStyle*>(banded.style())->baseStyle()->name(), QStringLiteral("fusion"));
+    for (QTabWidget* tabs : {&plain, &banded})
+    {
+      auto* page = new QWidget;
+      page->setAutoFillBackground(test.OpaquePage);
+      tabs->addTab(page, QStringLiteral("Connection"));
+      tabs->addTab(new QWidget, QStringLiteral("Options"));
+      tabs->resize(test.Size);
+      // A hidden tab widget has not laid out the frame's place.
+      tabs->show();
+    }
     const QImage expected = plain.grab().toImage();
     ASSERT_EQ(expected.size(), test.Size);
     EXPECT_EQ(banded.grab().toImage(), expected);

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -32,29 +34,77 @@ void TakeState(const QPainter& AFrom, QPainter& ATo)
   ATo.setRenderHints(AFrom.renderHints());
 }
 
+// What APainter may still change, in its own coordinates.
+QRegion PaintableRegion(const QPainter& APainter, const QRect& ARect)
+{
+  QRegion region(ARect);
+  if (const QRegion system = APainter.paintEngine()->systemClip(); !system.isEmpty())
+    region &= APainter.deviceTransform().inverted().map(system);
+  if (APainter.hasClipping())
+    region &= APainter.clipRegion();
+  return region;
+}
+
+// Has ADraw paint ARect band by band, each band into an image laid down in place, and
+// square by square: a line is laid down pixel by pixel, so a long one across goes to the
+// thread pool, and over a painter clipped to a ring (a window's children cut out of it) a
+// wide band's rows would each go in two pieces. Each square is drawn under a clip, which
+// leaves the lines whole: a line cut at the image's edge may lose its corner pixel. Squares
+// the painter would not change are left out.
+template <typename TDraw>
+void DrawInBands(QPainter& APainter, const QRect& ARect, const TDraw& ADraw)
+{
+  const QRegion paintable = PaintableRegion(APainter, ARect);
+  for (int top = ARect.top(); top <= ARect.bottom(); top += BandRows)
+  {
+    const int rows = qMin(BandRows, ARect.bottom() + 1 - top);
+    QList<QRect> squares;
+    for (int left = ARect.left(); left <= ARect.right(); left += BandRows)
+      if (const QRect square(left, top, qMin(BandRows, ARect.right() + 1 - left), rows); paintable.intersects(square))
+        squares << square;
+    if (squares.isEmpty())
+      continue;
+    QImage band(ARect.width(), rows, QImage::Format_ARGB32_Premultiplied);
+    band.fill(Qt::transparent);
+    QPainter painter(&band);
+    TakeState(APainter, painter);
+    painter.translate(-ARect.left(), -top);
+    for (const QRect& square : squares)
+    {
+      painter.setClipRect(square);
+      ADraw(painter);
+    }
+    painter.end();
+    for (const QRect& square : squares)
+      APainter.drawImage(square.topLeft(), band, square.translated(-ARect.left(), -top));
+  }
+}
+
 class TBandedPaintStyle : public QProxyStyle
 {
 public:
   void drawComplexControl(ComplexControl AControl, const QStyleOptionComplex* AOption, QPainter* APainter,
                           const QWidget* AWidget) const override
   {
-    const QRect& rect = AOption->rect;
-    if (AControl != CC_ScrollBar || !JoinsBands(*APainter, rect))
+    if (AControl != CC_ScrollBar || !JoinsBands(*APainter, AOption->rect))
     {
       QProxyStyle::drawComplexControl(AControl, AOption, APainter, AWidget);
       return;
     }
-    for (int top = rect.top(); top <= rect.bottom(); top += BandRows)
+    DrawInBands(*APainter, AOption->rect,
+                [&](QPainter& ABand) { QProxyStyle::drawComplexControl(AControl, AOption, &ABand, AWidget); });
+  }
+
+  void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                     const QWidget* AWidget) const override
+  {
+    if (AElement != PE_FrameTabWidget || !JoinsBands(*APainter, AOption->rect))
     {
-      QImage band(rect.width(), qMin(BandRows, rect.bottom() + 1 - top), QImage::Format_ARGB32_Premultiplied);
-      band.fill(Qt::transparent);
-      QPainter painter(&band);
-      TakeState(*APainter, painter);
-      painter.translate(-rect.left(), -top);
-      QProxyStyle::drawComplexControl(AControl, AOption, &painter, AWidget);
-      painter.end();
-      APainter->drawImage(QPoint(rect.left(), top), band);
+      QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+      return;
     }
+    DrawInBands(*APainter, AOption->rect,
+                [&](QPainter& ABand) { QProxyStyle::drawPrimitive(AElement, AOption, &ABand, AWidget); });
   }
 
 private:

@@ -285,6 +285,7 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
   for (QScrollBar* bar : {Grid->View().verticalScrollBar(), ScrollBoxConnection->verticalScrollBar(),
                           ScrollBoxOptions->verticalScrollBar(), MemoParams->verticalScrollBar()})
     PaintInBands(*bar);
+  PaintInBands(*PageControl);
 }
 
 TConnectionDialog::~TConnectionDialog()

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,5 +55,64 @@ TEST(BandedPaint, TallScrollBarsLookTheSame)
     const QImage expected = plain.grab().toImage();
     ASSERT_EQ(expected.size(), test.Size);
     EXPECT_EQ(banded.grab().toImage(), expected);
+  }
+}
+
+namespace {
+
+struct TFrameCase
+{
+  const char* Name;
+  QSize Size;
+  bool OpaquePage;
+};
+
+// A window holding a tab widget, away from its corner, with two pages.
+QTabWidget& NewTabs(QWidget& AWindow, const TFrameCase& ACase)
+{
+  auto* tabs = new QTabWidget(&AWindow);
+  auto* page = new QWidget;
+  page->setAutoFillBackground(ACase.OpaquePage);
+  tabs->addTab(page, QStringLiteral("Connection"));
+  tabs->addTab(new QWidget, QStringLiteral("Options"));
+  tabs->setGeometry(QRect(QPoint(7, 5), ACase.Size));
+  AWindow.resize(ACase.Size + QSize(14, 10));
+  // A hidden tab widget has not laid out the frame's place.
+  AWindow.show();
+  return *tabs;
+}
+
+} // namespace
+
+// The frame around a tab widget's pages joins from its squares into the picture drawn in one
+// piece, whatever its size modulo the square, and where an opaque page leaves only a ring of
+// it to paint, both as grabbed and as the window shows it.
+TEST(BandedPaint, TabWidgetFramesLookTheSame)
+{
+  const TFrameCase cases[] = {
+    {"tall and wide", QSize(430, 481), false},
+    {"tall and wide around an opaque page", QSize(430, 481), true},
+    {"one square and a pixel", QSize(65, 65), false},
+    {"wide and low", QSize(301, 70), true},
+    {"within one square", QSize(60, 64), false},
+  };
+  for (const TFrameCase& test : cases)
+  {
+    SCOPED_TRACE(test.Name);
+    QWidget plainWindow;
+    QWidget bandedWindow;
+    QTabWidget& plain = NewTabs(plainWindow, test);
+    QTabWidget& banded = NewTabs(bandedWindow, test);
+    PaintInBands(banded);
+    ASSERT_EQ(static_cast<QProxyStyle*>(banded.style())->baseStyle()->name(), QStringLiteral("fusion"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plainWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bandedWindow));
+    const QImage expected = plain.grab().toImage();
+    ASSERT_EQ(expected.size(), test.Size);
+    EXPECT_EQ(banded.grab().toImage(), expected);
+    QScreen& screen = *plainWindow.screen();
+    const QImage shown = screen.grabWindow(plainWindow.winId()).toImage();
+    EXPECT_EQ(shown.copy(QRect(QPoint(7, 5), test.Size)).convertToFormat(expected.format()), expected);
+    EXPECT_EQ(screen.grabWindow(bandedWindow.winId()).toImage(), shown);
   }
 }

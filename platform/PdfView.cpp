@@ -44,21 +44,26 @@ QRgb OnPaper(QRgb APixel)
 
 // Rows [AFirst, AEnd) of a rendered page laid on paper once: drawn as they came, transparent
 // where the page has no ink, they would be blended again at every paint, by worker threads
-// the painter hands them to. Most of a page is bare, so four pixels are looked at together.
+// the painter hands them to. Most of a page is bare, so a cache line of pixels is looked at
+// together.
 void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
 {
+  constexpr int BlockPixels = 16;
   for (int y = AFirst; y < AEnd; ++y)
   {
     auto* pixel = reinterpret_cast<QRgb*>(AImage.scanLine(y));
     QRgb* const end = pixel + AImage.width();
-    for (; end - pixel >= 4; pixel += 4)
+    for (; end - pixel >= BlockPixels; pixel += BlockPixels)
     {
-      quint64 four[2];
-      std::memcpy(four, pixel, sizeof four);
-      if ((four[0] | four[1]) == 0)
-        std::fill_n(pixel, 4, 0xffffffffu);
+      quint64 words[BlockPixels / 2];
+      std::memcpy(words, pixel, sizeof words);
+      quint64 ink = 0;
+      for (const quint64 word : words)
+        ink |= word;
+      if (ink == 0)
+        std::fill_n(pixel, BlockPixels, 0xffffffffu);
       else
-        std::transform(pixel, pixel + 4, pixel, OnPaper);
+        std::transform(pixel, pixel + BlockPixels, pixel, OnPaper);
     }
     std::transform(pixel, end, pixel, OnPaper);
   }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -73,8 +74,10 @@ void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
 
 TPdfView::TPdfView(QWidget* AParent) : QAbstractScrollArea(AParent), FDocument(std::make_unique<QPdfDocument>())
 {
+  // The view paints all of itself: the background goes only where no page lies, rather than
+  // under the pages as well.
   viewport()->setBackgroundRole(QPalette::Dark);
-  viewport()->setAutoFillBackground(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   verticalScrollBar()->setSingleStep(20);
   horizontalScrollBar()->setSingleStep(20);
 }
@@ -359,6 +362,7 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
   const int first = PageAt(visible.top());
   int last = first;
   const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  QRegion background(AEvent->rect());
   for (int page = first; page < PageCount(); ++page)
   {
     const QRect rect = PageRect(page);
@@ -368,6 +372,7 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
     const QRect shown = rect.intersected(visible).translated(-rect.topLeft());
     if (shown.isEmpty())
       continue;
+    background -= shown.translated(rect.topLeft() - scrolled);
     const QImage& image = PageImageOnPaper(page, scale, shown.top(), shown.bottom() + 1);
     const QRect drawn = shown.intersected(image.rect());
     // The image is a pixel short of the page's rectangle where the page's size is not whole.
@@ -375,6 +380,8 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
       painter.fillRect(shown.translated(rect.topLeft() - scrolled), Qt::white);
     painter.drawImage(drawn.topLeft() + rect.topLeft() - scrolled, image, drawn);
   }
+  for (const QRect& bare : background)
+    painter.fillRect(bare, viewport()->palette().brush(QPalette::Dark));
   for (int i = 0; i < MatchCount(); ++i)
   {
     if ((i != FCurrentMatch && !FHighlightAll) || FMatches[size_t(i)].Page < first || FMatches[size_t(i)].Page > last)

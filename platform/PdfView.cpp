@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -44,21 +45,26 @@ QRgb OnPaper(QRgb APixel)
 
 // Rows [AFirst, AEnd) of a rendered page laid on paper once: drawn as they came, transparent
 // where the page has no ink, they would be blended again at every paint, by worker threads
-// the painter hands them to. Most of a page is bare, so four pixels are looked at together.
+// the painter hands them to. Most of a page is bare, so a cache line of pixels is looked at
+// together.
 void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
 {
+  constexpr int BlockPixels = 16;
   for (int y = AFirst; y < AEnd; ++y)
   {
     auto* pixel = reinterpret_cast<QRgb*>(AImage.scanLine(y));
     QRgb* const end = pixel + AImage.width();
-    for (; end - pixel >= 4; pixel += 4)
+    for (; end - pixel >= BlockPixels; pixel += BlockPixels)
     {
-      quint64 four[2];
-      std::memcpy(four, pixel, sizeof four);
-      if ((four[0] | four[1]) == 0)
-        std::fill_n(pixel, 4, 0xffffffffu);
+      quint64 words[BlockPixels / 2];
+      std::memcpy(words, pixel, sizeof words);
+      quint64 ink = 0;
+      for (const quint64 word : words)
+        ink |= word;
+      if (ink == 0)
+        std::fill_n(pixel, BlockPixels, 0xffffffffu);
       else
-        std::transform(pixel, pixel + 4, pixel, OnPaper);
+        std::transform(pixel, pixel + BlockPixels, pixel, OnPaper);
     }
     std::transform(pixel, end, pixel, OnPaper);
   }
@@ -68,8 +74,10 @@ void LayOnPaper(QImage& AImage, int AFirst, int AEnd)
 
 TPdfView::TPdfView(QWidget* AParent) : QAbstractScrollArea(AParent), FDocument(std::make_unique<QPdfDocument>())
 {
+  // The view paints all of itself: the background goes only where no page lies, rather than
+  // under the pages as well.
   viewport()->setBackgroundRole(QPalette::Dark);
-  viewport()->setAutoFillBackground(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   verticalScrollBar()->setSingleStep(20);
   horizontalScrollBar()->setSingleStep(20);
 }
@@ -354,6 +362,7 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
   const int first = PageAt(visible.top());
   int last = first;
   const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  QRegion background(AEvent->rect());
   for (int page = first; page < PageCount(); ++page)
   {
     const QRect rect = PageRect(page);
@@ -363,6 +372,7 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
     const QRect shown = rect.intersected(visible).translated(-rect.topLeft());
     if (shown.isEmpty())
       continue;
+    background -= shown.translated(rect.topLeft() - scrolled);
     const QImage& image = PageImageOnPaper(page, scale, shown.top(), shown.bottom() + 1);
     const QRect drawn = shown.intersected(image.rect());
     // The image is a pixel short of the page's rectangle where the page's size is not whole.
@@ -370,6 +380,8 @@ void TPdfView::paintEvent(QPaintEvent* AEvent)
       painter.fillRect(shown.translated(rect.topLeft() - scrolled), Qt::white);
     painter.drawImage(drawn.topLeft() + rect.topLeft() - scrolled, image, drawn);
   }
+  for (const QRect& bare : background)
+    painter.fillRect(bare, viewport()->palette().brush(QPalette::Dark));
   for (int i = 0; i < MatchCount(); ++i)
   {
     if ((i != FCurrentMatch && !FHighlightAll) || FMatches[size_t(i)].Page < first || FMatches[size_t(i)].Page > last)

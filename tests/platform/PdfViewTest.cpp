@@ -178,8 +178,8 @@ TEST_F(PdfViewTest, ZoomAndRotationKeepThePage)
   EXPECT_FALSE(Near(Shown(shown, Gap + rotated + Gap / 2), PageColour(5)));
 }
 
-// The view shows each page as the library renders it, laid on white paper by the painter:
-// at the top, a page first seen cut off at its top, the same scrolled back up over rows
+// The view shows each page as the library renders it, laid on white paper by the painter,
+// on its background: at the top, a page first seen cut off at its top, the same scrolled back up over rows
 // not yet shown, and turned.
 TEST(PdfViewPaperTest, PagesShowAsTheLibraryRendersThemOnWhite)
 {
@@ -224,6 +224,10 @@ TEST(PdfViewPaperTest, PagesShowAsTheLibraryRendersThemOnWhite)
       sizes.emplace_back(int(std::ceil(points.width())), int(std::ceil(points.height())));
       across = std::max(across, sizes.back().width() + 2 * Gap);
     }
+    // Around them the view shows its background.
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(view.viewport()->palette().color(QPalette::Dark));
+    QPainter painter(&expected);
     int top = Gap - scroll.value();
     for (int page = 0; page < view.PageCount(); ++page)
     {
@@ -231,13 +235,10 @@ TEST(PdfViewPaperTest, PagesShowAsTheLibraryRendersThemOnWhite)
       QImage paper(size, QImage::Format_RGB32);
       paper.fill(Qt::white);
       QPainter(&paper).drawImage(0, 0, view.RenderPage(page, view.Scale()));
-      const QRect placed(QPoint(std::max(Gap, (across - size.width()) / 2) - view.horizontalScrollBar()->value(), top), size);
-      const QRect seen = placed.intersected(shown.rect());
-      if (!seen.isEmpty())
-      {
-        EXPECT_EQ(shown.copy(seen), paper.copy(seen.translated(-placed.topLeft()))) << "page " << page;
-      }
+      painter.drawImage(QPoint(std::max(Gap, (across - size.width()) / 2) - view.horizontalScrollBar()->value(), top), paper);
       top += size.height() + Gap;
     }
+    painter.end();
+    EXPECT_EQ(shown, expected);
   }
 }

@@ -86,28 +86,28 @@ public:
   void drawComplexControl(ComplexControl AControl, const QStyleOptionComplex* AOption, QPainter* APainter,
                           const QWidget* AWidget) const override
   {
-    if (AControl != CC_ScrollBar || !JoinsBands(*APainter, AOption->rect))
-    {
-      QProxyStyle::drawComplexControl(AControl, AOption, APainter, AWidget);
-      return;
-    }
-    DrawInBands(*APainter, AOption->rect,
-                [&](QPainter& ABand) { QProxyStyle::drawComplexControl(AControl, AOption, &ABand, AWidget); });
+    Draw(AControl == CC_ScrollBar, *APainter, AOption->rect,
+         [&](QPainter& ATo) { QProxyStyle::drawComplexControl(AControl, AOption, &ATo, AWidget); });
   }
 
   void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
                      const QWidget* AWidget) const override
   {
-    if (AElement != PE_FrameTabWidget || !JoinsBands(*APainter, AOption->rect))
-    {
-      QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
-      return;
-    }
-    DrawInBands(*APainter, AOption->rect,
-                [&](QPainter& ABand) { QProxyStyle::drawPrimitive(AElement, AOption, &ABand, AWidget); });
+    Draw(AElement == PE_FrameTabWidget, *APainter, AOption->rect,
+         [&](QPainter& ATo) { QProxyStyle::drawPrimitive(AElement, AOption, &ATo, AWidget); });
   }
 
 private:
+  // ADraw paints on APainter, in bands where AInBands asks for them and they join.
+  template <typename TDraw>
+  void Draw(bool AInBands, QPainter& APainter, const QRect& ARect, const TDraw& ADraw) const
+  {
+    if (AInBands && JoinsBands(APainter, ARect))
+      DrawInBands(APainter, ARect, ADraw);
+    else
+      ADraw(APainter);
+  }
+
   // Bands pay only where ARect is tall, and join into the pixels drawn in one piece only
   // under Fusion and where the painter lays an image down pixel for pixel.
   bool JoinsBands(const QPainter& APainter, const QRect& ARect) const

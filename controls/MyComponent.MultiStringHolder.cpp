@@ -40,11 +40,16 @@ TMyMultiStringHolderCollectionItem::TMyMultiStringHolderCollectionItem(TMyMultiS
   FStrings.OnChange = FStrings.OnChanging;
 }
 
+QString TMyMultiStringHolderCollectionItem::Text() const
+{
+  return FStrings.ToStringList().join(QStringLiteral("\r\n"));
+}
+
 const QByteArray& TMyMultiStringHolderCollectionItem::TextUtf8() const
 {
   if (!FTextUtf8Valid)
   {
-    FTextUtf8 = FStrings.ToStringList().join(QStringLiteral("\r\n")).toUtf8();
+    FTextUtf8 = Text().toUtf8();
     FTextUtf8Valid = FStrings.UpdateCount() == 0;
   }
   return FTextUtf8;
@@ -138,8 +143,8 @@ TStringList* TMyMultiStringHolder::GetStringsByName(const QString& AName) const
 
 QString TMyMultiStringHolder::GetStringByName(const QString& AName) const
 {
-  const TStringList* strings = GetStringsByName(AName);
-  return strings ? strings->ToStringList().join(QStringLiteral("\r\n")) : QString();
+  const TMyMultiStringHolderCollectionItem* item = GetItemByName(AName);
+  return item ? item->Text() : QString();
 }
 
 QByteArray TMyMultiStringHolder::GetUtf8ByName(const QString& AName) const

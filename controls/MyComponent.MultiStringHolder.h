@@ -45,7 +45,9 @@ public:
   void Assign(const TMyMultiStringHolderCollectionItem& ASource);
   // The name, or "(unnamed)".
   QString DisplayName() const;
-  // The lines joined with CR LF, in UTF-8. Kept until the lines change: every editor
+  // The lines joined with CR LF, no line break after the last.
+  QString Text() const;
+  // The same text in UTF-8. Kept until the lines change: every editor
   // reads its highlighter and theme from here.
   const QByteArray& TextUtf8() const;
 

@@ -48,6 +48,14 @@ QToolButton* PDFToggleButton(QWidget* AParent, const QString& ACaption, bool ACh
   return button;
 }
 
+// The zoom box's two size hints come from its items alike: Qt would measure them for each.
+class TPDFZoomComboBox : public QComboBox
+{
+public:
+  using QComboBox::QComboBox;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // Enter in the page box hands the focus to the viewer, which ends the box's editing.
 class TPageNumberKeys : public QObject
 {
@@ -115,7 +123,7 @@ void TBLOBEditorForm::CreatePDFControl()
   zoomOut->setToolButtonStyle(Qt::ToolButtonTextOnly);
   control->addWidget(zoomIn);
   control->addWidget(zoomOut);
-  FPDFComboBoxZoom = new QComboBox(FPDFControlPanel);
+  FPDFComboBoxZoom = new TPDFZoomComboBox(FPDFControlPanel);
   FPDFComboBoxZoom->setMaxVisibleItems(PDFZoomItemCount);
   for (int i = 0; i < PDFZoomItemCount; ++i)
     FPDFComboBoxZoom->addItem(QLatin1String(PDFZoomItems[i]), PDFZoomPercents[i]);

@@ -266,12 +266,6 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   connect(ActionClear, &QAction::triggered, this, [this] { ActionClearExecute(); });
   connect(ActionFind, &QAction::triggered, this, [this] { ActionFindExecute(); });
 
-  PopupMenuActions = new QMenu(this);
-  PopupMenuActions->addAction(ActionLoad);
-  PopupMenuActions->addAction(ActionSave);
-  PopupMenuActions->addSeparator();
-  PopupMenuActions->addAction(ActionClear);
-
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -433,6 +427,19 @@ QLabel* TBLOBEditorForm::Image()
   return FImage;
 }
 
+QMenu* TBLOBEditorForm::PopupMenuActions()
+{
+  if (!FPopupMenuActions)
+  {
+    FPopupMenuActions = new QMenu(this);
+    FPopupMenuActions->addAction(ActionLoad);
+    FPopupMenuActions->addAction(ActionSave);
+    FPopupMenuActions->addSeparator();
+    FPopupMenuActions->addAction(ActionClear);
+  }
+  return FPopupMenuActions;
+}
+
 QTextBrowser* TBLOBEditorForm::WebBrowser()
 {
   if (!FWebBrowser)
@@ -512,7 +519,7 @@ void TBLOBEditorForm::BuildWebPage()
   // The web view's menu is the dialog's Load, Save and Clear.
   connect(FWebBrowser, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
     if (contextMenuPolicy() != Qt::NoContextMenu)
-      PopupMenuActions->popup(FWebBrowser->mapToGlobal(APos));
+      PopupMenuActions()->popup(FWebBrowser->mapToGlobal(APos));
   });
   FillPage(*PageControl->widget(bpWebBrowser), FWebBrowser);
 }
@@ -868,7 +875,7 @@ void TBLOBEditorForm::contextMenuEvent(QContextMenuEvent* AEvent)
 {
   if (contextMenuPolicy() == Qt::NoContextMenu)
     return;
-  PopupMenuActions->popup(AEvent->globalPos());
+  PopupMenuActions()->popup(AEvent->globalPos());
 }
 
 void TBLOBEditorForm::dragEnterEvent(QDragEnterEvent* AEvent)

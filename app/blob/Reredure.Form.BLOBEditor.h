@@ -117,6 +117,8 @@ public:
   QScrollArea* ScrollBoxImage();
   QLabel* Image();
   QTextBrowser* WebBrowser();
+  // Load, Save and Clear, the dialog's menu; made when it first pops up.
+  QMenu* PopupMenuActions();
 
   QTabWidget* PageControl = nullptr;
   QWidget* PanelPDFView = nullptr;
@@ -128,7 +130,6 @@ public:
   QToolButton* SpeedButtonSave = nullptr;
   QToolButton* SpeedButtonClear = nullptr;
   QToolButton* SpeedButtonOpenClose = nullptr;
-  QMenu* PopupMenuActions = nullptr;
   QAction* ActionLoad = nullptr;
   QAction* ActionSave = nullptr;
   QAction* ActionClear = nullptr;
@@ -208,6 +209,7 @@ private:
   QString FHighlighter;
   bool FHexEditorThemed = false;
   Rodizizi::TDBRodizizi* FDBRodizizi = nullptr;
+  QMenu* FPopupMenuActions = nullptr;
   QMenu* FPopupMenuEditor = nullptr;
   QScrollArea* FScrollBoxImage = nullptr;
   QLabel* FImage = nullptr;

@@ -10,11 +10,13 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
@@ -321,6 +323,47 @@ TEST_F(BLOBEditorFormTest, ZoomStepsGoTheWayTheirNamesSay)
   form->FPDFComboBoxZoom->setCurrentText(QStringLiteral("200 %"));
   EXPECT_EQ(form->FPDFiumControl->ZoomMode(), TPdfView::zmPercent);
   EXPECT_EQ(form->FPDFiumControl->ZoomPercent(), 200);
+}
+
+// The zoom box measures its items once, and comes out as a plain combo box with them would.
+TEST_F(BLOBEditorFormTest, TheZoomBoxIsSizedAsAPlainBoxWithItsItems)
+{
+  AddRow(1, MakePdf(2));
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  QComboBox plain(form->FPDFControlPanel);
+  for (int i = 0; i < form->FPDFComboBoxZoom->count(); ++i)
+    plain.addItem(form->FPDFComboBoxZoom->itemText(i));
+  plain.ensurePolished();
+  EXPECT_EQ(form->FPDFComboBoxZoom->sizeHint(), plain.sizeHint());
+  EXPECT_EQ(form->FPDFComboBoxZoom->minimumSizeHint(), plain.minimumSizeHint());
+  EXPECT_EQ(form->FPDFComboBoxZoom->width(), plain.sizeHint().width());
+}
+
+// The menu is made at the first right click, with the same items as ever.
+TEST_F(BLOBEditorFormTest, ARightClickOffersLoadSaveAndClearUnlessReadOnly)
+{
+  AddRow(1, MakePdf(2));
+  for (const bool readOnly : {false, true})
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"), readOnly);
+    for (int click = 0; click < 2; ++click)
+    {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), form->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(form.get(), &event);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (readOnly)
+      {
+        EXPECT_EQ(menu, nullptr);
+        continue;
+      }
+      ASSERT_NE(menu, nullptr);
+      QStringList items;
+      for (const QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      EXPECT_EQ(items, QStringList({"Load", "Save", "-", "Clear"}));
+      menu->close();
+    }
+  }
 }
 
 TEST_F(BLOBEditorFormTest, ABrokenPDFShowsWhyAndTheDialogStaysUsable)

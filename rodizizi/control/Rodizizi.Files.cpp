@@ -57,7 +57,7 @@ void TCustomRodizizi::LoadFromStream(QIODevice* AStream, TEncoding* AEncoding)
   try
   {
     FLines->LoadFromStream(*AStream, AEncoding);
-    FLines->WhileDecoding = nullptr;
+    FLines->BesideLoad = {};
   }
   catch (...)
   {

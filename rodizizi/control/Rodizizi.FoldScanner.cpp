@@ -10,9 +10,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <bitset>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,8 +76,9 @@ public:
   void Run() { Begin(); Finish(); }
   // The steps before the first line.
   void Begin();
-  // Scans the lines of the store that were not scanned yet, in order from the first.
-  void ScanLoadedLines();
+  // Scans the records that were not scanned yet, in order from the first, until AHalting.
+  void ScanRecords(std::span<const TRodiziziStringRecord> ARecords, const std::atomic<bool>& AHalting);
+  std::size_t Scanned() const noexcept { return std::size_t(FScanned); }
   // Scans the rows whose lines were not scanned yet, and closes what the text's end closes.
   void Finish();
 
@@ -113,6 +120,8 @@ private:
   int IndentLevel() const;
   void CloseAtTextEnd();
   void SetLine(int ALineNumber, const QString& AText);
+  // A line before the one scanned: beside a load, from the records the load gave.
+  const QString& EarlierLineText(int AIndex) const;
 
   TCustomRodizizi& FEditor;
   TRodiziziHighlighter& FHighlighter;
@@ -139,8 +148,44 @@ private:
   int FPos = 0;
   int FLineNumber = 0;
   bool FBeginningOfLine = true;
-  // The lines from the first that ScanLoadedLines scanned.
+  // The lines from the first that ScanRecords scanned, and the records it was last given.
   int FScanned = 0;
+  std::span<const TRodiziziStringRecord> FRecords;
+};
+
+// The token scan of a load on a thread of its own, over the lines that the load has given
+// it so far. The thread scans line after line and stops between two when the load halts it.
+class TCustomRodizizi::TFoldScanBesideLoad
+{
+public:
+  explicit TFoldScanBesideLoad(TCustomRodizizi& AEditor);
+  ~TFoldScanBesideLoad() { EndThread(); }
+  TFoldScanBesideLoad(const TFoldScanBesideLoad&) = delete;
+  TFoldScanBesideLoad& operator=(const TFoldScanBesideLoad&) = delete;
+
+  // On the loading thread: ARecords stay where and as they are until Halt.
+  void Loaded(std::span<const TRodiziziStringRecord> ARecords);
+  // Returns once the thread reads no record and no range; it goes on at the next Loaded.
+  void Halt();
+  // Ends the thread and scans the rest of the text on this one.
+  void Finish();
+
+private:
+  void Run();
+  void EndThread();
+
+  TFoldScanner FScanner;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  // Guarded by FMutex.
+  std::span<const TRodiziziStringRecord> FRecords;
+  bool FHalted = true;
+  bool FScanning = false;
+  bool FEnded = false;
+  std::exception_ptr FError;
+  // Looked at by the thread between two lines.
+  std::atomic<bool> FHalting = false;
+  std::thread FThread;
 };
 
 // Scans by indentation or by a leading outline character.
@@ -168,34 +213,110 @@ void TCustomRodizizi::ScanCodeFoldingRanges()
     return;
   if (CodeFolding()->TextFolding()->Active)
     TTextFoldScanner(*this).Run();
-  else if (const std::shared_ptr<TFoldScanner> besideLoad = std::exchange(FLoadFoldScan, nullptr))
+  else if (const std::shared_ptr<TFoldScanBesideLoad> besideLoad = std::exchange(FLoadFoldScan, nullptr))
     besideLoad->Finish();
   else
     TFoldScanner(*this).Run();
 }
 
-// A load that the rebuild after it would scan row by row from the first line scans each
-// chunk's lines while the line store decodes the next one on the thread pool: the scan
-// is already done but for the last chunk when the load ends. Not with tag folds, whose
-// items come from the whole text before the scan.
+// A load that the rebuild after it would scan row by row from the first line scans the
+// lines on a thread of its own as they come in: the scan is already done but for the
+// last chunk when the load ends. Not with tag folds, whose items come from the whole text
+// before the scan.
 void TCustomRodizizi::BeginFoldScanBesideLoad()
 {
   if (FState.ReplaceLock || !isVisible() || !CodeFolding()->Visible() || CodeFolding()->TextFolding()->Active
       || FHighlighter->FoldTags())
     return;
-  FLoadFoldScan = std::make_shared<TFoldScanner>(*this);
-  FLoadFoldScan->Begin();
+  FLoadFoldScan = std::make_shared<TFoldScanBesideLoad>(*this);
   // A scan that ended or was dropped while the load goes on scans no more.
-  FLines->WhileDecoding = [scanner = std::weak_ptr<TFoldScanner>(FLoadFoldScan)] {
-    if (const std::shared_ptr<TFoldScanner> going = scanner.lock())
-      going->ScanLoadedLines();
+  const std::weak_ptr<TFoldScanBesideLoad> scan = FLoadFoldScan;
+  FLines->BesideLoad.Loaded = [scan](std::span<const TRodiziziStringRecord> ARecords) {
+    if (const std::shared_ptr<TFoldScanBesideLoad> going = scan.lock())
+      going->Loaded(ARecords);
+  };
+  FLines->BesideLoad.Halt = [scan] {
+    if (const std::shared_ptr<TFoldScanBesideLoad> going = scan.lock())
+      going->Halt();
   };
 }
 
 void TCustomRodizizi::EndFoldScanBesideLoad()
 {
-  FLines->WhileDecoding = nullptr;
+  FLines->BesideLoad = {};
   FLoadFoldScan.reset();
+}
+
+TCustomRodizizi::TFoldScanBesideLoad::TFoldScanBesideLoad(TCustomRodizizi& AEditor) : FScanner(AEditor)
+{
+  FScanner.Begin();
+  FThread = std::thread([this] { Run(); });
+}
+
+void TCustomRodizizi::TFoldScanBesideLoad::Loaded(std::span<const TRodiziziStringRecord> ARecords)
+{
+  {
+    const std::lock_guard lock(FMutex);
+    FRecords = ARecords;
+    FHalted = false;
+    FHalting = false;
+  }
+  FChanged.notify_all();
+}
+
+void TCustomRodizizi::TFoldScanBesideLoad::Halt()
+{
+  FHalting = true;
+  std::unique_lock lock(FMutex);
+  FHalted = true;
+  FChanged.wait(lock, [this] { return !FScanning; });
+}
+
+void TCustomRodizizi::TFoldScanBesideLoad::Finish()
+{
+  EndThread();
+  if (FError)
+    std::rethrow_exception(FError);
+  FScanner.Finish();
+}
+
+void TCustomRodizizi::TFoldScanBesideLoad::EndThread()
+{
+  {
+    const std::lock_guard lock(FMutex);
+    FEnded = true;
+    FHalting = true;
+  }
+  FChanged.notify_all();
+  if (FThread.joinable())
+    FThread.join();
+}
+
+void TCustomRodizizi::TFoldScanBesideLoad::Run()
+{
+  std::unique_lock lock(FMutex);
+  while (!FError)
+  {
+    FChanged.wait(lock, [this] { return FEnded || (!FHalted && FScanner.Scanned() < FRecords.size()); });
+    if (FEnded)
+      return;
+    const std::span<const TRodiziziStringRecord> records = FRecords;
+    FScanning = true;
+    lock.unlock();
+    std::exception_ptr error;
+    try
+    {
+      FScanner.ScanRecords(records, FHalting);
+    }
+    catch (...)
+    {
+      error = std::current_exception();
+    }
+    lock.lock();
+    FError = error;
+    FScanning = false;
+    FChanged.notify_all();
+  }
 }
 
 // The rebuild scans as the load began to, every line its own row, and no line changed
@@ -253,18 +374,26 @@ void TCustomRodizizi::TFoldScanner::Begin()
   PrepareStops();
 }
 
-void TCustomRodizizi::TFoldScanner::ScanLoadedLines()
+void TCustomRodizizi::TFoldScanner::ScanRecords(std::span<const TRodiziziStringRecord> ARecords,
+                                                const std::atomic<bool>& AHalting)
 {
-  const TRodiziziLineRecords& records = FLines.Items();
-  for (const int count = FLines.Count(); FScanned < count; ++FScanned)
+  FRecords = ARecords;
+  for (; Scanned() < ARecords.size() && !AHalting.load(std::memory_order_relaxed); ++FScanned)
   {
-    SetLine(FScanned + 1, records[std::size_t(FScanned)].TextLine);
+    SetLine(FScanned + 1, ARecords[Scanned()].TextLine);
     ScanLine();
   }
 }
 
+const QString& TCustomRodizizi::TFoldScanner::EarlierLineText(int AIndex) const
+{
+  return std::size_t(AIndex) < FRecords.size() ? FRecords[std::size_t(AIndex)].TextLine : FEditor.LineText(AIndex);
+}
+
 void TCustomRodizizi::TFoldScanner::Finish()
 {
+  // The load may have moved the records since.
+  FRecords = {};
   const std::vector<int>& cache = FEditor.FLineNumbers.Cache;
   const int step = int(cache.size() - 1) / 100;
   int count = 0;
@@ -659,7 +788,7 @@ void TCustomRodizizi::TFoldScanner::SetCodeFoldingRangeToLine(TRodiziziCodeFoldi
     return;
   }
   int line = FLineNumber - 1;
-  while (line >= 1 && FEditor.LineText(line - 1).isEmpty())
+  while (line >= 1 && EarlierLineText(line - 1).isEmpty())
     --line;
   // A close on the open token's own line leaves a one-line range, never one that ends
   // before it begins.

@@ -1258,6 +1258,7 @@ private:
   // One run of the fold-range scanner.
   class TFoldScanner;
   class TTextFoldScanner;
+  class TFoldScanBesideLoad;
   void BeginFoldScanBesideLoad();
   void EndFoldScanBesideLoad();
   // Whether the rows that the rebuild after the load walks are the lines as they loaded.
@@ -1530,9 +1531,9 @@ private:
   int FLeftMarginWidth = 0;
   TRodiziziLineNumbers FLineNumbers;
   TRodiziziLines* FLines = nullptr;
-  // The token scan that a load runs beside the decoding of its lines, until the rebuild
-  // after it ends the scan or drops it.
-  std::shared_ptr<TFoldScanner> FLoadFoldScan;
+  // The token scan that a load runs beside itself, until the rebuild after it ends the
+  // scan or drops it.
+  std::shared_ptr<TFoldScanBesideLoad> FLoadFoldScan;
   QPointer<QObject> FMacroRecorder;
   std::unique_ptr<TRodiziziMarkList> FMarkList;
   TRodiziziMatchingPair FMatchingPair;

@@ -235,6 +235,7 @@ void TRodiziziLines::Grow()
   size_t capacity = FItems.capacity();
   while (capacity <= FItems.size())
     capacity += capacity <= 8 ? 4 : capacity <= 64 ? 16 : capacity / 2;
+  HaltBeside();
   FItems.reserve(capacity);
 }
 
@@ -1024,39 +1025,23 @@ private:
   std::latch& FDone;
 };
 
-// Runs ATask for the parts 0 to AParts - 1 on the shared thread pool, and the first of
-// them on this thread instead unless ABeside is given: that work runs here meanwhile. A
-// part that no pool thread has started by then runs here as well, so that a busy pool
-// cannot hold the load up.
-void RunParts(int AParts, const std::function<void(int)>& ATask, const std::function<void()>& ABeside)
+// Runs ATask for the parts 0 to AParts - 1: the first on this thread, the others on the
+// shared thread pool. A part that no pool thread has started by then runs here as well,
+// so that a busy pool cannot hold the load up.
+void RunParts(int AParts, const std::function<void(int)>& ATask)
 {
   QThreadPool* const pool = QThreadPool::globalInstance();
-  const int first = ABeside ? 0 : 1;
-  std::latch done(AParts - first);
+  std::latch done(AParts - 1);
   std::vector<std::unique_ptr<TDecodePart>> parts;
-  for (int i = first; i < AParts; ++i)
+  for (int i = 1; i < AParts; ++i)
     parts.push_back(std::make_unique<TDecodePart>(ATask, i, done));
   for (const std::unique_ptr<TDecodePart>& part : parts)
     pool->start(part.get());
-  // The parts use this frame: they must end before an error of the work beside leaves it.
-  std::exception_ptr besideError;
-  if (ABeside)
-    try
-    {
-      ABeside();
-    }
-    catch (...)
-    {
-      besideError = std::current_exception();
-    }
-  else
-    ATask(0);
+  ATask(0);
   for (const std::unique_ptr<TDecodePart>& part : parts)
     if (pool->tryTake(part.get()))
       part->run();
   done.wait();
-  if (besideError)
-    std::rethrow_exception(besideError);
 }
 
 // The decoding of a chunk's lines is shared out when there are enough of them: the fresh
@@ -1064,7 +1049,7 @@ void RunParts(int AParts, const std::function<void(int)>& ATask, const std::func
 // is most of the cost of loading a large file. The encodings decode without state of
 // their own, so the parts share one.
 TDecodeFailure DecodeAll(const TEncoding& AEncoding, const char* ABase, const std::vector<TFoundLine>& ALines,
-                         std::vector<QString>& ATexts, const std::function<void()>& ABeside)
+                         std::vector<QString>& ATexts)
 {
   constexpr qsizetype LinesPerPart = 1024;
   const qsizetype count = qsizetype(ALines.size());
@@ -1073,7 +1058,7 @@ TDecodeFailure DecodeAll(const TEncoding& AEncoding, const char* ABase, const st
   RunParts(parts, [&](int APart) {
     DecodeLines(AEncoding, ABase, ALines, count * APart / parts, count * (APart + 1) / parts, ATexts,
                 failures[size_t(APart)]);
-  }, ABeside);
+  });
   for (const TDecodeFailure& failure : failures)
     if (failure.Error)
       return failure;
@@ -1168,6 +1153,18 @@ void TRodiziziLines::RestoreNulls(QString& AText, qsizetype AFrom) const
     std::replace(AText.begin() + AFrom, AText.end(), QChar(StoredNull), QChar(0));
 }
 
+void TRodiziziLines::LoadedBeside()
+{
+  if (BesideLoad.Loaded)
+    BesideLoad.Loaded(FItems.Span());
+}
+
+void TRodiziziLines::HaltBeside()
+{
+  if (BesideLoad.Halt)
+    BesideLoad.Halt();
+}
+
 void TRodiziziLines::StepProgress(TLoadProgress* AProgress, qsizetype AConsumed)
 {
   if (!AProgress)
@@ -1177,7 +1174,11 @@ void TRodiziziLines::StepProgress(TLoadProgress* AProgress, qsizetype AConsumed)
   {
     ++FProgressPosition;
     if (PaintProgress)
+    {
+      HaltBeside();
       PaintProgress(nullptr);
+      LoadedBeside();
+    }
     AProgress->Mark += AProgress->Step;
   }
 }
@@ -1189,7 +1190,7 @@ qsizetype TRodiziziLines::SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadPr
   std::vector<TFoundLine> found;
   const qsizetype used = FindLines(TCodeUnits(*FEncoding), ABytes, AAtEnd, found);
   std::vector<QString> texts(found.size());
-  const TDecodeFailure failure = DecodeAll(*FEncoding, ABytes.constData(), found, texts, WhileDecoding);
+  const TDecodeFailure failure = DecodeAll(*FEncoding, ABytes.constData(), found, texts);
   for (qsizetype i = 0; i < failure.Line; ++i)
   {
     const qsizetype length = texts[size_t(i)].size();
@@ -1208,6 +1209,12 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
                                 TLoadProgress* AProgress)
 {
   const qint64 expected = AStream.size() - AStream.pos();
+  // Whatever ends the load, the lines change next.
+  struct THalt
+  {
+    TRodiziziLines* Lines;
+    ~THalt() { Lines->HaltBeside(); }
+  } halt{this};
   bool atEnd = false;
   ReadInto(AStream, ABuffer, 0, ChunkSize(), atEnd);
   const qsizetype skipped = !APreamble.isEmpty() && ABuffer.startsWith(APreamble) ? APreamble.size() : 0;
@@ -1218,6 +1225,7 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
     const qsizetype used = SplitBytes(QByteArrayView(ABuffer).sliced(start), atEnd, AProgress);
     if (std::exchange(first, false))
       ReserveForEstimate(skipped + used, expected);
+    LoadedBeside();
     if (atEnd)
       break;
     DropFront(ABuffer, start + used);
@@ -1235,7 +1243,10 @@ void TRodiziziLines::ReserveForEstimate(qint64 AConsumed, qint64 AExpected)
     return;
   const double estimate = double(Count()) * double(AExpected) / double(AConsumed) * 1.02 + 16;
   if (estimate < double(std::numeric_limits<int>::max()) && size_t(estimate) > FItems.capacity())
+  {
+    HaltBeside();
     FItems.reserve(size_t(estimate));
+  }
 }
 
 void TRodiziziLines::LoadFromStream(QIODevice& AStream, TEncoding* AEncoding)

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QObject>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Raised by a load that fails while it decodes the text.
@@ -119,9 +120,16 @@ public:
   // held code 26 of its own keeps its NULs as they are. Setting the text anew ends it.
   bool SubstitutesNulls() const { return FSubstitutesNulls; }
 
-  // The owner's work that a load runs on its own thread while each chunk's lines decode
-  // on the thread pool; it may read the lines loaded before that chunk.
-  std::function<void()> WhileDecoding;
+  // Work of the owner's that goes on beside a load, on a thread of its own. Loaded hands it
+  // the records loaded so far, on the loading thread; they stay where and as they are
+  // until Halt. The load calls Halt before it moves or changes them, before a handler of
+  // its progress runs and when it ends; Halt returns once the work reads them no more.
+  struct TBesideLoad
+  {
+    std::function<void(std::span<const TRodiziziStringRecord> ARecords)> Loaded;
+    std::function<void()> Halt;
+  };
+  TBesideLoad BesideLoad;
   TNotifyEvent OnAfterSetText;
   TNotifyEvent OnBeforeSetText;
   TNotifyEvent OnCleared;
@@ -158,6 +166,8 @@ private:
   void SubstituteLoadedNulls();
   void RestoreNulls(QString& AText, qsizetype AFrom) const;
   void StepProgress(TLoadProgress* AProgress, qsizetype AConsumed);
+  void LoadedBeside();
+  void HaltBeside();
   qsizetype SplitBytes(QByteArrayView ABytes, bool AAtEnd, TLoadProgress* AProgress);
   void LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const QByteArray& APreamble, TLoadProgress* AProgress);
   void ReserveForEstimate(qint64 AConsumed, qint64 AExpected);

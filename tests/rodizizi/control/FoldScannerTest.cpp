@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -352,14 +354,15 @@ std::string ListFolds(TCustomRodizizi& AEditor)
   return result;
 }
 
-// A file folds while it loads: the lines of each chunk are scanned as the next one
-// decodes. The ranges and lookups are those of a scan of the whole loaded text, whatever
-// the chunk boundaries cut, and with NULs that the end of the load turns into code 26.
+// A file folds while it loads: a thread of its own scans the lines as they come in. The
+// ranges and lookups are those of a scan of the whole loaded text, whatever the chunk
+// boundaries cut, and with NULs that the end of the load turns into code 26.
 TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
 {
   QTemporaryDir folder;
   std::mt19937 random(61);
-  for (const QString& definition : {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces")})
+  for (const QString& definition :
+       {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces"), QStringLiteral("special")})
     for (const bool nulls : {false, true})
     {
       QString text;
@@ -388,9 +391,34 @@ TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
 }
 
 
+// The first chunk's long lines foretell few lines: the line records move again and again
+// while the scan beside the load reads them, which it must not do meanwhile.
+TEST(FoldScanner, ALoadWhoseLineRecordsMoveFoldsAsAScanDoes)
+{
+  QTemporaryDir folder;
+  QByteArray bytes = (QByteArray(4000, 'x') + '\n').repeated(300);
+  while (bytes.size() < 3000000)
+    bytes += "BEGIN\n\nEND\n";
+  const QString path = folder.filePath(QStringLiteral("growing.sql"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("sql"), editor);
+  editor.LoadFromFile(path);
+  const std::string loaded = ListFolds(editor);
+  EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), bytes.count("BEGIN"));
+  editor.RescanCodeFoldingRanges();
+  EXPECT_TRUE(loaded == ListFolds(editor));
+}
+
 // A file large enough to report its progress, whose handler rescans the folds halfway
 // through the load (as the rescan after typing does when its timer fires then) or scans
-// them: the ranges are still those of a scan of the whole text.
+// them: the ranges are still those of a scan of the whole text. No handler sees the
+// folds change under it.
 TEST(FoldScanner, ScansWhileAFileLoadsLeaveTheFoldsOfTheWholeText)
 {
   QTemporaryDir folder;
@@ -414,6 +442,10 @@ TEST(FoldScanner, ScansWhileAFileLoadsLeaveTheFoldsOfTheWholeText)
     FoldDefinitions::Load(QStringLiteral("sql"), editor);
     bool scanned = false;
     editor.OnLoadingProgress = [&](TCustomRodizizi*) {
+      // The scan beside the load stands still while a handler runs.
+      const int ranges = editor.AllCodeFoldingRanges()->AllCount();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      EXPECT_EQ(editor.AllCodeFoldingRanges()->AllCount(), ranges);
       if (!scanned && editor.Lines()->ProgressType() == ptLoading && editor.Lines()->ProgressPosition() >= 50)
       {
         scanned = true;

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -125,20 +127,37 @@ bool SpellsASCIIIgnoringCase(QByteArrayView ABytes, qsizetype AStart, QLatin1Str
   return true;
 }
 
-// 1 when a '<' stands at AAt with the second character of "<?xml" or "<xml" AWidth bytes
-// after it, else 0. Bitwise, without a branch, so that the compiler tests many bytes at once.
+// Whether a '<' stands at AAt with the second character of "<?xml" or "<xml" AWidth
+// bytes after it.
 template <int AWidth>
-quint8 XMLMarkStartAt(const quint8* AAt)
+bool XMLMarkStartAt(const quint8* AAt)
 {
   const quint8 next = AAt[AWidth];
-  return quint8(AAt[0] == '<') & quint8((next == '?') | ((next | 0x20) == 'x'));
+  return AAt[0] == '<' && (next == '?' || (next | 0x20) == 'x');
+}
+
+// Sixteen bytes tested at once: GCC and Clang lower these vectors to SSE2 on x86-64 and to
+// NEON on ARM, and to plain code elsewhere.
+using TByteLanes = quint8 __attribute__((vector_size(16)));
+using TByteMask = signed char __attribute__((vector_size(16)));
+using TWordLanes = quint64 __attribute__((vector_size(16)));
+
+// XMLMarkStartAt for the sixteen bytes from AAt, a lane each.
+template <int AWidth>
+TByteMask XMLMarkStartsIn(const quint8* AAt)
+{
+  TByteLanes bytes;
+  TByteLanes next;
+  std::memcpy(&bytes, AAt, sizeof bytes);
+  std::memcpy(&next, AAt + AWidth, sizeof next);
+  return (bytes == '<') & ((next == '?') | ((next | 0x20) == 'x'));
 }
 
 // Whether the bytes hold "<?xml" or "<xml" in any letter case, as characters of AWidth
 // bytes (2: UTF-16 in the given byte order). One pass looks for a '<' followed by the
-// marks' second character, a block of bytes at a time, and only such a pair is looked at
-// closer: a PDF is full of '<' and has few of them. Three passes of memchr, one for each
-// byte after the '<', took three times as long over 100 MB of binary bytes.
+// marks' second character, 64 bytes at a time, and only such a pair is looked at closer:
+// a PDF is full of '<' and has few of them. Three passes of memchr, one for each byte after
+// the '<', took three times as long over 100 MB of binary bytes.
 template <int AWidth>
 bool ContainsXMLMark(QByteArrayView ABytes, bool ABigEndian)
 {
@@ -160,14 +179,13 @@ bool ContainsXMLMark(QByteArrayView ABytes, bool ABigEndian)
   for (; at + Block <= starts; at += Block)
   {
     // A large BLOB comes from memory, not from the cache: the test of a block is quicker
-    // than the memory's answer, so the bytes are asked for well ahead (over 100 MB, 12
-    // instead of 20 ms).
+    // than the memory's answer, so the bytes are asked for well ahead.
     if (at + PrefetchAhead < starts)
       __builtin_prefetch(data + at + PrefetchAhead);
-    quint8 any = 0;
-    for (qsizetype i = 0; i < Block; ++i)
-      any |= XMLMarkStartAt<AWidth>(data + at + i);
-    if (any && marksAt(at, at + Block))
+    const quint8* block = data + at;
+    const auto any = std::bit_cast<TWordLanes>(XMLMarkStartsIn<AWidth>(block) | XMLMarkStartsIn<AWidth>(block + 16) |
+                                               XMLMarkStartsIn<AWidth>(block + 32) | XMLMarkStartsIn<AWidth>(block + 48));
+    if ((any[0] | any[1]) != 0 && marksAt(at, at + Block))
       return true;
   }
   return marksAt(at, starts);

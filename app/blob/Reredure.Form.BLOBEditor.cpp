@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -111,43 +112,83 @@ char LowerASCII(char AByte)
   return AByte >= 'A' && AByte <= 'Z' ? char(AByte - 'A' + 'a') : AByte;
 }
 
-char UpperASCII(char AByte)
+// Whether the characters of AWidth bytes (2: UTF-16, the low byte at ALow) from AStart
+// spell the ASCII pattern (lower case) in any letter case.
+bool SpellsASCIIIgnoringCase(QByteArrayView ABytes, qsizetype AStart, QLatin1StringView APattern, int AWidth, qsizetype ALow)
 {
-  return AByte >= 'a' && AByte <= 'z' ? char(AByte - 'a' + 'A') : AByte;
+  if (AStart < 0 || AStart % AWidth != 0 || AStart + APattern.size() * AWidth > ABytes.size())
+    return false;
+  for (qsizetype i = 0; i < APattern.size(); ++i)
+  {
+    const qsizetype at = AStart + i * AWidth;
+    if (LowerASCII(ABytes[at + ALow]) != APattern.at(i).toLatin1() || (AWidth == 2 && ABytes[at + 1 - ALow] != 0))
+      return false;
+  }
+  return true;
 }
 
-// Whether the bytes hold the ASCII pattern (lower case) in any letter case, as characters
-// of AWidth bytes (2: UTF-16 in the given byte order). The search jumps between the bytes
-// of the pattern's character at AAnchor, in both cases: a PDF is full of '<', which the
-// XML marks start with, and has few of the characters after it.
-bool ContainsASCIIIgnoringCase(QByteArrayView ABytes, QLatin1StringView APattern, qsizetype AAnchor, int AWidth,
-                               bool ABigEndian)
+// Whether a '<' stands at AAt with the second character of "<?xml" or "<xml" AWidth
+// bytes after it.
+template <int AWidth>
+bool XMLMarkStartAt(const quint8* AAt)
 {
-  const char* data = ABytes.data();
-  const qsizetype size = ABytes.size();
-  const qsizetype need = APattern.size() * AWidth;
+  const quint8 next = AAt[AWidth];
+  return AAt[0] == '<' && (next == '?' || (next | 0x20) == 'x');
+}
+
+// Sixteen bytes tested at once: GCC and Clang lower these vectors to SSE2 on x86-64 and to
+// NEON on ARM, and to plain code elsewhere.
+using TByteLanes = quint8 __attribute__((vector_size(16)));
+using TByteMask = signed char __attribute__((vector_size(16)));
+using TWordLanes = quint64 __attribute__((vector_size(16)));
+
+// XMLMarkStartAt for the sixteen bytes from AAt, a lane each.
+template <int AWidth>
+TByteMask XMLMarkStartsIn(const quint8* AAt)
+{
+  TByteLanes bytes;
+  TByteLanes next;
+  std::memcpy(&bytes, AAt, sizeof bytes);
+  std::memcpy(&next, AAt + AWidth, sizeof next);
+  return (bytes == '<') & ((next == '?') | ((next | 0x20) == 'x'));
+}
+
+// Whether the bytes hold "<?xml" or "<xml" in any letter case, as characters of AWidth
+// bytes (2: UTF-16 in the given byte order). One pass looks for a '<' followed by the
+// marks' second character, 64 bytes at a time, and only such a pair is looked at closer:
+// a PDF is full of '<' and has few of them. Three passes of memchr, one for each byte after
+// the '<', took three times as long over 100 MB of binary bytes.
+template <int AWidth>
+bool ContainsXMLMark(QByteArrayView ABytes, bool ABigEndian)
+{
+  constexpr qsizetype Block = 64;
+  constexpr qsizetype PrefetchAhead = 4096;
+  const auto* data = reinterpret_cast<const quint8*>(ABytes.data());
   const qsizetype low = AWidth == 2 && ABigEndian ? 1 : 0;
-  const auto byteAt = [&](qsizetype AStart, qsizetype AChar, qsizetype AByte) { return data[AStart + AChar * AWidth + AByte]; };
-  const auto matchesAt = [&](qsizetype AStart) {
-    if (AStart < 0 || AStart % AWidth != 0 || AStart + need > size)
-      return false;
-    for (qsizetype i = 0; i < APattern.size(); ++i)
-      if (LowerASCII(byteAt(AStart, i, low)) != APattern.at(i).toLatin1() || (AWidth == 2 && byteAt(AStart, i, 1 - low) != 0))
-        return false;
-    return true;
-  };
-  const char lower = APattern.at(AAnchor).toLatin1();
-  const char upper = UpperASCII(lower);
-  for (const char wanted : {lower, upper})
-  {
-    for (const char* hit = size > 0 ? static_cast<const char*>(std::memchr(data, wanted, size_t(size))) : nullptr; hit;
-         hit = static_cast<const char*>(std::memchr(hit + 1, wanted, size_t(data + size - hit - 1))))
-      if (matchesAt((hit - data) - low - AAnchor * AWidth))
+  const auto marksAt = [&](qsizetype AFrom, qsizetype ATo) {
+    for (qsizetype i = AFrom; i < ATo; ++i)
+      if (XMLMarkStartAt<AWidth>(data + i) &&
+          (SpellsASCIIIgnoringCase(ABytes, i - low, QLatin1StringView("<?xml"), AWidth, low) ||
+           SpellsASCIIIgnoringCase(ABytes, i - low, QLatin1StringView("<xml"), AWidth, low)))
         return true;
-    if (upper == lower)
-      break;
+    return false;
+  };
+  // A '<' counts only where the byte after it lies within the bytes.
+  const qsizetype starts = std::max<qsizetype>(ABytes.size() - AWidth, 0);
+  qsizetype at = 0;
+  for (; at + Block <= starts; at += Block)
+  {
+    // A large BLOB comes from memory, not from the cache: the test of a block is quicker
+    // than the memory's answer, so the bytes are asked for well ahead.
+    if (at + PrefetchAhead < starts)
+      __builtin_prefetch(data + at + PrefetchAhead);
+    const quint8* block = data + at;
+    const auto any = std::bit_cast<TWordLanes>(XMLMarkStartsIn<AWidth>(block) | XMLMarkStartsIn<AWidth>(block + 16) |
+                                               XMLMarkStartsIn<AWidth>(block + 32) | XMLMarkStartsIn<AWidth>(block + 48));
+    if ((any[0] | any[1]) != 0 && marksAt(at, at + Block))
+      return true;
   }
-  return false;
+  return marksAt(at, starts);
 }
 
 // The length of the bytes without a UTF-8 sequence they cut off at the end: the decoder
@@ -218,8 +259,7 @@ TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, const std::funct
     head.chop(head.size() - WholeUTF8Size(head));
   const QString text = encoding->GetString(head);
   const bool bigEndian = encoding == TEncoding::BigEndianUnicode();
-  const bool xml = ContainsASCIIIgnoringCase(body, QLatin1StringView("<?xml"), 1, width, bigEndian) ||
-                   ContainsASCIIIgnoringCase(body, QLatin1StringView("<xml"), 1, width, bigEndian);
+  const bool xml = utf16 ? ContainsXMLMark<2>(body, bigEndian) : ContainsXMLMark<1>(body, false);
   return ChooseBLOBView(QStringView(text), xml, ASubType, APDFView);
 }
 

@@ -236,12 +236,15 @@ qsizetype UnfinishedSequenceStart(const quint8* AData, qsizetype ASize) noexcept
   return ASize;
 }
 
-bool HasNonASCII(const char* AData, qsizetype ASize) noexcept
+// How many bytes from the start are plain 7-bit text, tested eight at a time.
+qsizetype ASCIIPrefixLength(const char* AData, qsizetype ASize) noexcept
 {
-  for (qsizetype i = 0; i < ASize; ++i)
-    if (quint8(AData[i]) >= 0x80)
-      return true;
-  return false;
+  qsizetype i = 0;
+  for (quint64 word; i + 8 <= ASize && (std::memcpy(&word, AData + i, 8), (word & 0x8080808080808080ULL) == 0);)
+    i += 8;
+  while (i < ASize && quint8(AData[i]) < 0x80)
+    ++i;
+  return i;
 }
 
 }  // namespace
@@ -252,7 +255,6 @@ bool TEncodingDetector::Feed(const char* AData, qsizetype ASize)
     FHead.append(AData, std::min<qsizetype>(3 - FHead.size(), ASize));
   if (!FValidUTF8 || ASize == 0)
     return FValidUTF8;
-  FNonASCII = FNonASCII || HasNonASCII(AData, ASize);
   if (!FPending.isEmpty())
   {
     const qsizetype taken =
@@ -264,6 +266,15 @@ bool TEncodingDetector::Feed(const char* AData, qsizetype ASize)
       return true;
     FValidUTF8 = IsValidUTF8(FPending.constData(), FPending.size());
     FPending.clear();
+  }
+  // Until the first other byte, plain 7-bit text is valid as it stands: it is passed over
+  // in the pass that finds that byte, instead of a pass of its own before the validation.
+  if (!FNonASCII)
+  {
+    const qsizetype ascii = ASCIIPrefixLength(AData, ASize);
+    FNonASCII = ascii < ASize;
+    AData += ascii;
+    ASize -= ascii;
   }
   const qsizetype end = UnfinishedSequenceStart(reinterpret_cast<const quint8*>(AData), ASize);
   FValidUTF8 = FValidUTF8 && IsValidUTF8(AData, end);

@@ -5,6 +5,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/PdfView.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
 #include "tests/app/blob/BlobTestDatabase.h"
 
 #include <QAction>
@@ -184,6 +185,56 @@ TEST(BLOBContentRuleTest, TheBytesChooseAsTheirTextDoes)
       EXPECT_EQ(bytes.Highlighter, textChoice.Highlighter) << text;
       EXPECT_EQ(bytes.HideImageAndPDF, textChoice.HideImageAndPDF) << text;
     }
+}
+
+// The rule as the text view's text gives it: the bytes decoded without their mark.
+TBLOBContentChoice ChoiceOfText(const QByteArray& ABytes)
+{
+  const TEncoding* encoding = DetectBufferEncoding(ABytes);
+  const QByteArray preamble = encoding->GetPreamble();
+  const QByteArray body = !preamble.isEmpty() && ABytes.startsWith(preamble) ? ABytes.mid(preamble.size()) : ABytes;
+  return ChooseBLOBView(encoding->GetString(body), 0, true);
+}
+
+QByteArray UTF16(const QByteArray& ALatin1, bool ABigEndian)
+{
+  QByteArray bytes;
+  for (const char c : ALatin1)
+    bytes += ABigEndian ? QByteArray(1, '\0') + c : c + QByteArray(1, '\0');
+  return bytes;
+}
+
+// The search of the bytes finds an XML mark, whole or cut off, at every place among other
+// bytes as the search of the text does: across the blocks the bytes are tested in, at
+// their ends, and in UTF-16 on and off the two-byte grid.
+TEST(BLOBContentRuleTest, TheBytesFindTheXMLMarksWhereverTheTextDoes)
+{
+  const QByteArray marks[] = {"<?xml", "<XmL", "<?XML", "<?xm", "<x", "<<?xml", "<?<xml", "?xml"};
+  const char fillers[] = {'\x9C', 'a', '<', 'x', '?'};
+  int found = 0;
+  for (const QByteArray& mark : marks)
+    for (const char filler : fillers)
+      for (int at = 0; at <= 140; ++at)
+      {
+        QByteArray bytes(135, filler);
+        bytes.replace(std::min<qsizetype>(at, bytes.size()), mark.size(), mark);
+        bytes.truncate(std::min(at + int(mark.size()), 137));
+        const QByteArray samples[] = {bytes,
+                                      "\xFF\xFE" + UTF16(bytes, false),
+                                      "\xFE\xFF" + UTF16(bytes, true),
+                                      "\xFF\xFE" + bytes.left(bytes.size() & ~1),
+                                      "\xFE\xFF" + UTF16(bytes, true).mid(1) + '\0'};
+        for (const QByteArray& sample : samples)
+        {
+          const TBLOBContentChoice expected = ChoiceOfText(sample);
+          found += expected.Highlighter == QLatin1String("XML");
+          const TBLOBContentChoice choice = ChooseBLOBViewOfBytes(sample, 0, true);
+          ASSERT_EQ(choice.Highlighter, expected.Highlighter) << sample.toHex().constData();
+          ASSERT_EQ(choice.Page, expected.Page) << sample.toHex().constData();
+        }
+      }
+  // The table holds marks found as well as marks missed.
+  EXPECT_GT(found, 1000);
 }
 
 TEST(BLOBSizeTextTest, CutsTheThirdDecimal)

@@ -116,18 +116,23 @@ TEST(RodiziziUtils, DetectorFedPieceByPieceAnswersAsForTheWholeBuffer)
     QByteArray("\xFE\xFF\0a", 4),
     QByteArray("ends inside a sequence \xE2\x82"),
     QByteArray("\xEF\xBB"),
+    // The first byte above 7 bits after plain text that fills whole words and more.
+    QByteArray(37, 'x') + "\xC3\xA9" + QByteArray(19, 'y'),
+    QByteArray(37, 'x') + "\xE9" + QByteArray(19, 'y'),
+    QByteArray(37, 'x') + "\xC3\xA9" + QByteArray(19, 'y') + "\xE9",
+    QByteArray(40, 'x') + "\xF0\x9F\x98",
   };
   const std::map<TEncoding*, const char*> names = {
     {TEncoding::UTF8(), "UTF-8"}, {UTF8WithoutBOMEncoding(), "UTF-8 without BOM"},
     {TEncoding::Unicode(), "UTF-16 LE"}, {TEncoding::BigEndianUnicode(), "UTF-16 BE"}, {TEncoding::ANSI(), "ANSI"}};
   const char* expected[] = {"ANSI", "ANSI", "UTF-8", "UTF-8 without BOM", "ANSI", "ANSI", "ANSI",
-                            "UTF-16 LE", "UTF-16 BE", "ANSI", "ANSI"};
+                            "UTF-16 LE", "UTF-16 BE", "ANSI", "ANSI", "UTF-8 without BOM", "ANSI", "ANSI", "ANSI"};
   for (size_t c = 0; c < std::size(cases); ++c)
   {
     const QByteArray& bytes = cases[c];
     SCOPED_TRACE(bytes.toHex().toStdString());
     EXPECT_STREQ(names.at(DetectBufferEncoding(bytes)), expected[c]);
-    for (qsizetype piece = 1; piece <= 4; ++piece)
+    for (const qsizetype piece : {1, 2, 3, 4, 9, 38, 40})
     {
       TEncodingDetector detector;
       for (qsizetype i = 0; i < bytes.size(); i += piece)

@@ -196,8 +196,8 @@ void TRodiziziPrint::ScaleFontsToPrinter()
 
 void TRodiziziPrint::PrepareLayout()
 {
-  for (auto& widths : FTokenWidths)
-    widths.clear();
+  for (TStyleWidths& widths : FTokenWidths)
+    widths.Clear();
   FFontColor = FFont->Color();
   ScaleFontsToPrinter();
   TFont measuring;
@@ -793,16 +793,26 @@ QString View(const QString& AText, int AStart, int AEnd)
 // The widths found while a line is printed stay in place until the next line.
 void TRodiziziPrint::LimitTokenWidths()
 {
-  for (auto& widths : FTokenWidths)
-    if (widths.size() >= MaxCachedWidths)
-      widths.clear();
+  for (TStyleWidths& widths : FTokenWidths)
+    if (widths.Tokens.size() >= MaxCachedWidths)
+      widths.Clear();
+}
+
+void TRodiziziPrint::TStyleWidths::Clear()
+{
+  Tokens.clear();
+  Characters.fill(nullptr);
 }
 
 const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
 {
-  auto& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
-  const auto found = widths.find(AToken);
-  if (found != widths.cend())
+  TStyleWidths& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
+  const TTokenWidth** character =
+    AToken.size() == 1 && AToken[0].unicode() < 256 ? &widths.Characters[AToken[0].unicode()] : nullptr;
+  if (character && *character)
+    return **character;
+  const auto found = widths.Tokens.find(AToken);
+  if (found != widths.Tokens.cend())
     return found->second;
   const QString token(AToken.constData(), AToken.size());
   FPaintHelper->SetStyle(AStyle);
@@ -832,7 +842,10 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
         position.ry() -= line.ascent();
     }
   }
-  return widths.emplace(token, std::move(width)).first->second;
+  const TTokenWidth& added = widths.Tokens.emplace(token, std::move(width)).first->second;
+  if (character)
+    *character = &added;
+  return added;
 }
 
 // A token without attribute takes the print font's own style.

@@ -265,9 +265,18 @@ private:
   {
     std::size_t operator()(const QString& AToken) const noexcept { return qHash(AToken, QHashSeed::globalSeed()); }
   };
-  // Node-based, so that a width found stays in place while the line's later tokens are
-  // looked up.
-  std::array<std::unordered_map<QString, TTokenWidth, TTokenHash>, 16> FTokenWidths;
+  // The widths of one style. Node-based, so that a width found stays in place while the
+  // line's later tokens are looked up. Single characters (blanks, punctuation, names of
+  // one letter) make most tokens of a script: they are found by the character, without
+  // hashing the token.
+  struct TStyleWidths
+  {
+    std::unordered_map<QString, TTokenWidth, TTokenHash> Tokens;
+    std::array<const TTokenWidth*, 256> Characters{};
+
+    void Clear();
+  };
+  std::array<TStyleWidths, 16> FTokenWidths;
 
   std::unique_ptr<TCustomRodizizi> FEditor;
   TColor FColor;

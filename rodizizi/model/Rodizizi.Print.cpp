@@ -36,6 +36,7 @@ const TRodiziziCharSet& SentenceBreakChars()
 }
 
 const TFontStyles AllStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
+constexpr std::size_t MaxPens = 64;
 
 }  // namespace
 
@@ -498,7 +499,7 @@ void TRodiziziPrint::FlushGlyphs()
 {
   if (FPending.Indexes.isEmpty())
     return;
-  FCanvas->setPen(FPending.Color);
+  FCanvas->setPen(PenOf(FPending.Color));
   {
     QGlyphRun glyphs;
     glyphs.setRawFont(FPending.Font);
@@ -508,6 +509,19 @@ void TRodiziziPrint::FlushGlyphs()
   }
   FPending.Indexes.clear();
   FPending.Positions.clear();
+}
+
+// A pen made for each text cost an allocation and a comparison of pens: one pen a colour
+// stays. Colours are few, those of a theme.
+const QPen& TRodiziziPrint::PenOf(const QColor& AColor)
+{
+  for (const QPen& pen : FPens)
+    if (pen.color() == AColor)
+      return pen;
+  if (FPens.size() >= MaxPens)
+    FPens.clear();
+  FPens.emplace_back(AColor);
+  return FPens.back();
 }
 
 // Text drawn as text comes after the glyphs before it.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPen>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
@@ -247,6 +248,7 @@ private:
   // Makes the glyphs not yet drawn those of the font and colour, drawing the others first.
   void PendFor(const QRawFont& AFont, const QColor& AColor);
   void FlushGlyphs();
+  const QPen& PenOf(const QColor& AColor);
   void UsePen(TColor AColor);
   // Glyphs of one font and colour not yet drawn, at their places on the page.
   struct TPendingGlyphs
@@ -257,6 +259,7 @@ private:
     QList<QPointF> Positions;
   };
   TPendingGlyphs FPending;
+  std::vector<QPen> FPens;
   // The token may be a view into the line: a token met for the first time is kept as a
   // copy of its own.
   const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);

@@ -500,13 +500,14 @@ void TRodiziziPrint::FlushGlyphs()
   if (FPending.Indexes.isEmpty())
     return;
   FCanvas->setPen(PenOf(FPending.Color));
-  {
-    QGlyphRun glyphs;
-    glyphs.setRawFont(FPending.Font);
-    glyphs.setGlyphIndexes(FPending.Indexes);
-    glyphs.setPositions(FPending.Positions);
-    FCanvas->drawGlyphRun(QPointF(), glyphs);
-  }
+  // One glyph run serves every text; it lets the lists go after each, so that they are
+  // emptied in place.
+  FGlyphRun.setRawFont(FPending.Font);
+  FGlyphRun.setGlyphIndexes(FPending.Indexes);
+  FGlyphRun.setPositions(FPending.Positions);
+  FCanvas->drawGlyphRun(QPointF(), FGlyphRun);
+  FGlyphRun.setGlyphIndexes({});
+  FGlyphRun.setPositions({});
   FPending.Indexes.clear();
   FPending.Positions.clear();
 }

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -259,6 +260,7 @@ private:
     QList<QPointF> Positions;
   };
   TPendingGlyphs FPending;
+  QGlyphRun FGlyphRun;
   std::vector<QPen> FPens;
   // The token may be a view into the line: a token met for the first time is kept as a
   // copy of its own.

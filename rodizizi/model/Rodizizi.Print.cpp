@@ -36,6 +36,7 @@ const TRodiziziCharSet& SentenceBreakChars()
 }
 
 const TFontStyles AllStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
+constexpr std::size_t MaxPens = 64;
 
 }  // namespace
 
@@ -196,8 +197,8 @@ void TRodiziziPrint::ScaleFontsToPrinter()
 
 void TRodiziziPrint::PrepareLayout()
 {
-  for (QHash<QString, TTokenWidth>& widths : FTokenWidths)
-    widths.clear();
+  for (TStyleWidths& widths : FTokenWidths)
+    widths.Clear();
   FFontColor = FFont->Color();
   ScaleFontsToPrinter();
   TFont measuring;
@@ -463,79 +464,65 @@ void TRodiziziPrint::PrintLine(const QString& AText)
 void TRodiziziPrint::PrintLineNumber()
 {
   PrepareNumberGlyphs();
-  const QString text = NumberText(FLineNumber);
-  const qreal width = NumberWidth(text);
-  const QPointF origin(FMargins->PixelLeft() - qRound(width), FYPos + FAscent);
-  QRawFont font;
-  QList<quint32> indexes;
-  QList<QPointF> positions;
+  const TNumberText text = NumberText(FLineNumber);
+  const QPointF origin(FMargins->PixelLeft() - qRound(NumberWidth(text)), FYPos + FAscent);
+  const QColor black = ColorToQColor(clBlack);
   qreal x = 0;
-  qreal start = 0;
-  const auto draw = [&] { PendGlyphs(font, clBlack, indexes, positions, origin + QPointF(start, 0)); };
-  for (const QChar c : text)
+  for (int i = 0; i < text.Size; ++i)
   {
-    const TNumberGlyph& glyph = FNumberGlyphs[std::size_t(NumberCharacters().indexOf(c))];
+    const TNumberGlyph& glyph = FNumberGlyphs[text.Characters[std::size_t(i)]];
     if (glyph.HasGlyph)
     {
-      if (!indexes.isEmpty() && !(glyph.Font == font))
-        draw();
-      if (indexes.isEmpty())
-      {
-        font = glyph.Font;
-        start = x;
-      }
-      indexes << glyph.Index;
-      positions << QPointF(x - start, 0);
+      PendFor(glyph.Font, black);
+      FPending.Indexes.append(glyph.Index);
+      FPending.Positions.append(origin + QPointF(x, 0));
     }
     x += glyph.Advance;
   }
-  draw();
 }
 
 // The printer writes a text item, and a colour change before it, for every call: glyphs
 // of one font and one colour that follow one another go in one call, from one row or
-// line to the next too. They keep their order and their places. The given lists are
-// taken over and left empty.
-void TRodiziziPrint::PendGlyphs(const QRawFont& AFont, TColor AColor, QList<quint32>& AIndexes,
-                                QList<QPointF>& APositions, const QPointF& AOrigin)
+// line to the next too. They keep their order and their places.
+void TRodiziziPrint::PendFor(const QRawFont& AFont, const QColor& AColor)
 {
-  if (AIndexes.isEmpty())
-    return;
-  const QColor color = ColorToQColor(AColor);
-  if (!FPending.Indexes.isEmpty() && (color != FPending.Color || !(AFont == FPending.Font)))
+  if (!FPending.Indexes.isEmpty() && (AColor != FPending.Color || !(AFont == FPending.Font)))
     FlushGlyphs();
-  for (QPointF& position : APositions)
-    position = AOrigin + position;
   if (FPending.Indexes.isEmpty())
   {
     FPending.Font = AFont;
-    FPending.Color = color;
-    FPending.Indexes.swap(AIndexes);
-    FPending.Positions.swap(APositions);
+    FPending.Color = AColor;
   }
-  else
-  {
-    FPending.Indexes += AIndexes;
-    FPending.Positions += APositions;
-  }
-  AIndexes.clear();
-  APositions.clear();
 }
 
 void TRodiziziPrint::FlushGlyphs()
 {
   if (FPending.Indexes.isEmpty())
     return;
-  FCanvas->setPen(FPending.Color);
-  {
-    QGlyphRun glyphs;
-    glyphs.setRawFont(FPending.Font);
-    glyphs.setGlyphIndexes(FPending.Indexes);
-    glyphs.setPositions(FPending.Positions);
-    FCanvas->drawGlyphRun(QPointF(), glyphs);
-  }
+  FCanvas->setPen(PenOf(FPending.Color));
+  // One glyph run serves every text; it lets the lists go after each, so that they are
+  // emptied in place.
+  FGlyphRun.setRawFont(FPending.Font);
+  FGlyphRun.setGlyphIndexes(FPending.Indexes);
+  FGlyphRun.setPositions(FPending.Positions);
+  FCanvas->drawGlyphRun(QPointF(), FGlyphRun);
+  FGlyphRun.setGlyphIndexes({});
+  FGlyphRun.setPositions({});
   FPending.Indexes.clear();
   FPending.Positions.clear();
+}
+
+// A pen made for each text cost an allocation and a comparison of pens: one pen a colour
+// stays. Colours are few, those of a theme.
+const QPen& TRodiziziPrint::PenOf(const QColor& AColor)
+{
+  for (const QPen& pen : FPens)
+    if (pen.color() == AColor)
+      return pen;
+  if (FPens.size() >= MaxPens)
+    FPens.clear();
+  FPens.emplace_back(AColor);
+  return FPens.back();
 }
 
 // Text drawn as text comes after the glyphs before it.
@@ -545,16 +532,31 @@ void TRodiziziPrint::UsePen(TColor AColor)
   FCanvas->setPen(ColorToQColor(AColor));
 }
 
-QString TRodiziziPrint::NumberText(int ALineNumber) const
+TRodiziziPrint::TNumberText TRodiziziPrint::NumberText(int ALineNumber) const
 {
-  return QString::number(ALineNumber + FLineOffset) + QStringLiteral(": ");
+  constexpr quint8 Minus = 10;
+  constexpr quint8 Colon = 11;
+  constexpr quint8 Blank = 12;
+  const qint64 number = qint64(ALineNumber) + FLineOffset;
+  TNumberText text;
+  std::array<quint8, 12> digits{};
+  int count = 0;
+  for (quint64 rest = quint64(number < 0 ? -number : number); count == 0 || rest > 0; rest /= 10)
+    digits[std::size_t(count++)] = quint8(rest % 10);
+  if (number < 0)
+    text.Characters[std::size_t(text.Size++)] = Minus;
+  while (count > 0)
+    text.Characters[std::size_t(text.Size++)] = digits[std::size_t(--count)];
+  text.Characters[std::size_t(text.Size++)] = Colon;
+  text.Characters[std::size_t(text.Size++)] = Blank;
+  return text;
 }
 
-qreal TRodiziziPrint::NumberWidth(const QString& AText) const
+qreal TRodiziziPrint::NumberWidth(const TNumberText& AText) const
 {
   qreal width = 0;
-  for (const QChar c : AText)
-    width += FNumberGlyphs[std::size_t(NumberCharacters().indexOf(c))].Advance;
+  for (int i = 0; i < AText.Size; ++i)
+    width += FNumberGlyphs[AText.Characters[std::size_t(i)]].Advance;
   return width;
 }
 
@@ -674,57 +676,54 @@ bool Decorated(const TFontStyles& AStyle)
 // would cost the printer a text item of its own.
 bool TRodiziziPrint::TTextRun::Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const
 {
-  if (Text.isEmpty())
+  if (Empty())
     return true;
   if (AStyle == Style)
     return ABlank || Blank || AColor == Color;
   return (ABlank || Blank) && !Decorated(AStyle) && !Decorated(Style);
 }
 
-void TRodiziziPrint::TTextRun::Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont)
+void TRodiziziPrint::TTextRun::Begin(int AX, int AStart, const TFontStyles& AStyle, const QRawFont& AFont)
 {
   X = AX;
+  Start = AStart;
+  End = AStart;
   Style = AStyle;
   Blank = true;
   MeasuredWidth = 0;
   Shaped = true;
-  Font = AFont;
-  GlyphIndexes.clear();
-  GlyphPositions.clear();
+  Font = &AFont;
+  Pieces.clear();
 }
 
 void TRodiziziPrint::TTextRun::AddGlyphs(const TTokenWidth& AGlyphs, qreal AOffset)
 {
-  Shaped = Shaped && (AGlyphs.Indexes.isEmpty() || AGlyphs.Font == Font);
-  if (!Shaped)
-    return;
-  GlyphIndexes += AGlyphs.Indexes;
-  GlyphPositions.reserve(GlyphPositions.size() + AGlyphs.Positions.size());
-  for (const QPointF& position : AGlyphs.Positions)
-    GlyphPositions.append(position + QPointF(AOffset, 0));
+  Shaped = Shaped && (AGlyphs.Indexes.isEmpty() || AGlyphs.Font == *Font);
+  if (Shaped && !AGlyphs.Indexes.isEmpty())
+    Pieces.push_back({&AGlyphs, AOffset});
 }
 
-// The token's glyphs go AOffset right of the run's start. A blank of another style than
-// the run's is given in the run's style (AInRunStyle), and a run of blanks that a token of
-// another style joins is given again in that style (AInRunStyle then holds the run's
-// blanks in it).
-void TRodiziziPrint::TTextRun::Add(int AX, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+// The token runs from AStart to AEnd of the line, its glyphs AOffset right of the run's
+// start. A blank of another style than the run's is given in the run's style
+// (AInRunStyle), and a run of blanks that a token of another style joins is given again
+// in that style (AInRunStyle then holds the run's blanks in it).
+void TRodiziziPrint::TTextRun::Add(int AX, int AStart, int AEnd, TColor AColor, const TFontStyles& AStyle, bool ABlank,
                                    const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle)
 {
-  if (Text.isEmpty())
-    Start(AX, AStyle, AWidth.Font);
+  if (Empty())
+    Begin(AX, AStart, AStyle, AWidth.Font);
   else if (AStyle != Style && !ABlank)
   {
-    const QString blanks = Text;
-    Start(X, AStyle, AWidth.Font);
-    Text = blanks;
+    const int blanksEnd = End;
+    Begin(X, Start, AStyle, AWidth.Font);
+    End = blanksEnd;
     Shaped = AInRunStyle->Shaped;
     AddGlyphs(*AInRunStyle, 0);
   }
   if (Blank)
     Color = AColor;
   Blank = Blank && ABlank;
-  Text += AToken;
+  End = AEnd;
   MeasuredWidth += AWidth.Measured;
   Shaped = Shaped && AWidth.Shaped;
   const bool inRunStyle = AStyle != Style && ABlank;
@@ -749,29 +748,40 @@ void TRodiziziPrint::TFlow::Place(int AX, TColor AColor, const TFontStyles& ASty
   Next += AAdvance;
 }
 
-void TRodiziziPrint::DrawRun(TTextRun& ARun)
+// AText is the line the run is a stretch of.
+void TRodiziziPrint::DrawRun(const QString& AText, TTextRun& ARun)
 {
-  if (ARun.Text.isEmpty())
+  if (ARun.Empty())
     return;
   // Glyphs carry their font: only text laid out here needs the canvas font.
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
   {
-    PendGlyphs(ARun.Font, ARun.Color, ARun.GlyphIndexes, ARun.GlyphPositions, QPointF(ARun.X, FYPos + FAscent));
-    ARun.Text.clear();
+    if (!ARun.Pieces.empty())
+      PendFor(*ARun.Font, ColorToQColor(ARun.Color));
+    const QPointF origin(ARun.X, FYPos + FAscent);
+    for (const TTextRun::TPiece& piece : ARun.Pieces)
+    {
+      const QPointF start = origin + QPointF(piece.Offset, 0);
+      FPending.Indexes += piece.Glyphs->Indexes;
+      for (const QPointF& position : piece.Glyphs->Positions)
+        FPending.Positions.append(start + position);
+    }
+    ARun.End = ARun.Start;
     return;
   }
   UsePen(ARun.Color);
   FPaintHelper->SetStyle(ARun.Style);
+  const QString text = AText.mid(ARun.Start, ARun.End - ARun.Start);
   if (ARun.MeasuredWidth <= FMaxWidth)
-    FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), ARun.Text);
+    FCanvas->drawText(QPoint(ARun.X, FYPos + FAscent), text);
   else
-    DrawString(ARun.X, ARun.Text);
-  ARun.Text.clear();
+    DrawString(ARun.X, text);
+  ARun.End = ARun.Start;
 }
 
 namespace {
 
-constexpr qsizetype MaxCachedWidths = 100000;
+constexpr std::size_t MaxCachedWidths = 100000;
 // Hebrew, the first block of a script written right to left.
 constexpr char16_t FirstRightToLeftCharacter = 0x0590;
 
@@ -781,38 +791,62 @@ int StyleIndex(const TFontStyles& AStyle)
          int(AStyle.Contains(fsStrikeOut)) << 3;
 }
 
-bool IsBlank(const QString& AToken)
+bool IsBlank(QStringView AToken)
 {
   return std::all_of(AToken.cbegin(), AToken.cend(), [](QChar c) { return c == QLatin1Char(' '); });
 }
 
+// A stretch of the line as a string of its own, without copying it: for looking it up.
+QString View(const QString& AText, int AStart, int AEnd)
+{
+  const QStringView stretch = QStringView(AText).mid(AStart, AEnd - AStart);
+  return QString::fromRawData(stretch.data(), stretch.size());
+}
+
 }  // namespace
+
+// The widths found while a line is printed stay in place until the next line.
+void TRodiziziPrint::LimitTokenWidths()
+{
+  for (TStyleWidths& widths : FTokenWidths)
+    if (widths.Tokens.size() >= MaxCachedWidths)
+      widths.Clear();
+}
+
+void TRodiziziPrint::TStyleWidths::Clear()
+{
+  Tokens.clear();
+  Characters.fill(nullptr);
+}
 
 const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& AToken, const TFontStyles& AStyle)
 {
-  QHash<QString, TTokenWidth>& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
-  const auto found = widths.constFind(AToken);
-  if (found != widths.cend())
-    return *found;
-  if (widths.size() >= MaxCachedWidths)
-    widths.clear();
+  TStyleWidths& widths = FTokenWidths[std::size_t(StyleIndex(AStyle))];
+  const TTokenWidth** character =
+    AToken.size() == 1 && AToken[0].unicode() < 256 ? &widths.Characters[AToken[0].unicode()] : nullptr;
+  if (character && *character)
+    return **character;
+  const auto found = widths.Tokens.find(AToken);
+  if (found != widths.Tokens.cend())
+    return found->second;
+  const QString token(AToken.constData(), AToken.size());
   FPaintHelper->SetStyle(AStyle);
   TTokenWidth width;
-  width.Width = FPaintHelper->TextWidth(AToken);
-  width.Measured = TextWidth(AToken);
+  width.Width = FPaintHelper->TextWidth(token);
+  width.Measured = TextWidth(token);
   // Scripts written right to left, marks and shaping across tokens would place glyphs
   // differently in a token alone than in the run's text.
-  const bool plain = std::all_of(AToken.cbegin(), AToken.cend(), [](QChar c) {
+  const bool plain = std::all_of(token.cbegin(), token.cend(), [](QChar c) {
     return c.unicode() >= 32 && c.unicode() < FirstRightToLeftCharacter && !c.isMark();
   });
   if (plain && !AStyle.Contains(fsUnderline) && !AStyle.Contains(fsStrikeOut))
   {
-    QTextLayout layout(AToken, FPaintHelper->CurrentFont(), FCanvas->device());
+    QTextLayout layout(token, FPaintHelper->CurrentFont(), FCanvas->device());
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    width.Shaped = runs.size() == 1 || (runs.isEmpty() && IsBlank(AToken));
+    width.Shaped = runs.size() == 1 || (runs.isEmpty() && IsBlank(token));
     width.Advance = line.horizontalAdvance();
     if (runs.size() == 1)
     {
@@ -823,12 +857,16 @@ const TRodiziziPrint::TTokenWidth& TRodiziziPrint::TokenWidth(const QString& ATo
         position.ry() -= line.ascent();
     }
   }
-  return *widths.insert(AToken, width);
+  const TTokenWidth& added = widths.Tokens.emplace(token, std::move(width)).first->second;
+  if (character)
+    *character = &added;
+  return added;
 }
 
 // A token without attribute takes the print font's own style.
 void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions)
 {
+  LimitTokenWidths();
   const std::size_t lineIndex = std::size_t(FLineNumber - 1);
   FHighlighter->SetRange(lineIndex < FRanges.size() ? FRanges[lineIndex] : nullptr);
   FHighlighter->SetLine(AText);
@@ -839,8 +877,8 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
   TFlow flow;
   while (!FHighlighter->EndOfLine())
   {
-    const QString token = FHighlighter->GetToken();
     const int tokenStart = FHighlighter->TokenPosition();
+    const QString token = View(AText, tokenStart, tokenStart + FHighlighter->TokenLength());
     const int tokenEnd = tokenStart + int(token.size());
     TColor color = FFontColor;
     TFontStyles style = FFont->Style();
@@ -851,7 +889,7 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
     }
     const bool blank = IsBlank(token);
     if (!run.Takes(color, style, blank) || (next < APositions.size() && tokenEnd > APositions[next].Index))
-      DrawRun(run);
+      DrawRun(AText, run);
     if (next < APositions.size() && tokenEnd > APositions[next].Index)
       flow.Open = false;
     if (next < APositions.size())
@@ -882,23 +920,23 @@ void TRodiziziPrint::PrintHighlighted(const QString& AText, const std::vector<TR
         continue;
       }
     }
-    // Copies: a further lookup can move the cached widths.
-    const TTokenWidth width = TokenWidth(token, style);
+    const TTokenWidth& width = TokenWidth(token, style);
     if (!FWrap && x + width.Width > FMargins->PixelRight())
       break;
     flow.Place(x, color, style, blank, width.Advance);
-    const qreal offset = flow.At - (run.Text.isEmpty() ? x : run.X);
-    if (run.Text.isEmpty() || style == run.Style)
-      run.Add(x, token, color, style, blank, width, offset);
+    const qreal offset = flow.At - (run.Empty() ? x : run.X);
+    if (run.Empty() || style == run.Style)
+      run.Add(x, tokenStart, tokenEnd, color, style, blank, width, offset);
     else
     {
-      const TTokenWidth inRunStyle = blank ? TokenWidth(token, run.Style) : TokenWidth(run.Text, style);
-      run.Add(x, token, color, style, blank, width, offset, &inRunStyle);
+      const TTokenWidth& inRunStyle =
+        blank ? TokenWidth(token, run.Style) : TokenWidth(View(AText, run.Start, run.End), style);
+      run.Add(x, tokenStart, tokenEnd, color, style, blank, width, offset, &inRunStyle);
     }
     x += width.Width;
     FHighlighter->Next();
   }
-  DrawRun(run);
+  DrawRun(AText, run);
 }
 
 // The settings stream

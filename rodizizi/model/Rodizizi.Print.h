@@ -9,9 +9,11 @@
 #include <QFont>
 #include <QHash>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPen>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -157,8 +160,15 @@ private:
   void PrintLine(const QString& AText);
   void PrintLineNumber();
   static const QString& NumberCharacters();
-  QString NumberText(int ALineNumber) const;
-  qreal NumberWidth(const QString& AText) const;
+  // A line number followed by ": ", as indexes into NumberCharacters: numbers differ on
+  // every line, and are put together from glyphs laid out once.
+  struct TNumberText
+  {
+    std::array<quint8, 16> Characters{};
+    int Size = 0;
+  };
+  TNumberText NumberText(int ALineNumber) const;
+  qreal NumberWidth(const TNumberText& AText) const;
   void FillNumberBackgrounds(int AFirst, int ALast);
   int RowCount(int ALine, const QString& AText) const;
   void PrepareNumberGlyphs();
@@ -189,12 +199,19 @@ private:
   };
   // Neighbouring tokens of one style and colour, blanks taking any colour and any style
   // without decoration, printed as one text: the printer then writes one text item where
-  // it wrote several. The glyphs of its tokens are put side by side, so that the text is
-  // not laid out again.
+  // it wrote several. The run is a stretch of the line; its glyphs are those of its
+  // tokens, each moved by its offset from the run's start, so that the text is not laid
+  // out again.
   struct TTextRun
   {
+    struct TPiece
+    {
+      const TTokenWidth* Glyphs;
+      qreal Offset;
+    };
     int X = 0;
-    QString Text;
+    int Start = 0;
+    int End = 0;
     // The widths of its tokens in the measuring font, added up: a run that fits by this
     // sum needs no clipping, and is not measured again.
     int MeasuredWidth = 0;
@@ -202,16 +219,16 @@ private:
     TFontStyles Style;
     bool Blank = true;
     bool Shaped = true;
-    QRawFont Font;
-    QList<quint32> GlyphIndexes;
-    QList<QPointF> GlyphPositions;
+    const QRawFont* Font = nullptr;
+    std::vector<TPiece> Pieces;
 
+    bool Empty() const noexcept { return Start == End; }
     bool Takes(TColor AColor, const TFontStyles& AStyle, bool ABlank) const;
-    void Add(int X, const QString& AToken, TColor AColor, const TFontStyles& AStyle, bool ABlank,
+    void Add(int AX, int AStart, int AEnd, TColor AColor, const TFontStyles& AStyle, bool ABlank,
              const TTokenWidth& AWidth, qreal AOffset, const TTokenWidth* AInRunStyle = nullptr);
 
   private:
-    void Start(int AX, const TFontStyles& AStyle, const QRawFont& AFont);
+    void Begin(int AX, int AStart, const TFontStyles& AStyle, const QRawFont& AFont);
     void AddGlyphs(const TTokenWidth& AGlyphs, qreal AOffset);
   };
   // Where a token's glyphs go: tokens follow one another at their advances while they
@@ -228,10 +245,11 @@ private:
 
     void Place(int AX, TColor AColor, const TFontStyles& AStyle, bool ABlank, qreal AAdvance);
   };
-  void DrawRun(TTextRun& ARun);
-  void PendGlyphs(const QRawFont& AFont, TColor AColor, QList<quint32>& AIndexes, QList<QPointF>& APositions,
-                  const QPointF& AOrigin);
+  void DrawRun(const QString& AText, TTextRun& ARun);
+  // Makes the glyphs not yet drawn those of the font and colour, drawing the others first.
+  void PendFor(const QRawFont& AFont, const QColor& AColor);
   void FlushGlyphs();
+  const QPen& PenOf(const QColor& AColor);
   void UsePen(TColor AColor);
   // Glyphs of one font and colour not yet drawn, at their places on the page.
   struct TPendingGlyphs
@@ -242,8 +260,28 @@ private:
     QList<QPointF> Positions;
   };
   TPendingGlyphs FPending;
+  QGlyphRun FGlyphRun;
+  std::vector<QPen> FPens;
+  // The token may be a view into the line: a token met for the first time is kept as a
+  // copy of its own.
   const TTokenWidth& TokenWidth(const QString& AToken, const TFontStyles& AStyle);
-  std::array<QHash<QString, TTokenWidth>, 16> FTokenWidths;
+  void LimitTokenWidths();
+  struct TTokenHash
+  {
+    std::size_t operator()(const QString& AToken) const noexcept { return qHash(AToken, QHashSeed::globalSeed()); }
+  };
+  // The widths of one style. Node-based, so that a width found stays in place while the
+  // line's later tokens are looked up. Single characters (blanks, punctuation, names of
+  // one letter) make most tokens of a script: they are found by the character, without
+  // hashing the token.
+  struct TStyleWidths
+  {
+    std::unordered_map<QString, TTokenWidth, TTokenHash> Tokens;
+    std::array<const TTokenWidth*, 256> Characters{};
+
+    void Clear();
+  };
+  std::array<TStyleWidths, 16> FTokenWidths;
 
   std::unique_ptr<TCustomRodizizi> FEditor;
   TColor FColor;

@@ -306,6 +306,47 @@ TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
             painter.fontMetrics().horizontalAdvance(QStringLiteral("10: ")));
 }
 
+// A line number is drawn as its text would be, ending where the line begins: below zero
+// with its sign, zero with its digit, the highest with all its digits. (A reader takes a
+// sign apart from its digits, so the pixels tell.)
+TEST(Print, LineNumbersAreDrawnAsTheirText)
+{
+  for (const int offset : {-3, -1, -1000000000, 2147483646})
+  {
+    auto print = MakePrint(QStringLiteral("a"));
+    print->SetLineNumbers(true);
+    print->SetLineOffset(offset);
+    QImage printed(2481, 400, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    QPainter painter(&printed);
+    print->UpdatePages(&painter);
+    print->PrintToCanvas(&painter, 1);
+    painter.end();
+
+    const int left = print->Margins()->PixelLeft();
+    const int top = print->Margins()->PixelTop();
+    QImage expected(printed.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter reference(&expected);
+    TFont measuring;
+    measuring.Assign(*print->Font());
+    measuring.SetStyle(TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut});
+    reference.setFont(measuring.ToQFont());
+    const int ascent = reference.fontMetrics().ascent();
+    TFont numbers;
+    numbers.Assign(*print->Font());
+    numbers.SetStyle(TFontStyles());
+    reference.setFont(numbers.ToQFont());
+    const QString text = QString::number(offset + 1) + QStringLiteral(": ");
+    const qreal width = QFontMetricsF(reference.font(), &expected).horizontalAdvance(text);
+    reference.setPen(Qt::black);
+    reference.drawText(QPointF(left - qRound(width), top + ascent), text);
+    reference.end();
+    const QRect indent(0, top, left, print->LineHeight());
+    EXPECT_EQ(printed.copy(indent), expected.copy(indent)) << offset;
+  }
+}
+
 // Each number stands on the page's colour, also below a line that wraps into rows, and in
 // the same places whatever the canvas was laid out on.
 TEST(Print, NumbersStandOnThePageColourBelowWrappedRows)

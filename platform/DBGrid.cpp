@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 #include "platform/DataSetModel.h"
 #include "platform/DataSource.h"
+#include "platform/Font.h"
 #include "platform/MessageDialog.h"
 
 #include <QApplication>
@@ -673,7 +674,7 @@ int TDBGrid::DefaultColumnWidth(const TField& AField) const
   default: break;
   }
   const QFontMetrics metrics(font());
-  return qMax(chars * metrics.averageCharWidth(), metrics.horizontalAdvance(AField.DisplayName())) + 8;
+  return qMax(chars * metrics.averageCharWidth(), TextWidth(font(), AField.DisplayName())) + 8;
 }
 
 void TDBGrid::RebuildColumns()

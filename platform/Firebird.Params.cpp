@@ -150,8 +150,8 @@ TIBCParam& TIBCParams::Add(const QString& AName)
 TParsedSQL ParseSQLParameters(const QString& ASQL)
 {
   // A query parses its text when it is set and its statement again when prepared, and
-  // the frames set the same catalogue texts over and over: the last few hundred short
-  // texts keep their result.
+  // the frames set the same catalogue texts over and over: short texts keep their result,
+  // all forgotten at once when a few hundred are kept.
   constexpr qsizetype MaxKeptTexts = 256;
   constexpr qsizetype MaxKeptLength = 16384;
   if (ASQL.size() > MaxKeptLength)

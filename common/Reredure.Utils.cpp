@@ -5,6 +5,7 @@
 #include "platform/DBGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Font.h"
 #include "platform/Skin.h"
 #include "platform/SkinSections.h"
 #include "platform/Trim.h"
@@ -64,7 +65,7 @@ void AutoSizeDBGridColumns(TDBGrid& AGrid, bool AMeasureAllFields)
   const int glyph = AGrid.FilterRowVisible() ? (skin ? skin->ScaleInt(16) : 16) : 0;
   std::vector<int> widths;
   for (const auto& column : AGrid.Columns())
-    widths.push_back(column->Visible() ? metrics.horizontalAdvance(column->Title().Caption()) + allowance + glyph : 0);
+    widths.push_back(column->Visible() ? TextWidth(AGrid.font(), column->Title().Caption()) + allowance + glyph : 0);
   const TDataSet* dataSet = AGrid.DataSet();
   if (dataSet && dataSet->Active())
   {
@@ -78,7 +79,7 @@ void AutoSizeDBGridColumns(TDBGrid& AGrid, bool AMeasureAllFields)
       {
         try
         {
-          width = std::max(width, metrics.horizontalAdvance(column->EditText(row).trimmed()) + allowance);
+          width = std::max(width, TextWidth(AGrid.font(), column->EditText(row).trimmed()) + allowance);
         }
         catch (const Exception&)
         {

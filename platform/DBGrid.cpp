@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 #include "platform/DataSetModel.h"
 #include "platform/DataSource.h"
+#include "platform/Font.h"
 #include "platform/MessageDialog.h"
 
 #include <QApplication>
@@ -90,10 +91,16 @@ protected:
     if (testAttribute(Qt::WA_PendingResizeEvent) && !isVisible())
       return;
     QTableView::updateGeometries();
-    if (!FGrid.FIndicatorTitleWidget)
-      return;
-    QWidget& corner = *FGrid.FIndicatorTitleWidget;
     const bool shown = !verticalHeader()->isHidden() && !horizontalHeader()->isHidden();
+    // Most grids show no indicator column, so the cell above it is made when first shown.
+    if (!FGrid.FIndicatorTitleWidget)
+    {
+      if (!shown)
+        return;
+      FGrid.FIndicatorTitleWidget = new TDBGridIndicatorTitleWidget(FGrid, this);
+      FGrid.FIndicatorTitleWidget->setObjectName(QStringLiteral("IndicatorTitle"));
+    }
+    QWidget& corner = *FGrid.FIndicatorTitleWidget;
     corner.setVisible(shown);
     if (shown)
     {
@@ -301,19 +308,14 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FIndicator = new TDBGridIndicator(*this);
   FView->setVerticalHeader(FIndicator);
   FView->setCornerButtonEnabled(false);
-  FIndicatorTitleWidget = new TDBGridIndicatorTitleWidget(*this, FView);
-  FIndicatorTitleWidget->setObjectName(QStringLiteral("IndicatorTitle"));
   FView->setItemDelegate(new TDBGridDelegate(*this, FView));
   FView->setModel(FModel.get());
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setWordWrap(false);
-  FFooter = new TDBGridFooter(*this);
-  FFooter->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FView, 1);
-  layout->addWidget(FFooter);
   setFocusProxy(FView);
 
   FModel->OnError = [this](const QString& AMessage) { ShowError(AMessage); };
@@ -329,7 +331,6 @@ TDBGrid::TDBGrid(QWidget* AParent)
     if (AIndex < FColumns.Count() && ASize > 0)
       FColumns.Items(AIndex).SetWidth(ASize);
   });
-  connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, qOverload<>(&QWidget::update));
   UpdateLayout();
 }
 
@@ -402,7 +403,8 @@ void TDBGrid::SetIndicatorOptions(const TDBGridIndicatorOptions& AValue)
 void TDBGrid::SetIndicatorTitle(const TDBGridIndicatorTitle& AValue)
 {
   FIndicatorTitle = AValue;
-  FIndicatorTitleWidget->update();
+  if (FIndicatorTitleWidget)
+    FIndicatorTitleWidget->update();
 }
 
 void TDBGrid::SetReadOnly(bool AValue)
@@ -454,8 +456,13 @@ void TDBGrid::UpdateLayout()
   FTitle->SetResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
   FTitle->setSectionsMovable(FOptionsEh.Contains(dghColumnMove));
   FIndicator->setDefaultSectionSize(FRowHeight);
-  FFooter->setVisible(FFooterRowCount > 0);
-  FFooter->setFixedHeight(FRowHeight + 2);
+  if (FFooterRowCount > 0 && !FFooter)
+    CreateFooter();
+  if (FFooter)
+  {
+    FFooter->setVisible(FFooterRowCount > 0);
+    FFooter->setFixedHeight(FRowHeight + 2);
+  }
   if (FSearchPanel || FSearchPanelVisible)
     SearchPanel().setVisible(FSearchPanelVisible);
   FTitle->updateGeometry();
@@ -463,6 +470,19 @@ void TDBGrid::UpdateLayout()
   ApplyGroupHeights();
   FView->RefreshGeometries();
   FView->viewport()->update();
+}
+
+void TDBGrid::CreateFooter()
+{
+  FFooter = new TDBGridFooter(*this);
+  static_cast<QBoxLayout*>(layout())->addWidget(FFooter);
+  connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, qOverload<>(&QWidget::update));
+}
+
+void TDBGrid::UpdateFooter()
+{
+  if (FFooter)
+    FFooter->update();
 }
 
 void TDBGrid::SetGroupFieldName(const QString& AValue)
@@ -643,7 +663,7 @@ void TDBGrid::DataSetChanged()
     SortMarkersFromDataSet();
   SyncCurrentRow();
   InvalidateRows();
-  FFooter->update();
+  UpdateFooter();
 }
 
 void TDBGrid::DataSetScrolled()
@@ -673,7 +693,7 @@ int TDBGrid::DefaultColumnWidth(const TField& AField) const
   default: break;
   }
   const QFontMetrics metrics(font());
-  return qMax(chars * metrics.averageCharWidth(), metrics.horizontalAdvance(AField.DisplayName())) + 8;
+  return qMax(chars * metrics.averageCharWidth(), TextWidth(font(), AField.DisplayName())) + 8;
 }
 
 void TDBGrid::RebuildColumns()
@@ -701,7 +721,7 @@ void TDBGrid::RebuildColumns()
     if (changed)
     {
       FTitle->viewport()->update();
-      FFooter->update();
+      UpdateFooter();
     }
     return;
   }
@@ -723,7 +743,7 @@ void TDBGrid::RebuildColumns()
   for (const auto& column : FColumns)
     ApplyColumn(*column);
   FTitle->viewport()->update();
-  FFooter->update();
+  UpdateFooter();
 }
 
 void TDBGrid::ApplyColumn(TDBGridColumn& AColumn)
@@ -733,7 +753,7 @@ void TDBGrid::ApplyColumn(TDBGridColumn& AColumn)
   PlaceColumn(AColumn);
   FTitle->viewport()->update();
   FView->viewport()->update();
-  FFooter->update();
+  UpdateFooter();
 }
 
 bool TDBGrid::PlaceColumn(const TDBGridColumn& AColumn)

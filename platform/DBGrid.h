@@ -280,6 +280,9 @@ private:
   void UnhookSearch();
   void UpdateEditTriggers();
   void UpdateLayout();
+  // The footer row is made when a footer row is first asked for.
+  void CreateFooter();
+  void UpdateFooter();
   int DefaultColumnWidth(const TField& AField) const;
 
   std::unique_ptr<TLink> FLink;

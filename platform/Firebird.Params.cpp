@@ -2,6 +2,8 @@
 
 #include "platform/Firebird.Error.h"
 
+#include <QHash>
+
 namespace {
 
 class TParameterScanner
@@ -147,5 +149,17 @@ TIBCParam& TIBCParams::Add(const QString& AName)
 
 TParsedSQL ParseSQLParameters(const QString& ASQL)
 {
-  return TParameterScanner(ASQL).Scan();
+  // A query parses its text when it is set and its statement again when prepared, and
+  // the frames set the same catalogue texts over and over: short texts keep their result,
+  // all forgotten at once when a few hundred are kept.
+  constexpr qsizetype MaxKeptTexts = 256;
+  constexpr qsizetype MaxKeptLength = 16384;
+  if (ASQL.size() > MaxKeptLength)
+    return TParameterScanner(ASQL).Scan();
+  thread_local QHash<QString, TParsedSQL> parsed;
+  if (const auto found = parsed.constFind(ASQL); found != parsed.constEnd())
+    return *found;
+  if (parsed.size() >= MaxKeptTexts)
+    parsed.clear();
+  return *parsed.insert(ASQL, TParameterScanner(ASQL).Scan());
 }

@@ -106,6 +106,9 @@ void TMacros::Scan(const QString& ASQL)
 {
   std::vector<std::unique_ptr<TMacro>> old = std::move(FItems);
   FItems.clear();
+  // Every macro starts with "&", which most texts lack.
+  if (!ASQL.contains(QLatin1Char('&')))
+    return;
   ForEachMacro(ASQL, [&](qsizetype, qsizetype, const QString& AName) {
     if (FindMacro(AName))
       return;

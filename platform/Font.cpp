@@ -3,6 +3,8 @@
 #include "platform/Scale.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 
 void TFont::SetName(const QString& AValue)
 {
@@ -87,4 +89,18 @@ void TFont::Changed()
 {
   if (OnChange)
     OnChange(this);
+}
+
+int TextWidth(const QFont& AFont, const QString& AText)
+{
+  constexpr qsizetype MaxKeptTexts = 4096;
+  static QHash<QFont, QHash<QString, int>> widths;
+  QHash<QString, int>& texts = widths[AFont];
+  if (const auto found = texts.constFind(AText); found != texts.constEnd())
+    return *found;
+  if (texts.size() >= MaxKeptTexts)
+    texts.clear();
+  const int width = QFontMetrics(AFont).horizontalAdvance(AText);
+  texts.insert(AText, width);
+  return width;
 }

@@ -49,3 +49,8 @@ private:
   TColor FColor = clWindowText;
   int FPixelsPerInch = 96;
 };
+
+// The width QFontMetrics gives the text in the font. Grids measure the same titles and
+// values again and again, each measure shaping the text: a width is kept per font and
+// text, up to a few thousand texts.
+int TextWidth(const QFont& AFont, const QString& AText);

@@ -2,12 +2,18 @@
 
 #include "platform/Scale.h"
 
+#include <QHash>
 #include <QPainter>
 
 QImage LoadRodiziziBitmap(const QString& AName)
 {
-  // Resource names of the original platform ignore letter case; ours are upper case.
-  return QImage(QStringLiteral(":/rodizizi/") + AName.toUpper() + QStringLiteral(".png"));
+  // Every editor takes the same few pictures: each is decoded once and then shared.
+  static QHash<QString, QImage> pictures;
+  auto found = pictures.constFind(AName);
+  if (found == pictures.constEnd())
+    // Resource names of the original platform ignore letter case; ours are upper case.
+    found = pictures.insert(AName, QImage(QStringLiteral(":/rodizizi/") + AName.toUpper() + QStringLiteral(".png")));
+  return *found;
 }
 
 QImage ReplacedColor(const QImage& AImage, TColor AColor, QRgb AReplacement)

@@ -396,22 +396,17 @@ void TRodiziziRange::PrepareSubRanges()
 
 void TRodiziziRange::PrepareKeyLists()
 {
-  // The new words go into the sorted symbols in one merge: inserted one by one, each
-  // moved the rest of a list of a thousand words. A word met again takes the later
-  // list's attribute.
+  // The words go into the sorted symbols in one merge: inserted one by one, each moved
+  // the rest of a list of a thousand words, and looked up one by one, each searched
+  // the symbols. A word met again, in a later list or among the symbols, takes the later
+  // list's attribute; a symbol keeps its token.
   std::vector<std::unique_ptr<TRodiziziToken>> added;
   for (const auto& keyList : FKeyList)
     for (int i = 0; i < keyList->KeyList().Count(); ++i)
     {
-      const QString word = keyList->KeyList().Strings(i);
-      if (TRodiziziToken* existing = FindToken(word))
-        existing->SetAttribute(keyList->Attribute());
-      else
-      {
-        auto token = std::make_unique<TRodiziziToken>(keyList->Attribute());
-        token->SetSymbol(word);
-        added.push_back(std::move(token));
-      }
+      auto token = std::make_unique<TRodiziziToken>(keyList->Attribute());
+      token->SetSymbol(keyList->KeyList().Strings(i));
+      added.push_back(std::move(token));
     }
   if (added.empty())
     return;
@@ -428,8 +423,20 @@ void TRodiziziRange::PrepareKeyLists()
       unique.push_back(std::move(token));
   std::vector<std::unique_ptr<TRodiziziToken>> merged;
   merged.reserve(FTokens.size() + unique.size());
-  std::merge(std::make_move_iterator(FTokens.begin()), std::make_move_iterator(FTokens.end()),
-             std::make_move_iterator(unique.begin()), std::make_move_iterator(unique.end()), std::back_inserter(merged), less);
+  auto symbol = FTokens.begin();
+  auto word = unique.begin();
+  while (symbol != FTokens.end() && word != unique.end())
+    if (less(*symbol, *word))
+      merged.push_back(std::move(*symbol++));
+    else if (less(*word, *symbol))
+      merged.push_back(std::move(*word++));
+    else
+    {
+      (*symbol)->SetAttribute((*word++)->Attribute());
+      merged.push_back(std::move(*symbol++));
+    }
+  std::move(symbol, FTokens.end(), std::back_inserter(merged));
+  std::move(word, unique.end(), std::back_inserter(merged));
   FTokens = std::move(merged);
 }
 

@@ -40,13 +40,28 @@ TEST(FirebirdParamsTest, FindsParametersOutsideStringsQuotedNamesCommentsAndBloc
     {"select :a /", {"a"}, "select ?  /"},
     {"select :a --:no", {"a"}, "select ?  --:no"},
   };
-  for (const TParseCase& c : cases)
+  // The second pass reads the kept results.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const TParseCase& c : cases)
+    {
+      const TParsedSQL parsed = ParseSQLParameters(QString::fromUtf8(c.SQL));
+      EXPECT_EQ(parsed.Names, c.Names) << c.SQL;
+      EXPECT_EQ(parsed.Text, QString::fromUtf8(c.Text)) << c.SQL;
+      EXPECT_EQ(parsed.Positional, c.Positional) << c.SQL;
+    }
+}
+
+TEST(FirebirdParamsTest, ParsesLongTextsAndManyTextsAlike)
+{
+  const QString padding(20000, QLatin1Char(' '));
+  for (int pass = 0; pass < 2; ++pass)
   {
-    const TParsedSQL parsed = ParseSQLParameters(QString::fromUtf8(c.SQL));
-    EXPECT_EQ(parsed.Names, c.Names) << c.SQL;
-    EXPECT_EQ(parsed.Text, QString::fromUtf8(c.Text)) << c.SQL;
-    EXPECT_EQ(parsed.Positional, c.Positional) << c.SQL;
+    const TParsedSQL parsed = ParseSQLParameters(QStringLiteral("select :a from t") + padding + QStringLiteral("where b = :b"));
+    EXPECT_EQ(parsed.Names, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
   }
+  for (int i = 0; i < 600; ++i)
+    EXPECT_EQ(ParseSQLParameters(QStringLiteral("select :p%1 from t").arg(i % 300)).Names, QStringList(QStringLiteral("p%1").arg(i % 300)))
+      << i;
 }
 
 TEST(FirebirdParamsTest, ParamByNameIgnoresCaseAndNamesTheMissingParameter)

@@ -2,6 +2,7 @@
 #include "platform/Scale.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 TEST(ScaleTest, MulDivRoundsToNearestAndWholeMultiplesKeepTheIntegralFactor)
@@ -51,4 +52,22 @@ TEST(FontTest, SettersNotifyOnlyOnChangeAndAssignOnce)
   EXPECT_EQ(qfont.pixelSize(), 16);
   EXPECT_TRUE(qfont.italic());
   EXPECT_FALSE(qfont.bold());
+}
+
+TEST(FontTest, TextWidthIsTheFontsMeasureForEachFontAndAfterManyTexts)
+{
+  QFont regular(QStringLiteral("DejaVu Sans"), 9);
+  QFont bold = regular;
+  bold.setBold(true);
+  const QString text = QStringLiteral("Column Name");
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    EXPECT_EQ(TextWidth(regular, text), QFontMetrics(regular).horizontalAdvance(text)) << pass;
+    EXPECT_EQ(TextWidth(bold, text), QFontMetrics(bold).horizontalAdvance(text)) << pass;
+  }
+  EXPECT_NE(TextWidth(regular, text), TextWidth(bold, text));
+  for (int i = 0; i < 5000; ++i)
+    TextWidth(regular, QString::number(i));
+  EXPECT_EQ(TextWidth(regular, QStringLiteral("4999")), QFontMetrics(regular).horizontalAdvance(QStringLiteral("4999")));
+  EXPECT_EQ(TextWidth(regular, text), QFontMetrics(regular).horizontalAdvance(text));
 }

@@ -12,8 +12,10 @@
 
 namespace {
 
-// Below the raster engine's threshold: the bar's edges are drawn line by line.
-constexpr int BandRows = 64;
+// The most rows below the raster engine's threshold of 96 spans: the bar's edges are drawn
+// line by line, a span a row. Each band draws the whole control again under its clip, so
+// the fewer bands the better.
+constexpr int BandRows = 95;
 
 bool WholePixelShift(const QTransform& ATransform)
 {

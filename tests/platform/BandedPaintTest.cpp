@@ -92,9 +92,9 @@ TEST(BandedPaint, TabWidgetFramesLookTheSame)
   const TFrameCase cases[] = {
     {"tall and wide", QSize(430, 481), false},
     {"tall and wide around an opaque page", QSize(430, 481), true},
-    {"one square and a pixel", QSize(65, 65), false},
+    {"one square and a pixel", QSize(96, 96), false},
     {"wide and low", QSize(301, 70), true},
-    {"within one square", QSize(60, 64), false},
+    {"within one square", QSize(60, 95), false},
   };
   for (const TFrameCase& test : cases)
   {

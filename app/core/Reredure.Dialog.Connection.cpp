@@ -186,7 +186,6 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
   });
   SideBar->AddDivider();
   ActionDefaults = SideBar->AddNewAction(QStringLiteral("Defaults"), QChar(0x2699), [this] { ActionDefaultsExecute(); });
-  SideBar->SetOpened(false);
 
   // Each control is made on its final parent (see NewScrollBox).
   Splitter = new QSplitter(Qt::Horizontal, this);
@@ -616,9 +615,13 @@ void TConnectionDialog::RefreshLayout()
 
 void TConnectionDialog::ApplyLayout()
 {
-  Grid->SetGroupRowHeight(TSkinManager::ScaleByDefault(19));
-  Grid->SetRowHeight(TSkinManager::ScaleByDefault(17));
-  Grid->SetTitleHeight(TSkinManager::ScaleByDefault(19));
+  // Each height given lays out every row again, even when it is the one the grid has.
+  if (const int height = TSkinManager::ScaleByDefault(19); Grid->GroupRowHeight() != height)
+    Grid->SetGroupRowHeight(height);
+  if (const int height = TSkinManager::ScaleByDefault(17); Grid->RowHeight() != height)
+    Grid->SetRowHeight(height);
+  if (const int height = TSkinManager::ScaleByDefault(19); Grid->TitleHeight() != height)
+    Grid->SetTitleHeight(height);
   if (TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
     check->SetWidth(TSkinManager::ScaleByDefault(20));
   EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);
@@ -636,7 +639,7 @@ void TConnectionDialog::FillGroups()
   // load again.
   const int field = Store().FConnectionFieldGROUP->Index();
   for (int row = 0; row < table.RecordCount(); ++row)
-    if (const QString group = table.RecordText(row, field, false); !group.isEmpty() && !groups.contains(group))
+    if (const QString group = table.RecordValue(row, field).toString(); !group.isEmpty() && !groups.contains(group))
       groups << group;
   const QString text = ComboBoxGroup->currentText();
   ComboBoxGroup->clear();

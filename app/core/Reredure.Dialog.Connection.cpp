@@ -120,14 +120,13 @@ QToolButton* NewFileButton(QWidget& AParent, const QString& AHint)
 
 } // namespace
 
-TMyDBExitComboBox::TMyDBExitComboBox(QWidget* AParent) : TMyDBComboBox(AParent, false)
+TMyDBExitComboBox::TMyDBExitComboBox(QWidget* AParent, QCompleter& AStandIn) : TMyDBComboBox(AParent, false)
 {
   // What setEditable does, less the drop-down list, which is made when it first opens. A
-  // line edit that already has a completer keeps it; this stand-in, without a model, waits
-  // for MakeCompleter.
+  // line edit that already has a completer keeps it; the stand-in waits for MakeCompleter.
   auto* edit = new QLineEdit(this);
   edit->setPalette(palette());
-  edit->setCompleter(new QCompleter(edit));
+  edit->setCompleter(&AStandIn);
   setLineEdit(edit);
   edit->installEventFilter(this);
 }
@@ -137,7 +136,7 @@ void TMyDBExitComboBox::MakeCompleter()
   if (FCompleterMade)
     return;
   FCompleterMade = true;
-  // The completer Qt gives an editable box; the edit frees the stand-in, its child.
+  // The completer Qt gives an editable box, in place of the stand-in.
   auto* completer = new QCompleter(model(), lineEdit());
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setCompletionMode(QCompleter::InlineCompletion);
@@ -390,15 +389,19 @@ void TConnectionDialog::CreateEditors(QWidget& AConnectionPage, QWidget& AOption
   ColorBox->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ColorBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { PopupMenuColor->popup(ColorBox->mapToGlobal(APos)); });
-  ComboBoxGroup = new TMyDBExitComboBox(&AConnectionPage);
-  ComboBoxServer = new TMyDBExitComboBox(&AConnectionPage);
+  // Each completer costs its model's connections made by name.
+  auto* standIn = new QCompleter;
+  ComboBoxGroup = new TMyDBExitComboBox(&AConnectionPage, *standIn);
+  ComboBoxServer = new TMyDBExitComboBox(&AConnectionPage, *standIn);
   CheckBoxServerShowInTitle = new QCheckBox(QStringLiteral("Show in title"), &AConnectionPage);
   ComboBoxProtocol = new TMyDBComboBox(&AConnectionPage, false);
   AddProtocols(*ComboBoxProtocol);
   EditPort = new TMyDBEdit(&AConnectionPage);
-  ComboBoxDatabase = new TMyDBExitComboBox(&AConnectionPage);
+  ComboBoxDatabase = new TMyDBExitComboBox(&AConnectionPage, *standIn);
   ButtonDatabase = NewFileButton(AConnectionPage, QStringLiteral("Select database file"));
-  ComboBoxClientLibrary = new TMyDBExitComboBox(&AConnectionPage);
+  ComboBoxClientLibrary = new TMyDBExitComboBox(&AConnectionPage, *standIn);
+  // Freed after the boxes that may still hold it.
+  standIn->setParent(&AConnectionPage);
   ButtonClientLibrary = NewFileButton(AConnectionPage, QStringLiteral("Select client library"));
   ComboBoxCharset = new TMyDBComboBox(&AConnectionPage, false);
   TStringList charsets;

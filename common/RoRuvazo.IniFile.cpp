@@ -970,8 +970,25 @@ void TIniFile::LoadSections(const QStringList& ASections)
     // memchr finds the line ends much faster than a loop over the bytes of every profile;
     // the next LF is kept, so that a file of CR line ends is not searched to its end per line.
     const char* lf = nullptr;
-    for (qsizetype p = preamble; p < end;)
+    for (qsizetype p = preamble, search = preamble; p < end;)
     {
+      // Outside the sections asked for, only a line that begins with "[" can matter: the
+      // lines before the next one are passed over whole.
+      if (!keep)
+      {
+        const auto* bracket = static_cast<const char*>(std::memchr(data + search, '[', size_t(end - search)));
+        if (!bracket)
+          break;
+        qsizetype start = bracket - data;
+        while (start > p && uchar(data[start - 1]) <= 32 && data[start - 1] != '\n' && data[start - 1] != '\r')
+          --start;
+        if (start > p && data[start - 1] != '\n' && data[start - 1] != '\r')
+        {
+          search = bracket - data + 1;
+          continue;
+        }
+        p = start;
+      }
       if (!lf || lf < data + p)
       {
         lf = static_cast<const char*>(std::memchr(data + p, '\n', size_t(end - p)));
@@ -991,7 +1008,7 @@ void TIniFile::LoadSections(const QStringList& ASections)
       }
       if (keep)
         kept.append(data + p, stop - p).append('\n');
-      p = stop + 1;
+      p = search = stop + 1;
     }
     FIniItems->SetStrings(encoding->GetString(kept));
     FReadInPart = QStringLiteral("only some of its sections were read, and saving would have dropped the others");

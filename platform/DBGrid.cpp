@@ -522,7 +522,8 @@ void TDBGrid::UpdateGroups()
   for (int row = 0; field && row < rows; ++row)
   {
     QString text = dataSet->RecordText(row, field->Index());
-    FGroupStarts[size_t(row)] = row == 0 || text.compare(previous, sensitivity) != 0;
+    // Most rows repeat the group above them letter for letter, which is found at once.
+    FGroupStarts[size_t(row)] = row == 0 || (text != previous && text.compare(previous, sensitivity) != 0);
     previous = std::move(text);
   }
   FPlainHeights = false;

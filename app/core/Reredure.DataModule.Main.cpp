@@ -559,9 +559,13 @@ bool TMainDataModule::DeleteConnection(bool AConfirm)
 void TMainDataModule::CheckConnections()
 {
   MemTableConnections.DisableControls();
-  for (MemTableConnections.First(); !MemTableConnections.Eof(); MemTableConnections.Next())
-    if (FConnectionFieldCHECKBOX->AsBoolean())
+  // Read by row: moving to each row to read one field through it costs several times as
+  // much, and rarely is a row checked.
+  const int checkBox = FConnectionFieldCHECKBOX->Index();
+  for (int row = 0; row < MemTableConnections.RecordCount(); ++row)
+    if (MemTableConnections.RecordValue(row, checkBox).toBool())
     {
+      MemTableConnections.SetRecNo(row + 1);
       MemTableConnections.Edit();
       FConnectionFieldCHECKBOX->SetAsBoolean(false);
       MemTableConnections.Post();

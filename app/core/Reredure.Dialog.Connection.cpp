@@ -120,14 +120,13 @@ QToolButton* NewFileButton(QWidget& AParent, const QString& AHint)
 
 } // namespace
 
-TMyDBExitComboBox::TMyDBExitComboBox(QWidget* AParent) : TMyDBComboBox(AParent, false)
+TMyDBExitComboBox::TMyDBExitComboBox(QWidget* AParent, QCompleter& AStandIn) : TMyDBComboBox(AParent, false)
 {
   // What setEditable does, less the drop-down list, which is made when it first opens. A
-  // line edit that already has a completer keeps it; this stand-in, without a model, waits
-  // for MakeCompleter.
+  // line edit that already has a completer keeps it; the stand-in waits for MakeCompleter.
   auto* edit = new QLineEdit(this);
   edit->setPalette(palette());
-  edit->setCompleter(new QCompleter(edit));
+  edit->setCompleter(&AStandIn);
   setLineEdit(edit);
   edit->installEventFilter(this);
 }
@@ -137,7 +136,7 @@ void TMyDBExitComboBox::MakeCompleter()
   if (FCompleterMade)
     return;
   FCompleterMade = true;
-  // The completer Qt gives an editable box; the edit frees the stand-in, its child.
+  // The completer Qt gives an editable box, in place of the stand-in.
   auto* completer = new QCompleter(model(), lineEdit());
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setCompletionMode(QCompleter::InlineCompletion);
@@ -186,7 +185,6 @@ TConnectionDialog::TConnectionDialog(QWidget* AOwner)
   });
   SideBar->AddDivider();
   ActionDefaults = SideBar->AddNewAction(QStringLiteral("Defaults"), QChar(0x2699), [this] { ActionDefaultsExecute(); });
-  SideBar->SetOpened(false);
 
   // Each control is made on its final parent (see NewScrollBox).
   Splitter = new QSplitter(Qt::Horizontal, this);
@@ -391,15 +389,19 @@ void TConnectionDialog::CreateEditors(QWidget& AConnectionPage, QWidget& AOption
   ColorBox->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ColorBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { PopupMenuColor->popup(ColorBox->mapToGlobal(APos)); });
-  ComboBoxGroup = new TMyDBExitComboBox(&AConnectionPage);
-  ComboBoxServer = new TMyDBExitComboBox(&AConnectionPage);
+  // Each completer costs its model's connections made by name.
+  auto* standIn = new QCompleter;
+  ComboBoxGroup = new TMyDBExitComboBox(&AConnectionPage, *standIn);
+  ComboBoxServer = new TMyDBExitComboBox(&AConnectionPage, *standIn);
   CheckBoxServerShowInTitle = new QCheckBox(QStringLiteral("Show in title"), &AConnectionPage);
   ComboBoxProtocol = new TMyDBComboBox(&AConnectionPage, false);
   AddProtocols(*ComboBoxProtocol);
   EditPort = new TMyDBEdit(&AConnectionPage);
-  ComboBoxDatabase = new TMyDBExitComboBox(&AConnectionPage);
+  ComboBoxDatabase = new TMyDBExitComboBox(&AConnectionPage, *standIn);
   ButtonDatabase = NewFileButton(AConnectionPage, QStringLiteral("Select database file"));
-  ComboBoxClientLibrary = new TMyDBExitComboBox(&AConnectionPage);
+  ComboBoxClientLibrary = new TMyDBExitComboBox(&AConnectionPage, *standIn);
+  // Freed after the boxes that may still hold it.
+  standIn->setParent(&AConnectionPage);
   ButtonClientLibrary = NewFileButton(AConnectionPage, QStringLiteral("Select client library"));
   ComboBoxCharset = new TMyDBComboBox(&AConnectionPage, false);
   TStringList charsets;
@@ -616,9 +618,13 @@ void TConnectionDialog::RefreshLayout()
 
 void TConnectionDialog::ApplyLayout()
 {
-  Grid->SetGroupRowHeight(TSkinManager::ScaleByDefault(19));
-  Grid->SetRowHeight(TSkinManager::ScaleByDefault(17));
-  Grid->SetTitleHeight(TSkinManager::ScaleByDefault(19));
+  // Each height given lays out every row again, even when it is the one the grid has.
+  if (const int height = TSkinManager::ScaleByDefault(19); Grid->GroupRowHeight() != height)
+    Grid->SetGroupRowHeight(height);
+  if (const int height = TSkinManager::ScaleByDefault(17); Grid->RowHeight() != height)
+    Grid->SetRowHeight(height);
+  if (const int height = TSkinManager::ScaleByDefault(19); Grid->TitleHeight() != height)
+    Grid->SetTitleHeight(height);
   if (TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
     check->SetWidth(TSkinManager::ScaleByDefault(20));
   EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);
@@ -636,7 +642,7 @@ void TConnectionDialog::FillGroups()
   // load again.
   const int field = Store().FConnectionFieldGROUP->Index();
   for (int row = 0; row < table.RecordCount(); ++row)
-    if (const QString group = table.RecordText(row, field, false); !group.isEmpty() && !groups.contains(group))
+    if (const QString group = table.RecordValue(row, field).toString(); !group.isEmpty() && !groups.contains(group))
       groups << group;
   const QString text = ComboBoxGroup->currentText();
   ComboBoxGroup->clear();

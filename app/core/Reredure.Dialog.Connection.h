@@ -12,6 +12,7 @@
 
 class QAction;
 class QCheckBox;
+class QCompleter;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,11 +37,12 @@ class TTabSheet;
 // it has written its text into its field. Its completer, which completes a typed text from
 // the items as Qt's own does, is made when the box is first entered or typed in: the
 // window has four such boxes, and their completers and drop-down lists were a tenth of
-// its opening.
+// its opening. Until then the box holds AStandIn, a completer without a model that the
+// window's boxes share, so that Qt makes none of its own.
 class TMyDBExitComboBox : public TMyDBComboBox
 {
 public:
-  explicit TMyDBExitComboBox(QWidget* AParent);
+  TMyDBExitComboBox(QWidget* AParent, QCompleter& AStandIn);
 
   std::function<void()> OnExit;
 

@@ -439,8 +439,8 @@ TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
 
 TEST_F(IniFileTest, LoadSectionsReadsOnlyTheNamedSectionsAndNeverSaves)
 {
-  const QByteArray text = Utf8Bom("[Size]\r\nWidth=7\r\n[Rows]\r\nProfile1=caf\xC3\xA9\r\n  [ items ]\n0=a\r\n[Rows]\r\n"
-                                  "Profile2=x\r\n[ITEMS]\r\n1=b\r\n[Other] \r\nk=in other\r\n");
+  const QByteArray text = Utf8Bom("[Size]\r\nWidth=7\r\n[Rows]\r\nProfile1=caf\xC3\xA9 [Size]\r\n[Size\r\n  [ items ]\n0=a\r\n"
+                                  "[Rows]\r\nProfile2=x\r\n\t[ITEMS]\r\n1=b\r\n[Other] \r\nk=in other\r\n");
   const QString name = File(text);
   TMessageCapture capture;
   {
@@ -454,6 +454,8 @@ TEST_F(IniFileTest, LoadSectionsReadsOnlyTheNamedSectionsAndNeverSaves)
     EXPECT_EQ(ini.ReadString(QStringLiteral("items"), QStringLiteral("1"), QString()), QStringLiteral("b"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("ITEMS"), QStringLiteral("k"), QString()), QStringLiteral("in other"));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Rows")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Size"), QStringLiteral("Profile1")))
+      << "a line that only ends in a header's brackets is no header";
     ini.WriteString(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("8"));
   }
   EXPECT_TRUE(capture.OnlyText().contains(QStringLiteral("only some of its sections were read"))) << capture.OnlyText().toStdString();

@@ -32,11 +32,14 @@ void SetUpBar(QScrollBar& ABar, const TBarCase& ACase)
 } // namespace
 
 // The bands join into the picture the bar draws in one piece, wherever its slider stands and
-// whatever its height modulo the band.
+// whatever its height modulo the band; a bar of the size of one drawn before, with its slider
+// elsewhere or disabled, is drawn anew.
 TEST(BandedPaint, TallScrollBarsLookTheSame)
 {
   const TBarCase cases[] = {
     {"long slider at the top", QSize(14, 462), 56, 462, 0, true},
+    {"the same slider at the end", QSize(14, 462), 56, 462, 56, true},
+    {"the same bar disabled", QSize(14, 462), 56, 462, 56, false},
     {"short slider in the middle", QSize(14, 558), 20000, 400, 10000, true},
     {"slider at the end, uneven height", QSize(17, 301), 300, 100, 300, true},
     {"disabled", QSize(14, 200), 10, 50, 5, false},
@@ -92,9 +95,9 @@ TEST(BandedPaint, TabWidgetFramesLookTheSame)
   const TFrameCase cases[] = {
     {"tall and wide", QSize(430, 481), false},
     {"tall and wide around an opaque page", QSize(430, 481), true},
-    {"one square and a pixel", QSize(65, 65), false},
+    {"one square and a pixel", QSize(96, 96), false},
     {"wide and low", QSize(301, 70), true},
-    {"within one square", QSize(60, 64), false},
+    {"within one square", QSize(60, 95), false},
   };
   for (const TFrameCase& test : cases)
   {

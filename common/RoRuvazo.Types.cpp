@@ -2,6 +2,7 @@
 
 #include "platform/MessageDialog.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 TMyForm::TMyForm(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AFlags)
@@ -13,6 +14,12 @@ void TMyForm::reject()
   done(mrCancel);
 }
 
+void TMyForm::Release()
+{
+  FReleased = true;
+  deleteLater();
+}
+
 void TMyForm::keyPressEvent(QKeyEvent* AEvent)
 {
   if (AEvent->key() == Qt::Key_Escape)
@@ -21,4 +28,12 @@ void TMyForm::keyPressEvent(QKeyEvent* AEvent)
     return;
   }
   QDialog::keyPressEvent(AEvent);
+}
+
+QWidget* ActiveOwner()
+{
+  QWidget* owner = QApplication::activeWindow();
+  while (owner && !owner->isVisible())
+    owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+  return owner;
 }

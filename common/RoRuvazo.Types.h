@@ -17,10 +17,21 @@ public:
   // Shows the form modally and returns its modal result.
   int ShowModal() { return exec(); }
   void reject() override;
+  // Frees the form once control is back in the event loop. A form that waits for that
+  // is not shown again: a modal loop run on it before would free it while it shows.
+  void Release();
+  bool Released() const noexcept { return FReleased; }
 
 protected:
   void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+  bool FReleased = false;
 };
+
+// The window a new form belongs to: the active one, or, while that one waits to be freed
+// after it closed, the nearest shown window it belongs to, which outlives it.
+QWidget* ActiveOwner();
 
 // The size of the buttons of the program's dialogs.
 constexpr QSize DialogButtonSize(75, 25);

@@ -11,7 +11,6 @@
 #include "platform/MessageDialog.h"
 #include "platform/StringList.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -156,7 +155,7 @@ int TConnectionDefaultsDialog::Execute()
     else
       defaults.Cancel();
   }
-  deleteLater();
+  Release();
   return result;
 }
 
@@ -209,7 +208,7 @@ void TConnectionDefaultsDialog::CommitControls()
 TConnectionDefaultsDialog* ConnectionDefaultsDialog()
 {
   static QPointer<TConnectionDefaultsDialog> dialog;
-  if (!dialog)
-    dialog = new TConnectionDefaultsDialog(QApplication::activeWindow());
+  if (!dialog || dialog->Released())
+    dialog = new TConnectionDefaultsDialog(ActiveOwner());
   return dialog;
 }

@@ -12,7 +12,6 @@
 #include "platform/Action.h"
 #include "platform/MessageDialog.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -157,7 +156,7 @@ void TConnectionDefaultListDialog::done(int AResult)
   }
   WriteFormSizeAndPosition(*this, ListSettingsName);
   TBaseDialog::done(AResult);
-  deleteLater();
+  Release();
 }
 
 void TConnectionDefaultListDialog::ActionInsertExecute()
@@ -331,7 +330,7 @@ bool TConnectionDefaultListDialog::GridMouseEvent(QEvent& AEvent)
 TConnectionDefaultListDialog* ConnectionDefaultListDialog()
 {
   static QPointer<TConnectionDefaultListDialog> dialog;
-  if (!dialog)
-    dialog = new TConnectionDefaultListDialog(QApplication::activeWindow());
+  if (!dialog || dialog->Released())
+    dialog = new TConnectionDefaultListDialog(ActiveOwner());
   return dialog;
 }

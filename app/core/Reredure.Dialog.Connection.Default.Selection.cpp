@@ -8,7 +8,6 @@
 #include "platform/MessageDialog.h"
 #include "platform/Skin.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -80,13 +79,13 @@ void TConnectionDefaultSelectionDialog::done(int AResult)
 {
   WriteFormSizeAndPosition(*this, SelectionSettingsName);
   TBaseDialog::done(AResult);
-  deleteLater();
+  Release();
 }
 
 TConnectionDefaultSelectionDialog* ConnectionDefaultSelectionDialog()
 {
   static QPointer<TConnectionDefaultSelectionDialog> dialog;
-  if (!dialog)
-    dialog = new TConnectionDefaultSelectionDialog(QApplication::activeWindow());
+  if (!dialog || dialog->Released())
+    dialog = new TConnectionDefaultSelectionDialog(ActiveOwner());
   return dialog;
 }

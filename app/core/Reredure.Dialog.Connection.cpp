@@ -554,7 +554,7 @@ void TConnectionDialog::done(int AResult)
   table.SetFiltered(false);
   table.SetFilter(QString());
   TBaseDialog::done(AResult);
-  deleteLater();
+  Release();
 }
 
 void TConnectionDialog::ReadSettings()
@@ -1229,6 +1229,6 @@ TConnectionDialog* ConnectionDialog()
 {
   static QPointer<TConnectionDialog> dialog;
   if (!dialog || dialog->Closed())
-    dialog = new TConnectionDialog(QApplication::activeWindow());
+    dialog = new TConnectionDialog(ActiveOwner());
   return dialog;
 }

@@ -20,7 +20,6 @@
 #include "platform/MessageDialog.h"
 #include "platform/Skin.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -137,7 +136,7 @@ void TCheckListDialog::done(int AResult)
 {
   TBaseDialog::done(AResult);
   // Freed once the caller has read the result.
-  deleteLater();
+  Release();
 }
 
 // Unlike the other dialogs' settings these are kept whether or not the program keeps
@@ -266,7 +265,7 @@ bool TDataPumpTableFilterDialog::Execute(std::vector<TTableData>& ATableDataList
 TDataPumpTableFilterDialog* DataPumpTableFilterDialog()
 {
   static QPointer<TDataPumpTableFilterDialog> dialog;
-  if (!dialog)
-    dialog = new TDataPumpTableFilterDialog(QApplication::activeWindow());
+  if (!dialog || dialog->Released())
+    dialog = new TDataPumpTableFilterDialog(ActiveOwner());
   return dialog;
 }

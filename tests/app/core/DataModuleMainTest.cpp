@@ -534,6 +534,28 @@ TEST_F(AddConnectionTest, ProfileIsNamedAfterTheFileAndFilledFromTheFirstDefault
   Store().MemTableConnections.Cancel();
 }
 
+// Files dropped together each ask for their default, one dialog after the other: the
+// dialog the first closed waits to be freed, and neither it nor a dialog it owns shows again.
+TEST_F(AddConnectionTest, FilesAddedInOneGoEachAskForTheirDefault)
+{
+  // Compared, never followed: the first dialog is freed while the second shows.
+  std::vector<const QWidget*> asked;
+  std::vector<const QWidget*> owners;
+  for (const QString& file : {QStringLiteral("/srv/data/Sales.fdb"), QStringLiteral("/srv/data/Books.fdb")})
+  {
+    WhenModalShown([&](QWidget& ADialog) {
+      asked.push_back(&ADialog);
+      owners.push_back(ADialog.parentWidget());
+      ADialog.close();
+    });
+    Store().AddNewConnection(file, false);
+    Store().ConnectionPost();
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[1], asked[0]);
+  EXPECT_NE(owners[1], asked[0]) << "owned by a dialog that is freed";
+}
+
 TEST_F(AddConnectionTest, OptionsThatAreNotBlankWinOverTheDefault)
 {
   TConnectionOptions options = TConnectionOptions::New();

@@ -2,7 +2,9 @@
 // itself, and typing a two-letter search into its list; beside it a plain QTableView
 // over a QSortFilterProxyModel of the same memory table, opened and filtered for the
 // same two letters on the profile column, showing the two columns the dialog's list
-// shows. Both are repainted after each step.
+// shows. Both are repainted after each step. The openings also report their processor
+// time, faults and context switches, which tell wall time spent waiting or in the kernel
+// from time spent computing.
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Dialog.Connection.h"
 #include "bench/WidgetBench.h"
@@ -17,7 +19,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,6 +60,43 @@ TMainDataModule& Store()
   return *store;
 }
 
+// What the calling thread spends on the timed steps besides wall time: processor time,
+// minor page faults and voluntary and forced context switches, per iteration.
+struct TUsage
+{
+  double Cpu = 0, MinFlt = 0, Nvcsw = 0, Nivcsw = 0;
+  double StartCpu = 0;
+  rusage Start{};
+  static double CpuMs()
+  {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  }
+  void Begin()
+  {
+    getrusage(RUSAGE_THREAD, &Start);
+    StartCpu = CpuMs();
+  }
+  void End()
+  {
+    Cpu += CpuMs() - StartCpu;
+    rusage end{};
+    getrusage(RUSAGE_THREAD, &end);
+    MinFlt += double(end.ru_minflt - Start.ru_minflt);
+    Nvcsw += double(end.ru_nvcsw - Start.ru_nvcsw);
+    Nivcsw += double(end.ru_nivcsw - Start.ru_nivcsw);
+  }
+  void Report(benchmark::State& AState) const
+  {
+    const double n = double(AState.iterations());
+    AState.counters["cpu ms"] = Cpu / n;
+    AState.counters["minor faults"] = MinFlt / n;
+    AState.counters["waits"] = Nvcsw / n;
+    AState.counters["preempted"] = Nivcsw / n;
+  }
+};
+
 void Type(QLineEdit& AEdit, char AChar)
 {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (AChar - 'a'), Qt::NoModifier, QString(QLatin1Char(AChar)));
@@ -81,13 +122,17 @@ void CloseDialog(TConnectionDialog& ADialog)
 void BM_DialogOpen(benchmark::State& AState)
 {
   Store();
+  TUsage usage;
   for (auto _ : AState)
   {
+    usage.Begin();
     TConnectionDialog& dialog = OpenDialog();
+    usage.End();
     AState.PauseTiming();
     CloseDialog(dialog);
     AState.ResumeTiming();
   }
+  usage.Report(AState);
 }
 
 // The anchor view shows what the dialog's list shows: the check box and the profile.
@@ -103,8 +148,10 @@ void ShowListColumns(QTableView& AView, const TDataSetModel& AModel)
 void BM_ProxyOpen(benchmark::State& AState)
 {
   TMemTable& table = Store().MemTableConnections;
+  TUsage usage;
   for (auto _ : AState)
   {
+    usage.Begin();
     TDataSetModel model(&table);
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
@@ -117,7 +164,9 @@ void BM_ProxyOpen(benchmark::State& AState)
     view.show();
     QCoreApplication::processEvents();
     view.repaint();
+    usage.End();
   }
+  usage.Report(AState);
 }
 
 void BM_DialogSearchKeystroke(benchmark::State& AState)

@@ -415,14 +415,22 @@ void TDBGrid::SetReadOnly(bool AValue)
 
 void TDBGrid::SetTitleHeight(int AValue)
 {
-  FTitleHeight = qMax(1, AValue);
-  UpdateLayout();
+  // Every height given lays out all rows again: the one the grid has changes nothing.
+  if (const int height = qMax(1, AValue); height != FTitleHeight)
+  {
+    FTitleHeight = height;
+    UpdateLayout();
+  }
 }
 
 void TDBGrid::SetRowHeight(int AValue)
 {
-  FRowHeight = qMax(1, AValue);
-  UpdateLayout();
+  // Every height given lays out all rows again: the one the grid has changes nothing.
+  if (const int height = qMax(1, AValue); height != FRowHeight)
+  {
+    FRowHeight = height;
+    UpdateLayout();
+  }
 }
 
 void TDBGrid::SetTitleButtons(bool AValue)
@@ -493,8 +501,12 @@ void TDBGrid::SetGroupFieldName(const QString& AValue)
 
 void TDBGrid::SetGroupRowHeight(int AValue)
 {
-  FGroupRowHeight = qMax(1, AValue);
-  ApplyGroupHeights();
+  // Every height given lays out all rows again: the one the grid has changes nothing.
+  if (const int height = qMax(1, AValue); height != FGroupRowHeight)
+  {
+    FGroupRowHeight = height;
+    ApplyGroupHeights();
+  }
 }
 
 bool TDBGrid::RowStartsGroup(int ARow) const

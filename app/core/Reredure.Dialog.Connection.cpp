@@ -618,13 +618,9 @@ void TConnectionDialog::RefreshLayout()
 
 void TConnectionDialog::ApplyLayout()
 {
-  // Each height given lays out every row again, even when it is the one the grid has.
-  if (const int height = TSkinManager::ScaleByDefault(19); Grid->GroupRowHeight() != height)
-    Grid->SetGroupRowHeight(height);
-  if (const int height = TSkinManager::ScaleByDefault(17); Grid->RowHeight() != height)
-    Grid->SetRowHeight(height);
-  if (const int height = TSkinManager::ScaleByDefault(19); Grid->TitleHeight() != height)
-    Grid->SetTitleHeight(height);
+  Grid->SetGroupRowHeight(TSkinManager::ScaleByDefault(19));
+  Grid->SetRowHeight(TSkinManager::ScaleByDefault(17));
+  Grid->SetTitleHeight(TSkinManager::ScaleByDefault(19));
   if (TDBGridColumn* check = Grid->Columns().FindColumn(QStringLiteral("CHECKBOX")))
     check->SetWidth(TSkinManager::ScaleByDefault(20));
   EditPort->setEnabled(ComboBoxProtocol->currentIndex() != 2);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -545,6 +546,21 @@ TPrintedPage PrintedPage(const QString& AFileName)
   return {document.getAllText(0).text(), Digest(document.render(0, QSize(1240, 1754)))};
 }
 
+// Whether the file's graphics states cover less than fully: a printer then has to flatten
+// the page, though its pixels may not tell.
+bool HasTransparency(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return true;
+  const QString data = QString::fromLatin1(file.readAll());
+  static const QRegularExpression alpha(QStringLiteral("/(?:ca|CA)\\s+([0-9.]+)"));
+  for (const QRegularExpressionMatch& match : alpha.globalMatch(data))
+    if (match.captured(1).toDouble() < 1)
+      return true;
+  return false;
+}
+
 // A digest of the first page as the preview draws it, scaled onto a sheet.
 QByteArray PreviewedPage(TRodiziziPrint& APrint)
 {
@@ -578,7 +594,8 @@ QString PrintedScriptText(const QString& ASeventhLine)
 // Every glyph of a highlighted, wrapped and numbered page stays in its place, its colour
 // and its reading order, however the glyphs are grouped into the printer's texts and
 // whatever drawing state the printer is given: the text a reader takes from the page and
-// the digests of its pixels, printed and previewed, are known values. Underlined and
+// the digests of its pixels, printed and previewed, are known values, and the file holds
+// nothing transparent. Underlined and
 // struck-out tokens among the others, a plain underlined print and numbers on a page
 // colour of their own draw lines and fills besides the glyphs.
 TEST(Print, APrintedPageKeepsItsTextAndPixels)
@@ -625,6 +642,7 @@ TEST(Print, APrintedPageKeepsItsTextAndPixels)
     const TPrintedPage page = PrintedPage(pdf.FileName);
     EXPECT_EQ(page.Text, PrintedScriptText(QString::fromUtf16(c.SeventhLine))) << c.Name;
     EXPECT_EQ(page.Pixels.toStdString(), c.Printed) << c.Name;
+    EXPECT_FALSE(HasTransparency(pdf.FileName)) << c.Name;
     EXPECT_EQ(PreviewedPage(print).toStdString(), c.Previewed) << c.Name;
   }
 }

@@ -16,6 +16,7 @@
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -37,6 +38,23 @@ const TRodiziziCharSet& SentenceBreakChars()
 
 const TFontStyles AllStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
 constexpr std::size_t MaxPens = 64;
+// Short of 1 by less than half a step of 255.
+constexpr qreal NearlyOpaque = 1 - 1.0 / 1024;
+
+// Qt's PDF engine writes the pen's stroke colour and line style at every pen change, for
+// lines it may stroke, though a text takes the pen's colour alone and writes it with the
+// text: with a colour change before most texts, that was a sixth of a page and of its
+// time. Under an opacity below 1 it leaves the pen to each line it strokes instead, and
+// one this near to 1 it rounds to full cover, so that it writes no transparency. Glyph
+// runs stroke nothing; text drawn as text may (underline, strike-out) and keeps the
+// canvas's opacity.
+qreal GlyphOpacity(const QPainter& ACanvas)
+{
+  const QPaintEngine* engine = ACanvas.paintEngine();
+  if (engine && engine->type() == QPaintEngine::Pdf && ACanvas.opacity() == 1)
+    return NearlyOpaque;
+  return ACanvas.opacity();
+}
 
 }  // namespace
 
@@ -363,6 +381,8 @@ void TRodiziziPrint::PrintPage(int APageNumber)
     // Nothing that a failed page left undrawn goes onto this one.
     FPending.Indexes.clear();
     FPending.Positions.clear();
+    FCanvasOpacity = FCanvas->opacity();
+    FGlyphOpacity = GlyphOpacity(*FCanvas);
     for (int i = first; i <= last; ++i)
     {
       FLineNumber = i + 1;
@@ -373,6 +393,7 @@ void TRodiziziPrint::PrintPage(int APageNumber)
         OnPrintLine(this, i + 1, APageNumber);
     }
     FlushGlyphs();
+    FCanvas->setOpacity(FCanvasOpacity);
   }
   FFooter->Print(FCanvas, APageNumber + FPageOffset);
   FCanvas->restore();
@@ -500,6 +521,7 @@ void TRodiziziPrint::FlushGlyphs()
   if (FPending.Indexes.isEmpty())
     return;
   FCanvas->setPen(PenOf(FPending.Color));
+  FCanvas->setOpacity(FGlyphOpacity);
   // One glyph run serves every text; it lets the lists go after each, so that they are
   // emptied in place.
   FGlyphRun.setRawFont(FPending.Font);
@@ -529,6 +551,7 @@ const QPen& TRodiziziPrint::PenOf(const QColor& AColor)
 void TRodiziziPrint::UsePen(TColor AColor)
 {
   FlushGlyphs();
+  FCanvas->setOpacity(FCanvasOpacity);
   FCanvas->setPen(ColorToQColor(AColor));
 }
 

@@ -260,6 +260,9 @@ private:
     QList<QPointF> Positions;
   };
   TPendingGlyphs FPending;
+  // The canvas's opacity on the page, and the one glyph runs are drawn at.
+  qreal FCanvasOpacity = 1;
+  qreal FGlyphOpacity = 1;
   QGlyphRun FGlyphRun;
   std::vector<QPen> FPens;
   // The token may be a view into the line: a token met for the first time is kept as a

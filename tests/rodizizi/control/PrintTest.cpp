@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -545,6 +546,21 @@ TPrintedPage PrintedPage(const QString& AFileName)
   return {document.getAllText(0).text(), Digest(document.render(0, QSize(1240, 1754)))};
 }
 
+// Whether the file's graphics states cover less than fully: a printer then has to flatten
+// the page, though its pixels may not tell.
+bool HasTransparency(const QString& AFileName)
+{
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return true;
+  const QString data = QString::fromLatin1(file.readAll());
+  static const QRegularExpression alpha(QStringLiteral("/(?:ca|CA)\\s+([0-9.]+)"));
+  for (const QRegularExpressionMatch& match : alpha.globalMatch(data))
+    if (match.captured(1).toDouble() < 1)
+      return true;
+  return false;
+}
+
 // A digest of the first page as the preview draws it, scaled onto a sheet.
 QByteArray PreviewedPage(TRodiziziPrint& APrint)
 {
@@ -561,32 +577,74 @@ QByteArray PreviewedPage(TRodiziziPrint& APrint)
   return Digest(sheet);
 }
 
+// The text a reader takes from the printed script, with its seventh line, where a word
+// written right to left stands in a comment.
+QString PrintedScriptText(const QString& ASeventhLine)
+{
+  return QStringLiteral("1: SELECT c.id, c.name, SUM(o.amount) AS\r\ntotal -- totals\r\n"
+                        "2: FROM customers c JOIN orders o ON\r\no.customer_id = c.id\r\n"
+                        "3:\r\n"
+                        "4: WHERE o.note = 'a string long enough\r\nto run over the end of its row' AND\r\n"
+                        "o.status <> 'x'\r\n"
+                        "5: ORDER BY 3 DESC;\r\n"
+                        "6: x\r\n") +
+         ASeventhLine + QStringLiteral("\r\n8: COMMIT WORK;");
+}
+
 // Every glyph of a highlighted, wrapped and numbered page stays in its place, its colour
-// and its reading order, however the glyphs are grouped into the printer's texts: the
-// text a reader takes from the page and the digests of its pixels, printed and
-// previewed, are known values.
+// and its reading order, however the glyphs are grouped into the printer's texts and
+// whatever drawing state the printer is given: the text a reader takes from the page and
+// the digests of its pixels, printed and previewed, are known values, and the file holds
+// nothing transparent. Underlined and
+// struck-out tokens among the others, a plain underlined print and numbers on a page
+// colour of their own draw lines and fills besides the glyphs.
 TEST(Print, APrintedPageKeepsItsTextAndPixels)
 {
-  TPdfOutput pdf;
-  TRodiziziPrint print;
-  print.SetEditor(HighlightedSQLEditor(PrintedScript));
-  print.SetColors(true);
-  print.SetLineNumbers(true);
-  FitMaxColumn(print, 40);
-  ASSERT_EQ(print.MaxColumn(), 40);
-  print.Print();
-  const TPrintedPage page = PrintedPage(pdf.FileName);
-  EXPECT_EQ(page.Text, QStringLiteral("1: SELECT c.id, c.name, SUM(o.amount) AS\r\ntotal -- totals\r\n"
-                                       "2: FROM customers c JOIN orders o ON\r\no.customer_id = c.id\r\n"
-                                       "3:\r\n"
-                                       "4: WHERE o.note = 'a string long enough\r\nto run over the end of its row' AND\r\n"
-                                       "o.status <> 'x'\r\n"
-                                       "5: ORDER BY 3 DESC;\r\n"
-                                       "6: x\r\n"
-                                       "7: y = 1 \u05E9\u05DC\u05D5\u05DD-- \r\n"
-                                       "8: COMMIT WORK;"));
-  EXPECT_EQ(page.Pixels, QByteArrayLiteral("9b9a44406495e50ab9744b2dee739c80"));
-  EXPECT_EQ(PreviewedPage(print), QByteArrayLiteral("d8396e6175c69f308b4f85c6bc503e5b"));
+  const struct
+  {
+    const char* Name;
+    const char* Styles;
+    bool Highlight;
+    TFontStyles FontStyle;
+    TColor PageColor;
+    const char16_t* SeventhLine;
+    const char* Printed;
+    const char* Previewed;
+  } cases[] = {
+    {"highlighted", "", true, {}, clWhite, u"7: y = 1 \u05E9\u05DC\u05D5\u05DD-- ", "9b9a44406495e50ab9744b2dee739c80",
+     "d8396e6175c69f308b4f85c6bc503e5b"},
+    {"decorated tokens",
+     R"({ "Name": "String", "Style": "Underline" }, { "Name": "Comment", "Style": "StrikeOut" },
+        { "Name": "ReservedWord", "Style": "Bold;Underline" })",
+     true, {}, clWhite, u"7: y = 1 \u05E9\u05DC\u05D5\u05DD-- ", "9694ff6833a4c9907545dc40a920f423",
+     "1375e85d871cb4a2ffb9696461e4941e"},
+    {"plain, underlined", "", false, {fsUnderline}, clWhite, u"7: y = 1 -- \u05E9\u05DC\u05D5\u05DD",
+     "b635dcdadc646c405bbf2bc202dc03ee", "2688450f67a072bbf020d85b22b438ec"},
+    {"numbers on yellow", "", true, {}, clYellow, u"7: y = 1 \u05E9\u05DC\u05D5\u05DD-- ",
+     "cd96e084047680b3eb3fc66df83d795d", "63169c9dec2e7366473f64ec7545adc8"},
+  };
+  for (const auto& c : cases)
+  {
+    TPdfOutput pdf;
+    TRodiziziPrint print;
+    TCustomRodizizi* editor = HighlightedSQLEditor(PrintedScript);
+    if (*c.Styles)
+      LoadTheme(*editor, QStringLiteral(R"({ "Theme": { "Styles": [ %1 ] } })").arg(QLatin1String(c.Styles)));
+    print.SetEditor(editor);
+    print.SetColors(true);
+    print.SetLineNumbers(true);
+    print.SetHighlight(c.Highlight);
+    print.Font()->SetStyle(c.FontStyle);
+    print.SetColor(c.PageColor);
+    FitMaxColumn(print, 40);
+    ASSERT_EQ(print.MaxColumn(), 40) << c.Name;
+    print.Print();
+    const TPrintedPage page = PrintedPage(pdf.FileName);
+    EXPECT_EQ(page.Text, PrintedScriptText(QString::fromUtf16(c.SeventhLine))) << c.Name;
+    EXPECT_EQ(page.Pixels.toStdString(), c.Printed) << c.Name;
+    EXPECT_FALSE(HasTransparency(pdf.FileName)) << c.Name;
+    EXPECT_EQ(PreviewedPage(print).toStdString(), c.Previewed) << c.Name;
+  }
 }
 
 TEST(Print, APageCountedOnItsOwnCanvasSurvivesAWrapToggle)

@@ -508,6 +508,35 @@ TEST_F(DataPageTest, InsertFillsTheAttachedSequenceAndTheIdentity)
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID > 3"));
 }
 
+TEST_F(DataPageTest, ANewRowStartsWithTheServersDefaults)
+{
+  TDataPage& docs = Open(QStringLiteral("DOCS")).DataPage();
+  TIBCQuery& data = docs.QueryData();
+  docs.ActionInsert->trigger();
+  EXPECT_EQ(data.FieldByName(QStringLiteral("QTY")).AsInteger(), 7);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("LABEL")).AsString(), QStringLiteral("x'y"));
+  EXPECT_LE(data.FieldByName(QStringLiteral("CREATED")).AsDateTime().secsTo(QDateTime::currentDateTime()), 5);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("TODAY")).AsDateTime().date(), QDate::currentDate());
+  EXPECT_TRUE(data.FieldByName(QStringLiteral("GONE")).IsNull());
+  EXPECT_TRUE(data.FieldByName(QStringLiteral("PLAIN")).IsNull());
+  docs.ActionCancel->trigger();
+
+  // A user who types only the key gets the row the server would have made.
+  Execute(QStringLiteral("CREATE TABLE STAFF (ID INTEGER NOT NULL PRIMARY KEY, "
+                         "HIRED TIMESTAMP DEFAULT 'NOW' NOT NULL, GRADE SMALLINT DEFAULT 1 NOT NULL, "
+                         "BY_USER VARCHAR(31) DEFAULT CURRENT_USER)"));
+  TDataPage& staff = Open(QStringLiteral("STAFF")).DataPage();
+  staff.ActionInsert->trigger();
+  staff.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+  TMessageCapture boxes;
+  staff.ActionPost->trigger();
+  staff.ActionCommit->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT GRADE FROM STAFF WHERE ID = 1")).toInt(), 1);
+  EXPECT_EQ(Committed(QStringLiteral("SELECT BY_USER FROM STAFF WHERE ID = 1")),
+            Committed(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")));
+}
+
 TEST_F(DataPageTest, SetToDefaultAssignsTheDefaultsValue)
 {
   TDataPage& page = Open(QStringLiteral("DOCS")).DataPage();

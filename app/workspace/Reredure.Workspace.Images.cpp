@@ -72,6 +72,9 @@ TCustomImageList& VirtualImageListSmall()
 {
   static TCustomImageList* list = [] {
     std::vector<QIcon> images(ImageCount);
+    // The open and close buttons of the side bars.
+    images[7] = Symbol(QStringLiteral("«"));
+    images[8] = Symbol(QStringLiteral("»"));
     images[11] = Symbol(QStringLiteral("⌨"));
     images[14] = Symbol(QStringLiteral("⌕"));
     images[17] = Symbol(QStringLiteral("▲"));

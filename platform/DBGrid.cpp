@@ -324,8 +324,13 @@ TDBGrid::TDBGrid(QWidget* AParent)
     UpdateGroups();
     SyncCurrentRow();
   });
+  // The view moves its current cell along with the rows that an insert or a cancel shifts,
+  // and what is typed then goes into that cell: it follows the data set's record instead.
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(FModel.get(), signal, this, [this] { UpdateGroups(); });
+    connect(FModel.get(), signal, this, [this] {
+      UpdateGroups();
+      SyncCurrentRow();
+    });
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateGroups(); });
   connect(FTitle, &QHeaderView::sectionResized, this, [this](int AIndex, int, int ASize) {
     if (AIndex < FColumns.Count() && ASize > 0)

@@ -537,6 +537,32 @@ TEST_F(DataPageTest, ANewRowStartsWithTheServersDefaults)
             Committed(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")));
 }
 
+TEST_F(DataPageTest, WhatIsTypedAfterInsertGoesIntoTheNewRow)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  QTableView& view = page.DBGridData->View();
+  Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  view.setFocus();
+  data.SetRecNo(2);
+  page.DBGridData->SetSelectedIndex(data.FieldByName(QStringLiteral("ID")).Index());
+  page.ActionInsert->trigger();
+  ASSERT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(view.currentIndex().row(), data.RecNo() - 1);
+  // The first key opens the cell's editor, which takes the rest.
+  QTest::keyClick(&view, Qt::Key_7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return data.FieldByName(QStringLiteral("ID")).AsInteger() == 77; }));
+  EXPECT_EQ(data.State(), dsInsert);
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(ID, ',') FROM (SELECT ID FROM ITEM ORDER BY ID)")).toString(),
+            QStringLiteral("1,2,3,77"));
+  Execute(QStringLiteral("DELETE FROM ITEM WHERE ID > 3"));
+}
+
 TEST_F(DataPageTest, SetToDefaultAssignsTheDefaultsValue)
 {
   TDataPage& page = Open(QStringLiteral("DOCS")).DataPage();

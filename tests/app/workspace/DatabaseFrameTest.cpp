@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,20 @@ TEST_F(DatabaseFrameTest, AFailingListShowsTheProfileAndTheTrimmedMessageAndKeep
   EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
   EXPECT_EQ(host.Workspace->MemTable->RecordCount(), 0);
   EXPECT_TRUE(host.Workspace->MemTable->ReadOnly()) << "the list is read-only again";
+}
+
+TEST_F(DatabaseFrameTest, TheSearchPanelsRefreshButtonListsWhatWasMadeMeanwhile)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  const QString name = QStringLiteral("MADE_MEANWHILE");
+  RunFirebirdTestScript(*host.Connection, QStringLiteral("CREATE TABLE MADE_MEANWHILE (ID INTEGER);\nCOMMIT;"));
+  EXPECT_FALSE(host.Names(0).contains(name));
+  auto* refresh = host.Workspace->DBGrid->SearchPanel().findChild<QToolButton*>(QStringLiteral("ButtonRefresh"));
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_TRUE(refresh->isVisibleTo(host.Workspace));
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  EXPECT_TRUE(host.Names(0).contains(name));
+  RunFirebirdTestScript(*host.Connection, QStringLiteral("DROP TABLE MADE_MEANWHILE;\nCOMMIT;"));
 }
 
 TEST_F(DatabaseFrameTest, OneButtonPerNameAndImage)

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -277,6 +278,13 @@ void TQuickAccessButton::enterEvent(QEnterEvent* AEvent)
   QToolButton::enterEvent(AEvent);
   if (OnMouseEnter)
     OnMouseEnter(*this);
+}
+
+void TQuickAccessButton::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+  // The button's menu is its pop-up menu too, not only the drop-down of its arrow.
+  if (menu())
+    menu()->exec(AEvent->globalPos());
 }
 
 void TQuickAccessButton::mousePressEvent(QMouseEvent* AEvent)

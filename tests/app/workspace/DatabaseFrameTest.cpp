@@ -31,7 +31,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -187,6 +189,30 @@ TEST_F(DatabaseFrameTest, TheSearchPanelsRefreshButtonListsWhatWasMadeMeanwhile)
   QTest::mouseClick(refresh, Qt::LeftButton);
   EXPECT_TRUE(host.Names(0).contains(name));
   RunFirebirdTestScript(*host.Connection, QStringLiteral("DROP TABLE MADE_MEANWHILE;\nCOMMIT;"));
+}
+
+TEST_F(DatabaseFrameTest, ARightClickOnAButtonShowsItsMenu)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  for (const char* name : {"CUSTOMER", "Order"})
+    host.Open(QString::fromUtf8(name), 0);
+  TQuickAccessButton& button = *host.Button(QStringLiteral("CUSTOMER"));
+  QStringList items;
+  QTimer::singleShot(0, &button, [&items] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+      return;
+    for (QAction* action : menu->actions())
+      items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    menu->actions().constFirst()->trigger();
+    menu->close();
+  });
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(&button, &enter);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), button.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&button, &click);
+  EXPECT_EQ(items, (QStringList{"Close", "Close all", "Close all other", "-", "Refresh object"}));
+  EXPECT_EQ(host.Captions(), QStringList{QStringLiteral("Order")});
 }
 
 TEST_F(DatabaseFrameTest, OneButtonPerNameAndImage)

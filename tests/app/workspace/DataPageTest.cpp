@@ -20,11 +20,13 @@
 #include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
+#include "platform/Skin.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +44,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -561,6 +564,40 @@ TEST_F(DataPageTest, WhatIsTypedAfterInsertGoesIntoTheNewRow)
   EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(ID, ',') FROM (SELECT ID FROM ITEM ORDER BY ID)")).toString(),
             QStringLiteral("1,2,3,77"));
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID > 3"));
+}
+
+// How far the button's picture stands out from its background, in grey levels.
+int GlyphContrast(QToolButton& AButton)
+{
+  const QImage image = AButton.grab().toImage();
+  const int background = qGray(image.pixel(1, 1));
+  int contrast = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      contrast = qMax(contrast, qAbs(qGray(image.pixel(x, y)) - background));
+  return contrast;
+}
+
+TEST_F(DataPageTest, TheSideBarTellsTheActionsThatCanRunFromTheOthers)
+{
+  for (const QString skinName : {QStringLiteral("Light"), QStringLiteral("Fluent Night")})
+  {
+    TSkinManager skin;
+    skin.SetSkinName(skinName);
+    skin.SetActive(true);
+    TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+    QApplication::processEvents();
+    std::map<QString, QToolButton*> buttons;
+    for (QToolButton* button : page.SplitView->findChildren<QToolButton*>())
+      buttons[button->defaultAction()->text()] = button;
+    ASSERT_TRUE(page.ActionInsert->isEnabled());
+    ASSERT_FALSE(page.ActionPost->isEnabled());
+    const int enabled = GlyphContrast(*buttons.at(QStringLiteral("Insert")));
+    const int disabled = GlyphContrast(*buttons.at(QStringLiteral("Post")));
+    SavePicture(*page.SplitView, QStringLiteral("e2ework_side_bar_%1.png").arg(skinName));
+    EXPECT_GE(enabled, 80) << skinName.toStdString();
+    EXPECT_GE(enabled - disabled, 40) << skinName.toStdString() << ": " << enabled << " " << disabled;
+  }
 }
 
 TEST_F(DataPageTest, SetToDefaultAssignsTheDefaultsValue)

@@ -752,10 +752,21 @@ void TDataPage::CloseQueries()
 {
   if (FQueryData->Active() && FQueryData->UpdatesPending())
   {
-    if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
-      CommitData();
-    else
+    if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
       RollbackData();
+    else
+    {
+      try
+      {
+        CommitData();
+      }
+      catch (const Exception& e)
+      {
+        // The page goes all the same: the user learns that the changes were not kept,
+        // and the pages closed with it are still asked about theirs.
+        ShowErrorMessage(e.Message());
+      }
+    }
   }
   FQueryData->SetTransaction(nullptr);
   FQueryDataCount->SetTransaction(nullptr);

@@ -3,6 +3,8 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
@@ -213,6 +215,33 @@ TEST_F(DatabaseFrameTest, ARightClickOnAButtonShowsItsMenu)
   QApplication::sendEvent(&button, &click);
   EXPECT_EQ(items, (QStringList{"Close", "Close all", "Close all other", "-", "Refresh object"}));
   EXPECT_EQ(host.Captions(), QStringList{QStringLiteral("Order")});
+}
+
+TEST_F(DatabaseFrameTest, ACommitThatFailsAsTheObjectsCloseIsReportedAndTheOthersAreStillAsked)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  TWorkspaceHost host(*FixtureDatabase);
+  const auto insert = [&host](const QString& AName, const QVariant& AId) {
+    host.Open(AName, 0);
+    TDataPage& page = static_cast<TDatabaseTablesFrame*>(host.Button(AName)->DatabaseBaseFrame())->DataPage();
+    page.ActionInsert->trigger();
+    page.QueryData().FieldByName(QStringLiteral("ID")).SetValue(AId);
+    page.ActionPost->trigger();
+  };
+  insert(QStringLiteral("lower table"), 42);
+  insert(QStringLiteral("LOG_ENTRY"), QVariant());  // its ID may not be null
+  TMessageCapture boxes;
+  boxes.Answer(mrYes);
+  boxes.Answer(mrOk);
+  boxes.Answer(mrYes);
+  host.Workspace->CloseQueries();
+  ASSERT_EQ(boxes.Messages().size(), 3u);
+  EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Commit transaction in \"LOG_ENTRY\" data?"));
+  EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("\"ID\""))) << boxes.Messages()[1].Text.toStdString();
+  EXPECT_EQ(boxes.Messages()[2].Text, QStringLiteral("Commit transaction in \"lower table\" data?"));
+  EXPECT_TRUE(host.Captions().isEmpty());
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  RunFirebirdTestScript(*other, QStringLiteral("DELETE FROM \"lower table\" WHERE ID = 42;\nCOMMIT;"));
 }
 
 TEST_F(DatabaseFrameTest, OneButtonPerNameAndImage)

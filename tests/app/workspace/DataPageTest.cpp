@@ -527,7 +527,8 @@ TEST_F(DataPageTest, ANewRowStartsWithTheServersDefaults)
   // A user who types only the key gets the row the server would have made.
   Execute(QStringLiteral("CREATE TABLE STAFF (ID INTEGER NOT NULL PRIMARY KEY, "
                          "HIRED TIMESTAMP DEFAULT 'NOW' NOT NULL, GRADE SMALLINT DEFAULT 1 NOT NULL, "
-                         "BY_USER VARCHAR(31) DEFAULT CURRENT_USER)"));
+                         "BY_USER VARCHAR(31) DEFAULT CURRENT_USER, NOTE BLOB SUB_TYPE TEXT DEFAULT 'hello', "
+                         "ACTIVE BOOLEAN DEFAULT TRUE, PRICE NUMERIC(9, 2) DEFAULT 1.5)"));
   TDataPage& staff = Open(QStringLiteral("STAFF")).DataPage();
   staff.ActionInsert->trigger();
   staff.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(1);
@@ -538,6 +539,8 @@ TEST_F(DataPageTest, ANewRowStartsWithTheServersDefaults)
   EXPECT_EQ(Committed(QStringLiteral("SELECT GRADE FROM STAFF WHERE ID = 1")).toInt(), 1);
   EXPECT_EQ(Committed(QStringLiteral("SELECT BY_USER FROM STAFF WHERE ID = 1")),
             Committed(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")));
+  EXPECT_EQ(Committed(QStringLiteral("SELECT NOTE || '|' || ACTIVE || '|' || PRICE FROM STAFF WHERE ID = 1")).toString(),
+            QStringLiteral("hello|TRUE|1.50"));
 }
 
 TEST_F(DataPageTest, WhatIsTypedAfterInsertGoesIntoTheNewRow)

@@ -309,6 +309,9 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FView->setVerticalHeader(FIndicator);
   FView->setCornerButtonEnabled(false);
   FView->setItemDelegate(new TDBGridDelegate(*this, FView));
+  // Heard before the view's selection model, which moves the current cell off a row being
+  // removed (a cancelled insert): that move is not the user's, and moves no record.
+  connect(FModel.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { FSyncing = true; });
   FView->setModel(FModel.get());
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setWordWrap(false);
@@ -328,6 +331,7 @@ TDBGrid::TDBGrid(QWidget* AParent)
   // and what is typed then goes into that cell: it follows the data set's record instead.
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(FModel.get(), signal, this, [this] {
+      FSyncing = false;
       UpdateGroups();
       SyncCurrentRow();
     });

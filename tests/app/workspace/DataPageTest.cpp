@@ -554,6 +554,10 @@ TEST_F(DataPageTest, WhatIsTypedAfterInsertGoesIntoTheNewRow)
   data.SetRecNo(2);
   page.DBGridData->SetSelectedIndex(data.FieldByName(QStringLiteral("ID")).Index());
   page.ActionInsert->trigger();
+  page.ActionCancel->trigger();
+  EXPECT_EQ(data.RecNo(), 2);
+  EXPECT_EQ(view.currentIndex().row(), data.RecNo() - 1);
+  page.ActionInsert->trigger();
   ASSERT_EQ(data.State(), dsInsert);
   EXPECT_EQ(view.currentIndex().row(), data.RecNo() - 1);
   // The first key opens the cell's editor, which takes the rest.

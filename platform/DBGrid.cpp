@@ -309,9 +309,15 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FView->setVerticalHeader(FIndicator);
   FView->setCornerButtonEnabled(false);
   FView->setItemDelegate(new TDBGridDelegate(*this, FView));
-  // Heard before the view's selection model, which moves the current cell off a row being
-  // removed (a cancelled insert): that move is not the user's, and moves no record.
-  connect(FModel.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { FSyncing = true; });
+  // Heard before the view, which moves the current cell off a row being removed (a
+  // cancelled insert): that move is not the user's and moves no record, and what was typed
+  // into the removed row goes with it instead of into the row the cell moves to.
+  connect(FModel.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int AFirst, int ALast) {
+    FSyncing = true;
+    const int row = FView->currentIndex().row();
+    if (FInplaceEditor && row >= AFirst && row <= ALast)
+      emit FView->itemDelegate()->closeEditor(FInplaceEditor, QAbstractItemDelegate::NoHint);
+  });
   FView->setModel(FModel.get());
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setWordWrap(false);

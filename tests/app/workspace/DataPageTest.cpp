@@ -174,6 +174,19 @@ protected:
     return title;
   }
 
+  // The page's grid has the focus in the active window, on the second row's cell of the
+  // field, as a click there leaves it; the grid's view.
+  QTableView& FocusSecondRow(TDataPage& APage, const QString& AField)
+  {
+    Window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    QTableView& view = APage.DBGridData->View();
+    view.setFocus();
+    APage.QueryData().SetRecNo(2);
+    APage.DBGridData->SetSelectedIndex(APage.QueryData().FieldByName(AField).Index());
+    return view;
+  }
+
   QVariant Committed(const QString& ASQL) { return FirstValue(*OpenGeneratorConnection(*Database), ASQL); }
   void Execute(const QString& ASQL) { RunFirebirdTestScript(*Connection, ASQL + QStringLiteral(";\nCOMMIT;")); }
 
@@ -547,12 +560,7 @@ TEST_F(DataPageTest, WhatIsTypedAfterInsertGoesIntoTheNewRow)
 {
   TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
   TIBCQuery& data = page.QueryData();
-  QTableView& view = page.DBGridData->View();
-  Window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
-  view.setFocus();
-  data.SetRecNo(2);
-  page.DBGridData->SetSelectedIndex(data.FieldByName(QStringLiteral("ID")).Index());
+  QTableView& view = FocusSecondRow(page, QStringLiteral("ID"));
   page.ActionInsert->trigger();
   page.ActionCancel->trigger();
   EXPECT_EQ(data.RecNo(), 2);
@@ -605,6 +613,24 @@ TEST_F(DataPageTest, TheSideBarTellsTheActionsThatCanRunFromTheOthers)
     EXPECT_GE(enabled, 80) << skinName.toStdString();
     EXPECT_GE(enabled - disabled, 40) << skinName.toStdString() << ": " << enabled << " " << disabled;
   }
+}
+
+TEST_F(DataPageTest, CancellingANewRowWhileTypingInItChangesNoOtherRow)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  QTableView& view = FocusSecondRow(page, QStringLiteral("lower \"q\""));
+  const QString second = data.FieldByName(QStringLiteral("lower \"q\"")).AsString();
+  page.ActionInsert->trigger();
+  QTest::keyClick(&view, Qt::Key_X);
+  ASSERT_NE(QApplication::focusWidget(), &view) << "the cell's editor is open";
+  page.ActionCancel->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_FALSE(data.UpdatesPending());
+  EXPECT_EQ(data.RecNo(), 2);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("lower \"q\"")).AsString(), second);
+  page.ActionRollback->trigger();
 }
 
 TEST_F(DataPageTest, SetToDefaultAssignsTheDefaultsValue)

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 
 TDBGridSearchPanel::TDBGridSearchPanel(QWidget* AParent) : QWidget(AParent), FEdit(new QLineEdit(this))
 {
@@ -76,4 +77,15 @@ bool TDBGridSearchPanel::eventFilter(QObject* AWatched, QEvent* AEvent)
   default:
     return false;
   }
+}
+
+QToolButton* TDBGridSearchPanel::AddRefreshButton(const QIcon& AIcon)
+{
+  auto* button = new QToolButton(this);
+  button->setObjectName(QStringLiteral("ButtonRefresh"));
+  button->setAutoRaise(true);
+  button->setToolTip(QStringLiteral("Refresh"));
+  button->setIcon(AIcon);
+  layout()->addWidget(button);
+  return button;
 }

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <functional>
 
+class QIcon;
 class QLineEdit;
+class QToolButton;
 
 // The box above a data grid in which the user types what to look for; the grid filters
 // its rows by the text.
@@ -25,6 +27,8 @@ public:
   void SetFocusToEdit();
   // No text is selected and the caret stands after the text.
   void ClearSelection();
+  // The panel's refresh button, after the box; what it refreshes is the owner's business.
+  QToolButton* AddRefreshButton(const QIcon& AIcon);
 
   // Set by the grid: filter by the text now; give the grid the focus back.
   std::function<void()> OnApplyFilter;

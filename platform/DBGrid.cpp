@@ -309,6 +309,15 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FView->setVerticalHeader(FIndicator);
   FView->setCornerButtonEnabled(false);
   FView->setItemDelegate(new TDBGridDelegate(*this, FView));
+  // Heard before the view, which moves the current cell off a row being removed (a
+  // cancelled insert): that move is not the user's and moves no record, and what was typed
+  // into the removed row goes with it instead of into the row the cell moves to.
+  connect(FModel.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int AFirst, int ALast) {
+    FSyncing = true;
+    const int row = FView->currentIndex().row();
+    if (FInplaceEditor && row >= AFirst && row <= ALast)
+      emit FView->itemDelegate()->closeEditor(FInplaceEditor, QAbstractItemDelegate::NoHint);
+  });
   FView->setModel(FModel.get());
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setWordWrap(false);
@@ -324,8 +333,14 @@ TDBGrid::TDBGrid(QWidget* AParent)
     UpdateGroups();
     SyncCurrentRow();
   });
+  // The view moves its current cell along with the rows that an insert or a cancel shifts,
+  // and what is typed then goes into that cell: it follows the data set's record instead.
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(FModel.get(), signal, this, [this] { UpdateGroups(); });
+    connect(FModel.get(), signal, this, [this] {
+      FSyncing = false;
+      UpdateGroups();
+      SyncCurrentRow();
+    });
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateGroups(); });
   connect(FTitle, &QHeaderView::sectionResized, this, [this](int AIndex, int, int ASize) {
     if (AIndex < FColumns.Count() && ASize > 0)

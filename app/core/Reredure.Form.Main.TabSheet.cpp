@@ -52,6 +52,9 @@ TsTabSheet::TsTabSheet(TPageControl* AOwner)
   FLayout = new QVBoxLayout(this);
   FLayout->setContentsMargins(0, 0, 0, 0);
   FLayout->setSpacing(0);
+  // Takes the room of the views while none is shown (a disconnected tab), so that the
+  // highlight strip stays at the top; a shown view, stretched, leaves it none.
+  FLayout->addStretch(0);
 }
 
 TsTabSheet::~TsTabSheet()

@@ -184,12 +184,7 @@ void TSQLEditorFrame::HookObjectGrid()
   DBGrid->SetPopupMenu(PopupMenuDBGrid);
   connect(PopupMenuDBGrid, &QMenu::aboutToShow, this, [this] { PopupMenuDBGridPopup(); });
   // The search panel's refresh button reloads the names of completion and Format too.
-  auto* refresh = new QToolButton(&DBGrid->SearchPanel());
-  refresh->setObjectName(QStringLiteral("ButtonRefresh"));
-  refresh->setAutoRaise(true);
-  refresh->setToolTip(QStringLiteral("Refresh"));
-  refresh->setIcon(VirtualImageListSmall().Icon(RefreshImage));
-  DBGrid->SearchPanel().layout()->addWidget(refresh);
+  QToolButton* refresh = DBGrid->SearchPanel().AddRefreshButton(VirtualImageListSmall().Icon(RefreshImage));
   connect(refresh, &QToolButton::clicked, this, [this] {
     LoadObjectGrid();
     LoadObjectNames();

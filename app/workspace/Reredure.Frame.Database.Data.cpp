@@ -680,6 +680,14 @@ qint64 TDataPage::GetNextSequenceValue(const QString& ASequenceName)
 
 void TDataPage::QueryDataAfterInsert()
 {
+  // The insert statement names every column, so the server would fill none of its
+  // defaults: the new row starts with them instead.
+  for (int i = 0; i < FQueryData->FieldCount(); ++i)
+  {
+    TField& field = FQueryData->Fields(i);
+    if (const TDataColumn* column = FindColumn(field.FieldName()); column && column->HasDefault && !field.ReadOnly())
+      AssignDefault(field, column->DefaultValue);
+  }
   if (!FKeyField.isEmpty() && !FKeyGenerator.isEmpty())
     if (TField* field = FQueryData->FindField(FKeyField))
       field->SetAsLargeInt(GetNextSequenceValue(FKeyGenerator));
@@ -744,10 +752,21 @@ void TDataPage::CloseQueries()
 {
   if (FQueryData->Active() && FQueryData->UpdatesPending())
   {
-    if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
-      CommitData();
-    else
+    if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
       RollbackData();
+    else
+    {
+      try
+      {
+        CommitData();
+      }
+      catch (const Exception& e)
+      {
+        // The page goes all the same: the user learns that the changes were not kept,
+        // and the pages closed with it are still asked about theirs.
+        ShowErrorMessage(e.Message());
+      }
+    }
   }
   FQueryData->SetTransaction(nullptr);
   FQueryDataCount->SetTransaction(nullptr);
@@ -903,12 +922,16 @@ void TDataPage::ActionSetToDefaultExecute()
   const TDataColumn* column = FindColumn(field->FieldName());
   if (!column || !column->HasDefault)
     return;
-  const QString source = column->DefaultValue;
   FQueryData->Edit();
-  if (source.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-    field->Clear();
-  else if (source.compare(QLatin1String("'NOW'"), Qt::CaseInsensitive) == 0)
-    field->SetAsDateTime(QDateTime::currentDateTime());
+  AssignDefault(*field, column->DefaultValue);
+}
+
+void TDataPage::AssignDefault(TField& AField, const QString& ASource)
+{
+  if (ASource.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+    AField.Clear();
+  else if (ASource.compare(QLatin1String("'NOW'"), Qt::CaseInsensitive) == 0)
+    AField.SetAsDateTime(QDateTime::currentDateTime());
   else
   {
     // The server turns the default's source into its value: literals lose their quotes,
@@ -916,9 +939,9 @@ void TDataPage::ActionSetToDefaultExecute()
     TIBCQuery value(FConnection);
     value.SetTransaction(FDataTransaction.get());
     value.SetReadOnly(true);
-    value.SetSQL(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(source));
+    value.SetSQL(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(ASource));
     value.Open();
-    field->SetValue(value.Fields(0).Value());
+    AField.SetValue(value.Fields(0).Value());
   }
 }
 

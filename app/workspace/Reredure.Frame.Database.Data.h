@@ -227,6 +227,8 @@ private:
   void CreateDataFields();
   void QueryDataAfterOpen();
   void QueryDataAfterInsert();
+  // The value of a column's default, as the server would give it, into the field.
+  void AssignDefault(TField& AField, const QString& ASource);
   void QueryDataAfterPost();
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,
                       const TDBGridColumn& AColumn, const TDBGridCellParams& AParams);

@@ -231,6 +231,8 @@ void TDatabaseInfoFrame::CreateGeneralPanel()
   for (const auto& [memo, caption] : rows)
   {
     auto* label = new QLabel(QLatin1String(caption), PanelGeneral);
+    // A caption wider than its column keeps a gap before its fact.
+    label->setContentsMargins(0, 0, TSkinManager::ScaleByDefault(8), 0);
     layout->addWidget(label, row, 0);
     *memo = new QLineEdit(QLatin1String(caption), PanelGeneral);
     (*memo)->setFrame(false);

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,6 +51,7 @@
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTableView>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -63,6 +65,7 @@ constexpr int DesignGridWidth = 250;
 const char ListOrder[] = "POS;DATA;NAME";
 // Image of a user table that is a global temporary table (relation types 4 and 5).
 constexpr int GlobalTemporaryTableImage = 68;
+constexpr int RefreshImage = 39;
 
 // Holds a widget's painting until it goes, then repaints the widget once.
 class TRedrawLock
@@ -277,6 +280,13 @@ void TQuickAccessButton::enterEvent(QEnterEvent* AEvent)
     OnMouseEnter(*this);
 }
 
+void TQuickAccessButton::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+  // The button's menu is its pop-up menu too, not only the drop-down of its arrow.
+  if (menu())
+    menu()->exec(AEvent->globalPos());
+}
+
 void TQuickAccessButton::mousePressEvent(QMouseEvent* AEvent)
 {
   // Ctrl with a button starts a drag that reorders the bar; the middle button closes, and
@@ -381,7 +391,7 @@ void TDatabaseFrame::CreateActions()
     AAction->OnExecute = [this, AHandler](TAction&) { (this->*AHandler)(); };
     FActions.push_back(AAction);
   };
-  add(ActionRefreshObject, QStringLiteral("Refresh object"), QStringLiteral("Refresh object"), 39,
+  add(ActionRefreshObject, QStringLiteral("Refresh object"), QStringLiteral("Refresh object"), RefreshImage,
       &TDatabaseFrame::ActionRefreshObjectExecute);
   add(ActionClose, QStringLiteral("Close"), QStringLiteral("Close object"), 37, &TDatabaseFrame::ActionCloseExecute);
   add(ActionCloseAll, QStringLiteral("Close all"), QStringLiteral("Close all objects"), 37,
@@ -415,6 +425,9 @@ void TDatabaseFrame::CreateList()
   SetUpObjectListGrid(*DBGrid, PopupMenuGrid);
   DBGrid->SetRowHeight(19);
   DBGrid->SetDataSource(DataSource);
+  // The search panel's refresh button reads the list again, with the objects made since.
+  connect(DBGrid->SearchPanel().AddRefreshButton(VirtualImageListSmall().Icon(RefreshImage)), &QToolButton::clicked, this,
+          [this] { GetConnectionItems(); });
   HookGrid();
 }
 

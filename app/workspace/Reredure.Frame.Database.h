@@ -55,6 +55,7 @@ public:
 
 protected:
   void enterEvent(QEnterEvent* AEvent) override;
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseMoveEvent(QMouseEvent* AEvent) override;
   void mouseReleaseEvent(QMouseEvent* AEvent) override;

@@ -42,7 +42,7 @@ QIcon Glyph(const QString& ALetters, const QColor& AColor)
   return QIcon(pixmap);
 }
 
-QIcon Symbol(const QString& AText)
+QPixmap SymbolPixmap(const QString& AText, qreal AOpacity)
 {
   QPixmap pixmap(Side, Side);
   pixmap.fill(Qt::transparent);
@@ -52,9 +52,20 @@ QIcon Symbol(const QString& AText)
   font.setPixelSize(13);
   font.setBold(true);
   painter.setFont(font);
-  painter.setPen(QColor(0x50, 0x50, 0x50));
+  painter.setOpacity(AOpacity);
+  painter.setPen(QColor(0x8c, 0x8c, 0x8c));
   painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, AText);
-  return QIcon(pixmap);
+  return pixmap;
+}
+
+// A grey between the light and the dark skins' backgrounds, so that the symbol shows on
+// both; disabled, it fades towards either, which the style's own greying does not do on
+// a dark skin.
+QIcon Symbol(const QString& AText)
+{
+  QIcon icon(SymbolPixmap(AText, 1.0));
+  icon.addPixmap(SymbolPixmap(AText, 0.35), QIcon::Disabled);
+  return icon;
 }
 
 QIcon KindImage(int AKind, bool ASystem, bool ABand)
@@ -72,6 +83,9 @@ TCustomImageList& VirtualImageListSmall()
 {
   static TCustomImageList* list = [] {
     std::vector<QIcon> images(ImageCount);
+    // The open and close buttons of the side bars.
+    images[7] = Symbol(QStringLiteral("«"));
+    images[8] = Symbol(QStringLiteral("»"));
     images[11] = Symbol(QStringLiteral("⌨"));
     images[14] = Symbol(QStringLiteral("⌕"));
     images[17] = Symbol(QStringLiteral("▲"));

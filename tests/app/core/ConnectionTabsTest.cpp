@@ -467,6 +467,9 @@ TEST_F(ConnectionTabsTest, ADisconnectedTabShowsNoViewUntilReconnected)
   tab.setEnabled(false);
   Form().SelectView(tab.SelectedTabSheet());
   EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{});
+  // With no view left, the highlight strip stays at the top of the tab.
+  tab.layout()->activate();
+  EXPECT_EQ(tab.PanelHighlight()->geometry().top(), 0);
   SavePicture(Form(), QStringLiteral("tabs_disconnected.png"));
   tab.Connection()->Connect();
   tab.setEnabled(true);

@@ -20,11 +20,13 @@
 #include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
+#include "platform/Skin.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +44,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -169,6 +172,19 @@ protected:
     QTest::qWait(50);
     QApplication::processEvents();
     return title;
+  }
+
+  // The page's grid has the focus in the active window, on the second row's cell of the
+  // field, as a click there leaves it; the grid's view.
+  QTableView& FocusSecondRow(TDataPage& APage, const QString& AField)
+  {
+    Window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    QTableView& view = APage.DBGridData->View();
+    view.setFocus();
+    APage.QueryData().SetRecNo(2);
+    APage.DBGridData->SetSelectedIndex(APage.QueryData().FieldByName(AField).Index());
+    return view;
   }
 
   QVariant Committed(const QString& ASQL) { return FirstValue(*OpenGeneratorConnection(*Database), ASQL); }
@@ -506,6 +522,115 @@ TEST_F(DataPageTest, InsertFillsTheAttachedSequenceAndTheIdentity)
   ident.ActionCommit->trigger();
   EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM IDENT WHERE ID = %1").arg(id)).toInt(), 1);
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID > 3"));
+}
+
+TEST_F(DataPageTest, ANewRowStartsWithTheServersDefaults)
+{
+  TDataPage& docs = Open(QStringLiteral("DOCS")).DataPage();
+  TIBCQuery& data = docs.QueryData();
+  docs.ActionInsert->trigger();
+  EXPECT_EQ(data.FieldByName(QStringLiteral("QTY")).AsInteger(), 7);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("LABEL")).AsString(), QStringLiteral("x'y"));
+  EXPECT_LE(data.FieldByName(QStringLiteral("CREATED")).AsDateTime().secsTo(QDateTime::currentDateTime()), 5);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("TODAY")).AsDateTime().date(), QDate::currentDate());
+  EXPECT_TRUE(data.FieldByName(QStringLiteral("GONE")).IsNull());
+  EXPECT_TRUE(data.FieldByName(QStringLiteral("PLAIN")).IsNull());
+  docs.ActionCancel->trigger();
+
+  // A user who types only the key gets the row the server would have made.
+  Execute(QStringLiteral("CREATE TABLE STAFF (ID INTEGER NOT NULL PRIMARY KEY, "
+                         "HIRED TIMESTAMP DEFAULT 'NOW' NOT NULL, GRADE SMALLINT DEFAULT 1 NOT NULL, "
+                         "BY_USER VARCHAR(31) DEFAULT CURRENT_USER, NOTE BLOB SUB_TYPE TEXT DEFAULT 'hello', "
+                         "ACTIVE BOOLEAN DEFAULT TRUE, PRICE NUMERIC(9, 2) DEFAULT 1.5)"));
+  TDataPage& staff = Open(QStringLiteral("STAFF")).DataPage();
+  staff.ActionInsert->trigger();
+  staff.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+  TMessageCapture boxes;
+  staff.ActionPost->trigger();
+  staff.ActionCommit->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT GRADE FROM STAFF WHERE ID = 1")).toInt(), 1);
+  EXPECT_EQ(Committed(QStringLiteral("SELECT BY_USER FROM STAFF WHERE ID = 1")),
+            Committed(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")));
+  EXPECT_EQ(Committed(QStringLiteral("SELECT NOTE || '|' || ACTIVE || '|' || PRICE FROM STAFF WHERE ID = 1")).toString(),
+            QStringLiteral("hello|TRUE|1.50"));
+}
+
+TEST_F(DataPageTest, WhatIsTypedAfterInsertGoesIntoTheNewRow)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  QTableView& view = FocusSecondRow(page, QStringLiteral("ID"));
+  page.ActionInsert->trigger();
+  page.ActionCancel->trigger();
+  EXPECT_EQ(data.RecNo(), 2);
+  EXPECT_EQ(view.currentIndex().row(), data.RecNo() - 1);
+  page.ActionInsert->trigger();
+  ASSERT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(view.currentIndex().row(), data.RecNo() - 1);
+  // The first key opens the cell's editor, which takes the rest.
+  QTest::keyClick(&view, Qt::Key_7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return data.FieldByName(QStringLiteral("ID")).AsInteger() == 77; }));
+  EXPECT_EQ(data.State(), dsInsert);
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(ID, ',') FROM (SELECT ID FROM ITEM ORDER BY ID)")).toString(),
+            QStringLiteral("1,2,3,77"));
+  Execute(QStringLiteral("DELETE FROM ITEM WHERE ID > 3"));
+}
+
+// How far the button's picture stands out from its background, in grey levels.
+int GlyphContrast(QToolButton& AButton)
+{
+  const QImage image = AButton.grab().toImage();
+  const int background = qGray(image.pixel(1, 1));
+  int contrast = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      contrast = qMax(contrast, qAbs(qGray(image.pixel(x, y)) - background));
+  return contrast;
+}
+
+TEST_F(DataPageTest, TheSideBarTellsTheActionsThatCanRunFromTheOthers)
+{
+  for (const QString skinName : {QStringLiteral("Light"), QStringLiteral("Fluent Night")})
+  {
+    TSkinManager skin;
+    skin.SetSkinName(skinName);
+    skin.SetActive(true);
+    TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+    QApplication::processEvents();
+    std::map<QString, QToolButton*> buttons;
+    for (QToolButton* button : page.SplitView->findChildren<QToolButton*>())
+      buttons[button->defaultAction()->text()] = button;
+    ASSERT_TRUE(page.ActionInsert->isEnabled());
+    ASSERT_FALSE(page.ActionPost->isEnabled());
+    const int enabled = GlyphContrast(*buttons.at(QStringLiteral("Insert")));
+    const int disabled = GlyphContrast(*buttons.at(QStringLiteral("Post")));
+    SavePicture(*page.SplitView, QStringLiteral("e2ework_side_bar_%1.png").arg(skinName));
+    EXPECT_GE(enabled, 80) << skinName.toStdString();
+    EXPECT_GE(enabled - disabled, 40) << skinName.toStdString() << ": " << enabled << " " << disabled;
+  }
+}
+
+TEST_F(DataPageTest, CancellingANewRowWhileTypingInItChangesNoOtherRow)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  QTableView& view = FocusSecondRow(page, QStringLiteral("lower \"q\""));
+  const QString second = data.FieldByName(QStringLiteral("lower \"q\"")).AsString();
+  page.ActionInsert->trigger();
+  QTest::keyClick(&view, Qt::Key_X);
+  ASSERT_NE(QApplication::focusWidget(), &view) << "the cell's editor is open";
+  page.ActionCancel->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_FALSE(data.UpdatesPending());
+  EXPECT_EQ(data.RecNo(), 2);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("lower \"q\"")).AsString(), second);
+  page.ActionRollback->trigger();
 }
 
 TEST_F(DataPageTest, SetToDefaultAssignsTheDefaultsValue)

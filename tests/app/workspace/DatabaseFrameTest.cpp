@@ -3,6 +3,8 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
@@ -31,7 +33,10 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -172,6 +177,71 @@ TEST_F(DatabaseFrameTest, AFailingListShowsTheProfileAndTheTrimmedMessageAndKeep
   EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
   EXPECT_EQ(host.Workspace->MemTable->RecordCount(), 0);
   EXPECT_TRUE(host.Workspace->MemTable->ReadOnly()) << "the list is read-only again";
+}
+
+TEST_F(DatabaseFrameTest, TheSearchPanelsRefreshButtonListsWhatWasMadeMeanwhile)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  const QString name = QStringLiteral("MADE_MEANWHILE");
+  RunFirebirdTestScript(*host.Connection, QStringLiteral("CREATE TABLE MADE_MEANWHILE (ID INTEGER);\nCOMMIT;"));
+  EXPECT_FALSE(host.Names(0).contains(name));
+  auto* refresh = host.Workspace->DBGrid->SearchPanel().findChild<QToolButton*>(QStringLiteral("ButtonRefresh"));
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_TRUE(refresh->isVisibleTo(host.Workspace));
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  EXPECT_TRUE(host.Names(0).contains(name));
+  RunFirebirdTestScript(*host.Connection, QStringLiteral("DROP TABLE MADE_MEANWHILE;\nCOMMIT;"));
+}
+
+TEST_F(DatabaseFrameTest, ARightClickOnAButtonShowsItsMenu)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  for (const char* name : {"CUSTOMER", "Order"})
+    host.Open(QString::fromUtf8(name), 0);
+  TQuickAccessButton& button = *host.Button(QStringLiteral("CUSTOMER"));
+  QStringList items;
+  QTimer::singleShot(0, &button, [&items] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+      return;
+    for (QAction* action : menu->actions())
+      items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    menu->actions().constFirst()->trigger();
+    menu->close();
+  });
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(&button, &enter);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), button.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&button, &click);
+  EXPECT_EQ(items, (QStringList{"Close", "Close all", "Close all other", "-", "Refresh object"}));
+  EXPECT_EQ(host.Captions(), QStringList{QStringLiteral("Order")});
+}
+
+TEST_F(DatabaseFrameTest, ACommitThatFailsAsTheObjectsCloseIsReportedAndTheOthersAreStillAsked)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  TWorkspaceHost host(*FixtureDatabase);
+  const auto insert = [&host](const QString& AName, const QVariant& AId) {
+    host.Open(AName, 0);
+    TDataPage& page = static_cast<TDatabaseTablesFrame*>(host.Button(AName)->DatabaseBaseFrame())->DataPage();
+    page.ActionInsert->trigger();
+    page.QueryData().FieldByName(QStringLiteral("ID")).SetValue(AId);
+    page.ActionPost->trigger();
+  };
+  insert(QStringLiteral("lower table"), 42);
+  insert(QStringLiteral("LOG_ENTRY"), QVariant());  // its ID may not be null
+  TMessageCapture boxes;
+  boxes.Answer(mrYes);
+  boxes.Answer(mrOk);
+  boxes.Answer(mrYes);
+  host.Workspace->CloseQueries();
+  ASSERT_EQ(boxes.Messages().size(), 3u);
+  EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Commit transaction in \"LOG_ENTRY\" data?"));
+  EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("\"ID\""))) << boxes.Messages()[1].Text.toStdString();
+  EXPECT_EQ(boxes.Messages()[2].Text, QStringLiteral("Commit transaction in \"lower table\" data?"));
+  EXPECT_TRUE(host.Captions().isEmpty());
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  RunFirebirdTestScript(*other, QStringLiteral("DELETE FROM \"lower table\" WHERE ID = 42;\nCOMMIT;"));
 }
 
 TEST_F(DatabaseFrameTest, OneButtonPerNameAndImage)

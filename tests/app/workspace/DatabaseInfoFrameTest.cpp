@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QUuid>
@@ -153,6 +155,25 @@ TEST_F(DatabaseInfoFrameTest, ALocalDatabaseShowsItsFactsAndCopiesThemAsNineLine
   EXPECT_EQ(lines.at(6), QStringLiteral("SQL dialect: 3"));
   EXPECT_EQ(lines.last(), QStringLiteral("Size: ") + frame.MemoSize->text());
   EXPECT_FALSE(text.endsWith(u'\n'));
+}
+
+TEST_F(DatabaseInfoFrameTest, EveryFactStandsApartFromItsCaption)
+{
+  auto connection = OpenGeneratorConnection(*FixtureDatabase);
+  TDatabaseInfoFrame& frame = Make(*connection);
+  Window.resize(900, 600);
+  Window.show();
+  QApplication::processEvents();
+  for (const QLineEdit* memo : {frame.MemoDatabase, frame.MemoServerVersion, frame.MemoDatabaseSQLDialect, frame.MemoDefaultCharset})
+  {
+    const auto* layout = static_cast<QGridLayout*>(memo->parentWidget()->layout());
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    layout->getItemPosition(layout->indexOf(memo), &row, &column, &rowSpan, &columnSpan);
+    const auto* caption = static_cast<QLabel*>(layout->itemAtPosition(row, 0)->widget());
+    const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_GE(memo->x() + memo->textMargins().left() - captionEnd, 6) << caption->text().toStdString();
+  }
+  SavePicture(frame, QStringLiteral("e2ework_database_info.png"));
 }
 
 TEST_F(DatabaseInfoFrameTest, EachShowingReadsBothPagesAnewAndHidingClosesThem)

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -600,6 +601,9 @@ TEST_F(ObjectFramesTest, TheSplitViewShowsAndHidesItsCaptions)
   auto& frame = Make<TDatabaseSequencesFrame>(QStringLiteral("S_42"));
   EXPECT_EQ(frame.SplitView->width(), 40);
   EXPECT_EQ(frame.ActionSplitViewShowHide->Hint(), QStringLiteral("Show captions"));
+  // Closed, the bar shows pictures only: a button without one would show its caption cut.
+  for (const QToolButton* button : {frame.ButtonChange, frame.ButtonRefresh, frame.ButtonSplitViewShowHide})
+    EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
   frame.ActionSplitViewShowHide->trigger();
   EXPECT_EQ(frame.SplitView->width(), 104);
   EXPECT_EQ(frame.ActionSplitViewShowHide->Hint(), QStringLiteral("Hide captions"));

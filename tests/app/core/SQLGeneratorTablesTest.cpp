@@ -363,22 +363,11 @@ TEST_F(SQLGeneratorTablesRoundTrip, TableOfAThousandColumns)
 TEST_F(SQLGeneratorTablesRoundTrip, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
 {
   const QTemporaryDir folder(TFirebirdTestEnvironment::Folder() + QStringLiteral("/dialect1-XXXXXX"));
-  TConnection connection;
-  connection.SetDatabase(folder.filePath(QStringLiteral("dialect1.fdb")));
-  connection.SetUsername(QStringLiteral("SYSDBA"));
-  connection.Options().Charset = QStringLiteral("UTF8");
-  connection.SetEncoding(TEncoding::UTF8());
-  connection.SetSQLDialect(1);
-  connection.CreateDatabase();
-  ASSERT_EQ(connection.DatabaseSQLDialect(), 1);
-  RunFirebirdTestScript(connection, QStringLiteral("CREATE DOMAIN D_CODE AS CHAR(3);\n"
-                                                   "CREATE TABLE T (NAME VARCHAR(20), CODE D_CODE);\n"
-                                                   "SET TERM ^;\n"
-                                                   "CREATE PROCEDURE P (A VARCHAR(5)) AS BEGIN END^\n"
-                                                   "SET TERM ;^\n"));
+  const std::unique_ptr<TConnection> connection = CreateDialectOneDatabase(folder.filePath(QStringLiteral("dialect1.fdb")));
+  ASSERT_EQ(connection->DatabaseSQLDialect(), 1);
   const auto text = [&](const QString& AName, TDBObjectType AKind) {
     TStringList strings;
-    EXPECT_TRUE(FGenerator.CreateObject(connection, AName, AKind, QString(), strings));
+    EXPECT_TRUE(FGenerator.CreateObject(*connection, AName, AKind, QString(), strings));
     return strings.ToStringList().join(u'\n');
   };
   const struct
@@ -392,7 +381,7 @@ TEST_F(SQLGeneratorTablesRoundTrip, TextLengthsOfADialectOneDatabaseAreWholeNumb
     const QString created = text(QLatin1String(c.Name), c.Kind);
     EXPECT_TRUE(created.contains(QLatin1String(c.Declared))) << created.toStdString();
   }
-  connection.DropDatabase();
+  connection->DropDatabase();
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -429,6 +430,19 @@ TEST_F(DatabaseFrameTest, EveryObjectOfEmployeeOpensWithEveryPage)
   EXPECT_EQ(host.Names(0).size(), 10);
   OpenEveryObject(host);
   EXPECT_TRUE(boxes.Messages().empty());
+}
+
+// Double quotes delimit texts in dialect 1: the list and the frames name no column in them.
+TEST_F(DatabaseFrameTest, EveryObjectOfADialectOneDatabaseOpensWithEveryPage)
+{
+  const QTemporaryDir folder(TFirebirdTestEnvironment::Folder() + QStringLiteral("/dialect1-XXXXXX"));
+  TMessageCapture boxes;
+  TWorkspaceHost host(CreateDialectOneDatabase(folder.filePath(QStringLiteral("dialect1.fdb"))), QStringLiteral("dialect1"));
+  EXPECT_EQ(host.Names(0), QStringList(QStringLiteral("T")));
+  EXPECT_EQ(host.Names(1), QStringList(QStringLiteral("V")));
+  OpenEveryObject(host);
+  for (const TMessageDlgRequest& message : boxes.Messages())
+    ADD_FAILURE() << message.Text.toStdString();
 }
 
 TEST_F(DatabaseFrameTest, CommentsAreDrawnAfterTheNameWhateverTheirMarkupOrLines)

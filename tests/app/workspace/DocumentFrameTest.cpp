@@ -68,7 +68,11 @@ class TDocumentHost
 {
 public:
   explicit TDocumentHost(const TFirebirdTestDatabase& ADatabase, bool AShow = true)
-    : Connection(OpenGeneratorConnection(ADatabase))
+    : TDocumentHost(OpenGeneratorConnection(ADatabase), AShow)
+  {
+  }
+  explicit TDocumentHost(std::unique_ptr<TConnection> AConnection, bool AShow = true)
+    : Connection(std::move(AConnection))
   {
     Connection->SetProfile(QStringLiteral("doc"));
     Query.SetConnection(Connection.get());
@@ -395,6 +399,18 @@ TEST_F(DocumentFrameTest, DefaultsTakeTheColumnsOwnBeforeTheDomainsWithoutTheKey
   EXPECT_TRUE(row(QStringLiteral("OWN")).contains(QStringLiteral("<td class=\"center\">7</td>"))) << row(QStringLiteral("OWN")).toStdString();
   EXPECT_TRUE(row(QStringLiteral("INHERITED")).contains(QStringLiteral("<td class=\"center\">5</td>")));
   EXPECT_TRUE(row(QStringLiteral("QUOTED")).contains(QStringLiteral("<td class=\"center\">&#39;DEFAULT X&#39;</td>")));
+}
+
+// On a dialect 1 connection a division gives a floating-point number; the lengths of text
+// types stay whole numbers in columns, view columns, parameters and domains.
+TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
+{
+  TDocumentHost host(CreateDialectOneDatabase(FFiles.filePath(QStringLiteral("dialect1.fdb"))));
+  const QString text = host.Text();
+  EXPECT_EQ(text.count(QStringLiteral("VARCHAR(20)")), 2) << "the table's column and the view's";
+  EXPECT_TRUE(text.contains(QStringLiteral("CHAR(3)")));
+  EXPECT_TRUE(text.contains(QStringLiteral("VARCHAR(5)")));
+  EXPECT_FALSE(text.contains(QStringLiteral(".000"))) << text.toStdString();
 }
 
 TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)

@@ -413,6 +413,39 @@ TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
   EXPECT_FALSE(text.contains(QStringLiteral(".000"))) << text.toStdString();
 }
 
+// A query of an object that fails ends the build with its message in an error box; the
+// view stays usable, and Refresh or its next showing builds again. Here a user without
+// the right to read the sequence's value.
+TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgain)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE SEQUENCE S_SECRET;\n"
+                                                                           "CREATE TABLE T (ID INTEGER);\n"));
+  auto connection = OpenGeneratorConnection(database);
+  connection->Disconnect();
+  connection->SetUsername(QStringLiteral("CLERK"));
+  connection->Connect();
+  TMessageCapture boxes;
+  TDocumentHost host(std::move(connection));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_EQ(boxes.Messages()[0].DlgType, mtError);
+  EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("S_SECRET"))) << boxes.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(host.Document->isVisible());
+
+  host.Document->ActionRefresh->trigger();
+  EXPECT_EQ(boxes.Messages().size(), 2u) << "Refresh builds again";
+
+  // With the right granted (which an attachment sees once it connects anew), the view's
+  // next showing builds the document.
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("GRANT USAGE ON SEQUENCE S_SECRET TO CLERK;\n"));
+  host.Connection->Disconnect();
+  host.Connection->Connect();
+  host.Document->SetVisible(false);
+  host.Document->SetVisible(true);
+  EXPECT_EQ(boxes.Messages().size(), 2u);
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("S_SECRET")));
+}
+
 TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)
 {
   TDocumentHost host(*FixtureDatabase);

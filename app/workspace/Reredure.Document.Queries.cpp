@@ -1,5 +1,6 @@
 // The system-table queries of the documentation. Every one takes the object's name as
 // OBJECT_NAME; names come back trimmed, lists of names joined with ", ".
+#include "app/core/Reredure.DataModule.Main.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 
@@ -361,8 +362,10 @@ QString TriggerDependencies()
 
 QString GeneratorProperties(const QString& ASequenceName)
 {
-  return QStringLiteral("SELECT GEN_ID(\"%1\", 0) AS sequence_value FROM RDB$DATABASE")
-    .arg(QString(ASequenceName).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+  // Quoted only where the name needs it, as the generator does: a dialect 1 connection
+  // reads a double-quoted name as a text.
+  return QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM RDB$DATABASE")
+    .arg(MainDataModule()->AddDoubleQuatationMarks(ASequenceName, true, true));
 }
 
 QString GeneratorDependencies()

@@ -413,6 +413,17 @@ TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
   EXPECT_FALSE(text.contains(QStringLiteral(".000"))) << text.toStdString();
 }
 
+// Double quotes delimit texts in dialect 1: a sequence's value is read by its plain name.
+TEST_F(DocumentFrameTest, ADialectOneDatabaseDocumentsItsSequences)
+{
+  std::unique_ptr<TConnection> connection = CreateDialectOneDatabase(FFiles.filePath(QStringLiteral("dialect1.fdb")));
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE SEQUENCE S_NEXT;\n"));
+  TMessageCapture boxes;
+  TDocumentHost host(std::move(connection));
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("S_NEXT")));
+}
+
 // A query of an object that fails ends the build with its message in an error box; the
 // view stays usable, and Refresh or its next showing builds again. Here a user without
 // the right to read the sequence's value.

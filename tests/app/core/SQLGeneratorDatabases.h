@@ -73,6 +73,7 @@ inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APat
   RunFirebirdTestScript(*connection, QStringLiteral("CREATE DOMAIN D_CODE AS CHAR(3);\n"
                                                     "CREATE TABLE T (NAME VARCHAR(20), CODE D_CODE);\n"
                                                     "CREATE VIEW V AS SELECT NAME FROM T;\n"
+                                                    "CREATE SEQUENCE S_NEXT;\n"
                                                     "SET TERM ^;\n"
                                                     "CREATE PROCEDURE P (A VARCHAR(5)) AS BEGIN END^\n"
                                                     "SET TERM ;^\n"));

@@ -1,4 +1,5 @@
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
@@ -432,7 +433,8 @@ TEST_F(DatabaseFrameTest, EveryObjectOfEmployeeOpensWithEveryPage)
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
-// Double quotes delimit texts in dialect 1: the list and the frames name no column in them.
+// Double quotes delimit texts in dialect 1: the list and the frames name no column or
+// sequence in them.
 TEST_F(DatabaseFrameTest, EveryObjectOfADialectOneDatabaseOpensWithEveryPage)
 {
   const QTemporaryDir folder(TFirebirdTestEnvironment::Folder() + QStringLiteral("/dialect1-XXXXXX"));
@@ -441,6 +443,10 @@ TEST_F(DatabaseFrameTest, EveryObjectOfADialectOneDatabaseOpensWithEveryPage)
   EXPECT_EQ(host.Names(0), QStringList(QStringLiteral("T")));
   EXPECT_EQ(host.Names(1), QStringList(QStringLiteral("V")));
   OpenEveryObject(host);
+  auto* sequence = dynamic_cast<TDatabaseSequencesFrame*>(host.Open(QStringLiteral("S_NEXT"), 6)->DatabaseBaseFrame());
+  ASSERT_NE(sequence, nullptr);
+  sequence->ChangeSequenceValue(42);
+  EXPECT_EQ(sequence->SequenceValue(), 42);
   for (const TMessageDlgRequest& message : boxes.Messages())
     ADD_FAILURE() << message.Text.toStdString();
 }

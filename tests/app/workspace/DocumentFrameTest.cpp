@@ -416,10 +416,8 @@ TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
 // Double quotes delimit texts in dialect 1: a sequence's value is read by its plain name.
 TEST_F(DocumentFrameTest, ADialectOneDatabaseDocumentsItsSequences)
 {
-  std::unique_ptr<TConnection> connection = CreateDialectOneDatabase(FFiles.filePath(QStringLiteral("dialect1.fdb")));
-  RunFirebirdTestScript(*connection, QStringLiteral("CREATE SEQUENCE S_NEXT;\n"));
   TMessageCapture boxes;
-  TDocumentHost host(std::move(connection));
+  TDocumentHost host(CreateDialectOneDatabase(FFiles.filePath(QStringLiteral("dialect1.fdb"))));
   EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
   EXPECT_TRUE(host.Text().contains(QStringLiteral("S_NEXT")));
 }

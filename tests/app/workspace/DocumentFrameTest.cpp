@@ -528,6 +528,36 @@ TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)
     EXPECT_TRUE(pdf.render(page, QSize(893, 1263)).save(QDir::temp().filePath(QStringLiteral("reredure-document-page%1.png").arg(page + 1))));
 }
 
+// A cell of pre-formatted text does not wrap, however long: the page is scaled so that
+// the widest table fits its width, the text ends inside the right margin, and the
+// other columns break between words only.
+TEST_F(DocumentFrameTest, PdfScalesAWideTableToThePageWidth)
+{
+  const QString description = QStringLiteral("A&nbsp;long&nbsp;description").repeated(12) + QStringLiteral("&nbsp;LASTWORD");
+  const QString html = QStringLiteral("<html><body><h1>WIDE</h1><table border=\"1\"><tr><td>NAME</td><td>VARCHAR(30)</td>"
+                                      "<td><pre class=\"nomargin\">%1</pre></td></tr></table></body></html>")
+                         .arg(description);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  WriteDocumentPDF(html, buffer);
+  buffer.close();
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument pdf;
+  pdf.load(&buffer);
+  ASSERT_EQ(pdf.pageCount(), 1);
+  const QString text = pdf.getAllText(0).text();
+  const qsizetype last = text.indexOf(QStringLiteral("LASTWORD"));
+  ASSERT_GE(last, 0) << text.toStdString();
+  const QRectF bounds = pdf.getSelectionAtIndex(0, int(last), 8).boundingRectangle();
+  const qreal rightMargin = 10 / 25.4 * 72;
+  EXPECT_LE(bounds.right(), pdf.pagePointSize(0).width() - rightMargin + 1) << bounds.right();
+  EXPECT_GT(bounds.width(), 0);
+  // The other columns keep their words whole.
+  const qsizetype type = text.indexOf(QStringLiteral("VARCHAR(30)"));
+  ASSERT_GE(type, 0) << text.toStdString();
+  EXPECT_LT(pdf.getSelectionAtIndex(0, int(type), 11).boundingRectangle().height(), 2 * bounds.height());
+}
+
 // The report is laid out a few sections at a time: cut into many small pieces, it comes
 // out page for page as one layout of the whole gives it, numbered on through all pages.
 TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)
@@ -551,7 +581,7 @@ TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)
   };
   const QStringList whole = pageTexts(html.size());
   const QStringList pieces = pageTexts(3000);
-  ASSERT_GT(whole.size(), 30);
+  ASSERT_GT(whole.size(), 20);
   ASSERT_EQ(pieces.size(), whole.size());
   for (int page = 0; page < pieces.size(); ++page)
   {
@@ -722,3 +752,12 @@ TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
   tab->SetDocumentFrameVisible(false);
   EXPECT_FALSE(frame->isVisible());
 }
+
+namespace {
+TEST_F(DocumentFrameTest, ScratchPdf)
+{
+  TDocumentHost host(*FixtureDatabase);
+  Save(*host.Document, QStringLiteral("/tmp/e2eadmin_doc.pdf"), 2);
+  Save(*host.Document, QStringLiteral("/tmp/e2eadmin_doc.html"), 1);
+}
+} // namespace

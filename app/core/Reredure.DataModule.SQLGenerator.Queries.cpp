@@ -4,7 +4,8 @@
 namespace {
 
 // The declared type of the RDB$FIELDS row "f" whose character set row is "cs", as DDL
-// writes it, with the bounds of an array in one pair of brackets.
+// writes it, with the bounds of an array in one pair of brackets. The length is cast
+// because a division on a dialect 1 connection gives a floating-point number.
 const char FieldTypeSQL[] = R"SQL(
   (CASE
     WHEN f.rdb$field_type IN (7, 8, 16, 26) AND f.rdb$field_sub_type = 1
@@ -20,7 +21,7 @@ const char FieldTypeSQL[] = R"SQL(
     WHEN f.rdb$field_type = 12 THEN 'DATE'
     WHEN f.rdb$field_type = 13 THEN 'TIME'
     WHEN f.rdb$field_type = 14
-      THEN 'CHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+      THEN 'CHAR(' || CAST(f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1) AS INTEGER) || ')'
     WHEN f.rdb$field_type = 23 THEN 'BOOLEAN'
     WHEN f.rdb$field_type = 24 THEN 'DECFLOAT(16)'
     WHEN f.rdb$field_type = 25 THEN 'DECFLOAT(32)'
@@ -29,9 +30,9 @@ const char FieldTypeSQL[] = R"SQL(
     WHEN f.rdb$field_type = 29 THEN 'TIMESTAMP WITH TIME ZONE'
     WHEN f.rdb$field_type = 35 THEN 'TIMESTAMP'
     WHEN f.rdb$field_type = 37
-      THEN 'VARCHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+      THEN 'VARCHAR(' || CAST(f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1) AS INTEGER) || ')'
     WHEN f.rdb$field_type = 40
-      THEN 'CSTRING(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+      THEN 'CSTRING(' || CAST(f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1) AS INTEGER) || ')'
     WHEN f.rdb$field_type = 45 THEN 'BLOB_ID'
     WHEN f.rdb$field_type = 261 THEN 'BLOB SUB_TYPE ' ||
       CASE f.rdb$field_sub_type

@@ -11,12 +11,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The width in pixels the report is laid out at before it is scaled to the paper.
+// The width in pixels the report is laid out at before it is scaled to the paper; a
+// wider table widens the layout of the whole report.
 constexpr qreal LayoutWidth = 800;
 
 qreal MillimetresToPixels(qreal AMillimetres, int AResolution)
@@ -123,11 +126,16 @@ void InsertSpacer(QTextDocument& ADocument, qreal AHeight)
   cursor.insertBlock(format);
 }
 
-QTextDocument* NewDocument(const QString& AHtml, qreal APageHeight, qreal ASpacer)
+QTextDocument* NewDocument(const QString& AHtml, const QSizeF& APage, qreal ASpacer)
 {
   auto* document = new QTextDocument;
   document->setUndoRedoEnabled(false);
-  document->setPageSize(QSizeF(LayoutWidth, APageHeight));
+  // Words are broken between, never inside, as a browser does: a narrow column shows
+  // its longest word whole rather than one letter a line.
+  QTextOption option = document->defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  document->setDefaultTextOption(option);
+  document->setPageSize(APage);
   document->setHtml(AHtml);
   if (ASpacer > 0)
     InsertSpacer(*document, ASpacer);
@@ -136,32 +144,32 @@ QTextDocument* NewDocument(const QString& AHtml, qreal APageHeight, qreal ASpace
 
 // The height of the empty line that puts the heading's first line ATop below the top of
 // the page; 0 when it stands there without one (at the top of a page).
-qreal SpacerHeight(const QString& AHeadingHtml, qreal APageHeight, qreal ATop)
+qreal SpacerHeight(const QString& AHeadingHtml, const QSizeF& APage, qreal ATop)
 {
-  const std::unique_ptr<QTextDocument> plain(NewDocument(AHeadingHtml, APageHeight, 0));
+  const std::unique_ptr<QTextDocument> plain(NewDocument(AHeadingHtml, APage, 0));
   if (FirstLineTop(*plain, plain->firstBlock()) >= ATop)
     return 0;
   constexpr qreal Probe = 1;
-  const std::unique_ptr<QTextDocument> spaced(NewDocument(AHeadingHtml, APageHeight, Probe));
+  const std::unique_ptr<QTextDocument> spaced(NewDocument(AHeadingHtml, APage, Probe));
   return qMax(Probe + ATop - FirstLineTop(*spaced, spaced->firstBlock().next()), 0.01);
 }
 
-// A piece laid out on pages of APageHeight, an empty line of ASpacer (if any) before it;
-// its painting starts ATop below the top of its first page.
+// A piece laid out on pages of the size APage, an empty line of ASpacer (if any) before
+// it; its painting starts ATop below the top of its first page.
 class TChunkLayout
 {
 public:
-  TChunkLayout(const QString& AHtml, qreal APageHeight, qreal ASpacer, qreal ATop, bool ALast)
-    : FDocument(NewDocument(AHtml, APageHeight, ASpacer)), FPageHeight(APageHeight), FTop(ATop)
+  TChunkLayout(const QString& AHtml, const QSizeF& APage, qreal ASpacer, qreal ATop, bool ALast)
+    : FDocument(NewDocument(AHtml, APage, ASpacer)), FWidth(APage.width()), FPageHeight(APage.height()), FTop(ATop)
   {
     FPages = FDocument->pageCount();
     if (ALast)
     {
-      FEnd = FPages * APageHeight;
+      FEnd = FPages * FPageHeight;
       return;
     }
     FEnd = FirstLineTop(*FDocument, LastTextBlock(*FDocument));
-    FPages = int(FEnd / APageHeight) + 1;
+    FPages = int(FEnd / FPageHeight) + 1;
   }
 
   // Pages this piece paints on, the first shared with the piece before, the last with
@@ -169,6 +177,8 @@ public:
   int Pages() const { return FPages; }
   // Where the next piece's first line stands on its first page.
   qreal NextLineTop() const { return FEnd - (FPages - 1) * FPageHeight; }
+  // The width its content takes: more than the page's when a line cannot be broken.
+  qreal ContentWidth() const { return FDocument->documentLayout()->documentSize().width(); }
 
   // Paints the piece's part of its page APage, the painter set to the page's content box
   // in layout pixels.
@@ -180,7 +190,7 @@ public:
       return;
     APainter.save();
     APainter.translate(0, -APage * FPageHeight);
-    const QRectF clip(0, top, LayoutWidth, bottom - top);
+    const QRectF clip(0, top, FWidth, bottom - top);
     APainter.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
@@ -191,11 +201,48 @@ public:
 
 private:
   std::unique_ptr<QTextDocument> FDocument;
+  qreal FWidth;
   qreal FPageHeight;
   qreal FTop = 0;
   qreal FEnd = 0;
   int FPages = 0;
 };
+
+// Where each piece starts, and the pages of all pieces laid out at one width.
+struct TPagePlan
+{
+  struct TStart
+  {
+    qreal Top = 0;
+    qreal Spacer = 0;
+  };
+  QSizeF Page;
+  std::vector<TStart> Starts;
+  int Pages = 1;
+  qreal Widest = 0;
+};
+
+// The pieces laid out one after the other on pages AWidth wide, of the paper's shape
+// AContent: the footers need the page count before the first page is out, so this runs
+// before the pieces are laid out again to paint; only one piece is ever held.
+TPagePlan PlanPages(const TDocumentChunks& AChunks, qreal AWidth, const QSizeF& AContent)
+{
+  TPagePlan plan{QSizeF(AWidth, AContent.height() * AWidth / AContent.width()),
+                 std::vector<TPagePlan::TStart>(size_t(AChunks.Count()))};
+  for (int chunk = 0; chunk < AChunks.Count(); ++chunk)
+  {
+    const TPagePlan::TStart& start = plan.Starts[size_t(chunk)];
+    const TChunkLayout layout(AChunks.Text(chunk), plan.Page, start.Spacer, start.Top, AChunks.IsLast(chunk));
+    plan.Pages += layout.Pages() - 1;
+    plan.Widest = qMax(plan.Widest, layout.ContentWidth());
+    if (!AChunks.IsLast(chunk))
+    {
+      const qreal next = layout.NextLineTop();
+      plan.Starts[size_t(chunk + 1)] = {next, SpacerHeight(AChunks.FirstHeading(chunk + 1), plan.Page, next)};
+    }
+  }
+  return plan;
+}
 
 } // namespace
 
@@ -217,32 +264,15 @@ void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice, qsizetype AChunk
   painter.setFont(footerFont);
   const qreal footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
 
-  const qreal contentWidth = writer.width() - left - right;
-  const qreal contentHeight = writer.height() - top - bottom - footerHeight;
-  const qreal scale = contentWidth / LayoutWidth;
-  const qreal pageHeight = contentHeight / scale;
-
-  // The footers need the page count before the first page is out, so the pieces are laid
-  // out once to count and once more to paint; only one piece is ever held.
+  const QSizeF content(writer.width() - left - right, writer.height() - top - bottom - footerHeight);
   const TDocumentChunks chunks(AHtml, AChunkSize);
-  struct TStart
-  {
-    qreal Top = 0;
-    qreal Spacer = 0;
-  };
-  std::vector<TStart> starts(size_t(chunks.Count()));
-  int pages = 1;
-  for (int chunk = 0; chunk < chunks.Count(); ++chunk)
-  {
-    const TStart& start = starts[size_t(chunk)];
-    const TChunkLayout layout(chunks.Text(chunk), pageHeight, start.Spacer, start.Top, chunks.IsLast(chunk));
-    pages += layout.Pages() - 1;
-    if (!chunks.IsLast(chunk))
-    {
-      const qreal next = layout.NextLineTop();
-      starts[size_t(chunk + 1)] = {next, SpacerHeight(chunks.FirstHeading(chunk + 1), pageHeight, next)};
-    }
-  }
+  TPagePlan plan = PlanPages(chunks, LayoutWidth, content);
+  // A cell that cannot be broken (pre-formatted text) makes its table wider than the
+  // layout: the whole report is laid out that wide and scaled to fit the page width.
+  if (plan.Widest > plan.Page.width())
+    plan = PlanPages(chunks, std::ceil(plan.Widest), content);
+  const qreal scale = content.width() / plan.Page.width();
+  const int pages = plan.Pages;
 
   int page = 0;
   const auto finishPage = [&] {
@@ -251,8 +281,8 @@ void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice, qsizetype AChunk
   };
   for (int chunk = 0; chunk < chunks.Count(); ++chunk)
   {
-    const TStart& start = starts[size_t(chunk)];
-    TChunkLayout layout(chunks.Text(chunk), pageHeight, start.Spacer, start.Top, chunks.IsLast(chunk));
+    const TPagePlan::TStart& start = plan.Starts[size_t(chunk)];
+    TChunkLayout layout(chunks.Text(chunk), plan.Page, start.Spacer, start.Top, chunks.IsLast(chunk));
     for (int chunkPage = 0; chunkPage < layout.Pages(); ++chunkPage)
     {
       if (chunkPage > 0)

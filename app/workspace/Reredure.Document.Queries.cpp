@@ -1,5 +1,6 @@
 // The system-table queries of the documentation. Every one takes the object's name as
 // OBJECT_NAME; names come back trimmed, lists of names joined with ", ".
+#include "app/core/Reredure.DataModule.Main.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 
@@ -7,7 +8,8 @@ namespace {
 
 // The type of the field row "f" (or any row with the same type columns) whose character
 // set row is "cs". The full variant knows the newer types; with bounds, an array's
-// dimensions follow, cut to 20 characters.
+// dimensions follow, cut to 20 characters. A length is cast because a division on a
+// dialect 1 connection gives a floating-point number.
 QString DataTypeSQL(const QString& AAlias, bool AFull, bool ABounds)
 {
   QString sql = QStringLiteral(R"SQL(
@@ -24,11 +26,11 @@ QString DataTypeSQL(const QString& AAlias, bool AFull, bool ABounds)
     WHEN f.rdb$field_type = 12 THEN 'DATE'
     WHEN f.rdb$field_type = 13 THEN 'TIME'
     WHEN f.rdb$field_type = 14
-      THEN 'CHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+      THEN 'CHAR(' || CAST(f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1) AS INTEGER) || ')'
     WHEN f.rdb$field_type = 37
-      THEN 'VARCHAR(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+      THEN 'VARCHAR(' || CAST(f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1) AS INTEGER) || ')'
     WHEN f.rdb$field_type = 40
-      THEN 'CSTRING(' || (f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1)) || ')'
+      THEN 'CSTRING(' || CAST(f.rdb$field_length / COALESCE(cs.rdb$bytes_per_character, 1) AS INTEGER) || ')'
     WHEN f.rdb$field_type = 23 THEN 'BOOLEAN'
 %2
     WHEN f.rdb$field_type = 27 THEN 'DOUBLE PRECISION'
@@ -360,8 +362,10 @@ QString TriggerDependencies()
 
 QString GeneratorProperties(const QString& ASequenceName)
 {
-  return QStringLiteral("SELECT GEN_ID(\"%1\", 0) AS sequence_value FROM RDB$DATABASE")
-    .arg(QString(ASequenceName).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+  // Quoted only where the name needs it, as the generator does: a dialect 1 connection
+  // reads a double-quoted name as a text.
+  return QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM RDB$DATABASE")
+    .arg(MainDataModule()->AddDoubleQuatationMarks(ASequenceName, true, true));
 }
 
 QString GeneratorDependencies()

@@ -157,16 +157,23 @@ void TDocumentFrame::SetVisible(bool AVisible)
     return;
   raise();
   if (!FLoaded)
-  {
-    LoadDocument();
-    FLoaded = true;
-  }
+    FLoaded = LoadDocument();
 }
 
-void TDocumentFrame::LoadDocument()
+bool TDocumentFrame::LoadDocument()
 {
-  FDocumentText = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(OptionsContainer()->DocumentUseColorTheme()));
+  // The view is shown from a signal, through which no error may pass.
+  try
+  {
+    FDocumentText = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(OptionsContainer()->DocumentUseColorTheme()));
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
   ShowDocument();
+  return true;
 }
 
 void TDocumentFrame::ShowDocument()

@@ -45,8 +45,9 @@ public:
   const QString& DocumentText() const noexcept { return FDocumentText; }
   bool Loaded() const noexcept { return FLoaded; }
 
-  // Builds the document and shows it.
-  void LoadDocument();
+  // Builds the document and shows it; a build that fails shows its message in an error
+  // box and answers false.
+  bool LoadDocument();
   // Shows the document last built in the viewer, and its outline.
   void ShowDocument();
   void ActionSaveExecute();

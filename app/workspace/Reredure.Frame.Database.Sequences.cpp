@@ -1,6 +1,7 @@
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
@@ -29,9 +30,11 @@ namespace {
 constexpr int SplitViewCompactWidth = 40;
 constexpr int SplitViewOpenWidth = 104;
 
+// Quoted only where the name needs it: a dialect 1 connection reads a double-quoted
+// name as a text.
 QString QuotedName(const QString& AName)
 {
-  return u'"' + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + u'"';
+  return MainDataModule()->AddDoubleQuatationMarks(AName, true, true);
 }
 
 } // namespace

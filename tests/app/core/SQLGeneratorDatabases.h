@@ -57,3 +57,25 @@ inline std::unique_ptr<TFirebirdTestDatabase> CreateEmployeeDatabase()
   RunFirebirdTestScript(*OpenGeneratorConnection(*database), *script);
   return database;
 }
+
+// A new dialect 1 database at APath with text types of every kind of object, and the
+// connected connection to it.
+inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APath)
+{
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(APath);
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  connection->Options().Protocol = TIBCProtocol::Local;
+  connection->Options().Charset = QStringLiteral("UTF8");
+  connection->SetEncoding(TEncoding::UTF8());
+  connection->SetSQLDialect(1);
+  connection->CreateDatabase();
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE DOMAIN D_CODE AS CHAR(3);\n"
+                                                    "CREATE TABLE T (NAME VARCHAR(20), CODE D_CODE);\n"
+                                                    "CREATE VIEW V AS SELECT NAME FROM T;\n"
+                                                    "CREATE SEQUENCE S_NEXT;\n"
+                                                    "SET TERM ^;\n"
+                                                    "CREATE PROCEDURE P (A VARCHAR(5)) AS BEGIN END^\n"
+                                                    "SET TERM ;^\n"));
+  return connection;
+}

@@ -10,6 +10,7 @@
 #include "tests/platform/FirebirdTestConnection.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -355,6 +356,32 @@ TEST_F(SQLGeneratorTablesRoundTrip, TableOfAThousandColumns)
   ASSERT_EQ(result.Text.size(), 1003);
   EXPECT_EQ(result.Text[2], QStringLiteral("  \"Column 1 of a wide table\"    INTEGER,"));
   EXPECT_EQ(result.Text[1001], QStringLiteral("  \"Column 1000 of a wide table\" INTEGER"));
+}
+
+// On a dialect 1 connection a division gives a floating-point number; the lengths of text
+// types stay whole numbers wherever the type text is written.
+TEST_F(SQLGeneratorTablesRoundTrip, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
+{
+  const QTemporaryDir folder(TFirebirdTestEnvironment::Folder() + QStringLiteral("/dialect1-XXXXXX"));
+  const std::unique_ptr<TConnection> connection = CreateDialectOneDatabase(folder.filePath(QStringLiteral("dialect1.fdb")));
+  ASSERT_EQ(connection->DatabaseSQLDialect(), 1);
+  const auto text = [&](const QString& AName, TDBObjectType AKind) {
+    TStringList strings;
+    EXPECT_TRUE(FGenerator.CreateObject(*connection, AName, AKind, QString(), strings));
+    return strings.ToStringList().join(u'\n');
+  };
+  const struct
+  {
+    const char* Name;
+    TDBObjectType Kind;
+    const char* Declared;
+  } cases[] = {{"T", otTable, "NAME VARCHAR(20),"}, {"D_CODE", otDomain, "AS CHAR(3)"}, {"P", otProcedure, "A VARCHAR(5)"}};
+  for (const auto& c : cases)
+  {
+    const QString created = text(QLatin1String(c.Name), c.Kind);
+    EXPECT_TRUE(created.contains(QLatin1String(c.Declared))) << created.toStdString();
+  }
+  connection->DropDatabase();
 }
 
 } // namespace

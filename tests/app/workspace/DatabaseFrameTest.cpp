@@ -1,4 +1,5 @@
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -499,6 +501,24 @@ TEST_F(DatabaseFrameTest, EveryObjectOfEmployeeOpensWithEveryPage)
   EXPECT_EQ(host.Names(0).size(), 10);
   OpenEveryObject(host);
   EXPECT_TRUE(boxes.Messages().empty());
+}
+
+// Double quotes delimit texts in dialect 1: the list and the frames name no column or
+// sequence in them.
+TEST_F(DatabaseFrameTest, EveryObjectOfADialectOneDatabaseOpensWithEveryPage)
+{
+  const QTemporaryDir folder(TFirebirdTestEnvironment::Folder() + QStringLiteral("/dialect1-XXXXXX"));
+  TMessageCapture boxes;
+  TWorkspaceHost host(CreateDialectOneDatabase(folder.filePath(QStringLiteral("dialect1.fdb"))), QStringLiteral("dialect1"));
+  EXPECT_EQ(host.Names(0), QStringList(QStringLiteral("T")));
+  EXPECT_EQ(host.Names(1), QStringList(QStringLiteral("V")));
+  OpenEveryObject(host);
+  auto* sequence = dynamic_cast<TDatabaseSequencesFrame*>(host.Open(QStringLiteral("S_NEXT"), 6)->DatabaseBaseFrame());
+  ASSERT_NE(sequence, nullptr);
+  sequence->ChangeSequenceValue(42);
+  EXPECT_EQ(sequence->SequenceValue(), 42);
+  for (const TMessageDlgRequest& message : boxes.Messages())
+    ADD_FAILURE() << message.Text.toStdString();
 }
 
 TEST_F(DatabaseFrameTest, CommentsAreDrawnAfterTheNameWhateverTheirMarkupOrLines)

@@ -68,7 +68,11 @@ class TDocumentHost
 {
 public:
   explicit TDocumentHost(const TFirebirdTestDatabase& ADatabase, bool AShow = true)
-    : Connection(OpenGeneratorConnection(ADatabase))
+    : TDocumentHost(OpenGeneratorConnection(ADatabase), AShow)
+  {
+  }
+  explicit TDocumentHost(std::unique_ptr<TConnection> AConnection, bool AShow = true)
+    : Connection(std::move(AConnection))
   {
     Connection->SetProfile(QStringLiteral("doc"));
     Query.SetConnection(Connection.get());
@@ -397,6 +401,60 @@ TEST_F(DocumentFrameTest, DefaultsTakeTheColumnsOwnBeforeTheDomainsWithoutTheKey
   EXPECT_TRUE(row(QStringLiteral("QUOTED")).contains(QStringLiteral("<td class=\"center\">&#39;DEFAULT X&#39;</td>")));
 }
 
+// On a dialect 1 connection a division gives a floating-point number; the lengths of text
+// types stay whole numbers in columns, view columns, parameters and domains.
+TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
+{
+  TDocumentHost host(CreateDialectOneDatabase(FFiles.filePath(QStringLiteral("dialect1.fdb"))));
+  const QString text = host.Text();
+  EXPECT_EQ(text.count(QStringLiteral("VARCHAR(20)")), 2) << "the table's column and the view's";
+  EXPECT_TRUE(text.contains(QStringLiteral("CHAR(3)")));
+  EXPECT_TRUE(text.contains(QStringLiteral("VARCHAR(5)")));
+  EXPECT_FALSE(text.contains(QStringLiteral(".000"))) << text.toStdString();
+}
+
+// Double quotes delimit texts in dialect 1: a sequence's value is read by its plain name.
+TEST_F(DocumentFrameTest, ADialectOneDatabaseDocumentsItsSequences)
+{
+  TMessageCapture boxes;
+  TDocumentHost host(CreateDialectOneDatabase(FFiles.filePath(QStringLiteral("dialect1.fdb"))));
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("S_NEXT")));
+}
+
+// A query of an object that fails ends the build with its message in an error box; the
+// view stays usable, and Refresh or its next showing builds again. Here a user without
+// the right to read the sequence's value.
+TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgain)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE SEQUENCE S_SECRET;\n"
+                                                                           "CREATE TABLE T (ID INTEGER);\n"));
+  auto connection = OpenGeneratorConnection(database);
+  connection->Disconnect();
+  connection->SetUsername(QStringLiteral("CLERK"));
+  connection->Connect();
+  TMessageCapture boxes;
+  TDocumentHost host(std::move(connection));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_EQ(boxes.Messages()[0].DlgType, mtError);
+  EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("S_SECRET"))) << boxes.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(host.Document->isVisible());
+
+  host.Document->ActionRefresh->trigger();
+  EXPECT_EQ(boxes.Messages().size(), 2u) << "Refresh builds again";
+
+  // With the right granted (which an attachment sees once it connects anew), the view's
+  // next showing builds the document.
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("GRANT USAGE ON SEQUENCE S_SECRET TO CLERK;\n"));
+  host.Connection->Disconnect();
+  host.Connection->Connect();
+  host.Document->SetVisible(false);
+  host.Document->SetVisible(true);
+  EXPECT_EQ(boxes.Messages().size(), 2u);
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("S_SECRET")));
+}
+
 TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)
 {
   TDocumentHost host(*FixtureDatabase);
@@ -470,6 +528,36 @@ TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)
     EXPECT_TRUE(pdf.render(page, QSize(893, 1263)).save(QDir::temp().filePath(QStringLiteral("reredure-document-page%1.png").arg(page + 1))));
 }
 
+// A cell of pre-formatted text does not wrap, however long: the page is scaled so that
+// the widest table fits its width, the text ends inside the right margin, and the
+// other columns break between words only.
+TEST_F(DocumentFrameTest, PdfScalesAWideTableToThePageWidth)
+{
+  const QString description = QStringLiteral("A&nbsp;long&nbsp;description").repeated(12) + QStringLiteral("&nbsp;LASTWORD");
+  const QString html = QStringLiteral("<html><body><h1>WIDE</h1><table border=\"1\"><tr><td>NAME</td><td>VARCHAR(30)</td>"
+                                      "<td><pre class=\"nomargin\">%1</pre></td></tr></table></body></html>")
+                         .arg(description);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  WriteDocumentPDF(html, buffer);
+  buffer.close();
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument pdf;
+  pdf.load(&buffer);
+  ASSERT_EQ(pdf.pageCount(), 1);
+  const QString text = pdf.getAllText(0).text();
+  const qsizetype last = text.indexOf(QStringLiteral("LASTWORD"));
+  ASSERT_GE(last, 0) << text.toStdString();
+  const QRectF bounds = pdf.getSelectionAtIndex(0, int(last), 8).boundingRectangle();
+  const qreal rightMargin = 10 / 25.4 * 72;
+  EXPECT_LE(bounds.right(), pdf.pagePointSize(0).width() - rightMargin + 1) << bounds.right();
+  EXPECT_GT(bounds.width(), 0);
+  // The other columns keep their words whole.
+  const qsizetype type = text.indexOf(QStringLiteral("VARCHAR(30)"));
+  ASSERT_GE(type, 0) << text.toStdString();
+  EXPECT_LT(pdf.getSelectionAtIndex(0, int(type), 11).boundingRectangle().height(), 2 * bounds.height());
+}
+
 // The report is laid out a few sections at a time: cut into many small pieces, it comes
 // out page for page as one layout of the whole gives it, numbered on through all pages.
 TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)
@@ -493,7 +581,7 @@ TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)
   };
   const QStringList whole = pageTexts(html.size());
   const QStringList pieces = pageTexts(3000);
-  ASSERT_GT(whole.size(), 30);
+  ASSERT_GT(whole.size(), 20);
   ASSERT_EQ(pieces.size(), whole.size());
   for (int page = 0; page < pieces.size(); ++page)
   {
@@ -664,3 +752,12 @@ TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
   tab->SetDocumentFrameVisible(false);
   EXPECT_FALSE(frame->isVisible());
 }
+
+namespace {
+TEST_F(DocumentFrameTest, ScratchPdf)
+{
+  TDocumentHost host(*FixtureDatabase);
+  Save(*host.Document, QStringLiteral("/tmp/e2eadmin_doc.pdf"), 2);
+  Save(*host.Document, QStringLiteral("/tmp/e2eadmin_doc.html"), 1);
+}
+} // namespace

@@ -15,7 +15,11 @@ class TWorkspaceHost
 {
 public:
   explicit TWorkspaceHost(const TFirebirdTestDatabase& ADatabase, const QString& AProfile = QStringLiteral("fixture"))
-    : Connection(OpenGeneratorConnection(ADatabase))
+    : TWorkspaceHost(OpenGeneratorConnection(ADatabase), AProfile)
+  {
+  }
+  TWorkspaceHost(std::unique_ptr<TConnection> AConnection, const QString& AProfile)
+    : Connection(std::move(AConnection))
   {
     Connection->SetProfile(AProfile);
     Query.SetConnection(Connection.get());

@@ -423,6 +423,8 @@ private:
   void CreateSplitViewSeparator(QToolBar& ASplitView);
   TMyDBGrid* CreateHistoryGrid(QSplitter& AParent);
   SQLEditor::TRodizizi* CreateResultView(QWidget& AParent);
+  // The editor keeps and writes its text in the connection's character set.
+  void SetConnectionEncoding(SQLEditor::TRodizizi& AEditor) const;
   void PlaceSearchPanel(SQLEditor::TsTabSheet& ATab, bool AAbove);
 
   // Options.

@@ -362,6 +362,13 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
   return ATab.FUpdatesPending || (ATab.FQuery && ATab.FQuery->UpdatesPending());
 }
 
+void TSQLEditorFrame::FetchRemainingRows(TIBCQuery& AQuery)
+{
+  if (AQuery.Active())
+    while (AQuery.CanFetchMore() && AQuery.FetchMore())
+      ;
+}
+
 void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
 {
   TIBCQuery& query = *ATab.FQuery;
@@ -389,6 +396,10 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     query.Refresh();
   }
   if (transaction.Active())
+  {
+    // The commit closes the result's cursor; a failure to read the rest reaches the
+    // caller, and nothing is committed.
+    FetchRemainingRows(query);
     try
     {
       transaction.Commit();
@@ -398,6 +409,7 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     {
       handle(e);
     }
+  }
   if (ATab.FUpdatesPending)
     try
     {

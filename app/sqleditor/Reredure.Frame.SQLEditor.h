@@ -466,6 +466,8 @@ private:
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
   // Grid edits not yet applied or a script's work left in the transaction.
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
+  // Reads the rows of an open result that are not read yet.
+  static void FetchRemainingRows(TIBCQuery& AQuery);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);
   void RollbackTransaction(SQLEditor::TsTabSheet& ATab);
   // Appends a line, with the log's date and time prefix, to the tab's text view.

@@ -333,6 +333,26 @@ TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from C")), QStringLiteral("2"));
 }
 
+// A commit ends the transaction and with it the cursor of the result on show: the rows
+// not read yet are read first, so the grid keeps the whole result.
+TEST_F(SQLEditorRunTest, CommitKeepsEveryRowOfAResultReadInBlocks)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("insert into N values (100);"));
+  Run(QStringLiteral("select I from N order by I"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 101"));
+  QTableView& view = tab.FResultGrid->View();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(3, 0)).center());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from N")), QStringLiteral("101"));
+  EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("I")).AsInteger(), 3) << "the current row stays";
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 101"));
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("I")).AsInteger(), 100);
+  EXPECT_EQ(tab.FQuery->RecordCount(), 101);
+}
+
 TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);

@@ -467,8 +467,6 @@ void TSQLEditorFrame::CloseQueries()
     ShowErrorMessage(e.Message());
   }
   MemTableSQLHistory.Close();
-  if (OptionsContainer()->SQLEditorSaveModifiedFiles())
-    CloseAllEditorTabs(false);
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
@@ -483,6 +481,9 @@ void TSQLEditorFrame::CloseQueries()
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();
   }
+  // Freeing the tabs comes after the questions about their work.
+  if (OptionsContainer()->SQLEditorSaveModifiedFiles())
+    CloseAllEditorTabs(false);
   SetTransactionActions(GetActiveEditorTab());
 }
 

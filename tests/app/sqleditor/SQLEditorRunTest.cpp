@@ -12,6 +12,7 @@
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Encoding.h"
+#include "platform/FileDialogs.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
 #include "platform/Firebird.Transaction.h"
@@ -419,6 +420,30 @@ TEST_F(SQLEditorRunTest, CloseQueriesWithoutOpenWorkAsksNothing)
   TMessageCapture messages;
   Frame().CloseQueries();
   EXPECT_TRUE(messages.Messages().empty());
+}
+
+// Saving the modified editors on closing frees the tabs: their transactions are asked
+// about first.
+TEST_F(SQLEditorRunTest, CloseQueriesAsksAboutTheWorkBeforeItSavesAndFreesTheTabs)
+{
+  OptionsContainer()->SetSQLEditorSaveModifiedFiles(true);
+  Prepare(QStringLiteral("create table C (I integer);"));
+  Frame();
+  FConnection->SetProfile(QStringLiteral("Fixture"));
+  Run(QStringLiteral("insert into C values (1);"));
+  QTest::keyClicks(Active().FEditor, QStringLiteral("-- done"));
+  TMessageCapture messages;
+  messages.Answer(mrYes);
+  messages.Answer(mrNo);
+  // A save dialog, were one shown, is cancelled.
+  const TFileDialogHandler previous = SetFileDialogHandler([](const TFileDialogRequest&) { return TFileDialogAnswer(); });
+  Frame().CloseQueries();
+  SetFileDialogHandler(previous);
+  ASSERT_EQ(messages.Messages().size(), 2u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1~\"?"));
+  EXPECT_EQ(messages.Messages()[1].Text, QStringLiteral("Save all changes in SQL editors for connection Fixture?"));
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from C")), QStringLiteral("1"));
 }
 
 TEST_F(SQLEditorRunTest, OnTheServerQueriesErrorsScriptsAndCommits)

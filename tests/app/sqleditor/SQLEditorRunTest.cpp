@@ -354,6 +354,24 @@ TEST_F(SQLEditorRunTest, CommitKeepsEveryRowOfAResultReadInBlocks)
   EXPECT_EQ(tab.FQuery->RecordCount(), 101);
 }
 
+// A row that fails on the server ends the result: its error is shown once, and neither
+// scrolling on nor the text view asks the broken cursor again.
+TEST_F(SQLEditorRunTest, ARowThatFailsToBeReadEndsTheResultWithItsOwnError)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("select I, 100 / (I - 50) as Q from N order by I"));
+  TsTabSheet& tab = Active();
+  QTableView& view = tab.FResultGrid->View();
+  TMessageCapture messages;
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  Frame().ActionText->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("Integer divide by zero"))) << messages.Messages()[0].Text.toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 50);
+  EXPECT_EQ(ResultText().count(QLatin1Char('\n')), 3 + 50 - 1);
+}
+
 TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);

@@ -473,7 +473,12 @@ void TSQLEditorFrame::CloseQueries()
     if (HasOpenWork(tab))
     {
       if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed())))
+      {
+        // The result goes with the connection: the rows it has not read need no reading.
+        if (!tab.FQuery->UpdatesPending())
+          tab.FQuery->Close();
         CommitTransaction(tab);
+      }
       else
         RollbackTransaction(tab);
     }

@@ -464,6 +464,21 @@ TEST_F(SQLEditorRunTest, CloseQueriesAsksAboutTheWorkBeforeItSavesAndFreesTheTab
   EXPECT_EQ(Committed(QStringLiteral("select count(*) from C")), QStringLiteral("1"));
 }
 
+// The result goes with the connection: closing commits without reading the rows left,
+// even when one of them would fail.
+TEST_F(SQLEditorRunTest, CloseQueriesCommitsWithoutReadingTheRestOfTheResult)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("insert into N values (100);"));
+  Run(QStringLiteral("select I, 100 / (I - 50) as Q from N order by I"));
+  TMessageCapture messages;
+  messages.Answer(mrYes);
+  Frame().CloseQueries();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from N")), QStringLiteral("101"));
+}
+
 TEST_F(SQLEditorRunTest, OnTheServerQueriesErrorsScriptsAndCommits)
 {
   FServer = std::make_unique<TServerTestDatabase>();

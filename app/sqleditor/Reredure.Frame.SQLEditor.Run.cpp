@@ -397,9 +397,16 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
   }
   if (transaction.Active())
   {
-    // The commit closes the result's cursor; a failure to read the rest reaches the
-    // caller, and nothing is committed.
-    FetchRemainingRows(query);
+    // The commit closes the result's cursor. A row that fails to be read belongs to
+    // the result, not to the work: it is told, and the work is committed all the same.
+    try
+    {
+      FetchRemainingRows(query);
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
     try
     {
       transaction.Commit();

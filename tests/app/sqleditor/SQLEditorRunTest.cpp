@@ -372,6 +372,22 @@ TEST_F(SQLEditorRunTest, ARowThatFailsToBeReadEndsTheResultWithItsOwnError)
   EXPECT_EQ(ResultText().count(QLatin1Char('\n')), 3 + 50 - 1);
 }
 
+// A row that fails while the rest is read belongs to the result, not to the work: its
+// error is shown and the work is committed all the same.
+TEST_F(SQLEditorRunTest, CommitShowsTheErrorOfARowLeftToReadAndCommits)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("insert into N values (100);"));
+  Run(QStringLiteral("select I, 100 / (I - 50) as Q from N order by I"));
+  TMessageCapture messages;
+  Frame().ActionCommit->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("Integer divide by zero"))) << messages.Messages()[0].Text.toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from N")), QStringLiteral("101"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Active().FQuery->RecordCount(), 50);
+}
+
 TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);

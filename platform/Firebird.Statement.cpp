@@ -798,7 +798,20 @@ bool TIBCSQL::Fetch()
   const int result = FCursor->fetchNext(&status, FOutput->Buffer());
   if (result == Firebird::IStatus::RESULT_OK)
     return true;
-  status.Check(&RequireConnection().Codec());
+  if (status.Failed())
+  {
+    // A cursor gives nothing after its error but "request synchronization error": it
+    // ends here, and the error told is the one of the row.
+    const EIBCError error = status.Error(&RequireConnection().Codec());
+    try
+    {
+      Close();
+    }
+    catch (const Exception&)
+    {
+    }
+    throw error;
+  }
   Close();
   return false;
 }

@@ -155,6 +155,7 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   ATab.FEditor = new SQLEditor::TRodizizi(editorBox);
   ATab.FEditor->setObjectName(QStringLiteral("Editor"));
   ATab.FEditor->setMinimumSize(TSkinManager::ScaleByDefault(100), TSkinManager::ScaleByDefault(100));
+  SetConnectionEncoding(*ATab.FEditor);
   if (!AFileName.isEmpty())
     ATab.FEditor->SetFullFilename(AFileName);
   ATab.FEditor->Search()->SetVisible(options.SearchVisible());
@@ -255,9 +256,16 @@ void TSQLEditorFrame::PlaceSearchPanel(SQLEditor::TsTabSheet& ATab, bool AAbove)
   layout->insertWidget(AAbove ? 0 : layout->count(), ATab.FPanelSearch);
 }
 
+void TSQLEditorFrame::SetConnectionEncoding(SQLEditor::TRodizizi& AEditor) const
+{
+  if (FConnection && FConnection->Encoding())
+    AEditor.Lines()->SetEncoding(FConnection->Encoding());
+}
+
 SQLEditor::TRodizizi* TSQLEditorFrame::CreateResultView(QWidget& AParent)
 {
   auto* view = new SQLEditor::TRodizizi(&AParent);
+  SetConnectionEncoding(*view);
   view->hide();
   view->SetReadOnly(true);
   view->setContentsMargins(0, 1, 0, 0);

@@ -253,9 +253,8 @@ void TSQLEditorFrame::ApplyFetchOptions(SQLEditor::TsTabSheet& ATab)
   TIBCQuery& query = *ATab.FQuery;
   query.SetFetchAll(options.SQLEditorFetchAllEnabled());
   query.SetFetchRows(options.SQLEditorFetchRowsCount());
-  if (query.Active() && query.FetchAll())
-    while (query.CanFetchMore() && query.FetchMore())
-      ;
+  if (query.FetchAll())
+    FetchRemainingRows(query);
   if (SQLEditor::TsTabSheet* active = GetActiveEditorTab(); active && active->FQuery->Active())
     active->FLabelRecordCount->setText(GetRecordCountText(*active->FQuery, active->FRecordCount));
 }

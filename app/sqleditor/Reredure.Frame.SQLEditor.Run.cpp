@@ -362,6 +362,13 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
   return ATab.FUpdatesPending || (ATab.FQuery && ATab.FQuery->UpdatesPending());
 }
 
+void TSQLEditorFrame::FetchRemainingRows(TIBCQuery& AQuery)
+{
+  if (AQuery.Active())
+    while (AQuery.CanFetchMore() && AQuery.FetchMore())
+      ;
+}
+
 void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
 {
   TIBCQuery& query = *ATab.FQuery;
@@ -389,6 +396,17 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     query.Refresh();
   }
   if (transaction.Active())
+  {
+    // The commit closes the result's cursor. A row that fails to be read belongs to
+    // the result, not to the work: it is told, and the work is committed all the same.
+    try
+    {
+      FetchRemainingRows(query);
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
     try
     {
       transaction.Commit();
@@ -398,6 +416,7 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     {
       handle(e);
     }
+  }
   if (ATab.FUpdatesPending)
     try
     {

@@ -467,15 +467,18 @@ void TSQLEditorFrame::CloseQueries()
     ShowErrorMessage(e.Message());
   }
   MemTableSQLHistory.Close();
-  if (OptionsContainer()->SQLEditorSaveModifiedFiles())
-    CloseAllEditorTabs(false);
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
     if (HasOpenWork(tab))
     {
       if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed())))
+      {
+        // The result goes with the connection: the rows it has not read need no reading.
+        if (!tab.FQuery->UpdatesPending())
+          tab.FQuery->Close();
         CommitTransaction(tab);
+      }
       else
         RollbackTransaction(tab);
     }
@@ -483,6 +486,9 @@ void TSQLEditorFrame::CloseQueries()
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();
   }
+  // Freeing the tabs comes after the questions about their work.
+  if (OptionsContainer()->SQLEditorSaveModifiedFiles())
+    CloseAllEditorTabs(false);
   SetTransactionActions(GetActiveEditorTab());
 }
 

@@ -423,6 +423,8 @@ private:
   void CreateSplitViewSeparator(QToolBar& ASplitView);
   TMyDBGrid* CreateHistoryGrid(QSplitter& AParent);
   SQLEditor::TRodizizi* CreateResultView(QWidget& AParent);
+  // The editor keeps and writes its text in the connection's character set.
+  void SetConnectionEncoding(SQLEditor::TRodizizi& AEditor) const;
   void PlaceSearchPanel(SQLEditor::TsTabSheet& ATab, bool AAbove);
 
   // Options.
@@ -464,6 +466,8 @@ private:
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
   // Grid edits not yet applied or a script's work left in the transaction.
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
+  // Reads the rows of an open result that are not read yet.
+  static void FetchRemainingRows(TIBCQuery& AQuery);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);
   void RollbackTransaction(SQLEditor::TsTabSheet& ATab);
   // Appends a line, with the log's date and time prefix, to the tab's text view.

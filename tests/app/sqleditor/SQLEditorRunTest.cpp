@@ -12,6 +12,7 @@
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Encoding.h"
+#include "platform/FileDialogs.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
 #include "platform/Firebird.Transaction.h"
@@ -333,6 +334,60 @@ TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from C")), QStringLiteral("2"));
 }
 
+// A commit ends the transaction and with it the cursor of the result on show: the rows
+// not read yet are read first, so the grid keeps the whole result.
+TEST_F(SQLEditorRunTest, CommitKeepsEveryRowOfAResultReadInBlocks)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("insert into N values (100);"));
+  Run(QStringLiteral("select I from N order by I"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 101"));
+  QTableView& view = tab.FResultGrid->View();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(3, 0)).center());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from N")), QStringLiteral("101"));
+  EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("I")).AsInteger(), 3) << "the current row stays";
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 101"));
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("I")).AsInteger(), 100);
+  EXPECT_EQ(tab.FQuery->RecordCount(), 101);
+}
+
+// A row that fails on the server ends the result: its error is shown once, and neither
+// scrolling on nor the text view asks the broken cursor again.
+TEST_F(SQLEditorRunTest, ARowThatFailsToBeReadEndsTheResultWithItsOwnError)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("select I, 100 / (I - 50) as Q from N order by I"));
+  TsTabSheet& tab = Active();
+  QTableView& view = tab.FResultGrid->View();
+  TMessageCapture messages;
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  Frame().ActionText->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("Integer divide by zero"))) << messages.Messages()[0].Text.toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 50);
+  EXPECT_EQ(ResultText().count(QLatin1Char('\n')), 3 + 50 - 1);
+}
+
+// A row that fails while the rest is read belongs to the result, not to the work: its
+// error is shown and the work is committed all the same.
+TEST_F(SQLEditorRunTest, CommitShowsTheErrorOfARowLeftToReadAndCommits)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("insert into N values (100);"));
+  Run(QStringLiteral("select I, 100 / (I - 50) as Q from N order by I"));
+  TMessageCapture messages;
+  Frame().ActionCommit->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("Integer divide by zero"))) << messages.Messages()[0].Text.toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from N")), QStringLiteral("101"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Active().FQuery->RecordCount(), 50);
+}
+
 TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
@@ -399,6 +454,45 @@ TEST_F(SQLEditorRunTest, CloseQueriesWithoutOpenWorkAsksNothing)
   TMessageCapture messages;
   Frame().CloseQueries();
   EXPECT_TRUE(messages.Messages().empty());
+}
+
+// Saving the modified editors on closing frees the tabs: their transactions are asked
+// about first.
+TEST_F(SQLEditorRunTest, CloseQueriesAsksAboutTheWorkBeforeItSavesAndFreesTheTabs)
+{
+  OptionsContainer()->SetSQLEditorSaveModifiedFiles(true);
+  Prepare(QStringLiteral("create table C (I integer);"));
+  Frame();
+  FConnection->SetProfile(QStringLiteral("Fixture"));
+  Run(QStringLiteral("insert into C values (1);"));
+  QTest::keyClicks(Active().FEditor, QStringLiteral("-- done"));
+  TMessageCapture messages;
+  messages.Answer(mrYes);
+  messages.Answer(mrNo);
+  // A save dialog, were one shown, is cancelled.
+  const TFileDialogHandler previous = SetFileDialogHandler([](const TFileDialogRequest&) { return TFileDialogAnswer(); });
+  Frame().CloseQueries();
+  SetFileDialogHandler(previous);
+  ASSERT_EQ(messages.Messages().size(), 2u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1~\"?"));
+  EXPECT_EQ(messages.Messages()[1].Text, QStringLiteral("Save all changes in SQL editors for connection Fixture?"));
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from C")), QStringLiteral("1"));
+}
+
+// The result goes with the connection: closing commits without reading the rows left,
+// even when one of them would fail.
+TEST_F(SQLEditorRunTest, CloseQueriesCommitsWithoutReadingTheRestOfTheResult)
+{
+  PrepareHundredRows();
+  Run(QStringLiteral("insert into N values (100);"));
+  Run(QStringLiteral("select I, 100 / (I - 50) as Q from N order by I"));
+  TMessageCapture messages;
+  messages.Answer(mrYes);
+  Frame().CloseQueries();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from N")), QStringLiteral("101"));
 }
 
 TEST_F(SQLEditorRunTest, OnTheServerQueriesErrorsScriptsAndCommits)

@@ -12,6 +12,9 @@
 
 #include <deque>
 
+// What a new tab on the fixture's UTF8 connection writes before its text.
+inline const QByteArray Utf8Mark("\xEF\xBB\xBF");
+
 class SQLEditorTabsTest : public SQLEditorObjectsTest
 {
 protected:

@@ -1,3 +1,4 @@
+#include "app/core/Reredure.Encoding.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
@@ -93,7 +94,7 @@ TEST_F(SQLEditorTabsTest, CancelledSaveDialogKeepsTheTabsOfEveryClose)
   AnswerFileDialog(file);
   Frame().ActionClose->trigger();
   EXPECT_EQ(Frame().EditorTabCount(), 1);
-  EXPECT_EQ(ReadFile(file), QByteArray("other"));
+  EXPECT_EQ(ReadFile(file), Utf8Mark + "other");
 }
 
 TEST_F(SQLEditorTabsTest, CloseAllOtherAsksOnceAndTheLastCloseStartsTheNumbersAgain)
@@ -254,11 +255,40 @@ TEST_F(SQLEditorTabsTest, AutoSaveAsksAnUntitledTabForItsFileOnce)
   const QString file = FFolder.Path(QStringLiteral("auto.sql"));
   AnswerFileDialog(file);
   Frame().ActionSave->trigger();
-  EXPECT_EQ(ReadFile(file), QByteArray("ab"));
+  EXPECT_EQ(ReadFile(file), Utf8Mark + "ab");
   Type(Editor(), QStringLiteral("c"));
-  EXPECT_EQ(ReadFile(file), QByteArray("abc")) << "a saved tab saves at every change";
+  EXPECT_EQ(ReadFile(file), Utf8Mark + "abc") << "a saved tab saves at every change";
   EXPECT_EQ(FFileDialogs.size(), 2u);
   EXPECT_EQ(Active().Caption(), QStringLiteral("auto"));
+}
+
+// A new tab's text is written in the connection's character set: nothing of it is lost
+// to a code page that cannot hold it.
+TEST_F(SQLEditorTabsTest, NewTabsSaveInTheConnectionsEncoding)
+{
+  const QString text = QStringLiteral("select 'Привет' from rdb$database");
+  struct TCase
+  {
+    const char* Charset;
+    QByteArray Bytes;
+  };
+  const TCase cases[] = {
+    {"UTF8", Utf8Mark + text.toUtf8()},
+    {"WIN1251", QByteArray("select '\xCF\xF0\xE8\xE2\xE5\xF2' from rdb$database")},
+  };
+  for (const TCase& c : cases)
+  {
+    FConnection->SetEncoding(GetCharsetEncoding(QLatin1String(c.Charset)));
+    TsTabSheet& tab = *Frame().CreateEditorTab(QString());
+    QApplication::clipboard()->setText(text);
+    tab.FEditor->setFocus();
+    QTest::keyClick(tab.FEditor, Qt::Key_V, Qt::ControlModifier);
+    const QString file = FFolder.Path(QLatin1String(c.Charset) + QStringLiteral(".sql"));
+    AnswerFileDialog(file);
+    Frame().ActionSave->trigger();
+    EXPECT_EQ(ReadFile(file), c.Bytes) << c.Charset;
+  }
+  EXPECT_EQ(Frame().CreateEditorTab(FFolder.Path(QStringLiteral("UTF8.sql")))->FEditor->Text(), text);
 }
 
 TEST_F(SQLEditorTabsTest, ClipboardCommandsFollowTheFocus)
@@ -344,7 +374,7 @@ TEST_F(SQLEditorTabsTest, ClosingTheQueriesOffersToSaveEveryTabWithoutCancel)
   ASSERT_EQ(FMessages.Messages().size(), 1u);
   EXPECT_EQ(FMessages.Messages()[0].Text, QStringLiteral("Save all changes in SQL editors for connection Fixture?"));
   EXPECT_EQ(FMessages.Messages()[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
-  EXPECT_EQ(ReadFile(file), QByteArray("select 1 from rdb$database"));
+  EXPECT_EQ(ReadFile(file), Utf8Mark + "select 1 from rdb$database");
   EXPECT_EQ(Frame().EditorTabCount(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Import.JSON.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
+#include "rodizizi/model/Rodizizi.Highlighter.SharedRules.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
@@ -55,7 +56,7 @@ TRodiziziHighlighter::TRodiziziHighlighter(IRodiziziHighlighterOwner* AOwner)
     FCompletionProposalSkipRegions(std::make_unique<TRodiziziSkipRegions>()),
     FEditor(AOwner),
     FLine(reinterpret_cast<const QChar*>(EmptyLine)),
-    FMainRules(std::make_unique<TRodiziziRange>(QString(), QString()))
+    FMainRules(std::make_shared<TRodiziziRange>(QString(), QString()))
 {
   FMainRules->SetParent(FMainRules.get());
   FRange = FMainRules.get();
@@ -74,7 +75,7 @@ void TRodiziziHighlighter::Clear()
   FSkipOpenKeyChars.Clear();
   FSkipCloseKeyChars.Clear();
   FAttributes.clear();
-  FMainRules->Clear();
+  ClearMainRules();
   FComments->Clear();
   FCompletionProposalSkipRegions->Clear();
   FMatchingPairs.clear();
@@ -86,6 +87,35 @@ void TRodiziziHighlighter::Clear()
     FEditor->ClearHighlightLine();
   }
   FCodeFoldingVoidElements.reset();
+  FTemporaryTokens.clear();
+  FToken = nullptr;
+  FRange = FMainRules.get();
+}
+
+// Shared rules are left to the other highlighters: the highlighter goes on with rules of
+// its own that keep what clearing them would have kept.
+void TRodiziziHighlighter::ClearMainRules()
+{
+  if (!FSharedRules)
+  {
+    FMainRules->Clear();
+    return;
+  }
+  auto own = std::make_shared<TRodiziziRange>(QString(), QString());
+  own->Clear();
+  own->SetParent(own.get());
+  TRodiziziMainRulesState::Of(*FMainRules).ApplyTo(*own);
+  FMainRules = std::move(own);
+  FSharedRules.reset();
+}
+
+void TRodiziziHighlighter::ShareRules(std::shared_ptr<const TRodiziziSharedRules> ARules)
+{
+  FSharedRules = std::move(ARules);
+  FMainRules = FSharedRules->MainRules();
+  FComments->Assign(FSharedRules->Comments());
+  FAttributes.clear();
+  AddAttributes(*FMainRules);
   FTemporaryTokens.clear();
   FToken = nullptr;
   FRange = FMainRules.get();
@@ -390,7 +420,17 @@ void TRodiziziHighlighter::UpdateRangeAttributes(TRodiziziRange& ARange, const T
 
 void TRodiziziHighlighter::UpdateAttributes()
 {
-  UpdateRangeAttributes(*FMainRules, nullptr);
+  if (!FSharedRules)
+  {
+    UpdateRangeAttributes(*FMainRules, nullptr);
+    return;
+  }
+  if (FSharedRules->Elements() == FColors->Elements())
+    return;
+  ShareRules(TRodiziziSharedRules::Get(FSharedRules->Document(), FSharedRules->State(), FColors->Elements()));
+  // The lines held ranges of the rules left.
+  if (auto* editor = dynamic_cast<TCustomRodizizi*>(FEditor))
+    editor->RescanHighlighterRanges();
 }
 
 bool TRodiziziHighlighter::InCodeFoldingVoidElements(const QString& AName) const

@@ -18,6 +18,7 @@ class TRodiziziFontStyles;
 class TRodiziziHighlighterColors;
 class TRodiziziHighlighterComments;
 class TRodiziziLines;
+class TRodiziziSharedRules;
 class TRodiziziSkipRegions;
 
 // What the highlighter and its element colours ask of the editor control that owns
@@ -89,7 +90,12 @@ public:
   // A reserved-word list of the trimmed strings, coloured as reserved words on the
   // range's background.
   void AddKeywords(const TStrings& AStringList);
+  // Resolves the attributes from the elements; shared rules stay as they are, and the
+  // highlighter takes the rules coloured from its elements instead.
   void UpdateAttributes();
+  // Takes the rules and comment tokens the definition's highlighters share in place of
+  // its own; the next Clear leaves them to the others.
+  void ShareRules(std::shared_ptr<const TRodiziziSharedRules> ARules);
   bool InCodeFoldingVoidElements(const QString& AName) const;
   void CreateCodeFoldingVoidElements();
   void SetOption(TRodiziziHighlighterOption AOption, bool AEnabled) { FOptions.Toggle(AOption, AEnabled); }
@@ -165,7 +171,10 @@ public:
   void SetSample(const QString& AValue) { FSample = AValue; }
 
 private:
+  friend class TRodiziziSharedRules;
+
   void Prepare();
+  void ClearMainRules();
   void AddAttributes(const TRodiziziRange& ARange);
   void UpdateRangeAttributes(TRodiziziRange& ARange, const TRodiziziRange* AParent);
   void UpdateAttribute(TRodiziziHighlighterAttribute& AAttribute, const TRodiziziRange* AParent) const;
@@ -208,7 +217,8 @@ private:
   TRodiziziLines* FLines = nullptr;
   bool FLoaded = false;
   bool FLoading = false;
-  std::unique_ptr<TRodiziziRange> FMainRules;
+  std::shared_ptr<TRodiziziRange> FMainRules;
+  std::shared_ptr<const TRodiziziSharedRules> FSharedRules;
   std::vector<TRodiziziMatchingPairToken> FMatchingPairs;
   int FMaxLengthOfContinuousString = 500;
   QString FName;

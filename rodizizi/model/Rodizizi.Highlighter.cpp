@@ -8,6 +8,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
 #include "rodizizi/model/Rodizizi.Highlighter.SharedRules.h"
+#include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
@@ -101,12 +102,17 @@ void TRodiziziHighlighter::ClearMainRules()
     FMainRules->Clear();
     return;
   }
-  auto own = std::make_shared<TRodiziziRange>(QString(), QString());
-  own->Clear();
-  own->SetParent(own.get());
-  TRodiziziMainRulesState::Of(*FMainRules).ApplyTo(*own);
-  FMainRules = std::move(own);
+  FMainRules = NewMainRules(TRodiziziMainRulesState::Of(*FMainRules));
   FSharedRules.reset();
+}
+
+std::shared_ptr<TRodiziziRange> TRodiziziHighlighter::NewMainRules(const TRodiziziMainRulesState& AState)
+{
+  auto result = std::make_shared<TRodiziziRange>(QString(), QString());
+  result->Clear();
+  result->SetParent(result.get());
+  AState.ApplyTo(*result);
+  return result;
 }
 
 void TRodiziziHighlighter::ShareRules(std::shared_ptr<const TRodiziziSharedRules> ARules)
@@ -384,8 +390,26 @@ TRodiziziKeyList* TRodiziziHighlighter::NewReservedWords()
   return keyList;
 }
 
+// Words added to shared rules would reach every editor of the definition: the highlighter
+// first reads the definition into prepared rules of its own, as a load would have left them.
+void TRodiziziHighlighter::TakeOwnRules()
+{
+  if (!FSharedRules)
+    return;
+  const std::shared_ptr<const TRodiziziSharedRules> shared = std::move(FSharedRules);
+  FMainRules = NewMainRules(shared->State());
+  FToken = nullptr;
+  TRodiziziHighlighterImportJSON(this).ImportMainRules(static_cast<TJSONObject*>(shared->Document().get()));
+  UpdateAttributes();
+  Prepare();
+  FRange = FMainRules.get();
+  if (auto* editor = dynamic_cast<TCustomRodizizi*>(FEditor))
+    editor->RescanHighlighterRanges();
+}
+
 void TRodiziziHighlighter::AddKeywords(const TStrings& AStringList)
 {
+  TakeOwnRules();
   std::unique_ptr<TRodiziziKeyList> keyList(NewReservedWords());
   for (int i = 0; i < AStringList.Count(); ++i)
     keyList->KeyList().Add(TextTrim(AStringList.Strings(i)));

@@ -18,6 +18,7 @@ class TRodiziziFontStyles;
 class TRodiziziHighlighterColors;
 class TRodiziziHighlighterComments;
 class TRodiziziLines;
+struct TRodiziziMainRulesState;
 class TRodiziziSharedRules;
 class TRodiziziSkipRegions;
 
@@ -157,6 +158,7 @@ public:
   void SetLoaded(bool AValue) noexcept { FLoaded = AValue; }
   bool Loading() const noexcept { return FLoading; }
   void SetLoading(bool AValue) noexcept { FLoading = AValue; }
+  // Shared rules are the same object in every highlighter that shares them.
   TRodiziziRange* MainRules() const noexcept { return FMainRules.get(); }
   bool MatchingPairHighlight() const noexcept { return FMatchingPairHighlight; }
   void SetMatchingPairHighlight(bool AValue) noexcept { FMatchingPairHighlight = AValue; }
@@ -175,6 +177,8 @@ private:
 
   void Prepare();
   void ClearMainRules();
+  static std::shared_ptr<TRodiziziRange> NewMainRules(const TRodiziziMainRulesState& AState);
+  void TakeOwnRules();
   void AddAttributes(const TRodiziziRange& ARange);
   void UpdateRangeAttributes(TRodiziziRange& ARange, const TRodiziziRange* AParent);
   void UpdateAttribute(TRodiziziHighlighterAttribute& AAttribute, const TRodiziziRange* AParent) const;

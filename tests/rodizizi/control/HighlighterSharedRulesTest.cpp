@@ -136,4 +136,26 @@ TEST(HighlighterSharedRules, ALoadIntoOneEditorLeavesTheOthersRules)
   EXPECT_EQ(PaintedTokens(*second), sql);
 }
 
+// Words added to one editor's rules reach that editor alone; they wait for the next
+// preparing, as words added to rules of its own do.
+TEST(HighlighterSharedRules, WordsAddedToOneEditorReachItAlone)
+{
+  const auto first = NewEditor("DarkTest.json");
+  const auto second = NewEditor("DarkTest.json");
+  const QStringList sql = PaintedTokens(*second);
+  TStringList words;
+  words.Add(QStringLiteral("FROBNICATE"));
+  first->Highlighter()->AddKeywords(words);
+
+  EXPECT_NE(first->Highlighter()->MainRules(), second->Highlighter()->MainRules());
+  for (const auto& [editor, has] : {std::pair{first.get(), true}, std::pair{second.get(), false}})
+  {
+    TStringList keywords;
+    editor->Highlighter()->GetKeywords(&keywords);
+    EXPECT_EQ(keywords.IndexOf(QStringLiteral("FROBNICATE")) >= 0, has);
+    EXPECT_GE(keywords.IndexOf(QStringLiteral("SELECT")), 0);
+    EXPECT_EQ(PaintedTokens(*editor), sql);
+  }
+}
+
 }  // namespace

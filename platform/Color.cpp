@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <string_view>
 
 namespace {
 
 struct TColorIdent
 {
   TColor Value;
-  const char* Name;
+  std::string_view Name;
+
+  QLatin1String Text() const { return QLatin1String(Name.data(), qsizetype(Name.size())); }
 };
 
 // Searched in this order: the first name of a value is the one written.
@@ -81,7 +84,7 @@ bool ColorToIdent(TColor AColor, QString& AIdent)
   for (const TColorIdent& c : ColorIdents)
     if (c.Value == AColor)
     {
-      AIdent = QLatin1String(c.Name);
+      AIdent = c.Text();
       return true;
     }
   return false;
@@ -92,8 +95,9 @@ bool IdentToColor(const QString& AIdent, TColor& AColor)
   // Every name starts with "cl"; themes write most colours as numbers.
   if (!AIdent.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
     return false;
+  // Names of another length never compare equal, and comparing without case costs.
   for (const TColorIdent& c : ColorIdents)
-    if (AIdent.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
+    if (AIdent.size() == qsizetype(c.Name.size()) && AIdent.compare(c.Text(), Qt::CaseInsensitive) == 0)
     {
       AColor = c.Value;
       return true;

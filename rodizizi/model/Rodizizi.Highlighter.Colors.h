@@ -17,6 +17,8 @@ struct TRodiziziHighlighterElement
   TFontStyles FontStyles;
   TColor Foreground = clBlack;
   QString Name;
+
+  bool operator==(const TRodiziziHighlighterElement&) const = default;
 };
 
 // The theme's elements by exact name, as the highlighter colours its attributes from them.

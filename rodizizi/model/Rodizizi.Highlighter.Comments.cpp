@@ -20,6 +20,15 @@ void TRodiziziHighlighterComments::AddLineComment(const QString& AToken)
   AddChars(AToken);
 }
 
+void TRodiziziHighlighterComments::Assign(const TRodiziziHighlighterComments& ASource)
+{
+  FChars = ASource.FChars;
+  FBlockComments = ASource.FBlockComments;
+  FBlockCommentsFound = ASource.FBlockCommentsFound;
+  FLineComments = ASource.FLineComments;
+  FLineCommentsFound = ASource.FLineCommentsFound;
+}
+
 void TRodiziziHighlighterComments::Clear()
 {
   FBlockCommentsFound = false;

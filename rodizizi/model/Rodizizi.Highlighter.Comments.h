@@ -15,6 +15,7 @@ public:
   // A pair listed already (both tokens exactly) is not added again.
   void AddBlockComment(const QString& AOpenToken, const QString& ACloseToken);
   void AddLineComment(const QString& AToken);
+  void Assign(const TRodiziziHighlighterComments& ASource);
   void Clear();
 
   // Low 8 bits of every character of every comment token.

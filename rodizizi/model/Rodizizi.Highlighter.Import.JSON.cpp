@@ -8,6 +8,7 @@
 #include "rodizizi/model/Rodizizi.HighlightLine.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
+#include "rodizizi/model/Rodizizi.Highlighter.SharedRules.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 #include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
@@ -202,7 +203,8 @@ std::shared_ptr<TJSONBaseObject> ParsedDocument(QIODevice* AStream)
   return document;
 }
 
-// Parses the stream and hands its object to AImport; every failure becomes the import error.
+// Parses the stream and hands the document and its object to AImport; every failure
+// becomes the import error.
 template <typename TImport>
 void ImportDocument(QIODevice* AStream, TImport AImport)
 {
@@ -214,7 +216,7 @@ void ImportDocument(QIODevice* AStream, TImport AImport)
     auto* object = dynamic_cast<TJSONObject*>(document.get());
     if (!object)
       throw EInvalidCast();
-    AImport(object);
+    AImport(document, object);
   }
   catch (const EJSONImportException&)
   {
@@ -235,12 +237,17 @@ void ImportDocument(QIODevice* AStream, TImport AImport)
 
 void TRodiziziHighlighterImportJSON::ImportFromStream(QIODevice* AStream)
 {
-  ImportDocument(AStream, [this](TJSONObject* AObject) { ImportHighlighter(AObject); });
+  ImportDocument(AStream, [this](const std::shared_ptr<TJSONBaseObject>& ADocument, TJSONObject* AObject) {
+    FDocument = ADocument;
+    ImportHighlighter(AObject);
+  });
 }
 
 void TRodiziziHighlighterImportJSON::ImportColorsFromStream(QIODevice* AStream)
 {
-  ImportDocument(AStream, [this](TJSONObject* AObject) { ImportColors(ReadObject(AObject, QStringLiteral("Theme"))); });
+  ImportDocument(AStream, [this](const std::shared_ptr<TJSONBaseObject>&, TJSONObject* AObject) {
+    ImportColors(ReadObject(AObject, QStringLiteral("Theme")));
+  });
 }
 
 bool TRodiziziHighlighterImportJSON::MultiHighlighter() const
@@ -306,12 +313,40 @@ void TRodiziziHighlighterImportJSON::ImportHighlighter(TJSONObject* AJSONObject)
     ImportSample(highlighterObject);
     ImportEditorProperties(ReadObject(highlighterObject, QStringLiteral("Editor")));
   }
-  ImportRange(FHighlighter->MainRules(), ReadObject(highlighterObject, QStringLiteral("MainRules")));
+  if (!ShareMainRules())
+    ImportRange(FHighlighter->MainRules(), ReadObject(highlighterObject, QStringLiteral("MainRules")));
   ImportCodeFolding(ReadObject(AJSONObject, QStringLiteral("CodeFolding")));
   ImportMatchingPair(ReadObject(AJSONObject, QStringLiteral("MatchingPair")));
   ImportCompletionProposal(ReadObject(AJSONObject, QStringLiteral("CompletionProposal")));
   FHighlighter->Colors()->AddElements();
   ImportHighlightLine(ReadObject(AJSONObject, QStringLiteral("HighlightLine")));
+}
+
+void TRodiziziHighlighterImportJSON::ImportMainRules(TJSONObject* AJSONObject)
+{
+  ImportRange(FHighlighter->MainRules(),
+              ReadObject(ReadObject(AJSONObject, QStringLiteral("Highlighter")), QStringLiteral("MainRules")));
+}
+
+// Rules that read other files through the editor, that change with its text or that the
+// editor adds words to are the highlighter's own. Rules that fail to build are read into
+// the highlighter's own rules too, which then keep what was read up to the failure.
+bool TRodiziziHighlighterImportJSON::ShareMainRules()
+{
+  if (!FEditor || !FDocument || MultiHighlighter() || FHighlighter->BeforePrepare() || FEditor->OnAdditionalKeywords)
+    return false;
+  std::shared_ptr<const TRodiziziSharedRules> rules;
+  try
+  {
+    rules = TRodiziziSharedRules::Get(FDocument, TRodiziziMainRulesState::Of(*FHighlighter->MainRules()),
+                                      FHighlighter->Colors()->Elements());
+  }
+  catch (const Exception&)
+  {
+    return false;
+  }
+  FHighlighter->ShareRules(std::move(rules));
+  return true;
 }
 
 void TRodiziziHighlighterImportJSON::ImportSample(TJSONObject* AHighlighterObject)

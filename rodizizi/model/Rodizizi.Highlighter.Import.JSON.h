@@ -4,10 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QIODevice;
 class TCustomRodizizi;
 class TJSONArray;
+class TJSONBaseObject;
 class TJSONObject;
 class TRodiziziCodeFoldingRegion;
 class TRodiziziHighlighter;
@@ -39,9 +41,12 @@ public:
   // Both read from the stream's current position; callers rewind it first.
   void ImportFromStream(QIODevice* AStream);
   void ImportColorsFromStream(QIODevice* AStream);
+  // The main rules of a definition alone, into the highlighter's main rules and comments.
+  void ImportMainRules(TJSONObject* AJSONObject);
 
 private:
   void ImportHighlighter(TJSONObject* AJSONObject);
+  bool ShareMainRules();
   void ImportSample(TJSONObject* AHighlighterObject);
   void ImportEditorProperties(TJSONObject* AEditorObject);
   void ImportRange(TRodiziziRange* ARange, TJSONObject* ARangeObject, TRodiziziRange* AParentRange = nullptr,
@@ -77,6 +82,8 @@ private:
 
   TRodiziziHighlighter* FHighlighter;
   TCustomRodizizi* FEditor;
+  // The definition being read, whose rules highlighters may share.
+  std::shared_ptr<TJSONBaseObject> FDocument;
   // The includes being read, outermost first.
   QStringList FIncludes;
 };

@@ -7,6 +7,8 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Import.JSON.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Comments.h"
+#include "rodizizi/model/Rodizizi.Highlighter.SharedRules.h"
+#include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.SkipRegions.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
@@ -55,7 +57,7 @@ TRodiziziHighlighter::TRodiziziHighlighter(IRodiziziHighlighterOwner* AOwner)
     FCompletionProposalSkipRegions(std::make_unique<TRodiziziSkipRegions>()),
     FEditor(AOwner),
     FLine(reinterpret_cast<const QChar*>(EmptyLine)),
-    FMainRules(std::make_unique<TRodiziziRange>(QString(), QString()))
+    FMainRules(std::make_shared<TRodiziziRange>(QString(), QString()))
 {
   FMainRules->SetParent(FMainRules.get());
   FRange = FMainRules.get();
@@ -74,7 +76,7 @@ void TRodiziziHighlighter::Clear()
   FSkipOpenKeyChars.Clear();
   FSkipCloseKeyChars.Clear();
   FAttributes.clear();
-  FMainRules->Clear();
+  ClearMainRules();
   FComments->Clear();
   FCompletionProposalSkipRegions->Clear();
   FMatchingPairs.clear();
@@ -86,6 +88,40 @@ void TRodiziziHighlighter::Clear()
     FEditor->ClearHighlightLine();
   }
   FCodeFoldingVoidElements.reset();
+  FTemporaryTokens.clear();
+  FToken = nullptr;
+  FRange = FMainRules.get();
+}
+
+// Shared rules are left to the other highlighters: the highlighter goes on with rules of
+// its own that keep what clearing them would have kept.
+void TRodiziziHighlighter::ClearMainRules()
+{
+  if (!FSharedRules)
+  {
+    FMainRules->Clear();
+    return;
+  }
+  FMainRules = NewMainRules(TRodiziziMainRulesState::Of(*FMainRules));
+  FSharedRules.reset();
+}
+
+std::shared_ptr<TRodiziziRange> TRodiziziHighlighter::NewMainRules(const TRodiziziMainRulesState& AState)
+{
+  auto result = std::make_shared<TRodiziziRange>(QString(), QString());
+  result->Clear();
+  result->SetParent(result.get());
+  AState.ApplyTo(*result);
+  return result;
+}
+
+void TRodiziziHighlighter::ShareRules(std::shared_ptr<const TRodiziziSharedRules> ARules)
+{
+  FSharedRules = std::move(ARules);
+  FMainRules = FSharedRules->MainRules();
+  FComments->Assign(FSharedRules->Comments());
+  FAttributes.clear();
+  AddAttributes(*FMainRules);
   FTemporaryTokens.clear();
   FToken = nullptr;
   FRange = FMainRules.get();
@@ -354,8 +390,26 @@ TRodiziziKeyList* TRodiziziHighlighter::NewReservedWords()
   return keyList;
 }
 
+// Words added to shared rules would reach every editor of the definition: the highlighter
+// first reads the definition into prepared rules of its own, as a load would have left them.
+void TRodiziziHighlighter::TakeOwnRules()
+{
+  if (!FSharedRules)
+    return;
+  const std::shared_ptr<const TRodiziziSharedRules> shared = std::move(FSharedRules);
+  FMainRules = NewMainRules(shared->State());
+  FToken = nullptr;
+  TRodiziziHighlighterImportJSON(this).ImportMainRules(static_cast<TJSONObject*>(shared->Document().get()));
+  UpdateAttributes();
+  Prepare();
+  FRange = FMainRules.get();
+  if (auto* editor = dynamic_cast<TCustomRodizizi*>(FEditor))
+    editor->RescanHighlighterRanges();
+}
+
 void TRodiziziHighlighter::AddKeywords(const TStrings& AStringList)
 {
+  TakeOwnRules();
   std::unique_ptr<TRodiziziKeyList> keyList(NewReservedWords());
   for (int i = 0; i < AStringList.Count(); ++i)
     keyList->KeyList().Add(TextTrim(AStringList.Strings(i)));
@@ -390,7 +444,17 @@ void TRodiziziHighlighter::UpdateRangeAttributes(TRodiziziRange& ARange, const T
 
 void TRodiziziHighlighter::UpdateAttributes()
 {
-  UpdateRangeAttributes(*FMainRules, nullptr);
+  if (!FSharedRules)
+  {
+    UpdateRangeAttributes(*FMainRules, nullptr);
+    return;
+  }
+  if (FSharedRules->Elements() == FColors->Elements())
+    return;
+  ShareRules(TRodiziziSharedRules::Get(FSharedRules->Document(), FSharedRules->State(), FColors->Elements()));
+  // The lines held ranges of the rules left.
+  if (auto* editor = dynamic_cast<TCustomRodizizi*>(FEditor))
+    editor->RescanHighlighterRanges();
 }
 
 bool TRodiziziHighlighter::InCodeFoldingVoidElements(const QString& AName) const

@@ -18,6 +18,8 @@ class TRodiziziFontStyles;
 class TRodiziziHighlighterColors;
 class TRodiziziHighlighterComments;
 class TRodiziziLines;
+struct TRodiziziMainRulesState;
+class TRodiziziSharedRules;
 class TRodiziziSkipRegions;
 
 // What the highlighter and its element colours ask of the editor control that owns
@@ -89,7 +91,12 @@ public:
   // A reserved-word list of the trimmed strings, coloured as reserved words on the
   // range's background.
   void AddKeywords(const TStrings& AStringList);
+  // Resolves the attributes from the elements; shared rules stay as they are, and the
+  // highlighter takes the rules coloured from its elements instead.
   void UpdateAttributes();
+  // Takes the rules and comment tokens the definition's highlighters share in place of
+  // its own; the next Clear leaves them to the others.
+  void ShareRules(std::shared_ptr<const TRodiziziSharedRules> ARules);
   bool InCodeFoldingVoidElements(const QString& AName) const;
   void CreateCodeFoldingVoidElements();
   void SetOption(TRodiziziHighlighterOption AOption, bool AEnabled) { FOptions.Toggle(AOption, AEnabled); }
@@ -151,6 +158,7 @@ public:
   void SetLoaded(bool AValue) noexcept { FLoaded = AValue; }
   bool Loading() const noexcept { return FLoading; }
   void SetLoading(bool AValue) noexcept { FLoading = AValue; }
+  // Shared rules are the same object in every highlighter that shares them.
   TRodiziziRange* MainRules() const noexcept { return FMainRules.get(); }
   bool MatchingPairHighlight() const noexcept { return FMatchingPairHighlight; }
   void SetMatchingPairHighlight(bool AValue) noexcept { FMatchingPairHighlight = AValue; }
@@ -165,7 +173,12 @@ public:
   void SetSample(const QString& AValue) { FSample = AValue; }
 
 private:
+  friend class TRodiziziSharedRules;
+
   void Prepare();
+  void ClearMainRules();
+  static std::shared_ptr<TRodiziziRange> NewMainRules(const TRodiziziMainRulesState& AState);
+  void TakeOwnRules();
   void AddAttributes(const TRodiziziRange& ARange);
   void UpdateRangeAttributes(TRodiziziRange& ARange, const TRodiziziRange* AParent);
   void UpdateAttribute(TRodiziziHighlighterAttribute& AAttribute, const TRodiziziRange* AParent) const;
@@ -208,7 +221,8 @@ private:
   TRodiziziLines* FLines = nullptr;
   bool FLoaded = false;
   bool FLoading = false;
-  std::unique_ptr<TRodiziziRange> FMainRules;
+  std::shared_ptr<TRodiziziRange> FMainRules;
+  std::shared_ptr<const TRodiziziSharedRules> FSharedRules;
   std::vector<TRodiziziMatchingPairToken> FMatchingPairs;
   int FMaxLengthOfContinuousString = 500;
   QString FName;

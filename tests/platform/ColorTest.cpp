@@ -24,6 +24,8 @@ TEST(Color, ReadsNumbersAndRejectsOtherText)
   EXPECT_EQ(StringToColor(QStringLiteral("255")), clRed);
   EXPECT_EQ(StringToColor(QStringLiteral("0xFF0000")), clBlue);
   EXPECT_EQ(StringToColor(QStringLiteral("clwindowtext")), clWindowText);
+  EXPECT_EQ(StringToColor(QStringLiteral("CLMENU")), clMenu);
+  EXPECT_EQ(StringToColor(QStringLiteral("clMenuBAR")), clMenuBar);
   EXPECT_EQ(StringToColor(QStringLiteral("$FF000005")), clWindow);
   try
   {

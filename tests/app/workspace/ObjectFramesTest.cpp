@@ -409,6 +409,32 @@ TEST_F(ObjectFramesTest, TableSourceStartsWithTheDropAndIndexesOnlyWhatNoConstra
   Execute(*other, QStringLiteral("COMMENT ON TABLE LOG_ENTRY IS NULL"));
 }
 
+// The source editors of the frames share the SQL rules, and paint the source as an editor
+// that reads them into rules of its own does.
+TEST_F(ObjectFramesTest, SourceEditorsShareTheirRulesAndPaintAsWithOwnOnes)
+{
+  TDatabaseTablesFrame& shared = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
+  Show(shared, QStringLiteral("Source"));
+  TDatabaseTablesFrame& own = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
+  Show(own, QStringLiteral("Source"));
+  const TRodiziziRange* rules = shared.RodiziziSource->Highlighter()->MainRules();
+  ASSERT_GT(shared.RodiziziSource->Highlighter()->AttributeCount(), 0);
+  EXPECT_EQ(own.RodiziziSource->Highlighter()->MainRules(), rules);
+
+  // Both loaded again, as the options do, one into rules of its own; each painted once
+  // before, as the first painting after a load measures the lines anew.
+  own.RodiziziSource->OnAdditionalKeywords = [](TCustomRodizizi*, const QString&, TStrings*) {};
+  const auto reloaded = [&](Rodizizi::TRodizizi& AEditor) {
+    FMainDataModule.SetEditorHighlighter(&AEditor, QStringLiteral("SQL"));
+    AEditor.grab();
+    return AEditor.grab().toImage();
+  };
+  const QImage ownPicture = reloaded(*own.RodiziziSource);
+  const QImage sharedPicture = reloaded(*shared.RodiziziSource);
+  EXPECT_NE(own.RodiziziSource->Highlighter()->MainRules(), shared.RodiziziSource->Highlighter()->MainRules());
+  EXPECT_EQ(sharedPicture, ownPicture);
+}
+
 TEST_F(ObjectFramesTest, AnObjectDroppedElsewhereLeavesTheFrameUsable)
 {
   auto other = OpenGeneratorConnection(*FixtureDatabase);

@@ -153,6 +153,27 @@ TEST(Marks, GettingAndGoingToBookmarks)
   EXPECT_EQ(f.Editor->TextPosition(), (TPos{4, 10}));
 }
 
+// A jump that scrolls the text (F2 to the next bookmark, down and back up) draws the
+// caret on its character, not where that row stood before the scroll.
+TEST(Marks, TheCaretIsDrawnAtTheBookmarkAfterAJumpThatScrolls)
+{
+  TEditorFixture f(500, 300);
+  f.Editor->SetText(TEditorFixture::NumberedLines(60));
+  f.Editor->SetBookmark(0, {3, 4});
+  f.Editor->SetBookmark(1, {5, 40});
+  f.Editor->setFocus();
+  f.Editor->SetTextPosition({1, 10});
+  for (const TPos& expected : {TPos{5, 40}, TPos{3, 4}})
+  {
+    QTest::keyClick(f.Editor, Qt::Key_F2);
+    ASSERT_EQ(f.Editor->TextPosition(), expected);
+    (void)f.Editor->grab();
+    const QPoint cell = f.Editor->ViewPositionToPixels(f.Editor->TextToViewPosition(expected));
+    EXPECT_EQ(f.Editor->CaretRect().topLeft(), cell) << "line " << expected.Line << ", top row " << f.Editor->TopLine();
+    EXPECT_TRUE(f.Editor->CaretShown());
+  }
+}
+
 TEST(Marks, PositionsOutsideTheTextPlaceNothing)
 {
   MarksFixture f;

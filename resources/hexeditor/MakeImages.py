@@ -13,15 +13,12 @@ spec = importlib.util.spec_from_file_location('rodizizi_images', os.path.join(HE
 images = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(images)
 
-DIGITS = dict(images.DIGITS, **{'9': ["111", "101", "111", "001", "111"]})
-
-
 def bookmark_images():
     p = images.Picture(126, 14)
     body, edge, white = (40, 150, 80), (10, 90, 40), (255, 255, 255)
     for n in range(9):
         images.bookmark(p, n * 14, body, edge)
-        p.rows(n * 14 + 6, 3, [r.replace('0', '.') for r in DIGITS[str(n + 1)]], {'1': white})
+        p.rows(n * 14 + 6, 3, [r.replace('0', '.') for r in images.DIGITS[str(n + 1)]], {'1': white})
     return p
 
 

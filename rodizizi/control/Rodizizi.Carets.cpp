@@ -124,6 +124,42 @@ void TCustomRodizizi::CaretBlinkTimerHandler()
   viewport()->update(FCaretHelper.Rect);
 }
 
+// A caret past the end of a wrapped row stands at the start of the next one.
+TRodiziziViewPosition TCustomRodizizi::CaretCellPosition() const
+{
+  TRodiziziViewPosition position = FViewPosition;
+  const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
+  if (WordWrap()->Active() && position.Row >= 1 && position.Row < int(viewLength.size()))
+  {
+    const int length = viewLength[std::size_t(position.Row)];
+    if (length == 0 && position.Column > length + 1)
+      position.Column = length + 1;
+    else if (length > 0 && position.Column > length + 1 && position.Row + 1 < int(viewLength.size()))
+      position = {position.Column - length, position.Row + 1};
+  }
+  return position;
+}
+
+QRect TCustomRodizizi::SystemCaretRect()
+{
+  const QPoint pixels = ViewPositionToPixels(CaretCellPosition());
+  const TRodiziziCaretStyle style = CurrentCaretStyle();
+  const bool cell = style != csVerticalLine && style != csThinVerticalLine;
+  return QRect(QPoint(pixels.x() + FCaretHelper.Offset.x() + (cell ? 1 : 0), pixels.y() + FCaretHelper.Offset.y()),
+               FCaretHelper.Size);
+}
+
+// The view scrolls without moving the caret in the text (to a bookmark, a line, by
+// the bars): the caret goes where its text is drawn now.
+void TCustomRodizizi::FollowScrolledCaret()
+{
+  if (Caret()->NonBlinking()->Active() || FMultiEdit.Carets || FPaintLock > 0
+      || !(hasFocus() || FCaretHelper.ShowAlways))
+    return;
+  if (SystemCaretRect() != FCaretHelper.Rect)
+    UpdateCaret();
+}
+
 void TCustomRodizizi::UpdateCaret()
 {
   if (FMultiEdit.Carets)
@@ -138,23 +174,11 @@ void TCustomRodizizi::UpdateCaret()
   }
   FState.Flags.Exclude(sfCaretChanged);
 
-  TRodiziziViewPosition position = FViewPosition;
-  const std::vector<int>& viewLength = FWordWrapLine.ViewLength;
-  if (WordWrap()->Active() && position.Row >= 1 && position.Row < int(viewLength.size()))
-  {
-    const int length = viewLength[std::size_t(position.Row)];
-    if (length == 0 && position.Column > length + 1)
-      position.Column = length + 1;
-    else if (length > 0 && position.Column > length + 1 && position.Row + 1 < int(viewLength.size()))
-      position = {position.Column - length, position.Row + 1};
-  }
-  const QPoint pixels = ViewPositionToPixels(position);
-  const TRodiziziCaretStyle style = CurrentCaretStyle();
-  const bool cell = style != csVerticalLine && style != csThinVerticalLine;
-  const int x = pixels.x() + FCaretHelper.Offset.x() + (cell ? 1 : 0);
-  const int y = pixels.y() + FCaretHelper.Offset.y();
+  const TRodiziziViewPosition position = CaretCellPosition();
   viewport()->update(FCaretHelper.Rect);
-  FCaretHelper.Rect = QRect(QPoint(x, y), FCaretHelper.Size);
+  FCaretHelper.Rect = SystemCaretRect();
+  const int x = FCaretHelper.Rect.x();
+  const int y = FCaretHelper.Rect.y();
   if (TextRect().contains(x, y))
   {
     ShowCaretIfAllowed();

@@ -43,6 +43,7 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
   }
   if (Caret()->NonBlinking()->Active())
     HideCaret();
+  FollowScrolledCaret();
   FPaintHelper->BeginDrawing(&ACanvas);
   struct TEnd
   {

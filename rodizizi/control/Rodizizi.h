@@ -1421,6 +1421,9 @@ private:
   void RecreateCaret();
   void ShowCaretIfAllowed();
   void HideCaret();
+  TRodiziziViewPosition CaretCellPosition() const;
+  QRect SystemCaretRect();
+  void FollowScrolledCaret();
   void MultiCaretTimerHandler();
   void CaretBlinkTimerHandler();
   void PaintCarets(QPainter& ACanvas);

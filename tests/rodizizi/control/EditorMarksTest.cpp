@@ -153,6 +153,73 @@ TEST(Marks, GettingAndGoingToBookmarks)
   EXPECT_EQ(f.Editor->TextPosition(), (TPos{4, 10}));
 }
 
+// A jump that scrolls the text (F2 to the next bookmark, down and back up) draws the
+// caret on its character, not where that row stood before the scroll.
+TEST(Marks, TheCaretIsDrawnAtTheBookmarkAfterAJumpThatScrolls)
+{
+  TEditorFixture f(500, 300);
+  f.Editor->SetText(TEditorFixture::NumberedLines(60));
+  f.Editor->SetBookmark(0, {3, 4});
+  f.Editor->SetBookmark(1, {5, 40});
+  f.Editor->setFocus();
+  f.Editor->SetTextPosition({1, 10});
+  for (const TPos& expected : {TPos{5, 40}, TPos{3, 4}})
+  {
+    QTest::keyClick(f.Editor, Qt::Key_F2);
+    ASSERT_EQ(f.Editor->TextPosition(), expected);
+    (void)f.Editor->grab();
+    const QPoint cell = f.Editor->ViewPositionToPixels(f.Editor->TextToViewPosition(expected));
+    EXPECT_EQ(f.Editor->CaretRect().topLeft(), cell) << "line " << expected.Line << ", top row " << f.Editor->TopLine();
+    EXPECT_TRUE(f.Editor->CaretShown());
+  }
+}
+
+// The white digit drawn in the left margin's bookmark on a row, as rows of "1" and "0":
+// three pixels wide, five high, inside the ribbon's blue body.
+QStringList BookmarkDigit(const QImage& AImage, int ATop, int AHeight, int AMarginWidth)
+{
+  const QRgb body = qRgb(70, 130, 220);
+  QRect ribbon;
+  for (int y = ATop; y < ATop + AHeight; ++y)
+    for (int x = 0; x < AMarginWidth; ++x)
+      if (AImage.pixel(x, y) == body)
+        ribbon |= QRect(x, y, 1, 1);
+  QStringList rows;
+  for (int y = ribbon.top() + 2; y < ribbon.top() + 7; ++y)
+  {
+    QString row;
+    for (int x = ribbon.left() + 3; x < ribbon.left() + 6; ++x)
+      row += AImage.pixel(x, y) == qRgb(255, 255, 255) ? QLatin1Char('1') : QLatin1Char('0');
+    rows << row;
+  }
+  return rows;
+}
+
+// Ctrl+Shift with a digit sets the bookmark of that number, and the margin shows it.
+TEST(Marks, TheBookmarkSetByADigitKeyShowsThatDigit)
+{
+  const struct
+  {
+    Qt::Key Key;
+    QStringList Digit;
+  } cases[] = {
+    {Qt::Key_1, {"010", "110", "010", "010", "111"}},
+    {Qt::Key_2, {"111", "001", "111", "100", "111"}},
+    {Qt::Key_9, {"111", "101", "111", "001", "111"}},
+  };
+  for (const auto& c : cases)
+  {
+    MarksFixture f;
+    f.Editor->setFocus();
+    f.Editor->SetTextPosition({1, 2});
+    QTest::keyClick(f.Editor, c.Key, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(f.Editor->Bookmarks()->Count(), 1) << c.Key;
+    const QImage picture = f.Editor->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int top = f.Editor->ViewPositionToPixels(f.Editor->TextToViewPosition({1, 2})).y();
+    EXPECT_EQ(BookmarkDigit(picture, top, f.Editor->LineHeight(), f.Editor->LeftMarginWidth()), c.Digit) << c.Key;
+  }
+}
+
 TEST(Marks, PositionsOutsideTheTextPlaceNothing)
 {
   MarksFixture f;

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -195,6 +196,32 @@ TEST(RodiziziScrolling, OneFramelessScrollHintForAllEditors)
 }
 
 // The caret takes the new font's size at once, even when the rows and the page stay.
+// The wheel moves the text and not the caret: the caret is drawn on its character in
+// the scrolled view, and not at all once its line has left the view.
+TEST(RodiziziScrolling, TheCaretScrollsWithTheWheel)
+{
+  TTwentyScrollRows f;
+  f.Editor->SetText(TEditorFixture::NumberedLines(100));
+  f.Editor->setFocus();
+  f.Editor->SetTextPosition({3, 10});
+  const int lines = QApplication::wheelScrollLines();
+  const auto wheel = [&](int ANotches) {
+    const QPointF inside(100, 50);
+    QWheelEvent event(inside, f.Editor->viewport()->mapToGlobal(inside), {}, {0, -120 * ANotches}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.Editor->viewport(), &event);
+    (void)f.Editor->grab();
+  };
+  wheel(1);
+  ASSERT_EQ(f.Editor->TopLine(), 1 + lines);
+  const QPoint cell = f.Editor->ViewPositionToPixels(f.Editor->TextToViewPosition({3, 10}));
+  EXPECT_EQ(f.Editor->CaretRect().topLeft(), cell);
+  EXPECT_TRUE(f.Editor->CaretShown());
+  wheel(10);
+  EXPECT_FALSE(f.Editor->CaretShown()) << "line 11 is above the view";
+  EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{3, 10}));
+}
+
 TEST(RodiziziScrolling, AFontChangeRemakesTheCaret)
 {
   TEditorFixture f;

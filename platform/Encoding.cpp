@@ -3,6 +3,7 @@
 #include "platform/SharedInstance.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -45,6 +46,11 @@ QString Utf16Text(const QByteArray& ABytes, bool ABigEndian)
 } // namespace
 
 TEncoding::~TEncoding() = default;
+
+bool TEncoding::CanEncode(const QString&) const
+{
+  return true;
+}
 
 TEncoding* TEncoding::UTF8()
 {
@@ -250,6 +256,12 @@ QByteArray TMBCSEncoding::GetBytes(const QString& AText) const
       ++i;
   }
   return bytes;
+}
+
+bool TMBCSEncoding::CanEncode(const QString& AText) const
+{
+  return std::all_of(AText.begin(), AText.end(),
+                     [this](QChar AChar) { return AChar.unicode() < 0x80 || ToByte(AChar.unicode()) != '?'; });
 }
 
 QString TMBCSEncoding::GetString(const QByteArray& ABytes) const

@@ -31,6 +31,9 @@ public:
   virtual int CodePage() const noexcept = 0;
   virtual bool IsSingleByte() const noexcept = 0;
   virtual QString EncodingName() const = 0;
+  // Whether the encoding gives every character of the text bytes of its own, so that
+  // decoding them gives the text back.
+  virtual bool CanEncode(const QString& AText) const;
 
   static TEncoding* UTF8();
   static TEncoding* Unicode();
@@ -111,6 +114,7 @@ public:
   int CodePage() const noexcept override { return FCodePage; }
   bool IsSingleByte() const noexcept override { return true; }
   QString EncodingName() const override;
+  bool CanEncode(const QString& AText) const override;
 
 private:
   char16_t ToChar(quint8 AByte) const noexcept;

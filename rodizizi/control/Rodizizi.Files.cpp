@@ -92,6 +92,9 @@ bool TCustomRodizizi::SaveToFile(const QString& AFileName, TEncoding* AEncoding)
     OnBeforeSaveToFile(this, AFileName, encoding, cancel);
   if (cancel)
     return false;
+  // A code page writes "?" for the characters it lacks: the file keeps them in UTF-8.
+  if (!FLines->FitsEncoding(encoding ? *encoding : *FLines->Encoding()))
+    encoding = TEncoding::UTF8();
   QSaveFile file(AFileName);
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(AFileName, file.errorString());

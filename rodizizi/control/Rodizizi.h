@@ -644,7 +644,9 @@ public:
   void RemoveMouseCursorHandler(const TRodiziziMouseCursorEvent& AHandler);
 
   // Files, clipboard and drops. A failed load or save raises and leaves the editor, or
-  // the file, as it was; a save cancelled by OnBeforeSaveToFile returns false.
+  // the file, as it was; a save cancelled by OnBeforeSaveToFile returns false. A file
+  // saved in a code page that lacks some of the text's characters is saved in UTF-8, and
+  // the editor's encoding becomes UTF-8.
   void LoadFromFile(const QString& AFileName, TEncoding* AEncoding = nullptr);
   void LoadFromStream(QIODevice* AStream, TEncoding* AEncoding = nullptr);
   bool SaveToFile(const QString& AFileName, TEncoding* AEncoding = nullptr);

@@ -1354,6 +1354,14 @@ void TRodiziziLines::WriteLongLine(QIODevice& AStream, int AIndex)
 
 // The text goes out in pieces of whole lines, each encoded by itself, so that neither
 // the whole text nor all its bytes are ever held at once.
+bool TRodiziziLines::FitsEncoding(const TEncoding& AEncoding) const
+{
+  for (int i = 0; i < Count(); ++i)
+    if (!AEncoding.CanEncode(FItems[size_t(i)].TextLine))
+      return false;
+  return true;
+}
+
 void TRodiziziLines::SaveToStream(QIODevice& AStream, TEncoding* AEncoding)
 {
   if (AEncoding)

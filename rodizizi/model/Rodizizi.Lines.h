@@ -83,6 +83,8 @@ public:
   // A nil encoding asks for detection.
   void LoadFromStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);
   void SaveToStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);
+  // Whether the encoding holds every character of the text.
+  bool FitsEncoding(const TEncoding& AEncoding) const;
 
   int Capacity() const { return int(FItems.capacity()); }
   void SetCapacity(int AValue);

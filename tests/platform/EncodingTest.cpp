@@ -84,3 +84,31 @@ TEST(Encoding, Utf8RaisesOnInvalidBytesUnlessMadeToReplaceThem)
   EXPECT_EQ(TEncoding::UTF8()->GetString(QByteArray("\xEF\xBB\xBFx")), QStringLiteral("\uFEFFx"))
     << "a byte-order mark is skipped by the reader of the file, not here";
 }
+
+TEST(Encoding, CanEncodeTellsWhetherTheBytesGiveTheTextBack)
+{
+  const std::unique_ptr<TEncoding> latin1 = TEncoding::GetEncoding(28591);
+  const struct
+  {
+    TEncoding* Encoding;
+    QString Text;
+    bool Expected;
+  } cases[] = {
+    {TEncoding::ANSI(), QStringLiteral("plain ? text"), true},
+    {TEncoding::ANSI(), QStringLiteral("€Ÿéÿ"), true},
+    {TEncoding::ANSI(), QStringLiteral("\u0081"), true},
+    {TEncoding::ANSI(), QStringLiteral("Ā"), false},
+    {TEncoding::ANSI(), QStringLiteral("a\U0001F600"), false},
+    {latin1.get(), QStringLiteral("\u0080é"), true},
+    {latin1.get(), QStringLiteral("€"), false},
+    {TEncoding::ASCII(), QStringLiteral("abc~"), true},
+    {TEncoding::ASCII(), QStringLiteral("é"), false},
+    {TEncoding::UTF8(), QStringLiteral("д\U0001F600"), true},
+    {TEncoding::Unicode(), QStringLiteral("д"), true},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(c.Encoding->CanEncode(c.Text), c.Expected) << c.Encoding->CodePage() << " " << c.Text.toStdString();
+    EXPECT_EQ(c.Encoding->GetString(c.Encoding->GetBytes(c.Text)) == c.Text, c.Expected) << c.Encoding->CodePage();
+  }
+}

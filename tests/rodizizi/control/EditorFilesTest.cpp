@@ -168,6 +168,44 @@ TEST(RodiziziFiles, SavingKeepsOrClearsUndoAndCanChangeTheEncodingOrCancel)
   EXPECT_EQ(ReadTestFile(path), QByteArray("\xEF\xBB\xBF" "dab"));
 }
 
+// A code page writes "?" for what it lacks; such a text goes into the file as UTF-8, so
+// that nothing typed is lost, while a text the code page holds keeps it.
+TEST(RodiziziFiles, AFileSavedInACodePageThatLacksCharactersKeepsThemInUTF8)
+{
+  const std::unique_ptr<TEncoding> latin1 = TEncoding::GetEncoding(28591);
+  const struct
+  {
+    const char* Name;
+    QString Text;
+    TEncoding* Encoding;
+    QByteArray Bytes;
+  } cases[] = {
+    {"ANSI holds it", QStringLiteral("café €"), TEncoding::ANSI(), QByteArray("caf\xE9 \x80")},
+    {"ANSI lacks Cyrillic", QStringLiteral("да"), TEncoding::ANSI(), QByteArray("\xEF\xBB\xBF\xD0\xB4\xD0\xB0")},
+    {"ANSI lacks a character outside the plane", QStringLiteral("a\U0001F600"), TEncoding::ANSI(),
+     QByteArray("\xEF\xBB\xBF" "a\xF0\x9F\x98\x80")},
+    {"Latin-1 lacks the euro", QStringLiteral("é€"), latin1.get(),
+     QByteArray("\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC")},
+    {"ASCII lacks é", QStringLiteral("é"), TEncoding::ASCII(), QByteArray("\xEF\xBB\xBF\xC3\xA9")},
+    {"UTF-16 holds it all", QStringLiteral("д"), TEncoding::Unicode(), QByteArray("\xFF\xFE\x34\x04", 4)},
+  };
+  QTemporaryDir folder;
+  for (const auto& c : cases)
+  {
+    const QString path = folder.filePath(QStringLiteral("out.sql"));
+    TEditorFixture f;
+    f.Editor->Lines()->SetEncoding(c.Encoding);
+    f.Editor->SetText(c.Text);
+    EXPECT_TRUE(f.Editor->SaveToFile(path)) << c.Name;
+    EXPECT_EQ(ReadTestFile(path), c.Bytes) << c.Name;
+    TEditorFixture reopened;
+    reopened.Editor->LoadFromFile(path);
+    EXPECT_EQ(reopened.Editor->Text(), c.Text) << c.Name;
+    const bool inUTF8 = c.Bytes.startsWith("\xEF\xBB\xBF");
+    EXPECT_EQ(f.Editor->Lines()->Encoding(), inUTF8 ? TEncoding::UTF8() : c.Encoding) << c.Name;
+  }
+}
+
 // The old file stays until the new one is complete; where it cannot be written, the
 // error names it.
 TEST(RodiziziFiles, AFailedSaveRaisesAndKeepsTheOldFile)

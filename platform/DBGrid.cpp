@@ -1324,6 +1324,13 @@ bool TDBGrid::HandleViewKey(QKeyEvent& AEvent)
   RunAction([&] { KeyDown(key, AEvent.modifiers()); });
   if (key == 0)
     return true;
+  // The cell editor's own Escape drops what was typed in it; with no editor open,
+  // Escape gives up the record being inserted or edited.
+  if (key == Qt::Key_Escape && FLink->Editing())
+  {
+    RunAction([this] { DataSet()->Cancel(); });
+    return true;
+  }
   if (AEvent.matches(QKeySequence::Paste))
   {
     RunAction([this] { PasteFromClipboard(); });

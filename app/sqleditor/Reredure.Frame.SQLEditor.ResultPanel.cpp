@@ -59,15 +59,20 @@ struct TTextColumn
   int Width;
 };
 
-// The widths the platform's number fields show by default.
-int NumberDisplayWidth(TFieldType AType)
+// The widths the platform's number fields show by default, each wide enough for the
+// longest text of its type.
+int NumberDisplayWidth(const TField& AField)
 {
-  switch (AType)
+  switch (AField.DataType())
   {
   case ftSmallint: return 6;
   case ftInteger: return 11;
-  case ftLargeint: return 19;
-  case ftFloat: return 10;
+  case ftLargeint: return 20;
+  // A double: a sign, 15 digits, a point and e-300; a single in its shortest form: 9
+  // digits and e-38.
+  case ftFloat: return AField.Precision() == SinglePrecision ? 15 : 22;
+  // The 19 digits of a 64-bit integer, a sign and a point.
+  case ftFMTBcd: return 21;
   default: return 20; // BCD: 18 digits, a sign and a point
   }
 }
@@ -178,10 +183,13 @@ QString ResultAsText(TDataSet& ADataSet)
     TTextColumn column{i, IsNumber(type), type == ftBytes && field.Size() == 16, type == ftBlob,
                        int(std::max(field.FieldName().size(), typeText.size()))};
     if (column.RightAligned)
-      column.Width = std::max(column.Width, NumberDisplayWidth(type));
+      column.Width = std::max(column.Width, NumberDisplayWidth(field));
     else if (column.Guid)
       column.Width = std::max(column.Width, 36);
-    else if (type == ftDate || type == ftTime || type == ftDateTime)
+    else if (type == ftDateTime)
+      // A date, a blank and a time to the ten-thousandth of a second.
+      column.Width = std::max(column.Width, 24);
+    else if (type == ftDate || type == ftTime)
       column.Width = std::max(column.Width, 21);
     else
       column.Width = std::max(column.Width, std::min(field.Size(), 255));

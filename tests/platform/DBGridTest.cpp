@@ -107,6 +107,32 @@ TEST_F(DBGridTest, TheCurrentCellFollowsTheDataSetAndTheOtherWayRound)
   EXPECT_EQ(View().model()->rowCount(), 8);
 }
 
+// The first Escape leaves the cell being typed in and drops its text; the next gives up
+// the record: an inserted row goes away, an edited one gets its old values back.
+TEST_F(DBGridTest, EscapeDropsTheTypedTextAndThenTheRecordsChanges)
+{
+  FGrid->SetSelectedIndex(1);
+  View().setFocus();
+  FTable.SetRecNo(3);
+  FTable.Insert();
+  QTest::keyClick(&View(), Qt::Key_X);
+  ASSERT_NE(FGrid->InplaceEditor(), nullptr);
+  QTest::keyClick(FGrid->InplaceEditor(), Qt::Key_Escape);
+  EXPECT_EQ(FGrid->InplaceEditor(), nullptr);
+  EXPECT_EQ(FTable.State(), dsInsert);
+  EXPECT_TRUE(FTable.FieldByName(QStringLiteral("NAME")).IsNull());
+  QTest::keyClick(&View(), Qt::Key_Escape);
+  EXPECT_EQ(FTable.State(), dsBrowse);
+  EXPECT_EQ(View().model()->rowCount(), 8);
+  EXPECT_EQ(FTable.RecNo(), 3);
+
+  FTable.Edit();
+  FTable.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("changed"));
+  QTest::keyClick(&View(), Qt::Key_Escape);
+  EXPECT_EQ(FTable.State(), dsBrowse);
+  EXPECT_EQ(FTable.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Name 3"));
+}
+
 TEST_F(DBGridTest, RowsAreChosenByTheirCheckBoxesAndByCtrlClicks)
 {
   FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});

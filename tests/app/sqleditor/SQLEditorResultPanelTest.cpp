@@ -212,9 +212,10 @@ TEST_F(SQLEditorResultPanelTest, TextTablesOfResults)
       QString(24, QLatin1Char('-')), QStringLiteral("          1|one        |"),
       QStringLiteral("          2|two lines  |"), QStringLiteral("          3|(null)     |")}},
     {"select BIG_NUMBER_WITH_A_LONG_NAME, F from TY where ID < 3 order by ID",
-     {QStringLiteral("BIG_NUMBER_WITH_A_LONG_NAME|         F|"), QStringLiteral("                     BIGINT|   DECIMAL|"),
-      QString(39, QLatin1Char('-')), QStringLiteral("                          5|       1.5|"),
-      QStringLiteral("                     (null)|    (null)|")}},
+     {QStringLiteral("BIG_NUMBER_WITH_A_LONG_NAME|                     F|"),
+      QStringLiteral("                     BIGINT|               DECIMAL|"), QString(51, QLatin1Char('-')),
+      QStringLiteral("                          5|                   1.5|"),
+      QStringLiteral("                     (null)|                (null)|")}},
     {"select U, D, B from TY where ID < 3 order by ID",
      {QStringLiteral("U                                   |D                    |B          |"),
       QStringLiteral("                                    |DATE                 |BLOB BINARY|"),
@@ -230,6 +231,34 @@ TEST_F(SQLEditorResultPanelTest, TextTablesOfResults)
   {
     const auto query = Open(QString::fromUtf8(c.SQL));
     EXPECT_EQ(SQLEditor::ResultAsText(*query).split(QLatin1Char('\n')), c.Lines) << c.SQL;
+  }
+}
+
+// The longest value of each type fits its column: the columns after it stay in place.
+TEST_F(SQLEditorResultPanelTest, TheLongestValueOfEachTypeFitsItsColumn)
+{
+  Prepare(TypesScript);
+  const char* const cases[] = {
+    "cast(-32768 as smallint)",
+    "cast(-2147483648 as integer)",
+    "cast(-9223372036854775808 as bigint)",
+    "cast(-21474836.48 as numeric(9,2))",
+    "cast(-922337203685477.5808 as numeric(18,4))",
+    "cast(-9.223372036854775808 as decimal(18,18))",
+    "cast(-0.000000000000000001 as numeric(18,18))",
+    "-1.7976931348623157e308",
+    "cast(-0.000123456789012345 as double precision)",
+    "cast(-1.13137854e-20 as float)",
+    "cast('2026-12-31' as date)",
+    "cast('23:59:59.9999' as time)",
+    "cast('2026-12-31 23:59:59.9999' as timestamp)",
+  };
+  for (const char* value : cases)
+  {
+    const auto query = Open(QStringLiteral("select %1 as V, 1 as N from rdb$database").arg(QLatin1String(value)));
+    const QStringList lines = SQLEditor::ResultAsText(*query).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << value;
+    EXPECT_EQ(lines[3].size(), lines[0].size()) << value << "\n" << lines.join(QLatin1Char('\n')).toStdString();
   }
 }
 

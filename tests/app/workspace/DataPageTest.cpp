@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace {
@@ -615,22 +616,53 @@ TEST_F(DataPageTest, TheSideBarTellsTheActionsThatCanRunFromTheOthers)
   }
 }
 
+// The new row is given up by Cancel, or by Escape twice: the first leaves the cell and
+// drops what was typed, the second gives up the row.
 TEST_F(DataPageTest, CancellingANewRowWhileTypingInItChangesNoOtherRow)
+{
+  const std::map<QString, std::function<void(TDataPage&, QTableView&)>> cancels = {
+    {QStringLiteral("Cancel"), [](TDataPage& APage, QTableView&) { APage.ActionCancel->trigger(); }},
+    {QStringLiteral("Escape"), [](TDataPage& APage, QTableView& AView) {
+       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+       EXPECT_EQ(QApplication::focusWidget(), &AView);
+       EXPECT_EQ(APage.QueryData().State(), dsInsert);
+       QTest::keyClick(&AView, Qt::Key_Escape);
+     }},
+  };
+  for (const auto& [name, cancel] : cancels)
+  {
+    SCOPED_TRACE(name.toStdString());
+    TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    QTableView& view = FocusSecondRow(page, QStringLiteral("lower \"q\""));
+    const QString second = data.FieldByName(QStringLiteral("lower \"q\"")).AsString();
+    page.ActionInsert->trigger();
+    QTest::keyClick(&view, Qt::Key_X);
+    ASSERT_NE(QApplication::focusWidget(), &view) << "the cell's editor is open";
+    cancel(page, view);
+    QApplication::processEvents();
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_FALSE(data.UpdatesPending());
+    EXPECT_EQ(view.model()->rowCount(), 3);
+    EXPECT_EQ(data.RecNo(), 2);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("lower \"q\"")).AsString(), second);
+    page.ActionRollback->trigger();
+  }
+}
+
+TEST_F(DataPageTest, EscapeGivesAChangedRowItsValuesBack)
 {
   TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
   TIBCQuery& data = page.QueryData();
   QTableView& view = FocusSecondRow(page, QStringLiteral("lower \"q\""));
   const QString second = data.FieldByName(QStringLiteral("lower \"q\"")).AsString();
-  page.ActionInsert->trigger();
-  QTest::keyClick(&view, Qt::Key_X);
-  ASSERT_NE(QApplication::focusWidget(), &view) << "the cell's editor is open";
-  page.ActionCancel->trigger();
-  QApplication::processEvents();
+  QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier);
+  ASSERT_EQ(data.State(), dsEdit) << "Set to null";
+  ASSERT_TRUE(data.FieldByName(QStringLiteral("lower \"q\"")).IsNull());
+  QTest::keyClick(&view, Qt::Key_Escape);
   EXPECT_EQ(data.State(), dsBrowse);
-  EXPECT_FALSE(data.UpdatesPending());
-  EXPECT_EQ(data.RecNo(), 2);
   EXPECT_EQ(data.FieldByName(QStringLiteral("lower \"q\"")).AsString(), second);
-  page.ActionRollback->trigger();
+  EXPECT_FALSE(data.UpdatesPending());
 }
 
 TEST_F(DataPageTest, SetToDefaultAssignsTheDefaultsValue)

@@ -470,18 +470,8 @@ void TSQLEditorFrame::CloseQueries()
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
-    if (HasOpenWork(tab))
-    {
-      if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed())))
-      {
-        // The result goes with the connection: the rows it has not read need no reading.
-        if (!tab.FQuery->UpdatesPending())
-          tab.FQuery->Close();
-        CommitTransaction(tab);
-      }
-      else
-        RollbackTransaction(tab);
-    }
+    // The connection closes all the same: a failed commit's work goes with it.
+    AskEndOpenWork(tab);
     tab.FSQLHistoryGrid->hide();
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();

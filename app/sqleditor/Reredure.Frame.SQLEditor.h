@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -299,6 +300,8 @@ public:
   // when the save dialog was cancelled, and the tab then stays.
   int CloseEditorTab(int AIndex);
   void CloseAllEditorTabs(bool ACancel);
+  // The editor tabs but AKept, last first, whose open work was asked about and ended.
+  std::vector<SQLEditor::TsTabSheet*> TabsEndingOpenWork(const SQLEditor::TsTabSheet* AKept);
   void CloseAllOtherEditorTabs();
   bool AnyEditorModified(bool AIncludeActive) const;
   bool UpdateModifiedEditors();
@@ -466,6 +469,9 @@ private:
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
   // Grid edits not yet applied or a script's work left in the transaction.
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
+  // Asks whether to commit the tab's open work and ends it as answered. False when the
+  // commit failed: the tab keeps the work still open, or the error in its text view.
+  bool AskEndOpenWork(SQLEditor::TsTabSheet& ATab);
   // Reads the rows of an open result that are not read yet.
   static void FetchRemainingRows(TIBCQuery& AQuery);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);

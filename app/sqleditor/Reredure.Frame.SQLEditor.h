@@ -163,6 +163,9 @@ public:
   // tab's open work, then closes the results, writes the history to its file (an error
   // shown) and closes its table. Once only.
   void CloseQueries();
+  // Asks about every editor tab's open work, the right-most first, and ends it as
+  // answered; false when a commit failed and its tab keeps the work or the error.
+  bool AskEndAllOpenWork();
 
   // The history of the connection, kept in the file its GUID names; a GUID of any
   // other form keeps it in memory alone.

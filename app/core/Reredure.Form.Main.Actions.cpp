@@ -276,6 +276,10 @@ void TMainForm::ActionDisconnectConnectionExecute()
   Main::TsTabSheet* tab = ActiveTab();
   if (!tab || !tab->Connection())
     return;
+  // The views stay for a reconnect, but the connection's work goes: it is asked about
+  // first. A commit that failed keeps the connection, and the work with it.
+  if (!tab->AskEndOpenWork())
+    return;
   tab->Connection()->Disconnect();
   tab->setEnabled(false);
   SelectView(tab->SelectedTabSheet());

@@ -244,6 +244,16 @@ void TsTabSheet::FindFrameCloseQueries()
   CloseViewQueries(stsFind);
 }
 
+bool TsTabSheet::AskEndOpenWork()
+{
+  bool ended = true;
+  if (auto* workspace = dynamic_cast<TDatabaseFrame*>(FViews[stsDatabase]))
+    ended = workspace->AskEndOpenWork();
+  if (auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]))
+    ended = editor->AskEndAllOpenWork() && ended;
+  return ended;
+}
+
 QString TsTabSheet::GetCaption() const
 {
   if (!FViews[stsDatabase] || !FConnection)

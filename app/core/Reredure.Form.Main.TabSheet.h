@@ -85,6 +85,9 @@ public:
   void DatabaseFrameCloseQueries();
   void SQLEditorFrameCloseQueries();
   void FindFrameCloseQueries();
+  // Asks about the open work of the workspace's data pages and of the SQL editor's tabs,
+  // as closing the tab does, and ends it as answered; false when a commit failed.
+  bool AskEndOpenWork();
   // Reads the object list again when the database view exists and has read it, so that
   // a changed option (the system objects shown or not) takes effect.
   void DatabaseFrameReloadObjectList();

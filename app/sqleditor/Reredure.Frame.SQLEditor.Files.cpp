@@ -310,13 +310,14 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
     if (answer == mrYes && !SaveEditorTab(name, tab, false))
       answer = mrCancel;
   }
+  const bool close = answer != mrCancel && AskEndOpenWork(*tab);
   LockFrameRedraw();
   const auto finish = [this] {
     UpdateTabSkins(GetActiveEditorTab());
     UnlockFrameRedraw();
     PageControl->update();
   };
-  if (answer != mrCancel)
+  if (close)
   {
     tab->SetTabVisible(false);
     if (PageControl->PageCount() > 1)
@@ -327,7 +328,7 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
   }
   if (SQLEditor::TsTabSheet* active = GetActiveEditorTab())
     active->FEditor->setFocus();
-  if (answer != mrCancel)
+  if (close)
   {
     UpdateModifiedEditors();
     if (PageControl->PageCount() == 1)
@@ -338,6 +339,15 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
   }
   finish();
   return answer;
+}
+
+std::vector<SQLEditor::TsTabSheet*> TSQLEditorFrame::TabsEndingOpenWork(const SQLEditor::TsTabSheet* AKept)
+{
+  std::vector<SQLEditor::TsTabSheet*> result;
+  for (int i = EditorTabCount() - 1; i >= 0; --i)
+    if (SQLEditor::TsTabSheet* tab = EditorTab(i); tab != AKept && tab->TabType() == ttTab && AskEndOpenWork(*tab))
+      result.push_back(tab);
+  return result;
 }
 
 void TSQLEditorFrame::CloseAllEditorTabs(bool ACancel)
@@ -352,14 +362,16 @@ void TSQLEditorFrame::CloseAllEditorTabs(bool ACancel)
   }
   if (answer == mrCancel)
     return;
+  const std::vector<SQLEditor::TsTabSheet*> closing = TabsEndingOpenWork(nullptr);
   {
     const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
     LockFrameRedraw();
-    for (int i = EditorTabCount() - 1; i >= 0; --i)
-      if (SQLEditor::TsTabSheet* tab = EditorTab(i); tab->TabType() == ttTab)
-        FreeEditorTab(tab);
+    for (SQLEditor::TsTabSheet* tab : closing)
+      FreeEditorTab(tab);
     UnlockFrameRedraw();
-    FNumberOfNewEditor = 0;
+    // A tab kept for its work keeps its number taken.
+    if (EditorTabCount() == 0)
+      FNumberOfNewEditor = 0;
   }
   UpdateModifiedEditors();
   if (PageControl->PageCount() == 1)
@@ -391,18 +403,19 @@ void TSQLEditorFrame::CloseAllOtherEditorTabs()
         if (!SaveEditorTab(name, tab, false))
           return;
       }
-  for (int i = EditorTabCount() - 1; i >= 0; --i)
-    if (SQLEditor::TsTabSheet* tab = EditorTab(i); tab != active)
-      tab->SetTabVisible(false);
+  const std::vector<SQLEditor::TsTabSheet*> closing = TabsEndingOpenWork(active);
+  for (SQLEditor::TsTabSheet* tab : closing)
+    tab->SetTabVisible(false);
   active->SetPageIndex(0);
   {
     const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
     QApplication::processEvents();
-    for (int i = EditorTabCount() - 1; i >= 1; --i)
-      FreeEditorTab(EditorTab(i));
+    for (SQLEditor::TsTabSheet* tab : closing)
+      FreeEditorTab(tab);
   }
   PageControl->SetActivePageIndex(0);
-  FNumberOfNewEditor = active->FEditor->FullFilename().isEmpty() ? 1 : 0;
+  if (EditorTabCount() == 1)
+    FNumberOfNewEditor = active->FEditor->FullFilename().isEmpty() ? 1 : 0;
   UpdateModifiedEditors();
   UpdateTabSkins(GetActiveEditorTab());
 }

@@ -362,6 +362,23 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
   return ATab.FUpdatesPending || (ATab.FQuery && ATab.FQuery->UpdatesPending());
 }
 
+bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab)
+{
+  if (!HasOpenWork(ATab))
+    return true;
+  if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(ATab.Caption().trimmed())))
+  {
+    RollbackTransaction(ATab);
+    return true;
+  }
+  // The result goes with the tab or the connection: the rows it has not read need no reading.
+  if (!ATab.FQuery->UpdatesPending())
+    ATab.FQuery->Close();
+  CommitTransaction(ATab);
+  // A commit that went through ends the transaction; a failed one leaves it active.
+  return !ATab.FTransaction->Active();
+}
+
 void TSQLEditorFrame::FetchRemainingRows(TIBCQuery& AQuery)
 {
   if (AQuery.Active())

@@ -467,21 +467,11 @@ void TSQLEditorFrame::CloseQueries()
     ShowErrorMessage(e.Message());
   }
   MemTableSQLHistory.Close();
+  // The connection closes all the same: a failed commit's work goes with it.
+  AskEndAllOpenWork();
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
-    if (HasOpenWork(tab))
-    {
-      if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed())))
-      {
-        // The result goes with the connection: the rows it has not read need no reading.
-        if (!tab.FQuery->UpdatesPending())
-          tab.FQuery->Close();
-        CommitTransaction(tab);
-      }
-      else
-        RollbackTransaction(tab);
-    }
     tab.FSQLHistoryGrid->hide();
     tab.FQuery->Close();
     tab.FQueryDataCount->Close();
@@ -490,6 +480,24 @@ void TSQLEditorFrame::CloseQueries()
   if (OptionsContainer()->SQLEditorSaveModifiedFiles())
     CloseAllEditorTabs(false);
   SetTransactionActions(GetActiveEditorTab());
+}
+
+bool TSQLEditorFrame::AskEndAllOpenWork()
+{
+  bool ended = true;
+  for (int i = EditorTabCount() - 1; i >= 0; --i)
+    try
+    {
+      ended = AskEndOpenWork(*EditorTab(i)) && ended;
+    }
+    catch (const Exception& e)
+    {
+      // Grid edits that fail to apply stay pending; the other tabs are still asked.
+      ShowErrorMessage(e.Message());
+      ended = false;
+    }
+  SetTransactionActions(GetActiveEditorTab());
+  return ended;
 }
 
 void TSQLEditorFrame::PageControlChange(int AIndex)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -162,6 +163,9 @@ public:
   // tab's open work, then closes the results, writes the history to its file (an error
   // shown) and closes its table. Once only.
   void CloseQueries();
+  // Asks about every editor tab's open work, the right-most first, and ends it as
+  // answered; false when a commit failed and its tab keeps the work or the error.
+  bool AskEndAllOpenWork();
 
   // The history of the connection, kept in the file its GUID names; a GUID of any
   // other form keeps it in memory alone.
@@ -299,6 +303,8 @@ public:
   // when the save dialog was cancelled, and the tab then stays.
   int CloseEditorTab(int AIndex);
   void CloseAllEditorTabs(bool ACancel);
+  // The editor tabs but AKept, last first, whose open work was asked about and ended.
+  std::vector<SQLEditor::TsTabSheet*> TabsEndingOpenWork(const SQLEditor::TsTabSheet* AKept);
   void CloseAllOtherEditorTabs();
   bool AnyEditorModified(bool AIncludeActive) const;
   bool UpdateModifiedEditors();
@@ -466,6 +472,9 @@ private:
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
   // Grid edits not yet applied or a script's work left in the transaction.
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
+  // Asks whether to commit the tab's open work and ends it as answered. False when the
+  // commit failed: the tab keeps the work still open, or the error in its text view.
+  bool AskEndOpenWork(SQLEditor::TsTabSheet& ATab);
   // Reads the rows of an open result that are not read yet.
   static void FetchRemainingRows(TIBCQuery& AQuery);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);

@@ -748,26 +748,32 @@ void TDataPage::RollbackData()
   UpdateActions();
 }
 
+bool TDataPage::AskEndOpenWork()
+{
+  if (!FQueryData->Active() || !FQueryData->UpdatesPending())
+    return true;
+  if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
+  {
+    RollbackData();
+    return true;
+  }
+  try
+  {
+    CommitData();
+    return true;
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+}
+
 void TDataPage::CloseQueries()
 {
-  if (FQueryData->Active() && FQueryData->UpdatesPending())
-  {
-    if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
-      RollbackData();
-    else
-    {
-      try
-      {
-        CommitData();
-      }
-      catch (const Exception& e)
-      {
-        // The page goes all the same: the user learns that the changes were not kept,
-        // and the pages closed with it are still asked about theirs.
-        ShowErrorMessage(e.Message());
-      }
-    }
-  }
+  // The page goes all the same: the user learns that the changes were not kept, and the
+  // pages closed with it are still asked about theirs.
+  AskEndOpenWork();
   FQueryData->SetTransaction(nullptr);
   FQueryDataCount->SetTransaction(nullptr);
   if (FDataTransaction && FDataTransaction->Active())

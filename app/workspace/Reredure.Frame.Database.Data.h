@@ -126,6 +126,9 @@ public:
   // With row changes pending asks whether to commit them (Yes commits, No discards);
   // then the transaction goes.
   void CloseQueries();
+  // With row changes pending asks whether to commit them and does as answered. False
+  // when the commit failed: its error is told and the changes stay pending.
+  bool AskEndOpenWork();
 
   TConnection* Connection() const noexcept { return FConnection; }
   const QString& RelationName() const noexcept { return FRelationName; }

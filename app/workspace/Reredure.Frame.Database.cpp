@@ -593,6 +593,20 @@ void TDatabaseFrame::CloseQueries()
   CloseObjectFrames(true);
 }
 
+bool TDatabaseFrame::AskEndOpenWork()
+{
+  bool ended = true;
+  for (auto at = FButtons.rbegin(); at != FButtons.rend(); ++at)
+  {
+    TDatabaseBaseFrame* frame = (*at)->DatabaseBaseFrame();
+    if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(frame))
+      ended = tables->DataPage().AskEndOpenWork() && ended;
+    else if (auto* views = dynamic_cast<TDatabaseViewsFrame*>(frame))
+      ended = views->DataPage().AskEndOpenWork() && ended;
+  }
+  return ended;
+}
+
 QString TDatabaseFrame::GetObjectsSQL(bool AFB3Parts) const
 {
   const TMyMultiStringHolder& holder = MainDataModule()->MultiStringHolder;

@@ -84,6 +84,9 @@ public:
   void SetVisible(bool AVisible);
   void SetOptions();
   void CloseQueries();
+  // Asks every open table's and view's data page about its pending row changes, the last
+  // opened first; false when a commit failed.
+  bool AskEndOpenWork();
   // (Re)fills the object list from the database.
   void GetConnectionItems();
   // Opens the object of that exact name, refilling the list once when it is not there.

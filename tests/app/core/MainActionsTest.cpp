@@ -5,6 +5,8 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
@@ -86,6 +88,42 @@ protected:
     connection.Disconnect();
     AddProfile(connection.Database());
     return connection.Database();
+  }
+  // A database of its own made by the statement.
+  QString CreateDatabase(const QString& AName, const QString& ASQL)
+  {
+    const QString file = CreateDatabase(AName);
+    TIBCConnection connection;
+    connection.SetDatabase(file);
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.Connect();
+    ExecuteSQL(connection, ASQL);
+    return file;
+  }
+  // The first value the query reads on a connection of its own: what others see.
+  static QString Committed(const QString& AFile, const QString& ASQL)
+  {
+    TIBCConnection reader;
+    reader.SetDatabase(AFile);
+    reader.SetUsername(QStringLiteral("SYSDBA"));
+    reader.Connect();
+    TIBCSQL query(&reader);
+    query.SetSQL(ASQL);
+    query.Execute();
+    return query.Fetch() ? query.Fields(0).AsString() : QString();
+  }
+  // Shows the tab's SQL editor (F12) and runs the text in its active editor tab.
+  SQLEditor::TsTabSheet& RunInSQLEditor(Main::TsTabSheet& ATab, const QString& ASQL)
+  {
+    QTest::keyClick(&Form(), Qt::Key_F12);
+    SQLEditor::TsTabSheet& editorTab = *ATab.SQLEditorFrame()->GetActiveEditorTab();
+    editorTab.FEditor->SetText(ASQL);
+    Form().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    editorTab.FEditor->setFocus();
+    QTest::keyClick(editorTab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    return editorTab;
   }
   // The profile a dropped or named file finds: named like the file, with the login
   // stored, so that no login form asks.
@@ -655,14 +693,7 @@ TEST_F(MainActionsTest, CreateNewDatabaseAddsAndOpensItsProfileAsTheBoxesSay)
 // work in an editor is asked about first.
 TEST_F(MainActionsTest, TheCloseClosesEveryTabsQueriesAskingAboutOpenWork)
 {
-  const QString file = CreateDatabase(QStringLiteral("close.fdb"));
-  {
-    TIBCConnection connection;
-    connection.SetDatabase(file);
-    connection.SetUsername(QStringLiteral("SYSDBA"));
-    connection.Connect();
-    ExecuteSQL(connection, QStringLiteral("CREATE TABLE T (ID INTEGER)"));
-  }
+  const QString file = CreateDatabase(QStringLiteral("close.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
   TMainForm& form = Form({file});
   ASSERT_EQ(TabCount(), 1);
   Main::TsTabSheet& tab = *Tab(0);
@@ -671,15 +702,7 @@ TEST_F(MainActionsTest, TheCloseClosesEveryTabsQueriesAskingAboutOpenWork)
   find.ComboEditFind->setText(QStringLiteral("T"));
   QTest::keyClick(find.ComboEditFind, Qt::Key_Return);
   ASSERT_TRUE(find.MemTable->Active());
-  QTest::keyClick(&form, Qt::Key_F12);
-  TSQLEditorFrame& editor = *tab.SQLEditorFrame();
-  SQLEditor::TsTabSheet& editorTab = *editor.GetActiveEditorTab();
-  editorTab.FEditor->SetText(QStringLiteral("INSERT INTO T VALUES (7)"));
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  editorTab.FEditor->setFocus();
-  QTest::keyClick(editorTab.FEditor, Qt::Key_Return, Qt::ControlModifier);
-  QApplication::processEvents();
+  SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("INSERT INTO T VALUES (7)"));
   ASSERT_TRUE(tab.DatabaseFrame()->MemTable->Active());
 
   TMessageCapture messages;
@@ -689,15 +712,60 @@ TEST_F(MainActionsTest, TheCloseClosesEveryTabsQueriesAskingAboutOpenWork)
   EXPECT_FALSE(tab.DatabaseFrame()->MemTable->Active());
   EXPECT_FALSE(find.MemTable->Active());
   EXPECT_FALSE(editorTab.FQuery->Active());
-  TIBCConnection reader;
-  reader.SetDatabase(file);
-  reader.SetUsername(QStringLiteral("SYSDBA"));
-  reader.Connect();
-  TIBCSQL query(&reader);
-  query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 7"));
-  query.Execute();
-  ASSERT_TRUE(query.Fetch());
-  EXPECT_EQ(query.Fields(0).AsInteger(), 1) << "the insert was committed";
+  EXPECT_EQ(Committed(file, QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 7")), QStringLiteral("1"))
+    << "the insert was committed";
+}
+
+// Disconnecting asks about the work the connection takes with it, the data pages' and
+// the SQL editor tabs', and does as answered; a commit that fails keeps the connection.
+// The views stay, for the reconnect.
+TEST_F(MainActionsTest, DisconnectAsksAboutOpenWorkAndKeepsTheViewsForTheReconnect)
+{
+  const QString file =
+    CreateDatabase(QStringLiteral("disconnect.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)"));
+  TMainForm& form = Form({file});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TDataPage& page =
+    static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  page.ActionInsert->trigger();
+  page.QueryData().FieldByName(QStringLiteral("ID")).SetValue(QVariant());  // it may not be null
+  page.ActionPost->trigger();
+  ASSERT_TRUE(page.QueryData().UpdatesPending());
+  SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("INSERT INTO T VALUES (2)"));
+  TSQLEditorFrame& editor = *tab.SQLEditorFrame();
+  const auto committed = [&file] { return Committed(file, QStringLiteral("SELECT LIST(ID) FROM T")); };
+
+  TMessageCapture messages;
+  messages.Answer(mrYes);
+  messages.Answer(mrOk);
+  messages.Answer(mrYes);
+  form.UpdateActions();
+  form.ActionDisconnectConnection->trigger();
+  ASSERT_EQ(messages.Messages().size(), 3u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"T\" data?"));
+  EXPECT_TRUE(messages.Messages()[1].Text.contains(QStringLiteral("\"ID\""))) << messages.Messages()[1].Text.toStdString();
+  EXPECT_EQ(messages.Messages()[2].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_TRUE(tab.Connection()->Connected()) << "the failed commit keeps the connection";
+  EXPECT_TRUE(page.QueryData().UpdatesPending());
+  EXPECT_EQ(committed(), QStringLiteral("2"));
+
+  messages.Answer(mrNo);
+  form.ActionDisconnectConnection->trigger();
+  ASSERT_EQ(messages.Messages().size(), 4u);
+  EXPECT_EQ(messages.Messages()[3].Text, QStringLiteral("Commit transaction in \"T\" data?"));
+  EXPECT_FALSE(tab.Connection()->Connected());
+  EXPECT_EQ(committed(), QStringLiteral("2"));
+
+  form.UpdateActions();
+  form.ActionReconnectConnection->trigger();
+  EXPECT_TRUE(tab.Connection()->Connected());
+  EXPECT_EQ(tab.SQLEditorFrame(), &editor);
+  EXPECT_EQ(editor.GetActiveEditorTab(), &editorTab);
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
+  EXPECT_EQ(messages.Messages().size(), 4u);
 }
 
 namespace {

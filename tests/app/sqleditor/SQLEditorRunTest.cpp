@@ -512,3 +512,80 @@ TEST_F(SQLEditorRunTest, OnTheServerQueriesErrorsScriptsAndCommits)
   Frame().ActionCommit->trigger();
   EXPECT_EQ(Committed(QStringLiteral("select count(*) from T3")), QStringLiteral("4"));
 }
+
+// Every command that closes a tab on its own asks about the tab's open work as closing
+// the connection does, and commits or rolls back as answered before the tab goes.
+TEST_F(SQLEditorRunTest, ClosingATabAsksAboutItsOpenWork)
+{
+  Prepare(QStringLiteral("create table W (I integer);"));
+  struct TCase
+  {
+    const char* Command;
+    bool KeepActive;
+    std::function<void(TSQLEditorFrame&, SQLEditor::TsTabSheet&)> Close;
+  };
+  const std::vector<TCase> cases = {
+    {"Close", false, [](TSQLEditorFrame& AFrame, SQLEditor::TsTabSheet&) { AFrame.ActionClose->trigger(); }},
+    {"close button", true,
+     [](TSQLEditorFrame& AFrame, SQLEditor::TsTabSheet& ATab) {
+       emit AFrame.PageControl->tabBar()->tabCloseRequested(ATab.PageIndex());
+     }},
+    {"Close all", false, [](TSQLEditorFrame& AFrame, SQLEditor::TsTabSheet&) { AFrame.ActionCloseAll->trigger(); }},
+    {"Close all other", true,
+     [](TSQLEditorFrame& AFrame, SQLEditor::TsTabSheet&) { AFrame.ActionCloseAllOther->trigger(); }},
+  };
+  int value = 0;
+  for (const TCase& c : cases)
+    for (const bool commit : {true, false})
+    {
+      SCOPED_TRACE(std::string(c.Command) + (commit ? ", yes" : ", no"));
+      Frame().ActionNew->trigger();
+      SQLEditor::TsTabSheet& idle = Active();
+      Frame().ActionNew->trigger();
+      SQLEditor::TsTabSheet& working = Active();
+      Run(QStringLiteral("insert into W values (%1);").arg(++value));
+      const QString caption = working.Caption().trimmed();
+      if (c.KeepActive)
+        Frame().PageControl->SetActivePage(&idle);
+      Frame().UpdateFileActions();
+      TMessageCapture messages;
+      messages.Answer(commit ? mrYes : mrNo);
+      c.Close(Frame(), working);
+      EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"%1\"?").arg(caption));
+      EXPECT_EQ(Committed(QStringLiteral("select count(*) from W where I = %1").arg(value)),
+                commit ? QStringLiteral("1") : QStringLiteral("0"));
+      for (int i = 0; i < Frame().EditorTabCount(); ++i)
+        EXPECT_NE(Frame().EditorTab(i), &working);
+    }
+}
+
+// A commit that fails keeps the tab: its text view tells why, and its work is still
+// there to be mended or rolled back.
+TEST_F(SQLEditorRunTest, ClosingATabWhoseCommitFailsKeepsIt)
+{
+  Prepare(QStringLiteral("create table F (I integer);\ncreate exception E_NEGATIVE 'no negative numbers';\n"
+                         "set term ^;\ncreate trigger T_NEGATIVE on transaction commit as begin\n"
+                         "  if (exists(select 1 from F where I < 0)) then exception E_NEGATIVE;\nend^\n"
+                         "set term ;^"));
+  Run(QStringLiteral("insert into F values (-1);"));
+  SQLEditor::TsTabSheet& tab = Active();
+  Frame().ActionNew->trigger();
+  Frame().UpdateFileActions();
+  TMessageCapture messages;
+  for (TAction* close : {Frame().ActionCloseAll, Frame().ActionClose})
+  {
+    SCOPED_TRACE(close->text().toStdString());
+    messages.Answer(mrYes);
+    close->trigger();
+    ASSERT_EQ(Frame().EditorTabCount(), 1);
+    EXPECT_EQ(&Active(), &tab);
+    EXPECT_TRUE(ResultText().contains(QStringLiteral("no negative numbers"))) << ResultText().toStdString();
+    EXPECT_TRUE(tab.FTransaction->Active());
+  }
+  // Answered no, the work is rolled back and the tab goes.
+  messages.Answer(mrNo);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(messages.Messages().size(), 3u);
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+}

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <iterator>
 #include <memory>
 
 #include <algorithm>
@@ -72,6 +73,40 @@ void ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOut
     if (AShowOutput && !Trim(QStringView(line)).isEmpty())
       AProgress.AddMemo(line);
   }
+}
+
+// Attaches, starts the service with AStart and reads its output, then detaches; the
+// error that ended the run, if one did.
+std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void()>& AStart, TProgressDialog& AProgress,
+                              bool AShowOutput)
+{
+  std::exception_ptr error;
+  try
+  {
+    AService.Attach();
+    AStart();
+    ReadOutput(AService, AProgress, AShowOutput);
+    // After a Cancel the session ends at once, without the rest of the output.
+    AService.Detach();
+  }
+  catch (...)
+  {
+    error = std::current_exception();
+  }
+  if (error && AService.Active())
+  {
+    // The run has failed already; the session only has to go.
+    AService.OnError = nullptr;
+    try
+    {
+      AService.Detach();
+    }
+    catch (const Exception&)
+    {
+      // The error of the run is the one to report; this one adds nothing to it.
+    }
+  }
+  return error;
 }
 
 } // namespace
@@ -180,11 +215,18 @@ void SelectClientLibrary(QComboBox& AComboBox, QWidget* AOwner)
                  QLatin1String(ClientLibraryFilter), false);
 }
 
-void DisconnectConnections(const std::vector<TConnection*>& AConnections, const QString& ADatabase)
+bool DisconnectConnections(const std::vector<TConnection*>& AConnections, const QString& ADatabase,
+                           const TEndOpenWork& AEndOpenWork)
 {
-  for (TConnection* connection : AConnections)
-    if (connection->Database() == ADatabase)
-      connection->Disconnect();
+  std::vector<TConnection*> disconnected;
+  std::copy_if(AConnections.begin(), AConnections.end(), std::back_inserter(disconnected),
+               [&ADatabase](const TConnection* AConnection) { return AConnection->Database() == ADatabase; });
+  for (TConnection* connection : disconnected)
+    if (!AEndOpenWork(*connection))
+      return false;
+  for (TConnection* connection : disconnected)
+    connection->Disconnect();
+  return true;
 }
 
 void SetUpService(TIBCService& AService, const TServiceLogin& ALogin)
@@ -200,46 +242,23 @@ void SetUpService(TIBCService& AService, const TServiceLogin& ALogin)
 }
 
 void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
-                bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase)
+                bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase,
+                const TEndOpenWork& AEndOpenWork)
 {
   const auto progress = std::make_unique<TProgressDialog>(nullptr, ATexts.Progress, AShowOutput, true);
   progress->show();
-  DisconnectConnections(AConnections, ADatabase);
+  // Work whose commit failed keeps its connection; the service must not run under it.
+  const bool disconnected = DisconnectConnections(AConnections, ADatabase, AEndOpenWork);
   // The handler shows a server's error as it happens; it is not shown a second time.
   bool reported = false;
   AService.OnError = [&reported](TIBCService&, const EIBCError& AError, bool& AFail) {
     TBackupServiceError::ServiceError(AError, AFail);
     reported = true;
   };
-  std::exception_ptr error;
-  try
-  {
-    AService.Attach();
-    AStart();
-    ReadOutput(AService, *progress, AShowOutput);
-    // After a Cancel the session ends at once, without the rest of the output.
-    AService.Detach();
-  }
-  catch (...)
-  {
-    error = std::current_exception();
-  }
-  if (error && AService.Active())
-  {
-    // The run has failed already; the session only has to go.
-    AService.OnError = nullptr;
-    try
-    {
-      AService.Detach();
-    }
-    catch (const Exception&)
-    {
-      // The error of the run is the one to report; this one adds nothing to it.
-    }
-  }
+  const std::exception_ptr error = disconnected ? ServiceRun(AService, AStart, *progress, AShowOutput) : nullptr;
   AService.OnError = nullptr;
   progress->Maximized();
-  if (error)
+  if (error || !disconnected)
     progress->SetProgressMessage(ATexts.Failed);
   else if (progress->Cancelled())
     progress->SetProgressMessage(ATexts.Cancelled);
@@ -543,11 +562,13 @@ std::vector<TBackupDialog::TOptionBox> TBackupDialog::OptionBoxes() const
   };
 }
 
-bool TBackupDialog::Open(TIBCConnection* AConnection, const std::vector<TConnection*>& AConnections)
+bool TBackupDialog::Open(TIBCConnection* AConnection, const std::vector<TConnection*>& AConnections,
+                         const TEndOpenWork& AEndOpenWork)
 {
   TBackupDialog* dialog = Instance() ? Instance() : new TBackupDialog(nullptr);
   dialog->FConnection = AConnection;
   dialog->FConnections = AConnections;
+  dialog->FEndOpenWork = AEndOpenWork;
   return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
     const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
     return [job = dialog->Job(), showOutput] { Backup(job, showOutput); };
@@ -564,6 +585,7 @@ TBackupDialog::TBackupJob TBackupDialog::Job() const
     if (box.CheckBox->isChecked())
       job.Options.Include(box.Option);
   job.Connections = FConnections;
+  job.EndOpenWork = FEndOpenWork;
   return job;
 }
 
@@ -581,7 +603,7 @@ void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
     },
     {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
      QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},
-    AShowOutput, AJob.Connections, AJob.Database);
+    AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
 }
 
 void TBackupDialog::FormShow()

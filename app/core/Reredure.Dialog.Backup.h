@@ -75,8 +75,15 @@ inline constexpr char DatabaseFileFilter[] =
   "(*.gdb)|*.gdb|All Files (*.*)|*.*";
 inline constexpr char ClientLibraryFilter[] = "Shared libraries (*.so *.so.*)|*.so;*.so.*|All Files (*.*)|*.*";
 
-// Every connection whose database text equals ADatabase exactly is disconnected.
-void DisconnectConnections(const std::vector<TConnection*>& AConnections, const QString& ADatabase);
+// Asks about the open work in a connection, as closing its tab does, and ends it as
+// answered; false when a commit failed, which leaves the work in place.
+using TEndOpenWork = std::function<bool(TConnection& AConnection)>;
+
+// Every connection whose database text equals ADatabase exactly is disconnected, once
+// the open work of each has been asked about and ended. A commit that failed leaves
+// them all connected, and the answer is false.
+bool DisconnectConnections(const std::vector<TConnection*>& AConnections, const QString& ADatabase,
+                           const TEndOpenWork& AEndOpenWork);
 // Sets the service's protocol (only for a protocol text that is not blank), server,
 // port, client library, credentials and verbose output.
 void SetUpService(TIBCService& AService, const TServiceLogin& ALogin);
@@ -91,14 +98,16 @@ struct TServiceRunTexts
 };
 
 // Runs a backup or restore in a progress window owned by the application: disconnects
-// the connections to ADatabase, attaches the service and starts it with AStart, then
+// the connections to ADatabase (when their open work could not be ended, nothing runs
+// and the run has failed), attaches the service and starts it with AStart, then
 // reads the output line by line, handling the pending messages before each line, and
 // adds the lines that are not blank, as read, to the output memo with AShowOutput. The
 // user's Cancel stops the reading before the next line and detaches at once. At the end
 // the window says how the run ended and waits for OK. An error of the server has been
 // shown by the service's error handler when this returns; any other error is raised.
 void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
-                bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase);
+                bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase,
+                const TEndOpenWork& AEndOpenWork);
 
 // Shows the error box, focuses the control and answers false.
 bool InputError(QWidget& AControl, const QString& AMessage);
@@ -180,9 +189,11 @@ public:
   ~TBackupDialog() override;
 
   // Shows the dialog for the active connection (may be null) and, on OK, runs the
-  // backup; an error of the run is reported and does not leave. True when the dialog
-  // was closed with OK, whatever the backup's outcome.
-  static bool Open(TIBCConnection* AConnection, const std::vector<TConnection*>& AConnections);
+  // backup, asking about the open work of the connections it disconnects through
+  // AEndOpenWork; an error of the run is reported and does not leave. True when the
+  // dialog was closed with OK, whatever the backup's outcome.
+  static bool Open(TIBCConnection* AConnection, const std::vector<TConnection*>& AConnections,
+                   const TEndOpenWork& AEndOpenWork);
   // The dialog while it exists.
   static TBackupDialog* Instance();
 
@@ -215,6 +226,7 @@ private:
     QString BackupFile;
     TIBCBackupOptions Options;
     std::vector<TConnection*> Connections;
+    TEndOpenWork EndOpenWork;
   };
   // The check boxes of the options with their keys and service options.
   struct TOptionBox
@@ -232,4 +244,5 @@ private:
 
   TIBCConnection* FConnection = nullptr;
   std::vector<TConnection*> FConnections;
+  TEndOpenWork FEndOpenWork;
 };

@@ -97,10 +97,11 @@ std::vector<TRestoreDialog::TOptionBox> TRestoreDialog::OptionBoxes() const
   };
 }
 
-bool TRestoreDialog::Open(const std::vector<TConnection*>& AConnections)
+bool TRestoreDialog::Open(const std::vector<TConnection*>& AConnections, const TEndOpenWork& AEndOpenWork)
 {
   TRestoreDialog* dialog = Instance() ? Instance() : new TRestoreDialog(nullptr);
   dialog->FConnections = AConnections;
+  dialog->FEndOpenWork = AEndOpenWork;
   return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
     const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
     return [job = dialog->Job(), showOutput] { Restore(job, showOutput); };
@@ -117,6 +118,7 @@ TRestoreDialog::TRestoreJob TRestoreDialog::Job() const
     if (box.CheckBox->isChecked())
       job.Options.Include(box.Option);
   job.Connections = FConnections;
+  job.EndOpenWork = FEndOpenWork;
   return job;
 }
 
@@ -134,7 +136,7 @@ void TRestoreDialog::Restore(const TRestoreJob& AJob, bool AShowOutput)
     },
     {QStringLiteral("Restore in progress..."), QStringLiteral("Restore completed."),
      QStringLiteral("Restore cancelled. The server still finishes the restore it started."), QStringLiteral("Restore failed.")},
-    AShowOutput, AJob.Connections, AJob.Database);
+    AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
 }
 
 void TRestoreDialog::FormShow()

@@ -13,9 +13,10 @@ public:
   // Writes the settings and forgets the instance.
   ~TRestoreDialog() override;
 
-  // Shows the dialog and, on OK, runs the restore; an error of the run is reported and
-  // does not leave. True when the dialog was closed with OK, whatever the outcome.
-  static bool Open(const std::vector<TConnection*>& AConnections);
+  // Shows the dialog and, on OK, runs the restore, asking about the open work of the
+  // connections it disconnects through AEndOpenWork; an error of the run is reported
+  // and does not leave. True when the dialog was closed with OK, whatever the outcome.
+  static bool Open(const std::vector<TConnection*>& AConnections, const TEndOpenWork& AEndOpenWork);
   static TRestoreDialog* Instance();
 
   bool ValidateInput() override;
@@ -52,6 +53,7 @@ private:
     QString Database;
     TIBCRestoreOptions Options;
     std::vector<TConnection*> Connections;
+    TEndOpenWork EndOpenWork;
   };
   struct TOptionBox
   {
@@ -68,4 +70,5 @@ private:
   std::vector<TOptionBox> OptionBoxes() const;
 
   std::vector<TConnection*> FConnections;
+  TEndOpenWork FEndOpenWork;
 };

@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <functional>
+
 namespace {
 
 constexpr int SplitViewClosedWidth = 40;
@@ -223,7 +225,8 @@ void TMainForm::ActionBackupConnectionExecute()
 {
   TConnection* connection = TabConnection(GetActivePageIndex());
   const std::vector<TConnection*> open = GetOpenConnections();
-  if (TBackupDialog::Open(connection, open) && connection && !connection->Connected())
+  if (TBackupDialog::Open(connection, open, std::bind_front(&TMainForm::AskEndOpenWork, this)) && connection &&
+      !connection->Connected())
   {
     connection->Connect();
     connection->OpenDataSets();
@@ -234,11 +237,20 @@ void TMainForm::ActionRestoreConnectionExecute()
 {
   TConnection* connection = TabConnection(GetActivePageIndex());
   const std::vector<TConnection*> open = GetOpenConnections();
-  if (TRestoreDialog::Open(open) && connection && !connection->Connected())
+  if (TRestoreDialog::Open(open, std::bind_front(&TMainForm::AskEndOpenWork, this)) && connection &&
+      !connection->Connected())
   {
     connection->Connect();
     connection->OpenDataSets();
   }
+}
+
+bool TMainForm::AskEndOpenWork(TConnection& AConnection)
+{
+  for (int i = 0; i < ConnectionTabCount(); ++i)
+    if (Main::TsTabSheet* tab = ConnectionTab(i); tab && tab->Connection() == &AConnection)
+      return tab->AskEndOpenWork();
+  return true;
 }
 
 void TMainForm::ActionCreateNewDatabaseExecute()

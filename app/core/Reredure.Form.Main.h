@@ -286,6 +286,9 @@ private:
   void StoreLogin(const TConnection& AConnection);
   QAbstractButton* ViewButton(TSelectedTabSheet AView) const;
   TConnection* TabConnection(int APageIndex) const;
+  // Asks about the open work of the connection's tab and ends it as answered; false when
+  // a commit failed.
+  bool AskEndOpenWork(TConnection& AConnection);
   // The page count less "New connection".
   int ConnectionTabCount() const;
 

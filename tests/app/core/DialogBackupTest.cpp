@@ -34,7 +34,7 @@ protected:
   {
     TProgressCloser closer(std::move(AWhileRunning));
     TModalScript<TBackupDialog> script(AScript);
-    FOpened = TBackupDialog::Open(AConnection, AConnections);
+    FOpened = TBackupDialog::Open(AConnection, AConnections, NoOpenWork);
     EXPECT_TRUE(script.Ran());
     EXPECT_EQ(TBackupDialog::Instance(), nullptr) << "the dialog frees itself";
     return closer.Record;
@@ -62,7 +62,7 @@ protected:
       Type(ADialog.EditPassword, QStringLiteral("secret"));
       QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
     });
-    EXPECT_TRUE(TRestoreDialog::Open({}));
+    EXPECT_TRUE(TRestoreDialog::Open({}, NoOpenWork));
     return closer.Record;
   }
 
@@ -446,7 +446,7 @@ TEST_F(DialogBackupTest, BackupAndRestoreThroughTheServer)
     Type(ADialog.EditPassword, database.Password());
     QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
   });
-  EXPECT_TRUE(TRestoreDialog::Open({}));
+  EXPECT_TRUE(TRestoreDialog::Open({}, NoOpenWork));
   EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore completed."));
   EXPECT_EQ(RowsAndDrop(restored, QStringLiteral("localhost"), database.Password()),
             (QStringList{QStringLiteral("1|on the server"), QStringLiteral("2|ÄÖÜ")}));

@@ -17,15 +17,7 @@ protected:
   void SetUp() override
   {
     TServiceDialogTest::SetUp();
-    TIBCBackupService backup;
-    backup.Params() << QStringLiteral("USER_NAME=SYSDBA") << QStringLiteral("PASSWORD=");
-    backup.SetDatabase(FDatabase.Path());
-    backup.BackupFile() << FBackupFile;
-    backup.Attach();
-    backup.ServiceStart();
-    while (!backup.Eof())
-      backup.GetNextLine();
-    backup.Detach();
+    BackUpDatabase(FDatabase.Path(), FBackupFile);
   }
 
   void TearDown() override
@@ -38,7 +30,7 @@ protected:
   {
     TProgressCloser closer;
     TModalScript<TRestoreDialog> script(AScript);
-    FOpened = TRestoreDialog::Open(AConnections);
+    FOpened = TRestoreDialog::Open(AConnections, NoOpenWork);
     EXPECT_TRUE(script.Ran());
     EXPECT_EQ(TRestoreDialog::Instance(), nullptr) << "the dialog frees itself";
     return closer.Record;

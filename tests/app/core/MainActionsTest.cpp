@@ -1,6 +1,8 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Dialog.About.h"
+#include "app/core/Reredure.Dialog.Backup.h"
+#include "app/core/Reredure.Dialog.Restore.h"
 #include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
@@ -13,7 +15,9 @@
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.License.h"
+#include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.Edit.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
@@ -34,6 +38,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 #include <QLabel>
@@ -99,6 +104,42 @@ protected:
     connection.Connect();
     ExecuteSQL(connection, ASQL);
     return file;
+  }
+  // Runs and commits the statements on a connection of its own.
+  static void ExecuteIn(const QString& AFile, std::initializer_list<QString> AStatements)
+  {
+    TIBCConnection connection;
+    connection.SetDatabase(AFile);
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.Connect();
+    for (const QString& sql : AStatements)
+      ExecuteSQL(connection, sql);
+  }
+  // A database whose commit fails while its table F holds a negative number.
+  QString CreateDatabaseRefusingNegatives(const QString& AName)
+  {
+    const QString file = CreateDatabase(AName);
+    ExecuteIn(file, {QStringLiteral("CREATE TABLE F (I INTEGER)"), QStringLiteral("CREATE EXCEPTION E_NEGATIVE 'no negative numbers'"),
+                     QStringLiteral("CREATE TRIGGER T_NEGATIVE ON TRANSACTION COMMIT AS BEGIN "
+                                    "IF (EXISTS(SELECT 1 FROM F WHERE I < 0)) THEN EXCEPTION E_NEGATIVE; END")});
+    return file;
+  }
+  // Runs "Backup..." or "Restore..." of the window with the script filling its dialog; the
+  // last message of the run's progress window, empty when none came up.
+  template <typename TDialog>
+  QString RunServiceAction(TAction& AAction, const std::function<void(TDialog&)>& AFill)
+  {
+    TProgressCloser closer;
+    TModalScript<TDialog> script([&](TDialog& ADialog) {
+      AFill(ADialog);
+      Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
+      Type(ADialog.EditPassword, QStringLiteral("secret"));
+      QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+    });
+    Form().UpdateActions();
+    AAction.trigger();
+    EXPECT_TRUE(script.Ran());
+    return closer.Record.Message;
   }
   // The first value the query reads on a connection of its own: what others see.
   static QString Committed(const QString& AFile, const QString& ASQL)
@@ -766,6 +807,88 @@ TEST_F(MainActionsTest, DisconnectAsksAboutOpenWorkAndKeepsTheViewsForTheReconne
   EXPECT_EQ(editor.GetActiveEditorTab(), &editorTab);
   EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
   EXPECT_EQ(messages.Messages().size(), 4u);
+}
+
+// The backup disconnects the connections to its database: the work open in them is
+// asked about first and ended as answered. A commit that fails keeps the connection
+// and the work, and no backup runs; the work is asked about again the next time.
+TEST_F(MainActionsTest, BackupAsksAboutTheOpenWorkOfTheConnectionsItDisconnects)
+{
+  const QString file = CreateDatabaseRefusingNegatives(QStringLiteral("backup.fdb"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  const QString backup = FilePath(QStringLiteral("backup.fbk"));
+  const struct
+  {
+    const char* SQL;  // none: the work left by the case before
+    int Answer;
+    const char* Message;
+    const char* Committed;
+  } cases[] = {
+    {"INSERT INTO F VALUES (7)", mrYes, "Backup completed.", "7"},
+    {"INSERT INTO F VALUES (8)", mrNo, "Backup completed.", "7"},
+    {"INSERT INTO F VALUES (-1)", mrYes, "Backup failed.", "7"},
+    {nullptr, mrNo, "Backup completed.", "7"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.SQL ? c.SQL : "the work left");
+    QFile::remove(backup);
+    if (c.SQL)
+      RunInSQLEditor(tab, QLatin1String(c.SQL));
+    SQLEditor::TsTabSheet& editorTab = *tab.SQLEditorFrame()->GetActiveEditorTab();
+    ASSERT_TRUE(editorTab.FTransaction->Active());
+    TMessageCapture messages;
+    messages.Answer(c.Answer);
+    EXPECT_EQ(RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
+                                              [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), backup); }),
+              QLatin1String(c.Message));
+    ASSERT_EQ(messages.Messages().size(), 1u) << "the question, and no error of a service";
+    EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+    EXPECT_EQ(Committed(file, QStringLiteral("SELECT LIST(I) FROM F")), QLatin1String(c.Committed));
+    const bool ran = QLatin1String(c.Message) == QLatin1String("Backup completed.");
+    EXPECT_EQ(QFile::exists(backup), ran);
+    EXPECT_EQ(editorTab.FTransaction->Active(), !ran) << "the work whose commit failed is kept";
+    EXPECT_TRUE(tab.Connection()->Connected());
+  }
+}
+
+// The restore asks as the backup does; a commit that fails leaves the database as it is.
+TEST_F(MainActionsTest, RestoreAsksAboutTheOpenWorkOfTheConnectionsItDisconnects)
+{
+  const QString file = CreateDatabaseRefusingNegatives(QStringLiteral("restore.fdb"));
+  const QString backup = FilePath(QStringLiteral("restore.fbk"));
+  BackUpDatabase(file, backup);
+  ExecuteIn(file, {QStringLiteral("INSERT INTO F VALUES (3)")});
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("INSERT INTO F VALUES (-1)"));
+  const struct
+  {
+    int Answer;
+    const char* Message;
+    const char* Count;
+  } cases[] = {
+    {mrYes, "Restore failed.", "1"},
+    {mrNo, "Restore completed.", "0"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Message);
+    TMessageCapture messages;
+    messages.Answer(c.Answer);
+    EXPECT_EQ(RunServiceAction<TRestoreDialog>(*form.ActionRestoreConnection,
+                                               [&](TRestoreDialog& ADialog) {
+                                                 Type(ADialog.ComboBoxBackup->lineEdit(), backup);
+                                                 Type(ADialog.ComboBoxRestore->lineEdit(), file);
+                                               }),
+              QLatin1String(c.Message));
+    ASSERT_EQ(messages.Messages().size(), 1u) << "the question, and no error of a service";
+    EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+    EXPECT_EQ(Committed(file, QStringLiteral("SELECT COUNT(*) FROM F")), QLatin1String(c.Count));
+    EXPECT_TRUE(tab.Connection()->Connected());
+  }
+  EXPECT_FALSE(editorTab.FTransaction->Active());
 }
 
 namespace {

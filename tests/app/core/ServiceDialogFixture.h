@@ -82,6 +82,26 @@ inline std::unique_ptr<TConnection> DatabaseConnection(const QString& APath, con
   return connection;
 }
 
+// The open work of connections that no tab shows: there is none to ask about.
+inline bool NoOpenWork(TConnection&)
+{
+  return true;
+}
+
+// Backs the database up into AFile through the embedded service manager.
+inline void BackUpDatabase(const QString& ADatabase, const QString& AFile)
+{
+  TIBCBackupService backup;
+  backup.Params() << QStringLiteral("USER_NAME=SYSDBA") << QStringLiteral("PASSWORD=");
+  backup.SetDatabase(ADatabase);
+  backup.BackupFile() << AFile;
+  backup.Attach();
+  backup.ServiceStart();
+  while (!backup.Eof())
+    backup.GetNextLine();
+  backup.Detach();
+}
+
 // The rows of table t of a database, which is dropped afterwards.
 inline QStringList RowsAndDrop(const QString& APath, const QString& AServer = QString(), const QString& APassword = QString())
 {

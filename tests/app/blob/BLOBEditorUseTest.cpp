@@ -1,0 +1,195 @@
+#include "app/blob/Reredure.Form.BLOBEditor.h"
+#include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/FileDialogs.h"
+#include "rodizizi/control/Rodizizi.DBRodizizi.h"
+#include "tests/app/blob/BlobTestDatabase.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class BLOBEditorUseTest : public BlobDatabaseTest
+{
+protected:
+  std::unique_ptr<TBLOBEditorForm> OpenForm(int AId, const QString& AField, bool AReadOnly = false)
+  {
+    OpenQuery(AId);
+    auto form = std::make_unique<TBLOBEditorForm>();
+    form->Open(FConnection.get(), FSource.get(), QStringLiteral("BLOBS"), AField, AReadOnly);
+    ShowActive(*form);
+    return form;
+  }
+  bool StoredIsNull(int AId, const QString& AColumn)
+  {
+    return Stored(AId, QStringLiteral("iif(%1 is null, 1, 0)").arg(AColumn)) == "1";
+  }
+  static void Type(QWidget* AWidget, const QString& AText)
+  {
+    for (const QChar c : AText)
+    {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(AWidget, &press);
+    }
+  }
+  static QByteArray AllBytes()
+  {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+      bytes.append(char(i));
+    return bytes;
+  }
+};
+
+TEST_F(BLOBEditorUseTest, ClearAndOKStoresNull)
+{
+  AddRow(1, "abc");
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    form->ActionClearExecute();
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 0 B");
+    EXPECT_EQ(form->DBHexEditor()->DataSize(), 0);
+    form->grab().save(QStringLiteral("/tmp/e2eblob_cleared.png"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_TRUE(StoredIsNull(1, QStringLiteral("DATA")));
+}
+
+TEST_F(BLOBEditorUseTest, ClearOnTextPageAndOKStoresNull)
+{
+  AddRow(1, "abc", QStringLiteral("some text"));
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    EXPECT_EQ(form->PageControl->currentIndex(), bpText);
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    form->ActionClearExecute();
+    EXPECT_EQ(form->DBRodizizi()->Text(), "");
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_TRUE(StoredIsNull(1, QStringLiteral("MEMO")));
+}
+
+TEST_F(BLOBEditorUseTest, LookingAtABinaryInTheTextViewChangesNoByte)
+{
+  QByteArray bytes = AllBytes();
+  bytes += AllBytes();
+  AddRow(1, bytes);
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpText);
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_Down);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_Right);
+    form->grab().save(QStringLiteral("/tmp/e2eblob_binary_text.png"));
+    form->PageControl->setCurrentIndex(bpHexEditor);
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), bytes);
+}
+
+TEST_F(BLOBEditorUseTest, SaveAndLoadKeepEveryByte)
+{
+  QByteArray big;
+  big.reserve(24 << 20);
+  while (big.size() < (24 << 20))
+    big += AllBytes();
+  AddRow(1, big);
+  QTemporaryDir folder;
+  const QString out = folder.filePath(QStringLiteral("out.bin"));
+  const TFileDialogHandler previous = SetFileDialogHandler([&](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, out, 1};
+  });
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 25.16 MB");
+    form->ActionSaveExecute();
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == big);
+    form->grab().save(QStringLiteral("/tmp/e2eblob_big.png"));
+    QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
+  }
+  AddRow(2, "x");
+  {
+    const auto form = OpenForm(2, QStringLiteral("DATA"));
+    form->LoadBLOBFromFile(out);
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  SetFileDialogHandler(previous);
+  EXPECT_TRUE(Stored(2, QStringLiteral("DATA")) == big);
+}
+
+TEST_F(BLOBEditorUseTest, NullBLOBTypedIntoIsStored)
+{
+  AddRow(1, QByteArray(), QString());
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 0 B");
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBRodizizi(), QStringLiteral("new"));
+    form->grab().save(QStringLiteral("/tmp/e2eblob_null_typed.png"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("new"));
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("new"));
+}
+
+TEST_F(BLOBEditorUseTest, TextInUTF8RoundTripsUnedited)
+{
+  const QString text = QStringLiteral("Grüße — Привет — 日本語\r\nline 2\n\tend ");
+  {
+    TIBCSQL statement(FConnection.get());
+    statement.SetSQL(QStringLiteral("insert into BLOBS (ID, MEMO) values (1, :M)"));
+    statement.ParamByName(QStringLiteral("M")).SetAsString(text);
+    statement.Execute();
+    statement.Close();
+    if (FConnection->DefaultTransaction()->Active())
+      FConnection->DefaultTransaction()->Commit();
+  }
+  const QByteArray before = Stored(1, QStringLiteral("MEMO"));
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    EXPECT_EQ(form->DBRodizizi()->Text(), text);
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_End);
+    form->grab().save(QStringLiteral("/tmp/e2eblob_utf8.png"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), before);
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_End, Qt::ControlModifier);
+    Type(form->DBRodizizi(), QStringLiteral("é"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(QString::fromUtf8(Stored(1, QStringLiteral("MEMO"))), text + QStringLiteral("é"));
+}
+
+TEST_F(BLOBEditorUseTest, ReadOnlyTextViewTakesNoTyping)
+{
+  AddRow(1, "abc", QStringLiteral("memo"));
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"), true);
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBRodizizi(), QStringLiteral("zz"));
+    EXPECT_EQ(form->DBRodizizi()->Text(), "memo");
+    form->PageControl->setCurrentIndex(bpHexEditor);
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("41"));
+    form->grab().save(QStringLiteral("/tmp/e2eblob_readonly.png"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("memo"));
+}
+
+} // namespace

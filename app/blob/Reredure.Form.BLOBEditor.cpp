@@ -15,6 +15,8 @@
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileError.h"
+#include "platform/Firebird.Charsets.h"
 #include "platform/Firebird.Query.h"
 #include "platform/PdfView.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
@@ -436,7 +438,7 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
   ActionLoad->setEnabled(!FReadOnly);
   ActionClear->setEnabled(!FReadOnly);
   setContextMenuPolicy(FReadOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
-  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBytes.size()));
+  UpdateBLOBSizeLabel(FBytes.size());
 }
 
 TDBHexEditor* TBLOBEditorForm::DBHexEditor()
@@ -729,10 +731,13 @@ void TBLOBEditorForm::LoadImageView()
   Image()->resize(image.size());
 }
 
-void TBLOBEditorForm::UpdateBLOBSizeLabel()
+void TBLOBEditorForm::UpdateBLOBSizeLabel(qint64 AHeldSize)
 {
-  if (FBlobField)
-    LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBlobField->BlobSize()));
+  // The size the database holds: a text BLOB in a single-byte character set is smaller
+  // than the UTF-8 the field holds.
+  const TFirebirdTextCodec* codec = FileTextCodec();
+  const qint64 size = codec ? codec->Encode(FBlobField->AsString()).size() : AHeldSize;
+  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(size));
 }
 
 void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
@@ -770,6 +775,18 @@ void TBLOBEditorForm::FlushEditors()
     FDBRodizizi->DataLink()->UpdateRecord();
 }
 
+// A text BLOB is held as text: a file holds it in the connection's character set, as the
+// database does. Where that is UTF-8 the held bytes are those already.
+const TFirebirdTextCodec* TBLOBEditorForm::FileTextCodec() const
+{
+  if (!FConnection || FBlobField->DataType() != ftMemo)
+    return nullptr;
+  const QString charset = FConnection->Codec().Charset();
+  if (charset == QLatin1String("UTF8") || charset == QLatin1String("UNICODE_FSS") || charset == QLatin1String("NONE"))
+    return nullptr;
+  return &FConnection->Codec();
+}
+
 // A read-only dialog takes no file: neither the field's flag nor the data set's is lifted.
 void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
 {
@@ -789,13 +806,17 @@ void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
   {
     FDataSet->Edit();
     file.seek(0);
-    FBlobField->LoadFromStream(file);
+    if (const TFirebirdTextCodec* codec = FileTextCodec())
+      FBlobField->SetAsString(codec->Decode(file.readAll()));
+    else
+      FBlobField->LoadFromStream(file);
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
   }
-  UpdateBLOBSizeLabel();
+  if (FBlobField)
+    UpdateBLOBSizeLabel(FBlobField->BlobSize());
   LoadActiveView();
 }
 
@@ -828,7 +849,15 @@ void TBLOBEditorForm::ActionSaveExecute()
   try
   {
     FlushEditors();
-    FBlobField->SaveToFile(answer.FileName);
+    if (const TFirebirdTextCodec* codec = FileTextCodec())
+    {
+      const QByteArray bytes = codec->Encode(FBlobField->AsString());
+      QFile file(answer.FileName);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw EFCreateError(answer.FileName, file.errorString());
+    }
+    else
+      FBlobField->SaveToFile(answer.FileName);
   }
   catch (const Exception& E)
   {
@@ -850,7 +879,8 @@ void TBLOBEditorForm::ActionClearExecute()
   {
     ShowErrorMessage(E.Message());
   }
-  UpdateBLOBSizeLabel();
+  if (FBlobField)
+    UpdateBLOBSizeLabel(FBlobField->BlobSize());
 }
 
 void TBLOBEditorForm::ActionOKExecute()

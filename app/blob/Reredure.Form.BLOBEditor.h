@@ -18,6 +18,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QTextBrowser;
+class TFirebirdTextCodec;
 class QTimer;
 class QToolButton;
 class TBlobField;
@@ -163,7 +164,8 @@ private:
   void FormShow();
   int FieldSubType();
   void PageControlChange();
-  void UpdateBLOBSizeLabel();
+  // AHeldSize: the bytes the field holds.
+  void UpdateBLOBSizeLabel(qint64 AHeldSize);
   void LoadWebView();
   void LoadImageView();
   void LoadPDFView();
@@ -182,6 +184,9 @@ private:
   // Writes what the focused editor holds into the field.
   void FlushEditors();
   QByteArray FieldBytes() const;
+  // The character set in which a text BLOB is loaded from and saved to a file, when it
+  // is not the UTF-8 the field holds.
+  const TFirebirdTextCodec* FileTextCodec() const;
   void ReadIniFile();
   void WriteIniFile();
 

@@ -15,8 +15,6 @@
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/FileDialogs.h"
-#include "platform/FileError.h"
-#include "platform/Firebird.Charsets.h"
 #include "platform/Firebird.Query.h"
 #include "platform/PdfView.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
@@ -438,7 +436,7 @@ void TBLOBEditorForm::Open(TConnection* AConnection, TDataSource* ADataSource, c
   ActionLoad->setEnabled(!FReadOnly);
   ActionClear->setEnabled(!FReadOnly);
   setContextMenuPolicy(FReadOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
-  UpdateBLOBSizeLabel(FBytes.size());
+  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBytes.size()));
 }
 
 TDBHexEditor* TBLOBEditorForm::DBHexEditor()
@@ -731,13 +729,10 @@ void TBLOBEditorForm::LoadImageView()
   Image()->resize(image.size());
 }
 
-void TBLOBEditorForm::UpdateBLOBSizeLabel(qint64 AHeldSize)
+void TBLOBEditorForm::UpdateBLOBSizeLabel()
 {
-  // The size the database holds: a text BLOB in a single-byte character set is smaller
-  // than the UTF-8 the field holds.
-  const TFirebirdTextCodec* codec = FileTextCodec();
-  const qint64 size = codec ? codec->Encode(FBlobField->AsString()).size() : AHeldSize;
-  LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(size));
+  if (FBlobField)
+    LabelBLOBSize->setText(QStringLiteral("Size: ") + BLOBSizeText(FBlobField->BlobSize()));
 }
 
 void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream)
@@ -775,18 +770,6 @@ void TBLOBEditorForm::FlushEditors()
     FDBRodizizi->DataLink()->UpdateRecord();
 }
 
-// A text BLOB is held as text: a file holds it in the connection's character set, as the
-// database does. Where that is UTF-8 the held bytes are those already.
-const TFirebirdTextCodec* TBLOBEditorForm::FileTextCodec() const
-{
-  if (!FConnection || FBlobField->DataType() != ftMemo)
-    return nullptr;
-  const QString charset = FConnection->Codec().Charset();
-  if (charset == QLatin1String("UTF8") || charset == QLatin1String("UNICODE_FSS") || charset == QLatin1String("NONE"))
-    return nullptr;
-  return &FConnection->Codec();
-}
-
 // A read-only dialog takes no file: neither the field's flag nor the data set's is lifted.
 void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
 {
@@ -806,17 +789,13 @@ void TBLOBEditorForm::LoadBLOBFromFile(const QString& AFileName)
   {
     FDataSet->Edit();
     file.seek(0);
-    if (const TFirebirdTextCodec* codec = FileTextCodec())
-      FBlobField->SetAsString(codec->Decode(file.readAll()));
-    else
-      FBlobField->LoadFromStream(file);
+    FBlobField->LoadFromStream(file);
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
   }
-  if (FBlobField)
-    UpdateBLOBSizeLabel(FBlobField->BlobSize());
+  UpdateBLOBSizeLabel();
   LoadActiveView();
 }
 
@@ -849,15 +828,7 @@ void TBLOBEditorForm::ActionSaveExecute()
   try
   {
     FlushEditors();
-    if (const TFirebirdTextCodec* codec = FileTextCodec())
-    {
-      const QByteArray bytes = codec->Encode(FBlobField->AsString());
-      QFile file(answer.FileName);
-      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EFCreateError(answer.FileName, file.errorString());
-    }
-    else
-      FBlobField->SaveToFile(answer.FileName);
+    FBlobField->SaveToFile(answer.FileName);
   }
   catch (const Exception& E)
   {
@@ -879,8 +850,7 @@ void TBLOBEditorForm::ActionClearExecute()
   {
     ShowErrorMessage(E.Message());
   }
-  if (FBlobField)
-    UpdateBLOBSizeLabel(FBlobField->BlobSize());
+  UpdateBLOBSizeLabel();
 }
 
 void TBLOBEditorForm::ActionOKExecute()

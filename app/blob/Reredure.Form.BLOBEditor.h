@@ -18,7 +18,6 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QTextBrowser;
-class TFirebirdTextCodec;
 class QTimer;
 class QToolButton;
 class TBlobField;
@@ -164,8 +163,7 @@ private:
   void FormShow();
   int FieldSubType();
   void PageControlChange();
-  // AHeldSize: the bytes the field holds.
-  void UpdateBLOBSizeLabel(qint64 AHeldSize);
+  void UpdateBLOBSizeLabel();
   void LoadWebView();
   void LoadImageView();
   void LoadPDFView();
@@ -184,9 +182,6 @@ private:
   // Writes what the focused editor holds into the field.
   void FlushEditors();
   QByteArray FieldBytes() const;
-  // The character set in which a text BLOB is loaded from and saved to a file, when it
-  // is not the UTF-8 the field holds.
-  const TFirebirdTextCodec* FileTextCodec() const;
   void ReadIniFile();
   void WriteIniFile();
 

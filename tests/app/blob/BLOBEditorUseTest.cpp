@@ -1,10 +1,8 @@
 #include "app/blob/Reredure.Form.BLOBEditor.h"
-#include "app/core/Reredure.Encoding.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
 #include "platform/FileDialogs.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
 #include "tests/app/blob/BlobTestDatabase.h"
-#include "tests/support/TestFiles.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,23 +17,11 @@ class BLOBEditorUseTest : public BlobDatabaseTest
 protected:
   std::unique_ptr<TBLOBEditorForm> OpenForm(int AId, const QString& AField, bool AReadOnly = false)
   {
-    if (AField == QLatin1String("W"))
-      OpenWQuery();
-    else
-      OpenQuery(AId);
+    OpenQuery(AId);
     auto form = std::make_unique<TBLOBEditorForm>();
     form->Open(FConnection.get(), FSource.get(), QStringLiteral("BLOBS"), AField, AReadOnly);
     ShowActive(*form);
     return form;
-  }
-  // The query with the column W that a test adds.
-  void OpenWQuery()
-  {
-    FSource.reset();
-    FQuery = std::make_unique<TIBCQuery>(FConnection.get());
-    FQuery->SetSQL(QStringLiteral("select ID, W from BLOBS order by ID"));
-    FSource = std::make_unique<TDataSource>(FQuery.get());
-    FQuery->Open();
   }
   bool StoredIsNull(int AId, const QString& AColumn)
   {
@@ -204,52 +190,6 @@ TEST_F(BLOBEditorUseTest, ReadOnlyTextViewTakesNoTyping)
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
   EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("memo"));
-}
-
-// On a WIN1252 connection a WIN1252 text BLOB shows its size as the database holds it,
-// is saved to a file in its own bytes, and takes a file of such bytes.
-TEST_F(BLOBEditorUseTest, TextInASingleByteCharsetKeepsItsBytesInFiles)
-{
-  ExecuteCommitted(*FConnection, QStringLiteral("alter table BLOBS add W blob sub_type 1 character set WIN1252"));
-  FConnection->Disconnect();
-  FConnection->Options().Charset = QStringLiteral("WIN1252");
-  FConnection->SetEncoding(GetCharsetEncoding(QStringLiteral("WIN1252")));
-  FConnection->Connect();
-  AddRow(1, "x");
-  const auto storedW = [this] { return Stored(1, QStringLiteral("cast(W as varchar(100) character set octets)")); };
-  QTemporaryDir folder;
-  const QString saved = folder.filePath(QStringLiteral("saved.txt"));
-  const QString loaded = folder.filePath(QStringLiteral("loaded.txt"));
-  QFile in(loaded);
-  ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-  in.write("na\xEFve \x80");
-  in.close();
-  const TFileDialogHandler previous = SetFileDialogHandler([&](const TFileDialogRequest&) {
-    return TFileDialogAnswer{true, saved, 1};
-  });
-  {
-    const auto form = OpenForm(1, QStringLiteral("W"));
-    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
-    Type(form->DBRodizizi(), QStringLiteral("caf\u00e9 \u00fc\u20ac"));
-    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
-  }
-  EXPECT_EQ(storedW(), QByteArray("caf\xE9 \xFC\x80"));
-  {
-    const auto form = OpenForm(1, QStringLiteral("W"));
-    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 7 B");
-    EXPECT_EQ(form->DBRodizizi()->Text(), QStringLiteral("caf\u00e9 \u00fc\u20ac"));
-    form->ActionSaveExecute();
-    form->LoadBLOBFromFile(loaded);
-    EXPECT_EQ(form->DBRodizizi()->Text(), QStringLiteral("na\u00efve \u20ac"));
-    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 7 B");
-    form->grab().save(QStringLiteral("/tmp/e2eblob_win1252.png"));
-    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
-    EXPECT_EQ(form->result(), QDialog::Accepted);
-  }
-  SetFileDialogHandler(previous);
-  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
-  EXPECT_EQ(ReadTestFile(saved), QByteArray("caf\xE9 \xFC\x80"));
-  EXPECT_EQ(storedW(), QByteArray("na\xEFve \x80"));
 }
 
 } // namespace

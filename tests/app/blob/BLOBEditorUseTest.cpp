@@ -1,4 +1,5 @@
 #include "app/blob/Reredure.Form.BLOBEditor.h"
+#include "app/core/Reredure.Encoding.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
 #include "platform/FileDialogs.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
@@ -61,16 +62,16 @@ TEST_F(BLOBEditorUseTest, ClearAndOKStoresNull)
 
 TEST_F(BLOBEditorUseTest, ClearOnTextPageAndOKStoresNull)
 {
-  AddRow(1, "abc", QStringLiteral("some text"));
+  AddRow(1, "some text");
   {
-    const auto form = OpenForm(1, QStringLiteral("MEMO"));
-    EXPECT_EQ(form->PageControl->currentIndex(), bpText);
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpText);
     form->DBRodizizi()->setFocus(Qt::TabFocusReason);
     form->ActionClearExecute();
     EXPECT_EQ(form->DBRodizizi()->Text(), "");
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
-  EXPECT_TRUE(StoredIsNull(1, QStringLiteral("MEMO")));
+  EXPECT_TRUE(StoredIsNull(1, QStringLiteral("DATA")));
 }
 
 TEST_F(BLOBEditorUseTest, LookingAtABinaryInTheTextViewChangesNoByte)
@@ -124,72 +125,102 @@ TEST_F(BLOBEditorUseTest, SaveAndLoadKeepEveryByte)
   EXPECT_TRUE(Stored(2, QStringLiteral("DATA")) == big);
 }
 
-TEST_F(BLOBEditorUseTest, NullBLOBTypedIntoIsStored)
+TEST_F(BLOBEditorUseTest, NullBLOBTypedIntoIsStoredAndCancelWritesNothing)
 {
-  AddRow(1, QByteArray(), QString());
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into BLOBS (ID) values (1)"));
+  ASSERT_TRUE(StoredIsNull(1, QStringLiteral("DATA")));
   {
-    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
     EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 0 B");
+    form->PageControl->setCurrentIndex(bpText);
     form->DBRodizizi()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->DBRodizizi(), QStringLiteral("new"));
     form->grab().save(QStringLiteral("/tmp/e2eblob_null_typed.png"));
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
-  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("new"));
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("new"));
   {
-    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("41"));
     QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
   }
-  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("new"));
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("new"));
 }
 
 TEST_F(BLOBEditorUseTest, TextInUTF8RoundTripsUnedited)
 {
   const QString text = QStringLiteral("Grüße — Привет — 日本語\r\nline 2\n\tend ");
+  AddRow(1, text.toUtf8());
   {
-    TIBCSQL statement(FConnection.get());
-    statement.SetSQL(QStringLiteral("insert into BLOBS (ID, MEMO) values (1, :M)"));
-    statement.ParamByName(QStringLiteral("M")).SetAsString(text);
-    statement.Execute();
-    statement.Close();
-    if (FConnection->DefaultTransaction()->Active())
-      FConnection->DefaultTransaction()->Commit();
-  }
-  const QByteArray before = Stored(1, QStringLiteral("MEMO"));
-  {
-    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpText);
     EXPECT_EQ(form->DBRodizizi()->Text(), text);
     form->DBRodizizi()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->DBRodizizi(), Qt::Key_End);
     form->grab().save(QStringLiteral("/tmp/e2eblob_utf8.png"));
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
-  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), before);
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), text.toUtf8());
   {
-    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpText);
     form->DBRodizizi()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->DBRodizizi(), Qt::Key_End, Qt::ControlModifier);
     Type(form->DBRodizizi(), QStringLiteral("é"));
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
-  EXPECT_EQ(QString::fromUtf8(Stored(1, QStringLiteral("MEMO"))), text + QStringLiteral("é"));
+  EXPECT_EQ(QString::fromUtf8(Stored(1, QStringLiteral("DATA"))), text + QStringLiteral("é"));
 }
 
-TEST_F(BLOBEditorUseTest, ReadOnlyTextViewTakesNoTyping)
+// From the SQL editor's result grid.
+TEST_F(BLOBEditorUseTest, ReadOnlyTakesNoTyping)
 {
-  AddRow(1, "abc", QStringLiteral("memo"));
+  AddRow(1, "memo");
   {
-    const auto form = OpenForm(1, QStringLiteral("MEMO"), true);
+    const auto form = OpenForm(1, QStringLiteral("DATA"), true);
+    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("41"));
+    form->PageControl->setCurrentIndex(bpText);
     form->DBRodizizi()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->DBRodizizi(), QStringLiteral("zz"));
     EXPECT_EQ(form->DBRodizizi()->Text(), "memo");
-    form->PageControl->setCurrentIndex(bpHexEditor);
-    form->DBHexEditor()->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->DBHexEditor(), QStringLiteral("41"));
     form->grab().save(QStringLiteral("/tmp/e2eblob_readonly.png"));
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
-  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), QByteArray("memo"));
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("memo"));
+}
+
+// On a WIN1252 connection the text page of a binary BLOB reads and writes WIN1252, and
+// a UTF-8 text only looked at keeps its bytes.
+TEST_F(BLOBEditorUseTest, TextOfABinaryBLOBOnASingleByteConnection)
+{
+  FConnection->Disconnect();
+  FConnection->Options().Charset = QStringLiteral("WIN1252");
+  FConnection->SetEncoding(GetCharsetEncoding(QStringLiteral("WIN1252")));
+  FConnection->Connect();
+  AddRow(1, "caf\xE9");
+  AddRow(2, "caf\xC3\xA9 \xE2\x82\xAC");
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpText);
+    EXPECT_EQ(form->DBRodizizi()->Text(), QStringLiteral("caf\u00e9"));
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_End);
+    Type(form->DBRodizizi(), QStringLiteral(" \u00fc\u20ac"));
+    form->grab().save(QStringLiteral("/tmp/e2eblob_win1252.png"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("caf\xE9 \xFC\x80"));
+  {
+    const auto form = OpenForm(2, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpText);
+    EXPECT_EQ(form->DBRodizizi()->Text(), QStringLiteral("caf\u00e9 \u20ac"));
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_End);
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(2, QStringLiteral("DATA")), QByteArray("caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
 #include "tests/app/blob/BlobTestDatabase.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -221,6 +223,44 @@ TEST_F(BLOBEditorUseTest, TextOfABinaryBLOBOnASingleByteConnection)
     QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
   }
   EXPECT_EQ(Stored(2, QStringLiteral("DATA")), QByteArray("caf\xC3\xA9 \xE2\x82\xAC"));
+}
+
+TEST_F(BLOBEditorUseTest, PicturesOfEachKindShowAtTheirSize)
+{
+  QImage picture(90, 60, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 40));
+  const auto encoded = [&picture](const char* AFormat) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, AFormat)) << AFormat;
+    return bytes;
+  };
+  // Qt writes no GIF: a one-pixel GIF as a file of one holds it.
+  const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+                       "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
+                       43);
+  const struct
+  {
+    const char* Name;
+    QByteArray Bytes;
+    QSize Size;
+  } pictures[] = {{"PNG", encoded("PNG"), QSize(90, 60)},
+                  {"JPEG", encoded("JPEG"), QSize(90, 60)},
+                  {"BMP", encoded("BMP"), QSize(90, 60)},
+                  {"GIF", gif, QSize(1, 1)}};
+  int id = 0;
+  for (const auto& picture : pictures)
+  {
+    AddRow(++id, picture.Bytes);
+    const auto form = OpenForm(id, QStringLiteral("DATA"));
+    form->PageControl->setCurrentIndex(bpImage);
+    EXPECT_EQ(form->Image()->pixmap().size(), picture.Size) << picture.Name;
+    form->grab().save(QStringLiteral("/tmp/e2eblob_picture_%1.png").arg(QLatin1String(picture.Name)));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(Stored(id, QStringLiteral("DATA")), picture.Bytes) << picture.Name;
+  }
+  EXPECT_TRUE(FMessages.Messages().empty());
 }
 
 } // namespace

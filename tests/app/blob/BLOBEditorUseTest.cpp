@@ -263,4 +263,27 @@ TEST_F(BLOBEditorUseTest, PicturesOfEachKindShowAtTheirSize)
   EXPECT_TRUE(FMessages.Messages().empty());
 }
 
+TEST_F(BLOBEditorUseTest, AFileThatCannotBeReadOrWrittenIsSaidSo)
+{
+  AddRow(1, "abc");
+  QTemporaryDir folder;
+  const QString nowhere = folder.filePath(QStringLiteral("no/such/folder/out.bin"));
+  const TFileDialogHandler previous = SetFileDialogHandler([&](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, nowhere, 1};
+  });
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->ActionSaveExecute();
+    ASSERT_EQ(FMessages.Messages().size(), 1u);
+    EXPECT_TRUE(FMessages.Messages().back().Text.contains(QStringLiteral("out.bin"))) << FMessages.OnlyText().toStdString();
+    form->LoadBLOBFromFile(nowhere);
+    ASSERT_EQ(FMessages.Messages().size(), 2u);
+    EXPECT_TRUE(FMessages.Messages().back().Text.startsWith(QStringLiteral("Cannot open file")));
+    EXPECT_EQ(form->LabelBLOBSize->text(), "Size: 3 B");
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  SetFileDialogHandler(previous);
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("abc"));
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/blob/Reredure.Dialog.Popup.Highlighter.h"
 #include "app/blob/Reredure.Form.BLOBEditor.h"
 #include "app/core/Reredure.Encoding.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
@@ -9,6 +10,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -284,6 +288,36 @@ TEST_F(BLOBEditorUseTest, AFileThatCannotBeReadOrWrittenIsSaidSo)
   }
   SetFileDialogHandler(previous);
   EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("abc"));
+}
+
+// The user picks another highlighter from the title-bar item; the text stays as it was.
+TEST_F(BLOBEditorUseTest, TheHighlighterItemPicksAnotherHighlighter)
+{
+  AddRow(1, "{\"select\": 1}");
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    ASSERT_EQ(form->PageControl->currentIndex(), bpText);
+    ASSERT_TRUE(form->TitleBarItemHighlighter->isVisible());
+    EXPECT_EQ(form->TitleBarItemHighlighter->text(), "JSON");
+    QTest::mouseClick(form->TitleBarItemHighlighter, Qt::LeftButton);
+    auto* popup = form->findChild<TPopupHighlighterDialog*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QTest::keyClicks(popup->ButtonedEdit, QStringLiteral("sq"));
+    QListWidgetItem* sql = popup->VirtualDrawTree->findItems(QStringLiteral("SQL"), Qt::MatchExactly).first();
+    const QRect rect = popup->VirtualDrawTree->visualItemRect(sql);
+    QTest::mouseClick(popup->VirtualDrawTree->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(popup->VirtualDrawTree->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(form->TitleBarItemHighlighter->text(), "SQL");
+    EXPECT_EQ(form->DBRodizizi()->Highlighter()->Name(), "SQL");
+    EXPECT_EQ(form->DBRodizizi()->Text(), "{\"select\": 1}");
+    form->grab().save(QStringLiteral("/tmp/e2eblob_highlighter_sql.png"));
+    form->PageControl->setCurrentIndex(bpHexEditor);
+    EXPECT_FALSE(form->TitleBarItemHighlighter->isVisible());
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("{\"select\": 1}"));
 }
 
 } // namespace

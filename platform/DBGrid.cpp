@@ -1142,8 +1142,7 @@ void TDBGrid::SelectAllRows()
     return;
   {
     const TControlsDisabled disabled(*dataSet);
-    while (dataSet->CanFetchMore() && dataSet->FetchMore())
-      ;
+    dataSet->FetchRemaining();
   }
   FSelection.ClearColumns();
   for (int row = 0; row < dataSet->DisplayRowCount(); ++row)

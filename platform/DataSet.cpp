@@ -644,6 +644,12 @@ bool TDataSet::FetchMore()
   return fetched;
 }
 
+void TDataSet::FetchRemaining()
+{
+  while (Active() && CanFetchMore() && FetchMore())
+    ;
+}
+
 void TDataSet::MoveTo(int APosition, bool AScroll)
 {
   if (AScroll && BeforeScroll)

@@ -144,6 +144,8 @@ public:
   virtual bool CanFetchMore() const { return false; }
   // Reads the next block of records; false when there were none.
   bool FetchMore();
+  // Reads every record not read yet; a closed data set has none.
+  void FetchRemaining();
 
   std::function<void(TDataSet&)> BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
     BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,

@@ -254,7 +254,7 @@ void TSQLEditorFrame::ApplyFetchOptions(SQLEditor::TsTabSheet& ATab)
   query.SetFetchAll(options.SQLEditorFetchAllEnabled());
   query.SetFetchRows(options.SQLEditorFetchRowsCount());
   if (query.FetchAll())
-    FetchRemainingRows(query);
+    query.FetchRemaining();
   if (SQLEditor::TsTabSheet* active = GetActiveEditorTab(); active && active->FQuery->Active())
     active->FLabelRecordCount->setText(GetRecordCountText(*active->FQuery, active->FRecordCount));
 }

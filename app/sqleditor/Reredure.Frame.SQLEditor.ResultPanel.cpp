@@ -169,8 +169,7 @@ QStringList PrimaryKeyColumns(TIBCQuery& AQuery, const QString& ATable)
 QString ResultAsText(TDataSet& ADataSet)
 {
   const TRecordKept kept(ADataSet);
-  while (ADataSet.CanFetchMore() && ADataSet.FetchMore())
-    ;
+  ADataSet.FetchRemaining();
   std::vector<TTextColumn> columns;
   QString names;
   QString types;

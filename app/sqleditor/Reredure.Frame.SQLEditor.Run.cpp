@@ -379,13 +379,6 @@ bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab)
   return !ATab.FTransaction->Active();
 }
 
-void TSQLEditorFrame::FetchRemainingRows(TIBCQuery& AQuery)
-{
-  if (AQuery.Active())
-    while (AQuery.CanFetchMore() && AQuery.FetchMore())
-      ;
-}
-
 void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
 {
   TIBCQuery& query = *ATab.FQuery;
@@ -418,7 +411,7 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     // the result, not to the work: it is told, and the work is committed all the same.
     try
     {
-      FetchRemainingRows(query);
+      query.FetchRemaining();
     }
     catch (const Exception& e)
     {

@@ -475,8 +475,6 @@ private:
   // Asks whether to commit the tab's open work and ends it as answered. False when the
   // commit failed: the tab keeps the work still open, or the error in its text view.
   bool AskEndOpenWork(SQLEditor::TsTabSheet& ATab);
-  // Reads the rows of an open result that are not read yet.
-  static void FetchRemainingRows(TIBCQuery& AQuery);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);
   void RollbackTransaction(SQLEditor::TsTabSheet& ATab);
   // Appends a line, with the log's date and time prefix, to the tab's text view.

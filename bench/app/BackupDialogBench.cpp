@@ -54,7 +54,7 @@ void BM_DialogBackup(benchmark::State& AState)
       },
       {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."), QStringLiteral("Backup cancelled."),
        QStringLiteral("Backup failed.")},
-      true, {}, BenchFile("source.fdb"));
+      true, {}, BenchFile("source.fdb"), {});
     AState.SetIterationTime(SecondsSince(start));
   }
   AState.counters["MB"] = double(QFileInfo(BenchFile("source.fdb")).size()) / 1e6;

@@ -8,10 +8,12 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +86,10 @@ TEST_F(BLOBEditorFindBarTest, CtrlFShowsTheBarUnderTheTextAndTypingFindsAfterThe
   OptionsContainer()->SetSearchSearchOnTyping(true);
   const auto form = OpenForm();
   EXPECT_FALSE(form->PanelSourceSearch->isVisible()) << "hidden until asked for";
+  const QList<QMenu*> menus = form->findChildren<QMenu*>();
+  EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [&](const QMenu* AMenu) {
+    return AMenu->actions().size() > 1 && AMenu->actions().at(0) == form->ActionFind && AMenu->actions().at(1)->isSeparator();
+  })) << "the text's menu starts with Find";
   TSourceSearchBar& bar = Find(*form);
   EXPECT_TRUE(bar.isVisible());
   EXPECT_TRUE(bar.EditSourceSearchText->hasFocus());

@@ -4,6 +4,7 @@
 #include "app/blob/Reredure.Form.HexEditor.h"
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/Encoding.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -11,10 +12,13 @@
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.StringUtils.h"
+#include "controls/MyControl.SourceSearchBar.h"
 #include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/Action.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/FileDialogs.h"
+#include "platform/ImageList.h"
 #include "platform/Firebird.Query.h"
 #include "platform/PdfView.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
@@ -211,6 +215,7 @@ void FillPage(QWidget& APage, QWidget* AContent)
 {
   auto* layout = new QVBoxLayout(&APage);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   layout->addWidget(AContent);
   AContent->show();
 }
@@ -297,7 +302,8 @@ TBLOBEditorForm::TBLOBEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   ActionClear->setToolTip(QStringLiteral("Clear field"));
   ActionSplitViewShowHide = new QAction(QStringLiteral("Hide"), this);
   ActionSplitViewShowHide->setToolTip(QStringLiteral("Show captions"));
-  ActionFind = new QAction(QStringLiteral("Find"), this);
+  ActionFind = new QAction(VirtualImageListSmall().Icon(14), QStringLiteral("Find"), this);
+  ActionFind->setToolTip(QStringLiteral("Find"));
   ActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   ActionFind->setShortcutContext(Qt::WindowShortcut);
   addAction(ActionFind);
@@ -518,6 +524,8 @@ void TBLOBEditorForm::BuildTextPage()
   FillPage(*PageControl->widget(bpText), FDBRodizizi);
 
   FPopupMenuEditor = new QMenu(this);
+  FPopupMenuEditor->addAction(ActionFind);
+  FPopupMenuEditor->addSeparator();
   QMenu* json = FPopupMenuEditor->addMenu(QStringLiteral("Format JSON"));
   const char* jsonCaptions[] = {"Minify", "Indent 2", "Indent 3", "Indent 4"};
   for (int kind = 0; kind < 4; ++kind)
@@ -528,9 +536,24 @@ void TBLOBEditorForm::BuildTextPage()
   connect(FDBRodizizi, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { FPopupMenuEditor->popup(FDBRodizizi->mapToGlobal(APos)); });
 
+  CreateFindBar();
   SetUpTextView();
   if (!FHighlighter.isEmpty())
     ApplyHighlighter(FHighlighter);
+}
+
+// The bar sits under the text view; its keys (F3, Shift+F3) work while the focus is on
+// the text page.
+void TBLOBEditorForm::CreateFindBar()
+{
+  QWidget* page = PageControl->widget(bpText);
+  PanelSourceSearch = new TSourceSearchBar(*FDBRodizizi, sakMoveEditorCaret, VirtualImageListSmall(), page);
+  page->layout()->addWidget(PanelSourceSearch);
+  for (TAction* action : PanelSourceSearch->Actions())
+  {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    page->addAction(action);
+  }
 }
 
 void TBLOBEditorForm::SetUpTextView()
@@ -869,7 +892,10 @@ void TBLOBEditorForm::ActionCancelExecute()
 
 void TBLOBEditorForm::ActionFindExecute()
 {
-  if (PageControl->currentIndex() == bpPDF && FPDFiumControl)
+  // The text view and its bar are built by the time the text page shows.
+  if (PageControl->currentIndex() == bpText)
+    PanelSourceSearch->Show();
+  else if (PageControl->currentIndex() == bpPDF && FPDFiumControl)
   {
     if (!FPDFSearchPanel)
       CreatePDFSearchPanel();

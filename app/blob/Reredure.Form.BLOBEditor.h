@@ -28,6 +28,7 @@ class TDBHexEditor;
 class THexEditorCore;
 class TPdfView;
 class TPopupHighlighterDialog;
+class TSourceSearchBar;
 namespace Rodizizi {
 class TDBRodizizi;
 }
@@ -136,6 +137,8 @@ public:
   QAction* ActionSplitViewShowHide = nullptr;
   QAction* ActionFind = nullptr;
   TPopupHighlighterDialog* HighlighterPopup = nullptr;
+  // The text view's find bar, built with the text view.
+  TSourceSearchBar* PanelSourceSearch = nullptr;
 
   // The PDF view's controls; null when the view could not be built, and the search
   // bar's until it first shows.
@@ -171,6 +174,7 @@ private:
   void BuildHexPage();
   void BindHexEditor();
   void BuildTextPage();
+  void CreateFindBar();
   void SetUpTextView();
   void BuildImagePage();
   void BuildWebPage();

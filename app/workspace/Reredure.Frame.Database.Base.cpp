@@ -25,14 +25,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,17 +35,6 @@ namespace {
 const char CharsetMayBeWrong[] = "Charset of the connection may be wrong.";
 // The SQL code of the conversion errors a wrong connection character set gives.
 constexpr int CharsetErrorCode = -802;
-
-QToolButton* NewToolButton(QWidget* AParent, TAction* AAction, int AWidth, const QString& ASkinSection)
-{
-  auto* button = new QToolButton(AParent);
-  button->setDefaultAction(AAction);
-  button->setAutoRaise(true);
-  button->setFixedWidth(AWidth);
-  button->setFocusPolicy(Qt::NoFocus);
-  SetSkinSection(*button, ASkinSection);
-  return button;
-}
 
 // The text of a failed grid opening: the message, a blank line and, for a conversion
 // error, the hint at the character set.
@@ -110,21 +94,8 @@ void TDatabaseBaseFrame::CreateActions()
   };
   add(ActionFind, QStringLiteral("Find"), QStringLiteral("Find"), 14, QKeySequence(Qt::CTRL | Qt::Key_F),
       &TDatabaseBaseFrame::ActionFindExecute);
-  add(ActionSearchFindPrevious, QString(), QStringLiteral("Find the previous matching text"), 17,
-      QKeySequence(Qt::SHIFT | Qt::Key_F3), &TDatabaseBaseFrame::ActionSearchFindPreviousExecute);
-  add(ActionSearchFindNext, QString(), QStringLiteral("Find the next matching text"), 18, QKeySequence(Qt::Key_F3),
-      &TDatabaseBaseFrame::ActionSearchFindNextExecute);
-  add(ActionSearchClose, QString(), QStringLiteral("Close"), 37, QKeySequence(), &TDatabaseBaseFrame::ActionSearchCloseExecute);
-  add(ActionSearchMatchCase, QStringLiteral("Match case"), QString(), -1, QKeySequence(),
-      &TDatabaseBaseFrame::ActionSearchMatchCaseExecute);
-  add(ActionSearchWholeWords, QStringLiteral("Whole words"), QString(), -1, QKeySequence(),
-      &TDatabaseBaseFrame::ActionSearchWholeWordsExecute);
-  add(ActionSearchInSelection, QStringLiteral("In selection"), QString(), -1, QKeySequence(),
-      &TDatabaseBaseFrame::ActionSearchInSelectionExecute);
   add(EditCopy, QStringLiteral("&Copy"), QStringLiteral("Copy"), -1, QKeySequence(Qt::CTRL | Qt::Key_C),
       &TDatabaseBaseFrame::EditCopyExecute);
-  for (TAction* action : {ActionSearchMatchCase, ActionSearchWholeWords, ActionSearchInSelection})
-    action->setCheckable(true);
 }
 
 void TDatabaseBaseFrame::CreateSourcePage()
@@ -153,39 +124,19 @@ void TDatabaseBaseFrame::CreateSourcePage()
 
 void TDatabaseBaseFrame::CreateFindBar()
 {
-  PanelSourceSearch = new TMyPanel(PanelSource);
-  PanelSourceSearch->setFixedHeight(21);
-  PanelSourceSearch->setVisible(false);
-  auto* bar = new QHBoxLayout(PanelSourceSearch);
-  bar->setContentsMargins(2, 1, 2, 0);
-  bar->setSpacing(0);
-  EditSourceSearchText = new QLineEdit(PanelSourceSearch);
-  EditSourceSearchText->setFixedWidth(200);
-  EditSourceSearchText->setMinimumWidth(100);
-  EditSourceSearchText->installEventFilter(this);
-  connect(EditSourceSearchText, &QLineEdit::textChanged, this, [this] { EditSourceSearchTextChange(); });
-  bar->addWidget(EditSourceSearchText);
-  SpeedButtonSourceSearchPrevious = NewToolButton(PanelSourceSearch, ActionSearchFindPrevious, 21, QStringLiteral("TOOLBUTTON"));
-  SpeedButtonSourceSearchNext = NewToolButton(PanelSourceSearch, ActionSearchFindNext, 21, QStringLiteral("TOOLBUTTON"));
-  bar->addSpacing(4);
-  bar->addWidget(SpeedButtonSourceSearchPrevious);
-  bar->addWidget(SpeedButtonSourceSearchNext);
-  bar->addSpacing(8);
-  SpeedButtonSourceSearchMatchCase = NewToolButton(PanelSourceSearch, ActionSearchMatchCase, 80, QStringLiteral("ACCESS_BUTTON"));
-  SpeedButtonSourceSearchWholeWords = NewToolButton(PanelSourceSearch, ActionSearchWholeWords, 80, QStringLiteral("ACCESS_BUTTON"));
-  SpeedButtonSourceSearchInSelection =
-    NewToolButton(PanelSourceSearch, ActionSearchInSelection, 80, QStringLiteral("ACCESS_BUTTON"));
-  for (QToolButton* button : {SpeedButtonSourceSearchMatchCase, SpeedButtonSourceSearchWholeWords, SpeedButtonSourceSearchInSelection})
+  PanelSourceSearch = new TSourceSearchBar(*RodiziziSource, sakFindOrFocusEditor, VirtualImageListSmall(), PanelSource);
+  EditSourceSearchText = PanelSourceSearch->EditSourceSearchText;
+  LabelSourceSearchResult = PanelSourceSearch->LabelSourceSearchResult;
+  ActionSearchFindPrevious = PanelSourceSearch->ActionSearchFindPrevious;
+  ActionSearchFindNext = PanelSourceSearch->ActionSearchFindNext;
+  ActionSearchClose = PanelSourceSearch->ActionSearchClose;
+  // Keys reach the bar's actions only while the frame shows and has the focus inside.
+  for (TAction* action : PanelSourceSearch->Actions())
   {
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(button);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    FActions.push_back(action);
   }
-  bar->addStretch(1);
-  LabelSourceSearchResult = new QLabel(PanelSourceSearch);
-  LabelSourceSearchResult->setContentsMargins(0, 0, 6, 0);
-  bar->addWidget(LabelSourceSearchResult);
-  SpeedButtonSourceSearchClose = NewToolButton(PanelSourceSearch, ActionSearchClose, 20, QString());
-  bar->addWidget(SpeedButtonSourceSearchClose);
 }
 
 void TDatabaseBaseFrame::Construct()
@@ -213,17 +164,10 @@ void TDatabaseBaseFrame::Construct()
   setParent(parentToBe);
   setVisible(false);
   InitializeView();
-  FSearchOnTypingTimer = new QTimer(this);
-  FSearchOnTypingTimer->setSingleShot(true);
-  connect(FSearchOnTypingTimer, &QTimer::timeout, this, [this] { OnSearchOnTypingTimer(); });
   const TOptionsContainer& options = *OptionsContainer();
   auto* sourceLayout = static_cast<QVBoxLayout*>(PanelSource->layout());
   sourceLayout->insertWidget(options.SearchBarAlign() != 0 ? 0 : 1, PanelSourceSearch);
   PanelSourceSearch->setVisible(options.SearchVisible());
-  ActionSearchMatchCase->setChecked(options.SearchCaseSensitive());
-  ActionSearchWholeWords->setChecked(options.SearchWholeWordsOnly());
-  RodiziziSource->Search()->SetOption(soCaseSensitive, options.SearchCaseSensitive());
-  RodiziziSource->Search()->SetOption(soWholeWordsOnly, options.SearchWholeWordsOnly());
   PageControl->OnChange = [this](TPageControl&) { PageControlChange(); };
   SetTabSkins();
 }
@@ -504,173 +448,13 @@ void TDatabaseBaseFrame::ActionFindExecute()
     FDBGridObjects->SearchPanel().SetFocusToEdit();
     return;
   }
-  if (!RodiziziSource->hasFocus())
-    return;
-  PanelSourceSearch->setVisible(true);
-  RodiziziSource->Search()->SetVisible(true);
-  if (EditSourceSearchText->isEnabled())
-    EditSourceSearchText->setFocus();
-}
-
-void TDatabaseBaseFrame::ClearSourceSelection()
-{
-  const TRodiziziTextPosition caret = RodiziziSource->TextPosition();
-  RodiziziSource->SetTextPositionAndSelection(caret, caret, caret);
-}
-
-void TDatabaseBaseFrame::EditSourceSearchTextChange()
-{
-  if (!OptionsContainer()->SearchSearchOnTyping())
-    return;
-  FSearchOnTypingTimer->stop();
-  FSearchOnTypingTimer->setInterval(int(OptionsContainer()->SearchSearchOnTypingDelayInterval()));
-  FSearchOnTypingTimer->start();
+  if (RodiziziSource->hasFocus())
+    PanelSourceSearch->Show();
 }
 
 void TDatabaseBaseFrame::OnSearchOnTypingTimer()
 {
-  FSearchOnTypingTimer->stop();
-  DoSearchOnTyping();
-}
-
-void TDatabaseBaseFrame::DoSearchOnTyping()
-{
-  if (RodiziziSource->Search()->Options().Contains(soSearchOnTyping) || EditSourceSearchText->text().isEmpty())
-    ApplySearchText();
-}
-
-bool TDatabaseBaseFrame::ApplySearchText()
-{
-  const QString text = EditSourceSearchText->text();
-  if (text.isEmpty())
-    ClearSourceSelection();
-  TRodiziziSearch& search = *RodiziziSource->Search();
-  const bool changed = text != search.SearchText();
-  if (changed)
-  {
-    if (!text.isEmpty())
-      RodiziziSource->MoveCaretToBeginning();
-    search.SetSearchText(text);
-    SearchAgain();
-  }
-  UpdateSearchResultLabel();
-  return changed;
-}
-
-// The search's results are read afresh from the text.
-void TDatabaseBaseFrame::SearchAgain()
-{
-  RodiziziSource->SearchAll();
-  RodiziziSource->update();
-}
-
-void TDatabaseBaseFrame::UpdateSearchResultLabel()
-{
-  if (EditSourceSearchText->text().trimmed().isEmpty())
-    LabelSourceSearchResult->clear();
-  else
-  {
-    const qsizetype count = RodiziziSource->Search()->Items().size();
-    LabelSourceSearchResult->setText((count < 2 ? QStringLiteral("%1 match found") : QStringLiteral("%1 matches found")).arg(count));
-  }
-}
-
-void TDatabaseBaseFrame::SelectSearchItem(int AIndex)
-{
-  TRodiziziSearch& search = *RodiziziSource->Search();
-  if (AIndex < 0 || AIndex >= search.Items().size())
-  {
-    QApplication::beep();
-    return;
-  }
-  search.ItemIndex = AIndex;
-  const TRodiziziSearchItem& item = search.Items().at(AIndex);
-  RodiziziSource->SetTextPositionAndSelection(item.EndTextPosition, item.BeginTextPosition, item.EndTextPosition);
-  RodiziziSource->EnsureCursorPositionVisible(true);
-}
-
-void TDatabaseBaseFrame::ActionSearchFindNextExecute()
-{
-  const TRodiziziTextPosition caret = RodiziziSource->SelectionEndPosition();
-  SelectSearchItem(RodiziziSource->Search()->GetNextSearchItemIndex(caret));
-}
-
-void TDatabaseBaseFrame::ActionSearchFindPreviousExecute()
-{
-  const TRodiziziTextPosition caret = RodiziziSource->SelectionBeginPosition();
-  SelectSearchItem(RodiziziSource->Search()->GetPreviousSearchItemIndex(caret));
-}
-
-void TDatabaseBaseFrame::ActionSearchMatchCaseExecute()
-{
-  RodiziziSource->Search()->SetOption(soCaseSensitive, ActionSearchMatchCase->isChecked());
-  RodiziziSource->Search()->Execute();
-  SearchAgain();
-  UpdateSearchResultLabel();
-}
-
-void TDatabaseBaseFrame::ActionSearchWholeWordsExecute()
-{
-  TRodiziziSearch& search = *RodiziziSource->Search();
-  search.SetOption(soWholeWordsOnly, ActionSearchWholeWords->isChecked());
-  search.SetSearchText(search.SearchText());
-  SearchAgain();
-  UpdateSearchResultLabel();
-}
-
-void TDatabaseBaseFrame::ActionSearchInSelectionExecute()
-{
-  RodiziziSource->Search()->InSelection().SetActive(ActionSearchInSelection->isChecked());
-  SearchAgain();
-}
-
-void TDatabaseBaseFrame::ActionSearchCloseExecute()
-{
-  RodiziziSource->Search()->SetSearchText(QString());
-  RodiziziSource->Search()->ClearItems();
-  ClearSourceSelection();
-  EditSourceSearchText->clear();
-  LabelSourceSearchResult->clear();
-  PanelSourceSearch->setVisible(false);
-  RodiziziSource->Search()->SetVisible(false);
-  RodiziziSource->update();
-  RodiziziSource->setFocus();
-}
-
-bool TDatabaseBaseFrame::EditSourceSearchTextKeyDown(int AKey)
-{
-  switch (AKey)
-  {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      if (OptionsContainer()->SearchUseUpAndDownArrowKeysToFind())
-        AKey == Qt::Key_Up ? ActionSearchFindPreviousExecute() : ActionSearchFindNextExecute();
-      else
-        RodiziziSource->setFocus();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!OptionsContainer()->SearchSearchOnTyping())
-      {
-        RodiziziSource->setFocus();
-        ApplySearchText();
-      }
-      return true;
-    case Qt::Key_Escape:
-      PanelSourceSearch->setVisible(false);
-      RodiziziSource->setFocus();
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool TDatabaseBaseFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
-  if (AWatched == EditSourceSearchText && AEvent->type() == QEvent::KeyPress)
-    if (EditSourceSearchTextKeyDown(static_cast<QKeyEvent*>(AEvent)->key()))
-      return true;
-  return QFrame::eventFilter(AWatched, AEvent);
+  PanelSourceSearch->OnSearchOnTypingTimer();
 }
 
 // Copy.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/MyControl.SourceSearchBar.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -9,8 +11,6 @@
 class QLabel;
 class QLineEdit;
 class QSplitter;
-class QTimer;
-class QToolButton;
 class TAction;
 class TConnection;
 class TCustomRodizizi;
@@ -73,37 +73,22 @@ public:
 
   // The find bar and copy.
   void ActionFindExecute();
-  void ActionSearchFindNextExecute();
-  void ActionSearchFindPreviousExecute();
-  void ActionSearchCloseExecute();
-  void ActionSearchMatchCaseExecute();
-  void ActionSearchWholeWordsExecute();
-  void ActionSearchInSelectionExecute();
   void EditCopyExecute();
-  void EditSourceSearchTextChange();
   void OnSearchOnTypingTimer();
 
   TMyPageControl* PageControl = nullptr;
   TTabSheet* TabSheetSource = nullptr;
   TMyPanel* PanelSource = nullptr;
   Rodizizi::TRodizizi* RodiziziSource = nullptr;
-  TMyPanel* PanelSourceSearch = nullptr;
+  TSourceSearchBar* PanelSourceSearch = nullptr;
+  // The find bar's box, label and stepping actions, at hand beside copy.
   QLineEdit* EditSourceSearchText = nullptr;
-  QToolButton* SpeedButtonSourceSearchPrevious = nullptr;
-  QToolButton* SpeedButtonSourceSearchNext = nullptr;
-  QToolButton* SpeedButtonSourceSearchMatchCase = nullptr;
-  QToolButton* SpeedButtonSourceSearchWholeWords = nullptr;
-  QToolButton* SpeedButtonSourceSearchInSelection = nullptr;
   QLabel* LabelSourceSearchResult = nullptr;
-  QToolButton* SpeedButtonSourceSearchClose = nullptr;
 
   TAction* ActionFind = nullptr;
   TAction* ActionSearchFindPrevious = nullptr;
   TAction* ActionSearchFindNext = nullptr;
   TAction* ActionSearchClose = nullptr;
-  TAction* ActionSearchMatchCase = nullptr;
-  TAction* ActionSearchWholeWords = nullptr;
-  TAction* ActionSearchInSelection = nullptr;
   TAction* EditCopy = nullptr;
 
 protected:
@@ -144,21 +129,11 @@ private:
   std::vector<TMyDBGrid*> Grids() const;
   void HookGridsAfterSort();
   void SetActionsEnabled(bool AEnabled);
-  void DoSearchOnTyping();
-  bool ApplySearchText();
-  void UpdateSearchResultLabel();
-  void SearchAgain();
-  void ClearSourceSelection();
-  void SelectSearchItem(int AIndex);
-  // Keys of the find box; true when swallowed.
-  bool EditSourceSearchTextKeyDown(int AKey);
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
   QWidget* FOwner;
   TConnection* FConnection;
   QString FObjectName;
   TMyDBGrid* FDBGridObjects = nullptr;
-  QTimer* FSearchOnTypingTimer = nullptr;
   std::vector<TIBCQuery*> FQueries;
   std::vector<TAction*> FActions;
   std::vector<TMyDBGrid*> FDBGridList;

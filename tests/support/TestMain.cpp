@@ -6,9 +6,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The sanitizer runtime's hook on __tls_get_addr takes any dynamic TLS block that
+// starts 16 bytes past a page boundary for glibc 2.19's layout and reads its range from
+// the 16 bytes before it; for a heap block that range is garbage, and the leak check at
+// exit crashes on it. Where a library's block lands depends on the heap's history, so
+// one more test could set it off. Without the hook the check still reaches these blocks
+// as heap chunks through the threads' own TLS.
 extern "C" const char* __asan_default_options()
 {
-  return "detect_leaks=1";
+  return "detect_leaks=1:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __lsan_default_options()

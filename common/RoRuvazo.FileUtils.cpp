@@ -84,6 +84,12 @@ void ParseCommandLine(const QStringList& AArguments)
   }
 }
 
+QString CommandLineFileName(const QString& AArgument)
+{
+  const QFileInfo file(AArgument);
+  return file.isRelative() && file.isFile() ? file.absoluteFilePath() : AArgument;
+}
+
 QString GetSettingsFileName(TSettingsFileKind AKind, const QString& AName)
 {
   const TStartupSettings& s = StartupSettings();

@@ -34,6 +34,10 @@ constexpr int CSIDL_LOCAL_APPDATA = 28;
 void ParseCommandLine();
 // AArguments[0] is the executable and is skipped.
 void ParseCommandLine(const QStringList& AArguments);
+// A command-line argument that names an existing file relative to the current folder,
+// as its absolute path; any other argument as it stands. The name then means the same
+// file to the running instance and in a stored profile, whatever their current folder.
+QString CommandLineFileName(const QString& AArgument);
 
 // The full path of a settings file; AName is the connection's GUID in braces and is
 // used only for sfkHistory. Raises when the folder is needed and cannot be created.

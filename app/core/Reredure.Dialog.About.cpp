@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -27,6 +30,26 @@ QString ResourceText(const QString& AName)
 QString Link(const QString& AAddress, const QString& AText)
 {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(AAddress.toHtmlEscaped(), AText.toHtmlEscaped());
+}
+
+// A blue rounded square with a white "R", drawn at the size given.
+QPixmap ProductPixmap(int ASize)
+{
+  QPixmap pixmap(ASize, ASize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x2B, 0x6C, 0xB0));
+  const qreal radius = ASize / 5.0;
+  painter.drawRoundedRect(QRectF(0, 0, ASize, ASize), radius, radius);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setBold(true);
+  font.setPixelSize(ASize * 3 / 4);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(0, 0, ASize, ASize), Qt::AlignCenter, QStringLiteral("R"));
+  return pixmap;
 }
 
 } // namespace
@@ -57,13 +80,21 @@ qint64 AvailablePhysicalMemory()
   throw Exception(QStringLiteral("The available memory cannot be read."));
 }
 
+QIcon ProductIcon()
+{
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addPixmap(ProductPixmap(size));
+  return icon;
+}
+
 TAboutDialog::TAboutDialog(QWidget* AOwner)
   : TBaseDialog(AOwner, QStringLiteral("About Reredure"), QSize(440, 260))
 {
   setWindowFlag(Qt::WindowStaysOnTopHint);
   ApplyAlphaBlending(*this);
   ImageProduct = new QLabel(this);
-  ImageProduct->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+  ImageProduct->setPixmap(ProductIcon().pixmap(64, 64));
   ImageProduct->setFixedSize(64, 64);
   ImageProduct->setScaledContents(true);
 

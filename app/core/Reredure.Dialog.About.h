@@ -2,6 +2,7 @@
 
 #include "controls/RoRuvazo.Dialog.Base.h"
 
+#include <QIcon>
 #include <QString>
 
 class QAction;
@@ -13,6 +14,11 @@ class QPushButton;
 QString MemoryAvailableText(const QString& ASystemName, qint64 AAvailableBytes, const QLocale& ALocale);
 // MemAvailable of /proc/meminfo in bytes; raises when it cannot be read.
 qint64 AvailablePhysicalMemory();
+
+// The program's own picture: the window icon, the tray icon and this dialog's image.
+// Without it the tray has nothing to show, and a window minimized into the tray could
+// not be brought back.
+QIcon ProductIcon();
 
 // The product, its version and word size, the copyright, the system and its memory,
 // with the licence text, donations and feedback a button away.

@@ -191,7 +191,10 @@ bool SelectFileInto(QLineEdit& AEdit, QWidget* AOwner, const QString& AFolder, c
   request.Filter = AFilter;
   request.DefaultExt = ADefaultExt;
   const QString name = QFileInfo(Trim(AEdit.text())).fileName();
-  request.FileName = AFolder.isEmpty() ? name : QDir(AFolder).filePath(name);
+  // Without a name the folder alone would be taken for a file name: the dialog would
+  // open in the folder above it with the folder's name in the name box.
+  request.InitialDir = AFolder;
+  request.FileName = AFolder.isEmpty() || name.isEmpty() ? name : QDir(AFolder).filePath(name);
   const TFileDialogAnswer answer = ExecuteFileDialog(request);
   AEdit.setFocus();
   if (!answer.Accepted)

@@ -165,7 +165,7 @@ void TMainForm::CreateTrayIcon()
   PopupMenuTrayIcon->addAction(ActionClose);
   TrayIcon = new QSystemTrayIcon(this);
   TrayIcon->setToolTip(QLatin1String(ApplicationTitle));
-  TrayIcon->setIcon(QApplication::windowIcon());
+  TrayIcon->setIcon(ProductIcon());
   TrayIcon->setContextMenu(PopupMenuTrayIcon);
   connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
     if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)

@@ -349,7 +349,7 @@ void TMainForm::OpenCommandLineFiles()
   QStringList files;
   for (qsizetype i = 1; i < CommandLine.size(); ++i)
     if (IsDatabaseFileName(CommandLine.at(i)))
-      files.append(CommandLine.at(i));
+      files.append(CommandLineFileName(CommandLine.at(i)));
   if (!files.isEmpty())
     OpenDatabaseFiles(files);
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.Dialog.About.h"
 #include "app/core/Reredure.Dialog.Connection.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/core/Reredure.SingleInstance.h"
@@ -56,6 +57,7 @@ int RunProgram(int& argc, char* argv[])
   QApplication application(argc, argv);
   QApplication::setApplicationName(QLatin1String(ApplicationTitle));
   QApplication::setApplicationVersion(QStringLiteral(REREDURE_VERSION));
+  QApplication::setWindowIcon(ProductIcon());
   try
   {
     ParseCommandLine();

@@ -1,5 +1,6 @@
 #include "app/core/Reredure.SingleInstance.h"
 
+#include "common/RoRuvazo.FileUtils.h"
 #include "platform/Exception.h"
 
 #include <QDeadlineTimer>
@@ -219,7 +220,7 @@ QStringList HandOverArguments(const QStringList& AArguments)
   QStringList texts;
   for (qsizetype i = 1; i < AArguments.size(); ++i)
     if (!AArguments.at(i).isEmpty() && !AArguments.at(i).startsWith(QLatin1Char('-')))
-      texts.append(AArguments.at(i));
+      texts.append(CommandLineFileName(AArguments.at(i)));
   return texts;
 }
 

@@ -95,7 +95,8 @@ private:
   std::vector<std::pair<bool, QString>> FPending;
 };
 
-// The arguments after the executable that are not empty and do not begin with "-".
+// The arguments after the executable that are not empty and do not begin with "-",
+// each relative name of an existing file made absolute (CommandLineFileName).
 QStringList HandOverArguments(const QStringList& AArguments);
 
 // Hands "restore" and HandOverArguments to the running instance, waiting for each to

@@ -3,11 +3,14 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "common/RoRuvazo.Crypt.h"
 #include "platform/DataSet.Fields.h"
+#include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/ServiceDialogFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -102,6 +105,38 @@ TEST_F(DialogDatabaseCreateTest, StartsFromItsDefaultsWithoutABuiltInPassword)
     EXPECT_EQ(ADialog.EditPassword->text(), QStringLiteral("from-defaults"));
     QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
   });
+}
+
+// The file button opens the file dialog in the folder of the last new database, as
+// stored with its trailing delimiter, with the typed name (if any) in the name box.
+TEST_F(DialogDatabaseCreateTest, TheFileDialogStartsInTheFolderOfTheLastNewDatabase)
+{
+  const QString folder = Path(QStringLiteral("picked"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  {
+    TIniFile ini(FSettings.IniFile());
+    ini.WriteString(QStringLiteral("DatabaseCreate"), QStringLiteral("InitialDir"), folder + QLatin1Char('/'));
+  }
+  for (const QString& typed : {QString(), QStringLiteral("orders")})
+  {
+    SCOPED_TRACE(typed.toStdString());
+    TDatabaseCreateDialog dialog;
+    Execute(dialog, [&](TDatabaseCreateDialog& ADialog) {
+      Type(ADialog.EditFilename, typed);
+      QString shownFolder;
+      QString shownName;
+      WhenModalShown([&](QWidget& AFileDialog) {
+        auto& files = dynamic_cast<QFileDialog&>(AFileDialog);
+        shownFolder = files.directory().absolutePath();
+        shownName = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        files.reject();
+      });
+      ADialog.ActionSelectFilename->trigger();
+      EXPECT_EQ(shownFolder.toStdString(), QDir(folder).absolutePath().toStdString());
+      EXPECT_EQ(shownName.toStdString(), typed.toStdString());
+      QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+    });
+  }
 }
 
 TEST_F(DialogDatabaseCreateTest, TheLegacySectionIsReadOnceAndErased)

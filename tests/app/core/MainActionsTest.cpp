@@ -381,6 +381,9 @@ TEST_F(MainActionsTest, MinimizeGoesToTheTrayOnlyWithTheOptionAndATray)
   OptionsContainer()->SetMinimizeToSystemTray(true);
   form.showMinimized();
   QTRY_VERIFY(!form.isVisible());
+  // The tray icon is all that is left to bring the window back: it must show.
+  EXPECT_FALSE(form.TrayIcon->icon().isNull());
+  EXPECT_TRUE(form.TrayIcon->isVisible());
   form.TrayIconClick();
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.isMinimized());
@@ -618,6 +621,8 @@ TEST_F(MainActionsTest, AboutShowsVersionAndTheLicenceOpensLinksOnlyWithCtrl)
     EXPECT_TRUE(about.LabelMemoryAvailable->text().startsWith(QStringLiteral("Memory available to Linux: ")));
     EXPECT_TRUE(about.LabelMemoryAvailable->text().endsWith(QStringLiteral(" KB")));
     EXPECT_TRUE(about.LabelCopyright->text().contains(QStringLiteral("Reredure developers")));
+    ASSERT_FALSE(about.ImageProduct->pixmap().isNull());
+    EXPECT_EQ(about.ImageProduct->pixmap().size(), QSize(64, 64));
     SavePicture(about, QStringLiteral("about.png"));
     WhenModalShown([](QWidget& ALicense) {
       auto& license = static_cast<TLicenseForm&>(ALicense);

@@ -5,6 +5,7 @@
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/app/core/UpdateCheckOnServer.h"
+#include "tests/support/CurrentFolderScope.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Pictures.h"
@@ -206,6 +207,22 @@ TEST_F(MainFormTest, CommandLineOpensOnlyItsDatabaseFilesAddingTheirProfiles)
 
   // A second opening of the same file finds its profile instead of adding one.
   Form().OpenDatabaseFiles({QStringLiteral("/db/A.GDB")});
+  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 1);
+}
+
+// A file named relative to the folder the program starts in is kept by its full path,
+// so that the profile still opens from any other folder and is found again.
+TEST_F(MainFormTest, CommandLineFileNamedRelativeToTheStartFolderIsStoredByItsFullPath)
+{
+  QFile(Folder().Path(QStringLiteral("Sales.fdb"))).open(QIODevice::WriteOnly);
+  const QString fullPath = QFileInfo(Folder().Path(QStringLiteral("Sales.fdb"))).absoluteFilePath();
+  {
+    const TCurrentFolderScope current(QFileInfo(fullPath).path());
+    CreateForm({QStringLiteral("reredure"), QStringLiteral("Sales.fdb")});
+  }
+  EXPECT_EQ(Tabs().Opened, std::vector<QString>{fullPath});
+  EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("DATABASE1")), fullPath);
+  Form().OpenDatabaseFiles({fullPath});
   EXPECT_EQ(Store().MemTableConnections.RecordCount(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/Reredure.SingleInstance.h"
 
 #include "tests/app/core/MainFormFixture.h"
+#include "tests/support/CurrentFolderScope.h"
 #include "tests/support/QStringPrint.h"
 
 #include <QFile>
@@ -92,6 +93,21 @@ TEST(InstanceHandOver, ArgumentsThatAreEmptyOrSwitchesStayBehind)
   const QStringList arguments = {QStringLiteral("reredure"), QStringLiteral("-x"), QString(), QStringLiteral("C:\\db\\a.fdb"),
                                  QStringLiteral("-mi"), QStringLiteral("select 1 from rdb$database")};
   EXPECT_EQ(HandOverArguments(arguments), (QStringList{QStringLiteral("C:\\db\\a.fdb"), QStringLiteral("select 1 from rdb$database")}));
+}
+
+// The running instance has a current folder of its own: a database named relative to
+// the further instance's folder reaches it by its full path. Texts, remote names, names
+// of no file and folders go as they are.
+TEST(InstanceHandOver, RelativeNamesOfExistingFilesGoAsFullPaths)
+{
+  QTemporaryDir folder;
+  QFile(folder.filePath(QStringLiteral("sales.fdb"))).open(QIODevice::WriteOnly);
+  QDir(folder.path()).mkdir(QStringLiteral("sub"));
+  const TCurrentFolderScope current(folder.path());
+  const QStringList texts = {QStringLiteral("select 1 from rdb$database"), QStringLiteral("localhost:/db/x.fdb"),
+                             QStringLiteral("missing.fdb"), QStringLiteral("sub")};
+  EXPECT_EQ(HandOverArguments(QStringList{QStringLiteral("reredure"), QStringLiteral("sales.fdb")} + texts),
+            QStringList{QDir(folder.path()).absoluteFilePath(QStringLiteral("sales.fdb"))} + texts);
 }
 
 // Each test has a runtime folder of its own, so that its lock and socket meet no other.

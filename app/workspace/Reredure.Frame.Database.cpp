@@ -4,6 +4,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Object.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"

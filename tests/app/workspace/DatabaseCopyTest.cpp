@@ -88,6 +88,21 @@ std::map<QString, QStringList> ExactRows(const TFirebirdTestDatabase& ADatabase)
   return tables;
 }
 
+// The current value of each identity column's sequence, by table and column.
+QStringList IdentityValues(const TFirebirdTestDatabase& ADatabase)
+{
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
+  QStringList values;
+  for (const QString& row : RoundTripNames(*connection, QStringLiteral("SELECT TRIM(rdb$generator_name) || '|' || "
+                                                                       "TRIM(rdb$relation_name) || '.' || TRIM(rdb$field_name) "
+                                                                       "FROM rdb$relation_fields WHERE rdb$generator_name IS NOT NULL")))
+    values << row.section(u'|', 1) + u' ' +
+                RoundTripNames(*connection, QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM rdb$database").arg(row.section(u'|', 0, 0)))
+                  .value(0);
+  values.sort();
+  return values;
+}
+
 class DatabaseCopyTest : public ::testing::Test
 {
 protected:
@@ -168,6 +183,31 @@ protected:
     return status + u'\n' + tab.FResultRodizizi->Text().right(3000);
   }
 
+  // Copies the rich database through the two scripts and the SQL editor, shows the
+  // editor after the data in APicture, and compares the copy with the original.
+  void ExpectCopy(const QString& APicture)
+  {
+    const std::unique_ptr<TFirebirdTestDatabase> original = CreateRichDatabase();
+    const QString source = Generate<TSourceFrame>(*original);
+    const QString pump = Generate<TDataPumpFrame>(*original);
+    EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
+    const TFirebirdTestDatabase copy;
+    const QString sourceRun = RunAndCommit(copy, source);
+    EXPECT_TRUE(sourceRun.startsWith(QLatin1String("Done in "))) << sourceRun.toStdString();
+    const QString pumpRun = RunAndCommit(copy, pump);
+    EXPECT_TRUE(pumpRun.startsWith(QLatin1String("Done in "))) << pumpRun.toStdString();
+    Window.grab().save(APicture);
+    delete std::exchange(Editor, nullptr);
+    EditorConnection.reset();
+
+    const std::map<QString, QStringList> originalRows = ExactRows(*original);
+    const std::map<QString, QStringList> copiedRows = ExactRows(copy);
+    for (const auto& [table, rows] : originalRows)
+      EXPECT_EQ(copiedRows.count(table) ? copiedRows.at(table) : QStringList({"<missing>"}), rows) << table.toStdString();
+    // The copy's identity columns go on counting where the original's stopped.
+    EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
+  }
+
   TMessageCapture FMessages;
   TSettingsTestFolder FFolder;
   TMainDataModule FMainDataModule;
@@ -182,21 +222,5 @@ protected:
 
 TEST_F(DatabaseCopyTest, SourceThenDataPumpInTheSQLEditorGiveTheSameObjectsAndValues)
 {
-  const std::unique_ptr<TFirebirdTestDatabase> original = CreateRichDatabase();
-  const QString source = Generate<TSourceFrame>(*original);
-  const QString pump = Generate<TDataPumpFrame>(*original);
-  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
-  const TFirebirdTestDatabase copy;
-  const QString sourceRun = RunAndCommit(copy, source);
-  EXPECT_TRUE(sourceRun.startsWith(QLatin1String("Done in "))) << sourceRun.toStdString();
-  const QString pumpRun = RunAndCommit(copy, pump);
-  EXPECT_TRUE(pumpRun.startsWith(QLatin1String("Done in "))) << pumpRun.toStdString();
-  Window.grab().save(QStringLiteral("/tmp/e2epump_copy.png"));
-  delete std::exchange(Editor, nullptr);
-  EditorConnection.reset();
-
-  const std::map<QString, QStringList> originalRows = ExactRows(*original);
-  const std::map<QString, QStringList> copiedRows = ExactRows(copy);
-  for (const auto& [table, rows] : originalRows)
-    EXPECT_EQ(copiedRows.count(table) ? copiedRows.at(table) : QStringList({"<missing>"}), rows) << table.toStdString();
+  ExpectCopy(QStringLiteral("/tmp/e2epump_copy.png"));
 }

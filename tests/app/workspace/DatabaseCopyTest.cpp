@@ -224,3 +224,11 @@ TEST_F(DatabaseCopyTest, SourceThenDataPumpInTheSQLEditorGiveTheSameObjectsAndVa
 {
   ExpectCopy(QStringLiteral("/tmp/e2epump_copy.png"));
 }
+
+// The formatter lays the statements out anew; the texts and numbers in them stay.
+TEST_F(DatabaseCopyTest, FormattedScriptsCopyTheSameValues)
+{
+  OptionsContainer()->SetSourceFormatSQL(true);
+  OptionsContainer()->SetDataPumpFormatSQL(true);
+  ExpectCopy(QStringLiteral("/tmp/e2epump_copy_formatted.png"));
+}

@@ -10,6 +10,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/Action.h"
+#include "platform/FileDialogs.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
 #include "rodizizi/control/Rodizizi.h"
@@ -129,10 +130,15 @@ protected:
     FreeOptionsContainer();
   }
 
-  // The script the view of type T shows for the database.
+  // The script the view of type T shows for the database; with FThroughFiles the file
+  // the user chose to save it in.
   template <typename T>
   QString Generate(const TFirebirdTestDatabase& ADatabase)
   {
+    const QString file = FFolder.Path(QString::number(++FFiles) + QStringLiteral(".sql"));
+    SetFileDialogHandler([file](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+    OptionsContainer()->SetSourceSaveToFile(FThroughFiles);
+    OptionsContainer()->SetDataPumpSaveToFile(FThroughFiles);
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
     connection->SetProfile(QStringLiteral("original"));
     T* frame = TDatabaseBaseFrame::Create<T>(&Window, connection.get(), QString());
@@ -140,7 +146,11 @@ protected:
     frame->SetVisible(true);
     const QString text = frame->RodiziziSource->Text();
     delete frame;
-    return text;
+    SetFileDialogHandler({});
+    if (!FThroughFiles)
+      return text;
+    EXPECT_TRUE(text.endsWith(QFileInfo(file).absoluteFilePath())) << text.toStdString();
+    return file;
   }
 
   // The SQL editor on the copy, opened the first time.
@@ -164,13 +174,21 @@ protected:
     return *Editor;
   }
 
-  // Puts the script into the SQL editor on the copy, runs it with Ctrl+Enter and
-  // commits with the editor's Commit; gives the editor's status line.
+  // Puts the script into the SQL editor on the copy, or with FThroughFiles opens its
+  // file there, runs it with Ctrl+Enter and commits with the editor's Commit; gives the
+  // editor's status line.
   QString RunAndCommit(const TFirebirdTestDatabase& ACopy, const QString& AScript)
   {
     TSQLEditorFrame& editor = SQLEditor(ACopy);
+    if (FThroughFiles)
+    {
+      SetFileDialogHandler([AScript](const TFileDialogRequest&) { return TFileDialogAnswer{true, AScript, 1}; });
+      editor.ActionOpen->trigger();
+      SetFileDialogHandler({});
+    }
     SQLEditor::TsTabSheet& tab = *editor.GetActiveEditorTab();
-    tab.FEditor->SetText(AScript);
+    if (!FThroughFiles)
+      tab.FEditor->SetText(AScript);
     Window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
     tab.FEditor->setFocus();
@@ -185,9 +203,9 @@ protected:
 
   // Copies the rich database through the two scripts and the SQL editor, shows the
   // editor after the data in APicture, and compares the copy with the original.
-  void ExpectCopy(const QString& APicture)
+  void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase())
   {
-    const std::unique_ptr<TFirebirdTestDatabase> original = CreateRichDatabase();
+    const std::unique_ptr<TFirebirdTestDatabase>& original = AOriginal;
     const QString source = Generate<TSourceFrame>(*original);
     const QString pump = Generate<TDataPumpFrame>(*original);
     EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
@@ -208,6 +226,8 @@ protected:
     EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
   }
 
+  bool FThroughFiles = false;
+  int FFiles = 0;
   TMessageCapture FMessages;
   TSettingsTestFolder FFolder;
   TMainDataModule FMainDataModule;
@@ -231,4 +251,11 @@ TEST_F(DatabaseCopyTest, FormattedScriptsCopyTheSameValues)
   OptionsContainer()->SetSourceFormatSQL(true);
   OptionsContainer()->SetDataPumpFormatSQL(true);
   ExpectCopy(QStringLiteral("/tmp/e2epump_copy_formatted.png"));
+}
+
+// Both scripts saved to the files the user chose and opened from them in the SQL editor.
+TEST_F(DatabaseCopyTest, ScriptsSavedToFilesAndOpenedInTheSQLEditor)
+{
+  FThroughFiles = true;
+  ExpectCopy(QStringLiteral("/tmp/e2epump_copy_files.png"));
 }

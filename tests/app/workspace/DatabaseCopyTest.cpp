@@ -16,6 +16,7 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SQLGeneratorTableRows.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
@@ -202,7 +203,8 @@ protected:
   }
 
   // Copies the rich database through the two scripts and the SQL editor, shows the
-  // editor after the data in APicture, and compares the copy with the original.
+  // editor after the data in APicture, and compares the copy's values and metadata
+  // with the original's.
   void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase())
   {
     const std::unique_ptr<TFirebirdTestDatabase>& original = AOriginal;
@@ -224,6 +226,9 @@ protected:
       EXPECT_EQ(copiedRows.count(table) ? copiedRows.at(table) : QStringList({"<missing>"}), rows) << table.toStdString();
     // The copy's identity columns go on counting where the original's stopped.
     EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
+    // Formatted, the bodies of views, triggers and routines are laid out anew.
+    if (!OptionsContainer()->SourceFormatSQL())
+      ExpectSameExtract(*original, copy);
   }
 
   bool FThroughFiles = false;

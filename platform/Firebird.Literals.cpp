@@ -170,6 +170,13 @@ QString PowerOfTwoLiteral(double AValue)
   return text;
 }
 
+// The text without the "+" of its exponent, which Firebird does not need: the SQL
+// formatter reads "1e+5" as "1e", "+" and "5" and sets them apart, which no longer runs.
+QString WithoutExponentPlus(QString AText)
+{
+  return AText.replace(QLatin1String("e+"), QLatin1String("e"));
+}
+
 } // namespace
 
 // A float as a number literal that reads back exactly. Firebird reads a decimal
@@ -182,11 +189,12 @@ QString SQLFloatLiteral(double AValue, bool ASingle)
   if (ASingle)
   {
     const QString text = ShortestNumberText(float(AValue));
-    return std::abs(text.toDouble()) > double(std::numeric_limits<float>::max()) ? PowerOfTwoLiteral(double(float(AValue))) : text;
+    return std::abs(text.toDouble()) > double(std::numeric_limits<float>::max()) ? PowerOfTwoLiteral(double(float(AValue)))
+                                                                                 : WithoutExponentPlus(text);
   }
   if (AValue != 0 && std::abs(AValue) < 1e-300)
     return PowerOfTwoLiteral(AValue);
-  return DoubleText(AValue);
+  return WithoutExponentPlus(DoubleText(AValue));
 }
 
 namespace {

@@ -97,6 +97,14 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
                            u';'));
 }
 
+qint64 TSQLGeneratorDataModule::SequenceValue(TConnection& AConnection, const QString& ASequence)
+{
+  QuerySequenceProperties.SetSQL(QStringLiteral("SELECT GEN_ID(") + Quoted(ASequence) +
+                                 QStringLiteral(", 0) AS sequence_value FROM RDB$DATABASE"));
+  const TOpenedQuery opened(QuerySequenceProperties, AConnection);
+  return QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt();
+}
+
 void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, const QString& AObjectName,
                                                     TStrings& AStrings)
 {

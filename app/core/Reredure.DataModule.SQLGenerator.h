@@ -111,6 +111,8 @@ public:
   // Kind 6: with ACreate its CREATE statement, followed by the restart at its current
   // value when the option SourceCreateSequenceAlterValue is on; without, the restart only.
   void CreateSequenceObject(TConnection& AConnection, const QString& AObjectName, bool ACreate, TStrings& AStrings);
+  // The sequence's current value.
+  qint64 SequenceValue(TConnection& AConnection, const QString& ASequence);
   // "ALTER DOMAIN name" with the clauses of the statement as a comment below it.
   void AlterDomain(const QString& AObjectName, TStrings& AStrings);
 

@@ -149,7 +149,10 @@ void TCustomRodizizi::TrimEnd()
     return;
   const TRodiziziTextPosition begin = kept >= 0 ? TRodiziziTextPosition{FLines->StringLength(kept) + 1, kept}
                                                 : TRodiziziTextPosition{1, 0};
+  // Only blank lines below the text go: the caret stays where it was, and with it the view.
+  const TRodiziziTextPosition caret = TextPosition();
   ReplaceTextRange(begin, {FLines->StringLength(last) + 1, last}, QString());
+  SetTextPositionClamped(caret.Line > kept ? begin : caret);
 }
 
 void TCustomRodizizi::DeleteLines(int ALineNumber, int ACount)

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 
+#include <functional>
 #include <map>
 
 inline constexpr char PumpedTablesSQL[] = "SELECT rdb$relation_name FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0 "
@@ -29,6 +30,26 @@ inline QStringList PumpedColumns(TIBCConnection& AConnection, const QString& ATa
   return columns;
 }
 
+// The rows a query gives, each as its values joined by "|", null as "<null>" and any
+// other value as AValue writes it, sorted.
+inline QStringList SelectedRows(TIBCConnection& AConnection, const QString& ASQL,
+                                const std::function<QString(const TIBCSQLField&)>& AValue)
+{
+  TIBCSQL statement(&AConnection);
+  statement.SetSQL(ASQL);
+  statement.Execute();
+  QStringList rows;
+  while (statement.Fetch())
+  {
+    QStringList values;
+    for (int i = 0; i < statement.FieldCount(); ++i)
+      values << (statement.Fields(i).IsNull() ? QStringLiteral("<null>") : AValue(statement.Fields(i)));
+    rows << values.join(u'|');
+  }
+  rows.sort();
+  return rows;
+}
+
 // The rows of every table, each as its values joined by "|" (BLOBs by their digest),
 // sorted, by table.
 inline std::map<QString, QStringList> TableRows(const TFirebirdTestDatabase& ADatabase)
@@ -36,30 +57,16 @@ inline std::map<QString, QStringList> TableRows(const TFirebirdTestDatabase& ADa
   const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
   std::map<QString, QStringList> tables;
   for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(PumpedTablesSQL)))
-  {
-    QStringList& rows = tables[table];
-    TIBCSQL statement(connection.get());
-    statement.SetSQL(QStringLiteral("SELECT %1 FROM \"%2\"")
-                       .arg(PumpedColumns(*connection, table).join(u','), QString(table).replace(u'"', QLatin1String("\"\""))));
-    statement.Execute();
-    while (statement.Fetch())
-    {
-      QStringList values;
-      for (int i = 0; i < statement.FieldCount(); ++i)
-      {
-        const TIBCSQLField& field = statement.Fields(i);
-        if (field.IsNull())
-          values << QStringLiteral("<null>");
-        else if (field.DataType() == TIBCDataType::Blob)
-          values << QString::fromLatin1(QCryptographicHash::hash(field.AsBytes(), QCryptographicHash::Sha1).toHex()) +
-                      u'/' + QString::number(field.AsBytes().size());
-        else
-          values << field.AsString();
-      }
-      rows << values.join(u'|');
-    }
-    rows.sort();
-  }
+    tables[table] = SelectedRows(
+      *connection,
+      QStringLiteral("SELECT %1 FROM \"%2\"")
+        .arg(PumpedColumns(*connection, table).join(u','), QString(table).replace(u'"', QLatin1String("\"\""))),
+      [](const TIBCSQLField& AField) {
+        return AField.DataType() == TIBCDataType::Blob
+                 ? QString::fromLatin1(QCryptographicHash::hash(AField.AsBytes(), QCryptographicHash::Sha1).toHex()) +
+                     u'/' + QString::number(AField.AsBytes().size())
+                 : AField.AsString();
+      });
   return tables;
 }
 

@@ -331,6 +331,18 @@ TEST_F(DataPumpFrameTest, TheCopyOrderAndTheNavigationRows)
   EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
 }
 
+// The trailing blank lines dropped after loading leave the caret and the view at the
+// script's first line.
+TEST_F(DataPumpFrameTest, AScriptShowsFromItsFirstLine)
+{
+  SetSwitches(AllSections);
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  ASSERT_GT(frame.RodiziziSource->Lines()->Count(), 50);
+  EXPECT_EQ(frame.RodiziziSource->TextPosition(), (TRodiziziTextPosition{1, 0}));
+  EXPECT_EQ(frame.RodiziziSource->TopLine(), 1);
+  EXPECT_EQ(frame.RodiziziSource->HorizontalScrollPosition(), 0);
+}
+
 TEST_F(DataPumpFrameTest, ANavigationRowMovesTheCaretToItsBlock)
 {
   TDataPumpFrame& frame = Make(*GoldenDatabase);

@@ -17,6 +17,7 @@
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
@@ -549,30 +550,6 @@ protected:
     Release();
     return file;
   }
-  static QString Normalised(const QString& AExtract)
-  {
-    static const QRegularExpression database(QStringLiteral("^(CREATE DATABASE|/\\* CREATE DATABASE) .*$"),
-                                             QRegularExpression::MultilineOption);
-    static const QRegularExpression systemNames(QStringLiteral("\\b(INTEG_|RDB\\$PRIMARY|RDB\\$FOREIGN|RDB\\$)\\d+\\b"));
-    QString text = AExtract;
-    text.replace(database, QStringLiteral("<database>"));
-    text.replace(systemNames, QStringLiteral("\\1n"));
-    return text;
-  }
-  // The lines of the copy's extract and of the original's that the other lacks, each
-  // marked "+" (copy) or "-" (original).
-  static QStringList DifferentLines(const QStringList& ACopy, const QStringList& AOriginal)
-  {
-    QStringList copy = ACopy, original = AOriginal, differences;
-    for (const QString& line : ACopy)
-      if (original.removeOne(line))
-        copy.removeOne(line);
-    for (const QString& line : copy)
-      differences << u'+' + line.trimmed();
-    for (const QString& line : original)
-      differences << u'-' + line.trimmed();
-    return differences;
-  }
   // With AByIsql the script runs in isql-fb, else in the project's script runner: the
   // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
   // AKnown are the differences the generator still makes, as DifferentLines gives them.
@@ -596,9 +573,7 @@ protected:
     }
     else
       RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
-    const QStringList original = Lines(Normalised(ExtractDDL(ASource)));
-    const QStringList copied = Lines(Normalised(ExtractDDL(copy)));
-    EXPECT_EQ(DifferentLines(copied, original), AKnown) << copied.join(u'\n').toStdString();
+    ExpectSameExtract(ASource, copy, AKnown);
   }
 };
 

@@ -192,6 +192,20 @@ TEST(TextOperations, BlankLinesAtTheBeginningAndTheEnd)
   }
 }
 
+// Only blank lines go: a caret above them stays, one among them goes to the end of
+// what is left.
+TEST(TextOperations, TrimmingTheEndKeepsTheCaretAboveIt)
+{
+  TextOperationsFixture f(Joined({"a", "bc", "", " "}));
+  f.Editor->SetTextPosition({2, 0});
+  f.Editor->TrimEnd();
+  EXPECT_EQ(f.Editor->TextPosition(), (TPos{2, 0}));
+  f.Editor->SetText(Joined({"a", "bc", "", " "}));
+  f.Editor->SetTextPosition({1, 3});
+  f.Editor->TrimEnd();
+  EXPECT_EQ(f.Editor->TextPosition(), (TPos{3, 1}));
+}
+
 TEST(TextOperations, DeletingLines)
 {
   struct TCase

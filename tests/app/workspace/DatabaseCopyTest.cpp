@@ -1,0 +1,266 @@
+// A database copied the way an administrator copies one: the source script and the data
+// pump script are generated in their views, run one after the other in the SQL editor
+// on a new empty database and committed, and the copy must have the same objects and
+// every value of the original.
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "common/Reredure.Options.Container.h"
+#include "platform/Action.h"
+#include "platform/FileDialogs.h"
+#include "platform/Firebird.Query.h"
+#include "platform/Firebird.Transaction.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SQLGeneratorTableRows.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ExtractDifferences.h"
+#include "tests/app/workspace/ScriptGolden.h"
+#include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the copy cannot get: an external function whose library this engine lacks, and
+// privileges granted to objects the script creates after the grant.
+const char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n"
+                                   "REVOKE SELECT ON CUSTOMER FROM TRIGGER \"Mixed Trigger\";\n"
+                                   "REVOKE SELECT ON CUSTOMER FROM PROCEDURE P_CUSTOMERS;\n"
+                                   "REVOKE SELECT ON CUSTOMER FROM VIEW V_CUSTOMER;\n";
+
+// The workspace fixture without what cannot be copied, with the rich rows added.
+std::unique_ptr<TFirebirdTestDatabase> CreateRichDatabase()
+{
+  std::unique_ptr<TFirebirdTestDatabase> database = CreateWorkspaceFixtureDatabase();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database),
+                        QLatin1String(WithoutUnreplayable) +
+                          QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/copy/Rich.sql"))));
+  return database;
+}
+
+// Every value of every table, exactly: floating-point numbers with all their digits,
+// times and time stamps with their ten-thousandths, texts and BLOBs by their bytes.
+std::map<QString, QStringList> ExactRows(const TFirebirdTestDatabase& ADatabase)
+{
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
+  std::map<QString, QStringList> tables;
+  for (const QString& table : RoundTripNames(*connection, QString::fromLatin1(PumpedTablesSQL)))
+  {
+    const QString quotedTable = QString(table).replace(u'\'', QLatin1String("''"));
+    // Times and time stamps are read as text, which keeps their ten-thousandths.
+    QStringList selected;
+    for (const QString& column : PumpedColumns(*connection, table))
+    {
+      const QString type = RoundTripNames(*connection, QStringLiteral("SELECT f.rdb$field_type FROM rdb$relation_fields r "
+                                                                     "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+                                                                     "WHERE r.rdb$relation_name = '%1' AND '\"' || "
+                                                                     "REPLACE(TRIM(r.rdb$field_name), '\"', '\"\"') || '\"' = '%2'")
+                                                         .arg(quotedTable, QString(column).replace(u'\'', QLatin1String("''"))))
+                             .value(0);
+      selected << (type == QLatin1String("13") || type == QLatin1String("35")
+                     ? QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(column)
+                     : column);
+    }
+    tables[table] = SelectedRows(
+      *connection,
+      QStringLiteral("SELECT %1 FROM \"%2\"").arg(selected.join(u','), QString(table).replace(u'"', QLatin1String("\"\""))),
+      [](const TIBCSQLField& AField) {
+        switch (AField.DataType())
+        {
+        case TIBCDataType::Float:
+        case TIBCDataType::Double:
+          return QString::number(AField.AsFloat(), 'g', 17);
+        case TIBCDataType::Char:
+        case TIBCDataType::VarChar:
+        case TIBCDataType::Blob:
+          return QString::fromLatin1(AField.AsBytes().toHex());
+        default:
+          return AField.AsString();
+        }
+      });
+  }
+  return tables;
+}
+
+// The current value of each identity column's sequence, by table and column.
+QStringList IdentityValues(const TFirebirdTestDatabase& ADatabase)
+{
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
+  QStringList values;
+  for (const QString& row : RoundTripNames(*connection, QStringLiteral("SELECT TRIM(rdb$generator_name) || '|' || "
+                                                                       "TRIM(rdb$relation_name) || '.' || TRIM(rdb$field_name) "
+                                                                       "FROM rdb$relation_fields WHERE rdb$generator_name IS NOT NULL")))
+    values << row.section(u'|', 1) + u' ' +
+                RoundTripNames(*connection, QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM rdb$database").arg(row.section(u'|', 0, 0)))
+                  .value(0);
+  values.sort();
+  return values;
+}
+
+class DatabaseCopyTest : public ::testing::Test
+{
+protected:
+  DatabaseCopyTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    // The user's choices for a whole copy: BLOBs too, and a commit every few rows.
+    OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
+    OptionsContainer()->SetDataPumpCommitFrequency(true);
+    OptionsContainer()->SetDataPumpCommitFrequencyValue(2);
+    // Constraints the original's system named get other system names in the copy, so
+    // the pump cannot drop them by name: the rows go in copy order with the constraints on.
+    OptionsContainer()->SetDataPumpDisableForeignKeys(false);
+    OptionsContainer()->SetDataPumpDisableChecks(false);
+    Window.resize(1000, 700);
+    new QHBoxLayout(&Window);
+    Window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  }
+  ~DatabaseCopyTest() override
+  {
+    delete Editor;
+    EditorConnection.reset();
+    FreeOptionsContainer();
+  }
+
+  // The script the view of type T shows for the database; with FThroughFiles the file
+  // the user chose to save it in.
+  template <typename T>
+  QString Generate(const TFirebirdTestDatabase& ADatabase)
+  {
+    const QString file = FFolder.Path(QString::number(++FFiles) + QStringLiteral(".sql"));
+    SetFileDialogHandler([file](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+    OptionsContainer()->SetSourceSaveToFile(FThroughFiles);
+    OptionsContainer()->SetDataPumpSaveToFile(FThroughFiles);
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
+    connection->SetProfile(QStringLiteral("original"));
+    T* frame = TDatabaseBaseFrame::Create<T>(&Window, connection.get(), QString());
+    Window.layout()->addWidget(frame);
+    frame->SetVisible(true);
+    const QString text = frame->RodiziziSource->Text();
+    delete frame;
+    SetFileDialogHandler({});
+    if (!FThroughFiles)
+      return text;
+    EXPECT_TRUE(text.endsWith(QFileInfo(file).absoluteFilePath())) << text.toStdString();
+    return file;
+  }
+
+  // The SQL editor on the copy, opened the first time.
+  TSQLEditorFrame& SQLEditor(const TFirebirdTestDatabase& ACopy)
+  {
+    if (!Editor)
+    {
+      EditorConnection = std::make_unique<TConnection>();
+      EditorConnection->SetDatabase(ACopy.Path());
+      EditorConnection->SetUsername(ACopy.User());
+      EditorConnection->Options().Protocol = TIBCProtocol::Local;
+      EditorConnection->Options().Charset = QStringLiteral("UTF8");
+      EditorConnection->SetEncoding(TEncoding::UTF8());
+      EditorConnection->SetDefaultTransaction(CreateTransaction(*EditorConnection, true));
+      EditorConnection->Connect();
+      Editor = new TSQLEditorFrame(&Window, EditorConnection.get(), &ObjectsQuery);
+      Window.layout()->addWidget(Editor);
+      Editor->SetVisible(true);
+      QApplication::processEvents();
+    }
+    return *Editor;
+  }
+
+  // Puts the script into the SQL editor on the copy, or with FThroughFiles opens its
+  // file there, runs it with Ctrl+Enter and commits with the editor's Commit; gives the
+  // editor's status line.
+  QString RunAndCommit(const TFirebirdTestDatabase& ACopy, const QString& AScript)
+  {
+    TSQLEditorFrame& editor = SQLEditor(ACopy);
+    if (FThroughFiles)
+    {
+      SetFileDialogHandler([AScript](const TFileDialogRequest&) { return TFileDialogAnswer{true, AScript, 1}; });
+      editor.ActionOpen->trigger();
+      SetFileDialogHandler({});
+    }
+    SQLEditor::TsTabSheet& tab = *editor.GetActiveEditorTab();
+    if (!FThroughFiles)
+      tab.FEditor->SetText(AScript);
+    Window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    tab.FEditor->setFocus();
+    QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    const QString status = tab.FEditor->StatusPanelMessage()->text();
+    if (editor.ActionCommit->isEnabled())
+      editor.ActionCommit->trigger();
+    EXPECT_FALSE(tab.FTransaction->Active()) << "the copy's work is committed";
+    return status + u'\n' + tab.FResultRodizizi->Text().right(3000);
+  }
+
+  // Copies the rich database through the two scripts and the SQL editor, shows the
+  // editor after the data in APicture, and compares the copy's values and metadata
+  // with the original's.
+  void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase())
+  {
+    const std::unique_ptr<TFirebirdTestDatabase>& original = AOriginal;
+    const QString source = Generate<TSourceFrame>(*original);
+    const QString pump = Generate<TDataPumpFrame>(*original);
+    EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
+    const TFirebirdTestDatabase copy;
+    const QString sourceRun = RunAndCommit(copy, source);
+    EXPECT_TRUE(sourceRun.startsWith(QLatin1String("Done in "))) << sourceRun.toStdString();
+    const QString pumpRun = RunAndCommit(copy, pump);
+    EXPECT_TRUE(pumpRun.startsWith(QLatin1String("Done in "))) << pumpRun.toStdString();
+    Window.grab().save(APicture);
+    delete std::exchange(Editor, nullptr);
+    EditorConnection.reset();
+
+    const std::map<QString, QStringList> originalRows = ExactRows(*original);
+    const std::map<QString, QStringList> copiedRows = ExactRows(copy);
+    for (const auto& [table, rows] : originalRows)
+      EXPECT_EQ(copiedRows.count(table) ? copiedRows.at(table) : QStringList({"<missing>"}), rows) << table.toStdString();
+    // The copy's identity columns go on counting where the original's stopped.
+    EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
+    // Formatted, the bodies of views, triggers and routines are laid out anew.
+    if (!OptionsContainer()->SourceFormatSQL())
+      ExpectSameExtract(*original, copy);
+  }
+
+  bool FThroughFiles = false;
+  int FFiles = 0;
+  TMessageCapture FMessages;
+  TSettingsTestFolder FFolder;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  QWidget Window;
+  TIBCQuery ObjectsQuery;
+  std::unique_ptr<TConnection> EditorConnection;
+  TSQLEditorFrame* Editor = nullptr;
+};
+
+} // namespace
+
+TEST_F(DatabaseCopyTest, SourceThenDataPumpInTheSQLEditorGiveTheSameObjectsAndValues)
+{
+  ExpectCopy(QStringLiteral("/tmp/e2epump_copy.png"));
+}
+
+// The formatter lays the statements out anew; the texts and numbers in them stay.
+TEST_F(DatabaseCopyTest, FormattedScriptsCopyTheSameValues)
+{
+  OptionsContainer()->SetSourceFormatSQL(true);
+  OptionsContainer()->SetDataPumpFormatSQL(true);
+  ExpectCopy(QStringLiteral("/tmp/e2epump_copy_formatted.png"));
+}
+
+// Both scripts saved to the files the user chose and opened from them in the SQL editor.
+TEST_F(DatabaseCopyTest, ScriptsSavedToFilesAndOpenedInTheSQLEditor)
+{
+  FThroughFiles = true;
+  ExpectCopy(QStringLiteral("/tmp/e2epump_copy_files.png"));
+}

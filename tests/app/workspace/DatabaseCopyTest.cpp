@@ -29,13 +29,6 @@
 
 namespace {
 
-// What the copy cannot get: an external function whose library this engine lacks, and
-// privileges granted to objects the script creates after the grant.
-const char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n"
-                                   "REVOKE SELECT ON CUSTOMER FROM TRIGGER \"Mixed Trigger\";\n"
-                                   "REVOKE SELECT ON CUSTOMER FROM PROCEDURE P_CUSTOMERS;\n"
-                                   "REVOKE SELECT ON CUSTOMER FROM VIEW V_CUSTOMER;\n";
-
 // The workspace fixture without what cannot be copied, with the rich rows added.
 std::unique_ptr<TFirebirdTestDatabase> CreateRichDatabase()
 {

@@ -7,6 +7,15 @@
 
 #include <QRegularExpression>
 
+// The workspace fixture's objects that a script made from it cannot give back: a legacy
+// UDF (the generator writes none, and this engine lacks its library), and privileges
+// granted to a trigger, procedure or view, which the tables section grants before their
+// holders exist.
+inline constexpr char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n"
+                                              "REVOKE SELECT ON CUSTOMER FROM TRIGGER \"Mixed Trigger\";\n"
+                                              "REVOKE SELECT ON CUSTOMER FROM PROCEDURE P_CUSTOMERS;\n"
+                                              "REVOKE SELECT ON CUSTOMER FROM VIEW V_CUSTOMER;\n";
+
 // The extract without the database line and with the numbers of the names the system
 // makes up left out.
 inline QString NormalisedExtract(const QString& AExtract)

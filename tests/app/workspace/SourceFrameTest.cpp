@@ -35,14 +35,6 @@
 
 namespace {
 
-// The workspace fixture's objects that a script in the sections' order cannot give
-// back: a legacy UDF (the generator writes none), and privileges granted to a trigger,
-// procedure or view, which the tables section grants before their holders exist.
-const char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n"
-                                   "REVOKE SELECT ON CUSTOMER FROM TRIGGER \"Mixed Trigger\";\n"
-                                   "REVOKE SELECT ON CUSTOMER FROM PROCEDURE P_CUSTOMERS;\n"
-                                   "REVOKE SELECT ON CUSTOMER FROM VIEW V_CUSTOMER;\n";
-
 const char* const AllSwitches[] = {"Collations", "Domains", "Roles", "Exceptions", "Sequences", "Tables", "Views",
                                    "Functions", "Procedures", "Packages", "ForeignKeys", "Triggers", "Checks"};
 

@@ -32,6 +32,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QJsonDocument>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -82,6 +83,10 @@ INSERT INTO AWK VALUES (4, '', -0.5, -2.5e-10, '2000-01-01', '12:00:00', '2000-0
   '日本語のテキスト <b>&amp;</b>', x'41', 9223372036854775807, '     ');
 INSERT INTO AWK VALUES (5, '\N \t \\ backslash', 99.999, 3.0, '1999-12-31', '01:02:03.0400', '1999-12-31 23:59:59.9999', NULL,
   'Кириллица', NULL, 1, NULL);
+CREATE TABLE BIGS (ID BIGINT NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18,4));
+INSERT INTO BIGS VALUES (1234567890123456790, 12345678901234.5678);
+INSERT INTO BIGS VALUES (1234567890123456789, 12345678901234.5679);
+INSERT INTO BIGS VALUES (1234567890123456788, 12345678901234.5677);
 COMMIT;
 )";
 
@@ -1017,6 +1022,43 @@ TEST_F(DataPageTest, TheTextFormatsKeepAwkwardValuesApart)
   EXPECT_FALSE(html.contains("<b>&amp;</b>"));
   for (const char* name : {"awk.txt", "awk.rtf", "awk.xls", "awk.xlsx"})
     EXPECT_FALSE(Export(page, QString::fromLatin1(name)).isEmpty()) << name;
+}
+
+// Large identifiers and amounts differ only in digits a double does not hold.
+TEST_F(DataPageTest, TitleClicksSortLargeNumbersByTheirExactValue)
+{
+  TDataPage& page = Open(QStringLiteral("BIGS")).DataPage();
+  QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+  const auto shown = [&page](const QString& AField) {
+    QStringList texts;
+    TIBCQuery& data = page.QueryData();
+    for (data.First(); !data.Eof(); data.Next())
+      texts << data.FieldByName(AField).AsString();
+    return texts;
+  };
+  struct TCase
+  {
+    QString Field;
+    QStringList Ascending;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("ID"), {"1234567890123456788", "1234567890123456789", "1234567890123456790"}},
+    {QStringLiteral("AMOUNT"), {"12345678901234.5677", "12345678901234.5678", "12345678901234.5679"}},
+  };
+  for (const TCase& c : cases)
+  {
+    const int column = page.DBGridData->Columns().FindColumn(c.Field)->Index();
+    const QPoint title(header.sectionViewportPosition(column) + 20, 8);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_EQ(page.QueryData().IndexFieldNames(), c.Field);
+    EXPECT_EQ(shown(c.Field), c.Ascending);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    QStringList descending = c.Ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(shown(c.Field), descending);
+  }
+  page.ApplyFilterText(QStringLiteral("ID = 1234567890123456789"));
+  EXPECT_EQ(shown(QStringLiteral("ID")), QStringList({"1234567890123456789"}));
 }
 
 } // namespace

@@ -300,7 +300,8 @@ void ImportGridData(QIODevice& ADevice, TDataSet& ADataSet, bool AFromFirst)
       TField* field = ADataSet.FindField(column.Name);
       if (!field)
         throw EGridDataError(QStringLiteral("The grid has no column %1.").arg(column.Name));
-      fields.push_back(field);
+      // A computed column, or one shown beside the table's own, is the server's to fill.
+      fields.push_back(field->ReadOnly() ? nullptr : field);
     }
     if (AFromFirst)
     {
@@ -319,6 +320,8 @@ void ImportGridData(QIODevice& ADevice, TDataSet& ADataSet, bool AFromFirst)
       }
       for (size_t i = 0; i < fields.size(); ++i)
       {
+        if (!fields[i])
+          continue;
         try
         {
           fields[i]->SetValue(values[qsizetype(i)]);

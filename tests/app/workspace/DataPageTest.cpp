@@ -98,13 +98,11 @@ QVariant FirstValue(TConnection& AConnection, const QString& ASQL)
   return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
 }
 
-const QString AwkwardColumns = QStringLiteral("ID, TXT, NUM, DBL, D, T, TS, B, MEMO, BIN, BIG, CH");
-
-// Every value of the table's rows, ordered by ID, as the server gives them.
+// Every value of the table's rows, ordered by the first column, as the server gives them.
 QList<QVariantList> Rows(TConnection& AConnection, const QString& ATable)
 {
   TIBCQuery query(&AConnection);
-  query.SetSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(AwkwardColumns, ATable));
+  query.SetSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(ATable));
   query.Open();
   QList<QVariantList> rows;
   for (; !query.Eof(); query.Next())
@@ -1059,6 +1057,27 @@ TEST_F(DataPageTest, TitleClicksSortLargeNumbersByTheirExactValue)
   }
   page.ApplyFilterText(QStringLiteral("ID = 1234567890123456789"));
   EXPECT_EQ(shown(QStringLiteral("ID")), QStringList({"1234567890123456789"}));
+}
+
+
+// The file of a table's own rows loads back into it, whatever columns the page adds
+// or computes.
+TEST_F(DataPageTest, ATablesOwnExportLoadsBackIntoIt)
+{
+  OptionsContainer()->SetDBGridsShowBLOBSize(true);
+  for (const QString& table : {QStringLiteral("DOCS"), QStringLiteral("ITEM")})
+  {
+    TDataPage& page = Open(table).DataPage();
+    const QList<QVariantList> rows = Rows(*Connection, table);
+    Export(page, table + QStringLiteral(".gd"));
+    Execute(QStringLiteral("DELETE FROM ") + Quote(table));
+    page.ActionRefresh->trigger();
+    ASSERT_EQ(page.QueryData().RecordCount(), 0);
+    AnswerFile(table + QStringLiteral(".gd"));
+    EXPECT_EQ(Trigger(*page.ActionImport), QStringLiteral("Data loaded to grid")) << table.toStdString();
+    page.ActionCommit->trigger();
+    EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), table), rows) << table.toStdString();
+  }
 }
 
 } // namespace

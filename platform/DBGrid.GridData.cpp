@@ -4,6 +4,7 @@
 #include "platform/Firebird.Values.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <array>
 #include <utility>
 
@@ -171,7 +172,12 @@ QStringList TGridDataReader::ReadLine()
   }
   if (line.endsWith('\r'))
     line.chop(1);
-  return QString::fromUtf8(line).split(QLatin1Char('\t'));
+  // Bytes of another character set would come in as replacement characters unnoticed.
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder.decode(line);
+  if (decoder.hasError())
+    Fail(QStringLiteral("The line is no UTF-8 text."));
+  return text.split(QLatin1Char('\t'));
 }
 
 void TGridDataReader::Fail(const QString& AMessage) const

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTableView>
 #include <algorithm>
 #include <charconv>
@@ -557,7 +558,7 @@ void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
     const char* MimeType;
   };
   static const TKind kinds[] = {{gcfText, ".txt", "text/plain"}, {gcfUnicodeText, ".txt", "text/plain"}, {gcfCSV, ".csv", "text/csv"},
-                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", "application/x-reredure-grid-data"},
+                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", GridDataMimeType},
                                 {gcfXML, ".xls", "application/x-qt-windows-mime;value=\"XML Spreadsheet\""}};
   auto data = std::make_unique<QMimeData>();
   for (const TKind& kind : kinds)
@@ -574,6 +575,21 @@ void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
     data->setData(QLatin1String(kind.MimeType), bytes);
   }
   QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool TMyDBGrid::PasteGridData()
+{
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  TDataSet* dataSet = DataSet();
+  if (!data || !data->hasFormat(QLatin1String(GridDataMimeType)) || !dataSet || !dataSet->Active())
+    return false;
+  QByteArray bytes = data->data(QLatin1String(GridDataMimeType));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  BeginLayout();
+  const auto end = qScopeGuard([this] { EndLayout(); });
+  ImportGridData(buffer, *dataSet, false);
+  return true;
 }
 
 bool TMyDBGrid::LoadFromFile(bool AClear)

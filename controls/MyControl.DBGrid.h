@@ -81,6 +81,9 @@ public:
   // Loads a grid-data file the user picks into the data set, from a new record on, or
   // with AClear over the records from the first. True when the file was loaded.
   bool LoadFromFile(bool AClear);
+  // Appends the rows of grid data on the clipboard to the data set, by column name;
+  // false when the clipboard holds none.
+  bool PasteGridData();
   // Puts the chosen rows, or the current one, on the clipboard in the formats given,
   // written as the file types of the same names are.
   void CopyToClipboard(const TGridClipboardFormats& AFormats);

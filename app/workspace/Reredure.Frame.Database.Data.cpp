@@ -1005,6 +1005,10 @@ void TDataPage::ActionPasteExecute()
     return editor->paste();
   if (FReadOnly || !FQueryData->Active())
     return;
+  // Rows the grid copied come back with their NULLs, line breaks and exact values; their
+  // text would add the title line as a row.
+  if (DBGridData->PasteGridData())
+    return;
   const QString text = QApplication::clipboard()->text();
   if (text.contains(u'\t'))
     return PasteRows(text);

@@ -1080,4 +1080,21 @@ TEST_F(DataPageTest, ATablesOwnExportLoadsBackIntoIt)
   }
 }
 
+
+// Rows copied from one table's grid paste into a table of the same columns unchanged.
+TEST_F(DataPageTest, CopiedRowsPasteIntoATableOfTheSameColumns)
+{
+  TDataPage& source = Open(QStringLiteral("AWK")).DataPage();
+  source.DBGridData->View().setFocus();
+  source.DBGridData->SelectAll();
+  source.ActionCopy->trigger();
+  TDataPage& target = Open(QStringLiteral("AWK2")).DataPage();
+  target.DBGridData->View().setFocus();
+  target.ActionPaste->trigger();
+  EXPECT_EQ(target.QueryData().RecordCount(), 5);
+  target.ActionCommit->trigger();
+  EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("AWK2")), Rows(*Connection, QStringLiteral("AWK")));
+  Execute(QStringLiteral("DELETE FROM AWK2"));
+}
+
 } // namespace

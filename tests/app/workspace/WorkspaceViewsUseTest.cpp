@@ -3,6 +3,7 @@
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
@@ -106,6 +107,55 @@ TEST_F(WorkspaceViewsUseTest, TheSearchFindsNamesOfOtherScriptsInAnyCase)
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("Вид клиентов"));
   find->CloseQueries();
   delete find;
+}
+
+
+// A view whose name and columns are of another script: its pages, its data and a source
+// that makes it again.
+TEST_F(WorkspaceViewsUseTest, AViewOfOtherScriptsShowsItsPagesAndASourceThatRunsBack)
+{
+  auto connection = OpenGeneratorConnection(*Database);
+  RunFirebirdTestScript(*connection, QStringLiteral("INSERT INTO \"Клиенты\" VALUES ('Ёлка', 1, 1);\nCOMMIT;"));
+  QWidget window;
+  window.resize(1000, 500);
+  auto* layout = new QVBoxLayout(&window);
+  window.show();
+  TMessageCapture boxes;
+  auto* frame = TDatabaseBaseFrame::Create<TDatabaseViewsFrame>(&window, connection.get(), QStringLiteral("Вид клиентов"));
+  layout->addWidget(frame);
+  frame->SetVisible(true);
+  const auto show = [frame](const QString& APage) {
+    frame->PageControl->SetActivePage(frame->Page(APage));
+    frame->PageControlChange();
+    return frame->Grid(APage) ? frame->Grid(APage)->DataSet() : nullptr;
+  };
+  TDataSet* columns = show(QStringLiteral("Columns"));
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns->RecordCount(), 2);
+  EXPECT_EQ(columns->RecordText(0, columns->FieldByName(QStringLiteral("FIELD_NAME")).Index(), false), QStringLiteral("Имя"));
+  TDataSet* dependencies = show(QStringLiteral("Dependencies"));
+  ASSERT_EQ(dependencies->RecordCount(), 1);
+  EXPECT_EQ(dependencies->RecordText(0, dependencies->FieldByName(QStringLiteral("NAME")).Index(), false), QStringLiteral("Клиенты"));
+  EXPECT_EQ(dependencies->RecordText(0, dependencies->FieldByName(QStringLiteral("FIELDS")).Index(), false),
+            QStringLiteral("ID, Имя"));
+  show(QStringLiteral("Data"));
+  TIBCQuery& data = frame->DataPage().QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName(QStringLiteral("Имя")).AsString(), QStringLiteral("Ёлка"));
+  SavePicture(window, QStringLiteral("e2egrid_view_data.png"));
+  show(QStringLiteral("Source"));
+  const QString source = frame->RodiziziSource->Text();
+  EXPECT_TRUE(source.startsWith(QStringLiteral("-- DROP VIEW \"Вид клиентов\";"))) << source.toStdString();
+  SavePicture(window, QStringLiteral("e2egrid_view_source.png"));
+  frame->CloseQueries();
+  delete frame;
+  EXPECT_TRUE(boxes.Messages().empty());
+
+  RunFirebirdTestScript(*connection, QStringLiteral("DROP VIEW \"Вид клиентов\";\nCOMMIT;\n") + source + QStringLiteral("\nCOMMIT;"));
+  TIBCQuery again(connection.get());
+  again.SetSQL(QStringLiteral("SELECT \"Имя\" FROM \"Вид клиентов\""));
+  again.Open();
+  EXPECT_EQ(again.Fields(0).AsString(), QStringLiteral("Ёлка"));
 }
 
 } // namespace

@@ -1097,4 +1097,19 @@ TEST_F(DataPageTest, CopiedRowsPasteIntoATableOfTheSameColumns)
   Execute(QStringLiteral("DELETE FROM AWK2"));
 }
 
+
+// The SQL file of a table's rows, run into a twin table, gives the same rows.
+TEST_F(DataPageTest, TheSQLExportOfAwkwardRowsRunsBackUnchanged)
+{
+  const TLocaleScope locale(QStringLiteral("de_DE"));
+  TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
+  const QByteArray script = Export(page, QStringLiteral("awk.sql"));
+  ASSERT_TRUE(script.startsWith("\xEF\xBB\xBFINSERT INTO AWK ")) << script.toStdString();
+  RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)).replace(QStringLiteral("INSERT INTO AWK "),
+                                                                               QStringLiteral("INSERT INTO AWK2 ")) +
+                                       QStringLiteral("\nCOMMIT;"));
+  EXPECT_EQ(Rows(*Connection, QStringLiteral("AWK2")), Rows(*Connection, QStringLiteral("AWK")));
+  Execute(QStringLiteral("DELETE FROM AWK2"));
+}
+
 } // namespace

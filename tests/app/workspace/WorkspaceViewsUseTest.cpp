@@ -158,4 +158,38 @@ TEST_F(WorkspaceViewsUseTest, AViewOfOtherScriptsShowsItsPagesAndASourceThatRuns
   EXPECT_EQ(again.Fields(0).AsString(), QStringLiteral("Ёлка"));
 }
 
+
+// The first hit of every group opens its object in the workspace.
+TEST_F(WorkspaceViewsUseTest, EveryKindOfHitOpensItsObject)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> fixture = CreateWorkspaceFixtureDatabase();
+  TWorkspaceHost host(*fixture);
+  auto* find = new TFindFrame(&host.Window, host.Connection.get(), host.Workspace);
+  host.Window.layout()->addWidget(find);
+  find->SetVisible(true);
+  TMessageCapture boxes;
+  QTest::keyClick(find->ComboEditFind, Qt::Key_Return);
+  TMemTable& table = *find->MemTable;
+  const QStringList groups = Column(table, QStringLiteral("DATA"));
+  const QStringList objects = Column(table, QStringLiteral("OBJECTNAME"));
+  QStringList tried;
+  for (int row = 0; row < table.RecordCount(); ++row)
+  {
+    if (tried.contains(groups[row]))
+      continue;
+    tried << groups[row];
+    table.SetRecNo(row + 1);
+    find->DBGrid->View().setFocus();
+    QTest::keyClick(&find->DBGrid->View(), Qt::Key_Return);
+    const TQuickAccessButton* opened = host.Workspace->PreviousQuickAccessButton();
+    EXPECT_TRUE(opened && opened->text() == objects[row])
+      << groups[row].toStdString() << ": " << objects[row].toStdString() << " opened "
+      << (opened ? opened->text().toStdString() : std::string("nothing"));
+  }
+  EXPECT_GE(tried.size(), 15) << tried.join(u'|').toStdString();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  find->CloseQueries();
+  delete find;
+}
+
 } // namespace

@@ -290,6 +290,7 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
                                         int ARow, const TDBGridColumn& AColumn, const TDBGridCellParams& AParams) {
     DrawColumnCell(AGrid, APainter, ATextRect, ARow, AColumn, AParams);
   };
+  DBGridData->OnAfterApplyFilter = [this](TDBGrid&) { UpdateRecordCountLabel(); };
   DBGridData->View().installEventFilter(this);
   connect(&DBGridData->View(), &QTableView::doubleClicked, this, [this] { EditSelectedCell(); });
 

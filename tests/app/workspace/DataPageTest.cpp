@@ -1112,4 +1112,43 @@ TEST_F(DataPageTest, TheSQLExportOfAwkwardRowsRunsBackUnchanged)
   Execute(QStringLiteral("DELETE FROM AWK2"));
 }
 
+
+// Words typed into the search box find rows by any cell, in any letter case and script.
+TEST_F(DataPageTest, TheSearchBoxFindsAwkwardValuesInAnyCase)
+{
+  TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
+  struct TCase
+  {
+    QString Text;
+    QList<int> Ids;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("grüsse"), {1}}, {QStringLiteral("o'brien"), {1}}, {QStringLiteral("кириллица"), {5}},
+    {QStringLiteral("äöü"), {2}},    {QStringLiteral("-12345"), {1}},  {QStringLiteral("backslash \\"), {5}},
+  };
+  QLineEdit& box = page.DBGridData->SearchPanel().Edit();
+  for (const TCase& c : cases)
+  {
+    box.clear();
+    // Letter by letter, as typed; the test keyboard knows only ASCII keys.
+    for (const QChar letter : c.Text)
+      box.insert(QString(letter));
+    QList<int> ids;
+    TIBCQuery& data = page.QueryData();
+    for (data.First(); !data.Eof(); data.Next())
+      ids << data.FieldByName(QStringLiteral("ID")).AsInteger();
+    EXPECT_EQ(ids, c.Ids) << c.Text.toStdString();
+  }
+  box.clear();
+  QTest::keyClicks(&box, QStringLiteral("x"));
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1 of 5"));
+  SavePicture(Window, QStringLiteral("e2egrid_search.png"));
+  box.clear();
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 5"));
+  // The filter row of the titles counts alike.
+  page.DBGridData->SetColumnFilterText(*page.DBGridData->Columns().FindColumn(QStringLiteral("B")), QStringLiteral("True"));
+  EXPECT_EQ(page.QueryData().RecordCount(), 2);
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2 of 5"));
+}
+
 } // namespace

@@ -1184,7 +1184,12 @@ void TDataPage::DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const Q
     APainter.setFont(font);
   }
   APainter.setPen(color);
-  const QString shown = APainter.fontMetrics().elidedText(cell.Text, Qt::ElideRight, ATextRect.width());
+  // A BLOB's text of several lines stays on the row's one line, as the grid shows texts.
+  QString line = cell.Text;
+  for (QChar& c : line)
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+      c = QLatin1Char(' ');
+  const QString shown = APainter.fontMetrics().elidedText(line, Qt::ElideRight, ATextRect.width());
   APainter.drawText(ATextRect.adjusted(0, 2, 0, 0), int(AColumn.Alignment()) | Qt::AlignTop, shown);
 }
 

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -850,6 +851,7 @@ TEST_F(DataPageTest, TheSequenceDialogStoresOnlyOnOK)
       keyItems << dialog.DBLookupComboBoxKeyField->itemText(i);
     for (int i = 0; i < dialog.DBLookupComboBoxSequence->count(); ++i)
       sequenceItems << dialog.DBLookupComboBoxSequence->itemText(i);
+    SavePicture(dialog, QStringLiteral("e2egrid_sequence.png"));
     QTest::mouseClick(dialog.ButtonClear, Qt::LeftButton);
     QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
   });
@@ -1149,6 +1151,27 @@ TEST_F(DataPageTest, TheSearchBoxFindsAwkwardValuesInAnyCase)
   page.DBGridData->SetColumnFilterText(*page.DBGridData->Columns().FindColumn(QStringLiteral("B")), QStringLiteral("True"));
   EXPECT_EQ(page.QueryData().RecordCount(), 2);
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2 of 5"));
+}
+
+
+// A text BLOB of several lines shows on its one line, as the grid shows other texts.
+TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
+{
+  Execute(QStringLiteral("CREATE TABLE MEMOS (ID INTEGER NOT NULL PRIMARY KEY, M BLOB SUB_TYPE TEXT);\n"
+                         "INSERT INTO MEMOS VALUES (1, 'line one' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'line two');\n"
+                         "INSERT INTO MEMOS VALUES (2, 'line one  line two');\nINSERT INTO MEMOS VALUES (3, NULL)"));
+  OptionsContainer()->SetDBGridsShowBLOBsAsText(true);
+  TDataPage& page = Open(QStringLiteral("MEMOS")).DataPage();
+  page.QueryData().SetRecNo(3);
+  QApplication::processEvents();
+  QTableView& view = page.DBGridData->View();
+  TDBGridColumn& memo = *page.DBGridData->Columns().FindColumn(QStringLiteral("M"));
+  memo.SetWidth(300);
+  QApplication::processEvents();
+  const int column = memo.Index();
+  const auto cell = [&](int ARow) { return view.viewport()->grab(view.visualRect(view.model()->index(ARow, column))).toImage(); };
+  EXPECT_EQ(cell(0), cell(1));
+  SavePicture(Window, QStringLiteral("e2egrid_blobtext.png"));
 }
 
 } // namespace

@@ -1174,4 +1174,39 @@ TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
   SavePicture(Window, QStringLiteral("e2egrid_blobtext.png"));
 }
 
+
+// Expressions a user types into the filter box, on values of every kind.
+TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
+{
+  TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
+  struct TCase
+  {
+    QString Filter;
+    QList<int> Ids;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("D = '2024-02-29'"), {1}},
+    {QStringLiteral("TS >= '2000-01-01'"), {1, 2, 4}},
+    {QStringLiteral("T = '12:00:00'"), {4}},
+    {QStringLiteral("NUM < 0"), {1, 4}},
+    {QStringLiteral("NUM = -0.5"), {4}},
+    {QStringLiteral("DBL = 0.1"), {1}},
+    {QStringLiteral("B = TRUE"), {1, 4}},
+    {QStringLiteral("TXT LIKE '%Brien'"), {1}},
+    {QStringLiteral("TXT IS NULL"), {3}},
+    {QStringLiteral("BIG = 9223372036854775807"), {4}},
+    {QStringLiteral("BIG IN (0, 1)"), {2, 5}},
+    {QStringLiteral("CH = 'ÄÖÜßé'"), {2}},
+  };
+  for (const TCase& c : cases)
+  {
+    page.ApplyFilterText(c.Filter);
+    QList<int> ids;
+    TIBCQuery& data = page.QueryData();
+    for (data.First(); !data.Eof(); data.Next())
+      ids << data.FieldByName(QStringLiteral("ID")).AsInteger();
+    EXPECT_EQ(ids, c.Ids) << c.Filter.toStdString();
+  }
+}
+
 } // namespace

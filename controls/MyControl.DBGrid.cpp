@@ -486,10 +486,16 @@ void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected,
   progress.show();
   std::vector<const TField*> fields;
   QStringList names;
+  const TDataSet* shown = DataSet();
   for (int i = 0; i < ADataSet.FieldCount(); ++i)
   {
-    fields.push_back(&ADataSet.Fields(i));
-    names.append(QuoteIdentifier(ADataSet.Fields(i).FieldName()));
+    const TField& field = ADataSet.Fields(i);
+    // A column the grid holds read-only (computed by the table, or shown beside its own
+    // columns) takes no value: the server refuses it or does not know it.
+    if (const TField* own = shown ? shown->FindField(field.FieldName()) : nullptr; own && own->ReadOnly())
+      continue;
+    fields.push_back(&field);
+    names.append(QuoteIdentifier(field.FieldName()));
   }
   const QString head = QStringLiteral("INSERT INTO ") + QuoteIdentifier(FTableName) + QLatin1String(" (") + names.join(QLatin1String(", ")) +
                        QLatin1String(") VALUES (");

@@ -611,7 +611,10 @@ void TDataPage::CreateDataFields()
     else if (type == ftDateTime && (!date.isEmpty() || !time.isEmpty()))
       field.SetDisplayFormat((date + u' ' + time).trimmed());
     if (field.FieldName() == FStatements.DBKeyField)
+    {
       field.SetVisible(false);
+      field.SetReadOnly(true);
+    }
     if (FStatements.BlobFields.contains(field.FieldName()))
       field.SetReadOnly(true);
     if (const TDataColumn* column = FindColumn(field.FieldName()); column && column->Computed)

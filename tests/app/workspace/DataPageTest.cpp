@@ -116,6 +116,22 @@ QList<QVariantList> Rows(TConnection& AConnection, const QString& ATable)
   return rows;
 }
 
+// A text the user enters and the IDs of the rows it leaves.
+struct TTextCase
+{
+  QString Text;
+  QList<int> Ids;
+};
+
+QList<int> ShownIds(TDataPage& APage)
+{
+  QList<int> ids;
+  TIBCQuery& data = APage.QueryData();
+  for (data.First(); !data.Eof(); data.Next())
+    ids << data.FieldByName(QStringLiteral("ID")).AsInteger();
+  return ids;
+}
+
 QString Quote(const QString& AName)
 {
   return MainDataModule()->AddDoubleQuatationMarks(AName, true, true);
@@ -1061,7 +1077,6 @@ TEST_F(DataPageTest, TitleClicksSortLargeNumbersByTheirExactValue)
   EXPECT_EQ(shown(QStringLiteral("ID")), QStringList({"1234567890123456789"}));
 }
 
-
 // The file of a table's own rows loads back into it, whatever columns the page adds
 // or computes.
 TEST_F(DataPageTest, ATablesOwnExportLoadsBackIntoIt)
@@ -1082,7 +1097,6 @@ TEST_F(DataPageTest, ATablesOwnExportLoadsBackIntoIt)
   }
 }
 
-
 // Rows copied from one table's grid paste into a table of the same columns unchanged.
 TEST_F(DataPageTest, CopiedRowsPasteIntoATableOfTheSameColumns)
 {
@@ -1099,7 +1113,6 @@ TEST_F(DataPageTest, CopiedRowsPasteIntoATableOfTheSameColumns)
   Execute(QStringLiteral("DELETE FROM AWK2"));
 }
 
-
 // The SQL file of a table's rows, run into a twin table, gives the same rows.
 TEST_F(DataPageTest, TheSQLExportOfAwkwardRowsRunsBackUnchanged)
 {
@@ -1114,32 +1127,22 @@ TEST_F(DataPageTest, TheSQLExportOfAwkwardRowsRunsBackUnchanged)
   Execute(QStringLiteral("DELETE FROM AWK2"));
 }
 
-
 // Words typed into the search box find rows by any cell, in any letter case and script.
 TEST_F(DataPageTest, TheSearchBoxFindsAwkwardValuesInAnyCase)
 {
   TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
-  struct TCase
-  {
-    QString Text;
-    QList<int> Ids;
-  };
-  const TCase cases[] = {
+  const TTextCase cases[] = {
     {QStringLiteral("grüsse"), {1}}, {QStringLiteral("o'brien"), {1}}, {QStringLiteral("кириллица"), {5}},
     {QStringLiteral("äöü"), {2}},    {QStringLiteral("-12345"), {1}},  {QStringLiteral("backslash \\"), {5}},
   };
   QLineEdit& box = page.DBGridData->SearchPanel().Edit();
-  for (const TCase& c : cases)
+  for (const TTextCase& c : cases)
   {
     box.clear();
     // Letter by letter, as typed; the test keyboard knows only ASCII keys.
     for (const QChar letter : c.Text)
       box.insert(QString(letter));
-    QList<int> ids;
-    TIBCQuery& data = page.QueryData();
-    for (data.First(); !data.Eof(); data.Next())
-      ids << data.FieldByName(QStringLiteral("ID")).AsInteger();
-    EXPECT_EQ(ids, c.Ids) << c.Text.toStdString();
+    EXPECT_EQ(ShownIds(page), c.Ids) << c.Text.toStdString();
   }
   box.clear();
   QTest::keyClicks(&box, QStringLiteral("x"));
@@ -1152,7 +1155,6 @@ TEST_F(DataPageTest, TheSearchBoxFindsAwkwardValuesInAnyCase)
   EXPECT_EQ(page.QueryData().RecordCount(), 2);
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2 of 5"));
 }
-
 
 // A text BLOB of several lines shows on its one line, as the grid shows other texts.
 TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
@@ -1174,17 +1176,11 @@ TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
   SavePicture(Window, QStringLiteral("e2egrid_blobtext.png"));
 }
 
-
 // Expressions a user types into the filter box, on values of every kind.
 TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
 {
   TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
-  struct TCase
-  {
-    QString Filter;
-    QList<int> Ids;
-  };
-  const TCase cases[] = {
+  const TTextCase cases[] = {
     {QStringLiteral("D = '2024-02-29'"), {1}},
     {QStringLiteral("TS >= '2000-01-01'"), {1, 2, 4}},
     {QStringLiteral("T = '12:00:00'"), {4}},
@@ -1198,14 +1194,39 @@ TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
     {QStringLiteral("BIG IN (0, 1)"), {2, 5}},
     {QStringLiteral("CH = 'ÄÖÜßé'"), {2}},
   };
-  for (const TCase& c : cases)
+  for (const TTextCase& c : cases)
   {
-    page.ApplyFilterText(c.Filter);
-    QList<int> ids;
-    TIBCQuery& data = page.QueryData();
-    for (data.First(); !data.Eof(); data.Next())
-      ids << data.FieldByName(QStringLiteral("ID")).AsInteger();
-    EXPECT_EQ(ids, c.Ids) << c.Filter.toStdString();
+    page.ApplyFilterText(c.Text);
+    EXPECT_EQ(ShownIds(page), c.Ids) << c.Text.toStdString();
+  }
+}
+
+// The SQL file of a table's rows runs back into the emptied table, whatever columns the
+// table computes or the page shows beside its own, and with rows chosen.
+TEST_F(DataPageTest, TheSQLExportOfATableRunsBackIntoIt)
+{
+  OptionsContainer()->SetDBGridsShowBLOBSize(true);
+  const std::pair<QString, bool> cases[] = {{QStringLiteral("ITEM"), false}, {QStringLiteral("ITEM"), true},
+                                            {QStringLiteral("NOKEY"), false}, {QStringLiteral("NOKEY"), true},
+                                            {QStringLiteral("DOCS"), false}};
+  for (const auto& [table, chosen] : cases)
+  {
+    TDataPage& page = Open(table).DataPage();
+    const QList<QVariantList> rows = Rows(*Connection, table);
+    if (chosen)
+      page.DBGridData->SelectAll();
+    const QByteArray script = Export(page, table + QStringLiteral(".sql"));
+    page.ActionRefresh->trigger();
+    Execute(QStringLiteral("DELETE FROM ") + Quote(table));
+    try
+    {
+      RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)) + QStringLiteral("\nCOMMIT;"));
+    }
+    catch (const Exception& e)
+    {
+      ADD_FAILURE() << table.toStdString() << (chosen ? " chosen: " : ": ") << e.Message().toStdString();
+    }
+    EXPECT_EQ(Rows(*Connection, table), rows) << table.toStdString() << " " << chosen << "\n" << script.toStdString();
   }
 }
 

@@ -485,6 +485,7 @@ void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected,
   progress.Gauge->show();
   progress.show();
   std::vector<const TField*> fields;
+  std::vector<bool> uuids;
   QStringList names;
   const TDataSet* shown = DataSet();
   for (int i = 0; i < ADataSet.FieldCount(); ++i)
@@ -495,6 +496,7 @@ void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected,
     if (const TField* own = shown ? shown->FindField(field.FieldName()) : nullptr; own && own->ReadOnly())
       continue;
     fields.push_back(&field);
+    uuids.push_back(&ADataSet == shown && FUUIDFields.contains(field.FieldName()));
     names.append(QuoteIdentifier(field.FieldName()));
   }
   const QString head = QStringLiteral("INSERT INTO ") + QuoteIdentifier(FTableName) + QLatin1String(" (") + names.join(QLatin1String(", ")) +
@@ -508,7 +510,8 @@ void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected,
     {
       if (i > 0)
         statement += QLatin1String(", ");
-      statement += FieldToSQLValue(*fields[i]);
+      const QString value = FieldToSQLValue(*fields[i]);
+      statement += uuids[i] && !fields[i]->IsNull() ? QLatin1String("CHAR_TO_UUID(") + value + QLatin1Char(')') : value;
     }
     statement += QLatin1String(");\r\n");
     AWrite(statement.toUtf8());

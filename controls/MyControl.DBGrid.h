@@ -49,6 +49,10 @@ public:
   // The table of the SQL export; empty: no SQL export.
   const QString& TableName() const noexcept { return FTableName; }
   void SetTableName(const QString& AValue) { FTableName = AValue; }
+  // Fields that show sixteen octets as UUID text: the SQL export of the grid's own rows
+  // writes them back as octets.
+  const QStringList& UUIDFields() const noexcept { return FUUIDFields; }
+  void SetUUIDFields(const QStringList& AValue) { FUUIDFields = AValue; }
   // Images of the indicator title's menu; not owned.
   TCustomImageList* PopupMenuImages() const noexcept { return FPopupMenuImages; }
   void SetPopupMenuImages(TCustomImageList* AValue) { FPopupMenuImages = AValue; }
@@ -153,6 +157,7 @@ private:
   QStringList FSearchColumns;
   TStrings* FSQLKeyWords = nullptr;
   QString FTableName;
+  QStringList FUUIDFields;
   TCustomImageList* FPopupMenuImages = nullptr;
   bool FSelectedAll = false;
   bool FSelectedInverse = false;

@@ -600,6 +600,7 @@ void TDataPage::CreateDataFields()
   const TOptionsContainer& options = *OptionsContainer();
   const QString date = options.DBGridsDateFormat();
   const QString time = options.DBGridsTimeFormat();
+  QStringList uuids;
   for (int i = 0; i < FQueryData->FieldDefs().Count(); ++i)
   {
     TField& field = FQueryData->CreatePersistentField(FQueryData->FieldDefs().Items(i));
@@ -617,9 +618,13 @@ void TDataPage::CreateDataFields()
     }
     if (FStatements.BlobFields.contains(field.FieldName()))
       field.SetReadOnly(true);
-    if (const TDataColumn* column = FindColumn(field.FieldName()); column && column->Computed)
+    const TDataColumn* column = FindColumn(field.FieldName());
+    if (column && column->Computed)
       field.SetReadOnly(true);
+    if (column && column->IsUUID())
+      uuids << field.FieldName();
   }
+  DBGridData->SetUUIDFields(uuids);
 }
 
 void TDataPage::QueryDataAfterOpen()

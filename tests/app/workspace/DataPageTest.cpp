@@ -1208,7 +1208,7 @@ TEST_F(DataPageTest, TheSQLExportOfATableRunsBackIntoIt)
   OptionsContainer()->SetDBGridsShowBLOBSize(true);
   const std::pair<QString, bool> cases[] = {{QStringLiteral("ITEM"), false}, {QStringLiteral("ITEM"), true},
                                             {QStringLiteral("NOKEY"), false}, {QStringLiteral("NOKEY"), true},
-                                            {QStringLiteral("DOCS"), false}};
+                                            {QStringLiteral("DOCS"), false}, {QStringLiteral("DOCS"), true}};
   for (const auto& [table, chosen] : cases)
   {
     TDataPage& page = Open(table).DataPage();

@@ -595,6 +595,12 @@ bool TMyDBGrid::PasteGridData()
   QByteArray bytes = data->data(QLatin1String(GridDataMimeType));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
+  // Rows of other column names are the caller's to paste by position.
+  const TGridDataReader reader(buffer);
+  for (const TGridDataColumn& column : reader.Columns())
+    if (!dataSet->FindField(column.Name))
+      return false;
+  buffer.seek(0);
   BeginLayout();
   const auto end = qScopeGuard([this] { EndLayout(); });
   ImportGridData(buffer, *dataSet, false);

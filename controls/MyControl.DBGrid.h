@@ -86,7 +86,7 @@ public:
   // with AClear over the records from the first. True when the file was loaded.
   bool LoadFromFile(bool AClear);
   // Appends the rows of grid data on the clipboard to the data set, by column name;
-  // false when the clipboard holds none.
+  // false when the clipboard holds none or a column the data set does not have.
   bool PasteGridData();
   // Puts the chosen rows, or the current one, on the clipboard in the formats given,
   // written as the file types of the same names are.

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -1018,7 +1019,10 @@ void TDataPage::ActionPasteExecute()
   // text would add the title line as a row.
   if (DBGridData->PasteGridData())
     return;
-  const QString text = QApplication::clipboard()->text();
+  QString text = QApplication::clipboard()->text();
+  // Text that a grid copied starts with its titles, which are no row.
+  if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasFormat(QLatin1String(GridDataMimeType)))
+    text = text.mid(text.indexOf(u'\n') + 1);
   if (text.contains(u'\t'))
     return PasteRows(text);
   DBGridData->ShowEditor();

@@ -1097,8 +1097,9 @@ TEST_F(DataPageTest, ATablesOwnExportLoadsBackIntoIt)
   }
 }
 
-// Rows copied from one table's grid paste into a table of the same columns unchanged.
-TEST_F(DataPageTest, CopiedRowsPasteIntoATableOfTheSameColumns)
+// Rows copied from one table's grid paste into a table of the same columns unchanged, and
+// into one of other column names by position.
+TEST_F(DataPageTest, CopiedRowsPasteByNameOrElseByPosition)
 {
   TDataPage& source = Open(QStringLiteral("AWK")).DataPage();
   source.DBGridData->View().setFocus();
@@ -1111,6 +1112,18 @@ TEST_F(DataPageTest, CopiedRowsPasteIntoATableOfTheSameColumns)
   target.ActionCommit->trigger();
   EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("AWK2")), Rows(*Connection, QStringLiteral("AWK")));
   Execute(QStringLiteral("DELETE FROM AWK2"));
+
+  // Into columns of other names the rows go by position.
+  Execute(QStringLiteral("CREATE TABLE PAIRS (N INTEGER, S VARCHAR(10))"));
+  TDataPage& nokey = Open(QStringLiteral("NOKEY")).DataPage();
+  nokey.DBGridData->View().setFocus();
+  nokey.DBGridData->SelectAll();
+  nokey.ActionCopy->trigger();
+  TDataPage& pairs = Open(QStringLiteral("PAIRS")).DataPage();
+  pairs.DBGridData->View().setFocus();
+  pairs.ActionPaste->trigger();
+  pairs.ActionCommit->trigger();
+  EXPECT_EQ(Rows(*Connection, QStringLiteral("PAIRS")), Rows(*Connection, QStringLiteral("NOKEY")));
 }
 
 // The SQL file of a table's rows, run into a twin table, gives the same rows.

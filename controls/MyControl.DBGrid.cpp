@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTableView>
 #include <algorithm>
 #include <charconv>
@@ -484,11 +485,19 @@ void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected,
   progress.Gauge->show();
   progress.show();
   std::vector<const TField*> fields;
+  std::vector<bool> uuids;
   QStringList names;
+  const TDataSet* shown = DataSet();
   for (int i = 0; i < ADataSet.FieldCount(); ++i)
   {
-    fields.push_back(&ADataSet.Fields(i));
-    names.append(QuoteIdentifier(ADataSet.Fields(i).FieldName()));
+    const TField& field = ADataSet.Fields(i);
+    // A column the grid holds read-only (computed by the table, or shown beside its own
+    // columns) takes no value: the server refuses it or does not know it.
+    if (const TField* own = shown ? shown->FindField(field.FieldName()) : nullptr; own && own->ReadOnly())
+      continue;
+    fields.push_back(&field);
+    uuids.push_back(&ADataSet == shown && FUUIDFields.contains(field.FieldName()));
+    names.append(QuoteIdentifier(field.FieldName()));
   }
   const QString head = QStringLiteral("INSERT INTO ") + QuoteIdentifier(FTableName) + QLatin1String(" (") + names.join(QLatin1String(", ")) +
                        QLatin1String(") VALUES (");
@@ -501,7 +510,8 @@ void TMyDBGrid::WriteSQLRows(TDataSet& ADataSet, bool AChosen, qint64 AExpected,
     {
       if (i > 0)
         statement += QLatin1String(", ");
-      statement += FieldToSQLValue(*fields[i]);
+      const QString value = FieldToSQLValue(*fields[i]);
+      statement += uuids[i] && !fields[i]->IsNull() ? QLatin1String("CHAR_TO_UUID(") + value + QLatin1Char(')') : value;
     }
     statement += QLatin1String(");\r\n");
     AWrite(statement.toUtf8());
@@ -557,7 +567,7 @@ void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
     const char* MimeType;
   };
   static const TKind kinds[] = {{gcfText, ".txt", "text/plain"}, {gcfUnicodeText, ".txt", "text/plain"}, {gcfCSV, ".csv", "text/csv"},
-                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", "application/x-reredure-grid-data"},
+                                {gcfRTF, ".rtf", "text/rtf"}, {gcfGridData, ".gd", GridDataMimeType},
                                 {gcfXML, ".xls", "application/x-qt-windows-mime;value=\"XML Spreadsheet\""}};
   auto data = std::make_unique<QMimeData>();
   for (const TKind& kind : kinds)
@@ -574,6 +584,27 @@ void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
     data->setData(QLatin1String(kind.MimeType), bytes);
   }
   QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool TMyDBGrid::PasteGridData()
+{
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  TDataSet* dataSet = DataSet();
+  if (!data || !data->hasFormat(QLatin1String(GridDataMimeType)) || !dataSet || !dataSet->Active())
+    return false;
+  QByteArray bytes = data->data(QLatin1String(GridDataMimeType));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  // Rows of other column names are the caller's to paste by position.
+  const TGridDataReader reader(buffer);
+  for (const TGridDataColumn& column : reader.Columns())
+    if (!dataSet->FindField(column.Name))
+      return false;
+  buffer.seek(0);
+  BeginLayout();
+  const auto end = qScopeGuard([this] { EndLayout(); });
+  ImportGridData(buffer, *dataSet, false);
+  return true;
 }
 
 bool TMyDBGrid::LoadFromFile(bool AClear)

@@ -49,6 +49,10 @@ public:
   // The table of the SQL export; empty: no SQL export.
   const QString& TableName() const noexcept { return FTableName; }
   void SetTableName(const QString& AValue) { FTableName = AValue; }
+  // Fields that show sixteen octets as UUID text: the SQL export of the grid's own rows
+  // writes them back as octets.
+  const QStringList& UUIDFields() const noexcept { return FUUIDFields; }
+  void SetUUIDFields(const QStringList& AValue) { FUUIDFields = AValue; }
   // Images of the indicator title's menu; not owned.
   TCustomImageList* PopupMenuImages() const noexcept { return FPopupMenuImages; }
   void SetPopupMenuImages(TCustomImageList* AValue) { FPopupMenuImages = AValue; }
@@ -81,6 +85,9 @@ public:
   // Loads a grid-data file the user picks into the data set, from a new record on, or
   // with AClear over the records from the first. True when the file was loaded.
   bool LoadFromFile(bool AClear);
+  // Appends the rows of grid data on the clipboard to the data set, by column name;
+  // false when the clipboard holds none or a column the data set does not have.
+  bool PasteGridData();
   // Puts the chosen rows, or the current one, on the clipboard in the formats given,
   // written as the file types of the same names are.
   void CopyToClipboard(const TGridClipboardFormats& AFormats);
@@ -150,6 +157,7 @@ private:
   QStringList FSearchColumns;
   TStrings* FSQLKeyWords = nullptr;
   QString FTableName;
+  QStringList FUUIDFields;
   TCustomImageList* FPopupMenuImages = nullptr;
   bool FSelectedAll = false;
   bool FSelectedInverse = false;

@@ -4,6 +4,7 @@
 #include "platform/Firebird.Values.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <array>
 #include <utility>
 
@@ -171,7 +172,12 @@ QStringList TGridDataReader::ReadLine()
   }
   if (line.endsWith('\r'))
     line.chop(1);
-  return QString::fromUtf8(line).split(QLatin1Char('\t'));
+  // Bytes of another character set would come in as replacement characters unnoticed.
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder.decode(line);
+  if (decoder.hasError())
+    Fail(QStringLiteral("The line is no UTF-8 text."));
+  return text.split(QLatin1Char('\t'));
 }
 
 void TGridDataReader::Fail(const QString& AMessage) const
@@ -300,7 +306,8 @@ void ImportGridData(QIODevice& ADevice, TDataSet& ADataSet, bool AFromFirst)
       TField* field = ADataSet.FindField(column.Name);
       if (!field)
         throw EGridDataError(QStringLiteral("The grid has no column %1.").arg(column.Name));
-      fields.push_back(field);
+      // A computed column, or one shown beside the table's own, is the server's to fill.
+      fields.push_back(field->ReadOnly() ? nullptr : field);
     }
     if (AFromFirst)
     {
@@ -319,6 +326,8 @@ void ImportGridData(QIODevice& ADevice, TDataSet& ADataSet, bool AFromFirst)
       }
       for (size_t i = 0; i < fields.size(); ++i)
       {
+        if (!fields[i])
+          continue;
         try
         {
           fields[i]->SetValue(values[qsizetype(i)]);

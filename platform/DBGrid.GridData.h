@@ -77,6 +77,6 @@ private:
 // starting at the current record, or with AFromFirst at the first one, each row fills
 // the record and posts it and the next record follows, a new one appended past the
 // last. A file column without a field of that name is an error before any record is
-// touched. A row that fails names its row and column; the rows before it stay posted
+// touched; one whose field is read-only is passed over. A row that fails names its row and column; the rows before it stay posted
 // and the failing one is cancelled.
 void ImportGridData(QIODevice& ADevice, TDataSet& ADataSet, bool AFromFirst);

@@ -1078,6 +1078,8 @@ void TDBGrid::UpdateDataSetFilter()
     FWrittenFilter = FSavedFilter;
     Refilter(FSavedFilter, FSavedFiltered);
   }
+  if (OnAfterApplyFilter)
+    OnAfterApplyFilter(*this);
 }
 
 // Gives the data set its filter text and filtering with a single pass over its records.

@@ -200,6 +200,8 @@ public:
   std::function<void(const TDBGrid& ASender, QPainter& APainter, const QRect& ATextRect, const QString& AText, int ARow,
                      const TDBGridColumn& AColumn, const TDBGridCellParams& AParams)>
     OnDrawColumnCell;
+  // The search panel or the filter row has filtered the rows anew.
+  std::function<void(TDBGrid& ASender)> OnAfterApplyFilter;
   // The owner may refuse that the current record is chosen.
   std::function<void(TDBGrid& ASender, TDataSet& ADataSet, bool& AAllowed)> OnSelectionAllowed;
   // Builds the menu the indicator title opens; the menu is the grid's from the last time,

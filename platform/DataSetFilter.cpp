@@ -1,9 +1,12 @@
 #include "platform/DataSetFilter.h"
 
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/Firebird.Values.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,18 +51,53 @@ double NumberOf(const QVariant& AValue, bool& AOk)
   return AValue.toDouble(&AOk);
 }
 
-// 1/10000 seconds since a fixed day, so that dates, times and date-times compare alike.
-qint64 TimeOf(const QVariant& AValue, bool& AOk)
+// An integer or a NUMERIC value as the digits it holds; none for any other value.
+std::optional<TDecimal> ExactNumber(const QVariant& AValue)
 {
-  const std::optional<TFirebirdTimeStamp> stamp = TFirebirdTimeStamp::FromVariant(AValue);
-  AOk = stamp.has_value();
-  return AOk ? stamp->Date.toJulianDay() * 864000000 + stamp->Time.Units : 0;
+  if (AValue.metaType() == QMetaType::fromType<TDecimal>())
+    return AValue.value<TDecimal>();
+  switch (AValue.typeId())
+  {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::Bool:
+    return TDecimal{AValue.toLongLong(), 0};
+  default:
+    return std::nullopt;
+  }
 }
 
 template <typename T>
 int Order(T A, T B)
 {
   return A < B ? -1 : (B < A ? 1 : 0);
+}
+
+// BIGINT keys and NUMERIC(18) amounts differ in digits a double cannot hold: they are
+// compared at a common scale, where any 64-bit value of up to 18 decimals still fits.
+std::optional<int> CompareExactly(const QVariant& A, const QVariant& B)
+{
+  constexpr int MaxScale = 18;
+  const std::optional<TDecimal> a = ExactNumber(A);
+  const std::optional<TDecimal> b = ExactNumber(B);
+  if (!a || !b || a->Scale < 0 || b->Scale < 0 || a->Scale > MaxScale || b->Scale > MaxScale)
+    return std::nullopt;
+  const auto scaled = [scale = std::max(a->Scale, b->Scale)](const TDecimal& ANumber) {
+    __int128 value = ANumber.Value;
+    for (int i = ANumber.Scale; i < scale; ++i)
+      value *= 10;
+    return value;
+  };
+  return Order(scaled(*a), scaled(*b));
+}
+
+// 1/10000 seconds since a fixed day, so that dates, times and date-times compare alike.
+qint64 TimeOf(const QVariant& AValue, bool& AOk)
+{
+  const std::optional<TFirebirdTimeStamp> stamp = TFirebirdTimeStamp::FromVariant(AValue);
+  AOk = stamp.has_value();
+  return AOk ? stamp->Date.toJulianDay() * 864000000 + stamp->Time.Units : 0;
 }
 
 } // namespace
@@ -70,6 +108,8 @@ int CompareFieldValues(const QVariant& A, const QVariant& B, bool ACaseInsensiti
     return Order(!A.isNull(), !B.isNull());
   if (IsNumber(A) || IsNumber(B))
   {
+    if (const std::optional<int> order = CompareExactly(A, B))
+      return *order;
     bool okA = false;
     bool okB = false;
     const double a = NumberOf(A, okA);
@@ -127,7 +167,11 @@ public:
       const QVariant value = AValue(Field);
       return !value.isNull() && value.toBool();
     }
-    default: return Literal.toBool();
+    default:
+    {
+      const std::optional<TDecimal> number = ExactNumber(Literal);
+      return number ? number->Value != 0 : Literal.toBool();
+    }
     }
   }
 
@@ -236,6 +280,26 @@ private:
   [[noreturn]] void Fail() const
   {
     throw EDatabaseError(QStringLiteral("Invalid filter expression \"%1\" near position %2").arg(FText).arg(FTokenStart + 1));
+  }
+
+  // Exact where the text allows, so that a BIGINT or NUMERIC value can be matched
+  // to its last digit.
+  QVariant NumberLiteral(const QString& AText, bool ANegative) const
+  {
+    try
+    {
+      const TDecimal number = TDecimal::FromString(AText);
+      return QVariant::fromValue(ANegative ? TDecimal{-number.Value, number.Scale} : number);
+    }
+    catch (const Exception&)
+    {
+      // Too many digits for 64 bits: the nearest double.
+    }
+    bool ok = false;
+    const double number = AText.toDouble(&ok);
+    if (!ok)
+      Fail();
+    return ANegative ? -number : number;
   }
 
   bool IsWord(const char* AWord) const
@@ -422,11 +486,7 @@ private:
     {
     case TToken::tkNumber:
     {
-      bool ok = false;
-      const double number = FToken.Text.toDouble(&ok);
-      if (!ok)
-        Fail();
-      node->Literal = negative ? -number : number;
+      node->Literal = NumberLiteral(FToken.Text, negative);
       break;
     }
     case TToken::tkString:

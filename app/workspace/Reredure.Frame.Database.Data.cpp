@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -290,6 +291,7 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
                                         int ARow, const TDBGridColumn& AColumn, const TDBGridCellParams& AParams) {
     DrawColumnCell(AGrid, APainter, ATextRect, ARow, AColumn, AParams);
   };
+  DBGridData->OnAfterApplyFilter = [this](TDBGrid&) { UpdateRecordCountLabel(); };
   DBGridData->View().installEventFilter(this);
   connect(&DBGridData->View(), &QTableView::doubleClicked, this, [this] { EditSelectedCell(); });
 
@@ -599,6 +601,7 @@ void TDataPage::CreateDataFields()
   const TOptionsContainer& options = *OptionsContainer();
   const QString date = options.DBGridsDateFormat();
   const QString time = options.DBGridsTimeFormat();
+  QStringList uuids;
   for (int i = 0; i < FQueryData->FieldDefs().Count(); ++i)
   {
     TField& field = FQueryData->CreatePersistentField(FQueryData->FieldDefs().Items(i));
@@ -610,12 +613,19 @@ void TDataPage::CreateDataFields()
     else if (type == ftDateTime && (!date.isEmpty() || !time.isEmpty()))
       field.SetDisplayFormat((date + u' ' + time).trimmed());
     if (field.FieldName() == FStatements.DBKeyField)
+    {
       field.SetVisible(false);
+      field.SetReadOnly(true);
+    }
     if (FStatements.BlobFields.contains(field.FieldName()))
       field.SetReadOnly(true);
-    if (const TDataColumn* column = FindColumn(field.FieldName()); column && column->Computed)
+    const TDataColumn* column = FindColumn(field.FieldName());
+    if (column && column->Computed)
       field.SetReadOnly(true);
+    if (column && column->IsUUID())
+      uuids << field.FieldName();
   }
+  DBGridData->SetUUIDFields(uuids);
 }
 
 void TDataPage::QueryDataAfterOpen()
@@ -1005,7 +1015,14 @@ void TDataPage::ActionPasteExecute()
     return editor->paste();
   if (FReadOnly || !FQueryData->Active())
     return;
-  const QString text = QApplication::clipboard()->text();
+  // Rows the grid copied come back with their NULLs, line breaks and exact values; their
+  // text would add the title line as a row.
+  if (DBGridData->PasteGridData())
+    return;
+  QString text = QApplication::clipboard()->text();
+  // Text that a grid copied starts with its titles, which are no row.
+  if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasFormat(QLatin1String(GridDataMimeType)))
+    text = text.mid(text.indexOf(u'\n') + 1);
   if (text.contains(u'\t'))
     return PasteRows(text);
   DBGridData->ShowEditor();
@@ -1179,7 +1196,12 @@ void TDataPage::DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const Q
     APainter.setFont(font);
   }
   APainter.setPen(color);
-  const QString shown = APainter.fontMetrics().elidedText(cell.Text, Qt::ElideRight, ATextRect.width());
+  // A BLOB's text of several lines stays on the row's one line, as the grid shows texts.
+  QString line = cell.Text;
+  for (QChar& c : line)
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+      c = QLatin1Char(' ');
+  const QString shown = APainter.fontMetrics().elidedText(line, Qt::ElideRight, ATextRect.width());
   APainter.drawText(ATextRect.adjusted(0, 2, 0, 0), int(AColumn.Alignment()) | Qt::AlignTop, shown);
 }
 

@@ -306,6 +306,8 @@ TEST(MyDBGridImportTest, BadGridDataFilesNameTheirLineAndLeaveNoRowBehind)
     {"REREDURE GRID DATA\t1\nCOLUMNS\t1\nCOLUMN\tOTHER\tftInteger\nEND\t0\n", "The grid has no column OTHER.", 1},
     {"REREDURE GRID DATA\t1\nCOLUMNS\t1\nCOLUMN\tID\tftWhatever\n", "Line 3: Column ID has the unknown type \"ftWhatever\".", 1},
     {head + "ROW\t\\N\t\\q\nEND\t1\n", "Line 5: Row 1, column NAME: \"\\q\" is no text.", 1},
+    // Saved again by an editor in a single-byte character set.
+    {head + "ROW\t2\tGr\xFC\xDF" "e\nEND\t1\n", "Line 5: The line is no UTF-8 text.", 1},
   };
   QTemporaryDir folder;
   for (const TCase& c : cases)

@@ -13,6 +13,7 @@
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
 #include "platform/MemTable.h"
+#include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceHost.h"
 #include "tests/support/MessageCapture.h"

@@ -1,0 +1,263 @@
+#include "EditorFixture.h"
+#include "EditorKeys.h"
+
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.Undo.List.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+struct TEditorState
+{
+  QString Text;
+  bool Modified;
+};
+
+TEditorState StateOf(TCustomRodizizi& AEditor)
+{
+  return {AEditor.Text(), AEditor.Modified()};
+}
+
+void LoadSQLDefinition(TCustomRodizizi& AEditor)
+{
+  QFile file(QStringLiteral(REREDURE_TEST_DATA "/../../resources/highlighters/SQL.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  AEditor.Highlighter()->LoadFromStream(&file, QStringLiteral("SQL"));
+}
+
+void Type(TCustomRodizizi& AEditor, const QString& AText)
+{
+  for (QChar c : AText)
+    Press(AEditor, c == u'\n' ? TKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"))
+                              : TKey(Qt::Key_unknown, Qt::NoModifier, QString(c)));
+}
+
+TKey Ctrl(Qt::Key AKey)
+{
+  return TKey(AKey, Qt::ControlModifier);
+}
+
+TKey CtrlShift(Qt::Key AKey)
+{
+  return TKey(AKey, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void Select(TCustomRodizizi& AEditor, TRodiziziTextPosition ABegin, TRodiziziTextPosition AEnd)
+{
+  AEditor.SetTextPositionAndSelection(AEnd, ABegin, AEnd);
+}
+
+// A user's edit: the caret or selection it starts from, then the keys or command.
+struct TStep
+{
+  const char* Name;
+  TRodiziziTextPosition Begin;
+  TRodiziziTextPosition End;
+  std::function<void(TCustomRodizizi&)> Run;
+};
+
+const QString Start = QStringLiteral("select id,\n  name\nfrom employee\nwhere id = 1;\n\nselect * from dept;");
+
+const TStep Steps[] = {
+  {"typing", {7, 0}, {7, 0}, [](TCustomRodizizi& e) {
+     Type(e, QStringLiteral(" first 10")); }},
+  {"typing with line breaks", {13, 2}, {13, 2}, [](TCustomRodizizi& e) {
+     Type(e, QStringLiteral(" e\n  join x on 1=1")); }},
+  {"paste", {3, 1}, {3, 1}, [](TCustomRodizizi& e) {
+     QApplication::clipboard()->setText(QStringLiteral("a,\nb,\n  c")); Press(e, Ctrl(Qt::Key_V)); }},
+  {"paste over a selection", {3, 0}, {5, 3}, [](TCustomRodizizi& e) {
+     QApplication::clipboard()->setText(QStringLiteral("X\r\nY")); Press(e, Ctrl(Qt::Key_V)); }},
+  {"block indent", {1, 0}, {4, 2}, [](TCustomRodizizi& e) {
+     Press(e, CtrlShift(Qt::Key_I)); }},
+  {"block unindent", {1, 0}, {4, 2}, [](TCustomRodizizi& e) {
+     Press(e, CtrlShift(Qt::Key_U)); }},
+  {"tab on a selection", {1, 1}, {3, 3}, [](TCustomRodizizi& e) {
+     Press(e, TKey(Qt::Key_Tab)); }},
+  {"tab at the caret", {5, 2}, {5, 2}, [](TCustomRodizizi& e) {
+     Press(e, TKey(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"))); }},
+  {"shift tab", {1, 0}, {3, 2}, [](TCustomRodizizi& e) {
+     Press(e, TKey(Qt::Key_Backtab, Qt::ShiftModifier)); }},
+  {"line comment", {1, 0}, {3, 2}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_Slash)); }},
+  {"line comment twice", {1, 0}, {3, 2}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_Slash)); Press(e, Ctrl(Qt::Key_Slash)); }},
+  {"block comment", {1, 1}, {5, 2}, [](TCustomRodizizi& e) {
+     Press(e, CtrlShift(Qt::Key_Question)); }},
+  {"upper case", {1, 0}, {5, 2}, [](TCustomRodizizi& e) {
+     e.CommandProcessor(TKeyCommands::UpperCase, QChar(), nullptr); }},
+  {"title case", {1, 0}, {5, 2}, [](TCustomRodizizi& e) {
+     e.CommandProcessor(TKeyCommands::TitleCase, QChar(), nullptr); }},
+  {"upper case block", {1, 1}, {5, 2}, [](TCustomRodizizi& e) {
+     e.CommandProcessor(TKeyCommands::UpperCaseBlock, QChar(), nullptr); }},
+  {"move line up", {3, 2}, {3, 2}, [](TCustomRodizizi& e) {
+     Press(e, CtrlShift(Qt::Key_Up)); }},
+  {"move line down twice", {3, 1}, {3, 1}, [](TCustomRodizizi& e) {
+     Press(e, CtrlShift(Qt::Key_Down)); Press(e, CtrlShift(Qt::Key_Down)); }},
+  {"delete line", {3, 1}, {3, 1}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_Y)); }},
+  {"delete last line", {3, 5}, {3, 5}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_Y)); }},
+  {"delete end of line", {3, 2}, {3, 2}, [](TCustomRodizizi& e) {
+     Press(e, CtrlShift(Qt::Key_Y)); }},
+  {"backspace and delete", {1, 2}, {1, 2}, [](TCustomRodizizi& e) {
+     Press(e, TKey(Qt::Key_Backspace)); Press(e, TKey(Qt::Key_Backspace)); Press(e, TKey(Qt::Key_Delete)); }},
+  {"cut", {3, 0}, {2, 4}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_X)); }},
+  {"replace all", {1, 0}, {1, 0}, [](TCustomRodizizi& e) {
+     e.Replace()->SetOptions({roReplaceAll, roEntireScope}); e.ReplaceText(QStringLiteral("id"), QStringLiteral("identifier"), true, 0); }},
+  {"delete word", {1, 2}, {1, 2}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_W)); }},
+  {"overwrite typing", {1, 2}, {1, 2}, [](TCustomRodizizi& e) {
+     Press(e, TKey(Qt::Key_Insert)); Type(e, QStringLiteral("FROM ")); Press(e, TKey(Qt::Key_Insert)); }},
+  {"typing past the line end", {1, 4}, {1, 4}, [](TCustomRodizizi& e) {
+     Type(e, QStringLiteral("x")); }},
+};
+
+// Presses Ctrl+Z (Ctrl+Shift+Z) while there is something to undo (redo); how often.
+int PressWhile(TCustomRodizizi& AEditor, const TKey& AKey, bool (TCustomRodizizi::*ACan)() const)
+{
+  int count = 0;
+  for (; (AEditor.*ACan)() && count < 100; ++count)
+    Press(AEditor, AKey);
+  return count;
+}
+
+// Undoes all from the end state, then redoes all; text and modified state must meet
+// the start and the end again, in as many redos as undos.
+void ExpectUndoAndRedoAll(TCustomRodizizi& AEditor, const TEditorState& AStart)
+{
+  const TEditorState end = StateOf(AEditor);
+  EXPECT_TRUE(end.Modified);
+  const int undos = PressWhile(AEditor, Ctrl(Qt::Key_Z), &TCustomRodizizi::CanUndo);
+  EXPECT_EQ(AEditor.Text().toStdString(), AStart.Text.toStdString());
+  EXPECT_FALSE(AEditor.Modified());
+  const int redos = PressWhile(AEditor, CtrlShift(Qt::Key_Z), &TCustomRodizizi::CanRedo);
+  EXPECT_EQ(AEditor.Text().toStdString(), end.Text.toStdString());
+  EXPECT_TRUE(AEditor.Modified());
+  EXPECT_EQ(undos, redos);
+}
+
+// An SQL editor's control with the script on it, focused.
+void StartSession(TEditorFixture& AFixture)
+{
+  LoadSQLDefinition(*AFixture.Editor);
+  AFixture.Editor->setFocus();
+  AFixture.Editor->SetText(Start);
+}
+
+class UndoFidelity : public ::testing::TestWithParam<TStep>
+{
+};
+
+TEST_P(UndoFidelity, UndoingAllGivesTheStartAndRedoingAllTheEnd)
+{
+  TEditorFixture f(600, 400);
+  StartSession(f);
+  Select(*f.Editor, GetParam().Begin, GetParam().End);
+  const TEditorState start = StateOf(*f.Editor);
+  GetParam().Run(*f.Editor);
+  ExpectUndoAndRedoAll(*f.Editor, start);
+}
+
+// Every edit of the table one after another on the same text, as a working session goes.
+TEST(UndoFidelity, AMixedSessionIsUndoneAndRedoneWhole)
+{
+  TEditorFixture f(600, 400);
+  StartSession(f);
+  const TEditorState start = StateOf(*f.Editor);
+  for (const TStep& step : Steps)
+  {
+    Select(*f.Editor, step.Begin, step.End);
+    step.Run(*f.Editor);
+  }
+  ExpectUndoAndRedoAll(*f.Editor, start);
+}
+
+std::string StepName(const ::testing::TestParamInfo<TStep>& AInfo)
+{
+  std::string name;
+  for (const char* c = AInfo.param.Name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      name += *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UndoFidelity, ::testing::ValuesIn(Steps), StepName);
+
+}  // namespace
+
+namespace {
+
+template <std::size_t N>
+QByteArray Bytes(const char (&AText)[N])
+{
+  return QByteArray(AText, N - 1);
+}
+
+QByteArray AllBytes()
+{
+  QByteArray bytes;
+  for (int i = 0; i < 256; ++i)
+    bytes.append(char(i));
+  return bytes;
+}
+
+struct TFileCase
+{
+  const char* Name;
+  QByteArray Bytes;
+};
+
+const TFileCase FileCases[] = {
+  {"UTF8BOMCRLF", QByteArray("\xEF\xBB\xBFselect '\xC3\xA4'\r\nfrom t;\r\n")},
+  {"UTF8LFNoFinal", QByteArray("select '\xC3\xA4\xE2\x82\xAC'\nfrom t;")},
+  {"UTF16LE", Bytes("\xFF\xFEs\0e\0l\0\r\0\n\0\xE4\0x\0\r\0\n\0")},
+  {"UTF16BE", Bytes("\xFE\xFF\0s\0e\0l\0\n\0\xE4\0x\0\n")},
+  {"UTF16LESurrogates", Bytes("\xFF\xFE" "a\0=\xD8\0\xDE\n\0")},
+  {"CodePage", QByteArray("select '\xE4\xF6\xFC\x80\x9F' from t;\r\n")},
+  {"CR", QByteArray("a\rb\rc\r")},
+  {"Mixed", QByteArray("a\r\nb\nc\rd\n\ne")},
+  {"FinalLF", QByteArray("a\n")},
+  {"TwoFinalLF", QByteArray("a\n\n")},
+  {"OnlyLF", QByteArray("\n")},
+  {"Spaces", QByteArray("a  \n  \t\nb ")},
+  {"Binary", AllBytes()},
+  {"NUL", Bytes("a\0b\0\0c")},
+};
+
+class FileRoundTrip : public ::testing::TestWithParam<TFileCase>
+{
+};
+
+TEST_P(FileRoundTrip, AnUneditedFileIsSavedAsItWasRead)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("script.sql"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().Bytes);
+  }
+  {
+    TEditorFixture f;
+    f.Editor->LoadFromFile(path);
+    const QString saved = folder.filePath(QStringLiteral("saved.sql"));
+    f.Editor->SaveToFile(saved);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toHex(' ').toStdString(), GetParam().Bytes.toHex(' ').toStdString());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileRoundTrip, ::testing::ValuesIn(FileCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
+

@@ -114,6 +114,8 @@ const TStep Steps[] = {
      e.Replace()->SetOptions({roReplaceAll, roEntireScope}); e.ReplaceText(QStringLiteral("id"), QStringLiteral("identifier"), true, 0); }},
   {"delete word", {1, 2}, {1, 2}, [](TCustomRodizizi& e) {
      Press(e, Ctrl(Qt::Key_W)); }},
+  {"insert line", {3, 2}, {3, 2}, [](TCustomRodizizi& e) {
+     Press(e, Ctrl(Qt::Key_M)); }},
   {"overwrite typing", {1, 2}, {1, 2}, [](TCustomRodizizi& e) {
      Press(e, TKey(Qt::Key_Insert)); Type(e, QStringLiteral("FROM ")); Press(e, TKey(Qt::Key_Insert)); }},
   {"typing past the line end", {1, 4}, {1, 4}, [](TCustomRodizizi& e) {

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "EditorKeys.h"
 
+#include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
@@ -263,3 +264,46 @@ INSTANTIATE_TEST_SUITE_P(Files, FileRoundTrip, ::testing::ValuesIn(FileCases),
 
 }  // namespace
 
+
+namespace {
+
+const QString WrappedScript = QStringLiteral(
+  "-- report\n"
+  "select first_name, last_name, phone_ext, hire_date, dept_no, job_code, job_grade from employee\n"
+  "where x = 1;");
+
+// A narrow SQL editor with word wrap on, its long line wrapped over several rows.
+void StartWrapped(TEditorFixture& AFixture)
+{
+  StartSession(AFixture);
+  AFixture.Editor->SetText(WrappedScript);
+  AFixture.Editor->WordWrap()->SetActive(true);
+}
+
+// Fuchsia, the pictures' transparent colour, or near it where it was blended.
+bool ShowsFuchsia(const QImage& AImage)
+{
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x)
+    {
+      const QRgb pixel = AImage.pixel(x, y);
+      if (qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) > 200)
+        return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// The wrap arrows keep their transparent colour at every zoom.
+TEST(RodiziziZoom, PicturesStayTransparent)
+{
+  TEditorFixture f(420, 300);
+  StartWrapped(f);
+  EXPECT_FALSE(ShowsFuchsia(f.Editor->grab().toImage()));
+  for (const int percentage : {200, 300, 150, 100})
+  {
+    f.Editor->Zoom(percentage);
+    EXPECT_FALSE(ShowsFuchsia(f.Editor->grab().toImage())) << percentage;
+  }
+}

@@ -252,6 +252,7 @@ QList<TRodiziziGlyph*> TCustomRodizizi::ZoomedGlyphs() const
 void TCustomRodizizi::Zoom(int APercentage)
 {
   FZoomPercentage = std::clamp(APercentage, MinimumZoom, MaximumZoom);
+  const TRodiziziTextPosition caret = TextPosition();
   IncPaintLock();
   struct TUnlock
   {
@@ -286,6 +287,9 @@ void TCustomRodizizi::Zoom(int APercentage)
     }
   FZoomDivider = multiplier;
   SizeOrFontChanged(true);
+  // Wrapped lines take other rows in the new font; the caret keeps its place in the text.
+  if (WordWrap()->Active())
+    LayRowsOutAgain(caret);
 }
 
 // Events

@@ -540,10 +540,14 @@ void TCustomRodizizi::WordWrapChanged()
 {
   if (!isVisible() || !parentWidget())
     return;
+  LayRowsOutAgain(TextPosition());
+}
+
+void TCustomRodizizi::LayRowsOutAgain(const TRodiziziTextPosition& ACaret)
+{
   FScrollHelper.PageWidth = CalculatePageWidth();
-  const TRodiziziTextPosition caret = TextPosition();
   CreateLineNumbersCache(true);
-  SetTextPosition(caret);
+  SetTextPosition(ACaret);
   Invalidate();
 }
 

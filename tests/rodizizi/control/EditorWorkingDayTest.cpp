@@ -3,6 +3,7 @@
 
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <gtest/gtest.h>
@@ -307,3 +308,24 @@ TEST(RodiziziZoom, PicturesStayTransparent)
     EXPECT_FALSE(ShowsFuchsia(f.Editor->grab().toImage())) << percentage;
   }
 }
+
+// Zooming lays the wrapped rows out for the new font and back; what is typed after a zoom
+// goes where the caret stood in the text.
+TEST(RodiziziZoom, WrappedRowsFollowTheZoomAndTheCaretKeepsItsPlace)
+{
+  TEditorFixture f(420, 300);
+  StartWrapped(f);
+  Select(*f.Editor, {6, 2}, {6, 2});
+  const QImage before = f.Editor->grab().toImage();
+  for (const int percentage : {200, 300, 150})
+  {
+    f.Editor->Zoom(percentage);
+    EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{6, 2})) << percentage;
+  }
+  f.Editor->Zoom(100);
+  EXPECT_TRUE(f.Editor->grab().toImage() == before);
+  f.Editor->Zoom(200);
+  Type(*f.Editor, QStringLiteral("Z"));
+  EXPECT_EQ(f.Editor->Lines()->Get(2), QStringLiteral("whereZ x = 1;"));
+}
+

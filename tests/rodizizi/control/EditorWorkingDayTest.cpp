@@ -1,9 +1,14 @@
 #include "EditorFixture.h"
 #include "EditorKeys.h"
 
+#include "tests/support/TestFiles.h"
+
+#include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.MacroRecorder.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +59,13 @@ TKey CtrlShift(Qt::Key AKey)
 void Select(TCustomRodizizi& AEditor, TRodiziziTextPosition ABegin, TRodiziziTextPosition AEnd)
 {
   AEditor.SetTextPositionAndSelection(AEnd, ABegin, AEnd);
+}
+
+void WriteBytes(const QString& APath, const QByteArray& ABytes)
+{
+  QFile file(APath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(ABytes);
 }
 
 // A user's edit: the caret or selection it starts from, then the keys or command.
@@ -244,20 +256,12 @@ TEST_P(FileRoundTrip, AnUneditedFileIsSavedAsItWasRead)
 {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("script.sql"));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().Bytes);
-  }
-  {
-    TEditorFixture f;
-    f.Editor->LoadFromFile(path);
-    const QString saved = folder.filePath(QStringLiteral("saved.sql"));
-    f.Editor->SaveToFile(saved);
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toHex(' ').toStdString(), GetParam().Bytes.toHex(' ').toStdString());
-  }
+  WriteBytes(path, GetParam().Bytes);
+  TEditorFixture f;
+  f.Editor->LoadFromFile(path);
+  const QString saved = folder.filePath(QStringLiteral("saved.sql"));
+  f.Editor->SaveToFile(saved);
+  EXPECT_EQ(ReadTestFile(saved).toHex(' ').toStdString(), GetParam().Bytes.toHex(' ').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRoundTrip, ::testing::ValuesIn(FileCases),
@@ -329,3 +333,155 @@ TEST(RodiziziZoom, WrappedRowsFollowTheZoomAndTheCaretKeepsItsPlace)
   EXPECT_EQ(f.Editor->Lines()->Get(2), QStringLiteral("whereZ x = 1;"));
 }
 
+
+namespace {
+
+const QString Procedure = QStringLiteral(
+  "set term ^;\ncreate procedure p\nas\nbegin\n  if (1 = 1) then\n  begin\n    x = 1;\n  end\nend^\nset term ;^");
+
+}  // namespace
+
+// Edits on and around a collapsed BEGIN ... END leave the hidden lines as they were, and
+// unfolding and undoing give the procedure back.
+TEST(RodiziziFoldEditing, EditsAroundACollapsedBlockUndoBack)
+{
+  const TStep edits[] = {
+    {"type at the fold's end", {6, 3}, {6, 3}, [](TCustomRodizizi& e) { Type(e, QStringLiteral(" -- body")); }},
+    {"Enter at the fold's end", {6, 3}, {6, 3}, [](TCustomRodizizi& e) { Type(e, QStringLiteral("\nx")); }},
+    {"delete the fold's line", {1, 3}, {1, 3}, [](TCustomRodizizi& e) { Press(e, Ctrl(Qt::Key_Y)); }},
+    {"delete over the fold", {1, 2}, {1, 9}, [](TCustomRodizizi& e) { Press(e, TKey(Qt::Key_Delete)); }},
+    {"type below the fold", {1, 3}, {1, 3}, [](TCustomRodizizi& e) {
+       Press(e, TKey(Qt::Key_Down));
+       Type(e, QStringLiteral("Z"));
+     }},
+    {"comment the fold's line", {1, 3}, {1, 3}, [](TCustomRodizizi& e) { Press(e, Ctrl(Qt::Key_Slash)); }},
+  };
+  const QString expected[] = {
+    QString(Procedure).replace(QStringLiteral("begin\n  if"), QStringLiteral("begin -- body\n  if")),
+    QString(Procedure).replace(QStringLiteral("begin\n  if"), QStringLiteral("begin\nx\n  if")),
+    QString(Procedure).remove(QStringLiteral("begin\n  if")).replace(QStringLiteral("as\n"), QStringLiteral("as\n  if")),
+    QStringLiteral("set term ^;\ncreate procedure p\nset term ;^"),
+    QString(Procedure).replace(QStringLiteral("end^\nset"), QStringLiteral("end^\nZset")),
+    QString(Procedure).replace(QStringLiteral("\nbegin\n"), QStringLiteral("\n--begin\n")),
+  };
+  for (std::size_t i = 0; i < std::size(edits); ++i)
+  {
+    TEditorFixture f(500, 300);
+    StartSession(f);
+    f.Editor->CodeFolding()->SetVisible(true);
+    f.Editor->SetText(Procedure);
+    f.Editor->RescanCodeFoldingRanges();
+    Select(*f.Editor, {1, 3}, {1, 3});
+    Press(*f.Editor, TKey(Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier));
+    ASSERT_TRUE(f.Editor->CodeFoldingRangeForLine(4) && f.Editor->CodeFoldingRangeForLine(4)->Collapsed());
+    Select(*f.Editor, edits[i].Begin, edits[i].End);
+    edits[i].Run(*f.Editor);
+    f.Editor->ExpandAll();
+    // Lines typed into a text set in the editor end with the store's default break.
+    EXPECT_EQ(f.Editor->Lines()->ToStringList().join(u'\n'), expected[i]) << edits[i].Name;
+    ExpectUndoAndRedoAll(*f.Editor, {Procedure, false});
+  }
+}
+
+// Ctrl+click carets typing on four lines, and a sync edit of a column name, each undo
+// back in one step.
+TEST(RodiziziCaretsAndSyncEdit, EditsAtManyPlacesUndoAsOne)
+{
+  TEditorFixture f(500, 300);
+  StartSession(f);
+  const QString lines = QStringLiteral("a = 1;\nbb = 2;\nccc = 3;\n\tdd = 4;");
+  f.Editor->SetText(lines);
+  const auto at = [&](TRodiziziTextPosition APosition) {
+    return f.Editor->ViewPositionToPixels(f.Editor->TextToViewPosition(APosition)) + QPoint(1, 3);
+  };
+  QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, Qt::NoModifier, at({1, 0}));
+  for (const TRodiziziTextPosition position : {TRodiziziTextPosition{1, 1}, {1, 2}, {2, 3}})
+    QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, Qt::ControlModifier, at(position));
+  Type(*f.Editor, QStringLiteral("xy"));
+  Press(*f.Editor, TKey(Qt::Key_Backspace));
+  Press(*f.Editor, TKey(Qt::Key_End));
+  Type(*f.Editor, QStringLiteral(" --"));
+  EXPECT_EQ(f.Editor->Text(), QStringLiteral("xa = 1; --\nxbb = 2; --\nxccc = 3; --\n\txdd = 4; --"));
+  Press(*f.Editor, TKey(Qt::Key_Escape));
+  ExpectUndoAndRedoAll(*f.Editor, {lines, false});
+
+  const QString query = QStringLiteral("select id, name from t where id = 1 and t.id > 0 or idx = 2 order by id");
+  f.Editor->SetText(query);
+  Select(*f.Editor, {8, 0}, {10, 0});
+  Press(*f.Editor, CtrlShift(Qt::Key_J));
+  Type(*f.Editor, QStringLiteral("ident"));
+  Press(*f.Editor, TKey(Qt::Key_Backspace));
+  Press(*f.Editor, TKey(Qt::Key_Escape));
+  EXPECT_EQ(f.Editor->Text(), QStringLiteral("select iden, name from t where iden = 1 and t.iden > 0 or idx = 2 order by iden"));
+  EXPECT_EQ(PressWhile(*f.Editor, Ctrl(Qt::Key_Z), &TCustomRodizizi::CanUndo), 1);
+  EXPECT_EQ(f.Editor->Text(), query);
+}
+
+// Keys recorded with Ctrl+Shift+R, kept in a macro file and played with Ctrl+Shift+P in
+// another editor do there what they did where they were recorded.
+TEST(RodiziziMacro, ARecordedSessionPlaysBackFromItsFile)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("session.macro"));
+  const QString start = QStringLiteral("one\ntwo\nthree");
+  QString recorded;
+  {
+    TEditorFixture f;
+    StartSession(f);
+    f.Editor->SetText(start);
+    TCustomEditorMacroRecorder recorder;
+    recorder.AddEditor(f.Editor);
+    Press(*f.Editor, CtrlShift(Qt::Key_R));
+    Press(*f.Editor, TKey(Qt::Key_End));
+    Type(*f.Editor, QStringLiteral(" = 'ä€😀';\n"));
+    Press(*f.Editor, TKey(Qt::Key_Down));
+    Press(*f.Editor, TKey(Qt::Key_End, Qt::ShiftModifier));
+    Press(*f.Editor, Ctrl(Qt::Key_C));
+    Press(*f.Editor, Ctrl(Qt::Key_V));
+    Press(*f.Editor, Ctrl(Qt::Key_V));
+    Press(*f.Editor, TKey(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+    Press(*f.Editor, Ctrl(Qt::Key_Y));
+    Press(*f.Editor, CtrlShift(Qt::Key_R));
+    EXPECT_EQ(recorder.State(), msStopped);
+    recorded = f.Editor->Text();
+    recorder.SaveToFile(path);
+  }
+  EXPECT_NE(recorded, start);
+  TEditorFixture g;
+  StartSession(g);
+  g.Editor->SetText(start);
+  TCustomEditorMacroRecorder player;
+  player.AddEditor(g.Editor);
+  player.LoadFromFile(path);
+  Press(*g.Editor, CtrlShift(Qt::Key_P));
+  EXPECT_EQ(g.Editor->Text(), recorded);
+}
+
+// A 50 MB script is saved back byte for byte, also after an edit that undo took back.
+TEST(RodiziziFiles, AFiftyMegabyteScriptSavesBackByteForByte)
+{
+  QByteArray bytes;
+  bytes.reserve(51 * 1024 * 1024);
+  for (int i = 0; bytes.size() < 50 * 1024 * 1024; ++i)
+  {
+    bytes += "insert into t (id, name) values (" + QByteArray::number(i) + ", 'n\xC3\xA4me');\r\n";
+    if (i % 1000 == 0)
+      bytes += "/* " + QByteArray(3000, 'x') + " */\n";
+  }
+  bytes += "commit;";
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("big.sql"));
+  WriteBytes(path, bytes);
+  TEditorFixture f;
+  StartSession(f);
+  f.Editor->LoadFromFile(path);
+  f.Editor->SaveToFile(path);
+  EXPECT_TRUE(ReadTestFile(path) == bytes);
+  Press(*f.Editor, Ctrl(Qt::Key_End));
+  Type(*f.Editor, QStringLiteral("\n-- end"));
+  Press(*f.Editor, Ctrl(Qt::Key_Home));
+  Press(*f.Editor, Ctrl(Qt::Key_Y));
+  PressWhile(*f.Editor, Ctrl(Qt::Key_Z), &TCustomRodizizi::CanUndo);
+  f.Editor->SaveToFile(path);
+  EXPECT_TRUE(ReadTestFile(path) == bytes);
+}

@@ -286,10 +286,7 @@ void TCustomRodizizi::Zoom(int APercentage)
       glyph->ChangeScale(newFactor * UnzoomedMultiplier, UnzoomedMultiplier);
     }
   FZoomDivider = multiplier;
-  SizeOrFontChanged(true);
-  // Wrapped lines take other rows in the new font; the caret keeps its place in the text.
-  if (WordWrap()->Active())
-    LayRowsOutAgain(caret);
+  ScaledKeeping(caret);
 }
 
 // Events

@@ -543,6 +543,14 @@ void TCustomRodizizi::WordWrapChanged()
   LayRowsOutAgain(TextPosition());
 }
 
+void TCustomRodizizi::ScaledKeeping(const TRodiziziTextPosition& ACaret)
+{
+  SizeOrFontChanged(true);
+  // Wrapped lines take other rows in the new font; the caret keeps its place in the text.
+  if (WordWrap()->Active())
+    LayRowsOutAgain(ACaret);
+}
+
 void TCustomRodizizi::LayRowsOutAgain(const TRodiziziTextPosition& ACaret)
 {
   FScrollHelper.PageWidth = CalculatePageWidth();

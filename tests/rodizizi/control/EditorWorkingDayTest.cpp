@@ -485,3 +485,19 @@ TEST(RodiziziFiles, AFiftyMegabyteScriptSavesBackByteForByte)
   f.Editor->SaveToFile(path);
   EXPECT_TRUE(ReadTestFile(path) == bytes);
 }
+
+
+// A change of the screen's density scales fonts and pictures as a zoom does: the wrapped
+// rows follow and the caret keeps its place in the text.
+TEST(RodiziziZoom, ADensityChangeKeepsTheCaretInAWrappedText)
+{
+  TEditorFixture f(420, 300);
+  StartWrapped(f);
+  Select(*f.Editor, {6, 2}, {6, 2});
+  f.Editor->ChangeObjectScale(2, 1);
+  EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{6, 2}));
+  f.Editor->ChangeObjectScale(1, 2);
+  EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{6, 2}));
+  Type(*f.Editor, QStringLiteral("Z"));
+  EXPECT_EQ(f.Editor->Lines()->Get(2), QStringLiteral("whereZ x = 1;"));
+}

@@ -40,7 +40,7 @@ QImage ScaledWhole(const QImage& AImage, int AMultiplier, int ADivider)
   const int height = MulDivWhole(AImage.height(), AMultiplier, ADivider);
   if (width == AImage.width() && height == AImage.height())
     return AImage;
-  return AImage.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return AImage.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 TRodiziziGlyph::TRodiziziGlyph(const QString& AName, TColor AMaskColor)

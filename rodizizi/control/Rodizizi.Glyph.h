@@ -59,5 +59,6 @@ private:
 // The picture with every pixel of the colour replaced, 0 making it transparent;
 // unchanged for clNone.
 QImage ReplacedColor(const QImage& AImage, TColor AColor, QRgb AReplacement);
-// The picture resized to the whole part of the factor, smoothly.
+// The picture resized to the whole part of the factor, each pixel repeated: blending
+// would make the pixels of the transparent colour at its edges opaque.
 QImage ScaledWhole(const QImage& AImage, int AMultiplier, int ADivider);

@@ -420,6 +420,7 @@ void TCustomRodizizi::ChangeObjectScale(int AMultiplier, int ADivider)
 {
   if (AMultiplier == ADivider || ADivider == 0)
     return;
+  const TRodiziziTextPosition caret = TextPosition();
   Fonts()->ChangeScale(AMultiplier, ADivider, true);
   LeftMargin()->ChangeScale(AMultiplier, ADivider);
   ActiveLine()->Indicator()->ChangeScale(AMultiplier, ADivider);
@@ -431,7 +432,7 @@ void TCustomRodizizi::ChangeObjectScale(int AMultiplier, int ADivider)
   CompletionProposal()->ChangeScale(AMultiplier, ADivider);
   Minimap()->ChangeScale(AMultiplier, ADivider);
   Search()->Map().ChangeScale(AMultiplier, ADivider);
-  SizeOrFontChanged(true);
+  ScaledKeeping(caret);
 }
 
 // Only a change of the logical density scales; a new screen of the same density does not.

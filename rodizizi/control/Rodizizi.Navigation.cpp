@@ -252,6 +252,7 @@ QList<TRodiziziGlyph*> TCustomRodizizi::ZoomedGlyphs() const
 void TCustomRodizizi::Zoom(int APercentage)
 {
   FZoomPercentage = std::clamp(APercentage, MinimumZoom, MaximumZoom);
+  const TRodiziziTextPosition caret = TextPosition();
   IncPaintLock();
   struct TUnlock
   {
@@ -285,7 +286,7 @@ void TCustomRodizizi::Zoom(int APercentage)
       glyph->ChangeScale(newFactor * UnzoomedMultiplier, UnzoomedMultiplier);
     }
   FZoomDivider = multiplier;
-  SizeOrFontChanged(true);
+  ScaledKeeping(caret);
 }
 
 // Events

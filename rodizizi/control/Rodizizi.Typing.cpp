@@ -628,7 +628,9 @@ void TCustomRodizizi::DoInsertLine()
   if (FLines->Count() == 0)
     FLines->Add(QString());
   FLineNumbers.ResetCache = true;
+  const TRodiziziStringFlags breaks = FLines->Items()[caret.Line].Flags;
   FLines->Insert(caret.Line + 1, QString());
+  SetSplitLineBreaks(caret.Line, breaks);
   AddInsertUndo(caret, {FLines->StringLength(caret.Line) + 1, caret.Line}, {1, caret.Line + 1}, QString(), smNormal);
   FLines->SetLineState(caret.Line + 1, lsModified);
   TypingChangedRows();

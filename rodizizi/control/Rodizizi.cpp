@@ -540,10 +540,22 @@ void TCustomRodizizi::WordWrapChanged()
 {
   if (!isVisible() || !parentWidget())
     return;
+  LayRowsOutAgain(TextPosition());
+}
+
+void TCustomRodizizi::ScaledKeeping(const TRodiziziTextPosition& ACaret)
+{
+  SizeOrFontChanged(true);
+  // Wrapped lines take other rows in the new font; the caret keeps its place in the text.
+  if (WordWrap()->Active())
+    LayRowsOutAgain(ACaret);
+}
+
+void TCustomRodizizi::LayRowsOutAgain(const TRodiziziTextPosition& ACaret)
+{
   FScrollHelper.PageWidth = CalculatePageWidth();
-  const TRodiziziTextPosition caret = TextPosition();
   CreateLineNumbersCache(true);
-  SetTextPosition(caret);
+  SetTextPosition(ACaret);
   Invalidate();
 }
 

@@ -1320,6 +1320,11 @@ private:
   void TabsChanged();
   void UnknownCharsChanged();
   void WordWrapChanged();
+  // The rows of the text laid out anew for the current width and font, the caret put
+  // back at the text position.
+  void LayRowsOutAgain(const TRodiziziTextPosition& ACaret);
+  // After the fonts and pictures were scaled: sizes, and rows and caret as above.
+  void ScaledKeeping(const TRodiziziTextPosition& ACaret);
   void ActiveLineChanged(TPersistent* ASender);
   void UpdateSearchEngine(TRodiziziSearchEngine ASearchEngine);
   void AddedUndoHandler(TRodiziziUndoList* ASender);

@@ -359,3 +359,45 @@ TEST_F(SQLEditorObjectsTest, FormatOfScriptsAndTextItCannotParse)
     EXPECT_EQ(editor.TextPosition(), (TRodiziziTextPosition{3, 0}));
   }
 }
+
+// Every relation of the object grid, its generated SELECT put into the cleared editor and
+// run, with and without formatting on insertion: quoted, mixed-case names must survive.
+TEST_F(SQLEditorObjectsTest, GeneratedSelectsOfEveryRelationRunAsGenerated)
+{
+  QStringList relations;
+  {
+    TIBCQuery query(FConnection.get());
+    query.SetSQL(QStringLiteral("select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+    query.Open();
+    for (; !query.Eof(); query.Next())
+      relations << query.Fields(0).AsString();
+  }
+  ASSERT_FALSE(relations.isEmpty());
+  TMessageCapture messages;
+  // The key's parameters are left empty: NULL finds no row, and the statement runs all the same.
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (TQueryParamsDialog* dialog = TQueryParamsDialog::Instance(); dialog && dialog->isVisible())
+      dialog->ButtonOK->click();
+  });
+  answer.start();
+  for (const bool format : {false, true})
+    for (const QString& relation : relations)
+    {
+      SCOPED_TRACE(relation.toStdString() + (format ? " formatted" : ""));
+      OptionsContainer()->SetSQLEditorFormatSQLInSQLInsert(format);
+      SelectRow(relation);
+      Editor().Clear();
+      Frame().ActionInsertSelectStatement->Execute();
+      const QString text = Editor().Text();
+      FHost.activateWindow();
+      Editor().setFocus();
+      QTest::keyClick(&Editor(), Qt::Key_Return, Qt::ControlModifier);
+      QApplication::processEvents();
+      SQLEditor::TsTabSheet& tab = *Frame().GetActiveEditorTab();
+      EXPECT_TRUE(tab.FQuery->Active()) << text.toStdString() << "\n" << tab.FResultRodizizi->Text().toStdString();
+    }
+  EXPECT_TRUE(messages.Messages().empty()) << messages.OnlyText().toStdString();
+  Frame().ActionRollback->Execute();
+}

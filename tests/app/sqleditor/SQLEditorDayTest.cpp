@@ -41,7 +41,8 @@ protected:
       {
         auto* editor = qobject_cast<QLineEdit*>(dialog->DBGrid->indexWidget(dialog->MemTable.index(row, 1)));
         editor->selectAll();
-        QTest::keyClicks(editor, AValues[row]);
+        // As typed, also letters that have no key of their own.
+        editor->insert(AValues[row]);
       }
       dialog->ButtonOK->click();
     });
@@ -400,4 +401,48 @@ TEST_F(SQLEditorObjectsTest, GeneratedSelectsOfEveryRelationRunAsGenerated)
     }
   EXPECT_TRUE(messages.Messages().empty()) << messages.OnlyText().toStdString();
   Frame().ActionRollback->Execute();
+}
+
+// Values a developer types for parameters come back unchanged in the next statement's
+// dialog, whatever characters they hold, and reach the server as typed.
+TEST_F(SQLEditorDayTest, RememberedParameterValuesComeBackAsTyped)
+{
+  const QStringList values = {QStringLiteral("C:\\temp\\new"), QStringLiteral("'quoted'"), QStringLiteral("\"double\""),
+                              QStringLiteral("a;b"), QStringLiteral("#hash"), QStringLiteral("x=1"),
+                              QStringLiteral("Привет"), QStringLiteral("%PATH%"), QStringLiteral(" 5 "), QStringLiteral("[Section]")};
+  for (const QString& value : values)
+  {
+    SCOPED_TRACE(value.toStdString());
+    QStringList shown;
+    AnswerNoting({value}, shown);
+    Run(QStringLiteral("select cast(:V as varchar(20)) from rdb$database"));
+    ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+    EXPECT_EQ(Active().FQuery->Fields(0).AsString(), value);
+    AnswerNoting({}, shown);
+    Run(QStringLiteral("select cast(:V as varchar(20)) from rdb$database"));
+    EXPECT_EQ(shown, QStringList{value});
+    ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+    EXPECT_EQ(Active().FQuery->Fields(0).AsString(), value);
+  }
+}
+
+// Save as into a folder that does not exist: the user is told, the tab stays unsaved
+// with its text, and saving again elsewhere works.
+TEST_F(SQLEditorTabsTest, SaveAsIntoAMissingFolderIsSaidAndKeepsTheTabUnsaved)
+{
+  Type(Editor(), QStringLiteral("select 1 from rdb$database"));
+  EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
+  AnswerFileDialog(FFolder.Path(QStringLiteral("missing/x.sql")));
+  Frame().ActionSaveAs->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(Active().Caption().endsWith(QLatin1Char('~'))) << Active().Caption().toStdString();
+  EXPECT_TRUE(Editor().Modified());
+  EXPECT_EQ(Editor().Text(), QStringLiteral("select 1 from rdb$database"));
+  SavePicture(FHost, QStringLiteral("e2esql2_save_missing_folder.png"));
+  const QString good = FFolder.Path(QStringLiteral("x.sql"));
+  AnswerFileDialog(good);
+  Frame().ActionSaveAs->trigger();
+  EXPECT_EQ(Active().Caption(), QStringLiteral("x"));
+  EXPECT_EQ(FileBytes(good), Utf8Mark + QByteArray("select 1 from rdb$database"));
 }

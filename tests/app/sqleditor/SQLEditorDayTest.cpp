@@ -1,6 +1,7 @@
 // The SQL editor's secondary features used as a developer does through a day: the
 // parameter dialog with typed columns, the replace dialog's engines and options, the
 // editing shortcuts, files of each encoding and Format on text it cannot parse.
+#include "app/sqleditor/Reredure.Dialog.Popup.Column.h"
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "controls/MyControl.ComboBox.h"
 #include "platform/Action.h"
@@ -445,4 +446,66 @@ TEST_F(SQLEditorTabsTest, SaveAsIntoAMissingFolderIsSaidAndKeepsTheTabUnsaved)
   Frame().ActionSaveAs->trigger();
   EXPECT_EQ(Active().Caption(), QStringLiteral("x"));
   EXPECT_EQ(FileBytes(good), Utf8Mark + QByteArray("select 1 from rdb$database"));
+}
+
+// The developer filters a result through the column picker and the filter box, then
+// runs the next statement: the new result is whole, and its label says so.
+TEST_F(SQLEditorDayTest, AFilterPickedFromTheColumnsLastsOnlyForItsResult)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table T3 (ID integer, NAME varchar(10));\ncommit;\n"
+                         "insert into T3 values (1, 'one');\ninsert into T3 values (2, 'two');\n"
+                         "insert into T3 values (3, 'three');"));
+  Run(QStringLiteral("select ID, NAME from T3 order by ID"));
+  TsTabSheet& tab = Active();
+  QComboBox& box = *tab.FResultFilter;
+  ASSERT_FALSE(box.lineEdit()->actions().isEmpty());
+  box.lineEdit()->actions().first()->trigger();
+  QApplication::processEvents();
+  auto* popup = dynamic_cast<TPopupColumnDialog*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  QLineEdit* search = popup->ButtonedEdit;
+  QTest::keyClicks(search, QStringLiteral("i"));
+  QTest::keyClick(search, Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(box.currentText(), QStringLiteral("ID"));
+  QTest::keyClicks(box.lineEdit(), QStringLiteral(" > 1"));
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 2);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 2 of 3"));
+  SavePicture(QStringLiteral("e2esql2_filtered.png"));
+
+  Run(QStringLiteral("select ID from T3 where ID < 3"));
+  ASSERT_TRUE(tab.FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 2);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 2"));
+  SavePicture(QStringLiteral("e2esql2_after_filter.png"));
+}
+
+// Prompted replace answered "Yes to all" at the first match replaces every match, as one undo.
+TEST_F(SQLEditorDayTest, YesToAllAtTheFirstPromptReplacesEveryMatch)
+{
+  SQLEditor::TRodizizi& editor = *Active().FEditor;
+  editor.SetText(QStringLiteral("X one\nX two X\nthree X"));
+  editor.SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
+  TReplaceDialog& dialog = OpenReplaceDialog();
+  QTest::keyClicks(dialog.ComboBoxSearchFor->lineEdit(), QStringLiteral("X"));
+  QTest::keyClicks(dialog.ComboBoxReplaceWith->lineEdit(), QStringLiteral("Y"));
+  dialog.CheckBoxPromptOnReplace->setChecked(true);
+  int asked = 0;
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&asked] {
+    if (auto* confirm = dynamic_cast<TBaseDialog*>(QApplication::activeModalWidget()); confirm && confirm->isVisible())
+      ++asked, confirm->done(mrYesToAll);
+  });
+  answer.start();
+  DialogButton(dialog, QStringLiteral("Replace all")).click();
+  QApplication::processEvents();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(editor.Text(), QStringLiteral("Y one\nY two Y\nthree Y"));
+  editor.DoUndo();
+  EXPECT_EQ(editor.Text(), QStringLiteral("X one\nX two X\nthree X"));
 }

@@ -3,6 +3,8 @@
 // editing shortcuts, files of each encoding and Format on text it cannot parse.
 #include "app/sqleditor/Reredure.Dialog.Popup.Column.h"
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
+#include "platform/Printer.h"
 #include "controls/MyControl.ComboBox.h"
 #include "platform/Action.h"
 #include "tests/app/sqleditor/SQLEditorRunFixture.h"
@@ -10,6 +12,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QCheckBox>
+#include <QPrintDialog>
 #include <QRadioButton>
 
 using SQLEditor::TsTabSheet;
@@ -508,4 +511,35 @@ TEST_F(SQLEditorDayTest, YesToAllAtTheFirstPromptReplacesEveryMatch)
   EXPECT_EQ(editor.Text(), QStringLiteral("Y one\nY two Y\nthree Y"));
   editor.DoUndo();
   EXPECT_EQ(editor.Text(), QStringLiteral("X one\nX two X\nthree X"));
+}
+
+// Printing to a PDF as the user asks in the print dialog: the whole text, a page range,
+// and the selection only.
+TEST_F(SQLEditorTabsTest, PrintRangesGiveTheirPages)
+{
+  QStringList lines;
+  for (int i = 1; i <= 200; ++i)
+    lines << QStringLiteral("select %1 from rdb$database;").arg(i);
+  Editor().SetText(lines.join(QLatin1Char('\n')));
+  const auto pages = [this](QAbstractPrintDialog::PrintRange ARange, int AFrom, int ATo) {
+    const QString pdf = FFolder.Path(QStringLiteral("range%1.pdf").arg(int(ARange)));
+    Printer()->SetOutputFileName(pdf);
+    const TSQLEditorPrintDialogHandler previous = SetSQLEditorPrintDialogHandler([=](QPrintDialog& ADialog) {
+      ADialog.setPrintRange(ARange);
+      if (ARange == QAbstractPrintDialog::PageRange)
+        ADialog.setFromTo(AFrom, ATo);
+      return int(QDialog::Accepted);
+    });
+    Frame().ActionPrint->trigger();
+    SetSQLEditorPrintDialogHandler(previous);
+    Printer()->SetOutputFileName(QString());
+    const QByteArray document = ReadFile(pdf);
+    return int(document.count("/Type /Page\n") + document.count("/Type /Page\r") + document.count("/Type /Page "));
+  };
+  const int all = pages(QAbstractPrintDialog::AllPages, 0, 0);
+  EXPECT_GT(all, 2);
+  EXPECT_EQ(pages(QAbstractPrintDialog::PageRange, 2, 3), 2);
+  Editor().SetTextPositionAndSelection({1, 12}, {1, 10}, {1, 12});
+  EXPECT_EQ(pages(QAbstractPrintDialog::Selection, 0, 0), 1);
+  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
 #include "controls/MyControl.ComboBox.h"
 #include "platform/Action.h"
 #include "tests/app/sqleditor/SQLEditorRunFixture.h"
@@ -542,4 +543,55 @@ TEST_F(SQLEditorTabsTest, PrintRangesGiveTheirPages)
   Editor().SetTextPositionAndSelection({1, 12}, {1, 10}, {1, 12});
   EXPECT_EQ(pages(QAbstractPrintDialog::Selection, 0, 0), 1);
   EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
+}
+
+namespace {
+
+TRodiziziCompletionProposalPopupWindow* CompletionPopup()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<TRodiziziCompletionProposalPopupWindow*>(widget); window && window->isVisible())
+      return window;
+  return nullptr;
+}
+
+} // namespace
+
+// Completion as typed: Ctrl+Space after an alias and a point offers the relation's
+// columns, typing narrows the list and Enter puts the column in; a keyword comes in the
+// case the options ask for whatever case it was typed in.
+TEST_F(SQLEditorObjectsTest, CompletionAsTypedAfterAnAliasAndForAKeyword)
+{
+  OptionsContainer()->SetCompletionProposalCaseSensitive(false);
+  Frame().ApplyOptionsToEditorTabs();
+  const struct
+  {
+    const char* Name;
+    const char* Before;
+    const char* Typed;
+    const char* After;
+  } cases[] = {
+    {"alias", "select * from customer c where c.", "ci", "select * from customer c where c.city"},
+    {"alias after as", "select * from CUSTOMER as cu where cu.", "no", "select * from CUSTOMER as cu where cu.note"},
+    {"keyword", "select * from customer wh", "er", "select * from customer WHERE"},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.Name);
+    SQLEditor::TRodizizi& editor = Editor();
+    editor.SetText(QString::fromUtf8(test.Before));
+    editor.SetTextPosition({int(editor.Text().size()) + 1, 0});
+    FHost.activateWindow();
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QApplication::processEvents();
+    TRodiziziCompletionProposalPopupWindow* popup = CompletionPopup();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(test.Typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(editor.Text(), QString::fromUtf8(test.After));
+    if (CompletionPopup())
+      editor.CloseCompletionProposal();
+  }
 }

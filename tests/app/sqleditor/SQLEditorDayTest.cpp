@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 
 using SQLEditor::TsTabSheet;
@@ -543,6 +544,9 @@ TEST_F(SQLEditorTabsTest, PrintRangesGiveTheirPages)
   Editor().SetTextPositionAndSelection({1, 12}, {1, 10}, {1, 12});
   EXPECT_EQ(pages(QAbstractPrintDialog::Selection, 0, 0), 1);
   EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
+  // The printer keeps the dialog's range for the next print: the other tests print all.
+  Printer()->Device().setPrintRange(QPrinter::AllPages);
+  Printer()->Device().setFromTo(0, 0);
 }
 
 namespace {
@@ -594,4 +598,34 @@ TEST_F(SQLEditorObjectsTest, CompletionAsTypedAfterAnAliasAndForAKeyword)
     if (CompletionPopup())
       editor.CloseCompletionProposal();
   }
+}
+
+// A morning's files: two opened and changed, one new; "Save all" saves the files in place
+// and asks the new tab for its name, whose cancel leaves only that tab unsaved.
+TEST_F(SQLEditorTabsTest, SaveAllSavesTheFilesAndAsksOnlyTheNewTab)
+{
+  const QString a = WriteFile(QStringLiteral("a.sql"), QByteArray("select 1 from rdb$database"));
+  const QString b = WriteFile(QStringLiteral("b.sql"), QByteArray("select 2 from rdb$database"));
+  AnswerFileDialog(a);
+  Frame().ActionOpen->trigger();
+  Active().FEditor->SetTextPosition({1, 0});
+  Type(*Active().FEditor, QStringLiteral("--a"));
+  QTest::keyClick(Active().FEditor, Qt::Key_Return);
+  AnswerFileDialog(b);
+  Frame().ActionOpen->trigger();
+  Active().FEditor->SetTextPosition({1, 0});
+  Type(*Active().FEditor, QStringLiteral("--b"));
+  QTest::keyClick(Active().FEditor, Qt::Key_Return);
+  Frame().ActionNew->trigger();
+  Type(*Active().FEditor, QStringLiteral("select 3 from rdb$database"));
+  EXPECT_EQ(Captions(), (QStringList{"Untitled1", "a~", "b~", "Untitled4~"})) << "files count too";
+  Frame().UpdateEditActions();
+  FFileDialogs.clear();
+  AnswerFileDialog(QString());
+  Frame().ActionSaveAll->trigger();
+  EXPECT_EQ(FFileDialogs.size(), 1u) << "only the new tab asks";
+  EXPECT_EQ(Captions(), (QStringList{"Untitled1", "a", "b", "Untitled4~"}));
+  EXPECT_EQ(FileBytes(a), QByteArray("--a\r\nselect 1 from rdb$database"));
+  EXPECT_EQ(FileBytes(b), QByteArray("--b\r\nselect 2 from rdb$database"));
+  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
 }

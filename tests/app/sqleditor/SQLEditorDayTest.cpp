@@ -629,3 +629,37 @@ TEST_F(SQLEditorTabsTest, SaveAllSavesTheFilesAndAsksOnlyTheNewTab)
   EXPECT_EQ(FileBytes(b), QByteArray("--b\r\nselect 2 from rdb$database"));
   EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
 }
+
+// Tab captions of the names developers give their files.
+TEST_F(SQLEditorTabsTest, CaptionsOfFileNamesWithDotsSpacesAndCyrillic)
+{
+  const struct
+  {
+    const char* File;
+    const char* Caption;
+    const char* WithExtension;
+  } cases[] = {
+    {"my.query.v2.sql", "my.query.v2", "my.query.v2.sql"},
+    {"Запрос клиентов.sql", "Запрос клиентов", "Запрос клиентов.sql"},
+    {"no extension", "no extension", "no extension"},
+    {"backup.sql~", "backup", "backup.sql"},
+  };
+  for (const bool extension : {false, true})
+  {
+    OptionsContainer()->SetFileShowFileExtension(extension);
+    for (const auto& test : cases)
+    {
+      SCOPED_TRACE(test.File);
+      const QString path = WriteFile(QString::fromUtf8(test.File), QByteArray("select 1 from rdb$database"));
+      AnswerFileDialog(path);
+      Frame().ActionOpen->trigger();
+      const QString caption = QString::fromUtf8(extension ? test.WithExtension : test.Caption);
+      EXPECT_EQ(Active().Caption(), caption);
+      Type(*Active().FEditor, QStringLiteral("x"));
+      EXPECT_EQ(Active().Caption(), caption + QLatin1Char('~'));
+      QTest::keyClick(Active().FEditor, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(Active().Caption(), caption);
+      EXPECT_EQ(FileBytes(path), QByteArray("xselect 1 from rdb$database"));
+    }
+  }
+}

@@ -90,7 +90,9 @@ void TSQLEditorFrame::CreateEditActions()
       return;
     if (Focused(tab->FEditor))
     {
-      tab->FEditor->SetText(QString());
+      // The editor's own Clear, an undoable change: setting the text would drop the undo
+      // list and the modified mark, and the cleared work with them.
+      tab->FEditor->Clear();
       UpdateTabCaption(tab->FEditor->Modified());
     }
     else if (Focused(tab->FResultRodizizi))

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHelpEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>

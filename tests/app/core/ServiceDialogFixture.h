@@ -7,6 +7,7 @@
 #include "controls/MyControl.Panel.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Services.h"
 #include "platform/Firebird.Statement.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/platform/FirebirdTestConnection.h"

@@ -14,6 +14,7 @@
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
 #include "platform/FileDialogs.h"

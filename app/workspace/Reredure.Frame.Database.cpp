@@ -99,6 +99,13 @@ QString TrimRight(const QString& AText)
   return AText.left(end);
 }
 
+// The selected row is drawn in the highlight only while the list has the focus; otherwise
+// it is darkened and keeps the list's own text colours, which read in light skins too.
+bool DrawnHighlighted(const QWidget& AGrid, const TDBGridCellParams& AParams)
+{
+  return AParams.Selected && AGrid.isAncestorOf(QApplication::focusWidget());
+}
+
 QString ReplaceFirst(QString AText, const QString& AMarker, const QString& AReplacement)
 {
   if (const qsizetype at = AText.indexOf(AMarker); at >= 0)
@@ -443,10 +450,13 @@ void TDatabaseFrame::HookGrid()
     if (pos == 0 && (relationType.toInt() == 4 || relationType.toInt() == 5))
       image = GlobalTemporaryTableImage;
     AParams.Image = VirtualImageListSmall().Icon(image);
+    if (AParams.Selected && !DrawnHighlighted(*DBGrid, AParams))
+    {
+      AParams.Background = palette().color(QPalette::Window).darker(111);
+      AParams.Font = palette().color(QPalette::Text);
+    }
     if (pos >= 20 && OptionsContainer()->SystemObjectColorObjects() != QLatin1String("clNone"))
       AParams.Font = ColorToQColor(StringToColor(OptionsContainer()->SystemObjectColorObjects()));
-    if (AParams.Selected && !DBGrid->isAncestorOf(QApplication::focusWidget()))
-      AParams.Background = palette().color(QPalette::Window).darker(111);
   };
   DBGrid->OnGetGroupRowParams = [this](const TDBGrid&, int ARow, TDBGridGroupRowParams& AParams) {
     const int pos = MemTable->RecordValue(ARow, FMemTablePOSField->Index()).toInt();
@@ -468,7 +478,7 @@ void TDatabaseFrame::HookGrid()
     if (comment.isEmpty())
       return;
     const QRect rect = ATextRect.adjusted(APainter.fontMetrics().horizontalAdvance(AText) + TSkinManager::ScaleByDefault(6), 0, 0, 0);
-    APainter.setPen(AParams.Selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Highlight));
+    APainter.setPen(palette().color(DrawnHighlighted(*DBGrid, AParams) ? QPalette::HighlightedText : QPalette::Highlight));
     const QString text = QStringLiteral("[%1]").arg(QString(comment).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     APainter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, APainter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
   };

@@ -19,6 +19,7 @@
 #include "platform/Firebird.Query.h"
 #include "platform/ImageList.h"
 #include "platform/MemTable.h"
+#include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTableView>
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,10 @@
 #include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -542,6 +548,71 @@ TEST_F(DatabaseFrameTest, CommentsAreDrawnAfterTheNameWhateverTheirMarkupOrLines
   EXPECT_FALSE(drawn(QStringLiteral("TYPES"), 0)) << "no comment, nothing drawn";
   OptionsContainer()->SetShowObjectComment(false);
   EXPECT_FALSE(drawn(QStringLiteral("DOCUMENT"), 0));
+}
+
+// The contrast ratio of two colours as the accessibility guidelines reckon it: 1 for
+// alike colours, 21 for black on white.
+double ContrastRatio(const QColor& AColor, const QColor& AOther)
+{
+  const auto luminance = [](const QColor& AValue) {
+    const auto channel = [](double AChannel) {
+      return AChannel <= 0.03928 ? AChannel / 12.92 : std::pow((AChannel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(AValue.redF()) + 0.7152 * channel(AValue.greenF()) + 0.0722 * channel(AValue.blueF()) + 0.05;
+  };
+  const double a = luminance(AColor);
+  const double b = luminance(AOther);
+  return qMax(a, b) / qMin(a, b);
+}
+
+// How far painted text stands out from its row: the row's colour is the commonest pixel
+// of the area, and the text's the one farthest from it.
+double TextContrast(const QImage& AImage, const QRect& AArea)
+{
+  const QRect text = AArea.intersected(AImage.rect());
+  std::map<QRgb, int> counts;
+  for (int y = text.top(); y <= text.bottom(); ++y)
+    for (int x = text.left(); x <= text.right(); ++x)
+      ++counts[AImage.pixel(x, y)];
+  const QRgb background = std::max_element(counts.begin(), counts.end(), [](const auto& A, const auto& B) {
+                            return A.second < B.second;
+                          })->first;
+  double contrast = 1;
+  for (const auto& [pixel, count] : counts)
+    contrast = qMax(contrast, ContrastRatio(QColor(pixel), QColor(background)));
+  return contrast;
+}
+
+// The current row keeps its selection while the focus is elsewhere; in every skin its
+// name must still read easily, and its comment, in the colour comments have on the other
+// rows, must still stand out.
+TEST_F(DatabaseFrameTest, TheUnfocusedSelectionIsReadableInEverySkin)
+{
+  for (const QString& skinName : SkinNames())
+  {
+    SCOPED_TRACE(skinName.toStdString());
+    TSkinManager skin;
+    skin.SetSkinName(skinName);
+    skin.SetActive(true);
+    TWorkspaceHost host(*FixtureDatabase);
+    QLineEdit elsewhere;
+    host.Window.layout()->addWidget(&elsewhere);
+    elsewhere.show();
+    TMyDBGrid& grid = *host.Workspace->DBGrid;
+    const int row = host.Row(QStringLiteral("CUSTOMER"), 0);
+    host.Workspace->MemTable->SetRecNo(row + 1);
+    host.Window.activateWindow();
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid.isAncestorOf(QApplication::focusWidget()));
+    QTableView& view = grid.View();
+    const QImage image = view.viewport()->grab().toImage();
+    SavePicture(image, QStringLiteral("e2eskin_unfocused_selection_%1.png").arg(skinName));
+    const QRect cell = view.visualRect(view.model()->index(row, grid.Columns().FindColumn(QStringLiteral("NAME"))->Index()));
+    const int nameEnd = cell.left() + 21 + view.fontMetrics().horizontalAdvance(QStringLiteral("CUSTOMER"));
+    EXPECT_GE(TextContrast(image, QRect(QPoint(cell.left() + 21, cell.top()), QPoint(nameEnd, cell.bottom()))), 4.5);
+    EXPECT_GE(TextContrast(image, QRect(QPoint(nameEnd + 4, cell.top()), cell.bottomRight())), 2.5);
+  }
 }
 
 } // namespace

@@ -753,11 +753,3 @@ TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
   EXPECT_FALSE(frame->isVisible());
 }
 
-namespace {
-TEST_F(DocumentFrameTest, ScratchPdf)
-{
-  TDocumentHost host(*FixtureDatabase);
-  Save(*host.Document, QStringLiteral("/tmp/e2eadmin_doc.pdf"), 2);
-  Save(*host.Document, QStringLiteral("/tmp/e2eadmin_doc.html"), 1);
-}
-} // namespace

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -850,4 +852,39 @@ TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
                 pdf.pagePointSize(page).width() - rightMargin + 1);
   }
   EXPECT_TRUE(all.contains(QStringLiteral("ENDOFLINE")));
+}
+
+// The save dialog itself, answered as a user does: the file type chosen in its list and
+// the name it offers kept. The file gets the extension of the chosen type.
+TEST_F(DocumentFrameTest, TheChosenFileTypeGivesTheOfferedNameItsExtension)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const std::pair<int, const char*> cases[] = {{0, "Document.html"}, {1, "Document.pdf"}};
+  for (const auto& [type, expected] : cases)
+  {
+    const QString folder = FFiles.filePath(QString::number(type));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString offered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+        {
+          answer.stop();
+          dialog->setDirectory(folder);
+          auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+          ASSERT_NE(types, nullptr);
+          for (int step = 0; step < type; ++step)
+            QTest::keyClick(types, Qt::Key_Down);
+          offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+          QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start(20);
+    host.Document->ActionSave->trigger();
+    EXPECT_EQ(offered, QStringLiteral("Document"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QLatin1String(expected)}) << type;
+    const QByteArray bytes = ReadTestFile(QDir(folder).filePath(QLatin1String(expected)));
+    EXPECT_TRUE(type == 1 ? bytes.startsWith("%PDF-") : bytes.startsWith("\xEF\xBB\xBF<!DOCTYPE html>")) << type;
+  }
 }

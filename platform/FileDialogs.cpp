@@ -21,6 +21,18 @@ QString NameFilter(const TFileFilterEntry& AEntry)
   return AEntry.Caption + QLatin1String(" (") + patterns + QLatin1Char(')');
 }
 
+// The extension a save dialog gives a name typed without one while the entry is chosen:
+// that of the entry's first pattern, or ADefault for a pattern such as "*.*".
+QString EntrySuffix(const TFileFilterEntry& AEntry, const QString& ADefault)
+{
+  const QString pattern = AEntry.Pattern.section(QLatin1Char(';'), 0, 0).trimmed();
+  const QString suffix = pattern.mid(2);
+  if (!pattern.startsWith(QLatin1String("*.")) || suffix.isEmpty() || suffix.contains(QLatin1Char('*')) ||
+      suffix.contains(QLatin1Char('?')))
+    return ADefault;
+  return suffix;
+}
+
 } // namespace
 
 std::vector<TFileFilterEntry> ParseFileFilter(const QString& AFilter)
@@ -56,8 +68,21 @@ TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
   for (const TFileFilterEntry& entry : entries)
     filters.append(NameFilter(entry));
   dialog.setNameFilters(filters);
+  // As the system's save dialog does, a name typed without an extension takes that of
+  // the chosen file type, so that the type chosen and the file's name agree.
+  const auto followFilter = [&dialog, &ARequest, &entries, &filters](const QString& AFilter) {
+    const qsizetype index = filters.indexOf(AFilter);
+    if (index >= 0)
+      dialog.setDefaultSuffix(EntrySuffix(entries[size_t(index)], ARequest.DefaultExt));
+  };
+  if (ARequest.Save && !ARequest.DefaultExt.isEmpty())
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
   if (ARequest.FilterIndex >= 1 && ARequest.FilterIndex <= filters.size())
+  {
     dialog.selectNameFilter(filters[ARequest.FilterIndex - 1]);
+    if (ARequest.Save && !ARequest.DefaultExt.isEmpty())
+      followFilter(filters[ARequest.FilterIndex - 1]);
+  }
   dialog.selectFile(ARequest.FileName);
   TFileDialogAnswer answer;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -753,3 +755,127 @@ TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
   EXPECT_FALSE(frame->isVisible());
 }
 
+// What another attachment commits while the view is open shows on Refresh: the build
+// leaves no snapshot behind that would hide it.
+TEST_F(DocumentFrameTest, RefreshShowsWhatAnotherAttachmentCommitted)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE FIRST_TABLE (ID INTEGER);\n"));
+  TDocumentHost host(database);
+  ASSERT_TRUE(host.Text().contains(QStringLiteral("FIRST_TABLE")));
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE LATER_TABLE (ID INTEGER);\n"
+                                                                           "CREATE SEQUENCE LATER_SEQUENCE;\n"));
+  host.Document->ActionRefresh->trigger();
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("LATER_TABLE"))) << "Refresh shows the new table";
+  EXPECT_NE(host.Kind(QStringLiteral("2 SEQUENCES")), nullptr);
+}
+
+// Markup and Cyrillic in every kind of text an administrator writes: procedure and
+// trigger sources, an exception's message, a domain's check, a role's comment, and a
+// source line far wider than the page. The view shows them as written, the HTML file
+// parses, and the PDF holds them inside its pages.
+TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
+{
+  const TFirebirdTestDatabase database;
+  const QString wide = QStringLiteral("wide_%1").arg(QStringLiteral("x").repeated(300)) + QStringLiteral(" ENDOFLINE");
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(
+    "CREATE DOMAIN D_RANGE INTEGER CHECK (VALUE > 0 AND VALUE < 10);\n"
+    "CREATE EXCEPTION E_MARKUP '<b>Ошибка</b> & \"quoted\"';\n"
+    "CREATE ROLE R_CLERK;\n"
+    "COMMENT ON ROLE R_CLERK IS 'Роль <i>clerk</i>';\n"
+    "CREATE TABLE \"Заказы\" (ID D_RANGE, NOTE VARCHAR(40));\n"
+    "COMMENT ON TABLE \"Заказы\" IS 'Таблица заказов </p><script>alert(1)</script>';\n"
+    "SET TERM ^ ;\n"
+    "CREATE PROCEDURE P_MARKUP RETURNS (R VARCHAR(60)) AS\n"
+    "BEGIN\n"
+    "  /* <script>alert(\"x\")</script> & a > b */\n"
+    "  R = '%1';\n"
+    "  SUSPEND;\n"
+    "END^\n"
+    "CREATE TRIGGER T_MARKUP FOR \"Заказы\" BEFORE INSERT AS\n"
+    "BEGIN\n"
+    "  IF (NEW.ID < 1) THEN EXCEPTION E_MARKUP; -- <!-- not a comment -->\n"
+    "END^\n"
+    "SET TERM ; ^\n").arg(wide));
+  TDocumentHost host(database);
+  const QString text = host.Text();
+  EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("<script>alert")));
+  EXPECT_FALSE(text.contains(QStringLiteral("<!-- not")));
+  EXPECT_EQ(text.count(QStringLiteral("<script")), 1) << "the footer's own";
+  const QString shown = host.Document->HtmlViewer->toPlainText();
+  for (const QString& written :
+       {QStringLiteral("/* <script>alert(\"x\")</script> & a > b */"), QStringLiteral("<b>Ошибка</b> & \"quoted\""),
+        QStringLiteral("VALUE > 0 AND VALUE < 10"), QStringLiteral("Роль <i>clerk</i>"),
+        QStringLiteral("Таблица заказов </p><script>alert(1)</script>"), QStringLiteral("-- <!-- not a comment -->"), wide})
+    EXPECT_TRUE(shown.contains(written)) << written.toStdString();
+
+  const QString htmlFile = FFiles.filePath(QStringLiteral("markup.html"));
+  Save(*host.Document, htmlFile, 1);
+  const QString saved = QString::fromUtf8(ReadTestFile(htmlFile));
+  EXPECT_TRUE(HtmlFaults(saved).isEmpty()) << HtmlFaults(saved).join(u'\n').toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("<a href=\"#sec-1.1\">Заказы</a>")));
+  // Each object has one heading and one entry in the contents.
+  for (const QString& name : {QStringLiteral("P_MARKUP"), QStringLiteral("T_MARKUP"), QStringLiteral("E_MARKUP"),
+                              QStringLiteral("R_CLERK"), QStringLiteral("D_RANGE"), QStringLiteral("Заказы")})
+  {
+    EXPECT_EQ(saved.count(QRegularExpression(QStringLiteral("<h3><a [^>]*/>[0-9.]+ %1</h3>").arg(name.toUpper()))), 1) << name.toStdString();
+    EXPECT_EQ(saved.count(QStringLiteral("\">%1</a></li>").arg(name)), 1) << name.toStdString();
+  }
+
+  const QString pdfFile = FFiles.filePath(QStringLiteral("markup.pdf"));
+  Save(*host.Document, pdfFile, 2);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(pdfFile), QPdfDocument::Error::None);
+  QString all;
+  for (int page = 0; page < pdf.pageCount(); ++page)
+    all += pdf.getAllText(page).text() + u'\n';
+  for (const QString& written : {QStringLiteral("<script>alert(\"x\")</script>"), QStringLiteral("<b>Ошибка</b>"),
+                                 QStringLiteral("Таблица заказов"), QStringLiteral("VALUE < 10")})
+    EXPECT_TRUE(all.contains(written)) << written.toStdString();
+  const qreal rightMargin = 10 / 25.4 * 72;
+  for (int page = 0; page < pdf.pageCount(); ++page)
+  {
+    const QString pageText = pdf.getAllText(page).text();
+    const qsizetype end = pageText.indexOf(QStringLiteral("ENDOFLINE"));
+    if (end >= 0)
+      EXPECT_LE(pdf.getSelectionAtIndex(page, int(end), 9).boundingRectangle().right(),
+                pdf.pagePointSize(page).width() - rightMargin + 1);
+  }
+  EXPECT_TRUE(all.contains(QStringLiteral("ENDOFLINE")));
+}
+
+// The save dialog itself, answered as a user does: the file type chosen in its list and
+// the name it offers kept. The file gets the extension of the chosen type.
+TEST_F(DocumentFrameTest, TheChosenFileTypeGivesTheOfferedNameItsExtension)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const std::pair<int, const char*> cases[] = {{0, "Document.html"}, {1, "Document.pdf"}};
+  for (const auto& [type, expected] : cases)
+  {
+    const QString folder = FFiles.filePath(QString::number(type));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString offered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+        {
+          answer.stop();
+          dialog->setDirectory(folder);
+          auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+          ASSERT_NE(types, nullptr);
+          for (int step = 0; step < type; ++step)
+            QTest::keyClick(types, Qt::Key_Down);
+          offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+          QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start(20);
+    host.Document->ActionSave->trigger();
+    EXPECT_EQ(offered, QStringLiteral("Document"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QLatin1String(expected)}) << type;
+    const QByteArray bytes = ReadTestFile(QDir(folder).filePath(QLatin1String(expected)));
+    EXPECT_TRUE(type == 1 ? bytes.startsWith("%PDF-") : bytes.startsWith("\xEF\xBB\xBF<!DOCTYPE html>")) << type;
+  }
+}

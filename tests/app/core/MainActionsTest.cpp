@@ -6,6 +6,9 @@
 #include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
+#include "app/options/Reredure.Form.Options.Pages.h"
+#include "app/options/Reredure.Form.Options.h"
+#include "app/options/Reredure.Frame.Options.Base.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -27,7 +30,13 @@
 #include "platform/MemTable.h"
 #include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/control/Rodizizi.LeftMargin.LineNumbers.h"
+#include "rodizizi/control/Rodizizi.LeftMargin.h"
+#include "rodizizi/control/Rodizizi.RightMargin.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/control/Rodizizi.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/ServiceDialogFixture.h"
 #include "tests/app/core/TestProfiles.h"
@@ -42,6 +51,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSysInfo>
@@ -961,4 +972,141 @@ TEST_F(MainActionsTest, ShowSQLEditorFromTheObjectListSelectsTheObjectThere)
     EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
     EXPECT_EQ(tab.SQLEditorFrame()->MemTableDBGrid.FieldByName(QStringLiteral("NAME")).AsString(), name);
   }
+}
+
+namespace {
+
+// The options window as the main window opens it: ADrive runs on the shown window and
+// closes it with OK or Cancel.
+void RunOptionsDialog(TMainForm& AForm, const std::function<void(TOptionsForm&)>& ADrive)
+{
+  bool ran = false;
+  WhenModalShown([&](QWidget& ADialog) {
+    ran = true;
+    ADrive(static_cast<TOptionsForm&>(ADialog));
+  });
+  AForm.ActionOptions->trigger();
+  EXPECT_TRUE(ran);
+}
+
+// The page of the index, shown as a click on its tree entry shows it.
+TMyOptionsBaseFrame& OptionsPage(TOptionsForm& AForm, int AIndex)
+{
+  AForm.ShowPage(AIndex, true);
+  return *OptionsPageOf(AIndex, &AForm);
+}
+
+void TypeInto(QWidget& APage, const char* AName, const QString& AText)
+{
+  auto* spin = APage.findChild<QSpinBox*>(QLatin1String(AName));
+  ASSERT_NE(spin, nullptr) << AName;
+  QLineEdit* edit = spin->findChild<QLineEdit*>();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, AText);
+}
+
+void ClickInto(QWidget& APage, const char* AName)
+{
+  auto* box = APage.findChild<QCheckBox*>(QLatin1String(AName));
+  ASSERT_NE(box, nullptr) << AName;
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+} // namespace
+
+TEST_F(MainActionsTest, OptionsDialogReachesOpenEditorsAndCancelLeavesThem)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("opts.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  const bool lineNumbers = editor.LeftMargin()->LineNumbers()->Visible();
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    TypeInto(OptionsPage(ADialog, 43), "SpinEditWidth", QStringLiteral("7"));
+    TypeInto(OptionsPage(ADialog, 34), "SpinEditPosition", QStringLiteral("100"));
+    ClickInto(OptionsPage(ADialog, 31), "CheckBoxLineNumbersVisible");
+    SavePicture(ADialog, QStringLiteral("e2eopts_leftmargin.png"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editor.Tabs()->Width(), 7);
+  EXPECT_EQ(editor.RightMargin()->Position(), 100);
+  EXPECT_EQ(editor.LeftMargin()->LineNumbers()->Visible(), !lineNumbers);
+  EXPECT_EQ(OptionsContainer()->TabWidth(), 7);
+  {
+    TIniFile ini(Folder().IniFile());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("TabWidth"), QString()), QStringLiteral("7"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("RightMarginPosition"), QString()), QStringLiteral("100"));
+  }
+  // Cancel keeps what was confirmed, in the open editor, the options and the file.
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    TypeInto(OptionsPage(ADialog, 43), "SpinEditWidth", QStringLiteral("3"));
+    ClickInto(OptionsPage(ADialog, 31), "CheckBoxLineNumbersVisible");
+    QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editor.Tabs()->Width(), 7);
+  EXPECT_EQ(OptionsContainer()->TabWidth(), 7);
+  EXPECT_EQ(editor.LeftMargin()->LineNumbers()->Visible(), !lineNumbers);
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("TabWidth"), QString()), QStringLiteral("7"));
+  // A new editor tab takes them too.
+  Tab(0)->SQLEditorFrame()->ActionNew->trigger();
+  TCustomRodizizi& second = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  EXPECT_NE(&second, &editor);
+  EXPECT_EQ(second.Tabs()->Width(), 7);
+  EXPECT_EQ(second.RightMargin()->Position(), 100);
+}
+
+TEST_F(MainActionsTest, OptionsDialogFontsAndSQLEditorTabsReachTheOpenEditorAndAreKeptAfterARestart)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("fonts.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  TCustomRodizizi& editor = *frame.GetActiveEditorTab()->FEditor;
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    TMyOptionsBaseFrame& fonts = OptionsPage(ADialog, 45);
+    if (!fonts.findChild<QCheckBox*>(QStringLiteral("CheckBoxUseSameSettingsForAllColorThemes"))->isChecked())
+      ClickInto(fonts, "CheckBoxUseSameSettingsForAllColorThemes");
+    TypeInto(fonts, "SpinEditText", QStringLiteral("15"));
+    SavePicture(ADialog, QStringLiteral("e2eopts_fonts.png"));
+    TMyOptionsBaseFrame& tabs = OptionsPage(ADialog, 42);
+    SavePicture(ADialog, QStringLiteral("e2eopts_editortabs.png"));
+    ClickInto(tabs, "CheckBoxNewFileButtonVisible");
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editor.Fonts()->Text()->Size(), 15);
+  EXPECT_EQ(OptionsContainer()->TextFontSize(), 15);
+  const bool newButton = OptionsContainer()->FileShowNewFileButton();
+  EXPECT_EQ(frame.TabSheetAddFile->TabVisible(), newButton);
+  // Read again from the file, as the next start reads it.
+  FreeOptionsContainer();
+  OptionsContainer()->ReadIniFile();
+  EXPECT_TRUE(OptionsContainer()->UseSameFontSettingsForAllColorThemes());
+  EXPECT_EQ(OptionsContainer()->TextFontSize(), 15);
+  EXPECT_EQ(OptionsContainer()->FileShowNewFileButton(), newButton);
+}
+
+TEST_F(MainActionsTest, OptionsDialogFormatterSettingsReachTheOpenEditorsFormatOnlyWhenConfirmed)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("format.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  const QString sql = QStringLiteral("select rdb$relation_id, rdb$relation_name from rdb$relations");
+  const QString before = frame.FormatEditorSQL(sql);
+  const auto toggleCommaLists = [](TOptionsForm& ADialog, QPushButton* AButton) {
+    ClickInto(OptionsPage(ADialog, 47), "CheckBoxExpandCommaLists");
+    SavePicture(ADialog, QStringLiteral("e2eopts_formatter.png"));
+    QTest::mouseClick(AButton, Qt::LeftButton);
+  };
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) { toggleCommaLists(ADialog, ADialog.ButtonCancel()); });
+  EXPECT_EQ(frame.FormatEditorSQL(sql), before);
+  EXPECT_TRUE(SQLFormatterOptionsContainer()->ExpandCommaLists());
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) { toggleCommaLists(ADialog, ADialog.ButtonOK()); });
+  EXPECT_FALSE(SQLFormatterOptionsContainer()->ExpandCommaLists());
+  EXPECT_NE(frame.FormatEditorSQL(sql), before);
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("SQLFormatter"), QStringLiteral("ExpandCommaLists"), QString()), QStringLiteral("False"));
 }

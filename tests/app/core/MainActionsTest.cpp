@@ -13,6 +13,7 @@
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -31,6 +32,8 @@
 #include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.LineNumbers.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"
 #include "rodizizi/control/Rodizizi.RightMargin.h"
@@ -1109,4 +1112,39 @@ TEST_F(MainActionsTest, OptionsDialogFormatterSettingsReachTheOpenEditorsFormatO
   EXPECT_NE(frame.FormatEditorSQL(sql), before);
   TIniFile ini(Folder().IniFile());
   EXPECT_EQ(ini.ReadString(QStringLiteral("SQLFormatter"), QStringLiteral("ExpandCommaLists"), QString()), QStringLiteral("False"));
+}
+
+TEST_F(MainActionsTest, OptionsDialogThemeAndEditorSettingsReachTheObjectSourcePage)
+{
+  const QString file = CreateDatabase(QStringLiteral("theme.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TCustomRodizizi& source = *tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame()->RodiziziSource;
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *tab.SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  const auto before = editor.Highlighter()->Colors()->Elements();
+  SavePicture(form, QStringLiteral("e2eopts_main_before_theme.png"));
+  QString theme;
+  RunOptionsDialog(form, [&theme](TOptionsForm& ADialog) {
+    TMyOptionsBaseFrame& page = OptionsPage(ADialog, 44);
+    auto* box = page.findChild<QComboBox*>(QStringLiteral("ComboBoxTheme"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 1);
+    box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+    theme = box->currentText();
+    SavePicture(ADialog, QStringLiteral("e2eopts_theme.png"));
+    TypeInto(OptionsPage(ADialog, 43), "SpinEditWidth", QStringLiteral("5"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), theme);
+  // The theme's colours, as an editor made now gets them.
+  Rodizizi::TRodizizi fresh;
+  MainDataModule()->SetEditorHighlighterColorTheme(&fresh);
+  EXPECT_NE(fresh.Highlighter()->Colors()->Elements(), before);
+  EXPECT_EQ(editor.Highlighter()->Colors()->Elements(), fresh.Highlighter()->Colors()->Elements());
+  EXPECT_EQ(source.Highlighter()->Colors()->Elements(), fresh.Highlighter()->Colors()->Elements());
+  EXPECT_EQ(source.Tabs()->Width(), 5);
+  SavePicture(form, QStringLiteral("e2eopts_main_after_theme.png"));
 }

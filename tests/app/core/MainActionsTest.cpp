@@ -6,6 +6,7 @@
 #include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
+#include "app/options/Reredure.Dialog.Snippet.Edit.h"
 #include "app/options/Reredure.Form.Options.Pages.h"
 #include "app/options/Reredure.Form.Options.h"
 #include "app/options/Reredure.Frame.Options.Base.h"
@@ -32,6 +33,8 @@
 #include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.Snippets.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.LineNumbers.h"
@@ -53,6 +56,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -1147,4 +1151,50 @@ TEST_F(MainActionsTest, OptionsDialogThemeAndEditorSettingsReachTheObjectSourceP
   EXPECT_EQ(source.Highlighter()->Colors()->Elements(), fresh.Highlighter()->Colors()->Elements());
   EXPECT_EQ(source.Tabs()->Width(), 5);
   SavePicture(form, QStringLiteral("e2eopts_main_after_theme.png"));
+}
+
+TEST_F(MainActionsTest, OptionsDialogSnippetAddedReachesTheOpenEditorAndItsFile)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("snippets.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  const auto addSnippet = [](TOptionsForm& ADialog, const QString& AKeyword) {
+    TMyOptionsBaseFrame& page = OptionsPage(ADialog, 29);
+    WhenModalShown([AKeyword](QWidget& AEdit) {
+      auto& edit = static_cast<TSnippetEditDialog&>(AEdit);
+      edit.EditKeyword->setText(AKeyword);
+      edit.EditDescription->setText(QStringLiteral("Select all"));
+      edit.Rodizizi->SetText(QStringLiteral("SELECT * FROM "));
+      SavePicture(edit, QStringLiteral("e2eopts_snippet_edit.png"));
+      QTest::mouseClick(edit.ButtonFind, Qt::LeftButton);
+    });
+    page.findChild<QAction*>(QStringLiteral("ActionAdd"))->trigger();
+    SavePicture(ADialog, QStringLiteral("e2eopts_snippets.png"));
+  };
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) {
+    addSnippet(ADialog, QStringLiteral("selall"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  const auto keywords = [&editor] {
+    QStringList list;
+    const auto* items = editor.CompletionProposal()->Snippets()->Items();
+    for (int i = 0; i < items->Count(); ++i)
+      list << items->Items(i)->Keyword();
+    return list;
+  };
+  EXPECT_EQ(keywords(), QStringList{QStringLiteral("selall")});
+  ASSERT_TRUE(QFile::exists(GetSettingsFileName(sfkSnippets)));
+  // A snippet added and cancelled is gone from the editor, the options and the file.
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) {
+    addSnippet(ADialog, QStringLiteral("other"));
+    QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
+  });
+  EXPECT_EQ(keywords(), QStringList{QStringLiteral("selall")});
+  ASSERT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
+  FreeOptionsContainer();
+  OptionsContainer()->ReadIniFile();
+  ASSERT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
+  EXPECT_EQ(OptionsContainer()->SnippetList()->front().Keyword, QStringLiteral("selall"));
+  EXPECT_EQ(OptionsContainer()->SnippetList()->front().Snippet.join(QLatin1Char('\n')), QStringLiteral("SELECT * FROM "));
 }

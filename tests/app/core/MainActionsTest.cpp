@@ -57,6 +57,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -70,6 +71,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -1197,4 +1199,58 @@ TEST_F(MainActionsTest, OptionsDialogSnippetAddedReachesTheOpenEditorAndItsFile)
   ASSERT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
   EXPECT_EQ(OptionsContainer()->SnippetList()->front().Keyword, QStringLiteral("selall"));
   EXPECT_EQ(OptionsContainer()->SnippetList()->front().Snippet.join(QLatin1Char('\n')), QStringLiteral("SELECT * FROM "));
+}
+
+TEST_F(MainActionsTest, OptionsDialogSnippetsFileThatCannotBeWrittenIsReported)
+{
+  TMainForm& form = Form();
+  OptionsContainer()->SnippetList()->push_back(TSnippetRecord{});
+  OptionsContainer()->SnippetList()->back().Keyword = QStringLiteral("kept");
+  // A folder where the snippets file should be.
+  ASSERT_TRUE(QDir().mkpath(GetSettingsFileName(sfkSnippets)));
+  TMessageCapture messages;
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) { QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton); });
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.OnlyText().contains(QDir::toNativeSeparators(GetSettingsFileName(sfkSnippets)))) << messages.OnlyText().toStdString();
+  EXPECT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
+}
+
+TEST_F(MainActionsTest, OptionsDialogEditorFontsThatAreNotInstalledGiveAnInstalledFixedPitchFont)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("fonts2.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  editor.SetText(QStringLiteral("SELECT 1 FROM RDB$DATABASE\n-- a comment\n"));
+  // The name typed over the text font's name; none keeps the stored "Consolas", which
+  // is no font of this system.
+  const struct
+  {
+    std::optional<QString> Typed;
+    bool Kept;
+  } cases[] = {{std::nullopt, false}, {QString(), false}, {QStringLiteral("DejaVu Serif"), true}};
+  for (const auto& c : cases)
+  {
+    RunOptionsDialog(form, [&c](TOptionsForm& ADialog) {
+      TMyOptionsBaseFrame& fonts = OptionsPage(ADialog, 45);
+      if (!fonts.findChild<QCheckBox*>(QStringLiteral("CheckBoxUseSameSettingsForAllColorThemes"))->isChecked())
+        ClickInto(fonts, "CheckBoxUseSameSettingsForAllColorThemes");
+      if (c.Typed)
+      {
+        auto* box = fonts.findChild<QComboBox*>(QStringLiteral("FontComboBoxText"));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), *c.Typed);
+      }
+      QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+    });
+    const QString name = editor.Fonts()->Text()->Name();
+    SCOPED_TRACE(OptionsContainer()->TextFontName().toStdString() + " gave " + name.toStdString());
+    EXPECT_TRUE(QFontDatabase::hasFamily(name));
+    EXPECT_EQ(QFontDatabase::isFixedPitch(name), !c.Kept);
+    if (c.Kept)
+      EXPECT_EQ(name, *c.Typed);
+    SavePicture(form, QStringLiteral("e2eopts_font_%1.png").arg(c.Typed ? c.Typed->isEmpty() ? QStringLiteral("empty") : *c.Typed : QStringLiteral("stored")));
+  }
 }

@@ -1254,3 +1254,27 @@ TEST_F(MainActionsTest, OptionsDialogEditorFontsThatAreNotInstalledGiveAnInstall
     SavePicture(form, QStringLiteral("e2eopts_font_%1.png").arg(c.Typed ? c.Typed->isEmpty() ? QStringLiteral("empty") : *c.Typed : QStringLiteral("stored")));
   }
 }
+
+TEST_F(MainActionsTest, OptionsDialogFilterRowsReachTheOpenResultAndDataGrids)
+{
+  const QString file = CreateDatabase(QStringLiteral("grids.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  ExecuteIn(file, {QStringLiteral("INSERT INTO T VALUES (1)")});
+  TMainForm& form = Form({file});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TDataPage& page = static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("SELECT ID FROM T"));
+  const bool resultFilter = editorTab.FResultGrid->FilterRowVisible();
+  const bool dataFilter = page.DBGridData->FilterRowVisible();
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    ClickInto(OptionsPage(ADialog, 26), "CheckBoxShowDataGridColumnFilter");
+    ClickInto(OptionsPage(ADialog, 8), "CheckBoxShowFilter");
+    SavePicture(ADialog, QStringLiteral("e2eopts_columns.png"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editorTab.FResultGrid->FilterRowVisible(), !resultFilter);
+  EXPECT_EQ(page.DBGridData->FilterRowVisible(), !dataFilter);
+  SavePicture(form, QStringLiteral("e2eopts_main_filters.png"));
+}

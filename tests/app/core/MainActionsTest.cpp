@@ -70,6 +70,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -1277,4 +1278,33 @@ TEST_F(MainActionsTest, OptionsDialogFilterRowsReachTheOpenResultAndDataGrids)
   EXPECT_EQ(editorTab.FResultGrid->FilterRowVisible(), !resultFilter);
   EXPECT_EQ(page.DBGridData->FilterRowVisible(), !dataFilter);
   SavePicture(form, QStringLiteral("e2eopts_main_filters.png"));
+}
+
+TEST_F(MainActionsTest, OptionsDialogOpensAgainOnThePageAndInTheSizeItWasLeft)
+{
+  TMainForm& form = Form();
+  QSize size;
+  RunOptionsDialog(form, [&size](TOptionsForm& ADialog) {
+    QTreeWidget& tree = *ADialog.VirtualDrawTreeOptions();
+    QTreeWidgetItem* editor = tree.findItems(QStringLiteral("SQL Editor"), Qt::MatchExactly).value(0);
+    ASSERT_NE(editor, nullptr);
+    editor->setExpanded(true);
+    QTreeWidgetItem* ruler = nullptr;
+    for (int i = 0; i < editor->childCount(); ++i)
+      if (editor->child(i)->text(0) == QLatin1String("Ruler"))
+        ruler = editor->child(i);
+    ASSERT_NE(ruler, nullptr);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(ruler).center());
+    ADialog.resize(ADialog.width() + 40, ADialog.height() + 30);
+    size = ADialog.size();
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  RunOptionsDialog(form, [&size](TOptionsForm& ADialog) {
+    ASSERT_TRUE(ADialog.SelectedNode());
+    EXPECT_EQ(ADialog.SelectedNode()->Caption, QStringLiteral("Ruler"));
+    EXPECT_TRUE(OptionsPageOf(35, &ADialog)->isVisible());
+    EXPECT_EQ(ADialog.size(), size);
+    SavePicture(ADialog, QStringLiteral("e2eopts_reopened.png"));
+    QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
+  });
 }

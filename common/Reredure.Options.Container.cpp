@@ -1,5 +1,6 @@
 #include "common/Reredure.Options.Container.h"
 
+#include "common/Reredure.EditorFonts.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
@@ -496,6 +497,7 @@ void AssignFonts(const TOptionsContainer& O, TRodiziziOptionObjects& ADest)
   AssignFont(*fonts.Minimap(), O.MinimapFontName(), O.MinimapFontSize());
   AssignFont(*fonts.Ruler(), O.RulerFontName(), O.RulerFontSize());
   AssignFont(*fonts.Text(), O.TextFontName(), O.TextFontSize());
+  MapMissingFonts(fonts);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Dialog.Connection.Default.Selection.h"
 #include "app/core/Reredure.StoredSection.h"
+#include "common/Reredure.EditorFonts.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Crypt.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -21,8 +22,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QHash>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
@@ -678,43 +677,6 @@ std::unique_ptr<QIODevice> TextStream(const TMyMultiStringHolder& AHolder, const
   stream->setData(AHolder.GetUtf8ByName(AName));
   stream->open(QIODevice::ReadOnly);
   return stream;
-}
-
-// An installed fixed-pitch face: the system's own when it names one, else the first there is.
-QString FixedPitchFamily()
-{
-  static const QString family = [] {
-    const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    if (QFontDatabase::hasFamily(system))
-      return system;
-    const QStringList families = QFontDatabase::families();
-    const auto fixed = std::find_if(families.cbegin(), families.cend(),
-                                    [](const QString& AFamily) { return QFontDatabase::isFixedPitch(AFamily); });
-    return fixed != families.cend() ? *fixed : system;
-  }();
-  return family;
-}
-
-// Each question to the font database runs a fontconfig match; every editor of every
-// object frame asks about the same few families, and the program adds no fonts while
-// it runs, so an answer holds for the run.
-bool HasFontFamily(const QString& AFamily)
-{
-  static QHash<QString, bool> answers;
-  const auto found = answers.constFind(AFamily);
-  if (found != answers.cend())
-    return *found;
-  return *answers.insert(AFamily, QFontDatabase::hasFamily(AFamily));
-}
-
-// Windows theme fonts (Consolas, Courier New) are rarely installed here.
-void MapMissingFonts(TRodiziziFonts& AFonts)
-{
-  const QString fallback = FixedPitchFamily();
-  for (TFont* font : {AFonts.CodeFoldingHint(), AFonts.CompletionProposal(), AFonts.LineNumbers(), AFonts.Minimap(),
-                      AFonts.Ruler(), AFonts.Text()})
-    if (!HasFontFamily(font->Name()))
-      font->SetName(fallback);
 }
 
 class TEditorUpdate

@@ -6,10 +6,15 @@
 #include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
+#include "app/options/Reredure.Dialog.Snippet.Edit.h"
+#include "app/options/Reredure.Form.Options.Pages.h"
+#include "app/options/Reredure.Form.Options.h"
+#include "app/options/Reredure.Frame.Options.Base.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -27,7 +32,17 @@
 #include "platform/MemTable.h"
 #include "platform/Skin.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.Snippets.h"
+#include "rodizizi/model/Rodizizi.CompletionProposal.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
+#include "rodizizi/control/Rodizizi.LeftMargin.LineNumbers.h"
+#include "rodizizi/control/Rodizizi.LeftMargin.h"
+#include "rodizizi/control/Rodizizi.RightMargin.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/control/Rodizizi.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/ServiceDialogFixture.h"
 #include "tests/app/core/TestProfiles.h"
@@ -41,7 +56,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSysInfo>
@@ -51,7 +70,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -961,4 +982,329 @@ TEST_F(MainActionsTest, ShowSQLEditorFromTheObjectListSelectsTheObjectThere)
     EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
     EXPECT_EQ(tab.SQLEditorFrame()->MemTableDBGrid.FieldByName(QStringLiteral("NAME")).AsString(), name);
   }
+}
+
+namespace {
+
+// The options window as the main window opens it: ADrive runs on the shown window and
+// closes it with OK or Cancel.
+void RunOptionsDialog(TMainForm& AForm, const std::function<void(TOptionsForm&)>& ADrive)
+{
+  bool ran = false;
+  WhenModalShown([&](QWidget& ADialog) {
+    ran = true;
+    ADrive(static_cast<TOptionsForm&>(ADialog));
+  });
+  AForm.ActionOptions->trigger();
+  EXPECT_TRUE(ran);
+}
+
+// The page of the index, shown as a click on its tree entry shows it.
+TMyOptionsBaseFrame& OptionsPage(TOptionsForm& AForm, int AIndex)
+{
+  AForm.ShowPage(AIndex, true);
+  return *OptionsPageOf(AIndex, &AForm);
+}
+
+void TypeInto(QWidget& APage, const char* AName, const QString& AText)
+{
+  auto* spin = APage.findChild<QSpinBox*>(QLatin1String(AName));
+  ASSERT_NE(spin, nullptr) << AName;
+  QLineEdit* edit = spin->findChild<QLineEdit*>();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, AText);
+}
+
+void ClickInto(QWidget& APage, const char* AName)
+{
+  auto* box = APage.findChild<QCheckBox*>(QLatin1String(AName));
+  ASSERT_NE(box, nullptr) << AName;
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+} // namespace
+
+TEST_F(MainActionsTest, OptionsDialogReachesOpenEditorsAndCancelLeavesThem)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("opts.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  const bool lineNumbers = editor.LeftMargin()->LineNumbers()->Visible();
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    TypeInto(OptionsPage(ADialog, 43), "SpinEditWidth", QStringLiteral("7"));
+    TypeInto(OptionsPage(ADialog, 34), "SpinEditPosition", QStringLiteral("100"));
+    ClickInto(OptionsPage(ADialog, 31), "CheckBoxLineNumbersVisible");
+    SavePicture(ADialog, QStringLiteral("e2eopts_leftmargin.png"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editor.Tabs()->Width(), 7);
+  EXPECT_EQ(editor.RightMargin()->Position(), 100);
+  EXPECT_EQ(editor.LeftMargin()->LineNumbers()->Visible(), !lineNumbers);
+  EXPECT_EQ(OptionsContainer()->TabWidth(), 7);
+  {
+    TIniFile ini(Folder().IniFile());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("TabWidth"), QString()), QStringLiteral("7"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("RightMarginPosition"), QString()), QStringLiteral("100"));
+  }
+  // Cancel keeps what was confirmed, in the open editor, the options and the file.
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    TypeInto(OptionsPage(ADialog, 43), "SpinEditWidth", QStringLiteral("3"));
+    ClickInto(OptionsPage(ADialog, 31), "CheckBoxLineNumbersVisible");
+    QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editor.Tabs()->Width(), 7);
+  EXPECT_EQ(OptionsContainer()->TabWidth(), 7);
+  EXPECT_EQ(editor.LeftMargin()->LineNumbers()->Visible(), !lineNumbers);
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("TabWidth"), QString()), QStringLiteral("7"));
+  // A new editor tab takes them too.
+  Tab(0)->SQLEditorFrame()->ActionNew->trigger();
+  TCustomRodizizi& second = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  EXPECT_NE(&second, &editor);
+  EXPECT_EQ(second.Tabs()->Width(), 7);
+  EXPECT_EQ(second.RightMargin()->Position(), 100);
+}
+
+TEST_F(MainActionsTest, OptionsDialogFontsAndSQLEditorTabsReachTheOpenEditorAndAreKeptAfterARestart)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("fonts.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  TCustomRodizizi& editor = *frame.GetActiveEditorTab()->FEditor;
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    TMyOptionsBaseFrame& fonts = OptionsPage(ADialog, 45);
+    if (!fonts.findChild<QCheckBox*>(QStringLiteral("CheckBoxUseSameSettingsForAllColorThemes"))->isChecked())
+      ClickInto(fonts, "CheckBoxUseSameSettingsForAllColorThemes");
+    TypeInto(fonts, "SpinEditText", QStringLiteral("15"));
+    SavePicture(ADialog, QStringLiteral("e2eopts_fonts.png"));
+    TMyOptionsBaseFrame& tabs = OptionsPage(ADialog, 42);
+    SavePicture(ADialog, QStringLiteral("e2eopts_editortabs.png"));
+    ClickInto(tabs, "CheckBoxNewFileButtonVisible");
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editor.Fonts()->Text()->Size(), 15);
+  EXPECT_EQ(OptionsContainer()->TextFontSize(), 15);
+  const bool newButton = OptionsContainer()->FileShowNewFileButton();
+  EXPECT_EQ(frame.TabSheetAddFile->TabVisible(), newButton);
+  // Read again from the file, as the next start reads it.
+  FreeOptionsContainer();
+  OptionsContainer()->ReadIniFile();
+  EXPECT_TRUE(OptionsContainer()->UseSameFontSettingsForAllColorThemes());
+  EXPECT_EQ(OptionsContainer()->TextFontSize(), 15);
+  EXPECT_EQ(OptionsContainer()->FileShowNewFileButton(), newButton);
+}
+
+TEST_F(MainActionsTest, OptionsDialogFormatterSettingsReachTheOpenEditorsFormatOnlyWhenConfirmed)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("format.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  const QString sql = QStringLiteral("select rdb$relation_id, rdb$relation_name from rdb$relations");
+  const QString before = frame.FormatEditorSQL(sql);
+  const auto toggleCommaLists = [](TOptionsForm& ADialog, QPushButton* AButton) {
+    ClickInto(OptionsPage(ADialog, 47), "CheckBoxExpandCommaLists");
+    SavePicture(ADialog, QStringLiteral("e2eopts_formatter.png"));
+    QTest::mouseClick(AButton, Qt::LeftButton);
+  };
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) { toggleCommaLists(ADialog, ADialog.ButtonCancel()); });
+  EXPECT_EQ(frame.FormatEditorSQL(sql), before);
+  EXPECT_TRUE(SQLFormatterOptionsContainer()->ExpandCommaLists());
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) { toggleCommaLists(ADialog, ADialog.ButtonOK()); });
+  EXPECT_FALSE(SQLFormatterOptionsContainer()->ExpandCommaLists());
+  EXPECT_NE(frame.FormatEditorSQL(sql), before);
+  TIniFile ini(Folder().IniFile());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("SQLFormatter"), QStringLiteral("ExpandCommaLists"), QString()), QStringLiteral("False"));
+}
+
+TEST_F(MainActionsTest, OptionsDialogThemeAndEditorSettingsReachTheObjectSourcePage)
+{
+  const QString file = CreateDatabase(QStringLiteral("theme.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TCustomRodizizi& source = *tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame()->RodiziziSource;
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *tab.SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  const auto before = editor.Highlighter()->Colors()->Elements();
+  SavePicture(form, QStringLiteral("e2eopts_main_before_theme.png"));
+  QString theme;
+  RunOptionsDialog(form, [&theme](TOptionsForm& ADialog) {
+    TMyOptionsBaseFrame& page = OptionsPage(ADialog, 44);
+    auto* box = page.findChild<QComboBox*>(QStringLiteral("ComboBoxTheme"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 1);
+    box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+    theme = box->currentText();
+    SavePicture(ADialog, QStringLiteral("e2eopts_theme.png"));
+    TypeInto(OptionsPage(ADialog, 43), "SpinEditWidth", QStringLiteral("5"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), theme);
+  // The theme's colours, as an editor made now gets them.
+  Rodizizi::TRodizizi fresh;
+  MainDataModule()->SetEditorHighlighterColorTheme(&fresh);
+  EXPECT_NE(fresh.Highlighter()->Colors()->Elements(), before);
+  EXPECT_EQ(editor.Highlighter()->Colors()->Elements(), fresh.Highlighter()->Colors()->Elements());
+  EXPECT_EQ(source.Highlighter()->Colors()->Elements(), fresh.Highlighter()->Colors()->Elements());
+  EXPECT_EQ(source.Tabs()->Width(), 5);
+  SavePicture(form, QStringLiteral("e2eopts_main_after_theme.png"));
+}
+
+TEST_F(MainActionsTest, OptionsDialogSnippetAddedReachesTheOpenEditorAndItsFile)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("snippets.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  const auto addSnippet = [](TOptionsForm& ADialog, const QString& AKeyword) {
+    TMyOptionsBaseFrame& page = OptionsPage(ADialog, 29);
+    WhenModalShown([AKeyword](QWidget& AEdit) {
+      auto& edit = static_cast<TSnippetEditDialog&>(AEdit);
+      edit.EditKeyword->setText(AKeyword);
+      edit.EditDescription->setText(QStringLiteral("Select all"));
+      edit.Rodizizi->SetText(QStringLiteral("SELECT * FROM "));
+      SavePicture(edit, QStringLiteral("e2eopts_snippet_edit.png"));
+      QTest::mouseClick(edit.ButtonFind, Qt::LeftButton);
+    });
+    page.findChild<QAction*>(QStringLiteral("ActionAdd"))->trigger();
+    SavePicture(ADialog, QStringLiteral("e2eopts_snippets.png"));
+  };
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) {
+    addSnippet(ADialog, QStringLiteral("selall"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  const auto keywords = [&editor] {
+    QStringList list;
+    const auto* items = editor.CompletionProposal()->Snippets()->Items();
+    for (int i = 0; i < items->Count(); ++i)
+      list << items->Items(i)->Keyword();
+    return list;
+  };
+  EXPECT_EQ(keywords(), QStringList{QStringLiteral("selall")});
+  ASSERT_TRUE(QFile::exists(GetSettingsFileName(sfkSnippets)));
+  // A snippet added and cancelled is gone from the editor, the options and the file.
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) {
+    addSnippet(ADialog, QStringLiteral("other"));
+    QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
+  });
+  EXPECT_EQ(keywords(), QStringList{QStringLiteral("selall")});
+  ASSERT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
+  FreeOptionsContainer();
+  OptionsContainer()->ReadIniFile();
+  ASSERT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
+  EXPECT_EQ(OptionsContainer()->SnippetList()->front().Keyword, QStringLiteral("selall"));
+  EXPECT_EQ(OptionsContainer()->SnippetList()->front().Snippet.join(QLatin1Char('\n')), QStringLiteral("SELECT * FROM "));
+}
+
+TEST_F(MainActionsTest, OptionsDialogSnippetsFileThatCannotBeWrittenIsReported)
+{
+  TMainForm& form = Form();
+  OptionsContainer()->SnippetList()->push_back(TSnippetRecord{});
+  OptionsContainer()->SnippetList()->back().Keyword = QStringLiteral("kept");
+  // A folder where the snippets file should be.
+  ASSERT_TRUE(QDir().mkpath(GetSettingsFileName(sfkSnippets)));
+  TMessageCapture messages;
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) { QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton); });
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.OnlyText().contains(QDir::toNativeSeparators(GetSettingsFileName(sfkSnippets)))) << messages.OnlyText().toStdString();
+  EXPECT_EQ(OptionsContainer()->SnippetList()->size(), 1u);
+}
+
+TEST_F(MainActionsTest, OptionsDialogEditorFontsThatAreNotInstalledGiveAnInstalledFixedPitchFont)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("fonts2.fdb"))});
+  QTest::keyClick(&form, Qt::Key_F12);
+  TCustomRodizizi& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditor;
+  editor.SetText(QStringLiteral("SELECT 1 FROM RDB$DATABASE\n-- a comment\n"));
+  // The name typed over the text font's name; none keeps the stored "Consolas", which
+  // is no font of this system.
+  const struct
+  {
+    std::optional<QString> Typed;
+    bool Kept;
+  } cases[] = {{std::nullopt, false}, {QString(), false}, {QStringLiteral("DejaVu Serif"), true}};
+  for (const auto& c : cases)
+  {
+    RunOptionsDialog(form, [&c](TOptionsForm& ADialog) {
+      TMyOptionsBaseFrame& fonts = OptionsPage(ADialog, 45);
+      if (!fonts.findChild<QCheckBox*>(QStringLiteral("CheckBoxUseSameSettingsForAllColorThemes"))->isChecked())
+        ClickInto(fonts, "CheckBoxUseSameSettingsForAllColorThemes");
+      if (c.Typed)
+      {
+        auto* box = fonts.findChild<QComboBox*>(QStringLiteral("FontComboBoxText"));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), *c.Typed);
+      }
+      QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+    });
+    const QString name = editor.Fonts()->Text()->Name();
+    SCOPED_TRACE(OptionsContainer()->TextFontName().toStdString() + " gave " + name.toStdString());
+    EXPECT_TRUE(QFontDatabase::hasFamily(name));
+    EXPECT_EQ(QFontDatabase::isFixedPitch(name), !c.Kept);
+    if (c.Kept)
+      EXPECT_EQ(name, *c.Typed);
+    SavePicture(form, QStringLiteral("e2eopts_font_%1.png").arg(c.Typed ? c.Typed->isEmpty() ? QStringLiteral("empty") : *c.Typed : QStringLiteral("stored")));
+  }
+}
+
+TEST_F(MainActionsTest, OptionsDialogFilterRowsReachTheOpenResultAndDataGrids)
+{
+  const QString file = CreateDatabase(QStringLiteral("grids.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  ExecuteIn(file, {QStringLiteral("INSERT INTO T VALUES (1)")});
+  TMainForm& form = Form({file});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TDataPage& page = static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("SELECT ID FROM T"));
+  const bool resultFilter = editorTab.FResultGrid->FilterRowVisible();
+  const bool dataFilter = page.DBGridData->FilterRowVisible();
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    ClickInto(OptionsPage(ADialog, 26), "CheckBoxShowDataGridColumnFilter");
+    ClickInto(OptionsPage(ADialog, 8), "CheckBoxShowFilter");
+    SavePicture(ADialog, QStringLiteral("e2eopts_columns.png"));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_EQ(editorTab.FResultGrid->FilterRowVisible(), !resultFilter);
+  EXPECT_EQ(page.DBGridData->FilterRowVisible(), !dataFilter);
+  SavePicture(form, QStringLiteral("e2eopts_main_filters.png"));
+}
+
+TEST_F(MainActionsTest, OptionsDialogOpensAgainOnThePageAndInTheSizeItWasLeft)
+{
+  TMainForm& form = Form();
+  QSize size;
+  RunOptionsDialog(form, [&size](TOptionsForm& ADialog) {
+    QTreeWidget& tree = *ADialog.VirtualDrawTreeOptions();
+    QTreeWidgetItem* editor = tree.findItems(QStringLiteral("SQL Editor"), Qt::MatchExactly).value(0);
+    ASSERT_NE(editor, nullptr);
+    editor->setExpanded(true);
+    QTreeWidgetItem* ruler = nullptr;
+    for (int i = 0; i < editor->childCount(); ++i)
+      if (editor->child(i)->text(0) == QLatin1String("Ruler"))
+        ruler = editor->child(i);
+    ASSERT_NE(ruler, nullptr);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(ruler).center());
+    ADialog.resize(ADialog.width() + 40, ADialog.height() + 30);
+    size = ADialog.size();
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  RunOptionsDialog(form, [&size](TOptionsForm& ADialog) {
+    ASSERT_TRUE(ADialog.SelectedNode());
+    EXPECT_EQ(ADialog.SelectedNode()->Caption, QStringLiteral("Ruler"));
+    EXPECT_TRUE(OptionsPageOf(35, &ADialog)->isVisible());
+    EXPECT_EQ(ADialog.size(), size);
+    SavePicture(ADialog, QStringLiteral("e2eopts_reopened.png"));
+    QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
+  });
 }

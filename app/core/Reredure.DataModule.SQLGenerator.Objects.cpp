@@ -24,6 +24,12 @@ QStringList CollationAttributeLines(int AAttributes)
           (bits & 4) ? QStringLiteral("  ACCENT INSENSITIVE") : QStringLiteral("  ACCENT SENSITIVE")};
 }
 
+// The select list that reads a sequence's current value, by its quoted name.
+QString SequenceValueSelect(const QString& AQuotedName)
+{
+  return QStringLiteral("SELECT GEN_ID(") + AQuotedName + QStringLiteral(", 0) AS sequence_value");
+}
+
 } // namespace
 
 void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const QString& AObjectName,
@@ -68,7 +74,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
   const QString name = Quoted(AObjectName);
   // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
-  QString sql = QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(", 0) AS sequence_value");
+  QString sql = SequenceValueSelect(name);
   if (increments)
     sql += QStringLiteral(", g.rdb$initial_value AS sequence_start, g.rdb$generator_increment AS sequence_increment "
                           "FROM rdb$generators g WHERE g.rdb$generator_name = '") +
@@ -99,8 +105,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
 
 qint64 TSQLGeneratorDataModule::SequenceValue(TConnection& AConnection, const QString& ASequence)
 {
-  QuerySequenceProperties.SetSQL(QStringLiteral("SELECT GEN_ID(") + Quoted(ASequence) +
-                                 QStringLiteral(", 0) AS sequence_value FROM RDB$DATABASE"));
+  QuerySequenceProperties.SetSQL(SequenceValueSelect(Quoted(ASequence)) + QStringLiteral(" FROM RDB$DATABASE"));
   const TOpenedQuery opened(QuerySequenceProperties, AConnection);
   return QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt();
 }

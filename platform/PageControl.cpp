@@ -1,24 +1,146 @@
 #include "platform/PageControl.h"
 
+#include "platform/ImageList.h"
+
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 
+namespace {
+
+// The room the style leaves between a tab's image, caption and buttons.
+constexpr int LabelGap = 4;
+
+bool TabsBelow(QTabBar::Shape AShape)
+{
+  return AShape == QTabBar::RoundedSouth || AShape == QTabBar::TriangularSouth;
+}
+
+} // namespace
+
 // The tabs of a page control: a press chooses a page through the control, so that
-// the control may refuse it, and a button tab is clicked instead of chosen.
+// the control may refuse it, and a button tab is clicked instead of chosen. With a tab
+// layout the tabs take its sizes and the style draws them in the room that leaves, so
+// they keep the look of the style and the skin's colours.
 class TPageControlTabBar : public QTabBar
 {
 public:
   explicit TPageControlTabBar(TPageControl& AControl) : QTabBar(&AControl), FControl(AControl) {}
 
+  // The tab as drawn: without the spacing after it, and below the enlarged active tab.
+  QRect DrawnTabRect(int AIndex) const
+  {
+    QRect rect = tabRect(AIndex);
+    const std::optional<TTabLayout>& layout = FControl.TabLayout();
+    if (!layout || !rect.isValid())
+      return rect;
+    if (isRightToLeft())
+      rect.setLeft(rect.left() + layout->Spacing);
+    else
+      rect.setRight(rect.right() - layout->Spacing);
+    if (!IsActive(AIndex))
+    {
+      if (TabsBelow(shape()))
+        rect.setBottom(rect.bottom() - layout->Enlarge);
+      else
+        rect.setTop(rect.top() + layout->Enlarge);
+    }
+    return rect;
+  }
+
+  // Sizes and draws the tabs again, as a new font would.
+  void Relayout()
+  {
+    QEvent event(QEvent::FontChange);
+    changeEvent(&event);
+  }
+
 protected:
+  bool event(QEvent* AEvent) override
+  {
+    if (AEvent->type() != QEvent::ToolTip)
+      return QTabBar::event(AEvent);
+    // A tab shows the hint of its page.
+    const auto* help = static_cast<QHelpEvent*>(AEvent);
+    const int index = tabAt(help->pos());
+    const TTabSheet* page = FControl.Pages(index);
+    if (page && !page->toolTip().isEmpty())
+      QToolTip::showText(help->globalPos(), page->toolTip(), this, DrawnTabRect(index));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+
+  QSize tabSizeHint(int AIndex) const override
+  {
+    const std::optional<TTabLayout>& layout = FControl.TabLayout();
+    if (!layout)
+      return QTabBar::tabSizeHint(AIndex);
+    // The style's own padding, the margins, then what the style lays out between them.
+    const QString text = tabText(AIndex);
+    int width = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this) + 2 * layout->Margin + layout->Spacing;
+    if (!tabIcon(AIndex).isNull())
+      width += iconSize().width() + (text.isEmpty() ? 0 : LabelGap);
+    if (!text.isEmpty())
+      width += QFontMetrics(TabFont(AIndex)).size(Qt::TextShowMnemonic, text).width();
+    for (const ButtonPosition side : {LeftSide, RightSide})
+      if (const QWidget* button = tabButton(AIndex, side))
+        width += button->width() + LabelGap;
+    return QSize(width, layout->Height + layout->Enlarge);
+  }
+
+  // Tabs that do not fit scroll; they are not squeezed.
+  QSize minimumTabSizeHint(int AIndex) const override
+  {
+    return FControl.TabLayout() ? tabSizeHint(AIndex) : QTabBar::minimumTabSizeHint(AIndex);
+  }
+
+  void paintEvent(QPaintEvent* AEvent) override
+  {
+    if (!FControl.TabLayout())
+    {
+      QTabBar::paintEvent(AEvent);
+      return;
+    }
+    QStylePainter painter(this);
+    if (drawBase())
+      DrawBase(painter);
+    // The scroll buttons keep their own place.
+    QRegion clip(rect());
+    for (const QToolButton* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (button->isVisible())
+        clip -= button->geometry();
+    painter.setClipRegion(clip);
+    // The active tab comes last, over its neighbours.
+    int active = -1;
+    for (int i = 0; i < count(); ++i)
+      if (IsActive(i))
+        active = i;
+      else if (isTabVisible(i))
+        DrawTab(painter, i);
+    if (active >= 0 && isTabVisible(active))
+      DrawTab(painter, active);
+  }
+
   void mousePressEvent(QMouseEvent* AEvent) override
   {
-    TTabSheet* page = AEvent->button() == Qt::LeftButton ? FControl.Pages(tabAt(AEvent->position().toPoint())) : nullptr;
+    const QPoint pos = AEvent->position().toPoint();
+    const int index = tabAt(pos);
+    // Between two tabs lies no tab.
+    if (index >= 0 && !DrawnTabRect(index).contains(pos))
+    {
+      AEvent->accept();
+      return;
+    }
+    TTabSheet* page = AEvent->button() == Qt::LeftButton ? FControl.Pages(index) : nullptr;
     if (!page)
     {
       QTabBar::mousePressEvent(AEvent);
@@ -65,12 +187,66 @@ protected:
   void initStyleOption(QStyleOptionTab* AOption, int ATabIndex) const override
   {
     QTabBar::initStyleOption(AOption, ATabIndex);
-    TTabSheet* page = FControl.Pages(ATabIndex);
-    if (!page || page != FControl.ActivePage())
+    if (!IsActive(ATabIndex))
       AOption->state &= ~QStyle::State_Selected;
+    // The style lays out the image, the caption and the buttons in the drawn tab.
+    if (FControl.TabLayout())
+      AOption->rect = DrawnTabRect(ATabIndex);
   }
 
 private:
+  bool IsActive(int AIndex) const
+  {
+    const TTabSheet* page = FControl.Pages(AIndex);
+    return page && page == FControl.ActivePage();
+  }
+
+  QFont TabFont(int AIndex) const
+  {
+    QFont result = font();
+    if (FControl.TabLayout()->BoldActiveTab && IsActive(AIndex))
+      result.setBold(true);
+    return result;
+  }
+
+  void DrawTab(QStylePainter& APainter, int AIndex) const
+  {
+    QStyleOptionTab option;
+    initStyleOption(&option, AIndex);
+    // The room of a hidden close button stays, so that tabs do not change their size
+    // as it comes and goes; the caption is centred as if the button were not there.
+    if (const QWidget* button = tabButton(AIndex, LeftSide); button && !button->isVisibleTo(this))
+      option.leftButtonSize = QSize();
+    if (const QWidget* button = tabButton(AIndex, RightSide); button && !button->isVisibleTo(this))
+      option.rightButtonSize = QSize();
+    APainter.drawControl(QStyle::CE_TabBarTabShape, option);
+    // The style would put a lone image where a caption follows it.
+    if (option.text.isEmpty())
+    {
+      const QRect image = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, iconSize(), option.rect);
+      option.icon.paint(&APainter, image, Qt::AlignCenter, isTabEnabled(AIndex) ? QIcon::Normal : QIcon::Disabled);
+      return;
+    }
+    APainter.setFont(TabFont(AIndex));
+    APainter.drawControl(QStyle::CE_TabBarTabLabel, option);
+    APainter.setFont(font());
+  }
+
+  void DrawBase(QStylePainter& APainter) const
+  {
+    QStyleOptionTabBarBase option;
+    option.initFrom(this);
+    option.shape = shape();
+    option.documentMode = documentMode();
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    option.rect = TabsBelow(shape()) ? QRect(0, 0, width(), overlap) : QRect(0, height() - overlap, width(), overlap);
+    for (int i = 0; i < count(); ++i)
+      if (isTabVisible(i))
+        option.tabBarRect |= DrawnTabRect(i);
+    option.selectedTabRect = DrawnTabRect(FControl.ActivePageIndex());
+    APainter.drawPrimitive(QStyle::PE_FrameTabBarBase, option);
+  }
+
   TPageControl& FControl;
   QPointer<TTabSheet> FPressedButton;
 };
@@ -140,6 +316,13 @@ void TTabSheet::SetFontColor(const QColor& AValue)
     FPageControl->UpdateTab(*this);
 }
 
+void TTabSheet::SetImageIndex(int AValue)
+{
+  FImageIndex = AValue;
+  if (FPageControl)
+    FPageControl->UpdateTab(*this);
+}
+
 void TTabSheet::SetTabType(TTabType AValue)
 {
   FTabType = AValue;
@@ -192,13 +375,40 @@ void TPageControl::SetActivePageIndex(int AIndex)
 
 TTabSheet* TPageControl::PageAtPos(const QPoint& APos) const
 {
-  return Pages(tabBar()->tabAt(tabBar()->mapFrom(this, APos)));
+  TTabSheet* page = Pages(tabBar()->tabAt(tabBar()->mapFrom(this, APos)));
+  return page && TabRect(*page).contains(APos) ? page : nullptr;
 }
 
 QRect TPageControl::TabRect(const TTabSheet& APage) const
 {
-  const QRect rect = tabBar()->tabRect(indexOf(const_cast<TTabSheet*>(&APage)));
+  const QRect rect = static_cast<const TPageControlTabBar*>(tabBar())->DrawnTabRect(indexOf(const_cast<TTabSheet*>(&APage)));
   return rect.isValid() ? rect.translated(tabBar()->mapTo(this, QPoint())) : QRect();
+}
+
+void TPageControl::SetTabLayout(const std::optional<TTabLayout>& AValue)
+{
+  if (FTabLayout == AValue)
+    return;
+  FTabLayout = AValue;
+  LayoutTabs();
+}
+
+TCustomImageList* TPageControl::Images() const
+{
+  return FImages;
+}
+
+void TPageControl::SetImages(TCustomImageList* AValue)
+{
+  FImages = AValue;
+  for (int i = 0; i < count(); ++i)
+    if (const TTabSheet* page = Pages(i))
+      UpdateTab(*page);
+}
+
+void TPageControl::LayoutTabs()
+{
+  static_cast<TPageControlTabBar*>(tabBar())->Relayout();
 }
 
 bool TPageControl::CanChange()
@@ -232,6 +442,9 @@ void TPageControl::ChangeActivePage(TTabSheet* APage)
     HideShownPage();
   }
   FSwitching = false;
+  // The active tab may be bolder or taller than the one before.
+  if (FTabLayout)
+    LayoutTabs();
   tabBar()->update();
 }
 
@@ -278,6 +491,7 @@ void TPageControl::UpdateTab(const TTabSheet& APage)
   setTabText(index, APage.FCaption);
   setTabVisible(index, APage.FTabVisible);
   tabBar()->setTabTextColor(index, APage.FFontColor);
+  setTabIcon(index, FImages && APage.FImageIndex >= 0 ? FImages->Icon(APage.FImageIndex) : QIcon());
 }
 
 void TPageControl::CurrentChanged(int AIndex)

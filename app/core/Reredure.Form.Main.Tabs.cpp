@@ -269,6 +269,7 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
 
     if (connection.Color() != clNone)
       tab->SetFontColor(ColorToQColor(connection.Color()));
+    tab->SetImageIndex(OptionsContainer()->ConnectionShowImage() ? ConnectionTabImage : -1);
     tab->SetCaption(GetConnectionTabCaption(connection));
     tab->DBObjectsQuery()->SetConnection(&connection);
 

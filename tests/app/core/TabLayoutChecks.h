@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +85,12 @@ inline void CheckTabOptions(TPageControl& APages, const TApplyTabOptions& AApply
     EXPECT_EQ(gap(), spacing);
     EXPECT_EQ(DrawnTab(APages, 0).width(), first.width()) << "spacing lies between the tabs";
   }
+  const QPoint between(DrawnTab(APages, 0).right() + 8, DrawnTab(APages, 0).center().y());
+  APages.SetActivePageIndex(1);
+  QTest::mouseClick(APages.tabBar(), Qt::LeftButton, {}, APages.tabBar()->mapFrom(&APages, between));
+  QTest::mouseClick(APages.tabBar(), Qt::RightButton, {}, APages.tabBar()->mapFrom(&APages, between));
+  EXPECT_EQ(APages.ActivePageIndex(), 1) << "a click between two tabs chooses neither";
+  APages.SetActivePageIndex(0);
 
   values.Spacing = 6;
   const int plainInk = CaptionInk(APages, 0);

@@ -275,7 +275,7 @@ void SetPageControlCloseButtons(QTabWidget& APageControl, int AValue)
 }
 
 void SetPageControlTabLayout(TPageControl& APageControl, int AHeight, int AMargin, int ASpacing, bool ABoldActiveTab,
-                             bool AEnlargeActiveTab)
+                             bool AEnlargeActiveTab, bool AMultiLine)
 {
   TTabLayout layout;
   layout.Height = TSkinManager::ScaleByDefault(AHeight);
@@ -283,6 +283,7 @@ void SetPageControlTabLayout(TPageControl& APageControl, int AHeight, int AMargi
   layout.Spacing = TSkinManager::ScaleByDefault(ASpacing);
   layout.BoldActiveTab = ABoldActiveTab;
   layout.Enlarge = AEnlargeActiveTab ? TSkinManager::ScaleByDefault(2) : 0;
+  layout.MultiLine = AMultiLine;
   APageControl.SetTabLayout(layout);
 }
 

@@ -64,9 +64,10 @@ void SetDarkModeTheme(QAbstractItemView& ATree);
 // page shows none of its pages.
 void SetPageControlCloseButtons(QTabWidget& APageControl, int AValue);
 // The tabs' height, margin and spacing as the options give them at 96 dots per inch,
-// scaled to the current density; the active tab bold, and enlarged by 2 pixels scaled.
+// scaled to the current density; the active tab bold, and enlarged by 2 pixels scaled;
+// one row of tabs or several.
 void SetPageControlTabLayout(TPageControl& APageControl, int AHeight, int AMargin, int ASpacing, bool ABoldActiveTab,
-                             bool AEnlargeActiveTab);
+                             bool AEnlargeActiveTab, bool AMultiLine);
 int ArrowStyleToIndex(TArrowStyle AValue);
 TArrowStyle IndexToArrowStyle(int AValue);
 int OptimizingPriorityToIndex(TOptimizingPriority AValue);

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,8 +39,8 @@ public:
   // The tab as drawn: without the spacing after it, and below the enlarged active tab.
   QRect DrawnTabRect(int AIndex) const
   {
-    QRect rect = tabRect(AIndex);
-    const std::optional<TTabLayout>& layout = FControl.TabLayout();
+    QRect rect = MultiLine() ? RowRects().value(AIndex) : tabRect(AIndex);
+    const TTabLayout* layout = Layout();
     if (!layout || !rect.isValid())
       return rect;
     if (isRightToLeft())
@@ -56,6 +57,20 @@ public:
     return rect;
   }
 
+  int TabIndexAt(const QPoint& APos) const
+  {
+    if (!Layout())
+      return tabAt(APos);
+    for (int i = 0; i < count(); ++i)
+      if (isTabVisible(i) && DrawnTabRect(i).contains(APos))
+        return i;
+    return -1;
+  }
+
+  // The control is being destroyed: the bar still takes events while its parent is a
+  // plain widget, and asks the control nothing more.
+  void ControlGone() { FControlGone = true; }
+
   // Sizes and draws the tabs again, as a new font would.
   void Relayout()
   {
@@ -64,13 +79,42 @@ public:
   }
 
 protected:
+  // Qt's styles put a tab's buttons at the height of a tab in the bar's first row and
+  // at the top; they are centred in the tab as drawn.
+  void tabLayoutChange() override
+  {
+    QTabBar::tabLayoutChange();
+    if (!Layout())
+      return;
+    for (int i = 0; i < count(); ++i)
+    {
+      const QRect tab = DrawnTabRect(i);
+      for (const ButtonPosition side : {LeftSide, RightSide})
+        if (QWidget* button = tabButton(i, side))
+          button->move(button->x(), tab.top() + (tab.height() - button->height() + 1) / 2);
+    }
+  }
+
   bool event(QEvent* AEvent) override
   {
+    if (FControlGone)
+      return QTabBar::event(AEvent);
+    // Qt follows the pointer over the tabs in their one row.
+    if (MultiLine() && (AEvent->type() == QEvent::HoverMove || AEvent->type() == QEvent::HoverEnter ||
+                        AEvent->type() == QEvent::HoverLeave))
+    {
+      const int hot = AEvent->type() == QEvent::HoverLeave ? -1 : TabIndexAt(static_cast<QHoverEvent*>(AEvent)->position().toPoint());
+      if (hot != FHotIndex)
+      {
+        FHotIndex = hot;
+        update();
+      }
+    }
     if (AEvent->type() != QEvent::ToolTip)
       return QTabBar::event(AEvent);
     // A tab shows the hint of its page.
     const auto* help = static_cast<QHelpEvent*>(AEvent);
-    const int index = tabAt(help->pos());
+    const int index = TabIndexAt(help->pos());
     const TTabSheet* page = FControl.Pages(index);
     if (page && !page->toolTip().isEmpty())
       QToolTip::showText(help->globalPos(), page->toolTip(), this, DrawnTabRect(index));
@@ -81,7 +125,7 @@ protected:
 
   QSize tabSizeHint(int AIndex) const override
   {
-    const std::optional<TTabLayout>& layout = FControl.TabLayout();
+    const TTabLayout* layout = Layout();
     if (!layout)
       return QTabBar::tabSizeHint(AIndex);
     // The style's own padding, the margins, then what the style lays out between them.
@@ -97,15 +141,26 @@ protected:
     return QSize(width, layout->Height + layout->Enlarge);
   }
 
-  // Tabs that do not fit scroll; they are not squeezed.
+  // Tabs that do not fit scroll, or go to another row; they are not squeezed.
   QSize minimumTabSizeHint(int AIndex) const override
   {
-    return FControl.TabLayout() ? tabSizeHint(AIndex) : QTabBar::minimumTabSizeHint(AIndex);
+    return Layout() ? tabSizeHint(AIndex) : QTabBar::minimumTabSizeHint(AIndex);
+  }
+
+  QSize sizeHint() const override
+  {
+    const QSize hint = QTabBar::sizeHint();
+    return MultiLine() ? QSize(hint.width(), RowsHeight()) : hint;
+  }
+
+  QSize minimumSizeHint() const override
+  {
+    return MultiLine() ? QSize(0, RowsHeight()) : QTabBar::minimumSizeHint();
   }
 
   void paintEvent(QPaintEvent* AEvent) override
   {
-    if (!FControl.TabLayout())
+    if (!Layout())
     {
       QTabBar::paintEvent(AEvent);
       return;
@@ -133,14 +188,14 @@ protected:
   void mousePressEvent(QMouseEvent* AEvent) override
   {
     const QPoint pos = AEvent->position().toPoint();
-    const int index = tabAt(pos);
-    // Between two tabs lies no tab.
-    if (index >= 0 && !DrawnTabRect(index).contains(pos))
+    const bool left = AEvent->button() == Qt::LeftButton;
+    TTabSheet* page = left ? FControl.Pages(TabIndexAt(pos)) : nullptr;
+    // Between two tabs, or where Qt would find a tab in its one row, a press chooses none.
+    if (!page && left && Layout() && tabAt(pos) >= 0)
     {
       AEvent->accept();
       return;
     }
-    TTabSheet* page = AEvent->button() == Qt::LeftButton ? FControl.Pages(index) : nullptr;
     if (!page)
     {
       QTabBar::mousePressEvent(AEvent);
@@ -163,8 +218,19 @@ protected:
     AEvent->accept();
     TTabSheet* page = FPressedButton;
     FPressedButton = nullptr;
-    if (FControl.Pages(tabAt(AEvent->position().toPoint())) == page && page->OnClickBtn)
+    if (FControl.Pages(TabIndexAt(AEvent->position().toPoint())) == page && page->OnClickBtn)
       page->OnClickBtn(*page);
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override
+  {
+    if (!MultiLine())
+    {
+      QTabBar::mouseDoubleClickEvent(AEvent);
+      return;
+    }
+    emit tabBarDoubleClicked(TabIndexAt(AEvent->position().toPoint()));
+    mousePressEvent(AEvent);
   }
 
   // The wheel scrolls what lies under the tabs; it does not switch pages.
@@ -190,21 +256,89 @@ protected:
     if (!IsActive(ATabIndex))
       AOption->state &= ~QStyle::State_Selected;
     // The style lays out the image, the caption and the buttons in the drawn tab.
-    if (FControl.TabLayout())
+    if (Layout())
       AOption->rect = DrawnTabRect(ATabIndex);
+    if (MultiLine())
+      AOption->state.setFlag(QStyle::State_MouseOver, ATabIndex == FHotIndex);
   }
 
 private:
+  // Null without a tab layout.
+  const TTabLayout* Layout() const
+  {
+    if (FControlGone)
+      return nullptr;
+    const std::optional<TTabLayout>& layout = FControl.TabLayout();
+    return layout ? &*layout : nullptr;
+  }
+
+  bool MultiLine() const
+  {
+    const TTabLayout* layout = Layout();
+    return layout && layout->MultiLine;
+  }
+
+  // The visible tabs by rows from the far edge towards the pages: a tab that would
+  // pass the control's width begins a row, and the row of the active tab comes last.
+  std::vector<std::vector<int>> Rows() const
+  {
+    std::vector<std::vector<int>> rows(1);
+    int x = 0;
+    for (int i = 0; i < count(); ++i)
+    {
+      if (!isTabVisible(i))
+        continue;
+      const int width = tabSizeHint(i).width();
+      if (!rows.back().empty() && x + width > FControl.width())
+      {
+        rows.emplace_back();
+        x = 0;
+      }
+      rows.back().push_back(i);
+      x += width;
+    }
+    const int active = FControl.ActivePageIndex();
+    const auto activeRow = std::find_if(rows.begin(), rows.end(), [active](const std::vector<int>& ARow) {
+      return std::find(ARow.begin(), ARow.end(), active) != ARow.end();
+    });
+    if (activeRow != rows.end())
+      std::rotate(activeRow, activeRow + 1, rows.end());
+    return rows;
+  }
+
+  int RowHeight() const { return Layout()->Height + Layout()->Enlarge; }
+  int RowsHeight() const { return int(Rows().size()) * RowHeight(); }
+
+  // Every tab's place in the rows; empty for a hidden tab.
+  QList<QRect> RowRects() const
+  {
+    QList<QRect> rects(count());
+    const std::vector<std::vector<int>> rows = Rows();
+    const int last = int(rows.size()) - 1;
+    for (int row = 0; row <= last; ++row)
+    {
+      const int y = (TabsBelow(shape()) ? last - row : row) * RowHeight();
+      int x = 0;
+      for (const int index : rows[size_t(row)])
+      {
+        const int width = tabSizeHint(index).width();
+        rects[index] = QStyle::visualRect(layoutDirection(), rect(), QRect(x, y, width, RowHeight()));
+        x += width;
+      }
+    }
+    return rects;
+  }
+
   bool IsActive(int AIndex) const
   {
-    const TTabSheet* page = FControl.Pages(AIndex);
+    const TTabSheet* page = FControlGone ? nullptr : FControl.Pages(AIndex);
     return page && page == FControl.ActivePage();
   }
 
   QFont TabFont(int AIndex) const
   {
     QFont result = font();
-    if (FControl.TabLayout()->BoldActiveTab && IsActive(AIndex))
+    if (Layout()->BoldActiveTab && IsActive(AIndex))
       result.setBold(true);
     return result;
   }
@@ -249,7 +383,16 @@ private:
 
   TPageControl& FControl;
   QPointer<TTabSheet> FPressedButton;
+  // The tab under the pointer in a multi-line control.
+  int FHotIndex = -1;
+  bool FControlGone = false;
 };
+
+int TabIndexAt(const QTabBar& ABar, const QPoint& APos)
+{
+  const auto* bar = dynamic_cast<const TPageControlTabBar*>(&ABar);
+  return bar ? bar->TabIndexAt(APos) : ABar.tabAt(APos);
+}
 
 // --- TTabSheet ------------------------------------------------------------------
 
@@ -342,6 +485,7 @@ TPageControl::~TPageControl()
 {
   // The pages go with the widget tree after this destructor: they must not come back.
   disconnect(this, &QTabWidget::currentChanged, this, nullptr);
+  static_cast<TPageControlTabBar*>(tabBar())->ControlGone();
   for (int i = 0; i < count(); ++i)
     if (TTabSheet* page = Pages(i))
       page->FPageControl = nullptr;
@@ -375,8 +519,7 @@ void TPageControl::SetActivePageIndex(int AIndex)
 
 TTabSheet* TPageControl::PageAtPos(const QPoint& APos) const
 {
-  TTabSheet* page = Pages(tabBar()->tabAt(tabBar()->mapFrom(this, APos)));
-  return page && TabRect(*page).contains(APos) ? page : nullptr;
+  return Pages(TabIndexAt(*tabBar(), tabBar()->mapFrom(this, APos)));
 }
 
 QRect TPageControl::TabRect(const TTabSheet& APage) const
@@ -390,6 +533,7 @@ void TPageControl::SetTabLayout(const std::optional<TTabLayout>& AValue)
   if (FTabLayout == AValue)
     return;
   FTabLayout = AValue;
+  tabBar()->setUsesScrollButtons(!AValue || !AValue->MultiLine);
   LayoutTabs();
 }
 

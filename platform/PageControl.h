@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QTabBar;
 class TCustomImageList;
 class TPageControl;
 
@@ -64,6 +65,8 @@ private:
 // Height high, Margin on either side of its image and caption within the room the
 // style gives them, Spacing between one tab and the next. The active tab's caption is
 // bold with BoldActiveTab, and the active tab Enlarge pixels taller than the others.
+// With MultiLine the tabs wrap into rows within the control's width, and the row of
+// the active tab lies next to the pages.
 struct TTabLayout
 {
   int Height = 0;
@@ -71,9 +74,14 @@ struct TTabLayout
   int Spacing = 0;
   bool BoldActiveTab = false;
   int Enlarge = 0;
+  bool MultiLine = false;
 
   bool operator==(const TTabLayout&) const = default;
 };
+
+// The tab whose drawn tab holds the point of the bar, also in the rows of a multi-line
+// page control; -1 over no tab and between two tabs.
+int TabIndexAt(const QTabBar& ABar, const QPoint& APos);
 
 // Pages with tabs, of which one or none is shown. A user's choice of a page is asked
 // of OnChanging first and told to OnChange afterwards; pages set by the program are

@@ -233,7 +233,7 @@ void TMainForm::ApplyOptions(bool AReloadObjectLists)
   const auto done = qScopeGuard([this] { EndTabsUpdate(); });
   MainDataModule()->SetOptions();
   SetPageControlTabLayout(*PageControl, options.ConnectionTabHeight(), options.ConnectionTabMargin(), options.ConnectionTabSpacing(),
-                          options.ConnectionBoldActiveTab(), options.ConnectionEnlargeActiveTab());
+                          options.ConnectionBoldActiveTab(), options.ConnectionEnlargeActiveTab(), options.ConnectionMultiLine());
   PageControl->SetRightClickSelect(options.ConnectionRightClickSelect());
   PageControl->tabBar()->setExpanding(false);
   SetPageControlCloseButtons(*PageControl, options.ConnectionShowCloseButton());

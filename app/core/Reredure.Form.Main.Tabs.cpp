@@ -153,7 +153,7 @@ void TMainForm::CreateViewButtons()
   PopupMenuConnection->addAction(ActionCloseAllOtherConnections);
   PageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(PageControl->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
-    const int index = PageControl->tabBar()->tabAt(APos);
+    const int index = TabIndexAt(*PageControl->tabBar(), APos);
     if (index >= 0 && index < ConnectionTabCount())
       PopupMenuConnection->popup(PageControl->tabBar()->mapToGlobal(APos));
   });

@@ -89,7 +89,7 @@ void TSQLEditorFrame::SetOptions()
   Splitter->setHandleWidth(DBGrid->isVisibleTo(this) ? 4 : 0);
 
   SetPageControlTabLayout(*PageControl, options.FileTabHeight(), options.FileTabMargin(), options.FileTabSpacing(),
-                          options.FileBoldActiveTab(), options.FileEnlargeActiveTab());
+                          options.FileBoldActiveTab(), options.FileEnlargeActiveTab(), options.FileMultiLine());
   PageControl->SetRightClickSelect(options.FileRightClickSelect());
   PageControl->SetImages(&VirtualImageListSmall());
   QFont font = PageControl->tabBar()->font();

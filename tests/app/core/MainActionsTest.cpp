@@ -1332,6 +1332,7 @@ void SetConnectionTabOptions(TOptionsContainer& AOptions, const TTabOptionValues
   AOptions.SetConnectionTabSpacing(AValues.Spacing);
   AOptions.SetConnectionBoldActiveTab(AValues.Bold);
   AOptions.SetConnectionEnlargeActiveTab(AValues.Enlarge);
+  AOptions.SetConnectionMultiLine(AValues.MultiLine);
 }
 
 QString TabHint(QTabBar& ABar, int AIndex)
@@ -1365,6 +1366,10 @@ TEST_F(MainActionsTest, TabOptionsSizeTheConnectionTabs)
   EXPECT_EQ(DrawnTab(*form.PageControl, 1).left() - DrawnTab(*form.PageControl, 0).right() - 1, 9);
   ConfirmOptions(form, [](TOptionsContainer& AOptions) { AOptions.SetScaling(0); });
   EXPECT_EQ(DrawnTab(*form.PageControl, 0).height(), 26);
+
+  CheckMultiLineTabs(*form.PageControl, [&](const TTabOptionValues& AValues) {
+    ConfirmOptions(form, [&](TOptionsContainer& AOptions) { SetConnectionTabOptions(AOptions, AValues); });
+  });
 }
 
 TEST_F(MainActionsTest, ConnectionTabsShowTheirImagesAndHints)
@@ -1436,8 +1441,15 @@ TEST_F(MainActionsTest, ConnectionTabPictures)
     for (int i = 0; i < form.PageControl->PageCount(); ++i)
       EXPECT_TRUE(bar.rect().contains(bar.tabRect(i))) << "nothing is cut off";
     ConfirmOptions(form, [](TOptionsContainer& AOptions) {
+      SetConnectionTabOptions(AOptions, TTabOptionValues{26, 3, 6, true, false, true});
       AOptions.SetConnectionShowCloseButton(1);
       AOptions.SetConnectionNewButtonImage(0);
     });
+    form.resize(450, 400);
+    form.PageControl->SetActivePageIndex(1);
+    SavePicture(form, QStringLiteral("connection-tabs-%1-multiline.png").arg(name));
+    EXPECT_GT(bar.height(), DrawnTab(*form.PageControl, 1).height()) << "more than one row";
+    form.PageControl->SetActivePageIndex(0);
+    form.resize(900, 400);
   }
 }

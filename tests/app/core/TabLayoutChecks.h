@@ -23,6 +23,7 @@ struct TTabOptionValues
   int Spacing = 6;
   bool Bold = false;
   bool Enlarge = false;
+  bool MultiLine = false;
 };
 
 using TApplyTabOptions = std::function<void(const TTabOptionValues&)>;
@@ -118,6 +119,46 @@ inline void CheckTabOptions(TPageControl& APages, const TApplyTabOptions& AApply
   EXPECT_EQ(DrawnTab(APages, 0).top() + 2, DrawnTab(APages, 1).top()) << "the active tab stands out above the others";
   EXPECT_EQ(DrawnTab(APages, 0).bottom(), DrawnTab(APages, 1).bottom());
   EXPECT_EQ(DrawnTab(APages, 0).width(), first.width());
+  AApply(TTabOptionValues());
+}
+
+// Each tab too wide to share a row goes to a row of its own; the active tab's row lies
+// next to the pages and a click anywhere on a tab of another row chooses it. The
+// control shows at least two ordinary tabs and then a button tab.
+inline void CheckMultiLineTabs(TPageControl& APages, const TApplyTabOptions& AApply)
+{
+  APages.SetActivePageIndex(0);
+  QTabBar& bar = *APages.tabBar();
+  TTabOptionValues values;
+  values.MultiLine = true;
+  AApply(values);
+  EXPECT_EQ(bar.height(), 26) << "the tabs fit in one row";
+  values.Margin = APages.width() / 4;
+  AApply(values);
+  const int rows = APages.PageCount();
+  ASSERT_EQ(bar.height(), rows * 26);
+  const auto row = [&](int AIndex) { return (DrawnTab(APages, AIndex).top() - bar.geometry().top()) / 26; };
+  EXPECT_EQ(row(0), rows - 1) << "the active tab's row lies on the pages";
+  EXPECT_EQ(row(1), 0);
+  EXPECT_EQ(row(rows - 1), rows - 2) << "the others keep their order";
+  EXPECT_GT(APages.ActivePage()->mapTo(&APages, QPoint()).y(), bar.geometry().bottom());
+  for (int i = 0; i < rows; ++i)
+  {
+    EXPECT_TRUE(bar.geometry().contains(DrawnTab(APages, i))) << i;
+    if (const QWidget* button = bar.tabButton(i, QTabBar::RightSide))
+      EXPECT_TRUE(DrawnTab(APages, i).contains(button->geometry().translated(bar.pos()))) << "the close button of " << i;
+  }
+
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.mapFrom(&APages, DrawnTab(APages, 1).center()));
+  EXPECT_EQ(APages.ActivePageIndex(), 1);
+  EXPECT_EQ(row(1), rows - 1);
+  EXPECT_EQ(row(0), 0);
+  EXPECT_EQ(APages.PageAtPos(DrawnTab(APages, 0).center()), APages.Pages(0));
+  APages.SetActivePageIndex(0);
+
+  values.MultiLine = false;
+  AApply(values);
+  EXPECT_EQ(bar.height(), 26) << "one row again";
   AApply(TTabOptionValues());
 }
 

@@ -585,6 +585,7 @@ void SetFileTabOptions(const TTabOptionValues& AValues)
   options.SetFileTabSpacing(AValues.Spacing);
   options.SetFileBoldActiveTab(AValues.Bold);
   options.SetFileEnlargeActiveTab(AValues.Enlarge);
+  options.SetFileMultiLine(AValues.MultiLine);
 }
 
 } // namespace
@@ -602,6 +603,11 @@ TEST_F(SQLEditorFrameTest, TabOptionsSizeTheFileTabs)
     QApplication::processEvents();
   });
   EXPECT_TRUE(pages.tabBar()->styleSheet().isEmpty()) << "the style draws the tabs";
+  CheckMultiLineTabs(pages, [&](const TTabOptionValues& AValues) {
+    SetFileTabOptions(AValues);
+    Frame().SetOptions();
+    QApplication::processEvents();
+  });
 
   QTabBar& bar = *pages.tabBar();
   EXPECT_FALSE(bar.tabIcon(0).isNull());
@@ -639,5 +645,13 @@ TEST_F(SQLEditorFrameTest, FileTabPictures)
     for (int i = 0; i < pages.PageCount(); ++i)
       EXPECT_TRUE(pages.tabBar()->rect().contains(pages.tabBar()->tabRect(i))) << "nothing is cut off";
     OptionsContainer()->SetFileShowCloseButton(1);
+    SetFileTabOptions(TTabOptionValues{20, 3, 6, true, false, true});
+    Frame().SetOptions();
+    FHost.resize(620, 300);
+    pages.SetActivePageIndex(1);
+    SavePicture(FHost, QStringLiteral("file-tabs-%1-multiline.png").arg(file));
+    EXPECT_GT(pages.tabBar()->height(), DrawnTab(pages, 1).height()) << "more than one row";
+    pages.SetActivePageIndex(0);
+    FHost.resize(1000, 300);
   }
 }

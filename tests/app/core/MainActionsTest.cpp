@@ -1411,6 +1411,20 @@ TEST_F(MainActionsTest, ConnectionTabsShowTheirImagesAndHints)
   }
 }
 
+TEST_F(MainActionsTest, ARightClickChoosesAConnectionTabOnlyWhenTheOptionSays)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("r1.fdb")), CreateDatabase(QStringLiteral("r2.fdb"))});
+  TMainForm& form = Form();
+  QTabBar& bar = *form.PageControl->tabBar();
+  for (const bool select : {false, true})
+  {
+    ConfirmOptions(form, [select](TOptionsContainer& AOptions) { AOptions.SetConnectionRightClickSelect(select); });
+    form.PageControl->SetActivePageIndex(0);
+    QTest::mouseClick(&bar, Qt::RightButton, {}, bar.tabRect(1).center());
+    EXPECT_EQ(form.PageControl->ActivePageIndex(), select ? 1 : 0) << select;
+  }
+}
+
 TEST_F(MainActionsTest, ConnectionTabPictures)
 {
   OpenFiles({CreateDatabase(QStringLiteral("sales.fdb")), CreateDatabase(QStringLiteral("stock.fdb")),

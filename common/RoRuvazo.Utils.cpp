@@ -274,6 +274,19 @@ void SetPageControlCloseButtons(QTabWidget& APageControl, int AValue)
     APageControl.widget(0)->hide();
 }
 
+void SetPageControlTabLayout(TPageControl& APageControl, int AHeight, int AMargin, int ASpacing, bool ABoldActiveTab,
+                             bool AEnlargeActiveTab, bool AMultiLine)
+{
+  TTabLayout layout;
+  layout.Height = TSkinManager::ScaleByDefault(AHeight);
+  layout.Margin = TSkinManager::ScaleByDefault(AMargin);
+  layout.Spacing = TSkinManager::ScaleByDefault(ASpacing);
+  layout.BoldActiveTab = ABoldActiveTab;
+  layout.Enlarge = AEnlargeActiveTab ? TSkinManager::ScaleByDefault(2) : 0;
+  layout.MultiLine = AMultiLine;
+  APageControl.SetTabLayout(layout);
+}
+
 int ArrowStyleToIndex(TArrowStyle AValue)
 {
   switch (AValue)

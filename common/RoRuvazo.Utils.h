@@ -16,6 +16,7 @@ class QScreen;
 class QStyleOptionViewItem;
 class QTabWidget;
 class QWidget;
+class TPageControl;
 class TStrings;
 
 // Routines the forms share: the skin, form placement, combo boxes, page controls,
@@ -62,6 +63,11 @@ void SetDarkModeTheme(QAbstractItemView& ATree);
 // 3 on the other tabs, 4 on the tab under the pointer. A page control with a single
 // page shows none of its pages.
 void SetPageControlCloseButtons(QTabWidget& APageControl, int AValue);
+// The tabs' height, margin and spacing as the options give them at 96 dots per inch,
+// scaled to the current density; the active tab bold, and enlarged by 2 pixels scaled;
+// one row of tabs or several.
+void SetPageControlTabLayout(TPageControl& APageControl, int AHeight, int AMargin, int ASpacing, bool ABoldActiveTab,
+                             bool AEnlargeActiveTab, bool AMultiLine);
 int ArrowStyleToIndex(TArrowStyle AValue);
 TArrowStyle IndexToArrowStyle(int AValue);
 int OptimizingPriorityToIndex(TOptimizingPriority AValue);

@@ -6,7 +6,10 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
+class QTabBar;
+class TCustomImageList;
 class TPageControl;
 
 // What a tab is: a page of its own, a button that only runs its click event, or a
@@ -40,6 +43,9 @@ public:
   // The colour of the tab's caption; invalid: the control's own.
   const QColor& FontColor() const noexcept { return FFontColor; }
   void SetFontColor(const QColor& AValue);
+  // The tab's image in the control's image list; -1: none.
+  int ImageIndex() const noexcept { return FImageIndex; }
+  void SetImageIndex(int AValue);
 
   // A click on the tab of a button-type sheet.
   std::function<void(TTabSheet& ASender)> OnClickBtn;
@@ -52,7 +58,30 @@ private:
   bool FTabVisible = true;
   TTabType FTabType = ttTab;
   QColor FFontColor;
+  int FImageIndex = -1;
 };
+
+// The size and look of a control's tabs, in pixels at the current density: every tab
+// Height high, Margin on either side of its image and caption within the room the
+// style gives them, Spacing between one tab and the next. The active tab's caption is
+// bold with BoldActiveTab, and the active tab Enlarge pixels taller than the others.
+// With MultiLine the tabs wrap into rows within the control's width, and the row of
+// the active tab lies next to the pages.
+struct TTabLayout
+{
+  int Height = 0;
+  int Margin = 0;
+  int Spacing = 0;
+  bool BoldActiveTab = false;
+  int Enlarge = 0;
+  bool MultiLine = false;
+
+  bool operator==(const TTabLayout&) const = default;
+};
+
+// The tab whose drawn tab holds the point of the bar, also in the rows of a multi-line
+// page control; -1 over no tab and between two tabs.
+int TabIndexAt(const QTabBar& ABar, const QPoint& APos);
 
 // Pages with tabs, of which one or none is shown. A user's choice of a page is asked
 // of OnChanging first and told to OnChange afterwards; pages set by the program are
@@ -78,8 +107,15 @@ public:
   void SetTag(int AValue) { FTag = AValue; }
   // The page whose tab holds the point of the control; null over no tab.
   TTabSheet* PageAtPos(const QPoint& APos) const;
-  // The page's tab in the control's coordinates; empty when the tab is not shown.
+  // The page's tab as it is drawn, in the control's coordinates; empty when the tab is
+  // not shown.
   QRect TabRect(const TTabSheet& APage) const;
+  // Without a layout the tabs take the size the style gives them.
+  const std::optional<TTabLayout>& TabLayout() const noexcept { return FTabLayout; }
+  void SetTabLayout(const std::optional<TTabLayout>& AValue);
+  // The images the tabs show by their sheets' ImageIndex; null: none.
+  TCustomImageList* Images() const;
+  void SetImages(TCustomImageList* AValue);
 
   std::function<void(TPageControl& ASender, bool& AAllowChange)> OnChanging;
   std::function<void(TPageControl& ASender)> OnChange;
@@ -110,7 +146,12 @@ private:
   // While no page is shown, the page Qt makes current stays hidden.
   void HideShownPage();
 
+  // The tabs are sized and drawn again: their sizes depend on which one is active.
+  void LayoutTabs();
+
   QPointer<TTabSheet> FActivePage;
+  std::optional<TTabLayout> FTabLayout;
+  QPointer<TCustomImageList> FImages;
   // No page is shown by choice: pages that Qt makes current stay hidden.
   bool FNoActivePage = false;
   bool FSwitching = false;

@@ -1,5 +1,7 @@
 #include "platform/TabCloseButtons.h"
 
+#include "platform/PageControl.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -43,7 +45,7 @@ protected:
     switch (AEvent->type())
     {
     case QEvent::MouseMove:
-      FHotTab = FBar.tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+      FHotTab = TabIndexAt(FBar, static_cast<QMouseEvent*>(AEvent)->position().toPoint());
       Update();
       break;
     case QEvent::Leave:

@@ -357,7 +357,7 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
     const auto* mouse = static_cast<QMouseEvent*>(AEvent);
     if (mouse->button() == Qt::MiddleButton)
     {
-      PageControlMiddleClick(PageControl->tabBar()->tabAt(mouse->position().toPoint()));
+      PageControlMiddleClick(TabIndexAt(*PageControl->tabBar(), mouse->position().toPoint()));
       return true;
     }
   }

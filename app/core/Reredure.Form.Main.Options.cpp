@@ -42,6 +42,19 @@ void DefaultCursor()
   QGuiApplication::restoreOverrideCursor();
 }
 
+// The image of the new-connection tab for the option's value; -1 leaves it.
+int NewConnectionButtonImageIndex(int AOption)
+{
+  switch (AOption)
+  {
+  case 0:
+  case 1: return 1;
+  case 2: return 35;
+  case 3: return 6;
+  default: return -1;
+  }
+}
+
 } // namespace
 
 int TitleBarSpacingWidth(const QString& ASkinName, bool AExtendedBorders, int APixelsPerInch)
@@ -219,6 +232,8 @@ void TMainForm::ApplyOptions(bool AReloadObjectLists)
   BeginTabsUpdate();
   const auto done = qScopeGuard([this] { EndTabsUpdate(); });
   MainDataModule()->SetOptions();
+  SetPageControlTabLayout(*PageControl, options.ConnectionTabHeight(), options.ConnectionTabMargin(), options.ConnectionTabSpacing(),
+                          options.ConnectionBoldActiveTab(), options.ConnectionEnlargeActiveTab(), options.ConnectionMultiLine());
   PageControl->SetRightClickSelect(options.ConnectionRightClickSelect());
   PageControl->tabBar()->setExpanding(false);
   SetPageControlCloseButtons(*PageControl, options.ConnectionShowCloseButton());
@@ -226,6 +241,8 @@ void TMainForm::ApplyOptions(bool AReloadObjectLists)
   PageControl->tabBar()->setTabButton(TabSheetAddConnection->PageIndex(), QTabBar::LeftSide, nullptr);
   TabSheetAddConnection->SetTabVisible(options.ConnectionShowOpenConnectionButton());
   TabSheetAddConnection->setToolTip(options.ConnectionShowOpenConnectionButtonHint() ? QStringLiteral("New connection") : QString());
+  if (const int image = NewConnectionButtonImageIndex(options.ConnectionNewButtonImage()); image >= 0)
+    TabSheetAddConnection->SetImageIndex(image);
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i))
     {
@@ -237,6 +254,7 @@ void TMainForm::ApplyOptions(bool AReloadObjectLists)
       tab->SQLEditorFrameSetOptions();
       tab->FindFrameSetOptions();
       tab->DocumentFrameSetOptions();
+      tab->SetImageIndex(options.ConnectionShowImage() ? ConnectionTabImage : -1);
       const TConnection* connection = tab->Connection();
       tab->setToolTip(options.ConnectionShowHint() && connection ? QString(connection->Database()).replace(QLatin1Char(' '), QLatin1Char('_'))
                                                                  : QString());

@@ -153,7 +153,7 @@ void TMainForm::CreateViewButtons()
   PopupMenuConnection->addAction(ActionCloseAllOtherConnections);
   PageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(PageControl->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
-    const int index = PageControl->tabBar()->tabAt(APos);
+    const int index = TabIndexAt(*PageControl->tabBar(), APos);
     if (index >= 0 && index < ConnectionTabCount())
       PopupMenuConnection->popup(PageControl->tabBar()->mapToGlobal(APos));
   });
@@ -269,6 +269,7 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
 
     if (connection.Color() != clNone)
       tab->SetFontColor(ColorToQColor(connection.Color()));
+    tab->SetImageIndex(OptionsContainer()->ConnectionShowImage() ? ConnectionTabImage : -1);
     tab->SetCaption(GetConnectionTabCaption(connection));
     tab->DBObjectsQuery()->SetConnection(&connection);
 

@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
@@ -139,10 +140,11 @@ void TMainForm::CreateControls()
   PageControl->SetTabDragDrop(true);
   layout->addWidget(PageControl);
   PageControl->OnChange = [this](TPageControl&) { PageControlChange(); };
+  PageControl->SetImages(&VirtualImageListSmall());
 
   TabSheetAddConnection = new TTabSheet(PageControl);
   TabSheetAddConnection->SetTabType(ttButton);
-  TabSheetAddConnection->SetCaption(QStringLiteral("+"));
+  TabSheetAddConnection->SetImageIndex(1);
   TabSheetAddConnection->setToolTip(QStringLiteral("New connection"));
   CreateViewButtons();
   CreateActions();

@@ -29,6 +29,8 @@ class TsTabSheet;
 
 // The application's title, which also names the settings section of the version.
 inline constexpr char ApplicationTitle[] = "Reredure";
+// A connection tab's image in the small image list, when the tabs show images.
+inline constexpr int ConnectionTabImage = 6;
 
 // One monitor as the window placement sees it.
 struct TMonitorInfo

@@ -106,7 +106,7 @@ void TSQLEditorFrame::CreateFileActions()
         return true;
       }
     }
-    else if (AEvent->type() == QEvent::MouseButtonDblClick && tabBar.tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) >= 0)
+    else if (AEvent->type() == QEvent::MouseButtonDblClick && TabIndexAt(tabBar, static_cast<QMouseEvent*>(AEvent)->position().toPoint()) >= 0)
     {
       if (OptionsContainer()->FileCloseTabByDblClick())
       {
@@ -430,7 +430,7 @@ void TSQLEditorFrame::PageControlMouseDown(const QPoint& APos, Qt::MouseButton A
 {
   if (AButton != Qt::MiddleButton || !OptionsContainer()->FileCloseTabByMiddleClick())
     return;
-  const int index = PageControl->tabBar()->tabAt(APos);
+  const int index = TabIndexAt(*PageControl->tabBar(), APos);
   if (SQLEditor::TsTabSheet* tab = EditorTab(index))
   {
     PageControl->SetActivePage(tab);

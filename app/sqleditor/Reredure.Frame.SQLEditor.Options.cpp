@@ -3,6 +3,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Messages.h"
@@ -50,21 +51,6 @@ void SetBorder(QFrame& AFrame, bool ABorder)
   AFrame.setFrameShape(ABorder ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
-// The tab bar's sizes and the active tab's look as a style sheet.
-QString TabBarStyleSheet(const TOptionsContainer& AOptions)
-{
-  const int enlarge = AOptions.FileEnlargeActiveTab() ? 2 : 0;
-  return QStringLiteral("QTabBar::tab { min-height: %1px; max-height: %1px; padding: 0 %2px; margin-right: %3px;"
-                        " margin-top: %4px; }"
-                        "QTabBar::tab:selected { margin-top: 0px; min-height: %5px; max-height: %5px; %6 }")
-    .arg(TSkinManager::ScaleByDefault(AOptions.FileTabHeight()))
-    .arg(TSkinManager::ScaleByDefault(AOptions.FileTabMargin()))
-    .arg(TSkinManager::ScaleByDefault(AOptions.FileTabSpacing()))
-    .arg(enlarge)
-    .arg(TSkinManager::ScaleByDefault(AOptions.FileTabHeight()) + enlarge)
-    .arg(AOptions.FileBoldActiveTab() ? QStringLiteral("font-weight: bold;") : QString());
-}
-
 } // namespace
 
 int TSQLEditorFrame::NewFileButtonImageIndex(int AOption)
@@ -102,8 +88,10 @@ void TSQLEditorFrame::SetOptions()
   // The splitter's handle shows only beside a shown grid.
   Splitter->setHandleWidth(DBGrid->isVisibleTo(this) ? 4 : 0);
 
-  PageControl->tabBar()->setStyleSheet(TabBarStyleSheet(options));
+  SetPageControlTabLayout(*PageControl, options.FileTabHeight(), options.FileTabMargin(), options.FileTabSpacing(),
+                          options.FileBoldActiveTab(), options.FileEnlargeActiveTab(), options.FileMultiLine());
   PageControl->SetRightClickSelect(options.FileRightClickSelect());
+  PageControl->SetImages(&VirtualImageListSmall());
   QFont font = PageControl->tabBar()->font();
   if (!options.FileUseSystemFont())
     font.setFamily(options.FileFontName());

@@ -158,7 +158,6 @@ void TSQLEditorFrame::CreateComponents()
   TabSheetAddFile = new SQLEditor::TsTabSheet(PageControl);
   TabSheetAddFile->setObjectName(QStringLiteral("TabSheetAddFile"));
   TabSheetAddFile->SetTabType(ttButton);
-  TabSheetAddFile->SetCaption(QStringLiteral("+"));
   TabSheetAddFile->SetImageIndex(46);
   TabSheetAddFile->SetTabSkin(QStringLiteral("TRANSPARENT"));
   TabSheetAddFile->OnClickBtn = [this](TTabSheet&) { ActionNew->Execute(); };

@@ -67,9 +67,6 @@ public:
   using TTabSheet::TTabSheet;
   ~TsTabSheet() override;
 
-  // The tab's image in the main image list; -1: none.
-  int ImageIndex() const noexcept { return FImageIndex; }
-  void SetImageIndex(int AValue) { FImageIndex = AValue; }
   // Drawn dimmed: a read-only editor while the tab is not active.
   bool Dimmed() const noexcept { return FDimmed; }
   void SetDimmed(bool AValue) { FDimmed = AValue; }
@@ -120,7 +117,6 @@ public:
   TMyPanel* Panel = nullptr;
 
 private:
-  int FImageIndex = -1;
   bool FDimmed = false;
   QString FTabSkin;
 };

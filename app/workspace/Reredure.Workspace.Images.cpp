@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <vector>
 
@@ -68,6 +69,54 @@ QIcon Symbol(const QString& AText)
   return icon;
 }
 
+QPixmap Blank()
+{
+  QPixmap pixmap(Side, Side);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+// A database: a blue cylinder.
+QIcon DatabaseImage()
+{
+  QPixmap pixmap = Blank();
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1));
+  painter.setBrush(QColor(0x4a, 0x86, 0xd0));
+  const QRectF body(2.5, 3.5, Side - 5, Side - 6);
+  painter.drawRect(body.adjusted(0, 0, 0, -1));
+  painter.drawEllipse(QRectF(body.left(), body.bottom() - 4, body.width(), 4));
+  painter.setPen(Qt::NoPen);
+  painter.drawRect(body.adjusted(0.5, 0, -0.5, -2));
+  painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1));
+  painter.setBrush(QColor(0x9c, 0xc3, 0xf0));
+  painter.drawEllipse(QRectF(body.left(), 1.5, body.width(), 4));
+  return QIcon(pixmap);
+}
+
+// A script file: a page with a folded corner and lines of text.
+QIcon ScriptImage()
+{
+  QPixmap pixmap = Blank();
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath page;
+  page.moveTo(3.5, 1.5);
+  page.lineTo(9.5, 1.5);
+  page.lineTo(12.5, 4.5);
+  page.lineTo(12.5, 14.5);
+  page.lineTo(3.5, 14.5);
+  page.closeSubpath();
+  painter.setPen(QPen(QColor(0x6b, 0x6b, 0x6b), 1));
+  painter.setBrush(QColor(0xf4, 0xf4, 0xf4));
+  painter.drawPath(page);
+  painter.setPen(QPen(QColor(0xd3, 0x54, 0x00), 1));
+  for (const qreal y : {6.5, 9.0, 11.5})
+    painter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+  return QIcon(pixmap);
+}
+
 QIcon KindImage(int AKind, bool ASystem, bool ABand)
 {
   const TKindGlyph& glyph = KindGlyphs[AKind];
@@ -92,6 +141,11 @@ TCustomImageList& VirtualImageListSmall()
     images[18] = Symbol(QStringLiteral("▼"));
     images[37] = Symbol(QStringLiteral("✕"));
     images[39] = Symbol(QStringLiteral("↻"));
+    // The connection tabs and their new-connection tab, and the SQL editor's file tabs.
+    images[1] = Symbol(QStringLiteral("+"));
+    images[6] = DatabaseImage();
+    images[35] = Glyph(QStringLiteral("+"), QColor(0x3c, 0x9a, 0x5f));
+    images[46] = ScriptImage();
     for (int kind = 0; kind < 14; ++kind)
     {
       images[21 + kind] = KindImage(kind, false, false);

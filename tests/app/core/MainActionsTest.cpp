@@ -47,6 +47,7 @@
 #include "tests/app/core/ServiceDialogFixture.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/core/TabLayoutChecks.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 
@@ -58,6 +59,7 @@
 #include <QUuid>
 #include <QAction>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -70,6 +72,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <optional>
@@ -1307,4 +1310,160 @@ TEST_F(MainActionsTest, OptionsDialogOpensAgainOnThePageAndInTheSizeItWasLeft)
     SavePicture(ADialog, QStringLiteral("e2eopts_reopened.png"));
     QTest::mouseClick(ADialog.ButtonCancel(), Qt::LeftButton);
   });
+}
+
+namespace {
+
+// Changes the options as the options window would and confirms it with OK.
+void ConfirmOptions(TMainForm& AForm, const std::function<void(TOptionsContainer&)>& AChange)
+{
+  AForm.OnExecuteOptionsDialog = [&AChange] {
+    AChange(*OptionsContainer());
+    return true;
+  };
+  AForm.ActionOptions->trigger();
+  QApplication::processEvents();
+}
+
+void SetConnectionTabOptions(TOptionsContainer& AOptions, const TTabOptionValues& AValues)
+{
+  AOptions.SetConnectionTabHeight(AValues.Height);
+  AOptions.SetConnectionTabMargin(AValues.Margin);
+  AOptions.SetConnectionTabSpacing(AValues.Spacing);
+  AOptions.SetConnectionBoldActiveTab(AValues.Bold);
+  AOptions.SetConnectionEnlargeActiveTab(AValues.Enlarge);
+  AOptions.SetConnectionMultiLine(AValues.MultiLine);
+}
+
+QString TabHint(QTabBar& ABar, int AIndex)
+{
+  QToolTip::hideText();
+  const QPoint pos = ABar.tabRect(AIndex).center();
+  QHelpEvent event(QEvent::ToolTip, pos, ABar.mapToGlobal(pos));
+  QCoreApplication::sendEvent(&ABar, &event);
+  QApplication::processEvents();
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+TEST_F(MainActionsTest, TabOptionsSizeTheConnectionTabs)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("sales.fdb")), CreateDatabase(QStringLiteral("stock.fdb")),
+             CreateDatabase(QStringLiteral("staff.fdb"))});
+  ASSERT_EQ(TabCount(), 3);
+  TMainForm& form = Form();
+  CheckTabOptions(*form.PageControl, [&](const TTabOptionValues& AValues) {
+    ConfirmOptions(form, [&](TOptionsContainer& AOptions) { SetConnectionTabOptions(AOptions, AValues); });
+  });
+
+  // Sizes follow the pixel density.
+  ConfirmOptions(form, [](TOptionsContainer& AOptions) {
+    AOptions.SetScaling(2);
+    AOptions.SetPixelsPerInch(144);
+  });
+  EXPECT_EQ(DrawnTab(*form.PageControl, 0).height(), 39);
+  EXPECT_EQ(DrawnTab(*form.PageControl, 1).left() - DrawnTab(*form.PageControl, 0).right() - 1, 9);
+  ConfirmOptions(form, [](TOptionsContainer& AOptions) { AOptions.SetScaling(0); });
+  EXPECT_EQ(DrawnTab(*form.PageControl, 0).height(), 26);
+
+  CheckMultiLineTabs(*form.PageControl, [&](const TTabOptionValues& AValues) {
+    ConfirmOptions(form, [&](TOptionsContainer& AOptions) { SetConnectionTabOptions(AOptions, AValues); });
+  });
+}
+
+TEST_F(MainActionsTest, ConnectionTabsShowTheirImagesAndHints)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("image one.fdb")), CreateDatabase(QStringLiteral("image2.fdb"))});
+  ASSERT_EQ(TabCount(), 2);
+  TMainForm& form = Form();
+  TPageControl& pages = *form.PageControl;
+  QTabBar& bar = *pages.tabBar();
+  TTabSheet& add = *form.TabSheetAddConnection;
+  EXPECT_EQ(Tab(0)->ImageIndex(), 6);
+  EXPECT_FALSE(bar.tabIcon(0).isNull());
+  EXPECT_EQ(add.ImageIndex(), 1);
+  EXPECT_FALSE(bar.tabIcon(add.PageIndex()).isNull());
+  EXPECT_EQ(pages.TabRect(add).width(), ImageTabWidth(pages, 3)) << "the new-connection tab is its image and the margins";
+  ConfirmOptions(form, [](TOptionsContainer& AOptions) { AOptions.SetConnectionShowHint(true); });
+  EXPECT_EQ(TabHint(bar, 0), QString(Tab(0)->Connection()->Database()).replace(QLatin1Char(' '), QLatin1Char('_')));
+  EXPECT_EQ(TabHint(bar, add.PageIndex()), QStringLiteral("New connection"));
+
+  const int withImage = DrawnTab(pages, 0).width();
+  ConfirmOptions(form, [](TOptionsContainer& AOptions) {
+    AOptions.SetConnectionShowImage(false);
+    AOptions.SetConnectionTabMargin(8);
+  });
+  EXPECT_EQ(Tab(0)->ImageIndex(), -1);
+  EXPECT_TRUE(bar.tabIcon(0).isNull());
+  EXPECT_EQ(DrawnTab(pages, 0).width(), withImage - bar.iconSize().width() - 4 + 10);
+  EXPECT_EQ(pages.TabRect(add).width(), ImageTabWidth(pages, 8));
+
+  const struct
+  {
+    int Option, Image;
+  } images[] = {{2, 35}, {3, 6}, {5, 6}, {0, 1}, {-1, 1}, {1, 1}};
+  for (const auto& c : images)
+  {
+    ConfirmOptions(form, [&c](TOptionsContainer& AOptions) { AOptions.SetConnectionNewButtonImage(c.Option); });
+    EXPECT_EQ(add.ImageIndex(), c.Image) << c.Option;
+    EXPECT_FALSE(bar.tabIcon(add.PageIndex()).isNull()) << c.Option;
+  }
+}
+
+TEST_F(MainActionsTest, ARightClickChoosesAConnectionTabOnlyWhenTheOptionSays)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("r1.fdb")), CreateDatabase(QStringLiteral("r2.fdb"))});
+  TMainForm& form = Form();
+  QTabBar& bar = *form.PageControl->tabBar();
+  for (const bool select : {false, true})
+  {
+    ConfirmOptions(form, [select](TOptionsContainer& AOptions) { AOptions.SetConnectionRightClickSelect(select); });
+    form.PageControl->SetActivePageIndex(0);
+    QTest::mouseClick(&bar, Qt::RightButton, {}, bar.tabRect(1).center());
+    EXPECT_EQ(form.PageControl->ActivePageIndex(), select ? 1 : 0) << select;
+  }
+}
+
+TEST_F(MainActionsTest, ConnectionTabPictures)
+{
+  OpenFiles({CreateDatabase(QStringLiteral("sales.fdb")), CreateDatabase(QStringLiteral("stock.fdb")),
+             CreateDatabase(QStringLiteral("staff.fdb"))});
+  TMainForm& form = Form();
+  form.resize(900, 400);
+  Tab(1)->SetFontColor(QColor(0xc0, 0x39, 0x2b));
+  form.PageControl->SetActivePageIndex(0);
+  TTabOptionValues changed;
+  changed.Height = 34;
+  changed.Margin = 12;
+  changed.Spacing = 2;
+  changed.Bold = true;
+  changed.Enlarge = true;
+  for (const QString& skin : {QStringLiteral("Fluent Night"), QStringLiteral("Windows 11")})
+  {
+    form.SkinManager().SetSkinName(skin);
+    const QString name = QString(skin).remove(QLatin1Char(' ')).toLower();
+    ConfirmOptions(form, [](TOptionsContainer& AOptions) { SetConnectionTabOptions(AOptions, TTabOptionValues{26, 3, 6, true, false}); });
+    SavePicture(form, QStringLiteral("connection-tabs-%1-default.png").arg(name));
+    ConfirmOptions(form, [&](TOptionsContainer& AOptions) {
+      SetConnectionTabOptions(AOptions, changed);
+      AOptions.SetConnectionShowCloseButton(2);
+      AOptions.SetConnectionNewButtonImage(2);
+    });
+    SavePicture(form, QStringLiteral("connection-tabs-%1-changed.png").arg(name));
+    QTabBar& bar = *form.PageControl->tabBar();
+    for (int i = 0; i < form.PageControl->PageCount(); ++i)
+      EXPECT_TRUE(bar.rect().contains(bar.tabRect(i))) << "nothing is cut off";
+    ConfirmOptions(form, [](TOptionsContainer& AOptions) {
+      SetConnectionTabOptions(AOptions, TTabOptionValues{26, 3, 6, true, false, true});
+      AOptions.SetConnectionShowCloseButton(1);
+      AOptions.SetConnectionNewButtonImage(0);
+    });
+    form.resize(450, 400);
+    form.PageControl->SetActivePageIndex(1);
+    SavePicture(form, QStringLiteral("connection-tabs-%1-multiline.png").arg(name));
+    EXPECT_GT(bar.height(), DrawnTab(*form.PageControl, 1).height()) << "more than one row";
+    form.PageControl->SetActivePageIndex(0);
+    form.resize(900, 400);
+  }
 }

@@ -14,6 +14,7 @@
 #include "platform/Firebird.Script.h"
 #include "platform/Skin.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/core/TabLayoutChecks.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
@@ -572,4 +573,85 @@ TEST_F(SQLEditorFrameTest, SideGridListsTheUserObjectsByKind)
   OptionsContainer()->SetSQLEditorShowObjectTree(false);
   Frame().SetOptions();
   EXPECT_FALSE(Frame().DBGrid->isVisible());
+}
+
+namespace {
+
+void SetFileTabOptions(const TTabOptionValues& AValues)
+{
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetFileTabHeight(AValues.Height);
+  options.SetFileTabMargin(AValues.Margin);
+  options.SetFileTabSpacing(AValues.Spacing);
+  options.SetFileBoldActiveTab(AValues.Bold);
+  options.SetFileEnlargeActiveTab(AValues.Enlarge);
+  options.SetFileMultiLine(AValues.MultiLine);
+}
+
+} // namespace
+
+TEST_F(SQLEditorFrameTest, TabOptionsSizeTheFileTabs)
+{
+  ShownFrame();
+  Frame().ActionNew->trigger();
+  Frame().ActionNew->trigger();
+  ASSERT_EQ(Frame().EditorTabCount(), 3);
+  TPageControl& pages = *Frame().PageControl;
+  CheckTabOptions(pages, [&](const TTabOptionValues& AValues) {
+    SetFileTabOptions(AValues);
+    Frame().SetOptions();
+    QApplication::processEvents();
+  });
+  EXPECT_TRUE(pages.tabBar()->styleSheet().isEmpty()) << "the style draws the tabs";
+  CheckMultiLineTabs(pages, [&](const TTabOptionValues& AValues) {
+    SetFileTabOptions(AValues);
+    Frame().SetOptions();
+    QApplication::processEvents();
+  });
+
+  QTabBar& bar = *pages.tabBar();
+  EXPECT_FALSE(bar.tabIcon(0).isNull());
+  EXPECT_FALSE(bar.tabIcon(Frame().TabSheetAddFile->PageIndex()).isNull());
+  EXPECT_EQ(pages.TabRect(*Frame().TabSheetAddFile).width(), ImageTabWidth(pages, 3));
+  const int withImage = DrawnTab(pages, 0).width();
+  OptionsContainer()->SetFileShowImage(false);
+  Frame().SetOptions();
+  EXPECT_TRUE(bar.tabIcon(0).isNull());
+  EXPECT_EQ(DrawnTab(pages, 0).width(), withImage - bar.iconSize().width() - 4);
+}
+
+TEST_F(SQLEditorFrameTest, FileTabPictures)
+{
+  TSkinManager skin;
+  skin.SetActive(true);
+  FHost.resize(1000, 300);
+  FHost.show();
+  ShownFrame();
+  Frame().ActionNew->trigger();
+  Frame().ActionNew->trigger();
+  TPageControl& pages = *Frame().PageControl;
+  pages.SetActivePageIndex(0);
+  for (const QString& name : {QStringLiteral("Fluent Night"), QStringLiteral("Windows 11")})
+  {
+    skin.SetSkinName(name);
+    const QString file = QString(name).remove(QLatin1Char(' ')).toLower();
+    SetFileTabOptions(TTabOptionValues{20, 3, 6, false, false});
+    Frame().SetOptions();
+    SavePicture(FHost, QStringLiteral("file-tabs-%1-default.png").arg(file));
+    SetFileTabOptions(TTabOptionValues{30, 10, 2, true, true});
+    OptionsContainer()->SetFileShowCloseButton(2);
+    Frame().SetOptions();
+    SavePicture(FHost, QStringLiteral("file-tabs-%1-changed.png").arg(file));
+    for (int i = 0; i < pages.PageCount(); ++i)
+      EXPECT_TRUE(pages.tabBar()->rect().contains(pages.tabBar()->tabRect(i))) << "nothing is cut off";
+    OptionsContainer()->SetFileShowCloseButton(1);
+    SetFileTabOptions(TTabOptionValues{20, 3, 6, true, false, true});
+    Frame().SetOptions();
+    FHost.resize(620, 300);
+    pages.SetActivePageIndex(1);
+    SavePicture(FHost, QStringLiteral("file-tabs-%1-multiline.png").arg(file));
+    EXPECT_GT(pages.tabBar()->height(), DrawnTab(pages, 1).height()) << "more than one row";
+    pages.SetActivePageIndex(0);
+    FHost.resize(1000, 300);
+  }
 }

@@ -778,8 +778,9 @@ void TMyDBGrid::InplaceEditorCreated(QLineEdit& AEditor)
 void TMyDBGrid::BeforePaint()
 {
   const TSkinManager* skin = TSkinManager::Default();
-  if (skin && skin->Active())
-    SetSelectionColors(ColorToQColor(skin->GetHighLightColor()), ColorToQColor(skin->GetHighLightFontColor()));
+  if (!skin || !skin->Active() || (FBlendSelectionWhenUnfocused && !isAncestorOf(QApplication::focusWidget())))
+    return;
+  SetSelectionColors(ColorToQColor(skin->GetHighLightColor()), ColorToQColor(skin->GetHighLightFontColor()));
 }
 
 void TMyDBGrid::ShowError(const QString& AMessage)
@@ -921,6 +922,7 @@ void UpdateSelectionColors(TMyDBGrid& AGrid)
 
 QMetaObject::Connection BlendSelectionWhenUnfocused(TMyDBGrid& AGrid)
 {
+  AGrid.SetBlendSelectionWhenUnfocused(true);
   UpdateSelectionColors(AGrid);
   return QObject::connect(qApp, &QApplication::focusChanged, &AGrid, [&AGrid] { UpdateSelectionColors(AGrid); });
 }

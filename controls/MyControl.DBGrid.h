@@ -111,6 +111,10 @@ public:
   // When set, the indicator title's menu offers "Restore default column widths".
   std::function<void(TMyDBGrid& ASender)> OnRestoreOriginalGridColumnWidths;
 
+  // Set by BlendSelectionWhenUnfocused: the skin's highlight then takes the selection
+  // only while the grid has the focus.
+  void SetBlendSelectionWhenUnfocused(bool AValue) { FBlendSelectionWhenUnfocused = AValue; }
+
 protected:
   void KeyDown(int& AKey, Qt::KeyboardModifiers AShift) override;
   void KeyPress(QString& AKey) override;
@@ -159,6 +163,7 @@ private:
   QString FTableName;
   QStringList FUUIDFields;
   TCustomImageList* FPopupMenuImages = nullptr;
+  bool FBlendSelectionWhenUnfocused = false;
   bool FSelectedAll = false;
   bool FSelectedInverse = false;
   bool FUnselectedAll = false;

@@ -443,6 +443,16 @@ bool TRecordReader::SameValue(const QByteArray& A, const QByteArray& B, int AFie
   return size == FieldDataSize(b, AFieldIndex) && std::memcmp(a, b, size_t(size)) == 0;
 }
 
+QByteArray TRecordReader::StoredBytes(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const char* p = FieldData(ARecord, AFieldIndex);
+  const TStorage storage = StorageOf(FDefs.Items(AFieldIndex).DataType);
+  if (!p || FixedSize(storage) > 0 || IsInteger(storage) || (storage == skBlob && *p++ != BlobValue))
+    return QByteArray();
+  const quint64 length = ReadLength(p);
+  return QByteArray(p, qsizetype(length));
+}
+
 QVariant TRecordReader::StoredValue(const QByteArray& ARecord, int AFieldIndex) const
 {
   const char* p = FieldData(ARecord, AFieldIndex);

@@ -131,6 +131,9 @@ public:
   // Two records hold the same stored value in a field (a BLOB not read is compared by
   // its reference).
   bool SameValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const;
+  // The bytes of a text or binary value as stored; empty for NULL, for other kinds and
+  // for a BLOB not read yet.
+  QByteArray StoredBytes(const QByteArray& ARecord, int AFieldIndex) const;
 
 private:
   // Where a field's value starts in a record; null for NULL.

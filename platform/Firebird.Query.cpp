@@ -72,6 +72,32 @@ int BytesPerChar(int ACharsetId)
   }
 }
 
+// CHAR is padded with blanks to its length; the padding is not part of the value.
+QByteArray WithoutPadding(QByteArray ABytes)
+{
+  qsizetype length = ABytes.size();
+  while (length > 0 && ABytes.at(length - 1) == ' ')
+    --length;
+  ABytes.truncate(length);
+  return ABytes;
+}
+
+// The text of the bytes, or the bytes themselves when that text would not give them back
+// (bytes that are no UTF-8 in a column of character set NONE over a UTF8 connection).
+QVariant TextOrBytes(const TFirebirdTextCodec& ACodec, const QByteArray& ABytes)
+{
+  const QString text = ACodec.Decode(ABytes);
+  try
+  {
+    if (ACodec.Encode(text) == ABytes)
+      return text;
+  }
+  catch (const EDAError&)
+  {
+  }
+  return ABytes;
+}
+
 } // namespace
 
 // --- TMacros --------------------------------------------------------------------------
@@ -376,6 +402,8 @@ void TIBCQuery::ReadRow(TRecordWriter& AWriter)
     default:
       if (utf8 && column.DataType() == TIBCDataType::VarChar)
         AWriter.AddText(column.AsBytes());
+      else if (utf8 && column.DataType() == TIBCDataType::Char)
+        AWriter.AddText(WithoutPadding(column.AsBytes()));
       else
         AWriter.AddText(column.AsString().toUtf8());
     }
@@ -409,14 +437,19 @@ void TIBCQuery::InternalClose()
   FUpdates.clear();
 }
 
-QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId) const
+QByteArray TIBCQuery::BlobBytes(quint64 AId) const
 {
   ISC_QUAD id;
   std::memcpy(&id, &AId, sizeof(id));
   TIBCTransaction& transaction = EffectiveTransaction();
   if (!transaction.Active())
     transaction.StartTransaction();
-  const QByteArray bytes = ReadFirebirdBlob(*Connection(), transaction, id);
+  return ReadFirebirdBlob(*Connection(), transaction, id);
+}
+
+QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId) const
+{
+  const QByteArray bytes = BlobBytes(AId);
   if (FieldDefs().Items(AFieldIndex).DataType == ftMemo)
     return Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId).Decode(bytes);
   return bytes;
@@ -460,6 +493,8 @@ TUpdateStatus TIBCQuery::UpdateStatus() const
 
 void TIBCQuery::InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew)
 {
+  if (!AOld.isEmpty())
+    KeepReadTexts(AOld, ANew);
   if (!FCachedUpdates)
   {
     WriteBack(AOld.isEmpty() ? usInserted : usModified, AOld, ANew);
@@ -612,7 +647,47 @@ QVariant TIBCQuery::RecordFieldValue(const QByteArray& ARecord, const QString& A
   const int index = FieldDefs().IndexOf(AName);
   if (index < 0)
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AName));
-  return ARecord.isEmpty() ? QVariant() : DecodeValue(ARecord, index);
+  return ARecord.isEmpty() ? QVariant() : WriteBackValue(ARecord, index);
+}
+
+QVariant TIBCQuery::WriteBackValue(const QByteArray& ARecord, int AFieldIndex) const
+{
+  const TRecordReader reader(FieldDefs());
+  const QVariant stored = reader.StoredValue(ARecord, AFieldIndex);
+  if (stored.metaType() == QMetaType::fromType<TBlobReference>())
+  {
+    const QByteArray bytes = BlobBytes(stored.value<TBlobReference>().Id);
+    if (FieldDefs().Items(AFieldIndex).DataType != ftMemo)
+      return bytes;
+    return TextOrBytes(Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId), bytes);
+  }
+  if (stored.typeId() != QMetaType::QString)
+    return stored;
+  // Texts are held in UTF-8; over a UTF8 connection VARCHAR and CHAR hold the bytes as read.
+  return TextOrBytes(TFirebirdTextCodec(), reader.StoredBytes(ARecord, AFieldIndex));
+}
+
+void TIBCQuery::KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const
+{
+  const TRecordReader reader(FieldDefs());
+  std::vector<bool> kept(size_t(FieldDefs().Count()), false);
+  for (int i = 0; i < FieldDefs().Count(); ++i)
+  {
+    const QVariant value = reader.StoredValue(ANew, i);
+    kept[size_t(i)] = value.typeId() == QMetaType::QString && !reader.SameValue(AOld, ANew, i)
+                      && value == reader.StoredValue(AOld, i);
+  }
+  if (std::find(kept.begin(), kept.end(), true) == kept.end())
+    return;
+  TRecordWriter writer(FieldDefs());
+  for (int i = 0; i < FieldDefs().Count(); ++i)
+  {
+    if (kept[size_t(i)])
+      writer.AddText(reader.StoredBytes(AOld, i));
+    else
+      writer.AddValue(reader.StoredValue(ANew, i));
+  }
+  ANew = writer.Take();
 }
 
 void TIBCQuery::RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow,

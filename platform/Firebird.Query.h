@@ -206,6 +206,12 @@ private:
   void RunUpdate(const QString& ASQL, const std::vector<std::pair<QString, QVariant>>& AValues, bool AOneRow,
                  const std::function<void(TIBCSQL&)>& AReturned = {});
   QVariant RecordFieldValue(const QByteArray& ARecord, const QString& AName);
+  // What a write-back sends for a field of the record: its value, but the bytes of a
+  // text as they were read when the text shown for them would not give them back.
+  QVariant WriteBackValue(const QByteArray& ARecord, int AFieldIndex) const;
+  // ANew keeps the bytes of AOld in the text fields whose shown text is unchanged.
+  void KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const;
+  QByteArray BlobBytes(quint64 AId) const;
 
   mutable TIBCSQL FStatement;
   QString FSQL;

@@ -770,7 +770,10 @@ void TConnectionDialog::GetCellParams(int ARow, const TDBGridColumn& AColumn, TD
     return;
   if (RowInvalid(ARow))
   {
-    AParams.Font = ColorToQColor(ErrorTone);
+    // The error tone is unreadable on the blended selection too: a selected row keeps the
+    // selection's text colour, and the Database box shows its error tone.
+    if (!AParams.Selected)
+      AParams.Font = ColorToQColor(ErrorTone);
     return;
   }
   const QString color = table.RecordText(ARow, Store().FConnectionFieldCOLOR->Index(), false);

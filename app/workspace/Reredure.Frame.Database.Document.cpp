@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -46,9 +47,6 @@ TDocumentViewer::TDocumentViewer(QWidget* AParent) : QTextBrowser(AParent)
   setOpenExternalLinks(false);
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Tables keep the widths their cells ask for and scroll sideways, as in a browser,
-  // rather than squeezing their columns to the window.
-  setLineWrapMode(QTextEdit::NoWrap);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& AUrl) {
     if (AUrl.isRelative() && AUrl.path().isEmpty() && AUrl.hasFragment())
       scrollToAnchor(AUrl.fragment());
@@ -59,6 +57,30 @@ QVariant TDocumentViewer::loadResource(int, const QUrl&)
 {
   // The report is built from the database: nothing it names is fetched.
   return QVariant();
+}
+
+// Tables keep the widths their cells ask for and scroll sideways, as in a browser,
+// rather than squeezing their columns to the window; the separator lines, which take
+// the width of the page, need a page as wide as the window at least.
+void TDocumentViewer::SetPage(const QString& AHtml)
+{
+  setLineWrapMode(QTextEdit::NoWrap);
+  setHtml(AHtml);
+  FContentWidth = qCeil(document()->idealWidth());
+  setLineWrapMode(QTextEdit::FixedPixelWidth);
+  FitPageWidth();
+}
+
+void TDocumentViewer::resizeEvent(QResizeEvent* AEvent)
+{
+  QTextBrowser::resizeEvent(AEvent);
+  if (lineWrapMode() == QTextEdit::FixedPixelWidth)
+    FitPageWidth();
+}
+
+void TDocumentViewer::FitPageWidth()
+{
+  setLineWrapColumnOrWidth(std::max(FContentWidth, viewport()->width()));
 }
 
 TDocumentFrame::TDocumentFrame(QWidget* AOwner, TConnection* AConnection, TIBCQuery* AObjectsQuery)
@@ -180,7 +202,7 @@ void TDocumentFrame::ShowDocument()
 {
   if (FShowTree)
     FillTree();
-  HtmlViewer->setHtml(FDocumentText);
+  HtmlViewer->SetPage(FDocumentText);
 }
 
 void TDocumentFrame::FillTree()

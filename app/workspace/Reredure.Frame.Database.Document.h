@@ -23,6 +23,16 @@ public:
   explicit TDocumentViewer(QWidget* AParent);
 
   QVariant loadResource(int AType, const QUrl& AName) override;
+  // Shows the page as wide as its widest content, and at least as wide as the window.
+  void SetPage(const QString& AHtml);
+
+protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+  void FitPageWidth();
+
+  int FContentWidth = 0;
 };
 
 // The documentation view of a connection tab: the report of the database's user objects

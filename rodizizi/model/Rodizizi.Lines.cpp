@@ -1088,6 +1088,14 @@ void DropFront(QByteArray& ABuffer, qsizetype ACount)
   ABuffer.truncate(ABuffer.size() - ACount);
 }
 
+// A stray last byte of UTF-16 is half a code unit: it is read as a whole one with zero
+// for the missing half, so that no byte of the file is lost.
+void PadStrayByte(QByteArray& ABuffer, qsizetype AStart, const TEncoding& AEncoding)
+{
+  if (TCodeUnits(AEncoding).Width() == 2 && (ABuffer.size() - AStart) % 2 != 0)
+    ABuffer.append('\0');
+}
+
 // The encoding of the bytes from the stream's position on, read a chunk at a time into
 // ABuffer; the stream is set back to where it was.
 TEncoding* DetectEncodingAhead(QIODevice& AStream, QByteArray& ABuffer, qsizetype AChunkSize)
@@ -1222,6 +1230,8 @@ void TRodiziziLines::LoadChunks(QIODevice& AStream, QByteArray& ABuffer, const Q
   bool first = true;
   while (start < ABuffer.size())
   {
+    if (atEnd)
+      PadStrayByte(ABuffer, start, *FEncoding);
     const qsizetype used = SplitBytes(QByteArrayView(ABuffer).sliced(start), atEnd, AProgress);
     if (std::exchange(first, false))
       ReserveForEstimate(skipped + used, expected);

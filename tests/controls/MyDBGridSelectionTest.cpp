@@ -1,6 +1,8 @@
 #include "tests/controls/MyDBGridFixture.h"
 
+#include "platform/Color.h"
 #include "platform/DataSet.h"
+#include "platform/Skin.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QTest>
@@ -176,4 +178,38 @@ TEST_F(MyDBGridSelectionTest, AnEmptyDataSetSelectsNothingAndReopeningForgetsThe
   EXPECT_EQ(FLog, QStringList{"changed ---"});
   FTable.Open();
   EXPECT_EQ(SelectedIds(), QList<int>{});
+}
+
+// Under an active skin the focused selection takes the skin's highlight, and a grid that
+// blends its selection when unfocused keeps that blend.
+TEST_F(MyDBGridTest, AnUnfocusedSelectionKeepsItsBlendUnderTheSkin)
+{
+  TSkinManager skin;
+  skin.SetActive(true);
+  ASSERT_EQ(TSkinManager::Default(), &skin);
+  AddRows(3);
+  FGrid->SetOptions(FGrid->Options() + dgRowSelect + dgAlwaysShowSelection);
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  FGrid->setParent(&window);
+  FGrid->move(0, 30);
+  window.resize(700, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QMetaObject::Connection blend = BlendSelectionWhenUnfocused(*FGrid);
+  const auto selection = [this] {
+    const QRect cell = View().visualRect(View().model()->index(0, ColumnOf("NAME")));
+    return QColor(View().viewport()->grab().toImage().pixel(cell.right() - 2, cell.center().y()));
+  };
+  View().setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(selection(), ColorToQColor(skin.GetHighLightColor()));
+  other->setFocus();
+  QCoreApplication::processEvents();
+  const QColor highlight = FGrid->palette().color(QPalette::Highlight);
+  const QColor base = FGrid->palette().color(QPalette::Base);
+  EXPECT_EQ(selection(), QColor((highlight.red() + base.red()) / 2, (highlight.green() + base.green()) / 2,
+                                (highlight.blue() + base.blue()) / 2));
+  QObject::disconnect(blend);
+  FGrid->setParent(nullptr);
 }

@@ -613,6 +613,45 @@ TEST_F(FirebirdQueryTest, UnderCharsetNoneEachTextColumnIsReadAndWrittenInItsOwn
   EXPECT_EQ(Committed(QStringLiteral("select name from w")), QStringLiteral("Maß € ß"));
 }
 
+// Over a UTF8 connection a column of character set NONE may hold bytes that are no
+// UTF-8 (text of another code page); they show as replacement characters, and a post of
+// the row, by the table's key or by a statement that sets every column, writes them
+// back as they were.
+TEST_F(FirebirdQueryTest, BytesOfCharacterSetNoneThatAreNoUTF8SurviveAPostOfTheRow)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table n (id integer not null primary key, "
+                                                "word varchar(10) character set none, other varchar(10) character set utf8, "
+                                                "note blob sub_type 1 character set none, code char(4) character set none)"));
+  const QByteArray cyrillic("\xCC\xE8\xF0");
+  const auto stored = [this](const char* AColumn) {
+    auto other = OpenEmbedded(Database());
+    TIBCSQL statement(other.get());
+    statement.SetSQL(QStringLiteral("select cast(%1 as varchar(10) character set octets) from n").arg(QLatin1String(AColumn)));
+    statement.Execute();
+    return statement.Fetch() ? statement.Fields(0).AsBytes() : QByteArray("<no row>");
+  };
+  for (const QString& update :
+       {QString(), QStringLiteral("UPDATE n SET word = :WORD, other = :OTHER, note = :NOTE, code = :CODE WHERE id = :OLD_ID")})
+  {
+    SCOPED_TRACE(update.toStdString());
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from n"));
+    ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (1, cast(x'CCE8F0' as varchar(10) character set none), 'a', "
+                                                  "cast(x'CCE8F0' as varchar(10) character set none), cast(x'CCE8F0' as varchar(10) character set none))"));
+    TIBCQuery query(FConnection.get());
+    query.SetSQL(QStringLiteral("select id, word, other, note, code from n"));
+    query.SetSQLUpdate(update);
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("WORD")).AsString(), QString(3, QChar(0xFFFD)));
+    query.Edit();
+    query.FieldByName(QStringLiteral("OTHER")).SetAsString(QStringLiteral("b"));
+    query.Post();
+    EXPECT_EQ(stored("word"), cyrillic);
+    EXPECT_EQ(stored("other"), QByteArray("b"));
+    EXPECT_EQ(stored("note"), cyrillic);
+    EXPECT_EQ(stored("code"), cyrillic + ' ');
+  }
+}
+
 TEST_F(FirebirdQueryTest, FloatColumnsShowWithSinglePrecision)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create table f (id integer not null primary key, single float, twice double precision)"));

@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,6 +340,42 @@ TEST_F(DialogConnectionTest, LocalServerWithMissingFileIsInvalidOtherHostsAreNot
   for (Table().First(); !Table().Eof(); Table().Next())
     left << FStore.FConnectionFieldPROFILE->AsString();
   EXPECT_EQ(left, QStringList({QStringLiteral("Present"), QStringLiteral("Remote")}));
+  Close(dialog);
+}
+
+// The selected row of an invalid profile stays readable while the list has no focus:
+// its text stands out from the blended selection by a contrast of 3 at least.
+TEST_F(DialogConnectionTest, AnInvalidProfilesSelectedRowIsReadableWithoutFocus)
+{
+  Add({QStringLiteral("Missing profile"), QString(), FFiles.filePath(QStringLiteral("gone.fdb")), QString()});
+  TConnectionDialog& dialog = Show();
+  dialog.EditProfile->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(dialog.Grid->isAncestorOf(QApplication::focusWidget()));
+  QTableView& view = dialog.Grid->View();
+  const int column = dialog.Grid->Columns().FindColumn(QStringLiteral("PROFILE"))->Index();
+  const QImage image = view.viewport()->grab().toImage();
+  const QRect cell(view.columnViewportPosition(column), view.rowViewportPosition(0), view.columnWidth(column),
+                   view.rowHeight(0));
+  const QRgb background = image.pixel(cell.right() - 2, cell.bottom() - 2);
+  const auto luminance = [](QRgb AColour) {
+    const auto channel = [](int AValue) {
+      const double c = AValue / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(AColour)) + 0.7152 * channel(qGreen(AColour)) + 0.0722 * channel(qBlue(AColour));
+  };
+  // The text's colour is that of its pixels furthest from the background.
+  double contrast = 1;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x)
+    {
+      const double a = luminance(image.pixel(x, y)) + 0.05;
+      const double b = luminance(background) + 0.05;
+      contrast = std::max(contrast, std::max(a, b) / std::min(a, b));
+    }
+  Grab(dialog, "invalid-selected-unfocused");
+  EXPECT_GE(contrast, 3.0);
   Close(dialog);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -653,6 +654,30 @@ TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsToItsHeading)
   }
   EXPECT_GT(host.Document->HtmlViewer->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-view.png"))));
+}
+
+// The separator lines run across the view, as wide as the page, also beside a table
+// wider than the window.
+TEST_F(DocumentFrameTest, SeparatorsAreLinesAcrossTheView)
+{
+  TDocumentHost host(*FixtureDatabase);
+  TDocumentViewer& viewer = *host.Document->HtmlViewer;
+  QTextBlock separator = viewer.document()->begin();
+  while (separator.isValid() && !separator.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+    separator = separator.next();
+  ASSERT_TRUE(separator.isValid());
+  const QRectF place = viewer.document()->documentLayout()->blockBoundingRect(separator);
+  const QImage image = viewer.viewport()->grab().toImage();
+  const QRgb background = image.pixel(image.width() - 2, int(place.top()));
+  int longest = 0;
+  for (int y = int(place.top()); y <= int(place.bottom()) && y < image.height(); ++y)
+  {
+    int drawn = 0;
+    for (int x = 0; x < image.width(); ++x)
+      drawn += image.pixel(x, y) != background;
+    longest = std::max(longest, drawn);
+  }
+  EXPECT_GT(longest, image.width() / 2);
 }
 
 TEST_F(DocumentFrameTest, WithoutTableOfContentsTheTreeAndSplitterHideAndTheFilterStays)

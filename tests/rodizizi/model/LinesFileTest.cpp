@@ -271,6 +271,40 @@ TEST(RodiziziLinesFile, UTF8ThatTurnsInvalidLaterIsReadAsANSIAndSavedUnchanged)
   }
 }
 
+// A stray last byte of UTF-16 is half a code unit: it is read with a zero for the
+// missing half, as a whole one, so that an unedited save writes it back, followed by
+// that zero, and the text read again is the same.
+TEST(RodiziziLinesFile, AStrayLastByteOfUTF16IsKept)
+{
+  struct TCase
+  {
+    QByteArray Bytes;
+    QString LastLine;
+  };
+  const TCase cases[] = {
+    {QByteArray("\xFF\xFE" "a\0\n\0b\0X", 9), QStringLiteral("bX")},
+    {QByteArray("\xFE\xFF\0a\0\n\0bX", 9), QStringLiteral("b") + QChar(0x5800)},
+    // A stray line feed ends the line, a stray NUL is kept as every NUL is.
+    {QByteArray("\xFF\xFE" "a\0\n", 5), QString()},
+    {QByteArray("\xFF\xFE" "a\0\n\0b\0\0", 9), QStringLiteral("b\x1A")},
+  };
+  for (const TCase& c : cases)
+    for (bool small : {false, true})
+    {
+      SCOPED_TRACE(c.Bytes.toHex().toStdString());
+      TSmallStepLines smallLines;
+      TRodiziziLines normalLines;
+      TRodiziziLines& lines = small ? smallLines : normalLines;
+      for (const QByteArray& bytes : {c.Bytes, c.Bytes + QByteArray(1, '\0')})
+      {
+        Load(lines, bytes);
+        ASSERT_EQ(lines.Count(), 2);
+        EXPECT_EQ(lines.Get(1), c.LastLine);
+        EXPECT_EQ(Save(lines), c.Bytes + QByteArray(1, '\0'));
+      }
+    }
+}
+
 TEST(RodiziziLinesFile, ChunksKeepCharactersPairsAndLinesWhole)
 {
   const QString text = QStringLiteral("ééééé") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600") +

@@ -1190,6 +1190,28 @@ TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
   SavePicture(Window, QStringLiteral("e2egrid_blobtext.png"));
 }
 
+// Names that fill Firebird's 31 bytes with letters of two and three bytes in UTF-8:
+// the sizes of their BLOBs get names of their own that fit.
+TEST_F(DataPageTest, BlobSizesOfNamesThatFillThirtyOneBytes)
+{
+  const QString table = QStringLiteral("ÄÖÜäöüÄÖÜäöüÄÖÜT");
+  const QString umlauts = QStringLiteral("ÄÖÜäöüÄÖÜäöüÄÖÜB");
+  const QString hanzi = QStringLiteral("漢字漢字漢字漢字漢字B");
+  for (const QString& name : {table, umlauts, hanzi})
+    ASSERT_EQ(name.toUtf8().size(), 31);
+  Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, %2 BLOB SUB_TYPE TEXT, %3 BLOB SUB_TYPE 0);\n"
+                         "INSERT INTO %1 VALUES (1, RPAD('', 1000, 'x'), x'414243')")
+            .arg(Quote(table), Quote(umlauts), Quote(hanzi)));
+  OptionsContainer()->SetDBGridsShowBLOBSize(true);
+  TDataPage& page = Open(table).DataPage();
+  ASSERT_TRUE(page.QueryData().Active());
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  const QStringList sizes = page.Statements().BlobFields;
+  ASSERT_EQ(sizes, (QStringList{QStringLiteral("ÄÖÜäöüÄÖÜäöü_SIZE2"), QStringLiteral("漢字漢字漢字漢字_SIZE2")}));
+  EXPECT_EQ(page.QueryData().FieldByName(sizes[0]).AsInteger(), 1000);
+  EXPECT_EQ(page.QueryData().FieldByName(sizes[1]).AsInteger(), 3);
+}
+
 // Expressions a user types into the filter box, on values of every kind.
 TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
 {

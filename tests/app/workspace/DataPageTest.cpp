@@ -435,6 +435,26 @@ TEST_F(DataPageTest, FetchCountShowsTheBlockAgainstTheTotal)
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID >= 10"));
 }
 
+// A title click sorts all the rows, fetching those not fetched yet: the label then
+// counts them all.
+TEST_F(DataPageTest, SortingFetchesTheRestAndTheLabelCountsIt)
+{
+  Execute(QStringLiteral("SET TERM ^;\nEXECUTE BLOCK AS DECLARE I INT = 10; BEGIN WHILE (I < 1210) DO BEGIN "
+                         "INSERT INTO ITEM (ID) VALUES (:I); I = I + 1; END END^\nSET TERM ;^"));
+  OptionsContainer()->SetDBObjectsFetchRowsCount(500);
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 500 of 1203"));
+  QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+  const QPoint title(header.sectionViewportPosition(page.DBGridData->Columns().FindColumn(QStringLiteral("ID"))->Index()) + 20, 8);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+  EXPECT_EQ(page.QueryData().RecordCount(), 1203);
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1203"));
+  page.QueryData().First();
+  EXPECT_EQ(page.QueryData().FieldByName(QStringLiteral("ID")).AsInteger(), 1209);
+  Execute(QStringLiteral("DELETE FROM ITEM WHERE ID >= 10"));
+}
+
 TEST_F(DataPageTest, EditCommitAndRollbackOnTheFramesTransaction)
 {
   TDatabaseTablesFrame& frame = Open(QStringLiteral("DOCS"));

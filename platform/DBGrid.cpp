@@ -45,6 +45,18 @@ bool HasOnlyCharsOf(const QString& AText, QLatin1String AValid)
   return std::all_of(AText.begin(), AText.end(), [&](QChar c) { return AValid.contains(c); });
 }
 
+// Qt lays out no text of tens of millions of characters, and elides none of millions:
+// a cell gets no more of its value than any cell is wide, with the ellipsis that says
+// the rest was left out.
+constexpr qsizetype MaxCellTextLength = 4096;
+
+QString CellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+  if (AText.size() <= MaxCellTextLength)
+    return AMetrics.elidedText(AText, Qt::ElideRight, AWidth);
+  return AMetrics.elidedText(AText.left(MaxCellTextLength) + QChar(0x2026), Qt::ElideRight, AWidth);
+}
+
 } // namespace
 
 // --- the parts of the grid ------------------------------------------------------------------
@@ -1417,7 +1429,7 @@ void TDBGrid::PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption,
     rect.setLeft(rect.left() + side + 3);
   }
   APainter.setPen(params.Font);
-  const QString shown = AOption.fontMetrics.elidedText(text, Qt::ElideRight, rect.width());
+  const QString shown = CellText(text, AOption.fontMetrics, rect.width());
   APainter.drawText(rect, int(column.Alignment()), shown);
   if (OnDrawColumnCell)
     OnDrawColumnCell(*this, APainter, rect, shown, AIndex.row(), column, params);

@@ -587,15 +587,20 @@ void TDataSet::SetFiltered(bool AValue)
 void TDataSet::SetIndexFieldNames(const QString& AValue)
 {
   const QString old = FIndexFieldNames;
-  FIndexFieldNames = AValue;
   if (!Active())
+  {
+    FIndexFieldNames = AValue;
     return;
+  }
   CheckBrowseMode();
+  // The rest is fetched in the old order, where each row joins the view at once: the
+  // handlers of the fetch see every row.
+  if (!AValue.isEmpty())
+    while (InternalFetch(true))
+      ;
+  FIndexFieldNames = AValue;
   try
   {
-    if (!AValue.isEmpty())
-      while (InternalFetch(true))
-        ;
     Resync();
   }
   catch (...)

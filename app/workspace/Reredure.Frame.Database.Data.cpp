@@ -63,22 +63,24 @@ constexpr int BlobTextLength = 200;
 constexpr int UUIDSize = 16;
 
 // Firebird 3 takes 31 bytes of UTF-8 for a name.
-QString CutIdentifier(QString AName)
+QString CutIdentifier(QString AName, int AMaxBytes = MaxIdentifierLength)
 {
-  AName.truncate(MaxIdentifierLength);
-  while (AName.toUtf8().size() > MaxIdentifierLength)
+  AName.truncate(AMaxBytes);
+  while (AName.toUtf8().size() > AMaxBytes)
     AName.chop(1);
   return AName;
 }
 
-// ABase cut to fit, then with a number after it until no name in AUsed has it.
+// ABase cut to fit, then with a number after it until no name in AUsed has it. The
+// base makes room for the number in bytes: letters of several bytes would otherwise
+// cut the number off again, and no number would ever give a new name.
 QString UniqueName(const QString& ABase, const QString& ASuffix, std::set<QString>& AUsed)
 {
   QString name = CutIdentifier(ABase + ASuffix);
   for (int n = 2; AUsed.count(name.toUpper()); ++n)
   {
     const QString tail = ASuffix + QString::number(n);
-    name = CutIdentifier(ABase.left(MaxIdentifierLength - tail.size()) + tail);
+    name = CutIdentifier(ABase, MaxIdentifierLength - int(tail.toUtf8().size())) + tail;
   }
   AUsed.insert(name.toUpper());
   return name;

@@ -315,3 +315,30 @@ TEST_F(DBGridTest, GroupBandsKeepTheirPlaceWhenTheHeightsChange)
   FGrid->SetGroupRowHeight(30);
   EXPECT_EQ(heights(), (QList<int>{16, 16, 16, 16}));
 }
+
+// A text of tens of millions of characters, a BLOB's for one, shows its beginning in
+// its cell as a short one does.
+TEST_F(DBGridTest, AHugeTextShowsItsBeginning)
+{
+  TMemTable table;
+  table.FieldDefs().Add(QStringLiteral("M"), ftMemo);
+  table.CreateDataSet();
+  const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
+  // The last row, which stays the current one, is drawn apart.
+  for (const qsizetype length : {qsizetype(100), qsizetype(1) << 26, qsizetype(1)})
+  {
+    table.Append();
+    table.Fields(0).SetAsString(sentence.repeated(length / sentence.size() + 1).left(length));
+    table.Post();
+  }
+  TDataSource source;
+  source.SetDataSet(&table);
+  FGrid->SetDataSource(&source);
+  FGrid->Columns().Items(0).SetWidth(300);
+  QApplication::processEvents();
+  const auto cell = [this](int ARow) { return View().viewport()->grab(View().visualRect(View().model()->index(ARow, 0))).toImage(); };
+  ASSERT_EQ(table.RecNo(), 3);
+  EXPECT_EQ(cell(1), cell(0));
+  cell(1).save(QStringLiteral("/tmp/e2ebig_hugecell.png"));
+  FGrid->SetDataSource(nullptr);
+}

@@ -435,6 +435,26 @@ TEST_F(DataPageTest, FetchCountShowsTheBlockAgainstTheTotal)
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID >= 10"));
 }
 
+// A title click sorts all the rows, fetching those not fetched yet: the label then
+// counts them all.
+TEST_F(DataPageTest, SortingFetchesTheRestAndTheLabelCountsIt)
+{
+  Execute(QStringLiteral("SET TERM ^;\nEXECUTE BLOCK AS DECLARE I INT = 10; BEGIN WHILE (I < 1210) DO BEGIN "
+                         "INSERT INTO ITEM (ID) VALUES (:I); I = I + 1; END END^\nSET TERM ;^"));
+  OptionsContainer()->SetDBObjectsFetchRowsCount(500);
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 500 of 1203"));
+  QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+  const QPoint title(header.sectionViewportPosition(page.DBGridData->Columns().FindColumn(QStringLiteral("ID"))->Index()) + 20, 8);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+  EXPECT_EQ(page.QueryData().RecordCount(), 1203);
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1203"));
+  page.QueryData().First();
+  EXPECT_EQ(page.QueryData().FieldByName(QStringLiteral("ID")).AsInteger(), 1209);
+  Execute(QStringLiteral("DELETE FROM ITEM WHERE ID >= 10"));
+}
+
 TEST_F(DataPageTest, EditCommitAndRollbackOnTheFramesTransaction)
 {
   TDatabaseTablesFrame& frame = Open(QStringLiteral("DOCS"));
@@ -1188,6 +1208,28 @@ TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
   const auto cell = [&](int ARow) { return view.viewport()->grab(view.visualRect(view.model()->index(ARow, column))).toImage(); };
   EXPECT_EQ(cell(0), cell(1));
   SavePicture(Window, QStringLiteral("e2egrid_blobtext.png"));
+}
+
+// Names that fill Firebird's 31 bytes with letters of two and three bytes in UTF-8:
+// the sizes of their BLOBs get names of their own that fit.
+TEST_F(DataPageTest, BlobSizesOfNamesThatFillThirtyOneBytes)
+{
+  const QString table = QStringLiteral("ÄÖÜäöüÄÖÜäöüÄÖÜT");
+  const QString umlauts = QStringLiteral("ÄÖÜäöüÄÖÜäöüÄÖÜB");
+  const QString hanzi = QStringLiteral("漢字漢字漢字漢字漢字B");
+  for (const QString& name : {table, umlauts, hanzi})
+    ASSERT_EQ(name.toUtf8().size(), 31);
+  Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, %2 BLOB SUB_TYPE TEXT, %3 BLOB SUB_TYPE 0);\n"
+                         "INSERT INTO %1 VALUES (1, RPAD('', 1000, 'x'), x'414243')")
+            .arg(Quote(table), Quote(umlauts), Quote(hanzi)));
+  OptionsContainer()->SetDBGridsShowBLOBSize(true);
+  TDataPage& page = Open(table).DataPage();
+  ASSERT_TRUE(page.QueryData().Active());
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  const QStringList sizes = page.Statements().BlobFields;
+  ASSERT_EQ(sizes, (QStringList{QStringLiteral("ÄÖÜäöüÄÖÜäöü_SIZE2"), QStringLiteral("漢字漢字漢字漢字_SIZE2")}));
+  EXPECT_EQ(page.QueryData().FieldByName(sizes[0]).AsInteger(), 1000);
+  EXPECT_EQ(page.QueryData().FieldByName(sizes[1]).AsInteger(), 3);
 }
 
 // Expressions a user types into the filter box, on values of every kind.

@@ -1,9 +1,12 @@
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "controls/MyControl.DBGrid.h"
 #include "tests/app/core/MainActionsFixture.h"
 
+#include <QClipboard>
 #include <QTableView>
+#include <map>
 
 namespace {
 
@@ -18,11 +21,56 @@ std::string Describe(QWidget* AWidget)
   return chain.join(QStringLiteral(" < ")).toStdString();
 }
 
+// The shortcuts that two enabled actions within reach of the focused widget share, each
+// as "key: caption / caption": Qt fires neither of them. An action is within reach as
+// its shortcut context says: a window action from anywhere in its window, a widget
+// action from its widget, with children when so set.
+QStringList SharedShortcuts(QWidget& AFocus)
+{
+  std::map<QString, QStringList> byKey;
+  for (QAction* action : AFocus.window()->findChildren<QAction*>())
+  {
+    if (!action->isEnabled() || !action->isVisible() || action->shortcuts().isEmpty())
+      continue;
+    bool reached = false;
+    for (QObject* object : action->associatedObjects())
+    {
+      auto* widget = qobject_cast<QWidget*>(object);
+      if (!widget || !widget->isVisible() || widget->window() != AFocus.window())
+        continue;
+      switch (action->shortcutContext())
+      {
+      case Qt::WindowShortcut:
+      case Qt::ApplicationShortcut:
+        reached = true;
+        break;
+      case Qt::WidgetWithChildrenShortcut:
+        reached = reached || widget == &AFocus || widget->isAncestorOf(&AFocus);
+        break;
+      case Qt::WidgetShortcut:
+        reached = reached || widget == &AFocus;
+        break;
+      }
+    }
+    if (reached)
+      for (const QKeySequence& key : action->shortcuts())
+        byKey[key.toString()].append(action->text());
+  }
+  QStringList shared;
+  for (const auto& [key, captions] : byKey)
+    if (captions.size() > 1)
+      shared.append(key + QStringLiteral(": ") + captions.join(QStringLiteral(" / ")));
+  return shared;
+}
+
 // The main window with two connections open, driven by keys alone: each key goes to the
 // widget that has the focus, as the user's keyboard sends it.
 class KeyboardUseTest : public MainActionsTest
 {
 protected:
+  // The object frames' source pages ask the program's SQL generator.
+  TSQLGeneratorDataModule FGenerator;
+
   // A database of its own with a table of thirty customers and an empty table of orders.
   QString CreateCustomerDatabase(const QString& AName)
   {
@@ -71,6 +119,33 @@ TEST_F(KeyboardUseTest, AnOpenedObjectsGridTakesTheFocusAndGetsItBackWithTheWork
   focused = QApplication::focusWidget();
   EXPECT_TRUE(frame->isAncestorOf(focused)) << Describe(focused);
   EXPECT_NE(qobject_cast<QTableView*>(focused), nullptr) << Describe(focused);
+}
+
+// Ctrl+C copies from the grid that has the focus on every page of a table's frame: the
+// data grid's rows on the Data page, the catalogue grid's rows on the others.
+TEST_F(KeyboardUseTest, CtrlCCopiesFromTheFocusedGridOnEveryPageOfATablesFrame)
+{
+  OpenTwo();
+  TDatabaseFrame& workspace = *Tab(1)->DatabaseFrame();
+  Key(Qt::Key_Return);
+  ASSERT_NE(workspace.PreviousQuickAccessButton(), nullptr);
+  ASSERT_EQ(workspace.PreviousQuickAccessButton()->text(), QStringLiteral("CUSTOMER"));
+  TDatabaseBaseFrame& frame = *workspace.PreviousQuickAccessButton()->DatabaseBaseFrame();
+  ASSERT_EQ(frame.PageControl->ActivePage()->Caption(), QStringLiteral("Data"));
+  EXPECT_EQ(SharedShortcuts(*QApplication::focusWidget()), QStringList());
+  QApplication::clipboard()->clear();
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("name 1"))) << QApplication::clipboard()->text().toStdString();
+
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  ASSERT_EQ(frame.PageControl->ActivePage()->Caption(), QStringLiteral("Indices"));
+  ASSERT_TRUE(frame.PageControl->ActivePage()->isAncestorOf(QApplication::focusWidget()))
+      << Describe(QApplication::focusWidget());
+  EXPECT_EQ(SharedShortcuts(*QApplication::focusWidget()), QStringList());
+  QApplication::clipboard()->clear();
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("INTEG_2\tID"))) << QApplication::clipboard()->text().toStdString();
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.Dialog.Backup.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "platform/DataSet.Fields.h"
 #include "controls/MyControl.DBGrid.h"
 #include "tests/app/core/MainActionsFixture.h"
 
 #include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <map>
 
@@ -89,6 +96,17 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowActive(&Form()));
     QCoreApplication::processEvents();
   }
+  // Typed character by character, each to the widget that has the focus by then.
+  static void Type(const QString& AText)
+  {
+    for (QChar c : AText)
+    {
+      QWidget* target = QApplication::focusWidget();
+      ASSERT_NE(target, nullptr);
+      QTest::keyClicks(target, QString(c));
+      QCoreApplication::processEvents();
+    }
+  }
   static void Key(int AKey, Qt::KeyboardModifiers AModifiers = {})
   {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
@@ -146,6 +164,38 @@ TEST_F(KeyboardUseTest, CtrlCCopiesFromTheFocusedGridOnEveryPageOfATablesFrame)
   QApplication::clipboard()->clear();
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("INTEG_2\tID"))) << QApplication::clipboard()->text().toStdString();
+}
+
+// Backup and restore: Tab walks from the pages' boxes to OK and Cancel, and Escape
+// cancels.
+TEST_F(KeyboardUseTest, TheServiceDialogsTabThroughTheirBoxesBeforeTheirButtons)
+{
+  OpenTwo();
+  for (TAction* action : {Form().ActionBackupConnection, Form().ActionRestoreConnection})
+  {
+    SCOPED_TRACE(action->text().toStdString());
+    bool ran = false;
+    WhenModalShown([&ran](QWidget& AWindow) {
+      ran = true;
+      auto& dialog = dynamic_cast<TServiceDialog&>(AWindow);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      std::vector<QWidget*> visited;
+      for (int i = 0; i < 40 && QApplication::focusWidget() != dialog.ButtonCancel; ++i)
+      {
+        Key(Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+      }
+      const auto at = [&visited](QWidget* AWidget) { return std::find(visited.begin(), visited.end(), AWidget) - visited.begin(); };
+      EXPECT_LT(at(dialog.ComboBoxServer), at(dialog.ButtonOK));
+      EXPECT_LT(at(dialog.CheckBoxShowOutput), at(dialog.ButtonOK));
+      EXPECT_LT(at(dialog.ButtonOK), at(dialog.ButtonCancel));
+      Key(Qt::Key_Escape);
+      EXPECT_FALSE(dialog.isVisible()) << "Escape cancels";
+    });
+    action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Dialog.Backup.h"
+#include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -179,6 +180,7 @@ TEST_F(KeyboardUseTest, TheServiceDialogsTabThroughTheirBoxesBeforeTheirButtons)
       ran = true;
       auto& dialog = dynamic_cast<TServiceDialog&>(AWindow);
       ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      QCoreApplication::processEvents();
       std::vector<QWidget*> visited;
       for (int i = 0; i < 40 && QApplication::focusWidget() != dialog.ButtonCancel; ++i)
       {
@@ -196,6 +198,29 @@ TEST_F(KeyboardUseTest, TheServiceDialogsTabThroughTheirBoxesBeforeTheirButtons)
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
   }
+}
+
+// The create-database dialog opens with the file name box to type into, and its Cancel
+// button answers Escape.
+TEST_F(KeyboardUseTest, EscapeCancelsTheCreateDatabaseDialog)
+{
+  OpenTwo();
+  bool ran = false;
+  WhenModalShown([&ran](QWidget& AWindow) {
+    ran = true;
+    auto& dialog = dynamic_cast<TDatabaseCreateDialog&>(AWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.EditFilename) << Describe(QApplication::focusWidget());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "Escape cancels";
+    if (dialog.isVisible())
+      dialog.done(mrCancel);
+  });
+  Form().ActionCreateNewDatabase->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(TabCount(), 2) << "nothing was created or opened";
 }
 
 } // namespace

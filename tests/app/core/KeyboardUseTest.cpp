@@ -223,4 +223,26 @@ TEST_F(KeyboardUseTest, EscapeCancelsTheCreateDatabaseDialog)
   EXPECT_EQ(TabCount(), 2) << "nothing was created or opened";
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab in a grid that moves between its cells by Tab turn the
+// pages around the grid, as they do from any other control on a page.
+TEST_F(KeyboardUseTest, CtrlTabInADataGridTurnsThePagesAndLeavesTheCell)
+{
+  OpenTwo();
+  Key(Qt::Key_Return);
+  TDatabaseBaseFrame& frame = *Tab(1)->DatabaseFrame()->PreviousQuickAccessButton()->DatabaseBaseFrame();
+  auto* view = qobject_cast<QTableView*>(QApplication::focusWidget());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->tabKeyNavigation()) << "the data grid takes Tab";
+  ASSERT_EQ(frame.PageControl->ActivePage()->Caption(), QStringLiteral("Data"));
+  const QModelIndex cell = view->currentIndex();
+  Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(frame.PageControl->ActivePage()->Caption(), QStringLiteral("Triggers"));
+  EXPECT_EQ(view->currentIndex(), cell);
+  frame.PageControl->SetActivePage(frame.PageControl->Pages(4));
+  view->setFocus();
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(frame.PageControl->ActivePage()->Caption(), QStringLiteral("Dependencies"));
+  EXPECT_EQ(view->currentIndex(), cell);
+}
+
 } // namespace

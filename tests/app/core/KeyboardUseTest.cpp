@@ -12,8 +12,10 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 #include <map>
 
 namespace {
@@ -97,6 +99,26 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowActive(&Form()));
     QCoreApplication::processEvents();
   }
+  // Runs the action, whose dialog the check meets once it is shown and active, then
+  // presses Escape, which cancels the dialog.
+  void InDialogOf(TAction& AAction, const std::function<void(QWidget& ADialog)>& ACheck)
+  {
+    bool ran = false;
+    WhenModalShown([&ran, &ACheck](QWidget& ADialog) {
+      ran = true;
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+      QCoreApplication::processEvents();
+      ACheck(ADialog);
+      const QPointer<QDialog> dialog = qobject_cast<QDialog*>(&ADialog);
+      Key(Qt::Key_Escape);
+      EXPECT_TRUE(!dialog || !dialog->isVisible()) << "Escape cancels";
+      if (dialog && dialog->isVisible())
+        dialog->done(mrCancel);
+    });
+    AAction.trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+  }
   // Typed character by character, each to the widget that has the focus by then.
   static void Type(const QString& AText)
   {
@@ -175,12 +197,8 @@ TEST_F(KeyboardUseTest, TheServiceDialogsTabThroughTheirBoxesBeforeTheirButtons)
   for (TAction* action : {Form().ActionBackupConnection, Form().ActionRestoreConnection})
   {
     SCOPED_TRACE(action->text().toStdString());
-    bool ran = false;
-    WhenModalShown([&ran](QWidget& AWindow) {
-      ran = true;
+    InDialogOf(*action, [](QWidget& AWindow) {
       auto& dialog = dynamic_cast<TServiceDialog&>(AWindow);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-      QCoreApplication::processEvents();
       std::vector<QWidget*> visited;
       for (int i = 0; i < 40 && QApplication::focusWidget() != dialog.ButtonCancel; ++i)
       {
@@ -191,12 +209,7 @@ TEST_F(KeyboardUseTest, TheServiceDialogsTabThroughTheirBoxesBeforeTheirButtons)
       EXPECT_LT(at(dialog.ComboBoxServer), at(dialog.ButtonOK));
       EXPECT_LT(at(dialog.CheckBoxShowOutput), at(dialog.ButtonOK));
       EXPECT_LT(at(dialog.ButtonOK), at(dialog.ButtonCancel));
-      Key(Qt::Key_Escape);
-      EXPECT_FALSE(dialog.isVisible()) << "Escape cancels";
     });
-    action->trigger();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ran);
   }
 }
 
@@ -205,21 +218,10 @@ TEST_F(KeyboardUseTest, TheServiceDialogsTabThroughTheirBoxesBeforeTheirButtons)
 TEST_F(KeyboardUseTest, EscapeCancelsTheCreateDatabaseDialog)
 {
   OpenTwo();
-  bool ran = false;
-  WhenModalShown([&ran](QWidget& AWindow) {
-    ran = true;
+  InDialogOf(*Form().ActionCreateNewDatabase, [](QWidget& AWindow) {
     auto& dialog = dynamic_cast<TDatabaseCreateDialog&>(AWindow);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), dialog.EditFilename) << Describe(QApplication::focusWidget());
-    Key(Qt::Key_Escape);
-    EXPECT_FALSE(dialog.isVisible()) << "Escape cancels";
-    if (dialog.isVisible())
-      dialog.done(mrCancel);
   });
-  Form().ActionCreateNewDatabase->trigger();
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(ran);
   EXPECT_EQ(TabCount(), 2) << "nothing was created or opened";
 }
 
@@ -243,6 +245,33 @@ TEST_F(KeyboardUseTest, CtrlTabInADataGridTurnsThePagesAndLeavesTheCell)
   Key(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(frame.PageControl->ActivePage()->Caption(), QStringLiteral("Dependencies"));
   EXPECT_EQ(view->currentIndex(), cell);
+}
+
+// A statement with a parameter, run from the keyboard: the value typed into the asked
+// parameter's box and Enter run it with that value, and the result grid has the keys.
+TEST_F(KeyboardUseTest, AParameterTypedAndEnterRunTheStatement)
+{
+  OpenTwo();
+  Key(Qt::Key_F12);
+  Type(QStringLiteral("select NAME from CUSTOMER where ID = :ID"));
+  bool asked = false;
+  WhenModalShown([&asked](QWidget& ADialog) {
+    asked = true;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+    QCoreApplication::processEvents();
+    Type(QStringLiteral("5"));
+    Key(Qt::Key_Return);
+  });
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(asked);
+  SQLEditor::TsTabSheet& tab = *Tab(1)->SQLEditorFrame()->GetActiveEditorTab();
+  ASSERT_TRUE(tab.FQuery->Active());
+  EXPECT_EQ(tab.FQuery->RecordCount(), 1);
+  EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("name 5"));
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), &tab.FResultGrid->View()) << Describe(QApplication::focusWidget());
 }
 
 } // namespace

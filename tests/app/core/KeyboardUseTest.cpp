@@ -3,15 +3,11 @@
 #include "app/core/Reredure.Dialog.Database.Create.h"
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.h"
-#include "app/workspace/Reredure.Frame.Database.Tables.h"
-#include "app/workspace/Reredure.Frame.Database.Data.h"
-#include "platform/DataSet.Fields.h"
 #include "controls/MyControl.DBGrid.h"
+#include "platform/DataSet.Fields.h"
 #include "tests/app/core/MainActionsFixture.h"
 
 #include <QClipboard>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>

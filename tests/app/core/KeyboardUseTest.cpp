@@ -270,4 +270,33 @@ TEST_F(KeyboardUseTest, AParameterTypedAndEnterRunTheStatement)
   EXPECT_EQ(QApplication::focusWidget(), &tab.FResultGrid->View()) << Describe(QApplication::focusWidget());
 }
 
+// From every place the keys reach in turn, no two actions within reach share a
+// shortcut, so that none of them goes silent.
+TEST_F(KeyboardUseTest, NoTwoActionsWithinReachShareAShortcut)
+{
+  OpenTwo();
+  const auto check = [](const char* APlace) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << APlace;
+    EXPECT_EQ(SharedShortcuts(*focused), QStringList()) << APlace << ": " << Describe(focused);
+  };
+  check("object list");
+  Key(Qt::Key_Return);
+  check("data grid of a table");
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  check("triggers of a table");
+  Key(Qt::Key_F12);
+  check("SQL editor");
+  Type(QStringLiteral("select * from CUSTOMER"));
+  Key(Qt::Key_F, Qt::ControlModifier);
+  check("search box of the SQL editor");
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  check("result grid");
+  Key(Qt::Key_H, Qt::ControlModifier);
+  check("SQL history");
+  Key(Qt::Key_F6);
+  check("object search");
+}
+
 } // namespace

@@ -71,7 +71,11 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* AEvent) override
   {
-    if (FGrid.HandleViewKey(*AEvent))
+    // Tab moves between the cells; with Ctrl it turns the pages around the grid.
+    const bool pageKey = AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab;
+    if (pageKey && AEvent->modifiers().testFlag(Qt::ControlModifier))
+      AEvent->ignore();
+    else if (FGrid.HandleViewKey(*AEvent))
       AEvent->accept();
     else
       QTableView::keyPressEvent(AEvent);

@@ -382,6 +382,17 @@ TServiceDialog::TServiceDialog(QWidget* AOwner, const QString& ACaption, const Q
   layout->addLayout(NewOKCancelButtons(*this, *ActionOK, ButtonOK, ButtonCancel));
 }
 
+void TServiceDialog::FormShow()
+{
+  TBaseDialog::FormShow();
+  // The buttons were made before the pages' boxes; Tab reaches them last.
+  if (QWidget* last = previousInFocusChain(); last != ButtonCancel)
+  {
+    setTabOrder(last, ButtonOK);
+    setTabOrder(ButtonOK, ButtonCancel);
+  }
+}
+
 void TServiceDialog::AddServiceControls()
 {
   ComboBoxServer = new TMyComboBox;
@@ -611,7 +622,7 @@ void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
 
 void TBackupDialog::FormShow()
 {
-  TBaseDialog::FormShow();
+  TServiceDialog::FormShow();
   ReadIniFile();
 }
 

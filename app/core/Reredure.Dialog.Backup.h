@@ -133,6 +133,7 @@ public:
   TServiceDialog(QWidget* AOwner, const QString& ACaption, const QSize& AClientSize);
 
   virtual bool ValidateInput() = 0;
+  void FormShow() override;
   void ActionOKExecute();
   void ComboBoxProtocolChange();
   void ActionSelectClientLibraryExecute();

@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -182,6 +184,14 @@ void TDatabaseCreateDialog::AddCharsets()
   for (int i = 0; i < names.Count(); ++i)
     ComboBoxCharset->addItem(names.Strings(i));
   ComboBoxCharset->setEditText(text);
+}
+
+void TDatabaseCreateDialog::keyPressEvent(QKeyEvent* AEvent)
+{
+  if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier)
+    ButtonCancel->click();
+  else
+    TMyForm::keyPressEvent(AEvent);
 }
 
 void TDatabaseCreateDialog::ResetFilename()

@@ -54,6 +54,8 @@ public:
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
+  // Cancel is the dialog's cancel button: Escape presses it.
+  void keyPressEvent(QKeyEvent* AEvent) override;
 
 private:
   void ReadIniFile();

@@ -141,7 +141,7 @@ void TRestoreDialog::Restore(const TRestoreJob& AJob, bool AShowOutput)
 
 void TRestoreDialog::FormShow()
 {
-  TBaseDialog::FormShow();
+  TServiceDialog::FormShow();
   ReadIniFile();
 }
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -338,7 +339,8 @@ void TDatabaseBaseFrame::OpenTabData(QWidget& APage)
         AutoSizeDBGridColumns(*grid, true);
         grid->SetAutoSized(true);
       }
-      if (grid->isVisible() && grid->focusPolicy() != Qt::NoFocus)
+      // The grid takes the focus through its view; the grid itself has no focus policy.
+      if (grid->isVisible() && grid->isEnabled() && grid->View().focusPolicy() != Qt::NoFocus)
         grid->setFocus();
     }
   }

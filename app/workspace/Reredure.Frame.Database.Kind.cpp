@@ -11,6 +11,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
+#include "platform/Action.h"
 #include "platform/DBGrid.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/DataSource.h"
@@ -627,7 +628,26 @@ TDataPage* TDatabaseKindFrame::AddDataPage(TDataPageKind AKind)
   auto* page = new TDataPage(sheet, Connection(), ObjectName(), AKind);
   sheet->layout()->addWidget(page);
   AddQuery(page->QueryData());
+  UseFrameCopy(*page, *sheet);
   return page;
+}
+
+void TDatabaseKindFrame::UseFrameCopy(TDataPage& APage, TTabSheet& ASheet)
+{
+  // The data page's copy serves every page of the frame, and the base's copy steps
+  // aside: two actions on one key would leave both silent.
+  TAction* copy = APage.ActionCopy;
+  APage.removeAction(copy);
+  addAction(copy);
+  copy->OnExecute = [this, &ASheet, copyData = std::move(copy->OnExecute)](TAction& ASender) {
+    if (PageControl->ActivePage() == &ASheet)
+      copyData(ASender);
+    else
+      CopyFocusedToClipboard(*PageControl);
+  };
+  EditCopy->setVisible(false);
+  RodiziziSource->insertAction(EditCopy, copy);
+  RodiziziSource->removeAction(EditCopy);
 }
 
 TTabSheet* TDatabaseKindFrame::Page(const QString& ACaption) const

@@ -110,6 +110,8 @@ protected:
   TDataPage* AddDataPage(TDataPageKind AKind);
 
 private:
+  void UseFrameCopy(TDataPage& APage, TTabSheet& ASheet);
+
   struct TPageControls
   {
     TMyDBGrid* Grid = nullptr;

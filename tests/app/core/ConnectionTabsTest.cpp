@@ -28,12 +28,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -683,6 +685,78 @@ TEST_F(ConnectionTabsLoginTest, AWrongPasswordToTheLastRetryIsReportedAndNoTabRe
   EXPECT_TRUE(text.contains(QStringLiteral("Your user name and password are not defined"))) << text.toStdString();
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), QString()) << "a failed login is not stored";
+}
+
+// The tabs of an administrator who works on the test run's Firebird server.
+class ServerUseTest : public ConnectionTabsTest
+{
+protected:
+  ~ServerUseTest() override { FForm.reset(); }
+
+  QString AddServerProfile(const QString& AServer, const QString& APort)
+  {
+    return AddProfile(QStringLiteral("remote"), FServer.Path(), AServer, FServer.Password(), APort);
+  }
+  void Open(const QString& AGUID) { ConnectionTabsTest::Open({AGUID}); }
+
+  TServerTestDatabase FServer;
+};
+
+QStringList Texts(const TMessageCapture& ABoxes)
+{
+  QStringList texts;
+  for (const TMessageDlgRequest& box : ABoxes.Messages())
+    texts.append(box.Text);
+  return texts;
+}
+
+TEST_F(ServerUseTest, EveryFormOfServerAndPortReachesTheServer)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  const std::pair<const char*, const char*> forms[] = {
+    {"localhost", ""}, {"localhost", "3050"}, {"127.0.0.1", "3050"}, {"127.0.0.1/3050", ""}};
+  for (const auto& [server, port] : forms)
+  {
+    SCOPED_TRACE(std::string(server) + " port " + port);
+    TMessageCapture boxes;
+    Open(AddServerProfile(QLatin1String(server), QLatin1String(port)));
+    EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  }
+  ASSERT_EQ(TabCount(), int(std::size(forms)));
+  for (int i = 0; i < TabCount(); ++i)
+    EXPECT_TRUE(Tab(i)->Connection()->Connected());
+}
+
+TEST_F(ServerUseTest, AProfileThatCannotReachItsDatabaseIsReportedAtOnceWithTheReason)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  QTcpServer unused;
+  ASSERT_TRUE(unused.listen(QHostAddress::LocalHost, 0));
+  const QString closedPort = QString::number(unused.serverPort());
+  unused.close();
+  struct TCase
+  {
+    QString Server, Port, Database, Reason;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("127.0.0.1"), closedPort, FServer.Path(), QStringLiteral("Unable to complete network request to host \"127.0.0.1\"")},
+    {QStringLiteral("nosuchhost.invalid"), QString(), FServer.Path(), QStringLiteral("Failed to locate host machine")},
+    {QStringLiteral("localhost"), QStringLiteral("3050"), FServer.Path() + QStringLiteral(".missing"),
+     QStringLiteral("I/O error during \"open\" operation for file \"%1.missing\"").arg(FServer.Path())},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Server.toStdString());
+    TMessageCapture boxes;
+    QElapsedTimer timer;
+    timer.start();
+    Open(AddProfile(QStringLiteral("remote"), c.Database, c.Server, FServer.Password(), c.Port));
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(TabCount(), 0);
+    const QString text = boxes.OnlyText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"remote - SYSDBA@"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.Reason)) << text.toStdString();
+  }
 }
 
 } // namespace

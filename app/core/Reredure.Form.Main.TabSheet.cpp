@@ -254,6 +254,12 @@ bool TsTabSheet::AskEndOpenWork()
   return ended;
 }
 
+void TsTabSheet::ForgetEndedWork()
+{
+  if (auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]))
+    editor->ForgetEndedWork();
+}
+
 QString TsTabSheet::GetCaption() const
 {
   if (!FViews[stsDatabase] || !FConnection)

@@ -88,6 +88,9 @@ public:
   // Asks about the open work of the workspace's data pages and of the SQL editor's tabs,
   // as closing the tab does, and ends it as answered; false when a commit failed.
   bool AskEndOpenWork();
+  // The SQL editor's tabs forget the work that ended with a connection closed without
+  // asking.
+  void ForgetEndedWork();
   // Reads the object list again when the database view exists and has read it, so that
   // a changed option (the system objects shown or not) takes effect.
   void DatabaseFrameReloadObjectList();

@@ -482,6 +482,14 @@ void TSQLEditorFrame::CloseQueries()
   SetTransactionActions(GetActiveEditorTab());
 }
 
+void TSQLEditorFrame::ForgetEndedWork()
+{
+  for (int i = 0; i < EditorTabCount(); ++i)
+    if (!EditorTab(i)->FTransaction->Active())
+      EditorTab(i)->FUpdatesPending = false;
+  SetTransactionActions(GetActiveEditorTab());
+}
+
 bool TSQLEditorFrame::AskEndAllOpenWork()
 {
   bool ended = true;

@@ -166,6 +166,9 @@ public:
   // Asks about every editor tab's open work, the right-most first, and ends it as
   // answered; false when a commit failed and its tab keeps the work or the error.
   bool AskEndAllOpenWork();
+  // After the connection was closed without asking (its server gone), no tab has work
+  // left whose transaction ended with it.
+  void ForgetEndedWork();
 
   // The history of the connection, kept in the file its GUID names; a GUID of any
   // other form keeps it in memory alone.

@@ -21,6 +21,7 @@
 #include "platform/Skin.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/PrivateServer.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -699,6 +701,14 @@ protected:
   }
   void Open(const QString& AGUID) { ConnectionTabsTest::Open({AGUID}); }
 
+  void RunInEditor(const QString& ASQL)
+  {
+    TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+    frame.GetActiveEditorTab()->FEditor->SetText(ASQL);
+    frame.ActionRun->trigger();
+    QApplication::processEvents();
+  }
+
   TServerTestDatabase FServer;
 };
 
@@ -757,6 +767,72 @@ TEST_F(ServerUseTest, AProfileThatCannotReachItsDatabaseIsReportedAtOnceWithTheR
     EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"remote - SYSDBA@"))) << text.toStdString();
     EXPECT_TRUE(text.contains(c.Reason)) << text.toStdString();
   }
+}
+
+// A server of the test's own goes away under an open tab and comes back.
+class ServerGoneTest : public ServerUseTest
+{
+protected:
+  // A database on the test's own server and a profile for it, opened in a tab.
+  void OpenOwnDatabase()
+  {
+    TIBCConnection connection;
+    connection.SetServer(QStringLiteral("127.0.0.1"));
+    connection.SetPort(QString::number(FOwnServer.Port()));
+    connection.SetDatabase(FOwnServer.DatabasePath(QStringLiteral("own.fdb")));
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.SetPassword(FOwnServer.Password());
+    connection.Options().Charset = QStringLiteral("UTF8");
+    connection.CreateDatabase();
+    connection.Disconnect();
+    Open(AddProfile(QStringLiteral("own"), connection.Database(), connection.Server(), connection.Password(), connection.Port()));
+  }
+
+  TPrivateServer FOwnServer;
+};
+
+TEST_F(ServerGoneTest, TheTabDisconnectsFromAServerThatIsGoneAndReconnectsWhenItIsBackWithTheTypedTextKept)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnDatabase();
+  ASSERT_EQ(TabCount(), 1);
+  Form().ActionViewSQLEditor->trigger();
+  RunInEditor(QStringLiteral("create table T (ID integer)"));
+  SQLEditor::TsTabSheet& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab();
+  ASSERT_TRUE(Tab(0)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work is open";
+  const QString typed = QStringLiteral("select count(*) from rdb$relations");
+  editor.FEditor->SetText(typed);
+
+  FOwnServer.Stop();
+  {
+    TMessageCapture boxes;
+    Form().UpdateActions();
+    ASSERT_TRUE(Form().ActionDisconnectConnection->isEnabled());
+    EXPECT_NO_THROW(Form().ActionDisconnectConnection->trigger());
+    SavePicture(Form(), QStringLiteral("e2eremote_disconnected_from_a_gone_server.png"));
+    EXPECT_FALSE(Tab(0)->Connection()->Connected());
+    EXPECT_FALSE(Tab(0)->isEnabled());
+    EXPECT_TRUE(boxes.Messages().empty()) << "the work went with the server: " << Texts(boxes).join(u'|').toStdString();
+    Form().UpdateActions();
+    ASSERT_TRUE(Form().ActionReconnectConnection->isEnabled());
+    Form().ActionReconnectConnection->trigger();
+    EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("Unable to complete network request"))) << boxes.OnlyText().toStdString();
+    EXPECT_FALSE(Tab(0)->isEnabled());
+  }
+
+  ASSERT_TRUE(FOwnServer.Start());
+  TMessageCapture boxes;
+  Form().ActionReconnectConnection->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_TRUE(Tab(0)->isEnabled());
+  EXPECT_EQ(editor.FEditor->Text(), typed);
+  Tab(0)->SQLEditorFrame()->ActionRun->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(editor.FEditor->StatusPanelMessage()->text().startsWith(QStringLiteral("Done in")))
+    << editor.FResultRodizizi->Text().toStdString();
+  EXPECT_FALSE(Tab(0)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work went with the server";
+  SavePicture(Form(), QStringLiteral("e2eremote_reconnected.png"));
 }
 
 } // namespace

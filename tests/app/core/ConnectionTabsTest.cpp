@@ -17,6 +17,7 @@
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Firebird.Transaction.h"
 #include "platform/MessageDialog.h"
 #include "platform/Skin.h"
 #include "tests/app/core/TestProfiles.h"
@@ -701,6 +702,25 @@ protected:
   }
   void Open(const QString& AGUID) { ConnectionTabsTest::Open({AGUID}); }
 
+  // The server ends every other attachment to the database, as an administrator who
+  // deletes them from the monitoring tables does.
+  void EndOtherAttachments() const
+  {
+    TIBCConnection connection;
+    connection.SetServer(QStringLiteral("localhost"));
+    connection.SetDatabase(FServer.Path());
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.SetPassword(FServer.Password());
+    connection.Connect();
+    TIBCTransaction transaction(&connection);
+    transaction.StartTransaction();
+    TIBCSQL statement(&connection);
+    statement.SetTransaction(&transaction);
+    statement.SetSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+    statement.Execute();
+    transaction.Commit();
+  }
+
   void RunInEditor(const QString& ASQL)
   {
     TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
@@ -767,6 +787,19 @@ TEST_F(ServerUseTest, AProfileThatCannotReachItsDatabaseIsReportedAtOnceWithTheR
     EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"remote - SYSDBA@"))) << text.toStdString();
     EXPECT_TRUE(text.contains(c.Reason)) << text.toStdString();
   }
+}
+
+TEST_F(ServerUseTest, TheInformationViewOfALostConnectionShowsTheLossAndTheProgramGoesOn)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  Open(AddServerProfile(QStringLiteral("localhost"), QStringLiteral("3050")));
+  ASSERT_EQ(TabCount(), 1);
+  EndOtherAttachments();
+  TMessageCapture boxes;
+  EXPECT_NO_THROW(Form().ActionViewInfo->trigger());
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("connection shutdown"));
+  EXPECT_EQ(Tab(0)->SelectedTabSheet(), stsInfo);
+  SavePicture(Form(), QStringLiteral("e2eremote_info_of_a_lost_connection.png"));
 }
 
 // A server of the test's own goes away under an open tab and comes back.

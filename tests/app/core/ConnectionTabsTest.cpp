@@ -802,6 +802,25 @@ TEST_F(ServerUseTest, TheInformationViewOfALostConnectionShowsTheLossAndTheProgr
   SavePicture(Form(), QStringLiteral("e2eremote_info_of_a_lost_connection.png"));
 }
 
+TEST_F(ServerUseTest, ATabWhoseAttachmentTheServerEndedDisconnectsAndReconnectsWithoutAQuestion)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  Open(AddServerProfile(QStringLiteral("localhost"), QStringLiteral("3050")));
+  Form().ActionViewSQLEditor->trigger();
+  RunInEditor(QStringLiteral("create table T (ID integer)"));
+  EndOtherAttachments();
+  TMessageCapture boxes;
+  Form().UpdateActions();
+  Form().ActionDisconnectConnection->trigger();
+  EXPECT_FALSE(Tab(0)->Connection()->Connected());
+  Form().UpdateActions();
+  Form().ActionReconnectConnection->trigger();
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  RunInEditor(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'T'"));
+  EXPECT_EQ(Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FQuery->Fields(0).AsInteger(), 0) << "the table went with the attachment";
+}
+
 // A server of the test's own goes away under an open tab and comes back.
 class ServerGoneTest : public ServerUseTest
 {

@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -721,9 +722,10 @@ protected:
     transaction.Commit();
   }
 
-  void RunInEditor(const QString& ASQL)
+  void RunInEditor(const QString& ASQL) { RunInEditor(0, ASQL); }
+  void RunInEditor(int ATab, const QString& ASQL)
   {
-    TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+    TSQLEditorFrame& frame = *Tab(ATab)->SQLEditorFrame();
     frame.GetActiveEditorTab()->FEditor->SetText(ASQL);
     frame.ActionRun->trigger();
     QApplication::processEvents();
@@ -819,6 +821,55 @@ TEST_F(ServerUseTest, ATabWhoseAttachmentTheServerEndedDisconnectsAndReconnectsW
   EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
   RunInEditor(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'T'"));
   EXPECT_EQ(Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FQuery->Fields(0).AsInteger(), 0) << "the table went with the attachment";
+}
+
+TEST_F(ServerUseTest, ProfilesOfEveryCharsetWriteAndReadTheSameTextOfAWin1251DatabaseAndSeeEachOthersCommits)
+{
+  TServerTestDatabase cyrillic(QStringLiteral("WIN1251"));
+  SKIP_WITHOUT_SERVER(cyrillic);
+  // The tabs let the database go before it is dropped.
+  const auto closeTabs = qScopeGuard([this] { FForm.reset(); });
+  const std::pair<QString, QString> profiles[] = {{QStringLiteral("WIN1251"), QStringLiteral("Привет")},
+                                                  {QStringLiteral("UTF8"), QStringLiteral("Ёжик")},
+                                                  {QStringLiteral("NONE"), QStringLiteral("Щука")}};
+  for (const auto& [charset, word] : profiles)
+  {
+    const QString guid = AddProfile(charset, cyrillic.Path(), QStringLiteral("localhost"), cyrillic.Password(), QStringLiteral("3050"));
+    ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+    Store().MemTableConnections.Edit();
+    Store().FConnectionFieldCHARSET->SetAsString(charset);
+    Store().MemTableConnections.Post();
+    Open(guid);
+  }
+  ASSERT_EQ(TabCount(), 3);
+  TMessageCapture boxes;
+  // Runs the text in the SQL editor of the tab; the first column of the rows read.
+  const auto run = [this](int ATab, const QString& ASQL) {
+    Form().PageControl->SetActivePage(Tab(ATab));
+    Form().ActivateTab();
+    Form().ActionViewSQLEditor->trigger();
+    RunInEditor(ATab, ASQL);
+    TIBCQuery& query = *Tab(ATab)->SQLEditorFrame()->GetActiveEditorTab()->FQuery;
+    QStringList values;
+    if (query.Active())
+      for (query.First(); !query.Eof(); query.Next())
+        values.append(query.Fields(0).AsString());
+    return values;
+  };
+  run(0, QStringLiteral("create table T (ID integer, NAME varchar(10))"));
+  Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  for (int i = 0; i < 3; ++i)
+  {
+    run(i, QStringLiteral("insert into T values (%1, '%2')").arg(i).arg(profiles[i].second));
+    Tab(i)->SQLEditorFrame()->ActionCommit->trigger();
+  }
+  const QStringList words{profiles[0].second, profiles[1].second, profiles[2].second};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(run(i, QStringLiteral("select NAME from T order by ID")), words) << profiles[i].first.toStdString();
+  EXPECT_EQ(run(1, QStringLiteral("select octet_length(NAME) from T order by ID")),
+            (QStringList{QStringLiteral("6"), QStringLiteral("4"), QStringLiteral("4")}))
+    << "one byte a letter: stored in the database's character set";
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
 }
 
 // A server of the test's own goes away under an open tab and comes back.

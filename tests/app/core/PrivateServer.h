@@ -12,7 +12,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 // A Firebird server of the test's own, on a free port of 127.0.0.1, that the test may
 // stop and start again under open connections; the shared server of the run is never
@@ -66,6 +68,8 @@ public:
     environment.insert(QStringLiteral("FIREBIRD_TMP"), FRoot.path());
     FProcess.setProcessEnvironment(environment);
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test process that dies takes its server with it.
+    FProcess.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     FProcess.start(Program, {});
     if (!FProcess.waitForStarted(5000))
       return false;

@@ -288,28 +288,14 @@ void TMainForm::ActionDisconnectConnectionExecute()
   Main::TsTabSheet* tab = ActiveTab();
   if (!tab || !tab->Connection())
     return;
-  TConnection& connection = *tab->Connection();
   // The views stay for a reconnect, but the connection's work goes: it is asked about
   // first. A commit that failed keeps the connection, and the work with it. Of an
-  // attachment the server no longer knows no work is left to ask about; the detach that
-  // cannot reach the server is told of, and the connection is closed all the same.
-  if (connection.Alive())
+  // attachment the server no longer knows no work is left to ask about.
+  if (!tab->CloseLostConnection())
   {
     if (!tab->AskEndOpenWork())
       return;
-    connection.Disconnect();
-  }
-  else
-  {
-    try
-    {
-      connection.Disconnect();
-    }
-    catch (const Exception& e)
-    {
-      ShowErrorMessage(e.Message());
-    }
-    tab->ForgetEndedWork();
+    tab->Connection()->Disconnect();
   }
   tab->setEnabled(false);
   SelectView(tab->SelectedTabSheet());

@@ -66,6 +66,7 @@ void TsTabSheet::Destroy()
 {
   try
   {
+    CloseLostConnection();
     DatabaseFrameCloseQueries();
     SQLEditorFrameCloseQueries();
     FindFrameCloseQueries();
@@ -254,10 +255,21 @@ bool TsTabSheet::AskEndOpenWork()
   return ended;
 }
 
-void TsTabSheet::ForgetEndedWork()
+bool TsTabSheet::CloseLostConnection()
 {
+  if (!FConnection || !FConnection->Connected() || FConnection->Alive())
+    return false;
+  try
+  {
+    FConnection->Disconnect();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
   if (auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]))
     editor->ForgetEndedWork();
+  return true;
 }
 
 QString TsTabSheet::GetCaption() const

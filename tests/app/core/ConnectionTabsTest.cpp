@@ -876,8 +876,8 @@ TEST_F(ServerUseTest, ProfilesOfEveryCharsetWriteAndReadTheSameTextOfAWin1251Dat
 class ServerGoneTest : public ServerUseTest
 {
 protected:
-  // A database on the test's own server and a profile for it, opened in a tab.
-  void OpenOwnDatabase()
+  // A database on the test's own server and a profile for it, opened in as many tabs.
+  void OpenOwnDatabase(int ATabs = 1)
   {
     TIBCConnection connection;
     connection.SetServer(QStringLiteral("127.0.0.1"));
@@ -888,7 +888,9 @@ protected:
     connection.Options().Charset = QStringLiteral("UTF8");
     connection.CreateDatabase();
     connection.Disconnect();
-    Open(AddProfile(QStringLiteral("own"), connection.Database(), connection.Server(), connection.Password(), connection.Port()));
+    const QString guid = AddProfile(QStringLiteral("own"), connection.Database(), connection.Server(), connection.Password(), connection.Port());
+    for (int i = 0; i < ATabs; ++i)
+      Open(guid);
   }
 
   TPrivateServer FOwnServer;
@@ -936,6 +938,30 @@ TEST_F(ServerGoneTest, TheTabDisconnectsFromAServerThatIsGoneAndReconnectsWhenIt
     << editor.FResultRodizizi->Text().toStdString();
   EXPECT_FALSE(Tab(0)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work went with the server";
   SavePicture(Form(), QStringLiteral("e2eremote_reconnected.png"));
+}
+
+TEST_F(ServerGoneTest, ClosingTheTabOfAServerThatIsGoneAsksNothingAboutWorkThatCannotBeCommitted)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnDatabase(2);
+  ASSERT_EQ(TabCount(), 2);
+  for (int i = 0; i < 2; ++i)
+  {
+    Form().PageControl->SetActivePage(Tab(i));
+    Form().ActivateTab();
+    Form().ActionViewSQLEditor->trigger();
+    RunInEditor(i, QStringLiteral("create table T%1 (ID integer)").arg(i));
+    ASSERT_TRUE(Tab(i)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work is open";
+  }
+  FOwnServer.Stop();
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+  TMessageCapture boxes;
+  Form().CloseConnectionTab(Tab(1));
+  EXPECT_EQ(TabCount(), 1);
+  EXPECT_TRUE(boxes.Messages().empty()) << "a commit could only fail: " << Texts(boxes).join(u'|').toStdString();
+  EXPECT_TRUE(Form().close()) << "the window closes the last tab the same way";
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  OptionsContainer()->SetAskConfirmationForClosingConnection(true);
 }
 
 } // namespace

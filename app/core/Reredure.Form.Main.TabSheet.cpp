@@ -259,6 +259,17 @@ bool TsTabSheet::CloseLostConnection()
 {
   if (!FConnection || !FConnection->Connected() || FConnection->Alive())
     return false;
+  // Edits in the workspace's grids are the user's own until they are applied: they are
+  // still asked about, and a commit that cannot reach the server is told of.
+  if (auto* workspace = dynamic_cast<TDatabaseFrame*>(FViews[stsDatabase]))
+    try
+    {
+      workspace->AskEndOpenWork();
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
   try
   {
     FConnection->Disconnect();

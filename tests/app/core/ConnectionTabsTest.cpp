@@ -6,6 +6,8 @@
 #include "app/core/Reredure.Form.Main.h"
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
@@ -962,6 +964,44 @@ TEST_F(ServerGoneTest, ClosingTheTabOfAServerThatIsGoneAsksNothingAboutWorkThatC
   EXPECT_TRUE(Form().close()) << "the window closes the last tab the same way";
   EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
   OptionsContainer()->SetAskConfirmationForClosingConnection(true);
+}
+
+TEST_F(ServerGoneTest, AGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTold)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnDatabase();
+  Form().ActionViewSQLEditor->trigger();
+  RunInEditor(QStringLiteral("create table B (ID integer not null primary key, NAME varchar(20))"));
+  Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  RunInEditor(QStringLiteral("insert into B values (1, 'one')"));
+  Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  Form().ActionViewDBObjects->trigger();
+  Tab(0)->DatabaseFrame()->GetConnectionItems();
+  Tab(0)->DatabaseFrame()->SelectDBObject(QStringLiteral("B"));
+  TDatabaseTablesFrame* frame = nullptr;
+  for (QWidget* widget : Tab(0)->DatabaseFrame()->findChildren<QWidget*>())
+    if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(widget))
+      frame = tables;
+  ASSERT_NE(frame, nullptr);
+  frame->PageControl->SetActivePage(frame->Page(QStringLiteral("Data")));
+  frame->PageControlChange();
+  TDataPage& page = frame->DataPage();
+  page.QueryData().First();
+  page.QueryData().Edit();
+  page.QueryData().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("edited"));
+  page.ActionPost->trigger();
+  ASSERT_TRUE(page.QueryData().UpdatesPending());
+
+  FOwnServer.Stop();
+  TMessageCapture boxes;
+  boxes.Answer(mrYes);
+  Form().UpdateActions();
+  EXPECT_NO_THROW(Form().ActionDisconnectConnection->trigger());
+  EXPECT_FALSE(Tab(0)->Connection()->Connected());
+  ASSERT_EQ(boxes.Messages().size(), 2u) << Texts(boxes).join(u'|').toStdString();
+  EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Commit transaction in \"B\" data?"));
+  EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
+  EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("connection"))) << boxes.Messages()[1].Text.toStdString();
 }
 
 } // namespace

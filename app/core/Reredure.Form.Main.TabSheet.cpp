@@ -259,8 +259,11 @@ bool TsTabSheet::CloseLostConnection()
 {
   if (!FConnection || !FConnection->Connected() || FConnection->Alive())
     return false;
-  // Edits in the workspace's grids are the user's own until they are applied: they are
-  // still asked about, and a commit that cannot reach the server is told of.
+  // Edits in the grids are the user's own until they are applied: they are still asked
+  // about, and a commit that cannot reach the server is told of.
+  auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]);
+  if (editor)
+    editor->AskEndGridEdits();
   if (auto* workspace = dynamic_cast<TDatabaseFrame*>(FViews[stsDatabase]))
     try
     {
@@ -278,7 +281,7 @@ bool TsTabSheet::CloseLostConnection()
   {
     ShowErrorMessage(e.Message());
   }
-  if (auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]))
+  if (editor)
     editor->ForgetEndedWork();
   return true;
 }

@@ -89,7 +89,7 @@ public:
   // as closing the tab does, and ends it as answered; false when a commit failed.
   bool AskEndOpenWork();
   // When the server no longer knows the connection's attachment (the server went away or
-  // ended it): asks about the workspace's grid edits, closes the connection, telling of a
+  // ended it): asks about the edits in the grids, closes the connection, telling of a
   // detach that cannot reach the server, and lets the SQL editor forget the work that
   // went with it, which no commit can keep; true then. False, and nothing done, while
   // the attachment stands.

@@ -895,6 +895,34 @@ protected:
       Open(guid);
   }
 
+  // A table B of one row in a database of the test's own server, made and committed
+  // through the SQL editor of its one tab.
+  void OpenOwnTable()
+  {
+    OpenOwnDatabase();
+    Form().ActionViewSQLEditor->trigger();
+    RunInEditor(QStringLiteral("create table B (ID integer not null primary key, NAME varchar(20))"));
+    Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+    RunInEditor(QStringLiteral("insert into B values (1, 'one')"));
+    Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  }
+
+  // With the server gone, Disconnect asks the question about the grid edit, answered
+  // yes, and tells that the commit could not reach the server.
+  void ExpectDisconnectAsksAndTellsTheLoss(const QString& AQuestion)
+  {
+    FOwnServer.Stop();
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    Form().UpdateActions();
+    EXPECT_NO_THROW(Form().ActionDisconnectConnection->trigger());
+    EXPECT_FALSE(Tab(0)->Connection()->Connected());
+    ASSERT_EQ(boxes.Messages().size(), 2u) << Texts(boxes).join(u'|').toStdString();
+    EXPECT_EQ(boxes.Messages()[0].Text, AQuestion);
+    EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
+    EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("connection"))) << boxes.Messages()[1].Text.toStdString();
+  }
+
   TPrivateServer FOwnServer;
 };
 
@@ -969,12 +997,7 @@ TEST_F(ServerGoneTest, ClosingTheTabOfAServerThatIsGoneAsksNothingAboutWorkThatC
 TEST_F(ServerGoneTest, AGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTold)
 {
   SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
-  OpenOwnDatabase();
-  Form().ActionViewSQLEditor->trigger();
-  RunInEditor(QStringLiteral("create table B (ID integer not null primary key, NAME varchar(20))"));
-  Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
-  RunInEditor(QStringLiteral("insert into B values (1, 'one')"));
-  Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  OpenOwnTable();
   Form().ActionViewDBObjects->trigger();
   Tab(0)->DatabaseFrame()->GetConnectionItems();
   Tab(0)->DatabaseFrame()->SelectDBObject(QStringLiteral("B"));
@@ -992,16 +1015,22 @@ TEST_F(ServerGoneTest, AGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTo
   page.ActionPost->trigger();
   ASSERT_TRUE(page.QueryData().UpdatesPending());
 
-  FOwnServer.Stop();
-  TMessageCapture boxes;
-  boxes.Answer(mrYes);
-  Form().UpdateActions();
-  EXPECT_NO_THROW(Form().ActionDisconnectConnection->trigger());
-  EXPECT_FALSE(Tab(0)->Connection()->Connected());
-  ASSERT_EQ(boxes.Messages().size(), 2u) << Texts(boxes).join(u'|').toStdString();
-  EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Commit transaction in \"B\" data?"));
-  EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
-  EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("connection"))) << boxes.Messages()[1].Text.toStdString();
+  ExpectDisconnectAsksAndTellsTheLoss(QStringLiteral("Commit transaction in \"B\" data?"));
+}
+
+TEST_F(ServerGoneTest, AResultGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTold)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnTable();
+  RunInEditor(QStringLiteral("select * from B"));
+  TIBCQuery& result = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FQuery;
+  result.First();
+  result.Edit();
+  result.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("edited"));
+  result.Post();
+  ASSERT_TRUE(result.UpdatesPending());
+
+  ExpectDisconnectAsksAndTellsTheLoss(QStringLiteral("Commit transaction in \"Untitled1\"?"));
 }
 
 } // namespace

@@ -349,6 +349,15 @@ void TIBCConnection::Disconnect()
   status.Check(&FCodec);
 }
 
+bool TIBCConnection::Alive()
+{
+  if (!Connected())
+    return false;
+  TFirebirdStatus status(Client());
+  FAttachment->ping(&status);
+  return !status.Failed();
+}
+
 void TIBCConnection::DropDatabase()
 {
   CloseWork();

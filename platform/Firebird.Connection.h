@@ -99,6 +99,10 @@ public:
   // first; the connection is then closed. Fails while others are attached to it.
   void DropDatabase();
   bool Connected() const noexcept { return FAttachment != nullptr; }
+  // Asks the server whether it still knows the attachment: false when it went away, the
+  // network broke or it ended the attachment, though the connection counts as connected
+  // until it is disconnected.
+  bool Alive();
 
   // The transaction of statements that name none. Without one set, the connection
   // makes a read-committed transaction of its own.

@@ -289,10 +289,14 @@ void TMainForm::ActionDisconnectConnectionExecute()
   if (!tab || !tab->Connection())
     return;
   // The views stay for a reconnect, but the connection's work goes: it is asked about
-  // first. A commit that failed keeps the connection, and the work with it.
-  if (!tab->AskEndOpenWork())
-    return;
-  tab->Connection()->Disconnect();
+  // first. A commit that failed keeps the connection, and the work with it. Of an
+  // attachment the server no longer knows no work is left to ask about.
+  if (!tab->CloseLostConnection())
+  {
+    if (!tab->AskEndOpenWork())
+      return;
+    tab->Connection()->Disconnect();
+  }
   tab->setEnabled(false);
   SelectView(tab->SelectedTabSheet());
   UpdateActions();

@@ -66,6 +66,7 @@ void TsTabSheet::Destroy()
 {
   try
   {
+    CloseLostConnection();
     DatabaseFrameCloseQueries();
     SQLEditorFrameCloseQueries();
     FindFrameCloseQueries();
@@ -252,6 +253,37 @@ bool TsTabSheet::AskEndOpenWork()
   if (auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]))
     ended = editor->AskEndAllOpenWork() && ended;
   return ended;
+}
+
+bool TsTabSheet::CloseLostConnection()
+{
+  if (!FConnection || !FConnection->Connected() || FConnection->Alive())
+    return false;
+  // Edits in the grids are the user's own until they are applied: they are still asked
+  // about, and a commit that cannot reach the server is told of.
+  auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]);
+  if (editor)
+    editor->AskEndGridEdits();
+  if (auto* workspace = dynamic_cast<TDatabaseFrame*>(FViews[stsDatabase]))
+    try
+    {
+      workspace->AskEndOpenWork();
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
+  try
+  {
+    FConnection->Disconnect();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  if (editor)
+    editor->ForgetEndedWork();
+  return true;
 }
 
 QString TsTabSheet::GetCaption() const

@@ -88,6 +88,12 @@ public:
   // Asks about the open work of the workspace's data pages and of the SQL editor's tabs,
   // as closing the tab does, and ends it as answered; false when a commit failed.
   bool AskEndOpenWork();
+  // When the server no longer knows the connection's attachment (the server went away or
+  // ended it): asks about the edits in the grids, closes the connection, telling of a
+  // detach that cannot reach the server, and lets the SQL editor forget the work that
+  // went with it, which no commit can keep; true then. False, and nothing done, while
+  // the attachment stands.
+  bool CloseLostConnection();
   // Reads the object list again when the database view exists and has read it, so that
   // a changed option (the system objects shown or not) takes effect.
   void DatabaseFrameReloadObjectList();

@@ -114,7 +114,16 @@ void TMainForm::CreateViewButtons()
     QToolButton* button = AButton;
     TAction* action = AAction;
     AAction->OnExecute = [this, AView, button](TAction&) {
-      SelectView(AView);
+      // A view that cannot be made (its connection lost) is told of, and the tab shows
+      // none.
+      try
+      {
+        SelectView(AView);
+      }
+      catch (const Exception& e)
+      {
+        ShowErrorMessage(e.Message());
+      }
       SelectViewButton(button);
     };
     connect(button, &QToolButton::clicked, action, [action, button] {

@@ -246,6 +246,7 @@ void TMainForm::FormClose(QCloseEvent& AEvent)
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i))
     {
+      tab->CloseLostConnection();
       tab->DatabaseFrameCloseQueries();
       tab->SQLEditorFrameCloseQueries();
       tab->FindFrameCloseQueries();

@@ -481,13 +481,32 @@ void TSQLEditorFrame::CloseQueries()
   SetTransactionActions(GetActiveEditorTab());
 }
 
+void TSQLEditorFrame::ForgetEndedWork()
+{
+  for (int i = 0; i < EditorTabCount(); ++i)
+    if (!EditorTab(i)->FTransaction->Active())
+      EditorTab(i)->FUpdatesPending = false;
+  SetTransactionActions(GetActiveEditorTab());
+}
+
 bool TSQLEditorFrame::AskEndAllOpenWork()
+{
+  return AskEndTabsWork(false);
+}
+
+void TSQLEditorFrame::AskEndGridEdits()
+{
+  AskEndTabsWork(true);
+}
+
+bool TSQLEditorFrame::AskEndTabsWork(bool AGridEditsOnly)
 {
   bool ended = true;
   for (int i = EditorTabCount() - 1; i >= 0; --i)
     try
     {
-      ended = AskEndOpenWork(*EditorTab(i)) && ended;
+      if (!AGridEditsOnly || EditorTab(i)->FQuery->UpdatesPending())
+        ended = AskEndOpenWork(*EditorTab(i)) && ended;
     }
     catch (const Exception& e)
     {

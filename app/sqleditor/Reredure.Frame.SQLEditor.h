@@ -162,6 +162,12 @@ public:
   // Asks about every editor tab's open work, the right-most first, and ends it as
   // answered; false when a commit failed and its tab keeps the work or the error.
   bool AskEndAllOpenWork();
+  // Before the connection of a server gone is closed: the edits in the tabs' result grids
+  // are the user's own and are still asked about, a failure to keep them told of.
+  void AskEndGridEdits();
+  // After the connection was closed without asking (its server gone), no tab has work
+  // left whose transaction ended with it.
+  void ForgetEndedWork();
 
   // The history of the connection, kept in the file its GUID names; a GUID of any
   // other form keeps it in memory alone.
@@ -471,6 +477,7 @@ private:
   // Asks whether to commit the tab's open work and ends it as answered. False when the
   // commit failed: the tab keeps the work still open, or the error in its text view.
   bool AskEndOpenWork(SQLEditor::TsTabSheet& ATab);
+  bool AskEndTabsWork(bool AGridEditsOnly);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);
   void RollbackTransaction(SQLEditor::TsTabSheet& ATab);
   // Appends a line, with the log's date and time prefix, to the tab's text view.

@@ -6,6 +6,8 @@
 #include "app/core/Reredure.Form.Main.h"
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
@@ -17,10 +19,12 @@
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
+#include "platform/Firebird.Transaction.h"
 #include "platform/MessageDialog.h"
 #include "platform/Skin.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/PrivateServer.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
@@ -28,12 +32,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -683,6 +691,346 @@ TEST_F(ConnectionTabsLoginTest, AWrongPasswordToTheLastRetryIsReportedAndNoTabRe
   EXPECT_TRUE(text.contains(QStringLiteral("Your user name and password are not defined"))) << text.toStdString();
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), QString()) << "a failed login is not stored";
+}
+
+// The tabs of an administrator who works on the test run's Firebird server.
+class ServerUseTest : public ConnectionTabsTest
+{
+protected:
+  ~ServerUseTest() override { FForm.reset(); }
+
+  QString AddServerProfile(const QString& AServer, const QString& APort)
+  {
+    return AddProfile(QStringLiteral("remote"), FServer.Path(), AServer, FServer.Password(), APort);
+  }
+  void Open(const QString& AGUID) { ConnectionTabsTest::Open({AGUID}); }
+
+  // The server ends every other attachment to the database, as an administrator who
+  // deletes them from the monitoring tables does.
+  void EndOtherAttachments() const
+  {
+    TIBCConnection connection;
+    connection.SetServer(QStringLiteral("localhost"));
+    connection.SetDatabase(FServer.Path());
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.SetPassword(FServer.Password());
+    connection.Connect();
+    TIBCTransaction transaction(&connection);
+    transaction.StartTransaction();
+    TIBCSQL statement(&connection);
+    statement.SetTransaction(&transaction);
+    statement.SetSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+    statement.Execute();
+    transaction.Commit();
+  }
+
+  void RunInEditor(const QString& ASQL) { RunInEditor(0, ASQL); }
+  void RunInEditor(int ATab, const QString& ASQL)
+  {
+    TSQLEditorFrame& frame = *Tab(ATab)->SQLEditorFrame();
+    frame.GetActiveEditorTab()->FEditor->SetText(ASQL);
+    frame.ActionRun->trigger();
+    QApplication::processEvents();
+  }
+
+  TServerTestDatabase FServer;
+};
+
+QStringList Texts(const TMessageCapture& ABoxes)
+{
+  QStringList texts;
+  for (const TMessageDlgRequest& box : ABoxes.Messages())
+    texts.append(box.Text);
+  return texts;
+}
+
+TEST_F(ServerUseTest, EveryFormOfServerAndPortReachesTheServer)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  const std::pair<const char*, const char*> forms[] = {
+    {"localhost", ""}, {"localhost", "3050"}, {"127.0.0.1", "3050"}, {"127.0.0.1/3050", ""}};
+  for (const auto& [server, port] : forms)
+  {
+    SCOPED_TRACE(std::string(server) + " port " + port);
+    TMessageCapture boxes;
+    Open(AddServerProfile(QLatin1String(server), QLatin1String(port)));
+    EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  }
+  ASSERT_EQ(TabCount(), int(std::size(forms)));
+  for (int i = 0; i < TabCount(); ++i)
+    EXPECT_TRUE(Tab(i)->Connection()->Connected());
+}
+
+TEST_F(ServerUseTest, AProfileThatCannotReachItsDatabaseIsReportedAtOnceWithTheReason)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  QTcpServer unused;
+  ASSERT_TRUE(unused.listen(QHostAddress::LocalHost, 0));
+  const QString closedPort = QString::number(unused.serverPort());
+  unused.close();
+  struct TCase
+  {
+    QString Server, Port, Database, Reason;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("127.0.0.1"), closedPort, FServer.Path(), QStringLiteral("Unable to complete network request to host \"127.0.0.1\"")},
+    {QStringLiteral("nosuchhost.invalid"), QString(), FServer.Path(), QStringLiteral("Failed to locate host machine")},
+    {QStringLiteral("localhost"), QStringLiteral("3050"), FServer.Path() + QStringLiteral(".missing"),
+     QStringLiteral("I/O error during \"open\" operation for file \"%1.missing\"").arg(FServer.Path())},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Server.toStdString());
+    TMessageCapture boxes;
+    QElapsedTimer timer;
+    timer.start();
+    Open(AddProfile(QStringLiteral("remote"), c.Database, c.Server, FServer.Password(), c.Port));
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(TabCount(), 0);
+    const QString text = boxes.OnlyText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"remote - SYSDBA@"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.Reason)) << text.toStdString();
+  }
+}
+
+TEST_F(ServerUseTest, TheInformationViewOfALostConnectionShowsTheLossAndTheProgramGoesOn)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  Open(AddServerProfile(QStringLiteral("localhost"), QStringLiteral("3050")));
+  ASSERT_EQ(TabCount(), 1);
+  EndOtherAttachments();
+  TMessageCapture boxes;
+  EXPECT_NO_THROW(Form().ActionViewInfo->trigger());
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("connection shutdown"));
+  EXPECT_EQ(Tab(0)->SelectedTabSheet(), stsInfo);
+  SavePicture(Form(), QStringLiteral("e2eremote_info_of_a_lost_connection.png"));
+}
+
+TEST_F(ServerUseTest, ATabWhoseAttachmentTheServerEndedDisconnectsAndReconnectsWithoutAQuestion)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  Open(AddServerProfile(QStringLiteral("localhost"), QStringLiteral("3050")));
+  Form().ActionViewSQLEditor->trigger();
+  RunInEditor(QStringLiteral("create table T (ID integer)"));
+  EndOtherAttachments();
+  TMessageCapture boxes;
+  Form().UpdateActions();
+  Form().ActionDisconnectConnection->trigger();
+  EXPECT_FALSE(Tab(0)->Connection()->Connected());
+  Form().UpdateActions();
+  Form().ActionReconnectConnection->trigger();
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  RunInEditor(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'T'"));
+  EXPECT_EQ(Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FQuery->Fields(0).AsInteger(), 0) << "the table went with the attachment";
+}
+
+TEST_F(ServerUseTest, ProfilesOfEveryCharsetWriteAndReadTheSameTextOfAWin1251DatabaseAndSeeEachOthersCommits)
+{
+  TServerTestDatabase cyrillic(QStringLiteral("WIN1251"));
+  SKIP_WITHOUT_SERVER(cyrillic);
+  // The tabs let the database go before it is dropped.
+  const auto closeTabs = qScopeGuard([this] { FForm.reset(); });
+  const std::pair<QString, QString> profiles[] = {{QStringLiteral("WIN1251"), QStringLiteral("Привет")},
+                                                  {QStringLiteral("UTF8"), QStringLiteral("Ёжик")},
+                                                  {QStringLiteral("NONE"), QStringLiteral("Щука")}};
+  for (const auto& [charset, word] : profiles)
+  {
+    const QString guid = AddProfile(charset, cyrillic.Path(), QStringLiteral("localhost"), cyrillic.Password(), QStringLiteral("3050"));
+    ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+    Store().MemTableConnections.Edit();
+    Store().FConnectionFieldCHARSET->SetAsString(charset);
+    Store().MemTableConnections.Post();
+    Open(guid);
+  }
+  ASSERT_EQ(TabCount(), 3);
+  TMessageCapture boxes;
+  // Runs the text in the SQL editor of the tab; the first column of the rows read.
+  const auto run = [this](int ATab, const QString& ASQL) {
+    Form().PageControl->SetActivePage(Tab(ATab));
+    Form().ActivateTab();
+    Form().ActionViewSQLEditor->trigger();
+    RunInEditor(ATab, ASQL);
+    TIBCQuery& query = *Tab(ATab)->SQLEditorFrame()->GetActiveEditorTab()->FQuery;
+    QStringList values;
+    if (query.Active())
+      for (query.First(); !query.Eof(); query.Next())
+        values.append(query.Fields(0).AsString());
+    return values;
+  };
+  run(0, QStringLiteral("create table T (ID integer, NAME varchar(10))"));
+  Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  for (int i = 0; i < 3; ++i)
+  {
+    run(i, QStringLiteral("insert into T values (%1, '%2')").arg(i).arg(profiles[i].second));
+    Tab(i)->SQLEditorFrame()->ActionCommit->trigger();
+  }
+  const QStringList words{profiles[0].second, profiles[1].second, profiles[2].second};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(run(i, QStringLiteral("select NAME from T order by ID")), words) << profiles[i].first.toStdString();
+  EXPECT_EQ(run(1, QStringLiteral("select octet_length(NAME) from T order by ID")),
+            (QStringList{QStringLiteral("6"), QStringLiteral("4"), QStringLiteral("4")}))
+    << "one byte a letter: stored in the database's character set";
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+}
+
+// A server of the test's own goes away under an open tab and comes back.
+class ServerGoneTest : public ServerUseTest
+{
+protected:
+  // A database on the test's own server and a profile for it, opened in as many tabs.
+  void OpenOwnDatabase(int ATabs = 1)
+  {
+    TIBCConnection connection;
+    connection.SetServer(QStringLiteral("127.0.0.1"));
+    connection.SetPort(QString::number(FOwnServer.Port()));
+    connection.SetDatabase(FOwnServer.DatabasePath(QStringLiteral("own.fdb")));
+    connection.SetUsername(QStringLiteral("SYSDBA"));
+    connection.SetPassword(FOwnServer.Password());
+    connection.Options().Charset = QStringLiteral("UTF8");
+    connection.CreateDatabase();
+    connection.Disconnect();
+    const QString guid = AddProfile(QStringLiteral("own"), connection.Database(), connection.Server(), connection.Password(), connection.Port());
+    for (int i = 0; i < ATabs; ++i)
+      Open(guid);
+  }
+
+  // A table B of one row in a database of the test's own server, made and committed
+  // through the SQL editor of its one tab.
+  void OpenOwnTable()
+  {
+    OpenOwnDatabase();
+    Form().ActionViewSQLEditor->trigger();
+    RunInEditor(QStringLiteral("create table B (ID integer not null primary key, NAME varchar(20))"));
+    Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+    RunInEditor(QStringLiteral("insert into B values (1, 'one')"));
+    Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
+  }
+
+  // With the server gone, Disconnect asks the question about the grid edit, answered
+  // yes, and tells that the commit could not reach the server.
+  void ExpectDisconnectAsksAndTellsTheLoss(const QString& AQuestion)
+  {
+    FOwnServer.Stop();
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    Form().UpdateActions();
+    EXPECT_NO_THROW(Form().ActionDisconnectConnection->trigger());
+    EXPECT_FALSE(Tab(0)->Connection()->Connected());
+    ASSERT_EQ(boxes.Messages().size(), 2u) << Texts(boxes).join(u'|').toStdString();
+    EXPECT_EQ(boxes.Messages()[0].Text, AQuestion);
+    EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
+    EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("connection"))) << boxes.Messages()[1].Text.toStdString();
+  }
+
+  TPrivateServer FOwnServer;
+};
+
+TEST_F(ServerGoneTest, TheTabDisconnectsFromAServerThatIsGoneAndReconnectsWhenItIsBackWithTheTypedTextKept)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnDatabase();
+  ASSERT_EQ(TabCount(), 1);
+  Form().ActionViewSQLEditor->trigger();
+  RunInEditor(QStringLiteral("create table T (ID integer)"));
+  SQLEditor::TsTabSheet& editor = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab();
+  ASSERT_TRUE(Tab(0)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work is open";
+  const QString typed = QStringLiteral("select count(*) from rdb$relations");
+  editor.FEditor->SetText(typed);
+
+  FOwnServer.Stop();
+  {
+    TMessageCapture boxes;
+    Form().UpdateActions();
+    ASSERT_TRUE(Form().ActionDisconnectConnection->isEnabled());
+    EXPECT_NO_THROW(Form().ActionDisconnectConnection->trigger());
+    SavePicture(Form(), QStringLiteral("e2eremote_disconnected_from_a_gone_server.png"));
+    EXPECT_FALSE(Tab(0)->Connection()->Connected());
+    EXPECT_FALSE(Tab(0)->isEnabled());
+    EXPECT_TRUE(boxes.Messages().empty()) << "the work went with the server: " << Texts(boxes).join(u'|').toStdString();
+    Form().UpdateActions();
+    ASSERT_TRUE(Form().ActionReconnectConnection->isEnabled());
+    Form().ActionReconnectConnection->trigger();
+    EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("Unable to complete network request"))) << boxes.OnlyText().toStdString();
+    EXPECT_FALSE(Tab(0)->isEnabled());
+  }
+
+  ASSERT_TRUE(FOwnServer.Start());
+  TMessageCapture boxes;
+  Form().ActionReconnectConnection->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_TRUE(Tab(0)->isEnabled());
+  EXPECT_EQ(editor.FEditor->Text(), typed);
+  Tab(0)->SQLEditorFrame()->ActionRun->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(editor.FEditor->StatusPanelMessage()->text().startsWith(QStringLiteral("Done in")))
+    << editor.FResultRodizizi->Text().toStdString();
+  EXPECT_FALSE(Tab(0)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work went with the server";
+  SavePicture(Form(), QStringLiteral("e2eremote_reconnected.png"));
+}
+
+TEST_F(ServerGoneTest, ClosingTheTabOfAServerThatIsGoneAsksNothingAboutWorkThatCannotBeCommitted)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnDatabase(2);
+  ASSERT_EQ(TabCount(), 2);
+  for (int i = 0; i < 2; ++i)
+  {
+    Form().PageControl->SetActivePage(Tab(i));
+    Form().ActivateTab();
+    Form().ActionViewSQLEditor->trigger();
+    RunInEditor(i, QStringLiteral("create table T%1 (ID integer)").arg(i));
+    ASSERT_TRUE(Tab(i)->SQLEditorFrame()->ActionCommit->isEnabled()) << "the work is open";
+  }
+  FOwnServer.Stop();
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+  TMessageCapture boxes;
+  Form().CloseConnectionTab(Tab(1));
+  EXPECT_EQ(TabCount(), 1);
+  EXPECT_TRUE(boxes.Messages().empty()) << "a commit could only fail: " << Texts(boxes).join(u'|').toStdString();
+  EXPECT_TRUE(Form().close()) << "the window closes the last tab the same way";
+  EXPECT_TRUE(boxes.Messages().empty()) << Texts(boxes).join(u'|').toStdString();
+  OptionsContainer()->SetAskConfirmationForClosingConnection(true);
+}
+
+TEST_F(ServerGoneTest, AGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTold)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnTable();
+  Form().ActionViewDBObjects->trigger();
+  Tab(0)->DatabaseFrame()->GetConnectionItems();
+  Tab(0)->DatabaseFrame()->SelectDBObject(QStringLiteral("B"));
+  TDatabaseTablesFrame* frame = nullptr;
+  for (QWidget* widget : Tab(0)->DatabaseFrame()->findChildren<QWidget*>())
+    if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(widget))
+      frame = tables;
+  ASSERT_NE(frame, nullptr);
+  frame->PageControl->SetActivePage(frame->Page(QStringLiteral("Data")));
+  frame->PageControlChange();
+  TDataPage& page = frame->DataPage();
+  page.QueryData().First();
+  page.QueryData().Edit();
+  page.QueryData().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("edited"));
+  page.ActionPost->trigger();
+  ASSERT_TRUE(page.QueryData().UpdatesPending());
+
+  ExpectDisconnectAsksAndTellsTheLoss(QStringLiteral("Commit transaction in \"B\" data?"));
+}
+
+TEST_F(ServerGoneTest, AResultGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTold)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnTable();
+  RunInEditor(QStringLiteral("select * from B"));
+  TIBCQuery& result = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FQuery;
+  result.First();
+  result.Edit();
+  result.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("edited"));
+  result.Post();
+  ASSERT_TRUE(result.UpdatesPending());
+
+  ExpectDisconnectAsksAndTellsTheLoss(QStringLiteral("Commit transaction in \"Untitled1\"?"));
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 class TServerTestDatabase
 {
 public:
-  TServerTestDatabase()
+  explicit TServerTestDatabase(const QString& ACharset = QStringLiteral("UTF8"))
   {
     FPassword = qEnvironmentVariable("REREDURE_FB_SERVER_PASSWORD");
     const QString folder = qEnvironmentVariable("REREDURE_FB_SERVER_DIR");
@@ -26,8 +26,8 @@ public:
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    const QByteArray sql = QStringLiteral("CREATE DATABASE 'localhost:%1' USER 'SYSDBA' PASSWORD '%2' DEFAULT CHARACTER SET UTF8")
-                             .arg(FPath, FPassword)
+    const QByteArray sql = QStringLiteral("CREATE DATABASE 'localhost:%1' USER 'SYSDBA' PASSWORD '%2' DEFAULT CHARACTER SET %3")
+                             .arg(FPath, FPassword, ACharset)
                              .toUtf8();
     isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
     EXPECT_FALSE(FirebirdStatusFailed(status)) << FirebirdStatusText(status).toStdString();

@@ -108,10 +108,6 @@ protected:
     OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
     OptionsContainer()->SetDataPumpCommitFrequency(true);
     OptionsContainer()->SetDataPumpCommitFrequencyValue(2);
-    // Constraints the original's system named get other system names in the copy, so
-    // the pump cannot drop them by name: the rows go in copy order with the constraints on.
-    OptionsContainer()->SetDataPumpDisableForeignKeys(false);
-    OptionsContainer()->SetDataPumpDisableChecks(false);
     Window.resize(1000, 700);
     new QHBoxLayout(&Window);
     Window.show();
@@ -256,4 +252,17 @@ TEST_F(DatabaseCopyTest, ScriptsSavedToFilesAndOpenedInTheSQLEditor)
 {
   FThroughFiles = true;
   ExpectCopy(QStringLiteral("/tmp/e2epump_copy_files.png"));
+}
+
+// Constraints the original's server named itself get other names in the copy; the
+// pump's script takes them off and puts them back all the same, so that a tree of rows
+// whose children come before their parents goes in.
+TEST_F(DatabaseCopyTest, ConstraintsTheServerNamedAreDroppedAndCreatedAgainInTheCopy)
+{
+  ASSERT_TRUE(OptionsContainer()->DataPumpDisableForeignKeys());
+  ASSERT_TRUE(OptionsContainer()->DataPumpDisableChecks());
+  auto original = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*original),
+                        QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/copy/Unnamed.sql"))));
+  ExpectCopy(QStringLiteral("/tmp/e2ecopy_unnamed.png"), original);
 }

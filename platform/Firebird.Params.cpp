@@ -3,6 +3,7 @@
 #include "platform/Firebird.Error.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -31,6 +32,10 @@ public:
       else
       {
         result.Positional = result.Positional || c == QLatin1Char('?');
+        if (c == QLatin1Char('('))
+          ++FParentheses;
+        else if (c == QLatin1Char(')'))
+          --FParentheses;
         ++FPos;
       }
     }
@@ -62,6 +67,11 @@ private:
     while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
       ++FPos;
     const QStringView word = QStringView(FText).mid(start, FPos - start);
+    // The first word decides whether the statement holds PSQL, whose header ends at AS.
+    if (!FFirstWord)
+      FFirstWord = BeginsPSQL(QStringView(FText).mid(start, 256)) ? 1 : 2;
+    else if (FFirstWord == 1 && FParentheses == 0 && word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+      FPSQLBody = true;
     if (word.size() < 3 || word.size() > 5)
       return;
     // CASE expressions end with END too, so they are counted to keep BEGIN ... END
@@ -108,7 +118,7 @@ private:
         ++FPos;
       name = FText.mid(start + 1, FPos - start - 1);
     }
-    if (name.isEmpty() || InsideBlock())
+    if (name.isEmpty() || FPSQLBody || InsideBlock())
       return;
     AResult.Names << name;
     AResult.Text.replace(start, FPos - start, QLatin1Char('?') + QString(FPos - start - 1, QLatin1Char(' ')));
@@ -118,9 +128,27 @@ private:
   qsizetype FPos = 0;
   // One entry per open BEGIN (true) or CASE (false).
   std::vector<bool> FBlocks;
+  // 0 before the first word, 1 when it begins PSQL, 2 when not.
+  int FFirstWord = 0;
+  int FParentheses = 0;
+  bool FPSQLBody = false;
 };
 
 } // namespace
+
+bool BeginsPSQL(QStringView AText)
+{
+  static const QRegularExpression pattern(
+    QStringLiteral("^(?:(?:CREATE(?:\\s+OR\\s+ALTER)?|ALTER|RECREATE)\\s+(?:PROCEDURE|FUNCTION|TRIGGER|PACKAGE)|"
+                   "EXECUTE\\s+BLOCK)(?![\\w$])"),
+    QRegularExpression::CaseInsensitiveOption);
+  if (AText.isEmpty())
+    return false;
+  const QChar first = AText.front().toUpper();
+  if (first != QLatin1Char('C') && first != QLatin1Char('A') && first != QLatin1Char('R') && first != QLatin1Char('E'))
+    return false;
+  return pattern.match(AText).hasMatch();
+}
 
 TIBCParam* TIBCParams::FindParam(const QString& AName)
 {

@@ -269,17 +269,7 @@ private:
     bool Ends() const noexcept { return !Body || Closed; }
   };
 
-  bool StartsPSQL()
-  {
-    static const QRegularExpression pattern(
-      QStringLiteral("^(?:(?:CREATE(?:\\s+OR\\s+ALTER)?|ALTER|RECREATE)\\s+(?:PROCEDURE|FUNCTION|TRIGGER|PACKAGE)|"
-                     "EXECUTE\\s+BLOCK)(?![\\w$])"),
-      QRegularExpression::CaseInsensitiveOption);
-    const QChar first = FText.At(FPos).toUpper();
-    if (first != QLatin1Char('C') && first != QLatin1Char('A') && first != QLatin1Char('R') && first != QLatin1Char('E'))
-      return false;
-    return pattern.match(FText.Mid(FPos, SetTermWindow)).hasMatch();
-  }
+  bool StartsPSQL() { return BeginsPSQL(FText.Mid(FPos, SetTermWindow)); }
 
   // Follows the block's words and parentheses; true when a word was read, the position
   // then after it.

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 class TParameterScanner
@@ -67,6 +69,14 @@ private:
     while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
       ++FPos;
     const QStringView word = QStringView(FText).mid(start, FPos - start);
+    // After the END that closed a PSQL body, only a sub-routine's own body ends: the
+    // routine goes on with DECLARE or BEGIN, anything else starts the next statement.
+    if (std::exchange(FClosed, false) && word.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) != 0 &&
+        word.compare(QLatin1String("DECLARE"), Qt::CaseInsensitive) != 0)
+    {
+      FPSQLBody = false;
+      FFirstWord = 0;
+    }
     // The first word decides whether the statement holds PSQL, whose header ends at AS.
     if (!FFirstWord)
       FFirstWord = BeginsPSQL(QStringView(FText).mid(start, 256)) ? 1 : 2;
@@ -81,7 +91,10 @@ private:
     else if (word.compare(QLatin1String("CASE"), Qt::CaseInsensitive) == 0)
       FBlocks.push_back(false);
     else if (word.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0 && !FBlocks.empty())
+    {
       FBlocks.pop_back();
+      FClosed = FPSQLBody && FBlocks.empty();
+    }
   }
 
   bool InsideBlock() const
@@ -132,6 +145,8 @@ private:
   int FFirstWord = 0;
   int FParentheses = 0;
   bool FPSQLBody = false;
+  // The last word was the END that closed the outermost block of a PSQL body.
+  bool FClosed = false;
 };
 
 } // namespace

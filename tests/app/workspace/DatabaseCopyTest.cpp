@@ -203,7 +203,10 @@ protected:
   // Copies the rich database through the two scripts and the SQL editor, shows the
   // editor after the data in APicture, and compares the copy's values and metadata
   // with the original's.
-  void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase())
+  // AKnown: the differences of the extracts that the copy still has, as DifferentLines
+  // gives them.
+  void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase(),
+                  const QStringList& AKnown = {})
   {
     const std::unique_ptr<TFirebirdTestDatabase>& original = AOriginal;
     const QString source = Generate<TSourceFrame>(*original);
@@ -226,7 +229,7 @@ protected:
     EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
     // Formatted, the bodies of views, triggers and routines are laid out anew.
     if (!OptionsContainer()->SourceFormatSQL())
-      ExpectSameExtract(*original, copy);
+      ExpectSameExtract(*original, copy, AKnown);
   }
 
   bool FThroughFiles = false;
@@ -384,4 +387,18 @@ TEST_F(DatabaseCopyTest, EveryObjectsSourcePageRunInTheSQLEditorGivesTheSameObje
   const QStringList differences = DifferentLines(Lines(NormalisedExtract(ExtractDDL(copy))),
                                                  Lines(NormalisedExtract(ExtractDDL(*original))));
   EXPECT_EQ(differences.join(u'\n').toStdString(), known.join(u'\n').toStdString());
+}
+
+// Firebird's example database: keys and checks without names, a department that
+// references itself and its manager in the employees, who reference their departments.
+TEST_F(DatabaseCopyTest, TheEmployeeDatabaseCopiesWhole)
+{
+  std::unique_ptr<TFirebirdTestDatabase> original = CreateEmployeeDatabase();
+  if (!original)
+    GTEST_SKIP() << "the example script is not installed";
+  // The example sets its sequences with SET GENERATOR; the scripts restart them, which
+  // makes the value they stand at their starting value too.
+  ExpectCopy(QStringLiteral("/tmp/e2ecopy_employee.png"), original,
+             {"+CREATE GENERATOR CUST_NO_GEN START WITH 1015;", "+CREATE GENERATOR EMP_NO_GEN START WITH 145;",
+              "-CREATE GENERATOR CUST_NO_GEN;", "-CREATE GENERATOR EMP_NO_GEN;"});
 }

@@ -3,6 +3,9 @@
 #include "platform/Firebird.Error.h"
 
 #include <QHash>
+#include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,10 @@ public:
       else
       {
         result.Positional = result.Positional || c == QLatin1Char('?');
+        if (c == QLatin1Char('('))
+          ++FParentheses;
+        else if (c == QLatin1Char(')'))
+          --FParentheses;
         ++FPos;
       }
     }
@@ -62,6 +69,19 @@ private:
     while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
       ++FPos;
     const QStringView word = QStringView(FText).mid(start, FPos - start);
+    // After the END that closed a PSQL body, only a sub-routine's own body ends: the
+    // routine goes on with DECLARE or BEGIN, anything else starts the next statement.
+    if (std::exchange(FClosed, false) && word.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) != 0 &&
+        word.compare(QLatin1String("DECLARE"), Qt::CaseInsensitive) != 0)
+    {
+      FPSQLBody = false;
+      FFirstWord = 0;
+    }
+    // The first word decides whether the statement holds PSQL, whose header ends at AS.
+    if (!FFirstWord)
+      FFirstWord = BeginsPSQL(QStringView(FText).mid(start, 256)) ? 1 : 2;
+    else if (FFirstWord == 1 && FParentheses == 0 && word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+      FPSQLBody = true;
     if (word.size() < 3 || word.size() > 5)
       return;
     // CASE expressions end with END too, so they are counted to keep BEGIN ... END
@@ -71,7 +91,10 @@ private:
     else if (word.compare(QLatin1String("CASE"), Qt::CaseInsensitive) == 0)
       FBlocks.push_back(false);
     else if (word.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0 && !FBlocks.empty())
+    {
       FBlocks.pop_back();
+      FClosed = FPSQLBody && FBlocks.empty();
+    }
   }
 
   bool InsideBlock() const
@@ -108,7 +131,7 @@ private:
         ++FPos;
       name = FText.mid(start + 1, FPos - start - 1);
     }
-    if (name.isEmpty() || InsideBlock())
+    if (name.isEmpty() || FPSQLBody || InsideBlock())
       return;
     AResult.Names << name;
     AResult.Text.replace(start, FPos - start, QLatin1Char('?') + QString(FPos - start - 1, QLatin1Char(' ')));
@@ -118,9 +141,29 @@ private:
   qsizetype FPos = 0;
   // One entry per open BEGIN (true) or CASE (false).
   std::vector<bool> FBlocks;
+  // 0 before the first word, 1 when it begins PSQL, 2 when not.
+  int FFirstWord = 0;
+  int FParentheses = 0;
+  bool FPSQLBody = false;
+  // The last word was the END that closed the outermost block of a PSQL body.
+  bool FClosed = false;
 };
 
 } // namespace
+
+bool BeginsPSQL(QStringView AText)
+{
+  static const QRegularExpression pattern(
+    QStringLiteral("^(?:(?:CREATE(?:\\s+OR\\s+ALTER)?|ALTER|RECREATE)\\s+(?:PROCEDURE|FUNCTION|TRIGGER|PACKAGE)|"
+                   "EXECUTE\\s+BLOCK)(?![\\w$])"),
+    QRegularExpression::CaseInsensitiveOption);
+  if (AText.isEmpty())
+    return false;
+  const QChar first = AText.front().toUpper();
+  if (first != QLatin1Char('C') && first != QLatin1Char('A') && first != QLatin1Char('R') && first != QLatin1Char('E'))
+    return false;
+  return pattern.match(AText).hasMatch();
+}
 
 TIBCParam* TIBCParams::FindParam(const QString& AName)
 {

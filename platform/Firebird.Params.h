@@ -77,6 +77,11 @@ struct TParsedSQL
 };
 
 // Finds the ":name" and ':"quoted name"' places. Not parameters: text in single
-// quotes, quoted identifiers, comments, "::", and anything inside BEGIN ... END blocks
-// (the local variables of PSQL).
+// quotes, quoted identifiers, comments, "::", anything inside BEGIN ... END blocks and,
+// in a statement that BeginsPSQL, everything after the AS of its header (the local
+// variables and parameters of PSQL).
 TParsedSQL ParseSQLParameters(const QString& ASQL);
+
+// The text begins a statement that holds PSQL: a procedure, function, trigger or package
+// created, altered or recreated, or an EXECUTE BLOCK.
+bool BeginsPSQL(QStringView AText);

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -219,13 +220,15 @@ private:
     const qsizetype start = FPos;
     qsizetype end = -1;
     bool significant = false;
+    std::optional<TPSQLBlock> block;
     const QChar terminatorStart = FTerminator.at(0);
     while (FPos < FText.Size())
     {
       const QChar current = FText.At(FPos);
       if (SkipQuoted(current, significant))
         continue;
-      if (current == terminatorStart && (FTerminator.size() == 1 || FText.StartsWith(FPos, FTerminator)))
+      if (current == terminatorStart && (FTerminator.size() == 1 || FText.StartsWith(FPos, FTerminator)) &&
+          (!block || block->Ends()))
       {
         end = FPos;
         FPos += FTerminator.size();
@@ -236,7 +239,11 @@ private:
         significant = true;
         if (ReadSetTerm(start, AStatement))
           return true;
+        if (FTerminator == QLatin1String(";") && StartsPSQL())
+          block.emplace();
       }
+      if (block && ReadBlockWord(*block, current))
+        continue;
       ++FPos;
     }
     if (!significant)
@@ -244,6 +251,53 @@ private:
     AStatement.SQL = FText.Mid(start, (end < 0 ? FText.Size() : end) - start).trimmed();
     Locate(start, AStatement);
     TIBCScriptSplitter::Classify(AStatement);
+    return true;
+  }
+
+  // Where a routine, trigger, package or EXECUTE BLOCK stands: the semicolons of its
+  // declarations and of its body end nothing while ";" is the terminator, as its text
+  // is written without a SET TERM; the one after the END that closes its body does.
+  struct TPSQLBlock
+  {
+    // From the AS of the header on (a routine declared EXTERNAL has none).
+    bool Body = false;
+    int Parentheses = 0;
+    int Depth = 0;
+    // The last word or sign was the END that closed the outermost BEGIN or CASE.
+    bool Closed = false;
+
+    bool Ends() const noexcept { return !Body || Closed; }
+  };
+
+  bool StartsPSQL() { return BeginsPSQL(FText.Mid(FPos, SetTermWindow)); }
+
+  // Follows the block's words and parentheses; true when a word was read, the position
+  // then after it.
+  bool ReadBlockWord(TPSQLBlock& ABlock, QChar ACurrent)
+  {
+    if (ACurrent.isSpace())
+      return false;
+    if (!IsIdentifierChar(ACurrent) || (FPos > 0 && IsIdentifierChar(FText.At(FPos - 1))))
+    {
+      ABlock.Closed = false;
+      if (ACurrent == QLatin1Char('('))
+        ++ABlock.Parentheses;
+      else if (ACurrent == QLatin1Char(')'))
+        --ABlock.Parentheses;
+      return false;
+    }
+    const qsizetype start = FPos;
+    while (FPos < FText.Size() && IsIdentifierChar(FText.At(FPos)))
+      ++FPos;
+    const QString word = FText.Mid(start, std::min<qsizetype>(FPos - start, 6)).toUpper();
+    const qsizetype length = FPos - start;
+    ABlock.Closed = false;
+    if (length == 2 && word == QLatin1String("AS") && ABlock.Parentheses == 0)
+      ABlock.Body = true;
+    else if ((length == 5 && word == QLatin1String("BEGIN")) || (length == 4 && word == QLatin1String("CASE")))
+      ++ABlock.Depth;
+    else if (length == 3 && word == QLatin1String("END") && ABlock.Depth > 0)
+      ABlock.Closed = --ABlock.Depth == 0;
     return true;
   }
 

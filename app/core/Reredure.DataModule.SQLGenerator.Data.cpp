@@ -109,16 +109,43 @@ bool TSQLGeneratorDataModule::DropChecks(TConnection& AConnection, const QString
   QueryChecks.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryChecks, AConnection);
   const bool found = !QueryChecks.Eof();
+  bool systemNamed = false;
   for (; !QueryChecks.Eof(); QueryChecks.Next())
   {
-    const QString check = Quoted(StoredName(QueryChecks.FieldByName(QStringLiteral("CONSTRAINT_NAME"))));
-    AStrings.Add(TableStatement(
-      QStringLiteral("ALTER TABLE ") + Quoted(AObjectName) + QStringLiteral(" DROP CONSTRAINT ") + check + u';',
-      AObjectName));
+    const QString name = StoredName(QueryChecks.FieldByName(QStringLiteral("CONSTRAINT_NAME")));
+    const QString check = Quoted(name);
+    if (IsSystemConstraintName(name))
+      systemNamed = true;
+    else
+      AStrings.Add(TableStatement(
+        QStringLiteral("ALTER TABLE ") + Quoted(AObjectName) + QStringLiteral(" DROP CONSTRAINT ") + check + u';',
+        AObjectName));
     if (AItems)
       AItems->Add(check);
   }
+  if (systemNamed)
+    DropSystemNamedConstraints(AObjectName, QStringLiteral("CHECK"), AStrings);
   return found;
+}
+
+void TSQLGeneratorDataModule::DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType,
+                                                         TStrings& AStrings)
+{
+  // The name test is the one that leaves such names out of the text.
+  const TStringsUpdate update(AStrings);
+  for (const QString& line :
+       {QStringLiteral("SET TERM ^ ;"), QStringLiteral("EXECUTE BLOCK"), QStringLiteral("AS"),
+        QStringLiteral("  DECLARE CONSTRAINT_NAME TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;"),
+        QStringLiteral("BEGIN"), QStringLiteral("  FOR SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS"),
+        QStringLiteral("      WHERE RDB$RELATION_NAME = '") + QuotedText(ATableName) +
+          QStringLiteral("' AND RDB$CONSTRAINT_TYPE = '") + AConstraintType + u'\'',
+        QStringLiteral("        AND (UPPER(RDB$CONSTRAINT_NAME) STARTING WITH 'INTEG_' OR "
+                       "UPPER(RDB$CONSTRAINT_NAME) STARTING WITH 'RDB$')"),
+        QStringLiteral("      INTO :CONSTRAINT_NAME DO"),
+        QStringLiteral("    EXECUTE STATEMENT 'ALTER TABLE ") + QuotedText(Quoted(ATableName)) +
+          QStringLiteral(" DROP CONSTRAINT \"' || REPLACE(TRIM(:CONSTRAINT_NAME), '\"', '\"\"') || '\"';"),
+        QStringLiteral("END^"), QStringLiteral("SET TERM ; ^")})
+    AStrings.Add(line);
 }
 
 QString TSQLGeneratorDataModule::TableStatement(const QString& ASQL, const QString& ATableName) const

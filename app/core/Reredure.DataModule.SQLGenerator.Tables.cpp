@@ -50,10 +50,15 @@ QString DefaultExpression(const QString& ASource)
 
 QString TSQLGeneratorDataModule::GetConstraintName(const QString& AName)
 {
-  const QString name = AName.toUpper();
-  if (name.startsWith(QLatin1String("INTEG_")) || name.startsWith(QLatin1String("RDB$")))
+  if (IsSystemConstraintName(AName))
     return QString();
   return QStringLiteral("CONSTRAINT ") + Quoted(AName) + u' ';
+}
+
+bool TSQLGeneratorDataModule::IsSystemConstraintName(const QString& AName)
+{
+  const QString name = AName.toUpper();
+  return name.startsWith(QLatin1String("INTEG_")) || name.startsWith(QLatin1String("RDB$"));
 }
 
 void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const QString& AObjectName,

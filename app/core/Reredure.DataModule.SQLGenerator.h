@@ -86,6 +86,8 @@ public:
                     TStrings* AItems = nullptr);
   // "CONSTRAINT name " for a name of the user's; empty for one the system made up.
   static QString GetConstraintName(const QString& AName);
+  // True for a constraint name the system made up, which the text leaves out.
+  static bool IsSystemConstraintName(const QString& AName);
   // Kind 1 of CreateObject; a view that does not exist gives nothing.
   void CreateViewObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
 
@@ -130,6 +132,10 @@ public:
   // One statement per check constraint of the table; AItems, when given, receives the
   // quoted check names. False when the table has no checks.
   bool DropChecks(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings, TStrings* AItems = nullptr);
+  // A block that drops the table's constraints of the type ("CHECK", "FOREIGN KEY")
+  // whose names the system made up, looked up where the script runs: a database made
+  // from the generated text has its own names for them.
+  static void DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType, TStrings& AStrings);
   // The table's rows as INSERT statements, with COMMIT after every so many rows when
   // the options ask for it; false, and a comment line, when the table is empty. The
   // dialog's second message and gauge show the progress; once it is cancelled the

@@ -55,6 +55,16 @@ QString AlterTablePattern(const QString& ATable)
   return QStringLiteral("ALTER\\sTABLE\\s") + ScriptNamePattern(ATable);
 }
 
+// The block that drops the table's constraints of the type whose names the system made
+// up: from its first line, when the lines up to its end name the table and the type.
+QString SystemNamedConstraintsPattern(const QString& ATable, const QString& AConstraintType)
+{
+  return QStringLiteral("EXECUTE\\sBLOCK(?:(?!END\\^)[\\s\\S])*?RDB\\$RELATION_NAME\\s=\\s'") +
+         QRegularExpression::escape(QString(ATable).replace(u'\'', QLatin1String("''"))) +
+         QStringLiteral("'\\sAND\\sRDB\\$CONSTRAINT_TYPE\\s=\\s'") + QRegularExpression::escape(AConstraintType) +
+         u'\'';
+}
+
 } // namespace
 
 void SortTablesForCopy(std::vector<TTableData>& AList,
@@ -277,8 +287,10 @@ bool TDataPumpFrame::DropChecks()
           AddSectionHeader(QStringLiteral("Drop checks"));
         for (int i = 0; i < items.Count(); ++i)
           AddNavigationRow(table.Name + u'.' + items.Strings(i), ImageConstraint,
-                           AlterTablePattern(table.Name) + QStringLiteral("\\s*.*") +
-                             QRegularExpression::escape(items.Strings(i)) + QStringLiteral("(?![\\w$])"));
+                           TSQLGeneratorDataModule::IsSystemConstraintName(items.Strings(i))
+                             ? SystemNamedConstraintsPattern(table.Name, QStringLiteral("CHECK"))
+                             : AlterTablePattern(table.Name) + QStringLiteral("\\s*.*") +
+                                 QRegularExpression::escape(items.Strings(i)) + QStringLiteral("(?![\\w$])"));
         for (int i = 0; i < statements.Count(); ++i)
           WriteLine(statements.Strings(i));
       }
@@ -300,6 +312,8 @@ bool TDataPumpFrame::DropForeignKeys()
     {
       QueryAllForeignKeys.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(table.Name);
       QueryAllForeignKeys.Open();
+      // One block drops all the table's foreign keys whose names the system made up.
+      bool systemNamed = false;
       for (; !QueryAllForeignKeys.Eof(); QueryAllForeignKeys.Next())
       {
         if (Cancelled())
@@ -308,12 +322,18 @@ bool TDataPumpFrame::DropForeignKeys()
           return false;
         }
         const QString foreignKey = StoredName(QueryAllForeignKeys.FieldByName(QStringLiteral("FK_NAME")));
+        const bool system = TSQLGeneratorDataModule::IsSystemConstraintName(foreignKey);
         TStringList statements;
-        SQLGeneratorDataModule()->DropForeignKey(foreignKey, table.Name, statements);
+        if (!system)
+          SQLGeneratorDataModule()->DropForeignKey(foreignKey, table.Name, statements);
+        else if (!std::exchange(systemNamed, true))
+          TSQLGeneratorDataModule::DropSystemNamedConstraints(table.Name, QStringLiteral("FOREIGN KEY"), statements);
         if (!std::exchange(header, true))
           AddSectionHeader(QStringLiteral("Drop foreign keys"));
         AddNavigationRow(table.Name + u'.' + foreignKey, ImageConstraint,
-                         AlterTablePattern(table.Name) + QStringLiteral("\\s*.*DROP.*") + ScriptNamePattern(foreignKey));
+                         system ? SystemNamedConstraintsPattern(table.Name, QStringLiteral("FOREIGN KEY"))
+                                : AlterTablePattern(table.Name) + QStringLiteral("\\s*.*DROP.*") +
+                                    ScriptNamePattern(foreignKey));
         for (int i = 0; i < statements.Count(); ++i)
           WriteLine(statements.Strings(i));
       }

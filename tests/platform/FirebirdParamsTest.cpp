@@ -39,6 +39,19 @@ TEST(FirebirdParamsTest, FindsParametersOutsideStringsQuotedNamesCommentsAndBloc
      "select a-? , c/? , e - -?  from t where g = ? -"},
     {"select :a /", {"a"}, "select ?  /"},
     {"select :a --:no", {"a"}, "select ?  --:no"},
+    // After the AS of a PSQL header, declarations name the routine's own parameters.
+    {"create procedure p (a int) as declare c cursor for (select x from t where y >= :a); begin end", {},
+     "create procedure p (a int) as declare c cursor for (select x from t where y >= :a); begin end"},
+    {"/* c */ recreate function f (a int = cast(1 as int)) returns int as declare v int = :a; begin return v; end", {},
+     "/* c */ recreate function f (a int = cast(1 as int)) returns int as declare v int = :a; begin return v; end"},
+    {"create view v as select x from t where y = :y", {"y"}, "create view v as select x from t where y = ? "},
+    {"create procedure p (a int) as declare function f returns int as begin return 1; end "
+     "declare c cursor for (select x from t where y = :a); begin end",
+     {},
+     "create procedure p (a int) as declare function f returns int as begin return 1; end "
+     "declare c cursor for (select x from t where y = :a); begin end"},
+    {"execute block as declare v int = 1; begin v = :v; end; select :q from t", {"q"},
+     "execute block as declare v int = 1; begin v = :v; end; select ?  from t"},
   };
   // The second pass reads the kept results.
   for (int pass = 0; pass < 2; ++pass)

@@ -98,7 +98,7 @@ TEST_P(TScriptSplitterGolden, MatchesExpectedStatements)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TScriptSplitterGolden,
                          ::testing::Values("terminator-in-strings", "comments", "set-term", "isql-commands",
-                                           "multi-char-terminator", "unterminated", "crlf"));
+                                           "multi-char-terminator", "unterminated", "crlf", "psql-blocks"));
 
 TEST(TScriptSplitter, EmptyAndBlankScriptsHaveNoStatements)
 {

@@ -3,17 +3,25 @@
 // on a new empty database and committed, and the copy must have the same objects and
 // every value of the original.
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Kind.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/FileDialogs.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
 #include "rodizizi/control/Rodizizi.h"
+#include "platform/Firebird.Params.h"
+#include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorTableRows.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/ExtractDifferences.h"
@@ -22,6 +30,7 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
@@ -108,10 +117,6 @@ protected:
     OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
     OptionsContainer()->SetDataPumpCommitFrequency(true);
     OptionsContainer()->SetDataPumpCommitFrequencyValue(2);
-    // Constraints the original's system named get other system names in the copy, so
-    // the pump cannot drop them by name: the rows go in copy order with the constraints on.
-    OptionsContainer()->SetDataPumpDisableForeignKeys(false);
-    OptionsContainer()->SetDataPumpDisableChecks(false);
     Window.resize(1000, 700);
     new QHBoxLayout(&Window);
     Window.show();
@@ -198,7 +203,10 @@ protected:
   // Copies the rich database through the two scripts and the SQL editor, shows the
   // editor after the data in APicture, and compares the copy's values and metadata
   // with the original's.
-  void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase())
+  // AKnown: the differences of the extracts that the copy still has, as DifferentLines
+  // gives them.
+  void ExpectCopy(const QString& APicture, const std::unique_ptr<TFirebirdTestDatabase>& AOriginal = CreateRichDatabase(),
+                  const QStringList& AKnown = {})
   {
     const std::unique_ptr<TFirebirdTestDatabase>& original = AOriginal;
     const QString source = Generate<TSourceFrame>(*original);
@@ -221,7 +229,7 @@ protected:
     EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
     // Formatted, the bodies of views, triggers and routines are laid out anew.
     if (!OptionsContainer()->SourceFormatSQL())
-      ExpectSameExtract(*original, copy);
+      ExpectSameExtract(*original, copy, AKnown);
   }
 
   bool FThroughFiles = false;
@@ -256,4 +264,141 @@ TEST_F(DatabaseCopyTest, ScriptsSavedToFilesAndOpenedInTheSQLEditor)
 {
   FThroughFiles = true;
   ExpectCopy(QStringLiteral("/tmp/e2epump_copy_files.png"));
+}
+
+// Constraints the original's server named itself get other names in the copy; the
+// pump's script takes them off and puts them back all the same, so that a tree of rows
+// whose children come before their parents goes in.
+TEST_F(DatabaseCopyTest, ConstraintsTheServerNamedAreDroppedAndCreatedAgainInTheCopy)
+{
+  ASSERT_TRUE(OptionsContainer()->DataPumpDisableForeignKeys());
+  ASSERT_TRUE(OptionsContainer()->DataPumpDisableChecks());
+  auto original = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*original),
+                        QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/copy/Unnamed.sql"))));
+  ExpectCopy(QStringLiteral("/tmp/e2ecopy_unnamed.png"), original);
+}
+
+// The objects of every kind in the order the source script writes them, each a query of
+// names in the catalogue's order: routines of packages come with their package, triggers
+// of tables with their table.
+const std::pair<TDBObjectType, const char*> ReplayedKinds[] = {
+  {otCollation, "SELECT rdb$collation_name FROM rdb$collations WHERE COALESCE(rdb$system_flag, 0) = 0"},
+  {otDomain, "SELECT rdb$field_name FROM rdb$fields WHERE COALESCE(rdb$system_flag, 0) = 0 "
+             "AND rdb$field_name NOT STARTING WITH 'RDB$'"},
+  {otRole, "SELECT rdb$role_name FROM rdb$roles WHERE COALESCE(rdb$system_flag, 0) = 0"},
+  {otException, "SELECT rdb$exception_name FROM rdb$exceptions WHERE COALESCE(rdb$system_flag, 0) = 0"},
+  {otSequence, "SELECT rdb$generator_name FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0"},
+  {otTable, "SELECT rdb$relation_name FROM rdb$relations WHERE rdb$view_blr IS NULL AND COALESCE(rdb$system_flag, 0) = 0"},
+  {otView, "SELECT rdb$relation_name FROM rdb$relations WHERE rdb$view_blr IS NOT NULL AND COALESCE(rdb$system_flag, 0) = 0"},
+  {otFunction, "SELECT rdb$function_name FROM rdb$functions WHERE COALESCE(rdb$system_flag, 0) = 0 "
+               "AND rdb$package_name IS NULL"},
+  {otProcedure, "SELECT rdb$procedure_name FROM rdb$procedures WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                "AND rdb$package_name IS NULL"},
+  {otPackage, "SELECT rdb$package_name FROM rdb$packages WHERE COALESCE(rdb$system_flag, 0) = 0"},
+  {otTrigger, "SELECT rdb$trigger_name FROM rdb$triggers WHERE COALESCE(rdb$system_flag, 0) = 0 "
+              "AND rdb$relation_name IS NULL"},
+};
+
+// The text of the object's Source page in the frame the workspace opens for it.
+QString SourcePage(QWidget& AWindow, TConnection& AConnection, TDBObjectType AKind, const QString& AName)
+{
+  TDatabaseKindFrame* frame = nullptr;
+  switch (AKind)
+  {
+  case otTable: frame = TDatabaseBaseFrame::Create<TDatabaseTablesFrame>(&AWindow, &AConnection, AName); break;
+  case otView: frame = TDatabaseBaseFrame::Create<TDatabaseViewsFrame>(&AWindow, &AConnection, AName); break;
+  case otProcedure: frame = TDatabaseBaseFrame::Create<TDatabaseProceduresFrame>(&AWindow, &AConnection, AName); break;
+  case otFunction: frame = TDatabaseBaseFrame::Create<TDatabaseFunctionsFrame>(&AWindow, &AConnection, AName); break;
+  case otPackage: frame = TDatabaseBaseFrame::Create<TDatabasePackagesFrame>(&AWindow, &AConnection, AName); break;
+  case otTrigger: frame = TDatabaseBaseFrame::Create<TDatabaseTriggersFrame>(&AWindow, &AConnection, AName); break;
+  case otSequence: frame = TDatabaseBaseFrame::Create<TDatabaseSequencesFrame>(&AWindow, &AConnection, AName); break;
+  case otException: frame = TDatabaseBaseFrame::Create<TDatabaseExceptionsFrame>(&AWindow, &AConnection, AName); break;
+  case otRole: frame = TDatabaseBaseFrame::Create<TDatabaseRolesFrame>(&AWindow, &AConnection, AName); break;
+  case otDomain: frame = TDatabaseBaseFrame::Create<TDatabaseDomainsFrame>(&AWindow, &AConnection, AName); break;
+  default: frame = TDatabaseBaseFrame::Create<TDatabaseCollationsFrame>(&AWindow, &AConnection, AName); break;
+  }
+  frame->SetVisible(true);
+  frame->PageControl->SetActivePage(frame->TabSheetSource);
+  frame->PageControlChange();
+  const QString text = frame->RodiziziSource->Text();
+  frame->CloseQueries();
+  delete frame;
+  return text;
+}
+
+// A developer recreates each object of the database from its Source page, one after the
+// other in the SQL editor on a new database, and commits; a grant waits until its holder
+// exists, as the holders of grants on tables are made after the tables.
+TEST_F(DatabaseCopyTest, EveryObjectsSourcePageRunInTheSQLEditorGivesTheSameObject)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> original = CreateWorkspaceFixtureDatabase();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*original),
+                        QLatin1String(WithoutUnreplayable) +
+                          QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/replay/Objects.sql"))));
+  // The sequences' current values are data, which the extract does not show.
+  OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
+  std::vector<std::pair<QString, QString>> pages;
+  {
+    const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*original);
+    for (const auto& [kind, sql] : ReplayedKinds)
+      for (const QString& name : RoundTripNames(*connection, QString::fromLatin1(sql)))
+        pages.emplace_back(TSQLGeneratorDataModule::ObjectTypeToString(kind) + u' ' + name,
+                           SourcePage(Window, *connection, kind, name));
+  }
+  const TFirebirdTestDatabase copy;
+  QStringList failures, grants, asked;
+  for (const auto& [object, text] : pages)
+  {
+    QStringList statements;
+    for (const QString& line : Lines(text))
+      (line.startsWith(QLatin1String("GRANT ")) ? grants : statements) << line;
+    // The editor's scan takes a name after a colon outside BEGIN ... END for a parameter
+    // of the script and asks for its value; the user answers with OK.
+    TIBCParams parameters;
+    SQLEditor::ScanParameters(parameters, statements.join(u'\n'));
+    if (parameters.Count() > 0)
+    {
+      asked << object + QStringLiteral(": ") + parameters.Items(0).Name();
+      WhenModalShown([](QWidget& ADialog) { static_cast<QDialog&>(ADialog).accept(); });
+    }
+    const QString run = RunAndCommit(copy, statements.join(u'\n'));
+    if (!run.startsWith(QLatin1String("Done in ")))
+      failures << object + QStringLiteral(": ") + run.left(400);
+  }
+  const QString run = RunAndCommit(copy, grants.join(u'\n'));
+  if (!run.startsWith(QLatin1String("Done in ")))
+    failures << QStringLiteral("grants: ") + run.left(400);
+  Window.grab().save(QStringLiteral("/tmp/e2ecopy_replay.png"));
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+  // A cursor declared over the procedure's own parameter.
+  EXPECT_EQ(asked.join(u'\n').toStdString(), "PROCEDURE P_R_CURSOR: MIN_ID");
+  delete std::exchange(Editor, nullptr);
+  EditorConnection.reset();
+  // The pages of roles and exceptions show no grants, and a table's page writes its
+  // indices and triggers without their comments, which their own pages show.
+  const QStringList known = {"-GRANT  ON CUSTOMER TO USER USER_E;",
+                             "-GRANT \"Mixed Role\" TO \"lower user\";",
+                             "-GRANT R_READER TO USER_U WITH ADMIN OPTION;",
+                             "-GRANT R_READER TO USER_V;",
+                             "-GRANT USAGE ON EXCEPTION CUSTOMER TO USER USER_E;",
+                             "-COMMENT ON TRIGGER      T_CUSTOMER_BI IS 'Fills the key';",
+                             "-COMMENT ON INDEX        IX_ORDER_QUANTITY IS 'By quantity';"};
+  const QStringList differences = DifferentLines(Lines(NormalisedExtract(ExtractDDL(copy))),
+                                                 Lines(NormalisedExtract(ExtractDDL(*original))));
+  EXPECT_EQ(differences.join(u'\n').toStdString(), known.join(u'\n').toStdString());
+}
+
+// Firebird's example database: keys and checks without names, a department that
+// references itself and its manager in the employees, who reference their departments.
+TEST_F(DatabaseCopyTest, TheEmployeeDatabaseCopiesWhole)
+{
+  std::unique_ptr<TFirebirdTestDatabase> original = CreateEmployeeDatabase();
+  if (!original)
+    GTEST_SKIP() << "the example script is not installed";
+  // The example sets its sequences with SET GENERATOR; the scripts restart them, which
+  // makes the value they stand at their starting value too.
+  ExpectCopy(QStringLiteral("/tmp/e2ecopy_employee.png"), original,
+             {"+CREATE GENERATOR CUST_NO_GEN START WITH 1015;", "+CREATE GENERATOR EMP_NO_GEN START WITH 145;",
+              "-CREATE GENERATOR CUST_NO_GEN;", "-CREATE GENERATOR EMP_NO_GEN;"});
 }

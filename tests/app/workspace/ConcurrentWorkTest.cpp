@@ -5,6 +5,8 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
+#include "rodizizi/control/Rodizizi.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "platform/Action.h"
@@ -277,6 +279,32 @@ TEST_F(ConcurrentWorkTest, WithAutoCommitAPostOnARowTheOtherDeletedSaysSoAndKeep
   EXPECT_FALSE(data.UpdatesPending());
   EXPECT_EQ(data.RecordCount(), 2);
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2"));
+}
+
+TEST_F(ConcurrentWorkTest, RefreshShowsASequenceAndAProcedureTheOtherChanged)
+{
+  OtherCommits(QStringLiteral("CREATE SEQUENCE S_TEAM"));
+  OtherCommits(QStringLiteral("CREATE PROCEDURE P_TEAM RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END"));
+  auto* sequence = TDatabaseBaseFrame::Create<TDatabaseSequencesFrame>(&Window, Connection.get(), QStringLiteral("S_TEAM"));
+  Frames.push_back(sequence);
+  sequence->SetVisible(true);
+  EXPECT_EQ(sequence->SequenceValue(), 0);
+  OtherCommits(QStringLiteral("ALTER SEQUENCE S_TEAM RESTART WITH 50"));
+  sequence->ActionRefreshExecute();
+  EXPECT_EQ(sequence->SequenceValue(), 50);
+
+  auto* procedure = TDatabaseBaseFrame::Create<TDatabaseProceduresFrame>(&Window, Connection.get(), QStringLiteral("P_TEAM"));
+  Frames.push_back(procedure);
+  procedure->SetVisible(true);
+  procedure->PageControl->SetActivePage(procedure->Page(QStringLiteral("Source")));
+  procedure->PageControlChange();
+  EXPECT_TRUE(procedure->RodiziziSource->Text().contains(QStringLiteral("N = 1;")));
+  OtherCommits(QStringLiteral("ALTER PROCEDURE P_TEAM RETURNS (N INTEGER) AS BEGIN N = 2; SUSPEND; END"));
+  TMessageCapture boxes;
+  procedure->RefreshQueries();
+  procedure->PageControlChange();
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_TRUE(procedure->RodiziziSource->Text().contains(QStringLiteral("N = 2;"))) << procedure->RodiziziSource->Text().toStdString();
 }
 
 } // namespace

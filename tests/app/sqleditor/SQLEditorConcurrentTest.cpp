@@ -16,7 +16,10 @@ namespace {
 class SQLEditorConcurrentTest : public SQLEditorRunTest
 {
 protected:
-  SQLEditorConcurrentTest()
+  SQLEditorConcurrentTest() { PrepareTable(); }
+
+  // The table T of two rows, and the other attachment to its database.
+  void PrepareTable()
   {
     Prepare(QStringLiteral("create table T (ID integer not null primary key, V integer);\ncommit;\n"
                            "insert into T values (1, 10);\ninsert into T values (2, 20);"));
@@ -26,6 +29,26 @@ protected:
   std::unique_ptr<TIBCTransaction> OtherHolds(const QString& ASQL, bool ANoWait = false)
   {
     return HoldFirebirdTestStatement(*Other, ASQL, ANoWait);
+  }
+
+  // The other holds a row that the editor's script updates: the statement waits for the
+  // other's end, and its commit leaves the script with the conflict.
+  void ScriptMeetsARowTheOtherCommitsMeanwhile()
+  {
+    std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"));
+    std::thread ender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      held->Commit();
+    });
+    Run(QStringLiteral("update T set V = 11 where ID = 2;\nupdate T set V = 13 where ID = 1;"));
+    ender.join();
+    EXPECT_EQ(Status(), QStringLiteral("Error."));
+    EXPECT_TRUE(ResultText().contains(QStringLiteral("update conflicts with concurrent update"))) << ResultText().toStdString();
+    EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
+    EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+    SavePicture(QStringLiteral("e2econc_sql_conflict.png"));
+    Frame().ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("select list(V) from (select V from T order by ID)")), QStringLiteral("12,11"));
   }
 
   std::unique_ptr<TConnection> Other;
@@ -86,22 +109,17 @@ TEST_F(SQLEditorConcurrentTest, CommitAndRollbackOfOneTabLeaveTheOthersWork)
   EXPECT_FALSE(b.FUpdatesPending);
 }
 
-// The other holds the row; the editor's statement waits for the other's end.
 TEST_F(SQLEditorConcurrentTest, AScriptMeetingARowTheOtherCommittedMeanwhileLogsTheConflict)
 {
-  std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"));
-  std::thread ender([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    held->Commit();
-  });
-  Run(QStringLiteral("update T set V = 11 where ID = 2;\nupdate T set V = 13 where ID = 1;"));
-  ender.join();
-  EXPECT_EQ(Status(), QStringLiteral("Error."));
-  EXPECT_TRUE(ResultText().contains(QStringLiteral("update conflicts with concurrent update"))) << ResultText().toStdString();
-  EXPECT_EQ(Frame().ActionCommit->isEnabled(), Active().FTransaction->Active());
-  SavePicture(QStringLiteral("e2econc_sql_conflict.png"));
-  Frame().ActionCommit->trigger();
-  EXPECT_EQ(Committed(QStringLiteral("select list(V) from (select V from T order by ID)")), QStringLiteral("12,11"));
+  ScriptMeetsARowTheOtherCommitsMeanwhile();
+}
+
+TEST_F(SQLEditorConcurrentTest, OnTheServerAScriptMeetingARowTheOtherCommittedMeanwhileLogsTheConflict)
+{
+  FServer = std::make_unique<TServerTestDatabase>();
+  SKIP_WITHOUT_SERVER(*FServer);
+  PrepareTable();
+  ScriptMeetsARowTheOtherCommitsMeanwhile();
 }
 
 TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherChangedMeanwhileStaysPending)

@@ -5,6 +5,7 @@
 
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Script.h"
+#include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Transaction.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Runs a script with DDL committed as isql does, and commits at its end as isql does at
@@ -35,6 +37,21 @@ inline void RunFirebirdTestScript(TIBCConnection& AConnection, const QString& AS
   script.Execute();
   if (transaction.Active())
     transaction.Commit();
+}
+
+// Runs the statement in a transaction of its own and leaves it open: another user's
+// uncommitted work, which the caller ends. Without waiting, a locked row fails at once.
+inline std::unique_ptr<TIBCTransaction> HoldFirebirdTestStatement(TIBCConnection& AConnection, const QString& ASQL,
+                                                                  bool ANoWait = false)
+{
+  auto transaction = std::make_unique<TIBCTransaction>(&AConnection);
+  transaction->SetNoWait(ANoWait);
+  TIBCSQL statement(&AConnection);
+  statement.SetTransaction(transaction.get());
+  statement.SetSQL(ASQL);
+  transaction->StartTransaction();
+  statement.Execute();
+  return transaction;
 }
 
 // The script of Debian's package firebird3.0-examples. It begins with its own CREATE

@@ -1,0 +1,151 @@
+// The SQL editor while another attachment works on the same rows, as in a team.
+
+#include "tests/app/sqleditor/SQLEditorRunFixture.h"
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "tests/support/FirebirdTestScripts.h"
+#include "tests/support/MessageCapture.h"
+
+#include <chrono>
+#include <thread>
+
+using SQLEditor::TsTabSheet;
+
+namespace {
+
+class SQLEditorConcurrentTest : public SQLEditorRunTest
+{
+protected:
+  SQLEditorConcurrentTest() { PrepareTable(); }
+
+  // The table T of two rows, and the other attachment to its database.
+  void PrepareTable()
+  {
+    Prepare(QStringLiteral("create table T (ID integer not null primary key, V integer);\ncommit;\n"
+                           "insert into T values (1, 10);\ninsert into T values (2, 20);"));
+    Other = Connect();
+  }
+
+  std::unique_ptr<TIBCTransaction> OtherHolds(const QString& ASQL, bool ANoWait = false)
+  {
+    return HoldFirebirdTestStatement(*Other, ASQL, ANoWait);
+  }
+
+  // The other holds a row that the editor's script updates: the statement waits for the
+  // other's end, and its commit leaves the script with the conflict.
+  void ScriptMeetsARowTheOtherCommitsMeanwhile()
+  {
+    std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"));
+    std::thread ender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      held->Commit();
+    });
+    Run(QStringLiteral("update T set V = 11 where ID = 2;\nupdate T set V = 13 where ID = 1;"));
+    ender.join();
+    EXPECT_EQ(Status(), QStringLiteral("Error."));
+    EXPECT_TRUE(ResultText().contains(QStringLiteral("update conflicts with concurrent update"))) << ResultText().toStdString();
+    EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
+    EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+    SavePicture(QStringLiteral("e2econc_sql_conflict.png"));
+    Frame().ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("select list(V) from (select V from T order by ID)")), QStringLiteral("12,11"));
+  }
+
+  std::unique_ptr<TConnection> Other;
+};
+
+TEST_F(SQLEditorConcurrentTest, AnEditorsUncommittedUpdateLocksTheRowUntilCommit)
+{
+  Run(QStringLiteral("update T set V = 11 where ID = 1"));
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  try
+  {
+    OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"), true);
+    ADD_FAILURE() << "the row was not locked";
+  }
+  catch (const Exception& e)
+  {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("update conflicts with concurrent update"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Committed(QStringLiteral("select V from T where ID = 1")), QStringLiteral("10"));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select V from T where ID = 1")), QStringLiteral("11"));
+  OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"), true)->Commit();
+}
+
+TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherDeletedStaysPendingWithAMessage)
+{
+  Run(QStringLiteral("select * from T order by ID"));
+  TsTabSheet& tab = Active();
+  tab.FQuery->Edit();
+  tab.FQuery->FieldByName(QStringLiteral("V")).SetAsInteger(15);
+  tab.FQuery->Post();
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  OtherHolds(QStringLiteral("delete from T where ID = 1"))->Commit();
+  TMessageCapture boxes;
+  Frame().ActionCommit->trigger();
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("deleted by another user"))) << boxes.OnlyText().toStdString();
+  EXPECT_TRUE(tab.FQuery->UpdatesPending());
+  EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+  SavePicture(QStringLiteral("e2econc_sql_deleted.png"));
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(tab.FQuery->UpdatesPending());
+  EXPECT_EQ(tab.FQuery->RecordCount(), 1);
+}
+
+TEST_F(SQLEditorConcurrentTest, CommitAndRollbackOfOneTabLeaveTheOthersWork)
+{
+  Run(QStringLiteral("insert into T values (3, 30)"));
+  TsTabSheet& a = Active();
+  Frame().ActionNew->trigger();
+  Run(QStringLiteral("insert into T values (4, 40)"));
+  TsTabSheet& b = Active();
+  Frame().ActionRollback->trigger();
+  EXPECT_TRUE(a.FUpdatesPending);
+  Frame().PageControl->SetActivePage(&a);
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(ID) from T")), QStringLiteral("1,2,3"));
+  EXPECT_FALSE(b.FUpdatesPending);
+}
+
+TEST_F(SQLEditorConcurrentTest, AScriptMeetingARowTheOtherCommittedMeanwhileLogsTheConflict)
+{
+  ScriptMeetsARowTheOtherCommitsMeanwhile();
+}
+
+TEST_F(SQLEditorConcurrentTest, OnTheServerAScriptMeetingARowTheOtherCommittedMeanwhileLogsTheConflict)
+{
+  FServer = std::make_unique<TServerTestDatabase>();
+  SKIP_WITHOUT_SERVER(*FServer);
+  PrepareTable();
+  ScriptMeetsARowTheOtherCommitsMeanwhile();
+}
+
+TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherChangedMeanwhileStaysPending)
+{
+  Run(QStringLiteral("select * from T order by ID"));
+  TsTabSheet& tab = Active();
+  tab.FQuery->Edit();
+  tab.FQuery->FieldByName(QStringLiteral("V")).SetAsInteger(15);
+  tab.FQuery->Post();
+  std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"));
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    held->Commit();
+  });
+  TMessageCapture boxes;
+  Frame().ActionCommit->trigger();
+  ender.join();
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("update conflicts with concurrent update"))) << boxes.OnlyText().toStdString();
+  EXPECT_TRUE(tab.FQuery->UpdatesPending());
+  EXPECT_FALSE(ResultText().contains(QStringLiteral("Commit"))) << ResultText().toStdString();
+  tab.FQuery->First();
+  EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("V")).AsInteger(), 15);
+  Frame().ActionCommit->trigger();
+  EXPECT_FALSE(tab.FQuery->UpdatesPending());
+  EXPECT_EQ(Committed(QStringLiteral("select V from T where ID = 1")), QStringLiteral("15"));
+}
+
+} // namespace

@@ -26,8 +26,10 @@ public:
   void SetIsolationLevel(TIBCIsolationLevel AValue);
   bool ReadOnly() const noexcept { return FIsolationLevel == TIBCIsolationLevel::ReadOnlyReadCommitted; }
   // A statement that meets a record locked by another transaction fails at once with
-  // the server's lock conflict, instead of waiting until that transaction ends. Raises
-  // EDAError when changed while the transaction is active.
+  // the server's lock conflict, instead of waiting until that transaction ends. On by
+  // default: statements run on the user-interface thread, and a wait for a lock that
+  // another transaction of the same program holds would never end. Raises EDAError when
+  // changed while the transaction is active.
   bool NoWait() const noexcept { return FNoWait; }
   void SetNoWait(bool AValue);
 
@@ -61,7 +63,7 @@ private:
 
   TIBCConnection* FDefaultConnection = nullptr;
   TIBCIsolationLevel FIsolationLevel;
-  bool FNoWait = false;
+  bool FNoWait = true;
   Firebird::ITransaction* FHandle = nullptr;
   std::vector<TIBCSQL*> FStatements;
 };

@@ -6,9 +6,6 @@
 #include "tests/support/FirebirdTestScripts.h"
 #include "tests/support/MessageCapture.h"
 
-#include <chrono>
-#include <thread>
-
 using SQLEditor::TsTabSheet;
 
 namespace {
@@ -31,22 +28,18 @@ protected:
     return HoldFirebirdTestStatement(*Other, ASQL, ANoWait);
   }
 
-  // The other holds a row that the editor's script updates: the statement waits for the
-  // other's end, and its commit leaves the script with the conflict.
-  void ScriptMeetsARowTheOtherCommitsMeanwhile()
+  // The other holds a row that the editor's script updates: the statement fails at once
+  // with the conflict, and once the other has ended the editor's work commits.
+  void ScriptMeetsARowTheOtherHolds()
   {
     std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"));
-    std::thread ender([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      held->Commit();
-    });
     Run(QStringLiteral("update T set V = 11 where ID = 2;\nupdate T set V = 13 where ID = 1;"));
-    ender.join();
     EXPECT_EQ(Status(), QStringLiteral("Error."));
     EXPECT_TRUE(ResultText().contains(QStringLiteral("update conflicts with concurrent update"))) << ResultText().toStdString();
     EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
     EXPECT_TRUE(Frame().ActionCommit->isEnabled());
     SavePicture(QStringLiteral("e2econc_sql_conflict.png"));
+    held->Commit();
     Frame().ActionCommit->trigger();
     EXPECT_EQ(Committed(QStringLiteral("select list(V) from (select V from T order by ID)")), QStringLiteral("12,11"));
   }
@@ -109,20 +102,20 @@ TEST_F(SQLEditorConcurrentTest, CommitAndRollbackOfOneTabLeaveTheOthersWork)
   EXPECT_FALSE(b.FUpdatesPending);
 }
 
-TEST_F(SQLEditorConcurrentTest, AScriptMeetingARowTheOtherCommittedMeanwhileLogsTheConflict)
+TEST_F(SQLEditorConcurrentTest, AScriptMeetingARowTheOtherHoldsLogsTheConflict)
 {
-  ScriptMeetsARowTheOtherCommitsMeanwhile();
+  ScriptMeetsARowTheOtherHolds();
 }
 
-TEST_F(SQLEditorConcurrentTest, OnTheServerAScriptMeetingARowTheOtherCommittedMeanwhileLogsTheConflict)
+TEST_F(SQLEditorConcurrentTest, OnTheServerAScriptMeetingARowTheOtherHoldsLogsTheConflict)
 {
   FServer = std::make_unique<TServerTestDatabase>();
   SKIP_WITHOUT_SERVER(*FServer);
   PrepareTable();
-  ScriptMeetsARowTheOtherCommitsMeanwhile();
+  ScriptMeetsARowTheOtherHolds();
 }
 
-TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherChangedMeanwhileStaysPending)
+TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherHoldsStaysPending)
 {
   Run(QStringLiteral("select * from T order by ID"));
   TsTabSheet& tab = Active();
@@ -130,22 +123,37 @@ TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherChangedMeanwhileStaysPend
   tab.FQuery->FieldByName(QStringLiteral("V")).SetAsInteger(15);
   tab.FQuery->Post();
   std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"));
-  std::thread ender([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    held->Commit();
-  });
   TMessageCapture boxes;
   Frame().ActionCommit->trigger();
-  ender.join();
   ASSERT_EQ(boxes.Messages().size(), 1u);
   EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("update conflicts with concurrent update"))) << boxes.OnlyText().toStdString();
   EXPECT_TRUE(tab.FQuery->UpdatesPending());
   EXPECT_FALSE(ResultText().contains(QStringLiteral("Commit"))) << ResultText().toStdString();
   tab.FQuery->First();
   EXPECT_EQ(tab.FQuery->FieldByName(QStringLiteral("V")).AsInteger(), 15);
+  held->Commit();
   Frame().ActionCommit->trigger();
   EXPECT_FALSE(tab.FQuery->UpdatesPending());
   EXPECT_EQ(Committed(QStringLiteral("select V from T where ID = 1")), QStringLiteral("15"));
+}
+
+// Two editor tabs of one window change one row: the second cannot wait for the first,
+// whose commit only this same thread could run.
+TEST_F(SQLEditorConcurrentTest, TwoTabsChangingOneRowReportTheConflictInsteadOfWaiting)
+{
+  Run(QStringLiteral("update T set V = 11 where ID = 1"));
+  TsTabSheet& first = Active();
+  Frame().ActionNew->trigger();
+  TsTabSheet& second = Active();
+  Run(QStringLiteral("update T set V = 12 where ID = 1"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("update conflicts with concurrent update"))) << ResultText().toStdString();
+  Frame().PageControl->SetActivePage(&first);
+  Frame().ActionCommit->trigger();
+  Frame().PageControl->SetActivePage(&second);
+  Run(QStringLiteral("update T set V = 12 where ID = 1"));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select V from T where ID = 1")), QStringLiteral("12"));
 }
 
 } // namespace

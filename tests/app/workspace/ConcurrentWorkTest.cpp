@@ -9,6 +9,7 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/Exception.h"
 #include "platform/DataSet.Fields.h"
@@ -26,8 +27,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -155,54 +154,34 @@ TEST_F(ConcurrentWorkTest, RefreshShowsARowTheOtherInsertedAndCountsIt)
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 4"));
 }
 
-// The other holds the row in an open transaction; the user's commit waits for it.
-struct THeldCase
+// The other holds the row in an open transaction: the user's commit reports the conflict
+// at once and keeps the edit, and a retry after the other's end goes through.
+TEST_F(ConcurrentWorkTest, ARowHeldByTheOtherIsReportedAndARetryGoesThrough)
 {
-  const char* Name;
-  bool OtherCommits;
-  bool Applied;
-};
-
-TEST_F(ConcurrentWorkTest, ARowHeldByTheOtherWaitsForItsEnd)
-{
-  for (const THeldCase& c : {THeldCase{"other rolls back", false, true}, THeldCase{"other commits", true, false}})
+  for (const bool otherCommits : {false, true})
   {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(otherCommits ? "other commits" : "other rolls back");
     TDataPage& page = Open(*Connection, QStringLiteral("TEAM")).DataPage();
     TIBCQuery& data = page.QueryData();
     TypeInto(page, 2, QStringLiteral("QTY"), QStringLiteral("21"));
     page.ActionPost->trigger();
     std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("UPDATE TEAM SET QTY = 22 WHERE ID = 2"));
-    std::thread ender([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      if (c.OtherCommits)
-        held->Commit();
-      else
-        held->Rollback();
-    });
     TMessageCapture boxes;
     page.ActionCommit->trigger();
-    ender.join();
-    if (c.Applied)
-    {
-      EXPECT_TRUE(boxes.Messages().empty());
-      EXPECT_FALSE(data.UpdatesPending());
-      EXPECT_EQ(Committed(QStringLiteral("SELECT QTY FROM TEAM WHERE ID = 2")).toInt(), 21);
-    }
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("update conflicts with concurrent update")))
+      << boxes.OnlyText().toStdString();
+    EXPECT_TRUE(data.UpdatesPending());
+    data.SetRecNo(2);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("QTY")).AsInteger(), 21);
+    if (otherCommits)
+      held->Commit();
     else
-    {
-      ASSERT_EQ(boxes.Messages().size(), 1u);
-      EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("update conflicts with concurrent update")))
-        << boxes.OnlyText().toStdString();
-      EXPECT_TRUE(data.UpdatesPending());
-      data.SetRecNo(2);
-      EXPECT_EQ(data.FieldByName(QStringLiteral("QTY")).AsInteger(), 21);
-      EXPECT_EQ(Committed(QStringLiteral("SELECT QTY FROM TEAM WHERE ID = 2")).toInt(), 22);
-      // A retry after the other's end goes through.
-      page.ActionCommit->trigger();
-      EXPECT_FALSE(data.UpdatesPending());
-      EXPECT_EQ(Committed(QStringLiteral("SELECT QTY FROM TEAM WHERE ID = 2")).toInt(), 21);
-    }
+      held->Rollback();
+    page.ActionCommit->trigger();
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_FALSE(data.UpdatesPending());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT QTY FROM TEAM WHERE ID = 2")).toInt(), 21);
   }
 }
 

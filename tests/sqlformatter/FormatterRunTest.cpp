@@ -50,7 +50,7 @@ const TRunCase RunCases[] = {
   {"Comments", nullptr,
    "select id -- the key\n, /* inline */ name from emp where /* before */ salary > 1e-5 -- trailing\n"
    "and id < /* inside */ 4 order by 1 -- last"},
-  {"Numbers", nullptr, "select 1e-5, .5, 0x1F, 1.5e3, 2 - -3, 2 - 3, 2-3, 2 * -1, 7 / -7, x'AB', X'ab' from rdb$database"},
+  {"Numbers", nullptr, "select 1e-5, 1e+5, 2.5E+2, .5, 0x1F, 1.5e3, 2 - -3, 2 - 3, 2-3, 2 * -1, 7 / -7, x'AB', X'ab' from rdb$database"},
   {"DateLiterals", nullptr,
    "select date '2024-01-02', timestamp '2024-01-02 10:11:12', time '10:11:12', cast('2024-02-29' as date) + 1,\n"
    "dateadd(1 day to date '2024-01-31'), extract(year from hired) from emp order by id"},

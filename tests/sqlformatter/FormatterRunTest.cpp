@@ -145,6 +145,29 @@ const TRunCase RunCases[] = {
    "insert into log_t (msg) values ('one');\n"
    "insert into log_t (id) values (pk.f(f_add(1)));\n",
    "select id, msg from log_t order by 1"},
+  {"OtherTerminators",
+   "set term !! ;\n"
+   "create procedure p_a returns (r integer) as begin r = 1; suspend; end!!\n"
+   "set term ; !!\n"
+   "set term # ;\n"
+   "create procedure p_b returns (r integer) as begin r = 2; suspend; end#\n"
+   "set term ;#\n"
+   "set term ^;\n"
+   "create procedure p_c returns (r integer) as begin r = 3; /* c */ suspend; end^ -- after\n"
+   "set term ;^\n",
+   "select r from p_a union all select r from p_b union all select r from p_c"},
+  {"CommentsAtEdges",
+   "set term ^ ;\n"
+   "create procedure p_d returns (r integer) as -- header\n"
+   "begin -- open\n"
+   "  r = 1 -- one\n"
+   "    + 2; /* two */ suspend; -- done\n"
+   "end -- closing\n"
+   "^\n"
+   "set term ; ^\n"
+   "insert into log_t values (1/*a*/+2, 'x' -- msg\n"
+   "|| 'y');\n",
+   "select r, (select list(id || msg) from log_t), 1 -- c\n + 1 from p_d"},
   {"Ddl",
    "create domain d_pos as integer default 0 not null check (value >= 0);\n"
    "create exception e_bad 'bad ''thing'' -- here';\n"

@@ -1402,6 +1402,12 @@ void TParseRun::Colon()
     SaveJoined(next == ttColon ? ntScopeResolutionOperator : ntOtherNode, Value(), ValueAt(FIndex + 1));
     ++FIndex;
   }
+  else if (next == ttQuotedString)
+  {
+    // A parameter with a quoted name: kept joined and as written, its case is part of the name.
+    SaveJoined(ntQuotedString, Value(), ValueAt(FIndex + 1));
+    ++FIndex;
+  }
   else
     FTree->SaveNewElementWithError(ntOtherOperator, Value());
 }

@@ -438,7 +438,8 @@ private:
   void HandleFloatValue(int c)
   {
     const char16_t last = FText[FBufferEnd - 1].unicode();
-    if (IsDigit(c) || (c == '-' && (last == 'e' || last == 'E')))
+    // A signed exponent stays one number: "1e + 5" would no longer parse.
+    if (IsDigit(c) || ((c == '-' || c == '+') && (last == 'e' || last == 'E')))
       return Append();
     Finish(c);
   }

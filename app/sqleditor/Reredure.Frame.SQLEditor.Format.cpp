@@ -12,6 +12,7 @@
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+#include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
 #include <QScopeGuard>
@@ -82,6 +83,40 @@ QStringList BareNames(const QStringList& AEntries)
     names.append(separator < 0 ? entry : entry.first(separator));
   }
   return names;
+}
+
+// The text without the blanks that end its lines, except where a line ends inside a
+// string literal or a quoted name: there they are part of the literal.
+QString WithoutTrailingBlanks(const QString& AText)
+{
+  TSQLTokenizer tokenizer;
+  const TSQLTokenList& tokens = tokenizer.Execute(AText);
+  std::vector<std::pair<qsizetype, qsizetype>> literals;
+  for (int i = 0; i < tokens.Count(); ++i)
+  {
+    const TSQLTokenRecord& token = tokens.Record(i);
+    if (token.TokenType == ttString || token.TokenType == ttQuotedString)
+      literals.emplace_back(token.Start, qsizetype(token.Start) + token.Length);
+  }
+  QString result;
+  result.reserve(AText.size());
+  auto literal = literals.cbegin();
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar c = AText[i];
+    if (c == u'\n' || c == u'\r')
+    {
+      while (literal != literals.cend() && literal->second <= i)
+        ++literal;
+      if (literal == literals.cend() || literal->first > i)
+        while (result.endsWith(u' ') || result.endsWith(u'\t'))
+          result.chop(1);
+    }
+    result.append(c);
+  }
+  while (result.endsWith(u' ') || result.endsWith(u'\t'))
+    result.chop(1);
+  return result;
 }
 
 } // namespace
@@ -175,15 +210,18 @@ void TSQLEditorFrame::ActionFormatSQLExecute()
   editor.BeginUndoBlock();
   const TRodiziziTextPosition caret = editor.TextPosition();
   editor.UndoList()->AddChange(crCaret, caret, caret, caret, QString(), smNormal);
+  // The blanks are trimmed here, where literals are known, not by the editor's insert.
+  const bool trim = editor.Options().Contains(eoTrimTrailingSpaces);
+  editor.SetOption(eoTrimTrailingSpaces, false);
   // The editor's own insert record of the new text makes the one undo step; a failing
   // formatter leaves the text as it was and the block closed.
   const auto done = qScopeGuard([&] {
-    editor.TrimTrailingSpaces();
     editor.MoveCaretToBeginning();
+    editor.SetOption(eoTrimTrailingSpaces, trim);
     editor.EndUndoBlock();
     tab->SetCaption(GetFileTabCaption(tab->objectName(), editor.Modified()));
   });
   const QString formatted = FormatEditorSQL(editor.Text());
   editor.SelectAll();
-  editor.SetSelectedText(formatted);
+  editor.SetSelectedText(WithoutTrailingBlanks(formatted));
 }

@@ -46,11 +46,11 @@ inline QString QueryText(TIBCConnection& AConnection, const QString& ASQL)
   return statement.Fields(0).AsString();
 }
 
-// Every row of a table as one line of text, in key order.
-inline QStringList TableRows(TIBCConnection& AConnection, const QString& ATable)
+// Every row of a query as one line of text, its values joined by bars.
+inline QStringList QueryRows(TIBCConnection& AConnection, const QString& ASQL)
 {
   TIBCSQL statement(&AConnection);
-  statement.SetSQL(QStringLiteral("select * from %1 order by 1").arg(ATable));
+  statement.SetSQL(ASQL);
   statement.Execute();
   QStringList rows;
   while (statement.Fetch())
@@ -61,6 +61,12 @@ inline QStringList TableRows(TIBCConnection& AConnection, const QString& ATable)
     rows << values.join(QLatin1Char('|'));
   }
   return rows;
+}
+
+// Every row of a table as one line of text, in key order.
+inline QStringList TableRows(TIBCConnection& AConnection, const QString& ATable)
+{
+  return QueryRows(AConnection, QStringLiteral("select * from %1 order by 1").arg(ATable));
 }
 
 // The error of type E that AAction raises, or none when it raises nothing.

@@ -500,6 +500,8 @@ const TMeaningCase MeaningCases[] = {
    {"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "INSERT [INTO t values (1)]"}},
   {"BlockCommentsDoNotNest", "select 1 /* a /* b */ from t;", {"SELECT 1 /* a /* b*/", "  FROM t;"}},
   {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
+  {"ParameterWithQuotedName", "select a from t where z = :\"Q p\" and y = :p",
+   {"SELECT a", "  FROM t", " WHERE z = :\"Q p\"", "   AND y = :P"}},
 };
 
 } // namespace

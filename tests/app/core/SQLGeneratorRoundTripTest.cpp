@@ -3,8 +3,12 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "tests/app/core/SQLGeneratorFamilies.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/sqlformatter/FormatterTokens.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -37,6 +41,32 @@ TEST_F(SQLGeneratorRoundTrip, FixtureDatabase)
   for (const char* line : {"ALTER INDEX IX_ITEM_INACTIVE INACTIVE;", "CREATE SEQUENCE S_STEP START WITH 15 INCREMENT BY 5;",
                            "RETURNS INTEGER NOT NULL DETERMINISTIC", "  G           INTEGER = 5,"})
     EXPECT_TRUE(result.Text.contains(QLatin1String(line))) << line;
+}
+
+// With "Format source SQL" on, every statement passes through the formatter: the text
+// still makes the same database. The sources of routines, triggers and views are stored
+// as the formatter laid them out, so they differ only in layout and case.
+TEST_F(SQLGeneratorRoundTrip, FormattedTextMakesTheSameDatabase)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateGeneratorFixtureDatabase();
+  FGenerator.SetFormatSQL(true);
+  const TRoundTripResult result = RunRoundTrip(FGenerator, *database, GeneratorFamilies());
+  std::map<QString, QStringList> original, copy;
+  static const QRegularExpression side(QStringLiteral("^([^:]+): (.*) \\(only in the (original|copy)\\)$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  for (const QString& difference : result.Differences)
+  {
+    const QRegularExpressionMatch match = side.match(difference);
+    ASSERT_TRUE(match.hasMatch()) << difference.toStdString();
+    (match.captured(3) == QStringLiteral("original") ? original : copy)[match.captured(1)] =
+      ComparableTokens(match.captured(2));
+  }
+  EXPECT_GE(original.size(), 15u) << "every routine, trigger and view has its source laid out anew";
+  EXPECT_EQ(original.size(), copy.size()) << Report(result);
+  for (const auto& [object, tokens] : original)
+    if (object != QStringLiteral("table Order"))
+      EXPECT_EQ(copy[object], tokens) << object.toStdString();
+  EXPECT_TRUE(result.Text.contains(QStringLiteral("GRANT R_READER TO USER_U WITH ADMIN OPTION;"))) << Report(result);
 }
 
 TEST_F(SQLGeneratorRoundTrip, EmployeeDatabase)

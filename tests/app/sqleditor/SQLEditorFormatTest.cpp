@@ -188,3 +188,22 @@ TEST_F(SQLEditorObjectsTest, AMegabyteOfTextFormatsWithoutHarm)
   Editor().DoUndo();
   EXPECT_EQ(Editor().Text(), before);
 }
+
+// The blanks at the end of a line inside a string literal or a quoted name belong to
+// it: Format trims the other lines only, and the literal reads as it did.
+TEST_F(SQLEditorObjectsTest, FormatKeepsTheBlanksThatEndALineInsideALiteral)
+{
+  TSQLEditorFrame& frame = Frame();
+  const QString text = QStringLiteral("select 'first   \nsecond  ' as \"Two  \nlines\", id   \nfrom customer   \n"
+                                      "where 'a\t\nb' <> ''");
+  Editor().SetText(text);
+  frame.ActionFormatSQL->Execute();
+  const QString formatted = Editor().Text().remove(u'\r');
+  EXPECT_TRUE(formatted.contains(QStringLiteral("'first   \nsecond  '"))) << formatted.toStdString();
+  EXPECT_TRUE(formatted.contains(QStringLiteral("\"Two  \nlines\""))) << formatted.toStdString();
+  EXPECT_TRUE(formatted.contains(QStringLiteral("'a\t\nb'"))) << formatted.toStdString();
+  for (const QString& line : formatted.split(u'\n'))
+    if (!line.contains(QStringLiteral("'first")) && !line.contains(QStringLiteral("\"Two")) &&
+        !line.contains(QStringLiteral("'a")))
+      EXPECT_FALSE(line.endsWith(u' ') || line.endsWith(u'\t')) << line.toStdString();
+}

@@ -37,3 +37,18 @@ void TAction::SetHint(const QString& AValue)
   setToolTip(AValue);
   emit changed();
 }
+
+QList<QKeySequence> ShortcutWithKeypadEnter(const QKeySequence& AShortCut)
+{
+  if (AShortCut.isEmpty())
+    return {};
+  QList<QKeySequence> result{AShortCut};
+  if (AShortCut.count() == 1 && AShortCut[0].key() == Qt::Key_Return)
+    result.append(QKeySequence(QKeyCombination(AShortCut[0].keyboardModifiers(), Qt::Key_Enter)));
+  return result;
+}
+
+void SetActionShortcut(QAction& AAction, const QKeySequence& AShortCut)
+{
+  AAction.setShortcuts(ShortcutWithKeypadEnter(AShortCut));
+}

@@ -29,3 +29,9 @@ private:
   int FGroupIndex = 0;
   QString FHint;
 };
+
+// Sets the action's shortcut. A shortcut on Return also answers the Enter key of the
+// numeric pad, which Qt reports as a key of its own: both are one key to the user.
+void SetActionShortcut(QAction& AAction, const QKeySequence& AShortCut);
+// The shortcuts of a key sequence as SetActionShortcut gives them.
+QList<QKeySequence> ShortcutWithKeypadEnter(const QKeySequence& AShortCut);

@@ -108,7 +108,7 @@ void TReplaceDialog::CreateActions()
     auto* action = new TAction(this);
     action->setText(ACaption);
     action->SetHint(AHint.isEmpty() ? ACaption : AHint);
-    action->setShortcut(AShortCut);
+    SetActionShortcut(*action, AShortCut);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     return action;

@@ -123,7 +123,7 @@ void TSQLEditorFrame::SetOptions()
 
 void TSQLEditorFrame::SetRunShortcuts()
 {
-  QList<QKeySequence> shortcuts{QKeySequence(Qt::CTRL | Qt::Key_Return)};
+  QList<QKeySequence> shortcuts = ShortcutWithKeypadEnter(QKeySequence(Qt::CTRL | Qt::Key_Return));
   QString hint = FOriginalActionRunHint;
   const QString secondary = OptionsContainer()->SecondarySQLRunShortcut();
   if (secondary != QLatin1String("None"))
@@ -132,7 +132,7 @@ void TSQLEditorFrame::SetRunShortcuts()
     // A text that names no key adds none and leaves the hint alone.
     if (!sequence.isEmpty() && sequence[0].key() != Qt::Key_unknown)
     {
-      shortcuts.append(sequence);
+      shortcuts.append(ShortcutWithKeypadEnter(sequence));
       hint += QStringLiteral(" (") + secondary + QLatin1Char(')');
     }
   }

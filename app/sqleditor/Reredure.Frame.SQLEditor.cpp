@@ -172,7 +172,7 @@ TAction* TSQLEditorFrame::AddAction(const QString& ACaption, const QString& AHin
   auto* action = new TAction(this);
   action->setText(ACaption);
   action->SetHint(AHint.isEmpty() ? ACaption : AHint);
-  action->setShortcut(AShortCut);
+  SetActionShortcut(*action, AShortCut);
   action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   SetActionExecute(*action, std::move(AExecute));
   addAction(action);
@@ -532,9 +532,12 @@ void TSQLEditorFrame::DBGridSetFocus()
 {
   // Two enabled actions with one shortcut fire neither: while the grid has the focus,
   // Ctrl+Enter belongs to the history, not to Run.
-  ActionRun->setShortcuts(ActionRun->shortcuts().mid(1));
-  ActionSQLHistoryAddToSQLEditor->setShortcut(QKeySequence(Qt::Key_Return));
-  ActionSQLHistoryAddToClearedSQLEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  const QList<QKeySequence> ctrlEnter = ShortcutWithKeypadEnter(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  QList<QKeySequence> run = ActionRun->shortcuts();
+  run.removeIf([&ctrlEnter](const QKeySequence& AShortCut) { return ctrlEnter.contains(AShortCut); });
+  ActionRun->setShortcuts(run);
+  SetActionShortcut(*ActionSQLHistoryAddToSQLEditor, QKeySequence(Qt::Key_Return));
+  SetActionShortcut(*ActionSQLHistoryAddToClearedSQLEditor, QKeySequence(Qt::CTRL | Qt::Key_Return));
 }
 
 void TSQLEditorFrame::DBGridKillFocus()

@@ -326,8 +326,8 @@ TEST_F(SQLEditorFrameTest, SecondRunShortcutAddsAKeyAndNamesItInTheHint)
     const char* Option;
     const char* Hint;
     int Shortcuts;
-  } cases[] = {{"F9", "Run (F9)", 2}, {"None", "Run", 1}, {"Ctrl+Shift+E", "Run (Ctrl+Shift+E)", 2},
-               {"Bogus+Key+", "Run", 1}, {"", "Run", 1}};
+  } cases[] = {{"F9", "Run (F9)", 3}, {"None", "Run", 2}, {"Ctrl+Shift+E", "Run (Ctrl+Shift+E)", 3},
+               {"Bogus+Key+", "Run", 2}, {"", "Run", 2}};
   for (const auto& c : cases)
   {
     OptionsContainer()->SetSecondarySQLRunShortcut(QLatin1String(c.Option));
@@ -342,6 +342,8 @@ TEST_F(SQLEditorFrameTest, SecondRunShortcutAddsAKeyAndNamesItInTheHint)
   EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 1) << "F9 ran";
   Run(QStringLiteral("insert into T values (2)"));
   EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 2) << "Ctrl+Enter still runs";
+  Run(QStringLiteral("insert into T values (3)"), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter));
+  EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 3) << "so does Ctrl with the Enter of the numeric pad";
 }
 
 TEST_F(SQLEditorFrameTest, OptionsReachTheButtonTabAndEveryTab)
@@ -503,13 +505,13 @@ TEST_F(SQLEditorFrameTest, HistoryGridTakesEnterAndCtrlEnterWhileItHasTheFocus)
 
   tab.FEditor->SetText(QStringLiteral("something else"));
   view.setFocus();
-  QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
   QApplication::processEvents();
   EXPECT_EQ(tab.FEditor->Text(), longSQL.trimmed()) << "a cleared editor with the entry";
   EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 1) << "nothing ran";
   EXPECT_EQ(tab.FResultGrid->View().model()->rowCount(), results);
   EXPECT_TRUE(tab.FEditor->hasFocus());
-  EXPECT_EQ(Frame().ActionRun->shortcuts().size(), 1) << "the focus loss gives Ctrl+Enter back";
+  EXPECT_EQ(Frame().ActionRun->shortcuts().size(), 2) << "the focus loss gives Ctrl+Enter back, of both Enter keys";
   EXPECT_TRUE(Frame().ActionSQLHistoryAddToClearedSQLEditor->shortcut().isEmpty());
 
   // The hint of the SQL column shows 1024 characters and "...".

@@ -311,9 +311,8 @@ void FitFirstColumn(TDBGrid& AGrid)
   column.SetWidth(width + 3 * metrics.horizontalAdvance(QLatin1Char('X')));
 }
 
-// The grid's title sorts its table by any column, and a search rebuilds the table's order
-// from the records' own; the file keeps the newest entries first whatever the grid shows,
-// as the count limit drops the oldest.
+// A click on a grid's title sorts the table by that column; the file keeps the newest
+// entries first whatever the grid shows, as the count limit drops the oldest.
 class TNewestFirst
 {
 public:

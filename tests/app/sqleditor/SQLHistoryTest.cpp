@@ -447,7 +447,7 @@ TEST_F(SQLHistoryTest, TheNewestEntriesAreWrittenHoweverTheGridWasSortedOrSearch
     {"searched",
      [](TsTabSheet& ATab) {
        ATab.FSQLHistoryGrid->SearchPanel().Edit().setFocus();
-       QTest::keyClicks(&ATab.FSQLHistoryGrid->SearchPanel().Edit(), QStringLiteral("3"));
+       QTest::keyClicks(&ATab.FSQLHistoryGrid->SearchPanel().Edit(), QStringLiteral("select 3"));
        ATab.FSQLHistoryGrid->SearchPanel().ApplySearchFilter();
      }},
   };
@@ -462,10 +462,37 @@ TEST_F(SQLHistoryTest, TheNewestEntriesAreWrittenHoweverTheGridWasSortedOrSearch
     QTest::keyClick(Active().FEditor, Qt::Key_H, Qt::ControlModifier);
     c.Use(Active());
     QApplication::processEvents();
-    ASSERT_NE(HistorySQL().front(), two) << "the grid shows another order";
+    const TMemTable& table = Frame().MemTableSQLHistory;
+    ASSERT_TRUE(table.Filtered() || table.SortOrder() != QLatin1String("TIMESTAMP DESC"));
     NewFrame();
     EXPECT_EQ(HistorySQL(), (std::vector<QString>{two, three}));
   }
+}
+
+// The grid shows the newest entry first, also a run's while a search filters the grid
+// and after the search is cleared: Enter then takes the last statement.
+TEST_F(SQLHistoryTest, TheNewestEntryStaysFirstThroughASearch)
+{
+  Run(QStringLiteral("select 1 from rdb$database"));
+  NewFrame();
+  Run(QStringLiteral("select 3 from rdb$database"));
+  QTest::keyClick(Active().FEditor, Qt::Key_H, Qt::ControlModifier);
+  TDBGridSearchPanel& search = Active().FSQLHistoryGrid->SearchPanel();
+  search.Edit().setFocus();
+  QTest::keyClicks(&search.Edit(), QStringLiteral("select"));
+  search.ApplySearchFilter();
+  Run(QStringLiteral("select 2 from rdb$database"));
+  const std::vector<QString> want = {QStringLiteral("select 2 from rdb$database"), QStringLiteral("select 3 from rdb$database"),
+                                     QStringLiteral("select 1 from rdb$database")};
+  EXPECT_EQ(HistorySQL(), want) << "searching";
+  search.Edit().clear();
+  search.ApplySearchFilter();
+  EXPECT_EQ(HistorySQL(), want) << "cleared";
+  Frame().MemTableSQLHistory.First();
+  HistoryView().setFocus();
+  Active().FEditor->SetText(QString());
+  QTest::keyClick(&HistoryView(), Qt::Key_Return);
+  EXPECT_EQ(Active().FEditor->Text(), want.front());
 }
 
 TEST_F(SQLHistoryTest, AGUIDOfAnyOtherFormKeepsTheHistoryInMemory)

@@ -311,6 +311,24 @@ void FitFirstColumn(TDBGrid& AGrid)
   column.SetWidth(width + 3 * metrics.horizontalAdvance(QLatin1Char('X')));
 }
 
+// A click on a grid's title sorts the table by that column; the file keeps the newest
+// entries first whatever the grid shows, as the count limit drops the oldest.
+class TNewestFirst
+{
+public:
+  explicit TNewestFirst(TDataSet& ADataSet) : FDataSet(ADataSet), FOrder(ADataSet.IndexFieldNames())
+  {
+    FDataSet.SetIndexFieldNames(QStringLiteral("TIMESTAMP DESC"));
+  }
+  ~TNewestFirst() { FDataSet.SetIndexFieldNames(FOrder); }
+  TNewestFirst(const TNewestFirst&) = delete;
+  TNewestFirst& operator=(const TNewestFirst&) = delete;
+
+private:
+  TDataSet& FDataSet;
+  QString FOrder;
+};
+
 } // namespace
 
 bool IsSQLHistoryGUID(const QString& AGUID)
@@ -428,6 +446,7 @@ void TSQLEditorFrame::SaveSQLHistory()
   if (!FConnection || !IsSQLHistoryGUID(FConnection->GUID()))
     return;
   TFilterSuspended unfiltered(MemTableSQLHistory);
+  const TNewestFirst newestFirst(MemTableSQLHistory);
   std::vector<TSQLHistoryEntry> entries;
   entries.reserve(size_t(MemTableSQLHistory.RecordCount()));
   for (int row = 0; row < MemTableSQLHistory.RecordCount(); ++row)

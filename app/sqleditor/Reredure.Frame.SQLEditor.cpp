@@ -96,6 +96,9 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner, TConnection* AConnection, TIBC
   FFieldSQLHistoryTIMESTAMP = &MemTableSQLHistory.FieldByName(QStringLiteral("TIMESTAMP"));
   FFieldSQLHistorySQL = &MemTableSQLHistory.FieldByName(QStringLiteral("SQL"));
   LoadSQLHistory();
+  // A search rebuilds the rows from the records, which keep the order they were added in.
+  // Sorted once the file is read: sorted while it is read, each entry would move the rest.
+  MemTableSQLHistory.SetSortOrder(QStringLiteral("TIMESTAMP DESC"));
   FSearchOnTypingTimer = new QTimer(this);
   FSearchOnTypingTimer->setInterval(1000);
   connect(FSearchOnTypingTimer, &QTimer::timeout, this, [this] { SearchOnTypingTimerTimer(); });

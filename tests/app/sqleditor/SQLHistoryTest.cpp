@@ -10,6 +10,7 @@
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.Columns.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Query.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +33,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -419,6 +424,75 @@ TEST_F(SQLHistoryTest, EntriesFilteredOutOfTheGridAreWrittenAllTheSame)
   ASSERT_EQ(Frame().MemTableSQLHistory.RecordCount(), 1);
   NewFrame();
   EXPECT_EQ(HistorySQL().size(), 2u);
+}
+
+// Sorting the grid by a title or searching it changes the order the grid shows, not the
+// file's: the limit drops the oldest entries.
+TEST_F(SQLHistoryTest, TheNewestEntriesAreWrittenHoweverTheGridWasSortedOrSearched)
+{
+  OptionsContainer()->SetSQLHistoryItemsCount(2);
+  const QString one = QStringLiteral("select 1 from rdb$database");
+  const QString two = QStringLiteral("select 2 from rdb$database");
+  const QString three = QStringLiteral("select 3 from rdb$database");
+  const struct
+  {
+    const char* Name;
+    std::function<void(TsTabSheet&)> Use;
+  } cases[] = {
+    {"sorted by the SQL title",
+     [](TsTabSheet& ATab) {
+       QHeaderView& header = *ATab.FSQLHistoryGrid->View().horizontalHeader();
+       QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(header.sectionViewportPosition(1) + 20, header.height() / 2));
+     }},
+    {"searched",
+     [](TsTabSheet& ATab) {
+       ATab.FSQLHistoryGrid->SearchPanel().Edit().setFocus();
+       QTest::keyClicks(&ATab.FSQLHistoryGrid->SearchPanel().Edit(), QStringLiteral("select 3"));
+       ATab.FSQLHistoryGrid->SearchPanel().ApplySearchFilter();
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    Frame().MemTableSQLHistory.EmptyTable();
+    Run(one);
+    NewFrame();
+    Run(three);
+    Run(two);
+    QTest::keyClick(Active().FEditor, Qt::Key_H, Qt::ControlModifier);
+    c.Use(Active());
+    QApplication::processEvents();
+    const TMemTable& table = Frame().MemTableSQLHistory;
+    ASSERT_TRUE(table.Filtered() || table.SortOrder() != QLatin1String("TIMESTAMP DESC"));
+    NewFrame();
+    EXPECT_EQ(HistorySQL(), (std::vector<QString>{two, three}));
+  }
+}
+
+// The grid shows the newest entry first, also a run's while a search filters the grid
+// and after the search is cleared: Enter then takes the last statement.
+TEST_F(SQLHistoryTest, TheNewestEntryStaysFirstThroughASearch)
+{
+  Run(QStringLiteral("select 1 from rdb$database"));
+  NewFrame();
+  Run(QStringLiteral("select 3 from rdb$database"));
+  QTest::keyClick(Active().FEditor, Qt::Key_H, Qt::ControlModifier);
+  TDBGridSearchPanel& search = Active().FSQLHistoryGrid->SearchPanel();
+  search.Edit().setFocus();
+  QTest::keyClicks(&search.Edit(), QStringLiteral("select"));
+  search.ApplySearchFilter();
+  Run(QStringLiteral("select 2 from rdb$database"));
+  const std::vector<QString> want = {QStringLiteral("select 2 from rdb$database"), QStringLiteral("select 3 from rdb$database"),
+                                     QStringLiteral("select 1 from rdb$database")};
+  EXPECT_EQ(HistorySQL(), want) << "searching";
+  search.Edit().clear();
+  search.ApplySearchFilter();
+  EXPECT_EQ(HistorySQL(), want) << "cleared";
+  Frame().MemTableSQLHistory.First();
+  HistoryView().setFocus();
+  Active().FEditor->SetText(QString());
+  QTest::keyClick(&HistoryView(), Qt::Key_Return);
+  EXPECT_EQ(Active().FEditor->Text(), want.front());
 }
 
 TEST_F(SQLHistoryTest, AGUIDOfAnyOtherFormKeepsTheHistoryInMemory)

@@ -1,0 +1,3 @@
+set term GO ;
+select 'GO' from rdb$database GO
+select 3 from rdb$database GO

@@ -6,6 +6,7 @@
 #include "tests/support/FirebirdTestDatabase.h"
 
 #include <QStringList>
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -46,8 +47,10 @@ inline QString QueryText(TIBCConnection& AConnection, const QString& ASQL)
   return statement.Fields(0).AsString();
 }
 
-// Every row of a query as one line of text, its values joined by bars.
-inline QStringList QueryRows(TIBCConnection& AConnection, const QString& ASQL)
+// Every row of a query as one line of text, its values joined by bars, null as "<null>"
+// and any other value as AValue writes it (as text without one).
+inline QStringList QueryRows(TIBCConnection& AConnection, const QString& ASQL,
+                             const std::function<QString(const TIBCSQLField&)>& AValue = {})
 {
   TIBCSQL statement(&AConnection);
   statement.SetSQL(ASQL);
@@ -57,7 +60,10 @@ inline QStringList QueryRows(TIBCConnection& AConnection, const QString& ASQL)
   {
     QStringList values;
     for (int i = 0; i < statement.FieldCount(); ++i)
-      values << (statement.Fields(i).IsNull() ? QStringLiteral("<null>") : statement.Fields(i).AsString());
+    {
+      const TIBCSQLField& field = statement.Fields(i);
+      values << (field.IsNull() ? QStringLiteral("<null>") : AValue ? AValue(field) : field.AsString());
+    }
     rows << values.join(QLatin1Char('|'));
   }
   return rows;

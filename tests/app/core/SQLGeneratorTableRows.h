@@ -7,6 +7,7 @@
 #include "platform/StringList.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
+#include "tests/platform/FirebirdTestConnection.h"
 
 #include <QCryptographicHash>
 
@@ -35,17 +36,7 @@ inline QStringList PumpedColumns(TIBCConnection& AConnection, const QString& ATa
 inline QStringList SelectedRows(TIBCConnection& AConnection, const QString& ASQL,
                                 const std::function<QString(const TIBCSQLField&)>& AValue)
 {
-  TIBCSQL statement(&AConnection);
-  statement.SetSQL(ASQL);
-  statement.Execute();
-  QStringList rows;
-  while (statement.Fetch())
-  {
-    QStringList values;
-    for (int i = 0; i < statement.FieldCount(); ++i)
-      values << (statement.Fields(i).IsNull() ? QStringLiteral("<null>") : AValue(statement.Fields(i)));
-    rows << values.join(u'|');
-  }
+  QStringList rows = QueryRows(AConnection, ASQL, AValue);
   rows.sort();
   return rows;
 }

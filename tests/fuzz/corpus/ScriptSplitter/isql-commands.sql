@@ -1,7 +1,0 @@
-SET SQL DIALECT 3;
-SET NAMES UTF8;
-set autoddl off;
-SET AUTODDL;
-CREATE DATABASE 'x.fdb' USER 'a';
-connect 'y.fdb';
-SET GENERATOR G TO 5;

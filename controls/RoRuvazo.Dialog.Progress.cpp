@@ -25,12 +25,23 @@ constexpr int ButtonPanelHeight = 40;
 constexpr QRect GaugeBounds(12, 12, 551, 14);
 constexpr int PumpInterval = 1000;
 
+// Qt gives the window under a closed modal dialog the activation only when the window system
+// says so, later, and has none while another program has the focus: the main form is the
+// application's active form then.
+QWidget* ActiveForm()
+{
+  if (QWidget* active = QApplication::activeWindow())
+    return active;
+  QWidget* mainForm = ApplicationMainForm();
+  return mainForm && mainForm->isVisible() ? mainForm : nullptr;
+}
+
 } // namespace
 
 // --- TProgressModality ----------------------------------------------------------
 
 TProgressModality::TProgressModality(QWidget* AOwner, std::function<void()> AOnGone)
-  : FPreviousWindow(QApplication::activeWindow())
+  : FPreviousWindow(ActiveForm())
 {
   if (FPreviousWindow)
     FPreviousWindow->setEnabled(false);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,6 +101,29 @@ TEST_F(ProgressDialogTest, DisablesTheActiveWindowWhileItExists)
     EXPECT_TRUE(bystander.isEnabled());
   }
   EXPECT_TRUE(bystander.isEnabled());
+}
+
+// After a modal dialog closes, the window system hands the activation back later, and while
+// another program has the focus there is no active window at all: the main form is still
+// the one to disable, or keys reach it under the progress window.
+TEST_F(ProgressDialogTest, DisablesTheMainFormWhenNoWindowIsActive)
+{
+  QMainWindow mainForm;
+  mainForm.show();
+  FOwner->hide();
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  {
+    TProgressDialog dialog(nullptr, QStringLiteral("Backup in progress..."), true, true);
+    EXPECT_FALSE(mainForm.isEnabled());
+  }
+  EXPECT_TRUE(mainForm.isEnabled());
+
+  mainForm.hide();
+  {
+    TProgressDialog dialog(nullptr, QStringLiteral("Backup in progress..."), true, true);
+    EXPECT_TRUE(mainForm.isEnabled()) << "a hidden main form is no active form";
+  }
 }
 
 TEST_F(ProgressDialogTest, BarGaugeAndMessages)

@@ -244,14 +244,12 @@ void TQuickAccessButton::paintEvent(QPaintEvent*)
   bevel.text.clear();
   bevel.icon = QIcon();
   painter.drawComplexControl(QStyle::CC_ToolButton, bevel);
-  // The caption and image once more, moved left out of the glyph's room: drawn by the
-  // style, they keep the colours it gives this state.
-  const int room = CloseGlyphRoom();
+  // The caption and image once more, left-aligned and kept out of the glyph's room: drawn by
+  // the style, they keep the colours it gives this state.
   QRect caption = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
-  caption.setRight(caption.right() - room);
+  caption.setRight(caption.right() - CloseGlyphRoom());
   painter.save();
   painter.setClipRect(caption);
-  painter.translate(-room / 2, 0);
   painter.drawComplexControl(QStyle::CC_ToolButton, option);
   painter.restore();
 

@@ -201,6 +201,25 @@ TEST_F(DatabaseFrameTest, TheSearchPanelsRefreshButtonListsWhatWasMadeMeanwhile)
   RunFirebirdTestScript(*host.Connection, QStringLiteral("DROP TABLE MADE_MEANWHILE;\nCOMMIT;"));
 }
 
+// The caption and image stand left-aligned; the close glyph's room at the right must not push
+// the image out over the button's left edge.
+TEST_F(DatabaseFrameTest, AButtonShowsItsWholeImage)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* button = host.Open(QStringLiteral("CUSTOMER"), 0);
+  ASSERT_NE(button, nullptr);
+  QCoreApplication::processEvents();
+  const QImage picture = button->grab().toImage();
+  picture.save(QDir::temp().filePath(QStringLiteral("workspace_quick_access_button.png")));
+  // The table image is a blue square on the grey bevel.
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < picture.height(); ++y)
+    {
+      const QColor pixel = picture.pixelColor(x, y);
+      ASSERT_LT(pixel.blue() - pixel.red(), 60) << "image pixels at the left edge, " << x << "," << y;
+    }
+}
+
 TEST_F(DatabaseFrameTest, ARightClickOnAButtonShowsItsMenu)
 {
   TWorkspaceHost host(*FixtureDatabase);

@@ -693,6 +693,35 @@ TEST_F(ConnectionTabsLoginTest, AWrongPasswordToTheLastRetryIsReportedAndNoTabRe
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), QString()) << "a failed login is not stored";
 }
 
+// A server that takes the network connection and never answers is reported as one that
+// cannot be reached, after a while, instead of holding the window for good; a time the
+// profile's parameters give is kept.
+TEST_F(ConnectionTabsTest, AServerThatNeverAnswersIsReportedInsteadOfHoldingTheWindow)
+{
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  const std::pair<QString, qint64> cases[] = {{QString(), 30000}, {QStringLiteral("connect_timeout=2"), 10000}};
+  for (const auto& [params, limit] : cases)
+  {
+    SCOPED_TRACE(params.toStdString());
+    const QString guid = AddProfile(QStringLiteral("silent"), QStringLiteral("/data/silent.fdb"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("masterkey"), QString::number(silent.serverPort()));
+    ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+    Store().MemTableConnections.Edit();
+    Store().FConnectionFieldPARAMS->SetAsString(params);
+    Store().MemTableConnections.Post();
+    TMessageCapture boxes;
+    QElapsedTimer timer;
+    timer.start();
+    Open({guid});
+    EXPECT_LT(timer.elapsed(), limit);
+    EXPECT_EQ(TabCount(), 0);
+    const QString text = boxes.OnlyText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"silent - SYSDBA@"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("connection rejected by remote interface"))) << text.toStdString();
+  }
+}
+
 // The tabs of an administrator who works on the test run's Firebird server.
 class ServerUseTest : public ConnectionTabsTest
 {

@@ -208,11 +208,11 @@ QVariantList TDBGridColumn::LookupKeys(int ARow) const
   return values;
 }
 
-QString TDBGridColumn::DisplayText(int ARow) const
+QString TDBGridColumn::DisplayText(int ARow, qsizetype AMaxLength) const
 {
   if (FLookup)
     return FLookup->Result(LookupKeys(ARow));
-  return FField->DataSet().RecordText(ARow, FField->Index(), true);
+  return FField->DataSet().RecordText(ARow, FField->Index(), true, AMaxLength);
 }
 
 QString TDBGridColumn::EditText(int ARow) const

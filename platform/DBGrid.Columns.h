@@ -121,8 +121,9 @@ public:
   TDBGridLookup* Lookup() const noexcept { return FLookup.get(); }
   void SetLookup(std::unique_ptr<TDBGridLookup> AValue);
 
-  // The text of the column in a row (from 0) of the data set, as a cell shows it.
-  QString DisplayText(int ARow) const;
+  // The text of the column in a row (from 0) of the data set, as a cell shows it; of a
+  // BLOB at most AMaxLength characters when that is not negative.
+  QString DisplayText(int ARow, qsizetype AMaxLength = -1) const;
   // The same as an editor starts with.
   QString EditText(int ARow) const;
   // The text of the data set's current record, as a cell shows it.

@@ -1391,7 +1391,9 @@ void TDBGrid::PaintCell(QPainter& APainter, const QStyleOptionViewItem& AOption,
   QString text;
   try
   {
-    text = column.DisplayText(AIndex.row());
+    // One character more than a cell shows tells that there is more: a BLOB is not
+    // read whole each time its cell is painted.
+    text = column.DisplayText(AIndex.row(), MaxCellTextLength + 1);
   }
   catch (const Exception& e)
   {

@@ -6,6 +6,7 @@
 #include "platform/DataSource.h"
 #include "platform/Firebird.Values.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -257,7 +258,7 @@ void TDataSet::InternalDelete(TBookmark, const QByteArray&)
 {
 }
 
-QVariant TDataSet::LoadBlob(int, quint64) const
+QVariant TDataSet::LoadBlob(int, quint64, qsizetype) const
 {
   return QVariant();
 }
@@ -292,19 +293,19 @@ bool TDataSet::SameStoredValue(const QByteArray& A, const QByteArray& B, int AFi
   return TRecordReader(FFieldDefs).SameValue(A, B, AFieldIndex);
 }
 
-QVariant TDataSet::EditValue(int AFieldIndex) const
+QVariant TDataSet::EditValue(int AFieldIndex, qsizetype AMaxLength) const
 {
   const QVariant& value = FEditValues.at(size_t(AFieldIndex));
   if (value.metaType() == QMetaType::fromType<TBlobReference>())
-    return LoadBlob(AFieldIndex, value.value<TBlobReference>().Id);
+    return LoadBlob(AFieldIndex, value.value<TBlobReference>().Id, AMaxLength);
   return value;
 }
 
-QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex) const
+QVariant TDataSet::DecodeValue(const QByteArray& ARecord, int AFieldIndex, qsizetype AMaxLength) const
 {
   const QVariant value = TRecordReader(FFieldDefs).StoredValue(ARecord, AFieldIndex);
   if (value.metaType() == QMetaType::fromType<TBlobReference>())
-    return LoadBlob(AFieldIndex, value.value<TBlobReference>().Id);
+    return LoadBlob(AFieldIndex, value.value<TBlobReference>().Id, AMaxLength);
   return value;
 }
 
@@ -335,14 +336,14 @@ TBookmark TDataSet::RowBookmark(int ARow) const
   return position == NoRow ? -1 : FView[size_t(position)];
 }
 
-QVariant TDataSet::RecordValue(int ARow, int AFieldIndex) const
+QVariant TDataSet::RecordValue(int ARow, int AFieldIndex, qsizetype AMaxLength) const
 {
   const int position = RowPosition(ARow);
   if (position == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
     return QVariant();
   if (position == EditRow)
-    return EditValue(AFieldIndex);
-  return DecodeValue(FRecords->Get(FView[size_t(position)]), AFieldIndex);
+    return EditValue(AFieldIndex, AMaxLength);
+  return DecodeValue(FRecords->Get(FView[size_t(position)]), AFieldIndex, AMaxLength);
 }
 
 bool TDataSet::RecordIsNull(int ARow, int AFieldIndex) const
@@ -355,31 +356,24 @@ bool TDataSet::RecordIsNull(int ARow, int AFieldIndex) const
   return TRecordReader::IsNull(FRecords->Data(FView[size_t(position)]), AFieldIndex);
 }
 
-QString TDataSet::RecordText(int ARow, int AFieldIndex, bool ADisplay) const
+QString TDataSet::RecordText(int ARow, int AFieldIndex, bool ADisplay, qsizetype AMaxLength) const
 {
   if (RowPosition(ARow) == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
     return QString();
-  const int saved = FReadRow;
+  const auto restore = qScopeGuard([this, row = FReadRow, length = FReadLength] {
+    FReadRow = row;
+    FReadLength = length;
+  });
   FReadRow = ARow;
-  QString text;
-  try
-  {
-    const TField& field = Fields(AFieldIndex);
-    text = ADisplay ? field.DisplayText() : field.Text();
-  }
-  catch (...)
-  {
-    FReadRow = saved;
-    throw;
-  }
-  FReadRow = saved;
-  return text;
+  FReadLength = AMaxLength;
+  const TField& field = Fields(AFieldIndex);
+  return ADisplay ? field.DisplayText() : field.Text();
 }
 
 QVariant TDataSet::CurrentValue(int AFieldIndex) const
 {
   if (FReadRow >= 0)
-    return RecordValue(FReadRow, AFieldIndex);
+    return RecordValue(FReadRow, AFieldIndex, FReadLength);
   if (FState == dsEdit || FState == dsInsert)
     return EditValue(AFieldIndex);
   if (FPosition < 0 || size_t(FPosition) >= FView.size())

@@ -132,12 +132,14 @@ public:
 
   // The value of a field of the record in a row (from 0, as DisplayRowCount counts
   // them), without moving to it; the row of the record being edited or inserted shows
-  // its edited values.
-  QVariant RecordValue(int ARow, int AFieldIndex) const;
+  // its edited values. With AMaxLength not negative a BLOB not read yet gives only the
+  // beginning of its value: at most that many characters of a text, bytes of a binary.
+  QVariant RecordValue(int ARow, int AFieldIndex, qsizetype AMaxLength = -1) const;
   bool RecordIsNull(int ARow, int AFieldIndex) const;
   // The display text (or with ADisplay off the edit text) of a field of the record at a
-  // position from 0, as the field gives it for that record.
-  QString RecordText(int ARow, int AFieldIndex, bool ADisplay = true) const;
+  // position from 0, as the field gives it for that record; AMaxLength as for
+  // RecordValue.
+  QString RecordText(int ARow, int AFieldIndex, bool ADisplay = true, qsizetype AMaxLength = -1) const;
   // The bookmark of the record in a row; -1 for the row of a record being inserted.
   TBookmark RowBookmark(int ARow) const;
   // Records not read yet can be read (a query that has not fetched all).
@@ -172,8 +174,8 @@ protected:
   // Values the store fills in itself (a server's defaults) may replace those of ANew.
   virtual void InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew);
   virtual void InternalDelete(TBookmark ABookmark, const QByteArray& AOld);
-  // The value of a BLOB stored as a reference.
-  virtual QVariant LoadBlob(int AFieldIndex, quint64 AId) const;
+  // The value of a BLOB stored as a reference; AMaxLength as for RecordValue.
+  virtual QVariant LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const;
 
   // Adds a record read by InternalOpen or InternalFetch.
   void AddRecord(const QByteArray& ARecord);
@@ -186,7 +188,7 @@ protected:
   void RestoreRecord(TBookmark ABookmark, const QByteArray& ARecord);
   // Removes a record for good; Resync shows the change.
   void DropRecord(TBookmark ABookmark);
-  QVariant DecodeValue(const QByteArray& ARecord, int AFieldIndex) const;
+  QVariant DecodeValue(const QByteArray& ARecord, int AFieldIndex, qsizetype AMaxLength = -1) const;
   // Two records hold the same stored value in a field (a BLOB not read is compared by
   // its reference, without reading it).
   bool SameStoredValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const;
@@ -202,7 +204,7 @@ private:
 
   void CreateFields();
   void DropDefaultFields();
-  QVariant EditValue(int AFieldIndex) const;
+  QVariant EditValue(int AFieldIndex, qsizetype AMaxLength = -1) const;
   void CheckInactive() const;
   // The position in FView of a row as DisplayRowCount counts them: EditRow for the
   // row that shows the edited values, NoRow for a row that is not there.
@@ -236,8 +238,9 @@ private:
   // The records in their order after the filter, by bookmark.
   TRowList FView;
   int FPosition = -1;
-  // While RecordText runs: the record the fields read.
+  // While RecordText runs: the record the fields read, and how much of a BLOB.
   mutable int FReadRow = -1;
+  mutable qsizetype FReadLength = -1;
   int FForwardRecNo = 0;
   bool FBof = true;
   bool FEof = true;

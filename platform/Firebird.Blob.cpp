@@ -70,16 +70,20 @@ qint64 BlobTotalLength(TBlobHandle& ABlob)
 // The content goes straight into one buffer of the length the engine reports, segment
 // by segment (a stream BLOB gives as much as asked). The end is still read from the
 // engine itself: should the BLOB hold more after all, the rest is appended.
-QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId)
+QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId,
+                            qsizetype AMaxSize)
 {
   TBlobHandle blob(AConnection);
   ISC_QUAD id = ABlobId;
   blob.Set(AConnection.Handle()->openBlob(&blob.Status(), ATransaction.Handle(), &id, 0, nullptr));
 
-  QByteArray content(qsizetype(BlobTotalLength(blob)), Qt::Uninitialized);
+  qsizetype expected = qsizetype(BlobTotalLength(blob));
+  if (AMaxSize >= 0)
+    expected = std::min(expected, AMaxSize);
+  QByteArray content(expected, Qt::Uninitialized);
   qsizetype size = 0;
   char rest[ReadSize];
-  for (;;)
+  while (AMaxSize < 0 || size < AMaxSize)
   {
     const bool inside = size < content.size();
     char* target = inside ? content.data() + size : rest;
@@ -95,7 +99,7 @@ QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
     size += length;
   }
   blob.Close();
-  content.truncate(size);
+  content.truncate(AMaxSize < 0 ? size : std::min(size, AMaxSize));
   return content;
 }
 

@@ -6,8 +6,10 @@
 class TIBCConnection;
 class TIBCTransaction;
 
-// The whole content of a BLOB, of any size, read in the given transaction.
-QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId);
+// The whole content of a BLOB, of any size, read in the given transaction; with
+// AMaxSize not negative at most that many bytes of its beginning.
+QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId,
+                            qsizetype AMaxSize = -1);
 
 // Stores the bytes as a new BLOB in the given transaction and returns its id, which a
 // statement then writes into a column.

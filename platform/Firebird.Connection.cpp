@@ -76,13 +76,19 @@ private:
   QByteArray FBytes;
 };
 
+// The name of an extra parameter line, without the "isc_dpb_" it may start with.
+QString ExtraParameterName(const QString& ALine)
+{
+  const qsizetype equals = ALine.indexOf(QLatin1Char('='));
+  const QString name = (equals < 0 ? ALine : ALine.left(equals)).trimmed();
+  return name.startsWith(QLatin1String("isc_dpb_"), Qt::CaseInsensitive) ? name.mid(8) : name;
+}
+
 void AddExtraParameter(TParameterBuffer& ABuffer, const QString& ALine)
 {
   const qsizetype equals = ALine.indexOf(QLatin1Char('='));
-  QString name = (equals < 0 ? ALine : ALine.left(equals)).trimmed();
+  const QString name = ExtraParameterName(ALine);
   const QString value = equals < 0 ? QString() : ALine.mid(equals + 1).trimmed();
-  if (name.startsWith(QLatin1String("isc_dpb_"), Qt::CaseInsensitive))
-    name = name.mid(8);
   for (const TParameterName& known : ParameterNames)
   {
     if (name.compare(QLatin1String(known.Name), Qt::CaseInsensitive) != 0)
@@ -296,6 +302,15 @@ QByteArray TIBCConnection::ParameterBlock(const QString& AUsername, const QStrin
   for (const QString& line : AExtra)
     if (!line.trimmed().isEmpty())
       AddExtraParameter(parameters, line);
+  // A server that takes the network connection and never answers would hold the
+  // connect for the client's own three minutes: without a time of the user's, it is
+  // given up after this many seconds.
+  constexpr quint32 DefaultConnectTimeout = 15;
+  const auto timeoutGiven = [](const QString& ALine) {
+    return ExtraParameterName(ALine).compare(QLatin1String("connect_timeout"), Qt::CaseInsensitive) == 0;
+  };
+  if (std::none_of(AExtra.begin(), AExtra.end(), timeoutGiven))
+    parameters.AddNumber(isc_dpb_connect_timeout, DefaultConnectTimeout);
   return parameters.Bytes();
 }
 

@@ -437,22 +437,25 @@ void TIBCQuery::InternalClose()
   FUpdates.clear();
 }
 
-QByteArray TIBCQuery::BlobBytes(quint64 AId) const
+QByteArray TIBCQuery::BlobBytes(quint64 AId, qsizetype AMaxSize) const
 {
   ISC_QUAD id;
   std::memcpy(&id, &AId, sizeof(id));
   TIBCTransaction& transaction = EffectiveTransaction();
   if (!transaction.Active())
     transaction.StartTransaction();
-  return ReadFirebirdBlob(*Connection(), transaction, id);
+  return ReadFirebirdBlob(*Connection(), transaction, id, AMaxSize);
 }
 
-QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId) const
+QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const
 {
-  const QByteArray bytes = BlobBytes(AId);
-  if (FieldDefs().Items(AFieldIndex).DataType == ftMemo)
-    return Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId).Decode(bytes);
-  return bytes;
+  if (FieldDefs().Items(AFieldIndex).DataType != ftMemo)
+    return BlobBytes(AId, AMaxLength);
+  // No character of Firebird's character sets takes more than four bytes: the bytes of
+  // the characters asked for hold them all, whole.
+  const QByteArray bytes = BlobBytes(AId, AMaxLength < 0 ? -1 : AMaxLength * 4);
+  const QString text = Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId).Decode(bytes);
+  return AMaxLength < 0 ? text : text.left(AMaxLength);
 }
 
 void TIBCQuery::Refresh()

@@ -174,7 +174,7 @@ protected:
   bool InternalFetch(bool AAll) override;
   void InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew) override;
   void InternalDelete(TBookmark ABookmark, const QByteArray& AOld) override;
-  QVariant LoadBlob(int AFieldIndex, quint64 AId) const override;
+  QVariant LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const override;
 
 private:
   struct TCachedUpdate
@@ -211,7 +211,7 @@ private:
   QVariant WriteBackValue(const QByteArray& ARecord, int AFieldIndex) const;
   // ANew keeps the bytes of AOld in the text fields whose shown text is unchanged.
   void KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const;
-  QByteArray BlobBytes(quint64 AId) const;
+  QByteArray BlobBytes(quint64 AId, qsizetype AMaxSize = -1) const;
 
   mutable TIBCSQL FStatement;
   QString FSQL;

@@ -1165,8 +1165,9 @@ void TDataPage::DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const Q
   const TDataCellText cell =
     DataCellText(isNull, field->IsBlob(), sizeColumn, options.DBGridsShowBLOBsAsText(),
                  sizeColumn && !isNull ? FQueryData->RecordValue(ARow, index).toLongLong() : 0, [&] {
+                   // The cell shows the beginning of a text: only that much is read.
                    if (field->DataType() == ftMemo)
-                     return FQueryData->RecordValue(ARow, index).toString();
+                     return FQueryData->RecordValue(ARow, index, BlobTextLength + 1).toString();
                    const QByteArray bytes = FQueryData->RecordValue(ARow, index).toByteArray();
                    QByteArray copy = bytes;
                    QBuffer buffer(&copy);

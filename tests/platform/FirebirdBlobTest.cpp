@@ -159,6 +159,10 @@ TEST_F(FirebirdBlobTest, ReadsInTheGivenTransaction)
   ASSERT_TRUE(select.Fetch());
   const ISC_QUAD id = select.Fields(0).BlobId();
   EXPECT_TRUE(ReadFirebirdBlob(*FConnection, *FConnection->DefaultTransaction(), id) == bytes);
+  // Its beginning alone, over segments and beyond the end.
+  for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(4999), qsizetype(5001), qsizetype(69999), qsizetype(70000),
+                               qsizetype(1000000)})
+    EXPECT_TRUE(ReadFirebirdBlob(*FConnection, *FConnection->DefaultTransaction(), id, size) == bytes.left(size)) << size;
   ISC_QUAD wrong = id;
   wrong.gds_quad_low += 1000;
   EXPECT_THROW(ReadFirebirdBlob(*FConnection, *FConnection->DefaultTransaction(), wrong), EIBCError);

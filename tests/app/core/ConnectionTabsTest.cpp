@@ -13,6 +13,7 @@
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Utils.h"
+#include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -693,6 +695,35 @@ TEST_F(ConnectionTabsLoginTest, AWrongPasswordToTheLastRetryIsReportedAndNoTabRe
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), QString()) << "a failed login is not stored";
 }
 
+// A server that takes the network connection and never answers is reported as one that
+// cannot be reached, after a while, instead of holding the window for good; a time the
+// profile's parameters give is kept.
+TEST_F(ConnectionTabsTest, AServerThatNeverAnswersIsReportedInsteadOfHoldingTheWindow)
+{
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  const std::pair<QString, qint64> cases[] = {{QString(), 30000}, {QStringLiteral("connect_timeout=2"), 10000}};
+  for (const auto& [params, limit] : cases)
+  {
+    SCOPED_TRACE(params.toStdString());
+    const QString guid = AddProfile(QStringLiteral("silent"), QStringLiteral("/data/silent.fdb"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("masterkey"), QString::number(silent.serverPort()));
+    ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+    Store().MemTableConnections.Edit();
+    Store().FConnectionFieldPARAMS->SetAsString(params);
+    Store().MemTableConnections.Post();
+    TMessageCapture boxes;
+    QElapsedTimer timer;
+    timer.start();
+    Open({guid});
+    EXPECT_LT(timer.elapsed(), limit);
+    EXPECT_EQ(TabCount(), 0);
+    const QString text = boxes.OnlyText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't open connection \"silent - SYSDBA@"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("connection rejected by remote interface"))) << text.toStdString();
+  }
+}
+
 // The tabs of an administrator who works on the test run's Firebird server.
 class ServerUseTest : public ConnectionTabsTest
 {
@@ -907,6 +938,22 @@ protected:
     Tab(0)->SQLEditorFrame()->ActionCommit->trigger();
   }
 
+  // The Data page of table B, opened in the workspace of the one tab.
+  TDataPage& OpenDataPage()
+  {
+    Form().ActionViewDBObjects->trigger();
+    Tab(0)->DatabaseFrame()->GetConnectionItems();
+    Tab(0)->DatabaseFrame()->SelectDBObject(QStringLiteral("B"));
+    TDatabaseTablesFrame* frame = nullptr;
+    for (QWidget* widget : Tab(0)->DatabaseFrame()->findChildren<QWidget*>())
+      if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(widget))
+        frame = tables;
+    EXPECT_NE(frame, nullptr);
+    frame->PageControl->SetActivePage(frame->Page(QStringLiteral("Data")));
+    frame->PageControlChange();
+    return frame->DataPage();
+  }
+
   // With the server gone, Disconnect asks the question about the grid edit, answered
   // yes, and tells that the commit could not reach the server.
   void ExpectDisconnectAsksAndTellsTheLoss(const QString& AQuestion)
@@ -998,17 +1045,7 @@ TEST_F(ServerGoneTest, AGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTo
 {
   SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
   OpenOwnTable();
-  Form().ActionViewDBObjects->trigger();
-  Tab(0)->DatabaseFrame()->GetConnectionItems();
-  Tab(0)->DatabaseFrame()->SelectDBObject(QStringLiteral("B"));
-  TDatabaseTablesFrame* frame = nullptr;
-  for (QWidget* widget : Tab(0)->DatabaseFrame()->findChildren<QWidget*>())
-    if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(widget))
-      frame = tables;
-  ASSERT_NE(frame, nullptr);
-  frame->PageControl->SetActivePage(frame->Page(QStringLiteral("Data")));
-  frame->PageControlChange();
-  TDataPage& page = frame->DataPage();
+  TDataPage& page = OpenDataPage();
   page.QueryData().First();
   page.QueryData().Edit();
   page.QueryData().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("edited"));
@@ -1016,6 +1053,54 @@ TEST_F(ServerGoneTest, AGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTo
   ASSERT_TRUE(page.QueryData().UpdatesPending());
 
   ExpectDisconnectAsksAndTellsTheLoss(QStringLiteral("Commit transaction in \"B\" data?"));
+}
+
+// Each Refresh of a Data page whose server went away tells the loss once; the page
+// reads its rows again once the server is back and the tab reconnected.
+TEST_F(ServerGoneTest, RefreshingTheDataOfAServerThatIsGoneTellsTheLossOnce)
+{
+  SKIP_WITHOUT_PRIVATE_SERVER(FOwnServer);
+  OpenOwnTable();
+  const std::pair<const char*, std::function<void(TDataPage&)>> refreshes[] = {
+    {"the page's", [](TDataPage& APage) { APage.ActionRefresh->trigger(); }},
+    {"the workspace's object", [this](TDataPage&) { Tab(0)->DatabaseFrame()->ActionRefreshObject->trigger(); }},
+    {"the workspace's list",
+     [this](TDataPage&) { Tab(0)->DatabaseFrame()->findChild<QToolButton*>(QStringLiteral("ButtonRefresh"))->click(); }},
+    {"F5 in the grid", [this](TDataPage& APage) {
+       Form().activateWindow();
+       EXPECT_TRUE(QTest::qWaitForWindowActive(&Form()));
+       APage.DBGridData->View().setFocus();
+       QTest::keyClick(&APage.DBGridData->View(), Qt::Key_F5);
+     }}};
+  for (const auto& [name, refresh] : refreshes)
+  {
+    SCOPED_TRACE(name);
+    TDataPage& page = OpenDataPage();
+    ASSERT_EQ(page.QueryData().RecordCount(), 1);
+    FOwnServer.Stop();
+    {
+      TMessageCapture boxes;
+      EXPECT_NO_THROW(refresh(page));
+      QTest::qWait(500);
+      ASSERT_EQ(boxes.Messages().size(), 1u) << Texts(boxes).join(u'|').toStdString();
+      EXPECT_EQ(boxes.Messages()[0].DlgType, mtError);
+      EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("connection"))) << boxes.Messages()[0].Text.toStdString();
+    }
+    ASSERT_TRUE(FOwnServer.Start());
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    Form().UpdateActions();
+    Form().ActionDisconnectConnection->trigger();
+    Form().UpdateActions();
+    Form().ActionReconnectConnection->trigger();
+    ASSERT_TRUE(Tab(0)->Connection()->Connected()) << Texts(boxes).join(u'|').toStdString();
+    TDataPage& again = OpenDataPage();
+    again.ActionRefresh->trigger();
+    EXPECT_TRUE(again.QueryData().Active());
+    EXPECT_EQ(again.QueryData().RecordCount(), 1);
+    EXPECT_EQ(again.QueryData().FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("one"));
+  }
+  SavePicture(Form(), QStringLiteral("e2eleft_data_refreshed_after_the_server_came_back.png"));
 }
 
 TEST_F(ServerGoneTest, AResultGridEditOfAServerThatIsGoneIsStillAskedAboutAndItsLossTold)

@@ -1,0 +1,143 @@
+// Databases as they are found in the wild, opened as their users open them: dialect 1
+// databases, whose double quotes delimit texts.
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/Firebird.Query.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/app/workspace/UserWalk.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A new, empty dialect 1 database at APath, connected in dialect 1.
+std::unique_ptr<TConnection> NewDialectOneDatabase(const QString& APath)
+{
+  auto connection = DialectOneConnection(APath);
+  connection->CreateDatabase();
+  return connection;
+}
+
+class LegacyDatabasesTest : public ::testing::Test
+{
+protected:
+  LegacyDatabasesTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetSourceSaveToFile(false);
+    OptionsContainer()->SetDataPumpSaveToFile(false);
+    Window.resize(1000, 600);
+    new QVBoxLayout(&Window);
+    Window.show();
+  }
+  ~LegacyDatabasesTest() override
+  {
+    for (TDatabaseBaseFrame* frame : Frames)
+    {
+      frame->CloseQueries();
+      delete frame;
+    }
+    FreeOptionsContainer();
+  }
+  template <class T>
+  T& Make(TConnection& AConnection, const QString& AName)
+  {
+    T* frame = TDatabaseBaseFrame::Create<T>(&Window, &AConnection, AName);
+    Window.layout()->addWidget(frame);
+    frame->SetVisible(true);
+    Frames.push_back(frame);
+    return *frame;
+  }
+  static void Show(TDatabaseKindFrame& AFrame, const QString& ACaption)
+  {
+    AFrame.PageControl->SetActivePage(AFrame.Page(ACaption));
+    AFrame.PageControlChange();
+  }
+
+  TSettingsTestFolder Settings;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  QTemporaryDir Folder{TFirebirdTestEnvironment::Folder() + QStringLiteral("/legacy-XXXXXX")};
+  QWidget Window;
+  std::vector<TDatabaseBaseFrame*> Frames;
+};
+
+// Words the program's SQL definition knows but Firebird does not reserve name columns of
+// a dialect 1 database, where a double-quoted name would be read as a text.
+const char* const DialectOneKeywordColumns =
+  "CREATE TABLE KEYWORDS (ID INTEGER NOT NULL PRIMARY KEY, DATA VARCHAR(10), KEY VARCHAR(10), "
+  "D DATE, AMOUNT NUMERIC(15,2), SIZE INTEGER);\n"
+  "INSERT INTO KEYWORDS VALUES (1, 'da''ta', 'key', '2024-02-29 13:14:15', 12.5, 3);\n"
+  "COMMIT;\n";
+
+TEST_F(LegacyDatabasesTest, ADialectOneDataPageShowsAndWritesColumnsNamedLikeKeywords)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  TMessageCapture boxes;
+  auto& frame = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("KEYWORDS"));
+  Show(frame, QStringLiteral("Data"));
+  TDataPage& page = frame.DataPage();
+  TIBCQuery& data = page.QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName(QStringLiteral("DATA")).AsString(), QStringLiteral("da'ta"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("KEY")).AsString(), QStringLiteral("key"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("SIZE")).AsInteger(), 3);
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  WalkPicture(Window, QStringLiteral("d1_data"));
+  data.Edit();
+  data.FieldByName(QStringLiteral("DATA")).SetAsString(QStringLiteral("changed"));
+  data.FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("7.25"));
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(WalkValue(*connection, QStringLiteral("SELECT DATA || ' ' || AMOUNT || ' ' || KEY FROM KEYWORDS")).toString(),
+            QStringLiteral("changed 7.25 key"));
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  data.FieldByName(QStringLiteral("KEY")).SetAsString(QStringLiteral("second"));
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(WalkValue(*connection, QStringLiteral("SELECT KEY FROM KEYWORDS WHERE ID = 2")).toString(), QStringLiteral("second"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseCopiesColumnsNamedLikeKeywords)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  connection->SetProfile(QStringLiteral("d1"));
+  TMessageCapture boxes;
+  const QString pumped = Make<TDataPumpFrame>(*connection, QString()).RodiziziSource->Text();
+  EXPECT_TRUE(pumped.contains(QStringLiteral("'da''ta'"))) << pumped.toStdString();
+  auto target = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1b.fdb")));
+  RunFirebirdTestScript(*target, QString::fromLatin1(DialectOneKeywordColumns));
+  try
+  {
+    RunFirebirdTestScript(*target, pumped + QStringLiteral("\nCOMMIT;\n"));
+  }
+  catch (const Exception& e)
+  {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT DATA || ' ' || KEY || ' ' || SIZE || ' ' || AMOUNT FROM KEYWORDS")).toString(),
+            QStringLiteral("da'ta key 3 12.50"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+} // namespace

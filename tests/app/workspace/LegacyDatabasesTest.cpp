@@ -4,6 +4,7 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.PageControl.h"
@@ -138,6 +139,72 @@ TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseCopiesColumnsNamedLi
             QStringLiteral("da'ta key 3 12.50"));
   for (const QString& text : WalkTexts(boxes))
     ADD_FAILURE() << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Names that need quotes in dialect 3: a reserved word, mixed case with a blank, a double
+// quote inside, 31 bytes.
+TEST_F(LegacyDatabasesTest, NamesThatNeedQuotesEditAndGoThroughTheScriptsAndBack)
+{
+  TFirebirdTestDatabase database;
+  auto connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(
+    "CREATE TABLE \"ORDER\" (\"VALUE\" INTEGER NOT NULL PRIMARY KEY, \"Mixed Case\" VARCHAR(10), \"a\"\"q\" VARCHAR(10), "
+    "\"ThirtyOneBytesLongColumnName_xy\" INTEGER);\n"
+    "CREATE TABLE \"ThirtyOneBytesLongTableName_xyz\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"ORDER\" INTEGER REFERENCES \"ORDER\");\n"
+    "CREATE SEQUENCE \"Seq q\"\"\";\n"
+    "CREATE INDEX \"ix order\" ON \"ORDER\" (\"Mixed Case\");\n"
+    "CREATE VIEW \"view\" AS SELECT \"VALUE\", \"a\"\"q\" FROM \"ORDER\";\n"
+    "SET TERM ^;\n"
+    "CREATE TRIGGER \"trg ORDER\" FOR \"ORDER\" BEFORE INSERT AS BEGIN NEW.\"a\"\"q\" = COALESCE(NEW.\"a\"\"q\", 'x'); END^\n"
+    "CREATE PROCEDURE \"proc\" (\"IN\" INTEGER) RETURNS (\"OUT\" INTEGER) AS BEGIN \"OUT\" = \"IN\"; SUSPEND; END^\n"
+    "SET TERM ;^\n"
+    "INSERT INTO \"ORDER\" VALUES (1, 'one', 'q1', 31);\n"
+    "INSERT INTO \"ThirtyOneBytesLongTableName_xyz\" VALUES (1, 1);\n"
+    "COMMIT;\n"));
+  TMessageCapture boxes;
+  auto& frame = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ORDER"));
+  for (int i = 0; i < frame.PageControl->PageCount(); ++i)
+    Show(frame, frame.PageControl->Pages(i)->Caption());
+  Show(frame, QStringLiteral("Data"));
+  TDataPage& page = frame.DataPage();
+  TIBCQuery& data = page.QueryData();
+  data.Edit();
+  data.FieldByName(QStringLiteral("Mixed Case")).SetAsString(QStringLiteral("changed"));
+  page.ActionPost->trigger();
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("VALUE")).SetAsInteger(2);
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  const QString rows = QStringLiteral("SELECT LIST(\"VALUE\" || ':' || COALESCE(\"Mixed Case\", '-') || ':' || \"a\"\"q\") "
+                                      "FROM (SELECT * FROM \"ORDER\" ORDER BY 1)");
+  EXPECT_EQ(WalkValue(*connection, rows).toString(), QStringLiteral("1:changed:q1,2:-:x"));
+  WalkPicture(Window, QStringLiteral("order_data"));
+  Show(frame, QStringLiteral("Source"));
+  EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE INDEX \"ix order\" ON \"ORDER\" (\"Mixed Case\");")));
+  auto& other = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ThirtyOneBytesLongTableName_xyz"));
+  for (int i = 0; i < other.PageControl->PageCount(); ++i)
+    Show(other, other.PageControl->Pages(i)->Caption());
+  connection->SetProfile(QStringLiteral("awk"));
+  const QString ddl = Make<TSourceFrame>(*connection, QString()).RodiziziSource->Text();
+  const QString pumped = Make<TDataPumpFrame>(*connection, QString()).RodiziziSource->Text();
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+  TFirebirdTestDatabase target;
+  auto targetConnection = OpenGeneratorConnection(target);
+  try
+  {
+    RunFirebirdTestScript(*targetConnection, ddl);
+    RunFirebirdTestScript(*targetConnection, pumped + QStringLiteral("\nCOMMIT;\n"));
+    EXPECT_EQ(WalkValue(*targetConnection, rows).toString(), QStringLiteral("1:changed:q1,2:-:x"));
+  }
+  catch (const Exception& e)
+  {
+    ADD_FAILURE() << e.Message().toStdString() << "\n" << ddl.toStdString() << pumped.toStdString();
+  }
 }
 
 } // namespace

@@ -63,11 +63,6 @@ protected:
     Frames.push_back(frame);
     return *frame;
   }
-  static void Show(TDatabaseKindFrame& AFrame, const QString& ACaption)
-  {
-    AFrame.PageControl->SetActivePage(AFrame.Page(ACaption));
-    AFrame.PageControlChange();
-  }
 
   TSettingsTestFolder Settings;
   TMainDataModule FMainDataModule;
@@ -91,7 +86,7 @@ TEST_F(LegacyDatabasesTest, ADialectOneDataPageShowsAndWritesColumnsNamedLikeKey
   RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
   TMessageCapture boxes;
   auto& frame = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("KEYWORDS"));
-  Show(frame, QStringLiteral("Data"));
+  ShowObjectPage(frame, QStringLiteral("Data"));
   TDataPage& page = frame.DataPage();
   TIBCQuery& data = page.QueryData();
   ASSERT_TRUE(data.Active());
@@ -167,9 +162,9 @@ TEST_F(LegacyDatabasesTest, NamesThatNeedQuotesEditAndGoThroughTheScriptsAndBack
     "COMMIT;\n"));
   TMessageCapture boxes;
   auto& frame = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ORDER"));
-  for (int i = 0; i < frame.PageControl->PageCount(); ++i)
-    Show(frame, frame.PageControl->Pages(i)->Caption());
-  Show(frame, QStringLiteral("Data"));
+  for (const QString& caption : VisiblePageCaptions(frame))
+    ShowObjectPage(frame, caption);
+  ShowObjectPage(frame, QStringLiteral("Data"));
   TDataPage& page = frame.DataPage();
   TIBCQuery& data = page.QueryData();
   data.Edit();
@@ -183,11 +178,11 @@ TEST_F(LegacyDatabasesTest, NamesThatNeedQuotesEditAndGoThroughTheScriptsAndBack
                                       "FROM (SELECT * FROM \"ORDER\" ORDER BY 1)");
   EXPECT_EQ(WalkValue(*connection, rows).toString(), QStringLiteral("1:changed:q1,2:-:x"));
   WalkPicture(Window, QStringLiteral("order_data"));
-  Show(frame, QStringLiteral("Source"));
+  ShowObjectPage(frame, QStringLiteral("Source"));
   EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE INDEX \"ix order\" ON \"ORDER\" (\"Mixed Case\");")));
   auto& other = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ThirtyOneBytesLongTableName_xyz"));
-  for (int i = 0; i < other.PageControl->PageCount(); ++i)
-    Show(other, other.PageControl->Pages(i)->Caption());
+  for (const QString& caption : VisiblePageCaptions(other))
+    ShowObjectPage(other, caption);
   connection->SetProfile(QStringLiteral("awk"));
   const QString ddl = Make<TSourceFrame>(*connection, QString()).RodiziziSource->Text();
   const QString pumped = Make<TDataPumpFrame>(*connection, QString()).RodiziziSource->Text();

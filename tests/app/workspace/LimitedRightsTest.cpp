@@ -103,31 +103,6 @@ protected:
     return *frame;
   }
 
-  static void Show(TDatabaseKindFrame& AFrame, const QString& ACaption)
-  {
-    TTabSheet* page = AFrame.Page(ACaption);
-    ASSERT_NE(page, nullptr) << ACaption.toStdString();
-    if (page->PageControl() != AFrame.PageControl)
-    {
-      AFrame.PageControl->SetActivePage(AFrame.Page(AFrame.Kind().NestedCaption));
-      AFrame.PageControlChange();
-      page->PageControl()->SetActivePage(page);
-      AFrame.PageControlNestedChange();
-      return;
-    }
-    AFrame.PageControl->SetActivePage(page);
-    AFrame.PageControlChange();
-  }
-
-  static QStringList Captions(const TDatabaseBaseFrame& AFrame)
-  {
-    QStringList captions;
-    for (int i = 0; i < AFrame.PageControl->PageCount(); ++i)
-      if (AFrame.PageControl->Pages(i)->TabVisible())
-        captions << AFrame.PageControl->Pages(i)->Caption();
-    return captions;
-  }
-
   static TFirebirdTestDatabase* Database;
   TSettingsTestFolder Settings;
   TMainDataModule FMainDataModule;
@@ -192,9 +167,9 @@ TEST_F(LimitedRightsTest, EveryPageOpensOrShowsTheServersRefusalOnce)
     SCOPED_TRACE(c.Name.toStdString());
     TMessageCapture boxes;
     TDatabaseKindFrame& frame = c.Make();
-    for (const QString& caption : Captions(frame))
+    for (const QString& caption : VisiblePageCaptions(frame))
     {
-      Show(frame, caption);
+      ShowObjectPage(frame, caption);
       WalkPicture(Window, c.Name + u'_' + caption);
     }
     EXPECT_EQ(WalkTexts(boxes), c.Refusals);
@@ -205,7 +180,7 @@ TEST_F(LimitedRightsTest, EveryPageOpensOrShowsTheServersRefusalOnce)
 TEST_F(LimitedRightsTest, AChangeTheServerRefusesStaysHeldAndNothingIsSaved)
 {
   auto& frame = Make<TDatabaseTablesFrame>(QStringLiteral("PUBLIC_T"));
-  Show(frame, QStringLiteral("Data"));
+  ShowObjectPage(frame, QStringLiteral("Data"));
   TDataPage& page = frame.DataPage();
   TIBCQuery& data = page.QueryData();
   data.Edit();
@@ -239,7 +214,7 @@ TEST_F(LimitedRightsTest, TheRoleOfTheProfileOpensWhatItGrants)
   auto manager = OpenAs(*Database, QStringLiteral("CLERK"), QStringLiteral("MANAGER"));
   TMessageCapture boxes;
   auto& frame = Make<TDatabaseTablesFrame>(QStringLiteral("SECRET"), manager.get());
-  Show(frame, QStringLiteral("Data"));
+  ShowObjectPage(frame, QStringLiteral("Data"));
   TDataPage& page = frame.DataPage();
   TIBCQuery& data = page.QueryData();
   ASSERT_TRUE(data.Active());

@@ -6,6 +6,8 @@
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "platform/Firebird.Transaction.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
@@ -19,8 +21,11 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +205,48 @@ TEST_F(LegacyDatabasesTest, NamesThatNeedQuotesEditAndGoThroughTheScriptsAndBack
   {
     ADD_FAILURE() << e.Message().toStdString() << "\n" << ddl.toStdString() << pumped.toStdString();
   }
+}
+
+} // namespace
+
+namespace {
+
+// Rows of a result are written back by statements of the data layer's own.
+TEST_F(LegacyDatabasesTest, RowsEditedInTheSQLEditorOfADialectOneDatabaseAreSaved)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  connection->SetDefaultTransaction(CreateTransaction(*connection, true));
+  TIBCQuery objects;
+  QWidget host;
+  host.resize(1000, 700);
+  new QHBoxLayout(&host);
+  auto* frame = new TSQLEditorFrame(&host, connection.get(), &objects);
+  const auto free = qScopeGuard([frame] { delete frame; });
+  host.layout()->addWidget(frame);
+  host.show();
+  frame->SetVisible(true);
+  TMessageCapture boxes;
+  SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
+  tab.FEditor->SetText(QStringLiteral("select ID, DATA, AMOUNT from KEYWORDS where DATA = \"da'ta\""));
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  tab.FEditor->setFocus();
+  QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(tab.FQuery->Active()) << tab.FResultRodizizi->Text().toStdString();
+  ASSERT_EQ(tab.FQuery->RecordCount(), 1) << "double quotes delimit a text";
+  tab.FQuery->Edit();
+  tab.FQuery->FieldByName(QStringLiteral("DATA")).SetAsString(QStringLiteral("edited"));
+  tab.FQuery->FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("99.5"));
+  tab.FQuery->Post();
+  frame->ActionCommit->trigger();
+  WalkPicture(host, QStringLiteral("d1_sqleditor"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+  auto reader = DialectOneConnection(connection->Database());
+  reader->Connect();
+  EXPECT_EQ(WalkValue(*reader, QStringLiteral("SELECT DATA || ' ' || AMOUNT FROM KEYWORDS")).toString(),
+            QStringLiteral("edited 99.50"));
 }
 
 } // namespace

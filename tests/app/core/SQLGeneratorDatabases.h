@@ -71,8 +71,8 @@ inline std::unique_ptr<TConnection> DialectOneConnection(const QString& APath)
   return connection;
 }
 
-// A new dialect 1 database at APath with text types of every kind of object, and the
-// connected connection to it.
+// A new dialect 1 database at APath with text types of every kind of object and a
+// sequence named like a keyword of the SQL definition, and the connected connection to it.
 inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APath)
 {
   auto connection = DialectOneConnection(APath);
@@ -81,6 +81,7 @@ inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APat
                                                     "CREATE TABLE T (NAME VARCHAR(20), CODE D_CODE);\n"
                                                     "CREATE VIEW V AS SELECT NAME FROM T;\n"
                                                     "CREATE SEQUENCE S_NEXT;\n"
+                                                    "CREATE SEQUENCE KEY;\n"
                                                     "SET TERM ^;\n"
                                                     "CREATE PROCEDURE P (A VARCHAR(5)) AS BEGIN END^\n"
                                                     "SET TERM ;^\n"));

@@ -48,8 +48,14 @@ void ForEachMacro(const QString& ASQL, const std::function<void(qsizetype, qsize
   }
 }
 
-QString QuotedName(const QString& AName)
+// A name as a statement of the SQL dialect reads it. Dialect 1 takes a double-quoted name
+// for a text, so there a name that can stand bare, upper-case letters, digits, "_" and
+// "$" after a letter, does; no other name can be written in that dialect at all.
+QString QuotedName(const QString& AName, int ASQLDialect)
 {
+  static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+  if (ASQLDialect == 1 && bare.match(AName).hasMatch())
+    return AName;
   return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
@@ -751,6 +757,8 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
     });
   }
   const QString table = TableName();
+  const int dialect = Connection() ? Connection()->SQLDialect() : 3;
+  const auto quoted = [dialect](const QString& AName) { return QuotedName(AName, dialect); };
   if (table.isEmpty())
     throw EDatabaseError(QStringLiteral("The record cannot be written back: the query has no table to update"));
   QStringList assignments;
@@ -766,7 +774,7 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
     tableColumns = true;
     if (AStatus == usInserted && FieldDefs().Items(i).DataType != ftBlob && FieldDefs().Items(i).DataType != ftMemo)
     {
-      returning.append(QuotedName(FColumns[size_t(i)].Name));
+      returning.append(quoted(FColumns[size_t(i)].Name));
       returned.push_back(i);
     }
     if (AStatus == usModified && SameStoredValue(ANew, AOld, i))
@@ -777,7 +785,7 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
       continue;
     const QString param = QStringLiteral("NEW_%1").arg(i);
     values.emplace_back(param, value);
-    columns.append(QuotedName(FColumns[size_t(i)].Name));
+    columns.append(quoted(FColumns[size_t(i)].Name));
     placeholders.append(QLatin1Char(':') + param);
     assignments.append(columns.last() + QStringLiteral(" = :") + param);
   }
@@ -785,9 +793,9 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
   {
     if (!tableColumns)
       throw EDatabaseError(QStringLiteral("The record cannot be written back: none of its fields is a column of %1").arg(table));
-    QString insert = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
+    QString insert = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(QuotedName(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+                                           .arg(quoted(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     if (!returning.isEmpty())
       insert += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
     return RunUpdate(insert, values, false, [&](TIBCSQL& AStatement) { ANew = WithReturnedValues(ANew, AStatement, returned); });
@@ -805,11 +813,11 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
       throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(key));
     const QString param = QStringLiteral("OLD_%1").arg(index);
     values.emplace_back(param, RecordFieldValue(AOld, key));
-    conditions.append(QuotedName(FColumns[size_t(index)].Name) + QStringLiteral(" = :") + param);
+    conditions.append(quoted(FColumns[size_t(index)].Name) + QStringLiteral(" = :") + param);
   }
   const QString where = conditions.join(QStringLiteral(" AND "));
   if (AStatus == usModified)
-    RunUpdate(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(QuotedName(table), assignments.join(QStringLiteral(", ")), where), values, true);
+    RunUpdate(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(table), assignments.join(QStringLiteral(", ")), where), values, true);
   else
-    RunUpdate(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuotedName(table), where), values, true);
+    RunUpdate(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table), where), values, true);
 }

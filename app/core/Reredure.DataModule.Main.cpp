@@ -730,6 +730,14 @@ QString TMainDataModule::AddDoubleQuatationMarks(const QString& AName, bool AExt
   return AName;
 }
 
+QString TMainDataModule::QuotedName(const QString& AName, int ASQLDialect) const
+{
+  bool hasLowerCase = false;
+  if (ASQLDialect == 1 && IsPlainIdentifier(AName, hasLowerCase) && !hasLowerCase)
+    return AName;
+  return AddDoubleQuatationMarks(AName, true, true);
+}
+
 void TMainDataModule::CreateKeywords()
 {
   TRodiziziHighlighter highlighter(nullptr);

@@ -86,6 +86,9 @@ public:
   // ACheckKeywords a keyword of the SQL definition, but never the exact upper-case
   // FIRSTNAME or LASTNAME.
   QString AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords) const;
+  // The name as a statement of that SQL dialect reads it: dialect 1 takes a double-quoted
+  // name for a text, so there a name that can stand bare does, keyword or not.
+  QString QuotedName(const QString& AName, int ASQLDialect) const;
   // The upper-cased words of the SQL definition's main key lists, in definition order.
   TStringList* Keywords() noexcept { return &FKeywords; }
 

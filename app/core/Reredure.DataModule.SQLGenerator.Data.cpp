@@ -162,13 +162,16 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
                                                 TDoubleProgressDialog* AProgressDialog)
 {
   const TStringsUpdate update(AStrings);
-  const QString table = Quoted(ATableName);
+  // The rows are read on the connection, and the script is for a database of its dialect.
+  const int dialect = AConnection.SQLDialect();
+  const auto quoted = [dialect](const QString& AName) { return MainDataModule()->QuotedName(AName, dialect); };
+  const QString table = quoted(ATableName);
   QStringList names;
   {
     QueryDataPumpColumns.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(ATableName);
     const TOpenedQuery opened(QueryDataPumpColumns, AConnection);
     for (; !QueryDataPumpColumns.Eof(); QueryDataPumpColumns.Next())
-      names << Quoted(StoredName(QueryDataPumpColumns.FieldByName(QStringLiteral("NAME"))));
+      names << quoted(StoredName(QueryDataPumpColumns.FieldByName(QStringLiteral("NAME"))));
   }
   int recordCount = 0;
   {
@@ -206,7 +209,7 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
   }
   QStringList fieldNames;
   for (int i = 0; i < rows.FieldCount(); ++i)
-    fieldNames << Quoted(rows.Fields(i).FieldName());
+    fieldNames << quoted(rows.Fields(i).FieldName());
   const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + fieldNames.join(QLatin1String(", ")) +
                        QStringLiteral(") VALUES (");
   const TOptionsContainer& options = *OptionsContainer();

@@ -24,10 +24,11 @@ QStringList CollationAttributeLines(int AAttributes)
           (bits & 4) ? QStringLiteral("  ACCENT INSENSITIVE") : QStringLiteral("  ACCENT SENSITIVE")};
 }
 
-// The select list that reads a sequence's current value, by its quoted name.
-QString SequenceValueSelect(const QString& AQuotedName)
+// The select list that reads a sequence's current value on the connection.
+QString SequenceValueSelect(const QString& AName, const TConnection& AConnection)
 {
-  return QStringLiteral("SELECT GEN_ID(") + AQuotedName + QStringLiteral(", 0) AS sequence_value");
+  return QStringLiteral("SELECT GEN_ID(") + MainDataModule()->QuotedName(AName, AConnection.SQLDialect()) +
+         QStringLiteral(", 0) AS sequence_value");
 }
 
 } // namespace
@@ -74,7 +75,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
   const QString name = Quoted(AObjectName);
   // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
-  QString sql = SequenceValueSelect(name);
+  QString sql = SequenceValueSelect(AObjectName, AConnection);
   if (increments)
     sql += QStringLiteral(", g.rdb$initial_value AS sequence_start, g.rdb$generator_increment AS sequence_increment "
                           "FROM rdb$generators g WHERE g.rdb$generator_name = '") +
@@ -105,7 +106,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
 
 qint64 TSQLGeneratorDataModule::SequenceValue(TConnection& AConnection, const QString& ASequence)
 {
-  QuerySequenceProperties.SetSQL(SequenceValueSelect(Quoted(ASequence)) + QStringLiteral(" FROM RDB$DATABASE"));
+  QuerySequenceProperties.SetSQL(SequenceValueSelect(ASequence, AConnection) + QStringLiteral(" FROM RDB$DATABASE"));
   const TOpenedQuery opened(QuerySequenceProperties, AConnection);
   return QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt();
 }

@@ -491,7 +491,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
     AddTable(AList, AName, TriggerDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
     break;
   case otSequence:
-    AddTable(AList, AName, GeneratorProperties(AName), QStringLiteral("Properties"), {QStringLiteral("Value")});
+    AddTable(AList, AName, GeneratorProperties(AName, FConnection.SQLDialect()), QStringLiteral("Properties"), {QStringLiteral("Value")});
     AddTable(AList, AName, GeneratorDependencies(), QStringLiteral("Dependencies"),
              {QStringLiteral("Type"), QStringLiteral("Name")});
     AddGrants(AList, AName, -1);

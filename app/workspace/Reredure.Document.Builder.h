@@ -113,7 +113,7 @@ QString Package();
 QString Trigger();
 QString TriggerProperties();
 QString TriggerDependencies();
-QString GeneratorProperties(const QString& ASequenceName);
+QString GeneratorProperties(const QString& ASequenceName, int ASQLDialect);
 QString GeneratorDependencies();
 QString ExceptionProperties();
 QString RoleProperties();

@@ -360,12 +360,10 @@ QString TriggerDependencies()
   return QLatin1String(DocumentDependsOnSQL);
 }
 
-QString GeneratorProperties(const QString& ASequenceName)
+QString GeneratorProperties(const QString& ASequenceName, int ASQLDialect)
 {
-  // Quoted only where the name needs it, as the generator does: a dialect 1 connection
-  // reads a double-quoted name as a text.
   return QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM RDB$DATABASE")
-    .arg(MainDataModule()->AddDoubleQuatationMarks(ASequenceName, true, true));
+    .arg(MainDataModule()->QuotedName(ASequenceName, ASQLDialect));
 }
 
 QString GeneratorDependencies()

@@ -506,7 +506,7 @@ void TDataPage::LoadData()
   FDataTransaction = std::make_unique<TIBCTransaction>(FConnection, TIBCIsolationLevel::ReadCommitted);
   FQueryData->SetTransaction(FDataTransaction.get());
   FQueryDataCount->SetTransaction(FDataTransaction.get());
-  FQueryDataCount->SetSQL(DataCountStatement(MainDataModule()->AddDoubleQuatationMarks(FRelationName, true, true)));
+  FQueryDataCount->SetSQL(DataCountStatement(MainDataModule()->QuotedName(FRelationName, FConnection->SQLDialect())));
   FEmptyDataPending = false;
   SetOptions();
   FColumnViewWidth = OptionsContainer()->DBGridsColumnViewWidth();
@@ -584,8 +584,9 @@ void TDataPage::BuildDataSQL()
     for (const TDataColumn& column : FColumns)
       FColumnPositions[column.Name] = column.Position;
   const TMainDataModule* module = MainDataModule();
+  const int dialect = FConnection->SQLDialect();
   FStatements = BuildDataStatements(FRelationName, FColumns, OptionsContainer()->DBGridsShowBLOBSize(), !FReadOnly,
-                                    [module](const QString& AName) { return module->AddDoubleQuatationMarks(AName, true, true); });
+                                    [module, dialect](const QString& AName) { return module->QuotedName(AName, dialect); });
   FQueryData->Close();
   FQueryData->SetSQL(FStatements.Select);
   FQueryData->SetSQLInsert(FStatements.Insert);
@@ -877,7 +878,7 @@ void TDataPage::ActionEmptyExecute()
   statement.SetTransaction(FDataTransaction.get());
   if (!FDataTransaction->Active())
     FDataTransaction->StartTransaction();
-  statement.SetSQL(QStringLiteral("DELETE FROM %1").arg(MainDataModule()->AddDoubleQuatationMarks(FRelationName, true, true)));
+  statement.SetSQL(QStringLiteral("DELETE FROM %1").arg(MainDataModule()->QuotedName(FRelationName, FConnection->SQLDialect())));
   statement.Execute();
   FEmptyDataPending = true;
   FRecordCount = 0;

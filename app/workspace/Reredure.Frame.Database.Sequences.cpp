@@ -30,11 +30,11 @@ namespace {
 constexpr int SplitViewCompactWidth = 40;
 constexpr int SplitViewOpenWidth = 104;
 
-// Quoted only where the name needs it: a dialect 1 connection reads a double-quoted
+// Quoted only where the connection's dialect needs it: dialect 1 reads a double-quoted
 // name as a text.
-QString QuotedName(const QString& AName)
+QString QuotedName(const QString& AName, const TConnection& AConnection)
 {
-  return MainDataModule()->AddDoubleQuatationMarks(AName, true, true);
+  return MainDataModule()->QuotedName(AName, AConnection.SQLDialect());
 }
 
 } // namespace
@@ -123,7 +123,7 @@ void TDatabaseSequencesFrame::SetSplitViewOpen(bool AOpen)
 
 void TDatabaseSequencesFrame::LoadData()
 {
-  Query(0).SetSQL(QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM rdb$database").arg(QuotedName(ObjectName())));
+  Query(0).SetSQL(QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM rdb$database").arg(QuotedName(ObjectName(), *Connection())));
   TDatabaseKindFrame::LoadData();
 }
 
@@ -167,7 +167,7 @@ void TDatabaseSequencesFrame::ChangeSequenceValue(qint64 AValue)
       increment = statement->Fields(0).AsLargeInt();
     statement->Close();
   }
-  statement->SetSQL(SequenceRestartSQL(QuotedName(ObjectName()), AValue, increment, major));
+  statement->SetSQL(SequenceRestartSQL(QuotedName(ObjectName(), connection), AValue, increment, major));
   statement->Execute();
   transaction->Commit();
   ActionRefreshExecute();

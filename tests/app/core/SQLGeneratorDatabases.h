@@ -58,9 +58,8 @@ inline std::unique_ptr<TFirebirdTestDatabase> CreateEmployeeDatabase()
   return database;
 }
 
-// A new dialect 1 database at APath with text types of every kind of object, and the
-// connected connection to it.
-inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APath)
+// A dialect 1 connection to the database at APath, not yet connected.
+inline std::unique_ptr<TConnection> DialectOneConnection(const QString& APath)
 {
   auto connection = std::make_unique<TConnection>();
   connection->SetDatabase(APath);
@@ -69,11 +68,20 @@ inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APat
   connection->Options().Charset = QStringLiteral("UTF8");
   connection->SetEncoding(TEncoding::UTF8());
   connection->SetSQLDialect(1);
+  return connection;
+}
+
+// A new dialect 1 database at APath with text types of every kind of object and a
+// sequence named like a keyword of the SQL definition, and the connected connection to it.
+inline std::unique_ptr<TConnection> CreateDialectOneDatabase(const QString& APath)
+{
+  auto connection = DialectOneConnection(APath);
   connection->CreateDatabase();
   RunFirebirdTestScript(*connection, QStringLiteral("CREATE DOMAIN D_CODE AS CHAR(3);\n"
                                                     "CREATE TABLE T (NAME VARCHAR(20), CODE D_CODE);\n"
                                                     "CREATE VIEW V AS SELECT NAME FROM T;\n"
                                                     "CREATE SEQUENCE S_NEXT;\n"
+                                                    "CREATE SEQUENCE KEY;\n"
                                                     "SET TERM ^;\n"
                                                     "CREATE PROCEDURE P (A VARCHAR(5)) AS BEGIN END^\n"
                                                     "SET TERM ;^\n"));

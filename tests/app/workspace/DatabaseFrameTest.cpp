@@ -542,6 +542,10 @@ TEST_F(DatabaseFrameTest, EveryObjectOfADialectOneDatabaseOpensWithEveryPage)
   ASSERT_NE(sequence, nullptr);
   sequence->ChangeSequenceValue(42);
   EXPECT_EQ(sequence->SequenceValue(), 42);
+  auto* keyword = dynamic_cast<TDatabaseSequencesFrame*>(host.Open(QStringLiteral("KEY"), 6)->DatabaseBaseFrame());
+  ASSERT_NE(keyword, nullptr);
+  keyword->ChangeSequenceValue(7);
+  EXPECT_EQ(keyword->SequenceValue(), 7);
   for (const TMessageDlgRequest& message : boxes.Messages())
     ADD_FAILURE() << message.Text.toStdString();
 }

@@ -256,7 +256,7 @@ TEST_F(DocumentFrameTest, EveryCatalogueQueryPrepares)
   const QString queries[] = {Columns(), ComputedColumns(), PrimaryKey(), ForeignKeys(), Checks(), Uniques(), Indices(),
                              Triggers(), Dependencies(), Grants(), ViewColumns(), ViewDependencies(),
                              ProcedureParameters(), FunctionParameters(), ProcedureDependencies(), Package(), Trigger(),
-                             TriggerProperties(), TriggerDependencies(), GeneratorProperties(QStringLiteral("GEN_\"X\"")),
+                             TriggerProperties(), TriggerDependencies(), GeneratorProperties(QStringLiteral("GEN_\"X\""), 3),
                              GeneratorDependencies(), ExceptionProperties(), RoleProperties(), RoleDependencies(),
                              DomainProperties(), DomainDependencies(), ConstraintPrimaryKey(), ConstraintForeignKeys(),
                              ConstraintChecks(), ConstraintUniques(), Index(), UDFParameters(), Descriptions()};
@@ -416,7 +416,8 @@ TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)
   EXPECT_FALSE(text.contains(QStringLiteral(".000"))) << text.toStdString();
 }
 
-// Double quotes delimit texts in dialect 1: a sequence's value is read by its plain name.
+// Double quotes delimit texts in dialect 1: a sequence's value is read by its plain name,
+// also when the name is a keyword of the SQL definition.
 TEST_F(DocumentFrameTest, ADialectOneDatabaseDocumentsItsSequences)
 {
   TMessageCapture boxes;

@@ -20,6 +20,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/app/workspace/UserWalk.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QDir>
@@ -46,32 +47,6 @@ QVariant SelectValue(TConnection& AConnection, const QString& ASQL)
 void Execute(TConnection& AConnection, const QString& ASQL)
 {
   RunFirebirdTestScript(AConnection, ASQL + QStringLiteral(";\nCOMMIT;"));
-}
-
-QStringList VisibleCaptions(const TDatabaseBaseFrame& AFrame)
-{
-  QStringList captions;
-  for (int i = 0; i < AFrame.PageControl->PageCount(); ++i)
-    if (AFrame.PageControl->Pages(i)->TabVisible())
-      captions << AFrame.PageControl->Pages(i)->Caption();
-  return captions;
-}
-
-// The page becomes the active one as a click on its tab makes it.
-void Show(TDatabaseKindFrame& AFrame, const QString& ACaption)
-{
-  TTabSheet* page = AFrame.Page(ACaption);
-  ASSERT_NE(page, nullptr) << ACaption.toStdString();
-  if (page->PageControl() != AFrame.PageControl)
-  {
-    AFrame.PageControl->SetActivePage(AFrame.Page(AFrame.Kind().NestedCaption));
-    AFrame.PageControlChange();
-    page->PageControl()->SetActivePage(page);
-    AFrame.PageControlNestedChange();
-    return;
-  }
-  AFrame.PageControl->SetActivePage(page);
-  AFrame.PageControlChange();
 }
 
 // The field's texts of every row of the page's grid.
@@ -220,7 +195,7 @@ TEST_F(ObjectFramesTest, TriggerTypeTexts)
     }
   }
   TDatabaseTablesFrame& customer = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
-  Show(customer, QStringLiteral("Triggers"));
+  ShowObjectPage(customer, QStringLiteral("Triggers"));
   EXPECT_EQ(Column(customer, QStringLiteral("Triggers"), QStringLiteral("TRIGGER_TYPE")),
             QStringList({QStringLiteral("BEFORE INSERT"), QStringLiteral("AFTER UPDATE OR DELETE")}));
   EXPECT_EQ(Column(customer, QStringLiteral("Triggers"), QStringLiteral("TRIGGER_ACTIVE")),
@@ -230,7 +205,7 @@ TEST_F(ObjectFramesTest, TriggerTypeTexts)
 TEST_F(ObjectFramesTest, ColumnsShowKeysTypesArraysAndTheIdentitySequence)
 {
   TDatabaseTablesFrame& document = Make<TDatabaseTablesFrame>(QStringLiteral("DOCUMENT"));
-  Show(document, QStringLiteral("Columns"));
+  ShowObjectPage(document, QStringLiteral("Columns"));
   const QString page = QStringLiteral("Columns");
   EXPECT_EQ(Column(document, page, QStringLiteral("FIELD_NAME")),
             QStringList({"GUID", "CUSTOMER_ID", "SERIAL", "BODY", "SCAN", "SCORES", "PAGES", "DOUBLED"}));
@@ -260,7 +235,7 @@ TEST_F(ObjectFramesTest, DefaultsTakeTheColumnsOwnWholeAndLoseOnlyTheLeadingKeyw
     "D VARCHAR(300) DEFAULT '%1', E INTEGER);\n"
     "COMMIT;").arg(QString(200, u'x')));
   TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("T"), connection.get());
-  Show(frame, QStringLiteral("Columns"));
+  ShowObjectPage(frame, QStringLiteral("Columns"));
   EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_DEFAULT_VALUE")),
             QStringList({"'domain'", "'own'", "'DEFAULT X'", u'\'' + QString(200, u'x') + u'\'', ""}));
   EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_DOMAIN")), QStringList({"D_TEXT", "D_TEXT", "", "", ""}));
@@ -308,10 +283,10 @@ TEST_F(ObjectFramesTest, PagesByKindAndSystemName)
   for (const TCase& c : cases)
   {
     TDatabaseKindFrame& frame = MakeKind(c.Kind, c.Name);
-    EXPECT_EQ(VisibleCaptions(frame), c.Pages) << c.Name.toStdString();
+    EXPECT_EQ(VisiblePageCaptions(frame), c.Pages) << c.Name.toStdString();
     // Every shown page opens its data without a message.
     for (const QString& caption : c.Pages)
-      Show(frame, caption);
+      ShowObjectPage(frame, caption);
   }
   EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
 }
@@ -364,7 +339,7 @@ TEST_F(ObjectFramesTest, SourceOfEveryKindIsAsRecorded)
   {
     TDatabaseKindFrame& frame = MakeKind(kind, QString::fromUtf8(name));
     if (frame.TabSheetSource != frame.PageControl->ActivePage())
-      Show(frame, QStringLiteral("Source"));
+      ShowObjectPage(frame, QStringLiteral("Source"));
     const QString text = frame.RodiziziSource->Text();
     QFile golden(folder + TSQLGeneratorDataModule::ObjectTypeToString(kind) + u'.' +
                  QString::fromUtf8(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_")) +
@@ -383,28 +358,28 @@ TEST_F(ObjectFramesTest, SourceOfEveryKindIsAsRecorded)
 TEST_F(ObjectFramesTest, TableSourceStartsWithTheDropAndIndexesOnlyWhatNoConstraintOwns)
 {
   TDatabaseTablesFrame& log = Make<TDatabaseTablesFrame>(QStringLiteral("LOG_ENTRY"));
-  Show(log, QStringLiteral("Source"));
+  ShowObjectPage(log, QStringLiteral("Source"));
   EXPECT_TRUE(log.RodiziziSource->Text().startsWith(QStringLiteral("-- DROP TABLE LOG_ENTRY;\r\n\r\nCREATE TABLE")))
     << log.RodiziziSource->Text().toStdString();
   EXPECT_EQ(log.RodiziziSource->Text().count(QStringLiteral("CREATE INDEX")), 1);
   TDatabaseTablesFrame& quoted = Make<TDatabaseTablesFrame>(QStringLiteral("Quote\"d Table"));
-  Show(quoted, QStringLiteral("Source"));
+  ShowObjectPage(quoted, QStringLiteral("Source"));
   EXPECT_TRUE(quoted.RodiziziSource->Text().startsWith(QStringLiteral("-- DROP TABLE \"Quote\"\"d Table\";\r\n\r\nCREATE TABLE")));
   TDatabaseTablesFrame& document = Make<TDatabaseTablesFrame>(QStringLiteral("DOCUMENT"));
-  Show(document, QStringLiteral("Source"));
+  ShowObjectPage(document, QStringLiteral("Source"));
   EXPECT_FALSE(document.RodiziziSource->Text().contains(QStringLiteral("CREATE INDEX")));
   EXPECT_TRUE(document.RodiziziSource->Text().endsWith(
     QStringLiteral("\r\n\r\nGRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON TABLE DOCUMENT TO SYSDBA WITH GRANT OPTION;")));
   // The generator's setting for scripts stays as it was.
   FGenerator.SetShowEmptyGrants(true);
-  Show(document, QStringLiteral("Columns"));
-  Show(document, QStringLiteral("Source"));
+  ShowObjectPage(document, QStringLiteral("Columns"));
+  ShowObjectPage(document, QStringLiteral("Source"));
   EXPECT_TRUE(FGenerator.ShowEmptyGrants());
   // Rebuilt on every visit: a new comment shows the next time.
   auto other = OpenGeneratorConnection(*FixtureDatabase);
   Execute(*other, QStringLiteral("COMMENT ON TABLE LOG_ENTRY IS 'Rotated daily'"));
-  Show(log, QStringLiteral("Columns"));
-  Show(log, QStringLiteral("Source"));
+  ShowObjectPage(log, QStringLiteral("Columns"));
+  ShowObjectPage(log, QStringLiteral("Source"));
   EXPECT_TRUE(log.RodiziziSource->Text().contains(QStringLiteral("Rotated daily")));
   Execute(*other, QStringLiteral("COMMENT ON TABLE LOG_ENTRY IS NULL"));
 }
@@ -414,9 +389,9 @@ TEST_F(ObjectFramesTest, TableSourceStartsWithTheDropAndIndexesOnlyWhatNoConstra
 TEST_F(ObjectFramesTest, SourceEditorsShareTheirRulesAndPaintAsWithOwnOnes)
 {
   TDatabaseTablesFrame& shared = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
-  Show(shared, QStringLiteral("Source"));
+  ShowObjectPage(shared, QStringLiteral("Source"));
   TDatabaseTablesFrame& own = Make<TDatabaseTablesFrame>(QStringLiteral("CUSTOMER"));
-  Show(own, QStringLiteral("Source"));
+  ShowObjectPage(own, QStringLiteral("Source"));
   const TRodiziziRange* rules = shared.RodiziziSource->Highlighter()->MainRules();
   ASSERT_GT(shared.RodiziziSource->Highlighter()->AttributeCount(), 0);
   EXPECT_EQ(own.RodiziziSource->Highlighter()->MainRules(), rules);
@@ -443,15 +418,15 @@ TEST_F(ObjectFramesTest, AnObjectDroppedElsewhereLeavesTheFrameUsable)
   // and no other attachment can drop a table in use.
   OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
   TDatabaseTablesFrame& frame = Make<TDatabaseTablesFrame>(QStringLiteral("SHORT_LIVED"));
-  Show(frame, QStringLiteral("Columns"));
+  ShowObjectPage(frame, QStringLiteral("Columns"));
   EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")), QStringList({"ID", "x y"}));
   Execute(*other, QStringLiteral("DROP TABLE SHORT_LIVED"));
   TMessageCapture boxes;
   frame.RefreshQueries();
   EXPECT_TRUE(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")).isEmpty());
-  Show(frame, QStringLiteral("Source"));
+  ShowObjectPage(frame, QStringLiteral("Source"));
   EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("-- DROP TABLE SHORT_LIVED;\r\n"));
-  Show(frame, QStringLiteral("Indices"));
+  ShowObjectPage(frame, QStringLiteral("Indices"));
   EXPECT_TRUE(frame.Grid(QStringLiteral("Indices"))->DataSet()->Active());
   EXPECT_TRUE(boxes.Messages().empty());
 }
@@ -459,15 +434,15 @@ TEST_F(ObjectFramesTest, AnObjectDroppedElsewhereLeavesTheFrameUsable)
 TEST_F(ObjectFramesTest, AGeneratorErrorKeepsThePreviousSourceAndShowsTheMessage)
 {
   TDatabaseKindFrame& frame = MakeKind(otDomain, QStringLiteral("D_CODE"));
-  Show(frame, QStringLiteral("Source"));
+  ShowObjectPage(frame, QStringLiteral("Source"));
   const QString before = frame.RodiziziSource->Text();
   ASSERT_TRUE(before.startsWith(QStringLiteral("CREATE DOMAIN D_CODE")));
-  Show(frame, QStringLiteral("Properties"));
+  ShowObjectPage(frame, QStringLiteral("Properties"));
   const QString database = Connection->Database();
   Connection->Disconnect();
   Connection->SetDatabase(database + QStringLiteral(".missing"));
   TMessageCapture boxes;
-  Show(frame, QStringLiteral("Source"));
+  ShowObjectPage(frame, QStringLiteral("Source"));
   EXPECT_EQ(frame.RodiziziSource->Text(), before);
   EXPECT_EQ(boxes.Messages().size(), 1u);
   Connection->SetDatabase(database);
@@ -488,8 +463,8 @@ TEST_F(ObjectFramesTest, NamesThatNeedCareAndUndecodableTextsOpen)
   utf8.reset();
   TMessageCapture boxes;
   TDatabaseProceduresFrame& frame = Make<TDatabaseProceduresFrame>(QStringLiteral("proc \"1\""), connection.get());
-  for (const QString& caption : VisibleCaptions(frame))
-    Show(frame, caption);
+  for (const QString& caption : VisiblePageCaptions(frame))
+    ShowObjectPage(frame, caption);
   EXPECT_GT(frame.RodiziziSource->Text().size(), 1024 * 1024);
   EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE OR ALTER PROCEDURE \"proc \"\"1\"\"\"")))
     << frame.RodiziziSource->Text().left(300).toStdString();
@@ -503,7 +478,7 @@ TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
   TWorkspaceHost host(*FixtureDatabase);
   host.Open(QStringLiteral("CUSTOMER"), 0);
   auto& frame = dynamic_cast<TDatabaseTablesFrame&>(*host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
-  Show(frame, QStringLiteral("Indices"));
+  ShowObjectPage(frame, QStringLiteral("Indices"));
   TMyDBGrid& grid = *frame.Grid(QStringLiteral("Indices"));
   ASSERT_EQ(Column(frame, QStringLiteral("Indices"), QStringLiteral("INDEX_NAME")).first(), QStringLiteral("IX_CUSTOMER_UPPER"));
   QTableView& view = grid.View();
@@ -618,7 +593,7 @@ TEST_F(ObjectFramesTest, AFailingChangeShowsTheServersMessageAndKeepsTheFrame)
       << "not refreshed";
   }
   frame.ActionRefreshExecute();
-  Show(frame, QStringLiteral("Grants"));
+  ShowObjectPage(frame, QStringLiteral("Grants"));
   EXPECT_TRUE(frame.Grid(QStringLiteral("Grants"))->DataSet()->Active());
 }
 

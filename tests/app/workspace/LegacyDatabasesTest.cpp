@@ -1,0 +1,252 @@
+// Databases as they are found in the wild, opened as their users open them: dialect 1
+// databases, whose double quotes delimit texts.
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "platform/Firebird.Transaction.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Exception.h"
+#include "platform/Firebird.Query.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/app/workspace/UserWalk.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A new, empty dialect 1 database at APath, connected in dialect 1.
+std::unique_ptr<TConnection> NewDialectOneDatabase(const QString& APath)
+{
+  auto connection = DialectOneConnection(APath);
+  connection->CreateDatabase();
+  return connection;
+}
+
+class LegacyDatabasesTest : public ::testing::Test
+{
+protected:
+  LegacyDatabasesTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetSourceSaveToFile(false);
+    OptionsContainer()->SetDataPumpSaveToFile(false);
+    Window.resize(1000, 600);
+    new QVBoxLayout(&Window);
+    Window.show();
+  }
+  ~LegacyDatabasesTest() override
+  {
+    for (TDatabaseBaseFrame* frame : Frames)
+    {
+      frame->CloseQueries();
+      delete frame;
+    }
+    FreeOptionsContainer();
+  }
+  template <class T>
+  T& Make(TConnection& AConnection, const QString& AName)
+  {
+    T* frame = TDatabaseBaseFrame::Create<T>(&Window, &AConnection, AName);
+    Window.layout()->addWidget(frame);
+    frame->SetVisible(true);
+    Frames.push_back(frame);
+    return *frame;
+  }
+
+  TSettingsTestFolder Settings;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  QTemporaryDir Folder{TFirebirdTestEnvironment::Folder() + QStringLiteral("/legacy-XXXXXX")};
+  QWidget Window;
+  std::vector<TDatabaseBaseFrame*> Frames;
+};
+
+// Words the program's SQL definition knows but Firebird does not reserve name columns of
+// a dialect 1 database, where a double-quoted name would be read as a text.
+const char* const DialectOneKeywordColumns =
+  "CREATE TABLE KEYWORDS (ID INTEGER NOT NULL PRIMARY KEY, DATA VARCHAR(10), KEY VARCHAR(10), "
+  "D DATE, AMOUNT NUMERIC(15,2), SIZE INTEGER);\n"
+  "INSERT INTO KEYWORDS VALUES (1, 'da''ta', 'key', '2024-02-29 13:14:15', 12.5, 3);\n"
+  "COMMIT;\n";
+
+TEST_F(LegacyDatabasesTest, ADialectOneDataPageShowsAndWritesColumnsNamedLikeKeywords)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  TMessageCapture boxes;
+  auto& frame = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("KEYWORDS"));
+  ShowObjectPage(frame, QStringLiteral("Data"));
+  TDataPage& page = frame.DataPage();
+  TIBCQuery& data = page.QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName(QStringLiteral("DATA")).AsString(), QStringLiteral("da'ta"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("KEY")).AsString(), QStringLiteral("key"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("SIZE")).AsInteger(), 3);
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  WalkPicture(Window, QStringLiteral("d1_data"));
+  data.Edit();
+  data.FieldByName(QStringLiteral("DATA")).SetAsString(QStringLiteral("changed"));
+  data.FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("7.25"));
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(WalkValue(*connection, QStringLiteral("SELECT DATA || ' ' || AMOUNT || ' ' || KEY FROM KEYWORDS")).toString(),
+            QStringLiteral("changed 7.25 key"));
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  data.FieldByName(QStringLiteral("KEY")).SetAsString(QStringLiteral("second"));
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(WalkValue(*connection, QStringLiteral("SELECT KEY FROM KEYWORDS WHERE ID = 2")).toString(), QStringLiteral("second"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseCopiesColumnsNamedLikeKeywords)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  connection->SetProfile(QStringLiteral("d1"));
+  TMessageCapture boxes;
+  const QString pumped = Make<TDataPumpFrame>(*connection, QString()).RodiziziSource->Text();
+  EXPECT_TRUE(pumped.contains(QStringLiteral("'da''ta'"))) << pumped.toStdString();
+  auto target = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1b.fdb")));
+  RunFirebirdTestScript(*target, QString::fromLatin1(DialectOneKeywordColumns));
+  try
+  {
+    RunFirebirdTestScript(*target, pumped + QStringLiteral("\nCOMMIT;\n"));
+  }
+  catch (const Exception& e)
+  {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT DATA || ' ' || KEY || ' ' || SIZE || ' ' || AMOUNT FROM KEYWORDS")).toString(),
+            QStringLiteral("da'ta key 3 12.50"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Names that need quotes in dialect 3: a reserved word, mixed case with a blank, a double
+// quote inside, 31 bytes.
+TEST_F(LegacyDatabasesTest, NamesThatNeedQuotesEditAndGoThroughTheScriptsAndBack)
+{
+  TFirebirdTestDatabase database;
+  auto connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(
+    "CREATE TABLE \"ORDER\" (\"VALUE\" INTEGER NOT NULL PRIMARY KEY, \"Mixed Case\" VARCHAR(10), \"a\"\"q\" VARCHAR(10), "
+    "\"ThirtyOneBytesLongColumnName_xy\" INTEGER);\n"
+    "CREATE TABLE \"ThirtyOneBytesLongTableName_xyz\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"ORDER\" INTEGER REFERENCES \"ORDER\");\n"
+    "CREATE SEQUENCE \"Seq q\"\"\";\n"
+    "CREATE INDEX \"ix order\" ON \"ORDER\" (\"Mixed Case\");\n"
+    "CREATE VIEW \"view\" AS SELECT \"VALUE\", \"a\"\"q\" FROM \"ORDER\";\n"
+    "SET TERM ^;\n"
+    "CREATE TRIGGER \"trg ORDER\" FOR \"ORDER\" BEFORE INSERT AS BEGIN NEW.\"a\"\"q\" = COALESCE(NEW.\"a\"\"q\", 'x'); END^\n"
+    "CREATE PROCEDURE \"proc\" (\"IN\" INTEGER) RETURNS (\"OUT\" INTEGER) AS BEGIN \"OUT\" = \"IN\"; SUSPEND; END^\n"
+    "SET TERM ;^\n"
+    "INSERT INTO \"ORDER\" VALUES (1, 'one', 'q1', 31);\n"
+    "INSERT INTO \"ThirtyOneBytesLongTableName_xyz\" VALUES (1, 1);\n"
+    "COMMIT;\n"));
+  TMessageCapture boxes;
+  auto& frame = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ORDER"));
+  for (const QString& caption : VisiblePageCaptions(frame))
+    ShowObjectPage(frame, caption);
+  ShowObjectPage(frame, QStringLiteral("Data"));
+  TDataPage& page = frame.DataPage();
+  TIBCQuery& data = page.QueryData();
+  data.Edit();
+  data.FieldByName(QStringLiteral("Mixed Case")).SetAsString(QStringLiteral("changed"));
+  page.ActionPost->trigger();
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("VALUE")).SetAsInteger(2);
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  const QString rows = QStringLiteral("SELECT LIST(\"VALUE\" || ':' || COALESCE(\"Mixed Case\", '-') || ':' || \"a\"\"q\") "
+                                      "FROM (SELECT * FROM \"ORDER\" ORDER BY 1)");
+  EXPECT_EQ(WalkValue(*connection, rows).toString(), QStringLiteral("1:changed:q1,2:-:x"));
+  WalkPicture(Window, QStringLiteral("order_data"));
+  ShowObjectPage(frame, QStringLiteral("Source"));
+  EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE INDEX \"ix order\" ON \"ORDER\" (\"Mixed Case\");")));
+  auto& other = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ThirtyOneBytesLongTableName_xyz"));
+  for (const QString& caption : VisiblePageCaptions(other))
+    ShowObjectPage(other, caption);
+  connection->SetProfile(QStringLiteral("awk"));
+  const QString ddl = Make<TSourceFrame>(*connection, QString()).RodiziziSource->Text();
+  const QString pumped = Make<TDataPumpFrame>(*connection, QString()).RodiziziSource->Text();
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+  TFirebirdTestDatabase target;
+  auto targetConnection = OpenGeneratorConnection(target);
+  try
+  {
+    RunFirebirdTestScript(*targetConnection, ddl);
+    RunFirebirdTestScript(*targetConnection, pumped + QStringLiteral("\nCOMMIT;\n"));
+    EXPECT_EQ(WalkValue(*targetConnection, rows).toString(), QStringLiteral("1:changed:q1,2:-:x"));
+  }
+  catch (const Exception& e)
+  {
+    ADD_FAILURE() << e.Message().toStdString() << "\n" << ddl.toStdString() << pumped.toStdString();
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Rows of a result are written back by statements of the data layer's own.
+TEST_F(LegacyDatabasesTest, RowsEditedInTheSQLEditorOfADialectOneDatabaseAreSaved)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  connection->SetDefaultTransaction(CreateTransaction(*connection, true));
+  TIBCQuery objects;
+  QWidget host;
+  host.resize(1000, 700);
+  new QHBoxLayout(&host);
+  auto* frame = new TSQLEditorFrame(&host, connection.get(), &objects);
+  const auto free = qScopeGuard([frame] { delete frame; });
+  host.layout()->addWidget(frame);
+  host.show();
+  frame->SetVisible(true);
+  TMessageCapture boxes;
+  SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
+  tab.FEditor->SetText(QStringLiteral("select ID, DATA, AMOUNT from KEYWORDS where DATA = \"da'ta\""));
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  tab.FEditor->setFocus();
+  QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(tab.FQuery->Active()) << tab.FResultRodizizi->Text().toStdString();
+  ASSERT_EQ(tab.FQuery->RecordCount(), 1) << "double quotes delimit a text";
+  tab.FQuery->Edit();
+  tab.FQuery->FieldByName(QStringLiteral("DATA")).SetAsString(QStringLiteral("edited"));
+  tab.FQuery->FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("99.5"));
+  tab.FQuery->Post();
+  frame->ActionCommit->trigger();
+  WalkPicture(host, QStringLiteral("d1_sqleditor"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+  auto reader = DialectOneConnection(connection->Database());
+  reader->Connect();
+  EXPECT_EQ(WalkValue(*reader, QStringLiteral("SELECT DATA || ' ' || AMOUNT FROM KEYWORDS")).toString(),
+            QStringLiteral("edited 99.50"));
+}
+
+} // namespace

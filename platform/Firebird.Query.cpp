@@ -362,13 +362,14 @@ void TIBCQuery::DescribeFields()
     def.Scale = column.Scale();
     def.Precision = precision;
     def.Origin = column.Relation();
-    FColumns.push_back({column.Relation(), column.Name(), column.CharsetId()});
+    const QString& charset = Connection()->ColumnCodec(column.CharsetId()).Charset();
+    const bool utf8 = charset == QLatin1String("UTF8") || charset == QLatin1String("NONE");
+    FColumns.push_back({column.Relation(), column.Name(), column.CharsetId(), utf8});
   }
 }
 
 void TIBCQuery::ReadRow(TRecordWriter& AWriter)
 {
-  const bool utf8 = Connection()->Codec().Charset().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
   for (int i = 0; i < FStatement.FieldCount(); ++i)
   {
     const TIBCSQLField& column = FStatement.Fields(i);
@@ -406,9 +407,9 @@ void TIBCQuery::ReadRow(TRecordWriter& AWriter)
       break;
     }
     default:
-      if (utf8 && column.DataType() == TIBCDataType::VarChar)
+      if (FColumns[size_t(i)].Utf8Text && column.DataType() == TIBCDataType::VarChar)
         AWriter.AddText(column.AsBytes());
-      else if (utf8 && column.DataType() == TIBCDataType::Char)
+      else if (FColumns[size_t(i)].Utf8Text && column.DataType() == TIBCDataType::Char)
         AWriter.AddText(WithoutPadding(column.AsBytes()));
       else
         AWriter.AddText(column.AsString().toUtf8());
@@ -672,7 +673,7 @@ QVariant TIBCQuery::WriteBackValue(const QByteArray& ARecord, int AFieldIndex) c
   }
   if (stored.typeId() != QMetaType::QString)
     return stored;
-  // Texts are held in UTF-8; over a UTF8 connection VARCHAR and CHAR hold the bytes as read.
+  // Texts are held in UTF-8; VARCHAR and CHAR read as UTF-8 hold the bytes as read.
   return TextOrBytes(TFirebirdTextCodec(), reader.StoredBytes(ARecord, AFieldIndex));
 }
 

@@ -190,6 +190,9 @@ private:
     QString Relation;
     QString Name;
     int CharsetId;
+    // Its text is read as UTF-8 (connection UTF8, or NONE on both sides), so the bytes as
+    // read are held and bytes that are no UTF-8 go back unchanged.
+    bool Utf8Text;
   };
 
   void PrepareStatement();

@@ -613,8 +613,8 @@ TEST_F(FirebirdQueryTest, UnderCharsetNoneEachTextColumnIsReadAndWrittenInItsOwn
   EXPECT_EQ(Committed(QStringLiteral("select name from w")), QStringLiteral("Maß € ß"));
 }
 
-// Over a UTF8 connection a column of character set NONE may hold bytes that are no
-// UTF-8 (text of another code page); they show as replacement characters, and a post of
+// Over a UTF8 or NONE connection a column of character set NONE may hold bytes that are
+// no UTF-8 (text of another code page); they show as replacement characters, and a post of
 // the row, by the table's key or by a statement that sets every column, writes them
 // back as they were.
 TEST_F(FirebirdQueryTest, BytesOfCharacterSetNoneThatAreNoUTF8SurviveAPostOfTheRow)
@@ -630,25 +630,29 @@ TEST_F(FirebirdQueryTest, BytesOfCharacterSetNoneThatAreNoUTF8SurviveAPostOfTheR
     statement.Execute();
     return statement.Fetch() ? statement.Fields(0).AsBytes() : QByteArray("<no row>");
   };
-  for (const QString& update :
-       {QString(), QStringLiteral("UPDATE n SET word = :WORD, other = :OTHER, note = :NOTE, code = :CODE WHERE id = :OLD_ID")})
+  const auto none = OpenEmbedded(Database(), QStringLiteral("NONE"));
+  for (TIBCConnection* connection : {FConnection.get(), none.get()})
   {
-    SCOPED_TRACE(update.toStdString());
-    ExecuteCommitted(*FConnection, QStringLiteral("delete from n"));
-    ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (1, cast(x'CCE8F0' as varchar(10) character set none), 'a', "
-                                                  "cast(x'CCE8F0' as varchar(10) character set none), cast(x'CCE8F0' as varchar(10) character set none))"));
-    TIBCQuery query(FConnection.get());
-    query.SetSQL(QStringLiteral("select id, word, other, note, code from n"));
-    query.SetSQLUpdate(update);
-    query.Open();
-    EXPECT_EQ(query.FieldByName(QStringLiteral("WORD")).AsString(), QString(3, QChar(0xFFFD)));
-    query.Edit();
-    query.FieldByName(QStringLiteral("OTHER")).SetAsString(QStringLiteral("b"));
-    query.Post();
-    EXPECT_EQ(stored("word"), cyrillic);
-    EXPECT_EQ(stored("other"), QByteArray("b"));
-    EXPECT_EQ(stored("note"), cyrillic);
-    EXPECT_EQ(stored("code"), cyrillic + ' ');
+    for (const QString& update :
+         {QString(), QStringLiteral("UPDATE n SET word = :WORD, other = :OTHER, note = :NOTE, code = :CODE WHERE id = :OLD_ID")})
+    {
+      SCOPED_TRACE(connection->Codec().Charset().toStdString() + " " + update.toStdString());
+      ExecuteCommitted(*FConnection, QStringLiteral("delete from n"));
+      ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (1, cast(x'CCE8F0' as varchar(10) character set none), 'a', "
+                                                    "cast(x'CCE8F0' as varchar(10) character set none), cast(x'CCE8F0' as varchar(10) character set none))"));
+      TIBCQuery query(connection);
+      query.SetSQL(QStringLiteral("select id, word, other, note, code from n"));
+      query.SetSQLUpdate(update);
+      query.Open();
+      EXPECT_EQ(query.FieldByName(QStringLiteral("WORD")).AsString(), QString(3, QChar(0xFFFD)));
+      query.Edit();
+      query.FieldByName(QStringLiteral("OTHER")).SetAsString(QStringLiteral("b"));
+      query.Post();
+      EXPECT_EQ(stored("word"), cyrillic);
+      EXPECT_EQ(stored("other"), QByteArray("b"));
+      EXPECT_EQ(stored("note"), cyrillic);
+      EXPECT_EQ(stored("code"), cyrillic + ' ');
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,6 +77,9 @@ TEST_F(OptionsReachTest, DisplayFormatsShowTheSameInTheDataPageAndTheResultGrid)
     {"d mmm yyyy", "h:nn am/pm", "5 Mar 2024", "2:07 pm", "5 Mar 2024 2:07 pm"},
     {"yyyy-mm-dd", "h.nn.ss am/pm", "2024-03-05", "2.07.09 pm", "2024-03-05 2.07.09 pm"},
     {"mmm. dd. yyyy", "hh:nn", "Mar. 05. 2024", "14:07", "Mar. 05. 2024 14:07"},
+    // The slash of the 12-hour marker is no separator.
+    {"dd/mm/yyyy", "am/pm hh:nn:ss", "05/03/2024", "pm 14:07:09", "05/03/2024 pm 14:07:09"},
+    {"yyyy-mm-dd", "a/p h:nn", "2024-03-05", "p 14:07", "2024-03-05 p 14:07"},
   };
   TMessageCapture messages;
   TMainForm& form = FormOnTypesDatabase();
@@ -91,6 +95,9 @@ TEST_F(OptionsReachTest, DisplayFormatsShowTheSameInTheDataPageAndTheResultGrid)
         ClickInto(formats, "CheckBoxUseSystemFormatSettings");
       TypeText(formats, "ComboBoxDateFormat", c.Date);
       TypeText(formats, "ComboBoxTimeFormat", c.Time);
+      const QString example = formats.findChild<QLineEdit*>(QStringLiteral("EditDateTime"))->text();
+      EXPECT_TRUE(example.contains(QRegularExpression(QStringLiteral("\\d[:.]\\d\\d([:.]\\d\\d)?( [ap]m)?$"))))
+        << example.toStdString();
       QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
     });
     page.ActionRefresh->trigger();

@@ -250,7 +250,7 @@ void TMainForm::ApplyOptions(bool AReloadObjectLists)
       if (tab->PanelHighlight())
         tab->PanelHighlight()->setVisible(options.HighlightActiveTabDatabase());
       if (AReloadObjectLists)
-        tab->DatabaseFrameReloadObjectList();
+        tab->DatabaseFrameGetConnectionItems();
       tab->SQLEditorFrameSetOptions();
       tab->FindFrameSetOptions();
       tab->DocumentFrameSetOptions();

@@ -1,3 +1,4 @@
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
@@ -7,6 +8,7 @@
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "platform/Firebird.Query.h"
+#include "platform/MemTable.h"
 #include "tests/app/core/MainActionsFixture.h"
 #include "tests/app/core/OptionsDialogDriving.h"
 #include "tests/support/MessageCapture.h"
@@ -44,6 +46,9 @@ void TypeText(QWidget& APage, const char* AName, const QString& AText)
 class OptionsReachTest : public MainActionsTest
 {
 protected:
+  // The program makes one at start; the object frames' source needs it.
+  TSQLGeneratorDataModule FGenerator;
+
   TMainForm& FormOnTypesDatabase()
   {
     const QString file = CreateDatabase(QStringLiteral("types.fdb"),
@@ -112,4 +117,33 @@ TEST_F(OptionsReachTest, DisplayFormatsShowTheSameInTheDataPageAndTheResultGrid)
     }
   }
   EXPECT_TRUE(messages.Messages().empty());
+}
+
+// " Visible" of the system objects, changed in the options window, shows or hides them
+// in the object list of the workspace that is open, each time.
+TEST_F(OptionsReachTest, SystemObjectsComeAndGoInTheOpenWorkspace)
+{
+  const QString file = CreateDatabase(QStringLiteral("system.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  TMainForm& form = Form({file});
+  TDatabaseFrame& workspace = *Tab(0)->DatabaseFrame();
+  const auto listed = [&workspace](const QString& AName) {
+    TMemTable& list = *workspace.MemTable;
+    const int name = list.FieldByName(QStringLiteral("NAME")).Index();
+    for (int row = 0; row < list.RecordCount(); ++row)
+      if (list.RecordText(row, name, false).trimmed() == AName)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(listed(QStringLiteral("T")));
+  ASSERT_FALSE(listed(QStringLiteral("RDB$RELATIONS")));
+  for (const bool shown : {true, false})
+  {
+    RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+      ClickInto(OptionsPage(ADialog, 13), "CheckBoxShowSystemObjects");
+      QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+    });
+    ASSERT_EQ(OptionsContainer()->ShowSystemObjects(), shown);
+    EXPECT_EQ(listed(QStringLiteral("RDB$RELATIONS")), shown);
+    EXPECT_TRUE(listed(QStringLiteral("T")));
+  }
 }

@@ -9,12 +9,17 @@
 #include "controls/MyControl.DBGrid.h"
 #include "platform/Firebird.Query.h"
 #include "platform/MemTable.h"
+#include "platform/FileDialogs.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include "tests/app/core/MainActionsFixture.h"
 #include "tests/app/core/OptionsDialogDriving.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -146,4 +151,78 @@ TEST_F(OptionsReachTest, SystemObjectsComeAndGoInTheOpenWorkspace)
     EXPECT_EQ(listed(QStringLiteral("RDB$RELATIONS")), shown);
     EXPECT_TRUE(listed(QStringLiteral("T")));
   }
+}
+
+// The fetch, commit and confirmation settings reach a Data page that is open: the rows
+// come in blocks of the new size from the next refresh on, and a delete or an empty
+// asks nothing and is committed at once.
+TEST_F(OptionsReachTest, FetchCommitAndConfirmationSettingsReachTheOpenDataPage)
+{
+  TMessageCapture messages;
+  const QString file = CreateDatabase(QStringLiteral("rows.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"));
+  ExecuteIn(file, {QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 30) DO BEGIN INSERT INTO T VALUES (:I); "
+                                  "I = I + 1; END END")});
+  TMainForm& form = Form({file});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  TDataPage& page = OpenData(*Tab(0));
+  const auto committed = [&file] { return Committed(file, QStringLiteral("SELECT COUNT(*) FROM T")); };
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 30"));
+  page.ActionDelete->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u) << "deleting asks first";
+  RunOptionsDialog(form, [](TOptionsForm& ADialog) {
+    QWidget& objects = OptionsPage(ADialog, 13);
+    ClickInto(objects, "CheckBoxFetchAll");
+    TypeInto(objects, "SpinEditFetchRows", QStringLiteral("5"));
+    ClickInto(objects, "CheckBoxAutoCommit");
+    QWidget& grids = OptionsPage(ADialog, 6);
+    ClickInto(grids, "CheckBoxAskConfirmationForDelete");
+    ClickInto(grids, "CheckBoxAskConfirmationForEmpty");
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  EXPECT_FALSE(page.ActionFetchAll->isChecked());
+  page.ActionRefresh->trigger();
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 5 of 30"));
+  page.ActionDelete->trigger();
+  EXPECT_EQ(committed(), QStringLiteral("29"));
+  page.ActionEmpty->trigger();
+  EXPECT_EQ(committed(), QStringLiteral("0"));
+  EXPECT_EQ(messages.Messages().size(), 1u) << "nothing more was asked";
+}
+
+// The CSV separator and the export's default file type reach the exports of the Data
+// page and of the SQL editor's result grid.
+TEST_F(OptionsReachTest, CSVSeparatorAndDefaultFileTypeReachBothExports)
+{
+  TMessageCapture messages;
+  TMainForm& form = FormOnTypesDatabase();
+  Main::TsTabSheet& tab = *Tab(0);
+  TDataPage& page = OpenData(tab);
+  RunInSQLEditor(tab, QStringLiteral("SELECT ID, S FROM T"));
+  RunOptionsDialog(form, [&](TOptionsForm& ADialog) {
+    auto* separator = OptionsPage(ADialog, 5).findChild<QLineEdit*>(QStringLiteral("EditSeparator"));
+    separator->setFocus();
+    separator->selectAll();
+    QTest::keyClicks(separator, QStringLiteral(","));
+    auto* type = OptionsPage(ADialog, 10).findChild<QComboBox*>(QStringLiteral("ComboBoxDefaultFileType"));
+    type->setCurrentIndex(type->findText(QStringLiteral("CSV files (*.csv)")));
+    QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
+  });
+  QTemporaryDir folder;
+  std::vector<int> offered;
+  SetFileDialogHandler([&](const TFileDialogRequest& ARequest) {
+    offered.push_back(ARequest.FilterIndex);
+    return TFileDialogAnswer{true, folder.filePath(QStringLiteral("export%1").arg(offered.size())), ARequest.FilterIndex};
+  });
+  const auto reset = qScopeGuard([] { SetFileDialogHandler(nullptr); });
+  page.ActionExport->trigger();
+  tab.SQLEditorFrame()->ActionExport->trigger();
+  EXPECT_EQ(offered, (std::vector<int>{3, 3}));
+  const auto firstLines = [&folder](const QString& AName) {
+    QFile file(folder.filePath(AName));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
+    return QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n")).mid(0, 2);
+  };
+  EXPECT_EQ(firstLines(QStringLiteral("export1.csv")),
+            (QStringList{"ID,D,TS,TM,B,N,S", "1,2024-03-05,2024-03-05 14:07:09,14:07:09,hello blob,12.50,abc"}));
+  EXPECT_EQ(firstLines(QStringLiteral("export2.csv")), (QStringList{"ID,S", "1,abc"}));
 }

@@ -4,6 +4,7 @@
 #include "platform/Trim.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -170,6 +171,12 @@ QChar FirstNonLetterChar(const QString& AText)
     if (!c.isLetter() && c.unicode() > 32)
       return c;
   return QLatin1Char(' ');
+}
+
+QChar TimeFormatSeparator(const QString& AFormat)
+{
+  static const QRegularExpression markers(QStringLiteral("am/pm|a/p"), QRegularExpression::CaseInsensitiveOption);
+  return FirstNonLetterChar(QString(AFormat).remove(markers));
 }
 
 

@@ -37,3 +37,6 @@ QString FormatJSON(const QString& AText, int AIndent, const QString& ALineBreak)
 bool MatchString(const QString& AText, std::initializer_list<QString> AValues, bool ACaseSensitive);
 // The first character that is neither a letter nor a blank; a blank when none is.
 QChar FirstNonLetterChar(const QString& AText);
+// The separator of a time format: its FirstNonLetterChar, the 12-hour markers "am/pm" and
+// "a/p" left out.
+QChar TimeFormatSeparator(const QString& AFormat);

@@ -11,48 +11,6 @@
 
 namespace {
 
-// Date and time formats in the platform's letters ("yyyy-mm-dd hh:nn:ss") as Qt's.
-QString QtDateTimeFormat(const QString& AFormat)
-{
-  QString result;
-  bool afterHour = false;
-  for (qsizetype i = 0; i < AFormat.size();)
-  {
-    const QChar c = AFormat[i];
-    qsizetype run = 1;
-    while (i + run < AFormat.size() && AFormat[i + run].toLower() == c.toLower())
-      ++run;
-    const QChar lower = c.toLower();
-    if (c == QLatin1Char('"') || c == QLatin1Char('\''))
-    {
-      const qsizetype end = AFormat.indexOf(c, i + 1);
-      const QString literal = AFormat.mid(i + 1, end < 0 ? -1 : end - i - 1);
-      result += QLatin1Char('\'') + QString(literal).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
-      i = end < 0 ? AFormat.size() : end + 1;
-      continue;
-    }
-    if (lower == QLatin1Char('m'))
-      result += QString(run, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
-    else if (lower == QLatin1Char('n'))
-      result += QString(run, QLatin1Char('m'));
-    else if (lower == QLatin1Char('h'))
-      result += QString(run, QLatin1Char('H'));
-    else if (lower == QLatin1Char('y') || lower == QLatin1Char('d') || lower == QLatin1Char('s') || lower == QLatin1Char('z'))
-      result += QString(run, lower);
-    else if (c.isLetter())
-      result += QLatin1Char('\'') + AFormat.mid(i, run) + QLatin1Char('\'');
-    else
-      result += AFormat.mid(i, run);
-    if (lower == QLatin1Char('h'))
-      afterHour = true;
-    else if (c.isLetter() && lower != QLatin1Char('m'))
-      afterHour = false;
-    i += run;
-  }
-  return result;
-}
-
-
 // An empty text is no value for a field that holds neither text nor bytes.
 bool HoldsTextOrBytes(TFieldType AType)
 {
@@ -290,18 +248,11 @@ QString TField::DisplayText() const
 {
   const QVariant value = Value();
   QString text;
-  if (!FDisplayFormat.isEmpty() && !value.isNull() && (FDef.DataType == ftDate || FDef.DataType == ftTime || FDef.DataType == ftDateTime))
-  {
-    const QString format = QtDateTimeFormat(FDisplayFormat);
-    if (FDef.DataType == ftDate)
-      text = value.toDate().toString(format);
-    else if (FDef.DataType == ftTime)
-      text = value.toTime().toString(format);
-    else
-      text = value.toDateTime().toString(format);
-  }
-  else if (GridDateTimeSettings().UseCustomFormats && !value.isNull() &&
-           (FDef.DataType == ftDate || FDef.DataType == ftTime || FDef.DataType == ftDateTime))
+  const bool dateTime = !value.isNull() && (FDef.DataType == ftDate || FDef.DataType == ftTime || FDef.DataType == ftDateTime);
+  // A display format is read like the options' formats, with their names and separators.
+  if (dateTime && !FDisplayFormat.isEmpty())
+    text = FormatDateTime(FDisplayFormat, DateTimeValue(value), GridDateTimeSettings().FormatSettings);
+  else if (dateTime && GridDateTimeSettings().UseCustomFormats)
     text = CustomDateTimeText(value);
   else
     text = ValueText(value);
@@ -317,9 +268,20 @@ QString TField::CustomDateTimeText(const QVariant& AValue) const
   const TFormatSettings& settings = GridDateTimeSettings().FormatSettings;
   switch (FDef.DataType)
   {
-  case ftDate: return FormatDateTime(settings.ShortDateFormat, QDateTime(AValue.toDate(), QTime(0, 0)), settings);
-  case ftTime: return FormatDateTime(settings.LongTimeFormat, QDateTime(QDate(1899, 12, 30), AValue.toTime()), settings);
-  default: return FormatDateTime(QString(), AValue.toDateTime(), settings);
+  case ftDate: return FormatDateTime(settings.ShortDateFormat, DateTimeValue(AValue), settings);
+  case ftTime: return FormatDateTime(settings.LongTimeFormat, DateTimeValue(AValue), settings);
+  default: return FormatDateTime(QString(), DateTimeValue(AValue), settings);
+  }
+}
+
+// A date at midnight, a time on the platform's day zero.
+QDateTime TField::DateTimeValue(const QVariant& AValue) const
+{
+  switch (FDef.DataType)
+  {
+  case ftDate: return QDateTime(AValue.toDate(), QTime(0, 0));
+  case ftTime: return QDateTime(QDate(1899, 12, 30), AValue.toTime());
+  default: return AValue.toDateTime();
   }
 }
 

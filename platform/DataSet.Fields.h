@@ -97,6 +97,7 @@ private:
   // The value converted to another type; NULL stays NULL.
   QVariant ValueAs(TFieldType AType) const;
   QString CustomDateTimeText(const QVariant& AValue) const;
+  QDateTime DateTimeValue(const QVariant& AValue) const;
   // Takes the column a persistent field stands for at open; the field keeps its type.
   void Bind(const TFieldDef& ADef, int AIndex);
 

@@ -71,14 +71,14 @@ TFormatSettings GridFormatSettings(const QString& ADateFormat, const QString& AT
   settings.DateSeparator = FirstNonLetterChar(settings.ShortDateFormat);
   if (!ATimeFormat.isEmpty())
   {
-    const QChar separator = FirstNonLetterChar(ATimeFormat);
+    const QChar separator = TimeFormatSeparator(ATimeFormat);
     settings.TimeSeparator = separator;
     const qsizetype first = ATimeFormat.indexOf(separator);
     const qsizetype second = first < 0 ? -1 : ATimeFormat.indexOf(separator, first + 1);
     settings.ShortTimeFormat = second < 0 ? QString() : ATimeFormat.left(second);
     settings.LongTimeFormat = ATimeFormat;
   }
-  settings.TimeSeparator = FirstNonLetterChar(settings.LongTimeFormat);
+  settings.TimeSeparator = TimeFormatSeparator(settings.LongTimeFormat);
   return settings;
 }
 
@@ -250,7 +250,7 @@ void TMainForm::ApplyOptions(bool AReloadObjectLists)
       if (tab->PanelHighlight())
         tab->PanelHighlight()->setVisible(options.HighlightActiveTabDatabase());
       if (AReloadObjectLists)
-        tab->DatabaseFrameReloadObjectList();
+        tab->DatabaseFrameGetConnectionItems();
       tab->SQLEditorFrameSetOptions();
       tab->FindFrameSetOptions();
       tab->DocumentFrameSetOptions();

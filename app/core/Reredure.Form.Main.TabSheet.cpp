@@ -12,6 +12,7 @@
 #include "controls/MyControl.Panel.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
+#include "platform/MemTable.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -191,13 +192,11 @@ void TsTabSheet::CloseViewQueries(TSelectedTabSheet AView)
     CallView(*view, [](auto& AView) { AView.CloseQueries(); });
 }
 
-void TsTabSheet::DatabaseFrameReloadObjectList()
+void TsTabSheet::DatabaseFrameGetConnectionItems()
 {
-  if (FViews[stsDatabase] && FDBObjectsQuery->Active())
-  {
-    FDBObjectsQuery->Close();
-    FDBObjectsQuery->Open();
-  }
+  // The shared query is closed once the list is filled: the list itself tells.
+  if (auto* workspace = static_cast<TDatabaseFrame*>(FViews[stsDatabase]); workspace && workspace->MemTable->Active())
+    workspace->GetConnectionItems();
 }
 
 void TsTabSheet::DatabaseFrameSetOptions()

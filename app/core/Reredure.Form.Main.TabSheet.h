@@ -96,7 +96,7 @@ public:
   bool CloseLostConnection();
   // Reads the object list again when the database view exists and has read it, so that
   // a changed option (the system objects shown or not) takes effect.
-  void DatabaseFrameReloadObjectList();
+  void DatabaseFrameGetConnectionItems();
 
   // "  -  ", the database, "  [", the trimmed caption and "]" once the database view
   // exists; empty before.

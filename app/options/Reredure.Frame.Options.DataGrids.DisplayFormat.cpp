@@ -54,7 +54,7 @@ QString DisplayFormatExample(const QString& ADateFormat, const QString& ATimeFor
   settings.ShortDateFormat = ADateFormat;
   settings.DateSeparator = FirstNonLetterChar(ADateFormat);
   settings.LongTimeFormat = ATimeFormat;
-  settings.TimeSeparator = FirstNonLetterChar(ATimeFormat);
+  settings.TimeSeparator = TimeFormatSeparator(ATimeFormat);
   return FormatDateTime(QString(), AValue, settings);
 }
 

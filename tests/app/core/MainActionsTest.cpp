@@ -45,6 +45,7 @@
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "tests/app/core/MainActionsFixture.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/OptionsDialogDriving.h"
 #include "tests/app/core/ServiceDialogFixture.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/SettingsTestFolder.h"
@@ -827,48 +828,6 @@ TEST_F(MainActionsTest, ShowSQLEditorFromTheObjectListSelectsTheObjectThere)
     EXPECT_EQ(tab.SQLEditorFrame()->MemTableDBGrid.FieldByName(QStringLiteral("NAME")).AsString(), name);
   }
 }
-
-namespace {
-
-// The options window as the main window opens it: ADrive runs on the shown window and
-// closes it with OK or Cancel.
-void RunOptionsDialog(TMainForm& AForm, const std::function<void(TOptionsForm&)>& ADrive)
-{
-  bool ran = false;
-  WhenModalShown([&](QWidget& ADialog) {
-    ran = true;
-    ADrive(static_cast<TOptionsForm&>(ADialog));
-  });
-  AForm.ActionOptions->trigger();
-  EXPECT_TRUE(ran);
-}
-
-// The page of the index, shown as a click on its tree entry shows it.
-TMyOptionsBaseFrame& OptionsPage(TOptionsForm& AForm, int AIndex)
-{
-  AForm.ShowPage(AIndex, true);
-  return *OptionsPageOf(AIndex, &AForm);
-}
-
-void TypeInto(QWidget& APage, const char* AName, const QString& AText)
-{
-  auto* spin = APage.findChild<QSpinBox*>(QLatin1String(AName));
-  ASSERT_NE(spin, nullptr) << AName;
-  QLineEdit* edit = spin->findChild<QLineEdit*>();
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, AText);
-}
-
-void ClickInto(QWidget& APage, const char* AName)
-{
-  auto* box = APage.findChild<QCheckBox*>(QLatin1String(AName));
-  ASSERT_NE(box, nullptr) << AName;
-  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-} // namespace
 
 TEST_F(MainActionsTest, OptionsDialogReachesOpenEditorsAndCancelLeavesThem)
 {

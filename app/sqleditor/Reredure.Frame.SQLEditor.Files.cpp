@@ -569,8 +569,10 @@ void TSQLEditorFrame::ActionPrintExecute()
   SetUpEditorPrint(print);
   print.SetCopies(dialog.printer()->copyCount());
   print.SetSelectedOnly(dialog.printRange() == QAbstractPrintDialog::Selection);
-  if (dialog.printRange() == QAbstractPrintDialog::PageRange)
-    print.Print(dialog.fromPage(), dialog.toPage());
-  else
-    print.Print(1, -1);
+  ShowingErrors([&] {
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange)
+      print.Print(dialog.fromPage(), dialog.toPage());
+    else
+      print.Print(1, -1);
+  });
 }

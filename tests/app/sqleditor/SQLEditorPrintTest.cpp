@@ -1,0 +1,139 @@
+// Printing scripts from the SQL editor as a user does: through the print dialog into a
+// PDF file, read back page by page.
+#include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
+#include "platform/Printer.h"
+#include "tests/app/sqleditor/SQLEditorTabsFixture.h"
+#include "tests/support/PdfOutput.h"
+
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+QString NumberedScript(int ACount)
+{
+  QStringList lines;
+  for (int i = 1; i <= ACount; ++i)
+    lines << QStringLiteral("select %1 from rdb$database;").arg(i);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The text without blanks and line breaks: the reader breaks the header's and the
+// footer's texts into lines of single characters.
+QString Packed(const QString& AText)
+{
+  QString packed = AText;
+  packed.remove(QRegularExpression(QStringLiteral("\\s")));
+  return packed;
+}
+
+// The text a reader takes from each page.
+QStringList PageTexts(const TPdfOutput& APdf)
+{
+  QPdfDocument document;
+  QStringList pages;
+  if (document.load(APdf.FileName) == QPdfDocument::Error::None)
+    for (int page = 0; page < document.pageCount(); ++page)
+      pages << document.getAllText(page).text();
+  return pages;
+}
+
+}  // namespace
+
+class SQLEditorPrintTest : public SQLEditorTabsTest
+{
+protected:
+  ~SQLEditorPrintTest() override
+  {
+    // The printer keeps what a dialog set for the next print.
+    Printer()->Device().setPrintRange(QPrinter::AllPages);
+    Printer()->Device().setFromTo(0, 0);
+    Printer()->Device().setCopyCount(1);
+  }
+
+  // Prints the active tab through its print dialog, answered by AAnswer.
+  void PrintTab(const std::function<void(QPrintDialog&)>& AAnswer = {})
+  {
+    const TSQLEditorPrintDialogHandler previous = SetSQLEditorPrintDialogHandler([&](QPrintDialog& ADialog) {
+      if (AAnswer)
+        AAnswer(ADialog);
+      return int(QDialog::Accepted);
+    });
+    Frame().ActionPrint->trigger();
+    SetSQLEditorPrintDialogHandler(previous);
+  }
+};
+
+// A long script prints every line once, in its order, with the header and the footer
+// on every page; as many lines as fill a page print on one page, one more on two.
+TEST_F(SQLEditorPrintTest, EveryLinePrintsOnceWithHeaderAndFooterOnEveryPage)
+{
+  const int lineCount = 5000;
+  int perPage = 0;
+  {
+    TPdfOutput pdf;
+    Editor().SetText(NumberedScript(lineCount));
+    PrintTab();
+    const QStringList pages = PageTexts(pdf);
+    ASSERT_GT(pages.size(), 1);
+    perPage = int(pages[0].count(QStringLiteral("select ")));
+    EXPECT_EQ(pages.size(), (lineCount + perPage - 1) / perPage);
+    int next = 1;
+    for (qsizetype page = 0; page < pages.size(); ++page)
+    {
+      const QString& text = pages[page];
+      const QString packed = Packed(text);
+      EXPECT_TRUE(packed.contains(QStringLiteral("Page:%1of%2").arg(page + 1).arg(pages.size()))) << page;
+      EXPECT_TRUE(packed.contains(QStringLiteral("Untitled1"))) << page;
+      EXPECT_TRUE(packed.contains(QStringLiteral("Printedby"))) << page;
+      EXPECT_TRUE(packed.contains(QDate::currentDate().toString(QStringLiteral("yyyy")))) << page;
+      EXPECT_FALSE(packed.contains(QRegularExpression(QStringLiteral("\\$(PAGENUM|PAGECOUNT|DATE|TIME)\\$")))) << page;
+      for (qsizetype at = text.indexOf(QStringLiteral("select ")); at >= 0; at = text.indexOf(QStringLiteral("select "), at + 1))
+      {
+        const int number = QStringView(text).mid(at + 7).split(QLatin1Char(' ')).front().toInt();
+        ASSERT_EQ(number, next) << "page " << page + 1;
+        ++next;
+      }
+    }
+    EXPECT_EQ(next, lineCount + 1);
+  }
+  for (const int lines : {perPage, perPage + 1})
+  {
+    TPdfOutput pdf;
+    Editor().SetText(NumberedScript(lines));
+    PrintTab();
+    const QStringList pages = PageTexts(pdf);
+    ASSERT_EQ(pages.size(), lines == perPage ? 1 : 2);
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("select %1 from").arg(lines)));
+    EXPECT_TRUE(Packed(pages.back()).contains(QStringLiteral("Page:%1of%1").arg(pages.size())));
+  }
+  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
+}
+
+// A print that fails is an error the user is told of, a page range the script does not
+// reach as well as a file that cannot be written; the printer is free for the next
+// print.
+TEST_F(SQLEditorPrintTest, AFailedPrintIsAnErrorShown)
+{
+  TPdfOutput pdf;
+  Editor().SetText(NumberedScript(3));
+  PrintTab([](QPrintDialog& ADialog) {
+    ADialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    ADialog.setFromTo(5, 7);
+  });
+  EXPECT_EQ(FMessages.OnlyText(), QStringLiteral("Page 5 cannot be printed: the last page is 1."));
+  EXPECT_FALSE(Printer()->Printing());
+
+  Printer()->SetOutputFileName(pdf.Folder.filePath(QStringLiteral("missing/printed.pdf")));
+  PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::AllPages); });
+  ASSERT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_EQ(FMessages.Messages()[1].Text, QStringLiteral("Printer is not ready"));
+  EXPECT_FALSE(Printer()->Printing());
+
+  Printer()->SetOutputFileName(pdf.FileName);
+  PrintTab();
+  EXPECT_EQ(PageTexts(pdf).size(), 1);
+  EXPECT_EQ(FMessages.Messages().size(), 2u);
+}

@@ -137,3 +137,32 @@ TEST_F(SQLEditorPrintTest, AFailedPrintIsAnErrorShown)
   EXPECT_EQ(PageTexts(pdf).size(), 1);
   EXPECT_EQ(FMessages.Messages().size(), 2u);
 }
+
+// Wrapped, a line prints every character, also one whose characters are wider than a
+// cell of the print font, as CJK ideographs are: a row holds as many of them as fit.
+// Here the digraphs that the mono font lacks and its fallback draws wide stand for them.
+TEST_F(SQLEditorPrintTest, AWrappedLineOfWideCharactersPrintsEveryCharacter)
+{
+  const QString wide = QStringLiteral(u"\u01C4\u01C5\u01C6\u01F1\u01F2\u01F3");
+  QString numbered;
+  for (int i = 0; i < 30; ++i)
+    numbered += wide + QString::number(i % 10);
+  const QStringList lines = {
+    QStringLiteral("select 'begin' from rdb$database;"),
+    numbered,
+    QStringLiteral(u"\u01F3\u01F2\u01F1\u01C6\u01C5\u01C4").repeated(13),
+    QStringLiteral(u"\u01C5\u01C4 ").repeated(60),
+    QStringLiteral(u"\u041A\u0438\u0440\u0438\u043B\u043B\u0438\u0446\u0430 ").repeated(20),
+    QStringLiteral("select 'end' from rdb$database;"),
+  };
+  OptionsContainer()->SetPrintWordWrapLine(true);
+  TPdfOutput pdf;
+  Editor().SetText(lines.join(QLatin1Char('\n')));
+  PrintTab();
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  const QString printed = Packed(pages[0]);
+  for (const QString& line : lines)
+    EXPECT_TRUE(printed.contains(Packed(line))) << line.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
+}

@@ -567,7 +567,9 @@ void TSQLEditorFrame::ActionPrintExecute()
     return;
   TRodiziziPrint print(this);
   SetUpEditorPrint(print);
-  print.SetCopies(dialog.printer()->copyCount());
+  // The copies are printed here, so the device is not asked to repeat them.
+  print.SetCopies(std::max(1, dialog.printer()->copyCount()));
+  dialog.printer()->setCopyCount(1);
   print.SetSelectedOnly(dialog.printRange() == QAbstractPrintDialog::Selection);
   ShowingErrors([&] {
     if (dialog.printRange() == QAbstractPrintDialog::PageRange)

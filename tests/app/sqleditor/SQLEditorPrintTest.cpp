@@ -166,3 +166,18 @@ TEST_F(SQLEditorPrintTest, AWrappedLineOfWideCharactersPrintsEveryCharacter)
     EXPECT_TRUE(printed.contains(Packed(line))) << line.toStdString();
   EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
 }
+
+// The copies the user asks for are printed by the program, each page in its order; the
+// printer is not asked for copies of its own, which a system printer would make of
+// every copy printed.
+TEST_F(SQLEditorPrintTest, CopiesArePrintedOnce)
+{
+  TPdfOutput pdf;
+  Editor().SetText(NumberedScript(100));
+  PrintTab([](QPrintDialog& ADialog) { ADialog.printer()->setCopyCount(2); });
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 4);
+  for (qsizetype page = 0; page < pages.size(); ++page)
+    EXPECT_TRUE(Packed(pages[page]).contains(QStringLiteral("Page:%1of2").arg(page % 2 + 1))) << page;
+  EXPECT_EQ(Printer()->Device().copyCount(), 1);
+}

@@ -181,3 +181,51 @@ TEST_F(SQLEditorPrintTest, CopiesArePrintedOnce)
     EXPECT_TRUE(Packed(pages[page]).contains(QStringLiteral("Page:%1of2").arg(page % 2 + 1))) << page;
   EXPECT_EQ(Printer()->Device().copyCount(), 1);
 }
+
+// The print options saved in the settings file reach the next print after a restart:
+// the margins in millimetres from the sheet's edges, line numbers, word wrap, roman
+// page numbers alone and no date.
+TEST_F(SQLEditorPrintTest, SavedPrintOptionsReachThePrintAfterARestart)
+{
+  TOptionsContainer& saved = *OptionsContainer();
+  saved.SetPrintMarginLeft(30);
+  saved.SetPrintMarginRight(25);
+  saved.SetPrintWordWrapLine(true);
+  saved.SetPrintShowLineNumbers(true);
+  saved.SetPrintLineNumbersInMargin(true);
+  saved.SetPrintUseRomanNumbers(true);
+  saved.SetPrintShowOnlyPageNumber(true);
+  saved.SetPrintDateTime(4);
+  saved.WriteIniFile();
+  FreeOptionsContainer();
+  OptionsContainer()->ReadIniFile();
+
+  TPdfOutput pdf;
+  QString digits;
+  for (int i = 0; i < 300; ++i)
+    digits += QChar(u'0' + i % 10);
+  Editor().SetText(QStringLiteral("select 1 from rdb$database;\n") + digits);
+  PrintTab();
+  QPdfDocument document;
+  ASSERT_EQ(document.load(pdf.FileName), QPdfDocument::Error::None);
+  ASSERT_EQ(document.pageCount(), 1);
+  const QString text = document.getAllText(0).text();
+  EXPECT_TRUE(Packed(text).contains(Packed(digits))) << "wrapped";
+  EXPECT_TRUE(text.contains(QStringLiteral("1: select 1"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("2: 0123"))) << text.toStdString();
+  EXPECT_FALSE(Packed(text).contains(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+  EXPECT_TRUE(Packed(text).startsWith(QStringLiteral("Untitled1I"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Page")));
+  // Where the text stands: the first letter of the script at 30 mm from the left edge
+  // (its ink a little right of it), the widest row ending within 25 mm of the right one,
+  // less than two characters short of it.
+  const qreal mm = 72 / 25.4;
+  const qreal sheetWidth = document.pagePointSize(0).width();
+  const QRectF first = document.getSelectionAtIndex(0, int(text.indexOf(QStringLiteral("select"))), 1).boundingRectangle();
+  EXPECT_NEAR(first.left(), 30 * mm, 1.5);
+  qreal right = 0;
+  for (qsizetype at = text.indexOf(digits.left(10)); at >= 0 && at < text.size(); ++at)
+    right = std::max(right, document.getSelectionAtIndex(0, int(at), 1).boundingRectangle().right());
+  EXPECT_LE(right, sheetWidth - 25 * mm);
+  EXPECT_GT(right, sheetWidth - 25 * mm - 5 * mm);
+}

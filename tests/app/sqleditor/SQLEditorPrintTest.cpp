@@ -229,3 +229,19 @@ TEST_F(SQLEditorPrintTest, SavedPrintOptionsReachThePrintAfterARestart)
   EXPECT_LE(right, sheetWidth - 25 * mm);
   EXPECT_GT(right, sheetWidth - 25 * mm - 5 * mm);
 }
+
+// "Selection" in the print dialog prints the selected text alone, from the selection's
+// first character to the one before its end.
+TEST_F(SQLEditorPrintTest, TheSelectionPrintsAlone)
+{
+  TPdfOutput pdf;
+  Editor().SetText(QStringLiteral("select 1\nfrom rdb$database\nwhere 1 = 1\nand 2 = 2\nunion all\nselect 2 from rdb$database"));
+  Editor().SetTextPositionAndSelection({3, 4}, {7, 2}, {3, 4});
+  PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::Selection); });
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  QString printed = pages[0];
+  printed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("\n1 = 1\nand 2 = 2\nun\n"))) << printed.toStdString();
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("select"))) << pages[0].toStdString();
+}

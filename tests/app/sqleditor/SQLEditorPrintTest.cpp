@@ -1,14 +1,18 @@
 // Printing scripts from the SQL editor as a user does: through the print dialog into a
 // PDF file, read back page by page.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
+#include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "platform/Printer.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
+#include "rodizizi/model/Rodizizi.Print.Preview.h"
 #include "tests/support/PdfOutput.h"
 
+#include <QLabel>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -244,4 +248,43 @@ TEST_F(SQLEditorPrintTest, TheSelectionPrintsAlone)
   printed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   EXPECT_TRUE(printed.contains(QStringLiteral("\n1 = 1\nand 2 = 2\nun\n"))) << printed.toStdString();
   EXPECT_FALSE(pages[0].contains(QStringLiteral("select"))) << pages[0].toStdString();
+}
+
+// The preview shows the script's pages as they print: the user pages through it, turns
+// on word wrap and line numbers and prints from it, and the printed pages are those the
+// preview counted, with what was turned on.
+TEST_F(SQLEditorPrintTest, ThePreviewPrintsWhatItShows)
+{
+  TPdfOutput pdf;
+  QString digits;
+  for (int i = 0; i < 200; ++i)
+    digits += QChar(u'0' + i % 10);
+  Editor().SetText((digits + QLatin1Char('\n')).repeated(60) + QStringLiteral("select 'last' from rdb$database;"));
+  QStringList shown;
+  int pageCount = 0;
+  QTimer::singleShot(0, [&] {
+    auto* form = dynamic_cast<TPrintPreviewForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    shown << form->windowTitle() << form->StatusPanels[0]->text();
+    form->ActionNext->trigger();
+    shown << form->StatusPanels[0]->text();
+    form->ActionWordWrap->trigger();
+    form->ActionLineNumbers->trigger();
+    form->ActionLast->trigger();
+    shown << form->StatusPanels[0]->text();
+    pageCount = form->PrintPreview()->PageCount();
+    form->grab().save(QStringLiteral("/tmp/e2eprint_preview_wrapped.png"));
+    QTimer::singleShot(0, form, [form] { form->PrintDialog->done(QDialog::Accepted); });
+    form->ActionPrint->trigger();
+    form->close();
+  });
+  Frame().ActionPreview->trigger();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Print Preview - Untitled1"), QStringLiteral("Page: 1 of 1"),
+                                QStringLiteral("Page: 1 of 1"), QStringLiteral("Page: %1 of %1").arg(pageCount)}));
+  EXPECT_EQ(pageCount, 3) << "60 lines of three rows each";
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), pageCount);
+  EXPECT_TRUE(Packed(pages[0]).contains(QStringLiteral("1:") + digits)) << pages[0].toStdString();
+  EXPECT_TRUE(pages.back().contains(QStringLiteral("61: select 'last'"))) << pages.back().toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
 }

@@ -1,10 +1,10 @@
-// Printing scripts from the SQL editor as a user does: through the print dialog into a
-// PDF file, read back page by page.
+// Printing scripts from the SQL editor as a user does: through the print dialog and the
+// preview into a PDF file, read back page by page.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
 #include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "platform/Printer.h"
-#include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
+#include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 #include "tests/support/PdfOutput.h"
 
 #include <QLabel>

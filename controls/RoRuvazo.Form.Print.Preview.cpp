@@ -2,6 +2,7 @@
 
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
+#include "common/RoRuvazo.Messages.h"
 #include "common/RoRuvazo.Utils.h"
 #include "controls/ButtonBar.Control.h"
 #include "controls/MyControl.Panel.h"
@@ -629,7 +630,7 @@ void TPrintPreviewForm::ActionHighlightExecute()
 }
 
 // The copies are printed here, so the device is not asked to repeat them; the preview
-// shows the screen's layout again afterwards.
+// shows the screen's layout again afterwards, also after a print that failed.
 void TPrintPreviewForm::ActionPrintExecute()
 {
   if (PrintDialog->exec() != QDialog::Accepted)
@@ -639,9 +640,16 @@ void TPrintPreviewForm::ActionPrintExecute()
   print->SetCopies(std::max(1, device.copyCount()));
   device.setCopyCount(1);
   print->SetSelectedOnly(device.printRange() == QPrinter::Selection);
-  if (device.printRange() == QPrinter::PageRange)
-    print->Print(device.fromPage(), device.toPage());
-  else
-    print->Print(1, -1);
+  try
+  {
+    if (device.printRange() == QPrinter::PageRange)
+      print->Print(device.fromPage(), device.toPage());
+    else
+      print->Print(1, -1);
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
   FPrintPreview->UpdatePreview();
 }

@@ -567,10 +567,14 @@ void TSQLEditorFrame::ActionPrintExecute()
     return;
   TRodiziziPrint print(this);
   SetUpEditorPrint(print);
-  print.SetCopies(dialog.printer()->copyCount());
+  // The copies are printed here, so the device is not asked to repeat them.
+  print.SetCopies(std::max(1, dialog.printer()->copyCount()));
+  dialog.printer()->setCopyCount(1);
   print.SetSelectedOnly(dialog.printRange() == QAbstractPrintDialog::Selection);
-  if (dialog.printRange() == QAbstractPrintDialog::PageRange)
-    print.Print(dialog.fromPage(), dialog.toPage());
-  else
-    print.Print(1, -1);
+  ShowingErrors([&] {
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange)
+      print.Print(dialog.fromPage(), dialog.toPage());
+    else
+      print.Print(1, -1);
+  });
 }

@@ -300,10 +300,22 @@ int TRodiziziPrint::RowCount(int ALine, const QString& AText) const
   return WrappedRowCount(AText);
 }
 
-// A text of at most MaxColumn characters never breaks, however wide it is.
+namespace {
+
+// A row of MaxColumn characters of this text is taken to be at most MaxWidth wide:
+// ASCII characters are at most as wide as the "W" that rows are counted in. Others may
+// be far wider (CJK ideographs, glyphs of a fallback font).
+bool Narrow(const QString& AText)
+{
+  return std::all_of(AText.cbegin(), AText.cend(), [](QChar c) { return c.unicode() < 128; });
+}
+
+}  // namespace
+
+// A narrow text of at most MaxColumn characters never breaks: it is not measured.
 bool TRodiziziPrint::NeedsWrap(const QString& AText) const
 {
-  return AText.size() > FMaxColumn && TextWidth(AText) > FMaxWidth;
+  return (AText.size() > FMaxColumn || !Narrow(AText)) && TextWidth(AText) > FMaxWidth;
 }
 
 int TRodiziziPrint::WrappedRowCount(const QString& AText) const
@@ -314,13 +326,58 @@ int TRodiziziPrint::WrappedRowCount(const QString& AText) const
 std::vector<TRodiziziWrapPosition> TRodiziziPrint::WrapPositions(const QString& AText, bool AHard) const
 {
   std::vector<TRodiziziWrapPosition> positions;
-  if (CalculateWrapPositions(AText, WordBreakChars(), FMaxColumn, positions) ||
-      CalculateWrapPositions(AText, SentenceBreakChars(), FMaxColumn, positions))
-    return positions;
-  if (AHard)
+  const bool narrow = Narrow(AText);
+  if (!CalculateWrapPositions(AText, WordBreakChars(), FMaxColumn, positions) &&
+      !CalculateWrapPositions(AText, SentenceBreakChars(), FMaxColumn, positions) && AHard && narrow)
     for (int index = FMaxColumn; index < AText.size(); index += FMaxColumn)
       positions.push_back({index});
+  if (!narrow)
+    FitRowsToWidth(AText, positions);
   return positions;
+}
+
+// A row wider than MaxWidth would lose its last characters to clipping: it breaks
+// further, after the last word break that fits, or else where the next character would
+// pass MaxWidth. Blanks at a row's end print nothing and do not count.
+void TRodiziziPrint::FitRowsToWidth(const QString& AText, std::vector<TRodiziziWrapPosition>& APositions) const
+{
+  const auto wider = [&](int AStart, int AEnd) {
+    while (AEnd > AStart && AText[AEnd - 1] == QLatin1Char(' '))
+      --AEnd;
+    return TextWidth(AText.mid(AStart, AEnd - AStart)) > FMaxWidth;
+  };
+  const auto isBreak = [&](int AIndex) {
+    const char16_t c = AText[AIndex].unicode();
+    return c <= 255 && WordBreakChars().Contains(quint8(c));
+  };
+  std::vector<TRodiziziWrapPosition> fitted;
+  int start = 0;
+  const auto fitRow = [&](int AEnd) {
+    while (wider(start, AEnd))
+    {
+      // The longest part that fits, of one character at least.
+      int fits = 1;
+      int over = AEnd - start;
+      while (over - fits > 1)
+      {
+        const int middle = (fits + over) / 2;
+        (wider(start, start + middle) ? over : fits) = middle;
+      }
+      int end = start + fits;
+      while (end > start + 1 && !isBreak(end - 1))
+        --end;
+      start = end > start + 1 ? end : start + fits;
+      fitted.push_back({start});
+    }
+  };
+  for (const TRodiziziWrapPosition& position : APositions)
+  {
+    fitRow(position.Index);
+    fitted.push_back(position);
+    start = position.Index;
+  }
+  fitRow(int(AText.size()));
+  APositions = std::move(fitted);
 }
 
 bool TRodiziziPrint::InSelection(int ALine) const

@@ -177,8 +177,10 @@ private:
   void PrintHighlighted(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions);
   void PrintPlain(const QString& AText, const std::vector<TRodiziziWrapPosition>& APositions);
   // Break positions for MaxColumn characters, at word breaks or else after every
-  // MaxColumn characters.
+  // MaxColumn characters; a text that is not all ASCII breaks besides, or instead of
+  // the runs of MaxColumn characters, where a row would pass MaxWidth.
   std::vector<TRodiziziWrapPosition> WrapPositions(const QString& AText, bool AHard) const;
+  void FitRowsToWidth(const QString& AText, std::vector<TRodiziziWrapPosition>& APositions) const;
   QString ClipToWidth(const QString& AText) const;
   int TextWidth(const QString& AText) const;
   void DrawString(int X, const QString& AText);

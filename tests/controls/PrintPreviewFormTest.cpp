@@ -8,6 +8,7 @@
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
 #include "rodizizi/model/Rodizizi.Print.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/PdfOutput.h"
 #include "tests/support/QStringPrint.h"
 
@@ -247,4 +248,20 @@ TEST_F(PrintPreviewFormTest, PrintingFromThePreviewLaysItOutForTheScreenAgain)
   EXPECT_EQ(pdf.PageRows(2).last(), QStringLiteral("Page 3 of 3"));
   EXPECT_EQ(Panel(0), QStringLiteral("Page: 3 of 3"));
   EXPECT_FALSE(Printer()->Printing());
+}
+
+// A print that fails is an error the user is told of; the preview stays as it was.
+TEST_F(PrintPreviewFormTest, AFailedPrintFromThePreviewIsAnErrorShown)
+{
+  TPdfOutput pdf;
+  TMessageCapture messages;
+  Open(150);
+  Form->ActionLast->trigger();
+  Printer()->SetOutputFileName(pdf.Folder.filePath(QStringLiteral("missing/printed.pdf")));
+  QTimer::singleShot(0, Form, [this] { Form->PrintDialog->done(QDialog::Accepted); });
+  Form->ActionPrint->trigger();
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Printer is not ready"));
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Panel(0), QStringLiteral("Page: 3 of 3"));
 }

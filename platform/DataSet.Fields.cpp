@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTime>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Date and time formats in the platform's letters ("yyyy-mm-dd hh:nn:ss") as Qt's.
@@ -127,6 +130,12 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
                                    : (isText ? AValue.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : AValue.toDouble(&ok));
     if (!ok && !isDecimal)
       throw invalid("floating point value");
+    // A FLOAT keeps single precision. Its shortest text, as the grid shows and exports it,
+    // reads as a double a little apart from it: beyond the largest FLOAT for the largest,
+    // which the server refuses. Nearer than half a step past the largest, it is that one.
+    const double singleLimit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    if (ADef.Precision == SinglePrecision && std::abs(value) < singleLimit)
+      return double(float(value));
     return value;
   }
   case ftBCD:

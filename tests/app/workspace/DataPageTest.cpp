@@ -1370,4 +1370,21 @@ TEST_F(DataPageLimitsTest, ACellEditorLeftUnchangedWritesNothing)
   EXPECT_EQ(Committed(QStringLiteral("SELECT DP FROM EDGES WHERE ID = 4")).toDouble(), 0.1 + 0.2);
 }
 
+
+// The grid data file of the edge values loads into a twin table and commits, every value
+// as it was; the largest FLOAT, written as the grid shows it, is read back as that FLOAT.
+TEST_F(DataPageLimitsTest, TheGridDataFileOfEdgeValuesLoadsIntoATwinTable)
+{
+  const TLocaleScope locale(QStringLiteral("de_DE"));
+  Export(Open(QStringLiteral("EDGES")).DataPage(), QStringLiteral("edges.gd"));
+  TDataPage& target = Open(QStringLiteral("EDGES2")).DataPage();
+  AnswerFile(QStringLiteral("edges.gd"));
+  EXPECT_EQ(Trigger(*target.ActionImport), QStringLiteral("Data loaded to grid"));
+  TMessageCapture boxes;
+  target.ActionCommit->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("EDGES2")), Rows(*Connection, QStringLiteral("EDGES")));
+  Execute(QStringLiteral("DELETE FROM EDGES2"));
+}
+
 } // namespace

@@ -128,7 +128,8 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
     bool ok = false;
     const double value = isDecimal ? AValue.value<TDecimal>().ToDouble()
                                    : (isText ? AValue.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : AValue.toDouble(&ok));
-    if (!ok && !isDecimal)
+    // The server refuses NaN and infinity as text, but would store them as a double.
+    if ((!ok && !isDecimal) || (isText && !std::isfinite(value)))
       throw invalid("floating point value");
     // A FLOAT keeps single precision. Its shortest text, as the grid shows and exports it,
     // reads as a double a little apart from it: beyond the largest FLOAT for the largest,

@@ -1387,4 +1387,34 @@ TEST_F(DataPageLimitsTest, TheGridDataFileOfEdgeValuesLoadsIntoATwinTable)
   Execute(QStringLiteral("DELETE FROM EDGES2"));
 }
 
+
+// NaN and infinity, which the server refuses as text but would store as a double, are
+// refused where a text becomes a FLOAT or DOUBLE PRECISION value: typed, or read from a
+// grid data file, which then loads nothing.
+TEST_F(DataPageLimitsTest, NaNAndInfinityAreRefusedAsText)
+{
+  const TLocaleScope locale(QStringLiteral("C"));
+  TIBCQuery& data = Open(QStringLiteral("EDGES")).DataPage().QueryData();
+  data.Edit();
+  for (const char* field : {"FL", "DP"})
+    for (const char* text : {"nan", "inf", "-inf"})
+      EXPECT_THROW(data.FieldByName(QLatin1String(field)).SetAsString(QLatin1String(text)), EDatabaseError) << field << " " << text;
+  data.Cancel();
+
+  const QByteArray file = Export(Open(QStringLiteral("EDGES")).DataPage(), QStringLiteral("edges.gd"));
+  for (const char* text : {"nan", "inf"})
+  {
+    QFile changed(ExportFolder.filePath(QStringLiteral("changed.gd")));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.contains("1.7976931348623157e+308"));
+    changed.write(QByteArray(file).replace("1.7976931348623157e+308", text));
+    changed.close();
+    TDataPage& target = Open(QStringLiteral("EDGES2")).DataPage();
+    AnswerFile(QStringLiteral("changed.gd"));
+    EXPECT_TRUE(Trigger(*target.ActionImport).startsWith(QStringLiteral("Unable to load file.")));
+    target.ActionRollback->trigger();
+  }
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EDGES2")).toInt(), 0);
+}
+
 } // namespace

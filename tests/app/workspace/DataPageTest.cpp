@@ -1326,7 +1326,9 @@ protected:
                                          "CREATE DOMAIN D_CODE AS CHAR(3) CHARACTER SET UTF8 DEFAULT 'äöü' NOT NULL;\n"
                                          "CREATE DOMAIN D_FLAG AS BOOLEAN DEFAULT TRUE;\n"
                                          "CREATE DOMAIN D_DAY AS DATE DEFAULT '0001-01-01' CHECK (VALUE >= '0001-01-01');\n"
-                                         "CREATE TABLE EDGES (%1);\nCREATE TABLE EDGES2 (%1);\n")
+                                         "CREATE TABLE EDGES (%1);\nCREATE TABLE EDGES2 (%1);\n"
+                                         "CREATE TABLE WIDE (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(32765) CHARACTER SET NONE);\n"
+                                         "INSERT INTO WIDE VALUES (1, RPAD(_NONE '', 32765, _NONE 'abc''def'));\n")
                               .arg(QLatin1String(EdgeColumns)) +
                             QString::fromUtf8(EdgeRows));
   }
@@ -1415,6 +1417,25 @@ TEST_F(DataPageLimitsTest, NaNAndInfinityAreRefusedAsText)
     target.ActionRollback->trigger();
   }
   EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EDGES2")).toInt(), 0);
+}
+
+
+// A filled VARCHAR(32765) goes into its SQL file as a text the server takes on a UTF8
+// connection, where one string literal holds 16383 characters at most.
+TEST_F(DataPageLimitsTest, TheSQLExportOfAFilledVarcharRunsBack)
+{
+  const QList<QVariantList> rows = Rows(*Connection, QStringLiteral("WIDE"));
+  const QByteArray script = Export(Open(QStringLiteral("WIDE")).DataPage(), QStringLiteral("wide.sql"));
+  Execute(QStringLiteral("DELETE FROM WIDE"));
+  try
+  {
+    RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)) + QStringLiteral("\nCOMMIT;"));
+  }
+  catch (const Exception& e)
+  {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  EXPECT_EQ(Rows(*Connection, QStringLiteral("WIDE")), rows);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -246,7 +247,8 @@ QVariant TGridDataReader::Decode(const QString& AText, int AColumn) const
   case ftFloat:
   {
     const double value = AText.toDouble(&ok);
-    if (!ok)
+    // NaN and infinity, which the server refuses as text, would be stored as a double.
+    if (!ok || !std::isfinite(value))
       FailValue(AText, AColumn, "number");
     return value;
   }

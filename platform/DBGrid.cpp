@@ -215,9 +215,14 @@ public:
       FGrid.ShowError(e.Message());
     }
   }
+  // Only a text the user changed goes to the field: the text shown need not hold every
+  // digit of the value (a double's is cut to fifteen), and written back it would change
+  // the value, or give the largest numbers as ones the server refuses.
   void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
   {
-    AModel->setData(AIndex, static_cast<QLineEdit*>(AEditor)->text());
+    const auto* editor = static_cast<QLineEdit*>(AEditor);
+    if (editor->isModified())
+      AModel->setData(AIndex, editor->text());
   }
   void updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption, const QModelIndex&) const override
   {

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTime>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // An empty text is no value for a field that holds neither text nor bytes.
@@ -83,8 +86,15 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
     bool ok = false;
     const double value = isDecimal ? AValue.value<TDecimal>().ToDouble()
                                    : (isText ? AValue.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : AValue.toDouble(&ok));
-    if (!ok && !isDecimal)
+    // The server refuses NaN and infinity as text, but would store them as a double.
+    if ((!ok && !isDecimal) || (isText && !std::isfinite(value)))
       throw invalid("floating point value");
+    // A FLOAT keeps single precision. Its shortest text, as the grid shows and exports it,
+    // reads as a double a little apart from it: beyond the largest FLOAT for the largest,
+    // which the server refuses. Nearer than half a step past the largest, it is that one.
+    const double singleLimit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    if (ADef.Precision == SinglePrecision && std::abs(value) < singleLimit)
+      return double(float(value));
     return value;
   }
   case ftBCD:

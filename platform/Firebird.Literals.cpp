@@ -12,6 +12,9 @@ namespace {
 
 // The bytes of one x'...' literal.
 constexpr qsizetype BytesPiece = 32000;
+// The characters of one text literal: at most four bytes a character, so that a piece
+// stays one literal in any character set (on a UTF8 connection one holds 16383).
+constexpr qsizetype TextPiece = 8000;
 
 
 // Operands joined by "||". A long chain is grouped in halves within parentheses, so
@@ -119,14 +122,12 @@ QString SQLBlobLiteral(const QByteArray& ABytes)
 
 QString SQLMemoLiteral(const QString& AText)
 {
-  // At most four bytes a character, so that a piece stays one literal in any set.
-  constexpr qsizetype Piece = 8000;
-  if (AText.size() <= Piece)
+  if (AText.size() <= TextPiece)
     return SQLTextLiteral(AText);
   QStringList pieces;
   for (qsizetype at = 0; at < AText.size();)
   {
-    qsizetype length = std::min(Piece, AText.size() - at);
+    qsizetype length = std::min(TextPiece, AText.size() - at);
     // A character of two UTF-16 units stays in one piece.
     if (at + length < AText.size() && AText[at + length - 1].isHighSurrogate())
       --length;
@@ -306,7 +307,17 @@ void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs)
   case ftVarBytes: ATarget += SQLBytesLiteral(value.toByteArray()); return;
   case ftString:
   case ftWideString:
-  case ftFixedChar: AppendTextLiteral(ATarget, value.toString()); return;
+  case ftFixedChar:
+  {
+    // A text longer than one literal holds goes in as joined text BLOBs, which the
+    // server turns into the column's string.
+    const QString text = value.toString();
+    if (text.size() > TextPiece)
+      ATarget += SQLMemoLiteral(text);
+    else
+      AppendTextLiteral(ATarget, text);
+    return;
+  }
   case ftFloat: ATarget += SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision); return;
   case ftDate:
   case ftTime:

@@ -1361,4 +1361,156 @@ TEST_F(DataPageTest, TheSQLExportOfATableRunsBackIntoIt)
   }
 }
 
+
+// The columns of every Firebird 3 type; the rows of EDGES hold their edges.
+const char* const EdgeColumns = R"(ID INTEGER NOT NULL PRIMARY KEY,
+  SI SMALLINT, II INTEGER, BI BIGINT,
+  N42 NUMERIC(4,2), N94 NUMERIC(9,4), N184 NUMERIC(18,4), N180 NUMERIC(18,0), N1818 NUMERIC(18,18), D42 DECIMAL(4,2),
+  FL FLOAT, DP DOUBLE PRECISION, DT DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN,
+  CH CHAR(5), U3 CHAR(3) CHARACTER SET UTF8, OC CHAR(4) CHARACTER SET OCTETS, OV VARCHAR(6) CHARACTER SET OCTETS,
+  B0 BLOB SUB_TYPE 0 SEGMENT SIZE 4096, B1 BLOB SUB_TYPE 1 SEGMENT SIZE 80, BU BLOB SUB_TYPE -7,
+  CALC COMPUTED BY (N94 * 2), AM D_AMOUNT, CO D_CODE, FG D_FLAG, DY D_DAY)";
+
+const char* const EdgeRows = R"(
+INSERT INTO EDGES (ID, SI, II, BI, N42, N94, N184, N180, N1818, D42, FL, DP, DT, TM, TS, BO, CH, U3, OC, OV, B0, B1, BU, AM, CO, FG, DY)
+  VALUES (1, -32768, -2147483648, -9223372036854775808, -327.68, -214748.3648, -922337203685477.5808,
+  -999999999999999999, -9.223372036854775808, -21474836.48, -3.4028234e38, -1.7976931348623157e308,
+  '0001-01-01', '00:00:00.0000', '0001-01-01 00:00:00.0000', FALSE, 'a', 'äöü', x'00000000', x'',
+  CAST(x'' AS BLOB SUB_TYPE 0), '', CAST(x'00' AS BLOB SUB_TYPE 0), -999.9999, '😀😀😀', FALSE, '0001-01-01');
+INSERT INTO EDGES (ID, SI, II, BI, N42, N94, N184, N180, N1818, D42, FL, DP, DT, TM, TS, BO, CH, U3, OC, OV, B0, B1, BU, AM, CO, FG, DY)
+  VALUES (2, 32767, 2147483647, 9223372036854775807, 327.67, 214748.3647, 922337203685477.5807,
+  999999999999999999, 9.223372036854775807, 21474836.47, 3.4028234e38, 1.7976931348623157e308,
+  '9999-12-31', '23:59:59.9999', '9999-12-31 23:59:59.9999', TRUE, 'ab   ', 'a', x'FFFFFFFF', x'FF00FF00FF00',
+  CAST(x'FF00' AS BLOB SUB_TYPE 0), 'x', CAST(x'7F' AS BLOB SUB_TYPE 0), 922337203685477.5807, 'a b', TRUE, '9999-12-31');
+INSERT INTO EDGES (ID, N42, N94, N184, N1818, FL, DP, TS, CH, U3, CO)
+  VALUES (3, -0.01, -0.0001, -0.0001, -0.000000000000000001, 1.17549435e-38, POWER(2e0, -1074), '2024-02-29 12:00:00.0001',
+  '  x  ', ' ', ' ');
+INSERT INTO EDGES (ID, FL, DP, CO) VALUES (4, -0e0, 0.1e0 + 0.2e0, 'z');
+COMMIT;
+)";
+
+// The data page on values at the edges of their types.
+class DataPageLimitsTest : public DataPageTest
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    Database = new TFirebirdTestDatabase();
+    RunFirebirdTestScript(*OpenGeneratorConnection(*Database),
+                          QStringLiteral("CREATE DOMAIN D_AMOUNT AS NUMERIC(18,4) DEFAULT -0.0001 CHECK (VALUE > -1000);\n"
+                                         "CREATE DOMAIN D_CODE AS CHAR(3) CHARACTER SET UTF8 DEFAULT 'äöü' NOT NULL;\n"
+                                         "CREATE DOMAIN D_FLAG AS BOOLEAN DEFAULT TRUE;\n"
+                                         "CREATE DOMAIN D_DAY AS DATE DEFAULT '0001-01-01' CHECK (VALUE >= '0001-01-01');\n"
+                                         "CREATE TABLE EDGES (%1);\nCREATE TABLE EDGES2 (%1);\n"
+                                         "CREATE TABLE WIDE (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(32765) CHARACTER SET NONE);\n"
+                                         "INSERT INTO WIDE VALUES (1, RPAD(_NONE '', 32765, _NONE 'abc''def'));\n")
+                              .arg(QLatin1String(EdgeColumns)) +
+                            QString::fromUtf8(EdgeRows));
+  }
+
+  // Leaves the cell of the row and field with Enter after opening its editor with F2.
+  void EnterUnchanged(TDataPage& APage, int ARow, const QString& AField)
+  {
+    QTableView& view = APage.DBGridData->View();
+    view.setFocus();
+    view.setCurrentIndex(view.model()->index(ARow, APage.QueryData().FieldByName(AField).Index()));
+    QTest::keyClick(&view, Qt::Key_F2);
+    ASSERT_TRUE(APage.DBGridData->InplaceEditor());
+    QTest::keyClick(APage.DBGridData->InplaceEditor(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&APage] { return !APage.DBGridData->EditorMode(); }));
+  }
+};
+
+// A cell editor left with Enter, nothing typed, writes nothing: the fifteen digits of a
+// double's text are not all of its value, and the largest numbers would come back as
+// ones the server refuses.
+TEST_F(DataPageLimitsTest, ACellEditorLeftUnchangedWritesNothing)
+{
+  const TLocaleScope locale(QStringLiteral("C"));
+  const QList<QVariantList> rows = Rows(*Connection, QStringLiteral("EDGES"));
+  TDataPage& page = Open(QStringLiteral("EDGES")).DataPage();
+  Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  for (int row = 0; row < page.QueryData().RecordCount(); ++row)
+    for (const QString& field : {QStringLiteral("FL"), QStringLiteral("DP"), QStringLiteral("N184"), QStringLiteral("TS")})
+    {
+      SCOPED_TRACE(QStringLiteral("row %1, %2").arg(row).arg(field).toStdString());
+      TMessageCapture boxes;
+      EnterUnchanged(page, row, field);
+      page.ActionPost->trigger();
+      page.ActionCommit->trigger();
+      EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+      if (page.QueryData().UpdatesPending())
+        page.ActionRollback->trigger();
+    }
+  EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("EDGES")), rows);
+  EXPECT_EQ(Committed(QStringLiteral("SELECT DP FROM EDGES WHERE ID = 4")).toDouble(), 0.1 + 0.2);
+}
+
+
+// The grid data file of the edge values loads into a twin table and commits, every value
+// as it was; the largest FLOAT, written as the grid shows it, is read back as that FLOAT.
+TEST_F(DataPageLimitsTest, TheGridDataFileOfEdgeValuesLoadsIntoATwinTable)
+{
+  const TLocaleScope locale(QStringLiteral("de_DE"));
+  Export(Open(QStringLiteral("EDGES")).DataPage(), QStringLiteral("edges.gd"));
+  TDataPage& target = Open(QStringLiteral("EDGES2")).DataPage();
+  AnswerFile(QStringLiteral("edges.gd"));
+  EXPECT_EQ(Trigger(*target.ActionImport), QStringLiteral("Data loaded to grid"));
+  TMessageCapture boxes;
+  target.ActionCommit->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("EDGES2")), Rows(*Connection, QStringLiteral("EDGES")));
+  Execute(QStringLiteral("DELETE FROM EDGES2"));
+}
+
+
+// NaN and infinity, which the server refuses as text but would store as a double, are
+// refused where a text becomes a FLOAT or DOUBLE PRECISION value: typed, or read from a
+// grid data file, which then loads nothing.
+TEST_F(DataPageLimitsTest, NaNAndInfinityAreRefusedAsText)
+{
+  const TLocaleScope locale(QStringLiteral("C"));
+  TIBCQuery& data = Open(QStringLiteral("EDGES")).DataPage().QueryData();
+  data.Edit();
+  for (const char* field : {"FL", "DP"})
+    for (const char* text : {"nan", "inf", "-inf"})
+      EXPECT_THROW(data.FieldByName(QLatin1String(field)).SetAsString(QLatin1String(text)), EDatabaseError) << field << " " << text;
+  data.Cancel();
+
+  const QByteArray file = Export(Open(QStringLiteral("EDGES")).DataPage(), QStringLiteral("edges.gd"));
+  for (const char* text : {"nan", "inf"})
+  {
+    QFile changed(ExportFolder.filePath(QStringLiteral("changed.gd")));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.contains("1.7976931348623157e+308"));
+    changed.write(QByteArray(file).replace("1.7976931348623157e+308", text));
+    changed.close();
+    TDataPage& target = Open(QStringLiteral("EDGES2")).DataPage();
+    AnswerFile(QStringLiteral("changed.gd"));
+    EXPECT_TRUE(Trigger(*target.ActionImport).startsWith(QStringLiteral("Unable to load file.")));
+    target.ActionRollback->trigger();
+  }
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EDGES2")).toInt(), 0);
+}
+
+
+// A filled VARCHAR(32765) goes into its SQL file as a text the server takes on a UTF8
+// connection, where one string literal holds 16383 characters at most.
+TEST_F(DataPageLimitsTest, TheSQLExportOfAFilledVarcharRunsBack)
+{
+  const QList<QVariantList> rows = Rows(*Connection, QStringLiteral("WIDE"));
+  const QByteArray script = Export(Open(QStringLiteral("WIDE")).DataPage(), QStringLiteral("wide.sql"));
+  Execute(QStringLiteral("DELETE FROM WIDE"));
+  try
+  {
+    RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)) + QStringLiteral("\nCOMMIT;"));
+  }
+  catch (const Exception& e)
+  {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  EXPECT_EQ(Rows(*Connection, QStringLiteral("WIDE")), rows);
+}
+
 } // namespace

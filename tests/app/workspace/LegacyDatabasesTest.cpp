@@ -46,35 +46,23 @@ protected:
     OptionsContainer()->ReadIniFile();
     OptionsContainer()->SetSourceSaveToFile(false);
     OptionsContainer()->SetDataPumpSaveToFile(false);
-    Window.resize(1000, 600);
-    new QVBoxLayout(&Window);
-    Window.show();
   }
   ~LegacyDatabasesTest() override
   {
-    for (TDatabaseBaseFrame* frame : Frames)
-    {
-      frame->CloseQueries();
-      delete frame;
-    }
+    Frames.Close();
     FreeOptionsContainer();
   }
   template <class T>
   T& Make(TConnection& AConnection, const QString& AName)
   {
-    T* frame = TDatabaseBaseFrame::Create<T>(&Window, &AConnection, AName);
-    Window.layout()->addWidget(frame);
-    frame->SetVisible(true);
-    Frames.push_back(frame);
-    return *frame;
+    return Frames.Make<T>(AConnection, AName);
   }
 
   TSettingsTestFolder Settings;
   TMainDataModule FMainDataModule;
   TSQLGeneratorDataModule FGenerator;
   QTemporaryDir Folder{TFirebirdTestEnvironment::Folder() + QStringLiteral("/legacy-XXXXXX")};
-  QWidget Window;
-  std::vector<TDatabaseBaseFrame*> Frames;
+  TFrameWindow Frames;
 };
 
 // Words the program's SQL definition knows but Firebird does not reserve name columns of
@@ -99,7 +87,7 @@ TEST_F(LegacyDatabasesTest, ADialectOneDataPageShowsAndWritesColumnsNamedLikeKey
   EXPECT_EQ(data.FieldByName(QStringLiteral("KEY")).AsString(), QStringLiteral("key"));
   EXPECT_EQ(data.FieldByName(QStringLiteral("SIZE")).AsInteger(), 3);
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1"));
-  WalkPicture(Window, QStringLiteral("d1_data"));
+  WalkPicture(Frames.Window, QStringLiteral("d1_data"));
   data.Edit();
   data.FieldByName(QStringLiteral("DATA")).SetAsString(QStringLiteral("changed"));
   data.FieldByName(QStringLiteral("AMOUNT")).SetAsString(QStringLiteral("7.25"));
@@ -182,7 +170,7 @@ TEST_F(LegacyDatabasesTest, NamesThatNeedQuotesEditAndGoThroughTheScriptsAndBack
   const QString rows = QStringLiteral("SELECT LIST(\"VALUE\" || ':' || COALESCE(\"Mixed Case\", '-') || ':' || \"a\"\"q\") "
                                       "FROM (SELECT * FROM \"ORDER\" ORDER BY 1)");
   EXPECT_EQ(WalkValue(*connection, rows).toString(), QStringLiteral("1:changed:q1,2:-:x"));
-  WalkPicture(Window, QStringLiteral("order_data"));
+  WalkPicture(Frames.Window, QStringLiteral("order_data"));
   ShowObjectPage(frame, QStringLiteral("Source"));
   EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE INDEX \"ix order\" ON \"ORDER\" (\"Mixed Case\");")));
   auto& other = Make<TDatabaseTablesFrame>(*connection, QStringLiteral("ThirtyOneBytesLongTableName_xyz"));

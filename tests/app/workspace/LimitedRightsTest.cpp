@@ -79,28 +79,17 @@ protected:
   {
     OptionsContainer()->ReadIniFile();
     Clerk = OpenAs(*Database, QStringLiteral("CLERK"));
-    Window.resize(1000, 600);
-    new QVBoxLayout(&Window);
-    Window.show();
   }
   ~LimitedRightsTest() override
   {
-    for (TDatabaseBaseFrame* frame : Frames)
-    {
-      frame->CloseQueries();
-      delete frame;
-    }
+    Frames.Close();
     FreeOptionsContainer();
   }
 
   template <class T>
   T& Make(const QString& AName, TConnection* AConnection = nullptr)
   {
-    T* frame = TDatabaseBaseFrame::Create<T>(&Window, AConnection ? AConnection : Clerk.get(), AName);
-    Window.layout()->addWidget(frame);
-    frame->SetVisible(true);
-    Frames.push_back(frame);
-    return *frame;
+    return Frames.Make<T>(AConnection ? *AConnection : *Clerk, AName);
   }
 
   static TFirebirdTestDatabase* Database;
@@ -108,8 +97,7 @@ protected:
   TMainDataModule FMainDataModule;
   TSQLGeneratorDataModule FGenerator;
   std::unique_ptr<TConnection> Clerk;
-  QWidget Window;
-  std::vector<TDatabaseBaseFrame*> Frames;
+  TFrameWindow Frames;
 };
 
 TFirebirdTestDatabase* LimitedRightsTest::Database = nullptr;
@@ -170,7 +158,7 @@ TEST_F(LimitedRightsTest, EveryPageOpensOrShowsTheServersRefusalOnce)
     for (const QString& caption : VisiblePageCaptions(frame))
     {
       ShowObjectPage(frame, caption);
-      WalkPicture(Window, c.Name + u'_' + caption);
+      WalkPicture(Frames.Window, c.Name + u'_' + caption);
     }
     EXPECT_EQ(WalkTexts(boxes), c.Refusals);
     frame.setVisible(false);
@@ -194,7 +182,7 @@ TEST_F(LimitedRightsTest, AChangeTheServerRefusesStaysHeldAndNothingIsSaved)
   EXPECT_TRUE(data.UpdatesPending());
   EXPECT_TRUE(page.ActionCommit->isEnabled());
   EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("changed"));
-  WalkPicture(Window, QStringLiteral("edit_refused"));
+  WalkPicture(Frames.Window, QStringLiteral("edit_refused"));
   page.ActionRollback->trigger();
   EXPECT_FALSE(data.UpdatesPending());
   EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("one"));
@@ -234,7 +222,7 @@ TEST_F(LimitedRightsTest, TheRoleOfTheProfileOpensWhatItGrants)
                attachments.RecordText(row, attachments.FieldByName(QStringLiteral("REMOTE_ROLE")).Index(), false).trimmed();
   users.sort();
   EXPECT_EQ(users, QStringList({"CLERK/MANAGER", "CLERK/NONE"})) << "a user sees only the own attachments";
-  WalkPicture(Window, QStringLiteral("info"));
+  WalkPicture(Frames.Window, QStringLiteral("info"));
 }
 
 } // namespace

@@ -69,28 +69,17 @@ protected:
   {
     OptionsContainer()->ReadIniFile();
     Connection = OpenGeneratorConnection(*FixtureDatabase);
-    Window.resize(1000, 600);
-    new QVBoxLayout(&Window);
-    Window.show();
   }
   ~ObjectFramesTest() override
   {
-    for (TDatabaseBaseFrame* frame : Frames)
-    {
-      frame->CloseQueries();
-      delete frame;
-    }
+    Frames.Close();
     FreeOptionsContainer();
   }
 
   template <class T>
   T& Make(const QString& AName, TConnection* AConnection = nullptr)
   {
-    T* frame = TDatabaseBaseFrame::Create<T>(&Window, AConnection ? AConnection : Connection.get(), AName);
-    Window.layout()->addWidget(frame);
-    frame->SetVisible(true);
-    Frames.push_back(frame);
-    return *frame;
+    return Frames.Make<T>(AConnection ? *AConnection : *Connection, AName);
   }
   TDatabaseKindFrame& MakeKind(TDBObjectType AKind, const QString& AName)
   {
@@ -117,8 +106,7 @@ protected:
   TMainDataModule FMainDataModule;
   TSQLGeneratorDataModule FGenerator;
   std::unique_ptr<TConnection> Connection;
-  QWidget Window;
-  std::vector<TDatabaseBaseFrame*> Frames;
+  TFrameWindow Frames;
 };
 
 TFirebirdTestDatabase* ObjectFramesTest::FixtureDatabase = nullptr;

@@ -13,14 +13,55 @@
 #include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <vector>
+
+// A shown window holding the object frames a test opens; Close (or the end of the window)
+// closes their queries and frees them.
+class TFrameWindow
+{
+public:
+  TFrameWindow()
+  {
+    Window.resize(1000, 600);
+    new QVBoxLayout(&Window);
+    Window.show();
+  }
+  ~TFrameWindow() { Close(); }
+
+  template <class T>
+  T& Make(TConnection& AConnection, const QString& AName)
+  {
+    T* frame = TDatabaseBaseFrame::Create<T>(&Window, &AConnection, AName);
+    Window.layout()->addWidget(frame);
+    frame->SetVisible(true);
+    FFrames.push_back(frame);
+    return *frame;
+  }
+  void Close()
+  {
+    for (TDatabaseBaseFrame* frame : FFrames)
+    {
+      frame->CloseQueries();
+      delete frame;
+    }
+    FFrames.clear();
+  }
+
+  QWidget Window;
+
+private:
+  std::vector<TDatabaseBaseFrame*> FFrames;
+};
+
 inline void WalkPicture(QWidget& AWidget, const QString& AName)
 {
   QApplication::processEvents();
-  AWidget.grab().save(QStringLiteral("/tmp/e2erights_%1.png").arg(AName));
+  AWidget.grab().save(QStringLiteral("/tmp/walk_%1.png").arg(AName));
 }
 
 inline QStringList WalkTexts(const TMessageCapture& ABoxes)

@@ -153,6 +153,38 @@ TEST_F(EditorKeyTableTest, BookmarkKeysSetToggleAndWalk)
   EXPECT_FALSE(editor.Modified());
 }
 
+// Shift+Down after an edit that moved the caret selects from where the caret stands,
+// not from where it stood before the edit.
+TEST_F(EditorKeyTableTest, ShiftDownAfterAnEditSelectsFromTheCaret)
+{
+  struct TEdit
+  {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    TPosition Caret;
+    TPosition End;
+  };
+  const TEdit edits[] = {
+    {"Tab", Qt::Key_Tab, Qt::NoModifier, {5, 1}, {5, 2}},
+    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, {1, 1}, {1, 2}},
+    {"Ctrl+/", Qt::Key_Slash, Qt::ControlModifier, {3, 2}, {14, 2}},
+    {"Ctrl+Shift+Up", Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, {3, 0}, {3, 1}},
+  };
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  for (const TEdit& edit : edits)
+  {
+    Prepare(editor, Script, {3, 1}, {3, 1});
+    Press(edit.Key, edit.Modifiers);
+    ASSERT_EQ(At(editor.TextPosition()), At(edit.Caret)) << edit.Name;
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(At(editor.SelectionBeginPosition()), At(edit.Caret)) << edit.Name;
+    EXPECT_EQ(At(editor.SelectionEndPosition()), At(edit.End)) << edit.Name;
+    Press(Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(At(editor.SelectionBeginPosition()), At(edit.Caret)) << edit.Name << " then Shift+PageDown";
+  }
+}
+
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;

@@ -1,4 +1,7 @@
+#include "rodizizi/control/Rodizizi.CodeFolding.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Search.h"
 #include "tests/app/core/MainActionsFixture.h"
 
 #include <QClipboard>
@@ -20,8 +23,12 @@ struct TKeyRow
   QString Expected;
   TPosition ExpectedAnchor;
   TPosition ExpectedCaret;
+  // The clipboard after the key, which held "CLIP" before it.
+  QString Clipboard = QStringLiteral("CLIP");
 };
 
+// A SQL text with a character outside the basic plane: 'x' and the emoji between them.
+const QString Emoji = QStringLiteral("select 'x\U0001F600' from rdb$database");
 const QString Script = QStringLiteral("select id, name\n  from employee\nwhere id = 1;");
 
 // A position as the failure messages print it: (char, line).
@@ -96,6 +103,7 @@ TEST_P(EditorKeyTableTest, TheKeyDoesWhatItsCommandSaysAndUndoTakesItBack)
     EXPECT_EQ(At(editor.SelectionBeginPosition()), At(forward ? row.ExpectedAnchor : row.ExpectedCaret));
     EXPECT_EQ(At(editor.SelectionEndPosition()), At(forward ? row.ExpectedCaret : row.ExpectedAnchor));
   }
+  EXPECT_EQ(QApplication::clipboard()->text(), row.Clipboard);
   const bool edited = row.Expected != before;
   EXPECT_EQ(editor.Modified(), edited);
   if (edited)
@@ -185,6 +193,64 @@ TEST_F(EditorKeyTableTest, ShiftDownAfterAnEditSelectsFromTheCaret)
   }
 }
 
+// With code folding shown, Ctrl+Alt+Left and Right collapse and expand the block that
+// starts on the caret line, Ctrl+Alt+Down and Up go to the next and the previous line
+// that starts one; none of them changes the text.
+TEST_F(EditorKeyTableTest, FoldingKeysCollapseExpandAndWalkTheBlocks)
+{
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  OptionsContainer()->SetShowCodeFolding(true);
+  Tab(0)->SQLEditorFrame()->ApplyOptionsToEditorTabs();
+  const QString block = QStringLiteral("execute block as\nbegin\n  if (1 = 1) then\n  begin\n    exit;\n  end\nend");
+  Prepare(editor, block, {1, 0}, {1, 0});
+  ASSERT_TRUE(editor.CodeFolding()->Visible());
+  editor.RescanCodeFoldingRanges();
+  Press(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(At(editor.TextPosition()), At({1, 1}));
+  Press(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(At(editor.TextPosition()), At({1, 3}));
+  Press(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(At(editor.TextPosition()), At({1, 1}));
+  Press(Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
+  TRodiziziCodeFoldingRange* range = editor.CodeFoldingRangeForLine(2);
+  ASSERT_NE(range, nullptr);
+  EXPECT_TRUE(range->Collapsed());
+  Press(Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(range->Collapsed());
+  EXPECT_EQ(LinesOf(editor), block);
+  EXPECT_FALSE(editor.Modified());
+}
+
+// F3 and Shift+F3 find the next and the previous hit of the search bar's text from the
+// caret in the editor: the caret stands after a hit found forwards and before one found
+// backwards, so Shift+F3 right after F3 first puts it before the same hit.
+TEST_F(EditorKeyTableTest, F3AndShiftF3FindTheNextAndThePreviousHit)
+{
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  Prepare(editor, Script, {1, 0}, {1, 0});
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Press(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("id"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditSearchText->text(), QStringLiteral("id"));
+  // The bar searches once the typing pauses.
+  ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.Search()->SearchText() == QStringLiteral("id"); }));
+  editor.setFocus();
+  editor.SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
+  Press(Qt::Key_F3);
+  EXPECT_EQ(editor.SelectedText(), QStringLiteral("id"));
+  EXPECT_EQ(At(editor.SelectionBeginPosition()), At({8, 0}));
+  Press(Qt::Key_F3);
+  EXPECT_EQ(At(editor.SelectionBeginPosition()), At({7, 2}));
+  Press(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(At(editor.TextPosition()), At({7, 2})) << "the caret goes before the hit it stood after";
+  Press(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(At(editor.SelectionBeginPosition()), At({8, 0}));
+  EXPECT_EQ(At(editor.TextPosition()), At({8, 0}));
+  EXPECT_EQ(LinesOf(editor), Script);
+  EXPECT_FALSE(editor.Modified());
+}
+
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
@@ -239,10 +305,10 @@ const TKeyRow Rows[] = {
   {"Tab", Qt::Key_Tab, None, Script, Mid, Mid, QStringLiteral("select id, name\n  from em ployee\nwhere id = 1;"), {11, 1}, {11, 1}},
   {"ShiftTab", Qt::Key_Backtab, Shift, Script, {3, 1}, {3, 1}, QStringLiteral("select id, name\nfrom employee\nwhere id = 1;"), {1, 1}, {1, 1}},
   {"CtrlShiftZ", Qt::Key_Z, CtrlShift, Script, Mid, Mid, Script, Mid, Mid},
-  {"CtrlX", Qt::Key_X, Ctrl, Script, {3, 1}, {7, 1}, QStringLiteral("select id, name\n   employee\nwhere id = 1;"), {3, 1}, {3, 1}},
-  {"ShiftDelete", Qt::Key_Delete, Shift, Script, {3, 1}, {7, 1}, QStringLiteral("select id, name\n   employee\nwhere id = 1;"), {3, 1}, {3, 1}},
-  {"CtrlC", Qt::Key_C, Ctrl, Script, {3, 1}, {7, 1}, Script, {3, 1}, {7, 1}},
-  {"CtrlInsert", Qt::Key_Insert, Ctrl, Script, {3, 1}, {7, 1}, Script, {3, 1}, {7, 1}},
+  {"CtrlX", Qt::Key_X, Ctrl, Script, {3, 1}, {7, 1}, QStringLiteral("select id, name\n   employee\nwhere id = 1;"), {3, 1}, {3, 1}, QStringLiteral("from")},
+  {"ShiftDelete", Qt::Key_Delete, Shift, Script, {3, 1}, {7, 1}, QStringLiteral("select id, name\n   employee\nwhere id = 1;"), {3, 1}, {3, 1}, QStringLiteral("from")},
+  {"CtrlC", Qt::Key_C, Ctrl, Script, {3, 1}, {7, 1}, Script, {3, 1}, {7, 1}, QStringLiteral("from")},
+  {"CtrlInsert", Qt::Key_Insert, Ctrl, Script, {3, 1}, {7, 1}, Script, {3, 1}, {7, 1}, QStringLiteral("from")},
   {"CtrlV", Qt::Key_V, Ctrl, Script, Mid, Mid, QStringLiteral("select id, name\n  from emCLIPployee\nwhere id = 1;"), {14, 1}, {14, 1}},
   {"ShiftInsert", Qt::Key_Insert, Shift, Script, Mid, Mid, QStringLiteral("select id, name\n  from emCLIPployee\nwhere id = 1;"), {14, 1}, {14, 1}},
   {"CtrlA", Qt::Key_A, Ctrl, Script, Mid, Mid, Script, {1, 0}, {14, 2}},
@@ -284,6 +350,23 @@ const TKeyRow Rows[] = {
   {"TabOverLines", Qt::Key_Tab, None, Script, {1, 0}, {5, 1}, QStringLiteral("  select id, name\n    from employee\nwhere id = 1;"), {3, 0}, {7, 1}},
   {"CtrlSlashOverLines", Qt::Key_Slash, Ctrl, Script, {3, 0}, {5, 1}, QStringLiteral("--select id, name\n--  from employee\nwhere id = 1;"), {3, 0}, {5, 1}},
   {"CtrlShiftDownWithASelection", Qt::Key_Down, CtrlShift, Script, {3, 1}, {7, 1}, QStringLiteral("select id, name\nwhere id = 1;\n  from employee"), {3, 2}, {7, 2}},
+  // Lines that end or join.
+  {"CtrlShiftDownOverAnEmptyLastLine", Qt::Key_Down, CtrlShift, QStringLiteral("select 1;\n\n"), {3, 0}, {3, 0}, QStringLiteral("\nselect 1;"), {3, 1}, {3, 1}},
+  {"CtrlShiftUpOfAnEmptyLastLine", Qt::Key_Up, CtrlShift, QStringLiteral("select 1;\n\n"), {1, 1}, {1, 1}, QStringLiteral("\nselect 1;"), {1, 0}, {1, 0}},
+  {"CtrlYOnTheOnlyLine", Qt::Key_Y, Ctrl, QStringLiteral("select 1;"), {3, 0}, {3, 0}, QString(), {1, 0}, {1, 0}},
+  {"CtrlWAtALineEnd", Qt::Key_W, Ctrl, Script, {16, 0}, {16, 0}, QStringLiteral("select id, name  from employee\nwhere id = 1;"), {16, 0}, {16, 0}},
+  // Word deletions other than Ctrl+W keep to the line.
+  {"CtrlDeleteAtALineEnd", Qt::Key_Delete, Ctrl, Script, {16, 0}, {16, 0}, Script, {16, 0}, {16, 0}},
+  {"CtrlBackspaceAtALineStart", Qt::Key_Backspace, Ctrl, Script, {1, 2}, {1, 2}, Script, {1, 2}, {1, 2}},
+  {"DeleteAtALineEnd", Qt::Key_Delete, None, Script, {16, 0}, {16, 0}, QStringLiteral("select id, name  from employee\nwhere id = 1;"), {16, 0}, {16, 0}},
+  {"BackspaceAtALineStart", Qt::Key_Backspace, None, Script, {1, 1}, {1, 1}, QStringLiteral("select id, name  from employee\nwhere id = 1;"), {16, 0}, {16, 0}},
+  {"CtrlShiftYAtALineEnd", Qt::Key_Y, CtrlShift, Script, {16, 0}, {16, 0}, Script, {16, 0}, {16, 0}},
+  // A character outside the basic plane is two code units that go as one.
+  {"RightOverAnEmoji", Qt::Key_Right, None, Emoji, {10, 0}, {10, 0}, Emoji, {12, 0}, {12, 0}},
+  {"LeftOverAnEmoji", Qt::Key_Left, None, Emoji, {12, 0}, {12, 0}, Emoji, {10, 0}, {10, 0}},
+  {"DeleteBeforeAnEmoji", Qt::Key_Delete, None, Emoji, {10, 0}, {10, 0}, QStringLiteral("select 'x' from rdb$database"), {10, 0}, {10, 0}},
+  {"BackspaceAfterAnEmoji", Qt::Key_Backspace, None, Emoji, {12, 0}, {12, 0}, QStringLiteral("select 'x' from rdb$database"), {10, 0}, {10, 0}},
+  {"ShiftRightOverAnEmoji", Qt::Key_Right, Shift, Emoji, {10, 0}, {10, 0}, Emoji, {10, 0}, {12, 0}},
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/Reredure.Utils.h"
 #include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
@@ -106,10 +107,14 @@ TEST_P(EditorKeyTableTest, TheKeyDoesWhatItsCommandSaysAndUndoTakesItBack)
   EXPECT_EQ(QApplication::clipboard()->text(), row.Clipboard);
   const bool edited = row.Expected != before;
   EXPECT_EQ(editor.Modified(), edited);
+  SQLEditor::TsTabSheet& tab = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab();
+  EXPECT_EQ(tab.Caption(), GetFileTabCaption(tab.objectName(), edited)) << "the tab shows the change";
   if (edited)
   {
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(LinesOf(editor), before) << "undo";
+    EXPECT_FALSE(editor.Modified()) << "undo";
+    EXPECT_EQ(tab.Caption(), GetFileTabCaption(tab.objectName(), false));
   }
 }
 

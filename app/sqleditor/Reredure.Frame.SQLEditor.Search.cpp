@@ -221,7 +221,8 @@ void TSQLEditorFrame::ActionFindExecute()
   }
   if (!box.text().isEmpty())
     SearchEditorText(&editor, false);
-  box.setFocus();
+  // Focus by a shortcut selects the box's text, so that typing replaces the word it took.
+  box.setFocus(Qt::ShortcutFocusReason);
 }
 
 bool TSQLEditorFrame::SearchEditorText(SQLEditor::TRodizizi* AEditor, bool AClear)

@@ -4,6 +4,7 @@
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.Search.h"
 #include "tests/app/core/MainActionsFixture.h"
+#include "tests/support/QStringPrint.h"
 
 #include <QClipboard>
 
@@ -254,6 +255,23 @@ TEST_F(EditorKeyTableTest, F3AndShiftF3FindTheNextAndThePreviousHit)
   EXPECT_EQ(At(editor.TextPosition()), At({8, 0}));
   EXPECT_EQ(LinesOf(editor), Script);
   EXPECT_FALSE(editor.Modified());
+}
+
+// Ctrl+F fills the search box with the word at the caret, selected, so that what the
+// user types next replaces it; Ctrl+F again from the editor does the same.
+TEST_F(EditorKeyTableTest, WhatIsTypedAfterCtrlFReplacesTheWordTheSearchBoxTook)
+{
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  QLineEdit& box = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditSearchText;
+  for (const TPosition& caret : {TPosition{3, 0}, TPosition{5, 1}})
+  {
+    Prepare(editor, Script, caret, caret);
+    editor.setFocus();
+    Press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &box);
+    QTest::keyClicks(&box, QStringLiteral("id"));
+    EXPECT_EQ(box.text(), QStringLiteral("id"));
+  }
 }
 
 namespace {

@@ -274,6 +274,44 @@ TEST_F(EditorKeyTableTest, WhatIsTypedAfterCtrlFReplacesTheWordTheSearchBoxTook)
   }
 }
 
+// The colours follow a comment toggle at once: the lines that a block comment takes in,
+// or that a commented-out "/*" gives back, are highlighted as they now stand.
+TEST_F(EditorKeyTableTest, TheHighlightingFollowsACommentToggleOverLines)
+{
+  struct TToggle
+  {
+    const char* Name;
+    QString Text;
+    TPosition Anchor;
+    TPosition Caret;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    // A word on a later line, and one whose highlighting it must then share.
+    TPosition Word;
+    TPosition Like;
+  };
+  const TToggle toggles[] = {
+    {"Ctrl+Shift+/", Script, {1, 0}, {5, 1}, Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier, {5, 1}, {5, 0}},
+    {"Ctrl+/", QStringLiteral("/* note\nselect 1 from rdb$database\n*/\nselect 2 from rdb$database"), {1, 0}, {1, 0}, Qt::Key_Slash,
+     Qt::ControlModifier, {2, 1}, {2, 3}},
+  };
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  const auto attribute = [&editor](const TPosition& APosition) {
+    QString token;
+    TRodiziziRangeType type = Types::ttUnspecified;
+    int start = 0;
+    TRodiziziHighlighterAttribute* found = nullptr;
+    EXPECT_TRUE(editor.GetTokenAtTextPosition(APosition, token, type, start, found));
+    return found;
+  };
+  for (const TToggle& toggle : toggles)
+  {
+    Prepare(editor, toggle.Text, toggle.Anchor, toggle.Caret);
+    Press(toggle.Key, toggle.Modifiers);
+    EXPECT_EQ(attribute(toggle.Word), attribute(toggle.Like)) << toggle.Name;
+  }
+}
+
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;

@@ -312,6 +312,35 @@ TEST_F(EditorKeyTableTest, TheHighlightingFollowsACommentToggleOverLines)
   }
 }
 
+// Each of the nine numbered bookmarks, set with Ctrl+Shift and its digit (arriving as the
+// character Shift gives on that key, or as the digit itself) and gone to with Ctrl and it.
+TEST_F(EditorKeyTableTest, EachNumberedBookmarkHasItsKeys)
+{
+  const Qt::Key shifted[] = {Qt::Key_Exclam,     Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,   Qt::Key_Percent,
+                             Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,   Qt::Key_ParenLeft};
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  QString text;
+  for (int i = 0; i < 10; ++i)
+    text += QStringLiteral("select %1 from rdb$database;\n").arg(i);
+  Prepare(editor, text, {1, 0}, {1, 0});
+  for (int n = 1; n <= 9; ++n)
+  {
+    editor.SetTextPosition({3, n});
+    const Qt::Key key = n % 2 ? shifted[n - 1] : Qt::Key(Qt::Key_0 + n);
+    Press(key, Qt::ControlModifier | Qt::ShiftModifier);
+    TPosition mark;
+    ASSERT_TRUE(editor.GetBookmark(n - 1, mark)) << "Ctrl+Shift+" << n;
+    EXPECT_EQ(At(mark), At({3, n})) << "Ctrl+Shift+" << n;
+  }
+  for (int n = 1; n <= 9; ++n)
+  {
+    editor.SetTextPosition({1, 0});
+    Press(Qt::Key(Qt::Key_0 + n), Qt::ControlModifier);
+    EXPECT_EQ(At(editor.TextPosition()), At({3, n})) << "Ctrl+" << n;
+  }
+  EXPECT_FALSE(editor.Modified());
+}
+
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;

@@ -341,6 +341,28 @@ TEST_F(EditorKeyTableTest, EachNumberedBookmarkHasItsKeys)
   EXPECT_FALSE(editor.Modified());
 }
 
+// Ctrl+Backspace and Ctrl+Delete in the search box delete a word of the search text; the
+// SQL text, which the frame's word deletions act on from the editor, stays as it is.
+TEST_F(EditorKeyTableTest, TheWordDeletionKeysInTheSearchBoxEditTheSearchText)
+{
+  SQLEditor::TRodizizi& editor = OpenEditor();
+  QLineEdit& box = *Tab(0)->SQLEditorFrame()->GetActiveEditorTab()->FEditSearchText;
+  const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_Backspace, QStringLiteral(" loy")}, {Qt::Key_Delete, QStringLiteral("emp ")}};
+  for (const auto& [key, left] : keys)
+  {
+    Prepare(editor, Script, {1, 0}, {1, 0});
+    editor.setFocus();
+    Press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &box);
+    QTest::keyClicks(&box, QStringLiteral("emp loy"));
+    box.setCursorPosition(key == Qt::Key_Backspace ? 3 : 4);
+    Press(key, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), left);
+    EXPECT_EQ(LinesOf(editor), Script);
+    EXPECT_FALSE(editor.Modified());
+  }
+}
+
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;

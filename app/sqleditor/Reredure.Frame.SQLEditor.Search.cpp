@@ -29,6 +29,11 @@
 
 namespace {
 
+bool DeletesAWord(const QKeyEvent& AEvent)
+{
+  return AEvent.matches(QKeySequence::DeleteStartOfWord) || AEvent.matches(QKeySequence::DeleteEndOfWord);
+}
+
 // Setting the text marks the matches only once the editor searches for them.
 void SetEditorSearchText(TCustomRodizizi& AEditor, const QString& AText)
 {
@@ -147,6 +152,13 @@ void TSQLEditorFrame::HookEditorTab(SQLEditor::TsTabSheet& ATab)
     EditorReplaceText(AParams, AAction);
   };
   TEventHook::Install(*ATab.FEditSearchText, [this, &ATab](QEvent* AEvent) {
+    if (AEvent->type() == QEvent::ShortcutOverride && DeletesAWord(*static_cast<QKeyEvent*>(AEvent)))
+    {
+      // The box deletes a word of its own text; the frame's word deletions would delete
+      // one of the SQL text, out of the user's sight.
+      AEvent->accept();
+      return true;
+    }
     if (AEvent->type() != QEvent::KeyPress || GetActiveEditorTab() != &ATab)
       return false;
     bool handled = false;
@@ -221,7 +233,8 @@ void TSQLEditorFrame::ActionFindExecute()
   }
   if (!box.text().isEmpty())
     SearchEditorText(&editor, false);
-  box.setFocus();
+  // Focus by a shortcut selects the box's text, so that typing replaces the word it took.
+  box.setFocus(Qt::ShortcutFocusReason);
 }
 
 bool TSQLEditorFrame::SearchEditorText(SQLEditor::TRodizizi* AEditor, bool AClear)

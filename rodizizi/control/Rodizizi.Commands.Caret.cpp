@@ -21,14 +21,21 @@ bool TCustomRodizizi::CaretSkipsUnit(QStringView AText, qsizetype APos) const
   return code == 0x200B && !Options().Contains(eoShowZeroWidthSpaces);
 }
 
+// Edits that move the caret leave an empty selection where they began: a selection
+// that a move starts is anchored at the caret.
+void TCustomRodizizi::AnchorEmptySelectionAtCaret(const TRodiziziTextPosition& ACaret)
+{
+  if (!SelectionAvailable())
+  {
+    FPosition.SelectionBegin = ACaret;
+    FPosition.SelectionEnd = ACaret;
+  }
+}
+
 void TCustomRodizizi::MoveCaretHorizontally(int X, bool ASelectionCommand)
 {
   const TRodiziziTextPosition caret = TextPosition();
-  if (!SelectionAvailable())
-  {
-    FPosition.SelectionBegin = caret;
-    FPosition.SelectionEnd = caret;
-  }
+  AnchorEmptySelectionAtCaret(caret);
   const bool confined = !(Scroll()->Options().Contains(soPastEndOfLine) && !WordWrap()->Active());
   const QString& text = LineText(caret.Line);
   const int length = int(text.size());
@@ -62,6 +69,7 @@ void TCustomRodizizi::MoveCaretVertically(int Y, bool ASelectionCommand)
 {
   if (FLineNumbers.ResetCache)
     CreateLineNumbersCache();
+  AnchorEmptySelectionAtCaret(TextPosition());
   TRodiziziViewPosition view = FViewPosition;
   view.Row += Y;
   TRodiziziTextPosition target;

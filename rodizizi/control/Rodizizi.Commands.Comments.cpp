@@ -132,6 +132,9 @@ void TCustomRodizizi::DoBlockComment()
                     QString(), mode);
   }
   FLines->EndUpdate();
+  // The lines were put inside an update, which keeps their highlighter states as they
+  // were: the lines below the opening token are in the comment now, or out of it.
+  LinesRewritten(lines.First, lines.Last);
   SetTextPosition(caret);
   FPosition.SelectionBegin = lines.Begin;
   FPosition.SelectionEnd = lines.End;

@@ -1202,6 +1202,7 @@ private:
   bool ExecuteBookmarkCommand(TRodiziziCommand ACommand, void* AData);
   bool ExecuteTextCommand(TRodiziziCommand ACommand, void* AData);
   bool CaretSkipsUnit(QStringView AText, qsizetype APos) const;
+  void AnchorEmptySelectionAtCaret(const TRodiziziTextPosition& ACaret);
   void MoveCaretHorizontally(int X, bool ASelectionCommand);
   void MoveCaretVertically(int Y, bool ASelectionCommand);
   void DoLineBegin(bool ASelectionCommand);

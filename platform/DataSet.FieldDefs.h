@@ -23,6 +23,8 @@ struct TFieldDef
   // 0 for a double.
   int Precision = 0;
   bool Required = false;
+  // A value the data set shows but cannot write back: its fields start read-only.
+  bool ReadOnly = false;
   // The column's table, where a query knows it.
   QString Origin;
 };

@@ -143,7 +143,8 @@ TFieldDef FieldDefOfType(TFieldType AType)
 
 // --- TField -----------------------------------------------------------------------------
 
-TField::TField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex) : FDataSet(ADataSet), FDef(ADef), FIndex(AIndex)
+TField::TField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex)
+  : FDataSet(ADataSet), FDef(ADef), FIndex(AIndex), FReadOnly(ADef.ReadOnly)
 {
 }
 

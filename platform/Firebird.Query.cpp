@@ -10,6 +10,9 @@
 
 namespace {
 
+// What an array cell shows: the data set reads no element of an array.
+constexpr char ArrayMarker[] = "(Array)";
+
 bool IsMacroChar(QChar AChar)
 {
   return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
@@ -356,9 +359,11 @@ void TIBCQuery::DescribeFields()
       break;
     }
     case TIBCDataType::Blob: type = column.IsBinary() ? ftBlob : ftMemo; break;
+    case TIBCDataType::Array: size = int(sizeof ArrayMarker) - 1; break;
     default: break;
     }
     TFieldDef& def = FieldDefs().Add(name, type, size, !column.Nullable());
+    def.ReadOnly = column.DataType() == TIBCDataType::Array;
     def.Scale = column.Scale();
     def.Precision = precision;
     def.Origin = column.Relation();
@@ -407,7 +412,9 @@ void TIBCQuery::ReadRow(TRecordWriter& AWriter)
       break;
     }
     default:
-      if (FColumns[size_t(i)].Utf8Text && column.DataType() == TIBCDataType::VarChar)
+      if (column.DataType() == TIBCDataType::Array)
+        AWriter.AddText(QByteArray(ArrayMarker));
+      else if (FColumns[size_t(i)].Utf8Text && column.DataType() == TIBCDataType::VarChar)
         AWriter.AddText(column.AsBytes());
       else if (FColumns[size_t(i)].Utf8Text && column.DataType() == TIBCDataType::Char)
         AWriter.AddText(WithoutPadding(column.AsBytes()));
@@ -773,6 +780,8 @@ void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteAr
     if (FColumns[size_t(i)].Relation != table)
       continue;
     tableColumns = true;
+    if (FieldDefs().Items(i).ReadOnly)
+      continue;
     if (AStatus == usInserted && FieldDefs().Items(i).DataType != ftBlob && FieldDefs().Items(i).DataType != ftMemo)
     {
       returning.append(quoted(FColumns[size_t(i)].Name));

@@ -123,7 +123,8 @@ TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<
     const auto value = [&column](const QString& AParam) {
       return column.IsUUID() ? QStringLiteral("CHAR_TO_UUID(:%1)").arg(AParam) : u':' + AParam;
     };
-    if (AWritable && !column.Computed)
+    // An array takes no value from a parameter: the grid holds only its marker.
+    if (AWritable && !column.Computed && !column.IsArray())
     {
       insertColumns << q;
       values << value(param);

@@ -1,5 +1,7 @@
 #include "tests/platform/FirebirdTestConnection.h"
+#include "tests/support/FirebirdArrays.h"
 
+#include "platform/DataSet.Fields.h"
 #include "platform/DataSetModel.h"
 #include "platform/DataSource.h"
 #include "platform/DateTimeFormat.h"
@@ -721,4 +723,37 @@ TEST_F(FirebirdQueryTest, DatesAndTimesShowInTheGridsCustomFormatsOnlyWhenTheyAr
   FQuery->Fields(2).SetDisplayFormat(QString());
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(FQuery->Fields(i).DisplayText(), iso[i]) << i;
+}
+
+TEST_F(FirebirdQueryTest, ArrayColumnsShowAMarkerAndKeepTheirValuesThroughPostsOfTheRow)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table arr (id integer not null primary key, name varchar(10), "
+                                                "ar integer [1:3])"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into arr (id, name) values (1, 'one')"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into arr (id, name) values (2, 'two')"));
+  TFirebirdIntegerArray array(Database(), QStringLiteral("ARR"), QStringLiteral("AR"));
+  array.Put(QStringLiteral("ID = 1"), {10, 20, 30});
+
+  FQuery->SetSQL(QStringLiteral("select * from arr order by id"));
+  FQuery->Open();
+  const TField& field = FQuery->FieldByName(QStringLiteral("AR"));
+  EXPECT_TRUE(field.ReadOnly());
+  EXPECT_EQ(field.DisplayText(), QStringLiteral("(Array)"));
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("one"));
+  FQuery->Next();
+  EXPECT_TRUE(field.IsNull());
+
+  FQuery->First();
+  FQuery->Edit();
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("uno"));
+  FQuery->Post();
+  FQuery->Append();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+  FQuery->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("three"));
+  FQuery->Post();
+  EXPECT_TRUE(FQuery->FieldByName(QStringLiteral("AR")).IsNull());
+  EXPECT_EQ(Committed(QStringLiteral("select list(name, ',') from (select name from arr order by id)")),
+            QStringLiteral("uno,two,three"));
+  EXPECT_EQ(array.Get(QStringLiteral("ID = 1")), (std::vector<ISC_LONG>{10, 20, 30}));
+  EXPECT_EQ(array.Get(QStringLiteral("ID = 3")), std::nullopt);
 }

@@ -5,6 +5,7 @@
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "tests/app/sqleditor/SQLEditorRunFixture.h"
+#include "tests/support/FirebirdArrays.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
@@ -197,6 +198,22 @@ TEST_F(SQLEditorRunTest, SixteenOctetsShowAsAGuid)
   ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
   EXPECT_EQ(Active().FQuery->Fields(0).DisplayText(), QStringLiteral("00112233-4455-6677-8899-AABBCCDDEEFF"));
   EXPECT_EQ(Active().FQuery->Fields(1).DisplayText(), QStringLiteral("sixteen letters!"));
+}
+
+TEST_F(SQLEditorRunTest, SelectingEveryColumnOfATableWithAnArrayShowsItsRows)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table ARR (ID integer not null primary key, NAME varchar(10), AR integer [1:3]);\ncommit;\n"
+                         "insert into ARR (ID, NAME) values (1, 'one');\ninsert into ARR (ID, NAME) values (2, 'two');"));
+  TFirebirdIntegerArray(FDatabase, QStringLiteral("ARR"), QStringLiteral("AR")).Put(QStringLiteral("ID = 1"), {1, 2, 3});
+  Run(QStringLiteral("select * from ARR order by ID"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  TIBCQuery& query = *Active().FQuery;
+  EXPECT_EQ(query.FieldByName(QStringLiteral("NAME")).DisplayText(), QStringLiteral("one"));
+  EXPECT_EQ(query.FieldByName(QStringLiteral("AR")).DisplayText(), QStringLiteral("(Array)"));
+  query.Next();
+  EXPECT_EQ(query.FieldByName(QStringLiteral("NAME")).DisplayText(), QStringLiteral("two"));
+  EXPECT_TRUE(query.FieldByName(QStringLiteral("AR")).IsNull());
 }
 
 TEST_F(SQLEditorRunTest, ScriptLogsEveryStatementAndAutoCommitCommitsEach)

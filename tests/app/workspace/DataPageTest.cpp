@@ -22,11 +22,13 @@
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
+#include "platform/StringList.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/FirebirdArrays.h"
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
@@ -330,6 +332,15 @@ TEST_F(DataPageTest, StatementsByCase)
      "INSERT INTO \"my \"\"t\"\"\" (\"key\", \"u id\", \"b\"\"\", \"SELECT\") VALUES (:P1, CHAR_TO_UUID(:P2), :P3, :P4) RETURNING \"key\"",
      "UPDATE \"my \"\"t\"\"\" SET \"key\" = :P1, \"u id\" = CHAR_TO_UUID(:P2), \"b\"\"\" = :P3, \"SELECT\" = :P4 WHERE \"key\" = :OLD_P1",
      "DELETE FROM \"my \"\"t\"\"\" WHERE \"key\" = :OLD_P1"},
+    {"array column",
+     QStringLiteral("ARR"),
+     {Column(QStringLiteral("ID"), QStringLiteral("INTEGER"), true), Column(QStringLiteral("AR"), QStringLiteral("INTEGER [1:3]"))},
+     false,
+     true,
+     "SELECT ID, AR FROM ARR",
+     "INSERT INTO ARR (ID) VALUES (:P1) RETURNING ID",
+     "UPDATE ARR SET ID = :P1 WHERE ID = :OLD_P1",
+     "DELETE FROM ARR WHERE ID = :OLD_P1"},
     {"no primary key",
      QStringLiteral("NOKEY"),
      {Column(QStringLiteral("A")), Column(QStringLiteral("DB_KEY"))},
@@ -480,6 +491,48 @@ TEST_F(DataPageTest, EditCommitAndRollbackOnTheFramesTransaction)
             QStringLiteral("changed"));
   Execute(QStringLiteral("UPDATE DOCS SET NAME = 'first', UID = CHAR_TO_UUID('A0BCDE00-1111-2222-3333-444455556666') "
                          "WHERE UID = CHAR_TO_UUID('A1BCDE00-1111-2222-3333-444455556666')"));
+}
+
+TEST_F(DataPageTest, ATableWithAnArrayShowsTakesEditsAndNewRowsExportsAndKeepsTheArray)
+{
+  Execute(QStringLiteral("CREATE TABLE ARR (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), AR INTEGER [1:3]);\nCOMMIT;\n"
+                         "INSERT INTO ARR (ID, NAME) VALUES (1, 'one');\nINSERT INTO ARR (ID, NAME) VALUES (2, 'two')"));
+  TFirebirdIntegerArray array(*Database, QStringLiteral("ARR"), QStringLiteral("AR"));
+  array.Put(QStringLiteral("ID = 1"), {10, 20, 30});
+  TDatabaseTablesFrame& frame = Open(QStringLiteral("ARR"));
+  TDataPage& page = frame.DataPage();
+  TIBCQuery& data = page.QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("AR")).DisplayText(), QStringLiteral("(Array)"));
+  EXPECT_TRUE(data.FieldByName(QStringLiteral("AR")).ReadOnly());
+  data.Next();
+  EXPECT_TRUE(data.FieldByName(QStringLiteral("AR")).IsNull());
+
+  data.First();
+  data.Edit();
+  data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("uno"));
+  page.ActionPost->trigger();
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+  data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("three"));
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Rows(*Connection, QStringLiteral("ARR")),
+            (QList<QVariantList>{{"1", "uno", "(Array)"}, {"2", "two", QVariant()}, {"3", "three", QVariant()}}));
+  EXPECT_EQ(array.Get(QStringLiteral("ID = 1")), (std::vector<ISC_LONG>{10, 20, 30}));
+  EXPECT_EQ(array.Get(QStringLiteral("ID = 3")), std::nullopt);
+
+  // The exports leave the array out: no script can give it a value.
+  const QByteArray script = Export(page, QStringLiteral("arr.sql"));
+  EXPECT_TRUE(script.contains("INSERT INTO ARR (ID, NAME) VALUES (1, 'uno');")) << script.toStdString();
+  EXPECT_FALSE(script.contains("(Array)")) << script.toStdString();
+  TStringList pumped;
+  FGenerator.CreateTableInsert(*Connection, QStringLiteral("ARR"), pumped, nullptr);
+  EXPECT_TRUE(pumped.ToStringList().contains(QStringLiteral("INSERT INTO ARR (ID, NAME) VALUES (1, 'uno');")))
+    << pumped.ToStringList().join(u'\n').toStdString();
+  Show(frame, QStringLiteral("Source"));
+  EXPECT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("  AR   INTEGER [1:3],\r\n"))) << frame.RodiziziSource->Text().toStdString();
 }
 
 TEST_F(DataPageTest, AValueTooLongKeepsTheChangeHeldAndShowsTheServersMessage)

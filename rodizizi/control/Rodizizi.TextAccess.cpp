@@ -163,11 +163,14 @@ void TCustomRodizizi::SetSelectedText(const QString& AValue)
   } rescan{this};
 
   const TRodiziziTextPosition caret = TextPosition();
+  // A column block without width, left in force by undoing a column edit, is no
+  // selection; in the editor's own mode its edges may take in text, which the insertion
+  // removes and undo must give back.
+  if (!SelectionAvailable())
+    Selection()->SetActiveMode(Selection()->Mode());
   if (SelectionAvailable())
     AddDeleteUndo(caret, SelectionBeginPosition(), SelectionEndPosition(), SelectionText(false),
                   Selection()->ActiveMode());
-  else
-    Selection()->SetActiveMode(Selection()->Mode());
   InsertTextAtCaret(AValue);
   if (!AValue.isEmpty() && Selection()->ActiveMode() == smNormal)
   {

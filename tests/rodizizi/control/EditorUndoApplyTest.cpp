@@ -393,3 +393,30 @@ TEST(RodiziziUndoApply, RedoAfterTypedIndentedLines)
         EXPECT_EQ(f.Editor->Text(), QString()) << text.toStdString() << " grouped " << grouped;
       }
 }
+
+// After undoing or redoing a column block the block's mode stays in force while the
+// editor's own mode is normal; a block without width is no selection there, but in the
+// normal mode its edges take in text, which replacing the selection removes: undoing
+// must give it back.
+TEST(RodiziziUndoApply, ReplacingAWidthlessColumnBlockInNormalModeIsUndoneWhole)
+{
+  for (const bool grouped : {true, false})
+  {
+    TEditorFixture f;
+    f.Editor->Undo()->SetOption(uoGroupUndo, grouped);
+    f.Editor->SetText(QStringLiteral("ab\ncd\nef"));
+    f.Editor->Selection()->SetMode(smNormal);
+    f.Editor->SetSelectionBeginPosition({2, 0});
+    f.Editor->SetSelectionEndPosition({2, 1});
+    f.Editor->Selection()->SetActiveMode(smColumn);
+    f.Editor->SetTextPosition({3, 0});
+    f.Editor->SetSelectedText(QStringLiteral("x"));
+    const QString replaced = f.Editor->Text();
+    while (f.Editor->CanUndo())
+      f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), QStringLiteral("ab\ncd\nef")) << grouped;
+    while (f.Editor->CanRedo())
+      f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text(), replaced) << grouped;
+  }
+}

@@ -115,12 +115,10 @@ protected:
   // A new database file in the test's folder.
   QString CreateDatabase(const QString& AName)
   {
-    TIBCConnection connection;
-    connection.SetDatabase(FFiles.filePath(AName));
-    connection.SetUsername(QStringLiteral("SYSDBA"));
-    connection.CreateDatabase();
-    connection.Disconnect();
-    return connection.Database();
+    const auto connection = EmbeddedFileConnection(FFiles.filePath(AName));
+    connection->CreateDatabase();
+    connection->Disconnect();
+    return connection->Database();
   }
 
   // A profile shown in the title with a stored password; its GUID.

@@ -46,34 +46,28 @@ protected:
 
   QString CreateDatabase(const QString& AName)
   {
-    TIBCConnection connection;
-    connection.SetDatabase(FFiles.filePath(AName));
-    connection.SetUsername(QStringLiteral("SYSDBA"));
-    connection.CreateDatabase();
-    connection.Disconnect();
-    AddProfile(connection.Database());
-    return connection.Database();
+    const auto connection = EmbeddedFileConnection(FFiles.filePath(AName));
+    connection->CreateDatabase();
+    connection->Disconnect();
+    AddProfile(connection->Database());
+    return connection->Database();
   }
   // A database of its own made by the statement.
   QString CreateDatabase(const QString& AName, const QString& ASQL)
   {
     const QString file = CreateDatabase(AName);
-    TIBCConnection connection;
-    connection.SetDatabase(file);
-    connection.SetUsername(QStringLiteral("SYSDBA"));
-    connection.Connect();
-    ExecuteSQL(connection, ASQL);
+    const auto connection = EmbeddedFileConnection(file);
+    connection->Connect();
+    ExecuteSQL(*connection, ASQL);
     return file;
   }
   // Runs and commits the statements on a connection of its own.
   static void ExecuteIn(const QString& AFile, std::initializer_list<QString> AStatements)
   {
-    TIBCConnection connection;
-    connection.SetDatabase(AFile);
-    connection.SetUsername(QStringLiteral("SYSDBA"));
-    connection.Connect();
+    const auto connection = EmbeddedFileConnection(AFile);
+    connection->Connect();
     for (const QString& sql : AStatements)
-      ExecuteSQL(connection, sql);
+      ExecuteSQL(*connection, sql);
   }
   // A database whose commit fails while its table F holds a negative number.
   QString CreateDatabaseRefusingNegatives(const QString& AName)
@@ -104,11 +98,9 @@ protected:
   // The first value the query reads on a connection of its own: what others see.
   static QString Committed(const QString& AFile, const QString& ASQL)
   {
-    TIBCConnection reader;
-    reader.SetDatabase(AFile);
-    reader.SetUsername(QStringLiteral("SYSDBA"));
-    reader.Connect();
-    TIBCSQL query(&reader);
+    const auto reader = EmbeddedFileConnection(AFile);
+    reader->Connect();
+    TIBCSQL query(reader.get());
     query.SetSQL(ASQL);
     query.Execute();
     return query.Fetch() ? query.Fields(0).AsString() : QString();
@@ -165,15 +157,13 @@ protected:
   // The window opened on a database of its own with a table and a view over it.
   TMainForm& FormOnCustomerDatabase(const QString& AName)
   {
-    TIBCConnection connection;
-    connection.SetDatabase(FilePath(AName));
-    connection.SetUsername(QStringLiteral("SYSDBA"));
-    connection.CreateDatabase();
-    ExecuteSQL(connection, QStringLiteral("CREATE TABLE CUSTOMER (CUST_NO INTEGER, CUST_NAME VARCHAR(20))"));
-    ExecuteSQL(connection, QStringLiteral("CREATE VIEW V_CUSTOMER AS SELECT CUST_NO FROM CUSTOMER"));
-    connection.Disconnect();
-    AddProfile(connection.Database());
-    return Form({connection.Database()});
+    const auto connection = EmbeddedFileConnection(FilePath(AName));
+    connection->CreateDatabase();
+    ExecuteSQL(*connection, QStringLiteral("CREATE TABLE CUSTOMER (CUST_NO INTEGER, CUST_NAME VARCHAR(20))"));
+    ExecuteSQL(*connection, QStringLiteral("CREATE VIEW V_CUSTOMER AS SELECT CUST_NO FROM CUSTOMER"));
+    connection->Disconnect();
+    AddProfile(connection->Database());
+    return Form({connection->Database()});
   }
 
 private:

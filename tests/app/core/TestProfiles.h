@@ -2,9 +2,20 @@
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Connection.h"
 
 #include <QString>
 #include <QUuid>
+#include <memory>
+
+// An embedded attachment as SYSDBA to a database file, not connected yet.
+inline std::unique_ptr<TIBCConnection> EmbeddedFileConnection(const QString& APath)
+{
+  auto connection = std::make_unique<TIBCConnection>();
+  connection->SetDatabase(APath);
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  return connection;
+}
 
 // Adds a profile to the connection store: shown in the title, user SYSDBA with a stored
 // password, so that no login form asks. Returns its GUID.

@@ -310,6 +310,11 @@ void TSkinManager::SetActive(bool AValue)
   Changed();
 }
 
+QPalette TSkinManager::PlatformPalette() const
+{
+  return FActive && this == Default() ? FPlatformPalette : QApplication::palette();
+}
+
 void TSkinManager::SetHueOffset(int AValue)
 {
   if (StoreChanged(FHueOffset, AValue))

@@ -150,6 +150,8 @@ public:
 
   // The skin's palette, dark for the dark skins and light for the others.
   const QPalette& Palette() const noexcept { return FPalette; }
+  // The application's palette as the platform gave it, before this skin coloured it.
+  QPalette PlatformPalette() const;
   // The dark or the light palette with this skin's hue, saturation and brightness.
   QPalette SchemePalette(bool ADark) const;
   TColor GetHighLightColor() const;

@@ -14,6 +14,7 @@
 #include "platform/Skin.h"
 #include "platform/StringList.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
 #include <QProgressBar>
@@ -176,7 +177,9 @@ QString TDocumentBuilder::GetColorStyles(bool AColor)
 {
   TSkinManager* skin = TSkinManager::Default();
   const TColor background = ColorToRGB(AColor && skin ? skin->GetActiveEditColor() : TColor(clWindow));
-  const TColor font = ColorToRGB(AColor && skin ? skin->GetActiveEditFontColor() : TColor(clWindowText));
+  // The plain document is dark on white: its headings take the system's text colour, not a skin's.
+  const QPalette platform = skin ? skin->PlatformPalette() : QApplication::palette();
+  const TColor font = AColor && skin ? ColorToRGB(skin->GetActiveEditFontColor()) : ColorToRGB(clWindowText, &platform);
   const bool dark = AColor && IsColorDark(background);
   QString block = QStringLiteral("h1, h2 { color: %1; }\r\n").arg(ColorToHTML(font));
   if (!AColor)

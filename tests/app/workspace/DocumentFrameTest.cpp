@@ -14,6 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Statement.h"
+#include "platform/Skin.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
@@ -282,6 +283,19 @@ TEST_F(DocumentFrameTest, PlainColourBlockIsWrittenAsItStands)
                            "table.prettytable { background: whitesmoke; } table.prettytable th { background: gainsboro; }\r\n"
                            "</style>\r\n</head>\r\n"
                            "<body style=\"color: #111; background-color: #fff\">"));
+}
+
+// The plain document is black on white whatever the program's skin: a dark skin's light text
+// made its headings unreadable in the view and the PDF.
+TEST_F(DocumentFrameTest, PlainHeadingsKeepThePlatformColourUnderADarkSkin)
+{
+  const QString platform = TDocumentBuilder::GetColorStyles(false);
+  TSkinManager skin;
+  skin.SetSkinName(QStringLiteral("Fluent Night"));
+  skin.SetActive(true);
+  ASSERT_EQ(TSkinManager::Default(), &skin);
+  EXPECT_EQ(TDocumentBuilder::GetColorStyles(false), platform);
+  EXPECT_NE(TDocumentBuilder::GetColorStyles(true), platform);
 }
 
 TEST_F(DocumentFrameTest, EncodingEscapesMarkupBlanksAndLineBreaks)

@@ -219,7 +219,14 @@ void SetFormPosition(QWidget& AForm, int ALeft, int ATop, bool ACentreOnMainForm
     centreOn = mainForm->frameGeometry();
   else if (const QScreen* primary = QGuiApplication::primaryScreen())
     centreOn = primary->geometry();
-  AForm.move(FormPosition(ALeft, ATop, AForm.frameGeometry().size(), monitors, centreOn));
+  const QPoint position = FormPosition(ALeft, ATop, AForm.frameGeometry().size(), monitors, centreOn);
+  AForm.move(position);
+  // Centred, a form taller or wider than the screen would have its caption or its
+  // buttons beyond the screen's edge, out of the user's reach, as on a small screen or at
+  // 200 %: like the platform's own centring, keep it on the screen it is centred on.
+  if (position != QPoint(ALeft, ATop))
+    if (const QScreen* screen = QGuiApplication::screenAt(centreOn.center()))
+      FitFormToWorkArea(AForm, screen);
 }
 
 void SetVirtualTreeCellColors(const QString& ASkinSection, QStyleOptionViewItem& AOption)

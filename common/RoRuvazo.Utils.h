@@ -48,7 +48,8 @@ void SetFormCaption(QWidget& AForm, const QString& ACaption);
 // Moves the form to (ALeft, ATop) when that is not (0, 0) and the form placed there
 // overlaps a monitor by more than 100 pixels both ways (a form smaller than that: by
 // all of it, which is the most it can); otherwise centres it on the
-// main form (ACentreOnMainForm, when there is one) or on the primary screen.
+// main form (ACentreOnMainForm, when there is one) or on the primary screen, and fits
+// it to the work area of the screen it is centred on (FitFormToWorkArea).
 void SetFormPosition(QWidget& AForm, int ALeft, int ATop, bool ACentreOnMainForm);
 // The arithmetic of SetFormPosition: the top-left corner for a form of ASize, given the
 // monitors' bounds and the rectangle to centre on.

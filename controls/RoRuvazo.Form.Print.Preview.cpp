@@ -181,40 +181,40 @@ void DrawDoor(QPainter& APainter)
   APainter.drawLine(7, 20, 10, 16);
 }
 
+void DrawIcon(QPainter& APainter, const QString& AName)
+{
+  APainter.setRenderHint(QPainter::Antialiasing);
+  if (AName == QLatin1String("resultset_first"))
+    DrawPaging(APainter, true, true);
+  else if (AName == QLatin1String("resultset_previous"))
+    DrawPaging(APainter, true, false);
+  else if (AName == QLatin1String("resultset_next"))
+    DrawPaging(APainter, false, false);
+  else if (AName == QLatin1String("resultset_last"))
+    DrawPaging(APainter, false, true);
+  else if (AName == QLatin1String("magnifier_zoom_in"))
+    DrawMagnifier(APainter, QLatin1Char('+'));
+  else if (AName == QLatin1String("magnifier_zoom_out"))
+    DrawMagnifier(APainter, QLatin1Char('-'));
+  else if (AName == QLatin1String("magnifier"))
+    DrawMagnifier(APainter, QLatin1Char(' '));
+  else if (AName == QLatin1String("line_numbers"))
+    DrawLineNumbers(APainter);
+  else if (AName == QLatin1String("word_wrap"))
+    DrawWordWrap(APainter);
+  else if (AName == QLatin1String("color_wheel"))
+    DrawColorWheel(APainter);
+  else if (AName == QLatin1String("highlighter_text"))
+    DrawHighlighter(APainter);
+  else if (AName == QLatin1String("printer"))
+    DrawPrinter(APainter);
+  else if (AName == QLatin1String("door_in"))
+    DrawDoor(APainter);
+}
+
 QIcon MakeIcon(const QString& AName)
 {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (AName == QLatin1String("resultset_first"))
-    DrawPaging(painter, true, true);
-  else if (AName == QLatin1String("resultset_previous"))
-    DrawPaging(painter, true, false);
-  else if (AName == QLatin1String("resultset_next"))
-    DrawPaging(painter, false, false);
-  else if (AName == QLatin1String("resultset_last"))
-    DrawPaging(painter, false, true);
-  else if (AName == QLatin1String("magnifier_zoom_in"))
-    DrawMagnifier(painter, QLatin1Char('+'));
-  else if (AName == QLatin1String("magnifier_zoom_out"))
-    DrawMagnifier(painter, QLatin1Char('-'));
-  else if (AName == QLatin1String("magnifier"))
-    DrawMagnifier(painter, QLatin1Char(' '));
-  else if (AName == QLatin1String("line_numbers"))
-    DrawLineNumbers(painter);
-  else if (AName == QLatin1String("word_wrap"))
-    DrawWordWrap(painter);
-  else if (AName == QLatin1String("color_wheel"))
-    DrawColorWheel(painter);
-  else if (AName == QLatin1String("highlighter_text"))
-    DrawHighlighter(painter);
-  else if (AName == QLatin1String("printer"))
-    DrawPrinter(painter);
-  else if (AName == QLatin1String("door_in"))
-    DrawDoor(painter);
-  painter.end();
-  return QIcon(pixmap);
+  return PaintedIcon(QSize(32, 32), [AName](QPainter& APainter, QIcon::Mode) { DrawIcon(APainter, AName); });
 }
 
 QPointer<TPrintPreviewForm>& FormReference()

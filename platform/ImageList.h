@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
+
+class QPainter;
+
 // Images of one size that controls show by index.
 class TCustomImageList : public QObject
 {
@@ -23,3 +27,13 @@ private:
   QSize FSize;
   QList<QIcon> FImages;
 };
+
+// Paints an icon of the size it was made with; the painter is already scaled from that
+// size to the screen's pixels, so the same strokes give a sharp picture at every scale.
+using TIconPainter = std::function<void(QPainter& APainter, QIcon::Mode AMode)>;
+
+// An icon of ASize drawn by APaint whenever it is shown at a new size or pixel ratio:
+// a picture drawn once at 96 dots per inch is blurred at 150 % and coarse at 200 %. The
+// disabled and selected looks come from the style unless AOwnModes, when APaint draws
+// them itself.
+QIcon PaintedIcon(const QSize& ASize, TIconPainter APaint, bool AOwnModes = false);

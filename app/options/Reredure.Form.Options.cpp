@@ -51,21 +51,19 @@ QPointer<TOptionsForm>& FormGlobal()
 // transparent as the option says.
 QIcon PageIcon(const QString& ACaption, int AIndex, int ABlend)
 {
-  QPixmap pixmap(18, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(qBound(0, ABlend, 255) / 255.0);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor::fromHsv((AIndex * 47) % 360, 140, 190));
-  painter.drawRoundedRect(QRectF(1.5, 0.5, 15, 15), 3, 3);
-  QFont font = painter.font();
-  font.setPixelSize(11);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(1, 0, 16, 16), Qt::AlignCenter, ACaption.left(1));
-  return QIcon(pixmap);
+  return PaintedIcon(QSize(18, 16), [ACaption, AIndex, ABlend](QPainter& APainter, QIcon::Mode) {
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setOpacity(qBound(0, ABlend, 255) / 255.0);
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(QColor::fromHsv((AIndex * 47) % 360, 140, 190));
+    APainter.drawRoundedRect(QRectF(1.5, 0.5, 15, 15), 3, 3);
+    QFont font = APainter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    APainter.setFont(font);
+    APainter.setPen(Qt::white);
+    APainter.drawText(QRect(1, 0, 16, 16), Qt::AlignCenter, ACaption.left(1));
+  });
 }
 
 // Copies the file whole to the target, which ends up readable and writable by its

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <vector>
 
 namespace {
@@ -27,36 +26,18 @@ const TKindGlyph KindGlyphs[] = {
 
 QIcon Glyph(const QString& ALetters, const QColor& AColor)
 {
-  QPixmap pixmap(Side, Side);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(AColor);
-  painter.drawRoundedRect(QRectF(0.5, 0.5, Side - 1, Side - 1), 3, 3);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(ALetters.size() > 1 ? 8 : 10);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, ALetters);
-  return QIcon(pixmap);
-}
-
-QPixmap SymbolPixmap(const QString& AText, qreal AOpacity)
-{
-  QPixmap pixmap(Side, Side);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(13);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setOpacity(AOpacity);
-  painter.setPen(QColor(0x8c, 0x8c, 0x8c));
-  painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, AText);
-  return pixmap;
+  return PaintedIcon(QSize(Side, Side), [ALetters, AColor](QPainter& APainter, QIcon::Mode) {
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(AColor);
+    APainter.drawRoundedRect(QRectF(0.5, 0.5, Side - 1, Side - 1), 3, 3);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(ALetters.size() > 1 ? 8 : 10);
+    font.setBold(true);
+    APainter.setFont(font);
+    APainter.setPen(Qt::white);
+    APainter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, ALetters);
+  });
 }
 
 // A grey between the light and the dark skins' backgrounds, so that the symbol shows on
@@ -64,57 +45,56 @@ QPixmap SymbolPixmap(const QString& AText, qreal AOpacity)
 // a dark skin.
 QIcon Symbol(const QString& AText)
 {
-  QIcon icon(SymbolPixmap(AText, 1.0));
-  icon.addPixmap(SymbolPixmap(AText, 0.35), QIcon::Disabled);
-  return icon;
-}
-
-QPixmap Blank()
-{
-  QPixmap pixmap(Side, Side);
-  pixmap.fill(Qt::transparent);
-  return pixmap;
+  const auto paint = [AText](QPainter& APainter, QIcon::Mode AMode) {
+    APainter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    APainter.setFont(font);
+    APainter.setOpacity(AMode == QIcon::Disabled ? 0.35 : 1.0);
+    APainter.setPen(QColor(0x8c, 0x8c, 0x8c));
+    APainter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, AText);
+  };
+  return PaintedIcon(QSize(Side, Side), paint, true);
 }
 
 // A database: a blue cylinder.
 QIcon DatabaseImage()
 {
-  QPixmap pixmap = Blank();
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1));
-  painter.setBrush(QColor(0x4a, 0x86, 0xd0));
-  const QRectF body(2.5, 3.5, Side - 5, Side - 6);
-  painter.drawRect(body.adjusted(0, 0, 0, -1));
-  painter.drawEllipse(QRectF(body.left(), body.bottom() - 4, body.width(), 4));
-  painter.setPen(Qt::NoPen);
-  painter.drawRect(body.adjusted(0.5, 0, -0.5, -2));
-  painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1));
-  painter.setBrush(QColor(0x9c, 0xc3, 0xf0));
-  painter.drawEllipse(QRectF(body.left(), 1.5, body.width(), 4));
-  return QIcon(pixmap);
+  return PaintedIcon(QSize(Side, Side), [](QPainter& APainter, QIcon::Mode) {
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1));
+    APainter.setBrush(QColor(0x4a, 0x86, 0xd0));
+    const QRectF body(2.5, 3.5, Side - 5, Side - 6);
+    APainter.drawRect(body.adjusted(0, 0, 0, -1));
+    APainter.drawEllipse(QRectF(body.left(), body.bottom() - 4, body.width(), 4));
+    APainter.setPen(Qt::NoPen);
+    APainter.drawRect(body.adjusted(0.5, 0, -0.5, -2));
+    APainter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1));
+    APainter.setBrush(QColor(0x9c, 0xc3, 0xf0));
+    APainter.drawEllipse(QRectF(body.left(), 1.5, body.width(), 4));
+  });
 }
 
 // A script file: a page with a folded corner and lines of text.
 QIcon ScriptImage()
 {
-  QPixmap pixmap = Blank();
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath page;
-  page.moveTo(3.5, 1.5);
-  page.lineTo(9.5, 1.5);
-  page.lineTo(12.5, 4.5);
-  page.lineTo(12.5, 14.5);
-  page.lineTo(3.5, 14.5);
-  page.closeSubpath();
-  painter.setPen(QPen(QColor(0x6b, 0x6b, 0x6b), 1));
-  painter.setBrush(QColor(0xf4, 0xf4, 0xf4));
-  painter.drawPath(page);
-  painter.setPen(QPen(QColor(0xd3, 0x54, 0x00), 1));
-  for (const qreal y : {6.5, 9.0, 11.5})
-    painter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
-  return QIcon(pixmap);
+  return PaintedIcon(QSize(Side, Side), [](QPainter& APainter, QIcon::Mode) {
+    APainter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath page;
+    page.moveTo(3.5, 1.5);
+    page.lineTo(9.5, 1.5);
+    page.lineTo(12.5, 4.5);
+    page.lineTo(12.5, 14.5);
+    page.lineTo(3.5, 14.5);
+    page.closeSubpath();
+    APainter.setPen(QPen(QColor(0x6b, 0x6b, 0x6b), 1));
+    APainter.setBrush(QColor(0xf4, 0xf4, 0xf4));
+    APainter.drawPath(page);
+    APainter.setPen(QPen(QColor(0xd3, 0x54, 0x00), 1));
+    for (const qreal y : {6.5, 9.0, 11.5})
+      APainter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+  });
 }
 
 QIcon KindImage(int AKind, bool ASystem, bool ABand)

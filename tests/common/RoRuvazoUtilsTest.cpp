@@ -384,6 +384,31 @@ TEST(RoRuvazoUtils, FitFormToWorkAreaMovesARealFormIntoItsScreen)
   EXPECT_EQ(form.frameGeometry(), QRect(area.x(), area.y() + 3, 200, area.height() - 6));
 }
 
+// A window taller and wider than a small screen, as the options window is at 1024 × 640
+// or at 200 %, centred: its caption and its buttons stay on the screen, a sizeable one by
+// becoming smaller. A stored place on the screen is kept as it was.
+TEST(RoRuvazoUtils, SetFormPositionKeepsACentredFormOnItsScreen)
+{
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize large = area.size() + QSize(100, 60);
+  QWidget sizeable;
+  sizeable.resize(large);
+  SetFormPosition(sizeable, 0, 0, false);
+  EXPECT_EQ(sizeable.frameGeometry(), area.adjusted(3, 3, -3, -3));
+
+  QWidget fixed;
+  fixed.setFixedSize(large);
+  SetFormPosition(fixed, 0, 0, false);
+  EXPECT_EQ(fixed.frameGeometry().topLeft(), area.topLeft() + QPoint(3, 3));
+  EXPECT_EQ(fixed.size(), large);
+
+  SetFormPosition(sizeable, 40, 30, false);
+  EXPECT_EQ(sizeable.frameGeometry().topLeft(), QPoint(40, 30));
+  sizeable.resize(large);
+  SetFormPosition(sizeable, 40, 30, false);
+  EXPECT_EQ(sizeable.frameGeometry(), QRect(QPoint(40, 30), large));
+}
+
 TEST(RoRuvazoUtils, ArrowStyleAndOptimizingPriorityMaps)
 {
   struct

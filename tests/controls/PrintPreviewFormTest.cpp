@@ -113,7 +113,9 @@ TEST_F(PrintPreviewFormTest, ButtonsActionsHintsAndShortcuts)
     EXPECT_EQ(c.Action->text(), QString::fromUtf8(c.Caption));
     EXPECT_EQ(c.Action->Hint(), QString::fromUtf8(c.Hint));
     EXPECT_EQ(c.Action->shortcut(), c.ShortCut) << c.Caption;
-    EXPECT_FALSE(Form->ImageList32->Icon(c.Action->ImageIndex()).isNull()) << c.Caption;
+    const QIcon icon = Form->ImageList32->Icon(c.Action->ImageIndex());
+    EXPECT_FALSE(icon.isNull()) << c.Caption;
+    EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64)) << c.Caption << ": drawn at 200 %, not stretched";
   }
   for (int i = 0; i < Form->ButtonBar->Items().Count(); ++i)
   {

@@ -87,6 +87,8 @@ TEST_F(OptionsForm_, TheTreeHoldsEveryEntryInTableOrderUnderItsParent)
     for (QTreeWidgetItemIterator it(AForm.VirtualDrawTreeOptions()); *it; ++it)
     {
       paths.append(Path(*it));
+      // Drawn at the screen's pixels at 150 %, not stretched from 18 × 16.
+      EXPECT_EQ((*it)->icon(0).pixmap(QSize(18, 16), 1.5).size(), QSize(27, 24)) << Path(*it).toStdString();
       AForm.VirtualDrawTreeOptions()->setCurrentItem(*it);
       indexes.append(AForm.SelectedNode()->Index);
     }

@@ -128,6 +128,20 @@ TEST_F(DatabaseFrameTest, TheListGroupsEveryKindWithItsImageAndCount)
   EXPECT_TRUE(host.Names(20).isEmpty()) << "no system objects unless asked";
 }
 
+// On a screen at 150 % or 200 % the list's images are drawn at the screen's pixels, not
+// stretched from 16: the kinds' images, user and system, the tab's database, the script
+// and the bars' symbols.
+TEST(WorkspaceImages, DrawnAtTheScreensScale)
+{
+  for (const int index : {6, 7, 21, 26, 34, 39, 46, 77, 91})
+    for (const qreal scale : {1.5, 2.0})
+    {
+      SCOPED_TRACE(testing::Message() << index << " at " << scale);
+      const QPixmap pixmap = VirtualImageListSmall().Icon(index).pixmap(QSize(16, 16), scale);
+      EXPECT_EQ(pixmap.size(), QSize(16, 16) * scale);
+    }
+}
+
 TEST_F(DatabaseFrameTest, SystemObjectsComeWithTheirOwnImagesAndColoursWhenAsked)
 {
   OptionsContainer()->SetShowSystemObjects(true);

@@ -35,6 +35,7 @@ QString ColumnLines(const QStringList& AEntries)
 QString TSQLGeneratorDataModule::Statement(TConnection& AConnection, const QString& AObjectName,
                                            TSQLStatementType AStatementType)
 {
+  const int dialect = AConnection.SQLDialect();
   QStringList columns, values, assignments;
   {
     QueryColumns.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
@@ -45,13 +46,13 @@ QString TSQLGeneratorDataModule::Statement(TConnection& AConnection, const QStri
       const bool computed = !QueryColumns.FieldByName(QStringLiteral("FIELD_COMPUTED")).IsNull();
       if (computed && AStatementType != sstSelect)
         continue;
-      columns << Quoted(name);
+      columns << Quoted(name, dialect);
       values << u':' + MainDataModule()->AddDoubleQuatationMarks(name, false, true);
-      assignments << Quoted(name) + QStringLiteral(" = :") + name;
+      assignments << Quoted(name, dialect) + QStringLiteral(" = :") + name;
     }
   }
   const QString condition = KeyCondition(AConnection, AObjectName, AStatementType);
-  const QString table = Quoted(AObjectName);
+  const QString table = Quoted(AObjectName, dialect);
   switch (AStatementType)
   {
   case sstSelect:
@@ -83,7 +84,7 @@ QString TSQLGeneratorDataModule::KeyCondition(TConnection& AConnection, const QS
   for (; !QueryPrimaryKey.Eof(); QueryPrimaryKey.Next())
   {
     const QString name = StoredName(QueryPrimaryKey.FieldByName(QStringLiteral("TABLE_COLUMN")));
-    conditions << Quoted(name) + QStringLiteral(" = :") + (old ? QStringLiteral("OLD_") : QString()) + name.toUpper();
+    conditions << Quoted(name, AConnection.SQLDialect()) + QStringLiteral(" = :") + (old ? QStringLiteral("OLD_") : QString()) + name.toUpper();
   }
   return conditions.join(separator);
 }
@@ -109,16 +110,17 @@ bool TSQLGeneratorDataModule::DropChecks(TConnection& AConnection, const QString
   QueryChecks.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryChecks, AConnection);
   const bool found = !QueryChecks.Eof();
+  const int dialect = AConnection.SQLDialect();
   bool systemNamed = false;
   for (; !QueryChecks.Eof(); QueryChecks.Next())
   {
     const QString name = StoredName(QueryChecks.FieldByName(QStringLiteral("CONSTRAINT_NAME")));
-    const QString check = Quoted(name);
+    const QString check = Quoted(name, dialect);
     if (IsSystemConstraintName(name))
       systemNamed = true;
     else
       AStrings.Add(TableStatement(
-        QStringLiteral("ALTER TABLE ") + Quoted(AObjectName) + QStringLiteral(" DROP CONSTRAINT ") + check + u';',
+        QStringLiteral("ALTER TABLE ") + Quoted(AObjectName, dialect) + QStringLiteral(" DROP CONSTRAINT ") + check + u';',
         AObjectName));
     if (AItems)
       AItems->Add(check);

@@ -91,14 +91,14 @@ QString StoredName(const TField& AField)
 
 // The text of a relation's triggers cut into one statement per trigger: each begins with
 // the line that creates it.
-std::vector<QStringList> SplitTriggers(const QStringList& ALines, const QStringList& ANames)
+std::vector<QStringList> SplitTriggers(const QStringList& ALines, const QStringList& ANames, int ASQLDialect)
 {
   std::vector<qsizetype> starts;
   qsizetype from = 0;
   for (const QString& name : ANames)
   {
     const QString header =
-      QStringLiteral("CREATE OR ALTER TRIGGER ") + MainDataModule()->AddDoubleQuatationMarks(name, true, true);
+      QStringLiteral("CREATE OR ALTER TRIGGER ") + MainDataModule()->QuotedName(name, ASQLDialect);
     for (qsizetype i = from; i < ALines.size(); ++i)
       if (ALines[i] == header || ALines[i].startsWith(header + QStringLiteral(" FOR ")))
       {
@@ -408,7 +408,7 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
     if (generator.CreateObject(connection, AName, otObjectTriggers, QString(), triggers, &names))
     {
       const QStringList triggerNames = names.ToStringList();
-      const std::vector<QStringList> texts = SplitTriggers(triggers.ToStringList(), triggerNames);
+      const std::vector<QStringList> texts = SplitTriggers(triggers.ToStringList(), triggerNames, connection.SQLDialect());
       for (size_t i = 0; i < texts.size(); ++i)
         lines += InsertedBeforeBlankLines(WithTerminator(texts[i]), TriggerComments(triggerNames[qsizetype(i)]));
     }
@@ -466,7 +466,7 @@ bool TSourceFrame::Triggers()
         SQLGeneratorDataModule()->CreateObject(*Connection(), table.Name, otObjectTriggers, QString(), text, &names))
     {
       const QStringList triggerNames = names.ToStringList();
-      const std::vector<QStringList> triggers = SplitTriggers(text.ToStringList(), triggerNames);
+      const std::vector<QStringList> triggers = SplitTriggers(text.ToStringList(), triggerNames, Connection()->SQLDialect());
       for (size_t i = 0; i < triggers.size(); ++i)
         block(table.Name + u'.' + triggerNames[qsizetype(i)], triggerNames[qsizetype(i)], triggers[i]);
     }

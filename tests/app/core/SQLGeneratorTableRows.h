@@ -82,6 +82,6 @@ inline QStringList DropCopyConstraints(TSQLGeneratorDataModule& AGenerator, TCon
     for (const QString& trigger : RoundTripNames(
            AConnection, QStringLiteral("SELECT rdb$trigger_name FROM rdb$triggers WHERE COALESCE(rdb$system_flag, 0) = 0 "
                                        "AND rdb$relation_name IS NOT NULL ORDER BY 1")))
-      AGenerator.AlterTrigger(trigger, QStringLiteral("INACTIVE"), statements);
+      AGenerator.AlterTrigger(AConnection, trigger, QStringLiteral("INACTIVE"), statements);
   return statements.ToStringList();
 }

@@ -4,8 +4,11 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Kind.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "platform/Firebird.Transaction.h"
 #include "common/Reredure.Options.Container.h"
@@ -16,6 +19,7 @@
 #include "platform/Firebird.Query.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/WorkspaceHost.h"
 #include "tests/app/workspace/UserWalk.h"
 #include "tests/support/MessageCapture.h"
@@ -56,6 +60,51 @@ protected:
   T& Make(TConnection& AConnection, const QString& AName)
   {
     return Frames.Make<T>(AConnection, AName);
+  }
+
+  // The script the view of type T shows for a new dialect 1 database at APath that
+  // AScript fills; the database is left without a connection.
+  template <class T>
+  QString DialectOneScript(const QString& APath, const QString& AScript)
+  {
+    auto connection = NewDialectOneDatabase(APath);
+    RunFirebirdTestScript(*connection, AScript);
+    connection->SetProfile(QStringLiteral("d1"));
+    const QString text = Make<T>(*connection, QString()).RodiziziSource->Text();
+    Frames.Close();
+    return text;
+  }
+  // Puts the script into a SQL editor on the connection, runs it with Ctrl+Enter and
+  // commits with the editor's Commit; gives the editor's status line and the end of its log.
+  static QString RunInSQLEditor(TConnection& AConnection, const QString& AScript)
+  {
+    AConnection.SetDefaultTransaction(CreateTransaction(AConnection, true));
+    TIBCQuery objects;
+    QWidget host;
+    host.resize(1000, 700);
+    new QHBoxLayout(&host);
+    auto* frame = new TSQLEditorFrame(&host, &AConnection, &objects);
+    const auto free = qScopeGuard([frame] { delete frame; });
+    host.layout()->addWidget(frame);
+    host.show();
+    frame->SetVisible(true);
+    SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
+    tab.FEditor->SetText(AScript);
+    host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    tab.FEditor->setFocus();
+    QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    const QString status = tab.FEditor->StatusPanelMessage()->text();
+    if (frame->ActionCommit->isEnabled())
+      frame->ActionCommit->trigger();
+    return status + u'\n' + tab.FResultRodizizi->Text().right(3000);
+  }
+  // The differences of isql's extracts of two databases no connection is attached to.
+  static QStringList ExtractDifferences(const QString& ACopy, const QString& AOriginal)
+  {
+    return DifferentLines(Lines(NormalisedExtract(ExtractDDL(ACopy, QStringLiteral("SYSDBA")))),
+                          Lines(NormalisedExtract(ExtractDDL(AOriginal, QStringLiteral("SYSDBA")))));
   }
 
   TSettingsTestFolder Settings;
@@ -125,6 +174,89 @@ TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseCopiesColumnsNamedLi
   }
   EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT DATA || ' ' || KEY || ' ' || SIZE || ' ' || AMOUNT FROM KEYWORDS")).toString(),
             QStringLiteral("da'ta key 3 12.50"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// Objects of every kind named like words of the SQL definition that Firebird does not
+// reserve, beside plain names.
+const char* const DialectOneKeywordObjects =
+  "CREATE DOMAIN TYPE AS VARCHAR(10) CHECK (VALUE <> '');\n"
+  "CREATE TABLE DATA (KEY INTEGER NOT NULL PRIMARY KEY, SIZE INTEGER, TYPE TYPE, AMOUNT VARCHAR(10) DEFAULT 'x', "
+  "NAME VARCHAR(10));\n"
+  "CREATE TABLE SIZE (ID INTEGER NOT NULL PRIMARY KEY, DATA INTEGER CONSTRAINT DATA REFERENCES DATA (KEY), "
+  "CONSTRAINT SIZE CHECK (DATA > 0));\n"
+  "CREATE INDEX TYPE ON DATA (SIZE, TYPE);\n"
+  "CREATE SEQUENCE KEY;\n"
+  "CREATE EXCEPTION DATA 'bad data';\n"
+  "CREATE VIEW KEY (KEY, SIZE) AS SELECT KEY, SIZE FROM DATA;\n"
+  "SET TERM ^;\n"
+  "CREATE PROCEDURE TYPE (KEY INTEGER) RETURNS (DATA INTEGER) AS BEGIN DATA = KEY; SUSPEND; END^\n"
+  "CREATE TRIGGER SIZE FOR DATA BEFORE INSERT AS BEGIN IF (NEW.KEY IS NULL) THEN NEW.KEY = GEN_ID(KEY, 1); END^\n"
+  "SET TERM ;^\n"
+  "CREATE ROLE DATA;\n"
+  "GRANT SELECT ON DATA TO DATA;\n"
+  "GRANT EXECUTE ON PROCEDURE TYPE TO USER KEY;\n"
+  "COMMENT ON TABLE DATA IS 'rows';\n"
+  "COMMENT ON COLUMN DATA.SIZE IS 'how big';\n"
+  "COMMIT;\n";
+
+TEST_F(LegacyDatabasesTest, TheSourceScriptOfADialectOneDatabaseMakesTheSameObjectsInTheSQLEditor)
+{
+  const QString original = Folder.filePath(QStringLiteral("d1.fdb"));
+  const QString copy = Folder.filePath(QStringLiteral("d1copy.fdb"));
+  TMessageCapture boxes;
+  const QString script = DialectOneScript<TSourceFrame>(original, QString::fromLatin1(DialectOneKeywordObjects));
+  const QString run = RunInSQLEditor(*NewDialectOneDatabase(copy), script);
+  EXPECT_TRUE(run.startsWith(QLatin1String("Done in "))) << run.toStdString() << "\n" << script.toStdString();
+  const QStringList differences = ExtractDifferences(copy, original);
+  EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// The DDL pages of the objects' views, run one after the other as the user copies them.
+TEST_F(LegacyDatabasesTest, TheDDLPagesOfADialectOneDatabasesObjectsMakeTheSameObjectsInTheSQLEditor)
+{
+  const QString original = Folder.filePath(QStringLiteral("d1.fdb"));
+  const QString copy = Folder.filePath(QStringLiteral("d1copy.fdb"));
+  QStringList texts;
+  {
+    auto connection = NewDialectOneDatabase(original);
+    RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordObjects));
+    const auto ddl = [&](TDatabaseKindFrame& AFrame) {
+      ShowObjectPage(AFrame, QStringLiteral("Source"));
+      texts << AFrame.RodiziziSource->Text();
+    };
+    ddl(Make<TDatabaseRolesFrame>(*connection, QStringLiteral("DATA")));
+    ddl(Make<TDatabaseDomainsFrame>(*connection, QStringLiteral("TYPE")));
+    ddl(Make<TDatabaseExceptionsFrame>(*connection, QStringLiteral("DATA")));
+    ddl(Make<TDatabaseSequencesFrame>(*connection, QStringLiteral("KEY")));
+    ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("DATA")));
+    {
+      // The key positions of the view's column list come out as floating-point texts
+      // in dialect 1, too long for their cast, for a table with a foreign key; the DDL
+      // page is not concerned.
+      const TMessageCapture known;
+      ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("SIZE")));
+    }
+    // The table's page holds its index.
+    ddl(Make<TDatabaseIndicesFrame>(*connection, QStringLiteral("TYPE")));
+    const QString index = texts.takeLast().trimmed();
+    EXPECT_EQ(index, QStringLiteral("CREATE INDEX TYPE ON DATA (SIZE, TYPE);"));
+    EXPECT_TRUE(texts[4].contains(index)) << texts[4].toStdString();
+    ddl(Make<TDatabaseViewsFrame>(*connection, QStringLiteral("KEY")));
+    ddl(Make<TDatabaseProceduresFrame>(*connection, QStringLiteral("TYPE")));
+    ddl(Make<TDatabaseTriggersFrame>(*connection, QStringLiteral("SIZE")));
+    WalkPicture(Frames.Window, QStringLiteral("d1_trigger_ddl"));
+    Frames.Close();
+  }
+  TMessageCapture boxes;
+  const QString script = texts.join(u'\n');
+  const QString run = RunInSQLEditor(*NewDialectOneDatabase(copy), script);
+  EXPECT_TRUE(run.startsWith(QLatin1String("Done in "))) << run.toStdString() << "\n" << script.toStdString();
+  const QStringList differences = ExtractDifferences(copy, original);
+  EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString() << "\n" << script.toStdString();
   for (const QString& text : WalkTexts(boxes))
     ADD_FAILURE() << text.toStdString();
 }

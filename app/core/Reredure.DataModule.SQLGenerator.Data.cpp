@@ -89,17 +89,20 @@ QString TSQLGeneratorDataModule::KeyCondition(TConnection& AConnection, const QS
   return conditions.join(separator);
 }
 
-void TSQLGeneratorDataModule::DeleteFrom(const QString& ATableName, TStrings& AStrings)
+void TSQLGeneratorDataModule::DeleteFrom(TConnection& AConnection, const QString& ATableName, TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
-  AStrings.Add(TableStatement(QStringLiteral("DELETE FROM ") + Quoted(ATableName) + u';', ATableName));
+  AStrings.Add(
+    TableStatement(QStringLiteral("DELETE FROM ") + Quoted(ATableName, AConnection.SQLDialect()) + u';', ATableName));
 }
 
-void TSQLGeneratorDataModule::DropForeignKey(const QString& AObjectName, const QString& ATableName, TStrings& AStrings)
+void TSQLGeneratorDataModule::DropForeignKey(TConnection& AConnection, const QString& AObjectName,
+                                             const QString& ATableName, TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
-  AStrings.Add(TableStatement(QStringLiteral("ALTER TABLE ") + Quoted(ATableName) + QStringLiteral(" DROP CONSTRAINT ") +
-                                Quoted(AObjectName) + u';',
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(TableStatement(QStringLiteral("ALTER TABLE ") + Quoted(ATableName, dialect) +
+                                QStringLiteral(" DROP CONSTRAINT ") + Quoted(AObjectName, dialect) + u';',
                               ATableName));
 }
 
@@ -126,15 +129,18 @@ bool TSQLGeneratorDataModule::DropChecks(TConnection& AConnection, const QString
       AItems->Add(check);
   }
   if (systemNamed)
-    DropSystemNamedConstraints(AObjectName, QStringLiteral("CHECK"), AStrings);
+    DropSystemNamedConstraints(AObjectName, QStringLiteral("CHECK"), dialect, AStrings);
   return found;
 }
 
 void TSQLGeneratorDataModule::DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType,
-                                                         TStrings& AStrings)
+                                                         int ASQLDialect, TStrings& AStrings)
 {
-  // The name test is the one that leaves such names out of the text.
+  // The name test is the one that leaves such names out of the text. The names the
+  // system makes up stand bare, which is all that dialect 1 can read.
   const TStringsUpdate update(AStrings);
+  const QString constraint = ASQLDialect == 1 ? QStringLiteral("' || TRIM(:CONSTRAINT_NAME);")
+                                              : QStringLiteral("\"' || REPLACE(TRIM(:CONSTRAINT_NAME), '\"', '\"\"') || '\"';");
   for (const QString& line :
        {QStringLiteral("SET TERM ^ ;"), QStringLiteral("EXECUTE BLOCK"), QStringLiteral("AS"),
         QStringLiteral("  DECLARE CONSTRAINT_NAME TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;"),
@@ -144,8 +150,8 @@ void TSQLGeneratorDataModule::DropSystemNamedConstraints(const QString& ATableNa
         QStringLiteral("        AND (UPPER(RDB$CONSTRAINT_NAME) STARTING WITH 'INTEG_' OR "
                        "UPPER(RDB$CONSTRAINT_NAME) STARTING WITH 'RDB$')"),
         QStringLiteral("      INTO :CONSTRAINT_NAME DO"),
-        QStringLiteral("    EXECUTE STATEMENT 'ALTER TABLE ") + QuotedText(Quoted(ATableName)) +
-          QStringLiteral(" DROP CONSTRAINT \"' || REPLACE(TRIM(:CONSTRAINT_NAME), '\"', '\"\"') || '\"';"),
+        QStringLiteral("    EXECUTE STATEMENT 'ALTER TABLE ") + QuotedText(Quoted(ATableName, ASQLDialect)) +
+          QStringLiteral(" DROP CONSTRAINT ") + constraint,
         QStringLiteral("END^"), QStringLiteral("SET TERM ; ^")})
     AStrings.Add(line);
 }

@@ -127,16 +127,18 @@ public:
   // The SELECT, INSERT, UPDATE or DELETE skeleton of a table with its primary key as
   // the condition; never formatted.
   QString Statement(TConnection& AConnection, const QString& AObjectName, TSQLStatementType AStatementType);
-  void DeleteFrom(const QString& ATableName, TStrings& AStrings);
+  void DeleteFrom(TConnection& AConnection, const QString& ATableName, TStrings& AStrings);
   // AObjectName is the foreign key's name.
-  void DropForeignKey(const QString& AObjectName, const QString& ATableName, TStrings& AStrings);
+  void DropForeignKey(TConnection& AConnection, const QString& AObjectName, const QString& ATableName,
+                      TStrings& AStrings);
   // One statement per check constraint of the table; AItems, when given, receives the
   // quoted check names. False when the table has no checks.
   bool DropChecks(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings, TStrings* AItems = nullptr);
   // A block that drops the table's constraints of the type ("CHECK", "FOREIGN KEY")
   // whose names the system made up, looked up where the script runs: a database made
   // from the generated text has its own names for them.
-  static void DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType, TStrings& AStrings);
+  static void DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType, int ASQLDialect,
+                                         TStrings& AStrings);
   // The table's rows as INSERT statements, with COMMIT after every so many rows when
   // the options ask for it; false, and a comment line, when the table is empty. The
   // dialog's second message and gauge show the progress; once it is cancelled the

@@ -325,9 +325,10 @@ bool TDataPumpFrame::DropForeignKeys()
         const bool system = TSQLGeneratorDataModule::IsSystemConstraintName(foreignKey);
         TStringList statements;
         if (!system)
-          SQLGeneratorDataModule()->DropForeignKey(foreignKey, table.Name, statements);
+          SQLGeneratorDataModule()->DropForeignKey(*Connection(), foreignKey, table.Name, statements);
         else if (!std::exchange(systemNamed, true))
-          TSQLGeneratorDataModule::DropSystemNamedConstraints(table.Name, QStringLiteral("FOREIGN KEY"), statements);
+          TSQLGeneratorDataModule::DropSystemNamedConstraints(table.Name, QStringLiteral("FOREIGN KEY"),
+                                                              Connection()->SQLDialect(), statements);
         if (!std::exchange(header, true))
           AddSectionHeader(QStringLiteral("Drop foreign keys"));
         AddNavigationRow(table.Name + u'.' + foreignKey, ImageConstraint,
@@ -398,7 +399,7 @@ bool TDataPumpFrame::TableData()
       {
         TStrings& lines = FStreamWriter->Lines();
         if (options.DataPumpEmptyTables())
-          generator.DeleteFrom(table.Name, lines);
+          generator.DeleteFrom(*Connection(), table.Name, lines);
         const bool rows = generator.CreateTableInsert(*Connection(), table.Name, lines, FProgressDialog.get());
         AddNavigationRow(table.Name, ImageTable,
                          rows ? QStringLiteral("INSERT\\sINTO\\s") + ScriptNamePattern(table.Name)

@@ -135,8 +135,8 @@ TEST_F(SQLGeneratorData, StatementSkeletonsLineUpTheirKeyWords)
 TEST_F(SQLGeneratorData, DataPumpStatementsQuoteTheirNames)
 {
   TStringList strings, items;
-  FGenerator.DeleteFrom(QStringLiteral("Mixed"), strings);
-  FGenerator.DropForeignKey(QStringLiteral("Fk child"), QStringLiteral("CHILD"), strings);
+  FGenerator.DeleteFrom(*FConnection, QStringLiteral("Mixed"), strings);
+  FGenerator.DropForeignKey(*FConnection, QStringLiteral("Fk child"), QStringLiteral("CHILD"), strings);
   EXPECT_TRUE(FGenerator.DropChecks(*FConnection, QStringLiteral("Mixed"), strings, &items));
   EXPECT_FALSE(FGenerator.DropChecks(*FConnection, QStringLiteral("NOKEY"), strings, &items));
   EXPECT_EQ(strings.ToStringList(),
@@ -148,7 +148,7 @@ TEST_F(SQLGeneratorData, DataPumpStatementsQuoteTheirNames)
   // Formatted, each statement is still one item.
   FGenerator.SetFormatSQL(true);
   TStringList formatted;
-  FGenerator.DeleteFrom(QStringLiteral("Mixed"), formatted);
+  FGenerator.DeleteFrom(*FConnection, QStringLiteral("Mixed"), formatted);
   FGenerator.SetFormatSQL(false);
   ASSERT_EQ(formatted.Count(), 1);
   EXPECT_EQ(formatted.Strings(0), FormatSQLText(QStringLiteral("DELETE FROM \"Mixed\";"), dbFirebird, [] {

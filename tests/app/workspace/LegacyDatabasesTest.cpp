@@ -261,6 +261,54 @@ TEST_F(LegacyDatabasesTest, TheDDLPagesOfADialectOneDatabasesObjectsMakeTheSameO
     ADD_FAILURE() << text.toStdString();
 }
 
+// Rows of the objects above, and a table whose key and check the system named.
+const char* const DialectOneKeywordRows =
+  "CREATE TABLE PLAIN (ID INTEGER REFERENCES DATA (KEY), CHECK (ID > 0));\n"
+  "INSERT INTO DATA (KEY, SIZE, TYPE, NAME) VALUES (5, 10, 'a', 'five');\n"
+  "INSERT INTO DATA (SIZE, TYPE) VALUES (20, 'b');\n"
+  "INSERT INTO SIZE VALUES (1, 5);\n"
+  "INSERT INTO PLAIN VALUES (5);\n"
+  "COMMIT;\n";
+
+// The data pump drops the checks and foreign keys, switches the triggers off, empties
+// the tables, fills them, and puts all of it back.
+TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseTakesOffAndPutsBackConstraintsAndTriggersNamedLikeKeywords)
+{
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetDataPumpEmptyTables(true);
+  options.SetDataPumpDisableChecks(true);
+  options.SetDataPumpDisableForeignKeys(true);
+  options.SetDataPumpDisableTriggers(true);
+  options.SetDataPumpUpdateSequences(true);
+  const QString schema = QString::fromLatin1(DialectOneKeywordObjects) + QString::fromLatin1(DialectOneKeywordRows);
+  const QString original = Folder.filePath(QStringLiteral("d1.fdb"));
+  const QString copy = Folder.filePath(QStringLiteral("d1copy.fdb"));
+  TMessageCapture boxes;
+  const QString pumped = DialectOneScript<TDataPumpFrame>(original, schema);
+  {
+    auto target = NewDialectOneDatabase(copy);
+    // The copy has the objects, other rows, and the sequence elsewhere.
+    RunFirebirdTestScript(*target, schema + QStringLiteral("DELETE FROM PLAIN;\nDELETE FROM SIZE;\n"
+                                                           "UPDATE DATA SET NAME = 'other';\n"
+                                                           "INSERT INTO DATA (SIZE) VALUES (30);\nCOMMIT;\n"));
+    const QString run = RunInSQLEditor(*target, pumped);
+    EXPECT_TRUE(run.startsWith(QLatin1String("Done in "))) << run.toStdString() << "\n" << pumped.toStdString();
+    EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT LIST(KEY || ':' || SIZE || ':' || TYPE || ':' || "
+                                                "COALESCE(NAME, '-')) FROM (SELECT * FROM DATA ORDER BY KEY)"))
+                .toString(),
+              QStringLiteral("1:20:b:-,5:10:a:five"));
+    EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT (SELECT DATA FROM SIZE) || ' ' || (SELECT ID FROM PLAIN) || ' ' || "
+                                                "GEN_ID(KEY, 0) FROM RDB$DATABASE"))
+                .toString(),
+              QStringLiteral("5 5 1"));
+  }
+  // The engine keeps the value a sequence was restarted with as its start.
+  EXPECT_EQ(ExtractDifferences(copy, original).join(u'\n'),
+            QStringLiteral("+CREATE GENERATOR KEY START WITH 1;\n-CREATE GENERATOR KEY;"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -264,9 +264,9 @@ QString TSQLGeneratorDataModule::FieldValueToSQL(const TField& AField)
   return SQLFieldLiteral(AField, !OptionsContainer()->DataPumpIgnoreBLOBs());
 }
 
-QString TSQLGeneratorDataModule::SetStatisticsIndex(const QString& AName)
+QString TSQLGeneratorDataModule::SetStatisticsIndex(const QString& AName, int ASQLDialect)
 {
-  return QStringLiteral("SET STATISTICS INDEX ") + Quoted(AName) + u';';
+  return QStringLiteral("SET STATISTICS INDEX ") + Quoted(AName, ASQLDialect) + u';';
 }
 
 QString TSQLGeneratorDataModule::RecalculateStatisticsForAllIndexes()

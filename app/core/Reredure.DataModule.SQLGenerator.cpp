@@ -272,11 +272,6 @@ void TSQLGeneratorDataModule::OpenQuery(TIBCQuery& AQuery, TConnection& AConnect
   AQuery.Open();
 }
 
-QString TSQLGeneratorDataModule::Quoted(const QString& AName)
-{
-  return MainDataModule()->AddDoubleQuatationMarks(AName, true, true);
-}
-
 QString TSQLGeneratorDataModule::Quoted(const QString& AName, int ASQLDialect)
 {
   return MainDataModule()->QuotedName(AName, ASQLDialect);

@@ -147,22 +147,23 @@ public:
                          TDoubleProgressDialog* AProgressDialog);
   // The field's value of the current record as a literal of an INSERT statement.
   static QString FieldValueToSQL(const TField& AField);
-  static QString SetStatisticsIndex(const QString& AName);
+  static QString SetStatisticsIndex(const QString& AName, int ASQLDialect);
   // A block that sets the statistics of every index of the database anew.
   static QString RecalculateStatisticsForAllIndexes();
 
-  // The syntax templates, trimmed; those with a table take its quoted name.
+  // The syntax templates, trimmed; those with a table take its name as a statement of the
+  // dialect reads it.
   QString CreateUser() const;
   QString DropUser() const;
   QString CreateTable() const;
   QString CreateView() const;
   QString MergeStatement() const;
-  QString CreateIndex(const QString& AName) const;
-  QString AlterColumnAdd(const QString& AName) const;
-  QString AlterColumnDrop(const QString& AName) const;
-  QString AlterColumnSetDefault(const QString& AName) const;
-  QString AlterColumnDropDefault(const QString& AName) const;
-  QString AlterColumnPosition(const QString& AName) const;
+  QString CreateIndex(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnAdd(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnDrop(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnSetDefault(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnDropDefault(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnPosition(const QString& AName, int ASQLDialect) const;
 
   // The twelve syntax templates.
   TMyMultiStringHolder MultiStringHolder;
@@ -230,9 +231,6 @@ private:
   static QString ObjectCommentSQL(TDBObjectType AObjectType);
 
   static void OpenQuery(TIBCQuery& AQuery, TConnection& AConnection);
-  // The quoted name, both quoting flags on, as dialect 3 reads it: for the statements
-  // that are given no connection.
-  static QString Quoted(const QString& AName);
   // The name as a statement of the dialect reads it, both quoting flags on.
   static QString Quoted(const QString& AName, int ASQLDialect);
   // A name as stored, without the blanks that pad it.
@@ -287,7 +285,7 @@ private:
   // A statement of the data pump on one table, formatted with the table named.
   QString TableStatement(const QString& ASQL, const QString& ATableName) const;
   QString Template(const char* AName) const;
-  QString TableTemplate(const char* AName, const QString& ATableName) const;
+  QString TableTemplate(const char* AName, const QString& ATableName, int ASQLDialect) const;
 
   QString FColumnsSQL;
   bool FFormatSQL = false;

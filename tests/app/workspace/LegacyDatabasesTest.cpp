@@ -74,20 +74,25 @@ protected:
     Frames.Close();
     return text;
   }
+  // A SQL editor on the connection, shown on the host, with AObjects as its object list.
+  static std::unique_ptr<TSQLEditorFrame> ShowSQLEditor(QWidget& AHost, TConnection& AConnection, TIBCQuery& AObjects)
+  {
+    AConnection.SetDefaultTransaction(CreateTransaction(AConnection, true));
+    AHost.resize(1000, 700);
+    new QHBoxLayout(&AHost);
+    auto frame = std::make_unique<TSQLEditorFrame>(&AHost, &AConnection, &AObjects);
+    AHost.layout()->addWidget(frame.get());
+    AHost.show();
+    frame->SetVisible(true);
+    return frame;
+  }
   // Puts the script into a SQL editor on the connection, runs it with Ctrl+Enter and
   // commits with the editor's Commit; gives the editor's status line and the end of its log.
   static QString RunInSQLEditor(TConnection& AConnection, const QString& AScript)
   {
-    AConnection.SetDefaultTransaction(CreateTransaction(AConnection, true));
     TIBCQuery objects;
     QWidget host;
-    host.resize(1000, 700);
-    new QHBoxLayout(&host);
-    auto* frame = new TSQLEditorFrame(&host, &AConnection, &objects);
-    const auto free = qScopeGuard([frame] { delete frame; });
-    host.layout()->addWidget(frame);
-    host.show();
-    frame->SetVisible(true);
+    const std::unique_ptr<TSQLEditorFrame> frame = ShowSQLEditor(host, AConnection, objects);
     SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
     tab.FEditor->SetText(AScript);
     host.activateWindow();
@@ -186,7 +191,7 @@ const char* const DialectOneKeywordObjects =
   "NAME VARCHAR(10));\n"
   "CREATE TABLE SIZE (ID INTEGER NOT NULL PRIMARY KEY, DATA INTEGER CONSTRAINT DATA REFERENCES DATA (KEY), "
   "CONSTRAINT SIZE CHECK (DATA > 0));\n"
-  "CREATE INDEX TYPE ON DATA (SIZE, TYPE);\n"
+  "CREATE INDEX LENGTH ON DATA (SIZE, TYPE);\n"
   "CREATE SEQUENCE KEY;\n"
   "CREATE EXCEPTION DATA 'bad data';\n"
   "CREATE VIEW KEY (KEY, SIZE) AS SELECT KEY, SIZE FROM DATA;\n"
@@ -241,9 +246,9 @@ TEST_F(LegacyDatabasesTest, TheDDLPagesOfADialectOneDatabasesObjectsMakeTheSameO
       ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("SIZE")));
     }
     // The table's page holds its index.
-    ddl(Make<TDatabaseIndicesFrame>(*connection, QStringLiteral("TYPE")));
+    ddl(Make<TDatabaseIndicesFrame>(*connection, QStringLiteral("LENGTH")));
     const QString index = texts.takeLast().trimmed();
-    EXPECT_EQ(index, QStringLiteral("CREATE INDEX TYPE ON DATA (SIZE, TYPE);"));
+    EXPECT_EQ(index, QStringLiteral("CREATE INDEX LENGTH ON DATA (SIZE, TYPE);"));
     EXPECT_TRUE(texts[4].contains(index)) << texts[4].toStdString();
     ddl(Make<TDatabaseViewsFrame>(*connection, QStringLiteral("KEY")));
     ddl(Make<TDatabaseProceduresFrame>(*connection, QStringLiteral("TYPE")));
@@ -305,6 +310,43 @@ TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseTakesOffAndPutsBackC
   // The engine keeps the value a sequence was restarted with as its start.
   EXPECT_EQ(ExtractDifferences(copy, original).join(u'\n'),
             QStringLiteral("+CREATE GENERATOR KEY START WITH 1;\n-CREATE GENERATOR KEY;"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// The SQL editor's commands on the objects of a dialect 1 database, run where they are put.
+TEST_F(LegacyDatabasesTest, TheSQLEditorsCommandsWriteNamesLikeKeywordsAsADialectOneDatabaseReadsThem)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordObjects));
+  TIBCQuery objects(connection.get());
+  const TMyMultiStringHolder& holder = MainDataModule()->MultiStringHolder;
+  objects.SetSQL(holder.GetStringByName(QStringLiteral("DBObjectsSQL"))
+                   .replace(QStringLiteral("/*FUNCTIONS*/"), holder.GetStringByName(QStringLiteral("DBObjectsSQLFunctions")))
+                   .replace(QStringLiteral("/*PACKAGES*/"), holder.GetStringByName(QStringLiteral("DBObjectsSQLPackages"))));
+  QWidget host;
+  const std::unique_ptr<TSQLEditorFrame> frame = ShowSQLEditor(host, *connection, objects);
+  QApplication::processEvents();
+  TMessageCapture boxes;
+  SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
+  const auto command = [&](const QString& AName, TAction* AAction) {
+    EXPECT_TRUE(frame->MemTableDBGrid.Locate(QStringLiteral("NAME"), AName)) << AName.toStdString();
+    tab.FEditor->Clear();
+    AAction->Execute();
+    return tab.FEditor->Text();
+  };
+  EXPECT_EQ(command(QStringLiteral("LENGTH"), frame->ActionSetStatisticsIndex), QStringLiteral("SET STATISTICS INDEX LENGTH;"));
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  tab.FEditor->setFocus();
+  QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(tab.FEditor->StatusPanelMessage()->text().startsWith(QLatin1String("Done in ")))
+    << tab.FResultRodizizi->Text().toStdString();
+  EXPECT_TRUE(command(QStringLiteral("DATA"), frame->ActionAlterColumnDrop).startsWith(QLatin1String("ALTER TABLE DATA DROP ")))
+    << tab.FEditor->Text().toStdString();
+  EXPECT_TRUE(command(QStringLiteral("DATA"), frame->ActionCreateIndex).contains(QLatin1String(" ON DATA (")))
+    << tab.FEditor->Text().toStdString();
+  WalkPicture(host, QStringLiteral("d1_sqleditor_commands"));
   for (const QString& text : WalkTexts(boxes))
     ADD_FAILURE() << text.toStdString();
 }

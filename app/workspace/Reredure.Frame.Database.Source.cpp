@@ -71,14 +71,14 @@ const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$tri
 constexpr int ImageTrigger = 26;
 constexpr int ImageConstraint = 32;
 
-QString NamedPattern(const char* APattern, const QString& AName)
+QString NamedPattern(const char* APattern, const QString& AName, int ASQLDialect)
 {
-  return QLatin1String(APattern) + ScriptNamePattern(AName);
+  return QLatin1String(APattern) + ScriptNamePattern(AName, ASQLDialect);
 }
 
-QString TriggerPattern(const QString& ATrigger)
+QString TriggerPattern(const QString& ATrigger, int ASQLDialect)
 {
-  return NamedPattern("CREATE\\sOR\\sALTER\\sTRIGGER\\s", ATrigger);
+  return NamedPattern("CREATE\\sOR\\sALTER\\sTRIGGER\\s", ATrigger, ASQLDialect);
 }
 
 QString StoredName(const TField& AField)
@@ -361,7 +361,7 @@ bool TSourceFrame::ObjectSection(const TSourceSection& ASection)
       const QStringList lines = ObjectStatements(ASection, object.Name, cancelled);
       if (cancelled)
         return false;
-      AddBlock(object.Name, lines, group.ImageIndex, NamedPattern(ASection.Pattern, object.Name));
+      AddBlock(object.Name, lines, group.ImageIndex, NamedPattern(ASection.Pattern, object.Name, Connection()->SQLDialect()));
     }
     FProgressDialog->GaugeAddProgress(1);
   }
@@ -441,7 +441,8 @@ bool TSourceFrame::ForeignKeys()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Foreign keys"));
       AddBlock(table.Name, statements.ToStringList(), ImageConstraint,
-               NamedPattern("ALTER\\sTABLE\\s", table.Name) + QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
+               NamedPattern("ALTER\\sTABLE\\s", table.Name, Connection()->SQLDialect()) +
+                 QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
     }
     FProgressDialog->GaugeAddProgress(1);
   }
@@ -455,7 +456,7 @@ bool TSourceFrame::Triggers()
     if (!std::exchange(header, true))
       AddSectionHeader(QStringLiteral("Triggers"));
     AddBlock(ARowName, InsertedBeforeBlankLines(WithTerminator(AText), TriggerComments(ATrigger)), ImageTrigger,
-             TriggerPattern(ATrigger));
+             TriggerPattern(ATrigger, Connection()->SQLDialect()));
   };
   for (const TSourceObjectName& table : FStringList[slTables])
   {
@@ -498,7 +499,8 @@ bool TSourceFrame::Checks()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Checks"));
       AddBlock(table.Name, statements.ToStringList(), ImageConstraint,
-               NamedPattern("ALTER\\sTABLE\\s", table.Name) + QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
+               NamedPattern("ALTER\\sTABLE\\s", table.Name, Connection()->SQLDialect()) +
+                 QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
     }
     FProgressDialog->GaugeAddProgress(1);
   }

@@ -25,6 +25,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -312,6 +313,34 @@ TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseTakesOffAndPutsBackC
             QStringLiteral("+CREATE GENERATOR KEY START WITH 1;\n-CREATE GENERATOR KEY;"));
   for (const QString& text : WalkTexts(boxes))
     ADD_FAILURE() << text.toStdString();
+}
+
+// Each row of the navigation of the source script and of the data pump's script finds
+// its statement in the text.
+TEST_F(LegacyDatabasesTest, TheNavigationOfADialectOneDatabasesScriptsFindsEveryStatement)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection,
+                        QString::fromLatin1(DialectOneKeywordObjects) + QString::fromLatin1(DialectOneKeywordRows));
+  connection->SetProfile(QStringLiteral("d1"));
+  for (TScriptFrame* frame : {static_cast<TScriptFrame*>(&Make<TSourceFrame>(*connection, QString())),
+                              static_cast<TScriptFrame*>(&Make<TDataPumpFrame>(*connection, QString()))})
+  {
+    const QString text = frame->RodiziziSource->Text();
+    TMemTable& rows = *frame->MemTableDBGrid;
+    int found = 0;
+    for (rows.First(); !rows.Eof(); rows.Next())
+    {
+      const QString pattern = rows.FieldByName(QStringLiteral("REGEX")).AsString().trimmed();
+      if (pattern.isEmpty())
+        continue;
+      const bool match = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
+      found += match;
+      EXPECT_TRUE(match) << rows.FieldByName(QStringLiteral("NAME")).AsString().toStdString() << ": "
+                         << pattern.toStdString();
+    }
+    EXPECT_GE(found, 10) << text.toStdString();
+  }
 }
 
 // The SQL editor's commands on the objects of a dialect 1 database, run where they are put.

@@ -714,13 +714,16 @@ public:
 
 }  // namespace
 
-QString TMainDataModule::AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords) const
+QString TMainDataModule::AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords,
+                                                 int ASQLDialect) const
 {
   if (AName.isEmpty())
     return AName;
   bool hasLowerCase = false;
   if (!IsPlainIdentifier(AName, hasLowerCase))
     return Quoted(AName);
+  if (ASQLDialect == 1 && !hasLowerCase)
+    return AName;
   if (ACheckKeywords && (AName == QLatin1String("FIRSTNAME") || AName == QLatin1String("LASTNAME")))
     return AName;
   if (AExtraCondition && hasLowerCase)
@@ -732,10 +735,7 @@ QString TMainDataModule::AddDoubleQuatationMarks(const QString& AName, bool AExt
 
 QString TMainDataModule::QuotedName(const QString& AName, int ASQLDialect) const
 {
-  bool hasLowerCase = false;
-  if (ASQLDialect == 1 && IsPlainIdentifier(AName, hasLowerCase) && !hasLowerCase)
-    return AName;
-  return AddDoubleQuatationMarks(AName, true, true);
+  return AddDoubleQuatationMarks(AName, true, true, ASQLDialect);
 }
 
 void TMainDataModule::CreateKeywords()

@@ -84,10 +84,12 @@ public:
   // letter, digit, "$" or "_", or a first character that is no ASCII letter (inner
   // double quotes doubled); with AExtraCondition a lower-case letter; with
   // ACheckKeywords a keyword of the SQL definition, but never the exact upper-case
-  // FIRSTNAME or LASTNAME.
-  QString AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords) const;
-  // The name as a statement of that SQL dialect reads it: dialect 1 takes a double-quoted
-  // name for a text, so there a name that can stand bare does, keyword or not.
+  // FIRSTNAME or LASTNAME. Dialect 1 takes a double-quoted name for a text, so there a
+  // name that can stand bare does, keyword or not; one that cannot stays quoted, which
+  // that dialect refuses rather than take for another object.
+  QString AddDoubleQuatationMarks(const QString& AName, bool AExtraCondition, bool ACheckKeywords,
+                                  int ASQLDialect = 3) const;
+  // The name as a statement of that SQL dialect reads it, both flags on.
   QString QuotedName(const QString& AName, int ASQLDialect) const;
   // The upper-cased words of the SQL definition's main key lists, in definition order.
   TStringList* Keywords() noexcept { return &FKeywords; }

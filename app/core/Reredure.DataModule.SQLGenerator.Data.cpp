@@ -35,6 +35,7 @@ QString ColumnLines(const QStringList& AEntries)
 QString TSQLGeneratorDataModule::Statement(TConnection& AConnection, const QString& AObjectName,
                                            TSQLStatementType AStatementType)
 {
+  const int dialect = AConnection.SQLDialect();
   QStringList columns, values, assignments;
   {
     QueryColumns.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
@@ -45,13 +46,13 @@ QString TSQLGeneratorDataModule::Statement(TConnection& AConnection, const QStri
       const bool computed = !QueryColumns.FieldByName(QStringLiteral("FIELD_COMPUTED")).IsNull();
       if (computed && AStatementType != sstSelect)
         continue;
-      columns << Quoted(name);
+      columns << Quoted(name, dialect);
       values << u':' + MainDataModule()->AddDoubleQuatationMarks(name, false, true);
-      assignments << Quoted(name) + QStringLiteral(" = :") + name;
+      assignments << Quoted(name, dialect) + QStringLiteral(" = :") + name;
     }
   }
   const QString condition = KeyCondition(AConnection, AObjectName, AStatementType);
-  const QString table = Quoted(AObjectName);
+  const QString table = Quoted(AObjectName, dialect);
   switch (AStatementType)
   {
   case sstSelect:
@@ -83,22 +84,25 @@ QString TSQLGeneratorDataModule::KeyCondition(TConnection& AConnection, const QS
   for (; !QueryPrimaryKey.Eof(); QueryPrimaryKey.Next())
   {
     const QString name = StoredName(QueryPrimaryKey.FieldByName(QStringLiteral("TABLE_COLUMN")));
-    conditions << Quoted(name) + QStringLiteral(" = :") + (old ? QStringLiteral("OLD_") : QString()) + name.toUpper();
+    conditions << Quoted(name, AConnection.SQLDialect()) + QStringLiteral(" = :") + (old ? QStringLiteral("OLD_") : QString()) + name.toUpper();
   }
   return conditions.join(separator);
 }
 
-void TSQLGeneratorDataModule::DeleteFrom(const QString& ATableName, TStrings& AStrings)
+void TSQLGeneratorDataModule::DeleteFrom(TConnection& AConnection, const QString& ATableName, TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
-  AStrings.Add(TableStatement(QStringLiteral("DELETE FROM ") + Quoted(ATableName) + u';', ATableName));
+  AStrings.Add(
+    TableStatement(QStringLiteral("DELETE FROM ") + Quoted(ATableName, AConnection.SQLDialect()) + u';', ATableName));
 }
 
-void TSQLGeneratorDataModule::DropForeignKey(const QString& AObjectName, const QString& ATableName, TStrings& AStrings)
+void TSQLGeneratorDataModule::DropForeignKey(TConnection& AConnection, const QString& AObjectName,
+                                             const QString& ATableName, TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
-  AStrings.Add(TableStatement(QStringLiteral("ALTER TABLE ") + Quoted(ATableName) + QStringLiteral(" DROP CONSTRAINT ") +
-                                Quoted(AObjectName) + u';',
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(TableStatement(QStringLiteral("ALTER TABLE ") + Quoted(ATableName, dialect) +
+                                QStringLiteral(" DROP CONSTRAINT ") + Quoted(AObjectName, dialect) + u';',
                               ATableName));
 }
 
@@ -109,30 +113,34 @@ bool TSQLGeneratorDataModule::DropChecks(TConnection& AConnection, const QString
   QueryChecks.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryChecks, AConnection);
   const bool found = !QueryChecks.Eof();
+  const int dialect = AConnection.SQLDialect();
   bool systemNamed = false;
   for (; !QueryChecks.Eof(); QueryChecks.Next())
   {
     const QString name = StoredName(QueryChecks.FieldByName(QStringLiteral("CONSTRAINT_NAME")));
-    const QString check = Quoted(name);
+    const QString check = Quoted(name, dialect);
     if (IsSystemConstraintName(name))
       systemNamed = true;
     else
       AStrings.Add(TableStatement(
-        QStringLiteral("ALTER TABLE ") + Quoted(AObjectName) + QStringLiteral(" DROP CONSTRAINT ") + check + u';',
+        QStringLiteral("ALTER TABLE ") + Quoted(AObjectName, dialect) + QStringLiteral(" DROP CONSTRAINT ") + check + u';',
         AObjectName));
     if (AItems)
       AItems->Add(check);
   }
   if (systemNamed)
-    DropSystemNamedConstraints(AObjectName, QStringLiteral("CHECK"), AStrings);
+    DropSystemNamedConstraints(AObjectName, QStringLiteral("CHECK"), dialect, AStrings);
   return found;
 }
 
 void TSQLGeneratorDataModule::DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType,
-                                                         TStrings& AStrings)
+                                                         int ASQLDialect, TStrings& AStrings)
 {
-  // The name test is the one that leaves such names out of the text.
+  // The name test is the one that leaves such names out of the text. The names the
+  // system makes up stand bare, which is all that dialect 1 can read.
   const TStringsUpdate update(AStrings);
+  const QString constraint = ASQLDialect == 1 ? QStringLiteral("' || TRIM(:CONSTRAINT_NAME);")
+                                              : QStringLiteral("\"' || REPLACE(TRIM(:CONSTRAINT_NAME), '\"', '\"\"') || '\"';");
   for (const QString& line :
        {QStringLiteral("SET TERM ^ ;"), QStringLiteral("EXECUTE BLOCK"), QStringLiteral("AS"),
         QStringLiteral("  DECLARE CONSTRAINT_NAME TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;"),
@@ -142,8 +150,8 @@ void TSQLGeneratorDataModule::DropSystemNamedConstraints(const QString& ATableNa
         QStringLiteral("        AND (UPPER(RDB$CONSTRAINT_NAME) STARTING WITH 'INTEG_' OR "
                        "UPPER(RDB$CONSTRAINT_NAME) STARTING WITH 'RDB$')"),
         QStringLiteral("      INTO :CONSTRAINT_NAME DO"),
-        QStringLiteral("    EXECUTE STATEMENT 'ALTER TABLE ") + QuotedText(Quoted(ATableName)) +
-          QStringLiteral(" DROP CONSTRAINT \"' || REPLACE(TRIM(:CONSTRAINT_NAME), '\"', '\"\"') || '\"';"),
+        QStringLiteral("    EXECUTE STATEMENT 'ALTER TABLE ") + QuotedText(Quoted(ATableName, ASQLDialect)) +
+          QStringLiteral(" DROP CONSTRAINT ") + constraint,
         QStringLiteral("END^"), QStringLiteral("SET TERM ; ^")})
     AStrings.Add(line);
 }
@@ -256,9 +264,9 @@ QString TSQLGeneratorDataModule::FieldValueToSQL(const TField& AField)
   return SQLFieldLiteral(AField, !OptionsContainer()->DataPumpIgnoreBLOBs());
 }
 
-QString TSQLGeneratorDataModule::SetStatisticsIndex(const QString& AName)
+QString TSQLGeneratorDataModule::SetStatisticsIndex(const QString& AName, int ASQLDialect)
 {
-  return QStringLiteral("SET STATISTICS INDEX ") + Quoted(AName) + u';';
+  return QStringLiteral("SET STATISTICS INDEX ") + Quoted(AName, ASQLDialect) + u';';
 }
 
 QString TSQLGeneratorDataModule::RecalculateStatisticsForAllIndexes()

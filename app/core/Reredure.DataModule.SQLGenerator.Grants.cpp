@@ -90,6 +90,7 @@ void TSQLGeneratorDataModule::WritePrivileges(TConnection& AConnection, const QS
                                               const QString& AObjectTypeText, bool AGrant, TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
+  const int dialect = AConnection.SQLDialect();
   const bool role = AObjectTypeText.compare(QLatin1String("ROLE"), Qt::CaseInsensitive) == 0;
   QueryGrants.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   TIBCParam& objectType = QueryGrants.ParamByName(QStringLiteral("OBJECT_TYPE"));
@@ -126,28 +127,28 @@ void TSQLGeneratorDataModule::WritePrivileges(TConnection& AConnection, const QS
       // Column privileges of one kind share one column list.
       else if (lastPrivilege == privilege)
         group.Privileges.back().insert(group.Privileges.back().size() - 1,
-                                       QStringLiteral(", ") + Quoted(StoredName(column)));
+                                       QStringLiteral(", ") + Quoted(StoredName(column), dialect));
       else
-        group.Privileges << privilege + QStringLiteral(" (") + Quoted(StoredName(column)) + u')';
+        group.Privileges << privilege + QStringLiteral(" (") + Quoted(StoredName(column), dialect) + u')';
       lastPrivilege = column.IsNull() ? QString() : privilege;
     }
   }
 
   const bool view = AObjectTypeText.compare(QLatin1String("VIEW"), Qt::CaseInsensitive) == 0;
-  const QString object = (view ? QString() : AObjectTypeText + u' ') + Quoted(AObjectName);
+  const QString object = (view ? QString() : AObjectTypeText + u' ') + Quoted(AObjectName, dialect);
   int written = 0;
   for (const TPrivilegeGroup& group : groups)
   {
     // The special grantee PUBLIC is everyone, not a user of that name.
     const bool everyone = group.UserType == 8 && group.User == QLatin1String("PUBLIC");
-    const QString grantee = GranteeKeyword(group.UserType) + (everyone ? group.User : Quoted(group.User));
+    const QString grantee = GranteeKeyword(group.UserType) + (everyone ? group.User : Quoted(group.User, dialect));
     QStringList statements;
     if (group.Member && AGrant)
       statements << QStringLiteral("GRANT %1 TO %2%3;")
-                      .arg(Quoted(AObjectName), grantee,
+                      .arg(Quoted(AObjectName, dialect), grantee,
                            group.GrantOption != 0 ? QStringLiteral(" WITH ADMIN OPTION") : QString());
     else if (group.Member)
-      statements << QStringLiteral("REVOKE %1 FROM %2;").arg(Quoted(AObjectName), grantee);
+      statements << QStringLiteral("REVOKE %1 FROM %2;").arg(Quoted(AObjectName, dialect), grantee);
     const QString privileges = group.Privileges.join(QStringLiteral(", "));
     if (!privileges.isEmpty() && AGrant)
       statements << QStringLiteral("GRANT %1 ON %2 TO %3%4;")

@@ -39,12 +39,14 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   const TStringsUpdate update(AStrings);
   QueryDomainProperties.ParamByName(QStringLiteral("DOMAIN_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryDomainProperties, AConnection);
+  const int dialect = AConnection.SQLDialect();
   // A domain named like one of the names the generator otherwise leaves bare is quoted.
-  QString text = QStringLiteral("CREATE DOMAIN ") + MainDataModule()->AddDoubleQuatationMarks(AObjectName, true, false) +
+  QString text = QStringLiteral("CREATE DOMAIN ") +
+                 MainDataModule()->AddDoubleQuatationMarks(AObjectName, true, false, dialect) +
                  QStringLiteral(" AS ") + ObjectField(QueryDomainProperties, "FIELD_TYPE") +
                  SegmentSize(QueryDomainProperties);
   if (const QString charset = ObjectField(QueryDomainProperties, "FIELD_CHARSET"); !charset.isEmpty())
-    text += QStringLiteral(" CHARACTER SET ") + Quoted(charset);
+    text += QStringLiteral(" CHARACTER SET ") + Quoted(charset, dialect);
   if (const TField& value = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_DEFAULT_VALUE")); !value.IsNull())
     text += u' ' + value.AsString();
   if (ObjectField(QueryDomainProperties, "FIELD_NULLABLE") != QLatin1String("NULL"))
@@ -52,19 +54,19 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   if (const TField& check = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_CHECK")); !check.IsNull())
     text += u' ' + check.AsString();
   if (const QString collation = ObjectField(QueryDomainProperties, "FIELD_COLLATION"); !collation.isEmpty())
-    text += QStringLiteral(" COLLATE ") + Quoted(collation);
+    text += QStringLiteral(" COLLATE ") + Quoted(collation, dialect);
   const QStringList names(AObjectName);
   TDBObjectList lists;
   lists.DomainList = &names;
   AddLines(Formatted(text.trimmed() + u';', lists), AStrings);
 }
 
-void TSQLGeneratorDataModule::AlterDomain(const QString& AObjectName, TStrings& AStrings)
+void TSQLGeneratorDataModule::AlterDomain(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings)
 {
   const QStringList names(AObjectName);
   TDBObjectList lists;
   lists.DomainList = &names;
-  AStrings.Add(Formatted(QStringLiteral("ALTER DOMAIN ") + Quoted(AObjectName), lists) + QStringLiteral("\r\n") +
+  AStrings.Add(Formatted(QStringLiteral("ALTER DOMAIN ") + Quoted(AObjectName, AConnection.SQLDialect()), lists) + QStringLiteral("\r\n") +
                MultiStringHolder.GetStringByName(QStringLiteral("AlterDomain")).trimmed());
 }
 
@@ -72,7 +74,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
                                                    TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
-  const QString name = Quoted(AObjectName);
+  const QString name = Quoted(AObjectName, AConnection.SQLDialect());
   // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
   QString sql = SequenceValueSelect(AObjectName, AConnection);
@@ -118,14 +120,15 @@ void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, co
   QueryExceptionProperties.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryExceptionProperties, AConnection);
   // The message exactly as stored: blanks at its ends are part of what the user sees.
-  AStrings.Add(Formatted(QStringLiteral("CREATE OR ALTER EXCEPTION ") + Quoted(AObjectName) + QStringLiteral(" '") +
+  AStrings.Add(Formatted(QStringLiteral("CREATE OR ALTER EXCEPTION ") + Quoted(AObjectName, AConnection.SQLDialect()) +
+                         QStringLiteral(" '") +
                          QuotedText(QueryExceptionProperties.FieldByName(QStringLiteral("MESSAGE")).AsString()) +
                          QStringLiteral("';")));
 }
 
-void TSQLGeneratorDataModule::CreateRoleObject(const QString& AObjectName, TStrings& AStrings)
+void TSQLGeneratorDataModule::CreateRoleObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings)
 {
-  AStrings.Add(QStringLiteral("CREATE ROLE ") + Quoted(AObjectName) + u';');
+  AStrings.Add(QStringLiteral("CREATE ROLE ") + Quoted(AObjectName, AConnection.SQLDialect()) + u';');
 }
 
 void TSQLGeneratorDataModule::CreateIndexObject(TConnection& AConnection, const QString& AObjectName,
@@ -136,21 +139,22 @@ void TSQLGeneratorDataModule::CreateIndexObject(TConnection& AConnection, const 
   const TOpenedQuery opened(QueryIndices, AConnection);
   if (QueryIndices.Eof())
     return;
-  const QString name = Quoted(AObjectName);
+  const int dialect = AConnection.SQLDialect();
+  const QString name = Quoted(AObjectName, dialect);
   QString text = QStringLiteral("CREATE ");
   if (QueryIndices.FieldByName(QStringLiteral("UNIQUE_FLAG")).AsInteger() != 0)
     text += QStringLiteral("UNIQUE ");
   if (!ObjectField(QueryIndices, "INDEX_TYPE").isEmpty())
     text += QStringLiteral("DESC ");
   text += QStringLiteral("INDEX ") + name + QStringLiteral(" ON ") +
-          Quoted(StoredName(QueryIndices.FieldByName(QStringLiteral("RELATION_NAME"))));
+          Quoted(StoredName(QueryIndices.FieldByName(QStringLiteral("RELATION_NAME"))), dialect);
   const bool inactive = QueryIndices.FieldByName(QStringLiteral("INDEX_INACTIVE")).AsInteger() != 0;
   QStringList columns;
   QString expression;
   for (; !QueryIndices.Eof(); QueryIndices.Next())
   {
     if (const QString column = StoredName(QueryIndices.FieldByName(QStringLiteral("FIELD_NAME"))); !column.isEmpty())
-      columns << Quoted(column);
+      columns << Quoted(column, dialect);
     expression = ObjectField(QueryIndices, "EXPRESSION_SOURCE");
   }
   if (!columns.isEmpty())
@@ -171,12 +175,14 @@ void TSQLGeneratorDataModule::CreateCollationObject(TConnection& AConnection, co
   if (QueryCollations.Eof())
     return;
   const QString base = StoredName(QueryCollations.FieldByName(QStringLiteral("BASE_COLLATION_NAME")));
+  const int dialect = AConnection.SQLDialect();
   QStringList lines = {
-    QStringLiteral("CREATE COLLATION ") + Quoted(StoredName(QueryCollations.FieldByName(QStringLiteral("COLLATION_NAME")))),
-    QStringLiteral("  FOR ") + Quoted(StoredName(QueryCollations.FieldByName(QStringLiteral("CHARACTER_SET_NAME")))),
+    QStringLiteral("CREATE COLLATION ") +
+      Quoted(StoredName(QueryCollations.FieldByName(QStringLiteral("COLLATION_NAME"))), dialect),
+    QStringLiteral("  FOR ") + Quoted(StoredName(QueryCollations.FieldByName(QStringLiteral("CHARACTER_SET_NAME"))), dialect),
     QueryCollations.FieldByName(QStringLiteral("BASE_FOUND")).IsNull()
       ? QStringLiteral("  FROM EXTERNAL ('") + QuotedText(base) + QStringLiteral("')")
-      : QStringLiteral("  FROM ") + Quoted(base)};
+      : QStringLiteral("  FROM ") + Quoted(base, dialect)};
   lines << CollationAttributeLines(QueryCollations.FieldByName(QStringLiteral("COLLATION_ATTRIBUTES")).AsInteger());
   if (const TField& attributes = QueryCollations.FieldByName(QStringLiteral("SPECIFIC_ATTRIBUTES")); !attributes.IsNull())
     lines << QStringLiteral("  '") + QuotedText(attributes.AsString()) + u'\'';

@@ -56,18 +56,19 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageProcedure, AObjectName, AStrings))
     return;
-  AStrings.Add(QStringLiteral("CREATE OR ALTER PROCEDURE ") + Quoted(AObjectName));
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(QStringLiteral("CREATE OR ALTER PROCEDURE ") + Quoted(AObjectName, dialect));
   QueryProcedureParameters.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
   {
     const TOpenedQuery opened(QueryProcedureParameters, AConnection);
     int width = 0;
     for (; !QueryProcedureParameters.Eof(); QueryProcedureParameters.Next())
-      width = std::max(width, int(Quoted(RoutineField(QueryProcedureParameters, "PARAMETER_NAME")).size()));
+      width = std::max(width, int(Quoted(RoutineField(QueryProcedureParameters, "PARAMETER_NAME"), dialect).size()));
     QueryProcedureParameters.First();
     const bool inputs = !QueryProcedureParameters.Eof() && IsInputParameter(QueryProcedureParameters);
     if (inputs)
       AStrings.Add(QStringLiteral("("));
-    QString text = ParameterLines(QueryProcedureParameters, width, true);
+    QString text = ParameterLines(QueryProcedureParameters, width, true, dialect);
     if (inputs)
       text += QLatin1String(RoutineLineBreak) + QStringLiteral(")");
     if (!QueryProcedureParameters.Eof())
@@ -75,7 +76,7 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
       if (inputs)
         text += QLatin1String(RoutineLineBreak);
       text += QStringLiteral("RETURNS") + QLatin1String(RoutineLineBreak) + u'(' + QLatin1String(RoutineLineBreak) +
-              ParameterLines(QueryProcedureParameters, width, false) +
+              ParameterLines(QueryProcedureParameters, width, false, dialect) +
               QLatin1String(RoutineLineBreak) + u')';
     }
     TStringList lines;
@@ -98,7 +99,8 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageFunction, AObjectName, AStrings))
     return;
-  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName));
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName, dialect));
   QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery openedFunction(QueryFunction, AConnection);
   QueryFunctionParameters.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
@@ -106,17 +108,17 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
     const TOpenedQuery opened(QueryFunctionParameters, AConnection);
     int width = 0;
     for (; !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters); QueryFunctionParameters.Next())
-      width = std::max(width, int(Quoted(RoutineField(QueryFunctionParameters, "PARAMETER_NAME")).size()));
+      width = std::max(width, int(Quoted(RoutineField(QueryFunctionParameters, "PARAMETER_NAME"), dialect).size()));
     QueryFunctionParameters.First();
     const bool inputs = !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters);
     if (inputs)
       AStrings.Add(QStringLiteral("("));
-    QString text = ParameterLines(QueryFunctionParameters, width, true);
+    QString text = ParameterLines(QueryFunctionParameters, width, true, dialect);
     if (inputs)
       text += QLatin1String(RoutineLineBreak) + u')' + QLatin1String(RoutineLineBreak);
     text += QStringLiteral("RETURNS ");
     if (!QueryFunctionParameters.Eof())
-      text += ParameterDeclaration(QueryFunctionParameters);
+      text += ParameterDeclaration(QueryFunctionParameters, dialect);
     if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
       text += QStringLiteral(" DETERMINISTIC");
     TStringList lines;
@@ -139,7 +141,7 @@ void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, cons
   const TOpenedQuery opened(QueryPackage, AConnection);
   if (QueryPackage.Eof())
     return;
-  const QString name = Quoted(AObjectName);
+  const QString name = Quoted(AObjectName, AConnection.SQLDialect());
   const TField& body = QueryPackage.FieldByName(QStringLiteral("BODY"));
   AStrings.Add(QStringLiteral("SET TERM ^;"));
   AStrings.Add(QString());
@@ -159,39 +161,40 @@ void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, cons
   AStrings.Add(QStringLiteral("SET TERM ;^"));
 }
 
-QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery)
+QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect)
 {
   const QString domain = RoutineField(AQuery, "FIELD_DOMAIN");
   const bool typeOf = AQuery.FieldByName(QStringLiteral("MECHANISM")).AsInteger() == 1;
   const QString relation = RoutineField(AQuery, "TYPE_OF_RELATION");
   QString text;
   if (typeOf && !relation.isEmpty())
-    text = QStringLiteral("TYPE OF COLUMN ") + Quoted(relation) + u'.' + Quoted(RoutineField(AQuery, "TYPE_OF_COLUMN"));
+    text = QStringLiteral("TYPE OF COLUMN ") + Quoted(relation, ASQLDialect) + u'.' +
+           Quoted(RoutineField(AQuery, "TYPE_OF_COLUMN"), ASQLDialect);
   else if (!domain.isEmpty())
-    text = (typeOf ? QStringLiteral("TYPE OF ") : QString()) + Quoted(domain);
+    text = (typeOf ? QStringLiteral("TYPE OF ") : QString()) + Quoted(domain, ASQLDialect);
   else
   {
     text = RoutineField(AQuery, "FIELD_TYPE");
     if (const QString charset = RoutineField(AQuery, "FIELD_CHARSET"); !charset.isEmpty())
-      text += QStringLiteral(" CHARACTER SET ") + Quoted(charset);
+      text += QStringLiteral(" CHARACTER SET ") + Quoted(charset, ASQLDialect);
   }
   if (AQuery.FieldByName(QStringLiteral("NULL_FLAG")).AsInteger() == 1)
     text += QStringLiteral(" NOT NULL");
   // A domain or column brings its own collation.
   if (const QString collation = RoutineField(AQuery, "FIELD_COLLATION");
       !collation.isEmpty() && domain.isEmpty() && relation.isEmpty())
-    text += QStringLiteral(" COLLATE ") + Quoted(collation);
+    text += QStringLiteral(" COLLATE ") + Quoted(collation, ASQLDialect);
   if (const QString defaultSource = RoutineField(AQuery, "DEFAULT_SOURCE"); !defaultSource.isEmpty())
     text += u' ' + defaultSource;
   return text;
 }
 
-QString TSQLGeneratorDataModule::ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly)
+QString TSQLGeneratorDataModule::ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect)
 {
   QStringList lines;
   for (; !AQuery.Eof() && (!AInputsOnly || IsInputParameter(AQuery)); AQuery.Next())
-    lines << QStringLiteral("  ") + Quoted(RoutineField(AQuery, "PARAMETER_NAME")).leftJustified(AWidth) + u' ' +
-               ParameterDeclaration(AQuery);
+    lines << QStringLiteral("  ") + Quoted(RoutineField(AQuery, "PARAMETER_NAME"), ASQLDialect).leftJustified(AWidth) +
+               u' ' + ParameterDeclaration(AQuery, ASQLDialect);
   return lines.join(QStringLiteral(",") + QLatin1String(RoutineLineBreak));
 }
 

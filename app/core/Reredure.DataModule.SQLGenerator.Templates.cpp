@@ -6,9 +6,11 @@ QString TSQLGeneratorDataModule::Template(const char* AName) const
   return MultiStringHolder.GetStringByName(QLatin1String(AName)).trimmed();
 }
 
-QString TSQLGeneratorDataModule::TableTemplate(const char* AName, const QString& ATableName) const
+QString TSQLGeneratorDataModule::TableTemplate(const char* AName, const QString& ATableName, int ASQLDialect) const
 {
-  return MultiStringHolder.GetStringByName(QLatin1String(AName)).replace(QLatin1String("%s"), Quoted(ATableName)).trimmed();
+  return MultiStringHolder.GetStringByName(QLatin1String(AName))
+    .replace(QLatin1String("%s"), Quoted(ATableName, ASQLDialect))
+    .trimmed();
 }
 
 QString TSQLGeneratorDataModule::CreateUser() const
@@ -36,32 +38,32 @@ QString TSQLGeneratorDataModule::MergeStatement() const
   return Template("MergeStatement");
 }
 
-QString TSQLGeneratorDataModule::CreateIndex(const QString& AName) const
+QString TSQLGeneratorDataModule::CreateIndex(const QString& AName, int ASQLDialect) const
 {
-  return TableTemplate("CreateIndex", AName);
+  return TableTemplate("CreateIndex", AName, ASQLDialect);
 }
 
-QString TSQLGeneratorDataModule::AlterColumnAdd(const QString& AName) const
+QString TSQLGeneratorDataModule::AlterColumnAdd(const QString& AName, int ASQLDialect) const
 {
-  return TableTemplate("AlterColumnAdd", AName);
+  return TableTemplate("AlterColumnAdd", AName, ASQLDialect);
 }
 
-QString TSQLGeneratorDataModule::AlterColumnDrop(const QString& AName) const
+QString TSQLGeneratorDataModule::AlterColumnDrop(const QString& AName, int ASQLDialect) const
 {
-  return TableTemplate("AlterColumnDrop", AName);
+  return TableTemplate("AlterColumnDrop", AName, ASQLDialect);
 }
 
-QString TSQLGeneratorDataModule::AlterColumnSetDefault(const QString& AName) const
+QString TSQLGeneratorDataModule::AlterColumnSetDefault(const QString& AName, int ASQLDialect) const
 {
-  return TableTemplate("AlterColumnSetDefault", AName);
+  return TableTemplate("AlterColumnSetDefault", AName, ASQLDialect);
 }
 
-QString TSQLGeneratorDataModule::AlterColumnDropDefault(const QString& AName) const
+QString TSQLGeneratorDataModule::AlterColumnDropDefault(const QString& AName, int ASQLDialect) const
 {
-  return TableTemplate("AlterColumnDropDefault", AName);
+  return TableTemplate("AlterColumnDropDefault", AName, ASQLDialect);
 }
 
-QString TSQLGeneratorDataModule::AlterColumnPosition(const QString& AName) const
+QString TSQLGeneratorDataModule::AlterColumnPosition(const QString& AName, int ASQLDialect) const
 {
-  return TableTemplate("AlterColumnPosition", AName);
+  return TableTemplate("AlterColumnPosition", AName, ASQLDialect);
 }

@@ -36,18 +36,20 @@ bool TSQLGeneratorDataModule::CreateObjectTriggers(TConnection& AConnection, con
   return found;
 }
 
-void TSQLGeneratorDataModule::AlterTrigger(const QString& AObjectName, const QString& AActivity, TStrings& AStrings)
+void TSQLGeneratorDataModule::AlterTrigger(TConnection& AConnection, const QString& AObjectName, const QString& AActivity,
+                                           TStrings& AStrings)
 {
-  AStrings.Add(Formatted(QStringLiteral("ALTER TRIGGER ") + Quoted(AObjectName) + u' ' + AActivity + u';'));
+  AStrings.Add(Formatted(QStringLiteral("ALTER TRIGGER ") + Quoted(AObjectName, AConnection.SQLDialect()) + u' ' + AActivity + u';'));
 }
 
 void TSQLGeneratorDataModule::WriteTrigger(TConnection& AConnection, TIBCQuery& AQuery, const QString& ARelation,
                                            TStrings& AStrings)
 {
   // Database and DDL triggers belong to no relation.
+  const int dialect = AConnection.SQLDialect();
   AStrings.Add(QStringLiteral("CREATE OR ALTER TRIGGER ") +
-               Quoted(StoredName(AQuery.FieldByName(QStringLiteral("TRIGGER_NAME")))) +
-               (ARelation.isEmpty() ? QString() : QStringLiteral(" FOR ") + Quoted(ARelation)));
+               Quoted(StoredName(AQuery.FieldByName(QStringLiteral("TRIGGER_NAME"))), dialect) +
+               (ARelation.isEmpty() ? QString() : QStringLiteral(" FOR ") + Quoted(ARelation, dialect)));
   const TField& type = AQuery.FieldByName(QStringLiteral("TRIGGER_TYPE"));
   AStrings.Add((AQuery.FieldByName(QStringLiteral("TRIGGER_INACTIVE")).AsInteger() == 1 ? QStringLiteral("INACTIVE ")
                                                                                        : QStringLiteral("ACTIVE ")) +

@@ -23,9 +23,9 @@ void TSQLGeneratorDataModule::CreateViewObject(TConnection& AConnection, const Q
   {
     const QString name = StoredName(QueryView.FieldByName(QStringLiteral("FIELD_NAME")));
     renamed = renamed || name != StoredName(QueryView.FieldByName(QStringLiteral("BASE_FIELD")));
-    columns << Quoted(name);
+    columns << Quoted(name, AConnection.SQLDialect());
   }
-  AStrings.Add(QStringLiteral("CREATE VIEW ") + Quoted(AObjectName) +
+  AStrings.Add(QStringLiteral("CREATE VIEW ") + Quoted(AObjectName, AConnection.SQLDialect()) +
                (renamed ? QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')' : QString()));
   QStringList viewList{AObjectName};
   TDBObjectList lists;

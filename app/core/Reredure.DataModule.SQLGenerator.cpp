@@ -137,7 +137,7 @@ bool TSQLGeneratorDataModule::CreateObject(TConnection& AConnection, const QStri
     CreateExceptionObject(AConnection, AObjectName, AStrings);
     return true;
   case otRole:
-    CreateRoleObject(AObjectName, AStrings);
+    CreateRoleObject(AConnection, AObjectName, AStrings);
     return true;
   case otDomain:
     CreateDomainObject(AConnection, AObjectName, AStrings);
@@ -170,13 +170,13 @@ void TSQLGeneratorDataModule::AlterObject(TConnection& AConnection, const QStrin
   switch (AObjectType)
   {
   case otTrigger:
-    AlterTrigger(AObjectName, AActivity, AStrings);
+    AlterTrigger(AConnection, AObjectName, AActivity, AStrings);
     break;
   case otSequence:
     CreateSequenceObject(AConnection, AObjectName, false, AStrings);
     break;
   case otDomain:
-    AlterDomain(AObjectName, AStrings);
+    AlterDomain(AConnection, AObjectName, AStrings);
     break;
   default:
     break;
@@ -187,6 +187,7 @@ void TSQLGeneratorDataModule::DropObject(TConnection& AConnection, const QString
                                          TDBObjectType AObjectType, TStrings& AStrings, bool ACommented)
 {
   const TStringsUpdate update(AStrings);
+  const int dialect = AConnection.SQLDialect();
   QString prefix;
   if (AObjectType == otConstraint)
   {
@@ -196,10 +197,10 @@ void TSQLGeneratorDataModule::DropObject(TConnection& AConnection, const QString
     if (QueryConstraintTable.Eof())
       return;
     const QString table = StoredName(QueryConstraintTable.FieldByName(QStringLiteral("TABLE_NAME")));
-    prefix = QStringLiteral("ALTER TABLE ") + Quoted(table) + u' ';
+    prefix = QStringLiteral("ALTER TABLE ") + Quoted(table, dialect) + u' ';
   }
   AStrings.Add((ACommented ? QStringLiteral("-- ") : QString()) + prefix + QStringLiteral("DROP ") +
-               DropKeyword(AObjectType) + u' ' + Quoted(AObjectName) + u';');
+               DropKeyword(AObjectType) + u' ' + Quoted(AObjectName, dialect) + u';');
 }
 
 void TSQLGeneratorDataModule::CreateComment(TConnection& AConnection, const QString& AObjectName,
@@ -219,7 +220,8 @@ void TSQLGeneratorDataModule::CreateComment(TConnection& AConnection, const QStr
   if (!comment)
     AStrings.Add(QLatin1String(CommentFailure));
   else if (!comment->isEmpty() || AWriteAlways)
-    AStrings.Add(QStringLiteral("COMMENT ON ") + keyword + u' ' + Quoted(AObjectName) + QStringLiteral(" IS '") +
+    AStrings.Add(QStringLiteral("COMMENT ON ") + keyword + u' ' + Quoted(AObjectName, AConnection.SQLDialect()) +
+                 QStringLiteral(" IS '") +
                  QuotedText(*comment) + QStringLiteral("';"));
 }
 
@@ -237,7 +239,8 @@ void TSQLGeneratorDataModule::CreateColumnComments(TConnection& AConnection, con
   const TStringsUpdate update(AStrings);
   QueryColumns.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryColumns, AConnection);
-  const QString table = Quoted(AObjectName);
+  const int dialect = AConnection.SQLDialect();
+  const QString table = Quoted(AObjectName, dialect);
   for (; !QueryColumns.Eof(); QueryColumns.Next())
   {
     const std::optional<QString> description =
@@ -246,7 +249,7 @@ void TSQLGeneratorDataModule::CreateColumnComments(TConnection& AConnection, con
       AStrings.Add(QLatin1String(CommentFailure));
     else if (!description->isEmpty())
       AStrings.Add(QStringLiteral("COMMENT ON COLUMN ") + table + u'.' +
-                   Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_NAME")))) +
+                   Quoted(StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_NAME"))), dialect) +
                    QStringLiteral(" IS '") + QuotedText(*description) + QStringLiteral("';"));
   }
 }
@@ -269,9 +272,9 @@ void TSQLGeneratorDataModule::OpenQuery(TIBCQuery& AQuery, TConnection& AConnect
   AQuery.Open();
 }
 
-QString TSQLGeneratorDataModule::Quoted(const QString& AName)
+QString TSQLGeneratorDataModule::Quoted(const QString& AName, int ASQLDialect)
 {
-  return MainDataModule()->AddDoubleQuatationMarks(AName, true, true);
+  return MainDataModule()->QuotedName(AName, ASQLDialect);
 }
 
 QString TSQLGeneratorDataModule::Formatted(const QString& ASQL, const TDBObjectList& ALists) const

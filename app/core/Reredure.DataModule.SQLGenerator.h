@@ -40,7 +40,8 @@ public:
   void SetShowEmptyGrants(bool AValue) { FShowEmptyGrants = AValue; }
 
   // Every operation with a target list appends to it inside one update of the list.
-  // Names are given as the system tables store them, unquoted.
+  // Names are given as the system tables store them, unquoted, and written as a
+  // statement of the connection's SQL dialect reads them.
 
   // Appends the DDL of one object by kind. AObjectTypeText is the object's SQL keyword
   // for grants and revokes; for a table a non-empty text leaves its foreign keys and
@@ -85,7 +86,7 @@ public:
   bool CreateChecks(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings,
                     TStrings* AItems = nullptr);
   // "CONSTRAINT name " for a name of the user's; empty for one the system made up.
-  static QString GetConstraintName(const QString& AName);
+  static QString GetConstraintName(const QString& AName, int ASQLDialect);
   // True for a constraint name the system made up, which the text leaves out.
   static bool IsSystemConstraintName(const QString& AName);
   // Kind 1 of CreateObject; a view that does not exist gives nothing.
@@ -97,7 +98,7 @@ public:
   bool CreateObjectTriggers(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings,
                             TStrings* ATriggerNames);
   // "ALTER TRIGGER name activity;" with the activity word as given.
-  void AlterTrigger(const QString& AObjectName, const QString& AActivity, TStrings& AStrings);
+  void AlterTrigger(TConnection& AConnection, const QString& AObjectName, const QString& AActivity, TStrings& AStrings);
 
   // Kinds 2, 3 and 4 of CreateObject. On a database with packages a routine of a
   // package is written as its whole package.
@@ -107,7 +108,7 @@ public:
   // Kinds 9, 7, 8, 10 and 13 of CreateObject.
   void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateExceptionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
-  void CreateRoleObject(const QString& AObjectName, TStrings& AStrings);
+  void CreateRoleObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateIndexObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateCollationObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   // Kind 6: with ACreate its CREATE statement, followed by the restart at its current
@@ -116,7 +117,7 @@ public:
   // The sequence's current value.
   qint64 SequenceValue(TConnection& AConnection, const QString& ASequence);
   // "ALTER DOMAIN name" with the clauses of the statement as a comment below it.
-  void AlterDomain(const QString& AObjectName, TStrings& AStrings);
+  void AlterDomain(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
 
   // The SQL keyword of a kind; empty for constraints, UDFs, grants, revokes, the
   // triggers of a relation and unknown codes.
@@ -126,16 +127,18 @@ public:
   // The SELECT, INSERT, UPDATE or DELETE skeleton of a table with its primary key as
   // the condition; never formatted.
   QString Statement(TConnection& AConnection, const QString& AObjectName, TSQLStatementType AStatementType);
-  void DeleteFrom(const QString& ATableName, TStrings& AStrings);
+  void DeleteFrom(TConnection& AConnection, const QString& ATableName, TStrings& AStrings);
   // AObjectName is the foreign key's name.
-  void DropForeignKey(const QString& AObjectName, const QString& ATableName, TStrings& AStrings);
+  void DropForeignKey(TConnection& AConnection, const QString& AObjectName, const QString& ATableName,
+                      TStrings& AStrings);
   // One statement per check constraint of the table; AItems, when given, receives the
   // quoted check names. False when the table has no checks.
   bool DropChecks(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings, TStrings* AItems = nullptr);
   // A block that drops the table's constraints of the type ("CHECK", "FOREIGN KEY")
   // whose names the system made up, looked up where the script runs: a database made
   // from the generated text has its own names for them.
-  static void DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType, TStrings& AStrings);
+  static void DropSystemNamedConstraints(const QString& ATableName, const QString& AConstraintType, int ASQLDialect,
+                                         TStrings& AStrings);
   // The table's rows as INSERT statements, with COMMIT after every so many rows when
   // the options ask for it; false, and a comment line, when the table is empty. The
   // dialog's second message and gauge show the progress; once it is cancelled the
@@ -144,22 +147,23 @@ public:
                          TDoubleProgressDialog* AProgressDialog);
   // The field's value of the current record as a literal of an INSERT statement.
   static QString FieldValueToSQL(const TField& AField);
-  static QString SetStatisticsIndex(const QString& AName);
+  static QString SetStatisticsIndex(const QString& AName, int ASQLDialect);
   // A block that sets the statistics of every index of the database anew.
   static QString RecalculateStatisticsForAllIndexes();
 
-  // The syntax templates, trimmed; those with a table take its quoted name.
+  // The syntax templates, trimmed; those with a table take its name as a statement of the
+  // dialect reads it.
   QString CreateUser() const;
   QString DropUser() const;
   QString CreateTable() const;
   QString CreateView() const;
   QString MergeStatement() const;
-  QString CreateIndex(const QString& AName) const;
-  QString AlterColumnAdd(const QString& AName) const;
-  QString AlterColumnDrop(const QString& AName) const;
-  QString AlterColumnSetDefault(const QString& AName) const;
-  QString AlterColumnDropDefault(const QString& AName) const;
-  QString AlterColumnPosition(const QString& AName) const;
+  QString CreateIndex(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnAdd(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnDrop(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnSetDefault(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnDropDefault(const QString& AName, int ASQLDialect) const;
+  QString AlterColumnPosition(const QString& AName, int ASQLDialect) const;
 
   // The twelve syntax templates.
   TMyMultiStringHolder MultiStringHolder;
@@ -227,8 +231,8 @@ private:
   static QString ObjectCommentSQL(TDBObjectType AObjectType);
 
   static void OpenQuery(TIBCQuery& AQuery, TConnection& AConnection);
-  // The quoted name, both quoting flags on.
-  static QString Quoted(const QString& AName);
+  // The name as a statement of the dialect reads it, both quoting flags on.
+  static QString Quoted(const QString& AName, int ASQLDialect);
   // A name as stored, without the blanks that pad it.
   static QString StoredName(const TField& AField);
   // Text for between single quotes.
@@ -247,9 +251,9 @@ private:
   static void AddLines(const QString& AText, TStrings& AStrings);
   // The statement of the foreign key whose rows begin at the current row of AQuery; it
   // moves past them, and adds the parent table and the columns to the lists given.
-  static QString ForeignKeyStatement(TIBCQuery& AQuery, const QString& ATable, const QString& AName,
+  static QString ForeignKeyStatement(TIBCQuery& AQuery, const QString& ATable, const QString& AName, int ASQLDialect,
                                      QStringList* ATables, QStringList* AColumns);
-  static QString CheckStatement(const QString& ATable, const QString& AName, const QString& ASource);
+  static QString CheckStatement(const QString& ATable, const QString& AName, const QString& ASource, int ASQLDialect);
   // One trigger of the current row of a trigger query, for the relation ARelation.
   void WriteTrigger(TConnection& AConnection, TIBCQuery& AQuery, const QString& ARelation, TStrings& AStrings);
   // The phase and events of a DDL trigger's type code; empty for any other code.
@@ -266,10 +270,10 @@ private:
   bool WrittenAsPackage(TConnection& AConnection, TIBCQuery& AQuery, const QString& AObjectName, TStrings& AStrings);
   // The declared type of the current parameter row of AQuery with its NOT NULL,
   // COLLATE and default.
-  static QString ParameterDeclaration(const TIBCQuery& AQuery);
+  static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect);
   // One line per parameter from the current row on (only inputs with AInputsOnly), the
   // names padded to AWidth, joined by "," and a line break.
-  static QString ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly);
+  static QString ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect);
   // The source of a routine or body, read from AField, followed by the terminator.
   static QString TerminatedSource(const QString& ASource, const QString& ATerminator);
   void WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,
@@ -281,7 +285,7 @@ private:
   // A statement of the data pump on one table, formatted with the table named.
   QString TableStatement(const QString& ASQL, const QString& ATableName) const;
   QString Template(const char* AName) const;
-  QString TableTemplate(const char* AName, const QString& ATableName) const;
+  QString TableTemplate(const char* AName, const QString& ATableName, int ASQLDialect) const;
 
   QString FColumnsSQL;
   bool FFormatSQL = false;

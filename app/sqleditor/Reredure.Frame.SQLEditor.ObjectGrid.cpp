@@ -221,9 +221,9 @@ void TSQLEditorFrame::CreateObjectGridActions()
       return generator() ? (generator()->*ATemplate)().trimmed() : QString();
     };
   };
-  const auto named = [generator](QString (TSQLGeneratorDataModule::*ATemplate)(const QString&) const) {
-    return [generator, ATemplate](const QString& AName, TDBObjectType) {
-      return generator() ? (generator()->*ATemplate)(AName) : QString();
+  const auto named = [this, generator](QString (TSQLGeneratorDataModule::*ATemplate)(const QString&, int) const) {
+    return [this, generator, ATemplate](const QString& AName, TDBObjectType) {
+      return generator() && FConnection ? (generator()->*ATemplate)(AName, FConnection->SQLDialect()) : QString();
     };
   };
   const auto statement = [this](TSQLStatementType AType) {
@@ -279,8 +279,8 @@ void TSQLEditorFrame::CreateObjectGridActions()
       AGenerator.DropObject(AConnection, AName, AKind, AList, false);
     })(AName, AKind);
   });
-  ActionSetStatisticsIndex = command(QString(), [](const QString& AName, TDBObjectType) {
-    return TSQLGeneratorDataModule::SetStatisticsIndex(AName);
+  ActionSetStatisticsIndex = command(QString(), [this](const QString& AName, TDBObjectType) {
+    return FConnection ? TSQLGeneratorDataModule::SetStatisticsIndex(AName, FConnection->SQLDialect()) : QString();
   });
   ActionRecalculateStatisticsForAllIndexes =
     command(QStringLiteral("Recalculate statistics for all indexes"),

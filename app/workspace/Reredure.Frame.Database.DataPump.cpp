@@ -50,9 +50,9 @@ QString StoredName(const TField& AField)
   return name;
 }
 
-QString AlterTablePattern(const QString& ATable)
+QString AlterTablePattern(const QString& ATable, int ASQLDialect)
 {
-  return QStringLiteral("ALTER\\sTABLE\\s") + ScriptNamePattern(ATable);
+  return QStringLiteral("ALTER\\sTABLE\\s") + ScriptNamePattern(ATable, ASQLDialect);
 }
 
 // The block that drops the table's constraints of the type whose names the system made
@@ -289,7 +289,7 @@ bool TDataPumpFrame::DropChecks()
           AddNavigationRow(table.Name + u'.' + items.Strings(i), ImageConstraint,
                            TSQLGeneratorDataModule::IsSystemConstraintName(items.Strings(i))
                              ? SystemNamedConstraintsPattern(table.Name, QStringLiteral("CHECK"))
-                             : AlterTablePattern(table.Name) + QStringLiteral("\\s*.*") +
+                             : AlterTablePattern(table.Name, Connection()->SQLDialect()) + QStringLiteral("\\s*.*") +
                                  QRegularExpression::escape(items.Strings(i)) + QStringLiteral("(?![\\w$])"));
         for (int i = 0; i < statements.Count(); ++i)
           WriteLine(statements.Strings(i));
@@ -325,15 +325,17 @@ bool TDataPumpFrame::DropForeignKeys()
         const bool system = TSQLGeneratorDataModule::IsSystemConstraintName(foreignKey);
         TStringList statements;
         if (!system)
-          SQLGeneratorDataModule()->DropForeignKey(foreignKey, table.Name, statements);
+          SQLGeneratorDataModule()->DropForeignKey(*Connection(), foreignKey, table.Name, statements);
         else if (!std::exchange(systemNamed, true))
-          TSQLGeneratorDataModule::DropSystemNamedConstraints(table.Name, QStringLiteral("FOREIGN KEY"), statements);
+          TSQLGeneratorDataModule::DropSystemNamedConstraints(table.Name, QStringLiteral("FOREIGN KEY"),
+                                                              Connection()->SQLDialect(), statements);
         if (!std::exchange(header, true))
           AddSectionHeader(QStringLiteral("Drop foreign keys"));
         AddNavigationRow(table.Name + u'.' + foreignKey, ImageConstraint,
                          system ? SystemNamedConstraintsPattern(table.Name, QStringLiteral("FOREIGN KEY"))
-                                : AlterTablePattern(table.Name) + QStringLiteral("\\s*.*DROP.*") +
-                                    ScriptNamePattern(foreignKey));
+                                : AlterTablePattern(table.Name, Connection()->SQLDialect()) +
+                                    QStringLiteral("\\s*.*DROP.*") +
+                                    ScriptNamePattern(foreignKey, Connection()->SQLDialect()));
         for (int i = 0; i < statements.Count(); ++i)
           WriteLine(statements.Strings(i));
       }
@@ -362,7 +364,8 @@ bool TDataPumpFrame::AlterTriggers(const QString& AActivity)
       AddSectionHeader(AActivity == QLatin1String("ACTIVE") ? QStringLiteral("Enable triggers")
                                                            : QStringLiteral("Disable triggers"));
     AddStatements(trigger, statements, ImageTrigger,
-                  QStringLiteral("ALTER\\sTRIGGER\\s") + ScriptNamePattern(trigger) + QStringLiteral("\\s") + AActivity);
+                  QStringLiteral("ALTER\\sTRIGGER\\s") + ScriptNamePattern(trigger, Connection()->SQLDialect()) +
+                    QStringLiteral("\\s") + AActivity);
     FProgressDialog->Gauge2AddProgress(1);
   }
   // Switching triggers is DDL, which the rows that follow must not share a transaction with.
@@ -398,10 +401,10 @@ bool TDataPumpFrame::TableData()
       {
         TStrings& lines = FStreamWriter->Lines();
         if (options.DataPumpEmptyTables())
-          generator.DeleteFrom(table.Name, lines);
+          generator.DeleteFrom(*Connection(), table.Name, lines);
         const bool rows = generator.CreateTableInsert(*Connection(), table.Name, lines, FProgressDialog.get());
         AddNavigationRow(table.Name, ImageTable,
-                         rows ? QStringLiteral("INSERT\\sINTO\\s") + ScriptNamePattern(table.Name)
+                         rows ? QStringLiteral("INSERT\\sINTO\\s") + ScriptNamePattern(table.Name, Connection()->SQLDialect())
                               : QStringLiteral("-- TABLE ") + QRegularExpression::escape(table.Name) +
                                   QStringLiteral(" IS EMPTY"));
         if (!options.DataPumpFormatSQL())
@@ -438,7 +441,8 @@ bool TDataPumpFrame::Sequences()
     TStringList statements;
     if (OptionsContainer()->SourceCreateSequenceAlterValue())
       SQLGeneratorDataModule()->AlterObject(*Connection(), sequence, otSequence, QString(), statements);
-    AddStatements(sequence, statements, ImageSequence, QStringLiteral("ALTER\\sSEQUENCE\\s") + ScriptNamePattern(sequence));
+    AddStatements(sequence, statements, ImageSequence,
+                  QStringLiteral("ALTER\\sSEQUENCE\\s") + ScriptNamePattern(sequence, Connection()->SQLDialect()));
     FProgressDialog->Gauge2AddProgress(1);
   }
   CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), true);
@@ -460,7 +464,7 @@ bool TDataPumpFrame::CreateForeignKeys()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Create foreign keys"));
       AddStatements(table.Name, statements, ImageConstraint,
-                    AlterTablePattern(table.Name) + QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
+                    AlterTablePattern(table.Name, Connection()->SQLDialect()) + QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
     }
     FProgressDialog->Gauge2AddProgress(1);
   }
@@ -484,7 +488,8 @@ bool TDataPumpFrame::CreateChecks()
         AddSectionHeader(QStringLiteral("Create checks"));
       // A check the user named is added as "ADD CONSTRAINT name CHECK".
       AddStatements(table.Name, statements, ImageConstraint,
-                    AlterTablePattern(table.Name) + QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
+                    AlterTablePattern(table.Name, Connection()->SQLDialect()) +
+                      QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
     }
     FProgressDialog->Gauge2AddProgress(1);
   }

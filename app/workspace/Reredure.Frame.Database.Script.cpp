@@ -230,10 +230,10 @@ void TScriptFrame::ActionSaveExecute()
     RodiziziSource->SaveToFile(answer.FileName);
 }
 
-QString ScriptNamePattern(const QString& AName)
+QString ScriptNamePattern(const QString& AName, int ASQLDialect)
 {
   // A name followed by more of a name's characters would be another object's.
-  return QRegularExpression::escape(MainDataModule()->AddDoubleQuatationMarks(AName, true, true)) +
+  return QRegularExpression::escape(MainDataModule()->QuotedName(AName, ASQLDialect)) +
          QStringLiteral("(?![\\w$])");
 }
 

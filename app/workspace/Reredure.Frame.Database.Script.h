@@ -16,9 +16,9 @@ class TMemTable;
 class TStrings;
 struct TFileDialogAnswer;
 
-// The name as the generator's statements write it, as a regular expression that
-// matches it only as a whole name.
-QString ScriptNamePattern(const QString& AName);
+// The name as the generator's statements write it for the SQL dialect, as a regular
+// expression that matches it only as a whole name.
+QString ScriptNamePattern(const QString& AName, int ASQLDialect);
 
 // The base of the views that write a script of the whole database (the data pump and
 // the source): a navigation grid beside the read-only editor listing every block

@@ -71,14 +71,14 @@ const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$tri
 constexpr int ImageTrigger = 26;
 constexpr int ImageConstraint = 32;
 
-QString NamedPattern(const char* APattern, const QString& AName)
+QString NamedPattern(const char* APattern, const QString& AName, int ASQLDialect)
 {
-  return QLatin1String(APattern) + ScriptNamePattern(AName);
+  return QLatin1String(APattern) + ScriptNamePattern(AName, ASQLDialect);
 }
 
-QString TriggerPattern(const QString& ATrigger)
+QString TriggerPattern(const QString& ATrigger, int ASQLDialect)
 {
-  return NamedPattern("CREATE\\sOR\\sALTER\\sTRIGGER\\s", ATrigger);
+  return NamedPattern("CREATE\\sOR\\sALTER\\sTRIGGER\\s", ATrigger, ASQLDialect);
 }
 
 QString StoredName(const TField& AField)
@@ -91,14 +91,14 @@ QString StoredName(const TField& AField)
 
 // The text of a relation's triggers cut into one statement per trigger: each begins with
 // the line that creates it.
-std::vector<QStringList> SplitTriggers(const QStringList& ALines, const QStringList& ANames)
+std::vector<QStringList> SplitTriggers(const QStringList& ALines, const QStringList& ANames, int ASQLDialect)
 {
   std::vector<qsizetype> starts;
   qsizetype from = 0;
   for (const QString& name : ANames)
   {
     const QString header =
-      QStringLiteral("CREATE OR ALTER TRIGGER ") + MainDataModule()->AddDoubleQuatationMarks(name, true, true);
+      QStringLiteral("CREATE OR ALTER TRIGGER ") + MainDataModule()->QuotedName(name, ASQLDialect);
     for (qsizetype i = from; i < ALines.size(); ++i)
       if (ALines[i] == header || ALines[i].startsWith(header + QStringLiteral(" FOR ")))
       {
@@ -361,7 +361,7 @@ bool TSourceFrame::ObjectSection(const TSourceSection& ASection)
       const QStringList lines = ObjectStatements(ASection, object.Name, cancelled);
       if (cancelled)
         return false;
-      AddBlock(object.Name, lines, group.ImageIndex, NamedPattern(ASection.Pattern, object.Name));
+      AddBlock(object.Name, lines, group.ImageIndex, NamedPattern(ASection.Pattern, object.Name, Connection()->SQLDialect()));
     }
     FProgressDialog->GaugeAddProgress(1);
   }
@@ -408,7 +408,7 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
     if (generator.CreateObject(connection, AName, otObjectTriggers, QString(), triggers, &names))
     {
       const QStringList triggerNames = names.ToStringList();
-      const std::vector<QStringList> texts = SplitTriggers(triggers.ToStringList(), triggerNames);
+      const std::vector<QStringList> texts = SplitTriggers(triggers.ToStringList(), triggerNames, connection.SQLDialect());
       for (size_t i = 0; i < texts.size(); ++i)
         lines += InsertedBeforeBlankLines(WithTerminator(texts[i]), TriggerComments(triggerNames[qsizetype(i)]));
     }
@@ -441,7 +441,8 @@ bool TSourceFrame::ForeignKeys()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Foreign keys"));
       AddBlock(table.Name, statements.ToStringList(), ImageConstraint,
-               NamedPattern("ALTER\\sTABLE\\s", table.Name) + QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
+               NamedPattern("ALTER\\sTABLE\\s", table.Name, Connection()->SQLDialect()) +
+                 QStringLiteral("\\s*.*ADD.*FOREIGN\\sKEY"));
     }
     FProgressDialog->GaugeAddProgress(1);
   }
@@ -455,7 +456,7 @@ bool TSourceFrame::Triggers()
     if (!std::exchange(header, true))
       AddSectionHeader(QStringLiteral("Triggers"));
     AddBlock(ARowName, InsertedBeforeBlankLines(WithTerminator(AText), TriggerComments(ATrigger)), ImageTrigger,
-             TriggerPattern(ATrigger));
+             TriggerPattern(ATrigger, Connection()->SQLDialect()));
   };
   for (const TSourceObjectName& table : FStringList[slTables])
   {
@@ -466,7 +467,7 @@ bool TSourceFrame::Triggers()
         SQLGeneratorDataModule()->CreateObject(*Connection(), table.Name, otObjectTriggers, QString(), text, &names))
     {
       const QStringList triggerNames = names.ToStringList();
-      const std::vector<QStringList> triggers = SplitTriggers(text.ToStringList(), triggerNames);
+      const std::vector<QStringList> triggers = SplitTriggers(text.ToStringList(), triggerNames, Connection()->SQLDialect());
       for (size_t i = 0; i < triggers.size(); ++i)
         block(table.Name + u'.' + triggerNames[qsizetype(i)], triggerNames[qsizetype(i)], triggers[i]);
     }
@@ -498,7 +499,8 @@ bool TSourceFrame::Checks()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Checks"));
       AddBlock(table.Name, statements.ToStringList(), ImageConstraint,
-               NamedPattern("ALTER\\sTABLE\\s", table.Name) + QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
+               NamedPattern("ALTER\\sTABLE\\s", table.Name, Connection()->SQLDialect()) +
+                 QStringLiteral("\\s*.*ADD\\s(CONSTRAINT\\s.*)?CHECK"));
     }
     FProgressDialog->GaugeAddProgress(1);
   }

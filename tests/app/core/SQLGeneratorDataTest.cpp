@@ -135,8 +135,8 @@ TEST_F(SQLGeneratorData, StatementSkeletonsLineUpTheirKeyWords)
 TEST_F(SQLGeneratorData, DataPumpStatementsQuoteTheirNames)
 {
   TStringList strings, items;
-  FGenerator.DeleteFrom(QStringLiteral("Mixed"), strings);
-  FGenerator.DropForeignKey(QStringLiteral("Fk child"), QStringLiteral("CHILD"), strings);
+  FGenerator.DeleteFrom(*FConnection, QStringLiteral("Mixed"), strings);
+  FGenerator.DropForeignKey(*FConnection, QStringLiteral("Fk child"), QStringLiteral("CHILD"), strings);
   EXPECT_TRUE(FGenerator.DropChecks(*FConnection, QStringLiteral("Mixed"), strings, &items));
   EXPECT_FALSE(FGenerator.DropChecks(*FConnection, QStringLiteral("NOKEY"), strings, &items));
   EXPECT_EQ(strings.ToStringList(),
@@ -148,7 +148,7 @@ TEST_F(SQLGeneratorData, DataPumpStatementsQuoteTheirNames)
   // Formatted, each statement is still one item.
   FGenerator.SetFormatSQL(true);
   TStringList formatted;
-  FGenerator.DeleteFrom(QStringLiteral("Mixed"), formatted);
+  FGenerator.DeleteFrom(*FConnection, QStringLiteral("Mixed"), formatted);
   FGenerator.SetFormatSQL(false);
   ASSERT_EQ(formatted.Count(), 1);
   EXPECT_EQ(formatted.Strings(0), FormatSQLText(QStringLiteral("DELETE FROM \"Mixed\";"), dbFirebird, [] {
@@ -161,18 +161,18 @@ TEST_F(SQLGeneratorData, DataPumpStatementsQuoteTheirNames)
 
 TEST_F(SQLGeneratorData, StatisticsAndTemplates)
 {
-  EXPECT_EQ(TSQLGeneratorDataModule::SetStatisticsIndex(QStringLiteral("idx")), QStringLiteral("SET STATISTICS INDEX \"idx\";"));
-  EXPECT_EQ(TSQLGeneratorDataModule::SetStatisticsIndex(QStringLiteral("IDX_A")), QStringLiteral("SET STATISTICS INDEX IDX_A;"));
-  EXPECT_EQ(FGenerator.CreateIndex(QStringLiteral("T")),
+  EXPECT_EQ(TSQLGeneratorDataModule::SetStatisticsIndex(QStringLiteral("idx"), 3), QStringLiteral("SET STATISTICS INDEX \"idx\";"));
+  EXPECT_EQ(TSQLGeneratorDataModule::SetStatisticsIndex(QStringLiteral("IDX_A"), 3), QStringLiteral("SET STATISTICS INDEX IDX_A;"));
+  EXPECT_EQ(FGenerator.CreateIndex(QStringLiteral("T"), 3),
             QStringLiteral("CREATE [UNIQUE] [ASC[ENDING] | DESC[ENDING]] INDEX \"index-name\" ON T (col [, col ...]);"));
-  EXPECT_EQ(FGenerator.AlterColumnDrop(QStringLiteral("Mixed")), QStringLiteral("ALTER TABLE \"Mixed\" DROP \"column_name\""));
-  EXPECT_EQ(FGenerator.AlterColumnAdd(QStringLiteral("T")),
+  EXPECT_EQ(FGenerator.AlterColumnDrop(QStringLiteral("Mixed"), 3), QStringLiteral("ALTER TABLE \"Mixed\" DROP \"column_name\""));
+  EXPECT_EQ(FGenerator.AlterColumnAdd(QStringLiteral("T"), 3),
             QStringLiteral("ALTER TABLE T ADD \"column_name\" <datatype>\r\n--  {GENERATED ALWAYS AS | COMPUTED BY} (expression)"));
-  EXPECT_EQ(FGenerator.AlterColumnSetDefault(QStringLiteral("T")),
+  EXPECT_EQ(FGenerator.AlterColumnSetDefault(QStringLiteral("T"), 3),
             QStringLiteral("ALTER TABLE T ALTER COLUMN \"column_name\" SET DEFAULT <default>"));
-  EXPECT_EQ(FGenerator.AlterColumnDropDefault(QStringLiteral("T")),
+  EXPECT_EQ(FGenerator.AlterColumnDropDefault(QStringLiteral("T"), 3),
             QStringLiteral("ALTER TABLE T ALTER COLUMN \"column_name\" DROP DEFAULT"));
-  EXPECT_EQ(FGenerator.AlterColumnPosition(QStringLiteral("T")),
+  EXPECT_EQ(FGenerator.AlterColumnPosition(QStringLiteral("T"), 3),
             QStringLiteral("ALTER TABLE T ALTER COLUMN \"column_name\" POSITION <newpos>"));
   EXPECT_EQ(FGenerator.DropUser(), QStringLiteral("DROP USER username"));
   EXPECT_TRUE(FGenerator.CreateUser().startsWith(QStringLiteral("CREATE USER ")));

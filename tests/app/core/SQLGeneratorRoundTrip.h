@@ -51,17 +51,22 @@ inline QStringList RoundTripNames(TIBCConnection& AConnection, const QString& AS
 }
 
 // isql's DDL extract of a database no connection of this process is attached to.
-inline QString ExtractDDL(const TFirebirdTestDatabase& ADatabase)
+inline QString ExtractDDL(const QString& APath, const QString& AUser)
 {
   QProcess isql;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("FIREBIRD"), TFirebirdTestEnvironment::SeparateSecurityRoot());
   isql.setProcessEnvironment(environment);
   isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                         QStringLiteral("-user"), ADatabase.User(), ADatabase.Path()});
+                                         QStringLiteral("-user"), AUser, APath});
   EXPECT_TRUE(isql.waitForFinished(120000));
   EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
   return QString::fromUtf8(isql.readAllStandardOutput());
+}
+
+inline QString ExtractDDL(const TFirebirdTestDatabase& ADatabase)
+{
+  return ExtractDDL(ADatabase.Path(), ADatabase.User());
 }
 
 // The snapshot rows, each as the object's name and its other columns joined by "|",

@@ -77,11 +77,11 @@ inline QStringList DropCopyConstraints(TSQLGeneratorDataModule& AGenerator, TCon
          RoundTripNames(AConnection, QString::fromLatin1(CopyForeignKeysSQL)
                                        .arg(QStringLiteral("AND rdb$relation_name = '%1'")
                                               .arg(QString(table).replace(u'\'', QLatin1String("''"))))))
-      AGenerator.DropForeignKey(foreignKey, table, statements);
+      AGenerator.DropForeignKey(AConnection, foreignKey, table, statements);
   if (ATriggers)
     for (const QString& trigger : RoundTripNames(
            AConnection, QStringLiteral("SELECT rdb$trigger_name FROM rdb$triggers WHERE COALESCE(rdb$system_flag, 0) = 0 "
                                        "AND rdb$relation_name IS NOT NULL ORDER BY 1")))
-      AGenerator.AlterTrigger(trigger, QStringLiteral("INACTIVE"), statements);
+      AGenerator.AlterTrigger(AConnection, trigger, QStringLiteral("INACTIVE"), statements);
   return statements.ToStringList();
 }

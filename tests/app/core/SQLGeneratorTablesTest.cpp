@@ -212,7 +212,7 @@ TEST_F(SQLGeneratorTables, GetConstraintNameLeavesTheSystemsNamesOut)
     {"integ_3", ""},                {"RDB$5", ""},                          {"rdb$primary1", ""},
     {"INTEGRITY", "CONSTRAINT INTEGRITY "}};
   for (const auto& [name, expected] : cases)
-    EXPECT_EQ(TSQLGeneratorDataModule::GetConstraintName(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
+    EXPECT_EQ(TSQLGeneratorDataModule::GetConstraintName(QString::fromUtf8(name), 3), QString::fromUtf8(expected)) << name;
 }
 
 // The column list is written when the view's columns are not named as its select names

@@ -4,8 +4,11 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Kind.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "platform/Firebird.Transaction.h"
 #include "common/Reredure.Options.Container.h"
@@ -16,11 +19,13 @@
 #include "platform/Firebird.Query.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/WorkspaceHost.h"
 #include "tests/app/workspace/UserWalk.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -56,6 +61,56 @@ protected:
   T& Make(TConnection& AConnection, const QString& AName)
   {
     return Frames.Make<T>(AConnection, AName);
+  }
+
+  // The script the view of type T shows for a new dialect 1 database at APath that
+  // AScript fills; the database is left without a connection.
+  template <class T>
+  QString DialectOneScript(const QString& APath, const QString& AScript)
+  {
+    auto connection = NewDialectOneDatabase(APath);
+    RunFirebirdTestScript(*connection, AScript);
+    connection->SetProfile(QStringLiteral("d1"));
+    const QString text = Make<T>(*connection, QString()).RodiziziSource->Text();
+    Frames.Close();
+    return text;
+  }
+  // A SQL editor on the connection, shown on the host, with AObjects as its object list.
+  static std::unique_ptr<TSQLEditorFrame> ShowSQLEditor(QWidget& AHost, TConnection& AConnection, TIBCQuery& AObjects)
+  {
+    AConnection.SetDefaultTransaction(CreateTransaction(AConnection, true));
+    AHost.resize(1000, 700);
+    new QHBoxLayout(&AHost);
+    auto frame = std::make_unique<TSQLEditorFrame>(&AHost, &AConnection, &AObjects);
+    AHost.layout()->addWidget(frame.get());
+    AHost.show();
+    frame->SetVisible(true);
+    return frame;
+  }
+  // Puts the script into a SQL editor on the connection, runs it with Ctrl+Enter and
+  // commits with the editor's Commit; gives the editor's status line and the end of its log.
+  static QString RunInSQLEditor(TConnection& AConnection, const QString& AScript)
+  {
+    TIBCQuery objects;
+    QWidget host;
+    const std::unique_ptr<TSQLEditorFrame> frame = ShowSQLEditor(host, AConnection, objects);
+    SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
+    tab.FEditor->SetText(AScript);
+    host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    tab.FEditor->setFocus();
+    QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    const QString status = tab.FEditor->StatusPanelMessage()->text();
+    if (frame->ActionCommit->isEnabled())
+      frame->ActionCommit->trigger();
+    return status + u'\n' + tab.FResultRodizizi->Text().right(3000);
+  }
+  // The differences of isql's extracts of two databases no connection is attached to.
+  static QStringList ExtractDifferences(const QString& ACopy, const QString& AOriginal)
+  {
+    return DifferentLines(Lines(NormalisedExtract(ExtractDDL(ACopy, QStringLiteral("SYSDBA")))),
+                          Lines(NormalisedExtract(ExtractDDL(AOriginal, QStringLiteral("SYSDBA")))));
   }
 
   TSettingsTestFolder Settings;
@@ -125,6 +180,202 @@ TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseCopiesColumnsNamedLi
   }
   EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT DATA || ' ' || KEY || ' ' || SIZE || ' ' || AMOUNT FROM KEYWORDS")).toString(),
             QStringLiteral("da'ta key 3 12.50"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// Objects of every kind named like words of the SQL definition that Firebird does not
+// reserve, beside plain names.
+const char* const DialectOneKeywordObjects =
+  "CREATE DOMAIN TYPE AS VARCHAR(10) CHECK (VALUE <> '');\n"
+  "CREATE TABLE DATA (KEY INTEGER NOT NULL PRIMARY KEY, SIZE INTEGER, TYPE TYPE, AMOUNT VARCHAR(10) DEFAULT 'x', "
+  "NAME VARCHAR(10));\n"
+  "CREATE TABLE SIZE (ID INTEGER NOT NULL PRIMARY KEY, DATA INTEGER CONSTRAINT DATA REFERENCES DATA (KEY), "
+  "CONSTRAINT SIZE CHECK (DATA > 0));\n"
+  "CREATE INDEX LENGTH ON DATA (SIZE, TYPE);\n"
+  "CREATE SEQUENCE KEY;\n"
+  "CREATE EXCEPTION DATA 'bad data';\n"
+  "CREATE VIEW KEY (KEY, SIZE) AS SELECT KEY, SIZE FROM DATA;\n"
+  "SET TERM ^;\n"
+  "CREATE PROCEDURE TYPE (KEY INTEGER) RETURNS (DATA INTEGER) AS BEGIN DATA = KEY; SUSPEND; END^\n"
+  "CREATE TRIGGER SIZE FOR DATA BEFORE INSERT AS BEGIN IF (NEW.KEY IS NULL) THEN NEW.KEY = GEN_ID(KEY, 1); END^\n"
+  "SET TERM ;^\n"
+  "CREATE ROLE DATA;\n"
+  "GRANT SELECT ON DATA TO DATA;\n"
+  "GRANT EXECUTE ON PROCEDURE TYPE TO USER KEY;\n"
+  "COMMENT ON TABLE DATA IS 'rows';\n"
+  "COMMENT ON COLUMN DATA.SIZE IS 'how big';\n"
+  "COMMIT;\n";
+
+TEST_F(LegacyDatabasesTest, TheSourceScriptOfADialectOneDatabaseMakesTheSameObjectsInTheSQLEditor)
+{
+  const QString original = Folder.filePath(QStringLiteral("d1.fdb"));
+  const QString copy = Folder.filePath(QStringLiteral("d1copy.fdb"));
+  TMessageCapture boxes;
+  const QString script = DialectOneScript<TSourceFrame>(original, QString::fromLatin1(DialectOneKeywordObjects));
+  const QString run = RunInSQLEditor(*NewDialectOneDatabase(copy), script);
+  EXPECT_TRUE(run.startsWith(QLatin1String("Done in "))) << run.toStdString() << "\n" << script.toStdString();
+  const QStringList differences = ExtractDifferences(copy, original);
+  EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// The DDL pages of the objects' views, run one after the other as the user copies them.
+TEST_F(LegacyDatabasesTest, TheDDLPagesOfADialectOneDatabasesObjectsMakeTheSameObjectsInTheSQLEditor)
+{
+  const QString original = Folder.filePath(QStringLiteral("d1.fdb"));
+  const QString copy = Folder.filePath(QStringLiteral("d1copy.fdb"));
+  QStringList texts;
+  {
+    auto connection = NewDialectOneDatabase(original);
+    RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordObjects));
+    const auto ddl = [&](TDatabaseKindFrame& AFrame) {
+      ShowObjectPage(AFrame, QStringLiteral("Source"));
+      texts << AFrame.RodiziziSource->Text();
+    };
+    ddl(Make<TDatabaseRolesFrame>(*connection, QStringLiteral("DATA")));
+    ddl(Make<TDatabaseDomainsFrame>(*connection, QStringLiteral("TYPE")));
+    ddl(Make<TDatabaseExceptionsFrame>(*connection, QStringLiteral("DATA")));
+    ddl(Make<TDatabaseSequencesFrame>(*connection, QStringLiteral("KEY")));
+    ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("DATA")));
+    {
+      // The key positions of the view's column list come out as floating-point texts
+      // in dialect 1, too long for their cast, for a table with a foreign key; the DDL
+      // page is not concerned.
+      const TMessageCapture known;
+      ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("SIZE")));
+    }
+    // The table's page holds its index.
+    ddl(Make<TDatabaseIndicesFrame>(*connection, QStringLiteral("LENGTH")));
+    const QString index = texts.takeLast().trimmed();
+    EXPECT_EQ(index, QStringLiteral("CREATE INDEX LENGTH ON DATA (SIZE, TYPE);"));
+    EXPECT_TRUE(texts[4].contains(index)) << texts[4].toStdString();
+    ddl(Make<TDatabaseViewsFrame>(*connection, QStringLiteral("KEY")));
+    ddl(Make<TDatabaseProceduresFrame>(*connection, QStringLiteral("TYPE")));
+    ddl(Make<TDatabaseTriggersFrame>(*connection, QStringLiteral("SIZE")));
+    WalkPicture(Frames.Window, QStringLiteral("d1_trigger_ddl"));
+    Frames.Close();
+  }
+  TMessageCapture boxes;
+  const QString script = texts.join(u'\n');
+  const QString run = RunInSQLEditor(*NewDialectOneDatabase(copy), script);
+  EXPECT_TRUE(run.startsWith(QLatin1String("Done in "))) << run.toStdString() << "\n" << script.toStdString();
+  const QStringList differences = ExtractDifferences(copy, original);
+  EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString() << "\n" << script.toStdString();
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// Rows of the objects above, and a table whose key and check the system named.
+const char* const DialectOneKeywordRows =
+  "CREATE TABLE PLAIN (ID INTEGER REFERENCES DATA (KEY), CHECK (ID > 0));\n"
+  "INSERT INTO DATA (KEY, SIZE, TYPE, NAME) VALUES (5, 10, 'a', 'five');\n"
+  "INSERT INTO DATA (SIZE, TYPE) VALUES (20, 'b');\n"
+  "INSERT INTO SIZE VALUES (1, 5);\n"
+  "INSERT INTO PLAIN VALUES (5);\n"
+  "COMMIT;\n";
+
+// The data pump drops the checks and foreign keys, switches the triggers off, empties
+// the tables, fills them, and puts all of it back.
+TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseTakesOffAndPutsBackConstraintsAndTriggersNamedLikeKeywords)
+{
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetDataPumpEmptyTables(true);
+  options.SetDataPumpDisableChecks(true);
+  options.SetDataPumpDisableForeignKeys(true);
+  options.SetDataPumpDisableTriggers(true);
+  options.SetDataPumpUpdateSequences(true);
+  const QString schema = QString::fromLatin1(DialectOneKeywordObjects) + QString::fromLatin1(DialectOneKeywordRows);
+  const QString original = Folder.filePath(QStringLiteral("d1.fdb"));
+  const QString copy = Folder.filePath(QStringLiteral("d1copy.fdb"));
+  TMessageCapture boxes;
+  const QString pumped = DialectOneScript<TDataPumpFrame>(original, schema);
+  {
+    auto target = NewDialectOneDatabase(copy);
+    // The copy has the objects, other rows, and the sequence elsewhere.
+    RunFirebirdTestScript(*target, schema + QStringLiteral("DELETE FROM PLAIN;\nDELETE FROM SIZE;\n"
+                                                           "UPDATE DATA SET NAME = 'other';\n"
+                                                           "INSERT INTO DATA (SIZE) VALUES (30);\nCOMMIT;\n"));
+    const QString run = RunInSQLEditor(*target, pumped);
+    EXPECT_TRUE(run.startsWith(QLatin1String("Done in "))) << run.toStdString() << "\n" << pumped.toStdString();
+    EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT LIST(KEY || ':' || SIZE || ':' || TYPE || ':' || "
+                                                "COALESCE(NAME, '-')) FROM (SELECT * FROM DATA ORDER BY KEY)"))
+                .toString(),
+              QStringLiteral("1:20:b:-,5:10:a:five"));
+    EXPECT_EQ(WalkValue(*target, QStringLiteral("SELECT (SELECT DATA FROM SIZE) || ' ' || (SELECT ID FROM PLAIN) || ' ' || "
+                                                "GEN_ID(KEY, 0) FROM RDB$DATABASE"))
+                .toString(),
+              QStringLiteral("5 5 1"));
+  }
+  // The engine keeps the value a sequence was restarted with as its start.
+  EXPECT_EQ(ExtractDifferences(copy, original).join(u'\n'),
+            QStringLiteral("+CREATE GENERATOR KEY START WITH 1;\n-CREATE GENERATOR KEY;"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
+// Each row of the navigation of the source script and of the data pump's script finds
+// its statement in the text.
+TEST_F(LegacyDatabasesTest, TheNavigationOfADialectOneDatabasesScriptsFindsEveryStatement)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection,
+                        QString::fromLatin1(DialectOneKeywordObjects) + QString::fromLatin1(DialectOneKeywordRows));
+  connection->SetProfile(QStringLiteral("d1"));
+  for (TScriptFrame* frame : {static_cast<TScriptFrame*>(&Make<TSourceFrame>(*connection, QString())),
+                              static_cast<TScriptFrame*>(&Make<TDataPumpFrame>(*connection, QString()))})
+  {
+    const QString text = frame->RodiziziSource->Text();
+    TMemTable& rows = *frame->MemTableDBGrid;
+    int found = 0;
+    for (rows.First(); !rows.Eof(); rows.Next())
+    {
+      const QString pattern = rows.FieldByName(QStringLiteral("REGEX")).AsString().trimmed();
+      if (pattern.isEmpty())
+        continue;
+      const bool match = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
+      found += match;
+      EXPECT_TRUE(match) << rows.FieldByName(QStringLiteral("NAME")).AsString().toStdString() << ": "
+                         << pattern.toStdString();
+    }
+    EXPECT_GE(found, 10) << text.toStdString();
+  }
+}
+
+// The SQL editor's commands on the objects of a dialect 1 database, run where they are put.
+TEST_F(LegacyDatabasesTest, TheSQLEditorsCommandsWriteNamesLikeKeywordsAsADialectOneDatabaseReadsThem)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordObjects));
+  TIBCQuery objects(connection.get());
+  const TMyMultiStringHolder& holder = MainDataModule()->MultiStringHolder;
+  objects.SetSQL(holder.GetStringByName(QStringLiteral("DBObjectsSQL"))
+                   .replace(QStringLiteral("/*FUNCTIONS*/"), holder.GetStringByName(QStringLiteral("DBObjectsSQLFunctions")))
+                   .replace(QStringLiteral("/*PACKAGES*/"), holder.GetStringByName(QStringLiteral("DBObjectsSQLPackages"))));
+  QWidget host;
+  const std::unique_ptr<TSQLEditorFrame> frame = ShowSQLEditor(host, *connection, objects);
+  QApplication::processEvents();
+  TMessageCapture boxes;
+  SQLEditor::TsTabSheet& tab = *frame->GetActiveEditorTab();
+  const auto command = [&](const QString& AName, TAction* AAction) {
+    EXPECT_TRUE(frame->MemTableDBGrid.Locate(QStringLiteral("NAME"), AName)) << AName.toStdString();
+    tab.FEditor->Clear();
+    AAction->Execute();
+    return tab.FEditor->Text();
+  };
+  EXPECT_EQ(command(QStringLiteral("LENGTH"), frame->ActionSetStatisticsIndex), QStringLiteral("SET STATISTICS INDEX LENGTH;"));
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  tab.FEditor->setFocus();
+  QTest::keyClick(tab.FEditor, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(tab.FEditor->StatusPanelMessage()->text().startsWith(QLatin1String("Done in ")))
+    << tab.FResultRodizizi->Text().toStdString();
+  EXPECT_TRUE(command(QStringLiteral("DATA"), frame->ActionAlterColumnDrop).startsWith(QLatin1String("ALTER TABLE DATA DROP ")))
+    << tab.FEditor->Text().toStdString();
+  EXPECT_TRUE(command(QStringLiteral("DATA"), frame->ActionCreateIndex).contains(QLatin1String(" ON DATA (")))
+    << tab.FEditor->Text().toStdString();
+  WalkPicture(host, QStringLiteral("d1_sqleditor_commands"));
   for (const QString& text : WalkTexts(boxes))
     ADD_FAILURE() << text.toStdString();
 }

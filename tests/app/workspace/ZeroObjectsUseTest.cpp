@@ -10,6 +10,7 @@
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Document.h"
+#include "app/workspace/Reredure.Frame.Database.Info.h"
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -32,11 +33,13 @@
 #include "tests/support/QStringPrint.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -267,6 +270,11 @@ TEST_F(ZeroObjectsUseTest, EveryViewOfAnEmptyDatabase)
   }
   form.ActionViewInfo->trigger();
   Picture(form, QStringLiteral("info"));
+  TDatabaseInfoFrame& info = *tab.DatabaseInfoFrame();
+  for (TAction* action : {info.ActionRefreshConnections, info.ActionRefreshTransactions, info.ActionCopyDatabaseInfoToClipboard})
+    action->trigger();
+  EXPECT_TRUE(tab.Connection()->Connected());
+  EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
   EXPECT_EQ(MessagesText(messages), QString());
 }
 
@@ -432,4 +440,43 @@ TEST_F(ZeroObjectsUseTest, TheFirstSystemObjectOfEveryKindOpens)
       said << QStringLiteral("%1 %2: %3").arg(pos).arg(name, MessagesText(messages));
   }
   EXPECT_EQ(said, QStringList());
+}
+
+// The BLOB editor's every view on a NULL and on an empty BLOB opens, and only the PDF
+// view has something to say.
+TEST_F(ZeroObjectsUseTest, EveryViewOfTheBLOBEditorOnNothing)
+{
+  const QString file = CreateDatabase(QStringLiteral("blobs.fdb"), QStringLiteral("CREATE TABLE T (I INTEGER, B BLOB SUB_TYPE 0)"));
+  ExecuteIn(file, {QStringLiteral("INSERT INTO T (I) VALUES (1)"), QStringLiteral("INSERT INTO T (I, B) VALUES (2, '')")});
+  OpenFiles({file});
+  ASSERT_EQ(TabCount(), 1);
+  TDataPage& page = OpenDataPage(QStringLiteral("T"));
+  ASSERT_EQ(page.QueryData().RecordCount(), 2);
+  for (int row = 1; row <= 2; ++row)
+  {
+    page.QueryData().SetRecNo(row);
+    TMessageCapture messages;
+    bool shown = false;
+    WhenModalShown([&](QWidget& ADialog) {
+      shown = true;
+      auto* pages = ADialog.findChild<QTabWidget*>();
+      ASSERT_NE(pages, nullptr);
+      for (int index = 0; index < pages->count(); ++index)
+      {
+        pages->setCurrentIndex(index);
+        QApplication::processEvents();
+        Picture(ADialog, QStringLiteral("blob_%1_%2").arg(row).arg(index));
+      }
+      DialogButton(ADialog, QStringLiteral("Cancel"))->click();
+    });
+    Form().activateWindow();
+    page.DBGridData->SetSelectedIndex(page.QueryData().FieldByName(QStringLiteral("B")).Index());
+    page.DBGridData->View().setFocus();
+    QTest::keyClick(&page.DBGridData->View(), Qt::Key_Return);
+    QTest::qWait(50);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown) << row;
+    // The PDF view reports what it cannot show, as it does any other load error.
+    EXPECT_EQ(MessagesText(messages), QStringLiteral("The data is not a valid PDF document.")) << row;
+  }
 }

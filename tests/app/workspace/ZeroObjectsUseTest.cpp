@@ -121,6 +121,26 @@ protected:
     return frame->DataPage();
   }
 
+  // Opens the editor of the grid's cell in that column with Enter and closes it with OK
+  // unchanged; the messages shown meanwhile, or a note that no editor opened.
+  QString AcceptCellEditor(TMyDBGrid& AGrid, int AColumn, const QString& APicture)
+  {
+    TMessageCapture messages;
+    bool shown = false;
+    WhenModalShown([&](QWidget& ADialog) {
+      shown = true;
+      Picture(ADialog, APicture);
+      DialogButton(ADialog, QStringLiteral("OK"))->click();
+    });
+    Form().activateWindow();
+    AGrid.SetSelectedIndex(AColumn);
+    AGrid.View().setFocus();
+    QTest::keyClick(&AGrid.View(), Qt::Key_Return);
+    QTest::qWait(50);
+    QApplication::processEvents();
+    return shown ? MessagesText(messages) : QStringLiteral("no editor");
+  }
+
   TSQLGeneratorDataModule FGenerator;
 };
 
@@ -376,21 +396,9 @@ TEST_F(ZeroObjectsUseTest, EditorsOnNullValuesLeftUnchanged)
   ASSERT_EQ(page.QueryData().RecordCount(), 1);
   for (const QString& field : {QStringLiteral("B"), QStringLiteral("H")})
   {
-    TMessageCapture messages;
-    bool shown = false;
-    WhenModalShown([&](QWidget& ADialog) {
-      shown = true;
-      Picture(ADialog, QStringLiteral("null_") + field);
-      DialogButton(ADialog, QStringLiteral("OK"))->click();
-    });
-    Form().activateWindow();
-    page.DBGridData->SetSelectedIndex(page.QueryData().FieldByName(field).Index());
-    page.DBGridData->View().setFocus();
-    QTest::keyClick(&page.DBGridData->View(), Qt::Key_Return);
-    QTest::qWait(50);
-    QApplication::processEvents();
-    EXPECT_TRUE(shown) << field.toStdString();
-    EXPECT_EQ(MessagesText(messages), QString()) << field.toStdString();
+    EXPECT_EQ(AcceptCellEditor(*page.DBGridData, page.QueryData().FieldByName(field).Index(), QStringLiteral("null_") + field),
+              QString())
+      << field.toStdString();
     EXPECT_TRUE(page.QueryData().FieldByName(field).IsNull()) << field.toStdString();
     EXPECT_FALSE(page.ActionCommit->isEnabled()) << field.toStdString();
     if (page.QueryData().State() != dsBrowse)
@@ -478,5 +486,31 @@ TEST_F(ZeroObjectsUseTest, EveryViewOfTheBLOBEditorOnNothing)
     EXPECT_TRUE(shown) << row;
     // The PDF view reports what it cannot show, as it does any other load error.
     EXPECT_EQ(MessagesText(messages), QStringLiteral("The data is not a valid PDF document.")) << row;
+  }
+}
+
+// The SQL editor's result grid: the hex and BLOB editors on NULL values, left with OK
+// unchanged, leave the row as it was and no work to commit.
+TEST_F(ZeroObjectsUseTest, TheResultGridsEditorsOnNullValuesLeftUnchanged)
+{
+  const QString file = CreateDatabase(QStringLiteral("hexres.fdb"), QStringLiteral("CREATE TABLE T (I INTEGER, H CHAR(8) CHARACTER SET OCTETS, B BLOB)"));
+  ExecuteIn(file, {QStringLiteral("INSERT INTO T (I) VALUES (1)")});
+  OpenFiles({file});
+  ASSERT_EQ(TabCount(), 1);
+  Form().ActionViewSQLEditor->trigger();
+  TSQLEditorFrame& editor = *Tab(0)->SQLEditorFrame();
+  SQLEditor::TsTabSheet& editorTab = *editor.GetActiveEditorTab();
+  editorTab.FEditor->SetText(QStringLiteral("select * from T"));
+  editor.ActionRun->trigger();
+  QApplication::processEvents();
+  for (const QString& field : {QStringLiteral("H"), QStringLiteral("B")})
+  {
+    EXPECT_EQ(AcceptCellEditor(*editorTab.FResultGrid, editorTab.FQuery->FieldByName(field).Index(),
+                               QStringLiteral("result_null_") + field),
+              QString())
+      << field.toStdString();
+    EXPECT_TRUE(editorTab.FQuery->FieldByName(field).IsNull()) << field.toStdString();
+    EXPECT_FALSE(editorTab.FQuery->UpdatesPending()) << field.toStdString();
+    EXPECT_FALSE(editor.ActionCommit->isEnabled()) << field.toStdString();
   }
 }

@@ -137,7 +137,8 @@ WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = '%2')SQL"
     .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")), AType);
 }
 
-// The key positions of the column "rf" in the relation's constraints of the type.
+// The key positions of the column "rf" in the relation's constraints of the type; a listed
+// sum is cast back to a whole number, as a dialect 1 connection adds in floating point.
 QString KeyPositionsSQL(const QString& AType, bool AList)
 {
   return QStringLiteral(R"SQL(
@@ -145,7 +146,7 @@ QString KeyPositionsSQL(const QString& AType, bool AList)
    FROM rdb$relation_constraints c JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
    WHERE c.rdb$relation_name = rf.rdb$relation_name AND c.rdb$constraint_type = '%2'
      AND s.rdb$field_name = rf.rdb$field_name))SQL")
-    .arg(AList ? QStringLiteral("LIST(DISTINCT s.rdb$field_position + 1, ', ')") : QStringLiteral("MIN(s.rdb$field_position + 1)"),
+    .arg(AList ? QStringLiteral("LIST(DISTINCT CAST(s.rdb$field_position + 1 AS INTEGER), ', ')") : QStringLiteral("MIN(s.rdb$field_position + 1)"),
          AType);
 }
 

@@ -23,9 +23,10 @@ namespace {
 const QString SequenceMarker = QStringLiteral("/*SEQUENCE*/");
 
 // The key positions of the column in the table's constraints of the type, joined by ", ".
+// A sum is cast back to a whole number: a dialect 1 connection adds in floating point.
 QString ConstraintPositionsSQL(const QString& AType)
 {
-  return QStringLiteral("(SELECT CAST(LIST(DISTINCT CAST(s.rdb$field_position + 1 AS VARCHAR(5)), ', ') AS VARCHAR(200)) "
+  return QStringLiteral("(SELECT CAST(LIST(DISTINCT CAST(CAST(s.rdb$field_position + 1 AS INTEGER) AS VARCHAR(5)), ', ') AS VARCHAR(200)) "
                         "FROM rdb$relation_constraints rc "
                         "INNER JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
                         "WHERE rc.rdb$relation_name = r.rdb$relation_name AND rc.rdb$constraint_type = '%1' "

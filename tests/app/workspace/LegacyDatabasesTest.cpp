@@ -10,6 +10,7 @@
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Document.Builder.h"
 #include "platform/Firebird.Transaction.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.PageControl.h"
@@ -160,6 +161,34 @@ TEST_F(LegacyDatabasesTest, ADialectOneDataPageShowsAndWritesColumnsNamedLikeKey
     ADD_FAILURE() << text.toStdString();
 }
 
+// Dialect 1 adds whole numbers as floating-point values: a key position listed as text
+// came out as "1.000000000000000", too long for the columns page's cast.
+TEST_F(LegacyDatabasesTest, ADialectOneTablesKeyPositionsShowAsWholeNumbers)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("keys.fdb")));
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY);\n"
+                                                    "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, P_ID INTEGER "
+                                                    "REFERENCES P (ID), CODE INTEGER, UNIQUE (ID, CODE));\n"
+                                                    "COMMIT;\n"));
+  TMessageCapture boxes;
+  TWorkspaceHost host(std::move(connection), QStringLiteral("d1"));
+  auto& frame = Make<TDatabaseTablesFrame>(*host.Connection, QStringLiteral("C"));
+  ShowObjectPage(frame, QStringLiteral("Columns"));
+  TDataSet& columns = *frame.Grid(QStringLiteral("Columns"))->DataSet();
+  QStringList keys;
+  for (int row = 0; row < columns.RecordCount(); ++row)
+    keys << columns.RecordText(row, columns.FieldByName(QStringLiteral("FIELD_FOREIGN_KEY")).Index(), false) + u'/' +
+              columns.RecordText(row, columns.FieldByName(QStringLiteral("FIELD_UNIQUE")).Index(), false);
+  EXPECT_EQ(keys, QStringList({QStringLiteral("/1"), QStringLiteral("1/"), QStringLiteral("/2")}));
+
+  const QString document =
+    TDocumentBuilder::JoinLines(TDocumentBuilder(*host.Connection, host.Query.SQL()).CreateDocument(false));
+  EXPECT_TRUE(document.contains(QStringLiteral("P_ID"))) << document.toStdString();
+  EXPECT_FALSE(document.contains(QStringLiteral(".000"))) << document.toStdString();
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+}
+
 TEST_F(LegacyDatabasesTest, TheDataPumpOfADialectOneDatabaseCopiesColumnsNamedLikeKeywords)
 {
   auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
@@ -239,13 +268,7 @@ TEST_F(LegacyDatabasesTest, TheDDLPagesOfADialectOneDatabasesObjectsMakeTheSameO
     ddl(Make<TDatabaseExceptionsFrame>(*connection, QStringLiteral("DATA")));
     ddl(Make<TDatabaseSequencesFrame>(*connection, QStringLiteral("KEY")));
     ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("DATA")));
-    {
-      // The key positions of the view's column list come out as floating-point texts
-      // in dialect 1, too long for their cast, for a table with a foreign key; the DDL
-      // page is not concerned.
-      const TMessageCapture known;
-      ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("SIZE")));
-    }
+    ddl(Make<TDatabaseTablesFrame>(*connection, QStringLiteral("SIZE")));
     // The table's page holds its index.
     ddl(Make<TDatabaseIndicesFrame>(*connection, QStringLiteral("LENGTH")));
     const QString index = texts.takeLast().trimmed();

@@ -9,7 +9,6 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
-#include "common/RoRuvazo.Encoding.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
@@ -27,7 +26,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -132,15 +130,6 @@ QString CutNumber(qint64 AValue, qint64 AUnit, const QLocale& ALocale)
 {
   const qint64 hundredths = AValue * 100 / AUnit;
   return ALocale.toString(double(hundredths) / 100.0, 'g', 15);
-}
-
-// The bytes decoded in the encoding they show, as GetBlobFieldText does for the
-// current record.
-QString BlobBytesText(QByteArray ABytes)
-{
-  QBuffer buffer(&ABytes);
-  buffer.open(QIODevice::ReadOnly);
-  return DetectStreamEncoding(buffer)->GetString(ABytes);
 }
 
 bool IsPlainName(const QString& AName)
@@ -254,8 +243,8 @@ std::optional<TResultCellText> ResultCellText(const TDataSet& ADataSet, int ARow
     QString text;
     try
     {
-      text = AField.DataType() == ftMemo ? ADataSet.RecordText(ARow, AField.Index(), false)
-                                         : BlobBytesText(ADataSet.RecordValue(ARow, AField.Index()).toByteArray());
+      // One character more than the cell shows tells that there is more.
+      text = GetBlobRecordText(ADataSet, ARow, AField, 201);
     }
     catch (const Exception&)
     {

@@ -28,6 +28,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/PageFetches.h"
 #include "tests/support/QStringPrint.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using SQLEditor::TsTabSheet;
 
@@ -575,6 +577,62 @@ TEST_F(SQLEditorResultPanelTest, CellTextsOfNullsAndBlobs)
   Frame().ApplyOptionsToEditorTabs();
   Run(QStringLiteral("select ID, B, M, N from BL order by ID, N"));
   SavePicture(QStringLiteral("results-grid-nulls-blobs.png"));
+}
+
+// Shown as text, the cells of BLOBs of megabytes, text or binary, read the beginnings
+// they show, not the whole BLOBs at each repaint. A binary BLOB's beginning is decoded
+// in the encoding its bytes show, also where the bytes read end inside a character.
+TEST_F(SQLEditorResultPanelTest, RepaintingHugeBlobsShownAsTextReadsTheirBeginnings)
+{
+  Prepare(QStringLiteral("create table HB (ID integer, M blob sub_type 1, B blob sub_type 0);"));
+  const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(100000);
+  const QString accents = QStringLiteral("\u00E9").repeated(2 * 1024 * 1024);
+  const QByteArray utf8 = (QStringLiteral("x") + accents).toUtf8();
+  const QByteArray ansi(4 * 1024 * 1024, '\xE9');
+  {
+    const auto connection = Connect();
+    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
+    TIBCSQL insert(connection.get());
+    insert.SetTransaction(&transaction);
+    insert.SetAutoCommit(false);
+    insert.SetSQL(QStringLiteral("insert into HB values (:ID, :M, :B)"));
+    const std::tuple<int, QString, QByteArray> rows[] = {{1, text, utf8}, {2, text.left(300), ansi}};
+    for (const auto& [id, memo, bytes] : rows)
+    {
+      insert.ParamByName(QStringLiteral("ID")).SetValue(id);
+      insert.ParamByName(QStringLiteral("M")).SetValue(memo);
+      insert.ParamByName(QStringLiteral("B")).SetValue(bytes);
+      insert.Execute();
+    }
+    transaction.Commit();
+  }
+  const auto query = Open(QStringLiteral("select ID, M, B from HB order by ID"));
+  query->Last();
+  const auto cellText = [&](int ARow, const char* AField) {
+    return SQLEditor::ResultCellText(*query, ARow, query->FieldByName(QLatin1String(AField)), true, false, QLocale::c())->Text;
+  };
+  const QString more = QStringLiteral("...");
+  EXPECT_EQ(cellText(0, "M"), text.left(200) + more);
+  EXPECT_EQ(cellText(0, "B"), QStringLiteral("x") + accents.left(199) + more);
+  EXPECT_EQ(cellText(1, "M"), text.left(200) + more);
+  EXPECT_EQ(cellText(1, "B"), accents.left(200) + more);
+
+  OptionsContainer()->SetDBGridsShowBLOBsAsText(true);
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select ID, M, B from HB order by ID"));
+  TMyDBGrid& grid = *Active().FResultGrid;
+  for (const char* name : {"M", "B"})
+    grid.Columns().Items(ColumnOf(QLatin1String(name))).SetWidth(250);
+  QApplication::processEvents();
+  QTableView& view = grid.View();
+  ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(1, ColumnOf(QStringLiteral("B"))))));
+  const qint64 before = PageFetches(*FConnection);
+  for (int i = 0; i < 5; ++i)
+    view.viewport()->grab();
+  const qint64 fetched = PageFetches(*FConnection) - before;
+  EXPECT_LT(fetched, utf8.size() / PageSize(*FConnection)) << "five repaints read less than one BLOB holds once";
+  SavePicture(QStringLiteral("results-grid-huge-blobs.png"));
 }
 
 TEST_F(SQLEditorResultPanelTest, EditorsOfCellsByTheirFields)

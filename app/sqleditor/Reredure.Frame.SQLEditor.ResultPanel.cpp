@@ -283,6 +283,8 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     return false;
   int dbKey = -1;
   QStringList tableFields;
+  // Those the update can set: an array's cell holds only its marker.
+  QStringList writable;
   for (int i = 0; i < AQuery.FieldCount(); ++i)
   {
     const TField& field = AQuery.Fields(i);
@@ -293,7 +295,11 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     if (AQuery.ColumnName(i) == QLatin1String("DB_KEY") && field.DataType() == ftBytes && field.Size() == 8)
       dbKey = i;
     else if (AQuery.ColumnName(i) == field.FieldName())
+    {
       tableFields.append(field.FieldName());
+      if (!AQuery.FieldDefs().Items(i).ReadOnly)
+        writable.append(field.FieldName());
+    }
   }
   if (dbKey == AField.Index())
     return false;
@@ -302,10 +308,10 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     return !keys.contains(AField.FieldName());
   if (dbKey < 0 || !IsPlainName(AQuery.Fields(dbKey).FieldName()))
     return false;
-  // Keyed by the DB_KEY the update sets every column the result holds under its own
-  // name, so edits of several of them in one record all arrive.
+  // Keyed by the DB_KEY the update sets every writable column the result holds under
+  // its own name, so edits of several of them in one record all arrive.
   QStringList assignments;
-  for (const QString& name : tableFields)
+  for (const QString& name : writable)
   {
     if (!IsPlainName(name))
       return false;

@@ -26,6 +26,7 @@
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/FirebirdArrays.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/PageFetches.h"
@@ -94,6 +95,24 @@ protected:
     const int column = ColumnOf(AFieldName);
     const QRect cell = grid.View().visualRect(grid.View().model()->index(ARow, column));
     QTest::mouseClick(grid.View().viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+  }
+
+  // Double-clicks the cell of the field in the row and types "ff" into the hex editor
+  // that opens, which it closes with OK.
+  void HexEditCell(int ARow, const QString& AFieldName)
+  {
+    OnModal([](QWidget& AModal) {
+      auto* form = dynamic_cast<THexEditorForm*>(&AModal);
+      ASSERT_NE(form, nullptr);
+      EXPECT_FALSE(form->DBHexEditor->ReadOnlyView());
+      form->DBHexEditor->setFocus();
+      QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
+      form->ButtonOK->click();
+    });
+    GoToCell(ARow, AFieldName);
+    QTableView& view = Active().FResultGrid->View();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.currentIndex()).center());
     QApplication::processEvents();
   }
 
@@ -683,6 +702,26 @@ TEST_F(SQLEditorResultPanelTest, HexEditsWriteBackOnlyThroughAKey)
   EXPECT_FALSE(SQLEditor::PrepareKeyedWriteBack(*keyed, keyed->FieldByName(QStringLiteral("DB_KEY")))) << "the key itself";
 }
 
+// A result of a table without a key is written back through its RDB$DB_KEY: a hex edit
+// of a binary value in a table that also has an ARRAY column writes that value and
+// leaves the array as it was.
+TEST_F(SQLEditorResultPanelTest, AHexEditThroughTheDbKeyKeepsAnArray)
+{
+  Prepare(QStringLiteral("create table NKA (A integer, B8 char(8) character set octets, AR integer [1:3]);\ncommit;\n"
+                         "insert into NKA (A, B8) values (1, x'0000000000000000');"));
+  TFirebirdIntegerArray(FDatabase, QStringLiteral("NKA"), QStringLiteral("AR")).Put(QStringLiteral("A = 1"), {1, 2, 3});
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select rdb$db_key, A, B8, AR from NKA"));
+  TMessageCapture boxes;
+  HexEditCell(0, QStringLiteral("B8"));
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select B8 from NKA")).toLatin1(), QByteArray::fromHex("ff00000000000000"));
+  EXPECT_EQ(TFirebirdIntegerArray(FDatabase, QStringLiteral("NKA"), QStringLiteral("AR")).Get(QStringLiteral("A = 1")),
+            (std::vector<ISC_LONG>{1, 2, 3}));
+}
+
 TEST_F(SQLEditorResultPanelTest, EnterAndDoubleClickOpenTheCellEditors)
 {
   Prepare(TypesScript + QStringLiteral("\ncreate table NK (A integer, B8 char(8) character set octets);\ncommit;\n"
@@ -714,18 +753,7 @@ TEST_F(SQLEditorResultPanelTest, EnterAndDoubleClickOpenTheCellEditors)
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   // Eight bytes of a keyed result: the hex editor edits, Commit writes that row alone.
-  OnModal([&](QWidget& AModal) {
-    auto* form = dynamic_cast<THexEditorForm*>(&AModal);
-    ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(form->DBHexEditor->ReadOnlyView());
-    form->DBHexEditor->setFocus();
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
-    form->ButtonOK->click();
-  });
-  GoToCell(1, QStringLiteral("B8"));
-  QTest::mouseDClick(tab.FResultGrid->View().viewport(), Qt::LeftButton, {},
-                     tab.FResultGrid->View().visualRect(tab.FResultGrid->View().currentIndex()).center());
-  QApplication::processEvents();
+  HexEditCell(1, QStringLiteral("B8"));
   EXPECT_TRUE(Frame().ActionCommit->isEnabled());
   Frame().ActionCommit->trigger();
   EXPECT_EQ(Committed(QStringLiteral("select B8 from TY where ID = 2")).toLatin1(), QByteArray::fromHex("ff12131415161718"));

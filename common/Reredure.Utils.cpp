@@ -96,12 +96,44 @@ void AutoSizeDBGridColumns(TDBGrid& AGrid, bool AMeasureAllFields)
   AGrid.EndLayout();
 }
 
+namespace {
+
+QString BytesText(QByteArray ABytes)
+{
+  QBuffer buffer(&ABytes);
+  buffer.open(QIODevice::ReadOnly);
+  return DetectStreamEncoding(buffer)->GetString(ABytes);
+}
+
+// The first ASize bytes less a UTF-8 sequence that a cut after them splits: a sequence
+// cut short would have the bytes read in another encoding.
+qsizetype WholeCharactersEnd(const QByteArray& ABytes, qsizetype ASize)
+{
+  const auto continuation = [&ABytes](qsizetype AIndex) { return (quint8(ABytes.at(AIndex)) & 0xC0) == 0x80; };
+  qsizetype end = ASize;
+  while (end > 0 && ASize - end < 3 && continuation(end - 1))
+    --end;
+  return end > 0 && quint8(ABytes.at(end - 1)) >= 0xC0 ? end - 1 : ASize;
+}
+
+} // namespace
+
 QString GetBlobFieldText(const TField& AField)
 {
-  QByteArray bytes = AField.AsBytes();
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return DetectStreamEncoding(buffer)->GetString(bytes);
+  return BytesText(AField.AsBytes());
+}
+
+QString GetBlobRecordText(const TDataSet& ADataSet, int ARow, const TField& AField, qsizetype ALength)
+{
+  if (AField.DataType() == ftMemo)
+    return ADataSet.RecordValue(ARow, AField.Index(), ALength).toString();
+  // No character takes more than four bytes in the encodings that bytes are read in;
+  // one byte more tells whether the BLOB goes on past them.
+  const qsizetype size = ALength * 4;
+  QByteArray bytes = ADataSet.RecordValue(ARow, AField.Index(), size + 1).toByteArray();
+  if (bytes.size() > size)
+    bytes.truncate(WholeCharactersEnd(bytes, size));
+  return BytesText(bytes);
 }
 
 QString GetMainSkinPatchSections(const TSkinManager& ASkinManager, bool AUseSkinColors, const QString& ABackgroundColor,

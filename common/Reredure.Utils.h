@@ -32,6 +32,11 @@ void AutoSizeDBGridColumns(TDBGrid& AGrid, bool AMeasureAllFields);
 // start stays in the text.
 QString GetBlobFieldText(const TField& AField);
 
+// The beginning of the text GetBlobFieldText gives for the BLOB of a field in a row of
+// the data set, at least ALength characters of it where it has that many: a cell that
+// shows the beginning of a BLOB does not read the whole BLOB.
+QString GetBlobRecordText(const TDataSet& ADataSet, int ARow, const TField& AField, qsizetype ALength);
+
 // The skin sections of the main window's tabs, view buttons and splitters. The colours
 // come from the skin with AUseSkinColors, else from the two colour texts (and the
 // window colour for the edit colour); a text that is no colour raises EConvertError.

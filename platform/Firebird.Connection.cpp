@@ -302,10 +302,6 @@ QByteArray TIBCConnection::ParameterBlock(const QString& AUsername, const QStrin
   for (const QString& line : AExtra)
     if (!line.trimmed().isEmpty())
       AddExtraParameter(parameters, line);
-  // A server that takes the network connection and never answers would hold the
-  // connect for the client's own three minutes: without a time of the user's, it is
-  // given up after this many seconds.
-  constexpr quint32 DefaultConnectTimeout = 15;
   const auto timeoutGiven = [](const QString& ALine) {
     return ExtraParameterName(ALine).compare(QLatin1String("connect_timeout"), Qt::CaseInsensitive) == 0;
   };

@@ -18,6 +18,11 @@ class TIBCTransaction;
 // and SPX are accepted and connect over TCP like TCP itself.
 enum class TIBCProtocol { TCP = 0, NetBEUI = 1, SPX = 2, Local = 3 };
 
+// A server that takes the network connection and never answers would hold an attach
+// for the client's own three minutes: without a time of the user's, it is given up
+// after this many seconds.
+inline constexpr quint32 DefaultConnectTimeout = 15;
+
 // The connection settings that live in the connection's options.
 struct TIBCConnectionOptions
 {

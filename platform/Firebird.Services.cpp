@@ -43,12 +43,24 @@ public:
   void AddNumber(quint8 ATag, quint32 AValue)
   {
     AddByte(ATag);
-    for (int i = 0; i < 4; ++i)
-      AddByte(quint8((AValue >> (8 * i)) & 0xFF));
+    AddFourBytes(AValue);
+  }
+  // A number among the attachment parameters, which carry its length.
+  void AddShortNumber(quint8 ATag, quint32 AValue)
+  {
+    AddByte(ATag);
+    AddByte(4);
+    AddFourBytes(AValue);
   }
   const QByteArray& Bytes() const noexcept { return FBytes; }
 
 private:
+  void AddFourBytes(quint32 AValue)
+  {
+    for (int i = 0; i < 4; ++i)
+      AddByte(quint8((AValue >> (8 * i)) & 0xFF));
+  }
+
   QByteArray FBytes;
 };
 
@@ -151,6 +163,7 @@ void TIBCService::Attach()
     parameters.AddShortText(tag, value);
   if (FTrustedAuthentication)
     parameters.AddShortText(isc_spb_trusted_auth, QString());
+  parameters.AddShortNumber(isc_spb_connect_timeout, DefaultConnectTimeout);
   const QByteArray name = ServiceName().toUtf8();
   TFirebirdStatus status(Client());
   FHandle = Client().Provider()->attachServiceManager(&status, name.constData(), unsigned(parameters.Bytes().size()),

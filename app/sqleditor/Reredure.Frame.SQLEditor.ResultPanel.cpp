@@ -9,7 +9,6 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
-#include "common/RoRuvazo.Encoding.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
@@ -27,7 +26,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -132,15 +130,6 @@ QString CutNumber(qint64 AValue, qint64 AUnit, const QLocale& ALocale)
 {
   const qint64 hundredths = AValue * 100 / AUnit;
   return ALocale.toString(double(hundredths) / 100.0, 'g', 15);
-}
-
-// The bytes decoded in the encoding they show, as GetBlobFieldText does for the
-// current record.
-QString BlobBytesText(QByteArray ABytes)
-{
-  QBuffer buffer(&ABytes);
-  buffer.open(QIODevice::ReadOnly);
-  return DetectStreamEncoding(buffer)->GetString(ABytes);
 }
 
 bool IsPlainName(const QString& AName)
@@ -254,8 +243,8 @@ std::optional<TResultCellText> ResultCellText(const TDataSet& ADataSet, int ARow
     QString text;
     try
     {
-      text = AField.DataType() == ftMemo ? ADataSet.RecordText(ARow, AField.Index(), false)
-                                         : BlobBytesText(ADataSet.RecordValue(ARow, AField.Index()).toByteArray());
+      // One character more than the cell shows tells that there is more.
+      text = GetBlobRecordText(ADataSet, ARow, AField, 201);
     }
     catch (const Exception&)
     {
@@ -294,6 +283,8 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     return false;
   int dbKey = -1;
   QStringList tableFields;
+  // Those the update can set: an array's cell holds only its marker.
+  QStringList writable;
   for (int i = 0; i < AQuery.FieldCount(); ++i)
   {
     const TField& field = AQuery.Fields(i);
@@ -304,7 +295,11 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     if (AQuery.ColumnName(i) == QLatin1String("DB_KEY") && field.DataType() == ftBytes && field.Size() == 8)
       dbKey = i;
     else if (AQuery.ColumnName(i) == field.FieldName())
+    {
       tableFields.append(field.FieldName());
+      if (!AQuery.FieldDefs().Items(i).ReadOnly)
+        writable.append(field.FieldName());
+    }
   }
   if (dbKey == AField.Index())
     return false;
@@ -313,10 +308,10 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     return !keys.contains(AField.FieldName());
   if (dbKey < 0 || !IsPlainName(AQuery.Fields(dbKey).FieldName()))
     return false;
-  // Keyed by the DB_KEY the update sets every column the result holds under its own
-  // name, so edits of several of them in one record all arrive.
+  // Keyed by the DB_KEY the update sets every writable column the result holds under
+  // its own name, so edits of several of them in one record all arrive.
   QStringList assignments;
-  for (const QString& name : tableFields)
+  for (const QString& name : writable)
   {
     if (!IsPlainName(name))
       return false;

@@ -10,7 +10,6 @@
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
-#include "common/RoRuvazo.Encoding.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
@@ -30,7 +29,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
@@ -1168,13 +1166,7 @@ void TDataPage::DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const Q
     DataCellText(isNull, field->IsBlob(), sizeColumn, options.DBGridsShowBLOBsAsText(),
                  sizeColumn && !isNull ? FQueryData->RecordValue(ARow, index).toLongLong() : 0, [&] {
                    // The cell shows the beginning of a text: only that much is read.
-                   if (field->DataType() == ftMemo)
-                     return FQueryData->RecordValue(ARow, index, BlobTextLength + 1).toString();
-                   const QByteArray bytes = FQueryData->RecordValue(ARow, index).toByteArray();
-                   QByteArray copy = bytes;
-                   QBuffer buffer(&copy);
-                   buffer.open(QIODevice::ReadOnly);
-                   return DetectStreamEncoding(buffer)->GetString(bytes);
+                   return GetBlobRecordText(*FQueryData, ARow, *field, BlobTextLength + 1);
                  });
   if (!cell.Custom)
     return;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTime>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -22,6 +23,43 @@ QString PageNumberText(int AValue, bool ARoman)
 void SetCanvasFont(QPainter* ACanvas, const TFont& AFont)
 {
   ACanvas->setFont(AFont.ToQFont());
+}
+
+// Section texts print in black, whatever the colour of their fonts.
+void SetItemFont(QPainter* ACanvas, const TFont& AFont)
+{
+  TFont font;
+  font.Assign(AFont);
+  font.SetColor(clBlack);
+  SetCanvasFont(ACanvas, font);
+  ACanvas->setPen(ColorToQColor(clBlack));
+}
+
+// How wide the texts of one row may print, by alignment, from the widest text of each
+// alignment (0 for none) and the width of the text area. Texts that fit side by side,
+// AGap apart, keep their widths; where they would run into each other, the longer
+// gives way, down to an equal share of the row.
+std::array<int, 3> RowRoom(const std::array<int, 3>& AWidths, int AArea, int AGap)
+{
+  const int left = AWidths[taLeftJustify];
+  const int right = AWidths[taRightJustify];
+  const int centre = AWidths[taCenter];
+  const int sides = std::max(left, right);
+  std::array<int, 3> room{AArea, AArea, AArea};
+  if (centre > 0 && sides > 0)
+  {
+    room[taCenter] = std::min(centre, std::max(AArea - 2 * (sides + AGap), (AArea - 2 * AGap) / 3));
+    room[taLeftJustify] = room[taRightJustify] = (AArea - room[taCenter]) / 2 - AGap;
+  }
+  else if (left > 0 && right > 0 && left + AGap + right > AArea)
+  {
+    const int kept = std::min(std::min(left, right), (AArea - AGap) / 2);
+    room[taLeftJustify] = left <= right ? kept : AArea - AGap - kept;
+    room[taRightJustify] = left <= right ? AArea - AGap - kept : kept;
+  }
+  for (int& width : room)
+    width = std::max(width, 0);
+  return room;
 }
 
 }  // namespace
@@ -287,35 +325,70 @@ void TRodiziziSection::Print(QPainter* ACanvas, int APageNum)
   ACanvas->setBrush(Qt::NoBrush);
   int y = (FSectionType == stFooter ? FMargins->PixelFooter() : FMargins->PixelHeader() - FFrameHeight) +
           FMargins->PixelInternalMargin();
+  // Items added after the last layout have no measured row yet.
+  const auto info = [this](int ARow) {
+    return ARow >= 1 && ARow <= int(FLineInfo.size()) ? FLineInfo[ARow - 1] : TRodiziziLineInfo();
+  };
   int row = 1;
-  for (const auto& item : FItems)
+  for (std::size_t first = 0, end = 0; first < FItems.size(); first = end)
   {
-    TFont font;
-    font.Assign(*item->Font());
-    font.SetColor(clBlack);
-    SetCanvasFont(ACanvas, font);
-    ACanvas->setPen(ColorToQColor(clBlack));
-    // Items added after the last layout have no measured row yet.
-    const auto info = [this](int ARow) {
-      return ARow >= 1 && ARow <= int(FLineInfo.size()) ? FLineInfo[ARow - 1] : TRodiziziLineInfo();
-    };
-    if (item->LineNumber() != row)
+    const int itemRow = FItems[first]->LineNumber();
+    end = std::size_t(std::find_if(FItems.begin() + std::ptrdiff_t(first), FItems.end(),
+                                   [itemRow](const auto& AItem) { return AItem->LineNumber() != itemRow; }) -
+                      FItems.begin());
+    if (itemRow != row)
     {
       y += info(row).LineHeight;
-      row = item->LineNumber();
+      row = itemRow;
     }
-    const QString text = item->GetText(FNumberOfPages, APageNum, FRomanNumbers, FTitle, FTime, FDate);
-    const int width = ACanvas->fontMetrics().horizontalAdvance(text);
-    int x = FMargins->PixelLeftTextIndent();
-    switch (ItemAlignment(*item, APageNum))
-    {
-      case taRightJustify: x = FMargins->PixelRightTextIndent() - width; break;
-      case taCenter: x = (FMargins->PixelLeftTextIndent() + FMargins->PixelRightTextIndent() - width) / 2; break;
-      case taLeftJustify: break;
-    }
-    ACanvas->drawText(QPoint(x, y + info(row).MaxBaseDistance), text);
+    PrintRow(ACanvas, first, end, APageNum, y + info(row).MaxBaseDistance);
   }
   ACanvas->restore();
+}
+
+void TRodiziziSection::PrintRow(QPainter* ACanvas, std::size_t AFirst, std::size_t AEnd, int APageNum, int ABaseline) const
+{
+  struct TRowText
+  {
+    const TRodiziziSectionItem* Item;
+    TAlignment Alignment;
+    QString Text;
+    int Width;
+  };
+  std::vector<TRowText> texts;
+  std::array<int, 3> widths{};
+  int gap = 0;
+  for (std::size_t i = AFirst; i < AEnd; ++i)
+  {
+    const TRodiziziSectionItem& item = *FItems[i];
+    SetItemFont(ACanvas, *item.Font());
+    const QFontMetrics metrics = ACanvas->fontMetrics();
+    const QString text = item.GetText(FNumberOfPages, APageNum, FRomanNumbers, FTitle, FTime, FDate);
+    texts.push_back({&item, ItemAlignment(item, APageNum), text, metrics.horizontalAdvance(text)});
+    widths[texts.back().Alignment] = std::max(widths[texts.back().Alignment], texts.back().Width);
+    gap = std::max(gap, metrics.horizontalAdvance(QLatin1Char(' ')));
+  }
+  const int left = FMargins->PixelLeftTextIndent();
+  const int right = FMargins->PixelRightTextIndent();
+  const std::array<int, 3> room = RowRoom(widths, right - left, gap);
+  for (TRowText& text : texts)
+  {
+    SetItemFont(ACanvas, *text.Item->Font());
+    if (text.Width > room[text.Alignment])
+    {
+      // The middle goes: a path keeps its beginning and its file name.
+      text.Text = ACanvas->fontMetrics().elidedText(text.Text, Qt::ElideMiddle, room[text.Alignment]);
+      text.Width = ACanvas->fontMetrics().horizontalAdvance(text.Text);
+    }
+    int x = left;
+    switch (text.Alignment)
+    {
+      case taRightJustify: x = right - text.Width; break;
+      case taCenter: x = (left + right - text.Width) / 2; break;
+      case taLeftJustify: break;
+    }
+    ACanvas->drawText(QPoint(x, ABaseline), text.Text);
+  }
 }
 
 void TRodiziziSection::LoadFromStream(QIODevice* AStream)

@@ -117,6 +117,8 @@ private:
   void CalculateHeight(QPainter* ACanvas);
   void DrawFrame(QPainter* ACanvas);
   TAlignment ItemAlignment(const TRodiziziSectionItem& AItem, int APageNum) const;
+  // Draws the items from AFirst up to AEnd, which share one row, on the baseline.
+  void PrintRow(QPainter* ACanvas, std::size_t AFirst, std::size_t AEnd, int APageNum, int ABaseline) const;
 
   std::unique_ptr<TFont> FDefaultFont;
   TRodiziziFrameTypes FFrameTypes{ftLine};

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QTcpServer>
 
 namespace {
 
@@ -404,6 +405,27 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   EXPECT_EQ(FMessages.Messages()[0].DlgType, mtError);
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(file)) << FMessages.Messages()[0].Text.toStdString();
   EXPECT_FALSE(QFile::exists(file));
+}
+
+// A server that takes the network connection and never answers fails the backup after
+// a while, reported as one that cannot be reached, instead of holding the window for good.
+TEST_F(DialogBackupTest, AServerThatNeverAnswersFailsTheBackupInsteadOfHoldingTheWindow)
+{
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  QElapsedTimer timer;
+  timer.start();
+  const TRunRecord backup = RunBackup([&](TBackupDialog& ADialog) {
+    Fill(ADialog, FDatabase.Path(), FSettings.Path(QStringLiteral("silent.fbk")));
+    Type(ADialog.ComboBoxServer->lineEdit(), QStringLiteral("127.0.0.1"));
+    Type(ADialog.EditPort, QString::number(silent.serverPort()));
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_LT(timer.elapsed(), 30000);
+  EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("connection rejected by remote interface")))
+    << FMessages.Messages()[0].Text.toStdString();
 }
 
 TEST_F(DialogBackupTest, BackupAndRestoreThroughTheServer)

@@ -26,8 +26,10 @@
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/FirebirdArrays.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/PageFetches.h"
 #include "tests/support/QStringPrint.h"
 
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using SQLEditor::TsTabSheet;
 
@@ -92,6 +95,24 @@ protected:
     const int column = ColumnOf(AFieldName);
     const QRect cell = grid.View().visualRect(grid.View().model()->index(ARow, column));
     QTest::mouseClick(grid.View().viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+  }
+
+  // Double-clicks the cell of the field in the row and types "ff" into the hex editor
+  // that opens, which it closes with OK.
+  void HexEditCell(int ARow, const QString& AFieldName)
+  {
+    OnModal([](QWidget& AModal) {
+      auto* form = dynamic_cast<THexEditorForm*>(&AModal);
+      ASSERT_NE(form, nullptr);
+      EXPECT_FALSE(form->DBHexEditor->ReadOnlyView());
+      form->DBHexEditor->setFocus();
+      QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
+      form->ButtonOK->click();
+    });
+    GoToCell(ARow, AFieldName);
+    QTableView& view = Active().FResultGrid->View();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.currentIndex()).center());
     QApplication::processEvents();
   }
 
@@ -577,6 +598,62 @@ TEST_F(SQLEditorResultPanelTest, CellTextsOfNullsAndBlobs)
   SavePicture(QStringLiteral("results-grid-nulls-blobs.png"));
 }
 
+// Shown as text, the cells of BLOBs of megabytes, text or binary, read the beginnings
+// they show, not the whole BLOBs at each repaint. A binary BLOB's beginning is decoded
+// in the encoding its bytes show, also where the bytes read end inside a character.
+TEST_F(SQLEditorResultPanelTest, RepaintingHugeBlobsShownAsTextReadsTheirBeginnings)
+{
+  Prepare(QStringLiteral("create table HB (ID integer, M blob sub_type 1, B blob sub_type 0);"));
+  const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(100000);
+  const QString accents = QStringLiteral("\u00E9").repeated(2 * 1024 * 1024);
+  const QByteArray utf8 = (QStringLiteral("x") + accents).toUtf8();
+  const QByteArray ansi(4 * 1024 * 1024, '\xE9');
+  {
+    const auto connection = Connect();
+    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
+    TIBCSQL insert(connection.get());
+    insert.SetTransaction(&transaction);
+    insert.SetAutoCommit(false);
+    insert.SetSQL(QStringLiteral("insert into HB values (:ID, :M, :B)"));
+    const std::tuple<int, QString, QByteArray> rows[] = {{1, text, utf8}, {2, text.left(300), ansi}};
+    for (const auto& [id, memo, bytes] : rows)
+    {
+      insert.ParamByName(QStringLiteral("ID")).SetValue(id);
+      insert.ParamByName(QStringLiteral("M")).SetValue(memo);
+      insert.ParamByName(QStringLiteral("B")).SetValue(bytes);
+      insert.Execute();
+    }
+    transaction.Commit();
+  }
+  const auto query = Open(QStringLiteral("select ID, M, B from HB order by ID"));
+  query->Last();
+  const auto cellText = [&](int ARow, const char* AField) {
+    return SQLEditor::ResultCellText(*query, ARow, query->FieldByName(QLatin1String(AField)), true, false, QLocale::c())->Text;
+  };
+  const QString more = QStringLiteral("...");
+  EXPECT_EQ(cellText(0, "M"), text.left(200) + more);
+  EXPECT_EQ(cellText(0, "B"), QStringLiteral("x") + accents.left(199) + more);
+  EXPECT_EQ(cellText(1, "M"), text.left(200) + more);
+  EXPECT_EQ(cellText(1, "B"), accents.left(200) + more);
+
+  OptionsContainer()->SetDBGridsShowBLOBsAsText(true);
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select ID, M, B from HB order by ID"));
+  TMyDBGrid& grid = *Active().FResultGrid;
+  for (const char* name : {"M", "B"})
+    grid.Columns().Items(ColumnOf(QLatin1String(name))).SetWidth(250);
+  QApplication::processEvents();
+  QTableView& view = grid.View();
+  ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(1, ColumnOf(QStringLiteral("B"))))));
+  const qint64 before = PageFetches(*FConnection);
+  for (int i = 0; i < 5; ++i)
+    view.viewport()->grab();
+  const qint64 fetched = PageFetches(*FConnection) - before;
+  EXPECT_LT(fetched, utf8.size() / PageSize(*FConnection)) << "five repaints read less than one BLOB holds once";
+  SavePicture(QStringLiteral("results-grid-huge-blobs.png"));
+}
+
 TEST_F(SQLEditorResultPanelTest, EditorsOfCellsByTheirFields)
 {
   Prepare(TypesScript);
@@ -625,6 +702,26 @@ TEST_F(SQLEditorResultPanelTest, HexEditsWriteBackOnlyThroughAKey)
   EXPECT_FALSE(SQLEditor::PrepareKeyedWriteBack(*keyed, keyed->FieldByName(QStringLiteral("DB_KEY")))) << "the key itself";
 }
 
+// A result of a table without a key is written back through its RDB$DB_KEY: a hex edit
+// of a binary value in a table that also has an ARRAY column writes that value and
+// leaves the array as it was.
+TEST_F(SQLEditorResultPanelTest, AHexEditThroughTheDbKeyKeepsAnArray)
+{
+  Prepare(QStringLiteral("create table NKA (A integer, B8 char(8) character set octets, AR integer [1:3]);\ncommit;\n"
+                         "insert into NKA (A, B8) values (1, x'0000000000000000');"));
+  TFirebirdIntegerArray(FDatabase, QStringLiteral("NKA"), QStringLiteral("AR")).Put(QStringLiteral("A = 1"), {1, 2, 3});
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select rdb$db_key, A, B8, AR from NKA"));
+  TMessageCapture boxes;
+  HexEditCell(0, QStringLiteral("B8"));
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select B8 from NKA")).toLatin1(), QByteArray::fromHex("ff00000000000000"));
+  EXPECT_EQ(TFirebirdIntegerArray(FDatabase, QStringLiteral("NKA"), QStringLiteral("AR")).Get(QStringLiteral("A = 1")),
+            (std::vector<ISC_LONG>{1, 2, 3}));
+}
+
 TEST_F(SQLEditorResultPanelTest, EnterAndDoubleClickOpenTheCellEditors)
 {
   Prepare(TypesScript + QStringLiteral("\ncreate table NK (A integer, B8 char(8) character set octets);\ncommit;\n"
@@ -656,18 +753,7 @@ TEST_F(SQLEditorResultPanelTest, EnterAndDoubleClickOpenTheCellEditors)
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   // Eight bytes of a keyed result: the hex editor edits, Commit writes that row alone.
-  OnModal([&](QWidget& AModal) {
-    auto* form = dynamic_cast<THexEditorForm*>(&AModal);
-    ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(form->DBHexEditor->ReadOnlyView());
-    form->DBHexEditor->setFocus();
-    QTest::keyClicks(form->DBHexEditor, QStringLiteral("ff"));
-    form->ButtonOK->click();
-  });
-  GoToCell(1, QStringLiteral("B8"));
-  QTest::mouseDClick(tab.FResultGrid->View().viewport(), Qt::LeftButton, {},
-                     tab.FResultGrid->View().visualRect(tab.FResultGrid->View().currentIndex()).center());
-  QApplication::processEvents();
+  HexEditCell(1, QStringLiteral("B8"));
   EXPECT_TRUE(Frame().ActionCommit->isEnabled());
   Frame().ActionCommit->trigger();
   EXPECT_EQ(Committed(QStringLiteral("select B8 from TY where ID = 2")).toLatin1(), QByteArray::fromHex("ff12131415161718"));

@@ -29,6 +29,7 @@
 #include "tests/app/workspace/FileDialogAnswer.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/PageFetches.h"
 #include "tests/support/FirebirdArrays.h"
 #include "tests/support/Pictures.h"
 
@@ -1253,38 +1254,23 @@ TEST_F(DataPageTest, AShownBlobTextOfSeveralLinesStaysOnItsLine)
   SavePicture(Window, QStringLiteral("e2egrid_blobtext.png"));
 }
 
-// The pages of the database the connection's attachment has fetched so far, as the
-// server counts them; a transaction of its own sees the count as it stands now.
-qint64 PageFetches(TConnection& AConnection)
-{
-  TIBCTransaction transaction(&AConnection);
-  TIBCQuery query(&AConnection);
-  query.SetTransaction(&transaction);
-  query.SetSQL(QStringLiteral("SELECT S.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS S ON S.MON$STAT_ID = A.MON$STAT_ID "
-                              "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-  query.Open();
-  const qint64 fetches = query.Fields(0).AsLargeInt();
-  query.Close();
-  transaction.Commit();
-  return fetches;
-}
-
-// A cell shows the beginning of a text BLOB of megabytes: repainting it reads that
-// beginning, not the whole BLOB each time; the field still gives all of it, and the
-// cell of an edited BLOB shows the new text.
-TEST_F(DataPageTest, RepaintingAHugeTextBlobReadsItsBeginningOnly)
+// A cell shows the beginning of a text BLOB of megabytes, or of a binary one shown as
+// text: repainting it reads that beginning, not the whole BLOB each time; the field
+// still gives all of it, and the cell of an edited BLOB shows the new text.
+TEST_F(DataPageTest, RepaintingAHugeBlobReadsItsBeginningOnly)
 {
   const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
   const QString huge = sentence.repeated(4 * 1024 * 1024 / sentence.size());
-  Execute(QStringLiteral("CREATE TABLE HUGE (ID INTEGER NOT NULL PRIMARY KEY, M BLOB SUB_TYPE TEXT)"));
+  Execute(QStringLiteral("CREATE TABLE HUGE (ID INTEGER NOT NULL PRIMARY KEY, M BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 0)"));
   {
     TIBCSQL insert(Connection.get());
-    insert.SetSQL(QStringLiteral("INSERT INTO HUGE VALUES (:ID, :M)"));
+    insert.SetSQL(QStringLiteral("INSERT INTO HUGE VALUES (:ID, :M, :B)"));
     const std::pair<int, QString> rows[] = {{1, huge}, {2, huge.left(8000)}, {3, QStringLiteral("edited")}, {4, QString()}};
     for (const auto& [id, text] : rows)
     {
       insert.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
       insert.ParamByName(QStringLiteral("M")).SetAsString(text);
+      insert.ParamByName(QStringLiteral("B")).SetValue(text.toUtf8());
       insert.Execute();
     }
     if (Connection->DefaultTransaction()->Active())
@@ -1300,17 +1286,24 @@ TEST_F(DataPageTest, RepaintingAHugeTextBlobReadsItsBeginningOnly)
     page.QueryData().SetRecNo(4);
     TDBGridColumn& memo = *page.DBGridData->Columns().FindColumn(QStringLiteral("M"));
     memo.SetWidth(300);
+    TDBGridColumn& binary = *page.DBGridData->Columns().FindColumn(QStringLiteral("B"));
+    binary.SetWidth(200);
     QApplication::processEvents();
     QTableView& view = page.DBGridData->View();
+    ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(0, binary.Index()))));
     const auto cell = [&](int ARow) { return view.viewport()->grab(view.visualRect(view.model()->index(ARow, memo.Index()))).toImage(); };
 
     const qint64 before = PageFetches(*Connection);
     for (int i = 0; i < 5; ++i)
       view.viewport()->grab();
     const qint64 fetched = PageFetches(*Connection) - before;
-    const qint64 blobPages = huge.size() / FirstValue(*Connection, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")).toLongLong();
+    const qint64 blobPages = huge.size() / PageSize(*Connection);
     EXPECT_LT(fetched, blobPages) << "five repaints read less than the BLOB holds once";
     EXPECT_EQ(cell(0), cell(1)) << "both show as much of the same beginning";
+    const auto binaryCell = [&](int ARow) {
+      return view.viewport()->grab(view.visualRect(view.model()->index(ARow, binary.Index()))).toImage();
+    };
+    EXPECT_EQ(binaryCell(0), binaryCell(1));
 
     page.QueryData().SetRecNo(1);
     EXPECT_EQ(page.QueryData().FieldByName(QStringLiteral("M")).AsString(), huge);

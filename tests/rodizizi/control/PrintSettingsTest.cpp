@@ -2,6 +2,7 @@
 
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Stream.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/QStringPrint.h"
 
 #include <QBuffer>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -191,6 +194,55 @@ TEST(PrintSection, WithoutItemsOnlyTheFrameLineIsDrawn)
   const int x = (print->Margins()->PixelLeft() + print->Margins()->PixelRight()) / 2;
   EXPECT_LT(qGray(image.pixel(x, y)), 128) << "the header's line";
   EXPECT_EQ(qGray(image.pixel(x, y - 20)), 255);
+}
+
+// Texts on one row share it: a text too long for the room the others leave it is
+// shortened and never runs into them, whichever side it stands on, and the others print
+// as they do alone.
+TEST(PrintSection, ALongTextIsShortenedAndNeverRunsIntoTheOthersOnItsRow)
+{
+  const QString name = QStringLiteral("/home/somebody/projects/reports/").repeated(12) + QStringLiteral("script.sql");
+  const QString page = QStringLiteral("Page: 1 of 1");
+  const std::pair<TAlignment, TAlignment> cases[] = {{taLeftJustify, taRightJustify},
+                                                     {taRightJustify, taLeftJustify},
+                                                     {taCenter, taRightJustify},
+                                                     {taLeftJustify, taCenter}};
+  for (const auto& [longOne, shortOne] : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "long " << int(longOne) << ", short " << int(shortOne));
+    const auto header = [&, longOne = longOne, shortOne = shortOne](bool AWithName) {
+      auto print = MakePrint(QStringLiteral("text"));
+      if (AWithName)
+        print->Header()->Add(name, nullptr, longOne, 1);
+      print->Header()->Add(page, nullptr, shortOne, 1);
+      QImage image(2400, 3400, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      print->UpdatePages(&painter);
+      print->PrintToCanvas(&painter, 1);
+      painter.end();
+      const int top = print->Margins()->PixelHeader() - print->Header()->FrameHeight();
+      return image.copy(0, top, image.width(), print->Header()->FrameHeight());
+    };
+    const QImage alone = header(false);
+    const QImage both = header(true);
+    // The columns the page number inks alone, and a few beside them.
+    int first = alone.width();
+    int last = -1;
+    for (int x = 0; x < alone.width(); ++x)
+      for (int y = 0; y < alone.height(); ++y)
+        if (qGray(alone.pixel(x, y)) < 200)
+        {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    ASSERT_LE(first, last);
+    const QRect kept(first - 4, 0, last - first + 9, alone.height());
+    EXPECT_EQ(both.copy(kept), alone.copy(kept));
+    EXPECT_NE(both, alone) << "the name prints too";
+    if (longOne == taLeftJustify && shortOne == taRightJustify)
+      SavePicture(both, QStringLiteral("print-header-long-name.png"));
+  }
 }
 
 TEST(PrintSettingsStream, RecordsAreByteExact)

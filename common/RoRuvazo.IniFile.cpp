@@ -78,6 +78,16 @@ QString SystemErrorText()
   return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The file a name stands for once its links are followed. The count is bounded: a loop of
+// links ends in the system's own error when the file is written.
+QString LinkedFile(const QString& AFileName)
+{
+  QFileInfo info(AFileName);
+  for (int i = 0; i < 40 && info.isSymLink(); ++i)
+    info.setFile(info.symLinkTarget());
+  return info.absoluteFilePath();
+}
+
 // False, with errno telling why, when the system takes not all of the bytes.
 bool WriteAll(int AHandle, const QByteArray& ABytes)
 {
@@ -405,7 +415,8 @@ void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding)
 {
   if (AFileName.isEmpty())
     throw EFCreateError(AFileName, QStringLiteral("The file has no name"));
-  const QFileInfo info(AFileName);
+  // A link stays: the file it names is the one replaced.
+  const QFileInfo info(LinkedFile(AFileName));
   // A new file in the same folder, readable by its owner only, takes the old one's
   // place only once it is complete.
   QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
@@ -414,7 +425,7 @@ void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding)
   // Written straight to the system, which alone knows why a write or a sync failed.
   if (!WriteAll(file.handle(), Encode(AEncoding)) || ::fsync(file.handle()) != 0)
     throw EFCreateError(AFileName, SystemErrorText());
-  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(AFileName).constData()) != 0)
+  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
     throw EFCreateError(AFileName, SystemErrorText());
   file.setAutoRemove(false);
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <string_view>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -619,6 +620,41 @@ TEST_F(IniFileTest, FailedSaveNamesTheFileAndTheReason)
               QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(c.FileName), c.Reason).toStdString());
   }
   EXPECT_EQ(FFolder.Files(), QStringList{QStringLiteral("plain")}) << "no temporary file is left behind";
+}
+
+// A settings file kept elsewhere and linked into the settings folder: a save writes the
+// file the link names, and the link stays a link.
+TEST_F(IniFileTest, SaveThroughALinkWritesTheLinkedFile)
+{
+  QDir(FFolder.Path(QString())).mkdir(QStringLiteral("kept"));
+  struct TCase
+  {
+    QString Link;
+    QByteArray Target;  // as the link names it
+    QString Kept;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("absolute.ini"), QFile::encodeName(FFolder.Path(QStringLiteral("kept/a.ini"))), QStringLiteral("kept/a.ini")},
+    {QStringLiteral("relative.ini"), "kept/r.ini", QStringLiteral("kept/r.ini")},
+    {QStringLiteral("twice.ini"), "relative.ini", QStringLiteral("kept/r.ini")},
+    {QStringLiteral("new.ini"), "kept/n.ini", QStringLiteral("kept/n.ini")},  // names a file not made yet
+  };
+  File("[S]\r\nk=old\r\n", QStringLiteral("kept/a.ini"));
+  File("[S]\r\nk=old\r\n", QStringLiteral("kept/r.ini"));
+  for (const TCase& c : cases)
+    ASSERT_EQ(::symlink(c.Target.constData(), QFile::encodeName(FFolder.Path(c.Link)).constData()), 0);
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Link.toStdString());
+    TMessageCapture capture;
+    {
+      TIniFile ini(FFolder.Path(c.Link));
+      ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), c.Link);
+    }
+    EXPECT_TRUE(capture.Messages().empty());
+    EXPECT_TRUE(QFileInfo(FFolder.Path(c.Link)).isSymLink());
+    EXPECT_EQ(TIniTestFolder::Read(FFolder.Path(c.Kept)), Utf8Bom("[S]\r\nk=" + c.Link.toUtf8() + "\r\n"));
+  }
 }
 
 TEST_F(IniFileTest, ReleaseAndRename)

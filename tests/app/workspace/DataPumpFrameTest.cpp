@@ -485,6 +485,20 @@ TEST_F(DataPumpFrameTest, AFileThatCannotBeCreatedIsReported)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A script file on a disk that is full: the error is said and no script is shown as saved.
+TEST_F(DataPumpFrameTest, AFullDiskIsReported)
+{
+  const TFullDevice full;
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, full.Path(), 1}; });
+  OptionsContainer()->SetDataPumpSaveToFile(true);
+  SetSwitches(AllSections);
+  TMessageCapture messages;
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  EXPECT_TRUE(messages.OnlyText().contains(QLatin1String("No space left on device"))) << messages.OnlyText().toStdString();
+  EXPECT_TRUE(frame.RodiziziSource->Text().isEmpty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // The script of a database, run into a copy with the same metadata and no rows, gives
 // back every row and the sequences' values.
 class DataPumpRoundTrip : public DataPumpFrameTest

@@ -106,6 +106,15 @@ bool WriteAll(int AHandle, const QByteArray& ABytes)
   return true;
 }
 
+void SaveInPlace(const QString& AFileName, const QString& APath, const QByteArray& ABytes)
+{
+  QFile file(APath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    throw EFCreateError(AFileName, file.errorString());
+  if (!WriteAll(file.handle(), ABytes) || ::fsync(file.handle()) != 0)
+    throw EFCreateError(AFileName, SystemErrorText());
+}
+
 // A text as the user can read it in a message: line breaks and NULs shown as escapes.
 QString Visible(QString AText)
 {
@@ -421,7 +430,14 @@ void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding)
   // place only once it is complete.
   QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
   if (!file.open())
+  {
+    // A folder that its user may not add to may still hold a file that user may write:
+    // that file is written over, the one way left to save.
+    const bool refused = errno == EACCES || errno == EPERM || errno == EROFS;
+    if (refused && info.isFile())
+      return SaveInPlace(AFileName, info.absoluteFilePath(), Encode(AEncoding));
     throw EFCreateError(AFileName, file.errorString());
+  }
   // Written straight to the system, which alone knows why a write or a sync failed.
   if (!WriteAll(file.handle(), Encode(AEncoding)) || ::fsync(file.handle()) != 0)
     throw EFCreateError(AFileName, SystemErrorText());

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <string_view>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -655,6 +656,36 @@ TEST_F(IniFileTest, SaveThroughALinkWritesTheLinkedFile)
     EXPECT_TRUE(QFileInfo(FFolder.Path(c.Link)).isSymLink());
     EXPECT_EQ(TIniTestFolder::Read(FFolder.Path(c.Kept)), Utf8Bom("[S]\r\nk=" + c.Link.toUtf8() + "\r\n"));
   }
+}
+
+// A settings file its user may write, in a folder that takes no new file from that user:
+// the file is written in place.
+TEST_F(IniFileTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+  const QString folder = FFolder.Path(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString name = File("[S]\r\nk=old\r\n", QStringLiteral("locked/settings.ini"));
+  // Root may write anywhere: the save runs as another user, who owns the file only.
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(::chown(QFile::encodeName(name).constData(), user, gid_t(-1)), 0);
+  const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(FFolder.Path(QString()), readOnly | QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+  TMessageCapture capture;
+  {
+    struct TFileSystemUser
+    {
+      int Previous;
+      ~TFileSystemUser() { ::setfsuid(uid_t(Previous)); }
+    } asUser{::setfsuid(user)};
+    TIniFile ini(name);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+    ini.UpdateFile();
+  }
+  QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+  EXPECT_TRUE(capture.Messages().empty()) << capture.Messages().front().Text.toStdString();
+  EXPECT_EQ(TIniTestFolder::Read(name), Utf8Bom("[S]\r\nk=new\r\n"));
 }
 
 TEST_F(IniFileTest, ReleaseAndRename)

@@ -959,15 +959,22 @@ void TIniFile::LoadBuffers()
     }
     catch (const EEncodingError& e)
     {
-      FIniItems->Clear();
-      FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
-                                   "values written since");
-      ShowErrorMessage(e.Message());
+      ContentUnreadable(e);
     }
   }
   else
     ClearBuffers();
   FLoaded = true;
+}
+
+void TIniFile::ContentUnreadable(const EEncodingError& AError)
+{
+  FIniItems->Clear();
+  FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
+                               "values written since");
+  // Several files are read at start-up: the message says which one.
+  ShowErrorMessage(
+    QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(FFileName), AError.Message()));
 }
 
 void TIniFile::LoadSections(const QStringList& ASections)
@@ -1042,10 +1049,7 @@ void TIniFile::LoadSections(const QStringList& ASections)
   }
   catch (const EEncodingError& e)
   {
-    FIniItems->Clear();
-    FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
-                                 "values written since");
-    ShowErrorMessage(e.Message());
+    ContentUnreadable(e);
   }
   FLoaded = true;
 }

@@ -386,17 +386,28 @@ TEST_F(IniFileTest, UndecodableFileIsReportedAndNeverOverwritten)
 {
   const QByteArray latin1 = "[S]\r\nk=caf\xE9\r\n";
   const QString name = File(latin1);
+  // The user is told which file, and why.
+  const std::string unreadable = QStringLiteral("The file \"%1\" cannot be read: No mapping for the Unicode character "
+                                                "exists in the target multi-byte code page.")
+                                   .arg(QDir::toNativeSeparators(name))
+                                   .toStdString();
   TMessageCapture capture;
   {
     TIniFile ini(name);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     ASSERT_EQ(capture.Messages().size(), 1u);
     EXPECT_EQ(capture.Messages()[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(capture.Messages()[0].Text.toStdString(), unreadable);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
   }
   ASSERT_EQ(capture.Messages().size(), 2u);
   EXPECT_TRUE(capture.Messages()[1].Text.contains(QStringLiteral("was not saved"))) << capture.Messages()[1].Text.toStdString();
   EXPECT_EQ(TIniTestFolder::Read(name), latin1);
+
+  TMessageCapture sections;
+  TIniFile ini(name);
+  ini.LoadSections({QStringLiteral("S")});
+  EXPECT_EQ(sections.OnlyText().toStdString(), unreadable);
 }
 
 TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)

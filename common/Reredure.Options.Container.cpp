@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -189,12 +190,18 @@ void TOptionsContainer::ReadSnippets()
   if (!FSnippetList)
     FSnippetList = std::make_unique<TSnippetList>();
   const QString file = GetSettingsFileName(sfkSnippets);
+  FSnippetsFileUnread = false;
   if (!QFile::exists(file))
     return;
   ClearSnippetList();
   TIniFile ini(file, TEncoding::Unicode());
   for (int n = 0; ini.SectionExists(SnippetSection(n)); ++n)
     FSnippetList->push_back(ReadSnippet(ini, SnippetSection(n)));
+  // A file of no more than a byte-order mark holds nothing to keep.
+  FSnippetsFileUnread = FSnippetList->empty() && QFileInfo(file).size() > 2;
+  if (FSnippetsFileUnread)
+    ShowErrorMessage(QStringLiteral("No snippet could be read from \"%1\". The file is kept as it is until snippets are saved.")
+                       .arg(QDir::toNativeSeparators(file)));
 }
 
 void TOptionsContainer::WriteSnippets() const
@@ -204,6 +211,8 @@ void TOptionsContainer::WriteSnippets() const
   const QString file = GetSettingsFileName(sfkSnippets);
   if (FSnippetList->empty())
   {
+    if (FSnippetsFileUnread)
+      return;
     if (QFile::exists(file) && !QFile::remove(file))
       ShowErrorMessage(QStringLiteral("Cannot delete file \"%1\".").arg(QDir::toNativeSeparators(file)));
     return;

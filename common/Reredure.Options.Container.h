@@ -526,6 +526,9 @@ private:
 #undef REREDURE_OPTION_FIELD
 
   std::unique_ptr<TSnippetList> FSnippetList;
+  // The snippets file holds something, but no snippet could be read from it: an empty
+  // list then leaves that file alone.
+  bool FSnippetsFileUnread = false;
   TRodiziziLineBreak FDefaultLineBreak = lbCRLF;
 };
 

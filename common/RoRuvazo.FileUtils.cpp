@@ -360,6 +360,9 @@ bool DownloadFile(const QUrl& AURL, const QString& AFileName, const THTTPReceive
         AOnReceiveData(ATotal, read, abort);
       return !abort;
     });
+    // The last part waits in the file's buffer: a full disk refuses it only when flushed.
+    if (writeError.isEmpty() && !file.flush())
+      writeError = file.errorString();
     file.close();
     if (!writeError.isEmpty())
       throw EWriteError(writeError);

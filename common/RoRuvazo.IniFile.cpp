@@ -78,6 +78,16 @@ QString SystemErrorText()
   return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The file a name stands for once its links are followed. The count is bounded: a loop of
+// links ends in the system's own error when the file is written.
+QString LinkedFile(const QString& AFileName)
+{
+  QFileInfo info(AFileName);
+  for (int i = 0; i < 40 && info.isSymLink(); ++i)
+    info.setFile(info.symLinkTarget());
+  return info.absoluteFilePath();
+}
+
 // False, with errno telling why, when the system takes not all of the bytes.
 bool WriteAll(int AHandle, const QByteArray& ABytes)
 {
@@ -94,6 +104,15 @@ bool WriteAll(int AHandle, const QByteArray& ABytes)
     left -= written;
   }
   return true;
+}
+
+void SaveInPlace(const QString& AFileName, const QString& APath, const QByteArray& ABytes)
+{
+  QFile file(APath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    throw EFCreateError(AFileName, file.errorString());
+  if (!WriteAll(file.handle(), ABytes) || ::fsync(file.handle()) != 0)
+    throw EFCreateError(AFileName, SystemErrorText());
 }
 
 // A text as the user can read it in a message: line breaks and NULs shown as escapes.
@@ -405,16 +424,24 @@ void TIniItems::SaveToFile(const QString& AFileName, const TEncoding* AEncoding)
 {
   if (AFileName.isEmpty())
     throw EFCreateError(AFileName, QStringLiteral("The file has no name"));
-  const QFileInfo info(AFileName);
+  // A link stays: the file it names is the one replaced.
+  const QFileInfo info(LinkedFile(AFileName));
   // A new file in the same folder, readable by its owner only, takes the old one's
   // place only once it is complete.
   QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
   if (!file.open())
+  {
+    // A folder that its user may not add to may still hold a file that user may write:
+    // that file is written over, the one way left to save.
+    const bool refused = errno == EACCES || errno == EPERM || errno == EROFS;
+    if (refused && info.isFile())
+      return SaveInPlace(AFileName, info.absoluteFilePath(), Encode(AEncoding));
     throw EFCreateError(AFileName, file.errorString());
+  }
   // Written straight to the system, which alone knows why a write or a sync failed.
   if (!WriteAll(file.handle(), Encode(AEncoding)) || ::fsync(file.handle()) != 0)
     throw EFCreateError(AFileName, SystemErrorText());
-  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(AFileName).constData()) != 0)
+  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
     throw EFCreateError(AFileName, SystemErrorText());
   file.setAutoRemove(false);
 }
@@ -932,15 +959,22 @@ void TIniFile::LoadBuffers()
     }
     catch (const EEncodingError& e)
     {
-      FIniItems->Clear();
-      FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
-                                   "values written since");
-      ShowErrorMessage(e.Message());
+      ContentUnreadable(e);
     }
   }
   else
     ClearBuffers();
   FLoaded = true;
+}
+
+void TIniFile::ContentUnreadable(const EEncodingError& AError)
+{
+  FIniItems->Clear();
+  FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
+                               "values written since");
+  // Several files are read at start-up: the message says which one.
+  ShowErrorMessage(
+    QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(FFileName), AError.Message()));
 }
 
 void TIniFile::LoadSections(const QStringList& ASections)
@@ -1015,10 +1049,7 @@ void TIniFile::LoadSections(const QStringList& ASections)
   }
   catch (const EEncodingError& e)
   {
-    FIniItems->Clear();
-    FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
-                                 "values written since");
-    ShowErrorMessage(e.Message());
+    ContentUnreadable(e);
   }
   FLoaded = true;
 }

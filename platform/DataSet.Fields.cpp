@@ -329,7 +329,10 @@ void TBlobField::SaveToFile(const QString& AFileName) const
   QFile file(AFileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw EFCreateError(AFileName, file.errorString());
-  SaveToStream(file);
+  // A small value waits in the file's buffer: a full disk refuses it only when flushed.
+  const QByteArray bytes = AsBytes();
+  if (file.write(bytes) != bytes.size() || !file.flush())
+    throw EFCreateError(AFileName, file.errorString());
 }
 
 std::unique_ptr<TField> CreateField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex)

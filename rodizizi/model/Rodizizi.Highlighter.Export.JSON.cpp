@@ -101,6 +101,7 @@ void TRodiziziHighlighterExportJSON::SaveThemeToFile(const QString& AFileName) c
   QFile file(AFileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw EFCreateError(AFileName, file.errorString());
-  if (file.write(bytes) != bytes.size())
-    throw EWriteError(file.errorString());
+  // The theme waits in the file's buffer: a full disk refuses it only when flushed.
+  if (file.write(bytes) != bytes.size() || !file.flush())
+    throw EFCreateError(AFileName, file.errorString());
 }

@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <string_view>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -384,17 +386,28 @@ TEST_F(IniFileTest, UndecodableFileIsReportedAndNeverOverwritten)
 {
   const QByteArray latin1 = "[S]\r\nk=caf\xE9\r\n";
   const QString name = File(latin1);
+  // The user is told which file, and why.
+  const std::string unreadable = QStringLiteral("The file \"%1\" cannot be read: No mapping for the Unicode character "
+                                                "exists in the target multi-byte code page.")
+                                   .arg(QDir::toNativeSeparators(name))
+                                   .toStdString();
   TMessageCapture capture;
   {
     TIniFile ini(name);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     ASSERT_EQ(capture.Messages().size(), 1u);
     EXPECT_EQ(capture.Messages()[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(capture.Messages()[0].Text.toStdString(), unreadable);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
   }
   ASSERT_EQ(capture.Messages().size(), 2u);
   EXPECT_TRUE(capture.Messages()[1].Text.contains(QStringLiteral("was not saved"))) << capture.Messages()[1].Text.toStdString();
   EXPECT_EQ(TIniTestFolder::Read(name), latin1);
+
+  TMessageCapture sections;
+  TIniFile ini(name);
+  ini.LoadSections({QStringLiteral("S")});
+  EXPECT_EQ(sections.OnlyText().toStdString(), unreadable);
 }
 
 TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
@@ -619,6 +632,71 @@ TEST_F(IniFileTest, FailedSaveNamesTheFileAndTheReason)
               QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(c.FileName), c.Reason).toStdString());
   }
   EXPECT_EQ(FFolder.Files(), QStringList{QStringLiteral("plain")}) << "no temporary file is left behind";
+}
+
+// A settings file kept elsewhere and linked into the settings folder: a save writes the
+// file the link names, and the link stays a link.
+TEST_F(IniFileTest, SaveThroughALinkWritesTheLinkedFile)
+{
+  QDir(FFolder.Path(QString())).mkdir(QStringLiteral("kept"));
+  struct TCase
+  {
+    QString Link;
+    QByteArray Target;  // as the link names it
+    QString Kept;
+  };
+  const TCase cases[] = {
+    {QStringLiteral("absolute.ini"), QFile::encodeName(FFolder.Path(QStringLiteral("kept/a.ini"))), QStringLiteral("kept/a.ini")},
+    {QStringLiteral("relative.ini"), "kept/r.ini", QStringLiteral("kept/r.ini")},
+    {QStringLiteral("twice.ini"), "relative.ini", QStringLiteral("kept/r.ini")},
+    {QStringLiteral("new.ini"), "kept/n.ini", QStringLiteral("kept/n.ini")},  // names a file not made yet
+  };
+  File("[S]\r\nk=old\r\n", QStringLiteral("kept/a.ini"));
+  File("[S]\r\nk=old\r\n", QStringLiteral("kept/r.ini"));
+  for (const TCase& c : cases)
+    ASSERT_EQ(::symlink(c.Target.constData(), QFile::encodeName(FFolder.Path(c.Link)).constData()), 0);
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Link.toStdString());
+    TMessageCapture capture;
+    {
+      TIniFile ini(FFolder.Path(c.Link));
+      ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), c.Link);
+    }
+    EXPECT_TRUE(capture.Messages().empty());
+    EXPECT_TRUE(QFileInfo(FFolder.Path(c.Link)).isSymLink());
+    EXPECT_EQ(TIniTestFolder::Read(FFolder.Path(c.Kept)), Utf8Bom("[S]\r\nk=" + c.Link.toUtf8() + "\r\n"));
+  }
+}
+
+// A settings file its user may write, in a folder that takes no new file from that user:
+// the file is written in place.
+TEST_F(IniFileTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+  const QString folder = FFolder.Path(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString name = File("[S]\r\nk=old\r\n", QStringLiteral("locked/settings.ini"));
+  // Root may write anywhere: the save runs as another user, who owns the file only.
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(::chown(QFile::encodeName(name).constData(), user, gid_t(-1)), 0);
+  const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(FFolder.Path(QString()), readOnly | QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+  TMessageCapture capture;
+  {
+    struct TFileSystemUser
+    {
+      int Previous;
+      ~TFileSystemUser() { ::setfsuid(uid_t(Previous)); }
+    } asUser{::setfsuid(user)};
+    TIniFile ini(name);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+    ini.UpdateFile();
+  }
+  QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+  EXPECT_TRUE(capture.Messages().empty()) << capture.Messages().front().Text.toStdString();
+  EXPECT_EQ(TIniTestFolder::Read(name), Utf8Bom("[S]\r\nk=new\r\n"));
 }
 
 TEST_F(IniFileTest, ReleaseAndRename)

@@ -161,6 +161,30 @@ TEST_F(OptionsContainerTest, WritesTheWholeSnippetsFileOnce)
   EXPECT_FALSE(QFile::exists(SnippetsFile())) << "an empty list leaves no snippets file";
 }
 
+// A snippets file from which no snippet can be read, here one that another editor saved in
+// UTF-8, is said so and kept as it is until the user saves snippets over it.
+TEST_F(OptionsContainerTest, ASnippetsFileWithoutAReadableSnippetIsSaidSoAndKept)
+{
+  const QByteArray utf8 = "\xEF\xBB\xBF[Snippet0]\r\nKeyword=sel\r\nSnippetCount=1\r\nSnippet0=SELECT 1\r\n";
+  FFolder.Write(QStringLiteral("reredure.snippets"), utf8);
+  TMessageCapture capture;
+  TOptionsContainer options;
+  options.ReadIniFile();
+  EXPECT_TRUE(options.SnippetList()->empty());
+  EXPECT_EQ(capture.OnlyText().toStdString(),
+            QStringLiteral("No snippet could be read from \"%1\". The file is kept as it is until snippets are saved.")
+              .arg(QDir::toNativeSeparators(SnippetsFile()))
+              .toStdString());
+  options.WriteSnippets();
+  EXPECT_EQ(TIniTestFolder::Read(SnippetsFile()), utf8);
+
+  TSnippetRecord added;
+  added.Keyword = QStringLiteral("new");
+  options.SnippetList()->push_back(added);
+  options.WriteSnippets();
+  EXPECT_TRUE(TIniTestFolder::Read(SnippetsFile()).contains(Utf16(QStringLiteral("Keyword=new")).mid(2)));
+}
+
 TEST_F(OptionsContainerTest, DerivedValues)
 {
   TOptionsContainer options;

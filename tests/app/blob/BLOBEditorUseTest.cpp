@@ -5,6 +5,7 @@
 #include "platform/FileDialogs.h"
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
 #include "tests/app/blob/BlobTestDatabase.h"
+#include "tests/support/TestFiles.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -288,6 +289,28 @@ TEST_F(BLOBEditorUseTest, AFileThatCannotBeReadOrWrittenIsSaidSo)
   }
   SetFileDialogHandler(previous);
   EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QByteArray("abc"));
+}
+
+// A disk that is full: the error names the file and the reason, small values too, which
+// the file holds back until it is closed.
+TEST_F(BLOBEditorUseTest, ASaveOntoAFullDiskIsSaidSo)
+{
+  AddRow(1, "abc");
+  const TFullDevice full;
+  const TFileDialogHandler previous = SetFileDialogHandler([&](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, full.Path(), 1};
+  });
+  {
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    form->ActionSaveExecute();
+    ASSERT_EQ(FMessages.Messages().size(), 1u);
+    EXPECT_TRUE(FMessages.Messages().back().Text.contains(full.Path())) << FMessages.OnlyText().toStdString();
+    EXPECT_TRUE(FMessages.Messages().back().Text.contains(QStringLiteral("No space left on device")))
+      << FMessages.OnlyText().toStdString();
+    QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
+  }
+  SetFileDialogHandler(previous);
+  EXPECT_TRUE(full.IsDevice());
 }
 
 // The user picks another highlighter from the title-bar item; the text stays as it was.

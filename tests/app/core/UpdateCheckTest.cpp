@@ -12,6 +12,7 @@
 #include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -206,6 +207,22 @@ TEST_F(UpdateCheckTest, ANewerVersionIsDownloadedWhereTheUserSavesItAndNeverRun)
   EXPECT_TRUE(dialog->ButtonOK->isVisible());
   SavePicture(*dialog, QStringLiteral("update_download_dialog.png"));
   dialog->ButtonOK->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A package saved onto a disk that is full: the file holds a small package back until it
+// is closed, and the failure shows there instead of a package reported as saved.
+TEST_F(UpdateCheckTest, ADownloadOntoAFullDiskIsReported)
+{
+  const TFullDevice full;
+  Server.Set("/downloads/Reredure64.deb", {200, "OK", QByteArray(1000, 'p'), {}, true});
+  SetFileDialogHandler([&](const TFileDialogRequest& ARequest) { return TFileDialogAnswer{true, full.Path(), ARequest.FilterIndex}; });
+  TMessageCapture capture;
+  TDownloadURLDialog* dialog = DownloadURLDialog();
+  dialog->Open(QStringLiteral("Reredure64.deb"), Server.Url(QStringLiteral("/downloads/Reredure64.deb")));
+  EXPECT_TRUE(capture.OnlyText().contains(QStringLiteral("No space left on device"))) << capture.OnlyText().toStdString();
+  EXPECT_TRUE(full.IsDevice());
+  dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -6,6 +6,7 @@
 #include "controls/MyControl.ThemeInspector.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/control/Rodizizi.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -166,6 +167,27 @@ TEST_F(OptionsThemePage, BadThemeFilesAndNamesAreReported)
     EXPECT_EQ(Messages.Messages()[1].Text, QStringLiteral("\".hidden\" is no valid theme name."));
     EXPECT_FALSE(QFileInfo::exists(GetThemesPath() + QStringLiteral(".hidden.json")));
   });
+}
+
+// The theme file lies on a disk that is full: the small file is held back until it is
+// closed, and the failure shows there.
+TEST_F(OptionsThemePage, AThemeSavedOntoAFullDiskIsReported)
+{
+  const TFullDevice full;
+  ASSERT_TRUE(QDir().mkpath(GetThemesPath()));
+  ASSERT_TRUE(QFile::link(full.Path(), ThemeFile(QStringLiteral("Okaidia"))));
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00123456"));
+    ClickOK(AForm);
+  });
+  ASSERT_EQ(Messages.Messages().size(), 1u);
+  EXPECT_TRUE(Messages.Messages()[0].Text.contains(QDir::toNativeSeparators(ThemeFile(QStringLiteral("Okaidia")))))
+    << Messages.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].Text.contains(QStringLiteral("No space left on device")))
+    << Messages.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(full.IsDevice());
 }
 
 TEST_F(OptionsThemePage, AThemeNameFromTheSettingsNeverLeavesTheThemesFolder)

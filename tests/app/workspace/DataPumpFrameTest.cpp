@@ -139,6 +139,18 @@ private:
 class DataPumpFrameTest : public ::testing::Test
 {
 protected:
+  // A script file that cannot be written: the error is said, and no script is shown as saved.
+  void ExpectScriptFileReported(const QString& AFileName, const QString& AError)
+  {
+    SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, AFileName, 1}; });
+    OptionsContainer()->SetDataPumpSaveToFile(true);
+    SetSwitches(AllSections);
+    TMessageCapture messages;
+    TDataPumpFrame& frame = Make(*GoldenDatabase);
+    EXPECT_TRUE(messages.OnlyText().contains(AError)) << messages.OnlyText().toStdString();
+    EXPECT_TRUE(frame.RodiziziSource->Text().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
   static void SetUpTestSuite()
   {
     GoldenDatabase = new TFirebirdTestDatabase;
@@ -473,16 +485,13 @@ TEST_F(DataPumpFrameTest, AFailingTableIsReportedAndTheNextFollows)
 
 TEST_F(DataPumpFrameTest, AFileThatCannotBeCreatedIsReported)
 {
-  SetFileDialogHandler([&](const TFileDialogRequest&) {
-    return TFileDialogAnswer{true, FFolder.Path(QStringLiteral("missing/folder/x.sql")), 1};
-  });
-  OptionsContainer()->SetDataPumpSaveToFile(true);
-  SetSwitches(AllSections);
-  TMessageCapture messages;
-  TDataPumpFrame& frame = Make(*GoldenDatabase);
-  EXPECT_TRUE(messages.OnlyText().startsWith(QLatin1String("Cannot create file"))) << messages.OnlyText().toStdString();
-  EXPECT_TRUE(frame.RodiziziSource->Text().isEmpty());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ExpectScriptFileReported(FFolder.Path(QStringLiteral("missing/folder/x.sql")), QStringLiteral("Cannot create file"));
+}
+
+TEST_F(DataPumpFrameTest, AFullDiskIsReported)
+{
+  const TFullDevice full;
+  ExpectScriptFileReported(full.Path(), QStringLiteral("No space left on device"));
 }
 
 // The script of a database, run into a copy with the same metadata and no rows, gives

@@ -138,6 +138,17 @@ protected:
     }
   }
 
+  // The first value of the query, read on an attachment of its own: what others see.
+  QString Committed(const QString& ASQL)
+  {
+    auto connection = DatabaseConnection(FServer.Path(), QStringLiteral("localhost"), FServer.Password());
+    connection->Connect();
+    TIBCSQL statement(connection.get());
+    statement.SetSQL(ASQL);
+    statement.Execute();
+    return statement.Fetch() ? statement.Fields(0).AsString() : QString();
+  }
+
   Main::TsTabSheet& OpenTab()
   {
     TStringList lines;
@@ -231,6 +242,42 @@ TEST_F(LongSessionTest, ObjectTabsOfEveryKindOpenAndCloseRoundAfterRound)
     EXPECT_EQ(FWatch->WritableTransactions(), 0);
     looks.Look(QStringLiteral("objects %1").arg(round), FWatch.get());
   }
+}
+
+TEST_F(LongSessionTest, ClosedEditorTabsLeaveNoTransactionOnTheServer)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(false);
+  Main::TsTabSheet& tab = OpenTab();
+  Form().ActionViewSQLEditor->trigger();
+  TSQLEditorFrame& editor = *tab.SQLEditorFrame();
+  TSteadyLooks looks;
+  for (int round = 0; round < Rounds(3); ++round)
+  {
+    // A large result read in part, a change rolled back and a change committed.
+    for (const char* sql : {"select * from SOAK_ROWS", "update SOAK_ROWS set TXT = 'x' where ID = 1",
+                            "update SOAK_ROWS set TXT = 'y' where ID = 2"})
+    {
+      editor.ActionNew->trigger();
+      RunInSQLEditor(tab, QLatin1String(sql));
+    }
+    EXPECT_EQ(FWatch->WritableTransactions(), 3);
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    boxes.Answer(mrNo);
+    for (int i = 3; i >= 1; --i)
+    {
+      editor.PageControl->SetActivePage(editor.EditorTab(i));
+      editor.ActionClose->trigger();
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(editor.EditorTabCount(), 1);
+    EXPECT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_EQ(FWatch->WritableTransactions(), 0);
+    looks.Look(QStringLiteral("editor tabs %1").arg(round), FWatch.get());
+  }
+  EXPECT_EQ(Committed(QStringLiteral("select TXT from SOAK_ROWS where ID = 2")), QStringLiteral("y"));
+  EXPECT_EQ(Committed(QStringLiteral("select TXT from SOAK_ROWS where ID = 1")), QStringLiteral("row 1"));
 }
 
 TEST_F(LongSessionTest, BlobAndHexEditorsOpenAndCloseRoundAfterRound)

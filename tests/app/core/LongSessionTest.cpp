@@ -3,9 +3,12 @@
 // the server (attachments, transactions, statements) and in the process (objects, file
 // handles, temporary files, memory). REREDURE_SOAK_ROUNDS sets the rounds (a few by
 // default, so that CI stays quick).
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/core/Reredure.Dialog.Backup.h"
 #include "app/core/Reredure.Dialog.Restore.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "controls/MyControl.DBGrid.h"
 #include "platform/Firebird.Statement.h"
@@ -16,6 +19,7 @@
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/Pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,6 +163,8 @@ protected:
     return *Tab(0);
   }
 
+  // The program makes it at its start; the documentation asks it for the objects' source.
+  TSQLGeneratorDataModule FGenerator;
   TServerTestDatabase FServer;
   QString FGUID;
   std::unique_ptr<TServerWatch> FWatch;
@@ -302,6 +308,40 @@ TEST_F(LongSessionTest, BlobAndHexEditorsOpenAndCloseRoundAfterRound)
       EXPECT_FALSE(title.isEmpty()) << field;
     }
     looks.Look(QStringLiteral("cell editors %1").arg(round), FWatch.get());
+  }
+}
+
+// A tab opened, every view of it shown and used (the information, the search, the
+// documentation, and the source and data pump scripts with their filter dialogs), then
+// closed: nothing of it stays on the server or in the window.
+TEST_F(LongSessionTest, TabsWithEveryViewOpenAndCloseRoundAfterRound)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  TSteadyLooks looks;
+  for (int round = 0; round < Rounds(3); ++round)
+  {
+    Main::TsTabSheet& tab = OpenTab();
+    for (TAction* view : {Form().ActionViewInfo, Form().ActionViewFind, Form().ActionViewDocument})
+      view->trigger();
+    for (TScriptFrame* script : std::initializer_list<TScriptFrame*>{tab.SourceFrame(), tab.DataPumpFrame()})
+    {
+      script->ActionRefreshExecute();
+      bool filtered = false;
+      WhenModalShown([&filtered](QWidget& ADialog) {
+        filtered = true;
+        ADialog.close();
+      });
+      script->ActionFilterExecute();
+      EXPECT_TRUE(filtered);
+    }
+    if (round == 0)
+    {
+      Form().ActionViewInfo->trigger();
+      SavePicture(Form(), QStringLiteral("e2esoak_information_view.png"));
+    }
+    CloseAll();
+    EXPECT_EQ(FWatch->Attachments(), 0);
+    looks.Look(QStringLiteral("tab with every view %1").arg(round), FWatch.get());
   }
 }
 

@@ -153,14 +153,16 @@ protected:
     return statement.Fetch() ? statement.Fields(0).AsString() : QString();
   }
 
+  // A further tab of the profile, the active one.
   Main::TsTabSheet& OpenTab()
   {
     TStringList lines;
     lines.Add(QStringLiteral("0=") + FGUID);
+    const int before = TabCount();
     Form().CreateConnectionTabs(Store().CreateConnections(lines));
     Form().UpdateActions();
-    EXPECT_EQ(TabCount(), 1);
-    return *Tab(0);
+    EXPECT_EQ(TabCount(), before + 1);
+    return *Tab(TabCount() - 1);
   }
 
   // The program makes it at its start; the documentation asks it for the objects' source.
@@ -216,6 +218,27 @@ TEST_F(LongSessionTest, DisconnectAndReconnectLeaveOneAttachmentOrNone)
   }
   CloseAll();
   EXPECT_EQ(FWatch->Attachments(), 0);
+}
+
+TEST_F(LongSessionTest, CloseAllOtherConnectionsLeavesTheAttachmentOfTheActiveTab)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  TSteadyLooks looks;
+  for (int round = 0; round < Rounds(3); ++round)
+  {
+    // The progress window of the last round took the activation away, which F12 needs.
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    for (int i = 0; i < 3; ++i)
+      RunInSQLEditor(OpenTab(), QStringLiteral("select * from SOAK_ROWS"));
+    EXPECT_EQ(FWatch->Attachments(), 3);
+    Form().UpdateActions();
+    Form().ActionCloseAllOtherConnections->trigger();
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(FWatch->Attachments(), 1);
+    CloseAll();
+    looks.Look(QStringLiteral("close all other %1").arg(round), FWatch.get());
+  }
 }
 
 TEST_F(LongSessionTest, ObjectTabsOfEveryKindOpenAndCloseRoundAfterRound)

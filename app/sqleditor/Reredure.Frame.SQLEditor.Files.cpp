@@ -18,6 +18,7 @@
 #include "platform/Align.h"
 #include "platform/Exception.h"
 #include "platform/FileDialogs.h"
+#include "platform/Firebird.Transaction.h"
 #include "platform/Printer.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Margins.h"
@@ -293,7 +294,25 @@ void TSQLEditorFrame::FreeEditorTab(SQLEditor::TsTabSheet* ATab)
 {
   if (TReplaceDialog* dialog = TReplaceDialog::Instance())
     dialog->RemoveEditorFromDictionary(ATab->FEditor);
+  EndTransaction(*ATab);
   delete ATab;
+}
+
+void TSQLEditorFrame::EndTransaction(SQLEditor::TsTabSheet& ATab)
+{
+  // The transaction stays with the connection, but its work was ended by the close's
+  // question: still active (after a read, or a rollback that retains), it would hold
+  // the server's oldest active transaction back until the connection goes.
+  if (!ATab.FTransaction || !ATab.FTransaction->Active())
+    return;
+  try
+  {
+    ATab.FTransaction->Rollback();
+  }
+  catch (const Exception&)
+  {
+    // A server that cannot end it now ends it with the attachment.
+  }
 }
 
 int TSQLEditorFrame::CloseEditorTab(int AIndex)

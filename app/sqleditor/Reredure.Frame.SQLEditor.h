@@ -395,8 +395,11 @@ private:
   // The editor's menu, in its order, once every command exists.
   void CreateEditorMenu();
   void HookEditorTab(SQLEditor::TsTabSheet& ATab);
-  // Tells the replace dialog to forget the tab's editors, then frees the tab.
+  // Tells the replace dialog to forget the tab's editors, ends what is left of the
+  // tab's transaction, then frees the tab.
   void FreeEditorTab(SQLEditor::TsTabSheet* ATab);
+  // Rolls back what is left of the tab's transaction when the tab goes.
+  static void EndTransaction(SQLEditor::TsTabSheet& ATab);
   void PageControlCloseBtnClick(int AIndex);
   void PageControlMouseDown(const QPoint& APos, Qt::MouseButton AButton);
   void RouteClipboardCommand(int ACommand);

@@ -26,6 +26,7 @@
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/support/FileDialogAnswer.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/FirebirdArrays.h"
@@ -249,18 +250,7 @@ protected:
   void Execute(const QString& ASQL) { RunFirebirdTestScript(*Connection, ASQL + QStringLiteral(";\nCOMMIT;")); }
 
   // The file dialog answers with this name and the filter entry of this extension.
-  void AnswerFile(const QString& AName)
-  {
-    const QString path = ExportFolder.filePath(AName);
-    SetFileDialogHandler([path](const TFileDialogRequest& ARequest) {
-      const std::vector<TFileFilterEntry> entries = ParseFileFilter(ARequest.Filter);
-      int index = 1;
-      for (size_t i = 0; i < entries.size(); ++i)
-        if (path.endsWith(QString(entries[i].Pattern).remove(QLatin1Char('*'))))
-          index = int(i) + 1;
-      return TFileDialogAnswer{true, path, index};
-    });
-  }
+  void AnswerFile(const QString& AName) { AnswerFileDialogWith(ExportFolder.filePath(AName)); }
 
   // Runs the action and gives the text of the one box it showed.
   static QString Trigger(TAction& AAction)

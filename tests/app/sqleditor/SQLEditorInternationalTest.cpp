@@ -1,0 +1,66 @@
+// The SQL editor as users in Russia, Germany, Japan or Brazil meet it: names and texts in
+// their scripts typed, run, shown, searched and stepped through.
+#include "tests/app/sqleditor/SQLEditorRunFixture.h"
+#include "tests/support/FirebirdTestScripts.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TypeText.h"
+
+using SQLEditor::TsTabSheet;
+
+class SQLEditorInternationalTest : public SQLEditorRunTest
+{
+protected:
+  SQLEditorInternationalTest()
+  {
+    RunFirebirdTestScript(*Connect(),
+                          QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/intl/Fixture.sql"))));
+    OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  }
+
+  // Types the text into the active editor as the user does, key by key.
+  void Type(const QString& AText)
+  {
+    FHost.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&FHost));
+    Active().FEditor->setFocus();
+    TypeText(Active().FEditor, AText);
+  }
+};
+
+// A query typed in the user's scripts shows its rows with the very texts stored.
+TEST_F(SQLEditorInternationalTest, ATypedQueryShowsEveryScript)
+{
+  Frame();
+  Type(QStringLiteral("SELECT \"Имя\", \"顧客 名\", \"Notiz\" FROM \"Клиенты\" WHERE \"Größe\" > 0 ORDER BY \"Ид\""));
+  EXPECT_EQ(Active().FEditor->Text(),
+            QStringLiteral("SELECT \"Имя\", \"顧客 名\", \"Notiz\" FROM \"Клиенты\" WHERE \"Größe\" > 0 ORDER BY \"Ид\""));
+  QTest::keyClick(Active().FEditor, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  TIBCQuery& query = *Active().FQuery;
+  ASSERT_TRUE(query.Active()) << ResultText().toStdString();
+  EXPECT_EQ(query.RecordCount(), 2);
+  EXPECT_EQ(query.Fields(0).FieldName(), QStringLiteral("Имя"));
+  EXPECT_EQ(query.Fields(1).FieldName(), QStringLiteral("顧客 名"));
+  EXPECT_EQ(query.Fields(0).DisplayText(), QStringLiteral("Иван 😀"));
+  EXPECT_EQ(query.Fields(1).DisplayText(), QStringLiteral("山田 太郎"));
+  EXPECT_EQ(query.Fields(2).AsString(),
+            QStringLiteral("Заметка 😀👍🏽 e\u0301 שלום עולם مرحبا"));
+  SavePicture(QStringLiteral("intl_sql_grid.png"));
+  query.Next();
+  EXPECT_EQ(query.Fields(0).DisplayText(), QStringLiteral("Jürgen Größe"));
+  Frame().ActionText->trigger();
+  SavePicture(QStringLiteral("intl_sql_text.png"));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("Иван 😀"))) << ResultText().toStdString();
+}
+
+// A script in the user's scripts runs, logs and commits, and the rows hold its texts.
+TEST_F(SQLEditorInternationalTest, AScriptWritesEveryScript)
+{
+  Run(QStringLiteral("INSERT INTO \"Größe\" VALUES ('Ärger 😀 e\u0301', 7);\n"
+                     "UPDATE \"Клиенты\" SET \"Имя\" = 'Пётр 🎉' WHERE \"Ид\" = 2;\n"
+                     "EXECUTE PROCEDURE \"Приветствие\" ('мир');"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << ResultText().toStdString();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT \"Straße\" FROM \"Größe\" WHERE \"Maß\" = 7")), QStringLiteral("Ärger 😀 e\u0301"));
+  EXPECT_EQ(Committed(QStringLiteral("SELECT \"Имя\" FROM \"Клиенты\" WHERE \"Ид\" = 2")), QStringLiteral("Пётр 🎉"));
+}

@@ -64,3 +64,30 @@ TEST_F(SQLEditorInternationalTest, AScriptWritesEveryScript)
   EXPECT_EQ(Committed(QStringLiteral("SELECT \"Straße\" FROM \"Größe\" WHERE \"Maß\" = 7")), QStringLiteral("Ärger 😀 e\u0301"));
   EXPECT_EQ(Committed(QStringLiteral("SELECT \"Имя\" FROM \"Клиенты\" WHERE \"Ид\" = 2")), QStringLiteral("Пётр 🎉"));
 }
+
+// The server points at a line and column of the statement: the caret goes to that
+// character, whatever the characters before it on the line.
+TEST_F(SQLEditorInternationalTest, AnErrorPutsTheCaretOnTheCharacterTheServerPointsAt)
+{
+  const struct
+  {
+    const char* Text;
+    const char* Word;
+  } cases[] = {
+    {"select 1 from nosuch", "nosuch"},
+    {"select 'Привет' from nosuch", "nosuch"},
+    {"select '😀😀' as \"Größe\" from nosuch", "nosuch"},
+    {"select\n  '顧客', 'e\xCC\x81' from nosuch", "nosuch"},
+  };
+  for (const auto& c : cases)
+  {
+    const QString text = QString::fromUtf8(c.Text);
+    Run(text);
+    EXPECT_EQ(Status(), QStringLiteral("Error.")) << c.Text;
+    const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+    const QStringList lines = text.split(u'\n');
+    const int line = int(lines.size()) - 1;
+    EXPECT_EQ(caret.Line, line) << c.Text << "\n" << ResultText().toStdString();
+    EXPECT_EQ(caret.Char, lines[line].indexOf(QString::fromUtf8(c.Word)) + 1) << c.Text << "\n" << ResultText().toStdString();
+  }
+}

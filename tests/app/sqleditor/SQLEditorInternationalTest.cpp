@@ -91,3 +91,37 @@ TEST_F(SQLEditorInternationalTest, AnErrorPutsTheCaretOnTheCharacterTheServerPoi
     EXPECT_EQ(caret.Char, lines[line].indexOf(QString::fromUtf8(c.Word)) + 1) << c.Text << "\n" << ResultText().toStdString();
   }
 }
+
+// The caret steps over an emoji, a flag of two letters and an accent as single
+// characters, Backspace takes each whole, and the search panel counts an emoji and a
+// combining accent as the text holds them.
+TEST_F(SQLEditorInternationalTest, TheCaretAndTheSearchTakeEmojiAndAccentsWhole)
+{
+  OptionsContainer()->SetFindWordAtCursor(false);
+  Frame().SearchOnTypingTimer()->stop();
+  SQLEditor::TRodizizi& editor = *Active().FEditor;
+  Type(QStringLiteral("'😀e\u0301x😀'"));
+  EXPECT_EQ(editor.Text(), QStringLiteral("'😀e\u0301x😀'"));
+  QTest::keyClick(&editor, Qt::Key_Home);
+  QList<int> stops;
+  for (int i = 0; i < 5; ++i)
+  {
+    QTest::keyClick(&editor, Qt::Key_Right);
+    stops << editor.TextPosition().Char;
+  }
+  EXPECT_EQ(stops, QList<int>({2, 4, 6, 7, 9}));
+  QTest::keyClick(&editor, Qt::Key_Left);
+  EXPECT_EQ(editor.TextPosition().Char, 7);
+  QTest::keyClick(&editor, Qt::Key_Backspace);
+  EXPECT_EQ(editor.Text(), QStringLiteral("'😀e\u0301😀'"));
+  SavePicture(QStringLiteral("intl_sql_caret.png"));
+
+  editor.SetText(QStringLiteral("select '😀', 'e\u0301', 'é' from rdb$database -- 😀 e\u0301"));
+  QTest::keyClick(&editor, Qt::Key_F, Qt::ControlModifier);
+  for (const auto& [text, count] : {std::pair{QStringLiteral("😀"), 2}, std::pair{QStringLiteral("e\u0301"), 2}})
+  {
+    Active().FEditSearchText->setText(text);
+    Frame().SearchEditorText(&editor, false);
+    EXPECT_EQ(Active().FLabelSearchResult->text(), QStringLiteral("%1 matches found").arg(count)) << text.toStdString();
+  }
+}

@@ -256,11 +256,21 @@ void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QStr
 {
   ATab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Error."));
   ATab.FResultRodizizi->SetText(AMessage);
-  if (std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AMessage, ALineOffset))
+  // A place the text cannot show leaves the caret where it is.
+  try
   {
-    if (ATab.FEditor->SelectionAvailable())
-      position->Line += ATab.FEditor->SelectionBeginPosition().Line;
-    ATab.FEditor->SetTextPositionClamped(*position);
+    if (std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AMessage, ALineOffset))
+    {
+      if (ATab.FEditor->SelectionAvailable())
+        position->Line += ATab.FEditor->SelectionBeginPosition().Line;
+      if (FConnection && position->Line >= 0 && position->Line < ATab.FEditor->Lines()->Count())
+        position->Char = SQLEditor::ServerColumnCharacter(ATab.FEditor->Lines()->Strings(position->Line), position->Char,
+                                                          FConnection->Codec());
+      ATab.FEditor->SetTextPositionClamped(*position);
+    }
+  }
+  catch (const Exception&)
+  {
   }
   ActionGrid->setEnabled(false);
   ActionText->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
 
 #include "platform/DateTimeFormat.h"
+#include "platform/Firebird.Charsets.h"
 #include "platform/Firebird.Params.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
@@ -358,6 +359,19 @@ std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMess
   if (!ok)
     return std::nullopt;
   return TRodiziziTextPosition{character, ALineOffset + line - 1};
+}
+
+int ServerColumnCharacter(const QString& ALine, int AColumn, const TFirebirdTextCodec& ACodec)
+{
+  int column = 1;
+  qsizetype at = 0;
+  while (at < ALine.size() && column < AColumn)
+  {
+    const qsizetype units = ALine[at].isHighSurrogate() && at + 1 < ALine.size() && ALine[at + 1].isLowSurrogate() ? 2 : 1;
+    column += int(ACodec.Encode(ALine.mid(at, units)).size());
+    at += units;
+  }
+  return int(at) + 1 + std::max(0, AColumn - column);
 }
 
 int FindWord(const QString& AWord, const QString& AText, int AStart)

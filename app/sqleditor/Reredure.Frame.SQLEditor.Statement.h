@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class TFirebirdTextCodec;
 class TIBCParams;
 
 // What the SQL editor reads from a statement text before and after it runs: whether it
@@ -50,6 +51,10 @@ QString ElapsedTimeText(qint64 AMilliseconds);
 // ALineOffset and the column of " line N, column M"; ALineOffset and char 1 when the
 // message names no line; nothing when the named place cannot be read.
 std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMessage, int ALineOffset);
+// The character (from 1) of ALine that the server's column AColumn names: the server
+// counts the bytes of the statement in the connection's character set, so that in UTF8
+// a Cyrillic letter is two columns and an emoji four.
+int ServerColumnCharacter(const QString& ALine, int AColumn, const TFirebirdTextCodec& ACodec);
 
 // The position (from 1) of the first bounded occurrence of AWord in AText at or after
 // AStart; -1 when there is none. Bounds are the text's ends, character 0, tab, line

@@ -180,6 +180,38 @@ TEST_F(BLOBEditorUseTest, TextInUTF8RoundTripsUnedited)
   EXPECT_EQ(QString::fromUtf8(Stored(1, QStringLiteral("DATA"))), text + QStringLiteral("é"));
 }
 
+// A text BLOB with emoji, combining accents, CJK and right-to-left text keeps its bytes
+// when only looked at and stepped through; Backspace after an emoji takes the whole of it.
+TEST_F(BLOBEditorUseTest, ATextBLOBWithEmojiRoundTripsByteForByte)
+{
+  const QString text = QStringLiteral("Заметка 😀👍🏽 e\u0301 𠮷野家\nשלום עולם مرحبا\n");
+  AddRow(1, "x", text);
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    form->PageControl->setCurrentIndex(bpText);
+    EXPECT_EQ(form->DBRodizizi()->Text(), text);
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12; ++i)
+      QTest::keyClick(form->DBRodizizi(), Qt::Key_Right);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_End, Qt::ControlModifier);
+    form->grab().save(QStringLiteral("/tmp/intl_blob_text.png"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(Stored(1, QStringLiteral("MEMO")), text.toUtf8());
+  {
+    const auto form = OpenForm(1, QStringLiteral("MEMO"));
+    form->PageControl->setCurrentIndex(bpText);
+    form->DBRodizizi()->setFocus(Qt::TabFocusReason);
+    // After "Заметка 😀": eight characters and the emoji.
+    for (int i = 0; i < 9; ++i)
+      QTest::keyClick(form->DBRodizizi(), Qt::Key_Right);
+    QTest::keyClick(form->DBRodizizi(), Qt::Key_Backspace);
+    Type(form->DBRodizizi(), QStringLiteral("🎉"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+  }
+  EXPECT_EQ(QString::fromUtf8(Stored(1, QStringLiteral("MEMO"))), QString(text).replace(QStringLiteral("😀"), QStringLiteral("🎉")));
+}
+
 // From the SQL editor's result grid.
 TEST_F(BLOBEditorUseTest, ReadOnlyTakesNoTyping)
 {

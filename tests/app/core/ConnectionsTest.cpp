@@ -8,6 +8,9 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,6 +255,44 @@ TEST_F(EmbeddedConnectionsTest, DatabasePathWithNonASCIICharactersOpens)
   EXPECT_TRUE(connection->IsClientFB3OrGreater());
   connection->DropDatabase();
   EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A profile named in Russian, German and Japanese, of a database in a folder so named,
+// is stored in a settings folder so named and comes back from it as it was: the program
+// started again finds it and opens its database.
+TEST_F(EmbeddedConnectionsTest, AProfileNamedInOtherScriptsSurvivesARestartFromASettingsFolderSoNamed)
+{
+  const QString folder = QFileInfo(FFolder.IniFile()).dir().filePath(QStringLiteral("Настройки Größe 顧客"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  StartupSettings().IniPath = folder;
+  const QString path = QFileInfo(FDatabase.Path()).dir().filePath(QStringLiteral("Базы данных ü 😀.fdb"));
+  ASSERT_TRUE(QFile::copy(FDatabase.Path(), path));
+  const QString profile = QStringLiteral("Профиль «Größe» 顧客 😀");
+  AddProfile({{"PROFILE", profile},
+              {"GROUP", QStringLiteral("Группа Ümlaut")},
+              {"DATABASE", path},
+              {"PROTOCOL", QStringLiteral("Local")},
+              {"USERNAME", QStringLiteral("SYSDBA")},
+              {"PASSWORD", QStringLiteral("embedded")},
+              {"SAVEPASSWORD", true},
+              {"CONNECTPROMPT", false},
+              {"CHARSET", QStringLiteral("UTF8")}});
+  const QString guid = FStore.MemTableConnections.FieldByName(QStringLiteral("GUID")).AsString();
+  FStore.WriteConnections();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/reredure.ini")));
+  {
+    TMainDataModule restarted;
+    ASSERT_TRUE(restarted.MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+    EXPECT_EQ(restarted.MemTableConnections.FieldByName(QStringLiteral("PROFILE")).AsString(), profile);
+    EXPECT_EQ(restarted.MemTableConnections.FieldByName(QStringLiteral("GROUP")).AsString(), QStringLiteral("Группа Ümlaut"));
+    EXPECT_EQ(restarted.MemTableConnections.FieldByName(QStringLiteral("DATABASE")).AsString(), path);
+    const auto connection = CreateConnection(restarted.MemTableConnections);
+    EXPECT_EQ(connection->Profile(), profile);
+    connection->Connect();
+    EXPECT_TRUE(connection->Connected());
+    connection->Disconnect();
+  }
+  QFile::remove(path);
 }
 
 TEST_F(EmbeddedConnectionsTest, UnknownParameterLineIsNamedInTheError)

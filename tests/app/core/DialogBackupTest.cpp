@@ -299,6 +299,26 @@ TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByE
   QFile::remove(proposed);
 }
 
+// Folders and files named in Russian, German and Japanese, with blanks and an emoji, take
+// the backup and the restored database, and the output names them as they are.
+TEST_F(DialogBackupTest, BackupAndRestoreIntoFoldersNamedInOtherScripts)
+{
+  const QString folder = FilePath(QStringLiteral(" Резервные копии"));
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Базы данных")));
+  const QString backupFile = folder + QStringLiteral("/копия Größe 顧客 😀.fbk");
+  const TRunRecord backup = Backup(backupFile);
+  EXPECT_EQ(backup.Message, QStringLiteral("Backup completed.")) << backup.Memo.toStdString();
+  EXPECT_TRUE(QFile::exists(backupFile));
+  EXPECT_TRUE(FMessages.Messages().empty());
+  const QString restored = folder + QStringLiteral("/Базы данных/тест ü.fdb");
+  const TRunRecord restore = Restore(backupFile, restored);
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed.")) << restore.Memo.toStdString();
+  EXPECT_TRUE(restore.Memo.contains(QStringLiteral("тест ü.fdb"))) << restore.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(RowsAndDrop(restored), FRows);
+  QDir(folder).removeRecursively();
+}
+
 TEST_F(DialogBackupTest, OptionsReachTheServerAndOutputCanBeHidden)
 {
   const struct

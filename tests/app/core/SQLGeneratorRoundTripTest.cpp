@@ -79,6 +79,21 @@ TEST_F(SQLGeneratorRoundTrip, EmployeeDatabase)
   EXPECT_FALSE(result.Text.filter(QStringLiteral("GRANT ")).isEmpty());
 }
 
+// Objects named in Russian, German and Japanese, with blanks and in mixed case, and texts
+// with emoji in their sources, make the same database again.
+TEST_F(SQLGeneratorRoundTrip, NamesAndTextsInOtherScripts)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/intl/Fixture.sql"))));
+  const TRoundTripResult result = RunRoundTrip(FGenerator, database, GeneratorFamilies());
+  EXPECT_TRUE(result.Differences.isEmpty()) << Report(result);
+  for (const char* line : {"CREATE TABLE \"Клиенты\"", "COMMENT ON TABLE \"Клиенты\" IS '«Клиенты» фирмы';",
+                           "CREATE OR ALTER EXCEPTION \"Ошибка\" 'Ошибка 😀 Größe 顧客';",
+                           "GRANT SELECT ON TABLE \"Клиенты\" TO ROLE \"Роль\";"})
+    EXPECT_TRUE(result.Text.contains(QString::fromUtf8(line))) << line << '\n' << Report(result);
+}
+
 // What a column takes from its domain stays the domain's, what it overrides its own; a
 // BLOB keeps its segment size and a message its blanks.
 TEST_F(SQLGeneratorRoundTrip, DomainColumnsSegmentSizesAndMessages)

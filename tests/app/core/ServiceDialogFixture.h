@@ -14,6 +14,7 @@
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TypeText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ inline void Type(QLineEdit* AEdit, const QString& AText)
   AEdit->setFocus();
   AEdit->selectAll();
   QTest::keyClick(AEdit, Qt::Key_Backspace);
-  QTest::keyClicks(AEdit, AText);
+  TypeText(AEdit, AText);
 }
 
 inline bool HasFocus(const QWidget* AWidget)

@@ -1,4 +1,5 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
+#include "platform/Firebird.Charsets.h"
 #include "platform/Firebird.Params.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/QStringPrint.h"
@@ -181,6 +182,31 @@ TEST(SQLEditorStatementTest, ErrorPositions)
       EXPECT_EQ(position->Char, c.Position->Char) << c.Message;
     }
   }
+}
+
+// The server counts the bytes of the statement in the connection's character set.
+TEST(SQLEditorStatementTest, AServerColumnNamesTheCharacterItsBytesReach)
+{
+  struct TCase
+  {
+    const char* Charset;
+    const char* Line;
+    int Column;
+    int Character;
+  };
+  const TCase cases[] = {
+    {"UTF8", "select 1 from nosuch", 15, 15},
+    {"UTF8", "select 'Привет' from nosuch", 28, 22},
+    {"WIN1251", "select 'Привет' from nosuch", 22, 22},
+    {"UTF8", "select '😀😀' from nosuch", 24, 20},
+    {"UTF8", "  '顧客', 'e\xCC\x81' from nosuch", 24, 19},
+    {"UTF8", "'é'", 6, 5},
+    {"UTF8", "", 3, 3},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SQLEditor::ServerColumnCharacter(QString::fromUtf8(c.Line), c.Column, TFirebirdTextCodec(QLatin1String(c.Charset))),
+              c.Character)
+      << c.Charset << " " << c.Line;
 }
 
 TEST(SQLEditorStatementTest, FindWordNeedsBoundsOnBothSides)

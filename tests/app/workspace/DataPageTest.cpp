@@ -26,7 +26,7 @@
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
-#include "tests/app/workspace/FileDialogAnswer.h"
+#include "tests/support/FileDialogAnswer.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/PageFetches.h"
@@ -251,7 +251,7 @@ protected:
   void Execute(const QString& ASQL) { RunFirebirdTestScript(*Connection, ASQL + QStringLiteral(";\nCOMMIT;")); }
 
   // The file dialog answers with this name and the filter entry of this extension.
-  void AnswerFile(const QString& AName) { AnswerFileDialogs(ExportFolder.filePath(AName)); }
+  void AnswerFile(const QString& AName) { AnswerFileDialogWith(ExportFolder.filePath(AName)); }
 
   // Runs the action and gives the text of the one box it showed.
   static QString Trigger(TAction& AAction)

@@ -27,7 +27,7 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/MainActionsFixture.h"
 #include "tests/app/core/ModalDialogs.h"
-#include "tests/app/workspace/FileDialogAnswer.h"
+#include "tests/support/FileDialogAnswer.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/QStringPrint.h"
@@ -98,7 +98,7 @@ protected:
     for (const char* extension : {"gd", "txt", "csv", "htm", "json", "rtf", "xls", "xlsx", "sql"})
     {
       const QString path = FilePath(APrefix + QLatin1Char('.') + QLatin1String(extension));
-      AnswerFileDialogs(path);
+      AnswerFileDialogWith(path);
       TMessageCapture messages;
       AExport.trigger();
       EXPECT_EQ(MessagesText(messages), QStringLiteral("Data saved to file ") + path);
@@ -276,7 +276,7 @@ TEST_F(ZeroObjectsUseTest, EveryViewOfAnEmptyDatabase)
   for (const char* extension : {"html", "pdf"})
   {
     const QString path = FilePath(QStringLiteral("document.") + QLatin1String(extension));
-    AnswerFileDialogs(path);
+    AnswerFileDialogWith(path);
     tab.DocumentFrame()->ActionSave->trigger();
     EXPECT_GT(QFileInfo(path).size(), 100) << extension;
   }

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The file dialogs answer with APath and the filter entry of its extension.
-inline void AnswerFileDialogs(const QString& APath)
+// The file dialog answers with this file and the entry of its filter that names the
+// file's extension (the first when none does).
+inline void AnswerFileDialogWith(const QString& APath)
 {
   SetFileDialogHandler([APath](const TFileDialogRequest& ARequest) {
     const std::vector<TFileFilterEntry> entries = ParseFileFilter(ARequest.Filter);

@@ -263,6 +263,16 @@ QVariant TDataSet::LoadBlob(int, quint64, qsizetype) const
   return QVariant();
 }
 
+qint64 TDataSet::LoadBlobSize(int AFieldIndex, quint64 AId) const
+{
+  return BlobValueSize(AFieldIndex, LoadBlob(AFieldIndex, AId, -1));
+}
+
+qint64 TDataSet::BlobValueSize(int AFieldIndex, const QVariant& AValue) const
+{
+  return FFieldDefs.Items(AFieldIndex).DataType == ftMemo ? AValue.toString().toUtf8().size() : AValue.toByteArray().size();
+}
+
 void TDataSet::AddRecord(const QByteArray& ARecord)
 {
   const TBookmark bookmark = FRecords->Add(ARecord);
@@ -354,6 +364,19 @@ bool TDataSet::RecordIsNull(int ARow, int AFieldIndex) const
   if (position == EditRow)
     return FEditValues[size_t(AFieldIndex)].isNull();
   return TRecordReader::IsNull(FRecords->Data(FView[size_t(position)]), AFieldIndex);
+}
+
+qint64 TDataSet::RecordBlobSize(int ARow, int AFieldIndex) const
+{
+  const int position = RowPosition(ARow);
+  if (position == NoRow || AFieldIndex < 0 || AFieldIndex >= FieldCount())
+    return 0;
+  const QVariant value = position == EditRow
+                           ? FEditValues[size_t(AFieldIndex)]
+                           : TRecordReader(FFieldDefs).StoredValue(FRecords->Get(FView[size_t(position)]), AFieldIndex);
+  if (value.metaType() == QMetaType::fromType<TBlobReference>())
+    return LoadBlobSize(AFieldIndex, value.value<TBlobReference>().Id);
+  return BlobValueSize(AFieldIndex, value);
 }
 
 QString TDataSet::RecordText(int ARow, int AFieldIndex, bool ADisplay, qsizetype AMaxLength) const

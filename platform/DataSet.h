@@ -136,6 +136,9 @@ public:
   // beginning of its value: at most that many characters of a text, bytes of a binary.
   QVariant RecordValue(int ARow, int AFieldIndex, qsizetype AMaxLength = -1) const;
   bool RecordIsNull(int ARow, int AFieldIndex) const;
+  // The bytes of a BLOB in a row, a text counted in UTF-8; the store measures a BLOB not
+  // read yet as it can, the engine's binary BLOBs without reading them.
+  qint64 RecordBlobSize(int ARow, int AFieldIndex) const;
   // The display text (or with ADisplay off the edit text) of a field of the record at a
   // position from 0, as the field gives it for that record; AMaxLength as for
   // RecordValue.
@@ -176,6 +179,8 @@ protected:
   virtual void InternalDelete(TBookmark ABookmark, const QByteArray& AOld);
   // The value of a BLOB stored as a reference; AMaxLength as for RecordValue.
   virtual QVariant LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const;
+  // RecordBlobSize of a BLOB stored as a reference; here by reading it whole.
+  virtual qint64 LoadBlobSize(int AFieldIndex, quint64 AId) const;
 
   // Adds a record read by InternalOpen or InternalFetch.
   void AddRecord(const QByteArray& ARecord);
@@ -205,6 +210,7 @@ private:
   void CreateFields();
   void DropDefaultFields();
   QVariant EditValue(int AFieldIndex, qsizetype AMaxLength = -1) const;
+  qint64 BlobValueSize(int AFieldIndex, const QVariant& AValue) const;
   void CheckInactive() const;
   // The position in FView of a row as DisplayRowCount counts them: EditRow for the
   // row that shows the edited values, NoRow for a row that is not there.

@@ -65,6 +65,12 @@ qint64 BlobTotalLength(TBlobHandle& ABlob)
   return FirebirdInfoInteger(buffer + 3, length);
 }
 
+void OpenBlob(TBlobHandle& ABlob, TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId)
+{
+  ISC_QUAD id = ABlobId;
+  ABlob.Set(AConnection.Handle()->openBlob(&ABlob.Status(), ATransaction.Handle(), &id, 0, nullptr));
+}
+
 } // namespace
 
 // The content goes straight into one buffer of the length the engine reports, segment
@@ -74,9 +80,7 @@ QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
                             qsizetype AMaxSize)
 {
   TBlobHandle blob(AConnection);
-  ISC_QUAD id = ABlobId;
-  blob.Set(AConnection.Handle()->openBlob(&blob.Status(), ATransaction.Handle(), &id, 0, nullptr));
-
+  OpenBlob(blob, AConnection, ATransaction, ABlobId);
   qsizetype expected = qsizetype(BlobTotalLength(blob));
   if (AMaxSize >= 0)
     expected = std::min(expected, AMaxSize);
@@ -101,6 +105,15 @@ QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATrans
   blob.Close();
   content.truncate(AMaxSize < 0 ? size : std::min(size, AMaxSize));
   return content;
+}
+
+qint64 FirebirdBlobLength(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId)
+{
+  TBlobHandle blob(AConnection);
+  OpenBlob(blob, AConnection, ATransaction, ABlobId);
+  const qint64 length = BlobTotalLength(blob);
+  blob.Close();
+  return length;
 }
 
 ISC_QUAD CreateFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const QByteArray& ABytes)

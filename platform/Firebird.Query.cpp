@@ -451,14 +451,29 @@ void TIBCQuery::InternalClose()
   FUpdates.clear();
 }
 
+TIBCTransaction& TIBCQuery::BlobTransaction() const
+{
+  TIBCTransaction& transaction = EffectiveTransaction();
+  if (!transaction.Active())
+    transaction.StartTransaction();
+  return transaction;
+}
+
 QByteArray TIBCQuery::BlobBytes(quint64 AId, qsizetype AMaxSize) const
 {
   ISC_QUAD id;
   std::memcpy(&id, &AId, sizeof(id));
-  TIBCTransaction& transaction = EffectiveTransaction();
-  if (!transaction.Active())
-    transaction.StartTransaction();
-  return ReadFirebirdBlob(*Connection(), transaction, id, AMaxSize);
+  return ReadFirebirdBlob(*Connection(), BlobTransaction(), id, AMaxSize);
+}
+
+qint64 TIBCQuery::LoadBlobSize(int AFieldIndex, quint64 AId) const
+{
+  // A text is measured by what it reads as, which the stored length need not be.
+  if (FieldDefs().Items(AFieldIndex).DataType == ftMemo)
+    return TDataSet::LoadBlobSize(AFieldIndex, AId);
+  ISC_QUAD id;
+  std::memcpy(&id, &AId, sizeof(id));
+  return FirebirdBlobLength(*Connection(), BlobTransaction(), id);
 }
 
 QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const

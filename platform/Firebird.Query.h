@@ -175,6 +175,7 @@ protected:
   void InternalPost(TBookmark ABookmark, const QByteArray& AOld, QByteArray& ANew) override;
   void InternalDelete(TBookmark ABookmark, const QByteArray& AOld) override;
   QVariant LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const override;
+  qint64 LoadBlobSize(int AFieldIndex, quint64 AId) const override;
 
 private:
   struct TCachedUpdate
@@ -215,6 +216,8 @@ private:
   // ANew keeps the bytes of AOld in the text fields whose shown text is unchanged.
   void KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const;
   QByteArray BlobBytes(quint64 AId, qsizetype AMaxSize = -1) const;
+  // The transaction BLOBs are read in, started when it was not.
+  TIBCTransaction& BlobTransaction() const;
 
   mutable TIBCSQL FStatement;
   QString FSQL;

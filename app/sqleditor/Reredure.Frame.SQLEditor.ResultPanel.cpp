@@ -256,11 +256,7 @@ std::optional<TResultCellText> ResultCellText(const TDataSet& ADataSet, int ARow
     return TResultCellText{text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')), false};
   }
   if (ABlobSize && !null)
-  {
-    const QVariant value = ADataSet.RecordValue(ARow, AField.Index());
-    const qint64 size = AField.DataType() == ftMemo ? value.toString().toUtf8().size() : value.toByteArray().size();
-    return TResultCellText{BlobSizeText(size, ALocale), false};
-  }
+    return TResultCellText{BlobSizeText(ADataSet.RecordBlobSize(ARow, AField.Index()), ALocale), false};
   if (null)
     return TResultCellText{QStringLiteral("(blob)"), true};
   return std::nullopt;

@@ -51,6 +51,7 @@
 
 #include <functional>
 #include <tuple>
+#include <vector>
 
 using SQLEditor::TsTabSheet;
 
@@ -78,6 +79,36 @@ protected:
   }
 
   int HistoryCount() { return Frame().MemTableSQLHistory.RecordCount(); }
+
+  // Rows of ID, M (a text BLOB) and B (a binary BLOB) into the table, committed.
+  void InsertBlobRows(const QString& ATable, const std::vector<std::tuple<int, QString, QByteArray>>& ARows)
+  {
+    const auto connection = Connect();
+    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
+    TIBCSQL insert(connection.get());
+    insert.SetTransaction(&transaction);
+    insert.SetAutoCommit(false);
+    insert.SetSQL(QStringLiteral("insert into %1 (ID, M, B) values (:ID, :M, :B)").arg(ATable));
+    for (const auto& [id, memo, bytes] : ARows)
+    {
+      insert.ParamByName(QStringLiteral("ID")).SetValue(id);
+      insert.ParamByName(QStringLiteral("M")).SetValue(memo);
+      insert.ParamByName(QStringLiteral("B")).SetValue(bytes);
+      insert.Execute();
+    }
+    transaction.Commit();
+  }
+
+  // The pages the frame's connection fetches while the result grid repaints five times.
+  qint64 PageFetchesOfFiveRepaints()
+  {
+    QTableView& view = Active().FResultGrid->View();
+    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(1, ColumnOf(QStringLiteral("B"))))));
+    const qint64 before = PageFetches(*FConnection);
+    for (int i = 0; i < 5; ++i)
+      view.viewport()->grab();
+    return PageFetches(*FConnection) - before;
+  }
 
   int ColumnOf(const QString& AFieldName)
   {
@@ -608,23 +639,7 @@ TEST_F(SQLEditorResultPanelTest, RepaintingHugeBlobsShownAsTextReadsTheirBeginni
   const QString accents = QStringLiteral("\u00E9").repeated(2 * 1024 * 1024);
   const QByteArray utf8 = (QStringLiteral("x") + accents).toUtf8();
   const QByteArray ansi(4 * 1024 * 1024, '\xE9');
-  {
-    const auto connection = Connect();
-    TIBCTransaction& transaction = *CreateTransaction(*connection, false);
-    TIBCSQL insert(connection.get());
-    insert.SetTransaction(&transaction);
-    insert.SetAutoCommit(false);
-    insert.SetSQL(QStringLiteral("insert into HB values (:ID, :M, :B)"));
-    const std::tuple<int, QString, QByteArray> rows[] = {{1, text, utf8}, {2, text.left(300), ansi}};
-    for (const auto& [id, memo, bytes] : rows)
-    {
-      insert.ParamByName(QStringLiteral("ID")).SetValue(id);
-      insert.ParamByName(QStringLiteral("M")).SetValue(memo);
-      insert.ParamByName(QStringLiteral("B")).SetValue(bytes);
-      insert.Execute();
-    }
-    transaction.Commit();
-  }
+  InsertBlobRows(QStringLiteral("HB"), {{1, text, utf8}, {2, text.left(300), ansi}});
   const auto query = Open(QStringLiteral("select ID, M, B from HB order by ID"));
   query->Last();
   const auto cellText = [&](int ARow, const char* AField) {
@@ -644,14 +659,36 @@ TEST_F(SQLEditorResultPanelTest, RepaintingHugeBlobsShownAsTextReadsTheirBeginni
   for (const char* name : {"M", "B"})
     grid.Columns().Items(ColumnOf(QLatin1String(name))).SetWidth(250);
   QApplication::processEvents();
-  QTableView& view = grid.View();
-  ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(1, ColumnOf(QStringLiteral("B"))))));
-  const qint64 before = PageFetches(*FConnection);
-  for (int i = 0; i < 5; ++i)
-    view.viewport()->grab();
-  const qint64 fetched = PageFetches(*FConnection) - before;
-  EXPECT_LT(fetched, utf8.size() / PageSize(*FConnection)) << "five repaints read less than one BLOB holds once";
+  EXPECT_LT(PageFetchesOfFiveRepaints(), utf8.size() / PageSize(*FConnection))
+    << "five repaints read less than one BLOB holds once";
   SavePicture(QStringLiteral("results-grid-huge-blobs.png"));
+}
+
+// Shown by size, the cells of binary BLOBs of megabytes ask the engine their lengths
+// instead of reading them at each repaint; the sizes shown stay those of their bytes.
+TEST_F(SQLEditorResultPanelTest, RepaintingHugeBlobsShownBySizeReadsNoneOfThem)
+{
+  Prepare(QStringLiteral("create table HS (ID integer, B blob sub_type 0, M blob sub_type 1);"));
+  const QByteArray huge(4 * 1024 * 1024, '\x01');
+  InsertBlobRows(QStringLiteral("HS"),
+                 {{1, QStringLiteral("line\r\nbreak"), huge}, {2, Emoji().repeated(250), QByteArray(1536, 'a')}});
+  OptionsContainer()->SetDBGridsShowBLOBSize(true);
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select ID, B, M from HS order by ID"));
+  TMyDBGrid& grid = *Active().FResultGrid;
+  const auto cellText = [&](int ARow, const char* AField) {
+    const TDataSet& dataSet = *grid.DataSet();
+    return SQLEditor::ResultCellText(dataSet, ARow, dataSet.FieldByName(QLatin1String(AField)), false, true, QLocale::c())->Text;
+  };
+  EXPECT_EQ(cellText(0, "B"), QStringLiteral("(BLOB)  4.19 MB"));
+  EXPECT_EQ(cellText(1, "B"), QStringLiteral("(BLOB)  1.53 KB"));
+  EXPECT_EQ(cellText(0, "M"), QStringLiteral("(BLOB)  11 B"));
+  EXPECT_EQ(cellText(1, "M"), QStringLiteral("(BLOB)  1 KB"));
+  QApplication::processEvents();
+  EXPECT_LT(PageFetchesOfFiveRepaints(), huge.size() / PageSize(*FConnection))
+    << "five repaints read less than the BLOB holds once";
+  SavePicture(QStringLiteral("results-grid-huge-blob-sizes.png"));
 }
 
 TEST_F(SQLEditorResultPanelTest, EditorsOfCellsByTheirFields)

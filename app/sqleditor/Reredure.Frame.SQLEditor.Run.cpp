@@ -261,11 +261,19 @@ void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QStr
   {
     if (std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AMessage, ALineOffset))
     {
+      // The server counts the selection's first line from where the selection starts.
+      int skipped = 0;
       if (ATab.FEditor->SelectionAvailable())
-        position->Line += ATab.FEditor->SelectionBeginPosition().Line;
+      {
+        const TRodiziziTextPosition begin = ATab.FEditor->SelectionBeginPosition();
+        position->Line += begin.Line;
+        if (position->Line == begin.Line)
+          skipped = begin.Char - 1;
+      }
       if (FConnection && position->Line >= 0 && position->Line < ATab.FEditor->Lines()->Count())
-        position->Char = SQLEditor::ServerColumnCharacter(ATab.FEditor->Lines()->Strings(position->Line), position->Char,
-                                                          FConnection->Codec());
+        position->Char = SQLEditor::ServerColumnCharacter(ATab.FEditor->Lines()->Strings(position->Line).mid(skipped),
+                                                          position->Char, FConnection->Codec());
+      position->Char += skipped;
       ATab.FEditor->SetTextPositionClamped(*position);
     }
   }

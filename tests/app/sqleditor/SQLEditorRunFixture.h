@@ -118,14 +118,14 @@ protected:
   }
   SQLEditor::TsTabSheet& Active() { return *Frame().GetActiveEditorTab(); }
 
-  // Types the text into the active editor, selects the lines from AFirstLine on when
-  // asked, and runs it with Ctrl+Enter.
-  void Run(const QString& ASQL, int AFirstLine = -1)
+  // Types the text into the active editor, selects it from character AFirstChar of the
+  // line AFirstLine on when asked, and runs it with Ctrl+Enter.
+  void Run(const QString& ASQL, int AFirstLine = -1, int AFirstChar = 1)
   {
     SQLEditor::TsTabSheet& tab = Active();
     tab.FEditor->SetText(ASQL);
     if (AFirstLine >= 0)
-      tab.FEditor->SetTextPositionAndSelection({1, AFirstLine}, {1, AFirstLine},
+      tab.FEditor->SetTextPositionAndSelection({AFirstChar, AFirstLine}, {AFirstChar, AFirstLine},
                                                {1, tab.FEditor->Lines()->Count()});
     // A closed modal dialog leaves no window active; shortcuts act in the active one.
     FHost.activateWindow();

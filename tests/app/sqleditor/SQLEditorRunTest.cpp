@@ -189,6 +189,33 @@ TEST_F(SQLEditorRunTest, AnErrorPutsTheCaretWhereTheServerPoints)
   EXPECT_TRUE(Active().FResultRodizizi->isVisible());
 }
 
+// The server counts the first line of a selection from where the selection starts and
+// the lines after it from their own start: the caret lands on the named table either way.
+TEST_F(SQLEditorRunTest, AnErrorInASelectionStartingMidLinePutsTheCaretOnTheNamedToken)
+{
+  const struct
+  {
+    const char* Before;
+    const char* Selected;
+  } cases[] = {
+    {"-- filler\nselect 1 from rdb$database; ", "select 1 from nosuch"},
+    {"-- filler\n/* Привет */ ", "select 'Привет' from nosuch"},
+    {"-- filler\nselect 0 from rdb$database; ", "select 1\n  from nosuch"},
+  };
+  for (const auto& c : cases)
+  {
+    const QStringList before = QString::fromUtf8(c.Before).split(u'\n');
+    const QString text = QString::fromUtf8(c.Before) + QString::fromUtf8(c.Selected);
+    Run(text, int(before.size()) - 1, int(before.last().size()) + 1);
+    EXPECT_EQ(Status(), QStringLiteral("Error.")) << c.Selected;
+    const QStringList lines = text.split(u'\n');
+    const int line = int(lines.size()) - 1;
+    const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+    EXPECT_EQ(caret.Line, line) << c.Selected << "\n" << ResultText().toStdString();
+    EXPECT_EQ(caret.Char, lines[line].indexOf(QStringLiteral("nosuch")) + 1) << c.Selected << "\n" << ResultText().toStdString();
+  }
+}
+
 TEST_F(SQLEditorRunTest, SixteenOctetsShowAsAGuid)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);

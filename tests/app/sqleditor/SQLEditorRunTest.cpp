@@ -216,6 +216,14 @@ TEST_F(SQLEditorRunTest, AnErrorInASelectionStartingMidLinePutsTheCaretOnTheName
   }
 }
 
+// Run sends the whole text trimmed, so the server counts from its first non-blank
+// character: the caret lands on the named table all the same.
+TEST_F(SQLEditorRunTest, AnErrorAfterLeadingBlanksPutsTheCaretOnTheNamedToken)
+{
+  for (const char* text : {"\n\n\nselect 1 from nosuch", "    select 1 from nosuch", "\n  \n   select 1\n  from nosuch"})
+    ExpectCaretOnTheUnknownTable(QString::fromUtf8(text));
+}
+
 TEST_F(SQLEditorRunTest, SixteenOctetsShowAsAGuid)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);

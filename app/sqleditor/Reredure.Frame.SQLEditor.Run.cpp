@@ -387,9 +387,9 @@ void TSQLEditorFrame::ExecuteScript()
     if (OptionsContainer()->AutoRollbackOnError())
       RollbackTransaction(tab);
     tab.FUpdatesPending = tab.FTransaction->Active();
-    // The statement's start line within the script; ShowStatementError adds the
-    // selection's first line.
-    ShowStatementError(tab, e.Message(), script.StartLine());
+    // Where the statement starts within the script; ShowStatementError adds the
+    // selection's start.
+    ShowStatementError(tab, e.Message(), script.StartLine(), script.StartColumn());
   }
 }
 

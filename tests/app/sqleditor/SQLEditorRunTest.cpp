@@ -348,6 +348,16 @@ TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
   EXPECT_NE(LastHistory(), QStringLiteral("-- one\n-- two\n") + script) << "a failed script is not recorded";
 }
 
+// The server counts a script statement's first line from where the statement starts:
+// after another one on the same line, or after blanks on a later line.
+TEST_F(SQLEditorRunTest, AFailingScriptStatementThatStartsMidLineGetsTheCaretOnTheNamedToken)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  for (const char* text : {"insert into F values (1); insert into nosuch values (2);",
+                           "insert into F values (1);\n\n    insert into nosuch values (2);"})
+    ExpectCaretOnTheUnknownTable(QString::fromUtf8(text));
+}
+
 TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
 {
   OptionsContainer()->SetAutoRollbackOnError(true);

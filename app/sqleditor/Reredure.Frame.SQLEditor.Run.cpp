@@ -43,6 +43,21 @@ QString StatementText(SQLEditor::TRodizizi& AEditor)
   return AEditor.SelectionAvailable() ? AEditor.SelectedText() : AEditor.Text().trimmed();
 }
 
+// Where that text begins in the editor, without the selection's start: the whole
+// text's first character that trimming keeps.
+TRodiziziTextPosition StatementStart(SQLEditor::TRodizizi& AEditor)
+{
+  if (!AEditor.SelectionAvailable())
+    for (int line = 0; line < AEditor.Lines()->Count(); ++line)
+    {
+      const QString text = AEditor.Lines()->Strings(line);
+      for (int i = 0; i < text.size(); ++i)
+        if (!text[i].isSpace())
+          return {i + 1, line};
+    }
+  return {1, 0};
+}
+
 QStringList TextLines(const QString& AText)
 {
   return QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -233,7 +248,8 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
   }
   catch (const Exception& e)
   {
-    ShowStatementError(tab, e.Message(), 0);
+    const TRodiziziTextPosition start = StatementStart(*tab.FEditor);
+    ShowStatementError(tab, e.Message(), start.Line, start.Char - 1);
   }
 }
 
@@ -252,7 +268,8 @@ void TSQLEditorFrame::QueryAfterOpen(SQLEditor::TsTabSheet& ATab)
   ReadRecordCount(ATab);
 }
 
-void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset)
+void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset,
+                                         int AColumnOffset)
 {
   ATab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Error."));
   ATab.FResultRodizizi->SetText(AMessage);
@@ -261,14 +278,15 @@ void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QStr
   {
     if (std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AMessage, ALineOffset))
     {
-      // The server counts the selection's first line from where the selection starts.
-      int skipped = 0;
+      // The server counts the statement's first line from where the statement starts,
+      // and that line from where the selection starts when it is the selection's first.
+      int skipped = position->Line == ALineOffset ? AColumnOffset : 0;
       if (ATab.FEditor->SelectionAvailable())
       {
         const TRodiziziTextPosition begin = ATab.FEditor->SelectionBeginPosition();
+        if (position->Line == 0)
+          skipped += begin.Char - 1;
         position->Line += begin.Line;
-        if (position->Line == begin.Line)
-          skipped = begin.Char - 1;
       }
       if (FConnection && position->Line >= 0 && position->Line < ATab.FEditor->Lines()->Count())
         position->Char = SQLEditor::ServerColumnCharacter(ATab.FEditor->Lines()->Strings(position->Line).mid(skipped),
@@ -369,9 +387,9 @@ void TSQLEditorFrame::ExecuteScript()
     if (OptionsContainer()->AutoRollbackOnError())
       RollbackTransaction(tab);
     tab.FUpdatesPending = tab.FTransaction->Active();
-    // The statement's start line within the script; ShowStatementError adds the
-    // selection's first line.
-    ShowStatementError(tab, e.Message(), script.StartLine());
+    // Where the statement starts within the script; ShowStatementError adds the
+    // selection's start.
+    ShowStatementError(tab, e.Message(), script.StartLine(), script.StartColumn());
   }
 }
 

@@ -471,8 +471,10 @@ private:
   // The fields of the tab's query that opened, and its total from the count query.
   void QueryAfterOpen(SQLEditor::TsTabSheet& ATab);
   // Status "Error.", the message in the text view, the caret where the message points,
-  // counted from ALineOffset and the selection's first line.
-  void ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset);
+  // counted from ALineOffset and the selection's first line; on the statement's first
+  // line, from AColumnOffset characters in.
+  void ShowStatementError(SQLEditor::TsTabSheet& ATab, const QString& AMessage, int ALineOffset,
+                          int AColumnOffset = 0);
   enum TResultView { rvGrid, rvText, rvPlan };
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
   // Grid edits not yet applied or a script's work left in the transaction.

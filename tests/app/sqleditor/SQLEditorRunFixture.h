@@ -157,6 +157,18 @@ protected:
 
   QString Status() { return Active().FEditor->StatusPanelMessage()->text(); }
   QString ResultText() { return Active().FResultRodizizi->Text(); }
+  // Runs the text, which fails on the table "nosuch" of its last line: the caret must
+  // land on that name.
+  void ExpectCaretOnTheUnknownTable(const QString& AText)
+  {
+    Run(AText);
+    EXPECT_EQ(Status(), QStringLiteral("Error.")) << AText.toStdString();
+    const QStringList lines = AText.split(u'\n');
+    const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+    EXPECT_EQ(caret.Line, lines.size() - 1) << AText.toStdString() << "\n" << ResultText().toStdString();
+    EXPECT_EQ(caret.Char, lines.last().indexOf(QStringLiteral("nosuch")) + 1)
+        << AText.toStdString() << "\n" << ResultText().toStdString();
+  }
   // The text view's lines with every elapsed time written as "X".
   QStringList LogLines()
   {

@@ -216,6 +216,14 @@ TEST_F(SQLEditorRunTest, AnErrorInASelectionStartingMidLinePutsTheCaretOnTheName
   }
 }
 
+// Run sends the whole text trimmed, so the server counts from its first non-blank
+// character: the caret lands on the named table all the same.
+TEST_F(SQLEditorRunTest, AnErrorAfterLeadingBlanksPutsTheCaretOnTheNamedToken)
+{
+  for (const char* text : {"\n\n\nselect 1 from nosuch", "    select 1 from nosuch", "\n  \n   select 1\n  from nosuch"})
+    ExpectCaretOnTheUnknownTable(QString::fromUtf8(text));
+}
+
 TEST_F(SQLEditorRunTest, SixteenOctetsShowAsAGuid)
 {
   OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
@@ -338,6 +346,16 @@ TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
   EXPECT_EQ(caret.Char, 11);
   SavePicture(QStringLiteral("sqlrun-failed-script.png"));
   EXPECT_NE(LastHistory(), QStringLiteral("-- one\n-- two\n") + script) << "a failed script is not recorded";
+}
+
+// The server counts a script statement's first line from where the statement starts:
+// after another one on the same line, or after blanks on a later line.
+TEST_F(SQLEditorRunTest, AFailingScriptStatementThatStartsMidLineGetsTheCaretOnTheNamedToken)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  for (const char* text : {"insert into F values (1); insert into nosuch values (2);",
+                           "insert into F values (1);\n\n    insert into nosuch values (2);"})
+    ExpectCaretOnTheUnknownTable(QString::fromUtf8(text));
 }
 
 TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)

@@ -164,6 +164,7 @@ void TRecordStore::Replace(TBookmark ABookmark, const QByteArray& ARecord)
 {
   Slot(ABookmark) = Place(ARecord);
   FOrder.reset();
+  FBlobSizes.erase(ABookmark);
 }
 
 void TRecordStore::Clear()
@@ -171,6 +172,7 @@ void TRecordStore::Clear()
   FCount = 0;
   FLarge.clear();
   FOrder.reset();
+  FBlobSizes.clear();
   // The first blocks stay for the records to come: a forward-only data set clears the
   // store before each row it reads.
   if (FSlots.size() > 1)
@@ -190,6 +192,22 @@ void TRecordStore::KeepOrder(const QString& AIndex, bool ACaseInsensitive, std::
   FOrder = std::make_shared<const std::vector<TBookmark>>(std::move(AOrder));
   FOrderIndex = AIndex;
   FOrderCaseInsensitive = ACaseInsensitive;
+}
+
+std::optional<qint64> TRecordStore::BlobSize(TBookmark ABookmark, int AFieldIndex, quint64 AId) const
+{
+  const auto record = FBlobSizes.find(ABookmark);
+  if (record == FBlobSizes.end())
+    return std::nullopt;
+  const auto field = record->second.find(AFieldIndex);
+  if (field == record->second.end() || field->second.Id != AId)
+    return std::nullopt;
+  return field->second.Size;
+}
+
+void TRecordStore::KeepBlobSize(TBookmark ABookmark, int AFieldIndex, quint64 AId, qint64 ASize)
+{
+  FBlobSizes[ABookmark][AFieldIndex] = TBlobSize{AId, ASize};
 }
 
 const char* TRecordStore::Place(const QByteArray& ARecord)

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A record is one compact byte string: a bit per field that is set for NULL, then the
@@ -42,6 +44,12 @@ public:
   std::shared_ptr<const std::vector<TBookmark>> KeptOrder(const QString& AIndex, bool ACaseInsensitive) const;
   void KeepOrder(const QString& AIndex, bool ACaseInsensitive, std::vector<TBookmark> AOrder);
 
+  // The size the data set measured of a record's BLOB not read yet (by its field and
+  // reference), kept until the record is replaced or the store cleared: measuring a
+  // text BLOB reads it whole.
+  std::optional<qint64> BlobSize(TBookmark ABookmark, int AFieldIndex, quint64 AId) const;
+  void KeepBlobSize(TBookmark ABookmark, int AFieldIndex, quint64 AId, qint64 ASize);
+
 private:
   static constexpr size_t BlockSize = 256 * 1024;
   static constexpr size_t SlotsPerBlock = 32 * 1024;
@@ -58,6 +66,12 @@ private:
   std::shared_ptr<const std::vector<TBookmark>> FOrder;
   QString FOrderIndex;
   bool FOrderCaseInsensitive = false;
+  struct TBlobSize
+  {
+    quint64 Id;
+    qint64 Size;
+  };
+  std::map<TBookmark, std::map<int, TBlobSize>> FBlobSizes;
 };
 
 // The bookmarks of a data set's rows in their order. Rows that are the records in the

@@ -374,9 +374,17 @@ qint64 TDataSet::RecordBlobSize(int ARow, int AFieldIndex) const
   const QVariant value = position == EditRow
                            ? FEditValues[size_t(AFieldIndex)]
                            : TRecordReader(FFieldDefs).StoredValue(FRecords->Get(FView[size_t(position)]), AFieldIndex);
-  if (value.metaType() == QMetaType::fromType<TBlobReference>())
-    return LoadBlobSize(AFieldIndex, value.value<TBlobReference>().Id);
-  return BlobValueSize(AFieldIndex, value);
+  if (value.metaType() != QMetaType::fromType<TBlobReference>())
+    return BlobValueSize(AFieldIndex, value);
+  const quint64 id = value.value<TBlobReference>().Id;
+  const TBookmark bookmark = RowBookmark(ARow);
+  if (bookmark < 0)
+    return LoadBlobSize(AFieldIndex, id);
+  if (const std::optional<qint64> kept = FRecords->BlobSize(bookmark, AFieldIndex, id))
+    return *kept;
+  const qint64 size = LoadBlobSize(AFieldIndex, id);
+  FRecords->KeepBlobSize(bookmark, AFieldIndex, id, size);
+  return size;
 }
 
 QString TDataSet::RecordText(int ARow, int AFieldIndex, bool ADisplay, qsizetype AMaxLength) const

@@ -137,7 +137,8 @@ public:
   QVariant RecordValue(int ARow, int AFieldIndex, qsizetype AMaxLength = -1) const;
   bool RecordIsNull(int ARow, int AFieldIndex) const;
   // The bytes of a BLOB in a row, a text counted in UTF-8; the store measures a BLOB not
-  // read yet as it can, the engine's binary BLOBs without reading them.
+  // read yet as it can, the engine's binary BLOBs without reading them, and the size is
+  // kept until the record changes.
   qint64 RecordBlobSize(int ARow, int AFieldIndex) const;
   // The display text (or with ADisplay off the edit text) of a field of the record at a
   // position from 0, as the field gives it for that record; AMaxLength as for

@@ -691,6 +691,37 @@ TEST_F(SQLEditorResultPanelTest, RepaintingHugeBlobsShownBySizeReadsNoneOfThem)
   SavePicture(QStringLiteral("results-grid-huge-blob-sizes.png"));
 }
 
+// A text BLOB's size is that of the text it reads as, so it is read once while its row
+// stands, not at each repaint; an edited one shows the size of its new text.
+TEST_F(SQLEditorResultPanelTest, RepaintingHugeMemosShownBySizeReadsThemOnce)
+{
+  Prepare(QStringLiteral("create table HT (ID integer, M blob sub_type 1, B blob sub_type 0);"));
+  const QString huge(4 * 1024 * 1024, QLatin1Char('x'));
+  InsertBlobRows(QStringLiteral("HT"), {{1, huge, QByteArray(3, 'b')}, {2, QStringLiteral("short"), QByteArray(5, 'b')}});
+  OptionsContainer()->SetDBGridsShowBLOBSize(true);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select ID, M, B from HT order by ID"));
+  TsTabSheet& tab = Active();
+  const auto cellText = [&](int ARow) {
+    return SQLEditor::ResultCellText(*tab.FQuery, ARow, tab.FQuery->FieldByName(QStringLiteral("M")), false, true, QLocale::c())
+      ->Text;
+  };
+  EXPECT_EQ(cellText(0), QStringLiteral("(BLOB)  4.19 MB"));
+  QApplication::processEvents();
+  const QTableView& view = tab.FResultGrid->View();
+  ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(0, ColumnOf(QStringLiteral("M"))))));
+  EXPECT_LT(PageFetchesOfFiveRepaints(), huge.size() / PageSize(*FConnection))
+    << "five repaints read less than the text BLOB holds once";
+
+  tab.FQuery->First();
+  tab.FQuery->Edit();
+  tab.FQuery->FieldByName(QStringLiteral("M")).SetAsString(QStringLiteral("\u00E9t\u00E9"));
+  EXPECT_EQ(cellText(0), QStringLiteral("(BLOB)  5 B")) << "the text being edited";
+  tab.FQuery->Post();
+  EXPECT_EQ(cellText(0), QStringLiteral("(BLOB)  5 B")) << "the text posted";
+  EXPECT_EQ(cellText(1), QStringLiteral("(BLOB)  5 B"));
+}
+
 TEST_F(SQLEditorResultPanelTest, EditorsOfCellsByTheirFields)
 {
   Prepare(TypesScript);

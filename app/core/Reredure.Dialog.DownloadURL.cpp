@@ -84,7 +84,14 @@ void CheckForNewVersion(const QString& ATitle, const QString& ACurrentVersion, b
       const auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
       answer = ParseVersionAnswer(ReadURLText(UpdateCheckSettings().VersionPage));
     }
-    if (!answer.isEmpty() && CompareVersions(ACurrentVersion, answer) > 0)
+    if (answer.isEmpty())
+    {
+      // Without an answer nothing is known about newer versions: saying the program is the
+      // latest would mislead.
+      if (AManual)
+        ShowErrorMessage(QStringLiteral("The newest version could not be read from %1.").arg(UpdateCheckSettings().VersionPage.toString()));
+    }
+    else if (CompareVersions(ACurrentVersion, answer) > 0)
     {
       if (AskYesOrNo(QStringLiteral("A new version %1 of %2 is available.\r\n\r\nWould you like to download it from the Internet?")
                        .arg(answer, ATitle)))

@@ -25,8 +25,8 @@ TUpdateCheckSettings& UpdateCheckSettings();
 QString ParseVersionAnswer(const QString& AText);
 // Asks the version page for the newest version and, when it is newer than the current
 // one, offers to download a package of it. A downloaded file is never run: the file
-// manager may show it. A manual check also says when there is nothing newer. Never
-// raises.
+// manager may show it. A manual check also says when there is nothing newer, or that the
+// version page gave no version. Never raises.
 void CheckForNewVersion(const QString& ATitle, const QString& ACurrentVersion, bool AManual);
 // The first 64 KiB of the page's body as text; empty when the page cannot be read.
 QString ReadURLText(const QUrl& AURL);

@@ -122,10 +122,11 @@ TEST_F(UpdateCheckTest, ManualAndAutomaticChecksAgainstTheAnswer)
   };
   const QString latest = QStringLiteral("You are using the latest version.");
   const QString newer = QStringLiteral("A new version 2.5.10 of Reredure is available.\r\n\r\nWould you like to download it from the Internet?");
+  const QString unknown = QStringLiteral("The newest version could not be read from %1.").arg(UpdateCheckSettings().VersionPage.toString());
   const TCase cases[] = {
     {"2.5.10", true, newer},         {"2.5.10", false, newer},      {"2.5.10\r\n", false, newer},
-    {"2.5.9", true, latest},         {"2.5.9", false, QString()},   {"", true, latest},
-    {"<html>2.6</html>", true, latest}, {"<html>2.6</html>", false, QString()},
+    {"2.5.9", true, latest},         {"2.5.9", false, QString()},   {"", true, unknown},
+    {"", false, QString()},          {"<html>2.6</html>", true, unknown}, {"<html>2.6</html>", false, QString()},
   };
   for (const TCase& c : cases)
   {
@@ -139,7 +140,7 @@ TEST_F(UpdateCheckTest, ManualAndAutomaticChecksAgainstTheAnswer)
   }
 }
 
-TEST_F(UpdateCheckTest, AnUnreachablePageSaysNothingAutomaticallyAndLatestManually)
+TEST_F(UpdateCheckTest, AnUnreachablePageSaysNothingAutomaticallyAndNamesThePageManually)
 {
   ASSERT_NO_FATAL_FAILURE(TUpdateCheckOnServer::PointAtUnreachablePage());
   {
@@ -149,7 +150,10 @@ TEST_F(UpdateCheckTest, AnUnreachablePageSaysNothingAutomaticallyAndLatestManual
   }
   TMessageCapture capture;
   CheckForNewVersion(QStringLiteral("Reredure"), QStringLiteral("1.0.0"), true);
-  EXPECT_EQ(capture.OnlyText(), QStringLiteral("You are using the latest version."));
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  EXPECT_EQ(capture.Messages()[0].Text,
+            QStringLiteral("The newest version could not be read from %1.").arg(UpdateCheckSettings().VersionPage.toString()));
+  EXPECT_EQ(capture.Messages()[0].DlgType, mtError);
 }
 
 TEST_F(UpdateCheckTest, PackageDialogKeepsItsChoiceAndPlace)

@@ -46,18 +46,19 @@ const char ConnectionsSQL[] =
   "  FROM mon$attachments\n"
   "ORDER BY MON$ATTACHMENT_ID";
 
-const char TransactionsSQL[] = "SELECT mst.mon$sql_text AS \"SQL\",\n"
-                               "       t.mon$transaction_id \"TransactionID\",\n"
-                               "       t.mon$timestamp AS \"TransactionStart\",\n"
-                               "       a.mon$remote_address AS \"RemoteAddress\",\n"
-                               "       a.mon$remote_process AS \"RemoteProcess\",\n"
-                               "       a.mon$remote_pid AS \"RemotePID\",\n"
-                               "       a.mon$server_pid AS \"ServerPID\",\n"
-                               "       a.mon$timestamp AS \"ProcessStart\",\n"
-                               "       s.mon$page_reads AS \"PageReads\",\n"
-                               "       s.mon$page_writes AS \"PageWrites\",\n"
-                               "       s.mon$page_fetches AS \"PageFetches\",\n"
-                               "       s.mon$page_marks AS \"PageMarks\"\n"
+// Bare aliases: a dialect 1 database reads a double-quoted alias as a text.
+const char TransactionsSQL[] = "SELECT mst.mon$sql_text AS SQL,\n"
+                               "       t.mon$transaction_id AS TRANSACTION_ID,\n"
+                               "       t.mon$timestamp AS TRANSACTION_START,\n"
+                               "       a.mon$remote_address AS REMOTE_ADDRESS,\n"
+                               "       a.mon$remote_process AS REMOTE_PROCESS,\n"
+                               "       a.mon$remote_pid AS REMOTE_PID,\n"
+                               "       a.mon$server_pid AS SERVER_PID,\n"
+                               "       a.mon$timestamp AS PROCESS_START,\n"
+                               "       s.mon$page_reads AS PAGE_READS,\n"
+                               "       s.mon$page_writes AS PAGE_WRITES,\n"
+                               "       s.mon$page_fetches AS PAGE_FETCHES,\n"
+                               "       s.mon$page_marks AS PAGE_MARKS\n"
                                "  FROM mon$transactions t\n"
                                "  INNER JOIN mon$attachments a ON t.mon$attachment_id = a.mon$attachment_id\n"
                                "  INNER JOIN mon$io_stats s ON t.mon$stat_id = s.mon$stat_id\n"
@@ -93,10 +94,10 @@ const TColumnTitles& ConnectionColumns()
 const TColumnTitles& TransactionColumns()
 {
   static const TColumnTitles columns{
-    {"TransactionID", "Transaction ID"}, {"TransactionStart", "Transaction start"}, {"RemoteAddress", "Remote address"},
-    {"RemoteProcess", "Remote process"}, {"RemotePID", "Remote PID"},             {"ServerPID", "Server PID"},
-    {"ProcessStart", "Process start"},   {"PageReads", "Page reads"},             {"PageWrites", "Page writes"},
-    {"PageFetches", "Page fetches"},     {"PageMarks", "Page marks"}};
+    {"TRANSACTION_ID", "Transaction ID"}, {"TRANSACTION_START", "Transaction start"}, {"REMOTE_ADDRESS", "Remote address"},
+    {"REMOTE_PROCESS", "Remote process"}, {"REMOTE_PID", "Remote PID"},             {"SERVER_PID", "Server PID"},
+    {"PROCESS_START", "Process start"},   {"PAGE_READS", "Page reads"},             {"PAGE_WRITES", "Page writes"},
+    {"PAGE_FETCHES", "Page fetches"},     {"PAGE_MARKS", "Page marks"}};
   return columns;
 }
 

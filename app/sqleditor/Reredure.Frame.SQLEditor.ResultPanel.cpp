@@ -138,6 +138,12 @@ bool IsPlainName(const QString& AName)
   return plain.match(AName).hasMatch() && !AName.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
 }
 
+bool IsUpperCasePlainName(const QString& AName)
+{
+  static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+  return plain.match(AName).hasMatch();
+}
+
 QStringList PrimaryKeyColumns(TIBCQuery& AQuery, const QString& ATable)
 {
   TIBCQuery keys(AQuery.Connection());
@@ -304,18 +310,25 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
     return !keys.contains(AField.FieldName());
   if (dbKey < 0 || !IsPlainName(AQuery.Fields(dbKey).FieldName()))
     return false;
+  // Dialect 1 reads a double-quoted name as a text: there only names it reads bare can be
+  // written.
+  const bool dialectOne = AQuery.Connection()->SQLDialect() == 1;
+  const auto written = [dialectOne](const QString& AName) {
+    return dialectOne ? AName : QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+  };
+  if (dialectOne && !IsUpperCasePlainName(table))
+    return false;
   // Keyed by the DB_KEY the update sets every writable column the result holds under
   // its own name, so edits of several of them in one record all arrive.
   QStringList assignments;
   for (const QString& name : writable)
   {
-    if (!IsPlainName(name))
+    if (!IsPlainName(name) || (dialectOne && !IsUpperCasePlainName(name)))
       return false;
-    assignments.append(QStringLiteral("\"%1\" = :%1").arg(name));
+    assignments.append(QStringLiteral("%1 = :%2").arg(written(name), name));
   }
-  AQuery.SetSQLUpdate(QStringLiteral("UPDATE \"%1\" SET %2 WHERE RDB$DB_KEY = :OLD_%3")
-                        .arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\"")),
-                             assignments.join(QStringLiteral(", ")), AQuery.Fields(dbKey).FieldName()));
+  AQuery.SetSQLUpdate(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :OLD_%3")
+                        .arg(written(table), assignments.join(QStringLiteral(", ")), AQuery.Fields(dbKey).FieldName()));
   return true;
 }
 

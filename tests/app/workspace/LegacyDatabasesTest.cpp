@@ -4,11 +4,13 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
+#include "app/workspace/Reredure.Frame.Database.Info.h"
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.Views.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "platform/Firebird.Transaction.h"
@@ -509,6 +511,55 @@ TEST_F(LegacyDatabasesTest, RowsEditedInTheSQLEditorOfADialectOneDatabaseAreSave
   reader->Connect();
   EXPECT_EQ(WalkValue(*reader, QStringLiteral("SELECT DATA || ' ' || AMOUNT FROM KEYWORDS")).toString(),
             QStringLiteral("edited 99.50"));
+}
+
+// A result of a table without a key is written back by its rows' DB_KEY, as the hex
+// editor of the SQL editor's result writes it.
+TEST_F(LegacyDatabasesTest, AResultOfATableWithoutAKeyIsWrittenBackByItsDbKeyInDialectOne)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE TABLE NOKEY (DATA VARCHAR(10), B8 CHAR(8) CHARACTER SET OCTETS);\n"
+                                                    "INSERT INTO NOKEY VALUES ('first', x'0000000000000000');\n"
+                                                    "COMMIT;\n"));
+  TIBCQuery query(connection.get());
+  query.SetSQL(QStringLiteral("select RDB$DB_KEY, DATA, B8 from NOKEY"));
+  query.Open();
+  ASSERT_TRUE(SQLEditor::PrepareKeyedWriteBack(query, query.FieldByName(QStringLiteral("B8"))));
+  query.Edit();
+  query.FieldByName(QStringLiteral("B8")).SetAsBytes(QByteArray::fromHex("ff00000000000000"));
+  query.Post();
+  connection->DefaultTransaction()->Commit();
+  auto reader = DialectOneConnection(connection->Database());
+  reader->Connect();
+  EXPECT_EQ(WalkValue(*reader, QStringLiteral("SELECT DATA FROM NOKEY")).toString(), QStringLiteral("first"));
+  EXPECT_EQ(WalkValue(*reader, QStringLiteral("SELECT B8 FROM NOKEY")).toByteArray(), QByteArray::fromHex("ff00000000000000"));
+}
+
+TEST_F(LegacyDatabasesTest, TheInformationViewOfADialectOneDatabaseListsItsWritingTransactions)
+{
+  auto connection = NewDialectOneDatabase(Folder.filePath(QStringLiteral("d1.fdb")));
+  RunFirebirdTestScript(*connection, QString::fromLatin1(DialectOneKeywordColumns));
+  auto other = DialectOneConnection(connection->Database());
+  other->Connect();
+  TIBCTransaction writing(other.get(), TIBCIsolationLevel::ReadCommitted);
+  TIBCQuery busy(other.get());
+  busy.SetTransaction(&writing);
+  busy.SetSQL(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS"));
+  busy.Open();
+  TMessageCapture boxes;
+  auto& frame = Make<TDatabaseInfoFrame>(*connection, QString());
+  frame.PageControl->SetActivePage(frame.TabSheetTransactions);
+  TIBCQuery& transactions = frame.QueryTransactions();
+  ASSERT_TRUE(transactions.Active());
+  QStringList statements;
+  for (int row = 0; row < transactions.RecordCount(); ++row)
+    statements << transactions.RecordValue(row, transactions.FieldByName(QStringLiteral("SQL")).Index()).toString();
+  EXPECT_TRUE(statements.contains(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS"))) << statements.join(u'|').toStdString();
+  WalkPicture(Frames.Window, QStringLiteral("d1_information"));
+  for (const QString& text : WalkTexts(boxes))
+    ADD_FAILURE() << text.toStdString();
+  busy.Close();
+  writing.Rollback();
 }
 
 } // namespace

@@ -225,24 +225,40 @@ void TMainForm::ActionBackupConnectionExecute()
 {
   TConnection* connection = TabConnection(GetActivePageIndex());
   const std::vector<TConnection*> open = GetOpenConnections();
-  if (TBackupDialog::Open(connection, open, std::bind_front(&TMainForm::AskEndOpenWork, this)) && connection &&
-      !connection->Connected())
-  {
-    connection->Connect();
-    connection->OpenDataSets();
-  }
+  if (TBackupDialog::Open(connection, open, std::bind_front(&TMainForm::AskEndOpenWork, this)))
+    ReconnectAfterService(connection);
 }
 
 void TMainForm::ActionRestoreConnectionExecute()
 {
   TConnection* connection = TabConnection(GetActivePageIndex());
   const std::vector<TConnection*> open = GetOpenConnections();
-  if (TRestoreDialog::Open(open, std::bind_front(&TMainForm::AskEndOpenWork, this)) && connection &&
-      !connection->Connected())
+  if (TRestoreDialog::Open(open, std::bind_front(&TMainForm::AskEndOpenWork, this)))
+    ReconnectAfterService(connection);
+}
+
+void TMainForm::ReconnectAfterService(TConnection* AConnection)
+{
+  if (!AConnection || AConnection->Connected())
+    return;
+  try
   {
-    connection->Connect();
-    connection->OpenDataSets();
+    AConnection->Connect();
+    // A login the user cancelled leaves the connection closed.
+    if (AConnection->Connected())
+      AConnection->OpenDataSets();
   }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  Main::TsTabSheet* tab = ActiveTab();
+  if (!AConnection->Connected() && tab && tab->Connection() == AConnection)
+  {
+    tab->setEnabled(false);
+    SelectView(tab->SelectedTabSheet());
+  }
+  UpdateActions();
 }
 
 bool TMainForm::AskEndOpenWork(TConnection& AConnection)

@@ -291,6 +291,10 @@ private:
   // Asks about the open work of the connection's tab and ends it as answered; false when
   // a commit failed.
   bool AskEndOpenWork(TConnection& AConnection);
+  // A backup or restore closes the connections to its database; the active one opens
+  // again after it. When it cannot, the reason shows and the tab stays disconnected, as
+  // after Disconnect, for Reconnect.
+  void ReconnectAfterService(TConnection* AConnection);
   // The page count less "New connection".
   int ConnectionTabCount() const;
 

@@ -81,9 +81,10 @@ protected:
   // Runs "Backup..." or "Restore..." of the window with the script filling its dialog; the
   // last message of the run's progress window, empty when none came up.
   template <typename TDialog>
-  QString RunServiceAction(TAction& AAction, const std::function<void(TDialog&)>& AFill)
+  QString RunServiceAction(TAction& AAction, const std::function<void(TDialog&)>& AFill,
+                           std::function<void(TProgressDialog&)> AWhileRunning = {})
   {
-    TProgressCloser closer;
+    TProgressCloser closer(std::move(AWhileRunning));
     TModalScript<TDialog> script([&](TDialog& ADialog) {
       AFill(ADialog);
       Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));

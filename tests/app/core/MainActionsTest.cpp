@@ -724,6 +724,34 @@ TEST_F(MainActionsTest, BackupAsksAboutTheOpenWorkOfTheConnectionsItDisconnects)
   }
 }
 
+// The database is moved away while the backup runs, so the connection it closed cannot
+// open again.
+TEST_F(MainActionsTest, AConnectionThatCannotOpenAgainAfterABackupShowsWhyAndWaitsForReconnect)
+{
+  const QString file = CreateDatabaseRefusingNegatives(QStringLiteral("again.fdb"));
+  const QString moved = FilePath(QStringLiteral("moved.fdb"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  TMessageCapture messages;
+  EXPECT_EQ(RunServiceAction<TBackupDialog>(
+              *form.ActionBackupConnection,
+              [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), FilePath(QStringLiteral("again.fbk"))); },
+              [&](TProgressDialog&) { ASSERT_TRUE(QFile::rename(file, moved)); }),
+            QStringLiteral("Backup completed."));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].DlgType, mtError);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("again.fdb"))) << messages.Messages()[0].Text.toStdString();
+  EXPECT_FALSE(tab.Connection()->Connected());
+  EXPECT_FALSE(tab.isEnabled());
+  EXPECT_TRUE(form.ActionReconnectConnection->isEnabled());
+
+  ASSERT_TRUE(QFile::rename(moved, file));
+  form.ActionReconnectConnection->trigger();
+  EXPECT_TRUE(tab.Connection()->Connected());
+  EXPECT_TRUE(tab.isEnabled());
+  EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
 // The restore asks as the backup does; a commit that fails leaves the database as it is.
 TEST_F(MainActionsTest, RestoreAsksAboutTheOpenWorkOfTheConnectionsItDisconnects)
 {

@@ -9,6 +9,7 @@
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Messages.h"
+#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/StandardInput.h"
 
@@ -54,7 +55,7 @@ int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
 int RunProgram(int& argc, char* argv[])
 {
   DetachStandardInput();
-  QApplication application(argc, argv);
+  TApplication application(argc, argv);
   QApplication::setApplicationName(QLatin1String(ApplicationTitle));
   QApplication::setApplicationVersion(QStringLiteral(REREDURE_VERSION));
   QApplication::setWindowIcon(ProductIcon());

@@ -1,8 +1,8 @@
+#include "platform/Application.h"
 #include "platform/StandardInput.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ extern "C" const char* __ubsan_default_options()
   return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Every test binary runs with a QApplication on the offscreen platform, so widget
+// Every test binary runs with the program's application object on the offscreen platform, so widget
 // tests need no display, and with the embedded Firebird engine's lock and temporary
 // files in a folder of its own. Standard input is the null device, as in the program.
 int main(int argc, char** argv)
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
   }
   TFirebirdTestEnvironment firebird;
 
-  QApplication application(argc, argv);
+  TApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
 
   // A box that a test did not expect would block the run: fail instead.

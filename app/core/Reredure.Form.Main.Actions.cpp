@@ -339,8 +339,14 @@ void TMainForm::ActionReconnectConnectionExecute()
 
 void TMainForm::ActionOpenCommandPromptExecute()
 {
-  if (const TConnection* connection = TabConnection(GetActivePageIndex()))
-    OpenTerminal(QFileInfo(connection->Database()).absolutePath());
+  const TConnection* connection = TabConnection(GetActivePageIndex());
+  if (!connection)
+    return;
+  const QString folder = QFileInfo(connection->Database()).absolutePath();
+  if (!OpenTerminal(folder))
+    ShowErrorMessage(QStringLiteral("No terminal could be started in %1. The environment variable TERMINAL names the "
+                                    "terminal program to use; without it x-terminal-emulator is started.")
+                       .arg(QDir::toNativeSeparators(folder)));
 }
 
 void TMainForm::UpdateConnectionActions()

@@ -273,6 +273,26 @@ TEST_F(MainActionsTest, CommandPromptAndFileExplorerFollowTheDatabaseFile)
   EXPECT_FALSE(form.ActionOpenFileExplorer->isEnabled());
 }
 
+TEST_F(MainActionsTest, ATerminalThatCannotStartIsReported)
+{
+  const QString file = CreateDatabase(QStringLiteral("terminal.fdb"));
+  TMainForm& form = Form({file});
+  const QByteArray savedTerminal = qgetenv("TERMINAL");
+  qputenv("TERMINAL", "/nonexistent/terminal");
+  TMessageCapture messages;
+  form.UpdateActions();
+  form.ActionOpenCommandPrompt->trigger();
+  qputenv("TERMINAL", savedTerminal);
+  if (savedTerminal.isEmpty())
+    qunsetenv("TERMINAL");
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].DlgType, mtError);
+  EXPECT_EQ(messages.Messages()[0].Text,
+            QStringLiteral("No terminal could be started in %1. The environment variable TERMINAL names the "
+                           "terminal program to use; without it x-terminal-emulator is started.")
+              .arg(QFileInfo(file).absolutePath()));
+}
+
 TEST(MainTerminal, HostileFolderNamesOpenAsThemselves)
 {
   QTemporaryDir folder;

@@ -198,6 +198,9 @@ void TMainForm::ActionSplitViewShowHideExecute()
 
 void TMainForm::MinimizeToTray()
 {
+  // Queued behind the minimize: a restore may have come first.
+  if (!isMinimized() || !isVisible())
+    return;
   if (!OptionsContainer()->MinimizeToSystemTray() || !OnSystemTrayAvailable || !OnSystemTrayAvailable())
     return;
   hide();

@@ -450,10 +450,7 @@ void TMainForm::ProcessHandOver()
     const THandOver next = std::move(FHandOvers.front());
     FHandOvers.pop_front();
     if (next.Restore)
-    {
-      show();
-      BringToFront();
-    }
+      TrayIconClick();
     else
     {
       FCopyDataFileName = next.Text;

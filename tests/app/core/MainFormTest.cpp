@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -288,6 +289,31 @@ TEST_F(MainFormTest, TextWithoutAConnectionTabIsDroppedAndTheWindowComesBack)
   EXPECT_TRUE(Tabs().Opened.empty());
   EXPECT_FALSE(form.isMinimized());
   EXPECT_EQ(form.CopyDataFileName(), QStringLiteral("select 1 from rdb$database"));
+}
+
+TEST_F(MainFormTest, FurtherStartBringsTheWindowBackFromTheTaskBarAndFromTheTray)
+{
+  TMainForm& form = CreateForm();
+  form.OnSystemTrayAvailable = [] { return true; };
+  for (const bool tray : {false, true})
+    // The restore may also come before the minimize has gone on into the tray.
+    for (const bool settled : {true, false})
+    {
+      SCOPED_TRACE(std::string(tray ? "tray" : "task bar") + (settled ? "" : ", restored at once"));
+      OptionsContainer()->SetMinimizeToSystemTray(tray);
+      form.showMinimized();
+      if (settled)
+      {
+        QTRY_VERIFY(form.isVisible() != tray);
+        ASSERT_EQ(form.TrayIcon->isVisible(), tray);
+      }
+      form.WMWindowStateNormal();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_FALSE(form.isMinimized());
+      EXPECT_FALSE(form.TrayIcon->isVisible());
+    }
+  OptionsContainer()->SetMinimizeToSystemTray(false);
 }
 
 TEST_F(MainFormTest, CloseThatMinimizesStillWritesTheSettings)

@@ -381,6 +381,8 @@ void TMainForm::PageControlMiddleClick(int AIndex)
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+  if (AWatched == FHandOverModal && AEvent->type() == QEvent::Hide)
+    ModalClosed();
   if (AWatched == PageControl->tabBar() && AEvent->type() == QEvent::MouseButtonPress)
   {
     const auto* mouse = static_cast<QMouseEvent*>(AEvent);

@@ -18,6 +18,7 @@
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -447,6 +448,11 @@ void TMainForm::ProcessHandOver()
   FHandingOver = true;
   while (!FHandOvers.empty())
   {
+    if (QWidget* modal = QApplication::activeModalWidget())
+    {
+      HandOverAfterModal(*modal);
+      break;
+    }
     const THandOver next = std::move(FHandOvers.front());
     FHandOvers.pop_front();
     if (next.Restore)
@@ -458,6 +464,36 @@ void TMainForm::ProcessHandOver()
     }
   }
   FHandingOver = false;
+}
+
+void TMainForm::HandOverAfterModal(QWidget& AModal)
+{
+  // The window comes to the front at once, with the dialog over it. The texts wait
+  // until the dialog is closed: they would open connections and change the connection
+  // store under it, where the user may be typing into a profile.
+  if (std::erase_if(FHandOvers, [](const THandOver& AHandOver) { return AHandOver.Restore; }) > 0)
+  {
+    TrayIconClick();
+    AModal.raise();
+    AModal.activateWindow();
+  }
+  if (FHandOverModal == &AModal || FHandOvers.empty())
+    return;
+  FHandOverModal = &AModal;
+  AModal.installEventFilter(this);
+  connect(&AModal, &QObject::destroyed, this, &TMainForm::ModalClosed, Qt::QueuedConnection);
+}
+
+void TMainForm::ModalClosed()
+{
+  if (FHandOverModal)
+  {
+    FHandOverModal->removeEventFilter(this);
+    disconnect(FHandOverModal, &QObject::destroyed, this, &TMainForm::ModalClosed);
+  }
+  FHandOverModal = nullptr;
+  // From the event loop, once the dialog's own loop has ended.
+  QMetaObject::invokeMethod(this, &TMainForm::ProcessHandOver, Qt::QueuedConnection);
 }
 
 void TMainForm::ProcessCopyData()

@@ -271,6 +271,9 @@ private:
   void FormDestroy();
   void CreateControls();
   void ProcessHandOver();
+  // Texts handed over while a modal window is up wait until it is closed.
+  void HandOverAfterModal(QWidget& AModal);
+  void ModalClosed();
   void BringToFront();
   void OpenConnectionTabs(TConnections AConnections);
   void CreateViewButtons();
@@ -312,6 +315,7 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   std::deque<THandOver> FHandOvers;
+  QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;
   TSkinSettings FSkinSettings;
   bool FSplitViewOpened = true;

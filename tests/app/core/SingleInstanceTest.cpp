@@ -1,5 +1,7 @@
 #include "app/core/Reredure.SingleInstance.h"
 
+#include "app/core/Reredure.Dialog.Connection.h"
+#include "controls/MyControl.Edit.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/support/CurrentFolderScope.h"
 #include "tests/support/QStringPrint.h"
@@ -236,6 +238,44 @@ TEST_F(SingleInstanceTest, TextsSentWhileTheFirstInstanceStartsAreActedOnAfterIt
   EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/one.fdb"), QStringLiteral("/db/two.fdb")}));
   EXPECT_EQ(Tabs().Inserted, (std::vector<std::pair<QString, QString>>{{QStringLiteral("one"), QStringLiteral("select 1 from rdb$database")}}));
   EXPECT_TRUE(Tabs().DialogGUIDs.empty());
+  FServer->SetOnMessage(nullptr);
+}
+
+// The user is typing into a profile of the connection manager when a further start
+// hands over a database file: the file opens once the dialog is closed, and what was
+// typed is kept.
+TEST_F(SingleInstanceTest, TextsHandedOverWhileADialogIsOpenWaitForItAndItsEditsAreKept)
+{
+  const QString guid = AddProfile(QStringLiteral("/db/kept.fdb"));
+  TMainForm& form = CreateForm();
+  StartFirstInstance().SetOnMessage([&form](bool ARestore, const QString& AText) {
+    if (ARestore)
+      form.WMWindowStateNormal();
+    else
+      form.WMCopyData(AText);
+  });
+  form.showMinimized();
+  TConnectionDialog& dialog = *ConnectionDialog();
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+  dialog.EditProfile->setFocus();
+  dialog.EditProfile->selectAll();
+  QTest::keyClicks(dialog.EditProfile, QStringLiteral("Typed"));
+
+  QProcess& second = StartProgram({QStringLiteral("/db/handed.fdb"), QStringLiteral("/db/other.fdb")});
+  WaitForEnd(second);
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(Tabs().Opened.empty());
+  EXPECT_EQ(dialog.EditProfile->text(), QStringLiteral("Typed"));
+
+  dialog.reject();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Tabs().Opened.size() == 2; }, 5000));
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/handed.fdb"), QStringLiteral("/db/other.fdb")}));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+  EXPECT_EQ(Store().FConnectionFieldPROFILE->AsString(), QStringLiteral("Typed"));
+  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 3);
   FServer->SetOnMessage(nullptr);
 }
 

@@ -182,6 +182,8 @@ protected:
     return QTest::qWaitFor([&] { return ReadSetting(QStringLiteral("Connections"), QStringLiteral("ALIAS1")) == AProfile; }, 60000);
   }
 
+  QProcess& StartRunningProgram();
+
   QLocalSocket& Connect()
   {
     auto* socket = new QLocalSocket(FServer.get());
@@ -306,6 +308,46 @@ TEST_F(SingleInstanceTest, LockAndSocketLeftByACrashedInstanceDoNotBlockTheStart
   QProcess& second = StartProgram({QStringLiteral("/db/a.fdb")});
   WaitForEnd(second);
   EXPECT_EQ(FReceived, (TMessages{{true, QString()}, {false, QStringLiteral("/db/a.fdb")}}));
+}
+
+// A real first instance, with no connection manager at its start.
+QProcess& SingleInstanceTest::StartRunningProgram()
+{
+  WriteSetting(QStringLiteral("Options"), QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+  QProcess& first = StartProgram({});
+  EXPECT_TRUE(QTest::qWaitFor(
+    [] {
+      QLocalSocket probe;
+      probe.connectToServer(SingleInstance::ServerName());
+      return probe.waitForConnected(100);
+    },
+    60000));
+  return first;
+}
+
+TEST_F(SingleInstanceTest, RunningProgramOpensAFileWithBlanksAndOtherLettersInItsName)
+{
+  QProcess& first = StartRunningProgram();
+  QTemporaryDir folder;
+  const QString name = QStringLiteral("Продажи 2024 販売 \U0001F600.fdb");
+  QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+  const TCurrentFolderScope current(folder.path());
+  WaitForEnd(StartProgram({name}));
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("Продажи 2024 販売 \U0001F600")));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("DATABASE1")), folder.filePath(name));
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, ProgramThatWasKilledDoesNotKeepTheNextStartFromRunning)
+{
+  QProcess& killed = StartRunningProgram();
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished());
+  ASSERT_TRUE(QFile::exists(SingleInstance::LockFileName()));
+  ASSERT_TRUE(QFile::exists(SingleInstance::ServerName()));
+  QProcess& next = StartProgram({QStringLiteral("/db/next.fdb")});
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("next")));
+  EXPECT_EQ(next.state(), QProcess::Running);
 }
 
 TEST_F(SingleInstanceTest, HeldLockIsNotTakenTwice)

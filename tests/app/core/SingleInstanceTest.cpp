@@ -350,6 +350,18 @@ TEST_F(SingleInstanceTest, ProgramThatWasKilledDoesNotKeepTheNextStartFromRunnin
   EXPECT_EQ(next.state(), QProcess::Running);
 }
 
+// The running instance is closing: it holds its lock a moment longer but takes no more
+// hand-overs. The further start runs once it has ended, instead of doing nothing.
+TEST_F(SingleInstanceTest, StartWhileTheRunningInstanceClosesRunsOnceItHasEnded)
+{
+  StartFirstInstance(false);
+  QProcess& next = StartProgram({QStringLiteral("/db/late.fdb")});
+  QTest::qWait(1000);
+  FServer.reset();
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("late")));
+  EXPECT_EQ(next.state(), QProcess::Running);
+}
+
 TEST_F(SingleInstanceTest, HeldLockIsNotTakenTwice)
 {
   StartFirstInstance();

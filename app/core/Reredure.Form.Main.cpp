@@ -477,21 +477,27 @@ void TMainForm::HandOverAfterModal(QWidget& AModal)
     AModal.raise();
     AModal.activateWindow();
   }
-  if (FHandOverModal == &AModal || FHandOvers.empty())
-    return;
-  FHandOverModal = &AModal;
-  AModal.installEventFilter(this);
-  connect(&AModal, &QObject::destroyed, this, &TMainForm::ModalClosed, Qt::QueuedConnection);
+  if (!FHandOvers.empty() && FHandOverModal != &AModal)
+    WatchModal(&AModal);
 }
 
-void TMainForm::ModalClosed()
+void TMainForm::WatchModal(QWidget* AModal)
 {
   if (FHandOverModal)
   {
     FHandOverModal->removeEventFilter(this);
     disconnect(FHandOverModal, &QObject::destroyed, this, &TMainForm::ModalClosed);
   }
-  FHandOverModal = nullptr;
+  FHandOverModal = AModal;
+  if (!AModal)
+    return;
+  AModal->installEventFilter(this);
+  connect(AModal, &QObject::destroyed, this, &TMainForm::ModalClosed, Qt::QueuedConnection);
+}
+
+void TMainForm::ModalClosed()
+{
+  WatchModal(nullptr);
   // From the event loop, once the dialog's own loop has ended.
   QMetaObject::invokeMethod(this, &TMainForm::ProcessHandOver, Qt::QueuedConnection);
 }

@@ -273,6 +273,8 @@ private:
   void ProcessHandOver();
   // Texts handed over while a modal window is up wait until it is closed.
   void HandOverAfterModal(QWidget& AModal);
+  // Hears when AModal is hidden or gone, and no longer of the one before.
+  void WatchModal(QWidget* AModal);
   void ModalClosed();
   void BringToFront();
   void OpenConnectionTabs(TConnections AConnections);

@@ -313,6 +313,18 @@ void TConnectionDialog::CreateMenus()
     return AMenu->addAction(ACaption, this, [this, AExecute] { (this->*AExecute)(); });
   };
   PopupMenuMain = new QMenu(this);
+  // Export, import and the rest of the menu find the profile as it was typed.
+  connect(PopupMenuMain, &QMenu::aboutToShow, this, [this] {
+    try
+    {
+      PostTypedText();
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+      Table().Cancel();
+    }
+  });
   ActionAddConnection = add(PopupMenuMain, QStringLiteral("Add connection"), &TConnectionDialog::ActionAddExecute);
   ActionCloneConnection = add(PopupMenuMain, QStringLiteral("Clone connection"), &TConnectionDialog::ActionCloneExecute);
   ActionDeleteConnection = PopupMenuMain->addAction(QStringLiteral("Delete connection"), this,

@@ -9,6 +9,7 @@
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageDialog.h"
 #include "platform/StringList.h"
 #include "tests/app/core/ModalDialogs.h"
@@ -434,6 +435,20 @@ TEST_F(DialogConnectionTest, TypedProfileIsKeptWhenTheFocusStaysInItsEdit)
     {"Add connection in the menu", [](TConnectionDialog& ADialog) { ADialog.ActionAddConnection->trigger(); }, 2},
     {"Clone", [](TConnectionDialog& ADialog) { ADialog.ActionClone->trigger(); }, 2},
     {"Escape", [](TConnectionDialog& ADialog) { QTest::keyClick(ADialog.EditProfile, Qt::Key_Escape); }, 1},
+    {"Export connections in the menu",
+     [this](TConnectionDialog& ADialog) {
+       const QString exported = FFiles.filePath(QStringLiteral("exported.ini"));
+       const TFileDialogHandler previous =
+         SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, exported, 1}; });
+       ADialog.PopupMenuMain->popup(ADialog.mapToGlobal(QPoint(10, 10)));
+       ADialog.ActionExport->trigger();
+       ADialog.PopupMenuMain->hide();
+       SetFileDialogHandler(previous);
+       TStringList stored;
+       TIniFile(exported).ReadSectionValues(QStringLiteral("Connections"), stored);
+       EXPECT_TRUE(stored.Text().contains(QStringLiteral("Typed Export"))) << stored.Text().toStdString();
+     },
+     1},
   };
   for (const auto& c : cases)
   {

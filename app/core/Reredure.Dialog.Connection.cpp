@@ -313,6 +313,18 @@ void TConnectionDialog::CreateMenus()
     return AMenu->addAction(ACaption, this, [this, AExecute] { (this->*AExecute)(); });
   };
   PopupMenuMain = new QMenu(this);
+  // Export, import and the rest of the menu find the profile as it was typed.
+  connect(PopupMenuMain, &QMenu::aboutToShow, this, [this] {
+    try
+    {
+      PostTypedText();
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+      Table().Cancel();
+    }
+  });
   ActionAddConnection = add(PopupMenuMain, QStringLiteral("Add connection"), &TConnectionDialog::ActionAddExecute);
   ActionCloneConnection = add(PopupMenuMain, QStringLiteral("Clone connection"), &TConnectionDialog::ActionCloneExecute);
   ActionDeleteConnection = PopupMenuMain->addAction(QStringLiteral("Delete connection"), this,
@@ -535,7 +547,7 @@ void TConnectionDialog::done(int AResult)
   table.AfterScroll = FSavedAfterScroll;
   try
   {
-    Store().ConnectionPost();
+    PostTypedText();
   }
   catch (const Exception& e)
   {
@@ -809,6 +821,15 @@ void TConnectionDialog::SetCurrentField(TField* AField, const QVariant& AValue)
   }
 }
 
+void TConnectionDialog::PostTypedText()
+{
+  TDataSet& table = Table();
+  // The edit state keeps the typed text, which the post then takes.
+  if (table.State() == dsBrowse && !table.IsEmpty())
+    table.Edit();
+  table.CheckBrowseMode();
+}
+
 // The base dialog watches every event of the application while it is shown.
 bool TConnectionDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
@@ -1005,7 +1026,7 @@ void TConnectionDialog::ActionAddExecute()
 {
   try
   {
-    Table().CheckBrowseMode();
+    PostTypedText();
     Store().AddNewConnection();
     Store().ConnectionPost();
   }
@@ -1027,7 +1048,7 @@ void TConnectionDialog::ActionCloneExecute()
   const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
   try
   {
-    table.CheckBrowseMode();
+    PostTypedText();
     Store().CloneConnection();
     Store().FConnectionFieldGUID->SetAsString(guid);
     Store().FConnectionFieldCHECKBOX->SetAsBoolean(false);

@@ -187,6 +187,9 @@ private:
   void GridMousePress(const QPoint& APos, bool APress);
   // Edits and posts one field of the current row.
   void SetCurrentField(TField* AField, const QVariant& AValue);
+  // Posts the current row with what was typed into the edit that has the focus: the
+  // side bar's buttons, the menus and the keys leave the focus there.
+  void PostTypedText();
 
   // What changes with the rows: their order, the group list, the port, the delete
   // commands; ApplyLayout all but the order.

@@ -198,6 +198,9 @@ void TMainForm::ActionSplitViewShowHideExecute()
 
 void TMainForm::MinimizeToTray()
 {
+  // Queued behind the minimize: a restore may have come first.
+  if (!isMinimized() || !isVisible())
+    return;
   if (!OptionsContainer()->MinimizeToSystemTray() || !OnSystemTrayAvailable || !OnSystemTrayAvailable())
     return;
   hide();
@@ -378,6 +381,8 @@ void TMainForm::PageControlMiddleClick(int AIndex)
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+  if (AWatched == FHandOverModal && AEvent->type() == QEvent::Hide)
+    ModalClosed();
   if (AWatched == PageControl->tabBar() && AEvent->type() == QEvent::MouseButtonPress)
   {
     const auto* mouse = static_cast<QMouseEvent*>(AEvent);

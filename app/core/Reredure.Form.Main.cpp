@@ -18,6 +18,7 @@
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -447,13 +448,15 @@ void TMainForm::ProcessHandOver()
   FHandingOver = true;
   while (!FHandOvers.empty())
   {
+    if (QWidget* modal = QApplication::activeModalWidget())
+    {
+      HandOverAfterModal(*modal);
+      break;
+    }
     const THandOver next = std::move(FHandOvers.front());
     FHandOvers.pop_front();
     if (next.Restore)
-    {
-      show();
-      BringToFront();
-    }
+      TrayIconClick();
     else
     {
       FCopyDataFileName = next.Text;
@@ -461,6 +464,42 @@ void TMainForm::ProcessHandOver()
     }
   }
   FHandingOver = false;
+}
+
+void TMainForm::HandOverAfterModal(QWidget& AModal)
+{
+  // The window comes to the front at once, with the dialog over it. The texts wait
+  // until the dialog is closed: they would open connections and change the connection
+  // store under it, where the user may be typing into a profile.
+  if (std::erase_if(FHandOvers, [](const THandOver& AHandOver) { return AHandOver.Restore; }) > 0)
+  {
+    TrayIconClick();
+    AModal.raise();
+    AModal.activateWindow();
+  }
+  if (!FHandOvers.empty() && FHandOverModal != &AModal)
+    WatchModal(&AModal);
+}
+
+void TMainForm::WatchModal(QWidget* AModal)
+{
+  if (FHandOverModal)
+  {
+    FHandOverModal->removeEventFilter(this);
+    disconnect(FHandOverModal, &QObject::destroyed, this, &TMainForm::ModalClosed);
+  }
+  FHandOverModal = AModal;
+  if (!AModal)
+    return;
+  AModal->installEventFilter(this);
+  connect(AModal, &QObject::destroyed, this, &TMainForm::ModalClosed, Qt::QueuedConnection);
+}
+
+void TMainForm::ModalClosed()
+{
+  WatchModal(nullptr);
+  // From the event loop, once the dialog's own loop has ended.
+  QMetaObject::invokeMethod(this, &TMainForm::ProcessHandOver, Qt::QueuedConnection);
 }
 
 void TMainForm::ProcessCopyData()

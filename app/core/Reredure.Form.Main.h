@@ -271,6 +271,11 @@ private:
   void FormDestroy();
   void CreateControls();
   void ProcessHandOver();
+  // Texts handed over while a modal window is up wait until it is closed.
+  void HandOverAfterModal(QWidget& AModal);
+  // Hears when AModal is hidden or gone, and no longer of the one before.
+  void WatchModal(QWidget* AModal);
+  void ModalClosed();
   void BringToFront();
   void OpenConnectionTabs(TConnections AConnections);
   void CreateViewButtons();
@@ -312,6 +317,7 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   std::deque<THandOver> FHandOvers;
+  QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;
   TSkinSettings FSkinSettings;
   bool FSplitViewOpened = true;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// How long a start whose hand-over failed waits for the running instance to end.
+constexpr int ClosingInstanceWaitMs = 2000;
+
 // The setting counts only with the settings file in use and without "-mi".
 void ReadAllowMultipleInstances()
 {
@@ -67,11 +70,11 @@ int RunProgram(int& argc, char* argv[])
     if (!StartupSettings().AllowMultipleInstances)
     {
       instance = std::make_unique<TInstanceServer>();
-      if (!instance->TryLock())
-      {
-        SendCommandLineToFirstInstance(QCoreApplication::arguments());
+      // A running instance that does not take the hand-over may be closing: once it has
+      // ended, this start takes its place rather than losing its files.
+      if (!instance->TryLock() && (SendCommandLineToFirstInstance(QCoreApplication::arguments()) ||
+                                   !instance->TryLock(ClosingInstanceWaitMs)))
         return 0;
-      }
       instance->Listen();
     }
     return RunFirstInstance(application, instance.get());

@@ -128,12 +128,12 @@ TInstanceServer::~TInstanceServer()
     FServer->close();
 }
 
-bool TInstanceServer::TryLock()
+bool TInstanceServer::TryLock(int ATimeoutMs)
 {
   FLock = std::make_unique<QLockFile>(LockFileName());
   // Only a lock whose process has ended is stale, however old it is.
   FLock->setStaleLockTime(0);
-  if (FLock->tryLock(0))
+  if (FLock->tryLock(ATimeoutMs))
     return true;
   if (FLock->error() != QLockFile::LockFailedError)
     throw Exception(QStringLiteral("Can't create the instance lock ") + LockFileName());

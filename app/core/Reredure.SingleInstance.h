@@ -72,10 +72,10 @@ public:
   explicit TInstanceServer(QObject* AParent = nullptr);
   ~TInstanceServer() override;
 
-  // False when a running instance holds the lock. A lock left by a process that no
-  // longer runs is cleared and taken. Raises Exception when the lock file cannot be
-  // made at all.
-  bool TryLock();
+  // False when a running instance holds the lock, after waiting up to ATimeoutMs for it
+  // to end. A lock left by a process that no longer runs is cleared and taken. Raises
+  // Exception when the lock file cannot be made at all.
+  bool TryLock(int ATimeoutMs = 0);
   // Listens for further instances, removing a socket file that a crashed instance
   // left. Raises Exception when the socket cannot be opened.
   void Listen();

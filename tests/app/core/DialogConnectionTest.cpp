@@ -9,7 +9,9 @@
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageDialog.h"
+#include "platform/StringList.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -410,6 +413,62 @@ TEST_F(DialogConnectionTest, CancelStillStoresTheEdit)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Stored(QStringLiteral("Connections"), QStringLiteral("ALIAS1")), QStringLiteral("After"));
   EXPECT_EQ(Field(guid, "PROFILE"), QStringLiteral("After"));
+}
+
+// The side bar's buttons, the menu and Escape leave the focus in the edit: what was
+// typed there must still reach the row.
+TEST_F(DialogConnectionTest, TypedProfileIsKeptWhenTheFocusStaysInItsEdit)
+{
+  const struct
+  {
+    const char* Name;
+    std::function<void(TConnectionDialog&)> Act;
+    int AddedRows;
+  } cases[] = {
+    {"Add button",
+     [](TConnectionDialog& ADialog) {
+       for (QToolButton* button : ADialog.SideBar->findChildren<QToolButton*>())
+         if (button->defaultAction() == ADialog.ActionAdd)
+           QTest::mouseClick(button, Qt::LeftButton);
+     },
+     2},
+    {"Add connection in the menu", [](TConnectionDialog& ADialog) { ADialog.ActionAddConnection->trigger(); }, 2},
+    {"Clone", [](TConnectionDialog& ADialog) { ADialog.ActionClone->trigger(); }, 2},
+    {"Escape", [](TConnectionDialog& ADialog) { QTest::keyClick(ADialog.EditProfile, Qt::Key_Escape); }, 1},
+    {"Export connections in the menu",
+     [this](TConnectionDialog& ADialog) {
+       const QString exported = FFiles.filePath(QStringLiteral("exported.ini"));
+       const TFileDialogHandler previous =
+         SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, exported, 1}; });
+       ADialog.PopupMenuMain->popup(ADialog.mapToGlobal(QPoint(10, 10)));
+       ADialog.ActionExport->trigger();
+       ADialog.PopupMenuMain->hide();
+       SetFileDialogHandler(previous);
+       TStringList stored;
+       TIniFile(exported).ReadSectionValues(QStringLiteral("Connections"), stored);
+       EXPECT_TRUE(stored.Text().contains(QStringLiteral("Typed Export"))) << stored.Text().toStdString();
+     },
+     1},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const int rows = Table().RecordCount();
+    const QString typed = QStringLiteral("Typed ") + QLatin1String(c.Name);
+    const QString guid = Add({QStringLiteral("Before"), QString(), QStringLiteral("/x.fdb"), QStringLiteral("srv")});
+    TConnectionDialog& dialog = Show();
+    ASSERT_TRUE(Table().Locate(QStringLiteral("GUID"), guid));
+    dialog.EditProfile->setFocus();
+    dialog.EditProfile->selectAll();
+    QTest::keyClicks(dialog.EditProfile, typed);
+    c.Act(dialog);
+    EXPECT_EQ(Field(guid, "PROFILE"), typed);
+    Close(dialog);
+    EXPECT_EQ(Table().RecordCount(), rows + c.AddedRows);
+    TStringList stored;
+    TIniFile(FFolder.IniFile()).ReadSectionValues(QStringLiteral("Connections"), stored);
+    EXPECT_TRUE(stored.Text().contains(typed)) << stored.Text().toStdString();
+  }
 }
 
 TEST_F(DialogConnectionTest, CloneGetsANewGuidAndIsFoundPastTheSearch)

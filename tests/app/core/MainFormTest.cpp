@@ -10,10 +10,12 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/Pictures.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -288,6 +290,56 @@ TEST_F(MainFormTest, TextWithoutAConnectionTabIsDroppedAndTheWindowComesBack)
   EXPECT_TRUE(Tabs().Opened.empty());
   EXPECT_FALSE(form.isMinimized());
   EXPECT_EQ(form.CopyDataFileName(), QStringLiteral("select 1 from rdb$database"));
+}
+
+TEST_F(MainFormTest, TextsHandedOverUnderModalWindowsWaitForTheLastToCloseOrGo)
+{
+  TMainForm& form = CreateForm();
+  const auto showModal = [&form] {
+    auto* dialog = new QDialog(&form);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    return dialog;
+  };
+  QDialog* outer = showModal();
+  form.WMCopyData(QStringLiteral("/db/one.fdb"));
+  QDialog* inner = showModal();
+  form.WMCopyData(QStringLiteral("/db/two.fdb"));
+  inner->hide();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Tabs().Opened.empty());
+  // The outer window goes without being hidden first.
+  delete outer;
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Tabs().Opened.size() == 2; }, 5000));
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/one.fdb"), QStringLiteral("/db/two.fdb")}));
+  delete inner;
+  form.WMCopyData(QStringLiteral("/db/three.fdb"));
+  EXPECT_EQ(Tabs().Opened.size(), 3u);
+}
+
+TEST_F(MainFormTest, FurtherStartBringsTheWindowBackFromTheTaskBarAndFromTheTray)
+{
+  TMainForm& form = CreateForm();
+  form.OnSystemTrayAvailable = [] { return true; };
+  for (const bool tray : {false, true})
+    // The restore may also come before the minimize has gone on into the tray.
+    for (const bool settled : {true, false})
+    {
+      SCOPED_TRACE(std::string(tray ? "tray" : "task bar") + (settled ? "" : ", restored at once"));
+      OptionsContainer()->SetMinimizeToSystemTray(tray);
+      form.showMinimized();
+      if (settled)
+      {
+        QTRY_VERIFY(form.isVisible() != tray);
+        ASSERT_EQ(form.TrayIcon->isVisible(), tray);
+      }
+      form.WMWindowStateNormal();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_FALSE(form.isMinimized());
+      EXPECT_FALSE(form.TrayIcon->isVisible());
+    }
+  OptionsContainer()->SetMinimizeToSystemTray(false);
 }
 
 TEST_F(MainFormTest, CloseThatMinimizesStillWritesTheSettings)

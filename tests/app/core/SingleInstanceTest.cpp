@@ -1,5 +1,7 @@
 #include "app/core/Reredure.SingleInstance.h"
 
+#include "app/core/Reredure.Dialog.Connection.h"
+#include "controls/MyControl.Edit.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/support/CurrentFolderScope.h"
 #include "tests/support/QStringPrint.h"
@@ -180,6 +182,8 @@ protected:
     return QTest::qWaitFor([&] { return ReadSetting(QStringLiteral("Connections"), QStringLiteral("ALIAS1")) == AProfile; }, 60000);
   }
 
+  QProcess& StartRunningProgram();
+
   QLocalSocket& Connect()
   {
     auto* socket = new QLocalSocket(FServer.get());
@@ -239,6 +243,44 @@ TEST_F(SingleInstanceTest, TextsSentWhileTheFirstInstanceStartsAreActedOnAfterIt
   FServer->SetOnMessage(nullptr);
 }
 
+// The user is typing into a profile of the connection manager when a further start
+// hands over a database file: the file opens once the dialog is closed, and what was
+// typed is kept.
+TEST_F(SingleInstanceTest, TextsHandedOverWhileADialogIsOpenWaitForItAndItsEditsAreKept)
+{
+  const QString guid = AddProfile(QStringLiteral("/db/kept.fdb"));
+  TMainForm& form = CreateForm();
+  StartFirstInstance().SetOnMessage([&form](bool ARestore, const QString& AText) {
+    if (ARestore)
+      form.WMWindowStateNormal();
+    else
+      form.WMCopyData(AText);
+  });
+  form.showMinimized();
+  TConnectionDialog& dialog = *ConnectionDialog();
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+  dialog.EditProfile->setFocus();
+  dialog.EditProfile->selectAll();
+  QTest::keyClicks(dialog.EditProfile, QStringLiteral("Typed"));
+
+  QProcess& second = StartProgram({QStringLiteral("/db/handed.fdb"), QStringLiteral("/db/other.fdb")});
+  WaitForEnd(second);
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(Tabs().Opened.empty());
+  EXPECT_EQ(dialog.EditProfile->text(), QStringLiteral("Typed"));
+
+  dialog.reject();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Tabs().Opened.size() == 2; }, 5000));
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/handed.fdb"), QStringLiteral("/db/other.fdb")}));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), guid));
+  EXPECT_EQ(Store().FConnectionFieldPROFILE->AsString(), QStringLiteral("Typed"));
+  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 3);
+  FServer->SetOnMessage(nullptr);
+}
+
 TEST_F(SingleInstanceTest, LockAndSocketLeftByACrashedInstanceDoNotBlockTheStart)
 {
   // A lock file naming a process that has ended, and a socket file nobody listens on.
@@ -266,6 +308,58 @@ TEST_F(SingleInstanceTest, LockAndSocketLeftByACrashedInstanceDoNotBlockTheStart
   QProcess& second = StartProgram({QStringLiteral("/db/a.fdb")});
   WaitForEnd(second);
   EXPECT_EQ(FReceived, (TMessages{{true, QString()}, {false, QStringLiteral("/db/a.fdb")}}));
+}
+
+// A real first instance, with no connection manager at its start.
+QProcess& SingleInstanceTest::StartRunningProgram()
+{
+  WriteSetting(QStringLiteral("Options"), QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+  QProcess& first = StartProgram({});
+  EXPECT_TRUE(QTest::qWaitFor(
+    [] {
+      QLocalSocket probe;
+      probe.connectToServer(SingleInstance::ServerName());
+      return probe.waitForConnected(100);
+    },
+    60000));
+  return first;
+}
+
+TEST_F(SingleInstanceTest, RunningProgramOpensAFileWithBlanksAndOtherLettersInItsName)
+{
+  QProcess& first = StartRunningProgram();
+  QTemporaryDir folder;
+  const QString name = QStringLiteral("Продажи 2024 販売 \U0001F600.fdb");
+  QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+  const TCurrentFolderScope current(folder.path());
+  WaitForEnd(StartProgram({name}));
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("Продажи 2024 販売 \U0001F600")));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("DATABASE1")), folder.filePath(name));
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, ProgramThatWasKilledDoesNotKeepTheNextStartFromRunning)
+{
+  QProcess& killed = StartRunningProgram();
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished());
+  ASSERT_TRUE(QFile::exists(SingleInstance::LockFileName()));
+  ASSERT_TRUE(QFile::exists(SingleInstance::ServerName()));
+  QProcess& next = StartProgram({QStringLiteral("/db/next.fdb")});
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("next")));
+  EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+// The running instance is closing: it holds its lock a moment longer but takes no more
+// hand-overs. The further start runs once it has ended, instead of doing nothing.
+TEST_F(SingleInstanceTest, StartWhileTheRunningInstanceClosesRunsOnceItHasEnded)
+{
+  StartFirstInstance(false);
+  QProcess& next = StartProgram({QStringLiteral("/db/late.fdb")});
+  QTest::qWait(1000);
+  FServer.reset();
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("late")));
+  EXPECT_EQ(next.state(), QProcess::Running);
 }
 
 TEST_F(SingleInstanceTest, HeldLockIsNotTakenTwice)

@@ -80,7 +80,7 @@ private:
   void Flush();
 
   std::unique_ptr<QFileDevice> FFile;
-  // The file as the one or the other, when it is.
+  // FFile as what it is: the file named, or the temporary one; neither for a device.
   QSaveFile* FNamed = nullptr;
   QTemporaryFile* FTemporary = nullptr;
   const TEncoding& FEncoding;

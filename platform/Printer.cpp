@@ -76,7 +76,9 @@ void TPrinter::BeginDoc()
       FDevice->outputFormat() == QPrinter::PdfFormat && !target.filePath().isEmpty() && (!target.exists() || target.isFile()))
   {
     FTargetFileName = FDevice->outputFileName();
-    FPartFileName = PartFileName(FTargetFileName);
+    // Through a link, the file it points to is the one replaced.
+    FReplacedFileName = target.exists() ? target.canonicalFilePath() : FTargetFileName;
+    FPartFileName = PartFileName(FReplacedFileName);
     FDevice->setOutputFileName(FPartFileName);
   }
   auto canvas = std::make_unique<QPainter>();
@@ -95,6 +97,7 @@ void TPrinter::EndPartFile()
   QFile::remove(FPartFileName);
   FDevice->setOutputFileName(FTargetFileName);
   FTargetFileName.clear();
+  FReplacedFileName.clear();
   FPartFileName.clear();
 }
 
@@ -121,10 +124,10 @@ void TPrinter::EndDoc()
     throw EPrinter(QStringLiteral("Printer is not ready"));
   if (FTargetFileName.isEmpty())
     return;
-  if (QFile::exists(FTargetFileName))
-    QFile::setPermissions(FPartFileName, QFile::permissions(FTargetFileName));
+  if (QFile::exists(FReplacedFileName))
+    QFile::setPermissions(FPartFileName, QFile::permissions(FReplacedFileName));
   // Replaces the file in one step, where QFile::rename would remove it first.
-  if (std::rename(QFile::encodeName(FPartFileName).constData(), QFile::encodeName(FTargetFileName).constData()) != 0)
+  if (std::rename(QFile::encodeName(FPartFileName).constData(), QFile::encodeName(FReplacedFileName).constData()) != 0)
     throw EFCreateError(FTargetFileName, QString::fromLocal8Bit(std::strerror(errno)));
 }
 

@@ -62,8 +62,10 @@ private:
   std::unique_ptr<QPrinter> FDevice;
   std::unique_ptr<QPainter> FCanvas;
   QString FTitle;
-  // While a PDF document is open: the file it is for, and the file it is written to.
+  // While a PDF document is open: the file it is for, the file that the document
+  // replaces (where a link leads), and the file it is written to.
   QString FTargetFileName;
+  QString FReplacedFileName;
   QString FPartFileName;
   bool FAborted = false;
   bool FHasSystemPrinter = false;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -167,6 +168,25 @@ TEST(Print, AnAbortedJobKeepsTheExistingDocument)
   print->Print(1, -1);
   EXPECT_EQ(pdf.PageCount(), print->PageCount());
   EXPECT_EQ(QDir(pdf.Folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("printed.pdf")});
+}
+
+// Printed to a link, the document replaces the file the link leads to; the link stays.
+TEST(Print, APrintThroughALinkReplacesTheFileItLeadsTo)
+{
+  TPdfOutput pdf;
+  const QString real = pdf.Folder.filePath(QStringLiteral("real.pdf"));
+  {
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 printed last week");
+  }
+  ASSERT_TRUE(QFile::link(real, pdf.FileName));
+  auto print = MakePrint(NumberedText(5));
+  print->Print(1, -1);
+  EXPECT_TRUE(QFileInfo(pdf.FileName).isSymLink());
+  EXPECT_EQ(pdf.PageCount(), 1);
+  EXPECT_TRUE(ReadFile(real).startsWith("%PDF-1.4\n")) << ReadFile(real).left(20).toStdString();
+  EXPECT_EQ(QDir(pdf.Folder.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST(Print, SelectedOnlyWithoutSelectionDoesNothing)

@@ -19,7 +19,9 @@ public:
 
 // The program's printer: the current print device and its document cycle of begin,
 // new page, end and abort, with the canvas that draws on the current page. The device
-// is a system printer, or a PDF file once an output file name is set.
+// is a system printer, or a PDF file once an output file name is set. A PDF document is
+// written to a file of its own beside that file, which takes its place only when the
+// document ends: a job that is cancelled or fails leaves an existing file as it was.
 class TPrinter : public QObject
 {
 public:
@@ -43,8 +45,9 @@ public:
   // when the device cannot start one.
   void BeginDoc();
   void NewPage();
+  // EFCreateError when the PDF document cannot take the place of the file.
   void EndDoc();
-  // Cancels the open document; a PDF file that was begun is removed.
+  // Cancels the open document; the PDF document begun is removed.
   void Abort();
   bool Printing() const noexcept { return FCanvas != nullptr; }
   bool Aborted() const noexcept { return FAborted; }
@@ -53,10 +56,17 @@ public:
 
 private:
   void CheckPrinting() const;
+  // Points the device back at the file the user chose, once the document is closed.
+  void EndPartFile();
 
   std::unique_ptr<QPrinter> FDevice;
   std::unique_ptr<QPainter> FCanvas;
   QString FTitle;
+  // While a PDF document is open: the file it is for, the file that the document
+  // replaces (where a link leads), and the file it is written to.
+  QString FTargetFileName;
+  QString FReplacedFileName;
+  QString FPartFileName;
   bool FAborted = false;
   bool FHasSystemPrinter = false;
 };

@@ -209,6 +209,7 @@ TIBCSQL& TDocumentBuilder::Statement(const QString& ASQL)
 QStringList TDocumentBuilder::CreateDocument(bool AColor)
 {
   QStringList list;
+  FCancelled = false;
   const auto done = qScopeGuard([this] { FStatements.clear(); });
   try
   {
@@ -314,7 +315,8 @@ void TDocumentBuilder::AddSections(QStringList& AList)
       progress->GaugeAddProgress(1);
     }
   }
-  if (progress->Cancelled())
+  FCancelled = progress->Cancelled();
+  if (FCancelled)
     AList.clear();
   FDescriptions.clear();
 }

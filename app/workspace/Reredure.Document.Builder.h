@@ -38,6 +38,8 @@ public:
   // LF. AColor takes the colours from the skin. Empty when the object list cannot be
   // read (the error has been shown); the "Cancelled" page when the user cancelled.
   QStringList CreateDocument(bool AColor);
+  // Whether the user cancelled the latest build.
+  bool Cancelled() const noexcept { return FCancelled; }
   // The table of contents of the latest build, in HTML.
   const QStringList& TableOfContents() const noexcept { return FTOC; }
   // The outline of the latest build.
@@ -86,6 +88,7 @@ private:
   TConnection& FConnection;
   QString FObjectsSQL;
   std::vector<TObjectRow> FRows;
+  bool FCancelled = false;
   QStringList FTOC;
   std::vector<TDocumentOutlineItem> FOutline;
   std::map<QString, QString> FDescriptions;

@@ -305,6 +305,10 @@ void TDocumentFrame::SaveAsPDF(const QString& AFileName)
 {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  const QString html = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(false));
+  const QStringList lines = FBuilder->CreateDocument(false);
+  // A build that was cancelled, or failed with its error shown, leaves the file as it was.
+  if (lines.isEmpty() || FBuilder->Cancelled())
+    return;
+  const QString html = TDocumentBuilder::JoinLines(lines);
   WriteFileSafely(AFileName, [&html](QSaveFile& AFile) { WriteDocumentPDF(html, AFile); });
 }

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace {
@@ -25,22 +27,30 @@ TScriptWriter::TScriptWriter(const QString& AFileName, const QString& ATemporary
     auto file = std::make_unique<QTemporaryFile>(QDir(ATemporaryFolder).filePath(QStringLiteral("XXXXXX.sql")));
     if (!file->open())
       throw EFCreateError(file->fileTemplate(), file->errorString());
+    FTemporary = file.get();
     FFile = std::move(file);
   }
-  else
+  else if (const QFileInfo target(AFileName); target.exists() && !target.isFile())
   {
+    // A device or a pipe takes the script as it comes: there is no file to keep, and a
+    // file put in its place would hide it.
     FFile = std::make_unique<QFile>(AFileName);
     if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw EFCreateError(AFileName, FFile->errorString());
   }
+  else
+  {
+    auto file = std::make_unique<QSaveFile>(AFileName);
+    if (!file->open(QIODevice::WriteOnly))
+      throw EFCreateError(AFileName, file->errorString());
+    FNamed = file.get();
+    FFile = std::move(file);
+  }
   FBuffer.reserve(BufferSize + 4096);
 }
 
-TScriptWriter::~TScriptWriter()
-{
-  if (FFile && FFile->isOpen())
-    FFile->close();
-}
+// A named file not closed is dropped by its device; a temporary file removes itself.
+TScriptWriter::~TScriptWriter() = default;
 
 QString TScriptWriter::FileName() const
 {
@@ -110,6 +120,12 @@ void TScriptWriter::Close()
   for (; FEmptyLines > 0; --FEmptyLines)
     FBuffer += LineBreak;
   Flush();
+  if (FNamed)
+  {
+    if (!FNamed->commit())
+      throw EFCreateError(FNamed->fileName(), FNamed->errorString());
+    return;
+  }
   if (!FFile->flush())
     throw EWriteError(FFile->errorString());
   FFile->close();
@@ -118,9 +134,13 @@ void TScriptWriter::Close()
 void TScriptWriter::Remove()
 {
   FBuffer.resize(0);
-  if (FFile->isOpen())
-    FFile->close();
-  FFile->remove();
+  if (FNamed && FNamed->isOpen())
+    FNamed->cancelWriting();
+  else if (FTemporary)
+  {
+    FTemporary->close();
+    FTemporary->remove();
+  }
 }
 
 QString TScriptWriter::TWrittenLines::Strings(int AIndex) const

@@ -7,13 +7,17 @@
 
 #include <memory>
 
-class QFile;
+class QFileDevice;
+class QSaveFile;
+class QTemporaryFile;
 class TEncoding;
 
 // The file a script view writes its script into: lines ended by CR LF, encoded in the
 // connection's character set, gathered in a buffer and written in large pieces. Without
-// a file name it is a temporary file, readable by its owner only, in the folder given;
-// it is removed when the writer goes unless Keep was called.
+// a file name it is a temporary file, readable by its owner only, in the folder given,
+// removed when the writer goes. A file named is written beside it and takes its place
+// only on Close: a script cancelled or cut short by an error leaves a file of that name
+// as it was.
 class TScriptWriter
 {
 public:
@@ -46,7 +50,8 @@ public:
 
   // Writes what is buffered and closes the file; it stays unless Remove follows.
   void Close();
-  // The file goes, whether written in full or not.
+  // The temporary file goes; a named file not yet closed leaves the file of its name as
+  // it was, and one closed stays. A device named is left alone.
   void Remove();
 
   // A list whose every added string is written as a line at once, so that a long list
@@ -74,7 +79,10 @@ private:
 
   void Flush();
 
-  std::unique_ptr<QFile> FFile;
+  std::unique_ptr<QFileDevice> FFile;
+  // FFile as what it is: the file named, or the temporary one; neither for a device.
+  QSaveFile* FNamed = nullptr;
+  QTemporaryFile* FTemporary = nullptr;
   const TEncoding& FEncoding;
   QByteArray FBuffer;
   qint64 FWritten = 0;

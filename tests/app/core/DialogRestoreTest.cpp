@@ -6,6 +6,7 @@
 #include "tests/app/core/ServiceDialogFixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 
@@ -183,6 +184,40 @@ TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
   EXPECT_FALSE(open->Connected());
   EXPECT_EQ(FMessages.Messages().size(), 1u);
   EXPECT_EQ(RowsAndDrop(target), FRows);
+}
+
+TEST_F(DialogRestoreTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
+{
+  const QString target = FilePath(QStringLiteral("-cancelled.fdb"));
+  TProgressCloser closer([](TProgressDialog& AProgress) { QTest::mouseClick(AProgress.Button, Qt::LeftButton); });
+  TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  TRestoreDialog::Open({}, NoOpenWork);
+  ASSERT_TRUE(closer.Record.Seen);
+  EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore cancelled. The server still finishes the restore it started."));
+  EXPECT_EQ(closer.Record.Button, QStringLiteral("OK"));
+  EXPECT_TRUE(FMessages.Messages().empty());
+
+  // What the message says is so: the engine finishes the restore after the detach, and
+  // the database then holds every row.
+  QElapsedTimer waited;
+  waited.start();
+  QStringList rows;
+  while (waited.elapsed() < 60000)
+  {
+    try
+    {
+      rows = RowsAndDrop(target);
+      break;
+    }
+    catch (const EIBCError&)
+    {
+      QTest::qWait(100);
+    }
+  }
+  EXPECT_EQ(rows, FRows);
 }
 
 TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)

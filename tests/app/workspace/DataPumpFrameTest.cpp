@@ -455,6 +455,28 @@ TEST_F(DataPumpFrameTest, ACancelInEachSectionLeavesNoFile)
   }
 }
 
+// The file chosen is written beside the one of that name, which a cancelled run leaves
+// as it was.
+TEST_F(DataPumpFrameTest, ACancelledRunKeepsTheFileOfTheNameChosen)
+{
+  const QString chosen = FFolder.Path(QStringLiteral("chosen.sql"));
+  const QByteArray previous("-- the data pump of last week\r\n");
+  {
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(previous);
+  }
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, chosen, 1}; });
+  OptionsContainer()->SetDataPumpSaveToFile(true);
+  SetSwitches(AllSections);
+  const TCancelAtMessage cancel(QStringLiteral("Generating table \"A\" data..."), 1);
+  TDataPumpFrame& frame = Make(*GoldenDatabase);
+  EXPECT_TRUE(cancel.Pressed());
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Cancelled"));
+  EXPECT_EQ(ReadTestFile(chosen), previous);
+  EXPECT_EQ(QDir(FFolder.Path(QString())).entryList({QStringLiteral("*.sql*")}, QDir::Files), QStringList{QStringLiteral("chosen.sql")});
+}
+
 TEST_F(DataPumpFrameTest, AFailingTableIsReportedAndTheNextFollows)
 {
   const TFirebirdTestDatabase database;

@@ -731,25 +731,38 @@ TEST_F(DocumentFrameTest, DatabaseWithoutUserObjectsHasNoSections)
   EXPECT_TRUE(HtmlFaults(host.Text()).isEmpty());
 }
 
+// Presses Cancel on the progress window of the next build as soon as it handles
+// messages: a clock a second further on each reading makes it do so at its first step.
+class TCancelNextBuild
+{
+public:
+  TCancelNextBuild() : FPrevious(SetTickCountSource([this] { return FNow += 1000; }))
+  {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = dynamic_cast<TProgressDialog*>(widget))
+        {
+          progress->ActionCancelExecute();
+          FTimer.stop();
+        }
+    });
+    FTimer.start(0);
+  }
+  ~TCancelNextBuild() { SetTickCountSource(FPrevious); }
+
+private:
+  quint32 FNow = 0;
+  TTickCountSource FPrevious;
+  QTimer FTimer;
+};
+
 TEST_F(DocumentFrameTest, CancelShowsTheCancelledPage)
 {
   TDocumentHost host(*FixtureDatabase, false);
-  // A clock a second further on each reading: the progress window handles messages at
-  // its first step, and Cancel is pressed then.
-  quint32 now = 0;
-  const TTickCountSource previous = SetTickCountSource([&now] { return now += 1000; });
-  const auto restore = qScopeGuard([&previous] { SetTickCountSource(previous); });
-  QTimer cancel;
-  QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* progress = dynamic_cast<TProgressDialog*>(widget))
-      {
-        progress->ActionCancelExecute();
-        cancel.stop();
-      }
-  });
-  cancel.start(0);
-  host.Document->SetVisible(true);
+  {
+    const TCancelNextBuild cancel;
+    host.Document->SetVisible(true);
+  }
   const QString text = host.Text();
   EXPECT_TRUE(text.contains(QStringLiteral("<body style=\"color: #111; background-color: #fff\">\r\nCancelled\r\n<script")));
   EXPECT_FALSE(text.contains(QStringLiteral("<h1>")));
@@ -758,6 +771,32 @@ TEST_F(DocumentFrameTest, CancelShowsTheCancelledPage)
   const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
   Save(*host.Document, fileName, 1);
   EXPECT_TRUE(QString::fromUtf8(ReadTestFile(fileName)).contains(QStringLiteral("Cancelled")));
+}
+
+// The PDF export builds the document again; cancelled, it writes nothing, and a PDF of
+// that name stays as it was.
+TEST_F(DocumentFrameTest, CancelledPdfExportKeepsTheExistingFile)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.pdf"));
+  {
+    QFile existing(fileName);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("%PDF-1.4 the report of last week");
+  }
+  TMessageCapture messages;
+  {
+    const TCancelNextBuild cancel;
+    Save(*host.Document, fileName, 2);
+  }
+  EXPECT_EQ(ReadTestFile(fileName), QByteArray("%PDF-1.4 the report of last week"));
+  EXPECT_EQ(QDir(FFiles.path()).entryList(QDir::Files), QStringList{QStringLiteral("Document.pdf")});
+  EXPECT_TRUE(messages.Messages().empty());
+  // Not cancelled, the export replaces it.
+  Save(*host.Document, fileName, 2);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(fileName), QPdfDocument::Error::None);
+  EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("DATABASE DOCUMENT")));
 }
 
 TEST_F(DocumentFrameTest, ViewLoadsNothingFromOutside)

@@ -374,6 +374,27 @@ TEST_F(SourceFrameTest, ACancelInEachSectionLeavesCancelledAndNoFile)
   }
 }
 
+// The file chosen is written beside the one of that name, which a cancelled run leaves
+// as it was.
+TEST_F(SourceFrameTest, ACancelledRunKeepsTheFileOfTheNameChosen)
+{
+  const QString chosen = FFolder.Path(QStringLiteral("chosen.sql"));
+  const QByteArray previous("-- the source of last week\r\n");
+  {
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(previous);
+  }
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, chosen, 1}; });
+  OptionsContainer()->SetSourceSaveToFile(true);
+  const TCancelAtStep cancel(2);
+  TSourceFrame& frame = Make(*Fixture);
+  EXPECT_TRUE(cancel.Pressed());
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Cancelled"));
+  EXPECT_EQ(ReadTestFile(chosen), previous);
+  EXPECT_EQ(QDir(FFolder.Path(QString())).entryList({QStringLiteral("*.sql*")}, QDir::Files), QStringList{QStringLiteral("chosen.sql")});
+}
+
 TEST_F(SourceFrameTest, AFileThatCannotBeWrittenIsReported)
 {
   SetFileDialogHandler([&](const TFileDialogRequest&) {

@@ -1,6 +1,7 @@
 #include "PrintFixture.h"
 #include "HighlighterTestFiles.h"
 
+#include "platform/Exception.h"
 #include "platform/Printer.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "tests/support/PdfOutput.h"
@@ -8,6 +9,8 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -29,6 +32,12 @@ std::ostream& operator<<(std::ostream& AStream, const TStatus& AValue)
 {
   const char* names[] = {"psBegin", "psNewPage", "psEnd"};
   return AStream << names[AValue.Status] << "(" << AValue.Page << ")";
+}
+
+QByteArray ReadFile(const QString& AFileName)
+{
+  QFile file(AFileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The rows of every page, without empty ones.
@@ -124,6 +133,60 @@ TEST(Print, AnAbortCancelsTheJobAtOnce)
   EXPECT_GT(printedLines, 0);
   EXPECT_FALSE(Printer()->Printing());
   EXPECT_FALSE(QFile::exists(pdf.FileName)) << "a cancelled job leaves no document";
+}
+
+// A job cancelled, or ended by an error of a page, leaves a PDF of that name as it was and
+// nothing beside it; one that ends replaces it.
+TEST(Print, AnAbortedJobKeepsTheExistingDocument)
+{
+  TPdfOutput pdf;
+  const QByteArray existing("%PDF-1.4 printed last week");
+  {
+    QFile file(pdf.FileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(existing);
+  }
+  auto print = MakePrint(NumberedText(200));
+  print->OnPrintStatus = [](TRodiziziPrint*, TRodiziziPrintStatus AStatus, int APage, bool& AAbort) {
+    AAbort = AStatus == psNewPage && APage == 2;
+  };
+  print->Print(1, -1);
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_EQ(ReadFile(pdf.FileName), existing);
+  print->OnPrintStatus = nullptr;
+  print->OnPrintLine = [](TRodiziziPrint*, int ALine, int) {
+    if (ALine == 100)
+      throw Exception(QStringLiteral("paint failed"));
+  };
+  EXPECT_THROW(print->Print(1, -1), Exception);
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_EQ(ReadFile(pdf.FileName), existing);
+  EXPECT_EQ(QDir(pdf.Folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("printed.pdf")});
+  EXPECT_EQ(Printer()->PrinterName(), pdf.FileName);
+
+  print->OnPrintLine = nullptr;
+  print->Print(1, -1);
+  EXPECT_EQ(pdf.PageCount(), print->PageCount());
+  EXPECT_EQ(QDir(pdf.Folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("printed.pdf")});
+}
+
+// Printed to a link, the document replaces the file the link leads to; the link stays.
+TEST(Print, APrintThroughALinkReplacesTheFileItLeadsTo)
+{
+  TPdfOutput pdf;
+  const QString real = pdf.Folder.filePath(QStringLiteral("real.pdf"));
+  {
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 printed last week");
+  }
+  ASSERT_TRUE(QFile::link(real, pdf.FileName));
+  auto print = MakePrint(NumberedText(5));
+  print->Print(1, -1);
+  EXPECT_TRUE(QFileInfo(pdf.FileName).isSymLink());
+  EXPECT_EQ(pdf.PageCount(), 1);
+  EXPECT_TRUE(ReadFile(real).startsWith("%PDF-1.4\n")) << ReadFile(real).left(20).toStdString();
+  EXPECT_EQ(QDir(pdf.Folder.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST(Print, SelectedOnlyWithoutSelectionDoesNothing)

@@ -1,0 +1,187 @@
+// Writes the server refuses: a database set read-only, and a user who may only read.
+// Every change the user makes is told once, kept for another try or a rollback, and
+// nothing is reported as done.
+#include "app/blob/Reredure.Form.BLOBEditor.h"
+#include "app/blob/Reredure.Form.HexEditor.h"
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
+#include "hexeditor/HexEditor.Editor.DB.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Error.h"
+#include "platform/Firebird.Query.h"
+#include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/SQLGeneratorDatabases.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/UserWalk.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ibase.h>
+
+namespace {
+
+const char* const RefusedFixture = R"(
+CREATE TABLE DOCS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BODY BLOB SUB_TYPE 0,
+  BIN CHAR(8) CHARACTER SET OCTETS);
+INSERT INTO DOCS VALUES (1, 'one', x'414243', x'0102030405060708');
+INSERT INTO DOCS VALUES (2, 'two', NULL, NULL);
+CREATE TABLE NOTES (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(20));
+CREATE SEQUENCE S_DOCS;
+GRANT SELECT ON DOCS TO READER;
+GRANT SELECT ON NOTES TO READER;
+COMMIT;
+)";
+
+// Sets the database's access mode as gfix -mode does; no other attachment may be open.
+void SetDatabaseReadOnly(const TFirebirdTestDatabase& ADatabase, bool AReadOnly)
+{
+  const QByteArray user = ADatabase.User().toUtf8();
+  QByteArray dpb;
+  dpb.append(char(isc_dpb_version1));
+  dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+  dpb.append(char(isc_dpb_set_db_readonly)).append(char(1)).append(char(AReadOnly ? 1 : 0));
+  const QByteArray path = ADatabase.Path().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData());
+  ASSERT_FALSE(FirebirdStatusFailed(status)) << FirebirdStatusText(status).toStdString();
+  isc_detach_database(status, &handle);
+}
+
+std::unique_ptr<TConnection> ConnectAs(const TFirebirdTestDatabase& ADatabase, const QString& AUser)
+{
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(ADatabase.Path());
+  connection->SetUsername(AUser);
+  connection->Options().Protocol = TIBCProtocol::Local;
+  connection->Options().Charset = QStringLiteral("UTF8");
+  connection->SetEncoding(TEncoding::UTF8());
+  connection->Connect();
+  return connection;
+}
+
+// One way the server refuses writes: the connection to use and the refusal of an update
+// of DOCS as the error box shows it.
+struct TRefusal
+{
+  const char* Name;
+  std::function<std::unique_ptr<TConnection>()> Connect;
+  QString Update;
+};
+
+class WriteRefusedTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    ReadOnly = new TFirebirdTestDatabase();
+    Rights = new TFirebirdTestDatabase();
+    for (TFirebirdTestDatabase* database : {ReadOnly, Rights})
+      RunFirebirdTestScript(*OpenGeneratorConnection(*database), QString::fromUtf8(RefusedFixture));
+    SetDatabaseReadOnly(*ReadOnly, true);
+  }
+  static void TearDownTestSuite()
+  {
+    SetDatabaseReadOnly(*ReadOnly, false);
+    delete std::exchange(ReadOnly, nullptr);
+    delete std::exchange(Rights, nullptr);
+  }
+
+  WriteRefusedTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  }
+  ~WriteRefusedTest() override { FreeOptionsContainer(); }
+
+  static std::vector<TRefusal> Refusals()
+  {
+    return {{"read-only database", [] { return OpenGeneratorConnection(*ReadOnly); },
+             QStringLiteral("attempted update on read-only database")},
+            {"user who may only read", [] { return ConnectAs(*Rights, QStringLiteral("READER")); },
+             QStringLiteral("no permission for UPDATE access to TABLE DOCS")}};
+  }
+
+  // What the database holds, read on a connection of its own.
+  static QString Stored(TConnection& AConnection, const QString& ASQL)
+  {
+    auto other = std::make_unique<TConnection>();
+    other->SetDatabase(AConnection.Database());
+    other->SetUsername(QStringLiteral("SYSDBA"));
+    other->Options().Protocol = TIBCProtocol::Local;
+    other->Options().Charset = QStringLiteral("UTF8");
+    other->SetEncoding(TEncoding::UTF8());
+    other->Connect();
+    return WalkValue(*other, ASQL).toString();
+  }
+
+  static TFirebirdTestDatabase* ReadOnly;
+  static TFirebirdTestDatabase* Rights;
+  TSettingsTestFolder Settings;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+};
+
+TFirebirdTestDatabase* WriteRefusedTest::ReadOnly = nullptr;
+TFirebirdTestDatabase* WriteRefusedTest::Rights = nullptr;
+
+TEST_F(WriteRefusedTest, ABlobOrBinaryEditCommittedAtOnceClosesItsDialogAfterOneBoxAndStaysInTheRow)
+{
+  OptionsContainer()->SetDBObjectsAutoCommit(true);
+  for (const TRefusal& refusal : Refusals())
+    for (const QString& field : {QStringLiteral("BODY"), QStringLiteral("BIN")})
+    {
+      SCOPED_TRACE(refusal.Name);
+      SCOPED_TRACE(field.toStdString());
+      auto connection = refusal.Connect();
+      TFrameWindow frames;
+      auto& frame = frames.Make<TDatabaseTablesFrame>(*connection, QStringLiteral("DOCS"));
+      ShowObjectPage(frame, QStringLiteral("Data"));
+      TDataPage& page = frame.DataPage();
+      TIBCQuery& data = page.QueryData();
+      ASSERT_TRUE(data.Active());
+      const QByteArray before = data.FieldByName(field).AsBytes();
+      page.DBGridData->SetSelectedIndex(data.FieldByName(field).Index());
+      bool stayedOpen = false;
+      WhenModalShown([&stayedOpen](QWidget& ADialog) {
+        auto* editor = ADialog.findChild<TDBHexEditor*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(editor, QStringLiteral("7f"));
+        auto* blob = dynamic_cast<TBLOBEditorForm*>(&ADialog);
+        auto* hex = dynamic_cast<THexEditorForm*>(&ADialog);
+        QTest::mouseClick(blob ? blob->ButtonOK : hex->ButtonOK, Qt::LeftButton);
+        // A dialog left open is closed, or the test would wait for it for ever.
+        stayedOpen = ADialog.isVisible();
+        if (stayedOpen)
+          QTest::mouseClick(blob ? blob->ButtonCancel : hex->ButtonCancel, Qt::LeftButton);
+      });
+      TMessageCapture boxes;
+      page.DBGridData->View().setFocus();
+      QTest::keyClick(&page.DBGridData->View(), Qt::Key_Return);
+      EXPECT_EQ(boxes.OnlyText(), refusal.Update);
+      EXPECT_FALSE(stayedOpen);
+      EXPECT_TRUE(data.UpdatesPending()) << "the edit is held in the row";
+      EXPECT_EQ(data.State(), dsBrowse);
+      EXPECT_EQ(data.FieldByName(field).AsBytes().left(1), QByteArray("\x7f"));
+      EXPECT_TRUE(page.ActionCommit->isEnabled());
+      EXPECT_TRUE(page.ActionRollback->isEnabled());
+      EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT COUNT(*) FROM DOCS WHERE ID = 1 AND %1 = x'%2'")
+                                      .arg(field, QString::fromLatin1(before.toHex()))),
+                QStringLiteral("1"));
+      page.ActionRollback->trigger();
+      EXPECT_FALSE(data.UpdatesPending());
+      EXPECT_EQ(data.FieldByName(field).AsBytes(), before);
+    }
+}
+
+} // namespace

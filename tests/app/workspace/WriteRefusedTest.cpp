@@ -18,6 +18,7 @@
 #include "tests/app/core/SQLGeneratorDatabases.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/UserWalk.h"
+#include "tests/app/workspace/WorkspaceHost.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
@@ -181,6 +182,60 @@ TEST_F(WriteRefusedTest, ABlobOrBinaryEditCommittedAtOnceClosesItsDialogAfterOne
       page.ActionRollback->trigger();
       EXPECT_FALSE(data.UpdatesPending());
       EXPECT_EQ(data.FieldByName(field).AsBytes(), before);
+    }
+}
+
+TEST_F(WriteRefusedTest, ClosingATableWhoseCommitIsRefusedKeepsItOpenWithItsChanges)
+{
+  struct TClose
+  {
+    const char* Name;
+    std::function<void(TWorkspaceHost&)> Run;
+  };
+  const std::vector<TClose> closes = {
+    {"Close", [](TWorkspaceHost& AHost) {
+       AHost.Hover(*AHost.Button(QStringLiteral("DOCS")));
+       AHost.Workspace->ActionClose->trigger();
+     }},
+    {"Close all", [](TWorkspaceHost& AHost) { AHost.Workspace->ActionCloseAll->trigger(); }},
+    {"Close all other", [](TWorkspaceHost& AHost) {
+       AHost.Hover(*AHost.Button(QStringLiteral("NOTES")));
+       AHost.Workspace->ActionCloseAllOther->trigger();
+     }},
+  };
+  for (const TRefusal& refusal : Refusals())
+    for (const TClose& close : closes)
+    {
+      SCOPED_TRACE(refusal.Name);
+      SCOPED_TRACE(close.Name);
+      TWorkspaceHost host(refusal.Connect(), QStringLiteral("refused"));
+      host.Open(QStringLiteral("NOTES"), 0);
+      host.Open(QStringLiteral("DOCS"), 0);
+      auto* frame = dynamic_cast<TDatabaseTablesFrame*>(host.Button(QStringLiteral("DOCS"))->DatabaseBaseFrame());
+      ASSERT_NE(frame, nullptr);
+      TIBCQuery& data = frame->DataPage().QueryData();
+      data.Edit();
+      data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("changed"));
+      frame->DataPage().ActionPost->trigger();
+      {
+        TMessageCapture boxes;
+        boxes.Answer(mrYes);
+        close.Run(host);
+        EXPECT_EQ(WalkTexts(boxes), QStringList({"Commit transaction in \"DOCS\" data?", refusal.Update}));
+      }
+      EXPECT_TRUE(host.Captions().contains(QStringLiteral("DOCS")));
+      EXPECT_EQ(host.Button(QStringLiteral("DOCS"))->DatabaseBaseFrame(), frame);
+      EXPECT_TRUE(data.UpdatesPending());
+      EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("changed"));
+      EXPECT_EQ(Stored(*host.Connection, QStringLiteral("SELECT NAME FROM DOCS WHERE ID = 1")), QStringLiteral("one"));
+      {
+        // No gives the changes up, and the table closes.
+        TMessageCapture boxes;
+        boxes.Answer(mrNo);
+        close.Run(host);
+        EXPECT_EQ(WalkTexts(boxes), QStringList({"Commit transaction in \"DOCS\" data?"}));
+      }
+      EXPECT_FALSE(host.Captions().contains(QStringLiteral("DOCS")));
     }
 }
 

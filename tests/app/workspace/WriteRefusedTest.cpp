@@ -6,6 +6,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
@@ -22,6 +23,8 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -237,6 +240,80 @@ TEST_F(WriteRefusedTest, ClosingATableWhoseCommitIsRefusedKeepsItOpenWithItsChan
       }
       EXPECT_FALSE(host.Captions().contains(QStringLiteral("DOCS")));
     }
+}
+
+// With auto commit every posted and deleted row is committed at once: the refusal is
+// told once, and the change stays held in the grid for Commit or Rollback.
+TEST_F(WriteRefusedTest, ARowPostedOrDeletedAndCommittedAtOnceIsToldOnceAndStaysHeld)
+{
+  OptionsContainer()->SetDBObjectsAutoCommit(true);
+  struct TChange
+  {
+    const char* Name;
+    std::function<void(TDataPage&)> Make;
+    QStringList Boxes;
+    qint64 Shown;
+  };
+  for (const TRefusal& refusal : Refusals())
+  {
+    const std::vector<TChange> changes = {
+      {"edit", [](TDataPage& APage) {
+         APage.QueryData().Edit();
+         APage.QueryData().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("changed"));
+         APage.ActionPost->trigger();
+       }, {refusal.Update}, 2},
+      {"insert", [](TDataPage& APage) {
+         APage.ActionInsert->trigger();
+         APage.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+         APage.ActionPost->trigger();
+       }, {QString(refusal.Update).replace(QStringLiteral("UPDATE"), QStringLiteral("INSERT"))}, 3},
+      {"delete", [](TDataPage& APage) { APage.ActionDelete->trigger(); },
+       {QStringLiteral("Delete selected record?"), QString(refusal.Update).replace(QStringLiteral("UPDATE"), QStringLiteral("DELETE"))}, 1},
+    };
+    for (const TChange& change : changes)
+    {
+      SCOPED_TRACE(refusal.Name);
+      SCOPED_TRACE(change.Name);
+      auto connection = refusal.Connect();
+      TFrameWindow frames;
+      auto& frame = frames.Make<TDatabaseTablesFrame>(*connection, QStringLiteral("DOCS"));
+      ShowObjectPage(frame, QStringLiteral("Data"));
+      TDataPage& page = frame.DataPage();
+      {
+        TMessageCapture boxes;
+        boxes.Answer(mrYes);
+        change.Make(page);
+        EXPECT_EQ(WalkTexts(boxes), change.Boxes);
+      }
+      EXPECT_TRUE(page.QueryData().UpdatesPending()) << "the change is held";
+      EXPECT_EQ(page.QueryData().State(), dsBrowse);
+      EXPECT_EQ(page.QueryData().RecordCount(), change.Shown);
+      EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: %1").arg(change.Shown));
+      EXPECT_TRUE(page.ActionCommit->isEnabled());
+      EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT LIST(ID || NAME) FROM DOCS")), QStringLiteral("1one,2two"));
+      page.ActionRollback->trigger();
+      EXPECT_FALSE(page.QueryData().UpdatesPending());
+      EXPECT_EQ(page.QueryData().RecordCount(), 2);
+    }
+  }
+}
+
+TEST_F(WriteRefusedTest, ASequenceValueTheServerRefusesToChangeIsToldAndStays)
+{
+  auto connection = OpenGeneratorConnection(*ReadOnly);
+  TFrameWindow frames;
+  auto& frame = frames.Make<TDatabaseSequencesFrame>(*connection, QStringLiteral("S_DOCS"));
+  ASSERT_EQ(frame.SequenceValue(), 0);
+  WhenModalShown([](QWidget& ADialog) {
+    for (QLineEdit* edit : ADialog.findChildren<QLineEdit*>())
+      edit->setText(QStringLiteral("41"));
+    QTest::keyClick(&ADialog, Qt::Key_Return);
+  });
+  TMessageCapture boxes;
+  frame.ActionChangeSequenceValue->trigger();
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Dynamic SQL Error\nattempted update on read-only database"));
+  EXPECT_EQ(frame.SequenceValue(), 0);
+  EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT GEN_ID(S_DOCS, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
 }
 
 } // namespace

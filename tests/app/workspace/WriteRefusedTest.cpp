@@ -267,6 +267,19 @@ TEST_F(WriteRefusedTest, ARowPostedOrDeletedAndCommittedAtOnceIsToldOnceAndStays
          APage.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(3);
          APage.ActionPost->trigger();
        }, {QString(refusal.Update).replace(QStringLiteral("UPDATE"), QStringLiteral("INSERT"))}, 3},
+      {"typed into a cell, then down a row", [](TDataPage& APage) {
+         QWidget& window = *APage.window();
+         window.activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+         QTableView& view = APage.DBGridData->View();
+         view.setFocus();
+         APage.DBGridData->SetSelectedIndex(APage.QueryData().FieldByName(QStringLiteral("NAME")).Index());
+         QTest::keyClick(&view, Qt::Key_X);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         EXPECT_TRUE(QTest::qWaitFor([&APage] { return APage.QueryData().FieldByName(QStringLiteral("NAME")).AsString() == "x"; }));
+         QTest::keyClick(&view, Qt::Key_Down);
+         QTest::qWait(50);
+       }, {refusal.Update}, 2},
       {"delete", [](TDataPage& APage) { APage.ActionDelete->trigger(); },
        {QStringLiteral("Delete selected record?"), QString(refusal.Update).replace(QStringLiteral("UPDATE"), QStringLiteral("DELETE"))}, 1},
     };

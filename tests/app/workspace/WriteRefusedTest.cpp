@@ -329,4 +329,61 @@ TEST_F(WriteRefusedTest, ASequenceValueTheServerRefusesToChangeIsToldAndStays)
   EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT GEN_ID(S_DOCS, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
 }
 
+// A database trigger refuses the commit itself, after the row's statement went through.
+TEST_F(WriteRefusedTest, ARowWhoseCommitTheServerRefusesStaysHeldForAnotherTryOrARollback)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QString::fromUtf8(RefusedFixture) + QStringLiteral(
+    "CREATE EXCEPTION E_REFUSED 'not now';\n"
+    "SET TERM ^;\n"
+    "CREATE TRIGGER TR_REFUSE ON TRANSACTION COMMIT AS BEGIN\n"
+    "  IF (EXISTS (SELECT 1 FROM DOCS WHERE NAME = 'refused')) THEN EXCEPTION E_REFUSED;\n"
+    "END^\n"
+    "SET TERM ;^\n"
+    "COMMIT;\n"));
+  auto connection = OpenGeneratorConnection(database);
+  TFrameWindow frames;
+  auto& frame = frames.Make<TDatabaseTablesFrame>(*connection, QStringLiteral("DOCS"));
+  ShowObjectPage(frame, QStringLiteral("Data"));
+  TDataPage& page = frame.DataPage();
+  TIBCQuery& data = page.QueryData();
+  const auto edit = [&page, &data](const QString& AName) {
+    data.First();
+    data.Edit();
+    data.FieldByName(QStringLiteral("NAME")).SetAsString(AName);
+    page.ActionPost->trigger();
+  };
+  edit(QStringLiteral("refused"));
+  {
+    TMessageCapture boxes;
+    page.ActionCommit->trigger();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("not now"))) << boxes.OnlyText().toStdString();
+  }
+  EXPECT_TRUE(data.UpdatesPending()) << "the change is held";
+  EXPECT_TRUE(page.ActionCommit->isEnabled());
+  EXPECT_TRUE(page.ActionRollback->isEnabled());
+  EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT NAME FROM DOCS WHERE ID = 1")), QStringLiteral("one"));
+  // Another try with another value commits.
+  edit(QStringLiteral("taken"));
+  {
+    TMessageCapture boxes;
+    page.ActionCommit->trigger();
+    EXPECT_TRUE(boxes.Messages().empty());
+  }
+  EXPECT_FALSE(data.UpdatesPending());
+  EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT NAME FROM DOCS WHERE ID = 1")), QStringLiteral("taken"));
+  // A rollback after a refusal gives the row back as committed.
+  edit(QStringLiteral("refused"));
+  {
+    TMessageCapture boxes;
+    page.ActionCommit->trigger();
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+  }
+  page.ActionRollback->trigger();
+  EXPECT_FALSE(data.UpdatesPending());
+  EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("taken"));
+  EXPECT_EQ(Stored(*connection, QStringLiteral("SELECT NAME FROM DOCS WHERE ID = 1")), QStringLiteral("taken"));
+}
+
 } // namespace

@@ -530,6 +530,21 @@ TEST_F(SQLEditorRunTest, AResultEditWhoseCommitTheServerRefusesStaysPending)
   EXPECT_FALSE(query.UpdatesPending());
   EXPECT_EQ(query.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("a"));
   EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+
+  // The work of a statement, refused alike, stays open for Rollback.
+  OptionsContainer()->SetAutoRollbackOnError(false);
+  Run(QStringLiteral("update K set V = 'refused'"));
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("not now"))) << ResultText().toStdString();
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
 }
 
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)

@@ -14,16 +14,20 @@ TFieldEditState::TFieldEditState(TField& AField)
 
 bool TFieldEditState::Post(const std::function<void()>& AFlush)
 {
+  bool posting = false;
   try
   {
     AFlush();
-    if (FDataSet.State() == dsEdit)
+    posting = FDataSet.State() == dsEdit;
+    if (posting)
       FDataSet.Post();
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
-    return false;
+    // A record that left edit state was posted, and what followed the post failed (a
+    // commit the server refused): the edit is held in the row for another try.
+    return posting && FDataSet.State() == dsBrowse;
   }
   return true;
 }

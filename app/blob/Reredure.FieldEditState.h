@@ -15,7 +15,8 @@ public:
   explicit TFieldEditState(TField& AField);
 
   // OK: AFlush writes what the editors hold into the field, then a record in edit state
-  // is posted. A refusal is shown and answers false; the record stays in edit state.
+  // is posted. A refusal is shown and answers false; the record stays in edit state. A
+  // failure after the post (its commit) is shown and answers true: the row holds the edit.
   bool Post(const std::function<void()>& AFlush);
   // Cancel: takes back the dialog's changes.
   void Restore();

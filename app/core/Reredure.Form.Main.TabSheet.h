@@ -94,6 +94,9 @@ public:
   // went with it, which no commit can keep; true then. False, and nothing done, while
   // the attachment stands.
   bool CloseLostConnection();
+  // Before the tab goes: its open work asked about and ended as answered, or its lost
+  // connection closed; false when a commit failed, and the tab is to stay with its work.
+  bool EndWorkBeforeClose() { return CloseLostConnection() || AskEndOpenWork(); }
   // Reads the object list again when the database view exists and has read it, so that
   // a changed option (the system objects shown or not) takes effect.
   void DatabaseFrameGetConnectionItems();

@@ -521,7 +521,7 @@ void TMainForm::CloseConnectionTab(Main::TsTabSheet* ATab)
     return;
   const auto done = qScopeGuard([this] { UpdateActions(); });
   Main::TsTabSheet* tab = ATab ? ATab : qobject_cast<Main::TsTabSheet*>(PageControl->ActivePage());
-  if (!tab || !ConfirmCloseConnection(*tab))
+  if (!tab || !ConfirmCloseConnection(*tab) || !tab->EndWorkBeforeClose())
     return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
@@ -549,8 +549,9 @@ void TMainForm::CloseAllOtherConnections()
   if (count >= 3)
     progress = ShowGaugeProgress(this, count - 1, QStringLiteral("Closing connections..."));
   const TTabSheet* active = GetActiveConnectionTab();
+  // A tab whose commit failed stays, with its work.
   for (int i = count - 1; i >= 0; --i)
-    if (TTabSheet* tab = PageControl->Pages(i); tab != active)
+    if (Main::TsTabSheet* tab = ConnectionTab(i); tab && tab != active && tab->EndWorkBeforeClose())
       tab->SetTabVisible(false);
   {
     BeginTabsUpdate();

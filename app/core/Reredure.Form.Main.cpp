@@ -242,12 +242,18 @@ void TMainForm::FormClose(QCloseEvent& AEvent)
     AEvent.ignore();
     return;
   }
+  // A commit that fails keeps the window open, with the work of every tab.
+  for (int i = 0; i < ConnectionTabCount(); ++i)
+    if (Main::TsTabSheet* tab = ConnectionTab(i); tab && !tab->EndWorkBeforeClose())
+    {
+      AEvent.ignore();
+      return;
+    }
   if (OptionsContainer()->CheckForUpdatesWhenClosing())
     RunUpdateCheck(false);
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i))
     {
-      tab->CloseLostConnection();
       tab->DatabaseFrameCloseQueries();
       tab->SQLEditorFrameCloseQueries();
       tab->FindFrameCloseQueries();

@@ -428,7 +428,6 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
   {
     // A failure to apply reaches the caller: nothing is committed, the edits stay.
     query.ApplyUpdates();
-    query.CommitUpdates();
     if (transaction.Active())
       try
       {
@@ -438,7 +437,13 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
       catch (const Exception& e)
       {
         handle(e);
+        // A commit the server refuses keeps the edits for another try, unless they went
+        // with the work rolled back.
+        if (!OptionsContainer()->AutoRollbackOnError())
+          return;
+        query.CancelUpdates();
       }
+    query.CommitUpdates();
     query.Refresh();
   }
   if (transaction.Active())

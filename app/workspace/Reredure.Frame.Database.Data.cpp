@@ -731,8 +731,10 @@ void TDataPage::CommitData()
   if (FQueryData->Active() && FQueryData->UpdatesPending())
   {
     FQueryData->ApplyUpdates();
-    FQueryData->CommitUpdates();
+    // Forgotten only once committed: a commit the server refuses keeps them for another
+    // try or a rollback.
     FDataTransaction->CommitRetaining();
+    FQueryData->CommitUpdates();
   }
   if (FQueryData->Active())
     FQueryData->Refresh();

@@ -599,21 +599,26 @@ void TDatabaseFrame::CloseQueries()
     MemTable->EmptyTable();
     MemTable->Close();
   }
-  CloseObjectFrames(true);
+  // The tab goes: a frame whose commit failed goes too, its changes told lost.
+  CloseObjectFrames(true, false);
 }
 
 bool TDatabaseFrame::AskEndOpenWork()
 {
   bool ended = true;
   for (auto at = FButtons.rbegin(); at != FButtons.rend(); ++at)
-  {
-    TDatabaseBaseFrame* frame = (*at)->DatabaseBaseFrame();
-    if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(frame))
-      ended = tables->DataPage().AskEndOpenWork() && ended;
-    else if (auto* views = dynamic_cast<TDatabaseViewsFrame*>(frame))
-      ended = views->DataPage().AskEndOpenWork() && ended;
-  }
+    if (TDatabaseBaseFrame* frame = (*at)->DatabaseBaseFrame())
+      ended = EndOpenWork(*frame) && ended;
   return ended;
+}
+
+bool TDatabaseFrame::EndOpenWork(TDatabaseBaseFrame& AFrame)
+{
+  if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(&AFrame))
+    return tables->DataPage().AskEndOpenWork();
+  if (auto* views = dynamic_cast<TDatabaseViewsFrame*>(&AFrame))
+    return views->DataPage().AskEndOpenWork();
+  return true;
 }
 
 QString TDatabaseFrame::GetObjectsSQL(bool AFB3Parts) const
@@ -826,14 +831,17 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
     MemTable->Locate(QStringLiteral("NAME"), AButton.text());
 }
 
-void TDatabaseFrame::FreeObjectFrame(TQuickAccessButton& AButton)
+bool TDatabaseFrame::FreeObjectFrame(TQuickAccessButton& AButton, bool AKeepRefused)
 {
   TDatabaseBaseFrame* frame = AButton.DatabaseBaseFrame();
   if (!frame)
-    return;
+    return true;
+  if (AKeepRefused && !EndOpenWork(*frame))
+    return false;
   AButton.SetDatabaseBaseFrame(nullptr);
   const auto free = qScopeGuard([frame] { delete frame; });
   frame->CloseQueries();
+  return true;
 }
 
 void TDatabaseFrame::RemoveButton(TQuickAccessButton& AButton)
@@ -867,11 +875,15 @@ void TDatabaseFrame::ActionCloseExecute()
   }
   try
   {
-    FreeObjectFrame(*button);
+    if (!FreeObjectFrame(*button, true))
+      return;
   }
   catch (const Exception& e)
   {
     ShowErrorMessage(e.Message());
+    // A frame that failed to end its work stays with its button.
+    if (button->DatabaseBaseFrame())
+      return;
   }
   RemoveButton(*button);
   if (next)
@@ -879,7 +891,7 @@ void TDatabaseFrame::ActionCloseExecute()
   UpdateBarVisible();
 }
 
-void TDatabaseFrame::CloseObjectFrames(bool AAll)
+void TDatabaseFrame::CloseObjectFrames(bool AAll, bool AKeepRefused)
 {
   std::optional<TRedrawLock> lock;
   if (isVisible())
@@ -891,13 +903,15 @@ void TDatabaseFrame::CloseObjectFrames(bool AAll)
     for (auto at = buttons.rbegin(); at != buttons.rend(); ++at)
       if (*at != keep)
       {
-        FreeObjectFrame(**at);
+        if (!FreeObjectFrame(**at, AKeepRefused))
+          break;
         RemoveButton(**at);
       }
   }
-  catch (const Exception&)
+  catch (const Exception& e)
   {
     // Closing stops at the object that failed; the rest stay open.
+    ShowErrorMessage(e.Message());
   }
   FPreviousQuickAccessButton = nullptr;
   if (keep)

@@ -109,8 +109,8 @@ public:
   // The all-objects menu's item: every button of that caption.
   void PanelButtonsClick(const QString& AMenuCaption);
   void ActionCloseExecute();
-  void ActionCloseAllExecute() { CloseObjectFrames(true); }
-  void ActionCloseAllOtherExecute() { CloseObjectFrames(false); }
+  void ActionCloseAllExecute() { CloseObjectFrames(true, true); }
+  void ActionCloseAllOtherExecute() { CloseObjectFrames(false, true); }
   void ActionRefreshObjectExecute();
   void ActionShowSQLEditorExecute();
   void ButtonObjectMouseEnter(TQuickAccessButton& AButton) { FSelectedQuickAccessButton = &AButton; }
@@ -155,8 +155,15 @@ private:
   void BindFields();
   void ActivateButton(TQuickAccessButton& AButton);
   void ShowObjectFrame(TQuickAccessButton& AButton);
-  void FreeObjectFrame(TQuickAccessButton& AButton);
-  void CloseObjectFrames(bool AAll);
+  // The table's or view's data page asks about its pending row changes; false when the
+  // commit failed.
+  static bool EndOpenWork(TDatabaseBaseFrame& AFrame);
+  // Frees the button's frame. With AKeepRefused its pending row changes are asked about
+  // first, and a commit that fails keeps the frame with its changes: false.
+  bool FreeObjectFrame(TQuickAccessButton& AButton, bool AKeepRefused);
+  // Frees the frames, the last opened first; with AKeepRefused closing stops at a frame
+  // whose commit failed.
+  void CloseObjectFrames(bool AAll, bool AKeepRefused);
   void RemoveButton(TQuickAccessButton& AButton);
   void UpdateBarVisible();
   void SetActionsEnabled(bool AEnabled);

@@ -700,6 +700,68 @@ TEST_F(MainActionsTest, DisconnectAsksAboutOpenWorkAndKeepsTheViewsForTheReconne
   EXPECT_EQ(messages.Messages().size(), 4u);
 }
 
+// Closing a tab, the other tabs or the window asks about the work first: a commit that
+// fails keeps the tab with its work and the window open; No lets the work go, and the tab.
+TEST_F(MainActionsTest, ACommitThatFailsAsTabsCloseKeepsTheTabAndItsWork)
+{
+  const QString file = CreateDatabase(QStringLiteral("closing.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)"));
+  const QString other = CreateDatabase(QStringLiteral("other.fdb"));
+  TMainForm& form = Form({file, other});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  ASSERT_EQ(TabCount(), 2);
+  Main::TsTabSheet& tab = *Tab(0);
+  const struct
+  {
+    const char* Name;
+    std::function<void()> Close;
+  } closes[] = {
+    {"the tab", [&form] { form.ActionCloseConnection->trigger(); }},
+    {"the other tabs",
+     [&form] {
+       form.PageControl->SetActivePageIndex(1);
+       form.ActivateTab();
+       form.ActionCloseAllOtherConnections->trigger();
+     }},
+    {"the window", [&form] { EXPECT_FALSE(form.close()); }},
+  };
+  for (const auto& close : closes)
+  {
+    SCOPED_TRACE(close.Name);
+    form.PageControl->SetActivePage(&tab);
+    form.ActivateTab();
+    form.ActionViewDBObjects->trigger();
+    tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+    auto& frame = *static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame());
+    frame.PageControl->SetActivePage(frame.Page(QStringLiteral("Data")));
+    frame.PageControlChange();
+    TDataPage& page = frame.DataPage();
+    page.ActionInsert->trigger();
+    page.QueryData().FieldByName(QStringLiteral("ID")).SetValue(QVariant());  // it may not be null
+    page.ActionPost->trigger();
+    ASSERT_TRUE(page.QueryData().UpdatesPending());
+    TMessageCapture messages;
+    messages.Answer(mrYes);
+    form.UpdateActions();
+    close.Close();
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"T\" data?"));
+    EXPECT_TRUE(messages.Messages()[1].Text.contains(QStringLiteral("\"ID\""))) << messages.Messages()[1].Text.toStdString();
+    EXPECT_EQ(TabCount(), 2);
+    EXPECT_EQ(Tab(0), &tab);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(page.QueryData().UpdatesPending()) << "the work is kept";
+    page.ActionRollback->trigger();
+  }
+  // Nothing open: the tab closes without a question.
+  TMessageCapture messages;
+  form.PageControl->SetActivePage(&tab);
+  form.ActivateTab();
+  form.UpdateActions();
+  form.ActionCloseConnection->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(TabCount(), 1);
+}
+
 // The backup disconnects the connections to its database: the work open in them is
 // asked about first and ended as answered. A commit that fails keeps the connection
 // and the work, and no backup runs; the work is asked about again the next time.

@@ -487,6 +487,66 @@ TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
   EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Rollback"))) << ResultText().toStdString();
 }
 
+// A commit trigger refuses the commit itself, after the edit was written: the edit stays
+// pending for another try or a rollback, and the refusal is told once.
+TEST_F(SQLEditorRunTest, AResultEditWhoseCommitTheServerRefusesStaysPending)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table K (ID integer not null primary key, V varchar(10));\n"
+                         "create exception E_REFUSED 'not now';\ncommit;\n"
+                         "insert into K values (1, 'a');\ncommit;\nset term ^;\n"
+                         "create trigger TR_REFUSE on transaction commit as begin\n"
+                         "  if (exists (select 1 from K where V = 'refused')) then exception E_REFUSED;\nend^\n"
+                         "set term ;^"));
+  Run(QStringLiteral("select ID, V from K order by ID"));
+  TIBCQuery& query = *Active().FQuery;
+  ASSERT_TRUE(query.Active()) << ResultText().toStdString();
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("refused"));
+  query.Post();
+  TMessageCapture messages;
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_EQ(ResultText().count(QStringLiteral("not now")), 1) << ResultText().toStdString();
+  EXPECT_TRUE(query.UpdatesPending()) << "the edit is held";
+  EXPECT_EQ(query.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("refused"));
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(query.UpdatesPending());
+  EXPECT_EQ(query.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("a"));
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+
+  // Rolled back on the error, the edit goes with the work.
+  OptionsContainer()->SetAutoRollbackOnError(true);
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("refused"));
+  query.Post();
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(query.UpdatesPending());
+  EXPECT_EQ(query.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("a"));
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+
+  // The work of a statement, refused alike, stays open for Rollback.
+  OptionsContainer()->SetAutoRollbackOnError(false);
+  Run(QStringLiteral("update K set V = 'refused'"));
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("not now"))) << ResultText().toStdString();
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+}
+
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
 {
   Prepare(QStringLiteral("create table Q (I integer);"));

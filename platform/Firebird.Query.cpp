@@ -6,6 +6,8 @@
 #include "platform/Firebird.Error.h"
 #include "platform/Firebird.Transaction.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace {

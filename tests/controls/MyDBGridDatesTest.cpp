@@ -1,0 +1,104 @@
+#include "controls/MyControl.DBGrid.h"
+#include "platform/DataSource.h"
+#include "platform/Firebird.Query.h"
+#include "tests/platform/FirebirdTestConnection.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A grid over a table of dates, times and time stamps, one row holding today's date.
+class MyDBGridDatesTest : public TFirebirdDatabaseTest
+{
+protected:
+  void SetUp() override
+  {
+    TFirebirdDatabaseTest::SetUp();
+    FConnection = OpenEmbedded(Database());
+    ExecuteCommitted(*FConnection, QStringLiteral("create table d (id integer not null primary key, dt date, ts timestamp, tm time)"));
+    for (const char* row : {"1, '2031-12-17', '2031-12-17 00:00:00', '13:05:09'",
+                            "2, '2031-12-05', '2031-12-17 13:05:09.5', '13:05:59.9'",
+                            "3, current_date, '2031-12-18 13:05', '00:00'",
+                            "4, '2031-05-12', '2031-05-12 08:00', '23:59:30'",
+                            "5, null, null, null"})
+      ExecuteCommitted(*FConnection, QStringLiteral("insert into d values (%1)").arg(QLatin1String(row)));
+    FQuery = std::make_unique<TIBCQuery>(FConnection.get());
+    FQuery->SetSQL(QStringLiteral("select id, dt, ts, tm from d order by id"));
+    FSource = std::make_unique<TDataSource>(FQuery.get());
+    FGrid = std::make_unique<TMyDBGrid>();
+    FGrid->SetDataSource(FSource.get());
+    FQuery->Open();
+  }
+  void TearDown() override
+  {
+    FGrid.reset();
+    FSource.reset();
+    FQuery.reset();
+    FConnection.reset();
+    TFirebirdDatabaseTest::TearDown();
+  }
+
+  struct TFilterCase
+  {
+    const char* Field;
+    const char* Typed;
+    QList<int> Ids;
+  };
+
+  // Each text typed into the filter row shows the rows of the case, and the server's
+  // WHERE clause of the same filter picks the same rows.
+  void ExpectFilterRows(const std::vector<TFilterCase>& ACases)
+  {
+    for (const TFilterCase& c : ACases)
+    {
+      const TDBGridColumn& column = *FGrid->Columns().FindColumn(QLatin1String(c.Field));
+      FGrid->SetColumnFilterText(column, QString::fromUtf8(c.Typed));
+      EXPECT_EQ(ShownIds(), c.Ids) << c.Field << " " << c.Typed << ": " << FQuery->Filter().toStdString();
+      EXPECT_EQ(IdsWhere(FQuery->Filter()), c.Ids) << FQuery->Filter().toStdString();
+      FGrid->SetColumnFilterText(column, QString());
+    }
+  }
+
+  QList<int> ShownIds() const
+  {
+    QList<int> ids;
+    for (int row = 0; row < FQuery->DisplayRowCount(); ++row)
+      ids.append(FQuery->RecordValue(row, 0).toInt());
+    return ids;
+  }
+
+  QList<int> IdsWhere(const QString& ACondition)
+  {
+    QList<int> ids;
+    for (const QString& id : QueryRows(*FConnection, QStringLiteral("select id from d where %1 order by id").arg(ACondition)))
+      ids.append(id.toInt());
+    return ids;
+  }
+
+  std::unique_ptr<TIBCConnection> FConnection;
+  std::unique_ptr<TIBCQuery> FQuery;
+  std::unique_ptr<TDataSource> FSource;
+  std::unique_ptr<TMyDBGrid> FGrid;
+};
+
+} // namespace
+
+TEST_F(MyDBGridDatesTest, DatesTypedInTheFilterRowAreReadAsTheServerReadsThem)
+{
+  ExpectFilterRows({
+    {"DT", "17.12.2031", {1}},
+    {"DT", "12/17/2031", {1}},
+    {"DT", "17-DEC-2031", {1}},
+    {"DT", "Dec 17, 2031", {1}},
+    {"DT", "TODAY", {3}},
+    {"DT", "<> 17.12.2031", {2, 3, 4}},
+    {"DT", "> 5.12.2031", {1}},
+    {"DT", "<= 12/5/2031", {2, 3, 4}},
+    {"TS", "17.12.2031", {1}},
+    {"TS", ">= 17.12.2031 13:05", {2, 3}},
+    {"TS", "< 12-MAY-2031 8:01", {4}},
+    {"TM", "13.05.09", {1}},
+    {"TM", "> 13:05:59", {2, 4}},
+  });
+}

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QTime>
 
 #include <cmath>
@@ -29,6 +30,17 @@ bool HoldsTextOrBytes(TFieldType AType)
   case ftMemo: return true;
   default: return false;
   }
+}
+
+// A NUMERIC as typed in the user's locale: its decimal comma is a point; the point is
+// read in every locale.
+QString DecimalText(const QString& AText)
+{
+  const QString decimalPoint = QLocale().decimalPoint();
+  QString text = AText.trimmed();
+  if (decimalPoint != QLatin1String("."))
+    text.replace(decimalPoint, QLatin1String("."));
+  return text;
 }
 
 QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
@@ -103,7 +115,7 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
     {
       const TDecimal value = isDecimal ? AValue.value<TDecimal>()
                                        : TDecimal::FromString(AValue.typeId() == QMetaType::Double ? QString::number(AValue.toDouble(), 'f', ADef.Scale)
-                                                                                                   : AValue.toString().trimmed());
+                                                                                                   : DecimalText(AValue.toString()));
       return QVariant::fromValue(value.Rescaled(ADef.Scale));
     }
     catch (const Exception&)

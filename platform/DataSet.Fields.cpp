@@ -308,6 +308,28 @@ QDateTime TField::DateTimeValue(const QVariant& AValue) const
   }
 }
 
+std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> TField::ShownDateTimeRange(const QString& AText) const
+{
+  const TFieldType type = FDef.DataType;
+  const TGridDateTimeSettings& grid = GridDateTimeSettings();
+  if ((type != ftDate && type != ftTime && type != ftDateTime) || (FDisplayFormat.isEmpty() && !grid.UseCustomFormats))
+    return std::nullopt;
+  QString format = FDisplayFormat;
+  if (format.isEmpty() && type != ftDateTime)
+    format = type == ftDate ? grid.FormatSettings.ShortDateFormat : grid.FormatSettings.LongTimeFormat;
+  const std::optional<TScannedDateTime> shown = ScanDateTime(format, AText, grid.FormatSettings);
+  if (!shown || (type == ftTime ? !shown->Time : !shown->Date.isValid()))
+    return std::nullopt;
+  const QDate date = type == ftTime ? QDate(1899, 12, 30) : shown->Date;
+  const TFirebirdTimeStamp first{date, TFirebirdTime::FromQTime(shown->Time.value_or(QTime(0, 0)))};
+  if (type == ftDate || shown->SpanMsecs == 0)
+    return std::pair(first, first);
+  // The last value shown alike lies one unit of 1/10000 second before the next span.
+  constexpr qint64 UnitsPerDay = qint64(ISC_TIME_SECONDS_PRECISION) * 86400;
+  const qint64 units = qint64(first.Time.Units) + shown->SpanMsecs * (ISC_TIME_SECONDS_PRECISION / 1000) - 1;
+  return std::pair(first, TFirebirdTimeStamp{date.addDays(units / UnitsPerDay), TFirebirdTime{quint32(units % UnitsPerDay)}});
+}
+
 QString TField::Text() const
 {
   QString text = AsString();

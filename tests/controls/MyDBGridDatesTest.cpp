@@ -1,8 +1,10 @@
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSource.h"
+#include "platform/DateTimeFormat.h"
 #include "platform/Firebird.Query.h"
 #include "tests/platform/FirebirdTestConnection.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -100,5 +102,49 @@ TEST_F(MyDBGridDatesTest, DatesTypedInTheFilterRowAreReadAsTheServerReadsThem)
     {"TS", "< 12-MAY-2031 8:01", {4}},
     {"TM", "13.05.09", {1}},
     {"TM", "> 13:05:59", {2, 4}},
+  });
+}
+
+TEST_F(MyDBGridDatesTest, ADateOrTimeTypedAsTheGridShowsItSelectsTheRowsShownWithIt)
+{
+  const TGridDateTimeSettings saved = GridDateTimeSettings();
+  const auto restore = qScopeGuard([&saved] { GridDateTimeSettings() = saved; });
+  GridDateTimeSettings().UseCustomFormats = true;
+  TFormatSettings& settings = GridDateTimeSettings().FormatSettings;
+  settings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  settings.DateSeparator = QLatin1Char('/');
+  settings.LongTimeFormat = QStringLiteral("hh:nn");
+  settings.TimeSeparator = QLatin1Char(':');
+  // Shown: DT 17/12/2031, 05/12/2031, today, 12/05/2031; TS 17/12/2031, 17/12/2031 13:05,
+  // 18/12/2031 13:05, 12/05/2031 08:00; TM 13:05, 13:05, 00:00, 23:59.
+  ExpectFilterRows({
+    {"DT", "05/12/2031", {2}},
+    {"DT", "= 12/05/2031", {4}},
+    {"DT", "> 05/12/2031", {1}},
+    {"DT", "12/17/2031", {1}},
+    {"TS", "17/12/2031 13:05", {2}},
+    {"TS", "17/12/2031", {1}},
+    {"TS", "<> 17/12/2031 13:05", {1, 3, 4}},
+    {"TS", "> 17/12/2031 13:05", {3}},
+    {"TS", ">= 17/12/2031 13:05", {2, 3}},
+    {"TS", "< 17/12/2031 13:05", {1, 4}},
+    {"TS", "<= 17/12/2031 13:05", {1, 2, 4}},
+    {"TM", "13:05", {1, 2}},
+    {"TM", "23:59", {4}},
+    {"TM", "> 13:05", {4}},
+    {"TM", "<= 00:00", {3}},
+  });
+  // A twelve-hour clock with month names, and a column's own display format.
+  settings.ShortDateFormat = QStringLiteral("d mmm yyyy");
+  settings.ShortMonthNames = TFormatSettings::FromLocale(QLocale(QLocale::English)).ShortMonthNames;
+  settings.LongTimeFormat = QStringLiteral("h:nn:ss am/pm");
+  FQuery->FieldByName(QStringLiteral("TM")).SetDisplayFormat(QStringLiteral("h am/pm"));
+  ExpectFilterRows({
+    {"DT", "17 dec 2031", {1}},
+    {"TS", "17 Dec 2031 1:05:09 pm", {2}},
+    {"TS", "12 May 2031 8:00:00 am", {4}},
+    {"TM", "1 pm", {1, 2}},
+    {"TM", "11 pm", {4}},
+    {"TM", "12 am", {3}},
   });
 }

@@ -3,6 +3,7 @@
 #include "platform/DataSet.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/FileError.h"
+#include "platform/Firebird.DateTimeLiterals.h"
 #include "platform/Firebird.Values.h"
 
 #include <QDate>
@@ -197,7 +198,24 @@ void TField::SetValue(const QVariant& AValue)
 
 QVariant TField::Converted(const QVariant& AValue) const
 {
+  if (AValue.typeId() == QMetaType::QString)
+    if (const std::optional<TFirebirdTimeStamp> stamp = TypedDateTime(AValue.toString()))
+      return ConvertFieldValue(FDef, QVariant::fromValue(*stamp));
   return ConvertFieldValue(FDef, AValue);
+}
+
+// A date or time typed in the standard text, as the field shows it, else as the server
+// reads a literal.
+std::optional<TFirebirdTimeStamp> TField::TypedDateTime(const QString& AText) const
+{
+  const TFieldType type = FDef.DataType;
+  if (type != ftDate && type != ftTime && type != ftDateTime)
+    return std::nullopt;
+  if (const std::optional<TFirebirdTimeStamp> standard = TFirebirdTimeStamp::FromVariant(AText))
+    return standard;
+  if (const auto shown = ShownDateTimeRange(AText))
+    return shown->first;
+  return ReadFirebirdDateTimeLiteral(AText, type == ftDate ? dtkDate : type == ftTime ? dtkTime : dtkTimeStamp);
 }
 
 QString TField::ValueText(const QVariant& AValue) const

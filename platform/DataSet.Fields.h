@@ -96,7 +96,8 @@ public:
 
   // The field's text of a value of its type.
   QString ValueText(const QVariant& AValue) const;
-  // AValue converted to the field's type; EDatabaseError when it cannot be.
+  // AValue converted to the field's type; EDatabaseError when it cannot be. A date or
+  // time is also read from a text as the field shows it and as the server reads it.
   QVariant Converted(const QVariant& AValue) const;
 
 private:
@@ -104,6 +105,7 @@ private:
 
   // The value converted to another type; NULL stays NULL.
   QVariant ValueAs(TFieldType AType) const;
+  std::optional<TFirebirdTimeStamp> TypedDateTime(const QString& AText) const;
   QString CustomDateTimeText(const QVariant& AValue) const;
   QDateTime DateTimeValue(const QVariant& AValue) const;
   // Takes the column a persistent field stands for at open; the field keeps its type.

@@ -4,7 +4,10 @@
 #include "platform/Firebird.Query.h"
 #include "tests/platform/FirebirdTestConnection.h"
 
+#include <QLineEdit>
+#include <QTableView>
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -60,6 +63,24 @@ protected:
       EXPECT_EQ(IdsWhere(FQuery->Filter()), c.Ids) << FQuery->Filter().toStdString();
       FGrid->SetColumnFilterText(column, QString());
     }
+  }
+
+  // Types the text into the cell of row 4 in the column named, as a user does, and gives
+  // what the server then holds there.
+  QString TypeIntoCell(const char* AField, const QString& AText)
+  {
+    FQuery->Locate(QStringLiteral("ID"), 4);
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QLatin1String(AField))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    if (!editor)
+      return QStringLiteral("<no editor>");
+    editor->clear();
+    QTest::keyClicks(editor, AText);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return !FGrid->EditorMode(); }))
+      return QStringLiteral("<still editing>");
+    return QueryText(*FConnection, QStringLiteral("select cast(%1 as varchar(30)) from d where id = 4").arg(QLatin1String(AField)));
   }
 
   QList<int> ShownIds() const
@@ -147,4 +168,39 @@ TEST_F(MyDBGridDatesTest, ADateOrTimeTypedAsTheGridShowsItSelectsTheRowsShownWit
     {"TM", "11 pm", {4}},
     {"TM", "12 am", {3}},
   });
+}
+
+TEST_F(MyDBGridDatesTest, ADateOrTimeTypedIntoACellAsUsersWriteThemIsStored)
+{
+  const TGridDateTimeSettings saved = GridDateTimeSettings();
+  const auto restore = qScopeGuard([&saved] { GridDateTimeSettings() = saved; });
+  FGrid->show();
+  const struct
+  {
+    bool Custom;
+    const char* Field;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+    {false, "DT", "24.12.2031", "2031-12-24"},
+    {false, "DT", "12/25/2031", "2031-12-25"},
+    {false, "DT", "1-JAN-2032", "2032-01-01"},
+    {false, "DT", "2032-01-02", "2032-01-02"},
+    {false, "TS", "24.12.2031 18:30", "2031-12-24 18:30:00.0000"},
+    {false, "TM", "7.15", "07:15:00.0000"},
+    // As the grid shows them in its custom formats, day first.
+    {true, "DT", "05/01/2032", "2032-01-05"},
+    {true, "TS", "06/01/2032 09:45", "2032-01-06 09:45:00.0000"},
+    {true, "TM", "21:10", "21:10:00.0000"},
+  };
+  for (const auto& c : cases)
+  {
+    GridDateTimeSettings().UseCustomFormats = c.Custom;
+    TFormatSettings& settings = GridDateTimeSettings().FormatSettings;
+    settings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    settings.DateSeparator = QLatin1Char('/');
+    settings.LongTimeFormat = QStringLiteral("hh:nn");
+    settings.TimeSeparator = QLatin1Char(':');
+    EXPECT_EQ(TypeIntoCell(c.Field, QLatin1String(c.Typed)), QLatin1String(c.Stored)) << c.Field << " " << c.Typed;
+  }
 }

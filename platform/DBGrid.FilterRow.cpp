@@ -74,8 +74,8 @@ QString RangeComparison(const QString& AName, const QString& AOperator, TFieldTy
   return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + (fromFirst ? first : last);
 }
 
-QString Comparison(const QString& AName, const QString& AOperator, TFieldType AType, const QString& AValue,
-                   const TShownDateTimeRange& AShown)
+QString FilterRowComparison(const QString& AName, const QString& AOperator, TFieldType AType, const QString& AValue,
+                           const TShownDateTimeRange& AShown)
 {
   if (AShown && (AType == ftDate || AType == ftTime || AType == ftDateTime))
     if (const auto range = AShown(AValue))
@@ -97,10 +97,10 @@ QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, con
       const QString value = typed.mid(qsizetype(qstrlen(op))).trimmed();
       if (value.isEmpty())
         return QString();
-      return Comparison(name, QLatin1String(op), AFieldType, value, AShown);
+      return FilterRowComparison(name, QLatin1String(op), AFieldType, value, AShown);
     }
   if (!IsTextType(AFieldType))
-    return Comparison(name, QStringLiteral("="), AFieldType, typed, AShown);
+    return FilterRowComparison(name, QStringLiteral("="), AFieldType, typed, AShown);
   if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('%')))
     return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QString(typed).replace(QLatin1Char('*'), QLatin1Char('%')));
   return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QLatin1Char('%') + typed + QLatin1Char('%'));

@@ -82,7 +82,7 @@ struct TLiteralParts
 
 // The date of the slots: the year first when it has three or four digits, else the day
 // first after a point or before a month name, else the month first.
-std::optional<QDate> DateOf(const TLiteralParts& AParts, const QDate& AToday)
+std::optional<QDate> LiteralDate(const TLiteralParts& AParts, const QDate& AToday)
 {
   const auto& digits = AParts.Digits;
   int year = 2;
@@ -112,7 +112,7 @@ std::optional<QDate> DateOf(const TLiteralParts& AParts, const QDate& AToday)
   return date;
 }
 
-std::optional<TFirebirdTime> TimeOf(const TLiteralParts& AParts)
+std::optional<TFirebirdTime> LiteralTime(const TLiteralParts& AParts)
 {
   const auto& digits = AParts.Digits;
   const auto& values = AParts.Values;
@@ -191,8 +191,8 @@ std::optional<TFirebirdTimeStamp> ReadFirebirdDateTimeLiteral(QStringView AText,
     return std::nullopt;
   std::optional<QDate> date = DayZero();
   if (AKind != dtkTime)
-    date = DateOf(parts, ANow.Date);
-  const std::optional<TFirebirdTime> time = TimeOf(parts);
+    date = LiteralDate(parts, ANow.Date);
+  const std::optional<TFirebirdTime> time = LiteralTime(parts);
   if (!date || !time)
     return std::nullopt;
   return TFirebirdTimeStamp{*date, *time};

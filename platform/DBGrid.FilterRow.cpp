@@ -51,9 +51,41 @@ QString ValueLiteral(TFieldType AType, const QString& AValue)
   return FilterRowQuotedText(AValue);
 }
 
+QString DateTimeLiteral(TFieldType AType, const TFirebirdTimeStamp& AValue)
+{
+  if (AType == ftDate)
+    return FilterRowQuotedText(AValue.Date.toString(QStringLiteral("yyyy-MM-dd")));
+  return FilterRowQuotedText(AType == ftTime ? AValue.Time.ToString() : AValue.ToString());
+}
+
+// The comparison with every value from AFirst to ALast, as the column shows them alike.
+QString RangeComparison(const QString& AName, const QString& AOperator, TFieldType AType, const TFirebirdTimeStamp& AFirst,
+                        const TFirebirdTimeStamp& ALast)
+{
+  const QString first = DateTimeLiteral(AType, AFirst);
+  const QString last = DateTimeLiteral(AType, ALast);
+  if (first == last)
+    return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + first;
+  if (AOperator == QLatin1String("="))
+    return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(AName, first, last);
+  if (AOperator == QLatin1String("<>") || AOperator == QLatin1String("!="))
+    return QStringLiteral("(%1 < %2 OR %1 > %3)").arg(AName, first, last);
+  const bool fromFirst = AOperator == QLatin1String("<") || AOperator == QLatin1String(">=");
+  return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + (fromFirst ? first : last);
+}
+
+QString FilterRowComparison(const QString& AName, const QString& AOperator, TFieldType AType, const QString& AValue,
+                           const TShownDateTimeRange& AShown)
+{
+  if (AShown && (AType == ftDate || AType == ftTime || AType == ftDateTime))
+    if (const auto range = AShown(AValue))
+      return RangeComparison(AName, AOperator, AType, range->first, range->second);
+  return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + ValueLiteral(AType, AValue);
+}
+
 } // namespace
 
-QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped)
+QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped, const TShownDateTimeRange& AShown)
 {
   const QString typed = ATyped.trimmed();
   if (typed.isEmpty())
@@ -65,10 +97,10 @@ QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, con
       const QString value = typed.mid(qsizetype(qstrlen(op))).trimmed();
       if (value.isEmpty())
         return QString();
-      return name + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + ValueLiteral(AFieldType, value);
+      return FilterRowComparison(name, QLatin1String(op), AFieldType, value, AShown);
     }
   if (!IsTextType(AFieldType))
-    return name + QLatin1String(" = ") + ValueLiteral(AFieldType, typed);
+    return FilterRowComparison(name, QStringLiteral("="), AFieldType, typed, AShown);
   if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('%')))
     return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QString(typed).replace(QLatin1Char('*'), QLatin1Char('%')));
   return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QLatin1Char('%') + typed + QLatin1Char('%'));

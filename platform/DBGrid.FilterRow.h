@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/DataSet.Types.h"
+#include "platform/Firebird.Values.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
 
 // What a value typed into a column's cell of a grid's filter row stands for, written
 // as a condition that the data set's filter reads and that an SQL statement can take as
@@ -15,7 +19,13 @@
 // The field name goes in double quotes and a value that is not a number of a numeric
 // field in single quotes, each with its quotes doubled, so that no typed text can end
 // the literal. An empty text, or an operator without a value, stands for no condition.
-QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped);
+// A date or time typed as the column shows it (AShown gives the first and the last value
+// shown so) selects the rows shown with it: "= 17.12.2026 13:05" of a column shown to
+// the minute gives every time within that minute; other texts are left to the server's
+// reading of date literals.
+using TShownDateTimeRange = std::function<std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>>(const QString&)>;
+QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped,
+                           const TShownDateTimeRange& AShown = {});
 
 // The conditions of several columns, all of which must hold.
 QString JoinFilterRowConditions(const QStringList& AConditions);

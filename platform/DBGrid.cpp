@@ -1074,7 +1074,9 @@ void TDBGrid::UpdateDataSetFilter()
   QStringList conditions;
   for (const auto& column : FColumns)
   {
-    const QString condition = FilterRowCondition(column->FieldName(), column->Field()->DataType(), ColumnFilterText(*column));
+    const TField* field = column->Field();
+    const QString condition = FilterRowCondition(column->FieldName(), field->DataType(), ColumnFilterText(*column),
+                                                 [field](const QString& AText) { return field->ShownDateTimeRange(AText); });
     if (!condition.isEmpty())
       conditions.append(condition);
   }

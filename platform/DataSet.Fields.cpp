@@ -3,10 +3,12 @@
 #include "platform/DataSet.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/FileError.h"
+#include "platform/Firebird.DateTimeLiterals.h"
 #include "platform/Firebird.Values.h"
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QTime>
 
 #include <cmath>
@@ -29,6 +31,17 @@ bool HoldsTextOrBytes(TFieldType AType)
   case ftMemo: return true;
   default: return false;
   }
+}
+
+// A NUMERIC as typed in the user's locale: its decimal comma is a point; the point is
+// read in every locale.
+QString DecimalText(const QString& AText)
+{
+  const QString decimalPoint = QLocale().decimalPoint();
+  QString text = AText.trimmed();
+  if (decimalPoint != QLatin1String("."))
+    text.replace(decimalPoint, QLatin1String("."));
+  return text;
 }
 
 QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
@@ -103,7 +116,7 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
     {
       const TDecimal value = isDecimal ? AValue.value<TDecimal>()
                                        : TDecimal::FromString(AValue.typeId() == QMetaType::Double ? QString::number(AValue.toDouble(), 'f', ADef.Scale)
-                                                                                                   : AValue.toString().trimmed());
+                                                                                                   : DecimalText(AValue.toString()));
       return QVariant::fromValue(value.Rescaled(ADef.Scale));
     }
     catch (const Exception&)
@@ -185,7 +198,24 @@ void TField::SetValue(const QVariant& AValue)
 
 QVariant TField::Converted(const QVariant& AValue) const
 {
+  if (AValue.typeId() == QMetaType::QString)
+    if (const std::optional<TFirebirdTimeStamp> stamp = TypedDateTime(AValue.toString()))
+      return ConvertFieldValue(FDef, QVariant::fromValue(*stamp));
   return ConvertFieldValue(FDef, AValue);
+}
+
+// A date or time typed in the standard text, as the field shows it, else as the server
+// reads a literal.
+std::optional<TFirebirdTimeStamp> TField::TypedDateTime(const QString& AText) const
+{
+  const TFieldType type = FDef.DataType;
+  if (type != ftDate && type != ftTime && type != ftDateTime)
+    return std::nullopt;
+  if (const std::optional<TFirebirdTimeStamp> standard = TFirebirdTimeStamp::FromVariant(AText))
+    return standard;
+  if (const auto shown = ShownDateTimeRange(AText))
+    return shown->first;
+  return ReadFirebirdDateTimeLiteral(AText, type == ftDate ? dtkDate : type == ftTime ? dtkTime : dtkTimeStamp);
 }
 
 QString TField::ValueText(const QVariant& AValue) const
@@ -294,6 +324,28 @@ QDateTime TField::DateTimeValue(const QVariant& AValue) const
   case ftTime: return QDateTime(QDate(1899, 12, 30), AValue.toTime());
   default: return AValue.toDateTime();
   }
+}
+
+std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> TField::ShownDateTimeRange(const QString& AText) const
+{
+  const TFieldType type = FDef.DataType;
+  const TGridDateTimeSettings& grid = GridDateTimeSettings();
+  if ((type != ftDate && type != ftTime && type != ftDateTime) || (FDisplayFormat.isEmpty() && !grid.UseCustomFormats))
+    return std::nullopt;
+  QString format = FDisplayFormat;
+  if (format.isEmpty() && type != ftDateTime)
+    format = type == ftDate ? grid.FormatSettings.ShortDateFormat : grid.FormatSettings.LongTimeFormat;
+  const std::optional<TScannedDateTime> shown = ScanDateTime(format, AText, grid.FormatSettings);
+  if (!shown || (type == ftTime ? !shown->Time : !shown->Date.isValid()))
+    return std::nullopt;
+  const QDate date = type == ftTime ? QDate(1899, 12, 30) : shown->Date;
+  const TFirebirdTimeStamp first{date, TFirebirdTime::FromQTime(shown->Time.value_or(QTime(0, 0)))};
+  if (type == ftDate || shown->SpanMsecs == 0)
+    return std::pair(first, first);
+  // The last value shown alike lies one unit of 1/10000 second before the next span.
+  constexpr qint64 UnitsPerDay = qint64(ISC_TIME_SECONDS_PRECISION) * 86400;
+  const qint64 units = qint64(first.Time.Units) + shown->SpanMsecs * (ISC_TIME_SECONDS_PRECISION / 1000) - 1;
+  return std::pair(first, TFirebirdTimeStamp{date.addDays(units / UnitsPerDay), TFirebirdTime{quint32(units % UnitsPerDay)}});
 }
 
 QString TField::Text() const

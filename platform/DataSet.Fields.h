@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DataSet.FieldDefs.h"
+#include "platform/Firebird.Values.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QIODevice;
 class TDataSet;
@@ -82,13 +85,19 @@ public:
   QString DisplayText() const;
   // The text an editor starts with.
   QString Text() const;
+  // The first and the last value that DisplayText shows as AText in the field's display
+  // format or the grids' custom formats: a span of a minute for a time stamp shown to
+  // the minute. None for a text it does not show that way, for a field shown in its
+  // standard text and for a field of another type than date and time.
+  std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> ShownDateTimeRange(const QString& AText) const;
 
   std::function<void(TField& ASender, QString& AText, bool ADisplayText)> OnGetText;
   std::function<void(TField& ASender)> OnChange;
 
   // The field's text of a value of its type.
   QString ValueText(const QVariant& AValue) const;
-  // AValue converted to the field's type; EDatabaseError when it cannot be.
+  // AValue converted to the field's type; EDatabaseError when it cannot be. A date or
+  // time is also read from a text as the field shows it and as the server reads it.
   QVariant Converted(const QVariant& AValue) const;
 
 private:
@@ -96,6 +105,7 @@ private:
 
   // The value converted to another type; NULL stays NULL.
   QVariant ValueAs(TFieldType AType) const;
+  std::optional<TFirebirdTimeStamp> TypedDateTime(const QString& AText) const;
   QString CustomDateTimeText(const QVariant& AValue) const;
   QDateTime DateTimeValue(const QVariant& AValue) const;
   // Takes the column a persistent field stands for at open; the field keeps its type.

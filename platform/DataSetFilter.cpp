@@ -2,6 +2,7 @@
 
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
+#include "platform/Firebird.DateTimeLiterals.h"
 #include "platform/Firebird.Values.h"
 
 #include <QRegularExpression>
@@ -150,6 +151,24 @@ public:
     return Kind == nkField ? AValue(Field) : Literal;
   }
 
+  // The value, where a text meets a date or a time read as the server reads a literal of
+  // that kind ('17.12.2026', 'TODAY'); read once for each kind it meets.
+  QVariant ValueAgainst(const QVariant& AOther, const std::function<QVariant(int)>& AValue) const
+  {
+    if (Kind != nkLiteral || Literal.typeId() != QMetaType::QString)
+      return Value(AValue);
+    const std::optional<TFirebirdDateTimeKind> kind = FirebirdDateTimeKindOf(AOther);
+    if (!kind)
+      return Literal;
+    if (FTemporalKind != kind)
+    {
+      const std::optional<TFirebirdTimeStamp> stamp = ReadFirebirdDateTimeLiteral(Literal.toString(), *kind);
+      FTemporal = stamp ? QVariant::fromValue(*stamp) : Literal;
+      FTemporalKind = kind;
+    }
+    return FTemporal;
+  }
+
   bool Test(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
   {
     switch (Kind)
@@ -178,8 +197,9 @@ public:
 private:
   bool Compare(const std::function<QVariant(int)>& AValue, bool ACaseInsensitive) const
   {
-    const QVariant left = Children[0]->Value(AValue);
-    const QVariant right = Children[1]->Value(AValue);
+    const QVariant first = Children[0]->Value(AValue);
+    const QVariant right = Children[1]->ValueAgainst(first, AValue);
+    const QVariant left = Children[0]->Kind == nkLiteral ? Children[0]->ValueAgainst(right, AValue) : first;
     if (left.isNull() || right.isNull())
       return false;
     const int order = CompareFieldValues(left, right, ACaseInsensitive);
@@ -211,7 +231,7 @@ private:
     if (left.isNull())
       return false;
     for (size_t i = 1; i < Children.size(); ++i)
-      if (CompareFieldValues(left, Children[i]->Value(AValue), ACaseInsensitive) == 0)
+      if (CompareFieldValues(left, Children[i]->ValueAgainst(left, AValue), ACaseInsensitive) == 0)
         return true;
     return false;
   }
@@ -242,6 +262,8 @@ private:
     return FLikeExpression;
   }
 
+  mutable std::optional<TFirebirdDateTimeKind> FTemporalKind;
+  mutable QVariant FTemporal;
   mutable QString FLikePattern;
   mutable bool FLikeCaseInsensitive = false;
   mutable bool FLikeCompiled = false;

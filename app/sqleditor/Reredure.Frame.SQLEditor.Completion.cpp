@@ -14,7 +14,6 @@
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 
 namespace {
@@ -57,14 +56,15 @@ QString ColumnsSQL()
     .arg(FieldTypeSQLText());
 }
 
+// Names are cased without the user's locale, whose rules (a Turkish one's dotted and
+// dotless i) would give identifiers the server does not know.
 QString AliasCased(const QString& AName, int ACase)
 {
-  const QLocale locale;
   switch (ACase)
   {
-  case 1: return locale.toLower(AName);
-  case 2: return locale.toUpper(AName.left(1)) + locale.toLower(AName.mid(1));
-  default: return locale.toUpper(AName);
+  case 1: return AName.toLower();
+  case 2: return AName.left(1).toUpper() + AName.mid(1).toLower();
+  default: return AName.toUpper();
   }
 }
 
@@ -156,13 +156,13 @@ void TSQLEditorFrame::EditorCompletionProposalExecute(TCustomRodizizi* ASender, 
       TIBCQuery& query = *FQueryParameters;
       query.Close();
       query.SetSQL(ParametersSQL(FConnection && FConnection->IsClientFB3OrGreater()));
-      query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(QLocale().toUpper(AParams.LastWord));
+      query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AParams.LastWord.toUpper());
       query.Open();
       const auto close = qScopeGuard([&query] { query.Close(); });
       TField& name = query.FieldByName(QStringLiteral("PARAMETER_NAME"));
       TField& type = query.FieldByName(QStringLiteral("PARAMETER_TYPE"));
       for (; !query.Eof(); query.Next())
-        AParams.Items->Add({QLocale().toUpper(name.AsString()), type.AsString(), -1});
+        AParams.Items->Add({name.AsString().toUpper(), type.AsString(), -1});
     }
     catch (const Exception&)
     {

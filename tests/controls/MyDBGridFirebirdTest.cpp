@@ -1,6 +1,8 @@
 #include "tests/controls/MyDBGridFirebirdFixture.h"
 
 #include "platform/DBGrid.SearchPanel.h"
+#include "tests/support/LocaleScope.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -89,4 +91,44 @@ TEST_F(MyDBGridFirebirdTest, AFloatCellPostsTheNumberTypedWithAComma)
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
   EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select price from t where id = 7")).toDouble(), 3.25);
+}
+
+TEST_F(MyDBGridFirebirdTest, ANumericCellPostsTheNumberTypedWithTheLocalesDecimalComma)
+{
+  FGrid->show();
+  const struct
+  {
+    const char* Locale;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+    {"de_DE", "3,25", "3.25"},
+    {"de_DE", " -1234.5 ", "-1234.50"},
+    {"fr_FR", "0,7", "0.70"},
+    {"en_US", "12.75", "12.75"},
+    // A comma that groups thousands is no decimal comma: the value stays, with an error.
+    {"en_US", "1,5", nullptr},
+    {"de_DE", "1.234,5", nullptr},
+  };
+  QString stored;
+  for (const auto& c : cases)
+  {
+    const TLocaleScope locale(QLatin1String(c.Locale));
+    TMessageCapture boxes;
+    FQuery->Locate(QStringLiteral("ID"), 7);
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QStringLiteral("AMOUNT"))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    editor->clear();
+    QTest::keyClicks(editor, QLatin1String(c.Typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    if (FQuery->Modified())
+      FQuery->Cancel();
+    if (c.Stored)
+      stored = QLatin1String(c.Stored);
+    EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select amount from t where id = 7")), stored) << c.Locale << " " << c.Typed;
+    EXPECT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << c.Locale << " " << c.Typed;
+  }
 }

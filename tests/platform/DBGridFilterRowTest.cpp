@@ -66,6 +66,43 @@ TEST(DBGridFilterRowTest, TheDataSetsFilterReadsEachConditionAsOneComparisonOfIt
   EXPECT_EQ(JoinFilterRowConditions({}), QString());
 }
 
+// A value typed as the column shows it stands for every value shown alike: here a
+// minute, 13:05:00 to 13:05:59.9999.
+TEST(DBGridFilterRowTest, AShownValueStandsForTheSpanOfValuesShownAlike)
+{
+  const TFirebirdTimeStamp first{QDate(2031, 12, 17), TFirebirdTime{(13 * 3600 + 5 * 60) * 10000}};
+  const TFirebirdTimeStamp last{QDate(2031, 12, 17), TFirebirdTime{first.Time.Units + 599999}};
+  const TShownDateTimeRange shown = [&](const QString& AText) -> std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> {
+    if (AText == QLatin1String("17/12/2031 13:05"))
+      return std::pair(first, last);
+    if (AText == QLatin1String("17/12/2031"))
+      return std::pair(TFirebirdTimeStamp{first.Date, {}}, TFirebirdTimeStamp{first.Date, {}});
+    return std::nullopt;
+  };
+  const struct
+  {
+    TFieldType Type;
+    const char* Typed;
+    const char* Condition;
+  } cases[] = {
+    {ftDateTime, "17/12/2031 13:05", "(\"T\" >= '2031-12-17 13:05:00' AND \"T\" <= '2031-12-17 13:05:59.9999')"},
+    {ftDateTime, "<> 17/12/2031 13:05", "(\"T\" < '2031-12-17 13:05:00' OR \"T\" > '2031-12-17 13:05:59.9999')"},
+    {ftDateTime, "< 17/12/2031 13:05", "\"T\" < '2031-12-17 13:05:00'"},
+    {ftDateTime, "<= 17/12/2031 13:05", "\"T\" <= '2031-12-17 13:05:59.9999'"},
+    {ftDateTime, "> 17/12/2031 13:05", "\"T\" > '2031-12-17 13:05:59.9999'"},
+    {ftDateTime, ">= 17/12/2031 13:05", "\"T\" >= '2031-12-17 13:05:00'"},
+    {ftDateTime, "17/12/2031", "\"T\" = '2031-12-17 00:00:00'"},
+    {ftDate, "17/12/2031", "\"T\" = '2031-12-17'"},
+    {ftTime, "17/12/2031 13:05", "(\"T\" >= '13:05:00' AND \"T\" <= '13:05:59.9999')"},
+    // Not as the column shows it: left to the server's reading.
+    {ftDateTime, "17.12.2031", "\"T\" = '17.12.2031'"},
+    // Only dates and times are read so.
+    {ftString, "= 17/12/2031", "\"T\" = '17/12/2031'"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FilterRowCondition(QStringLiteral("T"), c.Type, QLatin1String(c.Typed), shown), QLatin1String(c.Condition)) << c.Typed;
+}
+
 TEST(DBGridSelectionTest, RowsAreBitsByBookmarkAndOneKindIsChosenAtATime)
 {
   TDBGridSelection selection;

@@ -87,3 +87,39 @@ TEST(DateTimeFormat, QtFormatsInThePlatformsLetters)
   for (const auto& c : cases)
     EXPECT_EQ(QtToPlatformDateTimeFormat(QLatin1String(c.Qt)), QLatin1String(c.Platform)) << c.Qt;
 }
+
+TEST(DateTimeFormat, ATextWrittenInAFormatReadsBackToWhatItShows)
+{
+  const QDateTime value(QDate(2024, 3, 5), QTime(14, 7, 9, 45));
+  const struct
+  {
+    const char* Format;
+    std::optional<QTime> Time;
+    qint64 Span;
+  } cases[] = {
+    {"dd.mm.yyyy hh:nn:ss", QTime(14, 7, 9), 1000},
+    {"d/m/yy h:nn am/pm", QTime(14, 7), 60000},
+    {"ddd, d mmmm yyyy hh", QTime(14, 0), 3600000},
+    {"ddddd tt", QTime(14, 7, 9), 1000},
+    {"yyyy-mm-dd hh:mm:ss.zzz", QTime(14, 7, 9, 45), 1},
+    {"'on' dd.mm.yyyy 'at' h A/P", QTime(14, 0), 3600000},
+    {"", QTime(14, 7, 9), 1000},
+    {"dddddd", std::nullopt, 86400000},
+  };
+  for (const auto& c : cases)
+  {
+    const QString format = QLatin1String(c.Format);
+    const QString text = FormatDateTime(format, value, English());
+    const std::optional<TScannedDateTime> scanned = ScanDateTime(format, text, English());
+    ASSERT_TRUE(scanned) << c.Format << " " << text.toStdString();
+    EXPECT_EQ(scanned->Date, value.date()) << c.Format;
+    EXPECT_EQ(scanned->Time, c.Time) << c.Format;
+    EXPECT_EQ(scanned->SpanMsecs, c.Span) << c.Format;
+  }
+  // The date that "c" shows alone is exactly midnight.
+  const std::optional<TScannedDateTime> midnight = ScanDateTime(QString(), QStringLiteral("3/5/2024"), English());
+  ASSERT_TRUE(midnight);
+  EXPECT_EQ(midnight->SpanMsecs, 0);
+  for (const char* text : {"3/5/2024 2:07", "13/5/2024", "3/5/2024 13:07:09 PM", "3/5/2024 2:07:09 PM x", "", "3-5-2024"})
+    EXPECT_FALSE(ScanDateTime(QString(), QLatin1String(text), English())) << text;
+}

@@ -1,6 +1,7 @@
 #include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 
@@ -125,6 +126,28 @@ TEST_F(SQLEditorCompletionTest, AnAliasFindsItsRelationOnTheSameLineOnly)
   EXPECT_EQ(typed->Keywords().value(0), QStringLiteral("ID"));
   EXPECT_EQ(typed->Descriptions().value(0), QStringLiteral("INTEGER"));
   EXPECT_TRUE(typed->Params.Options.ShowDescription);
+}
+
+// A Turkish locale cases i as İ and I as ı; names are SQL identifiers, cased alike in
+// every locale.
+TEST_F(SQLEditorCompletionTest, NamesAreListedAndLookedUpAlikeInATurkishLocale)
+{
+  const auto lists = [this] {
+    QStringList result;
+    for (const int aliasCase : {0, 1, 2})
+    {
+      OptionsContainer()->SetCompletionProposalAliasCase(aliasCase);
+      result += Propose(QStringLiteral("SELECT * FROM CUSTOMER E WHERE E."), QStringLiteral("E"), QStringLiteral("."))->Keywords();
+    }
+    result += Propose(QStringLiteral("SELECT f_deterministic("), QStringLiteral("f_deterministic"), QStringLiteral("("))->Keywords();
+    return result;
+  };
+  const QStringList everywhere = lists();
+  ASSERT_TRUE(everywhere.contains(QStringLiteral("id")));
+  ASSERT_TRUE(everywhere.contains(QStringLiteral("Id")));
+  ASSERT_TRUE(everywhere.endsWith(QStringLiteral("Y")));
+  const TLocaleScope turkish(QStringLiteral("tr_TR"));
+  EXPECT_EQ(lists(), everywhere);
 }
 
 TEST_F(SQLEditorCompletionTest, WithoutAliasesTheLastRelationsColumnsComeWithEveryList)

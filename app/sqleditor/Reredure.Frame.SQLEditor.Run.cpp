@@ -172,10 +172,31 @@ void TSQLEditorFrame::ActionRunExecute()
   SetTransactionActions(tab);
 }
 
+bool TSQLEditorFrame::PostResultEdits(SQLEditor::TsTabSheet& ATab)
+{
+  TIBCQuery& query = *ATab.FQuery;
+  if (!query.UpdatesPending())
+    return true;
+  try
+  {
+    query.ApplyUpdates();
+    query.CommitUpdates();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  ATab.FUpdatesPending = true;
+  return true;
+}
+
 void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
 {
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
   TIBCQuery& query = *tab.FQuery;
+  if (!PostResultEdits(tab))
+    return;
   tab.FResultTextAdded = false;
   query.Close();
   query.SetFilter(QString());
@@ -307,6 +328,8 @@ void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QStr
 void TSQLEditorFrame::ExecuteScript()
 {
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
+  if (!PostResultEdits(tab))
+    return;
   tab.FQuery->Close();
   TIBCScript& script = *tab.FSQLScript;
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();

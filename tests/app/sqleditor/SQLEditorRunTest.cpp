@@ -487,6 +487,64 @@ TEST_F(SQLEditorRunTest, CommitAppliesPendingResultEditsOrLeavesThemPending)
   EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Rollback"))) << ResultText().toStdString();
 }
 
+// Another run of the tab (a query, a plan, a script) writes the edits held in the
+// result into the tab's transaction first: they are the tab's work, for Commit.
+TEST_F(SQLEditorRunTest, AnotherRunOfTheTabWritesTheResultEditsIntoItsWork)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table K (ID integer not null primary key, V varchar(10));\ncommit;\n"
+                         "insert into K values (1, 'a');\ninsert into K values (2, 'b');"));
+  struct TCase
+  {
+    const char* Name;
+    std::function<void()> RunAgain;
+  };
+  const std::vector<TCase> cases = {
+    {"query", [this] { Run(QStringLiteral("select V from K where ID = 1")); }},
+    {"plan",
+     [this] {
+       Active().FEditor->SetText(QStringLiteral("select V from K"));
+       Frame().ActionShowPlan->trigger();
+     }},
+    {"script", [this] { Run(QStringLiteral("update K set V = V || '!' where ID = 2;")); }},
+  };
+  TIBCQuery& query = *Active().FQuery;
+  TMessageCapture messages;
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    Run(QStringLiteral("select ID, V from K order by ID"));
+    ASSERT_TRUE(query.Active()) << ResultText().toStdString();
+    query.First();
+    query.Edit();
+    query.FieldByName(QStringLiteral("V")).SetAsString(QLatin1String(c.Name));
+    query.Post();
+    c.RunAgain();
+    EXPECT_FALSE(query.UpdatesPending());
+    EXPECT_NE(Committed(QStringLiteral("select V from K where ID = 1")), QLatin1String(c.Name));
+    ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+    Frame().ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QLatin1String(c.Name));
+    EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  }
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // An edit that cannot be written stops the run: the server's message is shown and the
+  // result keeps the edit.
+  Run(QStringLiteral("select ID, V from K order by ID"));
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  query.Post();
+  Run(QStringLiteral("select V from K where ID = 2"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive))
+    << messages.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(query.UpdatesPending());
+  EXPECT_EQ(query.FieldCount(), 2);
+  EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+}
+
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
 {
   Prepare(QStringLiteral("create table Q (I integer);"));

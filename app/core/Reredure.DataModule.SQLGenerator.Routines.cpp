@@ -56,6 +56,11 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageProcedure, AObjectName, AStrings))
     return;
+  QueryProcedure.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery openedProcedure(QueryProcedure, AConnection);
+  // A procedure dropped since it was listed.
+  if (QueryProcedure.Eof())
+    return;
   const int dialect = AConnection.SQLDialect();
   AStrings.Add(QStringLiteral("CREATE OR ALTER PROCEDURE ") + Quoted(AObjectName, dialect));
   QueryProcedureParameters.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
@@ -84,8 +89,6 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
     AStrings.AddStrings(lines);
   }
   AStrings.Add(QStringLiteral("AS"));
-  QueryProcedure.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
-  const TOpenedQuery opened(QueryProcedure, AConnection);
   const QStringList names(AObjectName);
   TDBObjectList lists;
   lists.ProcedureList = &names;
@@ -99,10 +102,13 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageFunction, AObjectName, AStrings))
     return;
-  const int dialect = AConnection.SQLDialect();
-  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName, dialect));
   QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery openedFunction(QueryFunction, AConnection);
+  // A function dropped since it was listed.
+  if (QueryFunction.Eof())
+    return;
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName, dialect));
   QueryFunctionParameters.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   {
     const TOpenedQuery opened(QueryFunctionParameters, AConnection);
@@ -119,7 +125,7 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
     text += QStringLiteral("RETURNS ");
     if (!QueryFunctionParameters.Eof())
       text += ParameterDeclaration(QueryFunctionParameters, dialect);
-    if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
+    if (QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
       text += QStringLiteral(" DETERMINISTIC");
     TStringList lines;
     lines.SetText(text);

@@ -362,13 +362,16 @@ void TSQLEditorFrame::ExecuteScript()
         log << word + QStringLiteral(" executed") << QString();
       statementStopwatch.restart();
     };
-    script.AfterExecute = [this, &tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
+    script.AfterExecute = [&tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
       const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
       WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
       if (OptionsContainer()->AutoCommit())
       {
         WriteLogLine(log, QStringLiteral("Commit executed"));
-        CommitTransaction(tab);
+        // A refused commit ends the script as a failing statement does: the log would
+        // hide it, and the statements after it would run on in the uncommitted work.
+        if (tab.FTransaction->Active())
+          tab.FTransaction->Commit();
       }
     };
     struct TLogToView

@@ -348,6 +348,26 @@ TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
   EXPECT_NE(LastHistory(), QStringLiteral("-- one\n-- two\n") + script) << "a failed script is not recorded";
 }
 
+// With auto commit, a commit that the database refuses ends the script like a failing
+// statement: its message is shown, the statement's work stays open for Rollback.
+TEST_F(SQLEditorRunTest, AnAutoCommitThatFailsStopsTheScriptWithItsError)
+{
+  OptionsContainer()->SetAutoCommit(true);
+  Prepare(QStringLiteral("create table F (I integer);\ncreate exception E_NEGATIVE 'no negative numbers';\n"
+                         "set term ^;\ncreate trigger T_NEGATIVE on transaction commit as begin\n"
+                         "  if (exists(select 1 from F where I < 0)) then exception E_NEGATIVE;\nend^\n"
+                         "set term ;^"));
+  Run(QStringLiteral("insert into F values (1);\ninsert into F values (-1);\ninsert into F values (2);"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("no negative numbers"))) << ResultText().toStdString();
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+  ASSERT_TRUE(Frame().ActionRollback->isEnabled());
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
 // The server counts a script statement's first line from where the statement starts:
 // after another one on the same line, or after blanks on a later line.
 TEST_F(SQLEditorRunTest, AFailingScriptStatementThatStartsMidLineGetsTheCaretOnTheNamedToken)

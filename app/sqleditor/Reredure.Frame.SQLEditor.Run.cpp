@@ -241,6 +241,10 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       stopwatch.start();
       query.Open();
     }
+    // Unlike a select, a block may write: what it did is the tab's work until Commit or
+    // Rollback, and not rolled back unasked when the tab closes.
+    if (AExecuteBlock)
+      tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
     ActionPlan->setEnabled(true);

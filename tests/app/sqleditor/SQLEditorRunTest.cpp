@@ -565,6 +565,26 @@ TEST_F(SQLEditorRunTest, AnotherRunOfTheTabWritesTheResultEditsIntoItsWork)
   EXPECT_TRUE(Frame().ActionRollback->isEnabled());
 }
 
+// A block that returns rows runs as a query but may write: its work is open, for Commit,
+// Rollback and the question on closing, where a select is none.
+TEST_F(SQLEditorRunTest, ARowReturningBlockLeavesItsWorkToCommit)
+{
+  Prepare(QStringLiteral("create table B (I integer);"));
+  Run(QStringLiteral("execute block returns (N integer) as begin insert into B values (7); N = 1; suspend; end"));
+  ASSERT_EQ(Active().FQuery->RecordCount(), 1) << ResultText().toStdString();
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+
+  Run(QStringLiteral("execute block returns (N integer) as begin insert into B values (8); N = 1; suspend; end"));
+  TMessageCapture messages;
+  messages.Answer(mrNo);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
+}
+
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
 {
   Prepare(QStringLiteral("create table Q (I integer);"));

@@ -18,6 +18,7 @@
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
+#include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
@@ -114,23 +115,62 @@ void WriteLogLine(QStringList& ALog, const QString& ALine)
        << QString();
 }
 
-// The tab's total from its count query, when it has one.
+void RunOnTransaction(TIBCTransaction& ATransaction, const QString& ASQL)
+{
+  TIBCSQL statement(ATransaction.DefaultConnection());
+  statement.SetTransaction(&ATransaction);
+  statement.SetAutoCommit(false);
+  statement.SetSQL(ASQL);
+  statement.Execute();
+}
+
+// The total of the count query; none when the statement cannot be a derived table (an
+// unnamed column): the rows read then stand as the total.
+std::optional<int> CountedRecords(TIBCQuery& ACount)
+{
+  std::optional<int> result;
+  try
+  {
+    ACount.Open();
+    result = ACount.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
+  }
+  catch (const Exception&)
+  {
+  }
+  ACount.Close();
+  return result;
+}
+
+// The tab's total from its count query, when it has one. The count reads the statement
+// once more: what it writes then (a selectable procedure that inserts) is undone, so
+// that the tab's work holds each write once.
 void ReadRecordCount(SQLEditor::TsTabSheet& ATab)
 {
   TIBCQuery& count = *ATab.FQueryDataCount;
   if (count.SQL().isEmpty())
     return;
+  TIBCTransaction& transaction = count.EffectiveTransaction();
   try
   {
-    count.Open();
-    ATab.FRecordCount = count.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
-    count.Close();
+    if (!transaction.Active())
+      transaction.StartTransaction();
+    RunOnTransaction(transaction, QStringLiteral("SAVEPOINT REREDURE_RECORD_COUNT"));
   }
   catch (const Exception&)
   {
-    // Some statements cannot be a derived table (an unnamed column): the rows read
-    // stand as the total.
-    count.Close();
+    // Without the savepoint the statement is not read again.
+    return;
+  }
+  if (const std::optional<int> total = CountedRecords(count))
+    ATab.FRecordCount = *total;
+  try
+  {
+    RunOnTransaction(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT REREDURE_RECORD_COUNT"));
+    RunOnTransaction(transaction, QStringLiteral("RELEASE SAVEPOINT REREDURE_RECORD_COUNT"));
+  }
+  catch (const Exception&)
+  {
+    // A transaction that cannot go back to its savepoint is gone with its connection.
   }
 }
 

@@ -585,6 +585,20 @@ TEST_F(SQLEditorRunTest, ARowReturningBlockLeavesItsWorkToCommit)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
 }
 
+// The count reads the statement once more: what a selectable procedure writes while it
+// counts is undone, so the user's work holds each write once.
+TEST_F(SQLEditorRunTest, CountingAResultLeavesNoWorkOfItsOwn)
+{
+  Prepare(QStringLiteral("create table L (I integer);\nset term ^;\n"
+                         "create procedure P returns (N integer) as begin insert into L values (1); N = 1; suspend; end^\n"
+                         "set term ;^"));
+  Run(QStringLiteral("select N from P"));
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  Run(QStringLiteral("insert into L values (2);"));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from L order by I)")), QStringLiteral("1,2"));
+}
+
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
 {
   Prepare(QStringLiteral("create table Q (I integer);"));

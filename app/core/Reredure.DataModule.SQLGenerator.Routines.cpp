@@ -50,12 +50,35 @@ bool TSQLGeneratorDataModule::WrittenAsPackage(TConnection& AConnection, TIBCQue
   return true;
 }
 
+void TSQLGeneratorDataModule::ReadOutsidePackages(TConnection& AConnection, const char* ATable, const char* ANameColumn,
+                                                  std::initializer_list<TIBCQuery*> AQueries)
+{
+  const bool packages = AConnection.IsClientFB3OrGreater();
+  // A routine only in a package is read when its package cannot be written.
+  const QString condition = QStringLiteral(" AND (p.rdb$package_name IS NULL OR NOT EXISTS (SELECT 1 FROM %1 s "
+                                           "WHERE s.%2 = p.%2 AND s.rdb$package_name IS NULL))")
+                              .arg(QLatin1String(ATable), QLatin1String(ANameColumn));
+  for (TIBCQuery* query : AQueries)
+  {
+    const QString& base = FRoutineSQL.try_emplace(query, query->SQL()).first->second;
+    QString text = base;
+    if (packages)
+    {
+      const qsizetype order = text.lastIndexOf(QLatin1String(" ORDER BY "));
+      text.insert(order < 0 ? text.size() : order, condition);
+    }
+    if (query->SQL() != text)
+      query->SetSQL(text);
+  }
+}
+
 void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, const QString& AObjectName,
                                                     TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageProcedure, AObjectName, AStrings))
     return;
+  ReadOutsidePackages(AConnection, "rdb$procedures", "rdb$procedure_name", {&QueryProcedure, &QueryProcedureParameters});
   QueryProcedure.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
   const TOpenedQuery openedProcedure(QueryProcedure, AConnection);
   // A procedure dropped since it was listed.
@@ -102,6 +125,7 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageFunction, AObjectName, AStrings))
     return;
+  ReadOutsidePackages(AConnection, "rdb$functions", "rdb$function_name", {&QueryFunction, &QueryFunctionParameters});
   QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery openedFunction(QueryFunction, AConnection);
   // A function dropped since it was listed.

@@ -79,6 +79,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -91,14 +92,21 @@ QStringList MenuTexts(const QMenu& AMenu)
   return texts;
 }
 
-// Whether a program started apart writes the file within ten seconds. (A QTRY macro
-// would end a failing test as passed: it returns without telling the test framework.)
-bool FileAppears(const QString& APath)
+// Whether the condition holds within ten seconds, events processed meanwhile. (A QTRY
+// macro would end a failing test as passed: it returns without telling the test
+// framework.)
+bool Eventually(const std::function<bool()>& ACondition)
 {
   const QDeadlineTimer deadline(10000);
-  while (!QFileInfo::exists(APath) && !deadline.hasExpired())
+  while (!ACondition() && !deadline.hasExpired())
     QTest::qWait(20);
-  return QFileInfo::exists(APath);
+  return ACondition();
+}
+
+// Whether a program started apart writes the file within ten seconds.
+bool FileAppears(const QString& APath)
+{
+  return Eventually([&APath] { return QFileInfo::exists(APath); });
 }
 
 } // namespace
@@ -258,7 +266,7 @@ TEST_F(MainActionsTest, MinimizeGoesToTheTrayOnlyWithTheOptionAndATray)
   form.showNormal();
   OptionsContainer()->SetMinimizeToSystemTray(true);
   form.showMinimized();
-  QTRY_VERIFY(!form.isVisible());
+  ASSERT_TRUE(Eventually([&form] { return !form.isVisible(); }));
   // The tray icon is all that is left to bring the window back: it must show.
   EXPECT_FALSE(form.TrayIcon->icon().isNull());
   EXPECT_TRUE(form.TrayIcon->isVisible());

@@ -5,7 +5,6 @@
 #include "platform/FileError.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -231,7 +230,11 @@ QDateTime GetFileTimeStamp(const QString& APath)
 
 void ShowInExplorer(const QString& AFileName)
 {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath()));
+  // Started directly, so that a missing xdg-open is known and told.
+  const QString folder = QFileInfo(AFileName).absolutePath();
+  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {folder}))
+    ShowErrorMessage(QStringLiteral("The file manager could not be opened on %1: xdg-open could not be started.")
+                       .arg(QDir::toNativeSeparators(folder)));
 }
 
 bool OpenTerminal(const QString& AFolder)

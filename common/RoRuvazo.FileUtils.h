@@ -68,7 +68,8 @@ QString GetFileVersion(const QString& AFileName = QString());
 // The file's last-write time in local time; an invalid date and time when there is no
 // such file.
 QDateTime GetFileTimeStamp(const QString& APath);
-// Opens the file manager on the folder that holds the file.
+// Opens the file manager (xdg-open) on the folder that holds the file; a failure to
+// start it is shown.
 void ShowInExplorer(const QString& AFileName);
 
 // Starts the user's terminal ($TERMINAL, else x-terminal-emulator) in the folder. No

@@ -234,7 +234,7 @@ void TSQLGeneratorDataModule::SetQueryTexts()
                                          " ORDER BY t.rdb$trigger_sequence, t.rdb$trigger_name"));
 
   QueryProcedure.SetSQL(QStringLiteral("SELECT CAST(rdb$procedure_source AS BLOB SUB_TYPE BINARY) AS procedure_source "
-                                       "FROM rdb$procedures WHERE rdb$procedure_name = :PROCEDURE_NAME"));
+                                       "FROM rdb$procedures p WHERE p.rdb$procedure_name = :PROCEDURE_NAME"));
   QueryProcedureParameters.SetSQL(ParametersSQL(
     "p.rdb$parameter_name AS parameter_name, IIF(p.rdb$parameter_type = 0, 'IN', 'OUT') AS parameter_type, "
     "p.rdb$parameter_mechanism AS mechanism",
@@ -242,11 +242,14 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     "p.rdb$parameter_type, p.rdb$parameter_number"));
   // The routines are indexed by package first: a package name that is not empty, not
   // one that is not null, lets the server read the packaged routines only.
-  QueryPackageProcedure.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$procedures "
-                                              "WHERE rdb$procedure_name = :PROCEDURE_NAME AND rdb$package_name > ''"));
+  // A routine outside packages of the same name is itself.
+  QueryPackageProcedure.SetSQL(QStringLiteral("SELECT p.rdb$package_name AS package_name FROM rdb$procedures p "
+                                              "WHERE p.rdb$procedure_name = :PROCEDURE_NAME AND p.rdb$package_name > '' "
+                                              "AND NOT EXISTS (SELECT 1 FROM rdb$procedures s WHERE "
+                                              "s.rdb$procedure_name = p.rdb$procedure_name AND s.rdb$package_name IS NULL)"));
   QueryFunction.SetSQL(QStringLiteral("SELECT CAST(rdb$function_source AS BLOB SUB_TYPE BINARY) AS function_source, "
                                       "rdb$deterministic_flag AS deterministic_flag "
-                                      "FROM rdb$functions WHERE rdb$function_name = :OBJECT_NAME"));
+                                      "FROM rdb$functions p WHERE p.rdb$function_name = :OBJECT_NAME"));
   QueryFunctionParameters.SetSQL(ParametersSQL(
     "p.rdb$argument_name AS parameter_name, "
     "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type, "
@@ -254,8 +257,10 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     "rdb$function_arguments", "p.rdb$function_name = :OBJECT_NAME", "2, p.rdb$argument_position"));
   QueryPackage.SetSQL(QStringLiteral("SELECT rdb$package_header_source AS header, rdb$package_body_source AS body "
                                      "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));
-  QueryPackageFunction.SetSQL(QStringLiteral("SELECT rdb$package_name AS package_name FROM rdb$functions "
-                                             "WHERE rdb$function_name = :PROCEDURE_NAME AND rdb$package_name > ''"));
+  QueryPackageFunction.SetSQL(QStringLiteral("SELECT f.rdb$package_name AS package_name FROM rdb$functions f "
+                                             "WHERE f.rdb$function_name = :PROCEDURE_NAME AND f.rdb$package_name > '' "
+                                             "AND NOT EXISTS (SELECT 1 FROM rdb$functions s WHERE "
+                                             "s.rdb$function_name = f.rdb$function_name AND s.rdb$package_name IS NULL)"));
 
   QueryDomainProperties.SetSQL(
     QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "

@@ -50,11 +50,39 @@ bool TSQLGeneratorDataModule::WrittenAsPackage(TConnection& AConnection, TIBCQue
   return true;
 }
 
+void TSQLGeneratorDataModule::ReadOutsidePackages(TConnection& AConnection, const char* ATable, const char* ANameColumn,
+                                                  std::initializer_list<TIBCQuery*> AQueries)
+{
+  const bool packages = AConnection.IsClientFB3OrGreater();
+  // A routine only in a package is read when its package cannot be written.
+  const QString condition = QStringLiteral(" AND (p.rdb$package_name IS NULL OR NOT EXISTS (SELECT 1 FROM %1 s "
+                                           "WHERE s.%2 = p.%2 AND s.rdb$package_name IS NULL))")
+                              .arg(QLatin1String(ATable), QLatin1String(ANameColumn));
+  for (TIBCQuery* query : AQueries)
+  {
+    const QString& base = FRoutineSQL.try_emplace(query, query->SQL()).first->second;
+    QString text = base;
+    if (packages)
+    {
+      const qsizetype order = text.lastIndexOf(QLatin1String(" ORDER BY "));
+      text.insert(order < 0 ? text.size() : order, condition);
+    }
+    if (query->SQL() != text)
+      query->SetSQL(text);
+  }
+}
+
 void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, const QString& AObjectName,
                                                     TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageProcedure, AObjectName, AStrings))
+    return;
+  ReadOutsidePackages(AConnection, "rdb$procedures", "rdb$procedure_name", {&QueryProcedure, &QueryProcedureParameters});
+  QueryProcedure.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery openedProcedure(QueryProcedure, AConnection);
+  // A procedure dropped since it was listed.
+  if (QueryProcedure.Eof())
     return;
   const int dialect = AConnection.SQLDialect();
   AStrings.Add(QStringLiteral("CREATE OR ALTER PROCEDURE ") + Quoted(AObjectName, dialect));
@@ -84,8 +112,6 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
     AStrings.AddStrings(lines);
   }
   AStrings.Add(QStringLiteral("AS"));
-  QueryProcedure.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
-  const TOpenedQuery opened(QueryProcedure, AConnection);
   const QStringList names(AObjectName);
   TDBObjectList lists;
   lists.ProcedureList = &names;
@@ -99,10 +125,14 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
   const TStringsUpdate update(AStrings);
   if (WrittenAsPackage(AConnection, QueryPackageFunction, AObjectName, AStrings))
     return;
-  const int dialect = AConnection.SQLDialect();
-  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName, dialect));
+  ReadOutsidePackages(AConnection, "rdb$functions", "rdb$function_name", {&QueryFunction, &QueryFunctionParameters});
   QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery openedFunction(QueryFunction, AConnection);
+  // A function dropped since it was listed.
+  if (QueryFunction.Eof())
+    return;
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName, dialect));
   QueryFunctionParameters.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   {
     const TOpenedQuery opened(QueryFunctionParameters, AConnection);
@@ -119,7 +149,7 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
     text += QStringLiteral("RETURNS ");
     if (!QueryFunctionParameters.Eof())
       text += ParameterDeclaration(QueryFunctionParameters, dialect);
-    if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
+    if (QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
       text += QStringLiteral(" DETERMINISTIC");
     TStringList lines;
     lines.SetText(text);

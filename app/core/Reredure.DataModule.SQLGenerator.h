@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <map>
 #include <optional>
 
 class TConnection;
@@ -268,6 +270,11 @@ private:
   // packages; false, with nothing appended, for any other routine and when the lookup
   // or the package text fails.
   bool WrittenAsPackage(TConnection& AConnection, TIBCQuery& AQuery, const QString& AObjectName, TStrings& AStrings);
+  // Lets the routine's queries (their routine table or parameter table named p) read,
+  // on a database with packages, the routine outside them when there is one: a package
+  // may hold a routine of the same name.
+  void ReadOutsidePackages(TConnection& AConnection, const char* ATable, const char* ANameColumn,
+                           std::initializer_list<TIBCQuery*> AQueries);
   // The declared type of the current parameter row of AQuery with its NOT NULL,
   // COLLATE and default.
   static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect);
@@ -288,6 +295,8 @@ private:
   QString TableTemplate(const char* AName, const QString& ATableName, int ASQLDialect) const;
 
   QString FColumnsSQL;
+  // The texts of the routine queries as they are for databases without packages.
+  std::map<const TIBCQuery*, QString> FRoutineSQL;
   bool FFormatSQL = false;
   bool FShowEmptyGrants = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
+#include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
@@ -114,23 +115,62 @@ void WriteLogLine(QStringList& ALog, const QString& ALine)
        << QString();
 }
 
-// The tab's total from its count query, when it has one.
+void RunOnTransaction(TIBCTransaction& ATransaction, const QString& ASQL)
+{
+  TIBCSQL statement(ATransaction.DefaultConnection());
+  statement.SetTransaction(&ATransaction);
+  statement.SetAutoCommit(false);
+  statement.SetSQL(ASQL);
+  statement.Execute();
+}
+
+// The total of the count query; none when the statement cannot be a derived table (an
+// unnamed column): the rows read then stand as the total.
+std::optional<int> CountedRecords(TIBCQuery& ACount)
+{
+  std::optional<int> result;
+  try
+  {
+    ACount.Open();
+    result = ACount.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
+  }
+  catch (const Exception&)
+  {
+  }
+  ACount.Close();
+  return result;
+}
+
+// The tab's total from its count query, when it has one. The count reads the statement
+// once more: what it writes then (a selectable procedure that inserts) is undone, so
+// that the tab's work holds each write once.
 void ReadRecordCount(SQLEditor::TsTabSheet& ATab)
 {
   TIBCQuery& count = *ATab.FQueryDataCount;
   if (count.SQL().isEmpty())
     return;
+  TIBCTransaction& transaction = count.EffectiveTransaction();
   try
   {
-    count.Open();
-    ATab.FRecordCount = count.FieldByName(QStringLiteral("RECORDCOUNT")).AsInteger();
-    count.Close();
+    if (!transaction.Active())
+      transaction.StartTransaction();
+    RunOnTransaction(transaction, QStringLiteral("SAVEPOINT REREDURE_RECORD_COUNT"));
   }
   catch (const Exception&)
   {
-    // Some statements cannot be a derived table (an unnamed column): the rows read
-    // stand as the total.
-    count.Close();
+    // Without the savepoint the statement is not read again.
+    return;
+  }
+  if (const std::optional<int> total = CountedRecords(count))
+    ATab.FRecordCount = *total;
+  try
+  {
+    RunOnTransaction(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT REREDURE_RECORD_COUNT"));
+    RunOnTransaction(transaction, QStringLiteral("RELEASE SAVEPOINT REREDURE_RECORD_COUNT"));
+  }
+  catch (const Exception&)
+  {
+    // A transaction that cannot go back to its savepoint is gone with its connection.
   }
 }
 
@@ -172,10 +212,31 @@ void TSQLEditorFrame::ActionRunExecute()
   SetTransactionActions(tab);
 }
 
+bool TSQLEditorFrame::PostResultEdits(SQLEditor::TsTabSheet& ATab)
+{
+  TIBCQuery& query = *ATab.FQuery;
+  if (!query.UpdatesPending())
+    return true;
+  try
+  {
+    query.ApplyUpdates();
+    query.CommitUpdates();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  ATab.FUpdatesPending = true;
+  return true;
+}
+
 void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
 {
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
   TIBCQuery& query = *tab.FQuery;
+  if (!PostResultEdits(tab))
+    return;
   tab.FResultTextAdded = false;
   query.Close();
   query.SetFilter(QString());
@@ -220,6 +281,10 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       stopwatch.start();
       query.Open();
     }
+    // Unlike a select, a block may write: what it did is the tab's work until Commit or
+    // Rollback, and not rolled back unasked when the tab closes.
+    if (AExecuteBlock)
+      tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
     ActionPlan->setEnabled(true);
@@ -307,6 +372,8 @@ void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QStr
 void TSQLEditorFrame::ExecuteScript()
 {
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
+  if (!PostResultEdits(tab))
+    return;
   tab.FQuery->Close();
   TIBCScript& script = *tab.FSQLScript;
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
@@ -339,13 +406,16 @@ void TSQLEditorFrame::ExecuteScript()
         log << word + QStringLiteral(" executed") << QString();
       statementStopwatch.restart();
     };
-    script.AfterExecute = [this, &tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
+    script.AfterExecute = [&tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
       const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
       WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
       if (OptionsContainer()->AutoCommit())
       {
         WriteLogLine(log, QStringLiteral("Commit executed"));
-        CommitTransaction(tab);
+        // A refused commit ends the script as a failing statement does: the log would
+        // hide it, and the statements after it would run on in the uncommitted work.
+        if (tab.FTransaction->Active())
+          tab.FTransaction->Commit();
       }
     };
     struct TLogToView

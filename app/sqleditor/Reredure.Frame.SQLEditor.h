@@ -463,6 +463,9 @@ private:
 
   // Running and ending the work of a tab.
   void ActionRunExecute();
+  // Writes the edits held in the tab's result into its transaction, as its open work,
+  // before the result goes. A failure is shown and keeps them held: false.
+  bool PostResultEdits(SQLEditor::TsTabSheet& ATab);
   // A row-returning statement into the grid, counted unless it is an EXECUTE BLOCK;
   // with APlanOnly prepared only, for its plan.
   void ExecuteQuery(bool AExecuteBlock, bool APlanOnly = false);

@@ -55,9 +55,11 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QAction>
 #include <QFontDatabase>
@@ -77,6 +79,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -87,6 +90,23 @@ QStringList MenuTexts(const QMenu& AMenu)
   for (const QAction* action : AMenu.actions())
     texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
   return texts;
+}
+
+// Whether the condition holds within ten seconds, events processed meanwhile. (A QTRY
+// macro would end a failing test as passed: it returns without telling the test
+// framework.)
+bool Eventually(const std::function<bool()>& ACondition)
+{
+  const QDeadlineTimer deadline(10000);
+  while (!ACondition() && !deadline.hasExpired())
+    QTest::qWait(20);
+  return ACondition();
+}
+
+// Whether a program started apart writes the file within ten seconds.
+bool FileAppears(const QString& APath)
+{
+  return Eventually([&APath] { return QFileInfo::exists(APath); });
 }
 
 } // namespace
@@ -246,7 +266,7 @@ TEST_F(MainActionsTest, MinimizeGoesToTheTrayOnlyWithTheOptionAndATray)
   form.showNormal();
   OptionsContainer()->SetMinimizeToSystemTray(true);
   form.showMinimized();
-  QTRY_VERIFY(!form.isVisible());
+  ASSERT_TRUE(Eventually([&form] { return !form.isVisible(); }));
   // The tray icon is all that is left to bring the window back: it must show.
   EXPECT_FALSE(form.TrayIcon->icon().isNull());
   EXPECT_TRUE(form.TrayIcon->isVisible());
@@ -293,6 +313,42 @@ TEST_F(MainActionsTest, ATerminalThatCannotStartIsReported)
               .arg(QFileInfo(file).absolutePath()));
 }
 
+// The file manager opens through xdg-open on the database's folder; when xdg-open cannot
+// start, the user is told so.
+TEST_F(MainActionsTest, FileExplorerOpensTheFolderOrTellsWhyNot)
+{
+  const QString file = CreateDatabase(QStringLiteral("explorer.fdb"));
+  TMainForm& form = Form({file});
+  form.UpdateActions();
+  QTemporaryDir bin;
+  const QString record = bin.filePath(QStringLiteral("record.txt"));
+  QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+  ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+  opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(record).toUtf8());
+  opener.close();
+  opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QTemporaryDir empty;
+  const QByteArray savedPath = qgetenv("PATH");
+  const auto restore = qScopeGuard([&] { qputenv("PATH", savedPath); });
+  TMessageCapture messages;
+
+  qputenv("PATH", bin.path().toUtf8() + ':' + savedPath);
+  form.ActionOpenFileExplorer->trigger();
+  ASSERT_TRUE(FileAppears(record));
+  QFile result(record);
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(result.readAll()), QFileInfo(file).absolutePath() + QLatin1Char('\n'));
+  EXPECT_TRUE(messages.Messages().empty());
+
+  qputenv("PATH", empty.path().toUtf8());
+  form.ActionOpenFileExplorer->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].DlgType, mtError);
+  EXPECT_EQ(messages.Messages()[0].Text,
+            QStringLiteral("The file manager could not be opened on %1: xdg-open could not be started.")
+              .arg(QFileInfo(file).absolutePath()));
+}
+
 TEST(MainTerminal, HostileFolderNamesOpenAsThemselves)
 {
   QTemporaryDir folder;
@@ -313,7 +369,7 @@ TEST(MainTerminal, HostileFolderNamesOpenAsThemselves)
     ASSERT_TRUE(QDir().mkpath(target));
     QFile::remove(record);
     ASSERT_TRUE(OpenTerminal(target));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 10000);
+    ASSERT_TRUE(FileAppears(record)) << name.toStdString();
     QFile result(record);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()), target + QStringLiteral("\n--working\n")) << name.toStdString();

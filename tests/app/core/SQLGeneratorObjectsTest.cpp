@@ -11,6 +11,7 @@
 #include "tests/app/core/SQLGeneratorObjectFamilies.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/platform/FirebirdTestConnection.h"
+#include "tests/support/FirebirdTestScripts.h"
 #include "tests/support/QStringPrint.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,28 @@ TEST_F(SQLGeneratorObjects, PackageAndItsRoutinesGiveThePackageText)
   EXPECT_EQ(mixed[6], QStringLiteral("RECREATE PACKAGE BODY \"Pk Mixed\""));
   EXPECT_EQ(Create(QStringLiteral("F_IN"), otFunction), mixed);
   EXPECT_TRUE(Create(QStringLiteral("NO_SUCH_PACKAGE"), otPackage).isEmpty());
+}
+
+// A routine outside a package is written as itself, also when a package holds a routine
+// of the same name: neither the package's text nor its routine's parameters take its place.
+TEST_F(SQLGeneratorObjects, AStandaloneRoutineNamedLikeAPackagedOneIsItself)
+{
+  TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(
+    "SET TERM ^;\n"
+    "CREATE PACKAGE PK AS BEGIN PROCEDURE SAME (X VARCHAR(5)) RETURNS (Y VARCHAR(5)); "
+    "FUNCTION SAME_F (X VARCHAR(5)) RETURNS VARCHAR(5); END^\n"
+    "CREATE PACKAGE BODY PK AS BEGIN PROCEDURE SAME (X VARCHAR(5)) RETURNS (Y VARCHAR(5)) AS BEGIN Y = X; END "
+    "FUNCTION SAME_F (X VARCHAR(5)) RETURNS VARCHAR(5) AS BEGIN RETURN X; END END^\n"
+    "CREATE PROCEDURE SAME (A INTEGER) AS BEGIN END^\n"
+    "CREATE FUNCTION SAME_F (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A; END^\n"
+    "SET TERM ;^\nCOMMIT;\n"));
+  EXPECT_EQ(Create(QStringLiteral("SAME"), otProcedure, connection.get()),
+            QStringList({"CREATE OR ALTER PROCEDURE SAME", "(", "  A INTEGER", ")", "AS", "BEGIN END;"}));
+  EXPECT_EQ(Create(QStringLiteral("SAME_F"), otFunction, connection.get()),
+            QStringList({"CREATE OR ALTER FUNCTION SAME_F", "(", "  A INTEGER", ")", "RETURNS INTEGER", "AS",
+                         "BEGIN RETURN A; END;"}));
 }
 
 // The package and the sources are text the connection's character set must hold.

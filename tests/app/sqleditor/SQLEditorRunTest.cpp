@@ -348,6 +348,26 @@ TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
   EXPECT_NE(LastHistory(), QStringLiteral("-- one\n-- two\n") + script) << "a failed script is not recorded";
 }
 
+// With auto commit, a commit that the database refuses ends the script like a failing
+// statement: its message is shown, the statement's work stays open for Rollback.
+TEST_F(SQLEditorRunTest, AnAutoCommitThatFailsStopsTheScriptWithItsError)
+{
+  OptionsContainer()->SetAutoCommit(true);
+  Prepare(QStringLiteral("create table F (I integer);\ncreate exception E_NEGATIVE 'no negative numbers';\n"
+                         "set term ^;\ncreate trigger T_NEGATIVE on transaction commit as begin\n"
+                         "  if (exists(select 1 from F where I < 0)) then exception E_NEGATIVE;\nend^\n"
+                         "set term ;^"));
+  Run(QStringLiteral("insert into F values (1);\ninsert into F values (-1);\ninsert into F values (2);"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().contains(QStringLiteral("no negative numbers"))) << ResultText().toStdString();
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 1);
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+  ASSERT_TRUE(Frame().ActionRollback->isEnabled());
+  Frame().ActionRollback->trigger();
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
 // The server counts a script statement's first line from where the statement starts:
 // after another one on the same line, or after blanks on a later line.
 TEST_F(SQLEditorRunTest, AFailingScriptStatementThatStartsMidLineGetsTheCaretOnTheNamedToken)
@@ -545,6 +565,98 @@ TEST_F(SQLEditorRunTest, AResultEditWhoseCommitTheServerRefusesStaysPending)
   Frame().ActionRollback->trigger();
   EXPECT_FALSE(Frame().ActionCommit->isEnabled());
   EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+}
+
+// Another run of the tab (a query, a plan, a script) writes the edits held in the
+// result into the tab's transaction first: they are the tab's work, for Commit.
+TEST_F(SQLEditorRunTest, AnotherRunOfTheTabWritesTheResultEditsIntoItsWork)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table K (ID integer not null primary key, V varchar(10));\ncommit;\n"
+                         "insert into K values (1, 'a');\ninsert into K values (2, 'b');"));
+  struct TCase
+  {
+    const char* Name;
+    std::function<void()> RunAgain;
+  };
+  const std::vector<TCase> cases = {
+    {"query", [this] { Run(QStringLiteral("select V from K where ID = 1")); }},
+    {"plan",
+     [this] {
+       Active().FEditor->SetText(QStringLiteral("select V from K"));
+       Frame().ActionShowPlan->trigger();
+     }},
+    {"script", [this] { Run(QStringLiteral("update K set V = V || '!' where ID = 2;")); }},
+  };
+  TIBCQuery& query = *Active().FQuery;
+  TMessageCapture messages;
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    Run(QStringLiteral("select ID, V from K order by ID"));
+    ASSERT_TRUE(query.Active()) << ResultText().toStdString();
+    query.First();
+    query.Edit();
+    query.FieldByName(QStringLiteral("V")).SetAsString(QLatin1String(c.Name));
+    query.Post();
+    c.RunAgain();
+    EXPECT_FALSE(query.UpdatesPending());
+    EXPECT_NE(Committed(QStringLiteral("select V from K where ID = 1")), QLatin1String(c.Name));
+    ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+    Frame().ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QLatin1String(c.Name));
+    EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  }
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // An edit that cannot be written stops the run: the server's message is shown and the
+  // result keeps the edit.
+  Run(QStringLiteral("select ID, V from K order by ID"));
+  query.First();
+  query.Edit();
+  query.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+  query.Post();
+  Run(QStringLiteral("select V from K where ID = 2"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.Messages()[0].Text.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive))
+    << messages.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(query.UpdatesPending());
+  EXPECT_EQ(query.FieldCount(), 2);
+  EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+}
+
+// A block that returns rows runs as a query but may write: its work is open, for Commit,
+// Rollback and the question on closing, where a select is none.
+TEST_F(SQLEditorRunTest, ARowReturningBlockLeavesItsWorkToCommit)
+{
+  Prepare(QStringLiteral("create table B (I integer);"));
+  Run(QStringLiteral("execute block returns (N integer) as begin insert into B values (7); N = 1; suspend; end"));
+  ASSERT_EQ(Active().FQuery->RecordCount(), 1) << ResultText().toStdString();
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+
+  Run(QStringLiteral("execute block returns (N integer) as begin insert into B values (8); N = 1; suspend; end"));
+  TMessageCapture messages;
+  messages.Answer(mrNo);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
+}
+
+// The count reads the statement once more: what a selectable procedure writes while it
+// counts is undone, so the user's work holds each write once.
+TEST_F(SQLEditorRunTest, CountingAResultLeavesNoWorkOfItsOwn)
+{
+  Prepare(QStringLiteral("create table L (I integer);\nset term ^;\n"
+                         "create procedure P returns (N integer) as begin insert into L values (1); N = 1; suspend; end^\n"
+                         "set term ;^"));
+  Run(QStringLiteral("select N from P"));
+  EXPECT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 1"));
+  Run(QStringLiteral("insert into L values (2);"));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from L order by I)")), QStringLiteral("1,2"));
 }
 
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)

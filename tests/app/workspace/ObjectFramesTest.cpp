@@ -419,6 +419,45 @@ TEST_F(ObjectFramesTest, AnObjectDroppedElsewhereLeavesTheFrameUsable)
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
+// A routine dropped by another attachment has no source to show: its frame shows an
+// empty Source page, not a CREATE of a routine that no longer exists.
+TEST_F(ObjectFramesTest, ARoutineDroppedElsewhereShowsNoMadeUpSource)
+{
+  struct TCase
+  {
+    TDBObjectType Kind;
+    const char* Create;
+    const char* Drop;
+  };
+  const TCase cases[] = {
+    {otProcedure, "CREATE PROCEDURE SHORT_PROC (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A; SUSPEND; END",
+     "DROP PROCEDURE SHORT_PROC"},
+    {otFunction, "CREATE FUNCTION SHORT_FUNC (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A; END",
+     "DROP FUNCTION SHORT_FUNC"},
+  };
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Drop);
+    RunFirebirdTestScript(*other, QStringLiteral("SET TERM ^;\n%1^\nSET TERM ;^\nCOMMIT;\n").arg(QLatin1String(c.Create)));
+    const QString name = QString::fromLatin1(c.Drop).section(u' ', 2);
+    TDatabaseKindFrame& frame = MakeKind(c.Kind, name);
+    ShowObjectPage(frame, QStringLiteral("Source"));
+    ASSERT_TRUE(frame.RodiziziSource->Text().contains(name)) << frame.RodiziziSource->Text().toStdString();
+    ShowObjectPage(frame, QStringLiteral("Parameters"));
+    EXPECT_EQ(Column(frame, QStringLiteral("Parameters"), QStringLiteral("PARAMETER_NAME")).size(), 2);
+    Execute(*other, QLatin1String(c.Drop));
+    TMessageCapture boxes;
+    frame.RefreshQueries();
+    EXPECT_TRUE(Column(frame, QStringLiteral("Parameters"), QStringLiteral("PARAMETER_NAME")).isEmpty());
+    ShowObjectPage(frame, QStringLiteral("Source"));
+    EXPECT_EQ(frame.RodiziziSource->Text().trimmed(), QString());
+    for (const QString& caption : VisiblePageCaptions(frame))
+      ShowObjectPage(frame, caption);
+    EXPECT_TRUE(boxes.Messages().empty());
+  }
+}
+
 TEST_F(ObjectFramesTest, AGeneratorErrorKeepsThePreviousSourceAndShowsTheMessage)
 {
   TDatabaseKindFrame& frame = MakeKind(otDomain, QStringLiteral("D_CODE"));

@@ -4,9 +4,11 @@
 #include "platform/DataSet.Records.h"
 #include "platform/DataSetFilter.h"
 #include "platform/DataSource.h"
+#include "platform/Exception.h"
 #include "platform/Firebird.Values.h"
 
 #include <QScopeGuard>
+#include <exception>
 #include <algorithm>
 
 namespace {
@@ -152,7 +154,17 @@ void TDataSet::Close()
     BeforeClose(*this);
   FEditValues.clear();
   FModified = false;
-  InternalClose();
+  // A cursor that fails to close (its attachment lost) is gone all the same: the set
+  // closes, and the failure is raised afterwards.
+  std::exception_ptr failure;
+  try
+  {
+    InternalClose();
+  }
+  catch (const Exception&)
+  {
+    failure = std::current_exception();
+  }
   FView.clear();
   FRecords->Clear();
   FPosition = -1;
@@ -162,6 +174,8 @@ void TDataSet::Close()
   DataEvent(deDataSetChange);
   if (AfterClose)
     AfterClose(*this);
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 void TDataSet::CreateFields()

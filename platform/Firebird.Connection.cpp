@@ -336,20 +336,32 @@ void TIBCConnection::CreateDatabase()
   FCodec = std::move(codec);
 }
 
-void TIBCConnection::CloseWork()
+std::exception_ptr TIBCConnection::CloseWork()
 {
+  // The cursors of an attachment the server ended fail to close: the rest closes all the
+  // same, and the first failure goes to the caller.
+  std::exception_ptr failure;
   for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
-    dataSet->Close();
+    try
+    {
+      dataSet->Close();
+    }
+    catch (const Exception&)
+    {
+      if (!failure)
+        failure = std::current_exception();
+    }
   ReleaseStatements();
   TIBCStatementCache::Drop(*this, Client());
   RollbackTransactions();
+  return failure;
 }
 
 void TIBCConnection::Disconnect()
 {
   if (!Connected())
     return;
-  CloseWork();
+  const std::exception_ptr closing = CloseWork();
   TFirebirdStatus status(Client());
   Firebird::IAttachment* attachment = std::exchange(FAttachment, nullptr);
   attachment->detach(&status);
@@ -357,6 +369,8 @@ void TIBCConnection::Disconnect()
   // succeeded let the interface go itself.
   if (status.Failed())
     attachment->release();
+  if (closing)
+    std::rethrow_exception(closing);
   status.Check(&FCodec);
 }
 
@@ -371,7 +385,8 @@ bool TIBCConnection::Alive()
 
 void TIBCConnection::DropDatabase()
 {
-  CloseWork();
+  if (const std::exception_ptr closing = CloseWork())
+    std::rethrow_exception(closing);
   TFirebirdStatus status(Client());
   Handle()->dropDatabase(&status);
   status.Check(&FCodec);

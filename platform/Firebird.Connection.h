@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -165,7 +166,7 @@ private:
                             const QStringList& AExtra) const;
   void ReleaseStatements();
   void RollbackTransactions();
-  void CloseWork();
+  std::exception_ptr CloseWork();
 
   QString FServer;
   QString FPort;

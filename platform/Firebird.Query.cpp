@@ -449,8 +449,8 @@ bool TIBCQuery::InternalFetch(bool AAll)
 
 void TIBCQuery::InternalClose()
 {
-  FStatement.Close();
   FUpdates.clear();
+  FStatement.Close();
 }
 
 TIBCTransaction& TIBCQuery::BlobTransaction() const

@@ -268,7 +268,9 @@ bool TMainForm::AskEndOpenWork(TConnection& AConnection)
 {
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i); tab && tab->Connection() == &AConnection)
-      return tab->AskEndOpenWork();
+      // The work of an attachment the server ended went with it: a commit could only fail
+      // and hold back the service, so the connection is closed without a question.
+      return tab->CloseLostConnection() || tab->AskEndOpenWork();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/platform/FirebirdTestConnection.h"
 
 #include "platform/Firebird.Error.h"
+#include "platform/Firebird.Query.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -199,6 +200,41 @@ TEST_F(TFirebirdDatabaseTest, DisconnectRollsBackAndStatementsSurviveTheirConnec
   connection.reset();
   EXPECT_EQ(statement.Connection(), nullptr);
   EXPECT_THROW(statement.Execute(), EDAError);
+}
+
+// An administrator ended the attachment while a cursor was open on it: Disconnect may
+// tell the loss, but the connection is closed all the same and opens again, instead of
+// staying half closed with its work.
+TEST_F(TFirebirdDatabaseTest, DisconnectClosesAConnectionWhoseAttachmentWasEndedUnderAnOpenCursor)
+{
+  auto connection = OpenEmbedded(Database());
+  ExecuteCommitted(*connection, QStringLiteral("create table t (id integer)"));
+  ExecuteCommitted(*connection, QStringLiteral("insert into t select 1 from rdb$types"));
+  connection->SetAutoCommit(false);
+  TIBCSQL change(connection.get());
+  change.SetSQL(QStringLiteral("insert into t values (2)"));
+  change.Execute();
+  TIBCQuery query(connection.get());
+  query.SetFetchRows(1);
+  query.SetSQL(QStringLiteral("select id from t"));
+  query.Open();
+  ASSERT_TRUE(query.CanFetchMore());
+  ExecuteCommitted(*OpenEmbedded(Database()),
+                   QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+  ASSERT_FALSE(connection->Alive());
+
+  try
+  {
+    connection->Disconnect();
+  }
+  catch (const EIBCError&)
+  {
+  }
+  EXPECT_FALSE(connection->Connected());
+  EXPECT_FALSE(query.Active());
+  EXPECT_FALSE(change.Prepared());
+  connection->Connect();
+  EXPECT_EQ(QueryText(*connection, QStringLiteral("select count(*) from t where id = 2")), QStringLiteral("0"));
 }
 
 TEST_F(TFirebirdDatabaseTest, RoleAndDialectReachTheServer)

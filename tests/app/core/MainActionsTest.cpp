@@ -862,6 +862,52 @@ TEST_F(MainActionsTest, BackupAsksAboutTheOpenWorkOfTheConnectionsItDisconnects)
   }
 }
 
+// The attachment of the tab was ended by an administrator: its open work went with it,
+// so the backup and the restore ask nothing about it, as Disconnect does, and run; the
+// tab's connection opens again afterwards, the typed text kept.
+TEST_F(MainActionsTest, BackupAndRestoreRunOverATabWhoseAttachmentWasEnded)
+{
+  const QString file = CreateDatabaseRefusingNegatives(QStringLiteral("ended.fdb"));
+  const QString backup = FilePath(QStringLiteral("ended.fbk"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  const std::pair<const char*, std::function<QString()>> services[] = {
+    {"backup",
+     [&] {
+       return RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
+                                              [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), backup); });
+     }},
+    {"restore", [&] {
+       return RunServiceAction<TRestoreDialog>(*form.ActionRestoreConnection, [&](TRestoreDialog& ADialog) {
+         Type(ADialog.ComboBoxBackup->lineEdit(), backup);
+         Type(ADialog.ComboBoxRestore->lineEdit(), file);
+       });
+     }}};
+  for (const auto& [name, service] : services)
+  {
+    SCOPED_TRACE(name);
+    SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("INSERT INTO F VALUES (5)"));
+    ASSERT_TRUE(editorTab.FTransaction->Active());
+    editorTab.FEditor->SetText(QStringLiteral("typed"));
+    ExecuteIn(file, {QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")});
+    TMessageCapture messages;
+    messages.Answer(mrYes);
+    EXPECT_EQ(service(), (std::string(name) == "backup" ? QStringLiteral("Backup completed.") : QStringLiteral("Restore completed.")));
+    // No question; at most the loss, as the server tells it.
+    for (const TMessageDlgRequest& message : messages.Messages())
+    {
+      EXPECT_EQ(message.DlgType, mtError);
+      EXPECT_EQ(message.Text, QStringLiteral("connection shutdown"));
+    }
+    EXPECT_TRUE(tab.Connection()->Connected());
+    EXPECT_TRUE(tab.Connection()->Alive());
+    EXPECT_FALSE(editorTab.FTransaction->Active()) << "the work went with the attachment";
+    EXPECT_EQ(editorTab.FEditor->Text(), QStringLiteral("typed"));
+    EXPECT_EQ(Committed(file, QStringLiteral("SELECT COUNT(*) FROM F")), QStringLiteral("0"));
+  }
+  EXPECT_TRUE(QFile::exists(backup));
+}
+
 // The database is moved away while the backup runs, so the connection it closed cannot
 // open again.
 TEST_F(MainActionsTest, AConnectionThatCannotOpenAgainAfterABackupShowsWhyAndWaitsForReconnect)

@@ -91,7 +91,8 @@ bool RegularExpressionReplace(QString& AText, const QString& APattern, const QSt
                               bool ACaseSensitive, QString& AStatus)
 {
   AStatus.clear();
-  QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
+  QRegularExpression::PatternOptions options =
+    QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
   if (!ACaseSensitive)
     options |= QRegularExpression::CaseInsensitiveOption;
   if (const QRegularExpression plain(APattern, options); !plain.isValid())

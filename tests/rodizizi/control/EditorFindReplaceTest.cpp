@@ -231,6 +231,8 @@ TEST(FindReplace, ReplaceSelectedTextByEngineAndAction)
      {"<aBc a-c>"}},
     {"regex groups", seRegularExpression, rtaReplace, {}, "<abc abd>", "ab(.)", "$1\\1", {"<cc dd>"}},
     {"regex lines", seRegularExpression, rtaReplace, {}, "<ab\ncd>", "^c", "C", {"<ab", "Cd>"}},
+    {"regex words of any script", seRegularExpression, rtaReplace, {}, "<привет мир>", "(\\w+) (\\w+)", "$2 $1",
+     {"<мир привет>"}},
     {"regex empty matches skipped", seRegularExpression, rtaReplace, {}, "<abc>", "x*", "-", {"<abc>"}},
     {"line break", seNormal, rtaAddLineBreak, {}, "<abc>", "abc", "ignored", {"<", ">"}},
     {"delete line", seNormal, rtaDeleteLine, {}, "first\n<abc>\nlast", "abc", "ignored", {"first", "last"}},

@@ -9,7 +9,7 @@
 bool TCustomRodizizi::ReplaceSelectedText(const QString& AReplaceText, const QString& ASearchText,
                                           TRodiziziReplaceTextAction AAction)
 {
-  if (!SelectionAvailable())
+  if (!SelectionAvailable() || GetReadOnly())
     return false;
   {
     TRodiziziUndoBlock block(*FUndoList);
@@ -110,7 +110,7 @@ int TCustomRodizizi::ReplaceText(const QString& ASearchText, const QString& ARep
   if (!FSearchEngine)
     throw ERodiziziBaseException(QStringLiteral("Search engine has not been assigned"));
   FState.ReplaceCanceled = false;
-  if (ASearchText.isEmpty())
+  if (ASearchText.isEmpty() || GetReadOnly())
     return 0;
   TRodiziziTextPosition limit = TextPosition();
   const TRodiziziReplaceOptions options = Replace()->Options();

@@ -423,6 +423,30 @@ TEST(FindReplace, ReplaceTextCleansUpWhenAHandlerThrows)
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("a b a"));
 }
 
+// A read-only text (an object's source page, a read-only BLOB) refuses every replace.
+TEST(FindReplace, AReadOnlyTextIsNeverReplaced)
+{
+  const TRodiziziReplaceTextAction actions[] = {rtaReplace, rtaAddLineBreak, rtaDeleteLine};
+  for (const TRodiziziReplaceTextAction action : actions)
+  {
+    TFindFixture f;
+    f.Editor->SetText(QStringLiteral("a b\na"));
+    f.Editor->SetReadOnly(true);
+    f.Editor->Replace()->SetAction(action);
+    f.Select({1, 0}, {2, 0});
+    EXPECT_FALSE(f.Editor->ReplaceSelectedText(QStringLiteral("x"), QStringLiteral("a"), action)) << action;
+    f.Editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
+    EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("x"), true, 0), 0) << action;
+    f.Editor->Replace()->SetOptions({roPrompt, roEntireScope});
+    TPrompts prompts{{raReplaceAll}, {}};
+    prompts.Attach(*f.Editor);
+    EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("x"), false, 0), 0) << action;
+    EXPECT_TRUE(prompts.Asked.empty()) << action;
+    EXPECT_EQ(f.Editor->Text(), QStringLiteral("a b\na")) << action;
+    EXPECT_FALSE(f.Editor->CanUndo()) << action;
+  }
+}
+
 // The keyword commands go through the replace of the selected text: every whole
 // keyword in one undo step (block 7), selection and caret as they were.
 TEST(FindReplace, KeywordCaseCommands)

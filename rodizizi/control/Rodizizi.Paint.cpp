@@ -26,6 +26,7 @@ void TCustomRodizizi::paintEvent(QPaintEvent* AEvent)
 {
   if (FPaintLock > 0 || FHighlighter->Loading())
     return;
+  RefreshSearchResults();
   QPainter canvas(viewport());
   canvas.setClipRect(AEvent->rect());
   Paint(canvas);

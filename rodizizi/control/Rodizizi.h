@@ -330,6 +330,9 @@ public:
   static constexpr TRodiziziCommand KeywordTitleCase = 630;
   // Fills the search results: with AText the replace options apply, else the search's.
   void SearchAll(const QString& AText = QString());
+  // The results of the search text again when the text changed since they were found,
+  // so that find, replace and the highlights meet the matches where they now stand.
+  void RefreshSearchResults();
   void FindAllOccurrences(const QString& AText, QList<TRodiziziTextPosition>& AList, bool ACaseSensitive,
                           bool AWholeWordsOnly);
   bool IsTextPositionInSearchSelection(const TRodiziziTextPosition& ATextPosition) const;
@@ -804,6 +807,7 @@ private:
     bool ReadOnly = false;
     bool ReplaceCanceled = false;
     bool ReplaceLock = false;
+    bool SearchResultsStale = false;
     bool UndoRedo = false;
     bool UnknownChars = false;
     bool URIOpener = false;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -421,6 +422,52 @@ TEST(FindReplace, ReplaceTextCleansUpWhenAHandlerThrows)
   EXPECT_FALSE(TRodiziziTestAccess::ReplaceLock(*f.Editor));
   f.Editor->DoUndo();
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("a b a"));
+}
+
+// The results follow the text: after an edit, a new text or an undo, finding meets the
+// matches where they now stand, and a selection made before stays.
+TEST(FindReplace, FindingAfterAChangeMeetsTheMatchesWhereTheyNowStand)
+{
+  const struct
+  {
+    const char* Name;
+    std::function<void(TCustomRodizizi&)> Change;
+    std::function<bool(TCustomRodizizi&)> Find;
+    P Begin;
+  } cases[] = {
+    {"typed before the match", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); },
+     [](TCustomRodizizi& E) { return E.FindNext(true); }, {2, 0}},
+    {"line inserted above", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::LineBreak, QChar(), nullptr); },
+     [](TCustomRodizizi& E) { return E.FindFirst(); }, {1, 1}},
+    {"new text", [](TCustomRodizizi& E) { E.SetText(QStringLiteral("zzzz ab")); },
+     [](TCustomRodizizi& E) { return E.FindNext(true); }, {6, 0}},
+    {"undo", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); E.DoUndo(); E.DoRedo(); E.DoUndo(); },
+     [](TCustomRodizizi& E) { return E.FindNext(true); }, {1, 0}},
+    {"backwards", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); },
+     [](TCustomRodizizi& E) { E.SetTextPosition({20, 0}); return E.FindPrevious(true); }, {8, 0}},
+    {"last", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); },
+     [](TCustomRodizizi& E) { return E.FindLast(); }, {8, 0}},
+  };
+  for (const auto& c : cases)
+  {
+    TFindFixture f;
+    f.Start(QStringLiteral("ab cd ab"), QStringLiteral("ab"), {1, 0});
+    c.Change(*f.Editor);
+    f.Editor->SetTextPosition({1, 0});
+    ASSERT_TRUE(c.Find(*f.Editor)) << c.Name;
+    EXPECT_EQ(f.Editor->SelectedText(), QStringLiteral("ab")) << c.Name;
+    EXPECT_EQ(f.Editor->SelectionBeginPosition(), c.Begin) << c.Name;
+  }
+
+  TFindFixture f;
+  f.Start(QStringLiteral("ab cd ab"), QStringLiteral("ab"), {1, 0});
+  f.Editor->CommandProcessor(TKeyCommands::Char, u'x', nullptr);
+  f.Select({1, 0}, {3, 0});
+  QTest::qWait(0);
+  f.Editor->repaint();
+  EXPECT_EQ(f.Editor->SelectedText(), QStringLiteral("xa")) << "the refresh keeps the selection";
+  ASSERT_EQ(f.Editor->Search()->Items().size(), 2);
+  EXPECT_EQ(f.Editor->Search()->Items()[0].BeginTextPosition, (P{2, 0})) << "painting shows the matches where they stand";
 }
 
 // A read-only text (an object's source page, a read-only BLOB) refuses every replace.

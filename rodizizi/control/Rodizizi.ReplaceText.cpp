@@ -169,9 +169,13 @@ int TCustomRodizizi::ReplaceText(const QString& ASearchText, const QString& ARep
       ReplaceAllResults(AReplaceText, params, limit, pass);
       break;
     }
+    const TRodiziziTextPosition matchBegin = SelectionBeginPosition();
     ReplaceSelectedText(AReplaceText, ASearchText, params.ReplaceTextAction);
     if (!params.Prompt)
       break;
+    // Backwards the search goes on before the match, not in the text that replaced it.
+    if (params.Backwards)
+      SetTextPosition(params.DeleteLine ? TRodiziziTextPosition{1, matchBegin.Line} : matchBegin);
     ++result;
     SearchAll(ASearchText);
   }

@@ -370,6 +370,19 @@ TEST(FindReplace, ReplaceTextEdges)
   f.Editor->SetTextPosition({1, 0});
   EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("aa"), false, 0), 2);
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("aa aa"));
+  // Backwards too, each prompt stands before the last one: the pass ends.
+  for (const TRodiziziReplaceTextAction action : {rtaReplace, rtaAddLineBreak, rtaDeleteLine})
+  {
+    f.Start(QStringLiteral("a a\nb a\nb"), QString(), {1, 0});
+    f.Editor->Replace()->SetOptions({roPrompt, roBackwards, roEntireScope});
+    f.Editor->Replace()->SetAction(action);
+    TPrompts backwards{std::vector<TRodiziziReplaceAction>(10, raReplace), {}};
+    backwards.Attach(*f.Editor);
+    f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("aa"), false, 0);
+    EXPECT_EQ(backwards.Asked, (action == rtaDeleteLine ? std::vector<P>{{3, 1}, {3, 0}} : std::vector<P>{{3, 1}, {3, 0}, {1, 0}}))
+      << action;
+  }
+  EXPECT_EQ(f.Editor->Text(), QStringLiteral("b"));
 
   // Two matches on one line delete it once.
   f.Start(QStringLiteral("x1 x2\nkeep\nx3"), QString(), {1, 0});

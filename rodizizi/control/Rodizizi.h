@@ -1256,6 +1256,8 @@ private:
 
   // Find and replace.
   class TReplacePass;
+  bool ReplacementOfSelectedMatch(const QString& APattern, const QString& AReplaceText, bool ACaseSensitive,
+                                  QString& AReplacement);
   bool GoToSearchResult(int AIndex);
   bool SearchResultNotFound(bool AHandleNotFound, bool AForward);
   void SelectSearchResult(const TRodiziziSearchItem& AItem);

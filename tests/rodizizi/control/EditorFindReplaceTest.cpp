@@ -13,6 +13,7 @@
 #include <QImage>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -234,6 +235,9 @@ TEST(FindReplace, ReplaceSelectedTextByEngineAndAction)
     {"regex lines", seRegularExpression, rtaReplace, {}, "<ab\ncd>", "^c", "C", {"<ab", "Cd>"}},
     {"regex words of any script", seRegularExpression, rtaReplace, {}, "<привет мир>", "(\\w+) (\\w+)", "$2 $1",
      {"<мир привет>"}},
+    {"regex match seen with what follows", seRegularExpression, rtaReplace, {}, "<foo>bar", "foo(?=>bar)", "X",
+     {"<X>bar"}},
+    {"regex match seen with what goes before", seRegularExpression, rtaReplace, {}, "a<b>", "(?<=a<)b", "X", {"a<X>"}},
     {"regex empty matches skipped", seRegularExpression, rtaReplace, {}, "<abc>", "x*", "-", {"<abc>"}},
     {"line break", seNormal, rtaAddLineBreak, {}, "<abc>", "abc", "ignored", {"<", ">"}},
     {"delete line", seNormal, rtaDeleteLine, {}, "first\n<abc>\nlast", "abc", "ignored", {"first", "last"}},
@@ -392,6 +396,21 @@ TEST(FindReplace, ReplaceTextEdges)
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("keep"));
   f.Editor->DoUndo();
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("x1 x2\nkeep\nx3"));
+
+  // Each match is replaced as the search saw it, with the text around it.
+  for (const auto& [text, pattern, count, expected] :
+       {std::tuple{"foobar foobaz", "foo(?=bar)", 1, "Xbar foobaz"}, std::tuple{"ab cb", "(?<=a)b", 1, "aX cb"},
+        std::tuple{"foo o", "\\Bo", 2, "fXX o"}, std::tuple{"a b\nb a", "^b|b$", 2, "a X\nX a"},
+        std::tuple{"a long line ... ab", "(?<=[a-z]{3} \\.{3} a)b", 1, "a long line ... aX"}})
+  {
+    TFindFixture g;
+    // Far into a long line.
+    g.Start(QString(1000, u'-') + QString::fromUtf8(text), QString(), {1, 0});
+    g.Editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
+    g.Editor->Replace()->SetEngine(seRegularExpression);
+    EXPECT_EQ(g.Editor->ReplaceText(QString::fromUtf8(pattern), QStringLiteral("X"), true, 0), count) << pattern;
+    EXPECT_EQ(g.Editor->Text(), QString(1000, u'-') + QString::fromUtf8(expected)) << pattern;
+  }
 
   // A regular expression that does not compile replaces nothing and says why.
   f.Editor->Replace()->SetAction(rtaReplace);

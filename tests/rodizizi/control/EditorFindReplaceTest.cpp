@@ -500,6 +500,16 @@ TEST(FindReplace, FindingAfterAChangeMeetsTheMatchesWhereTheyNowStand)
   EXPECT_EQ(f.Editor->SelectedText(), QStringLiteral("xa")) << "the refresh keeps the selection";
   ASSERT_EQ(f.Editor->Search()->Items().size(), 2);
   EXPECT_EQ(f.Editor->Search()->Items()[0].BeginTextPosition, (P{2, 0})) << "painting shows the matches where they stand";
+
+  // A search that was cut short is not run again by painting after each key, only by finding.
+  TRodiziziTestAccess::SearchEngine(*f.Editor).SetStatus(QStringLiteral("Search cut short"));
+  f.Select({1, 0}, {1, 0});
+  f.Editor->CommandProcessor(TKeyCommands::Char, u'y', nullptr);
+  f.Editor->repaint();
+  EXPECT_EQ(f.Editor->Search()->Items()[0].BeginTextPosition, (P{2, 0}));
+  f.Editor->SetTextPosition({1, 0});
+  EXPECT_TRUE(f.Editor->FindNext(true));
+  EXPECT_EQ(f.Editor->SelectionBeginPosition(), (P{3, 0}));
 }
 
 // A read-only text (an object's source page, a read-only BLOB) refuses every replace.

@@ -236,12 +236,14 @@ void TSourceSearchBar::SelectSearchItem(int AIndex)
 
 void TSourceSearchBar::ActionSearchFindNextExecute()
 {
+  FEditor.RefreshSearchResults();
   const TRodiziziTextPosition caret = FEditor.SelectionEndPosition();
   SelectSearchItem(FEditor.Search()->GetNextSearchItemIndex(caret));
 }
 
 void TSourceSearchBar::ActionSearchFindPreviousExecute()
 {
+  FEditor.RefreshSearchResults();
   const TRodiziziTextPosition caret = FEditor.SelectionBeginPosition();
   SelectSearchItem(FEditor.Search()->GetPreviousSearchItemIndex(caret));
 }

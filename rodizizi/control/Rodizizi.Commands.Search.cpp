@@ -65,6 +65,7 @@ void TCustomRodizizi::SearchAll(const QString& AText)
 {
   TRodiziziSearch& search = *Search();
   search.ClearItems();
+  FState.SearchResultsStale = false;
   if (!search.Enabled())
     return;
   QString text = AText.isEmpty() ? search.SearchText() : AText;
@@ -102,6 +103,17 @@ void TCustomRodizizi::SearchAll(const QString& AText)
     FindSearchItemsInText(items);
   if (!items.isEmpty())
     FilterSearchItems(items);
+}
+
+// A search under the replace lock belongs to the replace, which searches again itself.
+void TCustomRodizizi::RefreshSearchResults()
+{
+  if (!FState.SearchResultsStale || FState.ReplaceLock || Search()->SearchText().isEmpty())
+    return;
+  // The search of the search text collapses the selection, a refresh must not.
+  const TRodiziziTextPosition selectionBegin = FPosition.SelectionBegin;
+  SearchAll();
+  FPosition.SelectionBegin = selectionBegin;
 }
 
 // The lines one at a time, without joining them: no hit of the pattern spans a line break.

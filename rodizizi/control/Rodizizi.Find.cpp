@@ -18,11 +18,13 @@ bool EndsAtOrBefore(const TRodiziziSearchItem& AItem, const TRodiziziTextPositio
 
 bool TCustomRodizizi::FindFirst()
 {
+  RefreshSearchResults();
   return GoToSearchResult(0);
 }
 
 bool TCustomRodizizi::FindLast()
 {
+  RefreshSearchResults();
   return GoToSearchResult(int(Search()->Items().size()) - 1);
 }
 
@@ -45,6 +47,7 @@ void TCustomRodizizi::SelectSearchResult(const TRodiziziSearchItem& AItem)
 
 bool TCustomRodizizi::FindNext(bool AHandleNotFound)
 {
+  RefreshSearchResults();
   TRodiziziSearch& search = *Search();
   const int index = search.GetNextSearchItemIndex(TextPosition());
   search.ItemIndex = index;
@@ -60,6 +63,7 @@ bool TCustomRodizizi::FindNext(bool AHandleNotFound)
 // is a wrap that the list made by itself: it beeps as a failed search would.
 bool TCustomRodizizi::FindPrevious(bool AHandleNotFound)
 {
+  RefreshSearchResults();
   TRodiziziSearch& search = *Search();
   const TRodiziziTextPosition caret = TextPosition();
   const int index = search.GetPreviousSearchItemIndex(caret);
@@ -111,6 +115,7 @@ void TCustomRodizizi::FindAll()
 {
   if (!Caret()->MultiEdit()->Active())
     return;
+  RefreshSearchResults();
   for (const TRodiziziSearchItem& item : Search()->Items())
     AddCaret(TextToViewPosition(item.EndTextPosition));
   FPosition.SelectionBegin = SelectionBeginPosition();

@@ -11,6 +11,7 @@
 
 void TCustomRodizizi::LinesCleared()
 {
+  FState.SearchResultsStale = true;
   FMinimapHelper.ChangedSincePainted = true;
   FMinimapHelper.BandCurrent = false;
   SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
@@ -30,6 +31,7 @@ void TCustomRodizizi::LinesCleared()
 
 void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 {
+  FState.SearchResultsStale = true;
   FMinimapHelper.ChangedSincePainted = true;
   FMinimapHelper.BandCurrent = false;
   // With no line left the marks go to the first line rather than before it.
@@ -60,6 +62,7 @@ void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 
 void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 {
+  FState.SearchResultsStale = true;
   FMinimapHelper.ChangedSincePainted = true;
   FMinimapHelper.BandCurrent = false;
   // The line after the new ones may start from another highlighter state.
@@ -95,6 +98,7 @@ void TCustomRodizizi::LinesInserted(int AIndex, int ACount)
 
 void TCustomRodizizi::LinesPutted(int AIndex, int ACount)
 {
+  FState.SearchResultsStale = true;
   FMinimapHelper.ChangedSincePainted = true;
   FMinimapHelper.BandCurrent = false;
   ForgetMatchingPairCounts(AIndex, ACount);

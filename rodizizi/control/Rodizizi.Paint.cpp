@@ -26,6 +26,10 @@ void TCustomRodizizi::paintEvent(QPaintEvent* AEvent)
 {
   if (FPaintLock > 0 || FHighlighter->Loading())
     return;
+  // A search that failed or was cut short (a regular expression at its limits) is not run
+  // again at every keystroke; finding runs it.
+  if (SearchStatus().isEmpty())
+    RefreshSearchResults();
   QPainter canvas(viewport());
   canvas.setClipRect(AEvent->rect());
   Paint(canvas);

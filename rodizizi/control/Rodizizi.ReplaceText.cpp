@@ -2,14 +2,18 @@
 // the search-and-replace pass over all matches, prompted through events, as one undo step.
 #include "rodizizi/control/Rodizizi.h"
 
+#include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.Search.Base.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
+#include <algorithm>
+#include <utility>
+
 bool TCustomRodizizi::ReplaceSelectedText(const QString& AReplaceText, const QString& ASearchText,
                                           TRodiziziReplaceTextAction AAction)
 {
-  if (!SelectionAvailable())
+  if (!SelectionAvailable() || GetReadOnly())
     return false;
   {
     TRodiziziUndoBlock block(*FUndoList);
@@ -35,10 +39,16 @@ bool TCustomRodizizi::ReplaceSelectedText(const QString& AReplaceText, const QSt
             break;
           case seRegularExpression:
           {
-            QString text = SelectedText();
+            const bool caseSensitive = Replace()->Options().Contains(roCaseSensitive);
+            QString text;
+            if (ReplacementOfSelectedMatch(ASearchText, AReplaceText, caseSensitive, text))
+            {
+              SetSelectedText(text);
+              break;
+            }
+            text = SelectedText();
             QString status;
-            if (RegularExpressionReplace(text, ASearchText, AReplaceText,
-                                         Replace()->Options().Contains(roCaseSensitive), status))
+            if (RegularExpressionReplace(text, ASearchText, AReplaceText, caseSensitive, status))
               SetSelectedText(text);
             else if (FSearchEngine)
               FSearchEngine->SetStatus(status);
@@ -50,6 +60,42 @@ bool TCustomRodizizi::ReplaceSelectedText(const QString& AReplaceText, const QSt
   }
   ResetCharacterCount();
   return true;
+}
+
+// A selection that is one match of the pattern where it stands, its neighbours read by
+// look-arounds, "\b" and "^", is replaced as that match; else every match inside it is.
+// The neighbours are taken within reach of a look-around, not a whole long line each time.
+bool TCustomRodizizi::ReplacementOfSelectedMatch(const QString& APattern, const QString& AReplaceText,
+                                                 bool ACaseSensitive, QString& AReplacement)
+{
+  constexpr qsizetype Around = 256;
+  if (Selection()->ActiveMode() != smNormal)
+    return false;
+  TRodiziziTextPosition begin = SelectionBeginPosition();
+  TRodiziziTextPosition end = SelectionEndPosition();
+  if (CompareTextPositions(begin, end) > 0)
+    std::swap(begin, end);
+  if (begin.Line < 0 || end.Line >= FLines->Count() || begin.Char < 1 || begin.Char - 1 > FLines->StringLength(begin.Line)
+      || end.Char - 1 > FLines->StringLength(end.Line))
+    return false;
+  const qsizetype from = std::max<qsizetype>(0, begin.Char - 1 - Around);
+  QString context;
+  qsizetype endOffset = 0;
+  for (int line = begin.Line; line <= end.Line; ++line)
+  {
+    const QString text = FLines->Strings(line);
+    const qsizetype first = line == begin.Line ? from : 0;
+    if (line < end.Line)
+    {
+      context += QStringView(text).mid(first);
+      context += FLines->GetLineBreak(line);
+      continue;
+    }
+    endOffset = context.size() + end.Char - 1 - first;
+    context += QStringView(text).mid(first, end.Char - 1 + Around - first);
+  }
+  return RegularExpressionReplaceMatch(context, begin.Char - 1 - from, endOffset, APattern, AReplaceText,
+                                       ACaseSensitive, AReplacement);
 }
 
 // What a pass changed for its time, restored however it ends.
@@ -110,7 +156,7 @@ int TCustomRodizizi::ReplaceText(const QString& ASearchText, const QString& ARep
   if (!FSearchEngine)
     throw ERodiziziBaseException(QStringLiteral("Search engine has not been assigned"));
   FState.ReplaceCanceled = false;
-  if (ASearchText.isEmpty())
+  if (ASearchText.isEmpty() || GetReadOnly())
     return 0;
   TRodiziziTextPosition limit = TextPosition();
   const TRodiziziReplaceOptions options = Replace()->Options();
@@ -169,9 +215,13 @@ int TCustomRodizizi::ReplaceText(const QString& ASearchText, const QString& ARep
       ReplaceAllResults(AReplaceText, params, limit, pass);
       break;
     }
+    const TRodiziziTextPosition matchBegin = SelectionBeginPosition();
     ReplaceSelectedText(AReplaceText, ASearchText, params.ReplaceTextAction);
     if (!params.Prompt)
       break;
+    // Backwards the search goes on before the match, not in the text that replaced it.
+    if (params.Backwards)
+      SetTextPosition(params.DeleteLine ? TRodiziziTextPosition{1, matchBegin.Line} : matchBegin);
     ++result;
     SearchAll(ASearchText);
   }

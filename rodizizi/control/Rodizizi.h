@@ -330,6 +330,9 @@ public:
   static constexpr TRodiziziCommand KeywordTitleCase = 630;
   // Fills the search results: with AText the replace options apply, else the search's.
   void SearchAll(const QString& AText = QString());
+  // The results of the search text again when the text changed since they were found,
+  // so that find, replace and the highlights meet the matches where they now stand.
+  void RefreshSearchResults();
   void FindAllOccurrences(const QString& AText, QList<TRodiziziTextPosition>& AList, bool ACaseSensitive,
                           bool AWholeWordsOnly);
   bool IsTextPositionInSearchSelection(const TRodiziziTextPosition& ATextPosition) const;
@@ -804,6 +807,7 @@ private:
     bool ReadOnly = false;
     bool ReplaceCanceled = false;
     bool ReplaceLock = false;
+    bool SearchResultsStale = false;
     bool UndoRedo = false;
     bool UnknownChars = false;
     bool URIOpener = false;
@@ -1252,6 +1256,8 @@ private:
 
   // Find and replace.
   class TReplacePass;
+  bool ReplacementOfSelectedMatch(const QString& APattern, const QString& AReplaceText, bool ACaseSensitive,
+                                  QString& AReplacement);
   bool GoToSearchResult(int AIndex);
   bool SearchResultNotFound(bool AHandleNotFound, bool AForward);
   void SelectSearchResult(const TRodiziziSearchItem& AItem);

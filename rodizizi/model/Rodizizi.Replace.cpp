@@ -83,27 +83,51 @@ QString ExpandGroupReferences(const QString& AReplaceText, const QString& AText,
   return result;
 }
 
-}  // namespace
+QRegularExpression::PatternOptions ReplacePatternOptions(bool ACaseSensitive)
+{
+  const QRegularExpression::PatternOptions options =
+    QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
+  return ACaseSensitive ? options : options | QRegularExpression::CaseInsensitiveOption;
+}
 
 // The limits of the regular-expression search hold here too, so that a pattern that
 // backtracks without end stops instead of hanging the editor.
+QRegularExpression LimitedReplacePattern(const QString& APattern, bool ACaseSensitive)
+{
+  return QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)(*NOTEMPTY)")
+                                .arg(TRodiziziRegexSearch::MatchLimit)
+                                .arg(TRodiziziRegexSearch::DepthLimit)
+                              + APattern,
+                            ReplacePatternOptions(ACaseSensitive));
+}
+
+}  // namespace
+
+bool RegularExpressionReplaceMatch(const QString& AContext, qsizetype ABegin, qsizetype AEnd, const QString& APattern,
+                                   const QString& AReplaceText, bool ACaseSensitive, QString& AReplacement)
+{
+  const QRegularExpression expression = LimitedReplacePattern(APattern, ACaseSensitive);
+  if (!expression.isValid() || ABegin < 0 || ABegin > AEnd || AEnd > AContext.size())
+    return false;
+  const QString subject = RegexMatchableText(AContext);
+  const QRegularExpressionMatch match =
+    expression.match(subject, ABegin, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+  if (!match.hasMatch() || match.capturedStart() != ABegin || match.capturedEnd() != AEnd)
+    return false;
+  AReplacement = ExpandGroupReferences(AReplaceText, AContext, match, expression.captureCount());
+  return true;
+}
+
 bool RegularExpressionReplace(QString& AText, const QString& APattern, const QString& AReplaceText,
                               bool ACaseSensitive, QString& AStatus)
 {
   AStatus.clear();
-  QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
-  if (!ACaseSensitive)
-    options |= QRegularExpression::CaseInsensitiveOption;
-  if (const QRegularExpression plain(APattern, options); !plain.isValid())
+  if (const QRegularExpression plain(APattern, ReplacePatternOptions(ACaseSensitive)); !plain.isValid())
   {
     AStatus = plain.errorString();
     return false;
   }
-  const QRegularExpression expression(QStringLiteral("(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)(*NOTEMPTY)")
-                                          .arg(TRodiziziRegexSearch::MatchLimit)
-                                          .arg(TRodiziziRegexSearch::DepthLimit)
-                                        + APattern,
-                                      options);
+  const QRegularExpression expression = LimitedReplacePattern(APattern, ACaseSensitive);
   if (!expression.isValid())
   {
     AStatus = expression.errorString();

@@ -40,5 +40,11 @@ QString ExpandReplaceEscapes(const QString& AText, const QString& ALineBreak);
 // ignoring case unless asked); "\N" and "$N" in the replace text stand for group N.
 // A pattern that does not compile, or a search that runs out of its limits, changes
 // nothing and answers false with the reason in AStatus.
+// The replacement of one match seen in its context, so that look-arounds, "\b" and "^"
+// read the characters around it: true, with the replacement in AReplacement, when the
+// pattern matches exactly from ABegin to AEnd of AContext.
+bool RegularExpressionReplaceMatch(const QString& AContext, qsizetype ABegin, qsizetype AEnd, const QString& APattern,
+                                   const QString& AReplaceText, bool ACaseSensitive, QString& AReplacement);
+
 bool RegularExpressionReplace(QString& AText, const QString& APattern, const QString& AReplaceText,
                               bool ACaseSensitive, QString& AStatus);

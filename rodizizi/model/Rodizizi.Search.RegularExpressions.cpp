@@ -25,7 +25,8 @@ void TRodiziziRegexSearch::CaseSensitiveChanged()
 
 QRegularExpression::PatternOptions TRodiziziRegexSearch::PatternOptions() const
 {
-  QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+  // "\w", "\b" and the classes take the letters of every script, not only the Latin ones.
+  QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
   if (FOptions.Contains(roIgnoreCase))
     options |= QRegularExpression::CaseInsensitiveOption;
   if (FOptions.Contains(roMultiLine))

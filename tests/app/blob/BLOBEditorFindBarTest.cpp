@@ -222,6 +222,26 @@ TEST_F(BLOBEditorFindBarTest, NextAndPreviousStepThroughTheMatches)
   }
 }
 
+// Typed text moves the matches: F3 selects them where they now stand.
+TEST_F(BLOBEditorFindBarTest, NextFindsTheMatchesWhereTheTextMovedThem)
+{
+  const auto form = OpenForm();
+  TSourceSearchBar& bar = Find(*form);
+  Search(bar, QStringLiteral("needle"));
+  Rodizizi::TDBRodizizi* editor = form->DBRodizizi();
+  ASSERT_FALSE(editor->ReadOnly());
+  editor->setFocus();
+  editor->SetTextPosition({1, 0});
+  QTest::keyClicks(editor, QStringLiteral("xx"));
+  editor->SetTextPosition({1, 0});
+  for (const QPair<int, int> begin : {QPair<int, int>{0, 3}, QPair<int, int>{1, 1}})
+  {
+    QTest::keyClick(editor, Qt::Key_F3);
+    EXPECT_EQ(SelectionBegin(*form), begin);
+    EXPECT_EQ(editor->SelectedText().toLower(), "needle");
+  }
+}
+
 TEST_F(BLOBEditorFindBarTest, MatchCaseWholeWordsAndInSelectionChangeTheResult)
 {
   const auto form = OpenForm();

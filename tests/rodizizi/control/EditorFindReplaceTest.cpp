@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -231,6 +233,11 @@ TEST(FindReplace, ReplaceSelectedTextByEngineAndAction)
      {"<aBc a-c>"}},
     {"regex groups", seRegularExpression, rtaReplace, {}, "<abc abd>", "ab(.)", "$1\\1", {"<cc dd>"}},
     {"regex lines", seRegularExpression, rtaReplace, {}, "<ab\ncd>", "^c", "C", {"<ab", "Cd>"}},
+    {"regex words of any script", seRegularExpression, rtaReplace, {}, "<привет мир>", "(\\w+) (\\w+)", "$2 $1",
+     {"<мир привет>"}},
+    {"regex match seen with what follows", seRegularExpression, rtaReplace, {}, "<foo>bar", "foo(?=>bar)", "X",
+     {"<X>bar"}},
+    {"regex match seen with what goes before", seRegularExpression, rtaReplace, {}, "a<b>", "(?<=a<)b", "X", {"a<X>"}},
     {"regex empty matches skipped", seRegularExpression, rtaReplace, {}, "<abc>", "x*", "-", {"<abc>"}},
     {"line break", seNormal, rtaAddLineBreak, {}, "<abc>", "abc", "ignored", {"<", ">"}},
     {"delete line", seNormal, rtaDeleteLine, {}, "first\n<abc>\nlast", "abc", "ignored", {"first", "last"}},
@@ -367,6 +374,19 @@ TEST(FindReplace, ReplaceTextEdges)
   f.Editor->SetTextPosition({1, 0});
   EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("aa"), false, 0), 2);
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("aa aa"));
+  // Backwards too, each prompt stands before the last one: the pass ends.
+  for (const TRodiziziReplaceTextAction action : {rtaReplace, rtaAddLineBreak, rtaDeleteLine})
+  {
+    f.Start(QStringLiteral("a a\nb a\nb"), QString(), {1, 0});
+    f.Editor->Replace()->SetOptions({roPrompt, roBackwards, roEntireScope});
+    f.Editor->Replace()->SetAction(action);
+    TPrompts backwards{std::vector<TRodiziziReplaceAction>(10, raReplace), {}};
+    backwards.Attach(*f.Editor);
+    f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("aa"), false, 0);
+    EXPECT_EQ(backwards.Asked, (action == rtaDeleteLine ? std::vector<P>{{3, 1}, {3, 0}} : std::vector<P>{{3, 1}, {3, 0}, {1, 0}}))
+      << action;
+  }
+  EXPECT_EQ(f.Editor->Text(), QStringLiteral("b"));
 
   // Two matches on one line delete it once.
   f.Start(QStringLiteral("x1 x2\nkeep\nx3"), QString(), {1, 0});
@@ -376,6 +396,21 @@ TEST(FindReplace, ReplaceTextEdges)
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("keep"));
   f.Editor->DoUndo();
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("x1 x2\nkeep\nx3"));
+
+  // Each match is replaced as the search saw it, with the text around it.
+  for (const auto& [text, pattern, count, expected] :
+       {std::tuple{"foobar foobaz", "foo(?=bar)", 1, "Xbar foobaz"}, std::tuple{"ab cb", "(?<=a)b", 1, "aX cb"},
+        std::tuple{"foo o", "\\Bo", 2, "fXX o"}, std::tuple{"a b\nb a", "^b|b$", 2, "a X\nX a"},
+        std::tuple{"a long line ... ab", "(?<=[a-z]{3} \\.{3} a)b", 1, "a long line ... aX"}})
+  {
+    TFindFixture g;
+    // Far into a long line.
+    g.Start(QString(1000, u'-') + QString::fromUtf8(text), QString(), {1, 0});
+    g.Editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
+    g.Editor->Replace()->SetEngine(seRegularExpression);
+    EXPECT_EQ(g.Editor->ReplaceText(QString::fromUtf8(pattern), QStringLiteral("X"), true, 0), count) << pattern;
+    EXPECT_EQ(g.Editor->Text(), QString(1000, u'-') + QString::fromUtf8(expected)) << pattern;
+  }
 
   // A regular expression that does not compile replaces nothing and says why.
   f.Editor->Replace()->SetAction(rtaReplace);
@@ -419,6 +454,86 @@ TEST(FindReplace, ReplaceTextCleansUpWhenAHandlerThrows)
   EXPECT_FALSE(TRodiziziTestAccess::ReplaceLock(*f.Editor));
   f.Editor->DoUndo();
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("a b a"));
+}
+
+// The results follow the text: after an edit, a new text or an undo, finding meets the
+// matches where they now stand, and a selection made before stays.
+TEST(FindReplace, FindingAfterAChangeMeetsTheMatchesWhereTheyNowStand)
+{
+  const struct
+  {
+    const char* Name;
+    std::function<void(TCustomRodizizi&)> Change;
+    std::function<bool(TCustomRodizizi&)> Find;
+    P Begin;
+  } cases[] = {
+    {"typed before the match", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); },
+     [](TCustomRodizizi& E) { return E.FindNext(true); }, {2, 0}},
+    {"line inserted above", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::LineBreak, QChar(), nullptr); },
+     [](TCustomRodizizi& E) { return E.FindFirst(); }, {1, 1}},
+    {"new text", [](TCustomRodizizi& E) { E.SetText(QStringLiteral("zzzz ab")); },
+     [](TCustomRodizizi& E) { return E.FindNext(true); }, {6, 0}},
+    {"undo", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); E.DoUndo(); E.DoRedo(); E.DoUndo(); },
+     [](TCustomRodizizi& E) { return E.FindNext(true); }, {1, 0}},
+    {"backwards", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); },
+     [](TCustomRodizizi& E) { E.SetTextPosition({20, 0}); return E.FindPrevious(true); }, {8, 0}},
+    {"last", [](TCustomRodizizi& E) { E.CommandProcessor(TKeyCommands::Char, u'x', nullptr); },
+     [](TCustomRodizizi& E) { return E.FindLast(); }, {8, 0}},
+  };
+  for (const auto& c : cases)
+  {
+    TFindFixture f;
+    f.Start(QStringLiteral("ab cd ab"), QStringLiteral("ab"), {1, 0});
+    c.Change(*f.Editor);
+    f.Editor->SetTextPosition({1, 0});
+    ASSERT_TRUE(c.Find(*f.Editor)) << c.Name;
+    EXPECT_EQ(f.Editor->SelectedText(), QStringLiteral("ab")) << c.Name;
+    EXPECT_EQ(f.Editor->SelectionBeginPosition(), c.Begin) << c.Name;
+  }
+
+  TFindFixture f;
+  f.Start(QStringLiteral("ab cd ab"), QStringLiteral("ab"), {1, 0});
+  f.Editor->CommandProcessor(TKeyCommands::Char, u'x', nullptr);
+  f.Select({1, 0}, {3, 0});
+  QTest::qWait(0);
+  f.Editor->repaint();
+  EXPECT_EQ(f.Editor->SelectedText(), QStringLiteral("xa")) << "the refresh keeps the selection";
+  ASSERT_EQ(f.Editor->Search()->Items().size(), 2);
+  EXPECT_EQ(f.Editor->Search()->Items()[0].BeginTextPosition, (P{2, 0})) << "painting shows the matches where they stand";
+
+  // A search that was cut short is not run again by painting after each key, only by finding.
+  TRodiziziTestAccess::SearchEngine(*f.Editor).SetStatus(QStringLiteral("Search cut short"));
+  f.Select({1, 0}, {1, 0});
+  f.Editor->CommandProcessor(TKeyCommands::Char, u'y', nullptr);
+  f.Editor->repaint();
+  EXPECT_EQ(f.Editor->Search()->Items()[0].BeginTextPosition, (P{2, 0}));
+  f.Editor->SetTextPosition({1, 0});
+  EXPECT_TRUE(f.Editor->FindNext(true));
+  EXPECT_EQ(f.Editor->SelectionBeginPosition(), (P{3, 0}));
+}
+
+// A read-only text (an object's source page, a read-only BLOB) refuses every replace.
+TEST(FindReplace, AReadOnlyTextIsNeverReplaced)
+{
+  const TRodiziziReplaceTextAction actions[] = {rtaReplace, rtaAddLineBreak, rtaDeleteLine};
+  for (const TRodiziziReplaceTextAction action : actions)
+  {
+    TFindFixture f;
+    f.Editor->SetText(QStringLiteral("a b\na"));
+    f.Editor->SetReadOnly(true);
+    f.Editor->Replace()->SetAction(action);
+    f.Select({1, 0}, {2, 0});
+    EXPECT_FALSE(f.Editor->ReplaceSelectedText(QStringLiteral("x"), QStringLiteral("a"), action)) << action;
+    f.Editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
+    EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("x"), true, 0), 0) << action;
+    f.Editor->Replace()->SetOptions({roPrompt, roEntireScope});
+    TPrompts prompts{{raReplaceAll}, {}};
+    prompts.Attach(*f.Editor);
+    EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("a"), QStringLiteral("x"), false, 0), 0) << action;
+    EXPECT_TRUE(prompts.Asked.empty()) << action;
+    EXPECT_EQ(f.Editor->Text(), QStringLiteral("a b\na")) << action;
+    EXPECT_FALSE(f.Editor->CanUndo()) << action;
+  }
 }
 
 // The keyword commands go through the replace of the selected text: every whole

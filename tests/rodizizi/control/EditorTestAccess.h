@@ -90,6 +90,7 @@ struct TRodiziziTestAccess
   static void SetReplaceLock(TCustomRodizizi& AEditor, bool AValue) { AEditor.FState.ReplaceLock = AValue; }
   static bool ReplaceLock(const TCustomRodizizi& AEditor) { return AEditor.FState.ReplaceLock; }
   static void DropSearchEngine(TCustomRodizizi& AEditor) { AEditor.FSearchEngine.reset(); }
+  static TRodiziziSearchBase& SearchEngine(TCustomRodizizi& AEditor) { return *AEditor.FSearchEngine; }
   // The in-selection search range without the selection it is normally taken from.
   static void SetSearchInSelectionActive(TCustomRodizizi& AEditor, bool AValue)
   {

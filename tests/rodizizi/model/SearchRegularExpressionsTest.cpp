@@ -51,6 +51,9 @@ TEST(RodiziziRegexSearch, ReportsOffsetsAndLengths)
     {"a*", "baab", true, {{2, 2}}},
     {"o\\nt", "o\nt", true, {{1, 3}}},
     {"z", "abc", true, {}},
+    // Letters of every script are word characters.
+    {"\\w+", "привет, çà", true, {{1, 6}, {9, 2}}},
+    {"\\bмир\\b", "мир миру", true, {{1, 3}}},
   };
   for (const TCase& c : cases)
   {
@@ -200,7 +203,7 @@ TEST(RodiziziRegexSearch, FindsWhatOneSearchOfTheWholeTextFinds)
       engine.SetCaseSensitive(caseSensitive);
       engine.SetPattern(QString::fromUtf8(patterns[p]));
       QRegularExpression whole(QString::fromUtf8(patterns[p]),
-                                     QRegularExpression::MultilineOption |
+                                     QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption |
                                        (caseSensitive ? QRegularExpression::NoPatternOption
                                                       : QRegularExpression::CaseInsensitiveOption));
       ASSERT_TRUE(whole.isValid()) << whole.errorString().toStdString();

@@ -1266,7 +1266,9 @@ TEST_F(MainActionsTest, OptionsDialogEditorFontsThatAreNotInstalledGiveAnInstall
     EXPECT_TRUE(QFontDatabase::hasFamily(name));
     EXPECT_EQ(QFontDatabase::isFixedPitch(name), !c.Kept);
     if (c.Kept)
+    {
       EXPECT_EQ(name, *c.Typed);
+    }
     SavePicture(form, QStringLiteral("e2eopts_font_%1.png").arg(c.Typed ? c.Typed->isEmpty() ? QStringLiteral("empty") : *c.Typed : QStringLiteral("stored")));
   }
 }

@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QProgressBar>
 
+#include <QSet>
+
 #include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -63,6 +67,11 @@ const char IndicesSQL[] = "SELECT i.rdb$index_name AS index_name FROM rdb$indice
                           "WHERE i.rdb$relation_name = :OBJECT_NAME AND NOT EXISTS ("
                           "SELECT 1 FROM rdb$relation_constraints c "
                           "WHERE c.rdb$index_name = i.rdb$index_name AND c.rdb$relation_name = i.rdb$relation_name)";
+// Which view reads which other view.
+const char ViewsReadSQL[] = "SELECT TRIM(d.rdb$dependent_name) AS name, TRIM(d.rdb$depended_on_name) AS reads "
+                            "FROM rdb$dependencies d JOIN rdb$relations r "
+                            "ON r.rdb$relation_name = d.rdb$depended_on_name AND r.rdb$view_blr IS NOT NULL "
+                            "WHERE d.rdb$dependent_type = 1 AND d.rdb$dependent_name <> d.rdb$depended_on_name";
 // The triggers of the database itself (connect, transaction and DDL events).
 const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
                                    "WHERE rdb$relation_name IS NULL AND COALESCE(rdb$system_flag, 0) = 0 "
@@ -123,6 +132,29 @@ QStringList InsertedBeforeBlankLines(QStringList ALines, const QStringList& AMor
   for (qsizetype i = 0; i < AMore.size(); ++i)
     ALines.insert(end + i, AMore[i]);
   return ALines;
+}
+
+// The names with every view after the views it reads, else in their order: a script
+// can only make a view once what it reads exists.
+std::vector<TSourceObjectName> InDependencyOrder(const std::vector<TSourceObjectName>& ANames,
+                                                 const std::multimap<QString, QString>& AReads)
+{
+  std::vector<TSourceObjectName> ordered;
+  QSet<QString> placed;
+  const std::function<void(const TSourceObjectName&)> place = [&](const TSourceObjectName& AName) {
+    if (placed.contains(AName.Name))
+      return;
+    placed.insert(AName.Name);
+    for (auto [read, end] = AReads.equal_range(AName.Name); read != end; ++read)
+      if (const auto found = std::find_if(ANames.begin(), ANames.end(),
+                                          [&](const TSourceObjectName& AOther) { return AOther.Name == read->second; });
+          found != ANames.end())
+        place(*found);
+    ordered.push_back(AName);
+  };
+  for (const TSourceObjectName& name : ANames)
+    place(name);
+  return ordered;
 }
 
 } // namespace
@@ -261,6 +293,19 @@ void TSourceFrame::LoadObjectNames()
     for (const QString& name : QueryNames(query))
       FStringList[section->List].push_back({name, true});
   }
+  if (!FStringList[slViews].empty())
+    FStringList[slViews] = InDependencyOrder(FStringList[slViews], ViewsRead(query));
+}
+
+std::multimap<QString, QString> TSourceFrame::ViewsRead(TIBCQuery& AQuery)
+{
+  std::multimap<QString, QString> reads;
+  AQuery.SetSQL(QLatin1String(ViewsReadSQL));
+  AQuery.Open();
+  for (; !AQuery.Eof(); AQuery.Next())
+    reads.emplace(StoredName(AQuery.Fields(0)), StoredName(AQuery.Fields(1)));
+  AQuery.Close();
+  return reads;
 }
 
 void TSourceFrame::CreateSource(bool AShowObjectFilter)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class TProgressDialog;
@@ -62,6 +63,8 @@ private:
   bool ForeignKeys();
   bool Triggers();
   bool Checks();
+  // The views each view reads, by the query on the connection.
+  static std::multimap<QString, QString> ViewsRead(TIBCQuery& AQuery);
   // The names of the query's rows, their padding dropped.
   QStringList QueryNames(TIBCQuery& AQuery);
   bool Cancelled() const;

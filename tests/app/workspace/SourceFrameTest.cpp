@@ -17,6 +17,7 @@
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/CatalogueDifferences.h"
 #include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
@@ -544,8 +545,10 @@ protected:
   }
   // With AByIsql the script runs in isql-fb, else in the project's script runner: the
   // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
-  // AKnown are the differences the generator still makes, as DifferentLines gives them.
-  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {})
+  // AKnown and AKnownCatalogue are the differences the generator still makes in the
+  // extract and in the system tables, as DifferentLines gives them.
+  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {},
+                       const QStringList& AKnownCatalogue = {})
   {
     // The sequences' current values are data, which the extract does not show.
     OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
@@ -566,6 +569,7 @@ protected:
     else
       RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
     ExpectSameExtract(ASource, copy, AKnown);
+    ExpectSameCatalogue(ASource, copy, AKnownCatalogue);
   }
 };
 
@@ -573,7 +577,25 @@ TEST_F(SourceRoundTrip, WorkspaceFixture)
 {
   const std::unique_ptr<TFirebirdTestDatabase> source = CreateWorkspaceFixtureDatabase();
   RunFirebirdTestScript(*OpenGeneratorConnection(*source), QLatin1String(WithoutUnreplayable));
-  ExpectRoundTrip(*source, false);
+  // A computed column is added after its table, at its end.
+  ExpectRoundTrip(*source, false, {},
+                  {"+FIELD|Order|TOTAL|7|RDB$n|<null>|<null>|<null>|<null>",
+                   "+FIELD|Order|has blank|5|RDB$n|<null>|<null>|<null>|<null>",
+                   "+FIELD|Order|with \"quote\"|4|RDB$n|<null>|<null>|<null>|Quoted",
+                   "+FIELD|Order|Ünïcode|6|RDB$n|<null>|<null>|<null>|<null>",
+                   "-FIELD|Order|TOTAL|4|RDB$n|<null>|<null>|<null>|<null>",
+                   "-FIELD|Order|has blank|6|RDB$n|<null>|<null>|<null>|<null>",
+                   "-FIELD|Order|with \"quote\"|5|RDB$n|<null>|<null>|<null>|Quoted",
+                   "-FIELD|Order|Ünïcode|7|RDB$n|<null>|<null>|<null>|<null>"});
+}
+
+// Objects that need others made before them: the script gives each what it reads.
+TEST_F(SourceRoundTrip, ObjectsThatDependOnEachOther)
+{
+  const TFirebirdTestDatabase source;
+  RunFirebirdTestScript(*OpenGeneratorConnection(source), QString::fromUtf8(ReadTestFile(
+                                                            QStringLiteral(REREDURE_TEST_DATA "/app/workspace/Dependencies.sql"))));
+  ExpectRoundTrip(source, false);
 }
 
 TEST_F(SourceRoundTrip, Employee)

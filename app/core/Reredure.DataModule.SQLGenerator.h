@@ -105,6 +105,11 @@ public:
   void CreateProcedureObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateFunctionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreatePackageObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // A procedure's or function's declaration with an empty body, or a package's header
+  // without its body, as one CREATE statement ending in ";": what other objects can be
+  // made on before the real body, which may read them, is written.
+  void CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                           TStrings& AStrings);
   // Kinds 9, 7, 8, 10 and 13 of CreateObject.
   void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateExceptionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
@@ -268,6 +273,12 @@ private:
   // packages; false, with nothing appended, for any other routine and when the lookup
   // or the package text fails.
   bool WrittenAsPackage(TConnection& AConnection, TIBCQuery& AQuery, const QString& AObjectName, TStrings& AStrings);
+  // ACreate and the routine's name, then its parameters; for a procedure, true when it has
+  // outputs. A function's heading reads QueryFunction, which the caller opens.
+  bool WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
+                             TStrings& AStrings);
+  void WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
+                            TStrings& AStrings);
   // The declared type of the current parameter row of AQuery with its NOT NULL,
   // COLLATE and default.
   static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect);

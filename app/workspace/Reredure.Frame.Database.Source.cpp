@@ -338,8 +338,12 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     const bool firebird3 = Connection()->IsClientFB3OrGreater();
     bool finished = true;
     for (const TSourceSection* section = Sections(); section->Switch && finished; ++section)
-      if ((options.*section->Switch)() && (!section->Firebird3 || firebird3))
+    {
+      if (section->List == slViews)
+        finished = RoutineHeaders() && !Cancelled();
+      if (finished && SectionOn(*section, firebird3))
         finished = ObjectSection(*section) && !Cancelled();
+    }
     if (finished && options.SourceCreateForeignKeys())
       finished = ForeignKeys() && !Cancelled();
     if (finished && options.SourceCreateTriggers())
@@ -370,6 +374,36 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     ShowErrorMessage(e.Message());
   }
   EndScript();
+}
+
+bool TSourceFrame::SectionOn(const TSourceSection& ASection, bool AFirebird3)
+{
+  return (OptionsContainer()->*ASection.Switch)() && (!ASection.Firebird3 || AFirebird3);
+}
+
+bool TSourceFrame::RoutineHeaders()
+{
+  const bool firebird3 = Connection()->IsClientFB3OrGreater();
+  bool header = false;
+  for (const TSourceSection* section = Sections(); section->Switch; ++section)
+  {
+    const bool routine = section->Kind == otFunction || section->Kind == otProcedure || section->Kind == otPackage;
+    if (!routine || !SectionOn(*section, firebird3))
+      continue;
+    for (const TSourceObjectName& object : FStringList[section->List])
+    {
+      if (Cancelled())
+        return false;
+      if (!object.Selected)
+        continue;
+      if (!std::exchange(header, true))
+        AddSectionHeader(QStringLiteral("Routine headers"));
+      TStringList text;
+      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text);
+      AddBlock(QString(), WithTerminator(text.ToStringList()) << QString(), 0, QString());
+    }
+  }
+  return true;
 }
 
 void TSourceFrame::WriteSourceLine(const QString& ALine)

@@ -54,6 +54,12 @@ private:
   void WriteSourceLine(const QString& ALine);
   // The block of one object: its navigation row, then its lines.
   void AddBlock(const QString& AName, const QStringList& ALines, int AImageIndex, const QString& ARegex);
+  // The section's switch is on, and the server has its kind.
+  static bool SectionOn(const TSourceSection& ASection, bool AFirebird3);
+  // Functions, procedures and packages declared with empty bodies before the views, which
+  // may call them; their real bodies, which may read the views, follow the views. False
+  // when the run noticed the cancel.
+  bool RoutineHeaders();
   // Sections 1 to 10: false when the run noticed the cancel.
   bool ObjectSection(const TSourceSection& ASection);
   QStringList ObjectStatements(const TSourceSection& ASection, const QString& AName, bool& ACancelled);

@@ -219,8 +219,8 @@ TEST_F(SourceFrameTest, SectionsBlankLinesAndTheFilterAsTheGoldenFilesShow)
   const QString all = Script();
   ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("AllSections"), all);
   EXPECT_EQ(Headers(all), QStringList({"-- Collations", "-- Domains", "-- Roles", "-- Exceptions", "-- Sequences",
-                                       "-- Tables", "-- Views", "-- Functions", "-- Procedures", "-- Packages",
-                                       "-- Foreign keys", "-- Triggers", "-- Checks"}));
+                                       "-- Tables", "-- Routine headers", "-- Views", "-- Functions", "-- Procedures",
+                                       "-- Packages", "-- Foreign keys", "-- Triggers", "-- Checks"}));
   ExpectNoDoubleBlankLines(all, "all sections");
   EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
 
@@ -401,7 +401,10 @@ TEST_F(SourceFrameTest, ASourceTheCharacterSetCannotDecodeLeavesTheGeneratorsLin
   SetSections(false, {"Procedures"});
   TSourceFrame& frame = Make(database, QStringLiteral("WIN1252"));
   const QString script = frame.RodiziziSource->Text();
-  EXPECT_EQ(Lines(script), QStringList({"-- Procedures", "", "SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P_GREEK", "AS",
+  EXPECT_EQ(Lines(script), QStringList({"-- Routine headers", "", "SET TERM ^ ;", "CREATE PROCEDURE P_GREEK", "AS", "BEGIN",
+                                        "END^", "SET TERM ; ^", "", "SET TERM ^ ;", "CREATE PROCEDURE P_PLAIN", "AS",
+                                        "BEGIN", "END^", "SET TERM ; ^", "", "-- Procedures", "", "SET TERM ^ ;",
+                                        "CREATE OR ALTER PROCEDURE P_GREEK", "AS",
                                         "-- Can't encode procedure source, connection has wrong charset", "^",
                                         "SET TERM ; ^", "", "SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P_PLAIN", "AS",
                                         "BEGIN END^", "SET TERM ; ^"}));

@@ -609,8 +609,9 @@ const TSourceSection* Sections()
      &O::SourceCreateFunctionGrants, "FUNCTION", true, true, true},
     {slProcedures, otProcedure, &O::SourceCreateProcedures, "CREATE\\sOR\\sALTER\\sPROCEDURE\\s",
      &O::SourceCreateProcedureGrants, "PROCEDURE", true, true, false},
-    {slPackages, otPackage, &O::SourceCreatePackages, "CREATE\\sOR\\sALTER\\sPACKAGE\\s", nullptr, nullptr, true, false,
-     true},
+    // No option of their own: who may run a package would be lost without its grants.
+    {slPackages, otPackage, &O::SourceCreatePackages, "CREATE\\sOR\\sALTER\\sPACKAGE\\s", &O::SourceCreatePackages,
+     "PACKAGE", true, false, true},
     {slCollations, otCollation, nullptr, nullptr, nullptr, nullptr, false, false, false}};
   return sections;
 }

@@ -1,6 +1,7 @@
 -- Objects that reach each other across the kinds: a view read by a view made before it,
 -- procedures that call each other, views over procedures, functions and a package, and
--- routines and a package body over views.
+-- routines and a package body over views, and who may run the package.
+CREATE ROLE R_RUNNER;
 CREATE TABLE T_BASE (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18, 2));
 CREATE VIEW V_TOP (ID) AS SELECT ID FROM T_BASE;
 CREATE VIEW V_MIDDLE (ID, AMOUNT) AS SELECT ID, AMOUNT FROM T_BASE WHERE AMOUNT > 0;
@@ -38,4 +39,6 @@ CREATE VIEW V_PACKAGED (ID) AS SELECT ID FROM PK_DEP.IDS;
 SET TERM ^;
 CREATE FUNCTION F_COUNT RETURNS BIGINT AS BEGIN RETURN (SELECT COUNT(*) FROM V_CALLS); END^
 SET TERM ;^
+GRANT EXECUTE ON PACKAGE PK_DEP TO USER_P WITH GRANT OPTION;
+GRANT EXECUTE ON PACKAGE PK_DEP TO ROLE R_RUNNER;
 COMMIT;

@@ -22,6 +22,15 @@ struct TDBObjectList;
 // below on whatever connection each call passes. It never changes a database. Its
 // queries and properties are shared by every connection tab, so one generation must end
 // before the next begins.
+// Who receives privileges: users and roles, or the procedures, functions, packages, views
+// and triggers of the database, which a script can grant to only once they exist.
+enum class TGrantees
+{
+  All,
+  UsersAndRoles,
+  Objects
+};
+
 class TSQLGeneratorDataModule
 {
 public:
@@ -69,6 +78,9 @@ public:
   // AObjectTypeText is its SQL keyword ("TABLE", "VIEW", "PROCEDURE", "ROLE" ...).
   void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                     TStrings& AStrings);
+  // The grants to the grantees of one sort only.
+  void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
+                    TGrantees AGrantees, TStrings& AStrings);
   void CreateRevokes(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                      TStrings& AStrings);
 
@@ -290,7 +302,7 @@ private:
   void WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,
                           const TDBObjectList& ALists, TStrings& AStrings);
   void WritePrivileges(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
-                       bool AGrant, TStrings& AStrings);
+                       bool AGrant, TGrantees AGrantees, TStrings& AStrings);
   // The key condition of Statement, empty without a primary key.
   QString KeyCondition(TConnection& AConnection, const QString& AObjectName, TSQLStatementType AStatementType);
   // A statement of the data pump on one table, formatted with the table named.

@@ -322,6 +322,7 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
       EndScript();
       return;
     }
+    FObjectGrants.clear();
     LoadObjectNames();
     if (AShowObjectFilter)
       FilterObjects();
@@ -350,6 +351,8 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
       finished = Triggers() && !Cancelled();
     if (finished && options.SourceCreateChecks())
       finished = Checks() && !Cancelled();
+    if (finished)
+      ObjectGrants();
     if (finished)
     {
       if (!options.SourceSaveToFile())
@@ -494,7 +497,16 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
   }
   const bool grants = ASection.Grants && (options.*ASection.Grants)();
   if (grants)
-    lines += generated(otGrant, QLatin1String(ASection.GrantKeyword));
+  {
+    const auto granted = [&](TGrantees AGrantees) {
+      TStringList list;
+      generator.CreateGrants(connection, AName, QLatin1String(ASection.GrantKeyword), AGrantees, list);
+      return list.ToStringList();
+    };
+    lines += granted(TGrantees::UsersAndRoles);
+    if (const QStringList objectGrants = granted(TGrantees::Objects); !objectGrants.isEmpty())
+      FObjectGrants.push_back({AName, SourceObjectGroups()[ASection.List].ImageIndex, objectGrants});
+  }
   if (ASection.EmptyEntry || (grants && ASection.Kind == otSequence))
     lines << QString();
   return lines;
@@ -584,6 +596,18 @@ bool TSourceFrame::Checks()
     FProgressDialog->GaugeAddProgress(1);
   }
   return true;
+}
+
+void TSourceFrame::ObjectGrants()
+{
+  if (FObjectGrants.empty())
+    return;
+  AddSectionHeader(QStringLiteral("Grants"));
+  for (const TObjectGrants& grants : FObjectGrants)
+    AddBlock(grants.Name, grants.Lines, grants.ImageIndex,
+             NamedPattern("GRANT\\s[^;]*\\sON\\s(\\w+\\s)?", grants.Name, Connection()->SQLDialect()) +
+               QStringLiteral("\\sTO\\s(VIEW|TRIGGER|PROCEDURE|FUNCTION|PACKAGE)\\s"));
+  FObjectGrants.clear();
 }
 
 namespace {

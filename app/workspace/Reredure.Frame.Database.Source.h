@@ -71,6 +71,9 @@ private:
   bool Checks();
   // The views each view reads, by the query on the connection.
   static std::multimap<QString, QString> ViewsRead(TIBCQuery& AQuery);
+  // The grants to procedures, functions, packages, views and triggers, at the end of the
+  // script, where every object that holds them exists.
+  void ObjectGrants();
   // The names of the query's rows, their padding dropped.
   QStringList QueryNames(TIBCQuery& AQuery);
   bool Cancelled() const;
@@ -78,4 +81,12 @@ private:
   TSourceObjectNameStringLists FStringList;
   bool FObjectsFiltered = false;
   std::unique_ptr<TProgressDialog> FProgressDialog;
+  // The grants to objects of the objects written so far.
+  struct TObjectGrants
+  {
+    QString Name;
+    int ImageIndex = 0;
+    QStringList Lines;
+  };
+  std::vector<TObjectGrants> FObjectGrants;
 };

@@ -424,6 +424,26 @@ TEST_F(SQLGenerator, GrantsOfATableNameTheGranteesKindAndKeepColumnPrivileges)
               "GRANT UPDATE (\"has blank\", \"with \"\"quote\"\"\", \"Ünïcode\") ON TABLE \"Order\" TO USER_Q;")));
 }
 
+TEST_F(SQLGenerator, GrantsToObjectsAndToUsersAndRolesComeApart)
+{
+  const auto grants = [&](TGrantees AGrantees) {
+    return Appended([&](TStrings& AStrings) {
+      FGenerator.CreateGrants(*FConnection, QStringLiteral("CUSTOMER"), QStringLiteral("TABLE"), AGrantees, AStrings);
+    });
+  };
+  const QStringList objects = grants(TGrantees::Objects);
+  EXPECT_EQ(objects, QStringList({
+                       QStringLiteral("GRANT SELECT ON TABLE CUSTOMER TO TRIGGER \"Mixed Trigger\";"),
+                       QStringLiteral("GRANT SELECT ON TABLE CUSTOMER TO PROCEDURE P_CUSTOMERS;"),
+                       QStringLiteral("GRANT SELECT ON TABLE CUSTOMER TO VIEW V_CUSTOMER;"),
+                     }));
+  QStringList together = grants(TGrantees::UsersAndRoles) + objects;
+  QStringList all = Grants(QStringLiteral("CUSTOMER"), QStringLiteral("TABLE"));
+  together.sort();
+  all.sort();
+  EXPECT_EQ(together, all) << "each grant on one side only, roles and PUBLIC with the users";
+}
+
 TEST_F(SQLGenerator, GrantsOfOtherKindsAreFilteredByTheirKind)
 {
   // The exception named like the table has only its own privileges, and the other way round.

@@ -220,7 +220,7 @@ TEST_F(SourceFrameTest, SectionsBlankLinesAndTheFilterAsTheGoldenFilesShow)
   ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("AllSections"), all);
   EXPECT_EQ(Headers(all), QStringList({"-- Collations", "-- Domains", "-- Roles", "-- Exceptions", "-- Sequences",
                                        "-- Tables", "-- Routine headers", "-- Views", "-- Functions", "-- Procedures",
-                                       "-- Packages", "-- Foreign keys", "-- Triggers", "-- Checks"}));
+                                       "-- Packages", "-- Foreign keys", "-- Triggers", "-- Checks", "-- Grants"}));
   ExpectNoDoubleBlankLines(all, "all sections");
   EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
 
@@ -295,6 +295,7 @@ TEST_F(SourceFrameTest, ANavigationRowMovesTheCaretToItsBlock)
     {"Foreign keys", "DOCUMENT", "ALTER TABLE DOCUMENT ADD CONSTRAINT FK_DOCUMENT_CUSTOMER FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID);"},
     {"Triggers", "T_CONNECT", "CREATE OR ALTER TRIGGER T_CONNECT"},
     {"Checks", "DOCUMENT", "ALTER TABLE DOCUMENT"},
+    {"Grants", "CUSTOMER", "GRANT SELECT ON TABLE CUSTOMER TO TRIGGER \"Mixed Trigger\";"},
   };
   for (const auto& c : cases)
   {

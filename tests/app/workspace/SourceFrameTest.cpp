@@ -549,10 +549,9 @@ protected:
   }
   // With AByIsql the script runs in isql-fb, else in the project's script runner: the
   // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
-  // AKnown and AKnownCatalogue are the differences the generator still makes in the
-  // extract and in the system tables, as DifferentLines gives them.
-  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {},
-                       const QStringList& AKnownCatalogue = {})
+  // AKnown are the differences the generator still makes, as DifferentLines gives them;
+  // the system tables must agree.
+  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {})
   {
     // The sequences' current values are data, which the extract does not show.
     OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
@@ -573,7 +572,7 @@ protected:
     else
       RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
     ExpectSameExtract(ASource, copy, AKnown);
-    ExpectSameCatalogue(ASource, copy, AKnownCatalogue);
+    ExpectSameCatalogue(ASource, copy);
   }
 };
 
@@ -581,16 +580,7 @@ TEST_F(SourceRoundTrip, WorkspaceFixture)
 {
   const std::unique_ptr<TFirebirdTestDatabase> source = CreateWorkspaceFixtureDatabase();
   RunFirebirdTestScript(*OpenGeneratorConnection(*source), QLatin1String(WithoutUnreplayable));
-  // A computed column is added after its table, at its end.
-  ExpectRoundTrip(*source, false, {},
-                  {"+FIELD|Order|TOTAL|7|RDB$n|<null>|<null>|<null>|<null>",
-                   "+FIELD|Order|has blank|5|RDB$n|<null>|<null>|<null>|<null>",
-                   "+FIELD|Order|with \"quote\"|4|RDB$n|<null>|<null>|<null>|Quoted",
-                   "+FIELD|Order|Ünïcode|6|RDB$n|<null>|<null>|<null>|<null>",
-                   "-FIELD|Order|TOTAL|4|RDB$n|<null>|<null>|<null>|<null>",
-                   "-FIELD|Order|has blank|6|RDB$n|<null>|<null>|<null>|<null>",
-                   "-FIELD|Order|with \"quote\"|5|RDB$n|<null>|<null>|<null>|Quoted",
-                   "-FIELD|Order|Ünïcode|7|RDB$n|<null>|<null>|<null>|<null>"});
+  ExpectRoundTrip(*source, false);
 }
 
 // Objects that need others made before them: the script gives each what it reads.

@@ -106,6 +106,7 @@ CREATE TABLE "Order"
   PRIMARY KEY ("Id")
 );
 ALTER TABLE "Order" ADD TOTAL COMPUTED BY ("Amount" * QUANTITY);
+ALTER TABLE "Order" ALTER COLUMN TOTAL POSITION 5;
 COMMENT ON TABLE "Order" IS 'A description longer than two hundred and fifty-five characters, with a ''quoted'' word. A description longer than two hundred and fifty-five characters, with a ''quoted'' word. A description longer than two hundred and fifty-five characters, with a ''quoted'' word. A description longer than two hundred and fifty-five characters, with a ''quoted'' word. ';
 COMMENT ON COLUMN "Order"."Amount" IS 'Ünïcode amount';
 COMMENT ON COLUMN "Order"."with ""quote""" IS 'Quoted';

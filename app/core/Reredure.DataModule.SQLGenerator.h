@@ -70,10 +70,14 @@ public:
   // statement. Kinds without a COMMENT ON form give nothing.
   void CreateComment(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                      const QByteArray& AComment, bool AWriteAlways, TStrings& AStrings);
-  // The object's comment and, for tables and views, those of their columns.
+  // The object's comment and, for tables and views, those of their columns; for
+  // procedures and functions those of their parameters.
   void CreateComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                       TStrings& AStrings);
   void CreateColumnComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // A procedure's or function's COMMENT ON PARAMETER statements, one per commented parameter.
+  void CreateParameterComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                               TStrings& AStrings);
   // The privileges recorded on the object, as GRANT or REVOKE statements;
   // AObjectTypeText is its SQL keyword ("TABLE", "VIEW", "PROCEDURE", "ROLE" ...).
   void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,

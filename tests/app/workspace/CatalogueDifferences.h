@@ -18,7 +18,7 @@ inline const QStringList& CatalogueQueries()
     "SELECT 'RELATION', rdb$relation_name, rdb$relation_type, rdb$view_blr IS NULL, rdb$view_source, "
     "rdb$description FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0",
     "SELECT 'FIELD', rdb$relation_name, rdb$field_name, rdb$field_position, rdb$field_source, rdb$null_flag, "
-    "rdb$default_source, rdb$collation_id, rdb$description FROM rdb$relation_fields "
+    "rdb$default_source, rdb$collation_id, rdb$identity_type, rdb$description FROM rdb$relation_fields "
     "WHERE COALESCE(rdb$system_flag, 0) = 0",
     "SELECT 'DOMAIN', rdb$field_name, rdb$field_type, rdb$field_sub_type, rdb$field_length, rdb$field_scale, "
     "rdb$field_precision, rdb$character_set_id, rdb$collation_id, rdb$null_flag, rdb$default_source, "
@@ -29,7 +29,11 @@ inline const QStringList& CatalogueQueries()
     "WHERE COALESCE(rdb$system_flag, 0) = 0",
     "SELECT 'PARAMETER', rdb$procedure_name, rdb$package_name, rdb$parameter_name, rdb$parameter_type, "
     "rdb$parameter_number, rdb$field_source, rdb$null_flag, rdb$parameter_mechanism, rdb$relation_name, "
-    "rdb$field_name, rdb$default_source FROM rdb$procedure_parameters WHERE COALESCE(rdb$system_flag, 0) = 0",
+    "rdb$field_name, rdb$default_source, rdb$description FROM rdb$procedure_parameters "
+    "WHERE COALESCE(rdb$system_flag, 0) = 0",
+    "SELECT 'ARGUMENT', rdb$function_name, rdb$package_name, rdb$argument_name, rdb$argument_position, "
+    "rdb$field_source, rdb$null_flag, rdb$argument_mechanism, rdb$relation_name, rdb$field_name, "
+    "rdb$default_source, rdb$description FROM rdb$function_arguments WHERE COALESCE(rdb$system_flag, 0) = 0",
     "SELECT 'FUNCTION', rdb$function_name, rdb$package_name, rdb$deterministic_flag, rdb$function_source, "
     "rdb$legacy_flag, rdb$private_flag, rdb$description FROM rdb$functions WHERE COALESCE(rdb$system_flag, 0) = 0",
     "SELECT 'PACKAGE', rdb$package_name, rdb$package_header_source, rdb$package_body_source, rdb$description "

@@ -323,6 +323,7 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
       return;
     }
     FObjectGrants.clear();
+    FViewTriggers.clear();
     LoadObjectNames();
     if (AShowObjectFilter)
       FilterObjects();
@@ -447,6 +448,8 @@ bool TSourceFrame::ObjectSection(const TSourceSection& ASection)
     }
     FProgressDialog->GaugeAddProgress(1);
   }
+  // A view's trigger may read any view: it follows them all.
+  AddBlock(QString(), std::exchange(FViewTriggers, {}), 0, QString());
   return true;
 }
 
@@ -492,7 +495,7 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
       const QStringList triggerNames = names.ToStringList();
       const std::vector<QStringList> texts = SplitTriggers(triggers.ToStringList(), triggerNames, connection.SQLDialect());
       for (size_t i = 0; i < texts.size(); ++i)
-        lines += InsertedBeforeBlankLines(WithTerminator(texts[i]), TriggerComments(triggerNames[qsizetype(i)]));
+        FViewTriggers += InsertedBeforeBlankLines(WithTerminator(texts[i]), TriggerComments(triggerNames[qsizetype(i)]));
     }
   }
   const bool grants = ASection.Grants && (options.*ASection.Grants)();

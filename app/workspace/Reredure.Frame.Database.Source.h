@@ -89,4 +89,6 @@ private:
     QStringList Lines;
   };
   std::vector<TObjectGrants> FObjectGrants;
+  // The triggers of the views written so far, which follow the last view.
+  QStringList FViewTriggers;
 };

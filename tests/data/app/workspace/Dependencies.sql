@@ -1,7 +1,8 @@
 -- Objects that reach each other across the kinds: a view read by a view made before it,
 -- procedures that call each other, views over procedures, functions and a package, and
 -- routines and a package body over views, who may run the package, and privileges held
--- by procedures, functions, packages, views and triggers.
+-- by procedures, functions, packages, views and triggers, and a view's trigger that
+-- reads a view made after it.
 CREATE ROLE R_RUNNER;
 CREATE TABLE T_BASE (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18, 2));
 CREATE SEQUENCE S_BASE;
@@ -62,6 +63,12 @@ GRANT EXECUTE ON PACKAGE PK_DEP TO VIEW V_CALLS;
 GRANT SELECT ON V_CALLS TO FUNCTION F_COUNT;
 GRANT USAGE ON SEQUENCE S_BASE TO TRIGGER T_BASE_BI;
 GRANT USAGE ON EXCEPTION E_NEGATIVE TO TRIGGER T_BASE_BI;
+SET TERM ^;
+CREATE TRIGGER V_BOTTOM_BI FOR V_BOTTOM ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM V_TOP WHERE ID = NEW.ID)) THEN EXCEPTION E_NEGATIVE;
+END^
+SET TERM ;^
 COMMENT ON PARAMETER P_FROM_VIEW.MIN_ID IS 'The lowest key';
 COMMENT ON PARAMETER F_TWICE.X IS 'What is doubled';
 COMMIT;

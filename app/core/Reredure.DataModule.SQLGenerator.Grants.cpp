@@ -53,6 +53,12 @@ QString GranteeKeyword(int AUserType)
   }
 }
 
+// A grantee that is an object of the database, not a user or a role.
+bool IsObjectGrantee(int AUserType)
+{
+  return !GranteeKeyword(AUserType).isEmpty() && AUserType != 13;
+}
+
 // The privileges of one grantee from one grantor with one grant option.
 struct TPrivilegeGroup
 {
@@ -77,17 +83,24 @@ struct TPrivilegeGroup
 void TSQLGeneratorDataModule::CreateGrants(TConnection& AConnection, const QString& AObjectName,
                                            const QString& AObjectTypeText, TStrings& AStrings)
 {
-  WritePrivileges(AConnection, AObjectName, AObjectTypeText, true, AStrings);
+  WritePrivileges(AConnection, AObjectName, AObjectTypeText, true, TGrantees::All, AStrings);
+}
+
+void TSQLGeneratorDataModule::CreateGrants(TConnection& AConnection, const QString& AObjectName,
+                                           const QString& AObjectTypeText, TGrantees AGrantees, TStrings& AStrings)
+{
+  WritePrivileges(AConnection, AObjectName, AObjectTypeText, true, AGrantees, AStrings);
 }
 
 void TSQLGeneratorDataModule::CreateRevokes(TConnection& AConnection, const QString& AObjectName,
                                             const QString& AObjectTypeText, TStrings& AStrings)
 {
-  WritePrivileges(AConnection, AObjectName, AObjectTypeText, false, AStrings);
+  WritePrivileges(AConnection, AObjectName, AObjectTypeText, false, TGrantees::All, AStrings);
 }
 
 void TSQLGeneratorDataModule::WritePrivileges(TConnection& AConnection, const QString& AObjectName,
-                                              const QString& AObjectTypeText, bool AGrant, TStrings& AStrings)
+                                              const QString& AObjectTypeText, bool AGrant, TGrantees AGrantees,
+                                              TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
   const int dialect = AConnection.SQLDialect();
@@ -139,6 +152,8 @@ void TSQLGeneratorDataModule::WritePrivileges(TConnection& AConnection, const QS
   int written = 0;
   for (const TPrivilegeGroup& group : groups)
   {
+    if (AGrantees != TGrantees::All && IsObjectGrantee(group.UserType) != (AGrantees == TGrantees::Objects))
+      continue;
     // The special grantee PUBLIC is everyone, not a user of that name.
     const bool everyone = group.UserType == 8 && group.User == QLatin1String("PUBLIC");
     const QString grantee = GranteeKeyword(group.UserType) + (everyone ? group.User : Quoted(group.User, dialect));

@@ -204,8 +204,11 @@ void TSQLGeneratorDataModule::SetQueryTexts()
 {
   QueryColumns.SetSQL(ColumnsSQL());
   QueryComputedColumns.SetSQL(QStringLiteral(
-    "SELECT r.rdb$field_name AS field_name, f.rdb$computed_source AS field_computed FROM rdb$relation_fields r "
-    "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+    "SELECT r.rdb$field_name AS field_name, f.rdb$computed_source AS field_computed, "
+    "(SELECT COUNT(*) FROM rdb$relation_fields o WHERE o.rdb$relation_name = r.rdb$relation_name "
+    "AND o.rdb$field_position < r.rdb$field_position) + 1 AS field_place, "
+    "(SELECT COUNT(*) FROM rdb$relation_fields o WHERE o.rdb$relation_name = r.rdb$relation_name) AS field_count "
+    "FROM rdb$relation_fields r JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
     "WHERE r.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_source IS NOT NULL ORDER BY r.rdb$field_position"));
   QueryPrimaryKey.SetSQL(ConstraintSegmentsSQL("rc.rdb$constraint_name AS pk_name, s.rdb$field_name AS table_column",
                                                "rdb$relation_name", "PRIMARY KEY"));

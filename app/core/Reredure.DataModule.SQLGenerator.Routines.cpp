@@ -84,39 +84,44 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
   // A procedure dropped since it was listed.
   if (QueryProcedure.Eof())
     return;
-  const int dialect = AConnection.SQLDialect();
-  AStrings.Add(QStringLiteral("CREATE OR ALTER PROCEDURE ") + Quoted(AObjectName, dialect));
-  QueryProcedureParameters.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
-  {
-    const TOpenedQuery opened(QueryProcedureParameters, AConnection);
-    int width = 0;
-    for (; !QueryProcedureParameters.Eof(); QueryProcedureParameters.Next())
-      width = std::max(width, int(Quoted(RoutineField(QueryProcedureParameters, "PARAMETER_NAME"), dialect).size()));
-    QueryProcedureParameters.First();
-    const bool inputs = !QueryProcedureParameters.Eof() && IsInputParameter(QueryProcedureParameters);
-    if (inputs)
-      AStrings.Add(QStringLiteral("("));
-    QString text = ParameterLines(QueryProcedureParameters, width, true, dialect);
-    if (inputs)
-      text += QLatin1String(RoutineLineBreak) + QStringLiteral(")");
-    if (!QueryProcedureParameters.Eof())
-    {
-      if (inputs)
-        text += QLatin1String(RoutineLineBreak);
-      text += QStringLiteral("RETURNS") + QLatin1String(RoutineLineBreak) + u'(' + QLatin1String(RoutineLineBreak) +
-              ParameterLines(QueryProcedureParameters, width, false, dialect) +
-              QLatin1String(RoutineLineBreak) + u')';
-    }
-    TStringList lines;
-    lines.SetText(text);
-    AStrings.AddStrings(lines);
-  }
+  WriteProcedureHeading(AConnection, AObjectName, QStringLiteral("CREATE OR ALTER PROCEDURE "), AStrings);
   AStrings.Add(QStringLiteral("AS"));
   const QStringList names(AObjectName);
   TDBObjectList lists;
   lists.ProcedureList = &names;
   WriteRoutineSource(AConnection, QueryProcedure.FieldByName(QStringLiteral("PROCEDURE_SOURCE")),
                      "-- Can't encode procedure source, connection has wrong charset", lists, AStrings);
+}
+
+bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName,
+                                                    const QString& ACreate, TStrings& AStrings)
+{
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(ACreate + Quoted(AObjectName, dialect));
+  QueryProcedureParameters.ParamByName(QStringLiteral("PROCEDURE_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryProcedureParameters, AConnection);
+  int width = 0;
+  for (; !QueryProcedureParameters.Eof(); QueryProcedureParameters.Next())
+    width = std::max(width, int(Quoted(RoutineField(QueryProcedureParameters, "PARAMETER_NAME"), dialect).size()));
+  QueryProcedureParameters.First();
+  const bool inputs = !QueryProcedureParameters.Eof() && IsInputParameter(QueryProcedureParameters);
+  if (inputs)
+    AStrings.Add(QStringLiteral("("));
+  QString text = ParameterLines(QueryProcedureParameters, width, true, dialect);
+  if (inputs)
+    text += QLatin1String(RoutineLineBreak) + QStringLiteral(")");
+  const bool outputs = !QueryProcedureParameters.Eof();
+  if (outputs)
+  {
+    if (inputs)
+      text += QLatin1String(RoutineLineBreak);
+    text += QStringLiteral("RETURNS") + QLatin1String(RoutineLineBreak) + u'(' + QLatin1String(RoutineLineBreak) +
+            ParameterLines(QueryProcedureParameters, width, false, dialect) + QLatin1String(RoutineLineBreak) + u')';
+  }
+  TStringList lines;
+  lines.SetText(text);
+  AStrings.AddStrings(lines);
+  return outputs;
 }
 
 void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, const QString& AObjectName,
@@ -131,36 +136,73 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
   // A function dropped since it was listed.
   if (QueryFunction.Eof())
     return;
-  const int dialect = AConnection.SQLDialect();
-  AStrings.Add(QStringLiteral("CREATE OR ALTER FUNCTION ") + Quoted(AObjectName, dialect));
-  QueryFunctionParameters.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
-  {
-    const TOpenedQuery opened(QueryFunctionParameters, AConnection);
-    int width = 0;
-    for (; !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters); QueryFunctionParameters.Next())
-      width = std::max(width, int(Quoted(RoutineField(QueryFunctionParameters, "PARAMETER_NAME"), dialect).size()));
-    QueryFunctionParameters.First();
-    const bool inputs = !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters);
-    if (inputs)
-      AStrings.Add(QStringLiteral("("));
-    QString text = ParameterLines(QueryFunctionParameters, width, true, dialect);
-    if (inputs)
-      text += QLatin1String(RoutineLineBreak) + u')' + QLatin1String(RoutineLineBreak);
-    text += QStringLiteral("RETURNS ");
-    if (!QueryFunctionParameters.Eof())
-      text += ParameterDeclaration(QueryFunctionParameters, dialect);
-    if (QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
-      text += QStringLiteral(" DETERMINISTIC");
-    TStringList lines;
-    lines.SetText(text);
-    AStrings.AddStrings(lines);
-  }
+  WriteFunctionHeading(AConnection, AObjectName, QStringLiteral("CREATE OR ALTER FUNCTION "), AStrings);
   AStrings.Add(QStringLiteral("AS"));
   const QStringList names(AObjectName);
   TDBObjectList lists;
   lists.FunctionList = &names;
   WriteRoutineSource(AConnection, QueryFunction.FieldByName(QStringLiteral("FUNCTION_SOURCE")),
                      "-- Can't encode function source, connection has wrong charset", lists, AStrings);
+}
+
+void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName,
+                                                   const QString& ACreate, TStrings& AStrings)
+{
+  const int dialect = AConnection.SQLDialect();
+  AStrings.Add(ACreate + Quoted(AObjectName, dialect));
+  QueryFunctionParameters.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryFunctionParameters, AConnection);
+  int width = 0;
+  for (; !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters); QueryFunctionParameters.Next())
+    width = std::max(width, int(Quoted(RoutineField(QueryFunctionParameters, "PARAMETER_NAME"), dialect).size()));
+  QueryFunctionParameters.First();
+  const bool inputs = !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters);
+  if (inputs)
+    AStrings.Add(QStringLiteral("("));
+  QString text = ParameterLines(QueryFunctionParameters, width, true, dialect);
+  if (inputs)
+    text += QLatin1String(RoutineLineBreak) + u')' + QLatin1String(RoutineLineBreak);
+  text += QStringLiteral("RETURNS ");
+  if (!QueryFunctionParameters.Eof())
+    text += ParameterDeclaration(QueryFunctionParameters, dialect);
+  if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
+    text += QStringLiteral(" DETERMINISTIC");
+  TStringList lines;
+  lines.SetText(text);
+  AStrings.AddStrings(lines);
+}
+
+void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName,
+                                                  TDBObjectType AObjectType, TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  if (AObjectType == otProcedure)
+  {
+    ReadOutsidePackages(AConnection, "rdb$procedures", "rdb$procedure_name", {&QueryProcedure, &QueryProcedureParameters});
+    const bool outputs = WriteProcedureHeading(AConnection, AObjectName, QStringLiteral("CREATE PROCEDURE "), AStrings);
+    // A view can select only from a procedure that returns rows.
+    AddLines(outputs ? QStringLiteral("AS\r\nBEGIN\r\n  SUSPEND;\r\nEND;") : QStringLiteral("AS\r\nBEGIN\r\nEND;"),
+             AStrings);
+  }
+  else if (AObjectType == otFunction)
+  {
+    ReadOutsidePackages(AConnection, "rdb$functions", "rdb$function_name", {&QueryFunction, &QueryFunctionParameters});
+    QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+    const TOpenedQuery opened(QueryFunction, AConnection);
+    WriteFunctionHeading(AConnection, AObjectName, QStringLiteral("CREATE FUNCTION "), AStrings);
+    AddLines(QStringLiteral("AS\r\nBEGIN\r\nEND;"), AStrings);
+  }
+  else if (AObjectType == otPackage)
+  {
+    QueryPackage.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+    const TOpenedQuery opened(QueryPackage, AConnection);
+    if (QueryPackage.Eof())
+      return;
+    AStrings.Add(QStringLiteral("CREATE PACKAGE ") + Quoted(AObjectName, AConnection.SQLDialect()));
+    AStrings.Add(QStringLiteral("AS"));
+    AddLines(TerminatedSource(QueryPackage.FieldByName(QStringLiteral("HEADER")).AsString(), QStringLiteral(";")),
+             AStrings);
+  }
 }
 
 void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, const QString& AObjectName,

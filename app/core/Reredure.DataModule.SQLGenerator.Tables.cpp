@@ -186,11 +186,19 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
   {
     const TOpenedQuery opened(QueryComputedColumns, AConnection);
     for (; !QueryComputedColumns.Eof(); QueryComputedColumns.Next())
-      AStrings.Add(Formatted(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") +
-                               Quoted(StoredName(QueryComputedColumns.FieldByName(QStringLiteral("FIELD_NAME"))), dialect) +
+    {
+      const QString column = Quoted(StoredName(QueryComputedColumns.FieldByName(QStringLiteral("FIELD_NAME"))), dialect);
+      AStrings.Add(Formatted(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + column +
                                QStringLiteral(" COMPUTED BY ") +
                                Terminated(FieldText(QueryComputedColumns, "FIELD_COMPUTED")),
                              lists));
+      // An added column comes last: one that stood among the others goes back to its place.
+      const int place = QueryComputedColumns.FieldByName(QStringLiteral("FIELD_PLACE")).AsInteger();
+      if (place < QueryComputedColumns.FieldByName(QStringLiteral("FIELD_COUNT")).AsInteger())
+        AStrings.Add(Formatted(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column +
+                                 QStringLiteral(" POSITION ") + QString::number(place) + u';',
+                               lists));
+    }
   }
   // A column made from this text counts from 0: one that has counted on goes on from
   // where the table's counts, as a sequence's text restarts it at its value.

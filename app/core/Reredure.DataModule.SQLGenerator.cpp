@@ -231,6 +231,38 @@ void TSQLGeneratorDataModule::CreateComments(TConnection& AConnection, const QSt
   CreateComment(AConnection, AObjectName, AObjectType, QByteArray(), false, AStrings);
   if (AObjectType == otTable || AObjectType == otView)
     CreateColumnComments(AConnection, AObjectName, AStrings);
+  if (AObjectType == otProcedure || AObjectType == otFunction)
+    CreateParameterComments(AConnection, AObjectName, AObjectType, AStrings);
+}
+
+void TSQLGeneratorDataModule::CreateParameterComments(TConnection& AConnection, const QString& AObjectName,
+                                                      TDBObjectType AObjectType, TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  TIBCQuery query;
+  query.SetReadOnly(true);
+  query.SetUniDirectional(true);
+  query.SetSQL(QLatin1String(
+    AObjectType == otProcedure
+      ? "SELECT rdb$parameter_name AS parameter_name, CAST(rdb$description AS BLOB SUB_TYPE BINARY) AS description "
+        "FROM rdb$procedure_parameters WHERE rdb$procedure_name = :OBJECT_NAME AND rdb$package_name IS NULL "
+        "AND rdb$description IS NOT NULL ORDER BY rdb$parameter_type, rdb$parameter_number"
+      : "SELECT rdb$argument_name AS parameter_name, CAST(rdb$description AS BLOB SUB_TYPE BINARY) AS description "
+        "FROM rdb$function_arguments WHERE rdb$function_name = :OBJECT_NAME AND rdb$package_name IS NULL "
+        "AND rdb$argument_name IS NOT NULL AND rdb$description IS NOT NULL ORDER BY rdb$argument_position"));
+  query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(query, AConnection);
+  const int dialect = AConnection.SQLDialect();
+  for (; !query.Eof(); query.Next())
+  {
+    const std::optional<QString> description = DecodedText(AConnection, query.FieldByName(QStringLiteral("DESCRIPTION")));
+    if (!description)
+      AStrings.Add(QLatin1String(CommentFailure));
+    else if (!description->isEmpty())
+      AStrings.Add(QStringLiteral("COMMENT ON PARAMETER ") + Quoted(AObjectName, dialect) + u'.' +
+                   Quoted(StoredName(query.FieldByName(QStringLiteral("PARAMETER_NAME"))), dialect) +
+                   QStringLiteral(" IS '") + QuotedText(*description) + QStringLiteral("';"));
+  }
 }
 
 void TSQLGeneratorDataModule::CreateColumnComments(TConnection& AConnection, const QString& AObjectName,

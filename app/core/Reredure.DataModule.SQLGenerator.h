@@ -24,6 +24,15 @@ struct TDBObjectList;
 // below on whatever connection each call passes. It never changes a database. Its
 // queries and properties are shared by every connection tab, so one generation must end
 // before the next begins.
+// Who receives privileges: users and roles, or the procedures, functions, packages, views
+// and triggers of the database, which a script can grant to only once they exist.
+enum class TGrantees
+{
+  All,
+  UsersAndRoles,
+  Objects
+};
+
 class TSQLGeneratorDataModule
 {
 public:
@@ -63,14 +72,21 @@ public:
   // statement. Kinds without a COMMENT ON form give nothing.
   void CreateComment(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                      const QByteArray& AComment, bool AWriteAlways, TStrings& AStrings);
-  // The object's comment and, for tables and views, those of their columns.
+  // The object's comment and, for tables and views, those of their columns; for
+  // procedures and functions those of their parameters.
   void CreateComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                       TStrings& AStrings);
   void CreateColumnComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // A procedure's or function's COMMENT ON PARAMETER statements, one per commented parameter.
+  void CreateParameterComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                               TStrings& AStrings);
   // The privileges recorded on the object, as GRANT or REVOKE statements;
   // AObjectTypeText is its SQL keyword ("TABLE", "VIEW", "PROCEDURE", "ROLE" ...).
   void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                     TStrings& AStrings);
+  // The grants to the grantees of one sort only.
+  void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
+                    TGrantees AGrantees, TStrings& AStrings);
   void CreateRevokes(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
                      TStrings& AStrings);
 
@@ -107,6 +123,11 @@ public:
   void CreateProcedureObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateFunctionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreatePackageObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // A procedure's or function's declaration with an empty body, or a package's header
+  // without its body, as one CREATE statement ending in ";": what other objects can be
+  // made on before the real body, which may read them, is written.
+  void CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
+                           TStrings& AStrings);
   // Kinds 9, 7, 8, 10 and 13 of CreateObject.
   void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateExceptionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
@@ -275,6 +296,12 @@ private:
   // may hold a routine of the same name.
   void ReadOutsidePackages(TConnection& AConnection, const char* ATable, const char* ANameColumn,
                            std::initializer_list<TIBCQuery*> AQueries);
+  // ACreate and the routine's name, then its parameters; for a procedure, true when it has
+  // outputs. A function's heading reads QueryFunction, which the caller opens.
+  bool WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
+                             TStrings& AStrings);
+  void WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
+                            TStrings& AStrings);
   // The declared type of the current parameter row of AQuery with its NOT NULL,
   // COLLATE and default.
   static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect);
@@ -286,7 +313,7 @@ private:
   void WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,
                           const TDBObjectList& ALists, TStrings& AStrings);
   void WritePrivileges(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
-                       bool AGrant, TStrings& AStrings);
+                       bool AGrant, TGrantees AGrantees, TStrings& AStrings);
   // The key condition of Statement, empty without a primary key.
   QString KeyCondition(TConnection& AConnection, const QString& AObjectName, TSQLStatementType AStatementType);
   // A statement of the data pump on one table, formatted with the table named.

@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QProgressBar>
 
+#include <QSet>
+
 #include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -63,6 +67,11 @@ const char IndicesSQL[] = "SELECT i.rdb$index_name AS index_name FROM rdb$indice
                           "WHERE i.rdb$relation_name = :OBJECT_NAME AND NOT EXISTS ("
                           "SELECT 1 FROM rdb$relation_constraints c "
                           "WHERE c.rdb$index_name = i.rdb$index_name AND c.rdb$relation_name = i.rdb$relation_name)";
+// Which view reads which other view.
+const char ViewsReadSQL[] = "SELECT TRIM(d.rdb$dependent_name) AS name, TRIM(d.rdb$depended_on_name) AS reads "
+                            "FROM rdb$dependencies d JOIN rdb$relations r "
+                            "ON r.rdb$relation_name = d.rdb$depended_on_name AND r.rdb$view_blr IS NOT NULL "
+                            "WHERE d.rdb$dependent_type = 1 AND d.rdb$dependent_name <> d.rdb$depended_on_name";
 // The triggers of the database itself (connect, transaction and DDL events).
 const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
                                    "WHERE rdb$relation_name IS NULL AND COALESCE(rdb$system_flag, 0) = 0 "
@@ -123,6 +132,29 @@ QStringList InsertedBeforeBlankLines(QStringList ALines, const QStringList& AMor
   for (qsizetype i = 0; i < AMore.size(); ++i)
     ALines.insert(end + i, AMore[i]);
   return ALines;
+}
+
+// The names with every view after the views it reads, else in their order: a script
+// can only make a view once what it reads exists.
+std::vector<TSourceObjectName> InDependencyOrder(const std::vector<TSourceObjectName>& ANames,
+                                                 const std::multimap<QString, QString>& AReads)
+{
+  std::vector<TSourceObjectName> ordered;
+  QSet<QString> placed;
+  const std::function<void(const TSourceObjectName&)> place = [&](const TSourceObjectName& AName) {
+    if (placed.contains(AName.Name))
+      return;
+    placed.insert(AName.Name);
+    for (auto [read, end] = AReads.equal_range(AName.Name); read != end; ++read)
+      if (const auto found = std::find_if(ANames.begin(), ANames.end(),
+                                          [&](const TSourceObjectName& AOther) { return AOther.Name == read->second; });
+          found != ANames.end())
+        place(*found);
+    ordered.push_back(AName);
+  };
+  for (const TSourceObjectName& name : ANames)
+    place(name);
+  return ordered;
 }
 
 } // namespace
@@ -261,6 +293,19 @@ void TSourceFrame::LoadObjectNames()
     for (const QString& name : QueryNames(query))
       FStringList[section->List].push_back({name, true});
   }
+  if (!FStringList[slViews].empty())
+    FStringList[slViews] = InDependencyOrder(FStringList[slViews], ViewsRead(query));
+}
+
+std::multimap<QString, QString> TSourceFrame::ViewsRead(TIBCQuery& AQuery)
+{
+  std::multimap<QString, QString> reads;
+  AQuery.SetSQL(QLatin1String(ViewsReadSQL));
+  AQuery.Open();
+  for (; !AQuery.Eof(); AQuery.Next())
+    reads.emplace(StoredName(AQuery.Fields(0)), StoredName(AQuery.Fields(1)));
+  AQuery.Close();
+  return reads;
 }
 
 void TSourceFrame::CreateSource(bool AShowObjectFilter)
@@ -277,6 +322,8 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
       EndScript();
       return;
     }
+    FObjectGrants.clear();
+    FViewTriggers.clear();
     LoadObjectNames();
     if (AShowObjectFilter)
       FilterObjects();
@@ -293,14 +340,20 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     const bool firebird3 = Connection()->IsClientFB3OrGreater();
     bool finished = true;
     for (const TSourceSection* section = Sections(); section->Switch && finished; ++section)
-      if ((options.*section->Switch)() && (!section->Firebird3 || firebird3))
+    {
+      if (section->List == slViews)
+        finished = RoutineHeaders() && !Cancelled();
+      if (finished && SectionOn(*section, firebird3))
         finished = ObjectSection(*section) && !Cancelled();
+    }
     if (finished && options.SourceCreateForeignKeys())
       finished = ForeignKeys() && !Cancelled();
     if (finished && options.SourceCreateTriggers())
       finished = Triggers() && !Cancelled();
     if (finished && options.SourceCreateChecks())
       finished = Checks() && !Cancelled();
+    if (finished)
+      ObjectGrants();
     if (finished)
     {
       if (!options.SourceSaveToFile())
@@ -325,6 +378,36 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     ShowErrorMessage(e.Message());
   }
   EndScript();
+}
+
+bool TSourceFrame::SectionOn(const TSourceSection& ASection, bool AFirebird3)
+{
+  return (OptionsContainer()->*ASection.Switch)() && (!ASection.Firebird3 || AFirebird3);
+}
+
+bool TSourceFrame::RoutineHeaders()
+{
+  const bool firebird3 = Connection()->IsClientFB3OrGreater();
+  bool header = false;
+  for (const TSourceSection* section = Sections(); section->Switch; ++section)
+  {
+    const bool routine = section->Kind == otFunction || section->Kind == otProcedure || section->Kind == otPackage;
+    if (!routine || !SectionOn(*section, firebird3))
+      continue;
+    for (const TSourceObjectName& object : FStringList[section->List])
+    {
+      if (Cancelled())
+        return false;
+      if (!object.Selected)
+        continue;
+      if (!std::exchange(header, true))
+        AddSectionHeader(QStringLiteral("Routine headers"));
+      TStringList text;
+      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text);
+      AddBlock(QString(), WithTerminator(text.ToStringList()) << QString(), 0, QString());
+    }
+  }
+  return true;
 }
 
 void TSourceFrame::WriteSourceLine(const QString& ALine)
@@ -365,6 +448,8 @@ bool TSourceFrame::ObjectSection(const TSourceSection& ASection)
     }
     FProgressDialog->GaugeAddProgress(1);
   }
+  // A view's trigger may read any view: it follows them all.
+  AddBlock(QString(), std::exchange(FViewTriggers, {}), 0, QString());
   return true;
 }
 
@@ -410,12 +495,21 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
       const QStringList triggerNames = names.ToStringList();
       const std::vector<QStringList> texts = SplitTriggers(triggers.ToStringList(), triggerNames, connection.SQLDialect());
       for (size_t i = 0; i < texts.size(); ++i)
-        lines += InsertedBeforeBlankLines(WithTerminator(texts[i]), TriggerComments(triggerNames[qsizetype(i)]));
+        FViewTriggers += InsertedBeforeBlankLines(WithTerminator(texts[i]), TriggerComments(triggerNames[qsizetype(i)]));
     }
   }
   const bool grants = ASection.Grants && (options.*ASection.Grants)();
   if (grants)
-    lines += generated(otGrant, QLatin1String(ASection.GrantKeyword));
+  {
+    const auto granted = [&](TGrantees AGrantees) {
+      TStringList list;
+      generator.CreateGrants(connection, AName, QLatin1String(ASection.GrantKeyword), AGrantees, list);
+      return list.ToStringList();
+    };
+    lines += granted(TGrantees::UsersAndRoles);
+    if (const QStringList objectGrants = granted(TGrantees::Objects); !objectGrants.isEmpty())
+      FObjectGrants.push_back({AName, SourceObjectGroups()[ASection.List].ImageIndex, objectGrants});
+  }
   if (ASection.EmptyEntry || (grants && ASection.Kind == otSequence))
     lines << QString();
   return lines;
@@ -507,6 +601,18 @@ bool TSourceFrame::Checks()
   return true;
 }
 
+void TSourceFrame::ObjectGrants()
+{
+  if (FObjectGrants.empty())
+    return;
+  AddSectionHeader(QStringLiteral("Grants"));
+  for (const TObjectGrants& grants : FObjectGrants)
+    AddBlock(grants.Name, grants.Lines, grants.ImageIndex,
+             NamedPattern("GRANT\\s[^;]*\\sON\\s(\\w+\\s)?", grants.Name, Connection()->SQLDialect()) +
+               QStringLiteral("\\sTO\\s(VIEW|TRIGGER|PROCEDURE|FUNCTION|PACKAGE)\\s"));
+  FObjectGrants.clear();
+}
+
 namespace {
 
 const TSourceSection* Sections()
@@ -530,8 +636,9 @@ const TSourceSection* Sections()
      &O::SourceCreateFunctionGrants, "FUNCTION", true, true, true},
     {slProcedures, otProcedure, &O::SourceCreateProcedures, "CREATE\\sOR\\sALTER\\sPROCEDURE\\s",
      &O::SourceCreateProcedureGrants, "PROCEDURE", true, true, false},
-    {slPackages, otPackage, &O::SourceCreatePackages, "CREATE\\sOR\\sALTER\\sPACKAGE\\s", nullptr, nullptr, true, false,
-     true},
+    // No option of their own: who may run a package would be lost without its grants.
+    {slPackages, otPackage, &O::SourceCreatePackages, "CREATE\\sOR\\sALTER\\sPACKAGE\\s", &O::SourceCreatePackages,
+     "PACKAGE", true, false, true},
     {slCollations, otCollation, nullptr, nullptr, nullptr, nullptr, false, false, false}};
   return sections;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class TProgressDialog;
@@ -53,6 +54,12 @@ private:
   void WriteSourceLine(const QString& ALine);
   // The block of one object: its navigation row, then its lines.
   void AddBlock(const QString& AName, const QStringList& ALines, int AImageIndex, const QString& ARegex);
+  // The section's switch is on, and the server has its kind.
+  static bool SectionOn(const TSourceSection& ASection, bool AFirebird3);
+  // Functions, procedures and packages declared with empty bodies before the views, which
+  // may call them; their real bodies, which may read the views, follow the views. False
+  // when the run noticed the cancel.
+  bool RoutineHeaders();
   // Sections 1 to 10: false when the run noticed the cancel.
   bool ObjectSection(const TSourceSection& ASection);
   QStringList ObjectStatements(const TSourceSection& ASection, const QString& AName, bool& ACancelled);
@@ -62,6 +69,11 @@ private:
   bool ForeignKeys();
   bool Triggers();
   bool Checks();
+  // The views each view reads, by the query on the connection.
+  static std::multimap<QString, QString> ViewsRead(TIBCQuery& AQuery);
+  // The grants to procedures, functions, packages, views and triggers, at the end of the
+  // script, where every object that holds them exists.
+  void ObjectGrants();
   // The names of the query's rows, their padding dropped.
   QStringList QueryNames(TIBCQuery& AQuery);
   bool Cancelled() const;
@@ -69,4 +81,14 @@ private:
   TSourceObjectNameStringLists FStringList;
   bool FObjectsFiltered = false;
   std::unique_ptr<TProgressDialog> FProgressDialog;
+  // The grants to objects of the objects written so far.
+  struct TObjectGrants
+  {
+    QString Name;
+    int ImageIndex = 0;
+    QStringList Lines;
+  };
+  std::vector<TObjectGrants> FObjectGrants;
+  // The triggers of the views written so far, which follow the last view.
+  QStringList FViewTriggers;
 };

@@ -29,13 +29,7 @@ TEST_F(SQLGeneratorRoundTrip, FixtureDatabase)
 {
   const std::unique_ptr<TFirebirdTestDatabase> database = CreateGeneratorFixtureDatabase();
   const TRoundTripResult result = RunRoundTrip(FGenerator, *database, GeneratorFamilies());
-  // Computed columns come last.
-  EXPECT_EQ(result.Differences,
-            QStringList({QStringLiteral("table Order: 0|Id,CUSTOMER_ID,Amount,QUANTITY,TOTAL,with \"quote\",has blank,"
-                                        "Ünïcode (only in the original)"),
-                         QStringLiteral("table Order: 0|Id,CUSTOMER_ID,Amount,QUANTITY,with \"quote\",has blank,"
-                                        "Ünïcode,TOTAL (only in the copy)")}))
-    << Report(result);
+  EXPECT_TRUE(result.Differences.isEmpty()) << Report(result);
   EXPECT_TRUE(result.Text.contains(QStringLiteral("GRANT R_READER TO USER_U WITH ADMIN OPTION;")));
   EXPECT_TRUE(result.Text.contains(QStringLiteral("COMMENT ON COLLATION UNICODE_NOCASE_X IS 'Case-blind';")));
   for (const char* line : {"ALTER INDEX IX_ITEM_INACTIVE INACTIVE;", "CREATE SEQUENCE S_STEP START WITH 15 INCREMENT BY 5;",

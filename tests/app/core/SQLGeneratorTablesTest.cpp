@@ -84,9 +84,11 @@ TEST_F(SQLGeneratorTables, TableOfSevenLinesWithItsComputedColumnLast)
                          QStringLiteral("  ID   INTEGER NOT NULL,"), QStringLiteral("  NAME VARCHAR(40) DEFAULT 'x',"),
                          QStringLiteral("  CONSTRAINT PK_T PRIMARY KEY (ID)"), QStringLiteral(");"),
                          QStringLiteral("ALTER TABLE T ADD TOTAL COMPUTED BY (ID);")})));
-  // Computed columns first and between are left out of the block without a stray comma.
+  // Computed columns first and between are left out of the block without a stray comma;
+  // added after it, one that stood before others goes back to its place.
   EXPECT_EQ(Lines(Created(QStringLiteral("COMPUTED_FIRST"), otTable)), Lines(QStringList({QStringLiteral("CREATE TABLE COMPUTED_FIRST"), QStringLiteral("("), QStringLiteral("  A INTEGER"),
                          QStringLiteral(");"), QStringLiteral("ALTER TABLE COMPUTED_FIRST ADD C COMPUTED BY (CURRENT_DATE - 1);"),
+                         QStringLiteral("ALTER TABLE COMPUTED_FIRST ALTER COLUMN C POSITION 1;"),
                          QStringLiteral("ALTER TABLE COMPUTED_FIRST ADD \"Later\" COMPUTED BY (A + 1);")})));
 }
 
@@ -332,15 +334,13 @@ protected:
   TSQLGeneratorDataModule FGenerator;
 };
 
-// What the text cannot give back: computed columns come last.
+// Computed columns too keep their places.
 TEST_F(SQLGeneratorTablesRoundTrip, TablesConstraintsViewsAndTriggers)
 {
   const std::unique_ptr<TFirebirdTestDatabase> database = CreateTablesDatabase();
   const TRoundTripResult result =
     RunRoundTrip(FGenerator, *database, {TablesFamily(), ConstraintsFamily(), ViewsFamily(), TriggersFamily()});
-  EXPECT_EQ(Lines(result.Differences), Lines(QStringList({QStringLiteral("table COMPUTED_FIRST: 0|C,A,Later (only in the original)"),
-                         QStringLiteral("table COMPUTED_FIRST: 0|A,C,Later (only in the copy)")})))
-    << RoundTripReport(result);
+  EXPECT_TRUE(result.Differences.isEmpty()) << RoundTripReport(result);
 }
 
 TEST_F(SQLGeneratorTablesRoundTrip, ConstraintsOneByOne)
@@ -348,8 +348,7 @@ TEST_F(SQLGeneratorTablesRoundTrip, ConstraintsOneByOne)
   const std::unique_ptr<TFirebirdTestDatabase> database = CreateTablesDatabase();
   const TRoundTripResult result =
     RunRoundTrip(FGenerator, *database, {TablesFamily(), ConstraintObjectsFamily(), ViewsFamily(), TriggersFamily()});
-  EXPECT_EQ(Lines(result.Differences.filter(QStringLiteral("constraint "))), QString()) << RoundTripReport(result);
-  EXPECT_EQ(result.Differences.size(), 2) << RoundTripReport(result);
+  EXPECT_TRUE(result.Differences.isEmpty()) << RoundTripReport(result);
 }
 
 TEST_F(SQLGeneratorTablesRoundTrip, TableOfAThousandColumns)

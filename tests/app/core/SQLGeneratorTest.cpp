@@ -345,6 +345,32 @@ TEST_F(SQLGenerator, CommentsOfATableAndItsColumns)
   EXPECT_TRUE(Comments(QStringLiteral("NO_SUCH_TABLE"), otTable).isEmpty());
 }
 
+TEST(SQLGeneratorParameters, CommentsOfARoutinesParametersFollowItsOwn)
+{
+  TSettingsTestFolder folder;
+  TMainDataModule main;
+  TSQLGeneratorDataModule generator;
+  const TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral("SET TERM ^;\n"
+                                                    "CREATE PROCEDURE P (A INTEGER, \"b\" INTEGER) RETURNS (R INTEGER) AS BEGIN END^\n"
+                                                    "CREATE FUNCTION F (X INTEGER, Y INTEGER) RETURNS INTEGER AS BEGIN RETURN X; END^\n"
+                                                    "SET TERM ;^\n"
+                                                    "COMMENT ON PROCEDURE P IS 'Proc';\n"
+                                                    "COMMENT ON PARAMETER P.R IS 'Out';\n"
+                                                    "COMMENT ON PARAMETER P.\"b\" IS 'It''s b';\n"
+                                                    "COMMENT ON PARAMETER F.Y IS 'Why';\n"));
+  const auto comments = [&](const char* AName, TDBObjectType AKind) {
+    TStringList strings;
+    generator.CreateComments(*connection, QLatin1String(AName), AKind, strings);
+    return strings.ToStringList();
+  };
+  EXPECT_EQ(comments("P", otProcedure), QStringList({"COMMENT ON PROCEDURE P IS 'Proc';",
+                                                      "COMMENT ON PARAMETER P.\"b\" IS 'It''s b';",
+                                                      "COMMENT ON PARAMETER P.R IS 'Out';"}));
+  EXPECT_EQ(comments("F", otFunction), QStringList({"COMMENT ON PARAMETER F.Y IS 'Why';"}));
+}
+
 // Every kind reads the description from its own system table: the exception named like
 // the described table has none of its own.
 TEST_F(SQLGenerator, CommentOfEveryKindFromItsOwnTable)
@@ -422,6 +448,26 @@ TEST_F(SQLGenerator, GrantsOfATableNameTheGranteesKindAndKeepColumnPrivileges)
   EXPECT_EQ(Grants(QStringLiteral("Order"), QStringLiteral("TABLE")).filter(QStringLiteral("USER_Q")),
             QStringList(QStringLiteral(
               "GRANT UPDATE (\"has blank\", \"with \"\"quote\"\"\", \"Ünïcode\") ON TABLE \"Order\" TO USER_Q;")));
+}
+
+TEST_F(SQLGenerator, GrantsToObjectsAndToUsersAndRolesComeApart)
+{
+  const auto grants = [&](TGrantees AGrantees) {
+    return Appended([&](TStrings& AStrings) {
+      FGenerator.CreateGrants(*FConnection, QStringLiteral("CUSTOMER"), QStringLiteral("TABLE"), AGrantees, AStrings);
+    });
+  };
+  const QStringList objects = grants(TGrantees::Objects);
+  EXPECT_EQ(objects, QStringList({
+                       QStringLiteral("GRANT SELECT ON TABLE CUSTOMER TO TRIGGER \"Mixed Trigger\";"),
+                       QStringLiteral("GRANT SELECT ON TABLE CUSTOMER TO PROCEDURE P_CUSTOMERS;"),
+                       QStringLiteral("GRANT SELECT ON TABLE CUSTOMER TO VIEW V_CUSTOMER;"),
+                     }));
+  QStringList together = grants(TGrantees::UsersAndRoles) + objects;
+  QStringList all = Grants(QStringLiteral("CUSTOMER"), QStringLiteral("TABLE"));
+  together.sort();
+  all.sort();
+  EXPECT_EQ(together, all) << "each grant on one side only, roles and PUBLIC with the users";
 }
 
 TEST_F(SQLGenerator, GrantsOfOtherKindsAreFilteredByTheirKind)

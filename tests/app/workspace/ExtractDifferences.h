@@ -7,14 +7,9 @@
 
 #include <QRegularExpression>
 
-// The workspace fixture's objects that a script made from it cannot give back: a legacy
-// UDF (the generator writes none, and this engine lacks its library), and privileges
-// granted to a trigger, procedure or view, which the tables section grants before their
-// holders exist.
-inline constexpr char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n"
-                                              "REVOKE SELECT ON CUSTOMER FROM TRIGGER \"Mixed Trigger\";\n"
-                                              "REVOKE SELECT ON CUSTOMER FROM PROCEDURE P_CUSTOMERS;\n"
-                                              "REVOKE SELECT ON CUSTOMER FROM VIEW V_CUSTOMER;\n";
+// The workspace fixture's object that a script made from it cannot give back: a legacy
+// UDF (the generator writes none, and this engine lacks its library).
+inline constexpr char WithoutUnreplayable[] = "DROP EXTERNAL FUNCTION U_ABS;\n";
 
 // The extract without the database line and with the numbers of the names the system
 // makes up left out.

@@ -17,6 +17,7 @@
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/CatalogueDifferences.h"
 #include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
@@ -218,8 +219,8 @@ TEST_F(SourceFrameTest, SectionsBlankLinesAndTheFilterAsTheGoldenFilesShow)
   const QString all = Script();
   ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("AllSections"), all);
   EXPECT_EQ(Headers(all), QStringList({"-- Collations", "-- Domains", "-- Roles", "-- Exceptions", "-- Sequences",
-                                       "-- Tables", "-- Views", "-- Functions", "-- Procedures", "-- Packages",
-                                       "-- Foreign keys", "-- Triggers", "-- Checks"}));
+                                       "-- Tables", "-- Routine headers", "-- Views", "-- Functions", "-- Procedures",
+                                       "-- Packages", "-- Foreign keys", "-- Triggers", "-- Checks", "-- Grants"}));
   ExpectNoDoubleBlankLines(all, "all sections");
   EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
 
@@ -294,6 +295,7 @@ TEST_F(SourceFrameTest, ANavigationRowMovesTheCaretToItsBlock)
     {"Foreign keys", "DOCUMENT", "ALTER TABLE DOCUMENT ADD CONSTRAINT FK_DOCUMENT_CUSTOMER FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID);"},
     {"Triggers", "T_CONNECT", "CREATE OR ALTER TRIGGER T_CONNECT"},
     {"Checks", "DOCUMENT", "ALTER TABLE DOCUMENT"},
+    {"Grants", "CUSTOMER", "GRANT SELECT ON TABLE CUSTOMER TO TRIGGER \"Mixed Trigger\";"},
   };
   for (const auto& c : cases)
   {
@@ -421,7 +423,10 @@ TEST_F(SourceFrameTest, ASourceTheCharacterSetCannotDecodeLeavesTheGeneratorsLin
   SetSections(false, {"Procedures"});
   TSourceFrame& frame = Make(database, QStringLiteral("WIN1252"));
   const QString script = frame.RodiziziSource->Text();
-  EXPECT_EQ(Lines(script), QStringList({"-- Procedures", "", "SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P_GREEK", "AS",
+  EXPECT_EQ(Lines(script), QStringList({"-- Routine headers", "", "SET TERM ^ ;", "CREATE PROCEDURE P_GREEK", "AS", "BEGIN",
+                                        "END^", "SET TERM ; ^", "", "SET TERM ^ ;", "CREATE PROCEDURE P_PLAIN", "AS",
+                                        "BEGIN", "END^", "SET TERM ; ^", "", "-- Procedures", "", "SET TERM ^ ;",
+                                        "CREATE OR ALTER PROCEDURE P_GREEK", "AS",
                                         "-- Can't encode procedure source, connection has wrong charset", "^",
                                         "SET TERM ; ^", "", "SET TERM ^ ;", "CREATE OR ALTER PROCEDURE P_PLAIN", "AS",
                                         "BEGIN END^", "SET TERM ; ^"}));
@@ -565,7 +570,8 @@ protected:
   }
   // With AByIsql the script runs in isql-fb, else in the project's script runner: the
   // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
-  // AKnown are the differences the generator still makes, as DifferentLines gives them.
+  // AKnown are the differences the generator still makes, as DifferentLines gives them;
+  // the system tables must agree.
   void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {})
   {
     // The sequences' current values are data, which the extract does not show.
@@ -587,6 +593,7 @@ protected:
     else
       RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
     ExpectSameExtract(ASource, copy, AKnown);
+    ExpectSameCatalogue(ASource, copy);
   }
 };
 
@@ -595,6 +602,15 @@ TEST_F(SourceRoundTrip, WorkspaceFixture)
   const std::unique_ptr<TFirebirdTestDatabase> source = CreateWorkspaceFixtureDatabase();
   RunFirebirdTestScript(*OpenGeneratorConnection(*source), QLatin1String(WithoutUnreplayable));
   ExpectRoundTrip(*source, false);
+}
+
+// Objects that need others made before them: the script gives each what it reads.
+TEST_F(SourceRoundTrip, ObjectsThatDependOnEachOther)
+{
+  const TFirebirdTestDatabase source;
+  RunFirebirdTestScript(*OpenGeneratorConnection(source), QString::fromUtf8(ReadTestFile(
+                                                            QStringLiteral(REREDURE_TEST_DATA "/app/workspace/Dependencies.sql"))));
+  ExpectRoundTrip(source, false);
 }
 
 TEST_F(SourceRoundTrip, Employee)

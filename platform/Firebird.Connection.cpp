@@ -5,6 +5,7 @@
 #include "platform/Firebird.Statement.h"
 #include "platform/Firebird.StatementCache.h"
 #include "platform/Firebird.Transaction.h"
+#include "platform/TerminationSignals.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -276,6 +277,7 @@ void TIBCConnection::PerformConnect()
   TFirebirdStatus status(Client());
   Firebird::IAttachment* attachment = Client().Provider()->attachDatabase(&status, target.constData(), unsigned(parameters.size()),
                                                                           reinterpret_cast<const unsigned char*>(parameters.constData()));
+  TTerminationSignals::Reclaim();
   status.Check(&codec);
   FAttachment = attachment;
   FCodec = std::move(codec);
@@ -331,6 +333,7 @@ void TIBCConnection::CreateDatabase()
   TFirebirdStatus status(Client());
   Firebird::IAttachment* attachment = Client().Provider()->createDatabase(&status, target.constData(), unsigned(parameters.size()),
                                                                           reinterpret_cast<const unsigned char*>(parameters.constData()));
+  TTerminationSignals::Reclaim();
   status.Check(&codec);
   FAttachment = attachment;
   FCodec = std::move(codec);

@@ -1,6 +1,7 @@
 #include "platform/Firebird.Services.h"
 
 #include "platform/Firebird.Statement.h"
+#include "platform/TerminationSignals.h"
 
 #include <utility>
 #include <vector>
@@ -168,6 +169,7 @@ void TIBCService::Attach()
   TFirebirdStatus status(Client());
   FHandle = Client().Provider()->attachServiceManager(&status, name.constData(), unsigned(parameters.Bytes().size()),
                                                       reinterpret_cast<const unsigned char*>(parameters.Bytes().constData()));
+  TTerminationSignals::Reclaim();
   Check(status);
 }
 

@@ -236,7 +236,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
 
 void TMainForm::FormClose(QCloseEvent& AEvent)
 {
-  if (OptionsContainer()->CloseMinimizes() && !isMinimized())
+  if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FEndRequested)
   {
     showMinimized();
     AEvent.ignore();
@@ -443,6 +443,16 @@ void TMainForm::WMCopyData(const QString& AText)
 {
   FHandOvers.push_back({false, AText});
   ProcessHandOver();
+}
+
+void TMainForm::EndRequested()
+{
+  FEndRequested = true;
+  const bool closed = close();
+  FEndRequested = false;
+  // A window hidden in the tray ends no event loop by closing.
+  if (closed)
+    QCoreApplication::quit();
 }
 
 void TMainForm::ProcessHandOver()

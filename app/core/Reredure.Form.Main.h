@@ -147,6 +147,10 @@ public:
   // in order right after the first show; texts handed over while others are being
   // handled wait their turn.
   void WMCopyData(const QString& AText);
+  // The session or a terminal asks the program to end: the window closes as the user
+  // would close it, with its questions about open work, also where closing only
+  // minimizes; once it has closed, the program ends.
+  void EndRequested();
   // Acts on the last text received: a database file opens as a connection, other text
   // goes to the active tab's SQL editor; then the window comes to the front.
   void ProcessCopyData();
@@ -316,6 +320,7 @@ private:
   // close the window or a tab meanwhile.
   int FCreatingTabs = 0;
   bool FHandingOver = false;
+  bool FEndRequested = false;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/StandardInput.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -35,6 +36,8 @@ int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
   TMainDataModule mainDataModule;
   TSQLGeneratorDataModule sqlGeneratorDataModule;
   TMainForm mainForm;
+  TTerminationSignals terminationSignals;
+  QObject::connect(&terminationSignals, &TTerminationSignals::Requested, &mainForm, &TMainForm::EndRequested);
   mainForm.UseConnectionTabs();
   mainForm.OnExecuteConnectionDialog = [](TMainForm::TConnections& AConnections, const QString& AGUID) {
     return ConnectionDialog()->Execute(AConnections, AGUID);

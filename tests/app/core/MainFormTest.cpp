@@ -352,6 +352,19 @@ TEST_F(MainFormTest, CloseThatMinimizesStillWritesTheSettings)
   EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales);
 }
 
+// A request to end from the session or a terminal closes the window, where a close only
+// minimizes it, and writes the settings as any close does.
+TEST_F(MainFormTest, ARequestToEndClosesAWindowWhoseCloseMinimizes)
+{
+  WriteSetting(Options, QStringLiteral("CloseMinimizes"), QStringLiteral("True"));
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  CreateForm().OpenDatabaseFiles({QStringLiteral("/db/sales.fdb")});
+  Form().EndRequested();
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_FALSE(Form().isMinimized());
+  EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales);
+}
+
 // Runs the test again in a child process whose offscreen platform has two monitors:
 // a primary 1920 x 1080 and a 1280 x 1024 to its right.
 TEST_F(MainFormTest, PlacementOnTwoMonitors)

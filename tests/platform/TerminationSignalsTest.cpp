@@ -1,0 +1,65 @@
+#include "platform/TerminationSignals.h"
+
+#include "platform/Exception.h"
+#include "tests/platform/FirebirdTestConnection.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+struct sigaction CurrentAction(int ASignal)
+{
+  struct sigaction action = {};
+  ::sigaction(ASignal, nullptr, &action);
+  return action;
+}
+
+} // namespace
+
+TEST(TerminationSignalsTest, EachBurstOfSignalsIsOneRequestAndWhatWasThereComesBack)
+{
+  const struct sigaction before = CurrentAction(SIGTERM);
+  int requests = 0;
+  {
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Requested, [&requests] { ++requests; });
+    EXPECT_THROW(TTerminationSignals(), Exception);
+    ::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&requests] { return requests == 1; }, 5000));
+    ::raise(SIGINT);
+    ::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&requests] { return requests == 2; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(requests, 2);
+  }
+  EXPECT_EQ(CurrentAction(SIGTERM).sa_handler, before.sa_handler);
+}
+
+// In a process of its own, where the client library meets its first attachment only
+// after the handlers are in place: it takes the signals then, and would shut the
+// attachment down on them.
+TEST(TerminationSignalsTest, AnAttachmentOutlivesTheSignalThatAsksToEnd)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      TTerminationSignals termination;
+      bool requested = false;
+      QObject::connect(&termination, &TTerminationSignals::Requested, [&requested] { requested = true; });
+      const auto ours = CurrentAction(SIGTERM).sa_handler;
+      TFirebirdTestDatabase database;
+      auto connection = OpenEmbedded(database);
+      const bool kept = CurrentAction(SIGTERM).sa_handler == ours && CurrentAction(SIGINT).sa_handler == ours;
+      ::raise(SIGTERM);
+      const bool heard = QTest::qWaitFor([&requested] { return requested; }, 5000);
+      // The library's shutdown runs on a thread of its own: give it time to show.
+      QTest::qWait(1500);
+      const bool alive = QueryText(*connection, QStringLiteral("select 'alive' from rdb$database")) == QLatin1String("alive");
+      ::_exit(kept && heard && alive ? 0 : 1 + int(kept) + 2 * int(heard));
+    },
+    ::testing::ExitedWithCode(0), "");
+}

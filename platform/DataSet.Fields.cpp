@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 #include <QTime>
 
 #include <cmath>
@@ -378,12 +379,15 @@ void TBlobField::LoadFromFile(const QString& AFileName)
 
 void TBlobField::SaveToFile(const QString& AFileName) const
 {
-  QFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(AFileName, file.errorString());
-  // A small value waits in the file's buffer: a full disk refuses it only when flushed.
   const QByteArray bytes = AsBytes();
-  if (file.write(bytes) != bytes.size() || !file.flush())
+  // A file of that name stays as it was until the whole value is written: a full disk
+  // or a value that cannot be read would otherwise leave it cut short. Where the folder
+  // takes no new file, the file itself is written.
+  QSaveFile file(AFileName);
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(AFileName, file.errorString());
+  if (file.write(bytes) != bytes.size() || !file.commit())
     throw EFCreateError(AFileName, file.errorString());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/DataSet.h"
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
+#include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Skin.h"
 #include "rodizizi/model/Rodizizi.Utils.h"

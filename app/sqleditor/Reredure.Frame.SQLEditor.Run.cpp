@@ -2,6 +2,7 @@
 // script, ending that work, the result views, the history grid and the button strips.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
+#include "app/core/Reredure.Connections.h"
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"

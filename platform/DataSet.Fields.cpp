@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTime>
@@ -380,14 +381,22 @@ void TBlobField::LoadFromFile(const QString& AFileName)
 void TBlobField::SaveToFile(const QString& AFileName) const
 {
   const QByteArray bytes = AsBytes();
+  // A device or a pipe takes the bytes as they come.
+  const QFileInfo target(AFileName);
+  if (target.exists() && !target.isFile())
+  {
+    QFile file(AFileName);
+    // A small value waits in the file's buffer: a full device refuses it only when flushed.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+      throw EFCreateError(AFileName, file.errorString());
+    return;
+  }
   // A file of that name stays as it was until the whole value is written: a full disk
   // or a value that cannot be read would otherwise leave it cut short. Where the folder
   // takes no new file, the file itself is written.
   QSaveFile file(AFileName);
   file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(AFileName, file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw EFCreateError(AFileName, file.errorString());
 }
 

@@ -74,16 +74,12 @@ SELECT 16, 'Indices', CAST(TRIM(i.rdb$index_name) AS VARCHAR(250)), i.rdb$index_
  WHERE COALESCE(i.rdb$system_flag, 0) = 0 AND i.rdb$index_name NOT STARTING WITH 'RDB$'
    AND UPPER(i.rdb$index_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191))) || '%'
 UNION
-SELECT DISTINCT 17, 'Constraints', CAST(TRIM(s.rdb$index_name) AS VARCHAR(250)), s.rdb$index_name
-  FROM rdb$index_segments s
- INNER JOIN rdb$relation_constraints rc ON rc.rdb$index_name = s.rdb$index_name
- WHERE UPPER(s.rdb$index_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191))) || '%'
-UNION
-SELECT 17, 'Constraints', CAST(TRIM(c.rdb$constraint_name) AS VARCHAR(250)), c.rdb$constraint_name
-  FROM rdb$triggers t
- INNER JOIN rdb$check_constraints c ON c.rdb$trigger_name = t.rdb$trigger_name
- WHERE COALESCE(t.rdb$system_flag, 0) = 0
-   AND UPPER(c.rdb$constraint_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191))) || '%'
+SELECT 17, 'Constraints', CAST(TRIM(rc.rdb$constraint_name) AS VARCHAR(250)), rc.rdb$constraint_name
+  FROM rdb$relation_constraints rc
+ WHERE rc.rdb$constraint_type IN ('PRIMARY KEY', 'FOREIGN KEY', 'CHECK', 'UNIQUE')
+   AND rc.rdb$relation_name NOT STARTING WITH 'RDB$'
+   AND (UPPER(rc.rdb$constraint_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191))) || '%'
+        OR UPPER(rc.rdb$index_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191))) || '%')
 UNION
 SELECT 18, 'UDFs', CAST(TRIM(u.rdb$function_name) AS VARCHAR(250)), u.rdb$function_name
   FROM rdb$functions u

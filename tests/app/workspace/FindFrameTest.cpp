@@ -241,6 +241,43 @@ TEST_F(FindFrameTest, AHitOpensItsObjectInTheWorkspace)
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("D_CODE"));
 }
 
+// Check constraints went unfound (their triggers are the system's), and the other
+// constraints were listed by their indices' names, so that an unnamed one showed as
+// RDB$PRIMARY1 and opened nothing, and a named one opened its index.
+TEST_F(FindFrameTest, ConstraintsAreFoundByTheirNamesAndOpenAsConstraints)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  Search(QStringLiteral("_DOCUMENT"));
+  EXPECT_EQ(Names(QStringLiteral("Constraints")),
+            QStringList({"CK_DOCUMENT_PAGES", "FK_DOCUMENT_CUSTOMER", "PK_DOCUMENT", "UQ_DOCUMENT_SERIAL"}));
+  EXPECT_EQ(Names(QStringLiteral("Indices")), QStringList({"FK_DOCUMENT_CUSTOMER", "PK_DOCUMENT", "UQ_DOCUMENT_SERIAL"}));
+  const int unnamed = SelectCount(*host.Connection, QStringLiteral("SELECT COUNT(*) FROM rdb$relation_constraints "
+                                                                   "WHERE rdb$constraint_name STARTING WITH 'INTEG_' "
+                                                                   "AND rdb$constraint_type <> 'NOT NULL'"));
+  ASSERT_GT(unnamed, 0);
+  Search(QStringLiteral("INTEG"));
+  EXPECT_EQ(Names(QStringLiteral("Constraints")).size(), unnamed);
+  Search(QStringLiteral("RDB$PRIMARY"));
+  for (const QString& name : Names(QStringLiteral("Constraints")))
+    EXPECT_TRUE(name.startsWith(QStringLiteral("INTEG_"))) << name.toStdString();
+
+  Search(QStringLiteral("PK_DOCUMENT"));
+  struct TCase
+  {
+    const char* Group;
+    int Image;
+  };
+  for (const TCase& c : {TCase{"Constraints", 32}, TCase{"Indices", 31}})
+  {
+    ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA"), QLatin1String(c.Group))) << c.Group;
+    QTest::keyClick(&Find->DBGrid->View(), Qt::Key_Return);
+    ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("PK_DOCUMENT"));
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->ImageIndex(), c.Image) << c.Group;
+  }
+}
+
 TEST_F(FindFrameTest, ASecondEnterOrAClosedTabDuringTheSearchIsSafe)
 {
   TWorkspaceHost host(*FixtureDatabase);

@@ -278,6 +278,37 @@ TEST_F(FindFrameTest, ConstraintsAreFoundByTheirNamesAndOpenAsConstraints)
   }
 }
 
+// Through a connection without a character set the typed text was upper-cased as bytes,
+// so that no lower-case non-Latin letter ever matched a name or a source.
+TEST_F(FindFrameTest, NonLatinTextsAreFoundInAnyCaseWhateverTheConnectionsCharacterSet)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE \"Таблица\" (\"Ключ\" INTEGER);\n"
+                                       "SET TERM ^;\n"
+                                       "CREATE PROCEDURE P_GREET RETURNS (R VARCHAR(20)) AS BEGIN R = 'Привет'; SUSPEND; END^\n"
+                                       "SET TERM ;^\n"
+                                       "COMMIT;\n"));
+  TMessageCapture boxes;
+  for (const char* charset : {"NONE", "UTF8", "WIN1251"})
+  {
+    TWorkspaceHost host(OpenGeneratorConnection(database, QLatin1String(charset)), QStringLiteral("international"));
+    MakeFind(host);
+    for (const QString& text : {QStringLiteral("таб"), QStringLiteral("ТАБЛ"), QStringLiteral("Таблица")})
+    {
+      Search(text);
+      EXPECT_EQ(Names(QStringLiteral("Tables")), QStringList({"Таблица"})) << charset << " " << text.toStdString();
+    }
+    Search(QStringLiteral("ключ"));
+    EXPECT_EQ(Names(QStringLiteral("Table Columns")), QStringList({"Таблица.Ключ"})) << charset;
+    Search(QStringLiteral("ПРИВЕТ"));
+    EXPECT_EQ(Names(QStringLiteral("Procedure Source")).size(), 1) << charset;
+    Find->CloseQueries();
+    delete std::exchange(Find, nullptr);
+  }
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+}
+
 TEST_F(FindFrameTest, ASecondEnterOrAClosedTabDuringTheSearchIsSafe)
 {
   TWorkspaceHost host(*FixtureDatabase);

@@ -1,5 +1,5 @@
 UNION -- Not supported < 3.0
-SELECT 8, 'Functions', CAST(TRIM(fn.rdb$function_name) AS VARCHAR(250)), fn.rdb$function_name
+SELECT 8, 'Functions', CAST(COALESCE(TRIM(fn.rdb$package_name) || '.', '') || TRIM(fn.rdb$function_name) AS VARCHAR(250)), COALESCE(fn.rdb$package_name, fn.rdb$function_name)
   FROM rdb$functions fn
  WHERE COALESCE(fn.rdb$system_flag, 0) = 0
    AND UPPER(fn.rdb$function_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191) CHARACTER SET UTF8)) || '%'

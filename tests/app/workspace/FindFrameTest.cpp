@@ -309,6 +309,34 @@ TEST_F(FindFrameTest, NonLatinTextsAreFoundInAnyCaseWhateverTheConnectionsCharac
   EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
 }
 
+// A function of a package was listed as a function of its own, which the object list
+// does not hold: opening it opened nothing.
+TEST_F(FindFrameTest, AFunctionOfAPackageShowsItsPackageAndOpensIt)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  struct TCase
+  {
+    QString Text;
+    QString Name;
+    QString Package;
+  };
+  const TCase cases[] = {{QStringLiteral("twice"), QStringLiteral("PK_TOOLS.TWICE"), QStringLiteral("PK_TOOLS")},
+                         {QStringLiteral("F_IN"), QStringLiteral("Pk Mixed.F_IN"), QStringLiteral("Pk Mixed")}};
+  for (const TCase& c : cases)
+  {
+    Search(c.Text);
+    ASSERT_EQ(Names(QStringLiteral("Functions")), QStringList({c.Name})) << c.Text.toStdString();
+    ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA"), QStringLiteral("Functions")));
+    QTest::keyClick(&Find->DBGrid->View(), Qt::Key_Return);
+    ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr) << c.Text.toStdString();
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), c.Package);
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->ImageIndex(), TFindFrame::GetObjectImageIndex(9));
+  }
+  Search(QStringLiteral("F_DOUBLE"));
+  EXPECT_EQ(Names(QStringLiteral("Functions")), QStringList({"F_DOUBLE"}));
+}
+
 TEST_F(FindFrameTest, ASecondEnterOrAClosedTabDuringTheSearchIsSafe)
 {
   TWorkspaceHost host(*FixtureDatabase);

@@ -35,7 +35,9 @@ void TBaseDialog::showEvent(QShowEvent* AEvent)
     FShown = true;
     SetGroupBoxCaptionStyle(*this);
   }
-  FormShow();
+  // The window system's own show events (a restore after minimising) are no new showing.
+  if (!AEvent->spontaneous())
+    FormShow();
 }
 
 void TBaseDialog::hideEvent(QHideEvent* AEvent)

@@ -25,7 +25,8 @@ public:
   int OrigHeight() const noexcept { return FOrigHeight; }
 
 protected:
-  // Runs each time the dialog is shown; descendants call it first from theirs.
+  // Runs each time the dialog is shown, not when it is restored after minimising;
+  // descendants call it first from theirs.
   virtual void FormShow() {}
   void showEvent(QShowEvent* AEvent) override;
   void hideEvent(QHideEvent* AEvent) override;

@@ -36,6 +36,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -277,7 +278,7 @@ QString BLOBSizeText(qint64 ASize)
     const qint64 hundredths = ASize / (AUnit / 100);
     QString text = QString::number(hundredths / 100);
     if (const qint64 fraction = hundredths % 100)
-      text += u'.' + (fraction % 10 ? QString::asprintf("%02d", int(fraction)) : QString::number(fraction / 10));
+      text += QLocale().decimalPoint() + (fraction % 10 ? QString::asprintf("%02d", int(fraction)) : QString::number(fraction / 10));
     return text + QLatin1String(AName);
   };
   if (ASize < 1000000)

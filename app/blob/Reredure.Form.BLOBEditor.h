@@ -66,7 +66,7 @@ TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, const std::funct
 void SetHexEditorEncoding(THexEditorCore& AEditor, QIODevice& AStream);
 
 // The size of a BLOB as the editor's label shows it: "999 B", "1 KB", "1.99 KB" (the
-// third decimal cut off).
+// locale's decimal separator, the third decimal cut off).
 QString BLOBSizeText(qint64 ASize);
 
 // The modal editor of one BLOB field of the current record, in a hex, a text, an image,

@@ -677,7 +677,8 @@ qint64 TDataPage::GetNextSequenceValue(const QString& ASequenceName)
   // cancelled later.
   TIBCQuery query(FConnection);
   query.SetReadOnly(true);
-  query.SetSQL(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(DelimitedIdentifier(ASequenceName)));
+  query.SetSQL(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE")
+                 .arg(MainDataModule()->QuotedName(ASequenceName, FConnection->SQLDialect())));
   try
   {
     query.Open();

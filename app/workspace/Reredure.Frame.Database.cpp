@@ -723,17 +723,21 @@ QString TDatabaseFrame::DecodedComment(int ARow) const
                        FConnection ? FConnection->Encoding() : nullptr);
 }
 
-void TDatabaseFrame::SelectDBObject(const QString& AObjectName)
+void TDatabaseFrame::SelectDBObject(const QString& AObjectName, int AKind)
 {
   DBGrid->BeginLayout();
   const auto endLayout = qScopeGuard([this] { DBGrid->EndLayout(); });
+  const auto locate = [this, &AObjectName, AKind] {
+    return (AKind >= 0 && MemTable->Locate(QStringLiteral("POS;NAME"), QVariantList{AKind, AObjectName})) ||
+           MemTable->Locate(QStringLiteral("NAME"), AObjectName);
+  };
   if (!MemTable->Active())
     GetConnectionItems();
-  bool found = MemTable->Locate(QStringLiteral("NAME"), AObjectName);
+  bool found = locate();
   if (!found)
   {
     GetConnectionItems();
-    found = MemTable->Locate(QStringLiteral("NAME"), AObjectName);
+    found = locate();
   }
   if (found)
     OpenObject();

@@ -90,7 +90,9 @@ public:
   // (Re)fills the object list from the database.
   void GetConnectionItems();
   // Opens the object of that exact name, refilling the list once when it is not there.
-  void SelectDBObject(const QString& AObjectName);
+  // With a kind (the list's POS), the object of that kind goes before another of the
+  // same name: a constraint and its index share theirs.
+  void SelectDBObject(const QString& AObjectName, int AKind = -1);
 
   // The object-list SQL, with or without the parts that need Firebird 3.
   QString GetObjectsSQL(bool AFB3Parts) const;

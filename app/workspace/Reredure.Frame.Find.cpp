@@ -42,6 +42,14 @@ const char PackagesMarker[] = "/*PACKAGES*/";
 // The kind codes run from 0 to 18.
 constexpr int GroupCodes = 19;
 
+// The object list's kind of what a result row opens: its table, view, routine or the
+// object itself.
+int ObjectKind(int APos)
+{
+  static const int kinds[GroupCodes] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 9, 10, 11, 12};
+  return APos >= 0 && APos < GroupCodes ? kinds[APos] : -1;
+}
+
 QString ReplaceFirstMarker(QString AText, const QString& AMarker, const QString& AReplacement)
 {
   if (const qsizetype at = AText.indexOf(AMarker); at >= 0)
@@ -331,7 +339,7 @@ void TFindFrame::OpenFoundObject()
 {
   if (!MemTable->Active() || MemTable->IsEmpty() || !FDatabaseFrame)
     return;
-  FDatabaseFrame->SelectDBObject(FMemTableOBJECTNAMEField->AsString());
+  FDatabaseFrame->SelectDBObject(FMemTableOBJECTNAMEField->AsString(), ObjectKind(FMemTablePOSField->AsInteger()));
   if (auto* mainForm = dynamic_cast<TMainForm*>(ApplicationMainForm()))
     mainForm->ActionViewDBObjects->Execute();
 }

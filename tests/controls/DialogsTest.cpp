@@ -114,6 +114,38 @@ TEST(BaseDialog, EscapeEndsWithCancelBeforeAnyControlSeesIt)
   EXPECT_EQ(other.Keys, 1);
 }
 
+// Restoring a minimised dialog ran its showing again, so that it read its values anew
+// over what the user had typed.
+TEST(BaseDialog, RestoringAMinimisedDialogIsNoNewShowing)
+{
+  class TCountingDialog : public TBaseDialog
+  {
+  public:
+    TCountingDialog() : TBaseDialog(nullptr) {}
+    int Shown = 0;
+
+  protected:
+    void FormShow() override
+    {
+      TBaseDialog::FormShow();
+      ++Shown;
+    }
+  };
+  TCountingDialog dialog;
+  for (int showing = 1; showing <= 2; ++showing)
+  {
+    WhenShown<TBaseDialog>([](TBaseDialog& ADialog) {
+      ADialog.showMinimized();
+      QTest::qWait(50);
+      ADialog.showNormal();
+      QTest::qWait(50);
+      ADialog.reject();
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(dialog.Shown, showing);
+  }
+}
+
 TEST(InputQueryDialog, TextQuery)
 {
   QString value = QStringLiteral("first");

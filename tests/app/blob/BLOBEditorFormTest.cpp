@@ -7,6 +7,7 @@
 #include "rodizizi/control/Rodizizi.DBRodizizi.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 #include "tests/app/blob/BlobTestDatabase.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -239,6 +240,7 @@ TEST(BLOBContentRuleTest, TheBytesFindTheXMLMarksWhereverTheTextDoes)
 
 TEST(BLOBSizeTextTest, CutsTheThirdDecimal)
 {
+  const TLocaleScope locale(QStringLiteral("C"));
   const struct
   {
     qint64 Size;

@@ -12,6 +12,7 @@
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 
@@ -117,6 +118,7 @@ TFirebirdTestDatabase* DatabaseInfoFrameTest::FixtureDatabase = nullptr;
 
 TEST(DatabaseInfoSize, TheByteCountTextAndTheGroupedBytes)
 {
+  const TLocaleScope locale(QStringLiteral("C"));
   const std::pair<qint64, const char*> cases[] = {
     {0, "0 B (0 B)"},
     {999, "999 B (999 B)"},
@@ -128,6 +130,25 @@ TEST(DatabaseInfoSize, TheByteCountTextAndTheGroupedBytes)
   };
   for (const auto& [size, text] : cases)
     EXPECT_EQ(DatabaseSizeText(size), QLatin1String(text)) << size;
+}
+
+// The decimals were always set off by a point, whatever the user's locale.
+TEST(DatabaseInfoSize, TheDecimalSeparatorIsTheLocales)
+{
+  const struct
+  {
+    const char* Locale;
+    qint64 Size;
+    const char* Text;
+  } cases[] = {
+    {"de_DE", 1234567, "1,23 MB (1 234 567 B)"}, {"de_DE", 1500, "1,5 KB (1 500 B)"}, {"de_DE", 2000, "2 KB (2 000 B)"},
+    {"fr_FR", 4560, "4,56 KB (4 560 B)"},        {"en_US", 1999, "1.99 KB (1 999 B)"}, {"de_DE", 999, "999 B (999 B)"},
+  };
+  for (const auto& c : cases)
+  {
+    const TLocaleScope locale(QLatin1String(c.Locale));
+    EXPECT_EQ(DatabaseSizeText(c.Size), QString::fromUtf8(c.Text)) << c.Locale << " " << c.Size;
+  }
 }
 
 TEST_F(DatabaseInfoFrameTest, ALocalDatabaseShowsItsFactsAndCopiesThemAsNineLines)

@@ -241,6 +241,102 @@ TEST_F(FindFrameTest, AHitOpensItsObjectInTheWorkspace)
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("D_CODE"));
 }
 
+// Check constraints went unfound (their triggers are the system's), and the other
+// constraints were listed by their indices' names, so that an unnamed one showed as
+// RDB$PRIMARY1 and opened nothing, and a named one opened its index.
+TEST_F(FindFrameTest, ConstraintsAreFoundByTheirNamesAndOpenAsConstraints)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  Search(QStringLiteral("_DOCUMENT"));
+  EXPECT_EQ(Names(QStringLiteral("Constraints")),
+            QStringList({"CK_DOCUMENT_PAGES", "FK_DOCUMENT_CUSTOMER", "PK_DOCUMENT", "UQ_DOCUMENT_SERIAL"}));
+  EXPECT_EQ(Names(QStringLiteral("Indices")), QStringList({"FK_DOCUMENT_CUSTOMER", "PK_DOCUMENT", "UQ_DOCUMENT_SERIAL"}));
+  const int unnamed = SelectCount(*host.Connection, QStringLiteral("SELECT COUNT(*) FROM rdb$relation_constraints "
+                                                                   "WHERE rdb$constraint_name STARTING WITH 'INTEG_' "
+                                                                   "AND rdb$constraint_type <> 'NOT NULL'"));
+  ASSERT_GT(unnamed, 0);
+  Search(QStringLiteral("INTEG"));
+  EXPECT_EQ(Names(QStringLiteral("Constraints")).size(), unnamed);
+  Search(QStringLiteral("RDB$PRIMARY"));
+  for (const QString& name : Names(QStringLiteral("Constraints")))
+    EXPECT_TRUE(name.startsWith(QStringLiteral("INTEG_"))) << name.toStdString();
+
+  Search(QStringLiteral("PK_DOCUMENT"));
+  struct TCase
+  {
+    const char* Group;
+    int Image;
+  };
+  for (const TCase& c : {TCase{"Constraints", 32}, TCase{"Indices", 31}})
+  {
+    ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA"), QLatin1String(c.Group))) << c.Group;
+    QTest::keyClick(&Find->DBGrid->View(), Qt::Key_Return);
+    ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("PK_DOCUMENT"));
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->ImageIndex(), c.Image) << c.Group;
+  }
+}
+
+// Through a connection without a character set the typed text was upper-cased as bytes,
+// so that no lower-case non-Latin letter ever matched a name or a source.
+TEST_F(FindFrameTest, NonLatinTextsAreFoundInAnyCaseWhateverTheConnectionsCharacterSet)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE \"Таблица\" (\"Ключ\" INTEGER);\n"
+                                       "SET TERM ^;\n"
+                                       "CREATE PROCEDURE P_GREET RETURNS (R VARCHAR(20)) AS BEGIN R = 'Привет'; SUSPEND; END^\n"
+                                       "SET TERM ;^\n"
+                                       "COMMIT;\n"));
+  TMessageCapture boxes;
+  for (const char* charset : {"NONE", "UTF8", "WIN1251"})
+  {
+    TWorkspaceHost host(OpenGeneratorConnection(database, QLatin1String(charset)), QStringLiteral("international"));
+    MakeFind(host);
+    for (const QString& text : {QStringLiteral("таб"), QStringLiteral("ТАБЛ"), QStringLiteral("Таблица")})
+    {
+      Search(text);
+      EXPECT_EQ(Names(QStringLiteral("Tables")), QStringList({"Таблица"})) << charset << " " << text.toStdString();
+    }
+    Search(QStringLiteral("ключ"));
+    EXPECT_EQ(Names(QStringLiteral("Table Columns")), QStringList({"Таблица.Ключ"})) << charset;
+    Search(QStringLiteral("ПРИВЕТ"));
+    EXPECT_EQ(Names(QStringLiteral("Procedure Source")).size(), 1) << charset;
+    Find->CloseQueries();
+    delete std::exchange(Find, nullptr);
+  }
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+}
+
+// A function of a package was listed as a function of its own, which the object list
+// does not hold: opening it opened nothing.
+TEST_F(FindFrameTest, AFunctionOfAPackageShowsItsPackageAndOpensIt)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  struct TCase
+  {
+    QString Text;
+    QString Name;
+    QString Package;
+  };
+  const TCase cases[] = {{QStringLiteral("twice"), QStringLiteral("PK_TOOLS.TWICE"), QStringLiteral("PK_TOOLS")},
+                         {QStringLiteral("F_IN"), QStringLiteral("Pk Mixed.F_IN"), QStringLiteral("Pk Mixed")}};
+  for (const TCase& c : cases)
+  {
+    Search(c.Text);
+    ASSERT_EQ(Names(QStringLiteral("Functions")), QStringList({c.Name})) << c.Text.toStdString();
+    ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA"), QStringLiteral("Functions")));
+    QTest::keyClick(&Find->DBGrid->View(), Qt::Key_Return);
+    ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr) << c.Text.toStdString();
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), c.Package);
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->ImageIndex(), TFindFrame::GetObjectImageIndex(9));
+  }
+  Search(QStringLiteral("F_DOUBLE"));
+  EXPECT_EQ(Names(QStringLiteral("Functions")), QStringList({"F_DOUBLE"}));
+}
+
 TEST_F(FindFrameTest, ASecondEnterOrAClosedTabDuringTheSearchIsSafe)
 {
   TWorkspaceHost host(*FixtureDatabase);

@@ -91,11 +91,6 @@ QString SectionName(const QString& ARelation)
 
 } // namespace
 
-QString DelimitedIdentifier(const QString& AName)
-{
-  return u'"' + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + u'"';
-}
-
 QString DataCountStatement(const QString& AQuotedRelation)
 {
   return QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM %1").arg(AQuotedRelation);

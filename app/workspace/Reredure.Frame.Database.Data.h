@@ -81,9 +81,6 @@ TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<
 // The row count of the relation, its name quoted.
 QString DataCountStatement(const QString& AQuotedRelation);
 
-// A name as a delimited identifier: in double quotes, inner ones doubled.
-QString DelimitedIdentifier(const QString& AName);
-
 // How one data cell is drawn over the grid's own drawing.
 struct TDataCellText
 {

@@ -364,7 +364,6 @@ TEST_F(DataPageTest, StatementsByCase)
   EXPECT_EQ(quoted.Params.at(QStringLiteral("OLD_P1")).Field, QStringLiteral("key"));
   EXPECT_TRUE(quoted.Params.at(QStringLiteral("OLD_P1")).Old);
   EXPECT_EQ(quoted.Count, QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM T"));
-  EXPECT_EQ(DelimitedIdentifier(QStringLiteral("seq \"1\"")), QStringLiteral("\"seq \"\"1\"\"\""));
 }
 
 TEST_F(DataPageTest, CellTextsAndSizes)

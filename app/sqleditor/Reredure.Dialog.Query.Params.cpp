@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -160,6 +161,11 @@ TQueryParamsDialog::TQueryParamsDialog(QWidget* AOwner)
   DBGrid->verticalHeader()->setDefaultSectionSize(TSkinManager::ScaleByDefault(17));
   DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only the value editors take the focus: a row made current by the mouse hands it to
+  // its editor, so that what is typed next goes into that row.
+  DBGrid->setFocusPolicy(Qt::NoFocus);
+  connect(DBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& ACurrent) { FocusValue(ACurrent.row(), Qt::MouseFocusReason); });
   const int scrollBar = OptionsContainer()->ScrollBarSize();
   if (scrollBar > 0)
   {
@@ -239,12 +245,55 @@ void TQueryParamsDialog::FormShow()
     top = ini.ReadInteger(SectionQueryParamsPosition, QStringLiteral("Top"), 0);
   }
   SetFormPosition(*this, left, top, true);
-  if (MemTable.rowCount() > 0)
+  FocusValue(0, Qt::OtherFocusReason);
+}
+
+int TQueryParamsDialog::ValueRow(const QObject* AWidget) const
+{
+  for (int row = 0; row < MemTable.rowCount(); ++row)
+    if (DBGrid->indexWidget(MemTable.index(row, 1)) == AWidget)
+      return row;
+  return -1;
+}
+
+void TQueryParamsDialog::FocusValue(int ARow, Qt::FocusReason AReason)
+{
+  const QModelIndex index = MemTable.index(ARow, 1);
+  QWidget* editor = DBGrid->indexWidget(index);
+  if (!editor)
+    return;
+  if (!editor->hasFocus())
+    editor->setFocus(AReason);
+  DBGrid->setCurrentIndex(index);
+}
+
+bool TQueryParamsDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (AEvent->type() == QEvent::FocusIn)
   {
-    DBGrid->setCurrentIndex(MemTable.index(0, 1));
-    if (QWidget* editor = DBGrid->indexWidget(MemTable.index(0, 1)))
-      editor->setFocus();
+    if (const int row = ValueRow(AWatched); row >= 0)
+      DBGrid->setCurrentIndex(MemTable.index(row, 1));
   }
+  else if (AEvent->type() == QEvent::KeyPress)
+  {
+    // Tab goes from value to value, as in a grid, and from the last one to the buttons.
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const int row = tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ? ValueRow(AWatched) : -1;
+    if (row >= 0)
+    {
+      const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+      const int next = row + (back ? -1 : 1);
+      if (next < 0)
+        ButtonCancel->setFocus(Qt::BacktabFocusReason);
+      else if (next >= MemTable.rowCount())
+        ButtonOK->setFocus(Qt::TabFocusReason);
+      else
+        FocusValue(next, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return TBaseDialog::eventFilter(AWatched, AEvent);
 }
 
 void TQueryParamsDialog::ApplyValues(TIBCParams& AParams, TMacros& AMacros)
@@ -293,6 +342,7 @@ bool TQueryParamsDialog::Open(TIBCParams& AParams, TMacros& AMacros)
     QObject::connect(editor, &QLineEdit::textEdited, &self,
                      [&self, index](const QString& AText) { self.MemTable.setData(index, AText, Qt::EditRole); });
     QObject::connect(editor, &QLineEdit::returnPressed, self.ButtonOK, &QPushButton::click);
+    editor->installEventFilter(&self);
     self.DBGrid->setIndexWidget(index, editor);
   }
   if (self.ShowModal() != mrOk)

@@ -74,9 +74,14 @@ public:
 
 protected:
   void FormShow() override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   explicit TQueryParamsDialog(QWidget* AOwner);
+
+  // The row whose value editor AWidget is; -1 for none.
+  int ValueRow(const QObject* AWidget) const;
+  void FocusValue(int ARow, Qt::FocusReason AReason);
 
   void ReadValues();
   void WriteSettings();

@@ -171,3 +171,49 @@ TEST_F(QueryParamsDialogTest, CancelChangesNothingButSavesSizeAndPositionAlsoWit
   EXPECT_NE(IniValue(QStringLiteral("QueryParamsPosition"), QStringLiteral("Left")), QStringLiteral("<none>"));
   EXPECT_EQ(TQueryParamsDialog::Instance(), nullptr);
 }
+
+TEST_F(QueryParamsDialogTest, TabAndShiftTabGoFromValueToValueSoThatEveryTypedValueCounts)
+{
+  for (const char* name : {"a", "b", "c"})
+    FParams.Add(QLatin1String(name));
+  FMacros.Add(QStringLiteral("m"));
+  EXPECT_TRUE(Open([](TQueryParamsDialog& ADialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+    const auto typeHere = [](const QString& AText) { QTest::keyClicks(QApplication::focusWidget(), AText); };
+    const auto key = [](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
+      QTest::keyClick(QApplication::focusWidget(), AKey, AModifiers);
+    };
+    ValueEditor(ADialog, 0).setFocus();
+    typeHere(QStringLiteral("1"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 1));
+    typeHere(QStringLiteral("2"));
+    key(Qt::Key_Tab);
+    typeHere(QStringLiteral("3"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
+    typeHere(QStringLiteral("X"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 2));
+    // A value reached with Tab is taken whole: what is typed replaces it.
+    typeHere(QStringLiteral("4"));
+    EXPECT_EQ(ADialog.DBGrid->currentIndex().row(), 2);
+    // A value reached with the mouse goes on from its own row.
+    ValueEditor(ADialog, 0).setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 1));
+    // A click on a name gives the focus to that row's value.
+    QTest::mouseClick(ADialog.DBGrid->viewport(), Qt::LeftButton, {},
+                      ADialog.DBGrid->visualRect(ADialog.MemTable.index(3, 0)).center());
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
+    // After the last value come the buttons.
+    ValueEditor(ADialog, 3).setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ADialog.ButtonOK);
+    ADialog.ButtonOK->click();
+  }));
+  EXPECT_EQ(FParams.Items(0).AsString(), QStringLiteral("1"));
+  EXPECT_EQ(FParams.Items(1).AsString(), QStringLiteral("2"));
+  EXPECT_EQ(FParams.Items(2).AsString(), QStringLiteral("4"));
+  EXPECT_EQ(FMacros.Items(0).Value(), QStringLiteral("X"));
+}

@@ -38,11 +38,13 @@ class SQLEditorCompletionTest : public SQLEditorObjectsTest
 protected:
   // The list asked for as the editor asks: with the text, the word before the caret and
   // the character before it.
+  // The caret stands at ACaret of the text, at its end when negative.
   std::unique_ptr<TProposal> Propose(const QString& AText, const QString& ALastWord, const QString& APrevious,
-                                     bool ATriggered = false)
+                                     bool ATriggered = false, int ACaret = -1)
   {
     auto proposal = std::make_unique<TProposal>();
     Editor().SetText(AText);
+    Editor().SetCaretIndex(ACaret < 0 ? int(AText.size()) : ACaret);
     proposal->Params.Items = &proposal->Items;
     proposal->Params.LastWord = ALastWord;
     proposal->Params.PreviousCharAtCursor = APrevious;
@@ -80,6 +82,68 @@ TEST_F(SQLEditorCompletionTest, AParenthesisAfterAProcedureListsItsInputParamete
   FConnection->SetDatabase(QStringLiteral("/nonexistent/gone.fdb"));
   EXPECT_TRUE(Propose(QStringLiteral("P_PARAMETERS("), QStringLiteral("P_PARAMETERS"), QStringLiteral("("))->Keywords().isEmpty());
   EXPECT_TRUE(boxes.Messages().empty());
+}
+
+// The columns of a relation of the fixture, lower-cased as the list shows them by default.
+QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QString& ARelation)
+{
+  QStringList names;
+  TIBCQuery query(&AConnection);
+  query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                              "where rdb$relation_name = :r order by rdb$field_name"));
+  query.ParamByName(QStringLiteral("r")).SetAsString(ARelation);
+  query.Open();
+  for (; !query.Eof(); query.Next())
+    names.append(query.Fields(0).AsString().toLower());
+  return names;
+}
+
+TEST_F(SQLEditorCompletionTest, AnAliasIsLookedUpInTheStatementAtTheCaretFirst)
+{
+  const QStringList customer = SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("CUSTOMER"));
+  const QStringList item = SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("ITEM"));
+  ASSERT_FALSE(customer.isEmpty());
+  ASSERT_FALSE(item.isEmpty());
+  const QString script = QStringLiteral("select * from customer c where c.ID = 1;\n"
+                                        "select c. from item c where 'a;b' = ';' /* ; */;\n"
+                                        "select c.");
+  const int inSecond = int(script.indexOf(QStringLiteral("c. from item")) + 2);
+  const int inFirst = int(script.indexOf(QStringLiteral("c.ID")) + 2);
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."), false, inSecond)->Keywords(), item);
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."), false, inFirst)->Keywords(), customer);
+  // A statement that names no relation for the alias takes the first one of the text.
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."))->Keywords(), customer);
+  // Without aliases the last relation of the caret's statement gives the columns.
+  OptionsContainer()->SetCompletionProposalAliasEnabled(false);
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."), false, inFirst)->Keywords().mid(0, customer.size()),
+            customer);
+}
+
+TEST_F(SQLEditorCompletionTest, QuotedRelationNamesGiveTheirColumns)
+{
+  Execute(QString::fromUtf8("CREATE TABLE \"Заказ\" (\"Сумма\" INTEGER, \"Дата\" DATE)"));
+  Frame().LoadObjectNames();
+  OptionsContainer()->SetCompletionProposalAliasCase(0);
+  const struct
+  {
+    const char* Text;
+    QStringList Columns;
+  } cases[] = {
+    {"select * from \"Order\" o where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"))},
+    {"select * from \"Order\" as O where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"))},
+    {"select * from \"Заказ\" z where z.", {QString::fromUtf8("ДАТА"), QString::fromUtf8("СУММА")}},
+    // Unquoted, a name is upper case: ORDER is no table of the fixture.
+    {"select * from \"ORDER\" o where o.", {}},
+  };
+  for (const auto& c : cases)
+  {
+    QStringList expected = c.Columns;
+    for (QString& name : expected)
+      name = name.toUpper();
+    const QString alias = QString::fromUtf8(c.Text).section(QLatin1Char(' '), -1).chopped(1);
+    EXPECT_EQ(Propose(QString::fromUtf8(c.Text), alias, QStringLiteral("."))->Keywords(), expected) << c.Text;
+  }
+  Execute(QString::fromUtf8("DROP TABLE \"Заказ\""));
 }
 
 TEST_F(SQLEditorCompletionTest, AnAliasFindsItsRelationOnTheSameLineOnly)

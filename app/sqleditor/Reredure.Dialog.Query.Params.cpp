@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -223,7 +224,15 @@ void TQueryParamsDialog::WriteSettings()
     {
       ini.EraseSection(section);
       for (const auto& [name, value] : values->Pairs())
-        ini.WriteString(section, name, value);
+        try
+        {
+          ini.WriteString(section, name, value);
+        }
+        catch (const EArgumentException&)
+        {
+          // A pair the file cannot hold (a line break in the value, "=" in the name) is
+          // left out alone, so that every other name keeps its value.
+        }
     }
   }
   catch (const Exception&)
@@ -338,6 +347,8 @@ bool TQueryParamsDialog::Open(TIBCParams& AParams, TMacros& AMacros)
   {
     auto* editor = new QLineEdit(self.MemTable.Rows()[size_t(row)].Value);
     editor->setFrame(false);
+    // A long text pasted for a BLOB goes over whole.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     const QModelIndex index = self.MemTable.index(row, 1);
     QObject::connect(editor, &QLineEdit::textEdited, &self,
                      [&self, index](const QString& AText) { self.MemTable.setData(index, AText, Qt::EditRole); });

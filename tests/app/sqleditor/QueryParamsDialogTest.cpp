@@ -7,6 +7,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,4 +217,36 @@ TEST_F(QueryParamsDialogTest, TabAndShiftTabGoFromValueToValueSoThatEveryTypedVa
   EXPECT_EQ(FParams.Items(1).AsString(), QStringLiteral("2"));
   EXPECT_EQ(FParams.Items(2).AsString(), QStringLiteral("4"));
   EXPECT_EQ(FMacros.Items(0).Value(), QStringLiteral("X"));
+}
+
+TEST_F(QueryParamsDialogTest, PastedLongAndMultiLineValuesAreHandedOverWholeAndTheOtherNamesRemembered)
+{
+  {
+    TIniFile ini(FFolder.IniFile());
+    ini.WriteString(QStringLiteral("SQLParameters"), QStringLiteral("earlier"), QStringLiteral("1"));
+  }
+  for (const char* name : {"lines", "long", "c"})
+    FParams.Add(QLatin1String(name));
+  const QString lines = QStringLiteral("line 1\nline 2");
+  const QString longText = QString(40000, QLatin1Char('x')) + QLatin1Char('y');
+  const auto paste = [](QLineEdit& AEditor, const QString& AText) {
+    QApplication::clipboard()->setText(AText);
+    AEditor.setFocus();
+    QTest::keyClick(&AEditor, Qt::Key_V, Qt::ControlModifier);
+  };
+  EXPECT_TRUE(Open([&](TQueryParamsDialog& ADialog) {
+    paste(ValueEditor(ADialog, 0), lines);
+    paste(ValueEditor(ADialog, 1), longText);
+    Type(ADialog, 2, QStringLiteral("kept"));
+    ADialog.ButtonOK->click();
+  }));
+  EXPECT_EQ(FParams.Items(0).AsString(), lines);
+  EXPECT_EQ(FParams.Items(1).AsString(), longText);
+  // A line break is more than the settings file holds: that value alone is not kept.
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("earlier")), QStringLiteral("1"));
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("long")), longText);
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("c")), QStringLiteral("kept"));
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("lines")), QStringLiteral("<none>"));
+  // The next run starts with the long value whole.
+  Open([&](TQueryParamsDialog& ADialog) { EXPECT_EQ(ValueEditor(ADialog, 1).text(), longText); });
 }

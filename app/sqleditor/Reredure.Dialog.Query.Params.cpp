@@ -137,8 +137,9 @@ Qt::ItemFlags TQueryParamsModel::flags(const QModelIndex& AIndex) const
 
 void TQueryParamsModel::AddRow(QChar AType, const QString& AName, const QString& AValue)
 {
+  // The data layer finds names without regard to case: "a" and "A" are one parameter.
   for (const TRow& row : FRows)
-    if (row.Type == AType && row.Name == AName)
+    if (row.Type == AType && row.Name.compare(AName, Qt::CaseInsensitive) == 0)
       return;
   beginInsertRows(QModelIndex(), int(FRows.size()), int(FRows.size()));
   FRows.push_back({AType, AName, AValue});

@@ -85,8 +85,9 @@ TEST_F(QueryParamsDialogTest, ParameterRowsThenMacroRowsEachNameOnce)
   FMacros.Add(QStringLiteral("m"));
   Open([](TQueryParamsDialog& ADialog) {
     const auto& rows = ADialog.MemTable.Rows();
-    ASSERT_EQ(rows.size(), 5u);
-    const char* expected[][2] = {{"P", "a"}, {"P", "b"}, {"P", "A"}, {"M", "a"}, {"M", "m"}};
+    // The data layer takes "a" and "A" for one name, and so does the dialog.
+    ASSERT_EQ(rows.size(), 4u);
+    const char* expected[][2] = {{"P", "a"}, {"P", "b"}, {"M", "a"}, {"M", "m"}};
     for (size_t i = 0; i < rows.size(); ++i)
     {
       EXPECT_EQ(QString(rows[i].Type), QLatin1String(expected[i][0]));

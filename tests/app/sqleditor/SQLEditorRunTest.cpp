@@ -174,6 +174,16 @@ TEST_F(SQLEditorRunTest, ParametersAskOnceAndBindEveryPlaceAndTheCount)
   EXPECT_TRUE(tab.FResultRodizizi->isVisible());
 }
 
+TEST_F(SQLEditorRunTest, ANameWrittenInTwoCasesIsOneParameterAskedOnce)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  AnswerDialog({QStringLiteral("1")});
+  Run(QStringLiteral("select ID from T3 where ID = :id or ID = :ID + 1 order by ID"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(Active().FQuery->RecordCount(), 2);
+}
+
 TEST_F(SQLEditorRunTest, AnErrorPutsTheCaretWhereTheServerPoints)
 {
   QStringList lines(10, QStringLiteral("-- filler"));

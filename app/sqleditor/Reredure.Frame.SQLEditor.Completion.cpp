@@ -14,6 +14,7 @@
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -59,9 +60,13 @@ QString ColumnsSQL()
 }
 
 // Names are cased without the user's locale, whose rules (a Turkish one's dotted and
-// dotless i) would give identifiers the server does not know.
+// dotless i) would give identifiers the server does not know. A name that only works
+// quoted (mixed case, a blank, a letter beyond ASCII) is given quoted, as stored.
 QString AliasCased(const QString& AName, int ACase)
 {
+  static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+  if (!bare.match(AName).hasMatch())
+    return u'"' + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
   switch (ACase)
   {
   case 1: return AName.toLower();

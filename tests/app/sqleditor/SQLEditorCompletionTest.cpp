@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -84,9 +85,12 @@ TEST_F(SQLEditorCompletionTest, AParenthesisAfterAProcedureListsItsInputParamete
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
-// The columns of a relation of the fixture, lower-cased as the list shows them by default.
-QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QString& ARelation)
+// The columns of a relation of the fixture as the list shows them, by name: in the case
+// asked for (lower case by default), or in double quotes as stored when the name cannot
+// be written bare.
+QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QString& ARelation, bool AUpper = false)
 {
+  static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
   QStringList names;
   TIBCQuery query(&AConnection);
   query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
@@ -94,7 +98,13 @@ QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QS
   query.ParamByName(QStringLiteral("r")).SetAsString(ARelation);
   query.Open();
   for (; !query.Eof(); query.Next())
-    names.append(query.Fields(0).AsString().toLower());
+  {
+    const QString name = query.Fields(0).AsString();
+    if (!bare.match(name).hasMatch())
+      names.append(QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+    else
+      names.append(AUpper ? name : name.toLower());
+  }
   return names;
 }
 
@@ -129,17 +139,15 @@ TEST_F(SQLEditorCompletionTest, QuotedRelationNamesGiveTheirColumns)
     const char* Text;
     QStringList Columns;
   } cases[] = {
-    {"select * from \"Order\" o where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"))},
-    {"select * from \"Order\" as O where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"))},
-    {"select * from \"Заказ\" z where z.", {QString::fromUtf8("ДАТА"), QString::fromUtf8("СУММА")}},
+    {"select * from \"Order\" o where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"), true)},
+    {"select * from \"Order\" as O where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"), true)},
+    {"select * from \"Заказ\" z where z.", {QString::fromUtf8("\"Дата\""), QString::fromUtf8("\"Сумма\"")}},
     // Unquoted, a name is upper case: ORDER is no table of the fixture.
     {"select * from \"ORDER\" o where o.", {}},
   };
   for (const auto& c : cases)
   {
-    QStringList expected = c.Columns;
-    for (QString& name : expected)
-      name = name.toUpper();
+    const QStringList& expected = c.Columns;
     const QString alias = QString::fromUtf8(c.Text).section(QLatin1Char(' '), -1).chopped(1);
     EXPECT_EQ(Propose(QString::fromUtf8(c.Text), alias, QStringLiteral("."))->Keywords(), expected) << c.Text;
   }
@@ -148,16 +156,9 @@ TEST_F(SQLEditorCompletionTest, QuotedRelationNamesGiveTheirColumns)
 
 TEST_F(SQLEditorCompletionTest, AnAliasFindsItsRelationOnTheSameLineOnly)
 {
-  const QStringList columns = [this] {
-    QStringList names;
-    TIBCQuery query(FConnection.get());
-    query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
-                                "where rdb$relation_name = 'CUSTOMER' order by rdb$field_name"));
-    query.Open();
-    for (; !query.Eof(); query.Next())
-      names.append(query.Fields(0).AsString().toLower());
-    return names;
-  }();
+  // "FirstName" can only be written quoted; the other names come lower-cased.
+  const QStringList columns = SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("CUSTOMER"));
+  ASSERT_TRUE(columns.contains(QStringLiteral("\"FirstName\"")));
   ASSERT_FALSE(columns.isEmpty());
   const struct
   {

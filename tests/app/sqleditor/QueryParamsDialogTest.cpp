@@ -208,6 +208,11 @@ TEST_F(QueryParamsDialogTest, TabAndShiftTabGoFromValueToValueSoThatEveryTypedVa
     QTest::mouseClick(ADialog.DBGrid->viewport(), Qt::LeftButton, {},
                       ADialog.DBGrid->visualRect(ADialog.MemTable.index(3, 0)).center());
     EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
+    // The arrows go up and down the values.
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 2));
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
     // After the last value come the buttons.
     ValueEditor(ADialog, 3).setFocus();
     key(Qt::Key_Tab);

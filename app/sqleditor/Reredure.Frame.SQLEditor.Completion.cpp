@@ -59,14 +59,25 @@ QString ColumnsSQL()
     .arg(FieldTypeSQLText());
 }
 
-// Names are cased without the user's locale, whose rules (a Turkish one's dotted and
-// dotless i) would give identifiers the server does not know. A name that only works
-// quoted (mixed case, a blank, a letter beyond ASCII) is given quoted, as stored.
-QString AliasCased(const QString& AName, int ACase)
+bool IsBareName(const QString& AName)
 {
   static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-  if (!bare.match(AName).hasMatch())
-    return u'"' + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
+  return bare.match(AName).hasMatch();
+}
+
+// A name that only works quoted (mixed case, a blank, a letter beyond ASCII) is offered
+// quoted, as the text must hold it.
+QString Offered(const QString& AName)
+{
+  return IsBareName(AName) ? AName : u'"' + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// Names are cased without the user's locale, whose rules (a Turkish one's dotted and
+// dotless i) would give identifiers the server does not know; a quoted one keeps its case.
+QString AliasCased(const QString& AName, int ACase)
+{
+  if (!IsBareName(AName))
+    return Offered(AName);
   switch (ACase)
   {
   case 1: return AName.toLower();
@@ -80,7 +91,7 @@ void AddCompletionItems(const QStringList& AList, TCompletionProposalParams& APa
   for (const QString& entry : AList)
   {
     const qsizetype separator = entry.indexOf(QLatin1Char(';'));
-    AParams.Items->Add({separator < 0 ? entry : entry.left(separator),
+    AParams.Items->Add({Offered(separator < 0 ? entry : entry.left(separator)),
                         separator < 0 ? QString() : entry.mid(separator + 1), -1});
   }
 }

@@ -88,9 +88,16 @@ TEST_F(SQLEditorCompletionTest, AParenthesisAfterAProcedureListsItsInputParamete
 // The columns of a relation of the fixture as the list shows them, by name: in the case
 // asked for (lower case by default), or in double quotes as stored when the name cannot
 // be written bare.
-QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QString& ARelation, bool AUpper = false)
+QString SQLEditorCompletionTestQuoted(const QString& AName)
 {
   static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+  if (bare.match(AName).hasMatch())
+    return AName;
+  return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QString& ARelation, bool AUpper = false)
+{
   QStringList names;
   TIBCQuery query(&AConnection);
   query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
@@ -100,10 +107,8 @@ QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QS
   for (; !query.Eof(); query.Next())
   {
     const QString name = query.Fields(0).AsString();
-    if (!bare.match(name).hasMatch())
-      names.append(QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
-    else
-      names.append(AUpper ? name : name.toLower());
+    const QString quoted = SQLEditorCompletionTestQuoted(name);
+    names.append(quoted != name || AUpper ? quoted : name.toLower());
   }
   return names;
 }
@@ -228,7 +233,12 @@ TEST_F(SQLEditorCompletionTest, WithoutAliasesTheLastRelationsColumnsComeWithEve
                         frame.FPackageNames.size());
   ASSERT_EQ(keywords.size(), columns + lists);
   EXPECT_EQ(keywords.value(0), QStringLiteral("boolean"));  // the columns of CUSTOMER first, by name
-  EXPECT_EQ(keywords.value(columns), frame.FColumnNames.value(0).section(QLatin1Char(';'), 0, 0));
+  EXPECT_EQ(keywords.value(columns), SQLEditorCompletionTestQuoted(frame.FColumnNames.value(0).section(QLatin1Char(';'), 0, 0)));
+  // Names that only work quoted are offered quoted.
+  EXPECT_TRUE(keywords.contains(QStringLiteral("CUSTOMER")));
+  EXPECT_TRUE(keywords.contains(QStringLiteral("\"Order\"")));
+  EXPECT_FALSE(keywords.contains(QStringLiteral("Order")));
+  EXPECT_TRUE(keywords.contains(QStringLiteral("\"has blank\"")));
   EXPECT_TRUE(proposal->Descriptions().contains(QStringLiteral("Table")));
   EXPECT_TRUE(proposal->Descriptions().contains(QStringLiteral("Package")));
   EXPECT_EQ(Editor().CompletionProposal()->CloseChars(), QStringLiteral("()[]. "));

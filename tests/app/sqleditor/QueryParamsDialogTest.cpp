@@ -156,6 +156,22 @@ TEST_F(QueryParamsDialogTest, RememberedValuesAreFoundIgnoringCaseAndKeptInOrder
   EXPECT_EQ(lines, QStringList({QStringLiteral("Old=1"), QStringLiteral("Id=42"), QStringLiteral("new=7")}));
 }
 
+TEST_F(QueryParamsDialogTest, TheFirstValueOpensSelectedSoThatTypingReplacesTheRememberedOne)
+{
+  {
+    TIniFile ini(FFolder.IniFile());
+    ini.WriteString(QStringLiteral("SQLParameters"), QStringLiteral("d"), QStringLiteral("1990-01-01"));
+  }
+  FParams.Add(QStringLiteral("d"));
+  EXPECT_TRUE(Open([](TQueryParamsDialog& ADialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+    ASSERT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 0));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-02-29"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }));
+  EXPECT_EQ(FParams.Items(0).AsString(), QStringLiteral("2024-02-29"));
+}
+
 TEST_F(QueryParamsDialogTest, CancelChangesNothingButSavesSizeAndPositionAlsoWithoutSettingsFile)
 {
   StartupSettings().UseIniFile = false;

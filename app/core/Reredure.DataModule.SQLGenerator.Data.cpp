@@ -35,9 +35,10 @@ QString ColumnLines(const QStringList& AEntries)
 
 // The parameter place of a name: bare when it is a run of the characters that the data
 // layer reads as one name, else quoted, so that a name with a blank stays one parameter.
+// A colon before a digit is no parameter to the data layer.
 QString ParameterPlace(const QString& AName)
 {
-  if (!AName.isEmpty() && std::all_of(AName.begin(), AName.end(), IsIdentifierChar))
+  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), IsIdentifierChar))
     return u':' + AName;
   return QStringLiteral(":\"") + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
 }

@@ -30,7 +30,7 @@ CREATE TABLE "Mixed" ("Id" INTEGER NOT NULL PRIMARY KEY, "lower" INTEGER, "SELEC
   CONSTRAINT "Check b" CHECK ("lower" > 0), CONSTRAINT CK_A CHECK ("SELECT" > 0));
 CREATE TABLE CHILD (ID INTEGER, "Mixed_Id" INTEGER, CONSTRAINT "Fk child" FOREIGN KEY ("Mixed_Id") REFERENCES "Mixed" ("Id"));
 CREATE TABLE EMPTY_ONE (ID INTEGER);
-CREATE TABLE "Spaced" ("key col" INTEGER NOT NULL PRIMARY KEY, "first name" VARCHAR(20), "ключ" INTEGER);
+CREATE TABLE "Spaced" ("key col" INTEGER NOT NULL PRIMARY KEY, "first name" VARCHAR(20), "ключ" INTEGER, "2nd" INTEGER);
 CREATE TABLE ROWS250 (ID INTEGER, PADDING VARCHAR(10));
 CREATE TABLE VALS (
   S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(18, 4), D DECIMAL(9, 2), F FLOAT, DP DOUBLE PRECISION,
@@ -131,10 +131,11 @@ TEST_F(SQLGeneratorData, StatementSkeletonsLineUpTheirKeyWords)
      " WHERE \"Id\" = :OLD_ID"},
     // A name that is more than letters, digits, "_" and "$" stands quoted after its colon.
     {"Spaced", sstSelect,
-     "SELECT\r\n  \"key col\", \r\n  \"first name\", \r\n  \"ключ\"\r\n FROM \"Spaced\"\r\n WHERE \"key col\" = :\"KEY COL\""},
+     "SELECT\r\n  \"key col\", \r\n  \"first name\", \r\n  \"ключ\", \r\n  \"2nd\"\r\n FROM \"Spaced\"\r\n"
+     " WHERE \"key col\" = :\"KEY COL\""},
     {"Spaced", sstUpdate,
      "UPDATE \"Spaced\" SET\r\n  \"key col\" = :\"key col\", \r\n  \"first name\" = :\"first name\", \r\n"
-     "  \"ключ\" = :ключ\r\n WHERE \"key col\" = :\"OLD_KEY COL\""},
+     "  \"ключ\" = :ключ, \r\n  \"2nd\" = :\"2nd\"\r\n WHERE \"key col\" = :\"OLD_KEY COL\""},
     {"Spaced", sstDelete, "DELETE FROM \"Spaced\"\r\n      WHERE \"key col\" = :\"OLD_KEY COL\""},
   };
   for (const auto& c : cases)
@@ -147,6 +148,7 @@ TEST_F(SQLGeneratorData, SkeletonsOfATableWithBlanksInItsNamesRunWithTheirParame
   const std::map<QString, QString> values = {{QStringLiteral("key col"), QStringLiteral("7")},
                                              {QStringLiteral("first name"), QStringLiteral("Ann")},
                                              {QString::fromUtf8("ключ"), QStringLiteral("3")},
+                                             {QStringLiteral("2nd"), QStringLiteral("2")},
                                              {QStringLiteral("OLD_KEY COL"), QStringLiteral("7")}};
   const auto run = [&](TSQLStatementType AType, const QString& AFirstName) {
     TIBCSQL statement(FConnection.get());
@@ -163,7 +165,7 @@ TEST_F(SQLGeneratorData, SkeletonsOfATableWithBlanksInItsNamesRunWithTheirParame
   };
   run(sstInsert, QStringLiteral("Ann"));
   run(sstUpdate, QStringLiteral("Bob"));
-  EXPECT_EQ(TableRows(*FConnection, QStringLiteral("\"Spaced\"")), QStringList{QStringLiteral("7|Bob|3")});
+  EXPECT_EQ(TableRows(*FConnection, QStringLiteral("\"Spaced\"")), QStringList{QStringLiteral("7|Bob|3|2")});
   run(sstDelete, QString());
   EXPECT_TRUE(TableRows(*FConnection, QStringLiteral("\"Spaced\"")).isEmpty());
 }

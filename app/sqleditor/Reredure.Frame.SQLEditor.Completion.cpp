@@ -109,6 +109,23 @@ QString RelationName(const TSQLTokenList& ATokens, int AIndex, const QSet<QStrin
   return ARelations.contains(name) ? name : QString();
 }
 
+// The routine whose "(" stands before ACaret: a quoted name as written, else the last
+// word upper-cased, as the server stores a bare name.
+QString RoutineName(const QString& AText, qsizetype ACaret, const QString& ALastWord)
+{
+  qsizetype end = std::min(ACaret, AText.size()) - 1;
+  if (end >= 0 && AText[end] == QLatin1Char('('))
+    --end;
+  while (end >= 0 && AText[end].isSpace())
+    --end;
+  if (end < 1 || AText[end] != QLatin1Char('"'))
+    return ALastWord.toUpper();
+  const qsizetype start = AText.lastIndexOf(QLatin1Char('"'), end - 1);
+  if (start < 0)
+    return ALastWord.toUpper();
+  return AText.mid(start + 1, end - start - 1);
+}
+
 // The tokens [first, last) of the statement that holds the text position ACaret: from
 // after the ";" before it to the ";" at or after it.
 std::pair<int, int> StatementTokens(const TSQLTokenList& ATokens, qsizetype ACaret)
@@ -231,7 +248,8 @@ void TSQLEditorFrame::EditorCompletionProposalExecute(TCustomRodizizi* ASender, 
       TIBCQuery& query = *FQueryParameters;
       query.Close();
       query.SetSQL(ParametersSQL(FConnection && FConnection->IsClientFB3OrGreater()));
-      query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AParams.LastWord.toUpper());
+      query.ParamByName(QStringLiteral("OBJECT_NAME"))
+        .SetAsString(RoutineName(ASender->Text(), ASender->CaretIndex(), AParams.LastWord));
       query.Open();
       const auto close = qScopeGuard([&query] { query.Close(); });
       TField& name = query.FieldByName(QStringLiteral("PARAMETER_NAME"));

@@ -85,6 +85,16 @@ TEST_F(SQLEditorCompletionTest, AParenthesisAfterAProcedureListsItsInputParamete
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
+TEST_F(SQLEditorCompletionTest, AParenthesisAfterAQuotedRoutineNameListsItsParameters)
+{
+  Execute(QStringLiteral("CREATE PROCEDURE \"my proc\" (\"First\" INTEGER, B VARCHAR(5)) AS BEGIN END"));
+  const QStringList expected = {QStringLiteral("FIRST"), QStringLiteral("B")};
+  // The editor's last word is the part of the name before the parenthesis.
+  for (const char* text : {"execute procedure \"my proc\"(", "execute procedure \"my proc\" ("})
+    EXPECT_EQ(Propose(QLatin1String(text), QStringLiteral("proc"), QStringLiteral("("))->Keywords(), expected) << text;
+  Execute(QStringLiteral("DROP PROCEDURE \"my proc\""));
+}
+
 // The columns of a relation of the fixture as the list shows them, by name: in the case
 // asked for (lower case by default), or in double quotes as stored when the name cannot
 // be written bare.

@@ -8,9 +8,12 @@
 #include "controls/Reredure.Dialog.DoubleProgress.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Literals.h"
+#include "platform/Firebird.Params.h"
 #include "platform/Gauge.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,16 @@ QString ColumnLines(const QStringList& AEntries)
     text += QLatin1String("  ") + AEntries[i] + (i + 1 < AEntries.size() ? QLatin1String(", ") : QLatin1String()) +
             QLatin1String(LineBreak);
   return text;
+}
+
+// The parameter place of a name: bare when it is a run of the characters that the data
+// layer reads as one name, else quoted, so that a name with a blank stays one parameter.
+// A colon before a digit is no parameter to the data layer.
+QString ParameterPlace(const QString& AName)
+{
+  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), IsIdentifierChar))
+    return u':' + AName;
+  return QStringLiteral(":\"") + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
 } // namespace
@@ -48,7 +61,7 @@ QString TSQLGeneratorDataModule::Statement(TConnection& AConnection, const QStri
         continue;
       columns << Quoted(name, dialect);
       values << u':' + MainDataModule()->AddDoubleQuatationMarks(name, false, true);
-      assignments << Quoted(name, dialect) + QStringLiteral(" = :") + name;
+      assignments << Quoted(name, dialect) + QStringLiteral(" = ") + ParameterPlace(name);
     }
   }
   const QString condition = KeyCondition(AConnection, AObjectName, AStatementType);
@@ -84,7 +97,8 @@ QString TSQLGeneratorDataModule::KeyCondition(TConnection& AConnection, const QS
   for (; !QueryPrimaryKey.Eof(); QueryPrimaryKey.Next())
   {
     const QString name = StoredName(QueryPrimaryKey.FieldByName(QStringLiteral("TABLE_COLUMN")));
-    conditions << Quoted(name, AConnection.SQLDialect()) + QStringLiteral(" = :") + (old ? QStringLiteral("OLD_") : QString()) + name.toUpper();
+    conditions << Quoted(name, AConnection.SQLDialect()) + QStringLiteral(" = ") +
+                    ParameterPlace((old ? QStringLiteral("OLD_") : QString()) + name.toUpper());
   }
   return conditions.join(separator);
 }

@@ -36,6 +36,16 @@ QString AsciiUpper(QString AText)
   return AText;
 }
 
+// The name as the filter box reads a column: bare when it is a letter, "_" or "$" and
+// then letters, digits, "_" and "$", else in double quotes.
+QString FilterName(const QString& AName)
+{
+  const auto bare = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), bare))
+    return AName;
+  return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 class TColumnFilter : public QSortFilterProxyModel
 {
 public:
@@ -169,7 +179,7 @@ void TPopupColumnDialog::Pick()
   const QModelIndexList selected = VirtualDrawTree->selectionModel()->selectedIndexes();
   if (!selected.isEmpty() && FComboBox)
   {
-    FComboBox->setEditText(FComboBox->currentText() + selected.first().data().toString());
+    FComboBox->setEditText(FComboBox->currentText() + FilterName(selected.first().data().toString()));
     FComboBox->setFocus();
     if (QLineEdit* edit = FComboBox->lineEdit())
     {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -135,8 +137,9 @@ Qt::ItemFlags TQueryParamsModel::flags(const QModelIndex& AIndex) const
 
 void TQueryParamsModel::AddRow(QChar AType, const QString& AName, const QString& AValue)
 {
+  // The data layer finds names without regard to case: "a" and "A" are one parameter.
   for (const TRow& row : FRows)
-    if (row.Type == AType && row.Name == AName)
+    if (row.Type == AType && row.Name.compare(AName, Qt::CaseInsensitive) == 0)
       return;
   beginInsertRows(QModelIndex(), int(FRows.size()), int(FRows.size()));
   FRows.push_back({AType, AName, AValue});
@@ -160,6 +163,11 @@ TQueryParamsDialog::TQueryParamsDialog(QWidget* AOwner)
   DBGrid->verticalHeader()->setDefaultSectionSize(TSkinManager::ScaleByDefault(17));
   DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only the value editors take the focus: a row made current by the mouse hands it to
+  // its editor, so that what is typed next goes into that row.
+  DBGrid->setFocusPolicy(Qt::NoFocus);
+  connect(DBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& ACurrent) { FocusValue(ACurrent.row(), Qt::MouseFocusReason); });
   const int scrollBar = OptionsContainer()->ScrollBarSize();
   if (scrollBar > 0)
   {
@@ -217,7 +225,15 @@ void TQueryParamsDialog::WriteSettings()
     {
       ini.EraseSection(section);
       for (const auto& [name, value] : values->Pairs())
-        ini.WriteString(section, name, value);
+        try
+        {
+          ini.WriteString(section, name, value);
+        }
+        catch (const EArgumentException&)
+        {
+          // A pair the file cannot hold (a line break in the value, "=" in the name) is
+          // left out alone, so that every other name keeps its value.
+        }
     }
   }
   catch (const Exception&)
@@ -239,12 +255,55 @@ void TQueryParamsDialog::FormShow()
     top = ini.ReadInteger(SectionQueryParamsPosition, QStringLiteral("Top"), 0);
   }
   SetFormPosition(*this, left, top, true);
-  if (MemTable.rowCount() > 0)
+  FocusValue(0, Qt::OtherFocusReason);
+}
+
+int TQueryParamsDialog::ValueRow(const QObject* AWidget) const
+{
+  for (int row = 0; row < MemTable.rowCount(); ++row)
+    if (DBGrid->indexWidget(MemTable.index(row, 1)) == AWidget)
+      return row;
+  return -1;
+}
+
+void TQueryParamsDialog::FocusValue(int ARow, Qt::FocusReason AReason)
+{
+  const QModelIndex index = MemTable.index(ARow, 1);
+  QWidget* editor = DBGrid->indexWidget(index);
+  if (!editor)
+    return;
+  if (!editor->hasFocus())
+    editor->setFocus(AReason);
+  DBGrid->setCurrentIndex(index);
+}
+
+bool TQueryParamsDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (AEvent->type() == QEvent::FocusIn)
   {
-    DBGrid->setCurrentIndex(MemTable.index(0, 1));
-    if (QWidget* editor = DBGrid->indexWidget(MemTable.index(0, 1)))
-      editor->setFocus();
+    if (const int row = ValueRow(AWatched); row >= 0)
+      DBGrid->setCurrentIndex(MemTable.index(row, 1));
   }
+  else if (AEvent->type() == QEvent::KeyPress)
+  {
+    // Tab goes from value to value, as in a grid, and from the last one to the buttons.
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const int row = tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ? ValueRow(AWatched) : -1;
+    if (row >= 0)
+    {
+      const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+      const int next = row + (back ? -1 : 1);
+      if (next < 0)
+        ButtonCancel->setFocus(Qt::BacktabFocusReason);
+      else if (next >= MemTable.rowCount())
+        ButtonOK->setFocus(Qt::TabFocusReason);
+      else
+        FocusValue(next, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return TBaseDialog::eventFilter(AWatched, AEvent);
 }
 
 void TQueryParamsDialog::ApplyValues(TIBCParams& AParams, TMacros& AMacros)
@@ -289,10 +348,13 @@ bool TQueryParamsDialog::Open(TIBCParams& AParams, TMacros& AMacros)
   {
     auto* editor = new QLineEdit(self.MemTable.Rows()[size_t(row)].Value);
     editor->setFrame(false);
+    // A long text pasted for a BLOB goes over whole.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     const QModelIndex index = self.MemTable.index(row, 1);
     QObject::connect(editor, &QLineEdit::textEdited, &self,
                      [&self, index](const QString& AText) { self.MemTable.setData(index, AText, Qt::EditRole); });
     QObject::connect(editor, &QLineEdit::returnPressed, self.ButtonOK, &QPushButton::click);
+    editor->installEventFilter(&self);
     self.DBGrid->setIndexWidget(index, editor);
   }
   if (self.ShowModal() != mrOk)

@@ -48,7 +48,7 @@ public:
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
-  // Appends a row unless one of the type has exactly this name.
+  // Appends a row unless one of the type has this name, in any case.
   void AddRow(QChar AType, const QString& AName, const QString& AValue);
   const std::vector<TRow>& Rows() const noexcept { return FRows; }
 
@@ -74,9 +74,14 @@ public:
 
 protected:
   void FormShow() override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   explicit TQueryParamsDialog(QWidget* AOwner);
+
+  // The row whose value editor AWidget is; -1 for none.
+  int ValueRow(const QObject* AWidget) const;
+  void FocusValue(int ARow, Qt::FocusReason AReason);
 
   void ReadValues();
   void WriteSettings();

@@ -14,7 +14,10 @@
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,10 +59,25 @@ QString ColumnsSQL()
     .arg(FieldTypeSQLText());
 }
 
+bool IsBareName(const QString& AName)
+{
+  static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+  return bare.match(AName).hasMatch();
+}
+
+// A name that only works quoted (mixed case, a blank, a letter beyond ASCII) is offered
+// quoted, as the text must hold it.
+QString Offered(const QString& AName)
+{
+  return IsBareName(AName) ? AName : u'"' + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
 // Names are cased without the user's locale, whose rules (a Turkish one's dotted and
-// dotless i) would give identifiers the server does not know.
+// dotless i) would give identifiers the server does not know; a quoted one keeps its case.
 QString AliasCased(const QString& AName, int ACase)
 {
+  if (!IsBareName(AName))
+    return Offered(AName);
   switch (ACase)
   {
   case 1: return AName.toLower();
@@ -73,14 +91,88 @@ void AddCompletionItems(const QStringList& AList, TCompletionProposalParams& APa
   for (const QString& entry : AList)
   {
     const qsizetype separator = entry.indexOf(QLatin1Char(';'));
-    AParams.Items->Add({separator < 0 ? entry : entry.left(separator),
+    AParams.Items->Add({Offered(separator < 0 ? entry : entry.left(separator)),
                         separator < 0 ? QString() : entry.mid(separator + 1), -1});
   }
 }
 
-bool IsWord(const TSQLTokenizer& ATokenizer)
+// The relation a token names, as stored: a bare word is upper case, a quoted name is
+// taken as written; empty when it names none of ARelations.
+QString RelationName(const TSQLTokenList& ATokens, int AIndex, const QSet<QString>& ARelations)
 {
-  return ATokenizer.TokenType() == ttOtherNode;
+  QString name;
+  if (ATokens.TokenType(AIndex) == ttOtherNode)
+    name = ATokens.Value(AIndex).toString().toUpper();
+  else if (ATokens.TokenType(AIndex) == ttQuotedString && ATokens.Value(AIndex).size() >= 2 &&
+           ATokens.Value(AIndex).endsWith(QLatin1Char('"')))
+    name = ATokens.Value(AIndex).mid(1).chopped(1).toString().replace(QLatin1String("\"\""), QLatin1String("\""));
+  return ARelations.contains(name) ? name : QString();
+}
+
+// The routine whose "(" stands before ACaret: a quoted name as written, else the last
+// word upper-cased, as the server stores a bare name.
+QString RoutineName(const QString& AText, qsizetype ACaret, const QString& ALastWord)
+{
+  qsizetype end = std::min(ACaret, AText.size()) - 1;
+  if (end >= 0 && AText[end] == QLatin1Char('('))
+    --end;
+  while (end >= 0 && AText[end].isSpace())
+    --end;
+  if (end < 1 || AText[end] != QLatin1Char('"'))
+    return ALastWord.toUpper();
+  const qsizetype start = AText.lastIndexOf(QLatin1Char('"'), end - 1);
+  if (start < 0)
+    return ALastWord.toUpper();
+  return AText.mid(start + 1, end - start - 1);
+}
+
+// The tokens [first, last) of the statement that holds the text position ACaret: from
+// after the ";" before it to the ";" at or after it.
+std::pair<int, int> StatementTokens(const TSQLTokenList& ATokens, qsizetype ACaret)
+{
+  int first = 0;
+  for (int i = 0; i < ATokens.Count(); ++i)
+    if (ATokens.TokenType(i) == ttSemicolon)
+    {
+      if (qsizetype(ATokens.Record(i).Start) >= ACaret)
+        return {first, i};
+      first = i + 1;
+    }
+  return {first, ATokens.Count()};
+}
+
+// The first relation of the tokens [AFirst, ALast) that the alias follows on the same
+// line, after blanks or AS; empty when none.
+QString AliasRelation(const TSQLTokenList& ATokens, int AFirst, int ALast, const QString& AAlias,
+                      const QSet<QString>& ARelations)
+{
+  for (int i = AFirst; i < ALast; ++i)
+  {
+    const QString relation = RelationName(ATokens, i, ARelations);
+    if (relation.isEmpty())
+      continue;
+    int next = i + 1;
+    // Blanks carry the line breaks: an alias on the next line belongs to no relation.
+    while (next < ALast &&
+           ((ATokens.TokenType(next) == ttWhitespace && !ATokens.Value(next).contains(QLatin1Char('\n')) &&
+             !ATokens.Value(next).contains(QLatin1Char('\r'))) ||
+            (ATokens.TokenType(next) == ttOtherNode && ATokens.Value(next).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)))
+      ++next;
+    if (next >= ALast)
+      return QString();
+    if (ATokens.TokenType(next) == ttOtherNode && ATokens.Value(next).toString().toUpper() == AAlias)
+      return relation;
+  }
+  return QString();
+}
+
+// The last relation named in the tokens (AFirst, ALast).
+QString LastRelation(const TSQLTokenList& ATokens, int AFirst, int ALast, const QSet<QString>& ARelations)
+{
+  for (int i = ALast - 1; i > AFirst; --i)
+    if (const QString relation = RelationName(ATokens, i, ARelations); !relation.isEmpty())
+      return relation;
+  return QString();
 }
 
 } // namespace
@@ -110,7 +202,7 @@ QSet<QString> TSQLEditorFrame::GetRelationNames() const
   names.reserve(FTableNames.size() + FViewNames.size() + FSystemTableNames.size());
   for (const QStringList* list : {&FTableNames, &FViewNames, &FSystemTableNames})
     for (const QString& entry : *list)
-      names.insert(entry.section(QLatin1Char(';'), 0, 0).toUpper());
+      names.insert(entry.section(QLatin1Char(';'), 0, 0));
   return names;
 }
 
@@ -156,7 +248,8 @@ void TSQLEditorFrame::EditorCompletionProposalExecute(TCustomRodizizi* ASender, 
       TIBCQuery& query = *FQueryParameters;
       query.Close();
       query.SetSQL(ParametersSQL(FConnection && FConnection->IsClientFB3OrGreater()));
-      query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AParams.LastWord.toUpper());
+      query.ParamByName(QStringLiteral("OBJECT_NAME"))
+        .SetAsString(RoutineName(ASender->Text(), ASender->CaretIndex(), AParams.LastWord));
       query.Open();
       const auto close = qScopeGuard([&query] { query.Close(); });
       TField& name = query.FieldByName(QStringLiteral("PARAMETER_NAME"));
@@ -172,35 +265,25 @@ void TSQLEditorFrame::EditorCompletionProposalExecute(TCustomRodizizi* ASender, 
     return;
   }
 
+  // A script names its relations statement by statement: the caret's statement is
+  // looked at first, then the whole text.
+  const QSet<QString> relations = GetRelationNames();
+  TSQLTokenizer tokenizer;
+  const TSQLTokenList& tokens = tokenizer.Execute(ASender->Text());
+  const auto [first, last] = StatementTokens(tokens, ASender->CaretIndex());
   if (aliasMode)
   {
     AParams.Options.ParseItemsFromText = false;
     AParams.Options.AddHighlighterKeywords = false;
     AParams.Options.ShowDescription = options.CompletionProposalAliasShowFieldType();
     const QString alias = AParams.LastWord.toUpper();
-    const QSet<QString> relations = GetRelationNames();
-    TSQLTokenizer tokenizer;
-    tokenizer.Execute(ASender->Text().trimmed().toUpper());
-    for (tokenizer.First(); !tokenizer.Eof(); tokenizer.Next())
+    QString relation = AliasRelation(tokens, first, last, alias, relations);
+    if (relation.isEmpty())
+      relation = AliasRelation(tokens, 0, tokens.Count(), alias, relations);
+    if (!relation.isEmpty())
     {
-      if (!IsWord(tokenizer) || !relations.contains(tokenizer.TokenStr()))
-        continue;
-      const QString relation = tokenizer.TokenStr();
-      tokenizer.Next();
-      // Blanks carry the line breaks: an alias on the next line belongs to no relation.
-      while (!tokenizer.Eof() &&
-             ((tokenizer.TokenType() == ttWhitespace && !tokenizer.TokenStr().contains(QLatin1Char('\n')) &&
-               !tokenizer.TokenStr().contains(QLatin1Char('\r'))) ||
-              tokenizer.TokenIs(QStringLiteral("AS"), false)))
-        tokenizer.Next();
-      if (tokenizer.Eof())
-        break;
-      if (tokenizer.TokenStr() == alias)
-      {
-        AParams.Options.SortByKeyword = false;
-        AddColumnCompletionItems(relation, AParams);
-        break;
-      }
+      AParams.Options.SortByKeyword = false;
+      AddColumnCompletionItems(relation, AParams);
     }
     return;
   }
@@ -209,15 +292,11 @@ void TSQLEditorFrame::EditorCompletionProposalExecute(TCustomRodizizi* ASender, 
   AParams.Options.AddHighlighterKeywords = options.CompletionProposalAddHighlighterKeywords();
   AParams.Options.ShowDescription = options.CompletionProposalShowDescription();
   AParams.Options.SortByDescription = options.CompletionProposalSortByDescription();
-  const QSet<QString> relations = GetRelationNames();
-  TSQLTokenizer tokenizer;
-  tokenizer.Execute(ASender->Text().trimmed().toUpper());
-  for (tokenizer.Last(); tokenizer.Bookmark() > 0; tokenizer.Previous())
-    if (IsWord(tokenizer) && relations.contains(tokenizer.TokenStr()))
-    {
-      AddColumnCompletionItems(tokenizer.TokenStr(), AParams);
-      break;
-    }
+  QString relation = LastRelation(tokens, std::max(first - 1, 0), last, relations);
+  if (relation.isEmpty())
+    relation = LastRelation(tokens, 0, tokens.Count(), relations);
+  if (!relation.isEmpty())
+    AddColumnCompletionItems(relation, AParams);
   for (const QStringList* list : {&FColumnNames, &FTableNames, &FSystemTableNames, &FViewNames, &FFunctionNames,
                                   &FProcedureNames, &FPackageNames})
     AddCompletionItems(*list, AParams);

@@ -183,7 +183,8 @@ private:
     {
       const QChar quote = FText[FPos++];
       const qsizetype start = FPos;
-      while (FPos < FText.size() && FText[FPos] != quote && FText[FPos] != QLatin1Char('-'))
+      // The data layer binds the whole quoted name, a "-" in it included.
+      while (FPos < FText.size() && FText[FPos] != quote)
         ++FPos;
       FOnName(QStringView(FText).mid(start, FPos - start));
       if (FPos >= FText.size())

@@ -378,7 +378,7 @@ public:
   // Completion of the editor tabs' editors.
   void EditorCompletionProposalExecute(TCustomRodizizi* ASender, TCompletionProposalParams& AParams);
   void EditorAdditionalKeywords(TCustomRodizizi* ASender, const QString& AHighlighterName, TStrings* AKeywords);
-  // The names of tables, views and system tables, upper-cased.
+  // The names of tables, views and system tables, as stored.
   QSet<QString> GetRelationNames() const;
 
 private:

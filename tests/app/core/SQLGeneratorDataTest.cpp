@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const char Tables[] = R"SQL(
@@ -28,6 +30,7 @@ CREATE TABLE "Mixed" ("Id" INTEGER NOT NULL PRIMARY KEY, "lower" INTEGER, "SELEC
   CONSTRAINT "Check b" CHECK ("lower" > 0), CONSTRAINT CK_A CHECK ("SELECT" > 0));
 CREATE TABLE CHILD (ID INTEGER, "Mixed_Id" INTEGER, CONSTRAINT "Fk child" FOREIGN KEY ("Mixed_Id") REFERENCES "Mixed" ("Id"));
 CREATE TABLE EMPTY_ONE (ID INTEGER);
+CREATE TABLE "Spaced" ("key col" INTEGER NOT NULL PRIMARY KEY, "first name" VARCHAR(20), "ключ" INTEGER, "2nd" INTEGER);
 CREATE TABLE ROWS250 (ID INTEGER, PADDING VARCHAR(10));
 CREATE TABLE VALS (
   S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(18, 4), D DECIMAL(9, 2), F FLOAT, DP DOUBLE PRECISION,
@@ -45,7 +48,7 @@ protected:
   {
     Database() = std::make_unique<TFirebirdTestDatabase>();
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*Database());
-    RunFirebirdTestScript(*connection, QString::fromLatin1(Tables));
+    RunFirebirdTestScript(*connection, QString::fromUtf8(Tables));
     ExecuteCommitted(*connection, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
                                                  "WHILE (I <= 250) DO BEGIN INSERT INTO ROWS250 VALUES (:I, 'r' || :I); "
                                                  "I = I + 1; END END"));
@@ -126,10 +129,45 @@ TEST_F(SQLGeneratorData, StatementSkeletonsLineUpTheirKeyWords)
     {"Mixed", sstUpdate,
      "UPDATE \"Mixed\" SET\r\n  \"Id\" = :Id, \r\n  \"lower\" = :lower, \r\n  \"SELECT\" = :SELECT\r\n"
      " WHERE \"Id\" = :OLD_ID"},
+    // A name that is more than letters, digits, "_" and "$" stands quoted after its colon.
+    {"Spaced", sstSelect,
+     "SELECT\r\n  \"key col\", \r\n  \"first name\", \r\n  \"ключ\", \r\n  \"2nd\"\r\n FROM \"Spaced\"\r\n"
+     " WHERE \"key col\" = :\"KEY COL\""},
+    {"Spaced", sstUpdate,
+     "UPDATE \"Spaced\" SET\r\n  \"key col\" = :\"key col\", \r\n  \"first name\" = :\"first name\", \r\n"
+     "  \"ключ\" = :ключ, \r\n  \"2nd\" = :\"2nd\"\r\n WHERE \"key col\" = :\"OLD_KEY COL\""},
+    {"Spaced", sstDelete, "DELETE FROM \"Spaced\"\r\n      WHERE \"key col\" = :\"OLD_KEY COL\""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FGenerator.Statement(*FConnection, QString::fromUtf8(c.Table), c.Type), QString::fromUtf8(c.Text))
       << c.Table << ' ' << c.Type << '\n' << FGenerator.Statement(*FConnection, QString::fromUtf8(c.Table), c.Type).toStdString();
+}
+
+TEST_F(SQLGeneratorData, SkeletonsOfATableWithBlanksInItsNamesRunWithTheirParameters)
+{
+  const std::map<QString, QString> values = {{QStringLiteral("key col"), QStringLiteral("7")},
+                                             {QStringLiteral("first name"), QStringLiteral("Ann")},
+                                             {QString::fromUtf8("ключ"), QStringLiteral("3")},
+                                             {QStringLiteral("2nd"), QStringLiteral("2")},
+                                             {QStringLiteral("OLD_KEY COL"), QStringLiteral("7")}};
+  const auto run = [&](TSQLStatementType AType, const QString& AFirstName) {
+    TIBCSQL statement(FConnection.get());
+    statement.SetSQL(FGenerator.Statement(*FConnection, QStringLiteral("Spaced"), AType));
+    for (int i = 0; i < statement.Params().Count(); ++i)
+    {
+      TIBCParam& param = statement.Params().Items(i);
+      ASSERT_TRUE(values.count(param.Name())) << param.Name().toStdString();
+      param.SetAsString(param.Name() == QLatin1String("first name") ? AFirstName : values.at(param.Name()));
+    }
+    statement.Execute();
+    statement.Close();
+    FConnection->DefaultTransaction()->Commit();
+  };
+  run(sstInsert, QStringLiteral("Ann"));
+  run(sstUpdate, QStringLiteral("Bob"));
+  EXPECT_EQ(TableRows(*FConnection, QStringLiteral("\"Spaced\"")), QStringList{QStringLiteral("7|Bob|3|2")});
+  run(sstDelete, QString());
+  EXPECT_TRUE(TableRows(*FConnection, QStringLiteral("\"Spaced\"")).isEmpty());
 }
 
 TEST_F(SQLGeneratorData, DataPumpStatementsQuoteTheirNames)

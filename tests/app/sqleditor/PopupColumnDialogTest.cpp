@@ -1,6 +1,7 @@
 #include "app/sqleditor/Reredure.Dialog.Popup.Column.h"
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.DBGrid.h"
+#include "platform/DataSetFilter.h"
 #include "platform/DataSource.h"
 #include "platform/MemTable.h"
 #include "tests/support/Pictures.h"
@@ -141,6 +142,39 @@ TEST_F(PopupColumnDialogTest, PickingAppendsTheNameToTheFilterBox)
   EXPECT_EQ(FFilter->currentText(), QStringLiteral("X = 1 AND ID"));
   EXPECT_EQ(FFilter->lineEdit()->cursorPosition(), 12);
   EXPECT_FALSE(FFilter->lineEdit()->hasSelectedText());
+}
+
+TEST_F(PopupColumnDialogTest, ANameThatCannotStandBareIsPickedInQuotesAndFilters)
+{
+  Open({QStringLiteral("first name"), QStringLiteral("Say \"hi\""), QStringLiteral("ID")});
+  const struct
+  {
+    const char* Search;
+    const char* Picked;
+  } cases[] = {
+    {"first", "\"first name\""},
+    {"say", "\"Say \"\"hi\"\"\""},
+    {"id", "ID"},
+  };
+  for (const auto& c : cases)
+  {
+    FFilter->setEditText(QString());
+    if (!FPopup)
+    {
+      FPopup = new TPopupColumnDialog(FGrid, FFilter);
+      FPopup->Execute();
+      QApplication::processEvents();
+    }
+    Search(QLatin1String(c.Search));
+    QTest::keyClick(FPopup->ButtonedEdit, Qt::Key_Down);
+    QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(FFilter->currentText(), QString::fromUtf8(c.Picked)) << c.Search;
+    // The filter box reads the pick as that column.
+    EXPECT_NO_THROW(TFilterExpression(FFilter->currentText() + QStringLiteral(" IS NULL"),
+                                      [this](const QString& AName) { return FTable.FieldDefs().IndexOf(AName); }))
+      << c.Search;
+  }
 }
 
 TEST_F(PopupColumnDialogTest, EscapeClosesWithoutAPickAndNothingSelectedPicksNothing)

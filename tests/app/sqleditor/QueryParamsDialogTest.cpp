@@ -7,6 +7,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,8 +85,9 @@ TEST_F(QueryParamsDialogTest, ParameterRowsThenMacroRowsEachNameOnce)
   FMacros.Add(QStringLiteral("m"));
   Open([](TQueryParamsDialog& ADialog) {
     const auto& rows = ADialog.MemTable.Rows();
-    ASSERT_EQ(rows.size(), 5u);
-    const char* expected[][2] = {{"P", "a"}, {"P", "b"}, {"P", "A"}, {"M", "a"}, {"M", "m"}};
+    // The data layer takes "a" and "A" for one name, and so does the dialog.
+    ASSERT_EQ(rows.size(), 4u);
+    const char* expected[][2] = {{"P", "a"}, {"P", "b"}, {"M", "a"}, {"M", "m"}};
     for (size_t i = 0; i < rows.size(); ++i)
     {
       EXPECT_EQ(QString(rows[i].Type), QLatin1String(expected[i][0]));
@@ -154,6 +156,22 @@ TEST_F(QueryParamsDialogTest, RememberedValuesAreFoundIgnoringCaseAndKeptInOrder
   EXPECT_EQ(lines, QStringList({QStringLiteral("Old=1"), QStringLiteral("Id=42"), QStringLiteral("new=7")}));
 }
 
+TEST_F(QueryParamsDialogTest, TheFirstValueOpensSelectedSoThatTypingReplacesTheRememberedOne)
+{
+  {
+    TIniFile ini(FFolder.IniFile());
+    ini.WriteString(QStringLiteral("SQLParameters"), QStringLiteral("d"), QStringLiteral("1990-01-01"));
+  }
+  FParams.Add(QStringLiteral("d"));
+  EXPECT_TRUE(Open([](TQueryParamsDialog& ADialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+    ASSERT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 0));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-02-29"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }));
+  EXPECT_EQ(FParams.Items(0).AsString(), QStringLiteral("2024-02-29"));
+}
+
 TEST_F(QueryParamsDialogTest, CancelChangesNothingButSavesSizeAndPositionAlsoWithoutSettingsFile)
 {
   StartupSettings().UseIniFile = false;
@@ -170,4 +188,87 @@ TEST_F(QueryParamsDialogTest, CancelChangesNothingButSavesSizeAndPositionAlsoWit
   EXPECT_EQ(IniValue(QStringLiteral("QueryParamsSize"), QStringLiteral("Height")), QStringLiteral("222"));
   EXPECT_NE(IniValue(QStringLiteral("QueryParamsPosition"), QStringLiteral("Left")), QStringLiteral("<none>"));
   EXPECT_EQ(TQueryParamsDialog::Instance(), nullptr);
+}
+
+TEST_F(QueryParamsDialogTest, TabAndShiftTabGoFromValueToValueSoThatEveryTypedValueCounts)
+{
+  for (const char* name : {"a", "b", "c"})
+    FParams.Add(QLatin1String(name));
+  FMacros.Add(QStringLiteral("m"));
+  EXPECT_TRUE(Open([](TQueryParamsDialog& ADialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+    const auto typeHere = [](const QString& AText) { QTest::keyClicks(QApplication::focusWidget(), AText); };
+    const auto key = [](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
+      QTest::keyClick(QApplication::focusWidget(), AKey, AModifiers);
+    };
+    ValueEditor(ADialog, 0).setFocus();
+    typeHere(QStringLiteral("1"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 1));
+    typeHere(QStringLiteral("2"));
+    key(Qt::Key_Tab);
+    typeHere(QStringLiteral("3"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
+    typeHere(QStringLiteral("X"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 2));
+    // A value reached with Tab is taken whole: what is typed replaces it.
+    typeHere(QStringLiteral("4"));
+    EXPECT_EQ(ADialog.DBGrid->currentIndex().row(), 2);
+    // A value reached with the mouse goes on from its own row.
+    ValueEditor(ADialog, 0).setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 1));
+    // A click on a name gives the focus to that row's value.
+    QTest::mouseClick(ADialog.DBGrid->viewport(), Qt::LeftButton, {},
+                      ADialog.DBGrid->visualRect(ADialog.MemTable.index(3, 0)).center());
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
+    // The arrows go up and down the values.
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 2));
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), &ValueEditor(ADialog, 3));
+    // After the last value come the buttons.
+    ValueEditor(ADialog, 3).setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ADialog.ButtonOK);
+    ADialog.ButtonOK->click();
+  }));
+  EXPECT_EQ(FParams.Items(0).AsString(), QStringLiteral("1"));
+  EXPECT_EQ(FParams.Items(1).AsString(), QStringLiteral("2"));
+  EXPECT_EQ(FParams.Items(2).AsString(), QStringLiteral("4"));
+  EXPECT_EQ(FMacros.Items(0).Value(), QStringLiteral("X"));
+}
+
+TEST_F(QueryParamsDialogTest, PastedLongAndMultiLineValuesAreHandedOverWholeAndTheOtherNamesRemembered)
+{
+  {
+    TIniFile ini(FFolder.IniFile());
+    ini.WriteString(QStringLiteral("SQLParameters"), QStringLiteral("earlier"), QStringLiteral("1"));
+  }
+  for (const char* name : {"lines", "long", "c"})
+    FParams.Add(QLatin1String(name));
+  const QString lines = QStringLiteral("line 1\nline 2");
+  const QString longText = QString(40000, QLatin1Char('x')) + QLatin1Char('y');
+  const auto paste = [](QLineEdit& AEditor, const QString& AText) {
+    QApplication::clipboard()->setText(AText);
+    AEditor.setFocus();
+    QTest::keyClick(&AEditor, Qt::Key_V, Qt::ControlModifier);
+  };
+  EXPECT_TRUE(Open([&](TQueryParamsDialog& ADialog) {
+    paste(ValueEditor(ADialog, 0), lines);
+    paste(ValueEditor(ADialog, 1), longText);
+    Type(ADialog, 2, QStringLiteral("kept"));
+    ADialog.ButtonOK->click();
+  }));
+  EXPECT_EQ(FParams.Items(0).AsString(), lines);
+  EXPECT_EQ(FParams.Items(1).AsString(), longText);
+  // A line break is more than the settings file holds: that value alone is not kept.
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("earlier")), QStringLiteral("1"));
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("long")), longText);
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("c")), QStringLiteral("kept"));
+  EXPECT_EQ(IniValue(QStringLiteral("SQLParameters"), QStringLiteral("lines")), QStringLiteral("<none>"));
+  // The next run starts with the long value whole.
+  Open([&](TQueryParamsDialog& ADialog) { EXPECT_EQ(ValueEditor(ADialog, 1).text(), longText); });
 }

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,11 +39,13 @@ class SQLEditorCompletionTest : public SQLEditorObjectsTest
 protected:
   // The list asked for as the editor asks: with the text, the word before the caret and
   // the character before it.
+  // The caret stands at ACaret of the text, at its end when negative.
   std::unique_ptr<TProposal> Propose(const QString& AText, const QString& ALastWord, const QString& APrevious,
-                                     bool ATriggered = false)
+                                     bool ATriggered = false, int ACaret = -1)
   {
     auto proposal = std::make_unique<TProposal>();
     Editor().SetText(AText);
+    Editor().SetCaretIndex(ACaret < 0 ? int(AText.size()) : ACaret);
     proposal->Params.Items = &proposal->Items;
     proposal->Params.LastWord = ALastWord;
     proposal->Params.PreviousCharAtCursor = APrevious;
@@ -82,18 +85,95 @@ TEST_F(SQLEditorCompletionTest, AParenthesisAfterAProcedureListsItsInputParamete
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
+TEST_F(SQLEditorCompletionTest, AParenthesisAfterAQuotedRoutineNameListsItsParameters)
+{
+  Execute(QStringLiteral("CREATE PROCEDURE \"my proc\" (\"First\" INTEGER, B VARCHAR(5)) AS BEGIN END"));
+  const QStringList expected = {QStringLiteral("FIRST"), QStringLiteral("B")};
+  // The editor's last word is the part of the name before the parenthesis.
+  for (const char* text : {"execute procedure \"my proc\"(", "execute procedure \"my proc\" ("})
+    EXPECT_EQ(Propose(QLatin1String(text), QStringLiteral("proc"), QStringLiteral("("))->Keywords(), expected) << text;
+  Execute(QStringLiteral("DROP PROCEDURE \"my proc\""));
+}
+
+// The columns of a relation of the fixture as the list shows them, by name: in the case
+// asked for (lower case by default), or in double quotes as stored when the name cannot
+// be written bare.
+QString SQLEditorCompletionTestQuoted(const QString& AName)
+{
+  static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+  if (bare.match(AName).hasMatch())
+    return AName;
+  return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList SQLEditorCompletionTestColumns(TIBCConnection& AConnection, const QString& ARelation, bool AUpper = false)
+{
+  QStringList names;
+  TIBCQuery query(&AConnection);
+  query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                              "where rdb$relation_name = :r order by rdb$field_name"));
+  query.ParamByName(QStringLiteral("r")).SetAsString(ARelation);
+  query.Open();
+  for (; !query.Eof(); query.Next())
+  {
+    const QString name = query.Fields(0).AsString();
+    const QString quoted = SQLEditorCompletionTestQuoted(name);
+    names.append(quoted != name || AUpper ? quoted : name.toLower());
+  }
+  return names;
+}
+
+TEST_F(SQLEditorCompletionTest, AnAliasIsLookedUpInTheStatementAtTheCaretFirst)
+{
+  const QStringList customer = SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("CUSTOMER"));
+  const QStringList item = SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("ITEM"));
+  ASSERT_FALSE(customer.isEmpty());
+  ASSERT_FALSE(item.isEmpty());
+  const QString script = QStringLiteral("select * from customer c where c.ID = 1;\n"
+                                        "select c. from item c where 'a;b' = ';' /* ; */;\n"
+                                        "select c.");
+  const int inSecond = int(script.indexOf(QStringLiteral("c. from item")) + 2);
+  const int inFirst = int(script.indexOf(QStringLiteral("c.ID")) + 2);
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."), false, inSecond)->Keywords(), item);
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."), false, inFirst)->Keywords(), customer);
+  // A statement that names no relation for the alias takes the first one of the text.
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."))->Keywords(), customer);
+  // Without aliases the last relation of the caret's statement gives the columns.
+  OptionsContainer()->SetCompletionProposalAliasEnabled(false);
+  EXPECT_EQ(Propose(script, QStringLiteral("c"), QStringLiteral("."), false, inFirst)->Keywords().mid(0, customer.size()),
+            customer);
+}
+
+TEST_F(SQLEditorCompletionTest, QuotedRelationNamesGiveTheirColumns)
+{
+  Execute(QString::fromUtf8("CREATE TABLE \"Заказ\" (\"Сумма\" INTEGER, \"Дата\" DATE)"));
+  Frame().LoadObjectNames();
+  OptionsContainer()->SetCompletionProposalAliasCase(0);
+  const struct
+  {
+    const char* Text;
+    QStringList Columns;
+  } cases[] = {
+    {"select * from \"Order\" o where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"), true)},
+    {"select * from \"Order\" as O where o.", SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("Order"), true)},
+    {"select * from \"Заказ\" z where z.", {QString::fromUtf8("\"Дата\""), QString::fromUtf8("\"Сумма\"")}},
+    // Unquoted, a name is upper case: ORDER is no table of the fixture.
+    {"select * from \"ORDER\" o where o.", {}},
+  };
+  for (const auto& c : cases)
+  {
+    const QStringList& expected = c.Columns;
+    const QString alias = QString::fromUtf8(c.Text).section(QLatin1Char(' '), -1).chopped(1);
+    EXPECT_EQ(Propose(QString::fromUtf8(c.Text), alias, QStringLiteral("."))->Keywords(), expected) << c.Text;
+  }
+  Execute(QString::fromUtf8("DROP TABLE \"Заказ\""));
+}
+
 TEST_F(SQLEditorCompletionTest, AnAliasFindsItsRelationOnTheSameLineOnly)
 {
-  const QStringList columns = [this] {
-    QStringList names;
-    TIBCQuery query(FConnection.get());
-    query.SetSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
-                                "where rdb$relation_name = 'CUSTOMER' order by rdb$field_name"));
-    query.Open();
-    for (; !query.Eof(); query.Next())
-      names.append(query.Fields(0).AsString().toLower());
-    return names;
-  }();
+  // "FirstName" can only be written quoted; the other names come lower-cased.
+  const QStringList columns = SQLEditorCompletionTestColumns(*FConnection, QStringLiteral("CUSTOMER"));
+  ASSERT_TRUE(columns.contains(QStringLiteral("\"FirstName\"")));
   ASSERT_FALSE(columns.isEmpty());
   const struct
   {
@@ -163,7 +243,12 @@ TEST_F(SQLEditorCompletionTest, WithoutAliasesTheLastRelationsColumnsComeWithEve
                         frame.FPackageNames.size());
   ASSERT_EQ(keywords.size(), columns + lists);
   EXPECT_EQ(keywords.value(0), QStringLiteral("boolean"));  // the columns of CUSTOMER first, by name
-  EXPECT_EQ(keywords.value(columns), frame.FColumnNames.value(0).section(QLatin1Char(';'), 0, 0));
+  EXPECT_EQ(keywords.value(columns), SQLEditorCompletionTestQuoted(frame.FColumnNames.value(0).section(QLatin1Char(';'), 0, 0)));
+  // Names that only work quoted are offered quoted.
+  EXPECT_TRUE(keywords.contains(QStringLiteral("CUSTOMER")));
+  EXPECT_TRUE(keywords.contains(QStringLiteral("\"Order\"")));
+  EXPECT_FALSE(keywords.contains(QStringLiteral("Order")));
+  EXPECT_TRUE(keywords.contains(QStringLiteral("\"has blank\"")));
   EXPECT_TRUE(proposal->Descriptions().contains(QStringLiteral("Table")));
   EXPECT_TRUE(proposal->Descriptions().contains(QStringLiteral("Package")));
   EXPECT_EQ(Editor().CompletionProposal()->CloseChars(), QStringLiteral("()[]. "));

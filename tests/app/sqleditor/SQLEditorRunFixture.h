@@ -148,6 +148,11 @@ protected:
       for (int row = 0; row < AValues.size(); ++row)
       {
         auto* editor = qobject_cast<QLineEdit*>(dialog->DBGrid->indexWidget(dialog->MemTable.index(row, 1)));
+        if (!editor)
+        {
+          ADD_FAILURE() << "the dialog has no row " << row << " for " << AValues[row].toStdString();
+          continue;
+        }
         editor->selectAll();
         QTest::keyClicks(editor, AValues[row]);
       }

@@ -174,6 +174,16 @@ TEST_F(SQLEditorRunTest, ParametersAskOnceAndBindEveryPlaceAndTheCount)
   EXPECT_TRUE(tab.FResultRodizizi->isVisible());
 }
 
+TEST_F(SQLEditorRunTest, ANameWrittenInTwoCasesIsOneParameterAskedOnce)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  AnswerDialog({QStringLiteral("1")});
+  Run(QStringLiteral("select ID from T3 where ID = :id or ID = :ID + 1 order by ID"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(Active().FQuery->RecordCount(), 2);
+}
+
 TEST_F(SQLEditorRunTest, AnErrorPutsTheCaretWhereTheServerPoints)
 {
   QStringList lines(10, QStringLiteral("-- filler"));
@@ -321,6 +331,21 @@ TEST_F(SQLEditorRunTest, ScriptAsksOnlyForParameters)
   EXPECT_TRUE(messages.Messages().empty());
   Frame().ActionCommit->trigger();
   EXPECT_EQ(Committed(QStringLiteral("select NAME from T3 where ID = 2")), QStringLiteral("p"));
+}
+
+TEST_F(SQLEditorRunTest, AQuotedParameterNameWithAHyphenIsAskedForAndBoundWhole)
+{
+  Prepare(QStringLiteral("create table H (\"first-name\" varchar(10), ID integer);"));
+  // As a script and as a query: each asks for both names and binds what was typed.
+  AnswerDialog({QStringLiteral("Ann"), QStringLiteral("1")});
+  Run(QStringLiteral("insert into H (\"first-name\", ID) values (:\"first-name\", :ID);"));
+  ASSERT_EQ(LogLines().value(0), QStringLiteral("Insert executed in X s")) << ResultText().toStdString();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select \"first-name\" from H where ID = 1")), QStringLiteral("Ann"));
+  AnswerDialog({QStringLiteral("Ann"), QStringLiteral("1")});
+  Run(QStringLiteral("select ID from H where \"first-name\" = :\"first-name\" and ID = :ID"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(Active().FQuery->RecordCount(), 1);
 }
 
 TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)

@@ -81,6 +81,7 @@ TEST(SQLEditorStatementTest, TheEditorAndTheDataLayerFindTheSameNames)
     "execute block as\nbegin\n  if (1=1) then\n  begin\n    x = :x;\n    end\n  end\n;select :p from t",
     "execute block as\nbegin\n  x = case when 1=1 then :y else 0 end;\nend select :q from t",
     "select case when :a = 1 then :b end from t where c = :c",
+    "insert into t (\"first-name\", id) values (:\"first-name\", :id)",
   };
   for (const char* text : texts)
   {

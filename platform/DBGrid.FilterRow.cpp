@@ -1,7 +1,9 @@
 #include "platform/DBGrid.FilterRow.h"
 
 #include "platform/DBGrid.Columns.h"
+#include "platform/TypedNumber.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -21,12 +23,30 @@ bool IsTextType(TFieldType AType)
   return AType == ftString || AType == ftWideString || AType == ftFixedChar || AType == ftMemo;
 }
 
+// Digits, signs and separators only: a number to the user, whatever the locale reads.
+bool LooksLikeNumber(const QString& AText)
+{
+  const QString group = QLocale().groupSeparator();
+  bool digit = false;
+  for (const QChar c : AText)
+  {
+    digit = digit || c.isDigit();
+    if (!c.isDigit() && !QStringLiteral("+-.,").contains(c) && !group.contains(c))
+      return false;
+  }
+  return digit;
+}
+
 // A number as the filter and SQL both read it, from what the user typed ("+1,5" gives
-// "1.5"); empty when the text is no plain decimal number.
+// "1.5" where the comma is the decimal separator); empty when the text is no plain
+// decimal number.
 QString NumberLiteral(const QString& AText)
 {
-  static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]+)(?:[.,]([0-9]+))?$"));
-  const QRegularExpressionMatch match = number.match(AText);
+  static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]+)(?:\\.([0-9]+))?$"));
+  const std::optional<QString> typed = TypedNumberText(AText);
+  if (!typed && LooksLikeNumber(AText))
+    throw EDatabaseError(TypedNumberSeparatorMessage(AText, QStringLiteral("number")));
+  const QRegularExpressionMatch match = number.match(typed.value_or(QString()));
   if (!match.hasMatch())
     return QString();
   QString literal = match.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();

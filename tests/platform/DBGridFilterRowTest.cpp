@@ -1,6 +1,7 @@
 #include "platform/DBGrid.FilterRow.h"
 #include "platform/DBGrid.Selection.h"
 #include "platform/DataSetFilter.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ const TConditionCase ConditionCases[] = {
   {"ID", ftInteger, "+7", "\"ID\" = 7", 7, true},
   {"ID", ftInteger, "1 OR 1=1", "\"ID\" = '1 OR 1=1'", 1, false},
   {"ID", ftInteger, "=", "", {}, true},
-  {"PRICE", ftBCD, "1,5", "\"PRICE\" = 1.5", 1.5, true},
+  {"PRICE", ftBCD, "1.5", "\"PRICE\" = 1.5", 1.5, true},
   {"PRICE", ftFloat, "< 2.25", "\"PRICE\" < 2.25", 2.0, true},
   {"PRICE", ftFloat, "1e3", "\"PRICE\" = '1e3'", 1000.0, true},
   {"DONE", ftBoolean, "true", "\"DONE\" = TRUE", true, true},
@@ -101,6 +102,39 @@ TEST(DBGridFilterRowTest, AShownValueStandsForTheSpanOfValuesShownAlike)
   };
   for (const auto& c : cases)
     EXPECT_EQ(FilterRowCondition(QStringLiteral("T"), c.Type, QLatin1String(c.Typed), shown), QLatin1String(c.Condition)) << c.Typed;
+}
+
+// A number is read as the user's locale writes it; digits with a separator the locale
+// does not read so are refused, not compared as text: "1,000" in en_US selects no 1.
+TEST(DBGridFilterRowTest, ANumberIsReadInTheUsersLocale)
+{
+  const struct
+  {
+    const char* Locale;
+    TFieldType Type;
+    const char* Typed;
+    const char* Condition;
+  } cases[] = {
+    {"de_DE", ftBCD, "1,5", "\"N\" = 1.5"},
+    {"de_DE", ftFloat, "< -2,25", "\"N\" < -2.25"},
+    {"de_DE", ftFloat, "2.25", "\"N\" = 2.25"},
+    {"en_US", ftFloat, ">= 2.5", "\"N\" >= 2.5"},
+    {"en_US", ftInteger, "1 OR 1=1", "\"N\" = '1 OR 1=1'"},
+    {"en_US", ftFloat, "1,000", nullptr},
+    {"en_US", ftBCD, "< 1,5", nullptr},
+    {"C", ftInteger, "1,5", nullptr},
+    {"de_DE", ftBCD, "1.234,5", nullptr},
+    {"fr_FR", ftFloat, "1\u202f000", nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    const TLocaleScope locale(QLatin1String(c.Locale));
+    const QString typed = QString::fromUtf8(c.Typed);
+    if (c.Condition)
+      EXPECT_EQ(FilterRowCondition(QStringLiteral("N"), c.Type, typed), QLatin1String(c.Condition)) << c.Locale << " " << c.Typed;
+    else
+      EXPECT_THROW(FilterRowCondition(QStringLiteral("N"), c.Type, typed), EDatabaseError) << c.Locale << " " << c.Typed;
+  }
 }
 
 TEST(DBGridSelectionTest, RowsAreBitsByBookmarkAndOneKindIsChosenAtATime)

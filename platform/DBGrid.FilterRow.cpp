@@ -1,6 +1,7 @@
 #include "platform/DBGrid.FilterRow.h"
 
 #include "platform/DBGrid.Columns.h"
+#include "platform/Firebird.DateTimeLiterals.h"
 #include "platform/TypedNumber.h"
 
 #include <QLocale>
@@ -21,6 +22,11 @@ QString FilterRowQuotedText(const QString& AText)
 bool IsTextType(TFieldType AType)
 {
   return AType == ftString || AType == ftWideString || AType == ftFixedChar || AType == ftMemo;
+}
+
+bool IsDateTimeType(TFieldType AType)
+{
+  return AType == ftDate || AType == ftTime || AType == ftDateTime;
 }
 
 // Digits, signs and separators only: a number to the user, whatever the locale reads.
@@ -94,12 +100,26 @@ QString RangeComparison(const QString& AName, const QString& AOperator, TFieldTy
   return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + (fromFirst ? first : last);
 }
 
+// A date or time the server would not read stays out: compared as text, it would select
+// rows by their characters.
+void CheckDateTimeLiteral(TFieldType AType, const QString& AValue)
+{
+  const TFirebirdDateTimeKind kind = AType == ftDate ? dtkDate : AType == ftTime ? dtkTime : dtkTimeStamp;
+  if (!ReadFirebirdDateTimeLiteral(AValue, kind))
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid %2")
+                           .arg(AValue, QLatin1String(kind == dtkDate ? "date" : kind == dtkTime ? "time" : "date and time")));
+}
+
 QString FilterRowComparison(const QString& AName, const QString& AOperator, TFieldType AType, const QString& AValue,
                            const TShownDateTimeRange& AShown)
 {
-  if (AShown && (AType == ftDate || AType == ftTime || AType == ftDateTime))
-    if (const auto range = AShown(AValue))
-      return RangeComparison(AName, AOperator, AType, range->first, range->second);
+  if (IsDateTimeType(AType))
+  {
+    if (AShown)
+      if (const auto range = AShown(AValue))
+        return RangeComparison(AName, AOperator, AType, range->first, range->second);
+    CheckDateTimeLiteral(AType, AValue);
+  }
   return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + ValueLiteral(AType, AValue);
 }
 

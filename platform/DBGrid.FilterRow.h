@@ -23,7 +23,8 @@
 // shown so) selects the rows shown with it: "= 17.12.2026 13:05" of a column shown to
 // the minute gives every time within that minute; other texts are left to the server's
 // reading of date literals. A number is read in the user's locale ("1,5" is 1.5 where the
-// comma is the decimal separator). Raises EDatabaseError for digits with separators the
+// comma is the decimal separator). Raises EDatabaseError for a value that no reading
+// makes a date or time of its column ("31.02.2026"), and for digits with separators the
 // locale does not read ("1,000" in en_US): compared as text, they would select rows
 // silently wrong.
 using TShownDateTimeRange = std::function<std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>>(const QString&)>;

@@ -137,6 +137,46 @@ TEST(DBGridFilterRowTest, ANumberIsReadInTheUsersLocale)
   }
 }
 
+// A date or time that neither the column's format nor the server reads is refused:
+// compared as text, "31.02.2026" would select rows by their characters.
+TEST(DBGridFilterRowTest, ADateOrTimeThatNoReadingTakesIsRefused)
+{
+  const TShownDateTimeRange shown = [](const QString& AText) -> std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> {
+    const QDate date = QDate::fromString(AText, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+      return std::nullopt;
+    return std::pair(TFirebirdTimeStamp{date, {}}, TFirebirdTimeStamp{date, {}});
+  };
+  const struct
+  {
+    TFieldType Type;
+    const char* Typed;
+    const char* Message;
+  } cases[] = {
+    {ftDate, "31.02.2026", "'31.02.2026' is not a valid date"},
+    {ftDate, "> 31/02/2026", "'31/02/2026' is not a valid date"},
+    {ftDateTime, "<> 2026-13-01", "'2026-13-01' is not a valid date and time"},
+    {ftTime, "25:00", "'25:00' is not a valid time"},
+    {ftDate, "tomorrow-ish", "'tomorrow-ish' is not a valid date"},
+  };
+  for (const auto& c : cases)
+  {
+    try
+    {
+      FilterRowCondition(QStringLiteral("D"), c.Type, QLatin1String(c.Typed), shown);
+      ADD_FAILURE() << c.Typed;
+    }
+    catch (const EDatabaseError& e)
+    {
+      EXPECT_EQ(e.Message(), QLatin1String(c.Message));
+    }
+  }
+  // What the server reads stays its reading.
+  EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("28.02.2026"), shown), QStringLiteral("\"D\" = '28.02.2026'"));
+  EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("today"), shown), QStringLiteral("\"D\" = 'today'"));
+  EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("28/02/2026"), shown), QStringLiteral("\"D\" = '2026-02-28'"));
+}
+
 TEST(DBGridSelectionTest, RowsAreBitsByBookmarkAndOneKindIsChosenAtATime)
 {
   TDBGridSelection selection;

@@ -1368,6 +1368,23 @@ TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
   }
 }
 
+// A date in the filter row that no reading makes a date is told, not compared as text;
+// the rows filtered before stay.
+TEST_F(DataPageTest, AFilterRowDateNoReadingTakesIsToldAndTheRowsStay)
+{
+  TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
+  auto& grid = *page.DBGridData;
+  const TDBGridColumn& date = *grid.Columns().FindColumn(QStringLiteral("D"));
+  grid.SetColumnFilterText(date, QStringLiteral("> 31.12.1999"));
+  ASSERT_EQ(ShownIds(page), QList<int>({1, 4}));
+  TMessageCapture boxes;
+  grid.SetColumnFilterText(date, QStringLiteral("< 31.02.2026"));
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("'31.02.2026' is not a valid date"));
+  EXPECT_EQ(grid.ColumnFilterText(date), QStringLiteral("> 31.12.1999"));
+  EXPECT_EQ(ShownIds(page), QList<int>({1, 4}));
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2 of 5"));
+}
+
 // The SQL file of a table's rows runs back into the emptied table, whatever columns the
 // table computes or the page shows beside its own, and with rows chosen.
 TEST_F(DataPageTest, TheSQLExportOfATableRunsBackIntoIt)

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,20 +86,26 @@ QString DateTimeLiteral(TFieldType AType, const TFirebirdTimeStamp& AValue)
   return FilterRowQuotedText(AType == ftTime ? AValue.Time.ToString() : AValue.ToString());
 }
 
-// The comparison with every value from AFirst to ALast, as the column shows them alike.
-QString RangeComparison(const QString& AName, const QString& AOperator, TFieldType AType, const TFirebirdTimeStamp& AFirst,
-                        const TFirebirdTimeStamp& ALast)
+// A bound of the values a FLOAT or DOUBLE PRECISION shows alike: sixteen digits lie
+// between them and the next ones. The server reads no digit below 1e-307.
+QString FloatLiteral(double AValue)
 {
-  const QString first = DateTimeLiteral(AType, AFirst);
-  const QString last = DateTimeLiteral(AType, ALast);
-  if (first == last)
-    return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + first;
+  const int magnitude = AValue == 0 ? 0 : int(std::floor(std::log10(std::abs(AValue))));
+  return QString::number(AValue, 'g', std::clamp(magnitude + 308, 1, 16));
+}
+
+// The comparison with every value from the literal AFirst to ALast, as the column shows
+// them alike.
+QString RangeComparison(const QString& AName, const QString& AOperator, const QString& AFirst, const QString& ALast)
+{
+  if (AFirst == ALast)
+    return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + AFirst;
   if (AOperator == QLatin1String("="))
-    return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(AName, first, last);
+    return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(AName, AFirst, ALast);
   if (AOperator == QLatin1String("<>") || AOperator == QLatin1String("!="))
-    return QStringLiteral("(%1 < %2 OR %1 > %3)").arg(AName, first, last);
+    return QStringLiteral("(%1 < %2 OR %1 > %3)").arg(AName, AFirst, ALast);
   const bool fromFirst = AOperator == QLatin1String("<") || AOperator == QLatin1String(">=");
-  return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + (fromFirst ? first : last);
+  return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + (fromFirst ? AFirst : ALast);
 }
 
 // A date or time the server would not read stays out: compared as text, it would select
@@ -111,21 +119,25 @@ void CheckDateTimeLiteral(TFieldType AType, const QString& AValue)
 }
 
 QString FilterRowComparison(const QString& AName, const QString& AOperator, TFieldType AType, const QString& AValue,
-                           const TShownDateTimeRange& AShown)
+                           const TShownDateTimeRange& AShown, const TShownNumberRange& AShownNumber)
 {
   if (IsDateTimeType(AType))
   {
     if (AShown)
       if (const auto range = AShown(AValue))
-        return RangeComparison(AName, AOperator, AType, range->first, range->second);
+        return RangeComparison(AName, AOperator, DateTimeLiteral(AType, range->first), DateTimeLiteral(AType, range->second));
     CheckDateTimeLiteral(AType, AValue);
   }
+  if (AType == ftFloat && AShownNumber)
+    if (const auto range = AShownNumber(AValue))
+      return RangeComparison(AName, AOperator, FloatLiteral(range->first), FloatLiteral(range->second));
   return AName + QLatin1Char(' ') + AOperator + QLatin1Char(' ') + ValueLiteral(AType, AValue);
 }
 
 } // namespace
 
-QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped, const TShownDateTimeRange& AShown)
+QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, const QString& ATyped, const TShownDateTimeRange& AShown,
+                           const TShownNumberRange& AShownNumber)
 {
   const QString typed = ATyped.trimmed();
   if (typed.isEmpty())
@@ -137,10 +149,10 @@ QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, con
       const QString value = typed.mid(qsizetype(qstrlen(op))).trimmed();
       if (value.isEmpty())
         return QString();
-      return FilterRowComparison(name, QLatin1String(op), AFieldType, value, AShown);
+      return FilterRowComparison(name, QLatin1String(op), AFieldType, value, AShown, AShownNumber);
     }
   if (!IsTextType(AFieldType))
-    return FilterRowComparison(name, QStringLiteral("="), AFieldType, typed, AShown);
+    return FilterRowComparison(name, QStringLiteral("="), AFieldType, typed, AShown, AShownNumber);
   if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('%')))
     return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QString(typed).replace(QLatin1Char('*'), QLatin1Char('%')));
   return name + QLatin1String(" LIKE ") + FilterRowQuotedText(QLatin1Char('%') + typed + QLatin1Char('%'));

@@ -1072,8 +1072,9 @@ void TDBGrid::UnhookSearch()
 QString TDBGrid::ColumnFilterCondition(const TDBGridColumn& AColumn, const QString& AText) const
 {
   const TField* field = AColumn.Field();
-  return FilterRowCondition(AColumn.FieldName(), field->DataType(), AText,
-                            [field](const QString& AShown) { return field->ShownDateTimeRange(AShown); });
+  return FilterRowCondition(
+    AColumn.FieldName(), field->DataType(), AText, [field](const QString& AShown) { return field->ShownDateTimeRange(AShown); },
+    [field](const QString& AShown) { return field->ShownNumberRange(AShown); });
 }
 
 void TDBGrid::UpdateDataSetFilter()

@@ -350,6 +350,32 @@ std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> TField::ShownDa
   return std::pair(first, TFirebirdTimeStamp{date.addDays(units / UnitsPerDay), TFirebirdTime{quint32(units % UnitsPerDay)}});
 }
 
+std::optional<std::pair<double, double>> TField::ShownNumberRange(const QString& AText) const
+{
+  if (FDef.DataType != ftFloat)
+    return std::nullopt;
+  bool ok = false;
+  const double value = TypedNumberText(AText).value_or(QString()).toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    return std::nullopt;
+  if (FDef.Precision == SinglePrecision)
+  {
+    const float single = float(value);
+    if (!std::isfinite(single))
+      return std::nullopt;
+    const double below = std::nextafter(single, -std::numeric_limits<float>::infinity());
+    const double above = std::nextafter(single, std::numeric_limits<float>::infinity());
+    // Past the largest FLOAT, as far as halfway to the one before it.
+    return std::pair(std::isfinite(below) ? (single + below) / 2 : single - (above - single) / 2,
+                     std::isfinite(above) ? (single + above) / 2 : single + (single - below) / 2);
+  }
+  if (value == 0)
+    return std::pair(0.0, 0.0);
+  // Half a unit of the fifteenth significant digit.
+  const double half = 0.5 * std::pow(10.0, std::floor(std::log10(std::abs(value))) - 14);
+  return std::pair(value - half, value + half);
+}
+
 QString TField::Text() const
 {
   QString text = AsString();

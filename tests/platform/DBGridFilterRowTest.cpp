@@ -177,6 +177,40 @@ TEST(DBGridFilterRowTest, ADateOrTimeThatNoReadingTakesIsRefused)
   EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("28/02/2026"), shown), QStringLiteral("\"D\" = '2026-02-28'"));
 }
 
+// A floating point number typed as the column shows it stands for the values between
+// the bounds AShownNumber gives; the data set's filter reads the bounds' exponents.
+TEST(DBGridFilterRowTest, AShownFloatStandsForTheValuesBetweenItsBounds)
+{
+  const TShownNumberRange shown = [](const QString& AText) -> std::optional<std::pair<double, double>> {
+    if (AText == QLatin1String("3e+38"))
+      return std::pair(2.9999999e38, 3.0000001e38);
+    if (AText == QLatin1String("1e-300"))
+      return std::pair(0.999999999999999e-300, 1.000000000000001e-300);
+    return std::nullopt;
+  };
+  const struct
+  {
+    const char* Typed;
+    const char* Condition;
+    double Value;
+    bool Accepted;
+  } cases[] = {
+    {"3e+38", "(\"F\" >= 2.9999999e+38 AND \"F\" <= 3.0000001e+38)", double(3e38f), true},
+    {"< 3e+38", "\"F\" < 2.9999999e+38", double(3e38f), false},
+    {"> 3e+38", "\"F\" > 3.0000001e+38", 3.1e38, true},
+    // Where the server reads too few digits for the bounds, the value itself.
+    {"1e-300", "\"F\" = 1e-300", 1e-300, true},
+    {"2.5", "\"F\" = 2.5", 2.5, true},
+  };
+  for (const auto& c : cases)
+  {
+    const QString condition = FilterRowCondition(QStringLiteral("F"), ftFloat, QLatin1String(c.Typed), {}, shown);
+    EXPECT_EQ(condition, QLatin1String(c.Condition)) << c.Typed;
+    const TFilterExpression expression(condition, [](const QString&) { return 0; });
+    EXPECT_EQ(expression.Evaluate([&](int) { return QVariant(c.Value); }, false), c.Accepted) << c.Typed;
+  }
+}
+
 TEST(DBGridSelectionTest, RowsAreBitsByBookmarkAndOneKindIsChosenAtATime)
 {
   TDBGridSelection selection;

@@ -15,7 +15,8 @@ std::optional<QString> TypedNumberText(const QString& AText)
       return std::nullopt;
     text.replace(decimal, QLatin1String("."));
   }
-  if (text.count(QLatin1Char('.')) > 1 || text.contains(QLatin1Char(',')) || (!group.isEmpty() && group != QLatin1String(".") && text.contains(group)))
+  const bool grouped = !group.isEmpty() && group != QLatin1String(".") && text.contains(group);
+  if (grouped || text.contains(QLatin1Char(',')) || text.count(QLatin1Char('.')) > 1)
     return std::nullopt;
   return text;
 }

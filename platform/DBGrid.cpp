@@ -963,12 +963,15 @@ QString TDBGrid::ColumnFilterText(const TDBGridColumn& AColumn) const
 
 void TDBGrid::SetColumnFilterText(const TDBGridColumn& AColumn, const QString& AText)
 {
-  if (AText.trimmed().isEmpty())
-    FFilterTexts.remove(AColumn.FieldName());
-  else
-    FFilterTexts.insert(AColumn.FieldName(), AText.trimmed());
-  FTitle->viewport()->update();
-  RunAction([this] { UpdateDataSetFilter(); });
+  RunAction([&] {
+    ColumnFilterCondition(AColumn, AText);
+    if (AText.trimmed().isEmpty())
+      FFilterTexts.remove(AColumn.FieldName());
+    else
+      FFilterTexts.insert(AColumn.FieldName(), AText.trimmed());
+    FTitle->viewport()->update();
+    UpdateDataSetFilter();
+  });
 }
 
 void TDBGrid::FilterValuesMenu(int AColumn, const QPoint& AGlobalPos)
@@ -1066,6 +1069,14 @@ void TDBGrid::UnhookSearch()
   FSearchHooked = false;
 }
 
+QString TDBGrid::ColumnFilterCondition(const TDBGridColumn& AColumn, const QString& AText) const
+{
+  const TField* field = AColumn.Field();
+  return FilterRowCondition(
+    AColumn.FieldName(), field->DataType(), AText, [field](const QString& AShown) { return field->ShownDateTimeRange(AShown); },
+    [field](const QString& AShown) { return field->ShownNumberRange(AShown); });
+}
+
 void TDBGrid::UpdateDataSetFilter()
 {
   TDataSet* dataSet = DataSet();
@@ -1074,9 +1085,7 @@ void TDBGrid::UpdateDataSetFilter()
   QStringList conditions;
   for (const auto& column : FColumns)
   {
-    const TField* field = column->Field();
-    const QString condition = FilterRowCondition(column->FieldName(), field->DataType(), ColumnFilterText(*column),
-                                                 [field](const QString& AText) { return field->ShownDateTimeRange(AText); });
+    const QString condition = ColumnFilterCondition(*column, ColumnFilterText(*column));
     if (!condition.isEmpty())
       conditions.append(condition);
   }

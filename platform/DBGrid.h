@@ -152,6 +152,7 @@ public:
   bool FilterRowVisible() const noexcept { return FFilterRowVisible; }
   void SetFilterRowVisible(bool AValue);
   QString ColumnFilterText(const TDBGridColumn& AColumn) const;
+  // A text that makes no condition is told and left out: the column keeps its text.
   void SetColumnFilterText(const TDBGridColumn& AColumn, const QString& AText);
 
   // Made on first use: most grids never show theirs.
@@ -276,6 +277,7 @@ private:
   QWidget* CreateInplaceEditor(QWidget* AParent, int AColumn);
   void ToggleRowByUser(int ARow);
   // Filtering.
+  QString ColumnFilterCondition(const TDBGridColumn& AColumn, const QString& AText) const;
   void UpdateDataSetFilter();
   void Refilter(const QString& AFilter, bool AFiltered);
   void CheckFilterOwner();

@@ -5,11 +5,11 @@
 #include "platform/FileError.h"
 #include "platform/Firebird.DateTimeLiterals.h"
 #include "platform/Firebird.Values.h"
+#include "platform/TypedNumber.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 #include <QTime>
 
@@ -35,15 +35,12 @@ bool HoldsTextOrBytes(TFieldType AType)
   }
 }
 
-// A NUMERIC as typed in the user's locale: its decimal comma is a point; the point is
-// read in every locale.
-QString DecimalText(const QString& AText)
+// A number typed in the user's locale, with a point before its decimals.
+QString TypedNumber(const QString& AText, const char* AKind)
 {
-  const QString decimalPoint = QLocale().decimalPoint();
-  QString text = AText.trimmed();
-  if (decimalPoint != QLatin1String("."))
-    text.replace(decimalPoint, QLatin1String("."));
-  return text;
+  if (const std::optional<QString> text = TypedNumberText(AText))
+    return *text;
+  throw EDatabaseError(TypedNumberSeparatorMessage(AText, QLatin1String(AKind)));
 }
 
 QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
@@ -100,7 +97,7 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   {
     bool ok = false;
     const double value = isDecimal ? AValue.value<TDecimal>().ToDouble()
-                                   : (isText ? AValue.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : AValue.toDouble(&ok));
+                                   : (isText ? TypedNumber(AValue.toString(), "floating point value").toDouble(&ok) : AValue.toDouble(&ok));
     // The server refuses NaN and infinity as text, but would store them as a double.
     if ((!ok && !isDecimal) || (isText && !std::isfinite(value)))
       throw invalid("floating point value");
@@ -114,17 +111,20 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   }
   case ftBCD:
   case ftFMTBcd:
+  {
+    const bool isDouble = AValue.typeId() == QMetaType::Double;
+    const QString typed = isDecimal || isDouble ? QString() : TypedNumber(AValue.toString(), "BCD value");
     try
     {
       const TDecimal value = isDecimal ? AValue.value<TDecimal>()
-                                       : TDecimal::FromString(AValue.typeId() == QMetaType::Double ? QString::number(AValue.toDouble(), 'f', ADef.Scale)
-                                                                                                   : DecimalText(AValue.toString()));
+                                       : TDecimal::FromString(isDouble ? QString::number(AValue.toDouble(), 'f', ADef.Scale) : typed);
       return QVariant::fromValue(value.Rescaled(ADef.Scale));
     }
     catch (const Exception&)
     {
       throw invalid("BCD value");
     }
+  }
   case ftDate:
   case ftTime:
   case ftDateTime:
@@ -348,6 +348,32 @@ std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> TField::ShownDa
   constexpr qint64 UnitsPerDay = qint64(ISC_TIME_SECONDS_PRECISION) * 86400;
   const qint64 units = qint64(first.Time.Units) + shown->SpanMsecs * (ISC_TIME_SECONDS_PRECISION / 1000) - 1;
   return std::pair(first, TFirebirdTimeStamp{date.addDays(units / UnitsPerDay), TFirebirdTime{quint32(units % UnitsPerDay)}});
+}
+
+std::optional<std::pair<double, double>> TField::ShownNumberRange(const QString& AText) const
+{
+  if (FDef.DataType != ftFloat)
+    return std::nullopt;
+  bool ok = false;
+  const double value = TypedNumberText(AText).value_or(QString()).toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    return std::nullopt;
+  if (FDef.Precision == SinglePrecision)
+  {
+    const float single = float(value);
+    if (!std::isfinite(single))
+      return std::nullopt;
+    const double below = std::nextafter(single, -std::numeric_limits<float>::infinity());
+    const double above = std::nextafter(single, std::numeric_limits<float>::infinity());
+    // Past the largest FLOAT, as far as halfway to the one before it.
+    return std::pair(std::isfinite(below) ? (single + below) / 2 : single - (above - single) / 2,
+                     std::isfinite(above) ? (single + above) / 2 : single + (single - below) / 2);
+  }
+  if (value == 0)
+    return std::pair(0.0, 0.0);
+  // Half a unit of the fifteenth significant digit.
+  const double half = 0.5 * std::pow(10.0, std::floor(std::log10(std::abs(value))) - 14);
+  return std::pair(value - half, value + half);
 }
 
 QString TField::Text() const

@@ -90,6 +90,10 @@ public:
   // the minute. None for a text it does not show that way, for a field shown in its
   // standard text and for a field of another type than date and time.
   std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> ShownDateTimeRange(const QString& AText) const;
+  // The bounds of the floating point values shown as the number AText, halfway to the
+  // values shown otherwise: a FLOAT shows its shortest text, a DOUBLE PRECISION fifteen
+  // digits. None for a text that is no number and for a field of another type.
+  std::optional<std::pair<double, double>> ShownNumberRange(const QString& AText) const;
 
   std::function<void(TField& ASender, QString& AText, bool ADisplayText)> OnGetText;
   std::function<void(TField& ASender)> OnChange;

@@ -369,6 +369,15 @@ private:
       FToken.Kind = TToken::tkNumber;
       while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == QLatin1Char('.')))
         FToken.Text += FText[FPos++];
+      // An exponent, as the bounds of floating point values are written: 3.4e+38.
+      static const QRegularExpression exponent(QStringLiteral("[eE][+-]?[0-9]+"));
+      const QRegularExpressionMatch match = exponent.match(FText, FPos, QRegularExpression::NormalMatch,
+                                                           QRegularExpression::AnchorAtOffsetMatchOption);
+      if (match.hasMatch())
+      {
+        FToken.Text += match.captured();
+        FPos += match.capturedLength();
+      }
     }
     else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$'))
     {

@@ -627,6 +627,8 @@ QString TDatabaseFrame::GetObjectsSQL(bool AFB3Parts) const
   QString sql = holder.GetStringByName(QStringLiteral("DBObjectsSQL"));
   if (AFB3Parts)
   {
+    sql = ReplaceFirst(sql, QStringLiteral("/*STANDALONEPROCEDURES*/"),
+                       holder.GetStringByName(QStringLiteral("DBObjectsSQLStandaloneProcedures")));
     sql = ReplaceFirst(sql, QStringLiteral("/*FUNCTIONS*/"), holder.GetStringByName(QStringLiteral("DBObjectsSQLFunctions")));
     sql = ReplaceFirst(sql, QStringLiteral("/*PACKAGES*/"), holder.GetStringByName(QStringLiteral("DBObjectsSQLPackages")));
   }

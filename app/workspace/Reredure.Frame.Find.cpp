@@ -37,6 +37,7 @@
 namespace {
 
 const char ResultOrder[] = "POS;DATA;NAME";
+const char StandaloneProceduresMarker[] = "/*STANDALONEPROCEDURES*/";
 const char FunctionsMarker[] = "/*FUNCTIONS*/";
 const char PackagesMarker[] = "/*PACKAGES*/";
 // The kind codes run from 0 to 18.
@@ -221,6 +222,8 @@ QString TFindFrame::GetSearchSQL(bool AFB3Parts) const
   QString sql = MultiStringHolder->GetStringByName(QStringLiteral("FindSQL"));
   if (!AFB3Parts)
     return sql;
+  sql = ReplaceFirstMarker(sql, QLatin1String(StandaloneProceduresMarker),
+                           MultiStringHolder->GetStringByName(QStringLiteral("DBObjectsSQLStandaloneProcedures")));
   sql = ReplaceFirstMarker(sql, QLatin1String(FunctionsMarker),
                            MultiStringHolder->GetStringByName(QStringLiteral("DBObjectsSQLFunctions")));
   return ReplaceFirstMarker(sql, QLatin1String(PackagesMarker),

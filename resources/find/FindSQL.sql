@@ -31,6 +31,7 @@ UNION
 SELECT 6, 'Procedures', CAST(TRIM(p.rdb$procedure_name) AS VARCHAR(250)), p.rdb$procedure_name
   FROM rdb$procedures p
  WHERE COALESCE(p.rdb$system_flag, 0) = 0
+/*STANDALONEPROCEDURES*/
    AND UPPER(p.rdb$procedure_name) LIKE '%' || UPPER(CAST(:searchstring AS VARCHAR(8191) CHARACTER SET UTF8)) || '%'
 UNION
 SELECT 7, 'Procedure Source', CAST(SUBSTRING('PROCEDURE ' || TRIM(p.rdb$procedure_name) || ' ... AS ' || REPLACE(REPLACE(REPLACE(p.rdb$procedure_source, ASCII_CHAR(13) || ASCII_CHAR(10), ' '), ASCII_CHAR(10), ' '), ASCII_CHAR(13), ' ') FROM 1 FOR 250) AS VARCHAR(250)), p.rdb$procedure_name

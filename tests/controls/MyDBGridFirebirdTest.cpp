@@ -40,6 +40,8 @@ TEST_F(MyDBGridFirebirdTest, SelectAllFetchesEveryRow)
 
 TEST_F(MyDBGridFirebirdTest, TheFilterRowsTextIsAWhereClauseTheServerAgreesWith)
 {
+  // Where the comma is the decimal separator.
+  const TLocaleScope locale(QStringLiteral("de_DE"));
   FetchAllThroughTheView();
   const auto column = [&](const char* AName) -> const TDBGridColumn& { return *FGrid->Columns().FindColumn(QLatin1String(AName)); };
   struct TCase
@@ -77,8 +79,29 @@ TEST_F(MyDBGridFirebirdTest, TheFilterRowsTextIsAWhereClauseTheServerAgreesWith)
   EXPECT_EQ(FQuery->RecordCount(), 250);
 }
 
-TEST_F(MyDBGridFirebirdTest, AFloatCellPostsTheNumberTypedWithAComma)
+// A filter value that makes no condition is told, and the rows and the column's filter
+// text stay as they were.
+TEST_F(MyDBGridFirebirdTest, AFilterNumberWithAGroupSeparatorIsToldAndLeavesTheRowsAsTheyWere)
 {
+  const TLocaleScope locale(QStringLiteral("en_US"));
+  FetchAllThroughTheView();
+  const TDBGridColumn& price = *FGrid->Columns().FindColumn(QStringLiteral("PRICE"));
+  FGrid->SetColumnFilterText(price, QStringLiteral("< 2.5"));
+  ASSERT_EQ(FQuery->RecordCount(), 9);
+  TMessageCapture boxes;
+  FGrid->SetColumnFilterText(price, QStringLiteral("< 2,5"));
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("'2,5' is not a valid number: the decimals follow \".\", and thousands are not separated"));
+  EXPECT_EQ(FGrid->ColumnFilterText(price), QStringLiteral("< 2.5"));
+  EXPECT_EQ(FQuery->RecordCount(), 9);
+  // The other columns still filter.
+  FGrid->SetColumnFilterText(*FGrid->Columns().FindColumn(QStringLiteral("ID")), QStringLiteral("< 5"));
+  EXPECT_EQ(FQuery->RecordCount(), 4);
+  EXPECT_EQ(boxes.Messages().size(), 1U);
+}
+
+TEST_F(MyDBGridFirebirdTest, AFloatCellPostsTheNumberTypedWithTheLocalesDecimalComma)
+{
+  const TLocaleScope locale(QStringLiteral("de_DE"));
   FGrid->show();
   FQuery->Locate(QStringLiteral("ID"), 7);
   FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QStringLiteral("PRICE"))->Index());
@@ -91,6 +114,51 @@ TEST_F(MyDBGridFirebirdTest, AFloatCellPostsTheNumberTypedWithAComma)
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
   EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select price from t where id = 7")).toDouble(), 3.25);
+}
+
+// A separator the locale does not read as a decimal mark leaves the value as it was,
+// with the error told: "1,000" in en_US is no 1.
+TEST_F(MyDBGridFirebirdTest, AFloatCellRefusesASeparatorTheLocaleDoesNotReadAsDecimals)
+{
+  FGrid->show();
+  const struct
+  {
+    const char* Locale;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+    {"en_US", "2.5", "2.5"},
+    {"en_US", "1,000", nullptr},
+    {"en_US", "1,5", nullptr},
+    {"C", "3,25", nullptr},
+    {"de_DE", "7,5", "7.5"},
+    {"de_DE", "1.234,5", nullptr},
+    {"en_US", "1e3", "1000"},
+  };
+  QString stored;
+  for (const auto& c : cases)
+  {
+    const TLocaleScope locale(QLatin1String(c.Locale));
+    TMessageCapture boxes;
+    FQuery->Locate(QStringLiteral("ID"), 7);
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QStringLiteral("PRICE"))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    editor->clear();
+    editor->insert(QLatin1String(c.Typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    if (FQuery->Modified())
+      FQuery->Cancel();
+    if (c.Stored)
+      stored = QLatin1String(c.Stored);
+    EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select price from t where id = 7")).toDouble(), stored.toDouble())
+      << c.Locale << " " << c.Typed;
+    ASSERT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << c.Locale << " " << c.Typed;
+    if (!c.Stored)
+      EXPECT_TRUE(boxes.OnlyText().contains(QLatin1String("thousands are not separated"))) << boxes.OnlyText().toStdString();
+  }
 }
 
 TEST_F(MyDBGridFirebirdTest, ANumericCellPostsTheNumberTypedWithTheLocalesDecimalComma)

@@ -1,6 +1,7 @@
 #include "tests/controls/MyDBGridFixture.h"
 
 #include "platform/DataSet.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -122,6 +123,8 @@ TEST_F(MyDBGridKeysTest, CtrlFIsSwallowedAndTypingStartsTheSearchInARowSelectGri
 
 TEST_F(MyDBGridKeysTest, AFloatCellTakesOnlyANumberTypedOrPasted)
 {
+  // Where the comma is the decimal separator.
+  const TLocaleScope locale(QStringLiteral("de_DE"));
   QLineEdit* editor = EditCell("PRICE");
   ASSERT_TRUE(editor);
   Type(*editor, QStringLiteral("1,5, x-"));

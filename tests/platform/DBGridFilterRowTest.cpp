@@ -1,6 +1,7 @@
 #include "platform/DBGrid.FilterRow.h"
 #include "platform/DBGrid.Selection.h"
 #include "platform/DataSetFilter.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ const TConditionCase ConditionCases[] = {
   {"ID", ftInteger, "+7", "\"ID\" = 7", 7, true},
   {"ID", ftInteger, "1 OR 1=1", "\"ID\" = '1 OR 1=1'", 1, false},
   {"ID", ftInteger, "=", "", {}, true},
-  {"PRICE", ftBCD, "1,5", "\"PRICE\" = 1.5", 1.5, true},
+  {"PRICE", ftBCD, "1.5", "\"PRICE\" = 1.5", 1.5, true},
   {"PRICE", ftFloat, "< 2.25", "\"PRICE\" < 2.25", 2.0, true},
   {"PRICE", ftFloat, "1e3", "\"PRICE\" = '1e3'", 1000.0, true},
   {"DONE", ftBoolean, "true", "\"DONE\" = TRUE", true, true},
@@ -101,6 +102,113 @@ TEST(DBGridFilterRowTest, AShownValueStandsForTheSpanOfValuesShownAlike)
   };
   for (const auto& c : cases)
     EXPECT_EQ(FilterRowCondition(QStringLiteral("T"), c.Type, QLatin1String(c.Typed), shown), QLatin1String(c.Condition)) << c.Typed;
+}
+
+// A number is read as the user's locale writes it; digits with a separator the locale
+// does not read so are refused, not compared as text: "1,000" in en_US selects no 1.
+TEST(DBGridFilterRowTest, ANumberIsReadInTheUsersLocale)
+{
+  const struct
+  {
+    const char* Locale;
+    TFieldType Type;
+    const char* Typed;
+    const char* Condition;
+  } cases[] = {
+    {"de_DE", ftBCD, "1,5", "\"N\" = 1.5"},
+    {"de_DE", ftFloat, "< -2,25", "\"N\" < -2.25"},
+    {"de_DE", ftFloat, "2.25", "\"N\" = 2.25"},
+    {"en_US", ftFloat, ">= 2.5", "\"N\" >= 2.5"},
+    {"en_US", ftInteger, "1 OR 1=1", "\"N\" = '1 OR 1=1'"},
+    {"en_US", ftFloat, "1,000", nullptr},
+    {"en_US", ftBCD, "< 1,5", nullptr},
+    {"C", ftInteger, "1,5", nullptr},
+    {"de_DE", ftBCD, "1.234,5", nullptr},
+    {"fr_FR", ftFloat, "1\u202f000", nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    const TLocaleScope locale(QLatin1String(c.Locale));
+    const QString typed = QString::fromUtf8(c.Typed);
+    if (c.Condition)
+      EXPECT_EQ(FilterRowCondition(QStringLiteral("N"), c.Type, typed), QLatin1String(c.Condition)) << c.Locale << " " << c.Typed;
+    else
+      EXPECT_THROW(FilterRowCondition(QStringLiteral("N"), c.Type, typed), EDatabaseError) << c.Locale << " " << c.Typed;
+  }
+}
+
+// A date or time that neither the column's format nor the server reads is refused:
+// compared as text, "31.02.2026" would select rows by their characters.
+TEST(DBGridFilterRowTest, ADateOrTimeThatNoReadingTakesIsRefused)
+{
+  const TShownDateTimeRange shown = [](const QString& AText) -> std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> {
+    const QDate date = QDate::fromString(AText, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+      return std::nullopt;
+    return std::pair(TFirebirdTimeStamp{date, {}}, TFirebirdTimeStamp{date, {}});
+  };
+  const struct
+  {
+    TFieldType Type;
+    const char* Typed;
+    const char* Message;
+  } cases[] = {
+    {ftDate, "31.02.2026", "'31.02.2026' is not a valid date"},
+    {ftDate, "> 31/02/2026", "'31/02/2026' is not a valid date"},
+    {ftDateTime, "<> 2026-13-01", "'2026-13-01' is not a valid date and time"},
+    {ftTime, "25:00", "'25:00' is not a valid time"},
+    {ftDate, "tomorrow-ish", "'tomorrow-ish' is not a valid date"},
+  };
+  for (const auto& c : cases)
+  {
+    try
+    {
+      FilterRowCondition(QStringLiteral("D"), c.Type, QLatin1String(c.Typed), shown);
+      ADD_FAILURE() << c.Typed;
+    }
+    catch (const EDatabaseError& e)
+    {
+      EXPECT_EQ(e.Message(), QLatin1String(c.Message));
+    }
+  }
+  // What the server reads stays its reading.
+  EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("28.02.2026"), shown), QStringLiteral("\"D\" = '28.02.2026'"));
+  EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("today"), shown), QStringLiteral("\"D\" = 'today'"));
+  EXPECT_EQ(FilterRowCondition(QStringLiteral("D"), ftDate, QStringLiteral("28/02/2026"), shown), QStringLiteral("\"D\" = '2026-02-28'"));
+}
+
+// A floating point number typed as the column shows it stands for the values between
+// the bounds AShownNumber gives; the data set's filter reads the bounds' exponents.
+TEST(DBGridFilterRowTest, AShownFloatStandsForTheValuesBetweenItsBounds)
+{
+  const TShownNumberRange shown = [](const QString& AText) -> std::optional<std::pair<double, double>> {
+    if (AText == QLatin1String("3e+38"))
+      return std::pair(2.9999999e38, 3.0000001e38);
+    if (AText == QLatin1String("1e-300"))
+      return std::pair(0.999999999999999e-300, 1.000000000000001e-300);
+    return std::nullopt;
+  };
+  const struct
+  {
+    const char* Typed;
+    const char* Condition;
+    double Value;
+    bool Accepted;
+  } cases[] = {
+    {"3e+38", "(\"F\" >= 2.9999999e+38 AND \"F\" <= 3.0000001e+38)", double(3e38f), true},
+    {"< 3e+38", "\"F\" < 2.9999999e+38", double(3e38f), false},
+    {"> 3e+38", "\"F\" > 3.0000001e+38", 3.1e38, true},
+    // Where the server reads too few digits for the bounds, the value itself.
+    {"1e-300", "\"F\" = 1e-300", 1e-300, true},
+    {"2.5", "\"F\" = 2.5", 2.5, true},
+  };
+  for (const auto& c : cases)
+  {
+    const QString condition = FilterRowCondition(QStringLiteral("F"), ftFloat, QLatin1String(c.Typed), {}, shown);
+    EXPECT_EQ(condition, QLatin1String(c.Condition)) << c.Typed;
+    const TFilterExpression expression(condition, [](const QString&) { return 0; });
+    EXPECT_EQ(expression.Evaluate([&](int) { return QVariant(c.Value); }, false), c.Accepted) << c.Typed;
+  }
 }
 
 TEST(DBGridSelectionTest, RowsAreBitsByBookmarkAndOneKindIsChosenAtATime)

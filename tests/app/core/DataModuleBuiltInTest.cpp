@@ -121,7 +121,8 @@ TEST_F(DataModuleBuiltIn, HoldersCarryTheBuiltInTextsInPlainASCII)
   };
   const THolderCase cases[] = {
     {Module.MultiStringHolder,
-     {"DBObjectsSQL", "DBObjectsSQLFunctions", "DBObjectsSQLPackages", "DBSystemObjectsSQL"}},
+     {"DBObjectsSQL", "DBObjectsSQLFunctions", "DBObjectsSQLPackages", "DBObjectsSQLStandaloneProcedures",
+      "DBSystemObjectsSQL"}},
     {Module.MultiStringHolderHighlighter, {"JSON", "Result", "SQL", "Text", "XML"}},
   };
   for (const THolderCase& holderCase : cases)

@@ -5,6 +5,7 @@
 #include "tests/platform/FirebirdTestConnection.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -28,8 +29,10 @@ const char* const ObjectsDDL[] = {
   "create role r_reader",
   "create procedure p_list returns (x integer) as begin x = 1; suspend; end",
   "create function f_double (x integer) returns integer as begin return x * 2; end",
-  "create package pk_tools as begin function twice (x integer) returns integer; end",
-  "create package body pk_tools as begin function twice (x integer) returns integer as begin return x * 2; end end",
+  "create package pk_tools as begin function twice (x integer) returns integer; "
+  "procedure p_list returns (x integer); procedure helper; end",
+  "create package body pk_tools as begin function twice (x integer) returns integer as begin return x * 2; end "
+  "procedure p_list returns (x integer) as begin x = 2; suspend; end procedure helper as begin end end",
   "create trigger t_customers for customers before insert as begin end",
   "create collation unicode_nocase_x for utf8 from unicode case insensitive",
   "declare external function u_abs double precision returns double precision by value "
@@ -60,7 +63,8 @@ protected:
   {
     QString text = Text("DBObjectsSQL");
     if (AFirebird3)
-      text.replace(QLatin1String("/*FUNCTIONS*/"), Text("DBObjectsSQLFunctions"))
+      text.replace(QLatin1String("/*STANDALONEPROCEDURES*/"), Text("DBObjectsSQLStandaloneProcedures"))
+        .replace(QLatin1String("/*FUNCTIONS*/"), Text("DBObjectsSQLFunctions"))
         .replace(QLatin1String("/*PACKAGES*/"), Text("DBObjectsSQLPackages"));
     if (ASystemObjects)
       text.replace(QLatin1String("/*SYSTEMOBJECTS*/"), Text("DBSystemObjectsSQL"));
@@ -146,6 +150,22 @@ TEST_F(ObjectListSQL, ListsEveryUserKindWithTheFirebird3Parts)
   // Names of system domains and indices stay out of the user kinds.
   for (const TObjectRow& row : rows)
     EXPECT_FALSE(row.Name.startsWith(QLatin1String("RDB$"))) << row.Name.toStdString();
+}
+
+// A packaged routine is opened through its package: listed among the standalone ones,
+// it would open as the standalone routine of that name, or as nothing.
+TEST_F(ObjectListSQL, PackagedRoutinesAreListedWithTheirPackageOnly)
+{
+  CreateObjects();
+  const std::vector<TObjectRow> rows = Rows(true, false, std::nullopt);
+  EXPECT_EQ(Find(rows, 2, QStringLiteral("HELPER")), nullptr);
+  EXPECT_EQ(Find(rows, 3, QStringLiteral("TWICE")), nullptr);
+  EXPECT_NE(Find(rows, 4, QStringLiteral("PK_TOOLS")), nullptr);
+  // The standalone procedure of a packaged one's name stays, once.
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const TObjectRow& ARow) { return ARow.Pos == 2; }), 1);
+  EXPECT_NE(Find(rows, 2, QStringLiteral("P_LIST")), nullptr);
+  // A server before Firebird 3 knows no packages: its list keeps every procedure.
+  EXPECT_NE(Find(Rows(false, false, std::nullopt), 2, QStringLiteral("P_LIST")), nullptr);
 }
 
 TEST_F(ObjectListSQL, CommentBelongsToTheDescribedTableOrViewOnly)

@@ -1367,6 +1367,57 @@ TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
   }
 }
 
+// A date in the filter row that no reading makes a date is told, not compared as text;
+// the rows filtered before stay.
+TEST_F(DataPageTest, AFilterRowDateNoReadingTakesIsToldAndTheRowsStay)
+{
+  TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
+  auto& grid = *page.DBGridData;
+  const TDBGridColumn& date = *grid.Columns().FindColumn(QStringLiteral("D"));
+  grid.SetColumnFilterText(date, QStringLiteral("> 31.12.1999"));
+  ASSERT_EQ(ShownIds(page), QList<int>({1, 4}));
+  TMessageCapture boxes;
+  grid.SetColumnFilterText(date, QStringLiteral("< 31.02.2026"));
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("'31.02.2026' is not a valid date"));
+  EXPECT_EQ(grid.ColumnFilterText(date), QStringLiteral("> 31.12.1999"));
+  EXPECT_EQ(ShownIds(page), QList<int>({1, 4}));
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2 of 5"));
+}
+
+// A FLOAT or DOUBLE PRECISION value typed into the filter row as the grid shows it stands
+// for the values shown so: the FLOAT nearest -0.1 is a little below -0.1, and 0.1 + 0.2 a
+// little above 0.3. The server agrees with every condition.
+TEST_F(DataPageTest, AFilterRowNumberTypedAsShownSelectsTheRowsShownSo)
+{
+  Execute(QStringLiteral("CREATE TABLE FLOATS (ID INTEGER NOT NULL PRIMARY KEY, F FLOAT, D DOUBLE PRECISION);\n"
+                         "INSERT INTO FLOATS VALUES (1, -0.1, 0.1e0 + 0.2e0);\nINSERT INTO FLOATS VALUES (2, 1.5, 0.3);\n"
+                         "INSERT INTO FLOATS VALUES (3, NULL, NULL);\nINSERT INTO FLOATS VALUES (4, 3e38, 1e-300);\n"
+                         "INSERT INTO FLOATS VALUES (5, -0.2, 2.5);"));
+  TDataPage& page = Open(QStringLiteral("FLOATS")).DataPage();
+  auto& grid = *page.DBGridData;
+  const struct
+  {
+    const char* Field;
+    const char* Typed;
+    QList<int> Ids;
+  } cases[] = {
+    {"F", "-0.1", {1}},       {"F", "< -0.1", {5}},   {"F", "<= -0.1", {1, 5}}, {"F", "> -0.1", {2, 4}},
+    {"F", "<> -0.1", {2, 4, 5}}, {"F", ">= 3e38", {4}}, {"F", "3E+38", {4}},  {"D", "0.3", {1, 2}},
+    {"D", "> 0.3", {5}},      {"D", "1e-300", {4}},   {"D", "< 0.3", {4}},
+  };
+  TMessageCapture boxes;
+  for (const auto& c : cases)
+  {
+    const TDBGridColumn& column = *grid.Columns().FindColumn(QLatin1String(c.Field));
+    grid.SetColumnFilterText(column, QLatin1String(c.Typed));
+    EXPECT_EQ(ShownIds(page), c.Ids) << c.Field << " " << c.Typed;
+    const QString where = page.QueryData().Filter();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM FLOATS WHERE ") + where).toInt(), c.Ids.size()) << where.toStdString();
+    grid.SetColumnFilterText(column, QString());
+  }
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+}
+
 // The SQL file of a table's rows runs back into the emptied table, whatever columns the
 // table computes or the page shows beside its own, and with rows chosen.
 TEST_F(DataPageTest, TheSQLExportOfATableRunsBackIntoIt)

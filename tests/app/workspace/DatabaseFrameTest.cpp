@@ -161,6 +161,17 @@ TEST_F(DatabaseFrameTest, SystemObjectsComeWithTheirOwnImagesAndColoursWhenAsked
   EXPECT_TRUE(band.Text.startsWith(QStringLiteral("System Tables (")));
 }
 
+TEST_F(DatabaseFrameTest, PackagedRoutinesAreNotListedAsStandaloneOnes)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  const QStringList procedures = host.Names(2);
+  EXPECT_TRUE(procedures.contains(QStringLiteral("P_CUSTOMERS")));
+  for (const char* packaged : {"NOTHING", "LATER", "P_IN", "P_OF_CYRILLIC"})
+    EXPECT_FALSE(procedures.contains(QLatin1String(packaged))) << packaged;
+  EXPECT_FALSE(host.Names(3).contains(QStringLiteral("TWICE")));
+  EXPECT_TRUE(host.Names(4).contains(QStringLiteral("PK_TOOLS")));
+}
+
 TEST_F(DatabaseFrameTest, TheObjectListSQLReplacesEachMarkerOnce)
 {
   TStringList& functions = FMainDataModule.MultiStringHolder.GetItemByName(QStringLiteral("DBObjectsSQL"))->Strings();

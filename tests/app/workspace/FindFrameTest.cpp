@@ -216,6 +216,22 @@ TEST_F(FindFrameTest, AServerRefusingTheNewPartsIsAskedAgainWithoutThem)
   EXPECT_TRUE(boxes.Messages().empty());
 }
 
+// A packaged routine is found in its package's source, which opens the package: the
+// workspace lists it nowhere else.
+TEST_F(FindFrameTest, APackagedRoutineIsFoundInItsPackageOnly)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  MakeFind(host);
+  Search(QStringLiteral("LATER"));
+  EXPECT_TRUE(Names(QStringLiteral("Procedures")).isEmpty());
+  EXPECT_EQ(Names(QStringLiteral("Package Header Source")).size(), 1);
+  Search(QStringLiteral("TWICE"));
+  EXPECT_EQ(Names(QStringLiteral("Functions")), QStringList({"PK_TOOLS.TWICE"}));
+  EXPECT_EQ(Names(QStringLiteral("Package Body Source")).size(), 1);
+  Search(QStringLiteral("P_CUSTOMERS"));
+  EXPECT_EQ(Names(QStringLiteral("Procedures")), QStringList({"P_CUSTOMERS"}));
+}
+
 TEST_F(FindFrameTest, AHitOpensItsObjectInTheWorkspace)
 {
   TWorkspaceHost host(*FixtureDatabase);

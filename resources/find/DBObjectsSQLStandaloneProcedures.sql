@@ -1,0 +1,1 @@
+   AND p.rdb$package_name IS NULL /* Not supported < 3.0 */

@@ -27,6 +27,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -140,6 +141,15 @@ QString DecodeLines(const QString& AText)
   return AText.startsWith(LinesPrefix) ? DecodeBase64Text(AText.mid(LinesPrefix.size())) : AText;
 }
 
+// A number the field cannot hold reads as 0, as a text that is no number does: a value
+// edited by hand or damaged must not keep the rest of the file from being read.
+int StoredInteger(const TField& AField, const QString& AText)
+{
+  const int value = IniStrToInt(AText, 0);
+  const int limit = AField.DataType() == ftSmallint ? std::numeric_limits<qint16>::max() : std::numeric_limits<int>::max();
+  return value > limit || value < -limit - 1 ? 0 : value;
+}
+
 // Assigns the stored values of row n to the fields of the current record; a field
 // without a key keeps its value.
 template <std::size_t N>
@@ -173,7 +183,7 @@ void ReadStoredRow(TDataSet& ATable, const TStoredSection& ASection, int ARow, c
           field.Clear();
         break;
       default:
-        field.SetAsInteger(IniStrToInt(*text, 0));
+        field.SetAsInteger(StoredInteger(field, *text));
         break;
     }
   }

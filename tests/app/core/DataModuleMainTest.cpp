@@ -314,6 +314,36 @@ TEST_F(DataModuleMainTest, StoredFormsOfOtherCopiesAndHandEditsAreRead)
   EXPECT_EQ(Current("SQLDIALECT"), QStringLiteral("3"));
 }
 
+TEST_F(DataModuleMainTest, NumbersBeyondWhatTheFieldHoldsReadAsZeroAndTheRestIsRead)
+{
+  const char* dialects[] = {"70000", "-40000", "32768", "99999999999", "3"};
+  QByteArray text = "[Connections]\r\n";
+  for (int row = 1; row <= int(std::size(dialects)); ++row)
+    text += QStringLiteral("GUID%1={%1}\r\nALIAS%1=Profile %1\r\nSQLDIALECT%1=%2\r\n")
+              .arg(row)
+              .arg(QLatin1String(dialects[row - 1]))
+              .toUtf8();
+  text += "Count=5\r\n[Defaults]\r\nINDEX1=3000000000\r\nGROUP1=Far\r\nSQLDIALECT1=65536\r\nCount=1\r\n";
+  const auto expectRead = [this](const char* AHow) {
+    SCOPED_TRACE(AHow);
+    TMemTable& profiles = Store().MemTableConnections;
+    EXPECT_EQ(profiles.State(), dsBrowse);
+    EXPECT_EQ(Profiles(), (QStringList{"Profile 1", "Profile 2", "Profile 3", "Profile 4", "Profile 5"}));
+    EXPECT_EQ(Column(profiles, "SQLDIALECT"), (QStringList{"0", "0", "0", "0", "3"}));
+  };
+
+  const QString exchange = FFolder.Path(QStringLiteral("exchange.ini"));
+  WriteFile(exchange, text);
+  Store().ReadConnections(exchange, true, true);
+  expectRead("imported");
+
+  WriteFile(FFolder.IniFile(), text);
+  ASSERT_NO_THROW(Reload());
+  expectRead("loaded at start");
+  EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), QStringList{"Far"});
+  EXPECT_EQ(Column(Store().MemTableDefaults, "SQLDIALECT"), QStringList{"0"});
+}
+
 TEST_F(DataModuleMainTest, MissingEmptyAndOddCountsReadAsNoRows)
 {
   const QByteArray files[] = {

@@ -22,7 +22,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QHelpEvent>
+#include <QScopeGuard>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
@@ -438,29 +440,55 @@ void TMainDataModule::ReadConnections(const QString& AFilename, bool AAddMissing
 {
   TIniFile ini(AFilename);
   const TStoredSection section(ini, QLatin1String(SectionConnections));
-  MemTableConnections.DisableControls();
+  TMemTable& table = MemTableConnections;
+  table.CheckBrowseMode();
+  table.DisableControls();
+  // A GUID names a profile whether or not a filter of the list shows it: one that a
+  // search hid was added once more. Unsorted, a row is posted without laying out the
+  // others again, and the order is applied once at the end.
+  const bool filtered = table.Filtered();
+  const QString order = table.SortOrder();
+  const auto restore = qScopeGuard([&table, filtered, order] {
+    table.SetSortOrder(order);
+    table.SetFiltered(filtered);
+    table.First();
+    table.EnableControls();
+  });
+  table.SetFiltered(false);
+  table.SetSortOrder(QString());
+  QHash<QString, TBookmark> rows = BookmarksByGUID();
   for (int row = 1; row <= section.RowCount(); ++row)
   {
     const QString* guid = section.Find(StoredKey(*FConnectionFieldGUID, row));
     if (!guid)
       continue;
-    if (MemTableConnections.Locate(QStringLiteral("GUID"), *guid))
+    const QString key = guid->toUpper();
+    if (const auto found = rows.constFind(key); found != rows.cend())
     {
       if (!AUpdateExisting)
         continue;
-      MemTableConnections.Edit();
+      table.GotoBookmark(found.value());
+      table.Edit();
     }
     else
     {
       if (!AAddMissing)
         continue;
-      MemTableConnections.Append();
+      table.Append();
     }
-    ReadStoredRow(MemTableConnections, section, row, ConnectionFields);
-    MemTableConnections.Post();
+    ReadStoredRow(table, section, row, ConnectionFields);
+    table.Post();
+    rows.insert(key, table.GetBookmark());
   }
-  MemTableConnections.First();
-  MemTableConnections.EnableControls();
+}
+
+QHash<QString, TBookmark> TMainDataModule::BookmarksByGUID() const
+{
+  QHash<QString, TBookmark> rows;
+  const int guid = FConnectionFieldGUID->Index();
+  for (int row = 0; row < MemTableConnections.RecordCount(); ++row)
+    rows.insert(MemTableConnections.RecordValue(row, guid).toString().toUpper(), MemTableConnections.RowBookmark(row));
+  return rows;
 }
 
 QUuid TMainDataModule::AddNewConnection()

@@ -13,6 +13,7 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -491,6 +492,33 @@ TEST_F(ImportTest, UpdatesAndAddsByGUIDAsAsked)
     Store().MemTableConnections.Post();
   }
   EXPECT_FALSE(QFile::exists(FFolder.IniFile())) << "importing writes no settings file";
+}
+
+TEST_F(ImportTest, ALongListImportsInAMomentEachProfileOnce)
+{
+  constexpr int Kept = 4000;
+  const auto guid = [](int ARow) { return QStringLiteral("{00000000-0000-4000-8000-%1}").arg(ARow, 12, 10, QLatin1Char('0')); };
+  TMemTable& profiles = Store().MemTableConnections;
+  const QString order = profiles.SortOrder();
+  profiles.SetSortOrder(QString());
+  for (int row = 1; row <= Kept; ++row)
+    AddProfile({{"GUID", guid(row)}, {"GROUP", QStringLiteral("G%1").arg(row % 7)}, {"PROFILE", QStringLiteral("Old %1").arg(row)}});
+  profiles.SetSortOrder(order);
+  // Every profile of the list once more, renamed, and as many new ones.
+  QByteArray text = "[Connections]\r\n";
+  for (int row = 1; row <= 2 * Kept; ++row)
+    text += QStringLiteral("GUID%1=%2\r\nALIAS%1=New %1\r\n").arg(row).arg(guid(row)).toUtf8();
+  text += "Count=" + QByteArray::number(2 * Kept) + "\r\n";
+  WriteFile(FFile, text);
+
+  QElapsedTimer timer;
+  timer.start();
+  Store().ReadConnections(FFile, true, true);
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_EQ(profiles.RecordCount(), 2 * Kept + 2);
+  const QStringList names = Profiles();
+  EXPECT_EQ(names.filter(QStringLiteral("Old ")).size(), 0) << "each kept profile updated";
+  EXPECT_EQ(names.filter(QStringLiteral("New ")).size(), 2 * Kept);
 }
 
 namespace {

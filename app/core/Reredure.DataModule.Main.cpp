@@ -246,8 +246,9 @@ void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField 
   ATable.EnableControls();
 }
 
-// Writes the records that AWanted accepts as rows numbered from 1, "Count" after them.
-// A row that raises is reported, left out and takes no number.
+// Writes the records that AWanted accepts as rows numbered from 1, "Count" after them;
+// also those that a filter of a list, such as its search, hides meanwhile. A row that
+// raises is reported, left out and takes no number.
 template <std::size_t N, typename TWanted, typename TSkipPassword>
 void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, const TStoreField (&AFields)[N],
                       const char* ATitleField, TWanted AWanted, TSkipPassword ASkipPassword)
@@ -255,6 +256,8 @@ void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, c
   TStringList lines;
   ATable.DisableControls();
   const TBookmark current = ATable.GetBookmark();
+  const bool filtered = ATable.Filtered();
+  ATable.SetFiltered(false);
   int row = 1;
   for (ATable.First(); !ATable.Eof(); ATable.Next())
   {
@@ -272,6 +275,7 @@ void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, c
     }
   }
   lines.Add(QLatin1String(KeyCount) + QLatin1Char('=') + QString::number(row - 1));
+  ATable.SetFiltered(filtered);
   AIni.WriteSectionValues(QLatin1String(ASection), lines);
   if (current >= 0 && ATable.BookmarkValid(current))
     ATable.GotoBookmark(current);

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -379,6 +380,37 @@ TEST_F(DataModuleMainTest, DefaultsAreRenumberedInListOrderWithTheirPasswordScra
   EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), (QStringList{"First", "Second"}));
   EXPECT_EQ(Column(Store().MemTableDefaults, "PASSWORD"), (QStringList{"one", "two"}));
   EXPECT_EQ(Column(Store().MemTableDefaults, "SHOWPASSWORD"), (QStringList{"True", "False"}));
+}
+
+TEST_F(DataModuleMainTest, RowsThatAFilterOfTheListHidesAreWrittenAllTheSame)
+{
+  for (const char* name : {"Alpha", "Beta", "Gamma"})
+    AddProfile({{"GUID", QStringLiteral("{%1}").arg(QLatin1String(name))}, {"PROFILE", QLatin1String(name)}});
+  AddProfile({{"GUID", QStringLiteral("{Hidden}")}, {"PROFILE", QStringLiteral("Hidden")}, {"VISIBLE", false}});
+  AddDefault({{"INDEX", 1}, {"GROUP", QStringLiteral("First")}});
+  AddDefault({{"INDEX", 2}, {"GROUP", QStringLiteral("Second")}});
+  // As a search typed into a list leaves its table.
+  const auto showOnly = [](TMemTable& ATable, const char* AField, const char* AValue) {
+    ATable.OnFilterRecord = [AField, AValue](TDataSet& ADataSet, bool& AAccept) {
+      AAccept = ADataSet.FieldByName(QLatin1String(AField)).AsString() == QLatin1String(AValue);
+    };
+    ATable.SetFiltered(true);
+  };
+  showOnly(Store().MemTableConnections, "PROFILE", "Beta");
+  showOnly(Store().MemTableDefaults, "GROUP", "Second");
+
+  const QString exported = FFolder.Path(QStringLiteral("export.ini"));
+  Store().WriteConnections(exported);
+  Store().WriteDefaults();
+  EXPECT_EQ(Read(QStringLiteral("Connections"), QStringLiteral("Count"), exported), QStringLiteral("3"));
+  for (int row = 1; row <= 3; ++row)
+    EXPECT_EQ(Read(QStringLiteral("Connections"), QStringLiteral("ALIAS%1").arg(row), exported),
+              QLatin1String(std::array{"Alpha", "Beta", "Gamma"}[row - 1]));
+  EXPECT_EQ(Read(QStringLiteral("Defaults"), QStringLiteral("Count")), QStringLiteral("2"));
+  EXPECT_EQ(Read(QStringLiteral("Defaults"), QStringLiteral("GROUP1")), QStringLiteral("First"));
+  EXPECT_EQ(Profiles(), QStringList{"Beta"}) << "the filter stays";
+  EXPECT_EQ(Current("PROFILE"), QStringLiteral("Beta"));
+  EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), QStringList{"Second"});
 }
 
 TEST_F(DataModuleMainTest, RowThatCannotBeWrittenIsReportedAndLeftOut)

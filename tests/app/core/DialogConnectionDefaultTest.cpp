@@ -253,6 +253,28 @@ TEST_F(DialogConnectionDefaultTest, ClosedWithASearchTypedTheListIsWrittenWhole)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(DialogConnectionDefaultTest, ASearchEndsWithTheListOrTheSelection)
+{
+  AddDefault(1, QStringLiteral("Alpha"));
+  AddDefault(2, QStringLiteral("Beta"));
+  for (const bool selection : {false, true})
+  {
+    SCOPED_TRACE(selection ? "selection" : "list");
+    TBaseDialog* dialog = nullptr;
+    TMyDBGrid* grid = nullptr;
+    if (selection)
+      grid = static_cast<TConnectionDefaultSelectionDialog*>(dialog = ConnectionDefaultSelectionDialog())->Grid;
+    else
+      grid = static_cast<TConnectionDefaultListDialog*>(dialog = ConnectionDefaultListDialog())->Grid;
+    dialog->show();
+    QTest::keyClicks(&grid->SearchPanel().Edit(), QStringLiteral("Beta"));
+    ASSERT_EQ(Defaults().RecordCount(), 1);
+    Close(*dialog);
+    EXPECT_EQ(Groups(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(Current("GROUP"), QStringLiteral("Beta")) << "the default found stays the one chosen";
+  }
+}
+
 TEST_F(DialogConnectionDefaultTest, InsertRunsTheEditorAndCancelRemovesTheNewDefault)
 {
   AddDefault(1, QStringLiteral("A"));

@@ -453,6 +453,8 @@ void TMainDataModule::ReadConnections(const QString& AFilename, bool AAddMissing
   const bool filtered = table.Filtered();
   const QString order = table.SortOrder();
   const auto restore = qScopeGuard([&table, filtered, order] {
+    // An entry that failed half way is not kept half read.
+    table.Cancel();
     table.SetSortOrder(order);
     table.SetFiltered(filtered);
     table.First();

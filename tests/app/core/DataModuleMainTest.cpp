@@ -526,6 +526,21 @@ TEST_F(ImportTest, UpdatesAndAddsByGUIDAsAsked)
   EXPECT_FALSE(QFile::exists(FFolder.IniFile())) << "importing writes no settings file";
 }
 
+TEST_F(ImportTest, AnEntryRefusedHalfWayLeavesTheListAsItWas)
+{
+  TMemTable& profiles = Store().MemTableConnections;
+  profiles.BeforePost = [](TDataSet& ATable) {
+    if (ATable.FieldByName(QStringLiteral("PROFILE")).AsString() == QLatin1String("Books"))
+      throw EDatabaseError(QStringLiteral("refused"));
+  };
+  EXPECT_THROW(Store().ReadConnections(FFile, true, true), EDatabaseError);
+  profiles.BeforePost = nullptr;
+  EXPECT_EQ(profiles.State(), dsBrowse);
+  EXPECT_FALSE(profiles.ControlsDisabled());
+  EXPECT_EQ(profiles.SortOrder(), QStringLiteral("GROUP;PROFILE"));
+  EXPECT_EQ(Profiles(), (QStringList{"Sales renamed", "Zeta"})) << "the entries before the refused one are in";
+}
+
 TEST_F(ImportTest, ALongListImportsInAMomentEachProfileOnce)
 {
   constexpr int Kept = 4000;

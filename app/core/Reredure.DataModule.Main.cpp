@@ -22,11 +22,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QHelpEvent>
+#include <QScopeGuard>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -140,6 +143,15 @@ QString DecodeLines(const QString& AText)
   return AText.startsWith(LinesPrefix) ? DecodeBase64Text(AText.mid(LinesPrefix.size())) : AText;
 }
 
+// A number the field cannot hold reads as 0, as a text that is no number does: a value
+// edited by hand or damaged must not keep the rest of the file from being read.
+int StoredInteger(const TField& AField, const QString& AText)
+{
+  const int value = IniStrToInt(AText, 0);
+  const int limit = AField.DataType() == ftSmallint ? std::numeric_limits<qint16>::max() : std::numeric_limits<int>::max();
+  return value > limit || value < -limit - 1 ? 0 : value;
+}
+
 // Assigns the stored values of row n to the fields of the current record; a field
 // without a key keeps its value.
 template <std::size_t N>
@@ -173,7 +185,7 @@ void ReadStoredRow(TDataSet& ATable, const TStoredSection& ASection, int ARow, c
           field.Clear();
         break;
       default:
-        field.SetAsInteger(IniStrToInt(*text, 0));
+        field.SetAsInteger(StoredInteger(field, *text));
         break;
     }
   }
@@ -234,8 +246,9 @@ void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField 
   ATable.EnableControls();
 }
 
-// Writes the records that AWanted accepts as rows numbered from 1, "Count" after them.
-// A row that raises is reported, left out and takes no number.
+// Writes the records that AWanted accepts as rows numbered from 1, "Count" after them;
+// also those that a filter of a list, such as its search, hides meanwhile. A row that
+// raises is reported, left out and takes no number.
 template <std::size_t N, typename TWanted, typename TSkipPassword>
 void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, const TStoreField (&AFields)[N],
                       const char* ATitleField, TWanted AWanted, TSkipPassword ASkipPassword)
@@ -243,6 +256,8 @@ void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, c
   TStringList lines;
   ATable.DisableControls();
   const TBookmark current = ATable.GetBookmark();
+  const bool filtered = ATable.Filtered();
+  ATable.SetFiltered(false);
   int row = 1;
   for (ATable.First(); !ATable.Eof(); ATable.Next())
   {
@@ -260,6 +275,7 @@ void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, c
     }
   }
   lines.Add(QLatin1String(KeyCount) + QLatin1Char('=') + QString::number(row - 1));
+  ATable.SetFiltered(filtered);
   AIni.WriteSectionValues(QLatin1String(ASection), lines);
   if (current >= 0 && ATable.BookmarkValid(current))
     ATable.GotoBookmark(current);
@@ -428,29 +444,57 @@ void TMainDataModule::ReadConnections(const QString& AFilename, bool AAddMissing
 {
   TIniFile ini(AFilename);
   const TStoredSection section(ini, QLatin1String(SectionConnections));
-  MemTableConnections.DisableControls();
+  TMemTable& table = MemTableConnections;
+  table.CheckBrowseMode();
+  table.DisableControls();
+  // A GUID names a profile whether or not a filter of the list shows it: one that a
+  // search hid was added once more. Unsorted, a row is posted without laying out the
+  // others again, and the order is applied once at the end.
+  const bool filtered = table.Filtered();
+  const QString order = table.SortOrder();
+  const auto restore = qScopeGuard([&table, filtered, order] {
+    // An entry that failed half way is not kept half read.
+    table.Cancel();
+    table.SetSortOrder(order);
+    table.SetFiltered(filtered);
+    table.First();
+    table.EnableControls();
+  });
+  table.SetFiltered(false);
+  table.SetSortOrder(QString());
+  QHash<QString, TBookmark> rows = BookmarksByGUID();
   for (int row = 1; row <= section.RowCount(); ++row)
   {
     const QString* guid = section.Find(StoredKey(*FConnectionFieldGUID, row));
     if (!guid)
       continue;
-    if (MemTableConnections.Locate(QStringLiteral("GUID"), *guid))
+    const QString key = guid->toUpper();
+    if (const auto found = rows.constFind(key); found != rows.cend())
     {
       if (!AUpdateExisting)
         continue;
-      MemTableConnections.Edit();
+      table.GotoBookmark(found.value());
+      table.Edit();
     }
     else
     {
       if (!AAddMissing)
         continue;
-      MemTableConnections.Append();
+      table.Append();
     }
-    ReadStoredRow(MemTableConnections, section, row, ConnectionFields);
-    MemTableConnections.Post();
+    ReadStoredRow(table, section, row, ConnectionFields);
+    table.Post();
+    rows.insert(key, table.GetBookmark());
   }
-  MemTableConnections.First();
-  MemTableConnections.EnableControls();
+}
+
+QHash<QString, TBookmark> TMainDataModule::BookmarksByGUID() const
+{
+  QHash<QString, TBookmark> rows;
+  const int guid = FConnectionFieldGUID->Index();
+  for (int row = 0; row < MemTableConnections.RecordCount(); ++row)
+    rows.insert(MemTableConnections.RecordValue(row, guid).toString().toUpper(), MemTableConnections.RowBookmark(row));
+  return rows;
 }
 
 QUuid TMainDataModule::AddNewConnection()

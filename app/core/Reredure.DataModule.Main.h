@@ -7,6 +7,7 @@
 #include "platform/MemTable.h"
 #include "platform/StringList.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -50,9 +51,10 @@ public:
   void WriteConnections(TIniFile& AIni);
   // Writes the defaults in list order, their INDEX renumbered from 1.
   void WriteDefaults();
-  // Imports the profiles of an exchange file, matched by GUID: existing ones are
-  // updated with AUpdateExisting, missing ones added with the file's GUIDs with
-  // AAddMissing. Ends on the first row; writes nothing.
+  // Imports the profiles of an exchange file, matched by GUID (letter case ignored)
+  // among all profiles, also those a filter hides: existing ones are updated with
+  // AUpdateExisting, missing ones added with the file's GUIDs with AAddMissing. Ends on
+  // the first row; writes nothing.
   void ReadConnections(const QString& AFilename, bool AAddMissing, bool AUpdateExisting);
 
   // Insert a new profile and leave it in insert state for the caller to post; return
@@ -165,6 +167,9 @@ public:
   TField* FDefaultsFieldUSERNAME = nullptr;
 
 private:
+  // The bookmark of every row by its GUID in upper case, as the table's filter lets it
+  // see them.
+  QHash<QString, TBookmark> BookmarksByGUID() const;
   void MemTableConnectionsAfterOpen();
   void MemTableDefaultsAfterOpen();
   void MemTableConnectionsNewRecord();

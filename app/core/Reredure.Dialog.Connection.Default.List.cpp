@@ -143,6 +143,7 @@ void TConnectionDefaultListDialog::FormShow()
 
 void TConnectionDefaultListDialog::done(int AResult)
 {
+  EndDefaultsSearch(*Grid);
   TOptionsContainer& options = *OptionsContainer();
   options.SetDefaultConnectionTryToConnect(RadioButtonTryToConnect->isChecked());
   options.SetDefaultConnectionUseFirst(RadioButtonUseFirst->isChecked());

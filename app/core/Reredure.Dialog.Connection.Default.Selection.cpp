@@ -44,6 +44,16 @@ QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADa
   return BlendSelectionWhenUnfocused(AGrid);
 }
 
+void EndDefaultsSearch(TMyDBGrid& AGrid)
+{
+  TMemTable& defaults = MainDataModule()->MemTableDefaults;
+  const TBookmark current = defaults.GetBookmark();
+  // The grid freed later would leave the table showing only the rows the search found.
+  AGrid.SearchPanel().CancelSearchFilter();
+  if (current >= 0 && defaults.BookmarkValid(current))
+    defaults.GotoBookmark(current);
+}
+
 TConnectionDefaultSelectionDialog::TConnectionDefaultSelectionDialog(QWidget* AOwner)
   : TBaseDialog(AOwner, QStringLiteral("Select default"), QSize(640, 300)),
     FDataSource(&MainDataModule()->MemTableDefaults)
@@ -77,6 +87,7 @@ void TConnectionDefaultSelectionDialog::FormShow()
 
 void TConnectionDefaultSelectionDialog::done(int AResult)
 {
+  EndDefaultsSearch(*Grid);
   WriteFormSizeAndPosition(*this, SelectionSettingsName);
   TBaseDialog::done(AResult);
   Release();

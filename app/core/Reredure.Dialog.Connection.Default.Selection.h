@@ -12,6 +12,9 @@ class TMyDBGrid;
 // grid has the focus, in a paler one otherwise. The owner breaks the returned link to the
 // focus changes before the grid goes.
 QMetaObject::Connection SetDefaultsGridLayout(TMyDBGrid& AGrid, TDataSource& ADataSource);
+// Ends the grid's search as its dialog closes, so that the defaults show whole again to
+// those who read them afterwards; the current default stays current.
+void EndDefaultsSearch(TMyDBGrid& AGrid);
 
 // Lets the user pick the connection default of a profile being made; the default
 // current when it closes is the one taken, however it was closed.

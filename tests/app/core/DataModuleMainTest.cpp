@@ -13,8 +13,10 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -314,6 +316,36 @@ TEST_F(DataModuleMainTest, StoredFormsOfOtherCopiesAndHandEditsAreRead)
   EXPECT_EQ(Current("SQLDIALECT"), QStringLiteral("3"));
 }
 
+TEST_F(DataModuleMainTest, NumbersBeyondWhatTheFieldHoldsReadAsZeroAndTheRestIsRead)
+{
+  const char* dialects[] = {"70000", "-40000", "32768", "99999999999", "3"};
+  QByteArray text = "[Connections]\r\n";
+  for (int row = 1; row <= int(std::size(dialects)); ++row)
+    text += QStringLiteral("GUID%1={%1}\r\nALIAS%1=Profile %1\r\nSQLDIALECT%1=%2\r\n")
+              .arg(row)
+              .arg(QLatin1String(dialects[row - 1]))
+              .toUtf8();
+  text += "Count=5\r\n[Defaults]\r\nINDEX1=3000000000\r\nGROUP1=Far\r\nSQLDIALECT1=65536\r\nCount=1\r\n";
+  const auto expectRead = [this](const char* AHow) {
+    SCOPED_TRACE(AHow);
+    TMemTable& profiles = Store().MemTableConnections;
+    EXPECT_EQ(profiles.State(), dsBrowse);
+    EXPECT_EQ(Profiles(), (QStringList{"Profile 1", "Profile 2", "Profile 3", "Profile 4", "Profile 5"}));
+    EXPECT_EQ(Column(profiles, "SQLDIALECT"), (QStringList{"0", "0", "0", "0", "3"}));
+  };
+
+  const QString exchange = FFolder.Path(QStringLiteral("exchange.ini"));
+  WriteFile(exchange, text);
+  Store().ReadConnections(exchange, true, true);
+  expectRead("imported");
+
+  WriteFile(FFolder.IniFile(), text);
+  ASSERT_NO_THROW(Reload());
+  expectRead("loaded at start");
+  EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), QStringList{"Far"});
+  EXPECT_EQ(Column(Store().MemTableDefaults, "SQLDIALECT"), QStringList{"0"});
+}
+
 TEST_F(DataModuleMainTest, MissingEmptyAndOddCountsReadAsNoRows)
 {
   const QByteArray files[] = {
@@ -348,6 +380,37 @@ TEST_F(DataModuleMainTest, DefaultsAreRenumberedInListOrderWithTheirPasswordScra
   EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), (QStringList{"First", "Second"}));
   EXPECT_EQ(Column(Store().MemTableDefaults, "PASSWORD"), (QStringList{"one", "two"}));
   EXPECT_EQ(Column(Store().MemTableDefaults, "SHOWPASSWORD"), (QStringList{"True", "False"}));
+}
+
+TEST_F(DataModuleMainTest, RowsThatAFilterOfTheListHidesAreWrittenAllTheSame)
+{
+  for (const char* name : {"Alpha", "Beta", "Gamma"})
+    AddProfile({{"GUID", QStringLiteral("{%1}").arg(QLatin1String(name))}, {"PROFILE", QLatin1String(name)}});
+  AddProfile({{"GUID", QStringLiteral("{Hidden}")}, {"PROFILE", QStringLiteral("Hidden")}, {"VISIBLE", false}});
+  AddDefault({{"INDEX", 1}, {"GROUP", QStringLiteral("First")}});
+  AddDefault({{"INDEX", 2}, {"GROUP", QStringLiteral("Second")}});
+  // As a search typed into a list leaves its table.
+  const auto showOnly = [](TMemTable& ATable, const char* AField, const char* AValue) {
+    ATable.OnFilterRecord = [AField, AValue](TDataSet& ADataSet, bool& AAccept) {
+      AAccept = ADataSet.FieldByName(QLatin1String(AField)).AsString() == QLatin1String(AValue);
+    };
+    ATable.SetFiltered(true);
+  };
+  showOnly(Store().MemTableConnections, "PROFILE", "Beta");
+  showOnly(Store().MemTableDefaults, "GROUP", "Second");
+
+  const QString exported = FFolder.Path(QStringLiteral("export.ini"));
+  Store().WriteConnections(exported);
+  Store().WriteDefaults();
+  EXPECT_EQ(Read(QStringLiteral("Connections"), QStringLiteral("Count"), exported), QStringLiteral("3"));
+  for (int row = 1; row <= 3; ++row)
+    EXPECT_EQ(Read(QStringLiteral("Connections"), QStringLiteral("ALIAS%1").arg(row), exported),
+              QLatin1String(std::array{"Alpha", "Beta", "Gamma"}[row - 1]));
+  EXPECT_EQ(Read(QStringLiteral("Defaults"), QStringLiteral("Count")), QStringLiteral("2"));
+  EXPECT_EQ(Read(QStringLiteral("Defaults"), QStringLiteral("GROUP1")), QStringLiteral("First"));
+  EXPECT_EQ(Profiles(), QStringList{"Beta"}) << "the filter stays";
+  EXPECT_EQ(Current("PROFILE"), QStringLiteral("Beta"));
+  EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), QStringList{"Second"});
 }
 
 TEST_F(DataModuleMainTest, RowThatCannotBeWrittenIsReportedAndLeftOut)
@@ -461,6 +524,48 @@ TEST_F(ImportTest, UpdatesAndAddsByGUIDAsAsked)
     Store().MemTableConnections.Post();
   }
   EXPECT_FALSE(QFile::exists(FFolder.IniFile())) << "importing writes no settings file";
+}
+
+TEST_F(ImportTest, AnEntryRefusedHalfWayLeavesTheListAsItWas)
+{
+  TMemTable& profiles = Store().MemTableConnections;
+  profiles.BeforePost = [](TDataSet& ATable) {
+    if (ATable.FieldByName(QStringLiteral("PROFILE")).AsString() == QLatin1String("Books"))
+      throw EDatabaseError(QStringLiteral("refused"));
+  };
+  EXPECT_THROW(Store().ReadConnections(FFile, true, true), EDatabaseError);
+  profiles.BeforePost = nullptr;
+  EXPECT_EQ(profiles.State(), dsBrowse);
+  EXPECT_FALSE(profiles.ControlsDisabled());
+  EXPECT_EQ(profiles.SortOrder(), QStringLiteral("GROUP;PROFILE"));
+  EXPECT_EQ(Profiles(), (QStringList{"Sales renamed", "Zeta"})) << "the entries before the refused one are in";
+}
+
+TEST_F(ImportTest, ALongListImportsInAMomentEachProfileOnce)
+{
+  constexpr int Kept = 4000;
+  const auto guid = [](int ARow) { return QStringLiteral("{00000000-0000-4000-8000-%1}").arg(ARow, 12, 10, QLatin1Char('0')); };
+  TMemTable& profiles = Store().MemTableConnections;
+  const QString order = profiles.SortOrder();
+  profiles.SetSortOrder(QString());
+  for (int row = 1; row <= Kept; ++row)
+    AddProfile({{"GUID", guid(row)}, {"GROUP", QStringLiteral("G%1").arg(row % 7)}, {"PROFILE", QStringLiteral("Old %1").arg(row)}});
+  profiles.SetSortOrder(order);
+  // Every profile of the list once more, renamed, and as many new ones.
+  QByteArray text = "[Connections]\r\n";
+  for (int row = 1; row <= 2 * Kept; ++row)
+    text += QStringLiteral("GUID%1=%2\r\nALIAS%1=New %1\r\n").arg(row).arg(guid(row)).toUtf8();
+  text += "Count=" + QByteArray::number(2 * Kept) + "\r\n";
+  WriteFile(FFile, text);
+
+  QElapsedTimer timer;
+  timer.start();
+  Store().ReadConnections(FFile, true, true);
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_EQ(profiles.RecordCount(), 2 * Kept + 2);
+  const QStringList names = Profiles();
+  EXPECT_EQ(names.filter(QStringLiteral("Old ")).size(), 0) << "each kept profile updated";
+  EXPECT_EQ(names.filter(QStringLiteral("New ")).size(), 2 * Kept);
 }
 
 namespace {

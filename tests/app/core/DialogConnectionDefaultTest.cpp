@@ -11,6 +11,7 @@
 #include "controls/MyControl.Edit.h"
 #include "controls/MyControl.SideBar.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageDialog.h"
 #include "tests/app/core/ModalDialogs.h"
@@ -234,6 +235,44 @@ TEST_F(DialogConnectionDefaultTest, DeleteAndClearAllAskFirst)
   EXPECT_TRUE(dialog.RadioButtonUseFirst->isChecked());
   EXPECT_FALSE(dialog.RadioButtonNewShowSelection->isEnabled());
   Close(dialog);
+}
+
+TEST_F(DialogConnectionDefaultTest, ClosedWithASearchTypedTheListIsWrittenWhole)
+{
+  AddDefault(1, QStringLiteral("Alpha"));
+  AddDefault(2, QStringLiteral("Beta"));
+  TConnectionDefaultListDialog& dialog = ShowList();
+  QTest::keyClicks(&dialog.Grid->SearchPanel().Edit(), QStringLiteral("Beta"));
+  ASSERT_EQ(Defaults().RecordCount(), 1);
+  // As the connection dialog does once the list is closed, before the list is freed.
+  dialog.close();
+  FStore.WriteDefaults();
+  EXPECT_EQ(Stored(QStringLiteral("Defaults"), QStringLiteral("Count")), QStringLiteral("2"));
+  EXPECT_EQ(Stored(QStringLiteral("Defaults"), QStringLiteral("GROUP1")), QStringLiteral("Alpha"));
+  EXPECT_EQ(Stored(QStringLiteral("Defaults"), QStringLiteral("GROUP2")), QStringLiteral("Beta"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(DialogConnectionDefaultTest, ASearchEndsWithTheListOrTheSelection)
+{
+  AddDefault(1, QStringLiteral("Alpha"));
+  AddDefault(2, QStringLiteral("Beta"));
+  for (const bool selection : {false, true})
+  {
+    SCOPED_TRACE(selection ? "selection" : "list");
+    TBaseDialog* dialog = nullptr;
+    TMyDBGrid* grid = nullptr;
+    if (selection)
+      grid = static_cast<TConnectionDefaultSelectionDialog*>(dialog = ConnectionDefaultSelectionDialog())->Grid;
+    else
+      grid = static_cast<TConnectionDefaultListDialog*>(dialog = ConnectionDefaultListDialog())->Grid;
+    dialog->show();
+    QTest::keyClicks(&grid->SearchPanel().Edit(), QStringLiteral("Beta"));
+    ASSERT_EQ(Defaults().RecordCount(), 1);
+    Close(*dialog);
+    EXPECT_EQ(Groups(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(Current("GROUP"), QStringLiteral("Beta")) << "the default found stays the one chosen";
+  }
 }
 
 TEST_F(DialogConnectionDefaultTest, InsertRunsTheEditorAndCancelRemovesTheNewDefault)

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Dialog.Connection.Import.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "controls/MyControl.DBGrid.h"
@@ -489,6 +490,47 @@ TEST_F(DialogConnectionTest, CloneGetsANewGuidAndIsFoundPastTheSearch)
   EXPECT_FALSE(dialog.ButtonDatabase->isEnabled());
   dialog.ActionAdd->trigger();
   EXPECT_TRUE(dialog.Grid->SearchPanel().SearchingText().isEmpty() || Table().RecordCount() >= 0);
+  Close(dialog);
+}
+
+TEST_F(DialogConnectionTest, ImportByGuidFindsTheProfilesTheSearchHides)
+{
+  const QString sales = Add({QStringLiteral("Sales"), QStringLiteral("G"), QStringLiteral("/x.fdb"), QStringLiteral("srv")});
+  Add({QStringLiteral("Remote"), QStringLiteral("G"), QStringLiteral("/y.fdb"), QStringLiteral("srv")});
+  const QString books = QStringLiteral("{11111111-2222-4333-8444-555555555555}");
+  const QString exchange = FFiles.filePath(QStringLiteral("Connections.ini"));
+  {
+    QFile file(exchange);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[Connections]\r\nGUID1=%1\r\nALIAS1=Sales renamed\r\nGUID2=%2\r\nALIAS2=Books\r\nCount=2\r\n")
+                 .arg(sales, books)
+                 .toUtf8());
+  }
+  TConnectionDialog& dialog = Show();
+  dialog.Grid->SearchPanel().Edit().setText(QStringLiteral("Remote"));
+  dialog.Grid->ApplySearchFilter();
+  ASSERT_EQ(Table().RecordCount(), 1);
+
+  const TFileDialogHandler previous =
+    SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, exchange, 1}; });
+  WhenModalShown([](QWidget& AChoice) {
+    auto& choice = dynamic_cast<TConnectionImportDialog&>(AChoice);
+    choice.CheckBoxAddMissing->setChecked(true);
+    choice.CheckBoxUpdateExisting->setChecked(true);
+    QTest::mouseClick(choice.ButtonOK, Qt::LeftButton);
+  });
+  dialog.ActionImportReredure->trigger();
+  SetFileDialogHandler(previous);
+
+  EXPECT_EQ(Table().RecordCount(), 1) << "the search still shows its own";
+  dialog.Grid->SearchPanel().CancelSearchFilter();
+  QStringList rows;
+  for (Table().First(); !Table().Eof(); Table().Next())
+    rows << FStore.FConnectionFieldGUID->AsString() + QLatin1Char(' ') + FStore.FConnectionFieldPROFILE->AsString();
+  rows.sort();
+  EXPECT_EQ(rows.size(), 3) << rows.join(QLatin1String(", ")).toStdString();
+  EXPECT_TRUE(rows.contains(sales + QStringLiteral(" Sales renamed"))) << "updated, not doubled";
+  EXPECT_TRUE(rows.contains(books + QStringLiteral(" Books")));
   Close(dialog);
 }
 

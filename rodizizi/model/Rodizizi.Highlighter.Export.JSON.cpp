@@ -91,7 +91,12 @@ QString TRodiziziHighlighterExportJSON::ThemeText() const
 
 void TRodiziziHighlighterExportJSON::SaveThemeToFile(const QString& AFileName) const
 {
-  QStringList lines = ThemeText().split(QLatin1Char('\n'));
+  SaveThemeTextToFile(ThemeText(), AFileName);
+}
+
+void TRodiziziHighlighterExportJSON::SaveThemeTextToFile(const QString& AThemeText, const QString& AFileName)
+{
+  QStringList lines = AThemeText.split(QLatin1Char('\n'));
   for (QString& line : lines)
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);

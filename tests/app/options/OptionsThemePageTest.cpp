@@ -42,6 +42,15 @@ protected:
         inspector->SetValue(editor->child(i), AColor);
   }
 
+  // Picks the theme in the list as the user does.
+  static void Pick(TOptionsEditorThemeFrame& APage, const QString& AName)
+  {
+    const int index = APage.ComboBoxTheme->findText(AName);
+    ASSERT_GE(index, 0) << AName.toStdString();
+    APage.ComboBoxTheme->setCurrentIndex(index);
+    emit APage.ComboBoxTheme->activated(index);
+  }
+
   TMainDataModule Module;
   TMessageCapture Messages;
 };
@@ -126,18 +135,47 @@ TEST_F(OptionsThemePage, NewWritesACopyOfTheCurrentThemeAndSelectsIt)
 TEST_F(OptionsThemePage, UnsavedChangesStayWithTheirThemeWhenAnotherIsPicked)
 {
   Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
-  Run([&](TOptionsForm& AForm) {
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
     TOptionsEditorThemeFrame* page = Page(AForm);
     ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
-    const int classic = page->ComboBoxTheme->findText(QStringLiteral("Classic"));
-    ASSERT_GE(classic, 0);
-    page->ComboBoxTheme->setCurrentIndex(classic);
-    emit page->ComboBoxTheme->activated(classic);
-    EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Okaidia"))).contains("$00ABCDEF"));
-    EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+    Pick(*page, QStringLiteral("Classic"));
     EXPECT_NE(page->Rodizizi->Colors()->EditorBackground(), TColor(0xABCDEF));
     EXPECT_FALSE(page->ThemeInspector->Modified());
+    // Back on their theme, the changes show again.
+    Pick(*page, QStringLiteral("Okaidia"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), TColor(0xABCDEF));
+    Pick(*page, QStringLiteral("Classic"));
+    ClickOK(AForm);
+  }));
+  EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Okaidia"))).contains("$00ABCDEF"));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Classic"));
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
+// Changes to one theme and then another, and the window cancelled: no theme file is
+// written, and the next window shows the themes as they were.
+TEST_F(OptionsThemePage, CancelWritesNoThemeFile)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  TColor okaidia = clNone;
+  EXPECT_FALSE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    okaidia = page->Rodizizi->Colors()->EditorBackground();
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    Pick(*page, QStringLiteral("Classic"));
+    ChangeBackground(*page, QStringLiteral("$00FEDCBA"));
+    ClickCancel(AForm);
+  }));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Okaidia"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Okaidia"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), okaidia);
   });
+  EXPECT_TRUE(Messages.Messages().empty());
 }
 
 TEST_F(OptionsThemePage, BadThemeFilesAndNamesAreReported)

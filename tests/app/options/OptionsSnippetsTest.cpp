@@ -2,6 +2,7 @@
 
 #include "app/options/Reredure.Dialog.Snippet.Edit.h"
 #include "app/options/Reredure.Frame.Options.Editor.CompletionProposal.Snippets.h"
+#include "app/options/Reredure.Options.ShortCuts.h"
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/SpinEdit.h"
@@ -203,6 +204,38 @@ TEST_F(OptionsSnippets, TheDialogLoadsAndStoresEveryField)
   });
   EXPECT_FALSE(EditSnippet(record, {}));
   EXPECT_EQ(record.Keyword, before.Keyword);
+}
+
+// Typing into the shortcut box picks one of its entries: a shortcut that the list does not
+// hold would be shown empty, and dropped, the next time the snippet is edited.
+TEST_F(OptionsSnippets, TheShortcutAndExecuteWithBoxesTakeOnlyTheirEntries)
+{
+  Settings(QString());
+  TSnippetRecord record = Snippet("", "sel");
+  OnDialog([](TSnippetEditDialog& ADialog) {
+    EXPECT_FALSE(ADialog.ComboBoxExecuteWith->isEditable());
+    ADialog.ComboBoxShortcut->setFocus();
+    QTest::keyClicks(ADialog.ComboBoxShortcut, QStringLiteral("Ctrl+Shift+K"));
+    QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+  });
+  ASSERT_TRUE(EditSnippet(record, {}));
+  EXPECT_TRUE(EditorShortCutTexts().contains(ShortCutToText(record.ShortCut))) << ShortCutToText(record.ShortCut).toStdString();
+  OnDialog([&](TSnippetEditDialog& ADialog) {
+    EXPECT_EQ(ADialog.ComboBoxShortcut->currentText(), ShortCutToText(record.ShortCut));
+    QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+  });
+  const TShortCut before = record.ShortCut;
+  ASSERT_TRUE(EditSnippet(record, {}));
+  EXPECT_EQ(record.ShortCut, before);
+
+  // One that the list lacks, from a hand-edited snippets file, is shown and kept.
+  record.ShortCut = TextToShortCut(QStringLiteral("Shift+Ctrl+K"));
+  OnDialog([&](TSnippetEditDialog& ADialog) {
+    EXPECT_EQ(ADialog.ComboBoxShortcut->currentText(), QStringLiteral("Shift+Ctrl+K"));
+    QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+  });
+  ASSERT_TRUE(EditSnippet(record, {}));
+  EXPECT_EQ(record.ShortCut, TextToShortCut(QStringLiteral("Shift+Ctrl+K")));
 }
 
 TEST_F(OptionsSnippets, CancelOfTheWindowKeepsTheSnippets)

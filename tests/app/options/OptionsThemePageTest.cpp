@@ -228,6 +228,30 @@ TEST_F(OptionsThemePage, AThemeSavedOntoAFullDiskIsReported)
   EXPECT_TRUE(full.IsDevice());
 }
 
+// A theme file that cannot be written whole, here past the size a file may have, is
+// reported and keeps its earlier colours: it was emptied first and left cut short.
+TEST_F(OptionsThemePage, AThemeThatCannotBeWrittenWholeKeepsItsFile)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    ChangeBackground(*Page(AForm), QStringLiteral("$00123456"));
+    ClickOK(AForm);
+  }));
+  const QByteArray earlier = Read(ThemeFile(QStringLiteral("Okaidia")));
+  ASSERT_TRUE(earlier.contains("$00123456"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    const TFileSizeLimit limit(earlier.size() / 2);
+    page->PostData();
+  });
+  EXPECT_EQ(Read(ThemeFile(QStringLiteral("Okaidia"))), earlier);
+  EXPECT_EQ(QDir(GetThemesPath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Okaidia.json")});
+  ASSERT_EQ(Messages.Messages().size(), 1u);
+  EXPECT_TRUE(Messages.Messages()[0].Text.contains(QDir::toNativeSeparators(ThemeFile(QStringLiteral("Okaidia")))))
+    << Messages.Messages()[0].Text.toStdString();
+}
+
 TEST_F(OptionsThemePage, AThemeNameFromTheSettingsNeverLeavesTheThemesFolder)
 {
   const QString outside = FFolder.Path(QStringLiteral("outside.json"));

@@ -143,6 +143,10 @@ void TOptionsEditorThemeFrame::LoadOptionsHook()
 {
   ComboBoxTheme->setCurrentIndex(
     ComboBoxTheme->findText(OptionsContainer()->DefaultColorTheme(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+  // Settings read anew (opened from another file) may name another theme than the preview
+  // shows: changes made next would otherwise go to a theme the list no longer names.
+  if (!FLoadedTheme.isEmpty() && FLoadedTheme != OptionsContainer()->DefaultColorTheme())
+    ApplyTheme();
 }
 
 void TOptionsEditorThemeFrame::StoreOptionsHook()

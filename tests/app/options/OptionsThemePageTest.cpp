@@ -178,6 +178,31 @@ TEST_F(OptionsThemePage, CancelWritesNoThemeFile)
   EXPECT_TRUE(Messages.Messages().empty());
 }
 
+// Settings opened from another file name another theme: the preview shows that theme, and
+// changes made then are saved as that theme, not as the one shown before.
+TEST_F(OptionsThemePage, OpenedSettingsShowTheirThemeInThePreview)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  const QString other = WriteFile(QStringLiteral("other.ini"), "[Options]\nDefaultColorTheme=Classic\n");
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    Pick(*page, QStringLiteral("Classic"));
+    const TColor classic = page->Rodizizi->Colors()->EditorBackground();
+    Pick(*page, QStringLiteral("Okaidia"));
+    ASSERT_NE(page->Rodizizi->Colors()->EditorBackground(), classic);
+    AnswerFileDialogs({other});
+    QTest::mouseClick(AForm.ButtonOpen(), Qt::LeftButton);
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Classic"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), classic);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    ClickOK(AForm);
+  }));
+  EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Classic"))).contains("$00ABCDEF"));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Classic"));
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
 TEST_F(OptionsThemePage, BadThemeFilesAndNamesAreReported)
 {
   ASSERT_TRUE(QDir().mkpath(GetThemesPath()));

@@ -206,6 +206,44 @@ TEST_F(OptionsSnippets, TheDialogLoadsAndStoresEveryField)
   EXPECT_EQ(record.Keyword, before.Keyword);
 }
 
+// A snippet renamed, or cloned, to the keyword of another stays the selected one, so that
+// the next Edit or Delete acts on it and not on the other.
+TEST_F(OptionsSnippets, AnEditedSnippetStaysSelectedBesideOneOfTheSameKeyword)
+{
+  SetSnippets({Snippet("", "abc", "renamed"), Snippet("", "sel", "other"), Snippet("", "zzz", "last")});
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorCompletionProposalSnippetsFrame* page = Page(AForm);
+    QTreeWidget& tree = *page->VirtualDrawTree;
+    const auto selectedDescription = [&tree] { return tree.currentItem() ? tree.currentItem()->text(1) : QString(); };
+    const struct
+    {
+      const char* Description;
+      QAction* Action;
+      const char* NewDescription;
+    } cases[] = {{"renamed", page->ActionEdit, "renamed"}, {"last", page->ActionEdit, "last"},
+                 {"other", page->ActionClone, "clone"}};
+    for (const auto& c : cases)
+    {
+      tree.setCurrentItem(tree.findItems(QLatin1String(c.Description), Qt::MatchExactly | Qt::MatchRecursive, 1).value(0));
+      ASSERT_EQ(selectedDescription(), QLatin1String(c.Description));
+      OnDialog([&c](TSnippetEditDialog& ADialog) {
+        ADialog.EditKeyword->setText(QStringLiteral("sel"));
+        ADialog.EditDescription->setText(QLatin1String(c.NewDescription));
+        QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+      });
+      c.Action->trigger();
+      EXPECT_EQ(selectedDescription(), QLatin1String(c.NewDescription)) << c.NewDescription;
+    }
+    // Delete takes the selected one: the clone.
+    page->ActionDelete->trigger();
+    QStringList descriptions;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      descriptions.append(tree.topLevelItem(i)->text(1));
+    descriptions.sort();
+    EXPECT_EQ(descriptions, QStringList({"last", "other", "renamed"}));
+  });
+}
+
 // Typing into the shortcut box picks one of its entries: a shortcut that the list does not
 // hold would be shown empty, and dropped, the next time the snippet is edited.
 TEST_F(OptionsSnippets, TheShortcutAndExecuteWithBoxesTakeOnlyTheirEntries)

@@ -103,6 +103,9 @@ void TOptionsEditorCompletionProposalSnippetsFrame::LoadOptionsHook()
 
 void TOptionsEditorCompletionProposalSnippetsFrame::StoreOptionsHook()
 {
+  // The snippets are no part of a settings file written now; they wait for OK.
+  if (Posting())
+    return;
   OptionsContainer()->ClearSnippetList();
   if (TSnippetList* list = OptionsContainer()->SnippetList())
     list->assign(FSnippetList.begin(), FSnippetList.end());

@@ -151,7 +151,8 @@ void TOptionsEditorThemeFrame::LoadOptionsHook()
 
 void TOptionsEditorThemeFrame::StoreOptionsHook()
 {
-  SaveTheme();
+  if (!Posting())
+    SaveTheme();
   if (ComboBoxTheme->currentIndex() >= 0)
     OptionsContainer()->SetDefaultColorTheme(ComboBoxTheme->currentText());
 }

@@ -302,3 +302,27 @@ TEST_F(OptionsSnippets, CancelOfTheWindowKeepsTheSnippets)
   EXPECT_EQ(list[0].Keyword, QStringLiteral("a"));
   EXPECT_EQ(list[1].Keyword, QStringLiteral("b"));
 }
+
+// "Save as..." writes the settings to the chosen file; snippets are no settings, and
+// without a snippets file yet, a window cancelled afterwards kept the snippets it had
+// added for the rest of the run and wrote them at the next OK.
+TEST_F(OptionsSnippets, SettingsSavedAsAnotherFileAndThenCancelledKeepNoNewSnippet)
+{
+  Settings(QString());
+  ASSERT_FALSE(QFile::exists(GetSettingsFileName(sfkSnippets)));
+  AnswerFileDialogs({FFolder.Path(QStringLiteral("copy.ini"))});
+  EXPECT_FALSE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorCompletionProposalSnippetsFrame* page = Page(AForm);
+    OnDialog([](TSnippetEditDialog& ADialog) {
+      ADialog.EditKeyword->setText(QStringLiteral("sel"));
+      QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+    });
+    page->ActionAdd->trigger();
+    ASSERT_EQ(page->SnippetList().size(), 1u);
+    QTest::mouseClick(AForm.ButtonSaveAs(), Qt::LeftButton);
+    ClickCancel(AForm);
+  }));
+  EXPECT_TRUE(QFile::exists(FFolder.Path(QStringLiteral("copy.ini"))));
+  EXPECT_TRUE(OptionsContainer()->SnippetList()->empty());
+  Run([&](TOptionsForm& AForm) { EXPECT_TRUE(Page(AForm)->SnippetList().empty()); });
+}

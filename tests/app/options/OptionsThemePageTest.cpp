@@ -203,6 +203,27 @@ TEST_F(OptionsThemePage, OpenedSettingsShowTheirThemeInThePreview)
   EXPECT_TRUE(Messages.Messages().empty());
 }
 
+// "Save as..." writes the settings with the theme's name to the chosen file; the theme's
+// colours are no settings, and a window cancelled afterwards leaves its file unwritten.
+TEST_F(OptionsThemePage, SettingsSavedAsAnotherFileAndThenCancelledWriteNoTheme)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  const QString target = FFolder.Path(QStringLiteral("copy.ini"));
+  EXPECT_FALSE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    Pick(*page, QStringLiteral("Classic"));
+    AnswerFileDialogs({target});
+    QTest::mouseClick(AForm.ButtonSaveAs(), Qt::LeftButton);
+    EXPECT_TRUE(page->ThemeInspector->topLevelItemCount() > 0);
+    ClickCancel(AForm);
+  }));
+  EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("DefaultColorTheme"), target), QStringLiteral("Classic"));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Okaidia"));
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
 TEST_F(OptionsThemePage, BadThemeFilesAndNamesAreReported)
 {
   ASSERT_TRUE(QDir().mkpath(GetThemesPath()));
@@ -268,7 +289,7 @@ TEST_F(OptionsThemePage, AThemeThatCannotBeWrittenWholeKeepsItsFile)
     TOptionsEditorThemeFrame* page = Page(AForm);
     ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
     const TFileSizeLimit limit(earlier.size() / 2);
-    page->PostData();
+    page->SaveTheme();
   });
   EXPECT_EQ(Read(ThemeFile(QStringLiteral("Okaidia"))), earlier);
   EXPECT_EQ(QDir(GetThemesPath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Okaidia.json")});

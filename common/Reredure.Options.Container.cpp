@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -56,11 +57,32 @@ TRodiziziViewPosition ReadPosition(TIniFile& AIni, const QString& ASection, cons
   return position;
 }
 
-void WritePosition(TIniFile& AIni, const QString& ASection, const QString& APrefix,
-                   const TRodiziziViewPosition& APosition)
+// Names as the snippets file compares them: A to Z in either case.
+QString AsciiLower(QStringView AName)
 {
-  AIni.WriteInteger(ASection, APrefix + QStringLiteral("Column"), APosition.Column);
-  AIni.WriteInteger(ASection, APrefix + QStringLiteral("Row"), APosition.Row);
+  QString result = AName.toString();
+  for (QChar& c : result)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+      c = QChar(c.unicode() + ('a' - 'A'));
+  return result;
+}
+
+// The text lines in one pass over the section, as ReadStrings gives them: looked up one
+// by one, each line of a long text would search all the lines before it.
+QStringList ReadSnippetText(TIniFile& AIni, const QString& ASection)
+{
+  const int count = std::min(AIni.ReadInteger(ASection, QStringLiteral("SnippetCount"), 0),
+                             AIni.GetSectionItemCount(ASection));
+  QHash<QString, QString> values;
+  AIni.ReadSectionValues(ASection, [&values](QStringView AName, QStringView AValue) {
+    // The first line of a name counts, as for a single key.
+    if (const QString name = AsciiLower(AName); !values.contains(name))
+      values.insert(name, AValue.toString());
+  });
+  QStringList text;
+  for (int i = 0; i < count; ++i)
+    text.append(values.value(QStringLiteral("snippet") + QString::number(i)));
+  return text;
 }
 
 TSnippetRecord ReadSnippet(TIniFile& AIni, const QString& ASection)
@@ -76,25 +98,34 @@ TSnippetRecord ReadSnippet(TIniFile& AIni, const QString& ASection)
   r.SelectionActive = AIni.ReadBoolean(ASection, QStringLiteral("SelectionActive"), false);
   r.SelectionFrom = ReadPosition(AIni, ASection, QStringLiteral("SelectionFrom"));
   r.SelectionTo = ReadPosition(AIni, ASection, QStringLiteral("SelectionTo"));
-  TStringList text;
-  AIni.ReadStrings(ASection, QStringLiteral("Snippet"), text);
-  r.Snippet = text.ToStringList();
+  r.Snippet = ReadSnippetText(AIni, ASection);
   return r;
 }
 
+// The section written whole, its keys in this order: key by key, each line of a long text
+// would search all the lines before it.
 void WriteSnippet(TIniFile& AIni, const QString& ASection, const TSnippetRecord& ASnippet)
 {
-  AIni.WriteString(ASection, QStringLiteral("Description"), ASnippet.Description);
-  AIni.WriteInteger(ASection, QStringLiteral("ExecuteWith"), ASnippet.ExecuteWith);
-  AIni.WriteString(ASection, QStringLiteral("GroupName"), ASnippet.GroupName);
-  AIni.WriteString(ASection, QStringLiteral("Keyword"), ASnippet.Keyword);
-  AIni.WriteString(ASection, QStringLiteral("ShortCut"), ShortCutToText(ASnippet.ShortCut));
-  AIni.WriteBoolean(ASection, QStringLiteral("PositionActive"), ASnippet.PositionActive);
-  WritePosition(AIni, ASection, QStringLiteral("Position"), ASnippet.Position);
-  AIni.WriteBoolean(ASection, QStringLiteral("SelectionActive"), ASnippet.SelectionActive);
-  WritePosition(AIni, ASection, QStringLiteral("SelectionFrom"), ASnippet.SelectionFrom);
-  WritePosition(AIni, ASection, QStringLiteral("SelectionTo"), ASnippet.SelectionTo);
-  AIni.WriteStrings(ASection, QStringLiteral("Snippet"), TStringList(ASnippet.Snippet));
+  TStringList values;
+  const auto add = [&values](const QString& AName, const QString& AValue) { values.Add(AName + QLatin1Char('=') + AValue); };
+  const auto addPosition = [&add](const QString& APrefix, const TRodiziziViewPosition& APosition) {
+    add(APrefix + QStringLiteral("Column"), QString::number(APosition.Column));
+    add(APrefix + QStringLiteral("Row"), QString::number(APosition.Row));
+  };
+  add(QStringLiteral("Description"), ASnippet.Description);
+  add(QStringLiteral("ExecuteWith"), QString::number(ASnippet.ExecuteWith));
+  add(QStringLiteral("GroupName"), ASnippet.GroupName);
+  add(QStringLiteral("Keyword"), ASnippet.Keyword);
+  add(QStringLiteral("ShortCut"), ShortCutToText(ASnippet.ShortCut));
+  add(QStringLiteral("PositionActive"), IniBoolToStr(ASnippet.PositionActive));
+  addPosition(QStringLiteral("Position"), ASnippet.Position);
+  add(QStringLiteral("SelectionActive"), IniBoolToStr(ASnippet.SelectionActive));
+  addPosition(QStringLiteral("SelectionFrom"), ASnippet.SelectionFrom);
+  addPosition(QStringLiteral("SelectionTo"), ASnippet.SelectionTo);
+  add(QStringLiteral("SnippetCount"), QString::number(ASnippet.Snippet.size()));
+  for (int i = 0; i < ASnippet.Snippet.size(); ++i)
+    add(QStringLiteral("Snippet") + QString::number(i), ASnippet.Snippet.at(i));
+  AIni.WriteSectionValues(ASection, values);
 }
 
 // An ordinal stored in the settings becomes the member it counts; one outside the

@@ -65,9 +65,10 @@ TSnippetEditDialog::TSnippetEditDialog(QWidget* AOwner) : TBaseDialog(AOwner, QS
   ComboBoxGroupName->setEditable(true);
   ComboBoxGroupName->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxGroupName->setMaxVisibleItems(20);
-  ComboBoxExecuteWith = new TMyComboBox(this);
+  // Fixed lists: the entry chosen is the value, a typed text would be none of them.
+  ComboBoxExecuteWith = new TMyComboBox(this, false);
   ComboBoxExecuteWith->setObjectName(QStringLiteral("ComboBoxExecuteWith"));
-  ComboBoxShortcut = new TMyComboBox(this);
+  ComboBoxShortcut = new TMyComboBox(this, false);
   ComboBoxShortcut->setObjectName(QStringLiteral("ComboBoxShortcut"));
 
   GroupBoxCursorPosition = new QGroupBox(QStringLiteral("Cursor position"), this);
@@ -168,7 +169,13 @@ void TSnippetEditDialog::Prepare(const TSnippetRecord& ARecord, const QStringLis
   SpinEditSelectionToColumn->setValue(ARecord.SelectionTo.Column);
   CheckBoxSelectionActive->setChecked(ARecord.SelectionActive);
   if (ARecord.ShortCut != scNone)
-    ComboBoxShortcut->setCurrentIndex(ComboBoxShortcut->findText(ShortCutToText(ARecord.ShortCut)));
+  {
+    // One the list lacks (a hand-edited file) is offered too, so that OK keeps it.
+    const QString shortCut = ShortCutToText(ARecord.ShortCut);
+    if (ComboBoxShortcut->findText(shortCut) < 0)
+      ComboBoxShortcut->addItem(shortCut);
+    ComboBoxShortcut->setCurrentIndex(ComboBoxShortcut->findText(shortCut));
+  }
   OptionsContainer()->AssignTo(*Rodizizi);
   Rodizizi->SetText(ARecord.Snippet.join(QLatin1String("\r\n")));
   UpdateEnabling();

@@ -14,16 +14,6 @@
 
 namespace {
 
-// The letters A to Z lower-cased, and nothing else: the search text as it is matched.
-QString AsciiLower(const QString& AText)
-{
-  QString result = AText;
-  for (QChar& c : result)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-      c = QChar(c.unicode() + ('a' - 'A'));
-  return result;
-}
-
 constexpr int EditGap = 3;
 
 } // namespace
@@ -75,8 +65,9 @@ bool TOptionsSearchForm::Filter()
   const QString text = FEdit ? FEdit->text() : QString();
   if (text.trimmed().isEmpty())
     return false;
-  const QString needle = AsciiLower(text);
+  // The text and the entries lower-cased alike, so that capitals of any script match.
   const QLocale locale = QLocale::system();
+  const QString needle = locale.toLower(text);
   for (const TSearchItem& item : FSearchList)
     if (locale.toLower(item.Text).contains(needle) || locale.toLower(item.Caption).contains(needle))
     {

@@ -395,9 +395,8 @@ void TOptionsForm::BuildTree()
 
 QTreeWidgetItem* TOptionsForm::FindNode(int AIndex) const
 {
-  // From the selected entry forward in tree order, children included.
-  QTreeWidgetItemIterator it(FTree->currentItem() ? FTree->currentItem() : FTree->topLevelItem(0));
-  for (; *it; ++it)
+  // The whole tree: a search result may lie above the entry selected now.
+  for (QTreeWidgetItemIterator it(FTree); *it; ++it)
     if ((*it)->data(0, IndexRole).toInt() == AIndex)
       return *it;
   return nullptr;

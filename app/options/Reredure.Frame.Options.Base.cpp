@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TMyOptionsBaseFrame::TMyOptionsBaseFrame(QWidget* AOwner) : QFrame(nullptr), FOwnerForm(AOwner)
@@ -60,6 +61,13 @@ void TMyOptionsBaseFrame::HideFrame()
 {
   HideFrameHook();
   setVisible(false);
+}
+
+void TMyOptionsBaseFrame::PostData()
+{
+  FPosting = true;
+  const auto posted = qScopeGuard([this] { FPosting = false; });
+  StoreOptionsHook();
 }
 
 void TMyOptionsBaseFrame::SetControlFocus(const QString& AName)

@@ -28,8 +28,12 @@ public:
   virtual void ShowFrame();
 
   void HideFrame();
-  // Writes the controls into the options object now.
-  void PostData() { StoreOptionsHook(); }
+  // Writes the controls into the options object now, for a settings file written at once;
+  // the window may still be cancelled afterwards.
+  void PostData();
+  // True while PostData stores: what is kept outside the settings file (theme files,
+  // snippets) waits for the window to be confirmed.
+  bool Posting() const noexcept { return FPosting; }
   // Focuses the direct child control of that name, when it can take the focus.
   void SetControlFocus(const QString& AName);
   // The window closes: store with AConfirmed, else cancel.
@@ -55,6 +59,7 @@ private:
   void Created();
 
   bool FInitialized = false;
+  bool FPosting = false;
   // Placed in a page host; a page without one is never shown.
   bool FHosted = false;
   QWidget* FOwnerForm;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -95,27 +96,45 @@ void TOptionsEditorCompletionProposalSnippetsFrame::LoadOptionsHook()
   FSnippetList.clear();
   if (const TSnippetList* list = OptionsContainer()->SnippetList())
     FSnippetList.assign(list->begin(), list->end());
-  SortSnippets();
-  FillTree(FSnippetList.empty() ? QString() : FSnippetList.front().Keyword);
+  SortSnippets(-1);
+  FillTree(0);
   UpdateActions();
 }
 
 void TOptionsEditorCompletionProposalSnippetsFrame::StoreOptionsHook()
 {
+  // The snippets are no part of a settings file written now; they wait for OK.
+  if (Posting())
+    return;
   OptionsContainer()->ClearSnippetList();
   if (TSnippetList* list = OptionsContainer()->SnippetList())
     list->assign(FSnippetList.begin(), FSnippetList.end());
 }
 
-void TOptionsEditorCompletionProposalSnippetsFrame::SortSnippets()
+int TOptionsEditorCompletionProposalSnippetsFrame::SortSnippets(int AIndex)
 {
-  std::stable_sort(FSnippetList.begin(), FSnippetList.end(), [](const TSnippetRecord& A, const TSnippetRecord& B) {
-    const int group = A.GroupName.compare(B.GroupName, Qt::CaseSensitive);
-    return group != 0 ? group < 0 : A.Keyword.compare(B.Keyword, Qt::CaseSensitive) < 0;
+  std::vector<int> order(FSnippetList.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [this](int A, int B) {
+    const TSnippetRecord& a = FSnippetList[std::size_t(A)];
+    const TSnippetRecord& b = FSnippetList[std::size_t(B)];
+    const int group = a.GroupName.compare(b.GroupName, Qt::CaseSensitive);
+    return group != 0 ? group < 0 : a.Keyword.compare(b.Keyword, Qt::CaseSensitive) < 0;
   });
+  std::vector<TSnippetRecord> sorted;
+  sorted.reserve(order.size());
+  int moved = -1;
+  for (int i = 0; i < int(order.size()); ++i)
+  {
+    if (order[std::size_t(i)] == AIndex)
+      moved = i;
+    sorted.push_back(std::move(FSnippetList[std::size_t(order[std::size_t(i)])]));
+  }
+  FSnippetList = std::move(sorted);
+  return moved;
 }
 
-void TOptionsEditorCompletionProposalSnippetsFrame::FillTree(const QString& ASelectKeyword)
+void TOptionsEditorCompletionProposalSnippetsFrame::FillTree(int ASelectIndex)
 {
   VirtualDrawTree->setUpdatesEnabled(false);
   VirtualDrawTree->clear();
@@ -134,7 +153,7 @@ void TOptionsEditorCompletionProposalSnippetsFrame::FillTree(const QString& ASel
                        : new QTreeWidgetItem(VirtualDrawTree, {record.Keyword, record.Description});
     node->setData(0, SnippetIndexRole, i);
     node->setToolTip(0, record.Snippet.join(QLatin1Char('\n')));
-    if (record.Keyword == ASelectKeyword)
+    if (i == ASelectIndex)
       selected = node;
   }
   VirtualDrawTree->expandAll();
@@ -167,10 +186,8 @@ QStringList TOptionsEditorCompletionProposalSnippetsFrame::GroupNames() const
 
 void TOptionsEditorCompletionProposalSnippetsFrame::AddEdited(TSnippetRecord ARecord)
 {
-  const QString keyword = ARecord.Keyword;
   FSnippetList.push_back(std::move(ARecord));
-  SortSnippets();
-  FillTree(keyword);
+  FillTree(SortSnippets(int(FSnippetList.size()) - 1));
 }
 
 void TOptionsEditorCompletionProposalSnippetsFrame::ActionAddExecute()
@@ -199,10 +216,8 @@ void TOptionsEditorCompletionProposalSnippetsFrame::ActionEditExecute()
   TSnippetRecord record = FSnippetList[index];
   if (!EditSnippet(record, GroupNames()))
     return;
-  const QString keyword = record.Keyword;
   FSnippetList[index] = std::move(record);
-  SortSnippets();
-  FillTree(keyword);
+  FillTree(SortSnippets(int(index)));
 }
 
 void TOptionsEditorCompletionProposalSnippetsFrame::ActionDeleteExecute()

@@ -37,10 +37,11 @@ public:
   QTreeWidget* VirtualDrawTree;
 
 private:
-  // Sorted by group, then keyword, both by character code.
-  void SortSnippets();
-  // Fills the tree from the list and selects the last snippet with that keyword.
-  void FillTree(const QString& ASelectKeyword);
+  // Sorted by group, then keyword, both by character code; answers where the record at
+  // AIndex went.
+  int SortSnippets(int AIndex);
+  // Fills the tree from the list and selects the snippet at that index.
+  void FillTree(int ASelectIndex);
   // The selected snippet's node; none when a group or nothing is selected.
   QTreeWidgetItem* SelectedSnippetNode() const;
   void UpdateActions();

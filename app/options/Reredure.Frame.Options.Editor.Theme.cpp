@@ -11,12 +11,15 @@
 #include "platform/FileDialogs.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Highlighter.Colors.h"
+#include "rodizizi/model/Rodizizi.Highlighter.Export.JSON.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -140,11 +143,15 @@ void TOptionsEditorThemeFrame::LoadOptionsHook()
 {
   ComboBoxTheme->setCurrentIndex(
     ComboBoxTheme->findText(OptionsContainer()->DefaultColorTheme(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+  // Settings read anew (opened from another file) may name another theme than the preview
+  // shows: changes made next would otherwise go to a theme the list no longer names.
+  if (!FLoadedTheme.isEmpty() && FLoadedTheme != OptionsContainer()->DefaultColorTheme())
+    ApplyTheme();
 }
 
 void TOptionsEditorThemeFrame::StoreOptionsHook()
 {
-  if (ThemeInspector->Modified())
+  if (!Posting())
     SaveTheme();
   if (ComboBoxTheme->currentIndex() >= 0)
     OptionsContainer()->SetDefaultColorTheme(ComboBoxTheme->currentText());
@@ -168,7 +175,7 @@ bool TOptionsEditorThemeFrame::CheckThemeDirectory()
   return false;
 }
 
-void TOptionsEditorThemeFrame::SaveThemeAs(const QString& AName)
+void TOptionsEditorThemeFrame::WriteTheme(const QString& AName, const QString& AThemeText)
 {
   if (!CheckThemeDirectory())
     return;
@@ -180,7 +187,7 @@ void TOptionsEditorThemeFrame::SaveThemeAs(const QString& AName)
   }
   try
   {
-    Rodizizi->Highlighter()->Colors()->SaveToFile(fileName);
+    TRodiziziHighlighterExportJSON::SaveThemeTextToFile(AThemeText, fileName);
   }
   catch (const Exception& e)
   {
@@ -188,9 +195,25 @@ void TOptionsEditorThemeFrame::SaveThemeAs(const QString& AName)
   }
 }
 
+void TOptionsEditorThemeFrame::SaveThemeAs(const QString& AName)
+{
+  // The file takes the newest values: changes kept for that name before are spent.
+  FChangedThemes.erase(AName);
+  WriteTheme(AName, TRodiziziHighlighterExportJSON(Rodizizi).ThemeText());
+}
+
+void TOptionsEditorThemeFrame::KeepChanges()
+{
+  if (ThemeInspector->Modified())
+    FChangedThemes[FLoadedTheme] = TRodiziziHighlighterExportJSON(Rodizizi).ThemeText();
+}
+
 void TOptionsEditorThemeFrame::SaveTheme()
 {
-  SaveThemeAs(FLoadedTheme);
+  KeepChanges();
+  for (const auto& [name, text] : FChangedThemes)
+    WriteTheme(name, text);
+  FChangedThemes.clear();
 }
 
 void TOptionsEditorThemeFrame::LoadTheme()
@@ -199,23 +222,31 @@ void TOptionsEditorThemeFrame::LoadTheme()
     OptionsContainer()->SetDefaultColorTheme(ComboBoxTheme->currentText());
   ThemeInspector->SetInspectedObject(TObjectRef());
   FLoadedTheme = OptionsContainer()->DefaultColorTheme();
-  if (MainDataModule())
-    try
-    {
+  try
+  {
+    if (MainDataModule())
       MainDataModule()->SetEditorHighlighterColorTheme(Rodizizi);
-    }
-    catch (const Exception& e)
+    if (const auto changed = FChangedThemes.find(FLoadedTheme); changed != FChangedThemes.end())
     {
-      ShowErrorMessage(e.Message());
+      Rodizizi->BeginUpdate();
+      const auto update = qScopeGuard([this] { Rodizizi->EndUpdate(); });
+      QBuffer text;
+      text.setData(changed->second.toUtf8());
+      text.open(QIODevice::ReadOnly);
+      Rodizizi->Highlighter()->Colors()->LoadFromStream(&text);
     }
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
   ThemeInspector->SetInspectedObject(PublishedObject(*Rodizizi));
 }
 
 void TOptionsEditorThemeFrame::ApplyTheme()
 {
   // Changes not saved yet belong to the theme they were made on, never to the next one.
-  if (ThemeInspector->Modified())
-    SaveTheme();
+  KeepChanges();
   LoadTheme();
 }
 
@@ -281,6 +312,7 @@ void TOptionsEditorThemeFrame::ActionSaveAsExecute()
 void TOptionsEditorThemeFrame::ActionResetExecute()
 {
   const QString name = ComboBoxTheme->currentText();
+  FChangedThemes.erase(name);
   try
   {
     const QString fileName = ThemeFileName(GetThemesPath(), name);

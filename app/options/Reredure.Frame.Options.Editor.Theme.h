@@ -2,6 +2,8 @@
 
 #include "app/options/Reredure.Frame.Options.Base.h"
 
+#include <map>
+
 class QAction;
 class QPushButton;
 class QSplitter;
@@ -26,7 +28,7 @@ public:
 
   // True when the themes folder exists or could be made; else tells why.
   bool CheckThemeDirectory();
-  // Writes the preview's theme as the file of the theme last loaded into it.
+  // Writes the file of every theme changed on the page, the one in the preview too.
   void SaveTheme();
   // Loads the selected theme (else the option's) into the preview and inspects it.
   void ApplyTheme();
@@ -50,12 +52,19 @@ private:
   QString AskThemeName(const QString& AFileName);
   // Selects the list entry of the name, added at the end when it is not listed.
   void SelectTheme(const QString& AName, bool AAdd);
-  // Loads the option's theme without first saving the inspector's changes.
+  // Loads the option's theme, with the changes kept for it, without first keeping the
+  // inspector's changes.
   void LoadTheme();
+  // Keeps the inspector's changes for the theme they were made on.
+  void KeepChanges();
   void SaveThemeAs(const QString& AName);
+  void WriteTheme(const QString& AName, const QString& AThemeText);
 
   // The theme whose values the preview shows: changes in the inspector belong to it.
   QString FLoadedTheme;
+  // The texts of themes changed on the page, by name: written only when the page stores,
+  // so that a cancelled window leaves every theme file as it was.
+  std::map<QString, QString> FChangedThemes;
 };
 
 TOptionsEditorThemeFrame* OptionsEditorThemeFrame(QWidget* AOwner);

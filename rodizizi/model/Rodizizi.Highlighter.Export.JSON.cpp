@@ -7,6 +7,8 @@
 #include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -91,17 +93,33 @@ QString TRodiziziHighlighterExportJSON::ThemeText() const
 
 void TRodiziziHighlighterExportJSON::SaveThemeToFile(const QString& AFileName) const
 {
-  QStringList lines = ThemeText().split(QLatin1Char('\n'));
+  SaveThemeTextToFile(ThemeText(), AFileName);
+}
+
+void TRodiziziHighlighterExportJSON::SaveThemeTextToFile(const QString& AThemeText, const QString& AFileName)
+{
+  QStringList lines = AThemeText.split(QLatin1Char('\n'));
   for (QString& line : lines)
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
   const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
-  QFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(AFileName, file.errorString());
-  // The theme waits in the file's buffer: a full disk refuses it only when flushed.
-  if (file.write(bytes) != bytes.size() || !file.flush())
+  // A device takes the text as it comes.
+  if (const QFileInfo target(AFileName); target.exists() && !target.isFile())
+  {
+    QFile file(AFileName);
+    // The theme waits in the file's buffer: a full device refuses it only when flushed.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+      throw EFCreateError(AFileName, file.errorString());
+    return;
+  }
+  // A theme file stays as it was until the whole text is written: a full disk would
+  // otherwise leave it cut short. Where the folder takes no new file, the file itself is
+  // written. The text waits in the file's buffer, and a failure to flush it at the commit
+  // would go unnoticed.
+  QSaveFile file(AFileName);
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw EFCreateError(AFileName, file.errorString());
 }

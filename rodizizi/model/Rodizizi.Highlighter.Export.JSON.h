@@ -16,6 +16,8 @@ public:
   QString ThemeText() const;
   // UTF-8 with CR LF line breaks, replacing the file; file errors pass to the caller.
   void SaveThemeToFile(const QString& AFileName) const;
+  // A theme text kept from before written the same way.
+  static void SaveThemeTextToFile(const QString& AThemeText, const QString& AFileName);
 
 private:
   void ExportTheme(TJSONObject* AThemeObject) const;

@@ -4,6 +4,7 @@
 #include "tests/common/IniTestFiles.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +160,44 @@ TEST_F(OptionsContainerTest, WritesTheWholeSnippetsFileOnce)
   options.ClearSnippetList();
   options.WriteSnippets();
   EXPECT_FALSE(QFile::exists(SnippetsFile())) << "an empty list leaves no snippets file";
+}
+
+// A long snippet, a script pasted as one, is written and read back whole in about the
+// time its size takes: looked up key by key, each of its lines searched all the lines
+// before it, and the program stood still for minutes at start and on every OK.
+TEST_F(OptionsContainerTest, ALongSnippetIsWrittenAndReadWithoutWaiting)
+{
+  TOptionsContainer options;
+  options.ReadIniFile();
+  TSnippetRecord r;
+  r.Keyword = QStringLiteral("long");
+  for (int i = 0; i < 60000; ++i)
+    r.Snippet.append(QStringLiteral("  SELECT %1 FROM RDB$DATABASE; -- a=b").arg(i));
+  r.Snippet.append(QString());
+  options.SnippetList()->push_back(r);
+  QElapsedTimer clock;
+  clock.start();
+  options.WriteSnippets();
+  TOptionsContainer back;
+  back.ReadIniFile();
+  EXPECT_LT(clock.elapsed(), 20000);
+  ASSERT_EQ(back.SnippetList()->size(), 1u);
+  EXPECT_EQ(back.SnippetList()->at(0).Snippet, r.Snippet);
+  EXPECT_EQ(back.SnippetList()->at(0).Keyword, r.Keyword);
+}
+
+// The text is read as the ini file reads each key: the first line of a name counts, and
+// names match in any letter case.
+TEST_F(OptionsContainerTest, ASnippetTextIsReadAsItsKeysSay)
+{
+  FFolder.Write(QStringLiteral("reredure.snippets"),
+                Utf16(QStringLiteral("[Snippet0]\r\nKeyword=k\r\nsnippetcount=3\r\nSNIPPET0=first\r\nSnippet0=second\r\n"
+                                     "Snippet2=a=b\r\n[Snippet1]\r\nKeyword=m\r\nSnippetCount=9\r\nSnippet0=x\r\n")));
+  TOptionsContainer options;
+  options.ReadIniFile();
+  ASSERT_EQ(options.SnippetList()->size(), 2u);
+  EXPECT_EQ(options.SnippetList()->at(0).Snippet, (QStringList{"first", "", "a=b"}));
+  EXPECT_EQ(options.SnippetList()->at(1).Snippet, (QStringList{"x", "", ""})) << "no more lines than the section has";
 }
 
 // A snippets file from which no snippet can be read, here one that another editor saved in

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -43,4 +45,36 @@ public:
 private:
   QTemporaryDir FFolder;
   QString FPath;
+};
+
+// While it lives, a file this process writes cannot grow beyond the limit: a write past it
+// fails with "File too large" instead of raising the signal that would end the process.
+class TFileSizeLimit
+{
+public:
+  explicit TFileSizeLimit(qint64 ABytes)
+  {
+    if (ABytes <= 0)
+      return;
+    ::getrlimit(RLIMIT_FSIZE, &FPrevious);
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FPrevious;
+    limit.rlim_cur = rlim_t(ABytes);
+    FActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    EXPECT_TRUE(FActive);
+  }
+  ~TFileSizeLimit()
+  {
+    if (!FActive)
+      return;
+    ::setrlimit(RLIMIT_FSIZE, &FPrevious);
+    std::signal(SIGXFSZ, FSignal);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit FPrevious{};
+  void (*FSignal)(int) = SIG_DFL;
+  bool FActive = false;
 };

@@ -448,6 +448,50 @@ TEST_F(OptionsForm_, TheSearchPopupFindsAnOptionAndOpensItsPage)
   });
 }
 
+// Searches typed in other cases than the entries, in Latin and other scripts, find them,
+// and a result opens its page with its tree entry selected, also above the current one.
+TEST_F(OptionsForm_, TheSearchMatchesAnyCaseAndSelectsTheFoundPageInTheTree)
+{
+  Settings(QString());
+  Run([&](TOptionsForm& AForm) {
+    TOptionsSearchForm* popup = AForm.SearchForm();
+    popup->SearchList() = {
+      {QStringLiteral("Application"), QStringLiteral("CheckBoxStayOnTop"), 0, 0, QStringLiteral("Stay on top")},
+      {QStringLiteral("CSV Files"), QStringLiteral("EditSeparator"), 5, 5, QStringLiteral("Trennzeichen für Übergaben")},
+      {QStringLiteral("CSV Files"), QStringLiteral("EditQuote"), 5, 5, QStringLiteral("Кавычки")},
+      {QStringLiteral("Theme"), QStringLiteral("ComboBoxTheme"), 44, 44, QStringLiteral("Θέμα")},
+    };
+    const struct
+    {
+      const char* Text;
+      int Matches;
+    } cases[] = {
+      {"stay ON top", 1}, {"ÜBERGABEN", 1}, {"übergaben", 1}, {"КАВЫЧКИ", 1}, {"кавычки", 1}, {"ΘΈΜΑ", 1}, {"csv files", 2},
+    };
+    for (const auto& c : cases)
+    {
+      AForm.EditSearch()->setText(QString::fromUtf8(c.Text));
+      AForm.TimerSearchTimer();
+      EXPECT_EQ(popup->FilterList().size(), std::size_t(c.Matches)) << c.Text;
+    }
+    const auto openResult = [&](int AIndex) {
+      QObject button;
+      button.setProperty(OptionsSearchIndexProperty, AIndex);
+      button.setProperty(OptionsSearchControlProperty, QString());
+      AForm.SearchResultClick(&button);
+    };
+    openResult(44);
+    EXPECT_EQ(AForm.windowTitle(), QStringLiteral("Options  >  SQL Editor  >  Theme"));
+    openResult(5);
+    ASSERT_TRUE(AForm.SelectedNode());
+    EXPECT_EQ(AForm.SelectedNode()->Index, 5);
+    EXPECT_EQ(AForm.windowTitle(), QStringLiteral("Options  >  CSV Files"));
+    ASSERT_EQ(VisiblePages(AForm).size(), 1);
+    EXPECT_EQ(VisiblePages(AForm)[0], OptionsCSVFilesFrame(&AForm));
+  });
+  EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("OptionsSelectedIndex")), QStringLiteral("5"));
+}
+
 TEST_F(OptionsForm_, AnotherWindowMakesNewPages)
 {
   Settings(QString());

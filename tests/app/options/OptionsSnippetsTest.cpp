@@ -2,6 +2,7 @@
 
 #include "app/options/Reredure.Dialog.Snippet.Edit.h"
 #include "app/options/Reredure.Frame.Options.Editor.CompletionProposal.Snippets.h"
+#include "app/options/Reredure.Options.ShortCuts.h"
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/SpinEdit.h"
@@ -205,6 +206,76 @@ TEST_F(OptionsSnippets, TheDialogLoadsAndStoresEveryField)
   EXPECT_EQ(record.Keyword, before.Keyword);
 }
 
+// A snippet renamed, or cloned, to the keyword of another stays the selected one, so that
+// the next Edit or Delete acts on it and not on the other.
+TEST_F(OptionsSnippets, AnEditedSnippetStaysSelectedBesideOneOfTheSameKeyword)
+{
+  SetSnippets({Snippet("", "abc", "renamed"), Snippet("", "sel", "other"), Snippet("", "zzz", "last")});
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorCompletionProposalSnippetsFrame* page = Page(AForm);
+    QTreeWidget& tree = *page->VirtualDrawTree;
+    const auto selectedDescription = [&tree] { return tree.currentItem() ? tree.currentItem()->text(1) : QString(); };
+    const struct
+    {
+      const char* Description;
+      QAction* Action;
+      const char* NewDescription;
+    } cases[] = {{"renamed", page->ActionEdit, "renamed"}, {"last", page->ActionEdit, "last"},
+                 {"other", page->ActionClone, "clone"}};
+    for (const auto& c : cases)
+    {
+      tree.setCurrentItem(tree.findItems(QLatin1String(c.Description), Qt::MatchExactly | Qt::MatchRecursive, 1).value(0));
+      ASSERT_EQ(selectedDescription(), QLatin1String(c.Description));
+      OnDialog([&c](TSnippetEditDialog& ADialog) {
+        ADialog.EditKeyword->setText(QStringLiteral("sel"));
+        ADialog.EditDescription->setText(QLatin1String(c.NewDescription));
+        QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+      });
+      c.Action->trigger();
+      EXPECT_EQ(selectedDescription(), QLatin1String(c.NewDescription)) << c.NewDescription;
+    }
+    // Delete takes the selected one: the clone.
+    page->ActionDelete->trigger();
+    QStringList descriptions;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      descriptions.append(tree.topLevelItem(i)->text(1));
+    descriptions.sort();
+    EXPECT_EQ(descriptions, QStringList({"last", "other", "renamed"}));
+  });
+}
+
+// Typing into the shortcut box picks one of its entries: a shortcut that the list does not
+// hold would be shown empty, and dropped, the next time the snippet is edited.
+TEST_F(OptionsSnippets, TheShortcutAndExecuteWithBoxesTakeOnlyTheirEntries)
+{
+  Settings(QString());
+  TSnippetRecord record = Snippet("", "sel");
+  OnDialog([](TSnippetEditDialog& ADialog) {
+    EXPECT_FALSE(ADialog.ComboBoxExecuteWith->isEditable());
+    ADialog.ComboBoxShortcut->setFocus();
+    QTest::keyClicks(ADialog.ComboBoxShortcut, QStringLiteral("Ctrl+Shift+K"));
+    QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+  });
+  ASSERT_TRUE(EditSnippet(record, {}));
+  EXPECT_TRUE(EditorShortCutTexts().contains(ShortCutToText(record.ShortCut))) << ShortCutToText(record.ShortCut).toStdString();
+  OnDialog([&](TSnippetEditDialog& ADialog) {
+    EXPECT_EQ(ADialog.ComboBoxShortcut->currentText(), ShortCutToText(record.ShortCut));
+    QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+  });
+  const TShortCut before = record.ShortCut;
+  ASSERT_TRUE(EditSnippet(record, {}));
+  EXPECT_EQ(record.ShortCut, before);
+
+  // One that the list lacks, from a hand-edited snippets file, is shown and kept.
+  record.ShortCut = TextToShortCut(QStringLiteral("Shift+Ctrl+K"));
+  OnDialog([&](TSnippetEditDialog& ADialog) {
+    EXPECT_EQ(ADialog.ComboBoxShortcut->currentText(), QStringLiteral("Shift+Ctrl+K"));
+    QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+  });
+  ASSERT_TRUE(EditSnippet(record, {}));
+  EXPECT_EQ(record.ShortCut, TextToShortCut(QStringLiteral("Shift+Ctrl+K")));
+}
+
 TEST_F(OptionsSnippets, CancelOfTheWindowKeepsTheSnippets)
 {
   SetSnippets({Snippet("", "a"), Snippet("g", "b")});
@@ -230,4 +301,28 @@ TEST_F(OptionsSnippets, CancelOfTheWindowKeepsTheSnippets)
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].Keyword, QStringLiteral("a"));
   EXPECT_EQ(list[1].Keyword, QStringLiteral("b"));
+}
+
+// "Save as..." writes the settings to the chosen file; snippets are no settings, and
+// without a snippets file yet, a window cancelled afterwards kept the snippets it had
+// added for the rest of the run and wrote them at the next OK.
+TEST_F(OptionsSnippets, SettingsSavedAsAnotherFileAndThenCancelledKeepNoNewSnippet)
+{
+  Settings(QString());
+  ASSERT_FALSE(QFile::exists(GetSettingsFileName(sfkSnippets)));
+  AnswerFileDialogs({FFolder.Path(QStringLiteral("copy.ini"))});
+  EXPECT_FALSE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorCompletionProposalSnippetsFrame* page = Page(AForm);
+    OnDialog([](TSnippetEditDialog& ADialog) {
+      ADialog.EditKeyword->setText(QStringLiteral("sel"));
+      QTest::mouseClick(ADialog.ButtonFind, Qt::LeftButton);
+    });
+    page->ActionAdd->trigger();
+    ASSERT_EQ(page->SnippetList().size(), 1u);
+    QTest::mouseClick(AForm.ButtonSaveAs(), Qt::LeftButton);
+    ClickCancel(AForm);
+  }));
+  EXPECT_TRUE(QFile::exists(FFolder.Path(QStringLiteral("copy.ini"))));
+  EXPECT_TRUE(OptionsContainer()->SnippetList()->empty());
+  Run([&](TOptionsForm& AForm) { EXPECT_TRUE(Page(AForm)->SnippetList().empty()); });
 }

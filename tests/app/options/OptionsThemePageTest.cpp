@@ -42,6 +42,15 @@ protected:
         inspector->SetValue(editor->child(i), AColor);
   }
 
+  // Picks the theme in the list as the user does.
+  static void Pick(TOptionsEditorThemeFrame& APage, const QString& AName)
+  {
+    const int index = APage.ComboBoxTheme->findText(AName);
+    ASSERT_GE(index, 0) << AName.toStdString();
+    APage.ComboBoxTheme->setCurrentIndex(index);
+    emit APage.ComboBoxTheme->activated(index);
+  }
+
   TMainDataModule Module;
   TMessageCapture Messages;
 };
@@ -126,18 +135,93 @@ TEST_F(OptionsThemePage, NewWritesACopyOfTheCurrentThemeAndSelectsIt)
 TEST_F(OptionsThemePage, UnsavedChangesStayWithTheirThemeWhenAnotherIsPicked)
 {
   Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
-  Run([&](TOptionsForm& AForm) {
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
     TOptionsEditorThemeFrame* page = Page(AForm);
     ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
-    const int classic = page->ComboBoxTheme->findText(QStringLiteral("Classic"));
-    ASSERT_GE(classic, 0);
-    page->ComboBoxTheme->setCurrentIndex(classic);
-    emit page->ComboBoxTheme->activated(classic);
-    EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Okaidia"))).contains("$00ABCDEF"));
-    EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+    Pick(*page, QStringLiteral("Classic"));
     EXPECT_NE(page->Rodizizi->Colors()->EditorBackground(), TColor(0xABCDEF));
     EXPECT_FALSE(page->ThemeInspector->Modified());
+    // Back on their theme, the changes show again.
+    Pick(*page, QStringLiteral("Okaidia"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), TColor(0xABCDEF));
+    Pick(*page, QStringLiteral("Classic"));
+    ClickOK(AForm);
+  }));
+  EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Okaidia"))).contains("$00ABCDEF"));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Classic"));
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
+// Changes to one theme and then another, and the window cancelled: no theme file is
+// written, and the next window shows the themes as they were.
+TEST_F(OptionsThemePage, CancelWritesNoThemeFile)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  TColor okaidia = clNone;
+  EXPECT_FALSE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    okaidia = page->Rodizizi->Colors()->EditorBackground();
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    Pick(*page, QStringLiteral("Classic"));
+    ChangeBackground(*page, QStringLiteral("$00FEDCBA"));
+    ClickCancel(AForm);
+  }));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Classic"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Okaidia"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Okaidia"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), okaidia);
   });
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
+// Settings opened from another file name another theme: the preview shows that theme, and
+// changes made then are saved as that theme, not as the one shown before.
+TEST_F(OptionsThemePage, OpenedSettingsShowTheirThemeInThePreview)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  const QString other = WriteFile(QStringLiteral("other.ini"), "[Options]\nDefaultColorTheme=Classic\n");
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    Pick(*page, QStringLiteral("Classic"));
+    const TColor classic = page->Rodizizi->Colors()->EditorBackground();
+    Pick(*page, QStringLiteral("Okaidia"));
+    ASSERT_NE(page->Rodizizi->Colors()->EditorBackground(), classic);
+    AnswerFileDialogs({other});
+    QTest::mouseClick(AForm.ButtonOpen(), Qt::LeftButton);
+    EXPECT_EQ(page->ComboBoxTheme->currentText(), QStringLiteral("Classic"));
+    EXPECT_EQ(page->Rodizizi->Colors()->EditorBackground(), classic);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    ClickOK(AForm);
+  }));
+  EXPECT_TRUE(Read(ThemeFile(QStringLiteral("Classic"))).contains("$00ABCDEF"));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Classic"));
+  EXPECT_TRUE(Messages.Messages().empty());
+}
+
+// "Save as..." writes the settings with the theme's name to the chosen file; the theme's
+// colours are no settings, and a window cancelled afterwards leaves its file unwritten.
+TEST_F(OptionsThemePage, SettingsSavedAsAnotherFileAndThenCancelledWriteNoTheme)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  const QString target = FFolder.Path(QStringLiteral("copy.ini"));
+  EXPECT_FALSE(Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    Pick(*page, QStringLiteral("Classic"));
+    AnswerFileDialogs({target});
+    QTest::mouseClick(AForm.ButtonSaveAs(), Qt::LeftButton);
+    EXPECT_TRUE(page->ThemeInspector->topLevelItemCount() > 0);
+    ClickCancel(AForm);
+  }));
+  EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("DefaultColorTheme"), target), QStringLiteral("Classic"));
+  EXPECT_FALSE(QFileInfo::exists(ThemeFile(QStringLiteral("Okaidia"))));
+  EXPECT_EQ(OptionsContainer()->DefaultColorTheme(), QStringLiteral("Okaidia"));
+  EXPECT_TRUE(Messages.Messages().empty());
 }
 
 TEST_F(OptionsThemePage, BadThemeFilesAndNamesAreReported)
@@ -188,6 +272,30 @@ TEST_F(OptionsThemePage, AThemeSavedOntoAFullDiskIsReported)
   EXPECT_TRUE(Messages.Messages()[0].Text.contains(QStringLiteral("No space left on device")))
     << Messages.Messages()[0].Text.toStdString();
   EXPECT_TRUE(full.IsDevice());
+}
+
+// A theme file that cannot be written whole, here past the size a file may have, is
+// reported and keeps its earlier colours: it was emptied first and left cut short.
+TEST_F(OptionsThemePage, AThemeThatCannotBeWrittenWholeKeepsItsFile)
+{
+  Settings(QStringLiteral("[Options]\nDefaultColorTheme=Okaidia\n"));
+  ASSERT_TRUE(Run([&](TOptionsForm& AForm) {
+    ChangeBackground(*Page(AForm), QStringLiteral("$00123456"));
+    ClickOK(AForm);
+  }));
+  const QByteArray earlier = Read(ThemeFile(QStringLiteral("Okaidia")));
+  ASSERT_TRUE(earlier.contains("$00123456"));
+  Run([&](TOptionsForm& AForm) {
+    TOptionsEditorThemeFrame* page = Page(AForm);
+    ChangeBackground(*page, QStringLiteral("$00ABCDEF"));
+    const TFileSizeLimit limit(earlier.size() / 2);
+    page->SaveTheme();
+  });
+  EXPECT_EQ(Read(ThemeFile(QStringLiteral("Okaidia"))), earlier);
+  EXPECT_EQ(QDir(GetThemesPath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Okaidia.json")});
+  ASSERT_EQ(Messages.Messages().size(), 1u);
+  EXPECT_TRUE(Messages.Messages()[0].Text.contains(QDir::toNativeSeparators(ThemeFile(QStringLiteral("Okaidia")))))
+    << Messages.Messages()[0].Text.toStdString();
 }
 
 TEST_F(OptionsThemePage, AThemeNameFromTheSettingsNeverLeavesTheThemesFolder)

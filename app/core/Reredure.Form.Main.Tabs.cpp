@@ -260,7 +260,17 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
   QPointer<Main::TsTabSheet> tab;
   try
   {
-    connection.Connect();
+    // A login the user cancelled is no failure: the tab stays, disconnected as after
+    // Disconnect, for Reconnect.
+    bool connected = true;
+    try
+    {
+      connection.Connect();
+    }
+    catch (const ELoginCancelled&)
+    {
+      connected = false;
+    }
     const bool highlight = OptionsContainer()->HighlightActiveTabDatabase();
     tab = new Main::TsTabSheet(PageControl);
     tab->SetTabSkin(highlight ? QStringLiteral("HLTAB") : QString());
@@ -285,13 +295,16 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
     tab->SetSelectedButton(SpeedButtonDatabase);
     SpeedButtonDatabase->setChecked(true);
     tab->SetSelectedTabSheet(stsDatabase);
-    tab->SetDatabaseFrameVisible(true);
+    if (connected)
+      tab->SetDatabaseFrameVisible(true);
+    else
+      tab->setEnabled(false);
 
     TabSheetAddConnection->SetPageIndex(PageControl->PageCount() - 1);
     PageControl->SetActivePage(tab);
     tab->SetPageIndex(PageControl->PageCount() - 2);
 
-    if (loginPrompt)
+    if (loginPrompt && connected)
       StoreLogin(connection);
     return true;
   }

@@ -174,7 +174,8 @@ public:
 
   // The connection tabs. Each connection is opened (the login form asking where the
   // profile wants it) and given a tab before "New connection"; one that fails is
-  // reported and freed, and the others open all the same.
+  // reported and freed, and the others open all the same. One whose login the user
+  // cancelled keeps its tab, disconnected, without a word.
   void CreateConnectionTabs(TConnections AConnections);
   // The profile (with the user when the options say so), the server, and the tab's
   // number among the tabs of its profile.

@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -229,9 +230,14 @@ int TMainForm::GetActivePageIndex() const
 
 void TMainForm::CreateConnectionTabs(TConnections AConnections)
 {
-  // Texts handed over while a login form was up wait until the tabs are made.
+  // Texts handed over while a login form was up wait until the tabs are made, and so
+  // does a request to end, which comes first.
   const auto handOver = qScopeGuard([this] {
-    if (FCreatingTabs == 0)
+    if (FCreatingTabs > 0)
+      return;
+    if (std::exchange(FEndPending, false))
+      QMetaObject::invokeMethod(this, &TMainForm::EndRequested, Qt::QueuedConnection);
+    else
       ProcessHandOver();
   });
   const TCounted creating(FCreatingTabs);

@@ -215,9 +215,11 @@ void TMainForm::WMAfterShow()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
-  // A login form is up over connections being opened: their tabs are not made yet.
+  // A login form is up over connections being opened: their tabs are not made yet. A
+  // request to end is carried out once they are.
   if (FCreatingTabs > 0)
   {
+    FEndPending = FEndPending || FEndRequested;
     AEvent->ignore();
     return;
   }

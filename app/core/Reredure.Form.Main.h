@@ -322,6 +322,8 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   bool FEndRequested = false;
+  // A request to end came while connections were being opened.
+  bool FEndPending = false;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;

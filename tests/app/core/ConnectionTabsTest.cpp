@@ -139,15 +139,21 @@ protected:
     return Store().CreateConnections(lines);
   }
 
+  // The main window made and shown; its first show reopens the saved tabs.
+  void ShowForm()
+  {
+    OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
+    FForm = std::make_unique<TMainForm>();
+    FForm->CommandLine = {QStringLiteral("reredure")};
+    FForm->UseConnectionTabs();
+    FForm->show();
+  }
+
   TMainForm& Form()
   {
     if (!FForm)
     {
-      OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
-      FForm = std::make_unique<TMainForm>();
-      FForm->CommandLine = {QStringLiteral("reredure")};
-      FForm->UseConnectionTabs();
-      FForm->show();
+      ShowForm();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
       QCoreApplication::processEvents();
     }
@@ -797,6 +803,34 @@ TEST_F(ConnectionTabsLocalLoginTest, CancelledLoginsLeaveDisconnectedTabsWithout
 
   ASSERT_TRUE(Form().close());
   EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta, gamma}));
+}
+
+// The session or a terminal asks the program to end while a login form is up over the
+// connections reopening at the start: once they are open, the window closes and the
+// program ends.
+TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramOnceTheTabsAreMade)
+{
+  const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = AddProfile(QStringLiteral("beta"), CreateDatabase(QStringLiteral("beta.fdb")));
+  SaveOpenConnections({alpha, beta});
+  TMessageCapture boxes;
+  bool visibleAfterRequest = false;
+  AnswerLogins({[&](Connect::TConnectDialog& AForm) {
+    FForm->EndRequested();
+    visibleAfterRequest = FForm->isVisible();
+    Login(AForm);
+  }});
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(60000);
+  QTimer::singleShot(0, [this] { ShowForm(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_TRUE(visibleAfterRequest) << "the login form is answered first";
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta})) << "the close wrote the settings";
 }
 
 // A server that takes the network connection and never answers is reported as one that

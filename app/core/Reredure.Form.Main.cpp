@@ -253,6 +253,14 @@ void TMainForm::FormClose(QCloseEvent& AEvent)
     }
   if (OptionsContainer()->CheckForUpdatesWhenClosing())
     RunUpdateCheck(false);
+  // Texts a further start handed over while a question was up are opened first, and
+  // the window stays with them: whether it closes then is the user's choice.
+  if (!FEndRequested && !FHandOvers.empty())
+  {
+    AEvent.ignore();
+    QMetaObject::invokeMethod(this, &TMainForm::ProcessHandOver, Qt::QueuedConnection);
+    return;
+  }
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i))
     {

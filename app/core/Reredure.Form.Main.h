@@ -145,7 +145,8 @@ public:
   // A text handed over by a further instance or the statement list. Before the end of
   // the first show it waits, with everything handed over after it, and all are handled
   // in order right after the first show; texts handed over while others are being
-  // handled wait their turn.
+  // handled wait their turn. A close that would leave texts waiting is given up for
+  // them, unless the program is asked to end.
   void WMCopyData(const QString& AText);
   // The session or a terminal asks the program to end: the window closes as the user
   // would close it, with its questions about open work, also where closing only

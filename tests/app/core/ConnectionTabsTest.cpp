@@ -34,6 +34,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHelpEvent>
@@ -831,6 +832,45 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramO
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(boxes.Messages().empty());
   EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta})) << "the close wrote the settings";
+}
+
+// A further start hands a database file over while the close asks about open work: the
+// file opens, and the window stays with it instead of closing over it.
+TEST_F(ConnectionTabsTest, AFileHandedOverWhileTheCloseAsksOpensAndKeepsTheWindow)
+{
+  const QString alpha = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  const QString handed = CreateDatabase(QStringLiteral("handed.fdb"));
+  AddProfile(QStringLiteral("handed"), handed);
+  Open({alpha});
+  Form().ActionViewSQLEditor->trigger();
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
+  frame.ActionRun->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
+
+  // The question is a real modal window, under which the text arrives.
+  QStringList questions;
+  const TMessageDlgHandler previous = SetMessageDlgHandler([&](const TMessageDlgRequest& ARequest) {
+    questions.append(ARequest.Text);
+    QDialog question(&Form());
+    QTimer::singleShot(0, &question, [&] {
+      Form().WMCopyData(handed);
+      question.accept();
+    });
+    question.exec();
+    return mrNo;
+  });
+  const auto restore = qScopeGuard([&] { SetMessageDlgHandler(previous); });
+  EXPECT_FALSE(Form().close());
+  EXPECT_EQ(questions, QStringList({QStringLiteral("Commit transaction in \"Untitled1\"?")}));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return TabCount() == 2; }, 5000));
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("handed")}));
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_FALSE(frame.ActionCommit->isEnabled()) << "the work was ended as answered";
+
+  EXPECT_TRUE(Form().close()) << "nothing is left to ask about";
+  EXPECT_EQ(questions.size(), 1);
 }
 
 // A server that takes the network connection and never answers is reported as one that

@@ -316,15 +316,20 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
   }
   catch (const Exception& e)
   {
-    ShowErrorMessage(QStringLiteral("Couldn't open connection \"%1 - %2@%3\".\r\n\r\n%4")
-                       .arg(connection.Profile(), connection.Username(), DatabaseFileName(connection.Database()),
-                            Trim(e.Message())));
+    ShowErrorMessage(CouldNotOpenMessage(connection.Profile(), connection.Username(), connection.Database(), e));
     // A tab that already holds the connection goes with it; otherwise the connection
     // is freed on its own. Either way it is freed once.
     if (tab)
       delete tab.data();
     return false;
   }
+}
+
+QString TMainForm::CouldNotOpenMessage(const QString& AProfile, const QString& AUsername, const QString& ADatabase,
+                                      const Exception& AError)
+{
+  return QStringLiteral("Couldn't open connection \"%1 - %2@%3\".\r\n\r\n%4")
+    .arg(AProfile, AUsername, DatabaseFileName(ADatabase), Trim(AError.Message()));
 }
 
 void TMainForm::StoreLogin(const TConnection& AConnection)

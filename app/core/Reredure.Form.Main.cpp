@@ -345,7 +345,26 @@ void TMainForm::ReopenConnections()
     ini.ReadSectionValues(SectionOpenConnections, lines);
     activeConnection = ini.ReadString(SectionOptions, QStringLiteral("ActiveConnection"), QString());
   }
-  TConnections connections = MainDataModule()->CreateConnections(lines);
+  TMainDataModule& store = *MainDataModule();
+  TConnections connections;
+  for (int i = 0; i < lines.Count(); ++i)
+    try
+    {
+      TStringList line;
+      line.Add(lines.Strings(i));
+      for (std::unique_ptr<TConnection>& connection : store.CreateConnections(line))
+        connections.push_back(std::move(connection));
+    }
+    catch (const Exception& e)
+    {
+      // A hand-edited profile may make no connection: it is told of by name, and the
+      // other tabs and the rest of the start go on.
+      const bool found = store.MemTableConnections.Locate(QStringLiteral("GUID"), lines.ValueFromIndex(i));
+      ShowErrorMessage(found ? CouldNotOpenMessage(store.FConnectionFieldPROFILE->AsString(),
+                                                   store.FConnectionFieldUSERNAME->AsString(),
+                                                   store.FConnectionFieldDATABASE->AsString(), e)
+                             : e.Message());
+    }
   if (connections.empty())
     return;
   OpenConnectionTabs(std::move(connections));

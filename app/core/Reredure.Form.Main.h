@@ -19,6 +19,7 @@ class QToolButton;
 class TAction;
 class TSkinManager;
 class TConnection;
+class Exception;
 class TMyPageControl;
 class TMyPanel;
 class TTabSheet;
@@ -297,6 +298,8 @@ private:
   // A connection opened into a new tab; false after reporting why it failed.
   bool CreateConnectionTab(std::unique_ptr<TConnection> AConnection);
   void StoreLogin(const TConnection& AConnection);
+  static QString CouldNotOpenMessage(const QString& AProfile, const QString& AUsername, const QString& ADatabase,
+                                     const Exception& AError);
   QAbstractButton* ViewButton(TSelectedTabSheet AView) const;
   TConnection* TabConnection(int APageIndex) const;
   // Asks about the open work of the connection's tab and ends it as answered; false when

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "platform/Firebird.Error.h"
 #include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Error.h"
 #include "platform/Firebird.Transaction.h"
 
 #include <QString>

@@ -345,26 +345,7 @@ void TMainForm::ReopenConnections()
     ini.ReadSectionValues(SectionOpenConnections, lines);
     activeConnection = ini.ReadString(SectionOptions, QStringLiteral("ActiveConnection"), QString());
   }
-  TMainDataModule& store = *MainDataModule();
-  TConnections connections;
-  for (int i = 0; i < lines.Count(); ++i)
-    try
-    {
-      TStringList line;
-      line.Add(lines.Strings(i));
-      for (std::unique_ptr<TConnection>& connection : store.CreateConnections(line))
-        connections.push_back(std::move(connection));
-    }
-    catch (const Exception& e)
-    {
-      // A hand-edited profile may make no connection: it is told of by name, and the
-      // other tabs and the rest of the start go on.
-      const bool found = store.MemTableConnections.Locate(QStringLiteral("GUID"), lines.ValueFromIndex(i));
-      ShowErrorMessage(found ? CouldNotOpenMessage(store.FConnectionFieldPROFILE->AsString(),
-                                                   store.FConnectionFieldUSERNAME->AsString(),
-                                                   store.FConnectionFieldDATABASE->AsString(), e)
-                             : e.Message());
-    }
+  TConnections connections = ConnectionsOfProfiles(lines);
   if (connections.empty())
     return;
   OpenConnectionTabs(std::move(connections));
@@ -393,6 +374,29 @@ void TMainForm::OpenCommandLineFiles()
     OpenDatabaseFiles(files);
 }
 
+TMainForm::TConnections TMainForm::ConnectionsOfProfiles(const TStrings& ALines)
+{
+  TMainDataModule& store = *MainDataModule();
+  TConnections connections;
+  for (int i = 0; i < ALines.Count(); ++i)
+    try
+    {
+      TStringList line;
+      line.Add(ALines.Strings(i));
+      for (std::unique_ptr<TConnection>& connection : store.CreateConnections(line))
+        connections.push_back(std::move(connection));
+    }
+    catch (const Exception& e)
+    {
+      const bool found = store.MemTableConnections.Locate(QStringLiteral("GUID"), ALines.ValueFromIndex(i));
+      ShowErrorMessage(found ? CouldNotOpenMessage(store.FConnectionFieldPROFILE->AsString(),
+                                                   store.FConnectionFieldUSERNAME->AsString(),
+                                                   store.FConnectionFieldDATABASE->AsString(), e)
+                             : e.Message());
+    }
+  return connections;
+}
+
 void TMainForm::OpenDatabaseFiles(const QStringList& AFileNames)
 {
   try
@@ -419,7 +423,7 @@ void TMainForm::OpenDatabaseFiles(const QStringList& AFileNames)
       guids.Add(QString::number(i) + QLatin1Char('=') + guid);
     }
     if (guids.Count() > 0)
-      if (TConnections connections = store.CreateConnections(guids); !connections.empty())
+      if (TConnections connections = ConnectionsOfProfiles(guids); !connections.empty())
       {
         OpenConnectionTabs(std::move(connections));
         UpdateTitleBarCaption();

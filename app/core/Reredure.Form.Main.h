@@ -22,6 +22,7 @@ class TConnection;
 class Exception;
 class TMyPageControl;
 class TMyPanel;
+class TStrings;
 class TTabSheet;
 
 namespace Main {
@@ -298,6 +299,9 @@ private:
   // A connection opened into a new tab; false after reporting why it failed.
   bool CreateConnectionTab(std::unique_ptr<TConnection> AConnection);
   void StoreLogin(const TConnection& AConnection);
+  // The connections of the lines "n=GUID" of stored profiles. A hand-edited profile may
+  // make none: it is reported by name, and the others are made all the same.
+  TConnections ConnectionsOfProfiles(const TStrings& ALines);
   static QString CouldNotOpenMessage(const QString& AProfile, const QString& AUsername, const QString& ADatabase,
                                      const Exception& AError);
   QAbstractButton* ViewButton(TSelectedTabSheet AView) const;

@@ -32,7 +32,6 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace {
 
@@ -235,7 +234,7 @@ void TMainForm::CreateConnectionTabs(TConnections AConnections)
   const auto handOver = qScopeGuard([this] {
     if (FCreatingTabs > 0)
       return;
-    if (std::exchange(FEndPending, false))
+    if (FEndPending)
       QMetaObject::invokeMethod(this, &TMainForm::EndRequested, Qt::QueuedConnection);
     else
       ProcessHandOver();

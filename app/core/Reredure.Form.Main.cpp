@@ -480,22 +480,28 @@ void TMainForm::WMCopyData(const QString& AText)
 
 void TMainForm::EndRequested()
 {
+  FEndPending = false;
   FEndRequested = true;
   const bool closed = close();
   FEndRequested = false;
   // A window hidden in the tray ends no event loop by closing.
   if (closed)
     QCoreApplication::quit();
+  else
+    // The user kept the window (a commit failed): what was handed over meanwhile is
+    // acted on.
+    ProcessHandOver();
 }
 
 void TMainForm::ProcessHandOver()
 {
   // Opening a database may show a login window, whose event loop can bring the next
   // texts: they wait in the queue, so that all are handled once and in order.
-  if (!FProgramStarted || FHandingOver || FCreatingTabs > 0)
+  // Nothing more is opened once a request to end waits to be carried out.
+  if (!FProgramStarted || FHandingOver || FCreatingTabs > 0 || FEndPending)
     return;
   FHandingOver = true;
-  while (!FHandOvers.empty())
+  while (!FHandOvers.empty() && !FEndPending)
   {
     if (QWidget* modal = QApplication::activeModalWidget())
     {

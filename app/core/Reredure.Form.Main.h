@@ -330,7 +330,8 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   bool FEndRequested = false;
-  // A request to end came while connections were being opened.
+  // A request to end came while connections were being opened; it is carried out once
+  // they are, and nothing more handed over is opened meanwhile.
   bool FEndPending = false;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;

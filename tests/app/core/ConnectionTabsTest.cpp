@@ -834,6 +834,34 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramO
   EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta})) << "the close wrote the settings";
 }
 
+// Of the files a further start handed over, the one whose login is up when the program is
+// asked to end is opened; the others are not, as the program ends.
+TEST_F(ConnectionTabsLocalLoginTest, FilesHandedOverAfterARequestToEndAreNotOpened)
+{
+  AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = CreateDatabase(QStringLiteral("beta.fdb"));
+  AddProfile(QStringLiteral("beta"), beta);
+  Store().WriteConnections();
+  Form();
+  TMessageCapture boxes;
+  AnswerLogins({[this](Connect::TConnectDialog& AForm) {
+    FForm->EndRequested();
+    Login(AForm);
+  }});
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(60000);
+  QTimer::singleShot(0, [this, beta] {
+    Form().WMCopyData(FFiles.filePath(QStringLiteral("alpha.fdb")));
+    Form().WMCopyData(beta);
+  });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha")}));
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
 // A further start hands a database file over while the close asks about open work: the
 // file opens, and the window stays with it instead of closing over it.
 TEST_F(ConnectionTabsTest, AFileHandedOverWhileTheCloseAsksOpensAndKeepsTheWindow)

@@ -45,6 +45,11 @@ int ProfileSQLDialect(int AValue)
 
 } // namespace
 
+ELoginCancelled::ELoginCancelled()
+  : EDAError(QStringLiteral("The login was cancelled."))
+{
+}
+
 bool TConnection::IsClientFB3OrGreater()
 {
   return ODSMajorVersion() > 11;
@@ -127,7 +132,7 @@ void TConnectDialog::Execute(TIBCConnection& AConnection)
     return;
   if (form.Retries() <= 0 && FLastError)
     std::rethrow_exception(FLastError);
-  throw EDAError(QStringLiteral("The login was cancelled."));
+  throw ELoginCancelled();
 }
 
 TConnectDialog& ConnectDialog()

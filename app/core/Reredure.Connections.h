@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Error.h"
 #include "platform/Firebird.Transaction.h"
 
 #include <QString>
@@ -10,6 +11,13 @@
 
 class TDataSet;
 class TEncoding;
+
+// The user cancelled the login form: the connection stays closed, and nothing failed.
+class ELoginCancelled : public EDAError
+{
+public:
+  ELoginCancelled();
+};
 
 // The connection of one connection tab: a Firebird connection built from a profile of
 // the connection store, with the profile's identity and display settings and the text
@@ -85,7 +93,7 @@ public:
   void Attach(TIBCConnection& AConnection);
   // Shows the login form modally until the connection is connected. Raises the
   // error of the last attempt when the form gave up after its last retry, and
-  // EDAError "The login was cancelled." when the user cancelled it.
+  // ELoginCancelled when the user cancelled it.
   void Execute(TIBCConnection& AConnection);
   // Called by the login form for a failed attempt.
   void SetLastError(std::exception_ptr AError) { FLastError = std::move(AError); }

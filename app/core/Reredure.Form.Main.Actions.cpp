@@ -251,6 +251,10 @@ void TMainForm::ReconnectAfterService(TConnection* AConnection)
     if (AConnection->Connected())
       AConnection->OpenDataSets();
   }
+  catch (const ELoginCancelled&)
+  {
+    // The user chose to stay disconnected: nothing to tell.
+  }
   catch (const Exception& e)
   {
     ShowErrorMessage(e.Message());
@@ -331,6 +335,10 @@ void TMainForm::ActionReconnectConnectionExecute()
   try
   {
     tab->Connection()->Connect();
+  }
+  catch (const ELoginCancelled&)
+  {
+    return;
   }
   catch (const Exception& e)
   {

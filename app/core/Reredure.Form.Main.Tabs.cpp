@@ -229,9 +229,14 @@ int TMainForm::GetActivePageIndex() const
 
 void TMainForm::CreateConnectionTabs(TConnections AConnections)
 {
-  // Texts handed over while a login form was up wait until the tabs are made.
+  // Texts handed over while a login form was up wait until the tabs are made, and so
+  // does a request to end, which comes first.
   const auto handOver = qScopeGuard([this] {
-    if (FCreatingTabs == 0)
+    if (FCreatingTabs > 0)
+      return;
+    if (FEndPending)
+      QMetaObject::invokeMethod(this, &TMainForm::EndRequested, Qt::QueuedConnection);
+    else
       ProcessHandOver();
   });
   const TCounted creating(FCreatingTabs);
@@ -260,7 +265,17 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
   QPointer<Main::TsTabSheet> tab;
   try
   {
-    connection.Connect();
+    // A login the user cancelled is no failure: the tab stays, disconnected as after
+    // Disconnect, for Reconnect.
+    bool connected = true;
+    try
+    {
+      connection.Connect();
+    }
+    catch (const ELoginCancelled&)
+    {
+      connected = false;
+    }
     const bool highlight = OptionsContainer()->HighlightActiveTabDatabase();
     tab = new Main::TsTabSheet(PageControl);
     tab->SetTabSkin(highlight ? QStringLiteral("HLTAB") : QString());
@@ -285,27 +300,35 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
     tab->SetSelectedButton(SpeedButtonDatabase);
     SpeedButtonDatabase->setChecked(true);
     tab->SetSelectedTabSheet(stsDatabase);
-    tab->SetDatabaseFrameVisible(true);
+    if (connected)
+      tab->SetDatabaseFrameVisible(true);
+    else
+      tab->setEnabled(false);
 
     TabSheetAddConnection->SetPageIndex(PageControl->PageCount() - 1);
     PageControl->SetActivePage(tab);
     tab->SetPageIndex(PageControl->PageCount() - 2);
 
-    if (loginPrompt)
+    if (loginPrompt && connected)
       StoreLogin(connection);
     return true;
   }
   catch (const Exception& e)
   {
-    ShowErrorMessage(QStringLiteral("Couldn't open connection \"%1 - %2@%3\".\r\n\r\n%4")
-                       .arg(connection.Profile(), connection.Username(), DatabaseFileName(connection.Database()),
-                            Trim(e.Message())));
+    ShowErrorMessage(CouldNotOpenMessage(connection.Profile(), connection.Username(), connection.Database(), e));
     // A tab that already holds the connection goes with it; otherwise the connection
     // is freed on its own. Either way it is freed once.
     if (tab)
       delete tab.data();
     return false;
   }
+}
+
+QString TMainForm::CouldNotOpenMessage(const QString& AProfile, const QString& AUsername, const QString& ADatabase,
+                                      const Exception& AError)
+{
+  return QStringLiteral("Couldn't open connection \"%1 - %2@%3\".\r\n\r\n%4")
+    .arg(AProfile, AUsername, DatabaseFileName(ADatabase), Trim(AError.Message()));
 }
 
 void TMainForm::StoreLogin(const TConnection& AConnection)

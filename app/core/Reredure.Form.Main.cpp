@@ -215,9 +215,11 @@ void TMainForm::WMAfterShow()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
-  // A login form is up over connections being opened: their tabs are not made yet.
+  // A login form is up over connections being opened: their tabs are not made yet. A
+  // request to end is carried out once they are.
   if (FCreatingTabs > 0)
   {
+    FEndPending = FEndPending || FEndRequested;
     AEvent->ignore();
     return;
   }
@@ -251,6 +253,14 @@ void TMainForm::FormClose(QCloseEvent& AEvent)
     }
   if (OptionsContainer()->CheckForUpdatesWhenClosing())
     RunUpdateCheck(false);
+  // Texts a further start handed over while a question was up are opened first, and
+  // the window stays with them: whether it closes then is the user's choice.
+  if (!FEndRequested && !FHandOvers.empty())
+  {
+    AEvent.ignore();
+    QMetaObject::invokeMethod(this, &TMainForm::ProcessHandOver, Qt::QueuedConnection);
+    return;
+  }
   for (int i = 0; i < ConnectionTabCount(); ++i)
     if (Main::TsTabSheet* tab = ConnectionTab(i))
     {
@@ -335,7 +345,7 @@ void TMainForm::ReopenConnections()
     ini.ReadSectionValues(SectionOpenConnections, lines);
     activeConnection = ini.ReadString(SectionOptions, QStringLiteral("ActiveConnection"), QString());
   }
-  TConnections connections = MainDataModule()->CreateConnections(lines);
+  TConnections connections = ConnectionsOfProfiles(lines);
   if (connections.empty())
     return;
   OpenConnectionTabs(std::move(connections));
@@ -364,6 +374,29 @@ void TMainForm::OpenCommandLineFiles()
     OpenDatabaseFiles(files);
 }
 
+TMainForm::TConnections TMainForm::ConnectionsOfProfiles(const TStrings& ALines)
+{
+  TMainDataModule& store = *MainDataModule();
+  TConnections connections;
+  for (int i = 0; i < ALines.Count(); ++i)
+    try
+    {
+      TStringList line;
+      line.Add(ALines.Strings(i));
+      for (std::unique_ptr<TConnection>& connection : store.CreateConnections(line))
+        connections.push_back(std::move(connection));
+    }
+    catch (const Exception& e)
+    {
+      const bool found = store.MemTableConnections.Locate(QStringLiteral("GUID"), ALines.ValueFromIndex(i));
+      ShowErrorMessage(found ? CouldNotOpenMessage(store.FConnectionFieldPROFILE->AsString(),
+                                                   store.FConnectionFieldUSERNAME->AsString(),
+                                                   store.FConnectionFieldDATABASE->AsString(), e)
+                             : e.Message());
+    }
+  return connections;
+}
+
 void TMainForm::OpenDatabaseFiles(const QStringList& AFileNames)
 {
   try
@@ -390,7 +423,7 @@ void TMainForm::OpenDatabaseFiles(const QStringList& AFileNames)
       guids.Add(QString::number(i) + QLatin1Char('=') + guid);
     }
     if (guids.Count() > 0)
-      if (TConnections connections = store.CreateConnections(guids); !connections.empty())
+      if (TConnections connections = ConnectionsOfProfiles(guids); !connections.empty())
       {
         OpenConnectionTabs(std::move(connections));
         UpdateTitleBarCaption();
@@ -447,22 +480,28 @@ void TMainForm::WMCopyData(const QString& AText)
 
 void TMainForm::EndRequested()
 {
+  FEndPending = false;
   FEndRequested = true;
   const bool closed = close();
   FEndRequested = false;
   // A window hidden in the tray ends no event loop by closing.
   if (closed)
     QCoreApplication::quit();
+  else
+    // The user kept the window (a commit failed): what was handed over meanwhile is
+    // acted on.
+    ProcessHandOver();
 }
 
 void TMainForm::ProcessHandOver()
 {
   // Opening a database may show a login window, whose event loop can bring the next
   // texts: they wait in the queue, so that all are handled once and in order.
-  if (!FProgramStarted || FHandingOver || FCreatingTabs > 0)
+  // Nothing more is opened once a request to end waits to be carried out.
+  if (!FProgramStarted || FHandingOver || FCreatingTabs > 0 || FEndPending)
     return;
   FHandingOver = true;
-  while (!FHandOvers.empty())
+  while (!FHandOvers.empty() && !FEndPending)
   {
     if (QWidget* modal = QApplication::activeModalWidget())
     {

@@ -19,8 +19,10 @@ class QToolButton;
 class TAction;
 class TSkinManager;
 class TConnection;
+class Exception;
 class TMyPageControl;
 class TMyPanel;
+class TStrings;
 class TTabSheet;
 
 namespace Main {
@@ -145,7 +147,8 @@ public:
   // A text handed over by a further instance or the statement list. Before the end of
   // the first show it waits, with everything handed over after it, and all are handled
   // in order right after the first show; texts handed over while others are being
-  // handled wait their turn.
+  // handled wait their turn. A close that would leave texts waiting is given up for
+  // them, unless the program is asked to end.
   void WMCopyData(const QString& AText);
   // The session or a terminal asks the program to end: the window closes as the user
   // would close it, with its questions about open work, also where closing only
@@ -174,7 +177,8 @@ public:
 
   // The connection tabs. Each connection is opened (the login form asking where the
   // profile wants it) and given a tab before "New connection"; one that fails is
-  // reported and freed, and the others open all the same.
+  // reported and freed, and the others open all the same. One whose login the user
+  // cancelled keeps its tab, disconnected, without a word.
   void CreateConnectionTabs(TConnections AConnections);
   // The profile (with the user when the options say so), the server, and the tab's
   // number among the tabs of its profile.
@@ -295,6 +299,11 @@ private:
   // A connection opened into a new tab; false after reporting why it failed.
   bool CreateConnectionTab(std::unique_ptr<TConnection> AConnection);
   void StoreLogin(const TConnection& AConnection);
+  // The connections of the lines "n=GUID" of stored profiles. A hand-edited profile may
+  // make none: it is reported by name, and the others are made all the same.
+  TConnections ConnectionsOfProfiles(const TStrings& ALines);
+  static QString CouldNotOpenMessage(const QString& AProfile, const QString& AUsername, const QString& ADatabase,
+                                     const Exception& AError);
   QAbstractButton* ViewButton(TSelectedTabSheet AView) const;
   TConnection* TabConnection(int APageIndex) const;
   // Asks about the open work of the connection's tab and ends it as answered; false when
@@ -321,6 +330,9 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   bool FEndRequested = false;
+  // A request to end came while connections were being opened; it is carried out once
+  // they are, and nothing more handed over is opened meanwhile.
+  bool FEndPending = false;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;

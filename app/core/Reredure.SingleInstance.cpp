@@ -3,8 +3,10 @@
 #include "common/RoRuvazo.FileUtils.h"
 #include "platform/Exception.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -13,8 +15,11 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <cerrno>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace SingleInstance {
@@ -43,6 +48,54 @@ QString RuntimeFolder()
   return folder;
 }
 
+// A Unix socket's path holds at most this many bytes before its terminating zero.
+constexpr qsizetype MaxSocketPathBytes = sizeof(sockaddr_un::sun_path) - 1;
+
+// "<GUID>-<user>" in the user's runtime folder.
+QString InstanceName()
+{
+  return QDir(RuntimeFolder()).filePath(QLatin1String(InstanceGUID) + QLatin1Char('-') + UserName());
+}
+
+bool FitsSocketPath(const QString& APath)
+{
+  return QFile::encodeName(APath).size() <= MaxSocketPathBytes;
+}
+
+// The folder, made when missing, is a real folder of this user that nobody else may
+// enter: no one else can then put a socket of theirs where the name leads.
+bool IsPrivateFolder(const QString& AFolder)
+{
+  const QByteArray path = QFile::encodeName(AFolder);
+  if (mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
+    return false;
+  struct stat status{};
+  return lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == getuid()
+    && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// A runtime folder with a long path leaves no room for the socket's name there: the
+// socket then goes, under a name hashed from that one, into a folder of the user's own
+// in the temporary folder, where every instance of the same runtime folder finds it.
+QString ShortServerName(const QString& AInstanceName)
+{
+  const QString name = QString::fromLatin1(
+    QCryptographicHash::hash(AInstanceName.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+  const QString folderName = QStringLiteral("reredure-") + QString::number(getuid());
+  for (const QString& temp : {QDir::tempPath(), QStringLiteral("/tmp")})
+  {
+    const QString folder = QDir(temp).filePath(folderName);
+    const QString path = QDir(folder).filePath(name);
+    if (FitsSocketPath(path))
+    {
+      if (!IsPrivateFolder(folder))
+        throw Exception(QStringLiteral("The folder %1 for the instance socket is not the user's own.").arg(folder));
+      return path;
+    }
+  }
+  throw Exception(QStringLiteral("No folder with a path short enough for the instance socket was found."));
+}
+
 // Only processes of the user who runs this one may hand texts over.
 bool PeerIsThisUser(const QLocalSocket& ASocket)
 {
@@ -64,12 +117,13 @@ QByteArray EncodeMessage(const QString& AText)
 
 QString ServerName()
 {
-  return QDir(RuntimeFolder()).filePath(QLatin1String(InstanceGUID) + QLatin1Char('-') + UserName());
+  const QString name = InstanceName();
+  return FitsSocketPath(name) ? name : ShortServerName(name);
 }
 
 QString LockFileName()
 {
-  return ServerName() + QStringLiteral(".lock");
+  return InstanceName() + QStringLiteral(".lock");
 }
 
 } // namespace SingleInstance

@@ -33,8 +33,11 @@ inline constexpr int MaxMessages = 1024;
 // The message as it travels: its byte count, then its UTF-8.
 QByteArray EncodeMessage(const QString& AText);
 
-// "<GUID>-<user>" in the user's runtime folder, and the lock file beside it.
+// The socket: "<GUID>-<user>" in the user's runtime folder, or, where that path is too
+// long for a socket, a name hashed from it in a folder of the user's own in the
+// temporary folder. Raises Exception when no such folder can be had.
 QString ServerName();
+// "<GUID>-<user>.lock" in the user's runtime folder.
 QString LockFileName();
 
 } // namespace SingleInstance

@@ -12,6 +12,7 @@
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
+#include "common/RoRuvazo.IniFile.h"
 #include "common/RoRuvazo.Utils.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
@@ -23,6 +24,7 @@
 #include "platform/Firebird.Transaction.h"
 #include "platform/MessageDialog.h"
 #include "platform/Skin.h"
+#include "platform/StringList.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/PrivateServer.h"
@@ -32,6 +34,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHelpEvent>
@@ -49,6 +52,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,15 +140,21 @@ protected:
     return Store().CreateConnections(lines);
   }
 
+  // The main window made and shown; its first show reopens the saved tabs.
+  void ShowForm()
+  {
+    OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
+    FForm = std::make_unique<TMainForm>();
+    FForm->CommandLine = {QStringLiteral("reredure")};
+    FForm->UseConnectionTabs();
+    FForm->show();
+  }
+
   TMainForm& Form()
   {
     if (!FForm)
     {
-      OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
-      FForm = std::make_unique<TMainForm>();
-      FForm->CommandLine = {QStringLiteral("reredure")};
-      FForm->UseConnectionTabs();
-      FForm->show();
+      ShowForm();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
       QCoreApplication::processEvents();
     }
@@ -691,6 +701,204 @@ TEST_F(ConnectionTabsLoginTest, AWrongPasswordToTheLastRetryIsReportedAndNoTabRe
   EXPECT_TRUE(text.contains(QStringLiteral("Your user name and password are not defined"))) << text.toStdString();
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), remote));
   EXPECT_EQ(Store().FConnectionFieldPASSWORD->AsString(), QString()) << "a failed login is not stored";
+}
+
+// Profiles of local database files without a stored password, so that a login form
+// asks for each; the embedded engine takes any password.
+class ConnectionTabsLocalLoginTest : public ConnectionTabsTest
+{
+protected:
+  using TLoginScript = std::function<void(Connect::TConnectDialog&)>;
+
+  // Answers the login forms as they show, each with the next script.
+  static void AnswerLogins(std::vector<TLoginScript> AScripts)
+  {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    auto scripts = std::make_shared<std::deque<TLoginScript>>(AScripts.begin(), AScripts.end());
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, scripts, answered] {
+      auto* form = qobject_cast<Connect::TConnectDialog*>(QApplication::activeModalWidget());
+      if (!form || form == *answered || !form->isVisible())
+        return;
+      *answered = form;
+      const TLoginScript script = std::move(scripts->front());
+      scripts->pop_front();
+      if (scripts->empty())
+      {
+        poll->stop();
+        poll->deleteLater();
+      }
+      script(*form);
+    });
+    poll->start();
+  }
+  static void Cancel(Connect::TConnectDialog& AForm) { QTest::mouseClick(AForm.ButtonCancel, Qt::LeftButton); }
+  static void Login(Connect::TConnectDialog& AForm)
+  {
+    QTest::keyClicks(AForm.EditPassword, QStringLiteral("any"));
+    QTest::keyClick(AForm.EditPassword, Qt::Key_Return);
+  }
+
+  QString AddLoginProfile(const QString& AProfile)
+  {
+    return AddProfile(AProfile, CreateDatabase(AProfile + QStringLiteral(".fdb")), QString(), QString());
+  }
+
+  // The tabs the next main window reopens at its first show.
+  void SaveOpenConnections(const QStringList& AGUIDs)
+  {
+    Store().WriteConnections();
+    OptionsContainer()->SetConnectionSaveTabs(true);
+    TIniFile ini(FFolder.IniFile());
+    for (qsizetype i = 0; i < AGUIDs.size(); ++i)
+      ini.WriteString(QStringLiteral("OpenConnections"), QString::number(i), AGUIDs.at(i));
+  }
+  QStringList ReadOpenConnections()
+  {
+    TIniFile ini(FFolder.IniFile());
+    TStringList lines;
+    ini.ReadSectionValues(QStringLiteral("OpenConnections"), lines);
+    QStringList guids;
+    for (int i = 0; i < lines.Count(); ++i)
+      guids.append(lines.ValueFromIndex(i));
+    return guids;
+  }
+};
+
+// Cancelling a login is the user's choice, not an error: the tab of a reopened
+// connection stays, disconnected, until the user reconnects it, and it is still saved.
+TEST_F(ConnectionTabsLocalLoginTest, CancelledLoginsLeaveDisconnectedTabsWithoutAnErrorBox)
+{
+  const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = AddLoginProfile(QStringLiteral("beta"));
+  const QString gamma = AddProfile(QStringLiteral("gamma"), CreateDatabase(QStringLiteral("gamma.fdb")));
+  SaveOpenConnections({alpha, beta, gamma});
+  TMessageCapture boxes;
+  AnswerLogins({Cancel, Cancel});
+  Form();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  ASSERT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+  for (int i = 0; i < 2; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Tab(i)->Connection()->Connected());
+    EXPECT_FALSE(Tab(i)->isEnabled());
+    EXPECT_EQ(ShownViews(*Tab(i)), std::vector<TSelectedTabSheet>{});
+  }
+  EXPECT_TRUE(Tab(2)->Connection()->Connected());
+
+  // A login cancelled at a reconnect leaves the tab as it was; a login given connects it.
+  Form().PageControl->SetActivePage(Tab(0));
+  Form().UpdateActions();
+  ASSERT_TRUE(Form().ActionReconnectConnection->isEnabled());
+  AnswerLogins({Cancel});
+  Form().ActionReconnectConnection->trigger();
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_FALSE(Tab(0)->isEnabled());
+  AnswerLogins({Login});
+  Form().ActionReconnectConnection->trigger();
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{stsDatabase});
+
+  ASSERT_TRUE(Form().close());
+  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta, gamma}));
+}
+
+// The session or a terminal asks the program to end while a login form is up over the
+// connections reopening at the start: once they are open, the window closes and the
+// program ends.
+TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramOnceTheTabsAreMade)
+{
+  const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = AddProfile(QStringLiteral("beta"), CreateDatabase(QStringLiteral("beta.fdb")));
+  SaveOpenConnections({alpha, beta});
+  TMessageCapture boxes;
+  bool visibleAfterRequest = false;
+  AnswerLogins({[&](Connect::TConnectDialog& AForm) {
+    FForm->EndRequested();
+    visibleAfterRequest = FForm->isVisible();
+    Login(AForm);
+  }});
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(60000);
+  QTimer::singleShot(0, [this] { ShowForm(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_TRUE(visibleAfterRequest) << "the login form is answered first";
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta})) << "the close wrote the settings";
+}
+
+// Of the files a further start handed over, the one whose login is up when the program is
+// asked to end is opened; the others are not, as the program ends.
+TEST_F(ConnectionTabsLocalLoginTest, FilesHandedOverAfterARequestToEndAreNotOpened)
+{
+  AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = CreateDatabase(QStringLiteral("beta.fdb"));
+  AddProfile(QStringLiteral("beta"), beta);
+  Store().WriteConnections();
+  Form();
+  TMessageCapture boxes;
+  AnswerLogins({[this](Connect::TConnectDialog& AForm) {
+    FForm->EndRequested();
+    Login(AForm);
+  }});
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(60000);
+  QTimer::singleShot(0, [this, beta] {
+    Form().WMCopyData(FFiles.filePath(QStringLiteral("alpha.fdb")));
+    Form().WMCopyData(beta);
+  });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha")}));
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(boxes.Messages().empty());
+}
+
+// A further start hands a database file over while the close asks about open work: the
+// file opens, and the window stays with it instead of closing over it.
+TEST_F(ConnectionTabsTest, AFileHandedOverWhileTheCloseAsksOpensAndKeepsTheWindow)
+{
+  const QString alpha = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  const QString handed = CreateDatabase(QStringLiteral("handed.fdb"));
+  AddProfile(QStringLiteral("handed"), handed);
+  Open({alpha});
+  Form().ActionViewSQLEditor->trigger();
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
+  frame.ActionRun->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
+
+  // The question is a real modal window, under which the text arrives.
+  QStringList questions;
+  const TMessageDlgHandler previous = SetMessageDlgHandler([&](const TMessageDlgRequest& ARequest) {
+    questions.append(ARequest.Text);
+    QDialog question(&Form());
+    QTimer::singleShot(0, &question, [&] {
+      Form().WMCopyData(handed);
+      question.accept();
+    });
+    question.exec();
+    return mrNo;
+  });
+  const auto restore = qScopeGuard([&] { SetMessageDlgHandler(previous); });
+  EXPECT_FALSE(Form().close());
+  EXPECT_EQ(questions, QStringList({QStringLiteral("Commit transaction in \"Untitled1\"?")}));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return TabCount() == 2; }, 5000));
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("handed")}));
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_FALSE(frame.ActionCommit->isEnabled()) << "the work was ended as answered";
+
+  EXPECT_TRUE(Form().close()) << "nothing is left to ask about";
+  EXPECT_EQ(questions.size(), 1);
 }
 
 // A server that takes the network connection and never answers is reported as one that

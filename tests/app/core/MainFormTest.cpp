@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Dialog.DownloadURL.h"
 #include "common/RoRuvazo.FileUtils.h"
+#include "platform/Action.h"
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/app/core/UpdateCheckOnServer.h"
@@ -180,6 +181,37 @@ TEST_F(MainFormTest, ReopenedTabsStartAtTheFirstWithoutAnActiveConnectionAndSkip
   CreateForm();
   EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb")}));
   EXPECT_EQ(Form().PageControl->ActivePageIndex(), 0);
+}
+
+// A hand-edited profile whose colour names none cannot be opened: it is reported by
+// name, and the other saved tabs and files open all the same, at the start (the rest of
+// which goes on) and when files are dropped or handed over.
+TEST_F(MainFormTest, AProfileThatMakesNoConnectionIsReportedAndTheOthersOpen)
+{
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  const QString damaged = AddProfile(QStringLiteral("/db/damaged.fdb"));
+  const QString hr = AddProfile(QStringLiteral("/db/hr.fdb"));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), damaged));
+  Store().ConnectionEdit();
+  Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("purplish"));
+  Store().ConnectionPost();
+  WriteSetting(OpenConnections, QStringLiteral("0"), sales);
+  WriteSetting(OpenConnections, QStringLiteral("1"), damaged);
+  WriteSetting(OpenConnections, QStringLiteral("2"), hr);
+  const QString report = QStringLiteral("Couldn't open connection \"damaged - @damaged.fdb\".\r\n\r\n'purplish' is not a valid colour");
+  {
+    TMessageCapture boxes;
+    CreateForm({QStringLiteral("reredure"), QStringLiteral("/db/new.fdb")});
+    EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb"),
+                                                   QStringLiteral("/db/new.fdb")}));
+    EXPECT_EQ(boxes.OnlyText(), report);
+    EXPECT_TRUE(Form().ActionViewDBObjects->isEnabled()) << "the actions followed the tabs";
+  }
+  TMessageCapture boxes;
+  Form().OpenDatabaseFiles({QStringLiteral("/db/damaged.fdb"), QStringLiteral("/db/hr.fdb")});
+  EXPECT_EQ(Tabs().Opened.back(), QStringLiteral("/db/hr.fdb"));
+  EXPECT_EQ(Tabs().Opened.size(), 4u);
+  EXPECT_EQ(boxes.OnlyText(), report);
 }
 
 TEST_F(MainFormTest, WithoutSavedTabsNothingReopensButTheActiveConnectionIsStillWritten)

@@ -2,14 +2,18 @@
 
 #include "app/core/Reredure.Dialog.Connection.h"
 #include "controls/MyControl.Edit.h"
+#include "platform/Exception.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/support/CurrentFolderScope.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -360,6 +364,37 @@ TEST_F(SingleInstanceTest, StartWhileTheRunningInstanceClosesRunsOnceItHasEnded)
   FServer.reset();
   EXPECT_TRUE(ProfileWritten(QStringLiteral("late")));
   EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+// A runtime folder whose path leaves no room for the socket's name there: the program
+// starts all the same, and a further start finds it.
+TEST_F(SingleInstanceTest, ARuntimeFolderWithALongPathKeepsInstancesFindingEachOther)
+{
+  QTemporaryDir temp;
+  const QByteArray savedTemp = qgetenv("TMPDIR");
+  const auto restore = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
+  qputenv("TMPDIR", temp.path().toLocal8Bit());
+  const QString runtime = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QString(100, u'r'));
+  ASSERT_TRUE(QDir().mkdir(runtime));
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+
+  QProcess& first = StartRunningProgram();
+  const QString name = SingleInstance::ServerName();
+  EXPECT_LE(QFile::encodeName(name).size(), 107);
+  const QString folder = QFileInfo(name).path();
+  EXPECT_EQ(folder, temp.filePath(QStringLiteral("reredure-%1").arg(getuid())));
+  EXPECT_EQ(QFile::permissions(folder) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+    << "only the user may enter the socket's folder";
+  EXPECT_TRUE(SingleInstance::LockFileName().startsWith(runtime));
+  WaitForEnd(StartProgram({QStringLiteral("/db/handed.fdb")}));
+  EXPECT_TRUE(ProfileWritten(QStringLiteral("handed")));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // A folder that others may enter is not trusted with the socket.
+  QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+  EXPECT_THROW(SingleInstance::ServerName(), Exception);
 }
 
 TEST_F(SingleInstanceTest, HeldLockIsNotTakenTwice)

@@ -13,6 +13,7 @@
 #include "platform/Firebird.ReservedWords.h"
 #include "platform/Firebird.Values.h"
 #include "platform/ImageList.h"
+#include "platform/SaveFile.h"
 #include "platform/ShortCut.h"
 #include "platform/Skin.h"
 #include "platform/StringList.h"
@@ -355,7 +356,7 @@ void TMyDBGrid::WriteFile(QSaveFile& AFile, TGridExportWriter& AWriter)
     throw;
   }
   SetUncheckedColumsVisible(true);
-  if (!AFile.commit())
+  if (!CommitWhole(AFile))
     throw EFCreateError(AFile.fileName(), AFile.errorString());
 }
 
@@ -474,7 +475,7 @@ void TMyDBGrid::ExportToSQL(const QString& AFileName)
       flush();
   });
   flush();
-  if (!file.commit())
+  if (!CommitWhole(file))
     throw EFCreateError(AFileName, file.errorString());
 }
 

@@ -3,6 +3,7 @@
 #include "hexeditor/HexEditor.Editor.UndoStorage.h"
 #include "hexeditor/HexEditor.Editor.Utils.h"
 #include "platform/FileError.h"
+#include "platform/SaveFile.h"
 
 #include <QCursor>
 #include <QFile>
@@ -2352,7 +2353,7 @@ void THexEditorCore::SaveToFile(const QString& AFilename, bool AUnModify)
   FStreamName = AFilename;
   const auto done = qScopeGuard([this] { FStreamName.clear(); });
   SaveToStream(file);
-  if (!file.commit())
+  if (!CommitWhole(file))
     throw EWriteError(file.errorString());
   FHasFile = true;
   if (AUnModify)

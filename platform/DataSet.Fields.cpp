@@ -5,6 +5,7 @@
 #include "platform/FileError.h"
 #include "platform/Firebird.DateTimeLiterals.h"
 #include "platform/Firebird.Values.h"
+#include "platform/SaveFile.h"
 #include "platform/TypedNumber.h"
 
 #include <QDate>
@@ -422,7 +423,7 @@ void TBlobField::SaveToFile(const QString& AFileName) const
   // takes no new file, the file itself is written.
   QSaveFile file(AFileName);
   file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitWhole(file))
     throw EFCreateError(AFileName, file.errorString());
 }
 

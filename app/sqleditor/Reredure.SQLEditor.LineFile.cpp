@@ -3,6 +3,7 @@
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ void WriteLineFile(const QString& APath, const QByteArray& AData, bool ACreateFo
     file.cancelWriting();
     throw EWriteError(reason);
   }
-  if (!file.commit())
+  if (!CommitWhole(file))
     throw EWriteError(file.errorString());
 }
 

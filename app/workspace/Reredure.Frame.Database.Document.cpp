@@ -12,6 +12,7 @@
 #include "platform/FileError.h"
 #include "platform/Firebird.Query.h"
 #include "platform/ImageList.h"
+#include "platform/SaveFile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ void WriteFileSafely(const QString& AFileName, const std::function<void(QSaveFil
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(AFileName, file.errorString());
   AWrite(file);
-  if (!file.commit())
+  if (!CommitWhole(file))
     throw EFCreateError(AFileName, file.errorString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FileError.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,7 @@ void TScriptWriter::Close()
   Flush();
   if (FNamed)
   {
-    if (!FNamed->commit())
+    if (!CommitWhole(*FNamed))
       throw EFCreateError(FNamed->fileName(), FNamed->errorString());
     return;
   }

@@ -3,6 +3,7 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include "platform/FileError.h"
+#include "platform/SaveFile.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 #include "rodizizi/model/Rodizizi.Undo.h"
@@ -99,7 +100,7 @@ bool TCustomRodizizi::SaveToFile(const QString& AFileName, TEncoding* AEncoding)
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(AFileName, file.errorString());
   WriteLines(file, encoding);
-  if (!file.commit())
+  if (!CommitWhole(file))
     throw EFCreateError(AFileName, file.errorString());
   TextSaved();
   return true;

@@ -1,6 +1,7 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Export.JSON.h"
 
 #include "platform/FileError.h"
+#include "platform/SaveFile.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
@@ -120,6 +121,6 @@ void TRodiziziHighlighterExportJSON::SaveThemeTextToFile(const QString& AThemeTe
   // would go unnoticed.
   QSaveFile file(AFileName);
   file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitWhole(file))
     throw EFCreateError(AFileName, file.errorString());
 }

@@ -200,51 +200,60 @@ TEST(DataSetFieldsTest, PersistentFieldsKeepTheirSettingsAndBindByNameAtOpen)
 }
 
 // The write fails part way (a file size limit stands for a full disk), in a child so
-// that this process keeps its limits: the file that was there stays whole.
+// that this process keeps its limits: the file that was there stays whole, whether the
+// value went out at once or its last bytes waited in the file's buffer.
 TEST(DataSetFieldsTest, ABlobSavedToAFileThatCannotBeWrittenLeavesTheFileThatWasThere)
 {
-  TMemTable table;
-  table.FieldDefs().Add(QStringLiteral("DATA"), ftBlob);
-  table.CreateDataSet();
-  table.Append();
-  auto& field = dynamic_cast<TBlobField&>(table.FieldByName(QStringLiteral("DATA")));
-  field.SetAsBytes(QByteArray(64 * 1024, 'x'));
-  table.Post();
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("blob.bin"));
+  struct TCase
   {
+    int Size;
+    rlim_t Limit;
+  };
+  for (const TCase& c : {TCase{64 * 1024, 16 * 1024}, TCase{8 * 1024, 4 * 1024}})
+  {
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("DATA"), ftBlob);
+    table.CreateDataSet();
+    table.Append();
+    auto& field = dynamic_cast<TBlobField&>(table.FieldByName(QStringLiteral("DATA")));
+    field.SetAsBytes(QByteArray(c.Size, 'x'));
+    table.Post();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("blob.bin"));
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("the earlier value");
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.Limit, c.Limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      try
+      {
+        field.SaveToFile(path);
+      }
+      catch (const EFCreateError&)
+      {
+        ::_exit(0);
+      }
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write raises EFCreateError, size " << c.Size;
     QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the earlier value");
-  }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the earlier value")) << c.Size;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("blob.bin")});
 
-  const pid_t child = ::fork();
-  if (child == 0)
-  {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{16 * 1024, 16 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    try
-    {
-      field.SaveToFile(path);
-    }
-    catch (const EFCreateError&)
-    {
-      ::_exit(0);
-    }
-    ::_exit(1);
+    field.SaveToFile(path);
+    old.close();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), field.AsBytes());
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write raises EFCreateError";
-  QFile old(path);
-  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(old.readAll(), QByteArray("the earlier value"));
-  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("blob.bin")});
-
-  field.SaveToFile(path);
-  old.close();
-  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(old.readAll(), field.AsBytes());
 }

@@ -1,0 +1,153 @@
+// The structure of a database changed from an editor tab of the same connection while
+// the workspace shows its objects: the workspace's refresh follows what was committed.
+
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Kind.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
+#include "controls/MyControl.PageControl.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Query.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Fixture = R"(
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER);
+INSERT INTO T VALUES (1, 'one', 10);
+INSERT INTO T VALUES (2, 'two', 20);
+COMMIT;
+SET TERM ^;
+CREATE PROCEDURE P RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^
+SET TERM ;^
+COMMIT;
+)";
+
+// A connection tab's two views on one connection: the workspace and the SQL editor.
+class SchemaChangeTest : public ::testing::Test
+{
+protected:
+  SchemaChangeTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    RunFirebirdTestScript(*OpenGeneratorConnection(Database), QString::fromUtf8(Fixture));
+    auto connection = OpenGeneratorConnection(Database);
+    connection->SetDefaultTransaction(CreateTransaction(*connection, true));
+    Host = std::make_unique<TWorkspaceHost>(std::move(connection), QStringLiteral("schema"));
+    Editor = new TSQLEditorFrame(&Host->Window, Host->Connection.get(), &EditorObjects);
+    Host->Window.layout()->addWidget(Editor);
+    Editor->SetVisible(true);
+    QApplication::processEvents();
+  }
+  ~SchemaChangeTest() override
+  {
+    Editor->CloseQueries();
+    delete Editor;
+    Host.reset();
+    FreeOptionsContainer();
+  }
+
+  // Runs the text in the editor tab and commits it; the text view's log.
+  QString RunAndCommit(const QString& ASQL)
+  {
+    SQLEditor::TsTabSheet& tab = *Editor->GetActiveEditorTab();
+    tab.FEditor->SetText(ASQL);
+    Editor->ActionRun->trigger();
+    Editor->ActionCommit->trigger();
+    return tab.FResultRodizizi->Text();
+  }
+
+  template <class T>
+  T& Open(const QString& AName, int APos)
+  {
+    Host->Open(AName, APos);
+    auto* frame = dynamic_cast<T*>(Host->Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    EXPECT_NE(frame, nullptr);
+    return *frame;
+  }
+
+  QVariant Committed(const QString& ASQL)
+  {
+    const auto connection = OpenGeneratorConnection(Database);
+    TIBCQuery query(connection.get());
+    query.SetSQL(ASQL);
+    query.Open();
+    return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
+  }
+
+  static QStringList FieldNames(TDataSet& ADataSet)
+  {
+    QStringList names;
+    for (int i = 0; i < ADataSet.FieldCount(); ++i)
+      names << ADataSet.Fields(i).FieldName();
+    return names;
+  }
+
+  TFirebirdTestDatabase Database;
+  TSettingsTestFolder Settings;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+  TIBCQuery EditorObjects;
+  std::unique_ptr<TWorkspaceHost> Host;
+  TSQLEditorFrame* Editor = nullptr;
+};
+
+// "Refresh object" reads the rows as the page's own Refresh does: it asks about the
+// row changes not yet committed, and does as answered, instead of dropping them.
+TEST_F(SchemaChangeTest, RefreshObjectAsksAboutPendingRowChanges)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  for (const bool commit : {false, true})
+  {
+    SCOPED_TRACE(commit ? "yes" : "no");
+    auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+    TIBCQuery& data = frame.QueryData();
+    data.First();
+    data.Edit();
+    data.FieldByName(QStringLiteral("NAME")).SetAsString(commit ? QStringLiteral("kept") : QStringLiteral("dropped"));
+    data.Post();
+    ASSERT_TRUE(data.UpdatesPending());
+    TMessageCapture boxes;
+    boxes.Answer(commit ? mrYes : mrNo);
+    Host->Workspace->ActionRefreshObject->trigger();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Commit transaction in \"T\" data?"));
+    EXPECT_FALSE(data.UpdatesPending());
+    data.First();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), commit ? QStringLiteral("kept") : QStringLiteral("one"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT NAME FROM T WHERE ID = 1")).toString(),
+              commit ? QStringLiteral("kept") : QStringLiteral("one"));
+  }
+}
+
+// Columns dropped and added from the editor tab: the rows shown after "Refresh object"
+// have the table's columns as committed, not the ones read before.
+TEST_F(SchemaChangeTest, RefreshObjectShowsTheColumnsAsCommitted)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+  ASSERT_EQ(FieldNames(frame.QueryData()), QStringList({"ID", "NAME", "QTY"}));
+  EXPECT_TRUE(RunAndCommit(QStringLiteral("ALTER TABLE T DROP QTY;\nALTER TABLE T ADD EXTRA VARCHAR(5) DEFAULT 'x';"))
+                .contains(QStringLiteral("Commit")));
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  EXPECT_TRUE(boxes.Messages().empty());
+  ASSERT_TRUE(frame.QueryData().Active());
+  EXPECT_EQ(FieldNames(frame.QueryData()), QStringList({"ID", "NAME", "EXTRA"}));
+  EXPECT_EQ(frame.QueryData().RecordCount(), 2);
+  EXPECT_EQ(frame.DataPage().LabelRecordCount->text(), QStringLiteral("Record count: 2"));
+}
+
+} // namespace

@@ -375,7 +375,10 @@ void TSQLEditorFrame::ExecuteScript()
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
   if (!PostResultEdits(tab))
     return;
-  tab.FQuery->Close();
+  // The previous result goes with its statements: prepared, they would keep what they
+  // read in use, and the script could not drop or alter it.
+  tab.FQuery->UnPrepare();
+  tab.FQueryDataCount->UnPrepare();
   TIBCScript& script = *tab.FSQLScript;
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
   script.SQL() = TextLines(text);

@@ -39,6 +39,9 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   const TStringsUpdate update(AStrings);
   QueryDomainProperties.ParamByName(QStringLiteral("DOMAIN_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryDomainProperties, AConnection);
+  // A domain dropped since it was listed.
+  if (QueryDomainProperties.Eof())
+    return;
   const int dialect = AConnection.SQLDialect();
   // A domain named like one of the names the generator otherwise leaves bare is quoted.
   QString text = QStringLiteral("CREATE DOMAIN ") +
@@ -119,6 +122,8 @@ void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, co
   const TStringsUpdate update(AStrings);
   QueryExceptionProperties.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryExceptionProperties, AConnection);
+  if (QueryExceptionProperties.Eof())
+    return;
   // The message exactly as stored: blanks at its ends are part of what the user sees.
   AStrings.Add(Formatted(QStringLiteral("CREATE OR ALTER EXCEPTION ") + Quoted(AObjectName, AConnection.SQLDialect()) +
                          QStringLiteral(" '") +
@@ -128,6 +133,8 @@ void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, co
 
 void TSQLGeneratorDataModule::CreateRoleObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings)
 {
+  if (!ObjectExists(AConnection, AObjectName, otRole))
+    return;
   AStrings.Add(QStringLiteral("CREATE ROLE ") + Quoted(AObjectName, AConnection.SQLDialect()) + u';');
 }
 

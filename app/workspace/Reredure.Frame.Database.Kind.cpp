@@ -788,6 +788,9 @@ void TDatabaseKindFrame::RefreshQueries()
   // columns the rows were first read with after the table's changed.
   if (FDataPage)
     FDataPage->ActionRefreshExecute();
+  // The DDL on show would otherwise stay as it was before the object changed.
+  if (PageControl->ActivePage() == TabSheetSource)
+    BuildSourceText();
 }
 
 void TDatabaseKindFrame::AddSource(TMyStringList& ALines)

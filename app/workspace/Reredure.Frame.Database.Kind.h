@@ -91,8 +91,8 @@ public:
   void PageControlNestedChange();
   void SetNestedTabSkins();
   void SetOptions() override;
-  // The catalogue pages, then the rows of the data page read as its own Refresh reads
-  // them.
+  // The catalogue pages, the rows of the data page read as its own Refresh reads them,
+  // and the Source page when it is on show.
   void RefreshQueries() override;
   // Writes the object's DDL into the Source page's editor; a failure of the generator
   // leaves the previous text and is shown.

@@ -150,4 +150,37 @@ TEST_F(SchemaChangeTest, RefreshObjectShowsTheColumnsAsCommitted)
   EXPECT_EQ(frame.DataPage().LabelRecordCount->text(), QStringLiteral("Record count: 2"));
 }
 
+// The Source page on show when the object is refreshed gets the DDL as committed.
+TEST_F(SchemaChangeTest, RefreshObjectRebuildsTheSourceOnShow)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Source"));
+  OptionsContainer()->SetDefaultProcedureTab(QStringLiteral("Source"));
+  struct TCase
+  {
+    const char* Name;
+    int Pos;
+    const char* Before;
+    const char* Alter;
+    const char* After;
+  };
+  const TCase cases[] = {
+    {"T", 0, "QTY", "ALTER TABLE T ADD EXTRA VARCHAR(5)", "EXTRA"},
+    {"P", 2, "N = 1;", "ALTER PROCEDURE P RETURNS (N INTEGER, M INTEGER) AS BEGIN N = 2; SUSPEND; END", "N = 2;"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Alter);
+    Host->Open(QLatin1String(c.Name), c.Pos);
+    auto* frame = dynamic_cast<TDatabaseKindFrame*>(Host->Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->PageControl->ActivePage(), frame->TabSheetSource);
+    ASSERT_TRUE(frame->RodiziziSource->Text().contains(QLatin1String(c.Before))) << frame->RodiziziSource->Text().toStdString();
+    EXPECT_TRUE(RunAndCommit(QLatin1String(c.Alter)).endsWith(QStringLiteral("Commit")));
+    TMessageCapture boxes;
+    Host->Workspace->ActionRefreshObject->trigger();
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_TRUE(frame->RodiziziSource->Text().contains(QLatin1String(c.After))) << frame->RodiziziSource->Text().toStdString();
+  }
+}
+
 } // namespace

@@ -28,6 +28,7 @@ const char* const Fixture = R"(
 CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER);
 INSERT INTO T VALUES (1, 'one', 10);
 INSERT INTO T VALUES (2, 'two', 20);
+CREATE VIEW V AS SELECT ID, NAME FROM T;
 COMMIT;
 SET TERM ^;
 CREATE PROCEDURE P RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^
@@ -180,6 +181,31 @@ TEST_F(SchemaChangeTest, RefreshObjectRebuildsTheSourceOnShow)
     Host->Workspace->ActionRefreshObject->trigger();
     EXPECT_TRUE(boxes.Messages().empty());
     EXPECT_TRUE(frame->RodiziziSource->Text().contains(QLatin1String(c.After))) << frame->RodiziziSource->Text().toStdString();
+  }
+}
+
+// A table or view that another attachment dropped while its frame showed another page:
+// its Data page tells that the server knows no such relation, by its name.
+TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
+  OptionsContainer()->SetDefaultViewTab(QStringLiteral("Columns"));
+  Host->Open(QStringLiteral("V"), 1);
+  Host->Open(QStringLiteral("T"), 0);
+  RunFirebirdTestScript(*OpenGeneratorConnection(Database), QStringLiteral("DROP VIEW V;\nDROP TABLE T;\nCOMMIT;"));
+  for (const char* name : {"T", "V"})
+  {
+    SCOPED_TRACE(name);
+    TQuickAccessButton* button = Host->Button(QLatin1String(name));
+    Host->Workspace->PanelButtonsClick(*button);
+    auto* frame = dynamic_cast<TDatabaseKindFrame*>(button->DatabaseBaseFrame());
+    ASSERT_NE(frame, nullptr);
+    TMessageCapture boxes;
+    frame->PageControl->SetActivePage(frame->Page(QStringLiteral("Data")));
+    frame->PageControlChange();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("Table unknown\n%1\n").arg(QLatin1String(name))))
+      << boxes.Messages()[0].Text.toStdString();
   }
 }
 

@@ -209,4 +209,35 @@ TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)
   }
 }
 
+// Closing the connection while the workspace is on show: the editor tab's DDL, committed
+// as answered, fails on the view the workspace still shows. The connection stays, and
+// the server's reason is told, not only written into the hidden tab.
+TEST_F(SchemaChangeTest, ADDLCommitRefusedAsTheConnectionClosesIsTold)
+{
+  OptionsContainer()->SetDefaultViewTab(QStringLiteral("Data"));
+  Host->Open(QStringLiteral("V"), 1);
+  SQLEditor::TsTabSheet& tab = *Editor->GetActiveEditorTab();
+  tab.FEditor->SetText(QStringLiteral("DROP VIEW V;"));
+  Editor->ActionRun->trigger();
+  ASSERT_TRUE(Editor->ActionCommit->isEnabled());
+  Editor->SetVisible(false);
+  {
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    EXPECT_FALSE(Editor->AskEndAllOpenWork());
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+    EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
+    EXPECT_TRUE(boxes.Messages()[1].Text.contains(QStringLiteral("object VIEW \"V\" is in use")))
+      << boxes.Messages()[1].Text.toStdString();
+  }
+  EXPECT_TRUE(tab.FTransaction->Active()) << "the work stays for another try";
+  Host->Workspace->ActionCloseExecute();
+  TMessageCapture boxes;
+  boxes.Answer(mrYes);
+  EXPECT_TRUE(Editor->AskEndAllOpenWork());
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'V'")).toInt(), 0);
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 

@@ -77,6 +77,9 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
                                                    TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
+  // The value of a sequence dropped since it was listed cannot be read.
+  if (!ObjectExists(AConnection, AObjectName, otSequence))
+    return;
   const QString name = Quoted(AObjectName, AConnection.SQLDialect());
   // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();

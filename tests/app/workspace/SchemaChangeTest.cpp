@@ -6,6 +6,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
@@ -30,6 +31,9 @@ CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER);
 INSERT INTO T VALUES (1, 'one', 10);
 INSERT INTO T VALUES (2, 'two', 20);
 CREATE VIEW V AS SELECT ID, NAME FROM T;
+CREATE SEQUENCE S;
+COMMIT;
+GRANT USAGE ON SEQUENCE S TO PUBLIC;
 COMMIT;
 SET TERM ^;
 CREATE PROCEDURE P RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^
@@ -239,6 +243,29 @@ TEST_F(SchemaChangeTest, ADDLCommitRefusedAsTheConnectionClosesIsTold)
   EXPECT_TRUE(Editor->AskEndAllOpenWork());
   EXPECT_EQ(boxes.Messages().size(), 1u);
   EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'V'")).toInt(), 0);
+}
+
+// A sequence dropped by another attachment shows no value after "Refresh object", nor
+// after its own Refresh, no grants and no source: the statement that read it, prepared
+// before, went on reading the sequence that was gone, and its source failed to build.
+TEST_F(SchemaChangeTest, ASequenceDroppedElsewhereShowsNoValueAfterARefresh)
+{
+  OptionsContainer()->SetDefaultSequenceTab(QStringLiteral("Grants"));
+  auto& frame = Open<TDatabaseSequencesFrame>(QStringLiteral("S"), 6);
+  TDataSet& grants = *frame.Grid(QStringLiteral("Grants"))->DataSet();
+  ASSERT_GT(grants.RecordCount(), 0);
+  ASSERT_EQ(frame.Query(0).RecordCount(), 1);
+  RunFirebirdTestScript(*OpenGeneratorConnection(Database), QStringLiteral("DROP SEQUENCE S;\nCOMMIT;"));
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  EXPECT_TRUE(frame.Query(0).IsEmpty());
+  EXPECT_EQ(grants.RecordCount(), 0);
+  frame.ActionRefresh->trigger();
+  EXPECT_TRUE(frame.Query(0).IsEmpty());
+  frame.PageControl->SetActivePage(frame.TabSheetSource);
+  frame.PageControlChange();
+  EXPECT_FALSE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE"))) << frame.RodiziziSource->Text().toStdString();
+  EXPECT_TRUE(boxes.Messages().empty());
 }
 
 } // namespace

@@ -39,6 +39,9 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   const TStringsUpdate update(AStrings);
   QueryDomainProperties.ParamByName(QStringLiteral("DOMAIN_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryDomainProperties, AConnection);
+  // A domain dropped since it was listed.
+  if (QueryDomainProperties.Eof())
+    return;
   const int dialect = AConnection.SQLDialect();
   // A domain named like one of the names the generator otherwise leaves bare is quoted.
   QString text = QStringLiteral("CREATE DOMAIN ") +
@@ -74,6 +77,9 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
                                                    TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
+  // The value of a sequence dropped since it was listed cannot be read.
+  if (!ObjectExists(AConnection, AObjectName, otSequence))
+    return;
   const QString name = Quoted(AObjectName, AConnection.SQLDialect());
   // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
@@ -119,6 +125,8 @@ void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, co
   const TStringsUpdate update(AStrings);
   QueryExceptionProperties.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   const TOpenedQuery opened(QueryExceptionProperties, AConnection);
+  if (QueryExceptionProperties.Eof())
+    return;
   // The message exactly as stored: blanks at its ends are part of what the user sees.
   AStrings.Add(Formatted(QStringLiteral("CREATE OR ALTER EXCEPTION ") + Quoted(AObjectName, AConnection.SQLDialect()) +
                          QStringLiteral(" '") +
@@ -128,6 +136,8 @@ void TSQLGeneratorDataModule::CreateExceptionObject(TConnection& AConnection, co
 
 void TSQLGeneratorDataModule::CreateRoleObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings)
 {
+  if (!ObjectExists(AConnection, AObjectName, otRole))
+    return;
   AStrings.Add(QStringLiteral("CREATE ROLE ") + Quoted(AObjectName, AConnection.SQLDialect()) + u';');
 }
 

@@ -297,6 +297,15 @@ std::optional<QString> TSQLGeneratorDataModule::ObjectComment(TConnection& AConn
   return DecodedText(AConnection, QueryObjectComment.FieldByName(QStringLiteral("COMMENT")));
 }
 
+bool TSQLGeneratorDataModule::ObjectExists(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType)
+{
+  // The comment's row is the object's own.
+  QueryObjectComment.SetSQL(ObjectCommentSQL(AObjectType));
+  QueryObjectComment.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryObjectComment, AConnection);
+  return !QueryObjectComment.Eof();
+}
+
 void TSQLGeneratorDataModule::OpenQuery(TIBCQuery& AQuery, TConnection& AConnection)
 {
   AQuery.Close();

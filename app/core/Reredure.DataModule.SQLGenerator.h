@@ -287,6 +287,8 @@ private:
   // The object's own description, looked up in the system table of its kind.
   std::optional<QString> ObjectComment(TConnection& AConnection, const QString& AObjectName,
                                        TDBObjectType AObjectType);
+  // The object is in the system table of its kind: it was not dropped since it was listed.
+  bool ObjectExists(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType);
   // Appends the package text of a routine that belongs to a package, on a database with
   // packages; false, with nothing appended, for any other routine and when the lookup
   // or the package text fails.

@@ -138,7 +138,8 @@ std::optional<int> CountedRecords(TIBCQuery& ACount)
   catch (const Exception&)
   {
   }
-  ACount.Close();
+  // Prepared, the count would keep what it read in use for DDL until the next run.
+  ACount.UnPrepare();
   return result;
 }
 
@@ -375,7 +376,10 @@ void TSQLEditorFrame::ExecuteScript()
   SQLEditor::TsTabSheet& tab = *GetActiveEditorTab();
   if (!PostResultEdits(tab))
     return;
-  tab.FQuery->Close();
+  // The previous result goes with its statements: prepared, they would keep what they
+  // read in use, and the script could not drop or alter it.
+  tab.FQuery->UnPrepare();
+  tab.FQueryDataCount->UnPrepare();
   TIBCScript& script = *tab.FSQLScript;
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
   script.SQL() = TextLines(text);
@@ -637,9 +641,20 @@ void TSQLEditorFrame::ActionCloseResultExecute()
     return;
   tab->FPanelBottom->hide();
   tab->FPanelGrid->hide();
-  // Edits held for the commit keep their result open.
+  // Edits held for the commit keep their result open. A closed result lets go of its
+  // statement, and a transaction that holds no work ends as closing the tab ends it:
+  // both would keep what they read in use, and DDL on it would fail.
   if (!tab->FQuery->UpdatesPending())
-    tab->FQuery->Close();
+    try
+    {
+      tab->FQuery->UnPrepare();
+      if (!HasOpenWork(*tab) && tab->FTransaction->Active())
+        tab->FTransaction->Rollback();
+    }
+    catch (const Exception& e)
+    {
+      ShowErrorMessage(e.Message());
+    }
   tab->FResultTextAdded = false;
   SetViewButtonSkin(false, tab->FSpeedButtonViewGrid);
   tab->FEditor->setFocus();

@@ -508,8 +508,16 @@ bool TSQLEditorFrame::AskEndTabsWork(bool AGridEditsOnly)
   for (int i = EditorTabCount() - 1; i >= 0; --i)
     try
     {
-      if (!AGridEditsOnly || EditorTab(i)->FQuery->UpdatesPending())
-        ended = AskEndOpenWork(*EditorTab(i)) && ended;
+      SQLEditor::TsTabSheet& tab = *EditorTab(i);
+      if (AGridEditsOnly && !tab.FQuery->UpdatesPending())
+        continue;
+      if (AskEndOpenWork(tab))
+        continue;
+      ended = false;
+      // The refused commit's error went into the tab's text view, which the user does
+      // not see while another view or tab is on show: the work stays, and why is told.
+      if (!isVisible() || GetActiveEditorTab() != &tab)
+        ShowErrorMessage(tab.FResultRodizizi->Text());
     }
     catch (const Exception& e)
     {

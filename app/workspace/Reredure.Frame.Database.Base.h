@@ -61,7 +61,7 @@ public:
   virtual void SetOptions();
   virtual void SetVisible(bool AVisible);
   // Re-reads every open query, the grids' painting held meanwhile.
-  void RefreshQueries();
+  virtual void RefreshQueries();
   // Asks the owning workspace to open the object of the name, trimmed of blanks and
   // control characters.
   void SelectDBObject(const QString& AName);

@@ -150,6 +150,10 @@ TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<
     returning << QStringLiteral("RDB$DB_KEY AS %1").arg(alias);
   }
   const QString separator = QStringLiteral(", ");
+  // No columns: the relation was dropped since it was listed, and the server's error
+  // then names it, where an empty select list would be a syntax error.
+  if (select.isEmpty())
+    select << QStringLiteral("*");
   result.Select = QStringLiteral("SELECT %1 FROM %2").arg(select.join(separator), table);
   result.Count = DataCountStatement(table);
   if (!AWritable)

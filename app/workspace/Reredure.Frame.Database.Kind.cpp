@@ -625,11 +625,11 @@ void TDatabaseKindFrame::CreatePage(int AIndex)
 TDataPage* TDatabaseKindFrame::AddDataPage(TDataPageKind AKind)
 {
   TTabSheet* sheet = Page(QStringLiteral("Data"));
-  auto* page = new TDataPage(sheet, Connection(), ObjectName(), AKind);
-  sheet->layout()->addWidget(page);
-  AddQuery(page->QueryData());
-  UseFrameCopy(*page, *sheet);
-  return page;
+  // The page reads, refreshes and closes its rows itself.
+  FDataPage = new TDataPage(sheet, Connection(), ObjectName(), AKind);
+  sheet->layout()->addWidget(FDataPage);
+  UseFrameCopy(*FDataPage, *sheet);
+  return FDataPage;
 }
 
 void TDatabaseKindFrame::UseFrameCopy(TDataPage& APage, TTabSheet& ASheet)
@@ -779,6 +779,18 @@ void TDatabaseKindFrame::SetOptions()
   FNestedPageControl->setContentsMargins(OptionsContainer()->HighlightActiveTabDBObject() ? QMargins(0, 4, 0, 0)
                                                                                           : QMargins(3, 3, 3, 3));
   SetNestedTabSkins();
+}
+
+void TDatabaseKindFrame::RefreshQueries()
+{
+  TDatabaseBaseFrame::RefreshQueries();
+  // A plain re-read would drop the row changes not yet committed, and would show the
+  // columns the rows were first read with after the table's changed.
+  if (FDataPage)
+    FDataPage->ActionRefreshExecute();
+  // The DDL on show would otherwise stay as it was before the object changed.
+  if (PageControl->ActivePage() == TabSheetSource)
+    BuildSourceText();
 }
 
 void TDatabaseKindFrame::AddSource(TMyStringList& ALines)

@@ -91,6 +91,9 @@ public:
   void PageControlNestedChange();
   void SetNestedTabSkins();
   void SetOptions() override;
+  // The catalogue pages, the rows of the data page read as its own Refresh reads them,
+  // and the Source page when it is on show.
+  void RefreshQueries() override;
   // Writes the object's DDL into the Source page's editor; a failure of the generator
   // leaves the previous text and is shown.
   void BuildSourceText();
@@ -131,6 +134,7 @@ private:
   std::vector<TPageControls> FControls;
   TTabSheet* FNestedHolder = nullptr;
   TMyPageControl* FNestedPageControl = nullptr;
+  TDataPage* FDataPage = nullptr;
 };
 
 // The frames by kind; the sequences frame adds the change of the value.

@@ -123,7 +123,11 @@ void TDatabaseSequencesFrame::SetSplitViewOpen(bool AOpen)
 
 void TDatabaseSequencesFrame::LoadData()
 {
-  Query(0).SetSQL(QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM rdb$database").arg(QuotedName(ObjectName(), *Connection())));
+  // Read through the sequence's own row: a statement prepared before (the connection
+  // keeps those that read system tables) goes on reading a sequence that another
+  // attachment has dropped since, and the row that is gone then shows no value.
+  Query(0).SetSQL(QStringLiteral("SELECT GEN_ID(%1, 0) AS sequence_value FROM rdb$generators WHERE rdb$generator_name = '%2'")
+                    .arg(QuotedName(ObjectName(), *Connection()), QString(ObjectName()).replace(u'\'', QStringLiteral("''"))));
   TDatabaseKindFrame::LoadData();
 }
 

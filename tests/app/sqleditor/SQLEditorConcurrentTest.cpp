@@ -102,6 +102,22 @@ TEST_F(SQLEditorConcurrentTest, CommitAndRollbackOfOneTabLeaveTheOthersWork)
   EXPECT_FALSE(b.FUpdatesPending);
 }
 
+// A result the user closed holds nothing, nor does the transaction it was only read in:
+// another tab drops the table it read.
+TEST_F(SQLEditorConcurrentTest, AClosedResultLeavesItsTableToAnotherTabsDDL)
+{
+  Run(QStringLiteral("select * from T"));
+  ASSERT_EQ(Active().FLabelRecordCount->text(), QStringLiteral("Record count: 2"));
+  Frame().ActionCloseResult->trigger();
+  Frame().ActionNew->trigger();
+  Run(QStringLiteral("drop table T;"));
+  TMessageCapture boxes;
+  Frame().ActionCommit->trigger();
+  EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Commit"))) << ResultText().toStdString();
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'T'")), QStringLiteral("0"));
+}
+
 TEST_F(SQLEditorConcurrentTest, AScriptMeetingARowTheOtherHoldsLogsTheConflict)
 {
   ScriptMeetsARowTheOtherHolds();

@@ -684,6 +684,30 @@ TEST_F(SQLEditorRunTest, CountingAResultLeavesNoWorkOfItsOwn)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from L order by I)")), QStringLiteral("1,2"));
 }
 
+// A script lets the tab's previous result go with all it held: the object the result
+// read can be dropped by the tab, as nothing else uses it.
+TEST_F(SQLEditorRunTest, AnObjectTheTabsResultReadCanBeDroppedByTheTab)
+{
+  Prepare(QStringLiteral("create table D (I integer);\ncommit;\ninsert into D values (1);\ncreate view DV as select I from D;\n"
+                         "set term ^;\ncreate procedure DP returns (N integer) as begin N = 1; suspend; end^\nset term ;^"));
+  const std::pair<const char*, const char*> cases[] = {
+    {"select * from DV", "drop view DV;"}, {"select * from D", "drop table D;"}, {"select N from DP", "drop procedure DP;"}};
+  for (const auto& [select, drop] : cases)
+  {
+    SCOPED_TRACE(drop);
+    Run(QLatin1String(select));
+    ASSERT_EQ(Active().FQuery->RecordCount(), 1) << ResultText().toStdString();
+    Run(QLatin1String(drop));
+    TMessageCapture boxes;
+    Frame().ActionCommit->trigger();
+    EXPECT_TRUE(ResultText().endsWith(QStringLiteral("Commit"))) << ResultText().toStdString();
+    EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+    EXPECT_TRUE(boxes.Messages().empty());
+  }
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('D', 'DV')")),
+            QStringLiteral("0"));
+}
+
 TEST_F(SQLEditorRunTest, CloseQueriesAsksRightMostFirstAndOnlyOnce)
 {
   Prepare(QStringLiteral("create table Q (I integer);"));

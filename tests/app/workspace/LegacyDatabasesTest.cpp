@@ -15,6 +15,7 @@
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "platform/Firebird.Transaction.h"
 #include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
@@ -28,6 +29,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -458,6 +458,40 @@ TEST_F(ObjectFramesTest, ARoutineDroppedElsewhereShowsNoMadeUpSource)
   }
 }
 
+// A domain, exception or role dropped by another attachment: its Source page makes up
+// no CREATE for it (an empty type, an empty message, a role that is gone).
+TEST_F(ObjectFramesTest, ADomainExceptionOrRoleDroppedElsewhereShowsNoMadeUpSource)
+{
+  struct TCase
+  {
+    TDBObjectType Kind;
+    const char* Create;
+    const char* Drop;
+  };
+  const TCase cases[] = {
+    {otDomain, "CREATE DOMAIN SHORT_DOMAIN AS INTEGER", "DROP DOMAIN SHORT_DOMAIN"},
+    {otException, "CREATE EXCEPTION SHORT_EXCEPTION 'gone soon'", "DROP EXCEPTION SHORT_EXCEPTION"},
+    {otRole, "CREATE ROLE SHORT_ROLE", "DROP ROLE SHORT_ROLE"},
+  };
+  auto other = OpenGeneratorConnection(*FixtureDatabase);
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Drop);
+    Execute(*other, QLatin1String(c.Create));
+    const QString name = QString::fromLatin1(c.Drop).section(u' ', 2);
+    TDatabaseKindFrame& frame = MakeKind(c.Kind, name);
+    ShowObjectPage(frame, QStringLiteral("Source"));
+    ASSERT_TRUE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE"))) << frame.RodiziziSource->Text().toStdString();
+    Execute(*other, QLatin1String(c.Drop));
+    TMessageCapture boxes;
+    frame.RefreshQueries();
+    ShowObjectPage(frame, QStringLiteral("Properties"));
+    ShowObjectPage(frame, QStringLiteral("Source"));
+    EXPECT_FALSE(frame.RodiziziSource->Text().contains(QStringLiteral("CREATE"))) << frame.RodiziziSource->Text().toStdString();
+    EXPECT_TRUE(boxes.Messages().empty());
+  }
+}
+
 TEST_F(ObjectFramesTest, AGeneratorErrorKeepsThePreviousSourceAndShowsTheMessage)
 {
   TDatabaseKindFrame& frame = MakeKind(otDomain, QStringLiteral("D_CODE"));

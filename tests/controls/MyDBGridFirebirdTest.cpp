@@ -157,7 +157,9 @@ TEST_F(MyDBGridFirebirdTest, AFloatCellRefusesASeparatorTheLocaleDoesNotReadAsDe
       << c.Locale << " " << c.Typed;
     ASSERT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << c.Locale << " " << c.Typed;
     if (!c.Stored)
+    {
       EXPECT_TRUE(boxes.OnlyText().contains(QLatin1String("thousands are not separated"))) << boxes.OnlyText().toStdString();
+    }
   }
 }
 

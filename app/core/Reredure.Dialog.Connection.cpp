@@ -1068,8 +1068,21 @@ void TConnectionDialog::ActionCloneExecute()
 
 void TConnectionDialog::ActionDefaultsExecute()
 {
+  // The defaults editor reads and writes the recent servers and client libraries in
+  // the file; each side takes up the other's list so that neither drops what the other added.
+  WriteSharedRecentLists();
   ConnectionDefaultListDialog()->ShowModal();
   Store().WriteDefaults();
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
+  ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
+}
+
+void TConnectionDialog::WriteSharedRecentLists()
+{
+  TIniFile ini(GetSettingsFileName(sfkIni));
+  WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
+  WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
 }
 
 void TConnectionDialog::ActionDeleteActiveExecute()

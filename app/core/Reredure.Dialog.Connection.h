@@ -172,6 +172,7 @@ private:
   void ActionAddExecute();
   void ActionCloneExecute();
   void ActionDefaultsExecute();
+  void WriteSharedRecentLists();
   void ActionDeleteActiveExecute();
   // Deletes, after the question, every row that AMatches, the controls held meanwhile.
   void DeleteRows(const QString& AQuestion, const std::function<bool()>& AMatches);

@@ -10,6 +10,7 @@
 #include "rodizizi/control/Rodizizi.RightMargin.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -63,6 +64,8 @@ bool TSQLStatementsEditorDialog::Open(QString& ASQL)
   dialog.Editor->Lines()->SetEncoding(TEncoding::UTF8());
   OptionsContainer()->AssignTo(*dialog.Editor);
   dialog.Editor->SetText(ASQL);
+  // The editor's text ends without a break after its last line unless told otherwise.
+  dialog.Editor->Lines()->SetTrailingLineBreak(ASQL.endsWith(QLatin1Char('\n')) || ASQL.endsWith(QLatin1Char('\r')));
   dialog.Editor->setFocus();
   const bool confirmed = dialog.ShowModal() == mrOk;
   if (confirmed)

@@ -2,6 +2,8 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.Dialog.Connection.Default.List.Edit.h"
+#include "app/core/Reredure.Dialog.Connection.Default.List.h"
 #include "app/core/Reredure.Dialog.Connection.Import.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.IniFile.h"
@@ -664,4 +666,44 @@ TEST_F(DialogConnectionTest, EditableBoxesCompleteTypedTextFromTheirItems)
     EXPECT_EQ(c.Box->currentText(), QStringLiteral("prox")) << "no item starts so";
   }
   Close(dialog);
+}
+
+TEST_F(DialogConnectionTest, ServersAddedHereAndInTheDefaultsEditorAreAllKept)
+{
+  Add({QStringLiteral("x"), QString(), QStringLiteral("/x.fdb"), QStringLiteral("myserver")});
+  // Closing the defaults list writes every option, which must then hold what a file can.
+  const QChar savedSeparator = OptionsContainer()->CSVSeparator();
+  const QChar savedQuote = OptionsContainer()->CSVQuote();
+  OptionsContainer()->SetCSVSeparator(QLatin1Char(';'));
+  OptionsContainer()->SetCSVQuote(QLatin1Char('"'));
+  TConnectionDialog& dialog = Show();
+  // As the item list editor adds a server.
+  dialog.ComboBoxServer->addItem(QStringLiteral("listedhost"));
+  dialog.ComboBoxServer->setEditText(QStringLiteral("myserver"));
+  WhenModalShown([](QWidget& AList) {
+    auto& list = dynamic_cast<TConnectionDefaultListDialog&>(AList);
+    WhenModalShown([](QWidget& AEditor) {
+      auto& editor = dynamic_cast<TConnectionDefaultsDialog&>(AEditor);
+      EXPECT_GE(editor.ComboBoxServer->findText(QStringLiteral("listedhost")), 0) << "the editor sees this dialog's list";
+      editor.ComboBoxServer->setFocus();
+      editor.ComboBoxServer->lineEdit()->selectAll();
+      QTest::keyClicks(editor.ComboBoxServer->lineEdit(), QStringLiteral("defaulthost"));
+      QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    });
+    list.ActionInsert->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    list.close();
+  });
+  dialog.ActionDefaults->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(dialog.ComboBoxServer->currentText(), QStringLiteral("myserver")) << "the profile's server stays";
+  EXPECT_EQ(Table().State(), dsBrowse) << "and the profile is not edited";
+  Close(dialog);
+  OptionsContainer()->SetCSVSeparator(savedSeparator);
+  OptionsContainer()->SetCSVQuote(savedQuote);
+  QStringList stored;
+  for (int i = 0; i < 4; ++i)
+    stored << Stored(QStringLiteral("ServerItems"), QString::number(i));
+  EXPECT_EQ(stored, QStringList({QStringLiteral("myserver"), QStringLiteral("defaulthost"), QStringLiteral("listedhost"),
+                                 QStringLiteral("<none>")}));
 }

@@ -2,9 +2,11 @@
 
 #include "app/core/Reredure.Dialog.DownloadURL.h"
 #include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.Messages.h"
 #include "platform/Action.h"
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
+#include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/CurrentFolderScope.h"
 #include "tests/support/MessageCapture.h"
@@ -14,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -395,6 +398,29 @@ TEST_F(MainFormTest, ARequestToEndClosesAWindowWhoseCloseMinimizes)
   EXPECT_FALSE(Form().isVisible());
   EXPECT_FALSE(Form().isMinimized());
   EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales);
+}
+
+// A request to end while an error box is up ends the program as a close by the user does.
+TEST_F(MainFormTest, ARequestToEndWhileAnErrorBoxIsUpEndsTheProgram)
+{
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  CreateForm().OpenDatabaseFiles({QStringLiteral("/db/sales.fdb")});
+  const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(20000);
+  bool boxShown = false;
+  WhenModalShown([&](QWidget& ABox) {
+    boxShown = qobject_cast<QMessageBox*>(&ABox) != nullptr;
+    Form().EndRequested();
+  });
+  QTimer::singleShot(0, [] { ShowErrorMessage(QStringLiteral("Cannot read the file.")); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  SetMessageDlgHandler(testBoxes);
+  EXPECT_TRUE(boxShown);
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales) << "the close wrote the settings";
 }
 
 // Runs the test again in a child process whose offscreen platform has two monitors:

@@ -183,6 +183,35 @@ TEST_F(SQLStatementListTest, InsertAndEditGoThroughTheStatementEditor)
   EXPECT_TRUE(ini.SectionExists(QStringLiteral("SQLStatementListEditorPosition")));
 }
 
+TEST_F(SQLStatementListTest, AStatementLeftUnchangedInTheEditorKeepsItsLineBreaks)
+{
+  const QString statements[] = {
+    QStringLiteral("select 1\n"),        QStringLiteral("select 1\n\n\n"), QStringLiteral("select 1\r\nfrom T\r\n"),
+    QStringLiteral("select 1\r"),        QStringLiteral("\n"),             QStringLiteral("\n\nselect 1"),
+    QStringLiteral("select 1\nfrom T"), QString(),
+  };
+  for (const QString& statement : statements)
+  {
+    SCOPED_TRACE(statement.toStdString());
+    QString sql = statement;
+    QTimer::singleShot(0, [] {
+      ASSERT_NE(TSQLStatementsEditorDialog::Instance(), nullptr);
+      QTest::mouseClick(TSQLStatementsEditorDialog::Instance()->ButtonOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(TSQLStatementsEditorDialog::Open(sql));
+    EXPECT_EQ(sql, statement);
+  }
+
+  QString sql = QStringLiteral("from T\n");
+  QTimer::singleShot(0, [] {
+    Rodizizi::TRodizizi& editor = *TSQLStatementsEditorDialog::Instance()->Editor;
+    QTest::keyClicks(&editor, QStringLiteral("select * "));
+    QTest::mouseClick(TSQLStatementsEditorDialog::Instance()->ButtonOK, Qt::LeftButton);
+  });
+  ASSERT_TRUE(TSQLStatementsEditorDialog::Open(sql));
+  EXPECT_EQ(sql, QStringLiteral("select * from T\n")) << "an edited statement keeps its last line break too";
+}
+
 TEST_F(SQLStatementListTest, DeleteTakesTheCurrentRowOnlyAndMovesStopAtTheEnds)
 {
   TSQLStatementsDialog::Open(QStringLiteral("one"));

@@ -798,6 +798,7 @@ void TIniFile::WriteSectionValues(const QString& ASection, const TStrings& AValu
     if (!name.isEmpty())
       FIniItems->Add(TIniItem{ikIdent, FIniItems->HashOfFunction()(name), name, AValues.ValueFromIndex(i)});
   }
+  FModified = true;
 }
 
 void TIniFile::EraseSection(const QString& ASection)
@@ -809,8 +810,8 @@ void TIniFile::EraseSection(const QString& ASection)
     const int end = FIniItems->SectionEnd(item->FIndex);
     FIniItems->ForgetSection(item);
     FIniItems->Delete(header, end - header);
+    FModified = true;
   }
-  FModified = true;
 }
 
 void TIniFile::ClearSection(const QString& ASection)

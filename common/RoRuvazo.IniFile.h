@@ -179,6 +179,7 @@ public:
   // lines in order; one pass, where a WriteString per key would search the section
   // for each.
   void WriteSectionValues(const QString& ASection, const TStrings& AValues);
+  // A missing section leaves the file unchanged.
   void EraseSection(const QString& ASection) override;
   void ClearSection(const QString& ASection);
   void DeleteKey(const QString& ASection, const QString& AIdent) override;

@@ -239,6 +239,42 @@ TEST_F(IniFileTest, SectionOperations)
   EXPECT_EQ(ini.ReadString(QStringLiteral("N"), QStringLiteral("n"), QString()), QStringLiteral("1"));
 }
 
+TEST_F(IniFileTest, OnlyARealChangeMarksTheFileModified)
+{
+  const QByteArray text = "[A]\r\na=1\r\n";
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TIniFile&)> Run;
+    bool Modified;
+  };
+  const TCase cases[] = {
+    {"erase a missing section", [](TIniFile& i) { i.EraseSection("X"); }, false},
+    {"clear a missing section", [](TIniFile& i) { i.ClearSection("X"); }, false},
+    {"delete a missing key", [](TIniFile& i) { i.DeleteKey("A", "x"); }, false},
+    {"erase through an empty key", [](TIniFile& i) { i.WriteString("X", "", ""); }, false},
+    {"erase a section", [](TIniFile& i) { i.EraseSection("a"); }, true},
+    {"write the values of a new section",
+     [](TIniFile& i) {
+       TStringList values;
+       values.Add("n=1");
+       i.WriteSectionValues("N", values);
+     },
+     true},
+    {"write an empty new section", [](TIniFile& i) { i.WriteSectionValues("N", TStringList()); }, true},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString name = File(text);
+    TIniFile ini(name);
+    c.Run(ini);
+    EXPECT_EQ(ini.Modified(), c.Modified);
+    ini.UpdateFile();
+    EXPECT_EQ(TIniTestFolder::Read(name) == text, !c.Modified);
+  }
+}
+
 TEST_F(IniFileTest, TypedValues)
 {
   TIniFile ini(File("[S]\r\nt=true\r\nT=True\r\none=1\r\nzero=0\r\nhex=0x1F\r\nbad=12a\r\nbig=99999999999\r\n"

@@ -19,6 +19,7 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,6 +122,26 @@ TEST_F(MainFormTest, UnreadableOrOffScreenPlacementEndsInsideTheScreen)
   EXPECT_EQ(Form().geometry().top(), (work.height() - int(std::nearbyint(0.8 * work.height()))) / 2);
   EXPECT_EQ(Form().geometry().width(), int(std::nearbyint(0.8 * QGuiApplication::primaryScreen()->size().width())));
   EXPECT_EQ(Form().geometry().height(), 200);
+}
+
+// A start that changes nothing leaves the settings file alone: a folder the user cannot
+// write would otherwise answer every start with an error.
+TEST_F(MainFormTest, AStartThatChangesNothingLeavesTheSettingsFileUnwritten)
+{
+  CreateForm();
+  ASSERT_TRUE(CloseForm());
+  const auto inode = [this] {
+    struct stat info {};
+    return ::stat(QFile::encodeName(Folder().IniFile()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+  };
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t(0));
+  const QByteArray before = ReadTestFile(Folder().IniFile());
+  TMessageCapture capture;
+  CreateForm();
+  EXPECT_EQ(inode(), written) << "the file was replaced";
+  EXPECT_EQ(ReadTestFile(Folder().IniFile()), before);
+  EXPECT_TRUE(capture.Messages().empty());
 }
 
 TEST_F(MainFormTest, VersionFourteenDropsTheOldTabHeightsOnce)

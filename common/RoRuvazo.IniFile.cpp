@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -121,6 +123,20 @@ QString Visible(QString AText)
   return AText.replace(QLatin1Char('\r'), QLatin1String("\\r"))
     .replace(QLatin1Char('\n'), QLatin1String("\\n"))
     .replace(QChar(0), QLatin1String("\\0"));
+}
+
+// True the first time in the run it is asked for the file: a file that is opened many
+// times would otherwise show the same box at each opening.
+bool FirstToldOf(const QString& AFileName)
+{
+  static QMutex mutex;
+  static QSet<QString> told;
+  const QMutexLocker lock(&mutex);
+  const QString file = LinkedFile(AFileName);
+  if (told.contains(file))
+    return false;
+  told.insert(file);
+  return true;
 }
 
 } // namespace
@@ -973,9 +989,12 @@ void TIniFile::ContentUnreadable(const EEncodingError& AError)
   FIniItems->Clear();
   FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
                                "values written since");
-  // Several files are read at start-up: the message says which one.
-  ShowErrorMessage(
-    QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(FFileName), AError.Message()));
+  // Several files are read at start-up: the message says which one, and that nothing
+  // of it is lost, so that the boxes of its later savings can be spared.
+  if (FirstToldOf(FFileName))
+    ShowErrorMessage(QStringLiteral("The file \"%1\" cannot be read: %2 It is left as it is, and what is changed in "
+                                    "it is not saved.")
+                       .arg(QDir::toNativeSeparators(FFileName), AError.Message()));
 }
 
 void TIniFile::LoadSections(const QStringList& ASections)
@@ -1077,7 +1096,10 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
   if (AForce || FModified)
   {
     if (!FReadInPart.isEmpty())
-      ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: %2.").arg(QDir::toNativeSeparators(FFileName), FReadInPart));
+    {
+      if (FirstToldOf(FFileName))
+        ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: %2.").arg(QDir::toNativeSeparators(FFileName), FReadInPart));
+    }
     else
     {
       try

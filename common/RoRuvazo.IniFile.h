@@ -207,7 +207,7 @@ private:
   void CheckSection(const QString& ASection) const;
   void CheckWrite(const QString& ASection, const QString& AIdent, const QString& AValue) const;
   void InsertHeaderAt(int AIndex, const QString& ASection);
-  // Says so, and leaves the object empty and never to be saved.
+  // Says so, once per file and run, and leaves the object empty and never to be saved.
   void ContentUnreadable(const EEncodingError& AError);
 
   const TEncoding* FEncoding;

@@ -387,32 +387,43 @@ TEST_F(IniFileTest, EncodingsAndByteOrderMarks)
   EXPECT_EQ(TIniTestFolder::Read(ansi.FileName()), QByteArray("[S]\r\nk=\x9C\r\n"));
 }
 
-TEST_F(IniFileTest, UndecodableFileIsReportedAndNeverOverwritten)
+TEST_F(IniFileTest, UndecodableFileIsReportedOnceAndNeverOverwritten)
 {
   const QByteArray latin1 = "[S]\r\nk=caf\xE9\r\n";
   const QString name = File(latin1);
-  // The user is told which file, and why.
-  const std::string unreadable = QStringLiteral("The file \"%1\" cannot be read: No mapping for the Unicode character "
-                                                "exists in the target multi-byte code page.")
-                                   .arg(QDir::toNativeSeparators(name))
-                                   .toStdString();
+  // The user is told which file, why, and that nothing of it is lost.
+  const auto unreadable = [](const QString& AFileName) {
+    return QStringLiteral("The file \"%1\" cannot be read: No mapping for the Unicode character exists in the target "
+                          "multi-byte code page. It is left as it is, and what is changed in it is not saved.")
+      .arg(QDir::toNativeSeparators(AFileName))
+      .toStdString();
+  };
   TMessageCapture capture;
   {
     TIniFile ini(name);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     ASSERT_EQ(capture.Messages().size(), 1u);
     EXPECT_EQ(capture.Messages()[0].Caption, QStringLiteral("Error"));
-    EXPECT_EQ(capture.Messages()[0].Text.toStdString(), unreadable);
+    EXPECT_EQ(capture.Messages()[0].Text.toStdString(), unreadable(name));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
   }
-  ASSERT_EQ(capture.Messages().size(), 2u);
-  EXPECT_TRUE(capture.Messages()[1].Text.contains(QStringLiteral("was not saved"))) << capture.Messages()[1].Text.toStdString();
+  // The settings file is opened many times in a run: each opening would show one more box.
+  for (int i = 0; i < 3; ++i)
+  {
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
+  }
+  TIniFile sections(name);
+  sections.LoadSections({QStringLiteral("S")});
+  EXPECT_EQ(capture.Messages().size(), 1u);
   EXPECT_EQ(TIniTestFolder::Read(name), latin1);
 
-  TMessageCapture sections;
-  TIniFile ini(name);
-  ini.LoadSections({QStringLiteral("S")});
-  EXPECT_EQ(sections.OnlyText().toStdString(), unreadable);
+  const QString other = File(latin1, QStringLiteral("other.ini"));
+  TIniFile otherIni(other);
+  otherIni.LoadSections({QStringLiteral("S")});
+  ASSERT_EQ(capture.Messages().size(), 2u) << "another file is told of on its own";
+  EXPECT_EQ(capture.Messages()[1].Text.toStdString(), unreadable(other));
 }
 
 TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
@@ -434,8 +445,9 @@ TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
   for (const TCase& c : cases)
   {
     SCOPED_TRACE(c.Name);
-    const QString name = File(c.Bytes);
+    const QString name = File(c.Bytes, QLatin1String(c.Name) + QStringLiteral(".ini"));
     TMessageCapture capture;
+    for (int i = 0; i < 2; ++i)
     {
       TIniFile ini(name);
       ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));

@@ -144,6 +144,27 @@ TEST_F(MainFormTest, AStartThatChangesNothingLeavesTheSettingsFileUnwritten)
   EXPECT_TRUE(capture.Messages().empty());
 }
 
+// A settings file that is no UTF-8 is read at many places in a run: the user is told
+// once, and the file stays as it was.
+TEST_F(MainFormTest, AnUndecodableSettingsFileIsToldOfOnceAndKept)
+{
+  const QByteArray latin1 = "[Options]\r\nCloseMinimizes=False\r\nName=caf\xE9\r\n";
+  {
+    QFile file(Folder().IniFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(latin1);
+  }
+  TMessageCapture capture;
+  OptionsContainer()->ReadIniFile();
+  CreateForm();
+  ASSERT_TRUE(CloseForm());
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].Text.startsWith(
+    QStringLiteral("The file \"%1\" cannot be read").arg(QDir::toNativeSeparators(Folder().IniFile()))))
+    << capture.Messages()[0].Text.toStdString();
+  EXPECT_EQ(ReadTestFile(Folder().IniFile()), latin1);
+}
+
 TEST_F(MainFormTest, VersionFourteenDropsTheOldTabHeightsOnce)
 {
   const struct

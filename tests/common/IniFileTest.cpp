@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <csignal>
 #include <string_view>
 #include <sys/fsuid.h>
@@ -333,6 +334,84 @@ TEST_F(IniFileTest, StringListsAndUnchangedLists)
   TIniFile huge(File("[S]\r\nListCount=2000000000\r\nList0=a\r\n"));
   huge.ReadStrings(QStringLiteral("S"), QStringLiteral("List"), list);
   EXPECT_EQ(list.ToStringList(), (QStringList{"a", ""})) << "a hand-edited count is bounded by the section";
+}
+
+// Where the keys of a written list stand: a key that is there keeps its line, one
+// written anew goes after the section's last key, and only the first line of each old
+// item goes.
+TEST_F(IniFileTest, WrittenListsKeepTheirPlaceInTheFile)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Text;
+    QStringList Values;
+    QStringList Written;
+  };
+  const TCase cases[] = {
+    {"new section", "[A]\r\na=1\r\n", {"x", "y"}, {"[A]", "a=1", "", "[S]", "ListCount=2", "List0=x", "List1=y"}},
+    {"longer list among other keys", "[S]\r\nListCount=2\r\nList0=a\r\nother=x\r\nList1=b\r\n\r\n[T]\r\nt=1\r\n",
+     {"a", "b", "c"}, {"[S]", "ListCount=3", "other=x", "List0=a", "List1=b", "List2=c", "", "[T]", "t=1"}},
+    {"shorter list", "[S]\r\nListCount=3\r\nList0=a\r\nList1=b\r\nList2=c\r\nother=x\r\n", {"z"},
+     {"[S]", "ListCount=1", "other=x", "List0=z"}},
+    {"keys beyond a hand-edited count", "[S]\r\nListCount=1\r\nList0=a\r\nList1=b\r\nList2=c\r\n; note\r\n",
+     {"p", "q", "r"}, {"[S]", "ListCount=3", "List1=q", "List2=r", "; note", "List0=p"}},
+    {"repeated keys and other cases", "[S]\r\nlist0=a\r\nLIST0=b\r\nListCount=2\r\nList01=c\r\nList1=d\r\nList=e\r\n",
+     {"1", "2", "3"}, {"[S]", "LIST0=1", "ListCount=3", "List01=c", "List=e", "List1=2", "List2=3"}},
+    {"no count", "[S]\r\nList0=a\r\nList1=b\r\n\r\n", {"n"}, {"[S]", "List0=n", "List1=b", "ListCount=1", ""}},
+    {"empty list", "[S]\r\nListCount=2\r\nList0=a\r\nList1=b\r\nk=v\r\n", {}, {"[S]", "ListCount=0", "k=v"}},
+    {"empty section", "[S]\r\n\r\n[T]\r\n", {"e"}, {"[S]", "ListCount=1", "List0=e", "", "[T]"}},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString name = File(c.Text);
+    {
+      TIniFile ini(name);
+      ini.WriteStrings(QStringLiteral("S"), QStringLiteral("List"), TStringList(c.Values));
+      ini.FlushBuffers(false, true);
+      EXPECT_EQ(Lines(ini), c.Written);
+    }
+    TIniFile ini(name);
+    TStringList read;
+    ini.ReadStrings(QStringLiteral("S"), QStringLiteral("List"), read);
+    EXPECT_EQ(read.ToStringList(), c.Values);
+  }
+}
+
+// Writing and reading a long list takes a moment, where a search per item took minutes.
+TEST_F(IniFileTest, LongListsAreWrittenAndReadWholeInAMoment)
+{
+  const int count = 100000;
+  const auto list = [](int AFirst, int ACount) {
+    QStringList values;
+    for (int i = AFirst; i < AFirst + ACount; ++i)
+      values << QStringLiteral("select %1 from rdb$database where a = '[x]'").arg(i);
+    return values;
+  };
+  const auto bytes = [](const QStringList& AValues) {
+    QByteArray text = "[History]\r\nSQLCount=" + QByteArray::number(AValues.size()) + "\r\n";
+    for (int i = 0; i < AValues.size(); ++i)
+      text += "SQL" + QByteArray::number(i) + '=' + AValues.at(i).toUtf8() + "\r\n";
+    return Utf8Bom(text);
+  };
+  const QString name = FFolder.Path(QStringLiteral("history.ini"));
+  QElapsedTimer timer;
+  timer.start();
+  // Written anew, then moved on by one as the history is when a statement is added.
+  for (const QStringList& values : {list(0, count), list(1, count)})
+  {
+    {
+      TIniFile ini(name);
+      ini.WriteStrings(QStringLiteral("History"), QStringLiteral("SQL"), TStringList(values));
+    }
+    ASSERT_EQ(TIniTestFolder::Read(name), bytes(values));
+    TIniFile ini(name);
+    TStringList read;
+    ini.ReadStrings(QStringLiteral("History"), QStringLiteral("SQL"), read);
+    EXPECT_EQ(read.ToStringList(), values);
+  }
+  EXPECT_LT(timer.elapsed(), 30000);
 }
 
 TEST_F(IniFileTest, CompareStringLists)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -121,6 +123,36 @@ QString Visible(QString AText)
   return AText.replace(QLatin1Char('\r'), QLatin1String("\\r"))
     .replace(QLatin1Char('\n'), QLatin1String("\\n"))
     .replace(QChar(0), QLatin1String("\\0"));
+}
+
+// The number a text of decimal digits writes as QString::number does ("7", not "07"),
+// or -1.
+int DecimalIndex(QStringView AText)
+{
+  if (AText.isEmpty() || AText.size() > 9 || (AText.size() > 1 && AText.front() == QLatin1Char('0')))
+    return -1;
+  int value = 0;
+  for (const QChar c : AText)
+  {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return -1;
+    value = value * 10 + (c.unicode() - '0');
+  }
+  return value;
+}
+
+// True the first time in the run it is asked for the file: a file that is opened many
+// times would otherwise show the same box at each opening.
+bool FirstToldOf(const QString& AFileName)
+{
+  static QMutex mutex;
+  static QSet<QString> told;
+  const QMutexLocker lock(&mutex);
+  const QString file = LinkedFile(AFileName);
+  if (told.contains(file))
+    return false;
+  told.insert(file);
+  return true;
 }
 
 } // namespace
@@ -534,6 +566,47 @@ void TIniItems::Insert(int AIndex, TIniItem AItem)
   FSections.Shift(AIndex, 1);
 }
 
+void TIniItems::Insert(int AIndex, std::vector<TIniItem> AItems)
+{
+  if (AItems.empty())
+    return;
+  FList.insert(FList.begin() + AIndex, std::make_move_iterator(AItems.begin()), std::make_move_iterator(AItems.end()));
+  FSections.Shift(AIndex, int(AItems.size()));
+}
+
+int TIniItems::LastKeyLine(int ASection)
+{
+  int last = ASection - 1;
+  for (int i = ASection; i < Count(); ++i)
+  {
+    const TIniKeyType type = Items(i).FKeyType;
+    if (type == ikSection)
+      break;
+    if (type == ikIdent || type == ikEmptyIdent)
+      last = i;
+  }
+  return last;
+}
+
+void TIniItems::DeleteLines(const std::vector<int>& AIndexes)
+{
+  if (AIndexes.empty())
+    return;
+  std::size_t kept = std::size_t(AIndexes.front());
+  auto next = AIndexes.begin();
+  for (std::size_t i = kept; i < FList.size(); ++i)
+  {
+    if (next != AIndexes.end() && std::size_t(*next) == i)
+    {
+      ++next;
+      continue;
+    }
+    FList[kept++] = std::move(FList[i]);
+  }
+  FList.resize(kept);
+  FSections.Shift(AIndexes.front(), -int(AIndexes.size()));
+}
+
 void TIniItems::Add(TIniItem AItem)
 {
   Grow();
@@ -688,10 +761,11 @@ void TIniFile::ReadStrings(const QString& ASection, const QString& AIdent, TStri
   // A hand-edited count cannot ask for more items than the section has lines.
   const int count = std::min(ReadInteger(ASection, AIdent + QStringLiteral("Count"), 0),
                              GetSectionItemCount(ASection));
+  const std::vector<int> lines = ListLines(FIniItems->IndexOfSection(ASection, false), AIdent, count);
   AValues.BeginUpdate();
   AValues.Clear();
-  for (int i = 0; i < count; ++i)
-    AValues.Add(ReadString(ASection, AIdent + QString::number(i), QString()));
+  for (const int line : lines)
+    AValues.Add(line < 0 ? QString() : Owned(FIniItems->Items(line).FValueStr));
   AValues.EndUpdate();
 }
 
@@ -705,13 +779,57 @@ void TIniFile::WriteStrings(const QString& ASection, const QString& AIdent, cons
   const bool wasModified = FModified;
   TStringList old;
   ReadStrings(ASection, AIdent, old);
-  for (int i = 0; i < old.Count(); ++i)
-    DeleteKey(ASection, AIdent + QString::number(i));
+  std::vector<int> gone = ListLines(FIniItems->IndexOfSection(ASection, false), AIdent, old.Count());
+  gone.erase(std::remove(gone.begin(), gone.end(), -1), gone.end());
+  std::sort(gone.begin(), gone.end());
+  FIniItems->DeleteLines(gone);
   WriteInteger(ASection, AIdent + QStringLiteral("Count"), AValues.Count());
+  WriteListLines(ASection, AIdent, AValues);
+  // An unchanged list leaves the file unwritten.
+  FModified = wasModified || CompareStringLists(old, AValues) != 0;
+}
+
+// The items that have a line keep it; the others are added, in order, after the last key
+// of the section, where adding them one by one would put them.
+void TIniFile::WriteListLines(const QString& ASection, const QString& AIdent, const TStrings& AValues)
+{
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  const std::vector<int> lines = ListLines(section, AIdent, AValues.Count());
+  std::vector<TIniItem> added;
   for (int i = 0; i < AValues.Count(); ++i)
-    WriteString(ASection, AIdent + QString::number(i), AValues.Strings(i));
-  if (!wasModified)
-    FModified = CompareStringLists(old, AValues) != 0;
+  {
+    if (const int line = lines[std::size_t(i)]; line >= 0)
+    {
+      FIniItems->Items(line).FValueStr = AValues.Strings(i);
+      continue;
+    }
+    const QString name = Trim(AIdent + QString::number(i), 0, 32).toString();
+    added.push_back(TIniItem{ikIdent, FIniItems->HashOfFunction()(name), name, AValues.Strings(i)});
+  }
+  FIniItems->Insert(FIniItems->LastKeyLine(section) + 1, std::move(added));
+}
+
+std::vector<int> TIniFile::ListLines(int ASection, const QString& AIdent, int ACount)
+{
+  std::vector<int> lines(std::size_t(std::max(ACount, 0)), -1);
+  if (ASection < 0 || lines.empty())
+    return lines;
+  // The names as a key is looked up: AIdent without its leading blanks, then the index.
+  const QString zero = Trim(AIdent + QLatin1Char('0'), 0, 32).toString();
+  const QStringView prefix = QStringView(zero).chopped(1);
+  for (int i = ASection; i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType != ikIdent || item.FIdentStr.size() <= prefix.size() ||
+        !FIniItems->CompareFunction()(QStringView(item.FIdentStr).left(prefix.size()), prefix))
+      continue;
+    const int index = DecimalIndex(QStringView(item.FIdentStr).mid(prefix.size()));
+    if (index >= 0 && index < ACount && lines[std::size_t(index)] < 0)
+      lines[std::size_t(index)] = i;
+  }
+  return lines;
 }
 
 QDateTime TIniFile::ReadDateTime(const QString& ASection, const QString& AName, const QDateTime& ADefault)
@@ -798,6 +916,7 @@ void TIniFile::WriteSectionValues(const QString& ASection, const TStrings& AValu
     if (!name.isEmpty())
       FIniItems->Add(TIniItem{ikIdent, FIniItems->HashOfFunction()(name), name, AValues.ValueFromIndex(i)});
   }
+  FModified = true;
 }
 
 void TIniFile::EraseSection(const QString& ASection)
@@ -809,8 +928,8 @@ void TIniFile::EraseSection(const QString& ASection)
     const int end = FIniItems->SectionEnd(item->FIndex);
     FIniItems->ForgetSection(item);
     FIniItems->Delete(header, end - header);
+    FModified = true;
   }
-  FModified = true;
 }
 
 void TIniFile::ClearSection(const QString& ASection)
@@ -972,9 +1091,12 @@ void TIniFile::ContentUnreadable(const EEncodingError& AError)
   FIniItems->Clear();
   FReadInPart = QStringLiteral("its content could not be read, and saving would have replaced it with only the "
                                "values written since");
-  // Several files are read at start-up: the message says which one.
-  ShowErrorMessage(
-    QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(FFileName), AError.Message()));
+  // Several files are read at start-up: the message says which one, and that nothing
+  // of it is lost, so that the boxes of its later savings can be spared.
+  if (FirstToldOf(FFileName))
+    ShowErrorMessage(QStringLiteral("The file \"%1\" cannot be read: %2 It is left as it is, and what is changed in "
+                                    "it is not saved.")
+                       .arg(QDir::toNativeSeparators(FFileName), AError.Message()));
 }
 
 void TIniFile::LoadSections(const QStringList& ASections)
@@ -1076,7 +1198,10 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
   if (AForce || FModified)
   {
     if (!FReadInPart.isEmpty())
-      ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: %2.").arg(QDir::toNativeSeparators(FFileName), FReadInPart));
+    {
+      if (FirstToldOf(FFileName))
+        ShowErrorMessage(QStringLiteral("The file \"%1\" was not saved: %2.").arg(QDir::toNativeSeparators(FFileName), FReadInPart));
+    }
     else
     {
       try

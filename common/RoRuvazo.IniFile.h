@@ -103,6 +103,12 @@ public:
   // The line of the next header at or after AIndex, or Count.
   int SectionEnd(int AIndex) const;
   void Insert(int AIndex, TIniItem AItem);
+  void Insert(int AIndex, std::vector<TIniItem> AItems);
+  // The line of the section's last key or key-less line, or the header's line when it
+  // has none: where a new key goes.
+  int LastKeyLine(int ASection);
+  // Deletes the lines, given in ascending order, of one section in one pass.
+  void DeleteLines(const std::vector<int>& AIndexes);
   void Add(TIniItem AItem);
   void Delete(int AIndex);
   void Delete(int AIndex, int ACount);
@@ -179,6 +185,7 @@ public:
   // lines in order; one pass, where a WriteString per key would search the section
   // for each.
   void WriteSectionValues(const QString& ASection, const TStrings& AValues);
+  // A missing section leaves the file unchanged.
   void EraseSection(const QString& ASection) override;
   void ClearSection(const QString& ASection);
   void DeleteKey(const QString& ASection, const QString& AIdent) override;
@@ -206,7 +213,11 @@ private:
   void CheckSection(const QString& ASection) const;
   void CheckWrite(const QString& ASection, const QString& AIdent, const QString& AValue) const;
   void InsertHeaderAt(int AIndex, const QString& ASection);
-  // Says so, and leaves the object empty and never to be saved.
+  // The line of the first key of each item of the list AIdent below ACount in the
+  // section starting at ASection, -1 for an item without one; one pass.
+  std::vector<int> ListLines(int ASection, const QString& AIdent, int ACount);
+  void WriteListLines(const QString& ASection, const QString& AIdent, const TStrings& AValues);
+  // Says so, once per file and run, and leaves the object empty and never to be saved.
   void ContentUnreadable(const EEncodingError& AError);
 
   const TEncoding* FEncoding;

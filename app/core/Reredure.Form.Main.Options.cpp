@@ -32,6 +32,20 @@ namespace {
 
 const QString SkinKeysSection = QStringLiteral("Options");
 
+// The failure of a write is told, and the caller goes on with its next one.
+template <typename TWrite>
+void WriteTellingFailure(TWrite AWrite)
+{
+  try
+  {
+    AWrite();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+}
+
 void WaitCursor()
 {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -288,15 +302,10 @@ void TMainForm::ActionOptionsExecute()
     return;
   WaitCursor();
   const auto cursor = qScopeGuard([] { DefaultCursor(); });
-  try
-  {
-    options.WriteIniFile();
-    options.WriteSnippets();
-  }
-  catch (const Exception& e)
-  {
-    ShowErrorMessage(e.Message());
-  }
+  // Each file on its own: a settings file that cannot be written keeps no snippet from
+  // being saved.
+  WriteTellingFailure([&options] { options.WriteIniFile(); });
+  WriteTellingFailure([&options] { options.WriteSnippets(); });
   ReadSkinSettings(false);
   ApplyOptions(showSystemObjects != options.ShowSystemObjects());
   UpdateActions();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <csignal>
 #include <string_view>
 #include <sys/fsuid.h>
@@ -239,6 +240,42 @@ TEST_F(IniFileTest, SectionOperations)
   EXPECT_EQ(ini.ReadString(QStringLiteral("N"), QStringLiteral("n"), QString()), QStringLiteral("1"));
 }
 
+TEST_F(IniFileTest, OnlyARealChangeMarksTheFileModified)
+{
+  const QByteArray text = "[A]\r\na=1\r\n";
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TIniFile&)> Run;
+    bool Modified;
+  };
+  const TCase cases[] = {
+    {"erase a missing section", [](TIniFile& i) { i.EraseSection("X"); }, false},
+    {"clear a missing section", [](TIniFile& i) { i.ClearSection("X"); }, false},
+    {"delete a missing key", [](TIniFile& i) { i.DeleteKey("A", "x"); }, false},
+    {"erase through an empty key", [](TIniFile& i) { i.WriteString("X", "", ""); }, false},
+    {"erase a section", [](TIniFile& i) { i.EraseSection("a"); }, true},
+    {"write the values of a new section",
+     [](TIniFile& i) {
+       TStringList values;
+       values.Add("n=1");
+       i.WriteSectionValues("N", values);
+     },
+     true},
+    {"write an empty new section", [](TIniFile& i) { i.WriteSectionValues("N", TStringList()); }, true},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString name = File(text);
+    TIniFile ini(name);
+    c.Run(ini);
+    EXPECT_EQ(ini.Modified(), c.Modified);
+    ini.UpdateFile();
+    EXPECT_EQ(TIniTestFolder::Read(name) == text, !c.Modified);
+  }
+}
+
 TEST_F(IniFileTest, TypedValues)
 {
   TIniFile ini(File("[S]\r\nt=true\r\nT=True\r\none=1\r\nzero=0\r\nhex=0x1F\r\nbad=12a\r\nbig=99999999999\r\n"
@@ -299,6 +336,84 @@ TEST_F(IniFileTest, StringListsAndUnchangedLists)
   EXPECT_EQ(list.ToStringList(), (QStringList{"a", ""})) << "a hand-edited count is bounded by the section";
 }
 
+// Where the keys of a written list stand: a key that is there keeps its line, one
+// written anew goes after the section's last key, and only the first line of each old
+// item goes.
+TEST_F(IniFileTest, WrittenListsKeepTheirPlaceInTheFile)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Text;
+    QStringList Values;
+    QStringList Written;
+  };
+  const TCase cases[] = {
+    {"new section", "[A]\r\na=1\r\n", {"x", "y"}, {"[A]", "a=1", "", "[S]", "ListCount=2", "List0=x", "List1=y"}},
+    {"longer list among other keys", "[S]\r\nListCount=2\r\nList0=a\r\nother=x\r\nList1=b\r\n\r\n[T]\r\nt=1\r\n",
+     {"a", "b", "c"}, {"[S]", "ListCount=3", "other=x", "List0=a", "List1=b", "List2=c", "", "[T]", "t=1"}},
+    {"shorter list", "[S]\r\nListCount=3\r\nList0=a\r\nList1=b\r\nList2=c\r\nother=x\r\n", {"z"},
+     {"[S]", "ListCount=1", "other=x", "List0=z"}},
+    {"keys beyond a hand-edited count", "[S]\r\nListCount=1\r\nList0=a\r\nList1=b\r\nList2=c\r\n; note\r\n",
+     {"p", "q", "r"}, {"[S]", "ListCount=3", "List1=q", "List2=r", "; note", "List0=p"}},
+    {"repeated keys and other cases", "[S]\r\nlist0=a\r\nLIST0=b\r\nListCount=2\r\nList01=c\r\nList1=d\r\nList=e\r\n",
+     {"1", "2", "3"}, {"[S]", "LIST0=1", "ListCount=3", "List01=c", "List=e", "List1=2", "List2=3"}},
+    {"no count", "[S]\r\nList0=a\r\nList1=b\r\n\r\n", {"n"}, {"[S]", "List0=n", "List1=b", "ListCount=1", ""}},
+    {"empty list", "[S]\r\nListCount=2\r\nList0=a\r\nList1=b\r\nk=v\r\n", {}, {"[S]", "ListCount=0", "k=v"}},
+    {"empty section", "[S]\r\n\r\n[T]\r\n", {"e"}, {"[S]", "ListCount=1", "List0=e", "", "[T]"}},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString name = File(c.Text);
+    {
+      TIniFile ini(name);
+      ini.WriteStrings(QStringLiteral("S"), QStringLiteral("List"), TStringList(c.Values));
+      ini.FlushBuffers(false, true);
+      EXPECT_EQ(Lines(ini), c.Written);
+    }
+    TIniFile ini(name);
+    TStringList read;
+    ini.ReadStrings(QStringLiteral("S"), QStringLiteral("List"), read);
+    EXPECT_EQ(read.ToStringList(), c.Values);
+  }
+}
+
+// Writing and reading a long list takes a moment, where a search per item took minutes.
+TEST_F(IniFileTest, LongListsAreWrittenAndReadWholeInAMoment)
+{
+  const int count = 100000;
+  const auto list = [](int AFirst, int ACount) {
+    QStringList values;
+    for (int i = AFirst; i < AFirst + ACount; ++i)
+      values << QStringLiteral("select %1 from rdb$database where a = '[x]'").arg(i);
+    return values;
+  };
+  const auto bytes = [](const QStringList& AValues) {
+    QByteArray text = "[History]\r\nSQLCount=" + QByteArray::number(AValues.size()) + "\r\n";
+    for (int i = 0; i < AValues.size(); ++i)
+      text += "SQL" + QByteArray::number(i) + '=' + AValues.at(i).toUtf8() + "\r\n";
+    return Utf8Bom(text);
+  };
+  const QString name = FFolder.Path(QStringLiteral("history.ini"));
+  QElapsedTimer timer;
+  timer.start();
+  // Written anew, then moved on by one as the history is when a statement is added.
+  for (const QStringList& values : {list(0, count), list(1, count)})
+  {
+    {
+      TIniFile ini(name);
+      ini.WriteStrings(QStringLiteral("History"), QStringLiteral("SQL"), TStringList(values));
+    }
+    ASSERT_EQ(TIniTestFolder::Read(name), bytes(values));
+    TIniFile ini(name);
+    TStringList read;
+    ini.ReadStrings(QStringLiteral("History"), QStringLiteral("SQL"), read);
+    EXPECT_EQ(read.ToStringList(), values);
+  }
+  EXPECT_LT(timer.elapsed(), 30000);
+}
+
 TEST_F(IniFileTest, CompareStringLists)
 {
   TIniFile ini(QString{});
@@ -351,32 +466,43 @@ TEST_F(IniFileTest, EncodingsAndByteOrderMarks)
   EXPECT_EQ(TIniTestFolder::Read(ansi.FileName()), QByteArray("[S]\r\nk=\x9C\r\n"));
 }
 
-TEST_F(IniFileTest, UndecodableFileIsReportedAndNeverOverwritten)
+TEST_F(IniFileTest, UndecodableFileIsReportedOnceAndNeverOverwritten)
 {
   const QByteArray latin1 = "[S]\r\nk=caf\xE9\r\n";
   const QString name = File(latin1);
-  // The user is told which file, and why.
-  const std::string unreadable = QStringLiteral("The file \"%1\" cannot be read: No mapping for the Unicode character "
-                                                "exists in the target multi-byte code page.")
-                                   .arg(QDir::toNativeSeparators(name))
-                                   .toStdString();
+  // The user is told which file, why, and that nothing of it is lost.
+  const auto unreadable = [](const QString& AFileName) {
+    return QStringLiteral("The file \"%1\" cannot be read: No mapping for the Unicode character exists in the target "
+                          "multi-byte code page. It is left as it is, and what is changed in it is not saved.")
+      .arg(QDir::toNativeSeparators(AFileName))
+      .toStdString();
+  };
   TMessageCapture capture;
   {
     TIniFile ini(name);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     ASSERT_EQ(capture.Messages().size(), 1u);
     EXPECT_EQ(capture.Messages()[0].Caption, QStringLiteral("Error"));
-    EXPECT_EQ(capture.Messages()[0].Text.toStdString(), unreadable);
+    EXPECT_EQ(capture.Messages()[0].Text.toStdString(), unreadable(name));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
   }
-  ASSERT_EQ(capture.Messages().size(), 2u);
-  EXPECT_TRUE(capture.Messages()[1].Text.contains(QStringLiteral("was not saved"))) << capture.Messages()[1].Text.toStdString();
+  // The settings file is opened many times in a run: each opening would show one more box.
+  for (int i = 0; i < 3; ++i)
+  {
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));
+  }
+  TIniFile sections(name);
+  sections.LoadSections({QStringLiteral("S")});
+  EXPECT_EQ(capture.Messages().size(), 1u);
   EXPECT_EQ(TIniTestFolder::Read(name), latin1);
 
-  TMessageCapture sections;
-  TIniFile ini(name);
-  ini.LoadSections({QStringLiteral("S")});
-  EXPECT_EQ(sections.OnlyText().toStdString(), unreadable);
+  const QString other = File(latin1, QStringLiteral("other.ini"));
+  TIniFile otherIni(other);
+  otherIni.LoadSections({QStringLiteral("S")});
+  ASSERT_EQ(capture.Messages().size(), 2u) << "another file is told of on its own";
+  EXPECT_EQ(capture.Messages()[1].Text.toStdString(), unreadable(other));
 }
 
 TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
@@ -398,8 +524,9 @@ TEST_F(IniFileTest, FileReadOnlyInPartIsNeverOverwritten)
   for (const TCase& c : cases)
   {
     SCOPED_TRACE(c.Name);
-    const QString name = File(c.Bytes);
+    const QString name = File(c.Bytes, QLatin1String(c.Name) + QStringLiteral(".ini"));
     TMessageCapture capture;
+    for (int i = 0; i < 2; ++i)
     {
       TIniFile ini(name);
       ini.WriteString(QStringLiteral("S"), QStringLiteral("other"), QStringLiteral("1"));

@@ -545,6 +545,51 @@ TEST_F(MainActionsTest, OptionsReachEveryTabAndReloadObjectListsOnlyForSystemObj
   EXPECT_EQ(reloads, 2);
 }
 
+// OK of the options window writes the settings file and the snippets file each on its
+// own: a failure of the one is told and the other is written all the same.
+TEST_F(MainActionsTest, ConfirmedOptionsWriteEachFileDespiteAFailureOfTheOther)
+{
+  TMainForm& form = Form();
+  const QString settings = Folder().IniFile();
+  const QString snippets = GetSettingsFileName(sfkSnippets);
+  const auto readSnippet = [&snippets] {
+    TIniFile ini(snippets, TEncoding::Unicode());
+    return ini.ReadString(QStringLiteral("Snippet0"), QStringLiteral("Description"), QStringLiteral("<none>"));
+  };
+  const auto confirm = [&form](const QString& ADescription, const QString& ASeparator) {
+    form.OnExecuteOptionsDialog = [&] {
+      TSnippetRecord snippet;
+      snippet.Description = ADescription;
+      snippet.Snippet = QStringList{QStringLiteral("select 1 from rdb$database")};
+      *OptionsContainer()->SnippetList() = {snippet};
+      OptionsContainer()->SetCSVSeparator(ASeparator.at(0));
+      return true;
+    };
+    form.ActionOptions->trigger();
+  };
+
+  // A folder in the settings file's place cannot be opened.
+  QFile::remove(settings);
+  ASSERT_TRUE(QDir().mkdir(settings));
+  {
+    TMessageCapture capture;
+    confirm(QStringLiteral("first"), QStringLiteral(","));
+    EXPECT_TRUE(capture.OnlyText().startsWith(QStringLiteral("Cannot open file"))) << capture.OnlyText().toStdString();
+  }
+  EXPECT_EQ(readSnippet(), QStringLiteral("first"));
+  ASSERT_TRUE(QDir().rmdir(settings));
+
+  // A description of two lines is no value of the snippets file.
+  {
+    TMessageCapture capture;
+    confirm(QStringLiteral("two\nlines"), QStringLiteral(";"));
+    EXPECT_TRUE(capture.OnlyText().contains(QStringLiteral("a line break"))) << capture.OnlyText().toStdString();
+  }
+  EXPECT_EQ(readSnippet(), QStringLiteral("first"));
+  TIniFile ini(settings);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CSVSeparator"), QString()), QStringLiteral(";"));
+}
+
 TEST(AboutTexts, MemoryGroupedByTheLocale)
 {
   EXPECT_EQ(MemoryAvailableText(QStringLiteral("Linux"), qint64(8) << 30, QLocale(QLocale::English, QLocale::UnitedStates)),

@@ -22,6 +22,7 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,47 @@ TEST_F(MainFormTest, UnreadableOrOffScreenPlacementEndsInsideTheScreen)
   EXPECT_EQ(Form().geometry().top(), (work.height() - int(std::nearbyint(0.8 * work.height()))) / 2);
   EXPECT_EQ(Form().geometry().width(), int(std::nearbyint(0.8 * QGuiApplication::primaryScreen()->size().width())));
   EXPECT_EQ(Form().geometry().height(), 200);
+}
+
+// A start that changes nothing leaves the settings file alone: a folder the user cannot
+// write would otherwise answer every start with an error.
+TEST_F(MainFormTest, AStartThatChangesNothingLeavesTheSettingsFileUnwritten)
+{
+  CreateForm();
+  ASSERT_TRUE(CloseForm());
+  const auto inode = [this] {
+    struct stat info {};
+    return ::stat(QFile::encodeName(Folder().IniFile()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+  };
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t(0));
+  const QByteArray before = ReadTestFile(Folder().IniFile());
+  TMessageCapture capture;
+  CreateForm();
+  EXPECT_EQ(inode(), written) << "the file was replaced";
+  EXPECT_EQ(ReadTestFile(Folder().IniFile()), before);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+// A settings file that is no UTF-8 is read at many places in a run: the user is told
+// once, and the file stays as it was.
+TEST_F(MainFormTest, AnUndecodableSettingsFileIsToldOfOnceAndKept)
+{
+  const QByteArray latin1 = "[Options]\r\nCloseMinimizes=False\r\nName=caf\xE9\r\n";
+  {
+    QFile file(Folder().IniFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(latin1);
+  }
+  TMessageCapture capture;
+  OptionsContainer()->ReadIniFile();
+  CreateForm();
+  ASSERT_TRUE(CloseForm());
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].Text.startsWith(
+    QStringLiteral("The file \"%1\" cannot be read").arg(QDir::toNativeSeparators(Folder().IniFile()))))
+    << capture.Messages()[0].Text.toStdString();
+  EXPECT_EQ(ReadTestFile(Folder().IniFile()), latin1);
 }
 
 TEST_F(MainFormTest, VersionFourteenDropsTheOldTabHeightsOnce)

@@ -10,8 +10,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTime>
 
 #include <cmath>
@@ -407,24 +405,7 @@ void TBlobField::LoadFromFile(const QString& AFileName)
 
 void TBlobField::SaveToFile(const QString& AFileName) const
 {
-  const QByteArray bytes = AsBytes();
-  // A device or a pipe takes the bytes as they come.
-  const QFileInfo target(AFileName);
-  if (target.exists() && !target.isFile())
-  {
-    QFile file(AFileName);
-    // A small value waits in the file's buffer: a full device refuses it only when flushed.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-      throw EFCreateError(AFileName, file.errorString());
-    return;
-  }
-  // A file of that name stays as it was until the whole value is written: a full disk
-  // or a value that cannot be read would otherwise leave it cut short. Where the folder
-  // takes no new file, the file itself is written.
-  QSaveFile file(AFileName);
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitWhole(file))
-    throw EFCreateError(AFileName, file.errorString());
+  SaveBytesToFile(AFileName, AsBytes());
 }
 
 std::unique_ptr<TField> CreateField(TDataSet& ADataSet, const TFieldDef& ADef, int AIndex)

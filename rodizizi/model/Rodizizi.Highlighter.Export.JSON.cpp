@@ -1,15 +1,11 @@
 #include "rodizizi/model/Rodizizi.Highlighter.Export.JSON.h"
 
-#include "platform/FileError.h"
 #include "platform/SaveFile.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
 #include "rodizizi/control/Rodizizi.Colors.h"
 #include "rodizizi/model/Rodizizi.JSONDataObjects.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -106,21 +102,5 @@ void TRodiziziHighlighterExportJSON::SaveThemeTextToFile(const QString& AThemeTe
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
   const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
-  // A device takes the text as it comes.
-  if (const QFileInfo target(AFileName); target.exists() && !target.isFile())
-  {
-    QFile file(AFileName);
-    // The theme waits in the file's buffer: a full device refuses it only when flushed.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-      throw EFCreateError(AFileName, file.errorString());
-    return;
-  }
-  // A theme file stays as it was until the whole text is written: a full disk would
-  // otherwise leave it cut short. Where the folder takes no new file, the file itself is
-  // written. The text waits in the file's buffer, and a failure to flush it at the commit
-  // would go unnoticed.
-  QSaveFile file(AFileName);
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitWhole(file))
-    throw EFCreateError(AFileName, file.errorString());
+  SaveBytesToFile(AFileName, bytes);
 }

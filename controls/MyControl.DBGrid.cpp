@@ -70,11 +70,6 @@ bool IsBareIdentifier(const QString& AName)
   });
 }
 
-QString DoubleQuoted(const QString& AName)
-{
-  return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // The WHERE clause of the data set's filter; empty while it filters by no text.
 QString FilterClause(const TDataSet& ADataSet)
 {
@@ -429,7 +424,7 @@ QString TMyDBGrid::QuoteIdentifier(const QString& AName) const
     return name;
   if (IsBareIdentifier(name) && !IsFirebirdReservedWord(name) && !(FSQLKeyWords && FSQLKeyWords->IndexOf(name) >= 0))
     return name;
-  return DoubleQuoted(name);
+  return SQLDelimitedIdentifier(name);
 }
 
 QString TMyDBGrid::FieldToSQLValue(const TField& AField) const
@@ -452,7 +447,7 @@ void TMyDBGrid::ExportToSQL(const QString& AFileName)
     table = std::make_unique<TIBCQuery>(query->Connection());
     table->SetTransaction(query->Transaction());
     table->SetUniDirectional(true);
-    const QString from = DoubleQuoted(FTableName) + FilterClause(*dataSet);
+    const QString from = SQLDelimitedIdentifier(FTableName) + FilterClause(*dataSet);
     table->SetSQL(QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM ") + from);
     table->Open();
     expected = table->FieldByName(QStringLiteral("RECORDCOUNT")).AsLargeInt();

@@ -2,6 +2,7 @@
 
 #include "platform/DBGrid.Columns.h"
 #include "platform/Firebird.DateTimeLiterals.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/TypedNumber.h"
 
 #include <QLocale>
@@ -10,11 +11,6 @@
 #include <cmath>
 
 namespace {
-
-QString FilterRowQuotedName(const QString& AName)
-{
-  return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
 
 QString FilterRowQuotedText(const QString& AText)
 {
@@ -142,7 +138,7 @@ QString FilterRowCondition(const QString& AFieldName, TFieldType AFieldType, con
   const QString typed = ATyped.trimmed();
   if (typed.isEmpty())
     return QString();
-  const QString name = FilterRowQuotedName(AFieldName);
+  const QString name = SQLDelimitedIdentifier(AFieldName);
   for (const char* op : {">=", "<=", "<>", "!=", "=", ">", "<"})
     if (typed.startsWith(QLatin1String(op)))
     {

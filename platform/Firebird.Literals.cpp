@@ -65,6 +65,11 @@ void AppendTextLiteral(QString& ATarget, const QString& AText)
 
 } // namespace
 
+QString SQLDelimitedIdentifier(const QString& AName)
+{
+  return u'"' + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
 QString SQLTextLiteral(const QString& AText)
 {
   if (!HasLineBreak(AText))

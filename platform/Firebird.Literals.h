@@ -12,6 +12,8 @@ class TField;
 // as ASCII_CHAR, so that each statement stays on one line, a long chain grouped in
 // parentheses.
 QString SQLTextLiteral(const QString& AText);
+// A name between double quotes, inner ones doubled: a delimited identifier of dialect 3.
+QString SQLDelimitedIdentifier(const QString& AName);
 // x'...' in upper-case hexadecimal digits; a value longer than one literal holds is
 // joined from pieces.
 QString SQLBytesLiteral(const QByteArray& ABytes);

@@ -4,6 +4,7 @@
 #include "platform/Firebird.Blob.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Error.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/Firebird.Transaction.h"
 
 #include <QRegularExpression>
@@ -61,7 +62,7 @@ QString QuotedName(const QString& AName, int ASQLDialect)
   static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
   if (ASQLDialect == 1 && bare.match(AName).hasMatch())
     return AName;
-  return QLatin1Char('"') + QString(AName).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+  return SQLDelimitedIdentifier(AName);
 }
 
 // Bytes a character of a character set takes at most, by its id.

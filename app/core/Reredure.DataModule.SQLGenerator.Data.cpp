@@ -40,7 +40,7 @@ QString ParameterPlace(const QString& AName)
 {
   if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), IsIdentifierChar))
     return u':' + AName;
-  return QStringLiteral(":\"") + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
+  return u':' + SQLDelimitedIdentifier(AName);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "controls/RoRuvazo.Popup.h"
 #include "controls/RoRuvazo.Popup.List.h"
 #include "platform/DBGrid.Columns.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/Forms.h"
 #include "platform/Skin.h"
 
@@ -43,7 +44,7 @@ QString FilterName(const QString& AName)
   const auto bare = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
   if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), bare))
     return AName;
-  return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+  return SQLDelimitedIdentifier(AName);
 }
 
 class TColumnFilter : public QSortFilterProxyModel

@@ -9,6 +9,7 @@
 #include "common/RoRuvazo.Messages.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/Firebird.Query.h"
 #include "platform/StringList.h"
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
@@ -69,7 +70,7 @@ bool IsBareName(const QString& AName)
 // quoted, as the text must hold it.
 QString Offered(const QString& AName)
 {
-  return IsBareName(AName) ? AName : u'"' + QString(AName).replace(u'"', QLatin1String("\"\"")) + u'"';
+  return IsBareName(AName) ? AName : SQLDelimitedIdentifier(AName);
 }
 
 // Names are cased without the user's locale, whose rules (a Turkish one's dotted and

@@ -21,6 +21,7 @@
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Skin.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
@@ -315,7 +316,7 @@ bool PrepareKeyedWriteBack(TIBCQuery& AQuery, const TField& AField)
   // written.
   const bool dialectOne = AQuery.Connection()->SQLDialect() == 1;
   const auto written = [dialectOne](const QString& AName) {
-    return dialectOne ? AName : QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return dialectOne ? AName : SQLDelimitedIdentifier(AName);
   };
   if (dialectOne && !IsUpperCasePlainName(table))
     return false;

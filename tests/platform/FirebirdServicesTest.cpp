@@ -376,12 +376,32 @@ protected:
 
   QString CutBackup(qsizetype ASize) const { return WriteBackup(QStringLiteral("cut-%1.fbk").arg(ASize), FWhole.left(ASize)); }
 
-  // The table's rows in the middle of the file, overwritten.
-  QString DamagedBackup() const
+  // A copy with the table's rows overwritten near the middle, and gbak's report of restoring
+  // it; no copy when gbak is not installed. What gbak makes of the damage depends on where
+  // it lands, and that moves with the length of the folder's name in the header: at some
+  // offsets it restores everything, steps over the damage or reports two errors. The first
+  // offset at which it gives up with one error is taken.
+  struct TDamagedBackup
   {
-    QByteArray damaged = FWhole;
-    damaged.replace(damaged.size() / 2, 4096, QByteArray(4096, '\xFF'));
-    return WriteBackup(QStringLiteral("damaged.fbk"), damaged);
+    QString Path;
+    QStringList Gbak;
+  };
+
+  TDamagedBackup DamagedBackup() const
+  {
+    for (int shift = 0; shift < 256; shift += 8)
+    {
+      QByteArray damaged = FWhole;
+      damaged.replace(damaged.size() / 2 + shift, 4096, QByteArray(4096, '\xFF'));
+      const QString path = WriteBackup(QStringLiteral("damaged.fbk"), damaged);
+      const QStringList gbak = GbakRestore(path);
+      if (gbak.isEmpty())
+        return {};
+      if (GivesUpWithOneError(gbak))
+        return {path, gbak};
+    }
+    ADD_FAILURE() << "no damaged copy that gbak gives up on";
+    return {};
   }
 
   static QString LocalTarget() { return QDir(TFirebirdTestEnvironment::Folder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb")); }
@@ -392,6 +412,15 @@ protected:
     AService.BackupFile() << ABackup;
     AService.Database() << ATarget;
     AService.SetVerbose(AVerbose);
+  }
+
+  // The report ends in one error and "Exiting before completion", with no damage
+  // stepped over before.
+  static bool GivesUpWithOneError(const QStringList& AGbak)
+  {
+    const qsizetype n = AGbak.size();
+    return n > 10 && AGbak.last().contains(QLatin1String("Exiting before completion due to errors")) && AGbak.at(n - 2).contains(QLatin1String("ERROR:"))
+           && !AGbak.at(n - 3).contains(QLatin1String("ERROR:")) && AGbak.filter(QLatin1String("continuing")).isEmpty();
   }
 
   // gbak's own report of a restore, line by line, with the target's name replaced by
@@ -458,12 +487,10 @@ TEST_F(TBrokenBackupTest, ACutBackupIsNeverARestore)
 
 TEST_F(TBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
 {
-  const QString damaged = DamagedBackup();
-  const QStringList gbak = GbakRestore(damaged);
+  const auto [damaged, gbak] = DamagedBackup();
   if (gbak.isEmpty())
     GTEST_SKIP() << "gbak is not installed";
   ASSERT_GT(gbak.size(), 10);
-  ASSERT_TRUE(gbak.last().contains(QLatin1String("Exiting before completion due to errors"))) << gbak.join(QLatin1Char('\n')).toStdString();
   const QString gbakError = gbak.at(gbak.size() - 2).section(QLatin1String("ERROR:"), 1);
 
   const QString target = LocalTarget();
@@ -566,8 +593,7 @@ protected:
 
 TEST_F(TServerBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
 {
-  const QString damaged = DamagedBackup();
-  const QStringList gbak = GbakRestore(damaged);
+  const auto [damaged, gbak] = DamagedBackup();
   if (gbak.isEmpty())
     GTEST_SKIP() << "gbak is not installed";
   const QString target = ServerTarget();

@@ -21,8 +21,12 @@ public:
     while (FPos < FText.size())
     {
       const QChar c = FText[FPos];
-      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+      // The server knows no back quotes; what they enclose is no more a place than
+      // what single or double quotes do.
+      if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
         SkipQuoted(c);
+      else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && StartsQString())
+        SkipQString();
       else if (c == QLatin1Char('-') && NextIs(QLatin1Char('-')))
         SkipTo(QStringLiteral("\n"));
       else if (c == QLatin1Char('/') && NextIs(QLatin1Char('*')))
@@ -38,6 +42,10 @@ public:
           ++FParentheses;
         else if (c == QLatin1Char(')'))
           --FParentheses;
+        else if (c == QLatin1Char('['))
+          ++FBrackets;
+        else if (c == QLatin1Char(']'))
+          --FBrackets;
         ++FPos;
       }
     }
@@ -55,6 +63,26 @@ private:
     // A doubled quote inside the text ends one literal and starts the next.
     const qsizetype end = FText.indexOf(AQuote, FPos + 1);
     FPos = end < 0 ? FText.size() : end + 1;
+  }
+
+  // The server reads q'<c>...<d>' as a string, where <d> closes the pair that <c> opens
+  // ((), {}, [], <>) or is <c> itself; it ends at the first <d> followed by a quote.
+  bool StartsQString() const
+  {
+    return NextIs(QLatin1Char('\'')) && FPos + 3 < FText.size() && (FPos == 0 || !IsIdentifierChar(FText[FPos - 1]));
+  }
+
+  void SkipQString()
+  {
+    const QChar opening = FText[FPos + 2];
+    const QChar closing = opening == QLatin1Char('(')   ? QLatin1Char(')')
+                          : opening == QLatin1Char('{') ? QLatin1Char('}')
+                          : opening == QLatin1Char('[') ? QLatin1Char(']')
+                          : opening == QLatin1Char('<') ? QLatin1Char('>')
+                                                        : opening;
+    const QChar end[] = {closing, QLatin1Char('\'')};
+    const qsizetype found = FText.indexOf(QStringView(end, 2), FPos + 3);
+    FPos = found < 0 ? FText.size() : found + 2;
   }
 
   void SkipTo(const QString& AEnd, qsizetype AFrom = 0)
@@ -114,16 +142,14 @@ private:
       return;
     }
     QString name;
-    if (FPos < FText.size() && FText[FPos] == QLatin1Char('"'))
+    if (FPos < FText.size() && IsNameQuote(FText[FPos]))
     {
-      const qsizetype end = FText.indexOf(QLatin1Char('"'), FPos + 1);
-      if (end < 0)
+      if (!ReadQuotedName(name))
         return;
-      name = FText.mid(FPos + 1, end - FPos - 1);
-      FPos = end + 1;
     }
-    // A colon before a digit separates the bounds of an array dimension ("[1:3]").
-    else if (FPos < FText.size() && FText[FPos].isDigit())
+    // Inside brackets a colon before a digit separates the bounds of an array
+    // dimension ("[1:3]").
+    else if (FBrackets > 0 && FPos < FText.size() && FText[FPos].isDigit())
       return;
     else
     {
@@ -137,6 +163,31 @@ private:
     AResult.Text.replace(start, FPos - start, QLatin1Char('?') + QString(FPos - start - 1, QLatin1Char(' ')));
   }
 
+  static bool IsNameQuote(QChar AChar)
+  {
+    return AChar == QLatin1Char('"') || AChar == QLatin1Char('\'') || AChar == QLatin1Char('`');
+  }
+
+  // The name between the quote at the position and its closing one, a doubled quote
+  // standing for one; false, with the position kept, when the closing quote is missing.
+  bool ReadQuotedName(QString& AName)
+  {
+    const QChar quote = FText[FPos];
+    for (qsizetype at = FPos + 1; at < FText.size(); ++at)
+    {
+      if (FText[at] != quote)
+        AName += FText[at];
+      else if (at + 1 < FText.size() && FText[at + 1] == quote)
+        AName += FText[at++];
+      else
+      {
+        FPos = at + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
   const QString& FText;
   qsizetype FPos = 0;
   // One entry per open BEGIN (true) or CASE (false).
@@ -144,6 +195,7 @@ private:
   // 0 before the first word, 1 when it begins PSQL, 2 when not.
   int FFirstWord = 0;
   int FParentheses = 0;
+  int FBrackets = 0;
   bool FPSQLBody = false;
   // The last word was the END that closed the outermost block of a PSQL body.
   bool FClosed = false;

@@ -76,8 +76,10 @@ struct TParsedSQL
   bool Positional = false;
 };
 
-// Finds the ":name" and ':"quoted name"' places. Not parameters: text in single
-// quotes, quoted identifiers, comments, "::", anything inside BEGIN ... END blocks and,
+// Finds the ":name" places, the name also in double, single or back quotes (a doubled
+// quote inside standing for one) or beginning with a digit. Not parameters: strings
+// (q'{...}' ones too), quoted identifiers, comments, "::", array bounds ("[1:3]"),
+// anything inside BEGIN ... END blocks and,
 // in a statement that BeginsPSQL, everything after the AS of its header (the local
 // variables and parameters of PSQL).
 TParsedSQL ParseSQLParameters(const QString& ASQL);

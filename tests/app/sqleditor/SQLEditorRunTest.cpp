@@ -348,6 +348,33 @@ TEST_F(SQLEditorRunTest, AQuotedParameterNameWithAHyphenIsAskedForAndBoundWhole)
   EXPECT_EQ(Active().FQuery->RecordCount(), 1);
 }
 
+// Names in single quotes, beginning with a digit or holding a doubled double quote, and
+// places after a q-string with one apostrophe: what is asked for is bound.
+TEST_F(SQLEditorRunTest, EveryParameterAskedForIsBound)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  const char* queries[] = {
+    "select ID from T3 where ID = :'a'",
+    "select ID from T3 where ID = :1",
+    "select ID from T3 where ID = :\"A\"\"B\"",
+    "select ID from T3 where NAME <> q'{it's}' and ID = :a",
+  };
+  for (const char* sql : queries)
+  {
+    AnswerDialog({QStringLiteral("2")});
+    Run(QString::fromUtf8(sql));
+    ASSERT_TRUE(Active().FQuery->Active()) << sql << "\n" << ResultText().toStdString();
+    EXPECT_EQ(Active().FQuery->RecordCount(), 1) << sql;
+    EXPECT_EQ(Active().FQuery->Fields(0).AsInteger(), 2) << sql;
+  }
+  AnswerDialog({QStringLiteral("3"), QStringLiteral("x")});
+  Run(QStringLiteral("update T3 set NAME = q'<it's>' where ID = :1;\nupdate T3 set NAME = NAME || :'it''s' where ID = 3;"));
+  ASSERT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 1 row affected")) << ResultText().toStdString();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select NAME from T3 where ID = 3")), QStringLiteral("it'sx"));
+}
+
 TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
 {
   OptionsContainer()->SetAutoCommit(true);

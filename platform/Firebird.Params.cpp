@@ -28,7 +28,7 @@ public:
       else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && StartsQString())
         SkipQString();
       else if (c == QLatin1Char('-') && NextIs(QLatin1Char('-')))
-        SkipTo(QStringLiteral("\n"));
+        SkipLineComment();
       else if (c == QLatin1Char('/') && NextIs(QLatin1Char('*')))
         SkipTo(QStringLiteral("*/"), 2);
       else if (IsIdentifierChar(c))
@@ -83,6 +83,13 @@ private:
     const QChar end[] = {closing, QLatin1Char('\'')};
     const qsizetype found = FText.indexOf(QStringView(end, 2), FPos + 3);
     FPos = found < 0 ? FText.size() : found + 2;
+  }
+
+  // The server ends a line comment at a carriage return as at a line feed.
+  void SkipLineComment()
+  {
+    while (FPos < FText.size() && FText[FPos] != QLatin1Char('\n') && FText[FPos] != QLatin1Char('\r'))
+      ++FPos;
   }
 
   void SkipTo(const QString& AEnd, qsizetype AFrom = 0)

@@ -137,6 +137,13 @@ TEST_F(FirebirdParamsDatabaseTest, StatementsRunWithTheirValuesBound)
     {"select q'(')' || q'[']' || q'<'>' || q'!'!' || cast(:a as varchar(9)) from rdb$database", {{"a", "."}}, "''''."},
     {"select q'{a}}' || q'x:ax' || cast(:a as varchar(9)) from rdb$database", {{"a", "b"}}, "a}:ab"},
     {"select q'{}' || cast(:a as varchar(9)) from rdb$database", {{"a", "c"}}, "c"},
+    // Comments, strings with doubled quotes and quoted names holding colons.
+    {"select cast(:a as varchar(9)) /* :no */ || 'x:y''' -- :no\n from rdb$database", {{"a", "d"}}, "dx:y'"},
+    {"select /*/ :no */ cast(:a as varchar(9)) from rdb$database --:no", {{"a", "e"}}, "e"},
+    {"select --:no\r\ncast(:a as varchar(9)) from rdb$database", {{"a", "f"}}, "f"},
+    {"select --:no\rcast(:a as varchar(9)) from rdb$database", {{"a", "f"}}, "f"},
+    {"select \"A:B\" from (select cast(:a as varchar(9)) as \"A:B\" from rdb$database)", {{"a", "g"}}, "g"},
+    {"select '' || cast(:a as varchar(9)) || '''' from rdb$database", {{"a", "h"}}, "h'"},
   };
   const auto connection = OpenEmbedded(Database());
   for (const TCase& c : cases)
@@ -144,7 +151,11 @@ TEST_F(FirebirdParamsDatabaseTest, StatementsRunWithTheirValuesBound)
     TIBCSQL statement(connection.get());
     statement.SetSQL(QString::fromUtf8(c.SQL));
     for (const auto& [name, value] : c.Values)
-      statement.Params().ParamByName(QString::fromUtf8(name)).SetAsString(QString::fromUtf8(value));
+    {
+      TIBCParam* param = statement.Params().FindParam(QString::fromUtf8(name));
+      ASSERT_NE(param, nullptr) << c.SQL << "\nno parameter " << name;
+      param->SetAsString(QString::fromUtf8(value));
+    }
     const auto error = Raised<Exception>([&] { statement.Execute(); });
     ASSERT_FALSE(error) << c.SQL << "\n" << error->Message().toStdString();
     ASSERT_TRUE(statement.Fetch()) << c.SQL;

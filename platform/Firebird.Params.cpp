@@ -21,16 +21,8 @@ public:
     while (FPos < FText.size())
     {
       const QChar c = FText[FPos];
-      // The server knows no back quotes; what they enclose is no more a place than
-      // what single or double quotes do.
-      if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-        SkipQuoted(c);
-      else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && StartsQString())
-        SkipQString();
-      else if (c == QLatin1Char('-') && NextIs(QLatin1Char('-')))
-        SkipLineComment();
-      else if (c == QLatin1Char('/') && NextIs(QLatin1Char('*')))
-        SkipTo(QStringLiteral("*/"), 2);
+      if (const qsizetype skipped = SkipSQLLiteral(FText, FPos); skipped != FPos)
+        FPos = skipped;
       else if (IsIdentifierChar(c))
         ScanWord();
       else if (c == QLatin1Char(':'))
@@ -53,51 +45,6 @@ public:
   }
 
 private:
-  bool NextIs(QChar AChar) const
-  {
-    return FPos + 1 < FText.size() && FText[FPos + 1] == AChar;
-  }
-
-  void SkipQuoted(QChar AQuote)
-  {
-    // A doubled quote inside the text ends one literal and starts the next.
-    const qsizetype end = FText.indexOf(AQuote, FPos + 1);
-    FPos = end < 0 ? FText.size() : end + 1;
-  }
-
-  // The server reads q'<c>...<d>' as a string, where <d> closes the pair that <c> opens
-  // ((), {}, [], <>) or is <c> itself; it ends at the first <d> followed by a quote.
-  bool StartsQString() const
-  {
-    return NextIs(QLatin1Char('\'')) && FPos + 3 < FText.size() && (FPos == 0 || !IsIdentifierChar(FText[FPos - 1]));
-  }
-
-  void SkipQString()
-  {
-    const QChar opening = FText[FPos + 2];
-    const QChar closing = opening == QLatin1Char('(')   ? QLatin1Char(')')
-                          : opening == QLatin1Char('{') ? QLatin1Char('}')
-                          : opening == QLatin1Char('[') ? QLatin1Char(']')
-                          : opening == QLatin1Char('<') ? QLatin1Char('>')
-                                                        : opening;
-    const QChar end[] = {closing, QLatin1Char('\'')};
-    const qsizetype found = FText.indexOf(QStringView(end, 2), FPos + 3);
-    FPos = found < 0 ? FText.size() : found + 2;
-  }
-
-  // The server ends a line comment at a carriage return as at a line feed.
-  void SkipLineComment()
-  {
-    while (FPos < FText.size() && FText[FPos] != QLatin1Char('\n') && FText[FPos] != QLatin1Char('\r'))
-      ++FPos;
-  }
-
-  void SkipTo(const QString& AEnd, qsizetype AFrom = 0)
-  {
-    const qsizetype end = FText.indexOf(AEnd, FPos + AFrom);
-    FPos = end < 0 ? FText.size() : end + AEnd.size();
-  }
-
   void ScanWord()
   {
     const qsizetype start = FPos;
@@ -208,7 +155,53 @@ private:
   bool FClosed = false;
 };
 
+QChar QStringClosing(QChar AOpening)
+{
+  switch (AOpening.unicode())
+  {
+  case '(': return QLatin1Char(')');
+  case '{': return QLatin1Char('}');
+  case '[': return QLatin1Char(']');
+  case '<': return QLatin1Char('>');
+  default: return AOpening;
+  }
+}
+
 } // namespace
+
+qsizetype SkipSQLLiteral(QStringView ASQL, qsizetype APos)
+{
+  const qsizetype size = ASQL.size();
+  const QChar c = ASQL[APos];
+  const QChar next = APos + 1 < size ? ASQL[APos + 1] : QChar();
+  const auto after = [&](QStringView AEnd, qsizetype AFrom) {
+    const qsizetype end = ASQL.indexOf(AEnd, AFrom);
+    return end < 0 ? size : end + AEnd.size();
+  };
+  // The server knows no back quotes; what they enclose is no more a place than what
+  // single or double quotes do. A doubled quote ends one text and starts the next.
+  if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+    return after(QStringView(&c, 1), APos + 1);
+  // q'<c>...<d>' where <d> closes the pair that <c> opens or is <c> itself; it ends at
+  // the first <d> followed by a quote.
+  if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') && APos + 3 < size &&
+      (APos == 0 || !IsIdentifierChar(ASQL[APos - 1])))
+  {
+    const QChar end[] = {QStringClosing(ASQL[APos + 2]), QLatin1Char('\'')};
+    return after(QStringView(end, 2), APos + 3);
+  }
+  // The server ends a line comment at a carriage return as at a line feed.
+  if (c == QLatin1Char('-') && next == QLatin1Char('-'))
+  {
+    qsizetype end = APos + 2;
+    while (end < size && ASQL[end] != QLatin1Char('\n') && ASQL[end] != QLatin1Char('\r'))
+      ++end;
+    return end;
+  }
+  if (c == QLatin1Char('/') && next == QLatin1Char('*'))
+    return after(u"*/", APos + 2);
+  return APos;
+}
 
 bool BeginsPSQL(QStringView AText)
 {

@@ -21,12 +21,8 @@ public:
     while (FPos < FText.size())
     {
       const QChar c = FText[FPos];
-      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-        SkipQuoted(c);
-      else if (c == QLatin1Char('-') && NextIs(QLatin1Char('-')))
-        SkipTo(QStringLiteral("\n"));
-      else if (c == QLatin1Char('/') && NextIs(QLatin1Char('*')))
-        SkipTo(QStringLiteral("*/"), 2);
+      if (const qsizetype skipped = SkipSQLLiteral(FText, FPos); skipped != FPos)
+        FPos = skipped;
       else if (IsIdentifierChar(c))
         ScanWord();
       else if (c == QLatin1Char(':'))
@@ -38,6 +34,10 @@ public:
           ++FParentheses;
         else if (c == QLatin1Char(')'))
           --FParentheses;
+        else if (c == QLatin1Char('['))
+          ++FBrackets;
+        else if (c == QLatin1Char(']'))
+          --FBrackets;
         ++FPos;
       }
     }
@@ -45,24 +45,6 @@ public:
   }
 
 private:
-  bool NextIs(QChar AChar) const
-  {
-    return FPos + 1 < FText.size() && FText[FPos + 1] == AChar;
-  }
-
-  void SkipQuoted(QChar AQuote)
-  {
-    // A doubled quote inside the text ends one literal and starts the next.
-    const qsizetype end = FText.indexOf(AQuote, FPos + 1);
-    FPos = end < 0 ? FText.size() : end + 1;
-  }
-
-  void SkipTo(const QString& AEnd, qsizetype AFrom = 0)
-  {
-    const qsizetype end = FText.indexOf(AEnd, FPos + AFrom);
-    FPos = end < 0 ? FText.size() : end + AEnd.size();
-  }
-
   void ScanWord()
   {
     const qsizetype start = FPos;
@@ -114,16 +96,14 @@ private:
       return;
     }
     QString name;
-    if (FPos < FText.size() && FText[FPos] == QLatin1Char('"'))
+    if (FPos < FText.size() && IsNameQuote(FText[FPos]))
     {
-      const qsizetype end = FText.indexOf(QLatin1Char('"'), FPos + 1);
-      if (end < 0)
+      if (!ReadQuotedName(name))
         return;
-      name = FText.mid(FPos + 1, end - FPos - 1);
-      FPos = end + 1;
     }
-    // A colon before a digit separates the bounds of an array dimension ("[1:3]").
-    else if (FPos < FText.size() && FText[FPos].isDigit())
+    // Inside brackets a colon before a digit separates the bounds of an array
+    // dimension ("[1:3]").
+    else if (FBrackets > 0 && FPos < FText.size() && FText[FPos].isDigit())
       return;
     else
     {
@@ -137,6 +117,31 @@ private:
     AResult.Text.replace(start, FPos - start, QLatin1Char('?') + QString(FPos - start - 1, QLatin1Char(' ')));
   }
 
+  static bool IsNameQuote(QChar AChar)
+  {
+    return AChar == QLatin1Char('"') || AChar == QLatin1Char('\'') || AChar == QLatin1Char('`');
+  }
+
+  // The name between the quote at the position and its closing one, a doubled quote
+  // standing for one; false, with the position kept, when the closing quote is missing.
+  bool ReadQuotedName(QString& AName)
+  {
+    const QChar quote = FText[FPos];
+    for (qsizetype at = FPos + 1; at < FText.size(); ++at)
+    {
+      if (FText[at] != quote)
+        AName += FText[at];
+      else if (at + 1 < FText.size() && FText[at + 1] == quote)
+        AName += FText[at++];
+      else
+      {
+        FPos = at + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
   const QString& FText;
   qsizetype FPos = 0;
   // One entry per open BEGIN (true) or CASE (false).
@@ -144,12 +149,59 @@ private:
   // 0 before the first word, 1 when it begins PSQL, 2 when not.
   int FFirstWord = 0;
   int FParentheses = 0;
+  int FBrackets = 0;
   bool FPSQLBody = false;
   // The last word was the END that closed the outermost block of a PSQL body.
   bool FClosed = false;
 };
 
+QChar QStringClosing(QChar AOpening)
+{
+  switch (AOpening.unicode())
+  {
+  case '(': return QLatin1Char(')');
+  case '{': return QLatin1Char('}');
+  case '[': return QLatin1Char(']');
+  case '<': return QLatin1Char('>');
+  default: return AOpening;
+  }
+}
+
 } // namespace
+
+qsizetype SkipSQLLiteral(QStringView ASQL, qsizetype APos)
+{
+  const qsizetype size = ASQL.size();
+  const QChar c = ASQL[APos];
+  const QChar next = APos + 1 < size ? ASQL[APos + 1] : QChar();
+  const auto after = [&](QStringView AEnd, qsizetype AFrom) {
+    const qsizetype end = ASQL.indexOf(AEnd, AFrom);
+    return end < 0 ? size : end + AEnd.size();
+  };
+  // The server knows no back quotes; what they enclose is no more a place than what
+  // single or double quotes do. A doubled quote ends one text and starts the next.
+  if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+    return after(QStringView(&c, 1), APos + 1);
+  // q'<c>...<d>' where <d> closes the pair that <c> opens or is <c> itself; it ends at
+  // the first <d> followed by a quote.
+  if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') && APos + 3 < size &&
+      (APos == 0 || !IsIdentifierChar(ASQL[APos - 1])))
+  {
+    const QChar end[] = {QStringClosing(ASQL[APos + 2]), QLatin1Char('\'')};
+    return after(QStringView(end, 2), APos + 3);
+  }
+  // The server ends a line comment at a carriage return as at a line feed.
+  if (c == QLatin1Char('-') && next == QLatin1Char('-'))
+  {
+    qsizetype end = APos + 2;
+    while (end < size && ASQL[end] != QLatin1Char('\n') && ASQL[end] != QLatin1Char('\r'))
+      ++end;
+    return end;
+  }
+  if (c == QLatin1Char('/') && next == QLatin1Char('*'))
+    return after(u"*/", APos + 2);
+  return APos;
+}
 
 bool BeginsPSQL(QStringView AText)
 {

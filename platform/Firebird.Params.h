@@ -12,6 +12,11 @@ inline bool IsIdentifierChar(QChar AChar)
   return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
 }
 
+// The position after the string (q'{...}' ones too), quoted name, back-quoted text or
+// comment that starts at APos, read as the server reads them; APos when none starts
+// there. One left open runs to the end of the text.
+qsizetype SkipSQLLiteral(QStringView ASQL, qsizetype APos);
+
 // One named parameter of a statement. Its value is a QVariant: a null or invalid
 // variant is NULL; strings are handed to the server, which converts them to the
 // parameter's type; numbers, TDecimal, dates, times, date-times, Booleans and byte
@@ -76,8 +81,10 @@ struct TParsedSQL
   bool Positional = false;
 };
 
-// Finds the ":name" and ':"quoted name"' places. Not parameters: text in single
-// quotes, quoted identifiers, comments, "::", anything inside BEGIN ... END blocks and,
+// Finds the ":name" places, the name also in double, single or back quotes (a doubled
+// quote inside standing for one) or beginning with a digit. Not parameters: strings
+// (q'{...}' ones too), quoted identifiers, comments, "::", array bounds ("[1:3]"),
+// anything inside BEGIN ... END blocks and,
 // in a statement that BeginsPSQL, everything after the AS of its header (the local
 // variables and parameters of PSQL).
 TParsedSQL ParseSQLParameters(const QString& ASQL);

@@ -28,21 +28,8 @@ void ForEachMacro(const QString& ASQL, const std::function<void(qsizetype, qsize
   for (qsizetype i = 0; i < size; ++i)
   {
     const QChar c = ASQL[i];
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-    {
-      const qsizetype end = ASQL.indexOf(c, i + 1);
-      i = end < 0 ? size : end;
-    }
-    else if (c == QLatin1Char('-') && i + 1 < size && ASQL[i + 1] == QLatin1Char('-'))
-    {
-      const qsizetype end = ASQL.indexOf(QLatin1Char('\n'), i);
-      i = end < 0 ? size : end;
-    }
-    else if (c == QLatin1Char('/') && i + 1 < size && ASQL[i + 1] == QLatin1Char('*'))
-    {
-      const qsizetype end = ASQL.indexOf(QLatin1String("*/"), i + 2);
-      i = end < 0 ? size : end + 1;
-    }
+    if (const qsizetype skipped = SkipSQLLiteral(ASQL, i); skipped != i)
+      i = skipped - 1;
     else if (c == QLatin1Char('&') && i + 1 < size && IsMacroChar(ASQL[i + 1]))
     {
       qsizetype end = i + 1;

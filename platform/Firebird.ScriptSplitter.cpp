@@ -175,8 +175,9 @@ private:
     {
       if (next != QLatin1Char('\'') || FPos + 2 >= FText.Size() || (FPos > 0 && IsIdentifierChar(FText.At(FPos - 1))))
         return false;
+      // The closing pair may follow the opening character at once: q'{}'.
       const QChar end[] = {ClosingDelimiter(FText.At(FPos + 2)), QLatin1Char('\'')};
-      FPos += 3;
+      ++FPos;
       SkipTo(QStringView(end, 2), true);
       break;
     }

@@ -386,7 +386,7 @@ void TSQLEditorFrame::ExecuteScript()
   QStringList log;
   try
   {
-    SQLEditor::ScanParameters(script.Params(), text);
+    SQLEditor::ScanScriptParameters(script.Params(), text);
     TMacros macros;
     macros.Scan(text);
     // Macros alone ask nothing: they keep their place holders' text.

@@ -3,13 +3,12 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/Firebird.Charsets.h"
 #include "platform/Firebird.Params.h"
+#include "platform/Firebird.ScriptSplitter.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Tokenizer.h"
 
 #include <QDateTime>
 #include <QLocale>
-
-#include <array>
 
 namespace SQLEditor {
 
@@ -38,180 +37,6 @@ bool IsScanBoundary(QChar AChar)
 {
   const char16_t c = AChar.unicode();
   return c == 0 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u';';
-}
-
-bool IsQuote(QChar AChar)
-{
-  return AChar == QLatin1Char('\'') || AChar == QLatin1Char('"') || AChar == QLatin1Char('`');
-}
-
-// The letter as the block words compare it: ASCII upper case, the Turkish letters
-// folded to their ASCII look-alikes.
-char16_t FoldLetter(QChar AChar)
-{
-  const char16_t c = AChar.unicode();
-  if (c >= u'a' && c <= u'z')
-    return char16_t(c - 32);
-  switch (c)
-  {
-  case 0x00C7:
-  case 0x00E7:
-    return u'C';
-  case 0x011E:
-  case 0x011F:
-    return u'G';
-  case 0x0130:
-  case 0x0131:
-    return u'I';
-  case 0x015E:
-  case 0x015F:
-    return u'S';
-  default:
-    return c;
-  }
-}
-
-bool FoldedEquals(QStringView AWord, const char* AKeyword)
-{
-  qsizetype i = 0;
-  for (; AKeyword[i]; ++i)
-    if (i >= AWord.size() || FoldLetter(AWord[i]) != char16_t(AKeyword[i]))
-      return false;
-  return i == AWord.size();
-}
-
-// A name is made a string only when it differs from the names read lately: a script
-// repeats the same few names at every place.
-class TRecentNames
-{
-public:
-  QString Get(QStringView AName)
-  {
-    for (const QString& name : FNames)
-      if (name == AName)
-        return name;
-    QString& slot = FNames[FNext++ % FNames.size()];
-    slot = AName.toString();
-    return slot;
-  }
-
-private:
-  std::array<QString, 8> FNames;
-  size_t FNext = 0;
-};
-
-// Hands each place's name to AOnName, in text order.
-template <typename TOnName>
-class TParameterScan
-{
-public:
-  TParameterScan(const QString& AText, TOnName& AOnName) : FText(AText), FOnName(AOnName) {}
-
-  void Run()
-  {
-    while (FPos < FText.size())
-      if (!Step())
-        break;
-  }
-
-private:
-  QChar At(qsizetype APos) const { return APos < FText.size() ? FText[APos] : QChar(); }
-
-  // False when the scan ends.
-  bool Step()
-  {
-    const QChar c = FText[FPos];
-    if (IsQuote(c) || c == QLatin1Char('['))
-    {
-      const qsizetype end = FText.indexOf(c == QLatin1Char('[') ? QLatin1Char(']') : c, FPos + 1);
-      FPos = end + 1;
-      return end >= 0;
-    }
-    if (c == QLatin1Char('-') && At(FPos + 1) == QLatin1Char('-'))
-    {
-      while (FPos < FText.size() && FText[FPos] != QLatin1Char('\n') && FText[FPos] != QLatin1Char('\r'))
-        ++FPos;
-      return true;
-    }
-    if (c == QLatin1Char('/') && At(FPos + 1) == QLatin1Char('*'))
-    {
-      // The server ends a comment at the first "*/" after its "/*", as the data layer
-      // does: "/*/" opens one.
-      const qsizetype end = FText.indexOf(QLatin1String("*/"), FPos + 2);
-      FPos = end < 0 ? FText.size() : end + 2;
-      return true;
-    }
-    if (IsIdentifierChar(c))
-    {
-      Word();
-      return true;
-    }
-    if (c == QLatin1Char(':') && FBlocks == 0)
-      return Colon();
-    ++FPos;
-    return true;
-  }
-
-  void Word()
-  {
-    const qsizetype start = FPos;
-    while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
-      ++FPos;
-    const QStringView word = QStringView(FText).mid(start, FPos - start);
-    if (FoldedEquals(word, "BEGIN"))
-    {
-      if ((start == 0 || IsScanBoundary(FText[start - 1])) && (FPos == FText.size() || IsScanBoundary(FText[FPos])))
-        ++FBlocks;
-    }
-    // Inside a block CASE ... END pairs and nested blocks end with the same word; an
-    // indented END counts as much as one at a line start.
-    else if (FBlocks > 0 && FoldedEquals(word, "CASE"))
-      ++FBlocks;
-    else if (FBlocks > 0 && FoldedEquals(word, "END"))
-      --FBlocks;
-  }
-
-  bool Colon()
-  {
-    ++FPos;
-    if (At(FPos) == QLatin1Char(':'))
-    {
-      ++FPos;
-      return true;
-    }
-    if (FPos < FText.size() && IsQuote(FText[FPos]))
-    {
-      const QChar quote = FText[FPos++];
-      const qsizetype start = FPos;
-      // The data layer binds the whole quoted name, a "-" in it included.
-      while (FPos < FText.size() && FText[FPos] != quote)
-        ++FPos;
-      FOnName(QStringView(FText).mid(start, FPos - start));
-      if (FPos >= FText.size())
-        return false;
-      if (FText[FPos] == quote)
-        ++FPos;
-      return true;
-    }
-    // The name is what the data layer binds: a run of identifier characters, so that
-    // ":a+1" is the parameter a, as the server sees it.
-    const qsizetype start = FPos;
-    while (FPos < FText.size() && IsIdentifierChar(FText[FPos]))
-      ++FPos;
-    FOnName(QStringView(FText).mid(start, FPos - start));
-    return true;
-  }
-
-  const QString& FText;
-  TOnName& FOnName;
-  qsizetype FPos = 0;
-  int FBlocks = 0;
-};
-
-template <typename TOnName>
-void ScanNames(const QString& ASQL, TOnName AOnName)
-{
-  TParameterScan<TOnName>(ASQL, AOnName).Run();
 }
 
 bool IsLetterAt(const QString& AText, qsizetype APos)
@@ -312,17 +137,23 @@ TPlanKind PlanKind(const QString& AText)
 
 QStringList ScanParameterNames(const QString& ASQL)
 {
-  QStringList names;
-  TRecentNames recent;
-  ScanNames(ASQL, [&](QStringView AName) { names << recent.Get(AName); });
-  return names;
+  return ParseSQLParameters(ASQL).Names;
 }
 
 void ScanParameters(TIBCParams& AParams, const QString& ASQL)
 {
   AParams.Clear();
-  TRecentNames recent;
-  ScanNames(ASQL, [&](QStringView AName) { AParams.Add(recent.Get(AName)); });
+  for (const QString& name : ParseSQLParameters(ASQL).Names)
+    AParams.Add(name);
+}
+
+void ScanScriptParameters(TIBCParams& AParams, const QString& AScript)
+{
+  AParams.Clear();
+  for (const TIBCScriptStatement& statement : TIBCScriptSplitter::Split(AScript))
+    if (statement.Kind == TIBCScriptStatementKind::SQL)
+      for (const QString& name : ParseSQLParameters(statement.SQL).Names)
+        AParams.Add(name);
 }
 
 QString ElapsedTimeText(qint64 AMilliseconds)

@@ -38,11 +38,14 @@ TPlanKind PlanKind(const QString& AText);
 // several statements that begins with SELECT is one query.
 TRunKind RunKind(const QString& AText);
 
-// The ":name" places outside quotes, brackets, comments and BEGIN ... END blocks, one
-// per place, in text order; "::" is none.
+// The ":name" places of a statement, one per place, in text order: those that the data
+// layer binds when it runs the statement (ParseSQLParameters), so that every value asked
+// for is bound and every place bound was asked for.
 QStringList ScanParameterNames(const QString& ASQL);
 // Clears AParams and adds one parameter per place of ScanParameterNames.
 void ScanParameters(TIBCParams& AParams, const QString& ASQL);
+// The same for a script, whose statements the data layer binds one by one.
+void ScanScriptParameters(TIBCParams& AParams, const QString& AScript);
 
 // The elapsed time as the status bar and the log show it: "0.042 s", "2 min 5.004 s".
 QString ElapsedTimeText(qint64 AMilliseconds);

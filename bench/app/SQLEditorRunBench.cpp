@@ -318,7 +318,7 @@ void BM_ScanParameters(benchmark::State& AState)
   const QString script = ParameterScript();
   TIBCParams params;
   for (auto _ : AState)
-    SQLEditor::ScanParameters(params, script);
+    SQLEditor::ScanScriptParameters(params, script);
   AState.counters["params"] = params.Count();
   AState.SetBytesProcessed(AState.iterations() * script.size() * 2);
 }

@@ -39,6 +39,9 @@ void TCustomRodizizi::Paint(QPainter& ACanvas)
 {
   if (FLines->ShowProgress())
   {
+    // The viewport paints opaquely: a pixel left unpainted would show whatever its
+    // buffer held before, such as the text of an earlier load.
+    ACanvas.fillRect(viewport()->rect(), ColorToQColor(Colors()->EditorBackground()));
     if (OnLoadingProgress)
       OnLoadingProgress(this);
     else if (parentWidget())

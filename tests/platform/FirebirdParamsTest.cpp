@@ -89,3 +89,76 @@ TEST(FirebirdParamsTest, ParamByNameIgnoresCaseAndNamesTheMissingParameter)
   params.Items(0).Clear();
   EXPECT_TRUE(params.Items(0).IsNull());
 }
+
+TEST(FirebirdParamsTest, QuotedNamesNumberedNamesAndQStringsAreReadAsTheServerReadsThem)
+{
+  const TParseCase cases[] = {
+    {"select :'a', :`b`, :\"c\" from t", {"a", "b", "c"}, "select ?   , ?   , ?    from t"},
+    {"select :1, :2x from t where a[1:3] = :3", {"1", "2x", "3"}, "select ? , ?   from t where a[1:3] = ? "},
+    {"update t set \"A\"\"B\" = :\"A\"\"B\" where c = :'it''s'", {"A\"B", "it's"},
+     "update t set \"A\"\"B\" = ?       where c = ?       "},
+    {"select q'{it's :no}', :a from t", {"a"}, "select q'{it's :no}', ?  from t"},
+    {"select q'(')', q'[']', q'<'>', q'!'!', q'{}}', :a from t", {"a"},
+     "select q'(')', q'[']', q'<'>', q'!'!', q'{}}', ?  from t"},
+    {"select Q'x:nox', :a from t", {"a"}, "select Q'x:nox', ?  from t"},
+    // q at the end of a name starts no string.
+    {"select aq':no', :a from t", {"a"}, "select aq':no', ?  from t"},
+  };
+  for (const TParseCase& c : cases)
+  {
+    const TParsedSQL parsed = ParseSQLParameters(QString::fromUtf8(c.SQL));
+    EXPECT_EQ(parsed.Names, c.Names) << c.SQL;
+    EXPECT_EQ(parsed.Text, QString::fromUtf8(c.Text)) << c.SQL;
+  }
+}
+
+class FirebirdParamsDatabaseTest : public TFirebirdDatabaseTest
+{
+};
+
+// Every place is bound with the value given to its name, and what the server reads as a
+// string stays text: the statements run as typed.
+TEST_F(FirebirdParamsDatabaseTest, StatementsRunWithTheirValuesBound)
+{
+  struct TCase
+  {
+    const char* SQL;
+    std::vector<std::pair<const char*, const char*>> Values;
+    const char* Result;
+  };
+  const TCase cases[] = {
+    {"select cast(:'a' as varchar(9)) from rdb$database", {{"a", "x"}}, "x"},
+    {"select cast(:`a` as varchar(9)) from rdb$database", {{"a", "x"}}, "x"},
+    {"select cast(:1 as integer) + 1 from rdb$database", {{"1", "41"}}, "42"},
+    {"select cast(:\"A\"\"B\" as varchar(9)) || 'B' from rdb$database", {{"A\"B", "A"}}, "AB"},
+    {"select cast(:'it''s' as varchar(9)) from rdb$database", {{"it's", "y"}}, "y"},
+    {"select \"A\"\"B\" from (select cast(:a as varchar(9)) as \"A\"\"B\" from rdb$database)", {{"a", "z"}}, "z"},
+    {"select q'{it's}' || cast(:a as varchar(9)) from rdb$database", {{"a", "!"}}, "it's!"},
+    {"select q'(')' || q'[']' || q'<'>' || q'!'!' || cast(:a as varchar(9)) from rdb$database", {{"a", "."}}, "''''."},
+    {"select q'{a}}' || q'x:ax' || cast(:a as varchar(9)) from rdb$database", {{"a", "b"}}, "a}:ab"},
+    {"select q'{}' || cast(:a as varchar(9)) from rdb$database", {{"a", "c"}}, "c"},
+    // Comments, strings with doubled quotes and quoted names holding colons.
+    {"select cast(:a as varchar(9)) /* :no */ || 'x:y''' -- :no\n from rdb$database", {{"a", "d"}}, "dx:y'"},
+    {"select /*/ :no */ cast(:a as varchar(9)) from rdb$database --:no", {{"a", "e"}}, "e"},
+    {"select --:no\r\ncast(:a as varchar(9)) from rdb$database", {{"a", "f"}}, "f"},
+    {"select --:no\rcast(:a as varchar(9)) from rdb$database", {{"a", "f"}}, "f"},
+    {"select \"A:B\" from (select cast(:a as varchar(9)) as \"A:B\" from rdb$database)", {{"a", "g"}}, "g"},
+    {"select '' || cast(:a as varchar(9)) || '''' from rdb$database", {{"a", "h"}}, "h'"},
+  };
+  const auto connection = OpenEmbedded(Database());
+  for (const TCase& c : cases)
+  {
+    TIBCSQL statement(connection.get());
+    statement.SetSQL(QString::fromUtf8(c.SQL));
+    for (const auto& [name, value] : c.Values)
+    {
+      TIBCParam* param = statement.Params().FindParam(QString::fromUtf8(name));
+      ASSERT_NE(param, nullptr) << c.SQL << "\nno parameter " << name;
+      param->SetAsString(QString::fromUtf8(value));
+    }
+    const auto error = Raised<Exception>([&] { statement.Execute(); });
+    ASSERT_FALSE(error) << c.SQL << "\n" << error->Message().toStdString();
+    ASSERT_TRUE(statement.Fetch()) << c.SQL;
+    EXPECT_EQ(statement.Fields(0).AsString(), QString::fromUtf8(c.Result)) << c.SQL;
+  }
+}

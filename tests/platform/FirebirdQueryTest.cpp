@@ -156,6 +156,16 @@ TEST_F(FirebirdQueryTest, ParametersAndMacrosShapeTheStatement)
   EXPECT_TRUE(FQuery->Plan().contains(QStringLiteral("PLAN")));
 }
 
+// What the server reads as a string or a comment holds no macro: it runs as written.
+TEST_F(FirebirdQueryTest, MacrosAreNotLookedForInQStringsOrComments)
+{
+  FQuery->SetSQL(QStringLiteral("select q'{it's &notamacro}' || q'<'>' from t where id = 1 --&no\r and &cond"));
+  ASSERT_EQ(FQuery->Macros().Count(), 1);
+  FQuery->MacroByName(QStringLiteral("cond")).SetValue(QStringLiteral("id = 1"));
+  FQuery->Open();
+  EXPECT_EQ(FQuery->Fields(0).AsString(), QStringLiteral("it's &notamacro'"));
+}
+
 TEST_F(FirebirdQueryTest, UniDirectionalQueriesMoveForwardOnly)
 {
   FQuery->SetSQL(QStringLiteral("select id from t order by id"));

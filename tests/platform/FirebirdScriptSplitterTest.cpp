@@ -114,6 +114,19 @@ TEST(TScriptSplitter, AStatementOfOnlyAStringIsKept)
   EXPECT_EQ(QStringLiteral("\"name\""), statements[1].SQL);
 }
 
+// A q-string ends at the first closing character followed by a quote, however short.
+TEST(TScriptSplitter, ShortQStringsEndWhereTheServerEndsThem)
+{
+  const auto statements = TIBCScriptSplitter::Split(QStringLiteral("select q'{}' from rdb$database;\n"
+                                                                   "select q'(;)', q'x;x' from rdb$database;\n"
+                                                                   "select q'<'>' from rdb$database;\n"
+                                                                   "select 2 from rdb$database"));
+  ASSERT_EQ(4u, statements.size()) << Render(statements).toStdString();
+  EXPECT_EQ(QStringLiteral("select q'{}' from rdb$database"), statements[0].SQL);
+  EXPECT_EQ(QStringLiteral("select q'(;)', q'x;x' from rdb$database"), statements[1].SQL);
+  EXPECT_EQ(QStringLiteral("select q'<'>' from rdb$database"), statements[2].SQL);
+}
+
 TEST(TScriptSplitter, CountsLinesAndColumnsFromZero)
 {
   const auto statements = TIBCScriptSplitter::Split(QStringLiteral("select 1 from rdb$database;\n\n   select 2\n from rdb$database;  select 3 from rdb$database"));

@@ -348,6 +348,56 @@ TEST_F(SQLEditorRunTest, AQuotedParameterNameWithAHyphenIsAskedForAndBoundWhole)
   EXPECT_EQ(Active().FQuery->RecordCount(), 1);
 }
 
+// Names in single quotes, beginning with a digit or holding a doubled double quote, and
+// places after a q-string with one apostrophe: what is asked for is bound.
+TEST_F(SQLEditorRunTest, EveryParameterAskedForIsBound)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  const char* queries[] = {
+    "select ID from T3 where ID = :'a'",
+    "select ID from T3 where ID = :1",
+    "select ID from T3 where ID = :\"A\"\"B\"",
+    "select ID from T3 where NAME <> q'{it's}' and ID = :a",
+  };
+  for (const char* sql : queries)
+  {
+    AnswerDialog({QStringLiteral("2")});
+    Run(QString::fromUtf8(sql));
+    ASSERT_TRUE(Active().FQuery->Active()) << sql << "\n" << ResultText().toStdString();
+    EXPECT_EQ(Active().FQuery->RecordCount(), 1) << sql;
+    EXPECT_EQ(Active().FQuery->Fields(0).AsInteger(), 2) << sql;
+  }
+  AnswerDialog({QStringLiteral("3"), QStringLiteral("x")});
+  Run(QStringLiteral("update T3 set NAME = q'<it's>' where ID = :1;\nupdate T3 set NAME = NAME || :'it''s' where ID = 3;"));
+  ASSERT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 1 row affected")) << ResultText().toStdString();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select NAME from T3 where ID = 3")), QStringLiteral("it'sx"));
+}
+
+// Dates, times, decimals, a text BLOB, a long text and an empty value (NULL), typed as a
+// user types them; a name used by two statements is asked once; a block's own :p stays.
+TEST_F(SQLEditorRunTest, ValuesOfEveryKindAreBoundAsTyped)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(QStringLiteral("create table V (D date, TS timestamp, N numeric(9, 2), B blob sub_type text, S varchar(3000), "
+                         "I integer);"));
+  const QString text = QString(2500, QLatin1Char('w'));
+  AnswerDialog({QStringLiteral("2026-12-17"), QStringLiteral("2026-12-17 10:20:30.5"), QStringLiteral("1234.56"),
+                QStringLiteral("blob text"), text, QString(), QStringLiteral("7")});
+  Run(QStringLiteral("insert into V values (:d, :ts, :n, :b, :s, :i);\nupdate V set I = :j where I is null and N = :n;"));
+  ASSERT_EQ(LogLines().value(0), QStringLiteral("Insert executed in X s")) << ResultText().toStdString();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select D || '|' || TS || '|' || N || '|' || B || '|' || I from V")),
+            QStringLiteral("2026-12-17|2026-12-17 10:20:30.5000|1234.56|blob text|7"));
+  EXPECT_EQ(Committed(QStringLiteral("select S from V")), text);
+
+  AnswerDialog({QStringLiteral("21")});
+  Run(QStringLiteral("execute block (p integer = :p) returns (r integer) as begin r = :p * 2; suspend; end"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(Active().FQuery->Fields(0).AsInteger(), 42);
+}
+
 TEST_F(SQLEditorRunTest, TheFailingStatementStopsTheScriptAndGetsTheCaret)
 {
   OptionsContainer()->SetAutoCommit(true);

@@ -53,7 +53,8 @@ TEST(SQLEditorStatementTest, ParametersOutsideStringsCommentsAndBlocks)
   const TCase cases[] = {
     {"select :a, ':x', \":y\", :a, b::int from t", {"a", "a"}},
     {"select * from t where a = :a+1 and b=:\"Quoted Name\"", {"a", "Quoted Name"}},
-    {"select `:x`, [:y] from t -- :z\n where a = :b /* :c */", {"b"}},
+    // An array subscript takes a parameter; back quotes enclose no place.
+    {"select `:x`, [:y] from t -- :z\n where a = :b /* :c */", {"y", "b"}},
     {"select 1 /*/ :a */ from t where b = :b", {"b"}},
     {"execute block as declare v int; begin v = :v; end", {}},
     {"execute block as declare v int;\nbegin\n  v = :v;\n  end\n", {}},
@@ -64,8 +65,11 @@ TEST(SQLEditorStatementTest, ParametersOutsideStringsCommentsAndBlocks)
     // A CASE outside a block counts nothing.
     {"select case when :a = 1 then :b end from t where c = :c", {"a", "b", "c"}},
     {"select :a from t where x = 'unterminated :b", {"a"}},
-    {"select :\"unterminated", {"unterminated"}},
-    {"select : from t", {""}},
+    // Places the server cannot take are not asked for: its own error is shown.
+    {"select :\"unterminated", {}},
+    {"select : from t", {}},
+    {"select :'a', :1 from t where b[1:2] = :\"C\"\"D\"", {"a", "1", "C\"D"}},
+    {"select q'{it's}', :a from t", {"a"}},
     {"select a from t where b = :Ş", {"Ş"}},
     {"beginner = :a", {"a"}},
     {"xBEGIN :a", {"a"}},
@@ -82,6 +86,8 @@ TEST(SQLEditorStatementTest, TheEditorAndTheDataLayerFindTheSameNames)
     "execute block as\nbegin\n  x = case when 1=1 then :y else 0 end;\nend select :q from t",
     "select case when :a = 1 then :b end from t where c = :c",
     "insert into t (\"first-name\", id) values (:\"first-name\", :id)",
+    "select :'a', :1, :`b`, :\"C\"\"D\" from t where x[1:2] = q'{'}' and y = :y",
+    "create procedure p (a int) as declare c cursor for (select x from t where y >= :a); begin end",
   };
   for (const char* text : texts)
   {
@@ -95,6 +101,24 @@ TEST(SQLEditorStatementTest, TheEditorAndTheDataLayerFindTheSameNames)
         layer << name;
     EXPECT_EQ(unique, layer) << text;
   }
+}
+
+// Each statement of a script is read as the data layer binds it: a routine's header
+// declares its own names, while the next statement's places are parameters again.
+TEST(SQLEditorStatementTest, AScriptIsScannedStatementByStatement)
+{
+  TIBCParams params;
+  params.Add(QStringLiteral("old"));
+  SQLEditor::ScanScriptParameters(params, QStringLiteral("insert into t values (:a);\n"
+                                                         "create procedure p (x int) as\n"
+                                                         "declare c cursor for (select y from t where y >= :x);\n"
+                                                         "begin end;\n"
+                                                         "set term ^ ;\n"
+                                                         "update t set y = :b where y = :a^\n"));
+  QStringList names;
+  for (int i = 0; i < params.Count(); ++i)
+    names << params.Items(i).Name();
+  EXPECT_EQ(names, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}));
 }
 
 TEST(SQLEditorStatementTest, ScanParametersGivesOneParameterPerPlace)

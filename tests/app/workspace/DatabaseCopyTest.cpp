@@ -353,10 +353,10 @@ TEST_F(DatabaseCopyTest, EveryObjectsSourcePageRunInTheSQLEditorGivesTheSameObje
     QStringList statements;
     for (const QString& line : Lines(text))
       (line.startsWith(QLatin1String("GRANT ")) ? grants : statements) << line;
-    // The editor's scan takes a name after a colon outside BEGIN ... END for a parameter
-    // of the script and asks for its value; the user answers with OK.
+    // Were a parameter of the script found, the editor would ask for its value; the user
+    // answers with OK.
     TIBCParams parameters;
-    SQLEditor::ScanParameters(parameters, statements.join(u'\n'));
+    SQLEditor::ScanScriptParameters(parameters, statements.join(u'\n'));
     if (parameters.Count() > 0)
     {
       asked << object + QStringLiteral(": ") + parameters.Items(0).Name();
@@ -371,8 +371,9 @@ TEST_F(DatabaseCopyTest, EveryObjectsSourcePageRunInTheSQLEditorGivesTheSameObje
     failures << QStringLiteral("grants: ") + run.left(400);
   Window.grab().save(QStringLiteral("/tmp/e2ecopy_replay.png"));
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
-  // A cursor declared over the procedure's own parameter.
-  EXPECT_EQ(asked.join(u'\n').toStdString(), "PROCEDURE P_R_CURSOR: MIN_ID");
+  // A cursor declared over the procedure's own parameter (P_R_CURSOR) names no parameter
+  // of the script: nothing is asked that would not be bound.
+  EXPECT_EQ(asked.join(u'\n').toStdString(), "");
   delete std::exchange(Editor, nullptr);
   EditorConnection.reset();
   // The pages of roles and exceptions show no grants, and a table's page writes its

@@ -19,8 +19,11 @@ void Scan(const QString& AText)
 {
   const QStringList names = SQLEditor::ScanParameterNames(AText);
   Check(names.size() <= AText.count(QLatin1Char(':')));
+  // A quoted name holds its quote once where the text doubles it.
   for (const QString& name : names)
-    Check(AText.contains(name));
+    Check(AText.contains(name) || AText.contains(QString(name).replace(u'"', QStringLiteral("\"\""))) ||
+          AText.contains(QString(name).replace(u'\'', QStringLiteral("''"))) ||
+          AText.contains(QString(name).replace(u'`', QStringLiteral("``"))));
   const std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AText, 7);
   if (!AText.contains(QLatin1String(" line ")))
     Check(position && position->Line == 7 && position->Char == 1);

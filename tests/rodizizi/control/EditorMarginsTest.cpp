@@ -954,6 +954,9 @@ TEST(EditorMargins, LoadingProgressBarAndNothingElse)
   const int right = 192;
   EXPECT_EQ(CountOf(image, image.rect(), PixelRed), (right - 4) * 8);
   EXPECT_EQ(CountOf(image, QRect(4, h - 14, right - 4, 8), PixelRed), (right - 4) * 8);
+  // Around the bar the background, not what an earlier picture left in the buffer.
+  const QRgb background = ColorToQColor(f.Editor->Colors()->EditorBackground()).rgb();
+  EXPECT_EQ(CountOf(image, image.rect(), background), image.width() * h - (right - 4) * 8);
   bool called = false;
   f.Editor->OnLoadingProgress = [&](TCustomRodizizi*) { called = true; };
   f.Editor->viewport()->repaint();

@@ -51,8 +51,9 @@ int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
     });
   mainForm.show();
   const int result = AApplication.exec();
+  // What is handed over from now on could no longer be acted on.
   if (AInstance)
-    AInstance->SetOnMessage(nullptr);
+    AInstance->Close();
   return result;
 }
 

@@ -325,11 +325,16 @@ void TMainForm::WriteWindowSettings()
   ini.WriteInteger(layout, QStringLiteral("Height"), placement.height());
   ini.WriteInteger(layout, QStringLiteral("Width"), placement.width());
 
-  ini.EraseSection(SectionOpenConnections);
+  TStringList openConnections;
   if (OptionsContainer()->ConnectionSaveTabs())
     for (int i = 0; i < ConnectionTabCount(); ++i)
       if (const TConnection* connection = TabConnection(i))
-        ini.WriteString(SectionOpenConnections, QString::number(i), connection->GUID());
+        openConnections.Add(QString::number(i) + QLatin1Char('=') + connection->GUID());
+  // The same tabs leave the file unchanged; none leave no section.
+  if (openConnections.Count() == 0)
+    ini.EraseSection(SectionOpenConnections);
+  else
+    ini.WriteSectionValues(SectionOpenConnections, openConnections);
 
   if (const TTabSheet* active = GetActiveConnectionTab())
     if (const TConnection* connection = TabConnection(active->PageIndex()))

@@ -191,6 +191,27 @@ TEST_F(MainFormTest, VersionFourteenDropsTheOldTabHeightsOnce)
   }
 }
 
+// The settings file is not saved again when a close finds the same window, tabs and
+// skin: a settings folder that cannot be written then shows no error at each close.
+TEST_F(MainFormTest, ACloseThatChangesNothingLeavesTheSettingsFileAlone)
+{
+  AddProfile(QStringLiteral("/db/sales.fdb"));
+  AddProfile(QStringLiteral("/db/hr.fdb"));
+  TMainForm& form = CreateForm();
+  form.OpenDatabaseFiles({QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb")});
+  ASSERT_TRUE(CloseForm());
+  CreateForm();
+  ASSERT_EQ(Tabs().Opened.size(), 2u);
+  struct stat before{};
+  ASSERT_EQ(::stat(QFile::encodeName(Folder().IniFile()).constData(), &before), 0);
+  const QByteArray text = ReadTestFile(Folder().IniFile());
+  ASSERT_TRUE(CloseForm());
+  struct stat after{};
+  ASSERT_EQ(::stat(QFile::encodeName(Folder().IniFile()).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was saved anew";
+  EXPECT_EQ(ReadTestFile(Folder().IniFile()), text);
+}
+
 TEST_F(MainFormTest, OpenTabsAreSavedAndReopenedWithTheActiveOne)
 {
   const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));

@@ -188,7 +188,8 @@ void TMainForm::FormShow()
     ReadWindowSettings();
     ApplyOptions(false);
     ReopenConnections();
-    OpenCommandLineFiles();
+    if (!FEnded)
+      OpenCommandLineFiles();
     ActivateTab();
     SQLFormatterOptionsContainer()->ReadIniFile();
     UpdateActions();
@@ -383,7 +384,7 @@ TMainForm::TConnections TMainForm::ConnectionsOfProfiles(const TStrings& ALines)
 {
   TMainDataModule& store = *MainDataModule();
   TConnections connections;
-  for (int i = 0; i < ALines.Count(); ++i)
+  for (int i = 0; i < ALines.Count() && !FEnded; ++i)
     try
     {
       TStringList line;
@@ -467,7 +468,7 @@ TConnection* TMainForm::TabConnection(int APageIndex) const
 
 void TMainForm::OpenConnectionTabs(TConnections AConnections)
 {
-  if (OnCreateConnectionTabs)
+  if (OnCreateConnectionTabs && !FEnded)
     OnCreateConnectionTabs(std::move(AConnections));
 }
 
@@ -491,7 +492,15 @@ void TMainForm::EndRequested()
   FEndRequested = false;
   // A window hidden in the tray ends no event loop by closing.
   if (closed)
+  {
+    FEnded = true;
     QCoreApplication::quit();
+    // During the first show the event loop does not run yet, and quitting closes no
+    // box as it does later: a box of the first show is closed here.
+    while (!FProgramStarted && QApplication::activeModalWidget())
+      if (!QApplication::activeModalWidget()->close())
+        break;
+  }
   else
     // The user kept the window (a commit failed): what was handed over meanwhile is
     // acted on.

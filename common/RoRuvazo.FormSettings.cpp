@@ -79,15 +79,19 @@ void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBo
 
 void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
 {
-  AIni.EraseSection(ASection);
   MoveComboTextToTop(AComboBox);
-  int key = 0;
+  TStringList lines;
   for (int i = 0; i < AComboBox.count(); ++i)
   {
     const QString value = AComboBox.itemText(i);
     if (!AExistingFilesOnly || QFileInfo(value).isFile())
-      AIni.WriteString(ASection, QString::number(key++), value);
+      lines.Add(QString::number(lines.Count()) + QLatin1Char('=') + value);
   }
+  // The same list leaves the file unchanged; an empty one leaves no section.
+  if (lines.Count() == 0)
+    AIni.EraseSection(ASection);
+  else
+    AIni.WriteSectionValues(ASection, lines);
 }
 
 void ReadComboItems(const QString& ASection, QComboBox& AComboBox)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QTemporaryFile>
@@ -152,6 +153,26 @@ bool FirstToldOf(const QString& AFileName)
   if (told.contains(file))
     return false;
   told.insert(file);
+  return true;
+}
+
+// The reasons the last saves of each file failed for, told once each; a save that
+// works forgets them. AReason empty: the save worked. True when the reason is news.
+bool FirstToldOfFailedSave(const QString& AFileName, const QString& AReason)
+{
+  static QMutex mutex;
+  static QHash<QString, QSet<QString>> told;
+  const QMutexLocker lock(&mutex);
+  const QString file = LinkedFile(AFileName);
+  if (AReason.isEmpty())
+  {
+    told.remove(file);
+    return false;
+  }
+  QSet<QString>& reasons = told[file];
+  if (reasons.contains(AReason))
+    return false;
+  reasons.insert(AReason);
   return true;
 }
 
@@ -905,18 +926,44 @@ void TIniFile::ReadSectionValues(const QString& ASection,
 void TIniFile::WriteSectionValues(const QString& ASection, const TStrings& AValues)
 {
   // Every line is checked before the old section goes, so a refused line loses nothing.
+  std::vector<std::pair<QString, QString>> lines;
   for (int i = 0; i < AValues.Count(); ++i)
-    if (const QString name = Trim(AValues.Names(i), 0, 32).toString(); !name.isEmpty())
+    if (QString name = Trim(AValues.Names(i), 0, 32).toString(); !name.isEmpty())
+    {
       CheckWrite(ASection, name, AValues.ValueFromIndex(i));
+      lines.emplace_back(std::move(name), AValues.ValueFromIndex(i));
+    }
+  if (SectionHolds(ASection, lines))
+    return;
   EraseSection(ASection);
   FIniItems->IndexOfSection(ASection, true);
-  for (int i = 0; i < AValues.Count(); ++i)
+  for (auto& [name, value] : lines)
   {
-    const QString name = Trim(AValues.Names(i), 0, 32).toString();
-    if (!name.isEmpty())
-      FIniItems->Add(TIniItem{ikIdent, FIniItems->HashOfFunction()(name), name, AValues.ValueFromIndex(i)});
+    const quint32 hash = FIniItems->HashOfFunction()(name);
+    FIniItems->Add(TIniItem{ikIdent, hash, std::move(name), std::move(value)});
   }
   FModified = true;
+}
+
+bool TIniFile::SectionHolds(const QString& ASection, const std::vector<std::pair<QString, QString>>& ALines)
+{
+  Load();
+  const int section = FIniItems->IndexOfSection(ASection, false);
+  if (section < 0)
+    return false;
+  std::size_t next = 0;
+  for (int i = section; i < FIniItems->Count(); ++i)
+  {
+    const TIniItem& item = FIniItems->Items(i);
+    if (item.FKeyType == ikSection)
+      break;
+    if (item.FKeyType != ikIdent)
+      continue;
+    if (next == ALines.size() || item.FIdentStr != ALines[next].first || item.FValueStr != ALines[next].second)
+      return false;
+    ++next;
+  }
+  return next == ALines.size();
 }
 
 void TIniFile::EraseSection(const QString& ASection)
@@ -1207,10 +1254,12 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
       try
       {
         FIniItems->SaveToFile(FFileName, FEncoding);
+        FirstToldOfFailedSave(FFileName, QString());
       }
       catch (const Exception& e)
       {
-        ShowErrorMessage(e.Message());
+        if (FirstToldOfFailedSave(FFileName, e.Message()))
+          ShowErrorMessage(e.Message());
       }
     }
   }

@@ -183,7 +183,7 @@ public:
   void ReadSectionValues(const QString& ASection, const std::function<void(QStringView AName, QStringView AValue)>& AVisit);
   // Erases the section and writes it again after the last line, with the name=value
   // lines in order; one pass, where a WriteString per key would search the section
-  // for each.
+  // for each. A section that holds these lines already is left as it is.
   void WriteSectionValues(const QString& ASection, const TStrings& AValues);
   // A missing section leaves the file unchanged.
   void EraseSection(const QString& ASection) override;
@@ -213,6 +213,8 @@ private:
   void CheckSection(const QString& ASection) const;
   void CheckWrite(const QString& ASection, const QString& AIdent, const QString& AValue) const;
   void InsertHeaderAt(int AIndex, const QString& ASection);
+  // Whether the keys of the section are the name and value pairs, in this order.
+  bool SectionHolds(const QString& ASection, const std::vector<std::pair<QString, QString>>& ALines);
   // The line of the first key of each item of the list AIdent below ACount in the
   // section starting at ASection, -1 for an item without one; one pass.
   std::vector<int> ListLines(int ASection, const QString& AIdent, int ACount);

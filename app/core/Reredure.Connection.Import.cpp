@@ -71,8 +71,9 @@ void SetField(TField* AField, const std::optional<QString>& AValue)
 std::vector<TImportedConnection> ReadInterbaseQueryConnections(TIniFile& AIni)
 {
   const TStoredSection section(AIni, QStringLiteral("Connections"));
+  const QStringList keys = {"ALIAS", "GROUP", "SERVER", "FILENAME", "PROTOCOL", "USERNAME", "ROLE", "CHARSET", "SQLDIALECT", "PARAMETERS"};
   std::vector<TImportedConnection> connections;
-  for (int row = 1; row <= section.RowCount(); ++row)
+  for (const int row : section.Rows(keys))
   {
     TImportedConnection c;
     c.Profile = ReadText(section, "Alias", row, QStringLiteral("Unnamed"));

@@ -127,6 +127,35 @@ QString StoredKey(const TField& AField, int ARow)
   return AField.DisplayName().toUpper() + QString::number(ARow);
 }
 
+// The names, without their numbers, of the keys that a row is stored under.
+QStringList StoredNames(const TDataSet& ATable)
+{
+  QStringList names;
+  for (int i = 0; i < ATable.FieldCount(); ++i)
+    if (!IsField(ATable.Fields(i), "CHECKBOX"))
+      names.append(ATable.Fields(i).DisplayName().toUpper());
+  return names;
+}
+
+// Blank: empty after trimming blanks and control characters.
+bool IsBlank(const QString& AText)
+{
+  return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+QString GUIDText(const QUuid& AGUID)
+{
+  return AGUID.toString(QUuid::WithBraces).toUpper();
+}
+
+// A profile is opened, remembered among the open tabs and given its history by its
+// GUID: one stored without it gets one of its own.
+void GiveGUIDWhenBlank(TField& AGUID)
+{
+  if (IsBlank(AGUID.AsString()))
+    AGUID.SetAsString(GUIDText(QUuid::createUuid()));
+}
+
 // A value of several lines goes on its one ini line as the prefix and the Base64 of
 // its text; a one-line value stands as it is, unless it starts with the prefix itself.
 constexpr QLatin1StringView LinesPrefix("base64:");
@@ -225,9 +254,10 @@ QStringList StoredRowLines(const TDataSet& ATable, int ARow, bool ASkipPassword,
   return lines;
 }
 
-// Replaces the table's records by the stored rows, sorted once at the end.
-template <std::size_t N>
-void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField (&AFields)[N])
+// Replaces the table's records by the stored rows, sorted once at the end; ACompleteRow
+// completes each row before it is posted.
+template <std::size_t N, typename TCompleteRow>
+void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField (&AFields)[N], TCompleteRow ACompleteRow)
 {
   TIniFile ini(GetSettingsFileName(sfkIni));
   const TStoredSection section(ini, QLatin1String(ASection));
@@ -235,10 +265,11 @@ void ReadStoredTable(TMemTable& ATable, const char* ASection, const TStoreField 
   ATable.DisableControls();
   ATable.SetSortOrder(QString());
   ATable.EmptyTable();
-  for (int row = 1; row <= section.RowCount(); ++row)
+  for (const int row : section.Rows(StoredNames(ATable)))
   {
     ATable.Append();
     ReadStoredRow(ATable, section, row, AFields);
+    ACompleteRow();
     ATable.Post();
   }
   ATable.SetSortOrder(order);
@@ -280,12 +311,6 @@ void WriteStoredTable(TMemTable& ATable, TIniFile& AIni, const char* ASection, c
   if (current >= 0 && ATable.BookmarkValid(current))
     ATable.GotoBookmark(current);
   ATable.EnableControls();
-}
-
-// Blank: empty after trimming blanks and control characters.
-bool IsBlank(const QString& AText)
-{
-  return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
 // The file name without folder and extension; folders of either kind of separator.
@@ -408,12 +433,13 @@ void TMainDataModule::MemTableDefaultsNewRecord()
 
 void TMainDataModule::LoadConnections()
 {
-  ReadStoredTable(MemTableConnections, SectionConnections, ConnectionFields);
+  ReadStoredTable(MemTableConnections, SectionConnections, ConnectionFields,
+                  [this] { GiveGUIDWhenBlank(*FConnectionFieldGUID); });
 }
 
 void TMainDataModule::ReadDefaults()
 {
-  ReadStoredTable(MemTableDefaults, SectionDefaults, DefaultsFields);
+  ReadStoredTable(MemTableDefaults, SectionDefaults, DefaultsFields, [] {});
 }
 
 void TMainDataModule::WriteConnections(const QString& AFilename)
@@ -463,13 +489,12 @@ void TMainDataModule::ReadConnections(const QString& AFilename, bool AAddMissing
   table.SetFiltered(false);
   table.SetSortOrder(QString());
   QHash<QString, TBookmark> rows = BookmarksByGUID();
-  for (int row = 1; row <= section.RowCount(); ++row)
+  for (const int row : section.Rows(StoredNames(table)))
   {
+    // An entry without a GUID matches no profile: it comes as a new one.
     const QString* guid = section.Find(StoredKey(*FConnectionFieldGUID, row));
-    if (!guid)
-      continue;
-    const QString key = guid->toUpper();
-    if (const auto found = rows.constFind(key); found != rows.cend())
+    const bool given = guid && !IsBlank(*guid);
+    if (const auto found = given ? rows.constFind(guid->toUpper()) : rows.cend(); found != rows.cend())
     {
       if (!AUpdateExisting)
         continue;
@@ -483,8 +508,9 @@ void TMainDataModule::ReadConnections(const QString& AFilename, bool AAddMissing
       table.Append();
     }
     ReadStoredRow(table, section, row, ConnectionFields);
+    GiveGUIDWhenBlank(*FConnectionFieldGUID);
     table.Post();
-    rows.insert(key, table.GetBookmark());
+    rows.insert(FConnectionFieldGUID->AsString().toUpper(), table.GetBookmark());
   }
 }
 
@@ -516,7 +542,7 @@ QUuid TMainDataModule::AddNewConnection(const TConnectionOptions& AConnectionOpt
 {
   const QUuid guid = QUuid::createUuid();
   MemTableConnections.Insert();
-  FConnectionFieldGUID->SetAsString(guid.toString(QUuid::WithBraces).toUpper());
+  FConnectionFieldGUID->SetAsString(GUIDText(guid));
   FConnectionFieldPROFILE->SetAsString(IsBlank(AConnectionOptions.Database)
                                          ? QStringLiteral("Unnamed")
                                          : FileNameWithoutExtension(AConnectionOptions.Database));

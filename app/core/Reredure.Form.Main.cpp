@@ -188,7 +188,8 @@ void TMainForm::FormShow()
     ReadWindowSettings();
     ApplyOptions(false);
     ReopenConnections();
-    OpenCommandLineFiles();
+    if (!FEnded)
+      OpenCommandLineFiles();
     ActivateTab();
     SQLFormatterOptionsContainer()->ReadIniFile();
     UpdateActions();
@@ -325,11 +326,16 @@ void TMainForm::WriteWindowSettings()
   ini.WriteInteger(layout, QStringLiteral("Height"), placement.height());
   ini.WriteInteger(layout, QStringLiteral("Width"), placement.width());
 
-  ini.EraseSection(SectionOpenConnections);
+  TStringList openConnections;
   if (OptionsContainer()->ConnectionSaveTabs())
     for (int i = 0; i < ConnectionTabCount(); ++i)
       if (const TConnection* connection = TabConnection(i))
-        ini.WriteString(SectionOpenConnections, QString::number(i), connection->GUID());
+        openConnections.Add(QString::number(i) + QLatin1Char('=') + connection->GUID());
+  // The same tabs leave the file unchanged; none leave no section.
+  if (openConnections.Count() == 0)
+    ini.EraseSection(SectionOpenConnections);
+  else
+    ini.WriteSectionValues(SectionOpenConnections, openConnections);
 
   if (const TTabSheet* active = GetActiveConnectionTab())
     if (const TConnection* connection = TabConnection(active->PageIndex()))
@@ -378,7 +384,7 @@ TMainForm::TConnections TMainForm::ConnectionsOfProfiles(const TStrings& ALines)
 {
   TMainDataModule& store = *MainDataModule();
   TConnections connections;
-  for (int i = 0; i < ALines.Count(); ++i)
+  for (int i = 0; i < ALines.Count() && !FEnded; ++i)
     try
     {
       TStringList line;
@@ -462,7 +468,7 @@ TConnection* TMainForm::TabConnection(int APageIndex) const
 
 void TMainForm::OpenConnectionTabs(TConnections AConnections)
 {
-  if (OnCreateConnectionTabs)
+  if (OnCreateConnectionTabs && !FEnded)
     OnCreateConnectionTabs(std::move(AConnections));
 }
 
@@ -486,7 +492,15 @@ void TMainForm::EndRequested()
   FEndRequested = false;
   // A window hidden in the tray ends no event loop by closing.
   if (closed)
+  {
+    FEnded = true;
     QCoreApplication::quit();
+    // During the first show the event loop does not run yet, and quitting closes no
+    // box as it does later: a box of the first show is closed here.
+    while (!FProgramStarted && QApplication::activeModalWidget())
+      if (!QApplication::activeModalWidget()->close())
+        break;
+  }
   else
     // The user kept the window (a commit failed): what was handed over meanwhile is
     // acted on.

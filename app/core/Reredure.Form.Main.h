@@ -154,6 +154,9 @@ public:
   // would close it, with its questions about open work, also where closing only
   // minimizes; once it has closed, the program ends.
   void EndRequested();
+  // An end request has closed the window: the program ends, also where that came while
+  // a box of the first show was up, before the event loop runs.
+  bool Ended() const noexcept { return FEnded; }
   // Acts on the last text received: a database file opens as a connection, other text
   // goes to the active tab's SQL editor; then the window comes to the front.
   void ProcessCopyData();
@@ -333,6 +336,7 @@ private:
   // A request to end came while connections were being opened; it is carried out once
   // they are, and nothing more handed over is opened meanwhile.
   bool FEndPending = false;
+  bool FEnded = false;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;

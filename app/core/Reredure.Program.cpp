@@ -50,9 +50,10 @@ int RunFirstInstance(QApplication& AApplication, TInstanceServer* AInstance)
         mainForm.WMCopyData(AText);
     });
   mainForm.show();
-  const int result = AApplication.exec();
+  const int result = mainForm.Ended() ? 0 : AApplication.exec();
+  // What is handed over from now on could no longer be acted on.
   if (AInstance)
-    AInstance->SetOnMessage(nullptr);
+    AInstance->Close();
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
@@ -29,9 +30,9 @@ namespace {
 constexpr int LengthSize = 4;
 // While the first instance starts, its socket may not be listening yet.
 constexpr int ConnectRetryMs = 100;
-// The first instance acknowledges once its event loop runs, which may follow the
-// loading of its data modules and main window.
-constexpr int AcknowledgementTimeoutMs = 30000;
+// How often a further instance looks whether the running one still keeps the
+// connection while it waits for the acknowledgements.
+constexpr int AcknowledgementWaitMs = 1000;
 
 QString UserName()
 {
@@ -206,15 +207,24 @@ void TInstanceServer::Listen()
     throw Exception(QStringLiteral("Can't listen on ") + name + QStringLiteral(": ") + FServer->errorString());
 }
 
+void TInstanceServer::Close()
+{
+  FOnMessage = nullptr;
+  if (!FServer)
+    return;
+  FServer->close();
+  std::vector<QLocalSocket*> clients;
+  for (const auto& reader : FReaders)
+    clients.push_back(reader.first);
+  for (QLocalSocket* client : clients)
+    client->abort();
+  FReaders.clear();
+}
+
 void TInstanceServer::SetOnMessage(TMessageEvent AValue)
 {
   FOnMessage = std::move(AValue);
-  if (!FOnMessage)
-    return;
-  auto pending = std::move(FPending);
-  FPending.clear();
-  for (const auto& [restore, text] : pending)
-    FOnMessage(restore, text);
+  Deliver();
 }
 
 void TInstanceServer::NewConnection()
@@ -241,32 +251,37 @@ void TInstanceServer::ReadClient(QLocalSocket* AClient)
     return;
   TInstanceMessageReader& reader = found->second;
   reader.Append(AClient->readAll());
+  // Every whole message is taken and acknowledged before any is acted on, so that the
+  // sender is not kept waiting while the first of them is handled.
   bool restore = false;
   QString text;
-  for (;;)
+  TInstanceMessageReader::TResult result;
+  while ((result = reader.Next(restore, text)) == TInstanceMessageReader::mrMessage)
   {
-    const TInstanceMessageReader::TResult result = reader.Next(restore, text);
-    if (result == TInstanceMessageReader::mrNeedMore)
-      return;
-    if (result == TInstanceMessageReader::mrMalformed)
-    {
-      AClient->abort();
-      return;
-    }
     AClient->write(&Acknowledgement, 1);
-    Deliver(restore, text);
-    // A handler may run a nested event loop, in which this client can go away.
-    if (FReaders.find(AClient) == FReaders.end())
-      return;
+    FPending.emplace_back(restore, std::move(text));
   }
+  if (result == TInstanceMessageReader::mrMalformed)
+    AClient->abort();
+  Deliver();
 }
 
-void TInstanceServer::Deliver(bool ARestore, const QString& AText)
+void TInstanceServer::Deliver()
 {
-  if (FOnMessage)
-    FOnMessage(ARestore, AText);
-  else
-    FPending.emplace_back(ARestore, AText);
+  // A handler may run an event loop in which more messages arrive: they wait their
+  // turn behind the one being handled.
+  if (FDelivering)
+    return;
+  FDelivering = true;
+  const auto done = qScopeGuard([this] { FDelivering = false; });
+  while (FOnMessage && !FPending.empty())
+  {
+    auto [restore, text] = std::move(FPending.front());
+    FPending.pop_front();
+    // The handler may set another one while it runs.
+    const TMessageEvent handler = FOnMessage;
+    handler(restore, text);
+  }
 }
 
 QStringList HandOverArguments(const QStringList& AArguments)
@@ -296,16 +311,24 @@ bool ConnectWithRetries(QLocalSocket& ASocket, int ATimeoutMs)
   }
 }
 
-bool SendAndWaitForAcknowledgement(QLocalSocket& ASocket, const QString& AText)
+// The running instance reads and acknowledges when its event loop runs, which may be
+// long after a query or a dialog; it closes the connection when it ends.
+bool WaitForAcknowledgements(QLocalSocket& ASocket, qsizetype ACount)
 {
-  ASocket.write(EncodeMessage(AText));
-  if (!ASocket.waitForBytesWritten(AcknowledgementTimeoutMs))
-    return false;
-  while (ASocket.bytesAvailable() < 1)
-    if (!ASocket.waitForReadyRead(AcknowledgementTimeoutMs))
+  while (ACount > 0)
+  {
+    if (ASocket.bytesAvailable() == 0 && !ASocket.waitForReadyRead(AcknowledgementWaitMs))
+    {
+      if (ASocket.state() != QLocalSocket::ConnectedState)
+        return false;
+      continue;
+    }
+    const QByteArray answers = ASocket.read(ACount);
+    if (answers.count(Acknowledgement) != answers.size())
       return false;
-  char answer = 0;
-  return ASocket.getChar(&answer) && answer == Acknowledgement;
+    ACount -= answers.size();
+  }
+  return true;
 }
 
 } // namespace
@@ -320,9 +343,12 @@ bool SendCommandLineToFirstInstance(const QStringList& AArguments, int AConnectT
   if (messages.size() >= MaxMessages)
     messages.resize(MaxMessages - 1);
   messages.prepend(QLatin1String(RestoreMessage));
+  QByteArray bytes;
   for (const QString& text : messages)
-    if (!SendAndWaitForAcknowledgement(socket, text))
-      return false;
+    bytes += EncodeMessage(text);
+  socket.write(bytes);
+  if (!WaitForAcknowledgements(socket, messages.size()))
+    return false;
   socket.disconnectFromServer();
   return true;
 }

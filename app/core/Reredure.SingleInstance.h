@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,8 +68,9 @@ private:
 };
 
 // The first instance's side: the lock, then the socket. Messages are acknowledged as
-// they are accepted and handed to OnMessage in arrival order, across connections;
-// those that arrive while no OnMessage is set wait until one is.
+// they are accepted and handed to OnMessage one at a time, in arrival order across
+// connections, also when OnMessage runs an event loop; those that arrive while no
+// OnMessage is set wait until one is.
 class TInstanceServer : public QObject
 {
 public:
@@ -83,26 +85,33 @@ public:
   // left. Raises Exception when the socket cannot be opened.
   void Listen();
 
+  // Takes no more hand-overs, keeping the lock: a further instance whose texts were
+  // not acknowledged yet finds the connection closed, and is not told they were taken.
+  void Close();
+
   using TMessageEvent = std::function<void(bool ARestore, const QString& AText)>;
   void SetOnMessage(TMessageEvent AValue);
 
 private:
   void NewConnection();
   void ReadClient(QLocalSocket* AClient);
-  void Deliver(bool ARestore, const QString& AText);
+  void Deliver();
 
   std::unique_ptr<QLockFile> FLock;
   QLocalServer* FServer = nullptr;
   std::map<QLocalSocket*, TInstanceMessageReader> FReaders;
   TMessageEvent FOnMessage;
-  std::vector<std::pair<bool, QString>> FPending;
+  std::deque<std::pair<bool, QString>> FPending;
+  bool FDelivering = false;
 };
 
 // The arguments after the executable that are not empty and do not begin with "-",
 // each relative name of an existing file made absolute (CommandLineFileName).
 QStringList HandOverArguments(const QStringList& AArguments);
 
-// Hands "restore" and HandOverArguments to the running instance, waiting for each to
-// be acknowledged; retries the connection for AConnectTimeoutMs while that instance
-// may still be starting. False when it could not be reached or stopped answering.
+// Hands "restore" and HandOverArguments to the running instance at once and waits until
+// each is acknowledged, for as long as that instance keeps the connection: one that is
+// busy takes them when it is free. Retries the connection for AConnectTimeoutMs while
+// that instance may still be starting. False when it could not be reached or closed
+// the connection first.
 bool SendCommandLineToFirstInstance(const QStringList& AArguments, int AConnectTimeoutMs = 5000);

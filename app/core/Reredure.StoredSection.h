@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <set>
 
 class TIniFile;
 
@@ -12,13 +15,15 @@ class TStoredSection
 public:
   TStoredSection(TIniFile& AIni, const QString& ASection);
 
-  // "Count", but never beyond the highest entry number a key carries, so that a count
-  // edited by hand cannot make entries that the section has nothing for.
-  int RowCount() const;
+  // The entry numbers from 1 to "Count" for which the section holds a key of one of
+  // the upper-case names, in ascending order: a count edited by hand or damaged makes
+  // no entry that the section has nothing for.
+  QList<int> Rows(const QStringList& AUpperNames) const;
   // The value of the key, or null when the section has no such key.
   const QString* Find(const QString& AUpperKey) const;
 
 private:
   QHash<QString, QString> FValues;
-  int FHighestRow = 0;
+  // The numbers that keys end in, written as numbers are written.
+  std::set<int> FNumbers;
 };

@@ -263,6 +263,10 @@ TEST_F(IniFileTest, OnlyARealChangeMarksTheFileModified)
      },
      true},
     {"write an empty new section", [](TIniFile& i) { i.WriteSectionValues("N", TStringList()); }, true},
+    {"write the same values back", [](TIniFile& i) { i.WriteSectionValues("a", TStringList(QStringList{" a =1"})); }, false},
+    {"write a changed value", [](TIniFile& i) { i.WriteSectionValues("A", TStringList(QStringList{"a=2"})); }, true},
+    {"write a value more", [](TIniFile& i) { i.WriteSectionValues("A", TStringList(QStringList{"a=1", "b=1"})); }, true},
+    {"write no values", [](TIniFile& i) { i.WriteSectionValues("A", TStringList()); }, true},
   };
   for (const TCase& c : cases)
   {
@@ -728,6 +732,38 @@ TEST_F(IniFileTest, FailedSaveNamesTheFileAndTheReason)
               QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(c.FileName), c.Reason).toStdString());
   }
   EXPECT_EQ(FFolder.Files(), QStringList{QStringLiteral("plain")}) << "no temporary file is left behind";
+}
+
+// The settings file is saved by many objects in a run, at every close of a dialog: a save
+// that fails is told once for each reason, and again only after a save that worked.
+TEST_F(IniFileTest, AFailedSaveIsToldOncePerFileAndReason)
+{
+  const QString name = FFolder.Path(QStringLiteral("settings/test.ini"));
+  const QString other = FFolder.Path(QStringLiteral("settings/other.ini"));
+  const auto save = [](const QString& AName, int AValue) {
+    TIniFile ini(AName);
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), AValue);
+  };
+  const auto reason = [](const QString& AName, const char* AReason) {
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(AName), QLatin1String(AReason));
+  };
+  TMessageCapture capture;
+  save(name, 1);
+  save(name, 2);
+  save(other, 1);
+  FFolder.Write(QStringLiteral("settings"), "a file where the folder was");
+  save(name, 3);
+  save(name, 4);
+  QFile::remove(FFolder.Path(QStringLiteral("settings")));
+  ASSERT_TRUE(QDir().mkdir(FFolder.Path(QStringLiteral("settings"))));
+  save(name, 5);
+  ASSERT_TRUE(QDir(FFolder.Path(QStringLiteral("settings"))).removeRecursively());
+  save(name, 6);
+  QStringList texts;
+  for (const auto& message : capture.Messages())
+    texts << message.Text;
+  EXPECT_EQ(texts, (QStringList{reason(name, "No such file or directory"), reason(other, "No such file or directory"),
+                                reason(name, "Not a directory"), reason(name, "No such file or directory")}));
 }
 
 // A settings file kept elsewhere and linked into the settings folder: a save writes the

@@ -141,9 +141,10 @@ TEST_F(ConnectionImportTest, InterbaseQueryProtocolsAndCounts)
   } cases[] = {
     {"[Connections]\nCount=4\nProtocol1=1\nProtocol2=2\nProtocol3=9\nProtocol4=-1\n",
      {"NetBEUI", "SPX", "", ""}},
-    // A count far beyond the entries reads up to the highest entry number, gaps included.
-    {"[Connections]\nCount=2000000000\nAlias1=a\nGroup3=c\n", {"", "", ""}},
-    {"[Connections]\nCount=2\nAlias9=beyond the count\n", {"", ""}},
+    // A count far beyond the entries reads the entries that are there, and no more.
+    {"[Connections]\nCount=2000000000\nAlias1=a\nGroup3=c\nNoSuchKey5=x\nAlias07=y\n", {"", ""}},
+    {"[Connections]\nCount=2000000000\nAlias1=a\nProtocol150000=1\n", {"", "NetBEUI"}},
+    {"[Connections]\nCount=2\nAlias9=beyond the count\n", {}},
     {"[Connections]\nAlias1=no count\n", {}},
     {"[Connections]\nCount=-5\nAlias1=x\n", {}},
     {"[Other]\nCount=3\nAlias1=x\n", {}},

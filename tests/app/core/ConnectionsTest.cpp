@@ -268,7 +268,8 @@ TEST_F(EmbeddedConnectionsTest, AProfileNamedInOtherScriptsSurvivesARestartFromA
   const QString path = QFileInfo(FDatabase.Path()).dir().filePath(QStringLiteral("Базы данных ü 😀.fdb"));
   ASSERT_TRUE(QFile::copy(FDatabase.Path(), path));
   const QString profile = QStringLiteral("Профиль «Größe» 顧客 😀");
-  AddProfile({{"PROFILE", profile},
+  AddProfile({{"GUID", QStringLiteral("{3D2C1B0A-9F8E-4D7C-8B6A-5F4E3D2C1B0A}")},
+              {"PROFILE", profile},
               {"GROUP", QStringLiteral("Группа Ümlaut")},
               {"DATABASE", path},
               {"PROTOCOL", QStringLiteral("Local")},

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -298,7 +300,7 @@ TEST_F(DataModuleMainTest, StoredFormsOfOtherCopiesAndHandEditsAreRead)
                                "Count=5000000\r\n"
                                "[Defaults]\r\nCount=-3\r\nINDEX1=1\r\n");
   Reload();
-  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 3) << "no row beyond the highest row that has a key";
+  EXPECT_EQ(Store().MemTableConnections.RecordCount(), 2) << "no row for a number that no key carries";
   EXPECT_EQ(Store().MemTableDefaults.RecordCount(), 0);
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), QStringLiteral("{A}")));
   EXPECT_EQ(Current("PROFILE"), QStringLiteral("Zero one"));
@@ -311,9 +313,47 @@ TEST_F(DataModuleMainTest, StoredFormsOfOtherCopiesAndHandEditsAreRead)
   ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), QStringLiteral("{C}")));
   EXPECT_EQ(Current("SQLDIALECT"), QStringLiteral("1"));
   EXPECT_EQ(Store().FConnectionFieldLASTCONNECT->AsDateTime(), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58), Qt::UTC));
-  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), QVariant()));
-  EXPECT_EQ(Current("VISIBLE"), QStringLiteral("True")) << "the row between has the new-row values";
-  EXPECT_EQ(Current("SQLDIALECT"), QStringLiteral("3"));
+}
+
+// A damaged section: a huge count, keys far apart, keys that are no field's, and
+// profiles without a GUID. Each profile in it arrives once, with a GUID of its own.
+TEST_F(DataModuleMainTest, OnlyTheProfilesInTheSectionAreMadeEachWithAGUIDOfItsOwn)
+{
+  const QByteArray text = "[Connections]\r\n"
+                          "GUID1={A}\r\nALIAS1=First\r\n"
+                          "ALIAS2=No guid\r\n"
+                          "GUID3=\r\nALIAS3=Blank guid\r\n"
+                          "NOSUCHFIELD4=x\r\nGUID05={E}\r\n"
+                          "SERVER200000=far\r\n"
+                          "ALIAS300000=Beyond the count\r\n"
+                          "Count=200000\r\n";
+  const auto expectRead = [this](const char* AHow) {
+    SCOPED_TRACE(AHow);
+    TMemTable& profiles = Store().MemTableConnections;
+    EXPECT_EQ(Profiles(), (QStringList{"", "Blank guid", "First", "No guid"}));
+    ASSERT_TRUE(profiles.Locate(QStringLiteral("SERVER"), QStringLiteral("far")));
+    EXPECT_EQ(Current("SQLDIALECT"), QStringLiteral("3")) << "the new-row values where the file has no key";
+    const QStringList guids = Column(profiles, "GUID");
+    EXPECT_EQ(QSet<QString>(guids.begin(), guids.end()).size(), 4);
+    EXPECT_TRUE(guids.contains(QStringLiteral("{A}")));
+    for (const QString& guid : guids)
+      EXPECT_TRUE(guid == QLatin1String("{A}") || QUuid::fromString(guid).toString(QUuid::WithBraces).toUpper() == guid) << guid.toStdString();
+  };
+
+  const QString exchange = FFolder.Path(QStringLiteral("exchange.ini"));
+  WriteFile(exchange, text);
+  QElapsedTimer timer;
+  timer.start();
+  Store().ReadConnections(exchange, true, true);
+  EXPECT_LT(timer.elapsed(), 2000);
+  expectRead("imported");
+
+  WriteFile(FFolder.IniFile(), text + "[Defaults]\r\nINDEX1=1\r\nGROUP1=One\r\nINDEX9=9\r\nGROUP9=Nine\r\nCount=9\r\n");
+  timer.restart();
+  Reload();
+  EXPECT_LT(timer.elapsed(), 2000);
+  expectRead("loaded at start");
+  EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), (QStringList{"One", "Nine"}));
 }
 
 TEST_F(DataModuleMainTest, NumbersBeyondWhatTheFieldHoldsReadAsZeroAndTheRestIsRead)
@@ -457,8 +497,8 @@ TEST_F(DataModuleMainTest, FilesThatHoldPasswordsAreReadableByTheirOwnerOnly)
 
 namespace {
 
-// An exchange file with a changed Sales, a new Books, an entry without GUID and Books
-// once more.
+// An exchange file with a changed Sales, a new Books, an entry without GUID, Books once
+// more and an entry with a blank GUID.
 class ImportTest : public DataModuleMainTest
 {
 protected:
@@ -473,7 +513,8 @@ protected:
                                     "ALIAS2=no guid\r\n"
                                     "GUID3=%2\r\nALIAS3=Books\r\nPASSWORD3=%3\r\nSAVEPASSWORD3=True\r\n"
                                     "GUID4=%2\r\nALIAS4=Books again\r\n"
-                                    "Count=4\r\n")
+                                    "GUID5=\r\nALIAS5=blank guid\r\n"
+                                    "Count=5\r\n")
                        .arg(QLatin1String(SalesGuid), QLatin1String(BooksGuid), ScramblePassword(QStringLiteral("pw")))
                        .toUtf8());
   }
@@ -492,8 +533,8 @@ TEST_F(ImportTest, UpdatesAndAddsByGUIDAsAsked)
     const char* Profiles;
   } cases[] = {
     {false, true, "Sales renamed,Zeta"},
-    {true, false, "Books,Sales,Zeta"},
-    {true, true, "Books again,Sales renamed,Zeta"},
+    {true, false, "blank guid,Books,no guid,Sales,Zeta"},
+    {true, true, "blank guid,Books again,no guid,Sales renamed,Zeta"},
     {false, false, "Sales,Zeta"},
   };
   for (const auto& c : cases)
@@ -509,11 +550,13 @@ TEST_F(ImportTest, UpdatesAndAddsByGUIDAsAsked)
     {
       ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), QLatin1String(BooksGuid)));
       EXPECT_EQ(Current("PASSWORD"), QStringLiteral("pw"));
+      const QStringList guids = Column(Store().MemTableConnections, "GUID");
+      EXPECT_EQ(QSet<QString>(guids.begin(), guids.end()).size(), 5) << "a new GUID for each entry without one";
     }
     // Back to the two profiles of the start.
     Store().MemTableConnections.First();
     while (!Store().MemTableConnections.Eof())
-      if (Current("GUID") == QLatin1String(BooksGuid))
+      if (Current("GUID") != QLatin1String(SalesGuid) && Current("GUID") != QLatin1String("{Z}"))
         Store().MemTableConnections.Delete();
       else
         Store().MemTableConnections.Next();
@@ -538,7 +581,7 @@ TEST_F(ImportTest, AnEntryRefusedHalfWayLeavesTheListAsItWas)
   EXPECT_EQ(profiles.State(), dsBrowse);
   EXPECT_FALSE(profiles.ControlsDisabled());
   EXPECT_EQ(profiles.SortOrder(), QStringLiteral("GROUP;PROFILE"));
-  EXPECT_EQ(Profiles(), (QStringList{"Sales renamed", "Zeta"})) << "the entries before the refused one are in";
+  EXPECT_EQ(Profiles(), (QStringList{"no guid", "Sales renamed", "Zeta"})) << "the entries before the refused one are in";
 }
 
 TEST_F(ImportTest, ALongListImportsInAMomentEachProfileOnce)

@@ -18,10 +18,14 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -189,6 +193,27 @@ TEST_F(MainFormTest, VersionFourteenDropsTheOldTabHeightsOnce)
     ASSERT_TRUE(CloseForm());
     EXPECT_EQ(ReadSetting(QStringLiteral("Reredure"), QStringLiteral("Version")), QStringLiteral("15.0.0"));
   }
+}
+
+// The settings file is not saved again when a close finds the same window, tabs and
+// skin: a settings folder that cannot be written then shows no error at each close.
+TEST_F(MainFormTest, ACloseThatChangesNothingLeavesTheSettingsFileAlone)
+{
+  AddProfile(QStringLiteral("/db/sales.fdb"));
+  AddProfile(QStringLiteral("/db/hr.fdb"));
+  TMainForm& form = CreateForm();
+  form.OpenDatabaseFiles({QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb")});
+  ASSERT_TRUE(CloseForm());
+  CreateForm();
+  ASSERT_EQ(Tabs().Opened.size(), 2u);
+  struct stat before{};
+  ASSERT_EQ(::stat(QFile::encodeName(Folder().IniFile()).constData(), &before), 0);
+  const QByteArray text = ReadTestFile(Folder().IniFile());
+  ASSERT_TRUE(CloseForm());
+  struct stat after{};
+  ASSERT_EQ(::stat(QFile::encodeName(Folder().IniFile()).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was saved anew";
+  EXPECT_EQ(ReadTestFile(Folder().IniFile()), text);
 }
 
 TEST_F(MainFormTest, OpenTabsAreSavedAndReopenedWithTheActiveOne)
@@ -463,6 +488,60 @@ TEST_F(MainFormTest, ARequestToEndWhileAnErrorBoxIsUpEndsTheProgram)
   EXPECT_TRUE(boxShown);
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales) << "the close wrote the settings";
+}
+
+// The program is asked to end while an error box of its first show is up, before its
+// event loop runs: the box closes, nothing more is opened, and the program ends instead
+// of running on without a window.
+TEST_F(MainFormTest, ARequestToEndWhileABoxOfTheFirstShowIsUpEndsTheProgram)
+{
+  const char* guids[] = {"{11111111-2222-4333-8444-555555555555}", "{21111111-2222-4333-8444-555555555555}"};
+  for (int i = 0; i < 2; ++i)
+  {
+    const QString n = QString::number(i + 1);
+    WriteSetting(QStringLiteral("Connections"), QStringLiteral("GUID") + n, QLatin1String(guids[i]));
+    WriteSetting(QStringLiteral("Connections"), QStringLiteral("ALIAS") + n, QStringLiteral("broken ") + n);
+    WriteSetting(QStringLiteral("Connections"), QStringLiteral("COLOR") + n, QStringLiteral("notacolour"));
+    WriteSetting(OpenConnections, QString::number(i), QLatin1String(guids[i]));
+  }
+  WriteSetting(QStringLiteral("Connections"), QStringLiteral("Count"), QStringLiteral("2"));
+  WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+  WriteSetting(Options, QStringLiteral("ConnectionSaveTabs"), QStringLiteral("True"));
+  QTemporaryDir firebird;
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("FIREBIRD_LOCK"), firebird.path());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QStringLiteral(REREDURE_EXECUTABLE),
+              {QStringLiteral("-mi"), QStringLiteral("-inipath=") + Folder().Path(QString()), QStringLiteral("/db/later.fdb")});
+  ASSERT_TRUE(child.waitForStarted());
+  const auto finish = qScopeGuard([&child] {
+    child.kill();
+    child.waitForFinished();
+  });
+  // The program takes the request once it has its handler; the box of the first
+  // profile comes right after.
+  const QString status = QStringLiteral("/proc/%1/status").arg(child.processId());
+  const auto takesTheRequest = [&status] {
+    QFile file(status);
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    const QByteArray text = file.readAll();
+    const qsizetype at = text.indexOf("SigCgt:");
+    return at >= 0 && (text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1)));
+  };
+  for (int i = 0; i < 600 && !takesTheRequest(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(takesTheRequest());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+  ASSERT_TRUE(child.waitForFinished(30000)) << "the program runs on";
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0);
+  EXPECT_NE(ReadSetting(QStringLiteral("Reredure"), QStringLiteral("Version")), QStringLiteral("<none>")) << "the close wrote the settings";
+  EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("Count")), QStringLiteral("2")) << "the file of the command line was not opened";
 }
 
 // Runs the test again in a child process whose offscreen platform has two monitors:

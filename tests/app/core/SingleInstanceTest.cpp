@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -217,6 +220,72 @@ TEST_F(SingleInstanceTest, FurtherStartHandsOverRestoreAndItsTextsInOrder)
                               {false, QStringLiteral("select 1 from rdb$database")},
                               {false, QStringLiteral("/db/Two.FDB")}};
   EXPECT_EQ(FReceived, expected);
+}
+
+// The running instance is busy, with no event loop, for longer than a further start
+// ever waited (a long query): every text arrives once it is free.
+TEST_F(SingleInstanceTest, TextsHandedOverWhileTheFirstInstanceIsBusyArriveOnceItIsFree)
+{
+  StartFirstInstance();
+  QProcess& second = StartProgram({QStringLiteral("/db/one.fdb"), QStringLiteral("select 1 from rdb$database"),
+                                   QStringLiteral("/db/two.fdb")});
+  std::this_thread::sleep_for(std::chrono::seconds(35));
+  WaitForEnd(second);
+  const TMessages expected = {{true, QString()},
+                              {false, QStringLiteral("/db/one.fdb")},
+                              {false, QStringLiteral("select 1 from rdb$database")},
+                              {false, QStringLiteral("/db/two.fdb")}};
+  EXPECT_EQ(FReceived, expected);
+}
+
+// A handler runs an event loop (a login window) while another start hands over: the
+// texts are handled one at a time, in the order they came, and the sender of the
+// first ones is not kept waiting.
+TEST_F(SingleInstanceTest, MessagesAreHandledOneAtATimeInArrivalOrderWhileAHandlerRunsAnEventLoop)
+{
+  StartFirstInstance();
+  QLocalSocket& first = Connect();
+  QLocalSocket& second = Connect();
+  int running = 0;
+  int overlapped = 0;
+  FServer->SetOnMessage([&](bool ARestore, const QString& AText) {
+    overlapped += running;
+    FReceived.emplace_back(ARestore, AText);
+    if (AText != QLatin1String("a1"))
+      return;
+    ++running;
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.bytesAvailable() >= 3; }, 10000)) << "all acknowledged at once";
+    second.write(EncodeMessage(QStringLiteral("restore")) + EncodeMessage(QStringLiteral("b1")));
+    EXPECT_TRUE(QTest::qWaitFor([&second] { return second.bytesAvailable() >= 2; }, 10000));
+    --running;
+  });
+  first.write(EncodeMessage(QStringLiteral("restore")) + EncodeMessage(QStringLiteral("a1")) +
+              EncodeMessage(QStringLiteral("a2")));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return FReceived.size() == 5; }, 10000));
+  EXPECT_EQ(overlapped, 0);
+  EXPECT_EQ(FReceived, (TMessages{{true, QString()},
+                                  {false, QStringLiteral("a1")},
+                                  {false, QStringLiteral("a2")},
+                                  {true, QString()},
+                                  {false, QStringLiteral("b1")}}));
+}
+
+// Once the instance takes no more hand-overs, a further start is not told that its
+// texts were taken: it finds the connection closed.
+TEST_F(SingleInstanceTest, AClosedInstanceAcknowledgesNothingMore)
+{
+  StartFirstInstance();
+  QLocalSocket& waiting = Connect();
+  QTest::qWait(100);
+  FServer->Close();
+  waiting.write(EncodeMessage(QStringLiteral("restore")) + EncodeMessage(QStringLiteral("/db/late.fdb")));
+  EXPECT_TRUE(QTest::qWaitFor([&waiting] { return waiting.state() == QLocalSocket::UnconnectedState; }, 5000));
+  EXPECT_EQ(waiting.bytesAvailable(), 0);
+  EXPECT_FALSE(SendCommandLineToFirstInstance({QStringLiteral("reredure"), QStringLiteral("/db/later.fdb")}, 300));
+  QTest::qWait(100);
+  EXPECT_TRUE(FReceived.empty());
+  TInstanceServer other;
+  EXPECT_FALSE(other.TryLock()) << "the lock is kept until the instance ends";
 }
 
 TEST_F(SingleInstanceTest, TextsSentWhileTheFirstInstanceStartsAreActedOnAfterItsFirstShow)

@@ -762,9 +762,31 @@ void TDataPage::RollbackData()
   UpdateActions();
 }
 
+void TDataPage::PostEditInProgress()
+{
+  DBGridData->HideEditor();
+  if (QWidget* columnView = ScrollBoxColumnView->widget())
+    for (TMyDBEdit* edit : columnView->findChildren<TMyDBEdit*>())
+      if (edit->DataLink().IsModified())
+        edit->DataLink().UpdateRecord();
+  if (FQueryData->State() == dsEdit || FQueryData->State() == dsInsert)
+    FQueryData->CheckBrowseMode();
+}
+
 bool TDataPage::AskEndOpenWork()
 {
-  if (!FQueryData->Active() || !FQueryData->UpdatesPending())
+  if (!FQueryData->Active())
+    return true;
+  try
+  {
+    PostEditInProgress();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  if (!FQueryData->UpdatesPending())
     return true;
   if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
   {
@@ -896,6 +918,8 @@ void TDataPage::ActionRefreshExecute()
 {
   if (!FQueryData->Active())
     return;
+  if (!FReadOnly)
+    PostEditInProgress();
   if (!FReadOnly && FQueryData->UpdatesPending())
   {
     if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))

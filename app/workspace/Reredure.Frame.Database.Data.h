@@ -230,6 +230,10 @@ private:
   // The value of a column's default, as the server would give it, into the field.
   void AssignDefault(TField& AField, const QString& ASource);
   void QueryDataAfterPost();
+  // What is typed and not yet in the record (in a cell's editor or an edit of the column
+  // view) goes into it, and the record is posted into the cache: it is then a change
+  // like the others. Raises when the record refuses it.
+  void PostEditInProgress();
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,
                       const TDBGridColumn& AColumn, const TDBGridCellParams& AParams);
   // Runs the user's action; an error reaches the usual error box.

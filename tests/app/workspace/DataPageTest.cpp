@@ -910,6 +910,76 @@ TEST_F(DataPageTest, PaintingAndColumnViewPictures)
   EXPECT_TRUE(items.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(QStringLiteral("TOTAL"))->isReadOnly());
 }
 
+// Text typed into a field's edit that has not left it yet is the user's change all the
+// same: closing or refreshing the page asks about it and does as answered.
+TEST_F(DataPageTest, TextStillBeingTypedIsAskedAboutWhenThePageClosesOrRefreshes)
+{
+  const QString name = QStringLiteral("lower \"q\"");
+  const std::map<QString, std::function<void(TDataPage&, QTableView&)>> typings = {
+    {QStringLiteral("column view"), [&name](TDataPage& APage, QTableView&) {
+       APage.ToggleColumnView();
+       auto* edit = APage.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(name);
+       ASSERT_NE(edit, nullptr);
+       edit->setFocus();
+       edit->selectAll();
+       QTest::keyClicks(edit, QStringLiteral("typed"));
+       ASSERT_EQ(QApplication::focusWidget(), edit);
+     }},
+    {QStringLiteral("grid cell"), [](TDataPage&, QTableView& AView) {
+       QTest::keyClick(&AView, Qt::Key_T);
+       ASSERT_NE(QApplication::focusWidget(), &AView) << "the cell's editor is open";
+       QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yped"));
+     }},
+  };
+  const std::map<QString, std::function<void(TDataPage&)>> endings = {
+    {QStringLiteral("close"), [](TDataPage& APage) { EXPECT_TRUE(APage.AskEndOpenWork()); }},
+    {QStringLiteral("refresh"), [](TDataPage& APage) { APage.ActionRefresh->trigger(); }},
+  };
+  for (const auto& [where, type] : typings)
+    for (const auto& [how, end] : endings)
+      for (const int answer : {mrYes, mrNo})
+      {
+        SCOPED_TRACE(where.toStdString() + " " + how.toStdString() + (answer == mrYes ? " yes" : " no"));
+        TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+        QTableView& view = FocusSecondRow(page, name);
+        const QString id = page.QueryData().FieldByName(QStringLiteral("ID")).AsString();
+        const QString before = page.QueryData().FieldByName(name).AsString();
+        type(page, view);
+        TMessageCapture boxes;
+        boxes.Answer(answer);
+        end(page);
+        EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"ITEM\" data?"));
+        const QString value = QStringLiteral("SELECT \"lower \"\"q\"\"\" FROM ITEM WHERE ID = %1").arg(id);
+        EXPECT_EQ(Committed(value).toString(), answer == mrYes ? QStringLiteral("typed") : before);
+        EXPECT_FALSE(page.QueryData().UpdatesPending());
+        Execute(QStringLiteral("UPDATE ITEM SET \"lower \"\"q\"\"\" = '%1' WHERE ID = %2").arg(before, id));
+      }
+}
+
+// A value the field cannot take is told, nothing is asked, and the page stays with it.
+TEST_F(DataPageTest, TextStillBeingTypedThatTheFieldRefusesKeepsThePageOpen)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  FocusSecondRow(page, QStringLiteral("ID"));
+  page.ToggleColumnView();
+  auto* edit = page.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(QStringLiteral("ID"));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("abc"));
+  TMessageCapture boxes;
+  EXPECT_FALSE(page.AskEndOpenWork());
+  EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("abc"))) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ITEM")).toInt(), 3);
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("2"));
+  TMessageCapture question;
+  question.Answer(mrNo);
+  EXPECT_TRUE(page.AskEndOpenWork());
+  EXPECT_EQ(question.OnlyText(), QStringLiteral("Commit transaction in \"ITEM\" data?"));
+}
+
 TEST_F(DataPageTest, TheSequenceDialogStoresOnlyOnOK)
 {
   {

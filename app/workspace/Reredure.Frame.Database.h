@@ -155,6 +155,9 @@ private:
   // Fills the list from the query; the rows read stay when reading fails.
   void FillList();
   void BindFields();
+  // Whether the list, read again now, would still hold the object of that kind code and
+  // name; true when the database cannot say.
+  bool ObjectStillListed(int APos, const QString& AName);
   void ActivateButton(TQuickAccessButton& AButton);
   void ShowObjectFrame(TQuickAccessButton& AButton);
   // The table's or view's data page asks about its pending row changes; false when the
@@ -186,4 +189,6 @@ private:
   std::vector<TAction*> FActions;
   // The rows of each kind code, for the group bands.
   std::vector<int> FGroupCounts;
+  // The list was read with the parts that need Firebird 3.
+  bool FListFB3Parts = false;
 };

@@ -24,6 +24,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 
 const char* const Fixture = R"(
@@ -212,6 +215,36 @@ TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)
     EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("Table unknown\n%1\n").arg(QLatin1String(name))))
       << boxes.Messages()[0].Text.toStdString();
   }
+}
+
+// An object dropped after the list was read, by another attachment or by the editor tab
+// without a refresh, opens no empty frame: the user is told that it is gone, by its
+// name, and the list no longer offers it.
+TEST_F(SchemaChangeTest, OpeningAnObjectDroppedSinceTheListWasReadTellsItIsGone)
+{
+  const std::map<QString, std::function<void()>> drops = {
+    {QStringLiteral("P"), [this] { RunFirebirdTestScript(*OpenGeneratorConnection(Database), QStringLiteral("DROP PROCEDURE P;\nCOMMIT;")); }},
+    {QStringLiteral("S"), [this] { RunAndCommit(QStringLiteral("DROP SEQUENCE S;")); }},
+  };
+  const std::map<QString, int> kinds = {{QStringLiteral("P"), 2}, {QStringLiteral("S"), 6}};
+  for (const auto& [name, drop] : drops)
+  {
+    SCOPED_TRACE(name.toStdString());
+    const int kind = kinds.at(name);
+    ASSERT_TRUE(Host->Names(kind).contains(name));
+    drop();
+    TMessageCapture boxes;
+    Host->Workspace->MemTable->SetRecNo(Host->Row(name, kind) + 1);
+    Host->Workspace->OpenObject();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("\"%1\" no longer exists: it was dropped after the list of objects was read.").arg(name));
+    EXPECT_EQ(Host->Button(name), nullptr);
+    EXPECT_FALSE(Host->Names(kind).contains(name));
+  }
+  // What still exists opens as before.
+  TMessageCapture boxes;
+  EXPECT_NE(Host->Open(QStringLiteral("T"), 0), nullptr);
+  EXPECT_TRUE(boxes.Messages().empty());
 }
 
 // Closing the connection while the workspace is on show: the editor tab's DDL, committed

@@ -192,6 +192,41 @@ TEST_F(SchemaChangeTest, RefreshObjectRebuildsTheSourceOnShow)
   }
 }
 
+// "Refresh object" where pages fail to read again: every other page is read again all the
+// same, and the failure, the same on each failing page, is told once.
+TEST_F(SchemaChangeTest, RefreshObjectReadsEveryPageAndTellsAFailureOnce)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
+  auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+  for (const char* page : {"Grants", "Data"})
+  {
+    frame.PageControl->SetActivePage(frame.Page(QLatin1String(page)));
+    frame.PageControlChange();
+  }
+  TDataSet& columns = *frame.Grid(QStringLiteral("Columns"))->DataSet();
+  TDataSet& grants = *frame.Grid(QStringLiteral("Grants"))->DataSet();
+  ASSERT_TRUE(columns.Active());
+  ASSERT_TRUE(grants.Active());
+  const int grantsBefore = grants.RecordCount();
+  RunAndCommit(QStringLiteral("ALTER TABLE T ADD EXTRA INTEGER;\nGRANT SELECT ON T TO PUBLIC;"));
+  const auto columnsBeforeOpen = columns.BeforeOpen;
+  const auto grantsBeforeOpen = grants.BeforeOpen;
+  for (TDataSet* failing : {&columns, &grants})
+    failing->BeforeOpen = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Connection lost to database")); };
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Connection lost to database"));
+  EXPECT_EQ(FieldNames(frame.QueryData()), QStringList({"ID", "NAME", "QTY", "EXTRA"}));
+  // A failed page shows no rows of before, and reads them when shown again.
+  EXPECT_FALSE(grants.Active());
+  columns.BeforeOpen = columnsBeforeOpen;
+  grants.BeforeOpen = grantsBeforeOpen;
+  frame.PageControl->SetActivePage(frame.Page(QStringLiteral("Grants")));
+  frame.PageControlChange();
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_GT(grants.RecordCount(), grantsBefore);
+}
+
 // A table or view that another attachment dropped while its frame showed another page:
 // its Data page tells that the server knows no such relation, by its name.
 TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)

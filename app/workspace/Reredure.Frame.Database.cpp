@@ -864,8 +864,9 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
   AButton.DatabaseBaseFrame()->SetDBGridObjects(DBGrid);
   AButton.DatabaseBaseFrame()->SetVisible(true);
   FPreviousQuickAccessButton = &AButton;
+  // By kind too: another object may share the name.
   if (OptionsContainer()->DBObjectsAutoSelect())
-    MemTable->Locate(QStringLiteral("NAME"), AButton.text());
+    MemTable->Locate(QStringLiteral("POS;NAME"), QVariantList{ObjectKindOfImage(AButton.ImageIndex()), AButton.text()});
 }
 
 bool TDatabaseFrame::FreeObjectFrame(TQuickAccessButton& AButton, bool AKeepRefused)

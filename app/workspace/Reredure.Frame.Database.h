@@ -97,6 +97,8 @@ public:
   // The object-list SQL, with or without the parts that need Firebird 3.
   QString GetObjectsSQL(bool AFB3Parts) const;
   static int ObjectImageIndex(int APos) { return APos < 20 ? APos + 21 : APos + 57; }
+  // The kind code (POS) that ObjectImageIndex gives the image of.
+  static int ObjectKindOfImage(int AImageIndex) { return AImageIndex < 77 ? AImageIndex - 21 : AImageIndex - 57; }
 
   // The buttons in the order they were added, and the current and hovered ones.
   const std::vector<TQuickAccessButton*>& Buttons() const noexcept { return FButtons; }

@@ -221,6 +221,7 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
       UpdateRecordCountLabel();
   };
   FQueryData->AfterInsert = [this](TDataSet&) { QueryDataAfterInsert(); };
+  FQueryData->BeforePost = [this](TDataSet&) { FPostingNewRow = FQueryData->State() == dsInsert; };
   FQueryData->AfterPost = [this](TDataSet&) { QueryDataAfterPost(); };
   FQueryData->AfterDelete = [this](TDataSet&) {
     if (OptionsContainer()->DBObjectsAutoCommit())
@@ -713,7 +714,10 @@ void TDataPage::QueryDataAfterInsert()
 
 void TDataPage::QueryDataAfterPost()
 {
-  FRecordCount = FQueryData->RecordCount();
+  // The rows the page holds are a block, or those the filter lets through: the table's
+  // total grows by the new row only.
+  if (FPostingNewRow)
+    ++FRecordCount;
   UpdateRecordCountLabel();
   if (OptionsContainer()->DBObjectsAutoCommit())
     CommitData();

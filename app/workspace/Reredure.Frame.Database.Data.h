@@ -253,6 +253,8 @@ private:
   TDataStatements FStatements;
   std::map<QString, int> FColumnPositions;
   qint64 FRecordCount = 0;
+  // The row being posted is a new one.
+  bool FPostingNewRow = false;
   bool FEmptyDataPending = false;
   QString FKeyField;
   QString FKeyGenerator;

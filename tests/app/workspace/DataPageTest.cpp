@@ -436,6 +436,34 @@ TEST_F(DataPageTest, FetchCountShowsTheBlockAgainstTheTotal)
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID >= 10"));
 }
 
+// A posted row changes the table's total by the rows it adds, not to the rows the page
+// happens to hold: with a block fetched, or a filter, the label keeps telling the total.
+TEST_F(DataPageTest, PostingARowKeepsTheTotalOfTheTable)
+{
+  Execute(QStringLiteral("CREATE TABLE TOTALS (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER);\nCOMMIT;\n"
+                         "INSERT INTO TOTALS SELECT FIRST 30 ROW_NUMBER() OVER (), 0 FROM RDB$TYPES"));
+  OptionsContainer()->SetDBObjectsFetchRowsCount(10);
+  TDataPage& page = Open(QStringLiteral("TOTALS")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 10 of 30"));
+  data.Edit();
+  data.FieldByName(QStringLiteral("V")).SetAsInteger(1);
+  page.ActionPost->trigger();
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 10 of 30"));
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("ID")).SetAsInteger(100);
+  page.ActionPost->trigger();
+  EXPECT_EQ(page.RecordCount(), 31);
+  page.ApplyFilterText(QStringLiteral("ID < 5"));
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 4 of 31"));
+  data.First();
+  data.Edit();
+  data.FieldByName(QStringLiteral("V")).SetAsInteger(2);
+  page.ActionPost->trigger();
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 4 of 31"));
+  page.ActionRollback->trigger();
+}
+
 // A title click sorts all the rows, fetching those not fetched yet: the label then
 // counts them all.
 TEST_F(DataPageTest, SortingFetchesTheRestAndTheLabelCountsIt)

@@ -790,7 +790,8 @@ bool TDataPage::AskEndOpenWork()
     ShowErrorMessage(e.Message());
     return false;
   }
-  if (!FQueryData->UpdatesPending())
+  // An Empty not committed is the user's work as much as the rows changed.
+  if (!FQueryData->UpdatesPending() && !FEmptyDataPending)
     return true;
   if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
   {

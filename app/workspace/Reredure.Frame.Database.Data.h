@@ -120,11 +120,11 @@ public:
   // statement on the relation, which another attachment may alter or drop meanwhile.
   void LoadData();
   void SetOptions();
-  // With row changes pending asks whether to commit them (Yes commits, No discards);
-  // then the transaction goes.
+  // With row changes or an Empty pending asks whether to commit them (Yes commits, No
+  // discards); then the transaction goes.
   void CloseQueries();
-  // With row changes pending asks whether to commit them and does as answered. False
-  // when the commit failed: its error is told and the changes stay pending.
+  // With row changes or an Empty pending asks whether to commit them and does as
+  // answered. False when the commit failed: its error is told and the changes stay pending.
   bool AskEndOpenWork();
 
   TConnection* Connection() const noexcept { return FConnection; }

@@ -618,6 +618,28 @@ TEST_F(DataPageTest, EmptyStaysPendingUntilCommitOrRollback)
   EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ITEM")).toInt(), 3);
 }
 
+// An Empty not yet committed is work like the row changes: closing the page asks about
+// it and does as answered, instead of letting the deletion go unsaid.
+TEST_F(DataPageTest, ClosingAfterEmptyAsksAboutIt)
+{
+  Execute(QStringLiteral("CREATE TABLE EMPTIED (ID INTEGER);\nCOMMIT;\nINSERT INTO EMPTIED VALUES (1);\nINSERT INTO EMPTIED VALUES (2)"));
+  for (const int answer : {mrNo, mrYes})
+  {
+    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
+    TDataPage& page = Open(QStringLiteral("EMPTIED")).DataPage();
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    page.ActionEmpty->trigger();
+    ASSERT_TRUE(page.ActionCommit->isEnabled());
+    boxes.Answer(answer);
+    EXPECT_TRUE(page.AskEndOpenWork());
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages()[1].Text, QStringLiteral("Commit transaction in \"EMPTIED\" data?"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EMPTIED")).toInt(), answer == mrYes ? 0 : 2);
+    EXPECT_FALSE(page.ActionCommit->isEnabled());
+  }
+}
+
 TEST_F(DataPageTest, AFailedEmptyKeepsTheCount)
 {
   Execute(QStringLiteral("CREATE TABLE PARENT (ID INTEGER NOT NULL PRIMARY KEY)"));

@@ -925,12 +925,16 @@ void TDataPage::ActionRefreshExecute()
     return;
   if (!FReadOnly)
     PostEditInProgress();
-  if (!FReadOnly && FQueryData->UpdatesPending())
+  // The transaction is rolled back below: an Empty not committed would go with it unsaid.
+  if (!FReadOnly && (FQueryData->UpdatesPending() || FEmptyDataPending))
   {
     if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
       CommitData();
     else
+    {
       FQueryData->CancelUpdates();
+      FEmptyDataPending = false;
+    }
   }
   setUpdatesEnabled(false);
   DBGridData->BeginLayout();

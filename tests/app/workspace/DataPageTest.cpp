@@ -618,26 +618,34 @@ TEST_F(DataPageTest, EmptyStaysPendingUntilCommitOrRollback)
   EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ITEM")).toInt(), 3);
 }
 
-// An Empty not yet committed is work like the row changes: closing the page asks about
-// it and does as answered, instead of letting the deletion go unsaid.
-TEST_F(DataPageTest, ClosingAfterEmptyAsksAboutIt)
+// An Empty not yet committed is work like the row changes: closing or refreshing the
+// page asks about it and does as answered, instead of letting the deletion go unsaid.
+TEST_F(DataPageTest, ClosingOrRefreshingAfterEmptyAsksAboutIt)
 {
   Execute(QStringLiteral("CREATE TABLE EMPTIED (ID INTEGER);\nCOMMIT;\nINSERT INTO EMPTIED VALUES (1);\nINSERT INTO EMPTIED VALUES (2)"));
-  for (const int answer : {mrNo, mrYes})
-  {
-    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
-    TDataPage& page = Open(QStringLiteral("EMPTIED")).DataPage();
-    TMessageCapture boxes;
-    boxes.Answer(mrYes);
-    page.ActionEmpty->trigger();
-    ASSERT_TRUE(page.ActionCommit->isEnabled());
-    boxes.Answer(answer);
-    EXPECT_TRUE(page.AskEndOpenWork());
-    ASSERT_EQ(boxes.Messages().size(), 2u);
-    EXPECT_EQ(boxes.Messages()[1].Text, QStringLiteral("Commit transaction in \"EMPTIED\" data?"));
-    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EMPTIED")).toInt(), answer == mrYes ? 0 : 2);
-    EXPECT_FALSE(page.ActionCommit->isEnabled());
-  }
+  const std::map<QString, std::function<void(TDataPage&)>> endings = {
+    {QStringLiteral("close"), [](TDataPage& APage) { EXPECT_TRUE(APage.AskEndOpenWork()); }},
+    {QStringLiteral("refresh"), [](TDataPage& APage) { APage.ActionRefresh->trigger(); }},
+  };
+  for (const auto& [how, end] : endings)
+    for (const int answer : {mrNo, mrYes})
+    {
+      SCOPED_TRACE(how.toStdString() + (answer == mrYes ? " yes" : " no"));
+      TDataPage& page = Open(QStringLiteral("EMPTIED")).DataPage();
+      TMessageCapture boxes;
+      boxes.Answer(mrYes);
+      page.ActionEmpty->trigger();
+      ASSERT_TRUE(page.ActionCommit->isEnabled());
+      boxes.Answer(answer);
+      end(page);
+      ASSERT_EQ(boxes.Messages().size(), 2u);
+      EXPECT_EQ(boxes.Messages()[1].Text, QStringLiteral("Commit transaction in \"EMPTIED\" data?"));
+      EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EMPTIED")).toInt(), answer == mrYes ? 0 : 2);
+      EXPECT_FALSE(page.ActionCommit->isEnabled());
+      EXPECT_EQ(page.QueryData().RecordCount(), answer == mrYes ? 0 : 2);
+      if (answer == mrYes)
+        Execute(QStringLiteral("INSERT INTO EMPTIED VALUES (1);\nINSERT INTO EMPTIED VALUES (2)"));
+    }
 }
 
 TEST_F(DataPageTest, AFailedEmptyKeepsTheCount)

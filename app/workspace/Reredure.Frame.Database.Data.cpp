@@ -777,6 +777,11 @@ void TDataPage::PostEditInProgress()
     FQueryData->CheckBrowseMode();
 }
 
+bool TDataPage::AskCommit() const
+{
+  return AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName));
+}
+
 bool TDataPage::AskEndOpenWork()
 {
   if (!FQueryData->Active())
@@ -793,7 +798,7 @@ bool TDataPage::AskEndOpenWork()
   // An Empty not committed is the user's work as much as the rows changed.
   if (!FQueryData->UpdatesPending() && !FEmptyDataPending)
     return true;
-  if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
+  if (!AskCommit())
   {
     RollbackData();
     return true;
@@ -928,7 +933,7 @@ void TDataPage::ActionRefreshExecute()
   // The transaction is rolled back below: an Empty not committed would go with it unsaid.
   if (!FReadOnly && (FQueryData->UpdatesPending() || FEmptyDataPending))
   {
-    if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
+    if (AskCommit())
       CommitData();
     else
     {
@@ -1008,6 +1013,18 @@ void TDataPage::PopupMenuDataGridPopup()
 
 void TDataPage::ActionFetchAllExecute()
 {
+  // The rows are read again below, which drops what the cache holds.
+  if (FQueryData->Active() && !FReadOnly)
+  {
+    PostEditInProgress();
+    if (FQueryData->UpdatesPending())
+    {
+      if (AskCommit())
+        CommitData();
+      else
+        RollbackData();
+    }
+  }
   TOptionsContainer& options = *OptionsContainer();
   options.SetDBObjectsFetchAllEnabled(!options.DBObjectsFetchAllEnabled());
   setUpdatesEnabled(false);

@@ -234,6 +234,8 @@ private:
   // view) goes into it, and the record is posted into the cache: it is then a change
   // like the others. Raises when the record refuses it.
   void PostEditInProgress();
+  // Asks whether to commit the page's pending work.
+  bool AskCommit() const;
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,
                       const TDBGridColumn& AColumn, const TDBGridCellParams& AParams);
   // Runs the user's action; an error reaches the usual error box.

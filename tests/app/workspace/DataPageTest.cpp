@@ -648,6 +648,31 @@ TEST_F(DataPageTest, ClosingOrRefreshingAfterEmptyAsksAboutIt)
     }
 }
 
+// "Fetch all" reads the rows again, which drops what the cache holds: pending row changes
+// are asked about first and kept or dropped as answered, not lost unsaid.
+TEST_F(DataPageTest, FetchAllAsksAboutPendingRowChanges)
+{
+  for (const int answer : {mrNo, mrYes})
+  {
+    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
+    TDataPage& page = Open(QStringLiteral("NOKEY")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    const bool fetchAll = OptionsContainer()->DBObjectsFetchAllEnabled();
+    page.PasteRows(QStringLiteral("7\tseven\n"));
+    ASSERT_TRUE(data.UpdatesPending());
+    TMessageCapture boxes;
+    boxes.Answer(answer);
+    page.ActionFetchAll->trigger();
+    EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"NOKEY\" data?"));
+    EXPECT_NE(OptionsContainer()->DBObjectsFetchAllEnabled(), fetchAll);
+    EXPECT_FALSE(data.UpdatesPending());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM NOKEY WHERE A = 7")).toInt(), answer == mrYes ? 1 : 0);
+    EXPECT_EQ(data.RecordCount(), answer == mrYes ? 3 : 2);
+    OptionsContainer()->SetDBObjectsFetchAllEnabled(fetchAll);
+  }
+  Execute(QStringLiteral("DELETE FROM NOKEY WHERE A = 7"));
+}
+
 TEST_F(DataPageTest, AFailedEmptyKeepsTheCount)
 {
   Execute(QStringLiteral("CREATE TABLE PARENT (ID INTEGER NOT NULL PRIMARY KEY)"));

@@ -1314,6 +1314,15 @@ void TDBGrid::ShowEditor()
     FView->edit(FView->currentIndex());
 }
 
+void TDBGrid::HideEditor()
+{
+  if (QLineEdit* editor = InplaceEditor())
+    emit FView->itemDelegate()->commitData(editor);
+  // The record's change may have closed the editor already.
+  if (QLineEdit* editor = InplaceEditor())
+    emit FView->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 QWidget* TDBGrid::CreateInplaceEditor(QWidget* AParent, int AColumn)
 {
   if (AColumn >= FColumns.Count() || FColumns.Items(AColumn).Lookup())

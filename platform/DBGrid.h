@@ -183,6 +183,9 @@ public:
   bool EditorMode() const { return InplaceEditor() != nullptr; }
   // Shows the cell editor on the current cell when the cell can be edited.
   void ShowEditor();
+  // The cell editor's changed text goes into its field, as Enter puts it there, and the
+  // editor closes; a value the field refuses is told.
+  void HideEditor();
   bool CanEditCell() const;
 
   // Sorts the data set by the columns' sort markers.

@@ -591,10 +591,10 @@ void TMainForm::CloseAllOtherConnections()
   ActivateTab();
 }
 
-void TMainForm::SelectDBObject(const QString& AObjectName)
+void TMainForm::SelectDBObject(const QString& AObjectName, int AKind)
 {
   if (auto* tab = qobject_cast<Main::TsTabSheet*>(GetActiveConnectionTab()))
-    tab->DatabaseFrame()->SelectDBObject(AObjectName);
+    tab->DatabaseFrame()->SelectDBObject(AObjectName, AKind);
 }
 
 void TMainForm::SelectSQLEditorObject(const QString& AObjectName)

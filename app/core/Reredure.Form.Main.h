@@ -212,8 +212,9 @@ public:
   // Texts for the SQL editor of a connection tab.
   void InsertSQL(TTabSheet& ATab, const QString& AText);
   // Selects the object in the workspace, or in the SQL editor's object list, of the active
-  // connection tab; nothing without one.
-  void SelectDBObject(const QString& AObjectName);
+  // connection tab; nothing without one. With a kind (the object list's POS), the object
+  // of that kind goes before another of the same name.
+  void SelectDBObject(const QString& AObjectName, int AKind = -1);
   void SelectSQLEditorObject(const QString& AObjectName);
   // Points the links below at the connection tabs above.
   void UseConnectionTabs();

@@ -243,7 +243,8 @@ void TSQLEditorFrame::CreateObjectGridActions()
     auto* mainForm = dynamic_cast<TMainForm*>(ApplicationMainForm());
     if (!mainForm)
       return;
-    mainForm->SelectDBObject(current("NAME").toString());
+    // The kind too: a legacy UDF is listed both as a function and as a UDF.
+    mainForm->SelectDBObject(current("NAME").toString(), current("POS").isNull() ? -1 : current("POS").toInt());
     mainForm->ActionViewDBObjects->Execute();
   });
   ActionInsertObjectName = command(QString(), [](const QString& AName, TDBObjectType) { return AName; });

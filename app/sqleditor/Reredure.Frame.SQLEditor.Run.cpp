@@ -586,6 +586,9 @@ void TSQLEditorFrame::EndTransaction(bool ACommit)
   SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
   if (!tab)
     return;
+  // The status tells how the last action went: an earlier error is over once the work
+  // it left is committed or rolled back, and a failure here writes its own.
+  tab->FEditor->StatusPanelMessage()->setText(QString());
   try
   {
     if (ACommit)
@@ -595,6 +598,7 @@ void TSQLEditorFrame::EndTransaction(bool ACommit)
   }
   catch (const Exception& e)
   {
+    tab->FEditor->StatusPanelMessage()->setText(QStringLiteral("Error."));
     ShowErrorMessage(e.Message());
   }
   SetTransactionActions(tab);

@@ -364,6 +364,13 @@ bool TDatabaseBaseFrame::OpenDataSet(TDataSet& ADataSet)
 
 void TDatabaseBaseFrame::RefreshQueries()
 {
+  QStringList failures;
+  RefreshOpenQueries(failures);
+  RaiseCollected(failures);
+}
+
+void TDatabaseBaseFrame::RefreshOpenQueries(QStringList& AFailures)
+{
   const std::vector<TMyDBGrid*> grids = Grids();
   for (TMyDBGrid* grid : grids)
     grid->BeginLayout();
@@ -373,7 +380,26 @@ void TDatabaseBaseFrame::RefreshQueries()
   });
   for (TIBCQuery* query : FQueries)
     if (query->Active())
-      query->Refresh();
+      RunCollecting(AFailures, [query] { query->Refresh(); });
+}
+
+void TDatabaseBaseFrame::RunCollecting(QStringList& AFailures, const std::function<void()>& AStep)
+{
+  try
+  {
+    AStep();
+  }
+  catch (const Exception& e)
+  {
+    if (!AFailures.contains(e.Message()))
+      AFailures << e.Message();
+  }
+}
+
+void TDatabaseBaseFrame::RaiseCollected(const QStringList& AFailures)
+{
+  if (!AFailures.isEmpty())
+    throw Exception(AFailures.join(QStringLiteral("\n\n")));
 }
 
 void TDatabaseBaseFrame::CloseQueries()

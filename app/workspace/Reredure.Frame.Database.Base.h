@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,7 +62,9 @@ public:
   virtual void CloseQueries();
   virtual void SetOptions();
   virtual void SetVisible(bool AVisible);
-  // Re-reads every open query, the grids' painting held meanwhile.
+  // Re-reads every open query, the grids' painting held meanwhile. A query that fails
+  // stays closed and the others are read all the same; then the failures are raised as
+  // one error, each different message once.
   virtual void RefreshQueries();
   // Asks the owning workspace to open the object of the name, trimmed of blanks and
   // control characters.
@@ -102,6 +106,12 @@ protected:
   // Descendants add their queries here; the frame binds them to the connection and
   // opens, refreshes and closes them with its pages.
   void AddQuery(TIBCQuery& AQuery);
+  // RefreshQueries without the raising: the failures' messages join AFailures.
+  void RefreshOpenQueries(QStringList& AFailures);
+  // Runs AStep; the message of its error joins AFailures (once) instead of ending the caller.
+  static void RunCollecting(QStringList& AFailures, const std::function<void()>& AStep);
+  // Raises the gathered messages as one error, when there are any.
+  static void RaiseCollected(const QStringList& AFailures);
   const std::vector<TIBCQuery*>& Queries() const noexcept { return FQueries; }
   // Opens the data sets of the page's grids and data-aware editors, each grid sized to
   // its contents once.

@@ -221,6 +221,7 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
       UpdateRecordCountLabel();
   };
   FQueryData->AfterInsert = [this](TDataSet&) { QueryDataAfterInsert(); };
+  FQueryData->BeforePost = [this](TDataSet&) { FPostingNewRow = FQueryData->State() == dsInsert; };
   FQueryData->AfterPost = [this](TDataSet&) { QueryDataAfterPost(); };
   FQueryData->AfterDelete = [this](TDataSet&) {
     if (OptionsContainer()->DBObjectsAutoCommit())
@@ -713,7 +714,10 @@ void TDataPage::QueryDataAfterInsert()
 
 void TDataPage::QueryDataAfterPost()
 {
-  FRecordCount = FQueryData->RecordCount();
+  // The rows the page holds are a block, or those the filter lets through: the table's
+  // total grows by the new row only.
+  if (FPostingNewRow)
+    ++FRecordCount;
   UpdateRecordCountLabel();
   if (OptionsContainer()->DBObjectsAutoCommit())
     CommitData();
@@ -762,11 +766,39 @@ void TDataPage::RollbackData()
   UpdateActions();
 }
 
+void TDataPage::PostEditInProgress()
+{
+  DBGridData->HideEditor();
+  if (QWidget* columnView = ScrollBoxColumnView->widget())
+    for (TMyDBEdit* edit : columnView->findChildren<TMyDBEdit*>())
+      if (edit->DataLink().IsModified())
+        edit->DataLink().UpdateRecord();
+  if (FQueryData->State() == dsEdit || FQueryData->State() == dsInsert)
+    FQueryData->CheckBrowseMode();
+}
+
+bool TDataPage::AskCommit() const
+{
+  return AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName));
+}
+
 bool TDataPage::AskEndOpenWork()
 {
-  if (!FQueryData->Active() || !FQueryData->UpdatesPending())
+  if (!FQueryData->Active())
     return true;
-  if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
+  try
+  {
+    PostEditInProgress();
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  // An Empty not committed is the user's work as much as the rows changed.
+  if (!FQueryData->UpdatesPending() && !FEmptyDataPending)
+    return true;
+  if (!AskCommit())
   {
     RollbackData();
     return true;
@@ -896,12 +928,18 @@ void TDataPage::ActionRefreshExecute()
 {
   if (!FQueryData->Active())
     return;
-  if (!FReadOnly && FQueryData->UpdatesPending())
+  if (!FReadOnly)
+    PostEditInProgress();
+  // The transaction is rolled back below: an Empty not committed would go with it unsaid.
+  if (!FReadOnly && (FQueryData->UpdatesPending() || FEmptyDataPending))
   {
-    if (AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName)))
+    if (AskCommit())
       CommitData();
     else
+    {
       FQueryData->CancelUpdates();
+      FEmptyDataPending = false;
+    }
   }
   setUpdatesEnabled(false);
   DBGridData->BeginLayout();
@@ -975,6 +1013,18 @@ void TDataPage::PopupMenuDataGridPopup()
 
 void TDataPage::ActionFetchAllExecute()
 {
+  // The rows are read again below, which drops what the cache holds.
+  if (FQueryData->Active() && !FReadOnly)
+  {
+    PostEditInProgress();
+    if (FQueryData->UpdatesPending())
+    {
+      if (AskCommit())
+        CommitData();
+      else
+        RollbackData();
+    }
+  }
   TOptionsContainer& options = *OptionsContainer();
   options.SetDBObjectsFetchAllEnabled(!options.DBObjectsFetchAllEnabled());
   setUpdatesEnabled(false);

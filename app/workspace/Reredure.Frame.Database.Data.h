@@ -120,11 +120,11 @@ public:
   // statement on the relation, which another attachment may alter or drop meanwhile.
   void LoadData();
   void SetOptions();
-  // With row changes pending asks whether to commit them (Yes commits, No discards);
-  // then the transaction goes.
+  // With row changes or an Empty pending asks whether to commit them (Yes commits, No
+  // discards); then the transaction goes.
   void CloseQueries();
-  // With row changes pending asks whether to commit them and does as answered. False
-  // when the commit failed: its error is told and the changes stay pending.
+  // With row changes or an Empty pending asks whether to commit them and does as
+  // answered. False when the commit failed: its error is told and the changes stay pending.
   bool AskEndOpenWork();
 
   TConnection* Connection() const noexcept { return FConnection; }
@@ -230,6 +230,12 @@ private:
   // The value of a column's default, as the server would give it, into the field.
   void AssignDefault(TField& AField, const QString& ASource);
   void QueryDataAfterPost();
+  // What is typed and not yet in the record (in a cell's editor or an edit of the column
+  // view) goes into it, and the record is posted into the cache: it is then a change
+  // like the others. Raises when the record refuses it.
+  void PostEditInProgress();
+  // Asks whether to commit the page's pending work.
+  bool AskCommit() const;
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,
                       const TDBGridColumn& AColumn, const TDBGridCellParams& AParams);
   // Runs the user's action; an error reaches the usual error box.
@@ -249,6 +255,8 @@ private:
   TDataStatements FStatements;
   std::map<QString, int> FColumnPositions;
   qint64 FRecordCount = 0;
+  // The row being posted is a new one.
+  bool FPostingNewRow = false;
   bool FEmptyDataPending = false;
   QString FKeyField;
   QString FKeyGenerator;

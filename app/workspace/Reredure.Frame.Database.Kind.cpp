@@ -783,14 +783,16 @@ void TDatabaseKindFrame::SetOptions()
 
 void TDatabaseKindFrame::RefreshQueries()
 {
-  TDatabaseBaseFrame::RefreshQueries();
+  QStringList failures;
+  RefreshOpenQueries(failures);
   // A plain re-read would drop the row changes not yet committed, and would show the
   // columns the rows were first read with after the table's changed.
   if (FDataPage)
-    FDataPage->ActionRefreshExecute();
+    RunCollecting(failures, [this] { FDataPage->ActionRefreshExecute(); });
   // The DDL on show would otherwise stay as it was before the object changed.
   if (PageControl->ActivePage() == TabSheetSource)
-    BuildSourceText();
+    RunCollecting(failures, [this] { BuildSourceText(); });
+  RaiseCollected(failures);
 }
 
 void TDatabaseKindFrame::AddSource(TMyStringList& ALines)

@@ -688,10 +688,12 @@ void TDatabaseFrame::FillList()
     fb3 = FConnection && FConnection->IsClientFB3OrGreater();
     FDBObjectsQuery->SetSQL(GetObjectsSQL(fb3));
     FDBObjectsQuery->Open();
+    FListFB3Parts = fb3;
   }
   catch (const Exception&)
   {
     // An older server refuses the parts of Firebird 3: the list goes without them.
+    FListFB3Parts = false;
     FDBObjectsQuery->Close();
     FDBObjectsQuery->SetSQL(GetObjectsSQL(false));
     FDBObjectsQuery->Open();
@@ -760,6 +762,12 @@ void TDatabaseFrame::OpenObject()
       PanelButtonsClick(*button);
       return;
     }
+  if (!ObjectStillListed(FMemTablePOSField->AsInteger(), name))
+  {
+    GetConnectionItems();
+    ShowErrorMessage(QStringLiteral("\"%1\" no longer exists: it was dropped after the list of objects was read.").arg(name));
+    return;
+  }
   PanelPageScrollerObjects->setVisible(true);
   auto* button = new TQuickAccessButton(PanelButtons);
   button->Action()->SetImageIndex(image);
@@ -774,6 +782,29 @@ void TDatabaseFrame::OpenObject()
   button->SetWidth();
   FButtons.push_back(button);
   PanelButtonsClick(*button);
+}
+
+bool TDatabaseFrame::ObjectStillListed(int APos, const QString& AName)
+{
+  if (!FConnection)
+    return true;
+  TIBCQuery query(FConnection);
+  query.SetTransaction(FDBObjectsQuery->Transaction());
+  query.SetAutoCommit(FDBObjectsQuery->AutoCommit());
+  query.SetReadOnly(true);
+  query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) L WHERE L.POS = :POS AND L.NAME = :NAME").arg(GetObjectsSQL(FListFB3Parts)));
+  query.ParamByName(QStringLiteral("POS")).SetAsInteger(APos);
+  query.ParamByName(QStringLiteral("NAME")).SetAsString(AName);
+  try
+  {
+    query.Open();
+  }
+  catch (const Exception&)
+  {
+    // Unanswered, the question is left to the frame, which tells its own errors.
+    return true;
+  }
+  return query.Fields(0).AsInteger() > 0;
 }
 
 void TDatabaseFrame::PanelButtonsClick(TQuickAccessButton& AButton)
@@ -833,8 +864,9 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
   AButton.DatabaseBaseFrame()->SetDBGridObjects(DBGrid);
   AButton.DatabaseBaseFrame()->SetVisible(true);
   FPreviousQuickAccessButton = &AButton;
+  // By kind too: another object may share the name.
   if (OptionsContainer()->DBObjectsAutoSelect())
-    MemTable->Locate(QStringLiteral("NAME"), AButton.text());
+    MemTable->Locate(QStringLiteral("POS;NAME"), QVariantList{ObjectKindOfImage(AButton.ImageIndex()), AButton.text()});
 }
 
 bool TDatabaseFrame::FreeObjectFrame(TQuickAccessButton& AButton, bool AKeepRefused)

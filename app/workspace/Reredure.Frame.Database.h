@@ -97,6 +97,8 @@ public:
   // The object-list SQL, with or without the parts that need Firebird 3.
   QString GetObjectsSQL(bool AFB3Parts) const;
   static int ObjectImageIndex(int APos) { return APos < 20 ? APos + 21 : APos + 57; }
+  // The kind code (POS) that ObjectImageIndex gives the image of.
+  static int ObjectKindOfImage(int AImageIndex) { return AImageIndex < 77 ? AImageIndex - 21 : AImageIndex - 57; }
 
   // The buttons in the order they were added, and the current and hovered ones.
   const std::vector<TQuickAccessButton*>& Buttons() const noexcept { return FButtons; }
@@ -155,6 +157,9 @@ private:
   // Fills the list from the query; the rows read stay when reading fails.
   void FillList();
   void BindFields();
+  // Whether the list, read again now, would still hold the object of that kind code and
+  // name; true when the database cannot say.
+  bool ObjectStillListed(int APos, const QString& AName);
   void ActivateButton(TQuickAccessButton& AButton);
   void ShowObjectFrame(TQuickAccessButton& AButton);
   // The table's or view's data page asks about its pending row changes; false when the
@@ -186,4 +191,6 @@ private:
   std::vector<TAction*> FActions;
   // The rows of each kind code, for the group bands.
   std::vector<int> FGroupCounts;
+  // The list was read with the parts that need Firebird 3.
+  bool FListFB3Parts = false;
 };

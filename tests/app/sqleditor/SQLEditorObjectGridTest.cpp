@@ -4,7 +4,9 @@
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
+#include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Script.h"
+#include "platform/MemTable.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
 #include "tests/support/MessageCapture.h"
@@ -238,8 +240,11 @@ TEST(SQLEditorShowDBObject, OpensTheObjectInTheWorkspace)
     TIBCTransaction transaction(&connection);
     TIBCScript script(&connection);
     script.SetTransaction(&transaction);
+    // A legacy UDF is listed twice: under "Functions" and under "UDFs".
     script.SQL() = QStringList{QStringLiteral("create table SHOWN (ID integer);"),
-                               QStringLiteral("create table OTHER (ID integer);")};
+                               QStringLiteral("create table OTHER (ID integer);"),
+                               QStringLiteral("declare external function U_ABS double precision returns double precision "
+                                              "by value entry_point 'IB_UDF_abs' module_name 'ib_udf';")};
     script.Execute();
     transaction.Commit();
     connection.Disconnect();
@@ -274,6 +279,24 @@ TEST(SQLEditorShowDBObject, OpensTheObjectInTheWorkspace)
     // The bar's other tool buttons pass the search too; only the object was opened.
     EXPECT_TRUE(opened.contains(QStringLiteral("SHOWN")));
     EXPECT_FALSE(opened.contains(QStringLiteral("OTHER")));
+    // The kind the user picked opens, whichever of the two comes first in the list.
+    OptionsContainer()->SetDBObjectsAutoSelect(true);
+    for (const int kind : {12, 3})
+    {
+      SCOPED_TRACE(kind);
+      form.ActionViewSQLEditor->Execute();
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(frame.MemTableDBGrid.Locate(QStringLiteral("POS;NAME"), QVariantList{kind, QStringLiteral("U_ABS")}));
+      frame.ActionShowDBObject->Execute();
+      QCoreApplication::processEvents();
+      TQuickAccessButton* button = tab->DatabaseFrame()->PreviousQuickAccessButton();
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->text(), QStringLiteral("U_ABS"));
+      EXPECT_EQ(button->ImageIndex(), TDatabaseFrame::ObjectImageIndex(kind));
+      // The list follows the object opened, not the other of its name.
+      TMemTable& list = *tab->DatabaseFrame()->MemTable;
+      EXPECT_EQ(list.FieldByName(QStringLiteral("POS")).AsInteger(), kind);
+    }
   }
   generator.reset();
   store.reset();

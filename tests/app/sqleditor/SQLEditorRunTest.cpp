@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using SQLEditor::TsTabSheet;
 
@@ -640,6 +641,39 @@ TEST_F(SQLEditorRunTest, AResultEditWhoseCommitTheServerRefusesStaysPending)
   Frame().ActionRollback->trigger();
   EXPECT_FALSE(Frame().ActionCommit->isEnabled());
   EXPECT_EQ(Committed(QStringLiteral("select V from K where ID = 1")), QStringLiteral("a"));
+}
+
+// The status tells how the last action went: a Commit or Rollback that goes through
+// after a refused commit, or after a failing statement, leaves no "Error." standing.
+TEST_F(SQLEditorRunTest, ACommitOrRollbackThatGoesThroughEndsTheErrorStatus)
+{
+  Prepare(QStringLiteral("create table K (ID integer not null primary key);\ncreate table HOLD (X integer);\n"
+                         "create exception E_REFUSED 'not now';\ncommit;\nset term ^;\n"
+                         "create trigger TR_REFUSE on transaction commit as begin\n"
+                         "  if (exists (select 1 from HOLD) and exists (select 1 from K)) then exception E_REFUSED;\nend^\n"
+                         "set term ;^"));
+  const std::map<QString, TAction*> endings = {{QStringLiteral("Commit"), Frame().ActionCommit},
+                                               {QStringLiteral("Rollback"), Frame().ActionRollback}};
+  for (const auto& [name, end] : endings)
+  {
+    SCOPED_TRACE(name.toStdString());
+    Prepare(QStringLiteral("insert into HOLD values (1);"));
+    Run(QStringLiteral("insert into K values (1);"));
+    Frame().ActionCommit->trigger();
+    ASSERT_EQ(Status(), QStringLiteral("Error.")) << ResultText().toStdString();
+    Prepare(QStringLiteral("delete from HOLD;"));
+    end->trigger();
+    EXPECT_EQ(Status(), QString()) << ResultText().toStdString();
+    EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+
+    Run(QStringLiteral("insert into K values (2);\ninsert into nosuch values (1);"));
+    ASSERT_EQ(Status(), QStringLiteral("Error."));
+    end->trigger();
+    EXPECT_EQ(Status(), QString()) << ResultText().toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("select list(ID) from (select ID from K order by ID)")),
+              name == QStringLiteral("Commit") ? QStringLiteral("1,2") : QString());
+    Prepare(QStringLiteral("delete from K;"));
+  }
 }
 
 // Another run of the tab (a query, a plan, a script) writes the edits held in the

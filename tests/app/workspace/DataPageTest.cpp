@@ -436,6 +436,34 @@ TEST_F(DataPageTest, FetchCountShowsTheBlockAgainstTheTotal)
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID >= 10"));
 }
 
+// A posted row changes the table's total by the rows it adds, not to the rows the page
+// happens to hold: with a block fetched, or a filter, the label keeps telling the total.
+TEST_F(DataPageTest, PostingARowKeepsTheTotalOfTheTable)
+{
+  Execute(QStringLiteral("CREATE TABLE TOTALS (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER);\nCOMMIT;\n"
+                         "INSERT INTO TOTALS SELECT FIRST 30 ROW_NUMBER() OVER (), 0 FROM RDB$TYPES"));
+  OptionsContainer()->SetDBObjectsFetchRowsCount(10);
+  TDataPage& page = Open(QStringLiteral("TOTALS")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 10 of 30"));
+  data.Edit();
+  data.FieldByName(QStringLiteral("V")).SetAsInteger(1);
+  page.ActionPost->trigger();
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Fetch count: 10 of 30"));
+  page.ActionInsert->trigger();
+  data.FieldByName(QStringLiteral("ID")).SetAsInteger(100);
+  page.ActionPost->trigger();
+  EXPECT_EQ(page.RecordCount(), 31);
+  page.ApplyFilterText(QStringLiteral("ID < 5"));
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 4 of 31"));
+  data.First();
+  data.Edit();
+  data.FieldByName(QStringLiteral("V")).SetAsInteger(2);
+  page.ActionPost->trigger();
+  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 4 of 31"));
+  page.ActionRollback->trigger();
+}
+
 // A title click sorts all the rows, fetching those not fetched yet: the label then
 // counts them all.
 TEST_F(DataPageTest, SortingFetchesTheRestAndTheLabelCountsIt)
@@ -588,6 +616,61 @@ TEST_F(DataPageTest, EmptyStaysPendingUntilCommitOrRollback)
   EXPECT_FALSE(page.ActionCommit->isEnabled());
   EXPECT_EQ(page.QueryData().RecordCount(), 3);
   EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ITEM")).toInt(), 3);
+}
+
+// An Empty not yet committed is work like the row changes: closing or refreshing the
+// page asks about it and does as answered, instead of letting the deletion go unsaid.
+TEST_F(DataPageTest, ClosingOrRefreshingAfterEmptyAsksAboutIt)
+{
+  Execute(QStringLiteral("CREATE TABLE EMPTIED (ID INTEGER);\nCOMMIT;\nINSERT INTO EMPTIED VALUES (1);\nINSERT INTO EMPTIED VALUES (2)"));
+  const std::map<QString, std::function<void(TDataPage&)>> endings = {
+    {QStringLiteral("close"), [](TDataPage& APage) { EXPECT_TRUE(APage.AskEndOpenWork()); }},
+    {QStringLiteral("refresh"), [](TDataPage& APage) { APage.ActionRefresh->trigger(); }},
+  };
+  for (const auto& [how, end] : endings)
+    for (const int answer : {mrNo, mrYes})
+    {
+      SCOPED_TRACE(how.toStdString() + (answer == mrYes ? " yes" : " no"));
+      TDataPage& page = Open(QStringLiteral("EMPTIED")).DataPage();
+      TMessageCapture boxes;
+      boxes.Answer(mrYes);
+      page.ActionEmpty->trigger();
+      ASSERT_TRUE(page.ActionCommit->isEnabled());
+      boxes.Answer(answer);
+      end(page);
+      ASSERT_EQ(boxes.Messages().size(), 2u);
+      EXPECT_EQ(boxes.Messages()[1].Text, QStringLiteral("Commit transaction in \"EMPTIED\" data?"));
+      EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EMPTIED")).toInt(), answer == mrYes ? 0 : 2);
+      EXPECT_FALSE(page.ActionCommit->isEnabled());
+      EXPECT_EQ(page.QueryData().RecordCount(), answer == mrYes ? 0 : 2);
+      if (answer == mrYes)
+        Execute(QStringLiteral("INSERT INTO EMPTIED VALUES (1);\nINSERT INTO EMPTIED VALUES (2)"));
+    }
+}
+
+// "Fetch all" reads the rows again, which drops what the cache holds: pending row changes
+// are asked about first and kept or dropped as answered, not lost unsaid.
+TEST_F(DataPageTest, FetchAllAsksAboutPendingRowChanges)
+{
+  for (const int answer : {mrNo, mrYes})
+  {
+    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
+    TDataPage& page = Open(QStringLiteral("NOKEY")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    const bool fetchAll = OptionsContainer()->DBObjectsFetchAllEnabled();
+    page.PasteRows(QStringLiteral("7\tseven\n"));
+    ASSERT_TRUE(data.UpdatesPending());
+    TMessageCapture boxes;
+    boxes.Answer(answer);
+    page.ActionFetchAll->trigger();
+    EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"NOKEY\" data?"));
+    EXPECT_NE(OptionsContainer()->DBObjectsFetchAllEnabled(), fetchAll);
+    EXPECT_FALSE(data.UpdatesPending());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM NOKEY WHERE A = 7")).toInt(), answer == mrYes ? 1 : 0);
+    EXPECT_EQ(data.RecordCount(), answer == mrYes ? 3 : 2);
+    OptionsContainer()->SetDBObjectsFetchAllEnabled(fetchAll);
+  }
+  Execute(QStringLiteral("DELETE FROM NOKEY WHERE A = 7"));
 }
 
 TEST_F(DataPageTest, AFailedEmptyKeepsTheCount)
@@ -908,6 +991,76 @@ TEST_F(DataPageTest, PaintingAndColumnViewPictures)
   items.ToggleColumnView();
   ASSERT_NE(items.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(QStringLiteral("TOTAL")), nullptr);
   EXPECT_TRUE(items.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(QStringLiteral("TOTAL"))->isReadOnly());
+}
+
+// Text typed into a field's edit that has not left it yet is the user's change all the
+// same: closing or refreshing the page asks about it and does as answered.
+TEST_F(DataPageTest, TextStillBeingTypedIsAskedAboutWhenThePageClosesOrRefreshes)
+{
+  const QString name = QStringLiteral("lower \"q\"");
+  const std::map<QString, std::function<void(TDataPage&, QTableView&)>> typings = {
+    {QStringLiteral("column view"), [&name](TDataPage& APage, QTableView&) {
+       APage.ToggleColumnView();
+       auto* edit = APage.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(name);
+       ASSERT_NE(edit, nullptr);
+       edit->setFocus();
+       edit->selectAll();
+       QTest::keyClicks(edit, QStringLiteral("typed"));
+       ASSERT_EQ(QApplication::focusWidget(), edit);
+     }},
+    {QStringLiteral("grid cell"), [](TDataPage&, QTableView& AView) {
+       QTest::keyClick(&AView, Qt::Key_T);
+       ASSERT_NE(QApplication::focusWidget(), &AView) << "the cell's editor is open";
+       QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yped"));
+     }},
+  };
+  const std::map<QString, std::function<void(TDataPage&)>> endings = {
+    {QStringLiteral("close"), [](TDataPage& APage) { EXPECT_TRUE(APage.AskEndOpenWork()); }},
+    {QStringLiteral("refresh"), [](TDataPage& APage) { APage.ActionRefresh->trigger(); }},
+  };
+  for (const auto& [where, type] : typings)
+    for (const auto& [how, end] : endings)
+      for (const int answer : {mrYes, mrNo})
+      {
+        SCOPED_TRACE(where.toStdString() + " " + how.toStdString() + (answer == mrYes ? " yes" : " no"));
+        TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+        QTableView& view = FocusSecondRow(page, name);
+        const QString id = page.QueryData().FieldByName(QStringLiteral("ID")).AsString();
+        const QString before = page.QueryData().FieldByName(name).AsString();
+        type(page, view);
+        TMessageCapture boxes;
+        boxes.Answer(answer);
+        end(page);
+        EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"ITEM\" data?"));
+        const QString value = QStringLiteral("SELECT \"lower \"\"q\"\"\" FROM ITEM WHERE ID = %1").arg(id);
+        EXPECT_EQ(Committed(value).toString(), answer == mrYes ? QStringLiteral("typed") : before);
+        EXPECT_FALSE(page.QueryData().UpdatesPending());
+        Execute(QStringLiteral("UPDATE ITEM SET \"lower \"\"q\"\"\" = '%1' WHERE ID = %2").arg(before, id));
+      }
+}
+
+// A value the field cannot take is told, nothing is asked, and the page stays with it.
+TEST_F(DataPageTest, TextStillBeingTypedThatTheFieldRefusesKeepsThePageOpen)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  FocusSecondRow(page, QStringLiteral("ID"));
+  page.ToggleColumnView();
+  auto* edit = page.ScrollBoxColumnView->widget()->findChild<TMyDBEdit*>(QStringLiteral("ID"));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("abc"));
+  TMessageCapture boxes;
+  EXPECT_FALSE(page.AskEndOpenWork());
+  EXPECT_TRUE(boxes.OnlyText().contains(QStringLiteral("abc"))) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ITEM")).toInt(), 3);
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("2"));
+  TMessageCapture question;
+  question.Answer(mrNo);
+  EXPECT_TRUE(page.AskEndOpenWork());
+  EXPECT_EQ(question.OnlyText(), QStringLiteral("Commit transaction in \"ITEM\" data?"));
 }
 
 TEST_F(DataPageTest, TheSequenceDialogStoresOnlyOnOK)

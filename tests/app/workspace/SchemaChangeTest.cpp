@@ -24,6 +24,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 
 const char* const Fixture = R"(
@@ -189,6 +192,41 @@ TEST_F(SchemaChangeTest, RefreshObjectRebuildsTheSourceOnShow)
   }
 }
 
+// "Refresh object" where pages fail to read again: every other page is read again all the
+// same, and the failure, the same on each failing page, is told once.
+TEST_F(SchemaChangeTest, RefreshObjectReadsEveryPageAndTellsAFailureOnce)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
+  auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+  for (const char* page : {"Grants", "Data"})
+  {
+    frame.PageControl->SetActivePage(frame.Page(QLatin1String(page)));
+    frame.PageControlChange();
+  }
+  TDataSet& columns = *frame.Grid(QStringLiteral("Columns"))->DataSet();
+  TDataSet& grants = *frame.Grid(QStringLiteral("Grants"))->DataSet();
+  ASSERT_TRUE(columns.Active());
+  ASSERT_TRUE(grants.Active());
+  const int grantsBefore = grants.RecordCount();
+  RunAndCommit(QStringLiteral("ALTER TABLE T ADD EXTRA INTEGER;\nGRANT SELECT ON T TO PUBLIC;"));
+  const auto columnsBeforeOpen = columns.BeforeOpen;
+  const auto grantsBeforeOpen = grants.BeforeOpen;
+  for (TDataSet* failing : {&columns, &grants})
+    failing->BeforeOpen = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Connection lost to database")); };
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Connection lost to database"));
+  EXPECT_EQ(FieldNames(frame.QueryData()), QStringList({"ID", "NAME", "QTY", "EXTRA"}));
+  // A failed page shows no rows of before, and reads them when shown again.
+  EXPECT_FALSE(grants.Active());
+  columns.BeforeOpen = columnsBeforeOpen;
+  grants.BeforeOpen = grantsBeforeOpen;
+  frame.PageControl->SetActivePage(frame.Page(QStringLiteral("Grants")));
+  frame.PageControlChange();
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_GT(grants.RecordCount(), grantsBefore);
+}
+
 // A table or view that another attachment dropped while its frame showed another page:
 // its Data page tells that the server knows no such relation, by its name.
 TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)
@@ -212,6 +250,36 @@ TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)
     EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("Table unknown\n%1\n").arg(QLatin1String(name))))
       << boxes.Messages()[0].Text.toStdString();
   }
+}
+
+// An object dropped after the list was read, by another attachment or by the editor tab
+// without a refresh, opens no empty frame: the user is told that it is gone, by its
+// name, and the list no longer offers it.
+TEST_F(SchemaChangeTest, OpeningAnObjectDroppedSinceTheListWasReadTellsItIsGone)
+{
+  const std::map<QString, std::function<void()>> drops = {
+    {QStringLiteral("P"), [this] { RunFirebirdTestScript(*OpenGeneratorConnection(Database), QStringLiteral("DROP PROCEDURE P;\nCOMMIT;")); }},
+    {QStringLiteral("S"), [this] { RunAndCommit(QStringLiteral("DROP SEQUENCE S;")); }},
+  };
+  const std::map<QString, int> kinds = {{QStringLiteral("P"), 2}, {QStringLiteral("S"), 6}};
+  for (const auto& [name, drop] : drops)
+  {
+    SCOPED_TRACE(name.toStdString());
+    const int kind = kinds.at(name);
+    ASSERT_TRUE(Host->Names(kind).contains(name));
+    drop();
+    TMessageCapture boxes;
+    Host->Workspace->MemTable->SetRecNo(Host->Row(name, kind) + 1);
+    Host->Workspace->OpenObject();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].Text, QStringLiteral("\"%1\" no longer exists: it was dropped after the list of objects was read.").arg(name));
+    EXPECT_EQ(Host->Button(name), nullptr);
+    EXPECT_FALSE(Host->Names(kind).contains(name));
+  }
+  // What still exists opens as before.
+  TMessageCapture boxes;
+  EXPECT_NE(Host->Open(QStringLiteral("T"), 0), nullptr);
+  EXPECT_TRUE(boxes.Messages().empty());
 }
 
 // Closing the connection while the workspace is on show: the editor tab's DDL, committed

@@ -68,6 +68,7 @@ private:
 // make a readable file.
 std::unique_ptr<TGridExportWriter> CreateGridExportWriter(const QString& AExtension, QIODevice& ADevice);
 
-// The text a cell is written as by the text formats: the field's display text; a BLOB
-// of text as its text and any other bytes as hexadecimal digits.
+// The text a cell is written as by the text formats: the field's display text, a double
+// with as many digits as it needs to read back; a BLOB of text as its text and any other
+// bytes as hexadecimal digits.
 QString GridExportCellText(const TField& AField);

@@ -1,0 +1,189 @@
+#include "tests/controls/GridExportFixture.h"
+#include "tests/support/QStringPrint.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// Reads a file of the grid's text formats with Python's own parsers and prints its rows,
+// titles first, as lists of texts; a JSON null stays null, a JSON number is [its text],
+// and a key that comes twice in one JSON object fails the reader.
+const char Reader[] = R"(
+import csv, json, sys
+from html.parser import HTMLParser
+kind, name = sys.argv[1], sys.argv[2]
+rows = []
+if kind == 'csv':
+    with open(name, newline='', encoding='utf-8-sig') as f:
+        rows = [list(r) for r in csv.reader(f, delimiter=';', quotechar='"')]
+elif kind == 'txt':
+    with open(name, newline='', encoding='utf-8-sig') as f:
+        text = f.read()
+    assert text.endswith('\r\n')
+    rows = [line.split('\t') for line in text[:-2].split('\r\n')]
+elif kind == 'htm':
+    class Cells(HTMLParser):
+        def __init__(self):
+            super().__init__(convert_charrefs=True)
+            self.cell = None
+        def handle_starttag(self, tag, attrs):
+            if tag == 'tr':
+                rows.append([])
+            elif tag in ('td', 'th'):
+                self.cell = ''
+        def handle_endtag(self, tag):
+            if tag in ('td', 'th'):
+                rows[-1].append(self.cell)
+                self.cell = None
+        def handle_data(self, data):
+            if self.cell is not None:
+                self.cell += data
+    with open(name, encoding='utf-8') as f:
+        Cells().feed(f.read())
+elif kind == 'json':
+    def pairs(items):
+        keys = [k for k, v in items]
+        assert len(keys) == len(set(keys)), keys
+        return items
+    with open(name, encoding='utf-8') as f:
+        records = json.load(f, object_pairs_hook=pairs, parse_int=lambda s: [s], parse_float=lambda s: [s])
+    rows = [[k for k, v in records[0]]] + [[v for k, v in r] for r in records]
+print(json.dumps(rows))
+)";
+
+QJsonArray ReadBack(const char* AKind, const QString& AFileName)
+{
+  QProcess process;
+  process.start(QStandardPaths::findExecutable(QStringLiteral("python3")), {QStringLiteral("-c"), QLatin1String(Reader), QLatin1String(AKind), AFileName});
+  EXPECT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+}
+
+// Text that each format must carry: its separator and quotes, every kind of line break,
+// a tab, markup, a control character, three scripts and a character beyond 16 bits, and
+// blanks at both ends.
+const char Awkward[] = "' q\"uote ''single'' ;, ' || ascii_char(9) || 'tab' || ascii_char(13) || 'cr' || ascii_char(10) || 'lf' || "
+                       "ascii_char(13) || ascii_char(10) || 'crlf <lt> &amp; ' || ascii_char(1) || ' Кириллица 中文 😀 end  '";
+
+QString AwkwardText()
+{
+  return QString::fromUtf8(" q\"uote 'single' ;, \ttab\rcr\nlf\r\ncrlf <lt> &amp; \x01 Кириллица 中文 😀 end  ");
+}
+
+// A table of every Firebird 3 type at its edges, with a column whose name needs quotes.
+class MyDBGridExportReadBackTest : public TGridExportTest
+{
+protected:
+  void SetUp() override
+  {
+    TGridExportTest::SetUp();
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+      GTEST_SKIP() << "no python3 to read the files";
+    ExecuteCommitted(*FConnection, QStringLiteral(
+      "create table t (id integer not null primary key, si smallint, ii integer, bi bigint, nu numeric(18, 4), "
+      "dp double precision, fl float, dt date, tm time, ts timestamp, bo boolean, ch char(6), vc varchar(200), "
+      "\"Name; \"\"q\"\" <&>\" varchar(10), tb blob sub_type text, bb blob sub_type binary)"));
+    ExecuteCommitted(*FConnection, QStringLiteral(
+      "insert into t values (1, -32768, -2147483648, -9223372036854775808, -99999999999999.9999, -1.7976931348623157e308, "
+      "-3.4028234e38, '0001-01-01', '00:00:00', '0001-01-01 00:00:00.0001', false, 'a', %1, '<&>', %1, x'00FF')")
+                                      .arg(QString::fromUtf8(Awkward)));
+    ExecuteCommitted(*FConnection, QStringLiteral(
+      "insert into t values (2, 32767, 2147483647, 9223372036854775807, 99999999999999.9999, 1e-307, "
+      "1.17549435e-38, '9999-12-31', '23:59:59.9999', '9999-12-31 23:59:59.9999', true, 'ab  c', '', '', '', x'')"));
+    ExecuteCommitted(*FConnection, QStringLiteral("insert into t (id) values (3)"));
+    ExecuteCommitted(*FConnection, QStringLiteral(
+      "insert into t (id, nu, dp, fl, tm, ts) values (4, -0.0001, 1.5e-300, 0.1, '12:34:56.7', '2024-02-29 12:34:56.789')"));
+    // Through a parameter: Firebird reads such literals a unit off.
+    TIBCSQL update(FConnection.get());
+    update.SetSQL(QStringLiteral("update t set dp = :dp where id = :id"));
+    for (const auto& [id, value] : {std::pair{2, 1e-307}, {4, 0.1 + 0.2}})
+    {
+      update.ParamByName(QStringLiteral("dp")).SetValue(value);
+      update.ParamByName(QStringLiteral("id")).SetValue(id);
+      update.Execute();
+    }
+    update.Close();
+    if (FConnection->DefaultTransaction()->Active())
+      FConnection->DefaultTransaction()->Commit();
+    ShowTable(2);
+  }
+};
+
+// The texts of the table's rows as the grid shows them, titles first; NULL as null.
+const QJsonArray Shown = {
+  QJsonArray{"ID", "SI", "II", "BI", "NU", "DP", "FL", "DT", "TM", "TS", "BO", "CH", "VC", "Name; \"q\" <&>", "TB", "BB"},
+  QJsonArray{"1", "-32768", "-2147483648", "-9223372036854775808", "-99999999999999.9999", "-1.7976931348623157e+308",
+             "-3.4028235e+38", "0001-01-01", "00:00:00", "0001-01-01 00:00:00.0001", "False", "a", AwkwardText(), "<&>",
+             AwkwardText(), "00FF"},
+  QJsonArray{"2", "32767", "2147483647", "9223372036854775807", "99999999999999.9999", "1e-307",
+             "1.1754944e-38", "9999-12-31", "23:59:59.9999", "9999-12-31 23:59:59.9999", "True", "ab  c", "", "", "", ""},
+  QJsonArray{"3", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(),
+             QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()},
+  QJsonArray{"4", QJsonValue(), QJsonValue(), QJsonValue(), "-0.0001", "0.30000000000000004", "0.1", QJsonValue(), "12:34:56.7000",
+             "2024-02-29 12:34:56.7890", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()},
+};
+
+// Shown with NULL as an empty text, for the formats without NULL.
+QJsonArray WithoutNulls()
+{
+  QJsonArray rows;
+  for (const QJsonValue& row : Shown)
+  {
+    QJsonArray cells;
+    for (const QJsonValue& cell : row.toArray())
+      cells.append(cell.isNull() ? QJsonValue(QString()) : cell);
+    rows.append(cells);
+  }
+  return rows;
+}
+
+// The value as JSON text, to show in a failure.
+std::string Text(const QJsonValue& AValue)
+{
+  return QJsonDocument(QJsonArray{AValue}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void ExpectRows(const QJsonArray& AWritten, const QJsonArray& AExpected, const char* AKind)
+{
+  ASSERT_EQ(AWritten.size(), AExpected.size()) << AKind;
+  for (qsizetype row = 0; row < AExpected.size(); ++row)
+  {
+    const QJsonArray written = AWritten[row].toArray();
+    const QJsonArray expected = AExpected[row].toArray();
+    ASSERT_EQ(written.size(), expected.size()) << AKind << " row " << row;
+    for (qsizetype column = 0; column < expected.size(); ++column)
+      EXPECT_EQ(Text(written[column]), Text(expected[column])) << AKind << " row " << row << " column " << Shown[0].toArray()[column].toString().toStdString();
+  }
+}
+
+} // namespace
+
+TEST_F(MyDBGridExportReadBackTest, CSVGivesBackEveryValue)
+{
+  ExpectRows(ReadBack("csv", Save(QStringLiteral("edges.csv"), 3)), WithoutNulls(), "csv");
+}
+
+TEST_F(MyDBGridExportReadBackTest, JSONGivesBackEveryValueWithItsType)
+{
+  const QJsonArray rows = ReadBack("json", Save(QStringLiteral("edges.json"), 5));
+  const auto number = [](const char* AText) { return QJsonArray{QLatin1String(AText)}; };
+  const QJsonArray expected = {
+    Shown[0],
+    QJsonArray{number("1"), number("-32768"), number("-2147483648"), number("-9223372036854775808"), number("-99999999999999.9999"),
+               number("-1.7976931348623157e+308"), number("-3.4028235e+38"), "0001-01-01", "00:00:00", "0001-01-01 00:00:00.0001",
+               false, "a", AwkwardText(), "<&>", AwkwardText(), "AP8="},
+    QJsonArray{number("2"), number("32767"), number("2147483647"), number("9223372036854775807"), number("99999999999999.9999"),
+               number("1e-307"), number("1.1754944e-38"), "9999-12-31", "23:59:59.9999", "9999-12-31 23:59:59.9999",
+               true, "ab  c", "", "", "", ""},
+    QJsonArray{number("3"), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(),
+               QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()},
+    QJsonArray{number("4"), QJsonValue(), QJsonValue(), QJsonValue(), number("-0.0001"), number("0.30000000000000004"), number("0.1"), QJsonValue(),
+               "12:34:56.7000", "2024-02-29 12:34:56.7890", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()},
+  };
+  ExpectRows(rows, expected, "json");
+}

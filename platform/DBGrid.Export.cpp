@@ -140,10 +140,24 @@ protected:
 
 private:
   static bool IsNumeric(const TField& AField) { return IsNumericFieldType(AField.DataType()); }
+  // A line break is a break to the eye and, as character references, the characters
+  // it was to a reader of the text: a CR written plainly would be read as LF.
   static QString Escaped(const QString& AText)
   {
-    QString text = AText.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    return text.replace(QLatin1Char('\n'), QLatin1String("<br>")).replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    const QString escaped = AText.toHtmlEscaped();
+    QString text;
+    text.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i)
+    {
+      const QChar c = escaped[i];
+      if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        text += c;
+      else if (c == QLatin1Char('\r') && i + 1 < escaped.size() && escaped[i + 1] == QLatin1Char('\n'))
+        text += QLatin1String("&#13;");
+      else
+        text += c == QLatin1Char('\r') ? QLatin1String("&#13;<br>") : QLatin1String("&#10;<br>");
+    }
+    return text;
   }
 };
 

@@ -163,9 +163,10 @@ void ExpectRows(const QJsonArray& AWritten, const QJsonArray& AExpected, const c
 
 } // namespace
 
-TEST_F(MyDBGridExportReadBackTest, CSVGivesBackEveryValue)
+TEST_F(MyDBGridExportReadBackTest, CSVAndHTMLGiveBackEveryValue)
 {
   ExpectRows(ReadBack("csv", Save(QStringLiteral("edges.csv"), 3)), WithoutNulls(), "csv");
+  ExpectRows(ReadBack("htm", Save(QStringLiteral("edges.htm"), 4)), WithoutNulls(), "htm");
 }
 
 TEST_F(MyDBGridExportReadBackTest, JSONGivesBackEveryValueWithItsType)

@@ -1,4 +1,7 @@
+#include "platform/Firebird.Literals.h"
+#include "platform/Firebird.Script.h"
 #include "tests/controls/GridExportFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/QStringPrint.h"
 
 #include <QJsonArray>
@@ -75,6 +78,11 @@ QString AwkwardText()
   return QString::fromUtf8(" q\"uote 'single' ;, \ttab\rcr\nlf\r\ncrlf <lt> &amp; \x01 Кириллица 中文 😀 end  ");
 }
 
+const char Columns[] =
+  "id integer not null primary key, si smallint, ii integer, bi bigint, nu numeric(18, 4), dp double precision, "
+  "fl float, dt date, tm time, ts timestamp, bo boolean, ch char(6), vc varchar(200), \"Name; \"\"q\"\" <&>\" varchar(10), "
+  "tb blob sub_type text, bb blob sub_type binary";
+
 // A table of every Firebird 3 type at its edges, with a column whose name needs quotes.
 class MyDBGridExportReadBackTest : public TGridExportTest
 {
@@ -84,10 +92,7 @@ protected:
     TGridExportTest::SetUp();
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
       GTEST_SKIP() << "no python3 to read the files";
-    ExecuteCommitted(*FConnection, QStringLiteral(
-      "create table t (id integer not null primary key, si smallint, ii integer, bi bigint, nu numeric(18, 4), "
-      "dp double precision, fl float, dt date, tm time, ts timestamp, bo boolean, ch char(6), vc varchar(200), "
-      "\"Name; \"\"q\"\" <&>\" varchar(10), tb blob sub_type text, bb blob sub_type binary)"));
+    ExecuteCommitted(*FConnection, QStringLiteral("create table t (%1)").arg(QLatin1String(Columns)));
     ExecuteCommitted(*FConnection, QStringLiteral(
       "insert into t values (1, -32768, -2147483648, -9223372036854775808, -99999999999999.9999, -1.7976931348623157e308, "
       "-3.4028234e38, '0001-01-01', '00:00:00', '0001-01-01 00:00:00.0001', false, 'a', %1, '<&>', %1, x'00FF')")
@@ -187,4 +192,45 @@ TEST_F(MyDBGridExportReadBackTest, JSONGivesBackEveryValueWithItsType)
                "12:34:56.7000", "2024-02-29 12:34:56.7890", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()},
   };
   ExpectRows(rows, expected, "json");
+}
+
+TEST_F(MyDBGridExportReadBackTest, TheSQLScriptRunsBackIntoAnEmptyTableValueByValue)
+{
+  const QString table = SQLDelimitedIdentifier(QStringLiteral("Edges; \"x\" <&>"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table %1 (%2)").arg(table, QLatin1String(Columns)));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into %1 select * from t").arg(table));
+  FQuery->Close();
+  FQuery->SetSQL(QStringLiteral("select * from %1 order by id").arg(table));
+  FQuery->Open();
+  FGrid->SetTableName(QStringLiteral("Edges; \"x\" <&>"));
+  const QString fileName = Save(QStringLiteral("edges.sql"), 9);
+  FQuery->Close();
+  ExecuteCommitted(*FConnection, QStringLiteral("delete from %1").arg(table));
+
+  // The program's own script runner, one statement a line.
+  QString text = QString::fromUtf8(ReadTestFile(fileName).mid(3));
+  ASSERT_TRUE(text.endsWith(QLatin1String(");\r\n")));
+  text.chop(2);
+  TIBCScript script(FConnection.get());
+  script.SQL() = text.split(QLatin1String("\r\n"));
+  EXPECT_EQ(script.SQL().size(), 4);
+  script.OnError = [](TIBCScript&, const Exception& AError, const QString& ASQL, TErrorAction& AAction) {
+    ADD_FAILURE() << AError.Message().toStdString() << "\n" << ASQL.toStdString();
+    AAction = eaContinue;
+  };
+  script.Execute();
+  if (FConnection->DefaultTransaction()->Active())
+    FConnection->DefaultTransaction()->Commit();
+
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from %1").arg(table)), QStringLiteral("4"));
+  for (const char* column : {"si", "ii", "bi", "nu", "dp", "fl", "dt", "tm", "ts", "bo", "ch", "vc", "\"Name; \"\"q\"\" <&>\"", "tb", "bb"})
+    EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from t a join %1 b on b.id = a.id and b.%2 is not distinct from a.%2")
+                                        .arg(table, QLatin1String(column))),
+              QStringLiteral("4"))
+      << column;
+  // Text compares equal with trailing blanks dropped: compare the lengths too.
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from t a join %1 b on b.id = a.id and "
+                                                   "octet_length(b.vc) is not distinct from octet_length(a.vc) and "
+                                                   "octet_length(b.tb) is not distinct from octet_length(a.tb)").arg(table)),
+            QStringLiteral("4"));
 }

@@ -320,6 +320,7 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
     fileName += ext;
   AFileName = fileName;
   bool sql = false;
+  QString altered;
   try
   {
     QSaveFile file(fileName);
@@ -329,6 +330,8 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
       throw Exception(QStringLiteral("Files of the type %1 cannot be written.").arg(ext));
     if (writer)
       WriteFile(file, *writer);
+    if (writer && writer->AlteredValues() > 0)
+      altered = QLatin1String("\n\n") + writer->AlteredNote().arg(writer->AlteredValues());
   }
   catch (const Exception& e)
   {
@@ -339,7 +342,7 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
   if (sql)
     ExportToSQL(fileName);
   if (AShowMessage)
-    ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName);
+    ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName + altered);
   return true;
 }
 

@@ -80,7 +80,8 @@ public:
   void DefaultApplySorting() override;
   // Saves the rows to a file the user picks: AFilter empty gives the standard filter,
   // AFilterIndex counts from 0; AFileName comes back as the chosen path. True when a
-  // file was written; a failure leaves an older file of that name as it was.
+  // file was written; a failure leaves an older file of that name as it was. The message
+  // after success also tells of values the file type could not hold as they were.
   virtual bool SaveAs(QString& AFileName, const QString& AFilter, int AFilterIndex, bool AShowMessage);
   // Loads a grid-data file the user picks into the data set, from a new record on, or
   // with AClear over the records from the first. True when the file was loaded.

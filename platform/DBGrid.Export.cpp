@@ -47,10 +47,19 @@ protected:
   {
     QStringList cells;
     for (const TField* field : Fields())
-      cells.append(OneLine(GridExportCellText(*field)));
+    {
+      const QString text = GridExportCellText(*field);
+      cells.append(OneLine(text));
+      if (cells.back() != text)
+        CountAlteredValue();
+    }
     Write(cells.join(QLatin1Char('\t')) + QLatin1String("\r\n"));
   }
   void WriteEnd() override {}
+  QString AlteredNote() const override
+  {
+    return QStringLiteral("The tabs and line breaks of %1 values are written as blanks: a text file holds them only between values and rows.");
+  }
 };
 
 // Lines of values between separators, titles first, in UTF-8 with a byte-order mark.
@@ -326,6 +335,7 @@ void TGridExportWriter::Begin(TDataSet& ADataSet, const std::vector<TGridExportC
   for (const TGridExportColumn& column : FColumns)
     FFields.push_back(&ADataSet.FieldByName(column.FieldName));
   FRowCount = 0;
+  FAlteredValues = 0;
   WriteBegin();
 }
 

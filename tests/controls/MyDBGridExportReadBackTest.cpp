@@ -234,3 +234,24 @@ TEST_F(MyDBGridExportReadBackTest, TheSQLScriptRunsBackIntoAnEmptyTableValueByVa
                                                    "octet_length(b.tb) is not distinct from octet_length(a.tb)").arg(table)),
             QStringLiteral("4"));
 }
+
+TEST_F(MyDBGridExportReadBackTest, TheTextFileSaysWhichValuesItCouldNotHold)
+{
+  // Tab-separated lines hold no tab or line break inside a value.
+  QJsonArray expected = WithoutNulls();
+  QString oneLine = AwkwardText();
+  for (QChar& c : oneLine)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+      c = QLatin1Char(' ');
+  QJsonArray first = expected[1].toArray();
+  first[12] = oneLine;
+  first[14] = oneLine;
+  expected[1] = first;
+  const QString fileName = Save(QStringLiteral("edges.txt"), 2, true);
+  ExpectRows(ReadBack("txt", fileName), expected, "txt");
+  EXPECT_EQ(FMessages, QStringLiteral("Data saved to file %1\n\nThe tabs and line breaks of 2 values are written as blanks: "
+                                      "a text file holds them only between values and rows.").arg(fileName));
+
+  const QString csv = Save(QStringLiteral("edges.csv"), 3, true);
+  EXPECT_EQ(FMessages, QStringLiteral("Data saved to file ") + csv);
+}

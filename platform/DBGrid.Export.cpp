@@ -33,6 +33,10 @@ class TTextExportWriter : public TGridExportWriter
 {
 public:
   using TGridExportWriter::TGridExportWriter;
+  QString AlteredNote() const override
+  {
+    return QStringLiteral("The tabs and line breaks of %1 values are written as blanks: a text file holds them only between values and rows.");
+  }
 
 protected:
   void WriteBegin() override
@@ -56,10 +60,6 @@ protected:
     Write(cells.join(QLatin1Char('\t')) + QLatin1String("\r\n"));
   }
   void WriteEnd() override {}
-  QString AlteredNote() const override
-  {
-    return QStringLiteral("The tabs and line breaks of %1 values are written as blanks: a text file holds them only between values and rows.");
-  }
 };
 
 // Lines of values between separators, titles first, in UTF-8 with a byte-order mark.
@@ -264,6 +264,10 @@ class TRTFExportWriter : public TGridExportWriter
 {
 public:
   using TGridExportWriter::TGridExportWriter;
+  QString AlteredNote() const override
+  {
+    return QStringLiteral("The control characters of %1 values are left out: this file type cannot hold them.");
+  }
 
 protected:
   void WriteBegin() override
@@ -286,13 +290,19 @@ protected:
   {
     QString row = FRowStart;
     for (const TField* field : Fields())
-      row += QLatin1String("\\pard\\intbl ") + Escaped(GridExportCellText(*field)) + QLatin1String("\\cell");
+    {
+      bool leftOut = false;
+      row += QLatin1String("\\pard\\intbl ") + Escaped(GridExportCellText(*field), &leftOut) + QLatin1String("\\cell");
+      if (leftOut)
+        CountAlteredValue();
+    }
     Write(row + QLatin1String("\\row\r\n"));
   }
   void WriteEnd() override { Write(QByteArray("}\r\n")); }
 
 private:
-  static QString Escaped(const QString& AText)
+  // ALeftOut, when given, is set when a control character is left out.
+  static QString Escaped(const QString& AText, bool* ALeftOut = nullptr)
   {
     QString text;
     for (qsizetype i = 0; i < AText.size(); ++i)
@@ -307,7 +317,10 @@ private:
       else if (c == QLatin1Char('\t'))
         text += QLatin1String("\\tab ");
       else if (c.unicode() < 0x20)
-        continue;
+      {
+        if (ALeftOut)
+          *ALeftOut = true;
+      }
       else if (c.unicode() < 0x80)
         text += c;
       else

@@ -252,6 +252,28 @@ TEST_F(MyDBGridExportReadBackTest, TheTextFileSaysWhichValuesItCouldNotHold)
   EXPECT_EQ(FMessages, QStringLiteral("Data saved to file %1\n\nThe tabs and line breaks of 2 values are written as blanks: "
                                       "a text file holds them only between values and rows.").arg(fileName));
 
-  const QString csv = Save(QStringLiteral("edges.csv"), 3, true);
-  EXPECT_EQ(FMessages, QStringLiteral("Data saved to file ") + csv);
+}
+
+TEST_F(MyDBGridExportReadBackTest, EachFileTypeSaysWhatItCouldNotHold)
+{
+  const QString controls = QStringLiteral("\n\nThe control characters of 2 values are left out: this file type cannot hold them.");
+  const struct
+  {
+    const char* Name;
+    int FilterIndex;
+    QString Note;
+  } cases[] = {
+    {"edges.gd", 1, QString()},
+    {"edges.csv", 3, QString()},
+    {"edges.htm", 4, QString()},
+    {"edges.json", 5, QString()},
+    {"edges.rtf", 6, controls},
+    {"edges.xls", 7, controls},
+    {"edges.xlsx", 8, QString()},
+  };
+  for (const auto& c : cases)
+  {
+    const QString fileName = Save(QLatin1String(c.Name), c.FilterIndex, true);
+    EXPECT_EQ(FMessages, QStringLiteral("Data saved to file ") + fileName + c.Note) << c.Name;
+  }
 }

@@ -277,3 +277,14 @@ TEST_F(MyDBGridExportReadBackTest, EachFileTypeSaysWhatItCouldNotHold)
     EXPECT_EQ(FMessages, QStringLiteral("Data saved to file ") + fileName + c.Note) << c.Name;
   }
 }
+
+TEST_F(MyDBGridExportReadBackTest, ColumnsOfTheSameNameKeepTheirValuesInJSON)
+{
+  FQuery->Close();
+  FQuery->SetSQL(QStringLiteral("select a.id, b.id, a.vc as \"Id\" from t a join t b on b.id = a.id + 1 order by a.id"));
+  FQuery->Open();
+  const QJsonArray rows = ReadBack("json", Save(QStringLiteral("same.json"), 5));
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0].toArray().size(), 3);
+  EXPECT_EQ(rows[1].toArray()[1], (QJsonArray{QStringLiteral("2")}));
+}

@@ -35,7 +35,7 @@ public:
   using TGridExportWriter::TGridExportWriter;
   QString AlteredNote() const override
   {
-    return QStringLiteral("The tabs and line breaks of %1 values are written as blanks: a text file holds them only between values and rows.");
+    return QStringLiteral("Tabs and line breaks inside values are written as blanks, as a text file holds them only between values and rows (values changed: %1).");
   }
 
 protected:
@@ -266,7 +266,7 @@ public:
   using TGridExportWriter::TGridExportWriter;
   QString AlteredNote() const override
   {
-    return QStringLiteral("The control characters of %1 values are left out: this file type cannot hold them.");
+    return QStringLiteral("Control characters inside values are left out, as this file type cannot hold them (values changed: %1).");
   }
 
 protected:

@@ -345,7 +345,7 @@ void TXMLSpreadsheetExportWriter::WriteRecord()
 
 QString TXMLSpreadsheetExportWriter::AlteredNote() const
 {
-  return QStringLiteral("The control characters of %1 values are left out: this file type cannot hold them.");
+  return QStringLiteral("Control characters inside values are left out, as this file type cannot hold them (values changed: %1).");
 }
 
 void TXMLSpreadsheetExportWriter::WriteEnd()

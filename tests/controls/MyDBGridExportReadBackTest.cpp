@@ -249,14 +249,14 @@ TEST_F(MyDBGridExportReadBackTest, TheTextFileSaysWhichValuesItCouldNotHold)
   expected[1] = first;
   const QString fileName = Save(QStringLiteral("edges.txt"), 2, true);
   ExpectRows(ReadBack("txt", fileName), expected, "txt");
-  EXPECT_EQ(FMessages, QStringLiteral("Data saved to file %1\n\nThe tabs and line breaks of 2 values are written as blanks: "
-                                      "a text file holds them only between values and rows.").arg(fileName));
+  EXPECT_EQ(FMessages, QStringLiteral("Data saved to file %1\n\nTabs and line breaks inside values are written as blanks, as a text "
+                                      "file holds them only between values and rows (values changed: 2).").arg(fileName));
 
 }
 
 TEST_F(MyDBGridExportReadBackTest, EachFileTypeSaysWhatItCouldNotHold)
 {
-  const QString controls = QStringLiteral("\n\nThe control characters of 2 values are left out: this file type cannot hold them.");
+  const QString controls = QStringLiteral("\n\nControl characters inside values are left out, as this file type cannot hold them (values changed: 2).");
   const struct
   {
     const char* Name;

@@ -99,4 +99,10 @@ TEST_F(MyDBGridExportShownRowsTest, AHundredThousandRowsAreAllWrittenWhateverThe
     EXPECT_EQ(ids.size(), 100000) << file;
     EXPECT_EQ(ids.isEmpty() ? 0 : ids.back(), 100000) << file;
   }
+  // Sorted in memory, every row is the grid's own.
+  Reshow();
+  FQuery->SetIndexFieldNames(QStringLiteral("NAME DESC"));
+  const QList<int> ids = WrittenIds(Save(QStringLiteral("sorted.csv"), 3));
+  EXPECT_EQ(ids.size(), 100000);
+  EXPECT_EQ(ids.isEmpty() ? 0 : ids.front(), 99999);
 }

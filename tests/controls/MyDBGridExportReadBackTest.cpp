@@ -288,3 +288,31 @@ TEST_F(MyDBGridExportReadBackTest, ColumnsOfTheSameNameKeepTheirValuesInJSON)
   EXPECT_EQ(rows[0].toArray().size(), 3);
   EXPECT_EQ(rows[1].toArray()[1], (QJsonArray{QStringLiteral("2")}));
 }
+
+TEST_F(MyDBGridExportReadBackTest, AGridDataFileLoadsBackValueByValue)
+{
+  const QString fileName = Save(QStringLiteral("edges.gd"), 1);
+  ExecuteCommitted(*FConnection, QStringLiteral("create table u (%1)").arg(QLatin1String(Columns)));
+  TIBCQuery target(FConnection.get());
+  target.SetSQL(QStringLiteral("select * from u order by id"));
+  target.SetUpdatingTable(QStringLiteral("U"));
+  target.SetKeyFields(QStringLiteral("ID"));
+  TDataSource source(&target);
+  TMyDBGrid grid;
+  grid.SetDataSource(&source);
+  target.Open();
+  TDialogAnswers answers;
+  answers.Next = {true, fileName, 1};
+  ASSERT_TRUE(grid.LoadFromFile(false));
+  FConnection->DefaultTransaction()->CommitRetaining();
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from u")), QStringLiteral("4"));
+  for (const char* column : {"si", "ii", "bi", "nu", "dp", "fl", "dt", "tm", "ts", "bo", "ch", "vc", "\"Name; \"\"q\"\" <&>\"", "tb", "bb"})
+    EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from t a join u b on b.id = a.id and b.%1 is not distinct from a.%1")
+                                        .arg(QLatin1String(column))),
+              QStringLiteral("4"))
+      << column;
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from t a join u b on b.id = a.id and "
+                                                   "octet_length(b.vc) is not distinct from octet_length(a.vc) and "
+                                                   "octet_length(b.tb) is not distinct from octet_length(a.tb)")),
+            QStringLiteral("4"));
+}

@@ -64,7 +64,7 @@ protected:
 
 // Lines of values between separators, titles first, in UTF-8 with a byte-order mark.
 // A value that holds the separator, the quote or a line break is quoted with its
-// quotes doubled; NULL is an empty value.
+// quotes doubled; without a quote such a value is an error. NULL is an empty value.
 class TCSVExportWriter : public TGridExportWriter
 {
 public:
@@ -90,8 +90,16 @@ protected:
   void WriteRecord() override
   {
     QString line;
-    for (const TField* field : Fields())
-      AppendCell(line, GridExportCellText(*field), field == Fields().front());
+    for (size_t i = 0; i < Fields().size(); ++i)
+    {
+      const QString text = GridExportCellText(*Fields()[i]);
+      if (FSettings.Quote.isEmpty() && NeedsQuotes(text))
+        throw EConvertError(QStringLiteral("The value of %1 in row %2 holds the separator or a line break, which a CSV file "
+                                           "without a quote character cannot hold.")
+                              .arg(Columns()[i].Title)
+                              .arg(RowCount() + 1));
+      AppendCell(line, text, i == 0);
+    }
     Write(line + QLatin1String("\r\n"));
   }
   void WriteEnd() override {}
@@ -110,9 +118,10 @@ private:
   bool NeedsQuotes(const QString& AValue) const
   {
     const QChar separator = FSettings.Separator.front();
-    const QChar quote = FSettings.Quote.front();
+    const QChar quote = FSettings.Quote.isEmpty() ? QChar() : FSettings.Quote.front();
     for (QChar c : AValue)
-      if (c == quote || c == QLatin1Char('\r') || c == QLatin1Char('\n') || (c == separator && FSettings.Separator.size() == 1))
+      if ((c == quote && !quote.isNull()) || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+          (c == separator && FSettings.Separator.size() == 1))
         return true;
     return FSettings.Separator.size() > 1 && AValue.contains(FSettings.Separator);
   }

@@ -1,9 +1,11 @@
+#include "platform/DBGrid.Export.h"
 #include "platform/Firebird.Literals.h"
 #include "platform/Firebird.Script.h"
 #include "tests/controls/GridExportFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -315,4 +317,19 @@ TEST_F(MyDBGridExportReadBackTest, AGridDataFileLoadsBackValueByValue)
                                                    "octet_length(b.vc) is not distinct from octet_length(a.vc) and "
                                                    "octet_length(b.tb) is not distinct from octet_length(a.tb)")),
             QStringLiteral("4"));
+}
+
+TEST_F(MyDBGridExportReadBackTest, ACSVFileWithoutAQuoteRefusesAValueItCannotHold)
+{
+  CSVExportSettings() = {QStringLiteral(";"), QString()};
+  TDialogAnswers answers;
+  answers.Next = {true, FFolder.filePath(QStringLiteral("plain.csv")), 3};
+  TMessageCapture messages;
+  QString fileName;
+  const bool saved = FGrid->SaveAs(fileName, QString(), 0, true);
+  CSVExportSettings() = TCSVExportSettings();
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Unable to save file.\n\nThe value of VC in row 1 holds the separator or a line break, "
+                                                "which a CSV file without a quote character cannot hold."));
+  EXPECT_FALSE(QFile::exists(FFolder.filePath(QStringLiteral("plain.csv"))));
 }

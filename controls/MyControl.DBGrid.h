@@ -97,8 +97,8 @@ public:
   // Writes the rows as INSERT statements into TableName, one a line, to the file: the
   // chosen rows, else with TableName "Reredure" or while the search filters the rows
   // every row the data set shows, else every row of the table that the data set's
-  // filter passes, read anew. Errors of the
-  // server and of the file are raised; an older file of the name stays whole then.
+  // filter passes, read anew. Errors of the server and of the file are raised; an
+  // older file of the name stays whole then.
   void ExportToSQL(const QString& AFileName);
   // The name bare where Firebird reads it so (upper-case letters, digits, "$" and "_",
   // starting with a letter, no keyword), else in double quotes.

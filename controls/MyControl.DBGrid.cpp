@@ -78,6 +78,13 @@ QString FilterClause(const TDataSet& ADataSet)
   return QLatin1String("\nWHERE ") + ADataSet.Filter();
 }
 
+// The data set shows its rows in an order or a choice of its own, made in memory, which
+// the statement read anew would not give.
+bool ShowsItsOwnRows(const TDataSet& ADataSet)
+{
+  return !ADataSet.IndexFieldNames().isEmpty() || (ADataSet.Filtered() && (!Trim(ADataSet.Filter()).isEmpty() || ADataSet.OnFilterRecord));
+}
+
 QString MenuText(const char* ACaption, TShortCut AShortCut)
 {
   return QLatin1String(ACaption) + QLatin1Char('\t') + ShortCutToText(AShortCut);
@@ -313,6 +320,7 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
     fileName += ext;
   AFileName = fileName;
   bool sql = false;
+  QString altered;
   try
   {
     QSaveFile file(fileName);
@@ -322,6 +330,8 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
       throw Exception(QStringLiteral("Files of the type %1 cannot be written.").arg(ext));
     if (writer)
       WriteFile(file, *writer);
+    if (writer && writer->AlteredValues() > 0)
+      altered = QLatin1String("\n\n") + writer->AlteredNote().arg(writer->AlteredValues());
   }
   catch (const Exception& e)
   {
@@ -332,7 +342,7 @@ bool TMyDBGrid::SaveAs(QString& AFileName, const QString& AFilter, int AFilterIn
   if (sql)
     ExportToSQL(fileName);
   if (AShowMessage)
-    ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName);
+    ShowInfoMessage(QStringLiteral("Data saved to file ") + fileName + altered);
   return true;
 }
 
@@ -370,8 +380,10 @@ void TMyDBGrid::ExportRows(TGridExportWriter& AWriter)
   if (!dataSet || !dataSet->Active())
     throw Exception(QStringLiteral("The grid shows no data."));
   auto* query = dynamic_cast<TIBCQuery*>(dataSet);
-  if (Selection().Rows().Count() > 0 || !query)
+  if (Selection().Rows().Count() > 0 || !query || ShowsItsOwnRows(*dataSet))
   {
+    if (Selection().Rows().Count() == 0)
+      dataSet->FetchRemaining();
     WriteDataSetRows(*dataSet, AWriter, false);
     return;
   }
@@ -441,7 +453,9 @@ void TMyDBGrid::ExportToSQL(const QString& AFileName)
   auto* query = dynamic_cast<TIBCQuery*>(dataSet);
   std::unique_ptr<TIBCQuery> table;
   qint64 expected = Selection().Rows().Count();
-  if (FTableName != QLatin1String("Reredure") && !chosen && query)
+  // The search's choice of rows has no WHERE clause: those rows are the grid's own.
+  const bool searched = dataSet->Filtered() && dataSet->OnFilterRecord;
+  if (FTableName != QLatin1String("Reredure") && !chosen && query && !searched)
   {
     // The table anew, through the filter the grid shows it with.
     table = std::make_unique<TIBCQuery>(query->Connection());

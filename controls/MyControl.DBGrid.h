@@ -80,7 +80,8 @@ public:
   void DefaultApplySorting() override;
   // Saves the rows to a file the user picks: AFilter empty gives the standard filter,
   // AFilterIndex counts from 0; AFileName comes back as the chosen path. True when a
-  // file was written; a failure leaves an older file of that name as it was.
+  // file was written; a failure leaves an older file of that name as it was. The message
+  // after success also tells of values the file type could not hold as they were.
   virtual bool SaveAs(QString& AFileName, const QString& AFilter, int AFilterIndex, bool AShowMessage);
   // Loads a grid-data file the user picks into the data set, from a new record on, or
   // with AClear over the records from the first. True when the file was loaded.
@@ -94,9 +95,10 @@ public:
   // The file types SaveAs offers when given no filter.
   QString StandardFilter() const;
   // Writes the rows as INSERT statements into TableName, one a line, to the file: the
-  // chosen rows, else with TableName "Reredure" every row of the data set, else every
-  // row of the table that the data set's filter passes, read anew. Errors of the
-  // server and of the file are raised; an older file of the name stays whole then.
+  // chosen rows, else with TableName "Reredure" or while the search filters the rows
+  // every row the data set shows, else every row of the table that the data set's
+  // filter passes, read anew. Errors of the server and of the file are raised; an
+  // older file of the name stays whole then.
   void ExportToSQL(const QString& AFileName);
   // The name bare where Firebird reads it so (upper-case letters, digits, "$" and "_",
   // starting with a letter, no keyword), else in double quotes.
@@ -135,7 +137,8 @@ private:
   // Opens the file, writes the rows with the unchecked columns hidden, and replaces
   // any older file of the name with it.
   void WriteFile(QSaveFile& AFile, TGridExportWriter& AWriter);
-  // Writes the chosen rows, or with none chosen every row of the data set's statement.
+  // Writes the chosen rows; with none chosen every row the data set shows when it sorts
+  // or filters them itself, else every row of its statement read anew.
   void ExportRows(TGridExportWriter& AWriter);
   // The columns an export writes: the visible ones, BLOBs only with dghExportBlobFields.
   std::vector<TGridExportColumn> ExportColumns() const;

@@ -33,6 +33,10 @@ class TTextExportWriter : public TGridExportWriter
 {
 public:
   using TGridExportWriter::TGridExportWriter;
+  QString AlteredNote() const override
+  {
+    return QStringLiteral("Tabs and line breaks inside values are written as blanks, as a text file holds them only between values and rows (values changed: %1).");
+  }
 
 protected:
   void WriteBegin() override
@@ -47,7 +51,12 @@ protected:
   {
     QStringList cells;
     for (const TField* field : Fields())
-      cells.append(OneLine(GridExportCellText(*field)));
+    {
+      const QString text = GridExportCellText(*field);
+      cells.append(OneLine(text));
+      if (cells.back() != text)
+        CountAlteredValue();
+    }
     Write(cells.join(QLatin1Char('\t')) + QLatin1String("\r\n"));
   }
   void WriteEnd() override {}
@@ -55,7 +64,7 @@ protected:
 
 // Lines of values between separators, titles first, in UTF-8 with a byte-order mark.
 // A value that holds the separator, the quote or a line break is quoted with its
-// quotes doubled; NULL is an empty value.
+// quotes doubled; without a quote such a value is an error. NULL is an empty value.
 class TCSVExportWriter : public TGridExportWriter
 {
 public:
@@ -81,8 +90,16 @@ protected:
   void WriteRecord() override
   {
     QString line;
-    for (const TField* field : Fields())
-      AppendCell(line, GridExportCellText(*field), field == Fields().front());
+    for (size_t i = 0; i < Fields().size(); ++i)
+    {
+      const QString text = GridExportCellText(*Fields()[i]);
+      if (FSettings.Quote.isEmpty() && NeedsQuotes(text))
+        throw EConvertError(QStringLiteral("The value of %1 in row %2 holds the separator or a line break, which a CSV file "
+                                           "without a quote character cannot hold.")
+                              .arg(Columns()[i].Title)
+                              .arg(RowCount() + 1));
+      AppendCell(line, text, i == 0);
+    }
     Write(line + QLatin1String("\r\n"));
   }
   void WriteEnd() override {}
@@ -101,9 +118,10 @@ private:
   bool NeedsQuotes(const QString& AValue) const
   {
     const QChar separator = FSettings.Separator.front();
-    const QChar quote = FSettings.Quote.front();
+    const QChar quote = FSettings.Quote.isEmpty() ? QChar() : FSettings.Quote.front();
     for (QChar c : AValue)
-      if (c == quote || c == QLatin1Char('\r') || c == QLatin1Char('\n') || (c == separator && FSettings.Separator.size() == 1))
+      if ((c == quote && !quote.isNull()) || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+          (c == separator && FSettings.Separator.size() == 1))
         return true;
     return FSettings.Separator.size() > 1 && AValue.contains(FSettings.Separator);
   }
@@ -140,10 +158,24 @@ protected:
 
 private:
   static bool IsNumeric(const TField& AField) { return IsNumericFieldType(AField.DataType()); }
+  // A line break is a break to the eye and, as character references, the characters
+  // it was to a reader of the text: a CR written plainly would be read as LF.
   static QString Escaped(const QString& AText)
   {
-    QString text = AText.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    return text.replace(QLatin1Char('\n'), QLatin1String("<br>")).replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    const QString escaped = AText.toHtmlEscaped();
+    QString text;
+    text.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i)
+    {
+      const QChar c = escaped[i];
+      if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        text += c;
+      else if (c == QLatin1Char('\r') && i + 1 < escaped.size() && escaped[i + 1] == QLatin1Char('\n'))
+        text += QLatin1String("&#13;");
+      else
+        text += c == QLatin1Char('\r') ? QLatin1String("&#13;<br>") : QLatin1String("&#10;<br>");
+    }
+    return text;
   }
 };
 
@@ -241,6 +273,10 @@ class TRTFExportWriter : public TGridExportWriter
 {
 public:
   using TGridExportWriter::TGridExportWriter;
+  QString AlteredNote() const override
+  {
+    return QStringLiteral("Control characters inside values are left out, as this file type cannot hold them (values changed: %1).");
+  }
 
 protected:
   void WriteBegin() override
@@ -263,13 +299,19 @@ protected:
   {
     QString row = FRowStart;
     for (const TField* field : Fields())
-      row += QLatin1String("\\pard\\intbl ") + Escaped(GridExportCellText(*field)) + QLatin1String("\\cell");
+    {
+      bool leftOut = false;
+      row += QLatin1String("\\pard\\intbl ") + Escaped(GridExportCellText(*field), &leftOut) + QLatin1String("\\cell");
+      if (leftOut)
+        CountAlteredValue();
+    }
     Write(row + QLatin1String("\\row\r\n"));
   }
   void WriteEnd() override { Write(QByteArray("}\r\n")); }
 
 private:
-  static QString Escaped(const QString& AText)
+  // ALeftOut, when given, is set when a control character is left out.
+  static QString Escaped(const QString& AText, bool* ALeftOut = nullptr)
   {
     QString text;
     for (qsizetype i = 0; i < AText.size(); ++i)
@@ -284,7 +326,10 @@ private:
       else if (c == QLatin1Char('\t'))
         text += QLatin1String("\\tab ");
       else if (c.unicode() < 0x20)
-        continue;
+      {
+        if (ALeftOut)
+          *ALeftOut = true;
+      }
       else if (c.unicode() < 0x80)
         text += c;
       else
@@ -312,6 +357,7 @@ void TGridExportWriter::Begin(TDataSet& ADataSet, const std::vector<TGridExportC
   for (const TGridExportColumn& column : FColumns)
     FFields.push_back(&ADataSet.FieldByName(column.FieldName));
   FRowCount = 0;
+  FAlteredValues = 0;
   WriteBegin();
 }
 
@@ -367,6 +413,11 @@ QString GridExportCellText(const TField& AField)
   switch (AField.DataType())
   {
   case ftMemo: return AField.AsString();
+  case ftFloat:
+    // The grid shows fifteen digits of a double; the file keeps every digit it needs.
+    if (AField.Precision() != SinglePrecision && !AField.OnGetText)
+      return ShortestNumberText(AField.AsFloat());
+    return AField.DisplayText();
   case ftBytes:
   case ftVarBytes:
   case ftBlob: return QString::fromLatin1(AField.AsBytes().toHex().toUpper());

@@ -42,6 +42,11 @@ public:
   // The data set's current record.
   void WriteRow();
   void End();
+  // The values of the last rows that the file holds otherwise than they were, because
+  // its format cannot hold them; AlteredNote says, with "%1" for their number, what
+  // became of them.
+  qint64 AlteredValues() const noexcept { return FAlteredValues; }
+  virtual QString AlteredNote() const { return QString(); }
 
 protected:
   virtual void WriteBegin() = 0;
@@ -54,6 +59,7 @@ protected:
   const std::vector<TGridExportColumn>& Columns() const noexcept { return FColumns; }
   const std::vector<const TField*>& Fields() const noexcept { return FFields; }
   qint64 RowCount() const noexcept { return FRowCount; }
+  void CountAlteredValue() noexcept { ++FAlteredValues; }
 
 private:
   QIODevice& FDevice;
@@ -61,6 +67,7 @@ private:
   std::vector<TGridExportColumn> FColumns;
   std::vector<const TField*> FFields;
   qint64 FRowCount = 0;
+  qint64 FAlteredValues = 0;
 };
 
 // The writer of the file type with this extension (".gd", ".txt", ".csv", ".htm",
@@ -68,6 +75,7 @@ private:
 // make a readable file.
 std::unique_ptr<TGridExportWriter> CreateGridExportWriter(const QString& AExtension, QIODevice& ADevice);
 
-// The text a cell is written as by the text formats: the field's display text; a BLOB
-// of text as its text and any other bytes as hexadecimal digits.
+// The text a cell is written as by the text formats: the field's display text, a double
+// with as many digits as it needs to read back; a BLOB of text as its text and any other
+// bytes as hexadecimal digits.
 QString GridExportCellText(const TField& AField);

@@ -94,8 +94,9 @@ double SpreadsheetSerial(const TCell& ACell)
 
 // Text as XML character data. A CR is a reference, which XML readers keep (they turn a
 // written CR into LF); other control characters XML cannot hold are written as
-// _xHHHH_, the escape of the Office formats, or left out where AEscapeControls is off.
-QByteArray XmlText(const QString& AText, bool AEscapeControls)
+// _xHHHH_, the escape of the Office formats, or left out where AEscapeControls is off,
+// which ALeftOut (when given) is then set to tell.
+QByteArray XmlText(const QString& AText, bool AEscapeControls, bool* ALeftOut = nullptr)
 {
   QString text;
   text.reserve(AText.size());
@@ -115,6 +116,8 @@ QByteArray XmlText(const QString& AText, bool AEscapeControls)
         text += c;
       else if (AEscapeControls)
         text += QLatin1String("_x") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('_');
+      else if (ALeftOut)
+        *ALeftOut = true;
     }
   }
   return text.toUtf8();
@@ -326,11 +329,23 @@ void TXMLSpreadsheetExportWriter::WriteRecord()
              date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + 'T' + time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
       break;
     }
-    default: row += "><Data ss:Type=\"String\">" + XmlText(cell.Text, false); break;
+    default:
+    {
+      bool leftOut = false;
+      row += "><Data ss:Type=\"String\">" + XmlText(cell.Text, false, &leftOut);
+      if (leftOut)
+        CountAlteredValue();
+      break;
+    }
     }
     row += "</Data></Cell>";
   }
   Write(row + "</Row>\r\n");
+}
+
+QString TXMLSpreadsheetExportWriter::AlteredNote() const
+{
+  return QStringLiteral("Control characters inside values are left out, as this file type cannot hold them (values changed: %1).");
 }
 
 void TXMLSpreadsheetExportWriter::WriteEnd()

@@ -38,6 +38,7 @@ class TXMLSpreadsheetExportWriter : public TGridExportWriter
 {
 public:
   using TGridExportWriter::TGridExportWriter;
+  QString AlteredNote() const override;
 
 protected:
   void WriteBegin() override;

@@ -261,10 +261,11 @@ protected:
     return boxes.OnlyText();
   }
 
-  QByteArray Export(TDataPage& APage, const QString& AName)
+  // ANote: what the message adds about values the file type could not hold.
+  QByteArray Export(TDataPage& APage, const QString& AName, const QString& ANote = QString())
   {
     AnswerFile(AName);
-    EXPECT_EQ(Trigger(*APage.ActionExport), QStringLiteral("Data saved to file ") + ExportFolder.filePath(AName));
+    EXPECT_EQ(Trigger(*APage.ActionExport), QStringLiteral("Data saved to file ") + ExportFolder.filePath(AName) + ANote);
     QFile file(ExportFolder.filePath(AName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
@@ -1253,7 +1254,10 @@ TEST_F(DataPageTest, TheTextFormatsKeepAwkwardValuesApart)
   const QByteArray html = Export(page, QStringLiteral("awk.htm"));
   EXPECT_TRUE(html.contains("&lt;b&gt;&amp;amp;&lt;/b&gt;")) << html.toStdString();
   EXPECT_FALSE(html.contains("<b>&amp;</b>"));
-  for (const char* name : {"awk.txt", "awk.rtf", "awk.xls", "awk.xlsx"})
+  EXPECT_FALSE(Export(page, QStringLiteral("awk.txt"),
+                      QStringLiteral("\n\nTabs and line breaks inside values are written as blanks, as a text file holds them "
+                                     "only between values and rows (values changed: 2).")).isEmpty());
+  for (const char* name : {"awk.rtf", "awk.xls", "awk.xlsx"})
     EXPECT_FALSE(Export(page, QString::fromLatin1(name)).isEmpty()) << name;
 }
 

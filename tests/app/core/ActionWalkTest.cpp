@@ -96,10 +96,12 @@ TEST_F(ActionWalkTest, WithoutAConnectionTheConnectionsActionsAreDisabledAndTheO
   FKeepTheView = false;
   TMainForm& form = Form();
   const TActionWalk walk = Walk();
-  for (const char* caption : {"DB Objects", "SQL Editor", "Find", "Document", "Source", "Data pump", "Info"})
+  // The keys of the views are in reach, and off.
+  for (const char* caption : {"DB Objects", "SQL Editor", "Find", "Info"})
     EXPECT_TRUE(walk.Disabled.contains(QLatin1String(caption))) << caption;
-  EXPECT_FALSE(form.ActionCloseConnection->isEnabled());
-  EXPECT_FALSE(form.ActionCloseAllOtherConnections->isEnabled());
+  for (TAction* action : {form.ActionViewDocument, form.ActionViewSource, form.ActionViewDataPump, form.ActionCloseConnection,
+                          form.ActionCloseAllOtherConnections})
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
   EXPECT_TRUE(walk.Triggered.contains(QStringLiteral("Options..."))) << Lines(walk.Triggered);
   EXPECT_EQ(TabCount(), 0);
 }
@@ -132,6 +134,25 @@ TEST_F(ActionWalkTest, ADisconnectedTabOffersReconnectAndNoWorkOnTheDatabase)
   EXPECT_TRUE(form.ActionReconnectConnection->isEnabled());
   EXPECT_FALSE(form.ActionDisconnectConnection->isEnabled());
   EXPECT_FALSE(tab.Connection()->Connected());
+}
+
+// A view chosen on a disconnected tab cannot show: the user is told so and how to get
+// it back, and the view chosen shows after the reconnect.
+TEST_F(ActionWalkTest, AViewChosenOnADisconnectedTabSaysWhyItShowsNothing)
+{
+  TMainForm& form = Form();
+  Main::TsTabSheet& tab = OpenFixture();
+  form.ActionDisconnectConnection->trigger();
+  ASSERT_FALSE(tab.Connection()->Connected());
+  {
+    TMessageCapture messages;
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(messages.OnlyText(), QStringLiteral("The connection \"walk\" is disconnected: its views show again after "
+                                                  "\"Reconnect connection\" in the menu of its tab."));
+  }
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{});
+  form.ActionReconnectConnection->trigger();
+  EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
 }
 
 TEST_F(ActionWalkTest, ConnectedWithNothingOpenedAndEachViewInFront)

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <exception>
@@ -197,4 +198,52 @@ inline TActionWalk WalkActions(QWidget& AWindow, const std::function<bool(const 
   }
   SetFileDialogHandler(previous);
   return walk;
+}
+
+// Presses the shortcut of every enabled action in reach, each on the widget AFocus gives
+// the focus back to in the active window, and returns those whose key did not trigger
+// them, as "caption (key) on class"; APressed counts the keys pressed. Windows that open
+// are closed as by the walk.
+inline QStringList PressShortcuts(int& APressed, QWidget& AWindow, const std::function<QWidget*()>& AFocus,
+                                  const std::function<bool(const QAction&)>& ASkip = {})
+{
+  APressed = 0;
+  QStringList silent;
+  QStringList shown;
+  QStringList faults;
+  TMessageCapture messages;
+  const TFileDialogHandler previous = SetFileDialogHandler([](const TFileDialogRequest&) { return TFileDialogAnswer{}; });
+  std::vector<QPointer<QAction>> actions;
+  for (QAction* action : AWindow.findChildren<QAction*>())
+    if (!action->shortcuts().isEmpty())
+      actions.emplace_back(action);
+  for (const QPointer<QAction>& action : actions)
+  {
+    std::vector<QMenu*> menus;
+    if (!action || !action->isEnabled() || !ActionWalk::InReach(*action, AWindow, menus) || (ASkip && ASkip(*action)))
+      continue;
+    AWindow.activateWindow();
+    if (!QTest::qWaitForWindowActive(&AWindow))
+      return {QStringLiteral("the window does not become active")};
+    QWidget* focus = AFocus();
+    focus->setFocus();
+    QCoreApplication::processEvents();
+    const QKeyCombination key = action->shortcuts().first()[0];
+    int triggered = 0;
+    const QMetaObject::Connection counting = QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+    ActionWalk::TWindowCloser closer(shown, faults);
+    closer.Start(ActionWalk::Caption(*action));
+    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    ++APressed;
+    QCoreApplication::processEvents();
+    closer.Stop();
+    if (action)
+      QObject::disconnect(counting);
+    if (triggered == 0)
+      silent.append(QStringLiteral("%1 (%2) on %3")
+                      .arg(ActionWalk::Caption(*action), action->shortcuts().first().toString(),
+                           QLatin1String(focus->metaObject()->className())));
+  }
+  SetFileDialogHandler(previous);
+  return silent;
 }

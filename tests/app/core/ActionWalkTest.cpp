@@ -217,6 +217,14 @@ TEST_F(ActionWalkTest, TheSQLEditorEmptyWithTextSelectionResultAndTransaction)
     Walk();
   }
   {
+    SCOPED_TRACE("keys");
+    text(QStringLiteral("select * from LOG_ENTRY"));
+    const auto focus = [&editor] { return static_cast<QWidget*>(editor.GetActiveEditorTab()->FEditor); };
+    int pressed = 0;
+    EXPECT_EQ(PressShortcuts(pressed, form, focus, [this](const QAction& AAction) { return LeavesTheState(AAction); }), QStringList());
+    EXPECT_GE(pressed, 20);
+  }
+  {
     SCOPED_TRACE("result");
     RunInSQLEditor(tab, QStringLiteral("select * from LOG_ENTRY"));
     Walk();

@@ -66,12 +66,13 @@ protected:
                                            QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/Fixture.sql"))));
     }
     AddProfile(file);
+    const int before = TabCount();
     OpenFiles({file});
-    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(TabCount(), before + 1);
     Form().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&Form()));
     QCoreApplication::processEvents();
-    return *Tab(0);
+    return *Tab(TabCount() - 1);
   }
   // The names of the first object of each kind in the tab's object list, with the kind.
   static std::vector<std::pair<QString, int>> FirstOfEachKind(TDatabaseFrame& AWorkspace)
@@ -234,6 +235,44 @@ TEST_F(ActionWalkTest, TheSQLEditorEmptyWithTextSelectionResultAndTransaction)
     RunInSQLEditor(tab, QStringLiteral("update LOG_ENTRY set MESSAGE = MESSAGE where ID = 1"));
     Walk();
   }
+}
+
+// The actions act on the editor tab and the connection tab in front: the work of the
+// others stays as it was.
+TEST_F(ActionWalkTest, TheActionsLeaveTheTabsBehindAlone)
+{
+  TMainForm& form = Form();
+  OpenFiles({CreateDatabase(QStringLiteral("behind.fdb"), QStringLiteral("CREATE TABLE T (I INTEGER)"))});
+  Main::TsTabSheet& behind = *Tab(0);
+  SQLEditor::TsTabSheet& otherConnection = RunInSQLEditor(behind, QStringLiteral("insert into T values (1)"));
+  ASSERT_TRUE(otherConnection.FTransaction->Active());
+  Main::TsTabSheet& front = OpenFixture();
+  ASSERT_EQ(TabCount(), 2);
+  ASSERT_EQ(form.PageControl->ActivePage(), Tab(1));
+  SQLEditor::TsTabSheet& otherEditor = RunInSQLEditor(*Tab(1), QStringLiteral("update LOG_ENTRY set MESSAGE = 'x' where ID = 1"));
+  ASSERT_TRUE(otherEditor.FTransaction->Active());
+  TSQLEditorFrame& editor = *Tab(1)->SQLEditorFrame();
+  editor.ActionNew->trigger();
+  ASSERT_NE(editor.GetActiveEditorTab(), &otherEditor);
+  editor.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("select * from LOG_ENTRY"));
+  Walk();
+  EXPECT_TRUE(otherEditor.FTransaction->Active());
+  EXPECT_TRUE(otherEditor.FUpdatesPending);
+  EXPECT_EQ(otherEditor.FEditor->Text(), QStringLiteral("update LOG_ENTRY set MESSAGE = 'x' where ID = 1"));
+  EXPECT_TRUE(otherConnection.FTransaction->Active());
+  EXPECT_TRUE(otherConnection.FUpdatesPending);
+  EXPECT_EQ(otherConnection.FEditor->Text(), QStringLiteral("insert into T values (1)"));
+  EXPECT_TRUE(front.Connection()->Connected());
+  // Closed, the tabs' work is rolled back. (The options window the walk opened read the
+  // settings file again.)
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+  TMessageCapture closing;
+  for (int i = 0; i < 2; ++i)
+  {
+    closing.Answer(mrNo);
+    form.ActionCloseConnection->trigger();
+  }
+  EXPECT_EQ(TabCount(), 0);
 }
 
 } // namespace

@@ -259,10 +259,12 @@ void TMainForm::ReconnectAfterService(TConnection* AConnection)
   {
     ShowErrorMessage(e.Message());
   }
+  // The tab follows its connection: one that stays closed shows no view, and a tab the
+  // user had disconnected before the service shows its views again, as after Reconnect.
   Main::TsTabSheet* tab = ActiveTab();
-  if (!AConnection->Connected() && tab && tab->Connection() == AConnection)
+  if (tab && tab->Connection() == AConnection && tab->isEnabled() != AConnection->Connected())
   {
-    tab->setEnabled(false);
+    tab->setEnabled(AConnection->Connected());
     SelectView(tab->SelectedTabSheet());
   }
   UpdateActions();

@@ -945,6 +945,33 @@ TEST_F(MainActionsTest, ATabDisconnectedBeforeABackupOrRestoreShowsItsViewsWhenI
   }
 }
 
+// A backup closes every connection to its database; another tab on it than the one in
+// front shows that it is disconnected, as after Disconnect, and Reconnect opens it again.
+TEST_F(MainActionsTest, AnotherTabWhoseConnectionABackupClosedShowsItIsDisconnected)
+{
+  const QString file = CreateDatabase(QStringLiteral("twice.fdb"));
+  TMainForm& form = Form({file});
+  OpenFiles({file});
+  ASSERT_EQ(TabCount(), 2);
+  Main::TsTabSheet& behind = *Tab(0);
+  ASSERT_EQ(form.PageControl->ActivePage(), Tab(1));
+  EXPECT_EQ(RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
+                                            [&](TBackupDialog& ADialog) {
+                                              Type(ADialog.ComboBoxBackup->lineEdit(), FilePath(QStringLiteral("twice.fbk")));
+                                            }),
+            QStringLiteral("Backup completed."));
+  EXPECT_TRUE(Tab(1)->Connection()->Connected());
+  ASSERT_FALSE(behind.Connection()->Connected());
+  form.PageControl->SetActivePage(&behind);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(behind.isEnabled());
+  EXPECT_EQ(ShownViews(behind), std::vector<TSelectedTabSheet>{});
+  form.PopupMenuConnection->aboutToShow();
+  form.ActionReconnectConnection->trigger();
+  EXPECT_TRUE(behind.Connection()->Connected());
+  EXPECT_EQ(ShownViews(behind), std::vector<TSelectedTabSheet>{stsDatabase});
+}
+
 // The attachment of the tab was ended by an administrator: its open work went with it,
 // so the backup and the restore ask nothing about it, as Disconnect does, and run; the
 // tab's connection opens again afterwards, the typed text kept.

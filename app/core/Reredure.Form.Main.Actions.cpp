@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -230,6 +231,7 @@ void TMainForm::ActionBackupConnectionExecute()
   const std::vector<TConnection*> open = GetOpenConnections();
   if (TBackupDialog::Open(connection, open, std::bind_front(&TMainForm::AskEndOpenWork, this)))
     ReconnectAfterService(connection);
+  ShowTabsAsConnected(open, connection);
 }
 
 void TMainForm::ActionRestoreConnectionExecute()
@@ -238,6 +240,7 @@ void TMainForm::ActionRestoreConnectionExecute()
   const std::vector<TConnection*> open = GetOpenConnections();
   if (TRestoreDialog::Open(open, std::bind_front(&TMainForm::AskEndOpenWork, this)))
     ReconnectAfterService(connection);
+  ShowTabsAsConnected(open, connection);
 }
 
 void TMainForm::ReconnectAfterService(TConnection* AConnection)
@@ -259,11 +262,23 @@ void TMainForm::ReconnectAfterService(TConnection* AConnection)
   {
     ShowErrorMessage(e.Message());
   }
-  Main::TsTabSheet* tab = ActiveTab();
-  if (!AConnection->Connected() && tab && tab->Connection() == AConnection)
+}
+
+void TMainForm::ShowTabsAsConnected(const std::vector<TConnection*>& AOpenBefore, const TConnection* AActive)
+{
+  // A tab follows its connection after a service: one the service closed and left closed
+  // shows no view until Reconnect, as after Disconnect, and one the user had disconnected
+  // and the service opened again shows its views.
+  for (int i = 0; i < ConnectionTabCount(); ++i)
   {
-    tab->setEnabled(false);
-    SelectView(tab->SelectedTabSheet());
+    Main::TsTabSheet* tab = ConnectionTab(i);
+    const TConnection* connection = tab ? tab->Connection() : nullptr;
+    if (!connection || tab->isEnabled() == connection->Connected() ||
+        (connection != AActive && std::find(AOpenBefore.begin(), AOpenBefore.end(), connection) == AOpenBefore.end()))
+      continue;
+    tab->setEnabled(connection->Connected());
+    if (tab == ActiveTab())
+      SelectView(tab->SelectedTabSheet());
   }
   UpdateActions();
 }

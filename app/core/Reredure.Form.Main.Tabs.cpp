@@ -125,6 +125,12 @@ void TMainForm::CreateViewButtons()
         ShowErrorMessage(e.Message());
       }
       SelectViewButton(button);
+      // A disconnected tab shows no view: the choice waits for the reconnect, and the user
+      // is told so rather than left with an empty page.
+      if (const Main::TsTabSheet* tab = ActiveTab(); tab && tab->Connection() && !tab->Connection()->Connected())
+        ShowInfoMessage(QStringLiteral("The connection \"%1\" is disconnected: its views show again after \"Reconnect "
+                                       "connection\" in the menu of its tab.")
+                          .arg(tab->Connection()->Profile()));
     };
     connect(button, &QToolButton::clicked, action, [action, button] {
       // The button shows the selection, which the action sets.

@@ -317,6 +317,7 @@ private:
   // again after it. When it cannot, the reason shows and the tab stays disconnected, as
   // after Disconnect, for Reconnect.
   void ReconnectAfterService(TConnection* AConnection);
+  void ShowTabsAsConnected(const std::vector<TConnection*>& AOpenBefore, const TConnection* AActive);
   // The page count less "New connection".
   int ConnectionTabCount() const;
 

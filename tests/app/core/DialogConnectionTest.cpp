@@ -17,6 +17,7 @@
 #include "platform/StringList.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SettingsTestFolder.h"
+#include "controls/MyControl.SideBar.h"
 #include "tests/support/FirebirdTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"

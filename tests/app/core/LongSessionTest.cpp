@@ -17,6 +17,7 @@
 #include "tests/app/core/MainActionsFixture.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SQLGeneratorDatabases.h"
+#include "controls/MyControl.ComboBox.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"

@@ -907,6 +907,71 @@ TEST_F(MainActionsTest, BackupAsksAboutTheOpenWorkOfTheConnectionsItDisconnects)
   }
 }
 
+// A tab the user disconnected before a backup or a restore: the connection the service
+// opens again afterwards shows its views, and the tab's menu offers Disconnect, as after
+// Reconnect.
+TEST_F(MainActionsTest, ATabDisconnectedBeforeABackupOrRestoreShowsItsViewsWhenItsConnectionOpensAgain)
+{
+  const QString file = CreateDatabase(QStringLiteral("apart.fdb"));
+  const QString backup = FilePath(QStringLiteral("apart.fbk"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  const std::pair<const char*, std::function<QString()>> services[] = {
+    {"backup",
+     [&] {
+       return RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
+                                              [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), backup); });
+     }},
+    {"restore", [&] {
+       return RunServiceAction<TRestoreDialog>(*form.ActionRestoreConnection, [&](TRestoreDialog& ADialog) {
+         Type(ADialog.ComboBoxBackup->lineEdit(), backup);
+         Type(ADialog.ComboBoxRestore->lineEdit(), file);
+       });
+     }}};
+  for (const auto& [name, service] : services)
+  {
+    SCOPED_TRACE(name);
+    QTest::keyClick(&form, Qt::Key_F12);
+    form.ActionDisconnectConnection->trigger();
+    ASSERT_FALSE(tab.Connection()->Connected());
+    ASSERT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{});
+    EXPECT_EQ(service(), (std::string(name) == "backup" ? QStringLiteral("Backup completed.") : QStringLiteral("Restore completed.")));
+    ASSERT_TRUE(tab.Connection()->Connected());
+    EXPECT_TRUE(tab.isEnabled());
+    EXPECT_EQ(ShownViews(tab), std::vector<TSelectedTabSheet>{stsSQLEditor});
+    form.PopupMenuConnection->aboutToShow();
+    EXPECT_FALSE(form.ActionReconnectConnection->isEnabled());
+    EXPECT_TRUE(form.ActionDisconnectConnection->isEnabled());
+  }
+}
+
+// A backup closes every connection to its database; another tab on it than the one in
+// front shows that it is disconnected, as after Disconnect, and Reconnect opens it again.
+TEST_F(MainActionsTest, AnotherTabWhoseConnectionABackupClosedShowsItIsDisconnected)
+{
+  const QString file = CreateDatabase(QStringLiteral("twice.fdb"));
+  TMainForm& form = Form({file});
+  OpenFiles({file});
+  ASSERT_EQ(TabCount(), 2);
+  Main::TsTabSheet& behind = *Tab(0);
+  ASSERT_EQ(form.PageControl->ActivePage(), Tab(1));
+  EXPECT_EQ(RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
+                                            [&](TBackupDialog& ADialog) {
+                                              Type(ADialog.ComboBoxBackup->lineEdit(), FilePath(QStringLiteral("twice.fbk")));
+                                            }),
+            QStringLiteral("Backup completed."));
+  EXPECT_TRUE(Tab(1)->Connection()->Connected());
+  ASSERT_FALSE(behind.Connection()->Connected());
+  form.PageControl->SetActivePage(&behind);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(behind.isEnabled());
+  EXPECT_EQ(ShownViews(behind), std::vector<TSelectedTabSheet>{});
+  form.PopupMenuConnection->aboutToShow();
+  form.ActionReconnectConnection->trigger();
+  EXPECT_TRUE(behind.Connection()->Connected());
+  EXPECT_EQ(ShownViews(behind), std::vector<TSelectedTabSheet>{stsDatabase});
+}
+
 // The attachment of the tab was ended by an administrator: its open work went with it,
 // so the backup and the restore ask nothing about it, as Disconnect does, and run; the
 // tab's connection opens again afterwards, the typed text kept.

@@ -29,6 +29,7 @@
 #include "tests/support/FileDialogAnswer.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
+#include "rodizizi/control/Rodizizi.h"
 #include "tests/support/PageFetches.h"
 #include "tests/support/FirebirdArrays.h"
 #include "tests/support/Pictures.h"

@@ -4,6 +4,7 @@
 // frame shown, pictures to look at, the texts of the boxes shown, a value read on a
 // connection.
 
+#include "app/core/Reredure.Connections.h"
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/Firebird.Query.h"

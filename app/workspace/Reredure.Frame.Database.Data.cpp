@@ -1045,15 +1045,27 @@ void TDataPage::PasteRows(const QString& AText)
   QStringList lines = QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
-  for (const QString& line : lines)
+  for (qsizetype row = 0; row < lines.size(); ++row)
   {
-    const QStringList values = line.split(u'\t');
+    const QStringList values = lines[row].split(u'\t');
     FQueryData->Insert();
     // A short line leaves the last columns as the insert made them; a long one loses
     // what has no column.
     for (size_t i = 0; i < fields.size() && int(i) < values.size(); ++i)
-      if (!fields[i]->ReadOnly())
+    {
+      if (fields[i]->ReadOnly())
+        continue;
+      try
+      {
         values[int(i)].isEmpty() ? fields[i]->Clear() : fields[i]->SetAsString(values[int(i)]);
+      }
+      catch (const Exception& e)
+      {
+        // Half a row would go to the server with the next commit.
+        FQueryData->Cancel();
+        throw Exception(QStringLiteral("Row %1, column %2: %3").arg(row + 1).arg(fields[i]->FieldName(), e.Message()));
+      }
+    }
     FQueryData->Post();
   }
 }

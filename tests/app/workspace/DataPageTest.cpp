@@ -852,6 +852,35 @@ TEST_F(DataPageTest, PastedLinesBecomeRowsWhateverTheirTabs)
   Execute(QStringLiteral("DELETE FROM NOKEY WHERE A > 1"));
 }
 
+// A pasted line with a value its column cannot take is named and leaves no row behind: a
+// half-filled row would go to the server with the next commit. The lines before it stay.
+TEST_F(DataPageTest, APastedLineThatCannotBeTakenLeavesNoHalfRow)
+{
+  struct TCase
+  {
+    QString Text;
+    QString Message;
+  };
+  const TCase cases[] = {
+    {"10\tten\t1.5\n20\ttwenty\tmany\n30\tthirty\t3\n", "Row 2, column NUM: 'many' is not a valid BCD value"},
+    {"10\tten\t1.5\t1\t2024-13-45\n", "Row 1, column D: '2024-13-45' is not a valid date"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Text.toStdString());
+    TDataPage& page = Open(QStringLiteral("AWK2")).DataPage();
+    page.DBGridData->View().setFocus();
+    QApplication::clipboard()->setText(c.Text);
+    EXPECT_EQ(Trigger(*page.ActionPaste), c.Message);
+    EXPECT_EQ(page.QueryData().State(), dsBrowse);
+    page.ActionCommit->trigger();
+    const int pasted = c.Message.startsWith(QLatin1String("Row 2")) ? 1 : 0;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM AWK2")).toInt(), pasted);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM AWK2 WHERE ID = 10 AND TXT = 'ten'")).toInt(), pasted);
+    Execute(QStringLiteral("DELETE FROM AWK2"));
+  }
+}
+
 TEST_F(DataPageTest, EnterOpensTheEditorOfBlobAndBinaryCellsButNotOfUUIDs)
 {
   OptionsContainer()->SetDBGridsShowBLOBSize(true);

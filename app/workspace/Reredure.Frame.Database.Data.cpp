@@ -1048,7 +1048,10 @@ void TDataPage::PasteRows(const QString& AText)
   for (qsizetype row = 0; row < lines.size(); ++row)
   {
     const QStringList values = lines[row].split(u'\t');
-    FQueryData->Insert();
+    // Each line after the first goes below the one before it.
+    if (row > 0)
+      FQueryData->Next();
+    row > 0 && FQueryData->Eof() ? FQueryData->Append() : FQueryData->Insert();
     // A short line leaves the last columns as the insert made them; a long one loses
     // what has no column.
     for (size_t i = 0; i < fields.size() && int(i) < values.size(); ++i)

@@ -852,6 +852,24 @@ TEST_F(DataPageTest, PastedLinesBecomeRowsWhateverTheirTabs)
   Execute(QStringLiteral("DELETE FROM NOKEY WHERE A > 1"));
 }
 
+// Pasted lines stand in the grid in their own order, from the row the paste was made on.
+TEST_F(DataPageTest, PastedLinesKeepTheirOrder)
+{
+  for (const bool onLast : {false, true})
+  {
+    SCOPED_TRACE(onLast ? "on the last row" : "on the first row");
+    TDataPage& page = Open(QStringLiteral("NOKEY")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    onLast ? data.Last() : data.First();
+    page.PasteRows(QStringLiteral("7\ta\n8\tb\n9\tc\n"));
+    QStringList shown;
+    for (data.First(); !data.Eof(); data.Next())
+      shown << data.FieldByName(QStringLiteral("A")).AsString();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')), onLast ? QStringLiteral("1 7 8 9 1") : QStringLiteral("7 8 9 1 1"));
+    page.ActionRollback->trigger();
+  }
+}
+
 // A pasted line with a value its column cannot take is named and leaves no row behind: a
 // half-filled row would go to the server with the next commit. The lines before it stay.
 TEST_F(DataPageTest, APastedLineThatCannotBeTakenLeavesNoHalfRow)

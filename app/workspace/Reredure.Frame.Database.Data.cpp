@@ -1027,6 +1027,8 @@ void TDataPage::ActionPasteExecute()
   // Text that a grid copied starts with its titles, which are no row.
   if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasFormat(QLatin1String(GridDataMimeType)))
     text = text.mid(text.indexOf(u'\n') + 1);
+  else if (const QString titles = DBGridData->CopiedTitleLine(); !titles.isEmpty() && text.startsWith(titles))
+    text = text.mid(titles.size());
   if (text.contains(u'\t'))
     return PasteRows(text);
   DBGridData->ShowEditor();

@@ -852,6 +852,21 @@ TEST_F(DataPageTest, PastedLinesBecomeRowsWhateverTheirTabs)
   Execute(QStringLiteral("DELETE FROM NOKEY WHERE A > 1"));
 }
 
+// Rows the grid copied as text alone paste back without their line of titles.
+TEST_F(DataPageTest, RowsCopiedAsTextAlonePasteBackWithoutTheirTitles)
+{
+  Execute(QStringLiteral("CREATE TABLE WORDS (A VARCHAR(10), B VARCHAR(10))"));
+  Execute(QStringLiteral("INSERT INTO WORDS VALUES ('x', 'y')"));
+  OptionsContainer()->SetDBGridsClipboardFormatGridData(false);
+  TDataPage& page = Open(QStringLiteral("WORDS")).DataPage();
+  page.DBGridData->View().setFocus();
+  page.ActionCopy->trigger();
+  ASSERT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("A\tB\r\n")));
+  page.ActionPaste->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(A || B, ' ') FROM WORDS")).toString(), QStringLiteral("xy xy"));
+}
+
 // Pasted lines stand in the grid in their own order, from the row the paste was made on.
 TEST_F(DataPageTest, PastedLinesKeepTheirOrder)
 {

@@ -596,6 +596,20 @@ void TMyDBGrid::CopyToClipboard(const TGridClipboardFormats& AFormats)
   QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
+QString TMyDBGrid::CopiedTitleLine()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active())
+    return QString();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const std::unique_ptr<TGridExportWriter> writer = CreateGridExportWriter(QStringLiteral(".txt"), buffer);
+  writer->Begin(*dataSet, ExportColumns());
+  writer->End();
+  return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
+
 bool TMyDBGrid::PasteGridData()
 {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();

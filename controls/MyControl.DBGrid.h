@@ -92,6 +92,8 @@ public:
   // Puts the chosen rows, or the current one, on the clipboard in the formats given,
   // written as the file types of the same names are.
   void CopyToClipboard(const TGridClipboardFormats& AFormats);
+  // The line of titles, with its break, that the text of such a copy begins with.
+  QString CopiedTitleLine();
   // The file types SaveAs offers when given no filter.
   QString StandardFilter() const;
   // Writes the rows as INSERT statements into TableName, one a line, to the file: the

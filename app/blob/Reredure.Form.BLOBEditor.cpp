@@ -963,7 +963,9 @@ void TBLOBEditorForm::dragMoveEvent(QDragMoveEvent* AEvent)
   }
 }
 
-// A drop is always taken as a copy, so the source never deletes the dropped file.
+// A drop is always taken as a copy, so the source never deletes the dropped file. The
+// file loads once the drop is over: a box shown inside it would hold the program the file
+// came from until the box is closed.
 void TBLOBEditorForm::dropEvent(QDropEvent* AEvent)
 {
   if (FReadOnly)
@@ -976,7 +978,7 @@ void TBLOBEditorForm::dropEvent(QDropEvent* AEvent)
   for (const QUrl& url : AEvent->mimeData()->urls())
     if (url.isLocalFile())
     {
-      LoadBLOBFromFile(url.toLocalFile());
+      QMetaObject::invokeMethod(this, [this, file = url.toLocalFile()] { LoadBLOBFromFile(file); }, Qt::QueuedConnection);
       break;
     }
 }

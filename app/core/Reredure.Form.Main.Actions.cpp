@@ -53,6 +53,12 @@ QStringList DraggedFiles(const QMimeData& AData)
   return files;
 }
 
+// A move becomes none, so that the source never deletes the dropped files.
+Qt::DropAction KeepingFiles(Qt::DropAction AAction)
+{
+  return AAction == Qt::MoveAction ? Qt::IgnoreAction : AAction;
+}
+
 } // namespace
 
 TAction* TMainForm::NewAction(const char* ACaption, const char* AHint, int AImageIndex, std::function<void()> AExecute)
@@ -428,9 +434,13 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* AEvent)
 
 void TMainForm::dropEvent(QDropEvent* AEvent)
 {
-  Qt::DropAction action = AEvent->dropAction();
-  DropFiles(DraggedFiles(*AEvent->mimeData()), action);
-  AEvent->setDropAction(action);
+  // The databases open once the drop is over: a box shown inside it would hold the
+  // program the files came from until the box is closed.
+  QMetaObject::invokeMethod(
+    this,
+    [this, files = DraggedFiles(*AEvent->mimeData()), action = AEvent->dropAction()]() mutable { DropFiles(files, action); },
+    Qt::QueuedConnection);
+  AEvent->setDropAction(KeepingFiles(AEvent->dropAction()));
   AEvent->accept();
 }
 
@@ -450,8 +460,7 @@ void TMainForm::DropFiles(const QStringList& AFileNames, Qt::DropAction& AAction
       files.append(entry.filePath());
   }
   OpenDatabaseFiles(files);
-  if (AAction == Qt::MoveAction)
-    AAction = Qt::IgnoreAction;
+  AAction = KeepingFiles(AAction);
 }
 
 void TMainForm::RunUpdateCheck(bool AManual)

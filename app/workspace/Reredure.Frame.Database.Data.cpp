@@ -1077,6 +1077,8 @@ void TDataPage::ActionPasteExecute()
   // Text that a grid copied starts with its titles, which are no row.
   if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasFormat(QLatin1String(GridDataMimeType)))
     text = text.mid(text.indexOf(u'\n') + 1);
+  else if (const QString titles = DBGridData->CopiedTitleLine(); !titles.isEmpty() && text.startsWith(titles))
+    text = text.mid(titles.size());
   if (text.contains(u'\t'))
     return PasteRows(text);
   DBGridData->ShowEditor();
@@ -1095,15 +1097,30 @@ void TDataPage::PasteRows(const QString& AText)
   QStringList lines = QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
-  for (const QString& line : lines)
+  for (qsizetype row = 0; row < lines.size(); ++row)
   {
-    const QStringList values = line.split(u'\t');
-    FQueryData->Insert();
+    const QStringList values = lines[row].split(u'\t');
+    // Each line after the first goes below the one before it.
+    if (row > 0)
+      FQueryData->Next();
+    row > 0 && FQueryData->Eof() ? FQueryData->Append() : FQueryData->Insert();
     // A short line leaves the last columns as the insert made them; a long one loses
     // what has no column.
     for (size_t i = 0; i < fields.size() && int(i) < values.size(); ++i)
-      if (!fields[i]->ReadOnly())
+    {
+      if (fields[i]->ReadOnly())
+        continue;
+      try
+      {
         values[int(i)].isEmpty() ? fields[i]->Clear() : fields[i]->SetAsString(values[int(i)]);
+      }
+      catch (const Exception& e)
+      {
+        // Half a row would go to the server with the next commit.
+        FQueryData->Cancel();
+        throw Exception(QStringLiteral("Row %1, column %2: %3").arg(row + 1).arg(fields[i]->FieldName(), e.Message()));
+      }
+    }
     FQueryData->Post();
   }
 }

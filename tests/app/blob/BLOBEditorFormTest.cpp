@@ -812,6 +812,7 @@ TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
     QDropEvent event(QPointF(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     event.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(AForm.PageControl, &event);
+    QApplication::processEvents();
     return event.dropAction();
   };
   {
@@ -832,6 +833,27 @@ TEST_F(BLOBEditorFormTest, LoadAndDropFillTheFieldButNotWhenReadOnly)
   EXPECT_EQ(form->DBHexEditor()->DataSize(), 17);
   form->PageControl->setCurrentIndex(bpText);
   EXPECT_EQ(form->DBRodizizi()->Text(), "{\"dropped\": true}");
+}
+
+// A dropped file loads once the drop is over: a box shown inside the drop would hold the
+// program the file came from until it is closed.
+TEST_F(BLOBEditorFormTest, ADroppedFolderIsToldOfAfterTheDrop)
+{
+  AddRow(1, "abc");
+  QTemporaryDir folder;
+  OpenQuery(1);
+  const auto form = OpenForm(1, QStringLiteral("DATA"));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(folder.path())});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(form->PageControl, &enter);
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(form->PageControl, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(FMessages.Messages().empty()) << "no box inside the drop";
+  QApplication::processEvents();
+  EXPECT_TRUE(FMessages.OnlyText().startsWith(QStringLiteral("Cannot open file"))) << FMessages.OnlyText().toStdString();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("DATA")).AsBytes(), QByteArray("abc"));
 }
 
 TEST_F(BLOBEditorFormTest, GeometryAndFolderAreKeptWhateverUseIniFileSays)

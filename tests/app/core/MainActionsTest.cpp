@@ -57,6 +57,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -68,6 +69,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
@@ -240,6 +242,43 @@ TEST_F(MainActionsTest, DroppedFolderOpensItsDatabaseFilesOneLevelDeepAndAMoveBe
   Form().DropFiles({FilePath(QStringLiteral("drop/b.txt"))}, copy);
   EXPECT_EQ(copy, Qt::CopyAction);
   EXPECT_EQ(TabCount(), 1);
+}
+
+// Files dropped on the window open once the drop is over: a box shown inside the drop
+// would hold the program the files came from until it is closed.
+TEST_F(MainActionsTest, DroppedDatabasesOpenAfterTheDropIsOver)
+{
+  const QString good = CreateDatabase(QStringLiteral("good.fdb"));
+  const QString broken = FilePath(QStringLiteral("broken.fdb"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a database");
+  file.close();
+  AddProfile(broken);
+  TMainForm& form = Form();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(good), QUrl::fromLocalFile(broken)});
+  bool dropping = false;
+  std::vector<bool> shownWhileDropping;
+  const TMessageDlgHandler previous = SetMessageDlgHandler([&](const TMessageDlgRequest&) {
+    shownWhileDropping.push_back(dropping);
+    return int(mrOk);
+  });
+  const QPoint at = form.rect().center();
+  QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  dropping = true;
+  QApplication::sendEvent(&form, &drop);
+  dropping = false;
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction) << "the source keeps its files";
+  QApplication::processEvents();
+  SetMessageDlgHandler(previous);
+  ASSERT_EQ(TabCount(), 1);
+  EXPECT_EQ(Tab(0)->Connection()->Database(), good);
+  EXPECT_EQ(shownWhileDropping, std::vector<bool>{false}) << "the broken file is told of after the drop";
 }
 
 TEST_F(MainActionsTest, ADroppedFolderOfManyFilesOpensOnlyItsDatabases)

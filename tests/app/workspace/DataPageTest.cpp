@@ -937,6 +937,68 @@ TEST_F(DataPageTest, PastedLinesBecomeRowsWhateverTheirTabs)
   Execute(QStringLiteral("DELETE FROM NOKEY WHERE A > 1"));
 }
 
+// Rows the grid copied as text alone paste back without their line of titles.
+TEST_F(DataPageTest, RowsCopiedAsTextAlonePasteBackWithoutTheirTitles)
+{
+  Execute(QStringLiteral("CREATE TABLE WORDS (A VARCHAR(10), B VARCHAR(10))"));
+  Execute(QStringLiteral("INSERT INTO WORDS VALUES ('x', 'y')"));
+  OptionsContainer()->SetDBGridsClipboardFormatGridData(false);
+  TDataPage& page = Open(QStringLiteral("WORDS")).DataPage();
+  page.DBGridData->View().setFocus();
+  page.ActionCopy->trigger();
+  ASSERT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("A\tB\r\n")));
+  page.ActionPaste->trigger();
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(A || B, ' ') FROM WORDS")).toString(), QStringLiteral("xy xy"));
+}
+
+// Pasted lines stand in the grid in their own order, from the row the paste was made on.
+TEST_F(DataPageTest, PastedLinesKeepTheirOrder)
+{
+  for (const bool onLast : {false, true})
+  {
+    SCOPED_TRACE(onLast ? "on the last row" : "on the first row");
+    TDataPage& page = Open(QStringLiteral("NOKEY")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    onLast ? data.Last() : data.First();
+    page.PasteRows(QStringLiteral("7\ta\n8\tb\n9\tc\n"));
+    QStringList shown;
+    for (data.First(); !data.Eof(); data.Next())
+      shown << data.FieldByName(QStringLiteral("A")).AsString();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')), onLast ? QStringLiteral("1 7 8 9 1") : QStringLiteral("7 8 9 1 1"));
+    page.ActionRollback->trigger();
+  }
+}
+
+// A pasted line with a value its column cannot take is named and leaves no row behind: a
+// half-filled row would go to the server with the next commit. The lines before it stay.
+TEST_F(DataPageTest, APastedLineThatCannotBeTakenLeavesNoHalfRow)
+{
+  struct TCase
+  {
+    QString Text;
+    QString Message;
+  };
+  const TCase cases[] = {
+    {"10\tten\t1.5\n20\ttwenty\tmany\n30\tthirty\t3\n", "Row 2, column NUM: 'many' is not a valid BCD value"},
+    {"10\tten\t1.5\t1\t2024-13-45\n", "Row 1, column D: '2024-13-45' is not a valid date"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Text.toStdString());
+    TDataPage& page = Open(QStringLiteral("AWK2")).DataPage();
+    page.DBGridData->View().setFocus();
+    QApplication::clipboard()->setText(c.Text);
+    EXPECT_EQ(Trigger(*page.ActionPaste), c.Message);
+    EXPECT_EQ(page.QueryData().State(), dsBrowse);
+    page.ActionCommit->trigger();
+    const int pasted = c.Message.startsWith(QLatin1String("Row 2")) ? 1 : 0;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM AWK2")).toInt(), pasted);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM AWK2 WHERE ID = 10 AND TXT = 'ten'")).toInt(), pasted);
+    Execute(QStringLiteral("DELETE FROM AWK2"));
+  }
+}
+
 TEST_F(DataPageTest, EnterOpensTheEditorOfBlobAndBinaryCellsButNotOfUUIDs)
 {
   OptionsContainer()->SetDBGridsShowBLOBSize(true);

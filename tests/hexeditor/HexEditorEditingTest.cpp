@@ -123,6 +123,13 @@ TEST_F(HexEditorEditing, ACharacterNoByteShowsIsRefused)
     EXPECT_EQ(Editor.CaretPosition(), 0);
     EXPECT_FALSE(Editor.CanUndo());
   }
+  // Unicode mode holds the character as its code unit.
+  Editor.SetTranslation(tkAsIs);
+  Editor.SetInsertMode(false);
+  Editor.SetUnicodeChars(true);
+  CaretTo(0, false, true);
+  Editor.TypeChar(QChar(u'\u0416'));
+  EXPECT_EQ(Editor.AsText(), Bytes({0x16, 0x04}));
 }
 
 TEST_F(HexEditorEditing, TypingUnicodeCharacters)

@@ -1434,14 +1434,14 @@ bool THexEditorCore::TypeInCharField(QChar AChar, int APosition)
 {
   quint16 code = AChar.unicode();
   if (code < 256)
-  {
     code = TranslateFromAnsiChar(quint8(code)).unicode();
-    if (code < 256 && FMaskedChars.contains(QChar(code)))
-    {
-      if (OnInvalidKey)
-        OnInvalidKey(this);
-      return false;
-    }
+  // Outside Unicode mode a character no byte stands for would leave its low byte: another
+  // character altogether.
+  if (code < 256 ? FMaskedChars.contains(QChar(code)) : !FUnicodeChars)
+  {
+    if (OnInvalidKey)
+      OnInvalidKey(this);
+    return false;
   }
   if (!InsertMode())
     ResetSelection(true);

@@ -97,6 +97,41 @@ TEST_F(HexEditorEditing, TypingCharacters)
   EXPECT_EQ(Editor.AsText(), Bytes({0x7A, 0x82, 0x43, 0x00}));
 }
 
+// A character that no byte shows (Cyrillic, the euro sign) would have left its low byte,
+// another character altogether; it is refused like a masked one, in either mode.
+TEST_F(HexEditorEditing, ACharacterNoByteShowsIsRefused)
+{
+  const struct
+  {
+    THexEditorTranslationKind Translation;
+    bool Insert;
+    char16_t Char;
+  } cases[] = {{tkAsIs, false, u'\u0416'}, {tkAsIs, true, u'\u0416'}, {tkAsIs, false, u'\u20AC'},
+               {tkDos8, false, u'\u0416'}, {tkASCII, true, u'\u20AC'}, {tkCustom, false, u'\u0141'}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(c.Char) << (c.Insert ? " insert" : " overwrite"));
+    Load(Editor, Bytes({0x42, 0x43}));
+    Editor.SetTranslation(c.Translation);
+    Editor.SetInsertMode(c.Insert);
+    CaretTo(0, false, true);
+    int invalidKeys = 0;
+    Editor.OnInvalidKey = [&](THexEditorCore*) { ++invalidKeys; };
+    Editor.TypeChar(QChar(c.Char));
+    EXPECT_EQ(invalidKeys, 1);
+    EXPECT_EQ(Editor.AsText(), Bytes({0x42, 0x43}));
+    EXPECT_EQ(Editor.CaretPosition(), 0);
+    EXPECT_FALSE(Editor.CanUndo());
+  }
+  // Unicode mode holds the character as its code unit.
+  Editor.SetTranslation(tkAsIs);
+  Editor.SetInsertMode(false);
+  Editor.SetUnicodeChars(true);
+  CaretTo(0, false, true);
+  Editor.TypeChar(QChar(u'\u0416'));
+  EXPECT_EQ(Editor.AsText(), Bytes({0x16, 0x04}));
+}
+
 TEST_F(HexEditorEditing, TypingUnicodeCharacters)
 {
   for (bool bigEndian : {false, true})

@@ -9,8 +9,12 @@ TIBCScript::TIBCScript(TIBCConnection* AConnection) : FStatement(AConnection)
   SetConnection(AConnection);
 }
 
+TIBCScript::~TIBCScript() = default;
+
 void TIBCScript::SetConnection(TIBCConnection* AConnection)
 {
+  FStatement.SetTransaction(FTransaction);
+  FDDLTransaction.reset();
   FConnection = AConnection;
   FStatement.SetConnection(AConnection);
 }
@@ -58,6 +62,7 @@ void TIBCScript::Execute()
       break;
   }
   FStatement.Close();
+  FStatement.SetTransaction(FTransaction);
 }
 
 bool TIBCScript::RunStatement(const TIBCScriptStatement& AStatement)
@@ -120,11 +125,52 @@ void TIBCScript::RunSQL(const QString& ASQL)
   FStatement.SetAutoCommit(FAutoCommit);
   FStatement.SetSQL(ASQL);
   BindParams();
+  if (FRunAutoDDL)
+  {
+    // Prepared where it would run otherwise, so that it sees the script's own work.
+    const bool active = transaction.Active();
+    FStatement.Prepare();
+    if (FStatement.StatementType() == TIBCStatementType::DDL)
+    {
+      if (!active && transaction.Active())
+        transaction.Rollback();
+      RunDDL();
+      return;
+    }
+  }
   FStatement.Execute();
   FStatementType = FStatement.StatementType();
   FStatement.Close();
-  if (FRunAutoDDL && FStatementType == TIBCStatementType::DDL && transaction.Active())
+}
+
+void TIBCScript::RunDDL()
+{
+  if (!FDDLTransaction)
+    FDDLTransaction = std::make_unique<TIBCTransaction>(FConnection);
+  TIBCTransaction& transaction = *FDDLTransaction;
+  FStatement.SetTransaction(&transaction);
+  FStatement.Execute();
+  FStatementType = FStatement.StatementType();
+  FStatement.Close();
+  if (!transaction.Active())
+    return;
+  try
+  {
     transaction.Commit();
+  }
+  catch (const EDAError&)
+  {
+    // The server checks some DDL only at the commit (a unique index on duplicates).
+    // The commit's error is the one to report.
+    try
+    {
+      transaction.Rollback();
+    }
+    catch (const EDAError&)
+    {
+    }
+    throw;
+  }
 }
 
 void TIBCScript::BindParams()

@@ -212,6 +212,39 @@ TEST_F(TScriptTest, AutoDDLCommitsEachDDLStatementUntilSwitchedOff)
   EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select count(*) from t1")));
 }
 
+// As in isql, a DDL statement under SET AUTODDL ON is committed on its own: the work
+// of the other statements stays in the script's transaction, for Commit or Rollback.
+TEST_F(TScriptTest, AutoDDLCommitsTheDDLStatementAlone)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  Run(QStringLiteral("insert into t values (1); set autoddl on; create table u (a integer); create index ub on u (a);\n"
+                     "insert into u values (2); alter table t add b integer;"));
+  EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from t")));
+  EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from u")));
+  EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'UB'")));
+  ASSERT_TRUE(FTransaction->Active());
+  FTransaction->Rollback();
+  EXPECT_EQ(QStringLiteral("0 0"), CommittedText(QStringLiteral("select (select count(*) from t) || ' ' || count(*) from u")));
+  EXPECT_EQ(QStringLiteral("2"), CommittedText(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T'")));
+}
+
+// A DDL statement that fails, also at its commit, leaves the script's work as it was.
+TEST_F(TScriptTest, AFailingAutoDDLStatementKeepsTheScriptsWork)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into t values (5)"));
+  for (const char* ddl : {"create table t (a integer);", "create unique index tu on t (a);"})
+  {
+    SCOPED_TRACE(ddl);
+    FScript->SQL() = QStringList{QStringLiteral("insert into t values (5); set autoddl on; ") + QLatin1String(ddl)};
+    EXPECT_THROW(FScript->Execute(), EDAError);
+    ASSERT_TRUE(FTransaction->Active());
+    EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select count(*) from t")));
+    FTransaction->Rollback();
+  }
+  EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'TU'")));
+}
+
 TEST_F(TScriptTest, ParametersAreTakenFromTheScript)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer, b varchar(10))"));

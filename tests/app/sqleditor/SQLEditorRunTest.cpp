@@ -415,6 +415,23 @@ TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
   EXPECT_EQ(caret.Line, 1);
 }
 
+// The DDL that SET AUTODDL ON commits is committed alone: the tab's other work, of this
+// script and of an earlier run, stays for Commit or Rollback.
+TEST_F(SQLEditorRunTest, AutoDDLInAScriptCommitsNoneOfTheTabsOtherWork)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("insert into F values (1);"));
+  Run(QStringLiteral("insert into F values (2);\nset autoddl on;\ncreate table G (I integer);\ninsert into F values (3);"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'G'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+  ASSERT_TRUE(Frame().ActionRollback->isEnabled());
+  Frame().ActionRollback->trigger();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

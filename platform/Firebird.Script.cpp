@@ -104,6 +104,9 @@ void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& A
   case TIBCScriptStatementKind::SetNames:
     // isql keeps the character set for the next CONNECT; the open attachment keeps its own.
     return;
+  case TIBCScriptStatementKind::SetDisplay:
+    // They change what isql prints, not what runs; a failure stops the script anyway.
+    return;
   case TIBCScriptStatementKind::SetSQLDialect:
     if (FConnection && AStatement.Argument == QString::number(FConnection->SQLDialect()))
       return;
@@ -115,6 +118,8 @@ void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& A
                                   "create the database with \"Create new database...\""));
   case TIBCScriptStatementKind::Connect:
     throw EDAError(QStringLiteral("CONNECT cannot run in a script; the script runs on the open connection"));
+  case TIBCScriptStatementKind::Input:
+    throw EDAError(QStringLiteral("INPUT cannot run in a script; open the file in an editor tab and run it there"));
   }
 }
 

@@ -19,9 +19,10 @@ class TIBCTransaction;
 enum TErrorAction { eaAbort, eaFail, eaContinue };
 
 // Runs a script statement by statement on one transaction. SET TERM, SET AUTODDL and
-// SET NAMES are carried out as isql does; SET SQL DIALECT is accepted when it names
-// the connection's dialect; CREATE DATABASE and CONNECT are refused, because the
-// script runs on a connection that is already open.
+// SET NAMES are carried out as isql does, and isql's settings of how it shows results
+// are passed over; SET SQL DIALECT is accepted when it names the connection's dialect;
+// CREATE DATABASE and CONNECT are refused, because the script runs on a connection
+// that is already open, and INPUT, whose file the editor cannot point into.
 class TIBCScript
 {
 public:

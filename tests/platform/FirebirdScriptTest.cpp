@@ -186,6 +186,10 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
     {"SET SQL DIALECT 1;", "SET SQL DIALECT 1 cannot change the dialect of the open connection (dialect 3)"},
     {"CREATE DATABASE 'other.fdb';", "CREATE DATABASE cannot run in a script on an open connection"},
     {"connect 'other.fdb' user 'SYSDBA';", "CONNECT cannot run in a script"},
+    {"set bail on; set echo on; set list on; set stats; set count on; set heading off; set blob all;\n"
+     "set width NAME 10; set maxrows 5; set warnings on; set plan on; set time on; select 1 from rdb$database;", ""},
+    {"input 'other.sql';", "INPUT cannot run in a script"},
+    {"set planonly on;", "Dynamic SQL Error"},
   };
   for (const TCase& c : cases)
   {

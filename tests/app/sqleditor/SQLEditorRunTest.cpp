@@ -432,6 +432,21 @@ TEST_F(SQLEditorRunTest, AutoDDLInAScriptCommitsNoneOfTheTabsOtherWork)
   EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
 }
 
+// A script written for isql runs past the settings of isql's output; its INPUT is
+// refused by name, with the caret on it and the statements before it kept.
+TEST_F(SQLEditorRunTest, AnIsqlScriptRunsPastItsOutputSettingsAndStopsAtInput)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("set bail on;\nset echo on;\nset list on;\ninsert into F values (1);\nset stats off;\n"
+                     "  input 'more.sql';\ninsert into F values (2);"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().startsWith(QStringLiteral("INPUT cannot run in a script"))) << ResultText().toStdString();
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 5);
+  EXPECT_EQ(Active().FEditor->TextPosition().Char, 3);
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

@@ -403,6 +403,31 @@ TEST_F(SQLEditorRunTest, AFailingScriptStatementThatStartsMidLineGetsTheCaretOnT
     ExpectCaretOnTheUnknownTable(QString::fromUtf8(text));
 }
 
+// After an unterminated string the server names a line far past the statement: the
+// caret goes to the statement's start, in a script and in a query.
+TEST_F(SQLEditorRunTest, AnUnterminatedStringPutsTheCaretAtItsStatement)
+{
+  Prepare(QStringLiteral("create table F (I integer, S varchar(10));"));
+  struct TCase
+  {
+    const char* Text;
+    int Line;
+  };
+  for (const TCase& c : {TCase{"insert into F values (1, 'a');\n  insert into F values (2, 'b);\ncommit;\n-- end", 1},
+                         TCase{"\n\n  select 'b from F\n-- end", 2}})
+  {
+    for (int run = 0; run < 3; ++run)
+    {
+      Active().FEditor->SetTextPosition({1, 0});
+      Run(QString::fromUtf8(c.Text));
+      ASSERT_EQ(Status(), QStringLiteral("Error.")) << c.Text;
+      const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+      EXPECT_EQ(caret.Line, c.Line) << c.Text << "\n" << ResultText().toStdString();
+      EXPECT_EQ(caret.Char, 3) << c.Text << "\n" << ResultText().toStdString();
+    }
+  }
+}
+
 TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
 {
   OptionsContainer()->SetAutoRollbackOnError(true);

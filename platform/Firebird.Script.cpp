@@ -144,6 +144,11 @@ void TIBCScript::RunSQL(const QString& ASQL)
     }
   }
   FStatement.Execute();
+  // As in isql, every row is read: a block or a selectable procedure writes as its rows
+  // are read.
+  while (FStatement.Fetch())
+  {
+  }
   FStatementType = FStatement.StatementType();
   FStatement.Close();
 }

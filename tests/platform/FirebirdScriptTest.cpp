@@ -249,6 +249,19 @@ TEST_F(TScriptTest, AFailingAutoDDLStatementKeepsTheScriptsWork)
   EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'TU'")));
 }
 
+// As isql, the script reads every row a statement returns: a block or a selectable
+// procedure does its writes only as its rows are read.
+TEST_F(TScriptTest, RowsOfAStatementAreReadToTheEnd)
+{
+  Run(QStringLiteral("create table t (a integer); commit;\nset term ^;\n"
+                     "execute block returns (n integer) as begin insert into t values (1); n = 1; suspend;\n"
+                     "  insert into t values (2); suspend; end^\n"
+                     "create procedure p returns (n integer) as begin insert into t values (10); suspend;\n"
+                     "  insert into t values (20); suspend; end^\nset term ;^\ncommit;\n"
+                     "select * from p; select n from p rows 1; commit;"));
+  EXPECT_EQ(QStringLiteral("1,2,10,10,20"), CommittedText(QStringLiteral("select list(a) from (select a from t order by a)")));
+}
+
 TEST_F(TScriptTest, ParametersAreTakenFromTheScript)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer, b varchar(10))"));

@@ -472,6 +472,19 @@ TEST_F(SQLEditorRunTest, AnIsqlScriptRunsPastItsOutputSettingsAndStopsAtInput)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
 }
 
+// A row-returning block or procedure in a script writes what it writes for every row.
+TEST_F(SQLEditorRunTest, AScriptReadsTheRowsThatDoTheWrites)
+{
+  Prepare(QStringLiteral("create table F (I integer);\ncommit;\nset term ^;\n"
+                         "create procedure P returns (N integer) as begin insert into F values (1); suspend;\n"
+                         "  insert into F values (2); suspend; end^\nset term ;^"));
+  Run(QStringLiteral("insert into F values (0);\nselect * from P;\n"
+                     "execute block returns (N integer) as begin insert into F values (3); suspend;\n"
+                     "  insert into F values (4); suspend; end;\ncommit;"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from F order by I)")), QStringLiteral("0,1,2,3,4"));
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

@@ -9,8 +9,12 @@ TIBCScript::TIBCScript(TIBCConnection* AConnection) : FStatement(AConnection)
   SetConnection(AConnection);
 }
 
+TIBCScript::~TIBCScript() = default;
+
 void TIBCScript::SetConnection(TIBCConnection* AConnection)
 {
+  FStatement.SetTransaction(FTransaction);
+  FDDLTransaction.reset();
   FConnection = AConnection;
   FStatement.SetConnection(AConnection);
 }
@@ -58,6 +62,7 @@ void TIBCScript::Execute()
       break;
   }
   FStatement.Close();
+  FStatement.SetTransaction(FTransaction);
 }
 
 bool TIBCScript::RunStatement(const TIBCScriptStatement& AStatement)
@@ -99,6 +104,9 @@ void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& A
   case TIBCScriptStatementKind::SetNames:
     // isql keeps the character set for the next CONNECT; the open attachment keeps its own.
     return;
+  case TIBCScriptStatementKind::SetDisplay:
+    // They change what isql prints, not what runs; a failure stops the script anyway.
+    return;
   case TIBCScriptStatementKind::SetSQLDialect:
     if (FConnection && AStatement.Argument == QString::number(FConnection->SQLDialect()))
       return;
@@ -110,6 +118,8 @@ void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& A
                                   "create the database with \"Create new database...\""));
   case TIBCScriptStatementKind::Connect:
     throw EDAError(QStringLiteral("CONNECT cannot run in a script; the script runs on the open connection"));
+  case TIBCScriptStatementKind::Input:
+    throw EDAError(QStringLiteral("INPUT cannot run in a script; open the file in an editor tab and run it there"));
   }
 }
 
@@ -120,11 +130,57 @@ void TIBCScript::RunSQL(const QString& ASQL)
   FStatement.SetAutoCommit(FAutoCommit);
   FStatement.SetSQL(ASQL);
   BindParams();
+  if (FRunAutoDDL)
+  {
+    // Prepared where it would run otherwise, so that it sees the script's own work.
+    const bool active = transaction.Active();
+    FStatement.Prepare();
+    if (FStatement.StatementType() == TIBCStatementType::DDL)
+    {
+      if (!active && transaction.Active())
+        transaction.Rollback();
+      RunDDL();
+      return;
+    }
+  }
+  FStatement.Execute();
+  // As in isql, every row is read: a block or a selectable procedure writes as its rows
+  // are read.
+  while (FStatement.Fetch())
+  {
+  }
+  FStatementType = FStatement.StatementType();
+  FStatement.Close();
+}
+
+void TIBCScript::RunDDL()
+{
+  if (!FDDLTransaction)
+    FDDLTransaction = std::make_unique<TIBCTransaction>(FConnection);
+  TIBCTransaction& transaction = *FDDLTransaction;
+  FStatement.SetTransaction(&transaction);
   FStatement.Execute();
   FStatementType = FStatement.StatementType();
   FStatement.Close();
-  if (FRunAutoDDL && FStatementType == TIBCStatementType::DDL && transaction.Active())
+  if (!transaction.Active())
+    return;
+  try
+  {
     transaction.Commit();
+  }
+  catch (const EDAError&)
+  {
+    // The server checks some DDL only at the commit (a unique index on duplicates).
+    // The commit's error is the one to report.
+    try
+    {
+      transaction.Rollback();
+    }
+    catch (const EDAError&)
+    {
+    }
+    throw;
+  }
 }
 
 void TIBCScript::BindParams()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TIBCConnection;
 class TIBCTransaction;
@@ -18,13 +19,15 @@ class TIBCTransaction;
 enum TErrorAction { eaAbort, eaFail, eaContinue };
 
 // Runs a script statement by statement on one transaction. SET TERM, SET AUTODDL and
-// SET NAMES are carried out as isql does; SET SQL DIALECT is accepted when it names
-// the connection's dialect; CREATE DATABASE and CONNECT are refused, because the
-// script runs on a connection that is already open.
+// SET NAMES are carried out as isql does, and isql's settings of how it shows results
+// are passed over; SET SQL DIALECT is accepted when it names the connection's dialect;
+// CREATE DATABASE and CONNECT are refused, because the script runs on a connection
+// that is already open, and INPUT, whose file the editor cannot point into.
 class TIBCScript
 {
 public:
   explicit TIBCScript(TIBCConnection* AConnection = nullptr);
+  ~TIBCScript();
   TIBCScript(const TIBCScript&) = delete;
   TIBCScript& operator=(const TIBCScript&) = delete;
 
@@ -41,8 +44,9 @@ public:
   // Commit after each statement that started the transaction itself.
   bool AutoCommit() const noexcept { return FAutoCommit; }
   void SetAutoCommit(bool AValue) { FAutoCommit = AValue; }
-  // Commit after each DDL statement, as isql does with SET AUTODDL ON. A script's SET
-  // AUTODDL changes it for the rest of the run only.
+  // Run each DDL statement in a transaction of its own, committed at once, as isql does
+  // with SET AUTODDL ON: the work of the other statements is not committed with it. A
+  // script's SET AUTODDL changes it for the rest of the run only.
   bool AutoDDL() const noexcept { return FAutoDDL; }
   void SetAutoDDL(bool AValue) { FAutoDDL = AValue; }
 
@@ -70,12 +74,15 @@ private:
   bool RunStatement(const TIBCScriptStatement& AStatement);
   void Perform(const TIBCScriptStatement& AStatement, const QString& ASQL);
   void RunSQL(const QString& ASQL);
+  void RunDDL();
   void BindParams();
   bool HandleError(const Exception& AError, const QString& ASQL);
   TIBCTransaction& EffectiveTransaction();
 
   TIBCConnection* FConnection = nullptr;
   TIBCTransaction* FTransaction = nullptr;
+  // Where the DDL statements run under SET AUTODDL ON.
+  std::unique_ptr<TIBCTransaction> FDDLTransaction;
   QStringList FSQL;
   TIBCParams FParams;
   bool FAutoCommit = false;

@@ -379,8 +379,14 @@ const TCommandPattern CommandPatterns[] = {
   {TIBCScriptStatementKind::SetAutoDDL, "^SET\\s+AUTO(?:DDL)?(?:\\s+(ON|OFF))?\\s*$"},
   {TIBCScriptStatementKind::SetNames, "^SET\\s+NAMES(?:\\s+(\\S+))?\\s*$"},
   {TIBCScriptStatementKind::SetSQLDialect, "^SET\\s+SQL\\s+DIALECT\\s+(\\S+)\\s*$"},
+  // Not SET PLANONLY, under which isql runs nothing; SET STATISTICS and SET TIME ZONE
+  // are the server's.
+  {TIBCScriptStatementKind::SetDisplay,
+   "^SET\\s+(?:(?:BAIL|COUNT|ECHO|EXPLAIN|HEADING|LIST|PLAN|STATS?|TIME|WARNINGS|WNG|SQLDA_DISPLAY)(?:\\s+(?:ON|OFF))?"
+   "|BLOB(?:DISPLAY)?(?:\\s+(?:ALL|OFF|-?\\d+))?|(?:MAXROWS|ROWCOUNT)(?:\\s+\\d+)?|WIDTH\\s+\\S+(?:\\s+\\d+)?)\\s*$()"},
   {TIBCScriptStatementKind::CreateDatabase, "^CREATE\\s+(?:DATABASE|SCHEMA)\\b()"},
   {TIBCScriptStatementKind::Connect, "^CONNECT\\b()"},
+  {TIBCScriptStatementKind::Input, "^INPUT\\s()"},
 };
 
 } // namespace
@@ -410,8 +416,8 @@ void TIBCScriptSplitter::Classify(TIBCScriptStatement& AStatement)
 {
   const bool comment = AStatement.SQL.startsWith(QLatin1String("--")) || AStatement.SQL.startsWith(QLatin1String("/*"));
   const QString text = comment ? WithoutLeadingComments(AStatement.SQL) : AStatement.SQL;
-  // Every command begins with C or S; most statements are spared the patterns.
-  if (text.isEmpty() || !QStringLiteral("CcSs").contains(text.at(0)))
+  // Every command begins with C, I or S; most statements are spared the patterns.
+  if (text.isEmpty() || !QStringLiteral("CcIiSs").contains(text.at(0)))
     return;
   static const std::vector<std::pair<TIBCScriptStatementKind, QRegularExpression>> patterns = [] {
     std::vector<std::pair<TIBCScriptStatementKind, QRegularExpression>> compiled;

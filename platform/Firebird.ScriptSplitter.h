@@ -14,8 +14,11 @@ enum class TIBCScriptStatementKind
   SetAutoDDL,
   SetNames,
   SetSQLDialect,
+  // isql's settings of how it shows results (SET LIST, SET ECHO, SET BAIL, ...).
+  SetDisplay,
   CreateDatabase,
   Connect,
+  Input,
 };
 
 // One statement of a script, without its terminator. Lines and columns count from 0

@@ -345,6 +345,10 @@ void TSQLEditorFrame::ShowStatementError(SQLEditor::TsTabSheet& ATab, const QStr
   {
     if (std::optional<TRodiziziTextPosition> position = SQLEditor::StatementErrorPosition(AMessage, ALineOffset))
     {
+      // A line past the text is none of the statement's: its start is shown instead.
+      const int firstLine = ATab.FEditor->SelectionAvailable() ? ATab.FEditor->SelectionBeginPosition().Line : 0;
+      if (position->Line >= ATab.FEditor->Lines()->Count() - firstLine)
+        position = TRodiziziTextPosition{1, ALineOffset};
       // The server counts the statement's first line from where the statement starts,
       // and that line from where the selection starts when it is the selection's first.
       int skipped = position->Line == ALineOffset ? AColumnOffset : 0;

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <limits>
+
 namespace SQLEditor {
 
 namespace {
@@ -176,11 +178,14 @@ std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMess
   const QString rest = AMessage.mid(lineAt + lineMark.size());
   const qsizetype comma = rest.indexOf(QLatin1Char(','));
   bool ok = false;
-  const int line = rest.left(comma).trimmed().toInt(&ok);
+  const qint64 line = rest.left(comma).trimmed().toLongLong(&ok);
   const QLatin1String columnMark(", column ");
   const qsizetype columnAt = rest.indexOf(columnMark);
   if (!ok || comma < 0 || columnAt < 0)
     return std::nullopt;
+  // After an unterminated string the server names a line of its own making.
+  if (line < 1 || line - 1 > std::numeric_limits<int>::max() - qint64(ALineOffset))
+    return TRodiziziTextPosition{1, ALineOffset};
   // The data layer joins the lines of a status with line feeds, the server's own
   // texts may use carriage returns.
   QString column = rest.mid(columnAt + columnMark.size());
@@ -190,7 +195,7 @@ std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMess
   const int character = column.trimmed().toInt(&ok);
   if (!ok)
     return std::nullopt;
-  return TRodiziziTextPosition{character, ALineOffset + line - 1};
+  return TRodiziziTextPosition{character, ALineOffset + int(line) - 1};
 }
 
 int ServerColumnCharacter(const QString& ALine, int AColumn, const TFirebirdTextCodec& ACodec)

@@ -52,7 +52,8 @@ QString ElapsedTimeText(qint64 AMilliseconds);
 
 // Where the caret goes for a server message: the line (from 0) counted from
 // ALineOffset and the column of " line N, column M"; ALineOffset and char 1 when the
-// message names no line; nothing when the named place cannot be read.
+// message names no line or a line no text has (below 1, or past the largest line
+// number); nothing when the named place cannot be read.
 std::optional<TRodiziziTextPosition> StatementErrorPosition(const QString& AMessage, int ALineOffset);
 // The character (from 1) of ALine that the server's column AColumn names: the server
 // counts the bytes of the statement in the connection's character set, so that in UTF8

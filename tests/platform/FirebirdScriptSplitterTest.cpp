@@ -17,8 +17,10 @@ const char* KindName(TIBCScriptStatementKind AKind)
   case TIBCScriptStatementKind::SetAutoDDL: return "SetAutoDDL";
   case TIBCScriptStatementKind::SetNames: return "SetNames";
   case TIBCScriptStatementKind::SetSQLDialect: return "SetSQLDialect";
+  case TIBCScriptStatementKind::SetDisplay: return "SetDisplay";
   case TIBCScriptStatementKind::CreateDatabase: return "CreateDatabase";
   case TIBCScriptStatementKind::Connect: return "Connect";
+  case TIBCScriptStatementKind::Input: return "Input";
   }
   return "?";
 }

@@ -186,6 +186,10 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
     {"SET SQL DIALECT 1;", "SET SQL DIALECT 1 cannot change the dialect of the open connection (dialect 3)"},
     {"CREATE DATABASE 'other.fdb';", "CREATE DATABASE cannot run in a script on an open connection"},
     {"connect 'other.fdb' user 'SYSDBA';", "CONNECT cannot run in a script"},
+    {"set bail on; set echo on; set list on; set stats; set count on; set heading off; set blob all;\n"
+     "set width NAME 10; set maxrows 5; set warnings on; set plan on; set time on; select 1 from rdb$database;", ""},
+    {"input 'other.sql';", "INPUT cannot run in a script"},
+    {"set planonly on;", "Dynamic SQL Error"},
   };
   for (const TCase& c : cases)
   {
@@ -210,6 +214,52 @@ TEST_F(TScriptTest, AutoDDLCommitsEachDDLStatementUntilSwitchedOff)
   EXPECT_TRUE(FScript->AutoDDL());
   FTransaction->Commit();
   EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select count(*) from t1")));
+}
+
+// As in isql, a DDL statement under SET AUTODDL ON is committed on its own: the work
+// of the other statements stays in the script's transaction, for Commit or Rollback.
+TEST_F(TScriptTest, AutoDDLCommitsTheDDLStatementAlone)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  Run(QStringLiteral("insert into t values (1); set autoddl on; create table u (a integer); create index ub on u (a);\n"
+                     "insert into u values (2); alter table t add b integer;"));
+  EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from t")));
+  EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from u")));
+  EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'UB'")));
+  ASSERT_TRUE(FTransaction->Active());
+  FTransaction->Rollback();
+  EXPECT_EQ(QStringLiteral("0 0"), CommittedText(QStringLiteral("select (select count(*) from t) || ' ' || count(*) from u")));
+  EXPECT_EQ(QStringLiteral("2"), CommittedText(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T'")));
+}
+
+// A DDL statement that fails, also at its commit, leaves the script's work as it was.
+TEST_F(TScriptTest, AFailingAutoDDLStatementKeepsTheScriptsWork)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into t values (5)"));
+  for (const char* ddl : {"create table t (a integer);", "create unique index tu on t (a);"})
+  {
+    SCOPED_TRACE(ddl);
+    FScript->SQL() = QStringList{QStringLiteral("insert into t values (5); set autoddl on; ") + QLatin1String(ddl)};
+    EXPECT_THROW(FScript->Execute(), EDAError);
+    ASSERT_TRUE(FTransaction->Active());
+    EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select count(*) from t")));
+    FTransaction->Rollback();
+  }
+  EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'TU'")));
+}
+
+// As isql, the script reads every row a statement returns: a block or a selectable
+// procedure does its writes only as its rows are read.
+TEST_F(TScriptTest, RowsOfAStatementAreReadToTheEnd)
+{
+  Run(QStringLiteral("create table t (a integer); commit;\nset term ^;\n"
+                     "execute block returns (n integer) as begin insert into t values (1); n = 1; suspend;\n"
+                     "  insert into t values (2); suspend; end^\n"
+                     "create procedure p returns (n integer) as begin insert into t values (10); suspend;\n"
+                     "  insert into t values (20); suspend; end^\nset term ;^\ncommit;\n"
+                     "select * from p; select n from p rows 1; commit;"));
+  EXPECT_EQ(QStringLiteral("1,2,10,10,20"), CommittedText(QStringLiteral("select list(a) from (select a from t order by a)")));
 }
 
 TEST_F(TScriptTest, ParametersAreTakenFromTheScript)

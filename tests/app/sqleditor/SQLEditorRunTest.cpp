@@ -454,6 +454,31 @@ TEST_F(SQLEditorRunTest, AFailingScriptStatementThatStartsMidLineGetsTheCaretOnT
     ExpectCaretOnTheUnknownTable(QString::fromUtf8(text));
 }
 
+// After an unterminated string the server names a line far past the statement: the
+// caret goes to the statement's start, in a script and in a query.
+TEST_F(SQLEditorRunTest, AnUnterminatedStringPutsTheCaretAtItsStatement)
+{
+  Prepare(QStringLiteral("create table F (I integer, S varchar(10));"));
+  struct TCase
+  {
+    const char* Text;
+    int Line;
+  };
+  for (const TCase& c : {TCase{"insert into F values (1, 'a');\n  insert into F values (2, 'b);\ncommit;\n-- end", 1},
+                         TCase{"\n\n  select 'b from F\n-- end", 2}})
+  {
+    for (int run = 0; run < 3; ++run)
+    {
+      Active().FEditor->SetTextPosition({1, 0});
+      Run(QString::fromUtf8(c.Text));
+      ASSERT_EQ(Status(), QStringLiteral("Error.")) << c.Text;
+      const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
+      EXPECT_EQ(caret.Line, c.Line) << c.Text << "\n" << ResultText().toStdString();
+      EXPECT_EQ(caret.Char, 3) << c.Text << "\n" << ResultText().toStdString();
+    }
+  }
+}
+
 TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
 {
   OptionsContainer()->SetAutoRollbackOnError(true);
@@ -464,6 +489,51 @@ TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
   EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
   const TRodiziziTextPosition caret = Active().FEditor->TextPosition();
   EXPECT_EQ(caret.Line, 1);
+}
+
+// The DDL that SET AUTODDL ON commits is committed alone: the tab's other work, of this
+// script and of an earlier run, stays for Commit or Rollback.
+TEST_F(SQLEditorRunTest, AutoDDLInAScriptCommitsNoneOfTheTabsOtherWork)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("insert into F values (1);"));
+  Run(QStringLiteral("insert into F values (2);\nset autoddl on;\ncreate table G (I integer);\ninsert into F values (3);"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'G'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+  ASSERT_TRUE(Frame().ActionRollback->isEnabled());
+  Frame().ActionRollback->trigger();
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+}
+
+// A script written for isql runs past the settings of isql's output; its INPUT is
+// refused by name, with the caret on it and the statements before it kept.
+TEST_F(SQLEditorRunTest, AnIsqlScriptRunsPastItsOutputSettingsAndStopsAtInput)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("set bail on;\nset echo on;\nset list on;\ninsert into F values (1);\nset stats off;\n"
+                     "  input 'more.sql';\ninsert into F values (2);"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_TRUE(ResultText().startsWith(QStringLiteral("INPUT cannot run in a script"))) << ResultText().toStdString();
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 5);
+  EXPECT_EQ(Active().FEditor->TextPosition().Char, 3);
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
+// A row-returning block or procedure in a script writes what it writes for every row.
+TEST_F(SQLEditorRunTest, AScriptReadsTheRowsThatDoTheWrites)
+{
+  Prepare(QStringLiteral("create table F (I integer);\ncommit;\nset term ^;\n"
+                         "create procedure P returns (N integer) as begin insert into F values (1); suspend;\n"
+                         "  insert into F values (2); suspend; end^\nset term ;^"));
+  Run(QStringLiteral("insert into F values (0);\nselect * from P;\n"
+                     "execute block returns (N integer) as begin insert into F values (3); suspend;\n"
+                     "  insert into F values (4); suspend; end;\ncommit;"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from F order by I)")), QStringLiteral("0,1,2,3,4"));
 }
 
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)

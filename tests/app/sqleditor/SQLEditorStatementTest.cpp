@@ -196,6 +196,11 @@ TEST(SQLEditorStatementTest, ErrorPositions)
     {"Token unknown - line abc, column 5", 0, std::nullopt},
     {"Token unknown - line 2", 0, std::nullopt},
     {"Token unknown - line 2, column x", 0, std::nullopt},
+    // The server names lines like these after an unterminated string: the statement's
+    // start is the place to show.
+    {"Unexpected end of command - line 2147483647, column 32764", 5, TRodiziziTextPosition{1, 5}},
+    {"Unexpected end of command - line 3548427376, column 32766", 5, TRodiziziTextPosition{1, 5}},
+    {"Unexpected end of command - line 0, column 1", 5, TRodiziziTextPosition{1, 5}},
   };
   for (const TCase& c : cases)
   {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.Dialog.Backup.h"
+#include "app/core/Reredure.Dialog.Restore.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/core/Reredure.Form.Main.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.ComboBox.h"
+#include "controls/MyControl.Edit.h"
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/Firebird.Query.h"
@@ -21,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A settings folder, database files made through the embedded engine, and a shown main
@@ -95,6 +100,23 @@ protected:
     AAction.trigger();
     EXPECT_TRUE(script.Ran());
     return closer.Record.Message;
+  }
+  // A backup of the database to the file, then a restore of it over the database, each
+  // named and run as "Backup..." and "Restore..." of the window run it.
+  using TServiceRun = std::pair<const char*, std::function<QString()>>;
+  std::vector<TServiceRun> BackupThenRestore(TMainForm& AForm, const QString& ADatabase, const QString& ABackup)
+  {
+    return {{"backup",
+             [&AForm, ABackup, this] {
+               return RunServiceAction<TBackupDialog>(*AForm.ActionBackupConnection,
+                                                      [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), ABackup); });
+             }},
+            {"restore", [&AForm, ADatabase, ABackup, this] {
+               return RunServiceAction<TRestoreDialog>(*AForm.ActionRestoreConnection, [&](TRestoreDialog& ADialog) {
+                 Type(ADialog.ComboBoxBackup->lineEdit(), ABackup);
+                 Type(ADialog.ComboBoxRestore->lineEdit(), ADatabase);
+               });
+             }}};
   }
   // The first value the query reads on a connection of its own: what others see.
   static QString Committed(const QString& AFile, const QString& ASQL)

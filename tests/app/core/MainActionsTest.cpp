@@ -955,19 +955,7 @@ TEST_F(MainActionsTest, ATabDisconnectedBeforeABackupOrRestoreShowsItsViewsWhenI
   const QString backup = FilePath(QStringLiteral("apart.fbk"));
   TMainForm& form = Form({file});
   Main::TsTabSheet& tab = *Tab(0);
-  const std::pair<const char*, std::function<QString()>> services[] = {
-    {"backup",
-     [&] {
-       return RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
-                                              [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), backup); });
-     }},
-    {"restore", [&] {
-       return RunServiceAction<TRestoreDialog>(*form.ActionRestoreConnection, [&](TRestoreDialog& ADialog) {
-         Type(ADialog.ComboBoxBackup->lineEdit(), backup);
-         Type(ADialog.ComboBoxRestore->lineEdit(), file);
-       });
-     }}};
-  for (const auto& [name, service] : services)
+  for (const auto& [name, service] : BackupThenRestore(form, file, backup))
   {
     SCOPED_TRACE(name);
     QTest::keyClick(&form, Qt::Key_F12);
@@ -1020,19 +1008,7 @@ TEST_F(MainActionsTest, BackupAndRestoreRunOverATabWhoseAttachmentWasEnded)
   const QString backup = FilePath(QStringLiteral("ended.fbk"));
   TMainForm& form = Form({file});
   Main::TsTabSheet& tab = *Tab(0);
-  const std::pair<const char*, std::function<QString()>> services[] = {
-    {"backup",
-     [&] {
-       return RunServiceAction<TBackupDialog>(*form.ActionBackupConnection,
-                                              [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), backup); });
-     }},
-    {"restore", [&] {
-       return RunServiceAction<TRestoreDialog>(*form.ActionRestoreConnection, [&](TRestoreDialog& ADialog) {
-         Type(ADialog.ComboBoxBackup->lineEdit(), backup);
-         Type(ADialog.ComboBoxRestore->lineEdit(), file);
-       });
-     }}};
-  for (const auto& [name, service] : services)
+  for (const auto& [name, service] : BackupThenRestore(form, file, backup))
   {
     SCOPED_TRACE(name);
     SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("INSERT INTO F VALUES (5)"));

@@ -234,7 +234,7 @@ TEST_F(BLOBEditorFindBarTest, NextFindsTheMatchesWhereTheTextMovedThem)
   editor->SetTextPosition({1, 0});
   QTest::keyClicks(editor, QStringLiteral("xx"));
   editor->SetTextPosition({1, 0});
-  for (const QPair<int, int> begin : {QPair<int, int>{0, 3}, QPair<int, int>{1, 1}})
+  for (const QPair<int, int>& begin : {QPair<int, int>{0, 3}, QPair<int, int>{1, 1}})
   {
     QTest::keyClick(editor, Qt::Key_F3);
     EXPECT_EQ(SelectionBegin(*form), begin);

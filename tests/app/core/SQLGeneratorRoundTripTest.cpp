@@ -59,7 +59,9 @@ TEST_F(SQLGeneratorRoundTrip, FormattedTextMakesTheSameDatabase)
   EXPECT_EQ(original.size(), copy.size()) << Report(result);
   for (const auto& [object, tokens] : original)
     if (object != QStringLiteral("table Order"))
+    {
       EXPECT_EQ(copy[object], tokens) << object.toStdString();
+    }
   EXPECT_TRUE(result.Text.contains(QStringLiteral("GRANT R_READER TO USER_U WITH ADMIN OPTION;"))) << Report(result);
 }
 

@@ -146,7 +146,9 @@ inline void CheckMultiLineTabs(TPageControl& APages, const TApplyTabOptions& AAp
   {
     EXPECT_TRUE(bar.geometry().contains(DrawnTab(APages, i))) << i;
     if (const QWidget* button = bar.tabButton(i, QTabBar::RightSide))
+    {
       EXPECT_TRUE(DrawnTab(APages, i).contains(button->geometry().translated(bar.pos()))) << "the close button of " << i;
+    }
   }
 
   QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.mapFrom(&APages, DrawnTab(APages, 1).center()));

@@ -205,5 +205,7 @@ TEST_F(SQLEditorObjectsTest, FormatKeepsTheBlanksThatEndALineInsideALiteral)
   for (const QString& line : formatted.split(u'\n'))
     if (!line.contains(QStringLiteral("'first")) && !line.contains(QStringLiteral("\"Two")) &&
         !line.contains(QStringLiteral("'a")))
+    {
       EXPECT_FALSE(line.endsWith(u' ') || line.endsWith(u'\t')) << line.toStdString();
+    }
 }

@@ -342,7 +342,7 @@ TEST_F(SQLEditorFrameTest, SecondRunShortcutAddsAKeyAndNamesItInTheHint)
   EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 1) << "F9 ran";
   Run(QStringLiteral("insert into T values (2)"));
   EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 2) << "Ctrl+Enter still runs";
-  Run(QStringLiteral("insert into T values (3)"), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter));
+  Run(QStringLiteral("insert into T values (3)"), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)));
   EXPECT_EQ(Frame().MemTableSQLHistory.RecordCount(), 3) << "so does Ctrl with the Enter of the numeric pad";
 }
 

@@ -831,7 +831,7 @@ int GlyphContrast(QToolButton& AButton)
 
 TEST_F(DataPageTest, TheSideBarTellsTheActionsThatCanRunFromTheOthers)
 {
-  for (const QString skinName : {QStringLiteral("Light"), QStringLiteral("Fluent Night")})
+  for (const QString& skinName : {QStringLiteral("Light"), QStringLiteral("Fluent Night")})
   {
     TSkinManager skin;
     skin.SetSkinName(skinName);

@@ -918,8 +918,10 @@ TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
     const QString pageText = pdf.getAllText(page).text();
     const qsizetype end = pageText.indexOf(QStringLiteral("ENDOFLINE"));
     if (end >= 0)
+    {
       EXPECT_LE(pdf.getSelectionAtIndex(page, int(end), 9).boundingRectangle().right(),
                 pdf.pagePointSize(page).width() - rightMargin + 1);
+    }
   }
   EXPECT_TRUE(all.contains(QStringLiteral("ENDOFLINE")));
 }

@@ -158,8 +158,10 @@ TEST_F(InternationalWalkTest, TheListShowsEveryNameAndEveryObjectOpensWithItsSou
         SavePicture(host.Window, QStringLiteral("intl_%1_%2.png").arg(name, frame.PageControl->Pages(page)->Caption()));
       }
     if (frame.TabSheetSource->TabVisible())
+    {
       EXPECT_TRUE(frame.RodiziziSource->Text().contains(QString::fromUtf8(object.Source)))
       << object.Name << "\n" << frame.RodiziziSource->Text().toStdString();
+    }
   }
   for (const TMessageDlgRequest& box : boxes.Messages())
     ADD_FAILURE() << box.Text.toStdString();
@@ -301,7 +303,7 @@ TEST_F(InternationalWalkTest, AWin1251DatabaseReadsAndWritesTheSameTextsUnderEit
                                                    "'Ёлка зелёная — съешь же ещё');\nCOMMIT;"));
   }
   QString stored = QStringLiteral("Ёлка зелёная");
-  for (const QString charset : {QStringLiteral("WIN1251"), QStringLiteral("UTF8")})
+  for (const QString& charset : {QStringLiteral("WIN1251"), QStringLiteral("UTF8")})
   {
     TMessageCapture boxes;
     {

@@ -1,8 +1,11 @@
 // The settings file at scale: 100,000 lines in 5,000 sections, opened and read by
-// name, looked up, and written back whole.
+// name, looked up, and written back whole; and a list of 100,000 items (the SQL history's
+// form) written and read back, beside a plain read of the same file.
 #include "common/RoRuvazo.IniFile.h"
+#include "platform/StringList.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -109,8 +112,68 @@ void FullWrite(benchmark::State& AState)
   }
 }
 
+constexpr int ListItems = 100000;
+
+QStringList LongList()
+{
+  QStringList values;
+  for (int i = 0; i < ListItems; ++i)
+    values << QStringLiteral("select %1 from rdb$database where a = '[x]'").arg(i);
+  return values;
+}
+
+// The list written into a file of its own, then read back from it.
+void LongListWrittenAndRead(benchmark::State& AState)
+{
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("history.ini"));
+  const TStringList values(LongList());
+  for (auto _ : AState)
+  {
+    {
+      TIniFile ini(file);
+      ini.WriteStrings(QStringLiteral("History"), QStringLiteral("SQL"), values);
+    }
+    TIniFile ini(file);
+    TStringList read;
+    ini.ReadStrings(QStringLiteral("History"), QStringLiteral("SQL"), read);
+    if (read.Count() != ListItems)
+      AState.SkipWithError("wrong item count");
+  }
+}
+
+// Anchor: the same file read and cut into lines, and the same text written.
+void LongListPlainReadAndWrite(benchmark::State& AState)
+{
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("history.ini"));
+  {
+    TIniFile ini(file);
+    ini.WriteStrings(QStringLiteral("History"), QStringLiteral("SQL"), TStringList(LongList()));
+  }
+  QFile in(file);
+  in.open(QIODevice::ReadOnly);
+  const QByteArray bytes = in.readAll();
+  in.close();
+  const QString copy = folder.filePath(QStringLiteral("copy.ini"));
+  for (auto _ : AState)
+  {
+    QFile out(copy);
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    out.close();
+    QFile back(copy);
+    back.open(QIODevice::ReadOnly);
+    const QStringList lines = QString::fromUtf8(back.readAll()).split(QStringLiteral("\r\n"));
+    if (lines.size() < ListItems)
+      AState.SkipWithError("wrong line count");
+  }
+}
+
 } // namespace
 
+BENCHMARK(LongListWrittenAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongListPlainReadAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lookup)->Unit(benchmark::kNanosecond);
 BENCHMARK(FullWrite)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <csignal>
 #include <string_view>
 #include <sys/fsuid.h>
@@ -383,8 +382,9 @@ TEST_F(IniFileTest, WrittenListsKeepTheirPlaceInTheFile)
   }
 }
 
-// Writing and reading a long list takes a moment, where a search per item took minutes.
-TEST_F(IniFileTest, LongListsAreWrittenAndReadWholeInAMoment)
+// A long list comes back whole, in the file's own form. How fast (a search per item once
+// took minutes) is measured beside a plain read in the benchmarks, not here.
+TEST_F(IniFileTest, LongListsAreWrittenAndReadWhole)
 {
   const int count = 100000;
   const auto list = [](int AFirst, int ACount) {
@@ -400,8 +400,6 @@ TEST_F(IniFileTest, LongListsAreWrittenAndReadWholeInAMoment)
     return Utf8Bom(text);
   };
   const QString name = FFolder.Path(QStringLiteral("history.ini"));
-  QElapsedTimer timer;
-  timer.start();
   // Written anew, then moved on by one as the history is when a statement is added.
   for (const QStringList& values : {list(0, count), list(1, count)})
   {
@@ -415,7 +413,6 @@ TEST_F(IniFileTest, LongListsAreWrittenAndReadWholeInAMoment)
     ini.ReadStrings(QStringLiteral("History"), QStringLiteral("SQL"), read);
     EXPECT_EQ(read.ToStringList(), values);
   }
-  EXPECT_LT(timer.elapsed(), 30000);
 }
 
 TEST_F(IniFileTest, CompareStringLists)

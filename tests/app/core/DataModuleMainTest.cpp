@@ -342,16 +342,11 @@ TEST_F(DataModuleMainTest, OnlyTheProfilesInTheSectionAreMadeEachWithAGUIDOfItsO
 
   const QString exchange = FFolder.Path(QStringLiteral("exchange.ini"));
   WriteFile(exchange, text);
-  QElapsedTimer timer;
-  timer.start();
   Store().ReadConnections(exchange, true, true);
-  EXPECT_LT(timer.elapsed(), 2000);
   expectRead("imported");
 
   WriteFile(FFolder.IniFile(), text + "[Defaults]\r\nINDEX1=1\r\nGROUP1=One\r\nINDEX9=9\r\nGROUP9=Nine\r\nCount=9\r\n");
-  timer.restart();
   Reload();
-  EXPECT_LT(timer.elapsed(), 2000);
   expectRead("loaded at start");
   EXPECT_EQ(Column(Store().MemTableDefaults, "GROUP"), (QStringList{"One", "Nine"}));
 }

@@ -637,6 +637,16 @@ void TBLOBEditorForm::FormShow()
     PageControlChange();
   else
     PageControl->setCurrentIndex(choice.Page);
+  FocusEditorOfPage();
+}
+
+// The editor the dialog opens on takes the typing, not the first button of the form.
+void TBLOBEditorForm::FocusEditorOfPage()
+{
+  if (PageControl->currentIndex() == bpHexEditor)
+    DBHexEditor()->setFocus(Qt::OtherFocusReason);
+  else if (PageControl->currentIndex() == bpText)
+    DBRodizizi()->setFocus(Qt::OtherFocusReason);
 }
 
 // The sub-type of the column behind the field; 0 when the object is not known.

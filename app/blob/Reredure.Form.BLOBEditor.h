@@ -164,6 +164,7 @@ protected:
 
 private:
   void FormShow();
+  void FocusEditorOfPage();
   int FieldSubType();
   void PageControlChange();
   void UpdateBLOBSizeLabel();

@@ -119,7 +119,12 @@ void THexEditorForm::Open(TDataSource* ADataSource, const QString& AFieldName, b
 {
   TDataSet& dataSet = *ADataSource->DataSet();
   const bool readOnly = AReadOnly || !dataSet.CanModify();
-  FFieldState.emplace(dataSet.FieldByName(AFieldName));
+  TField& field = dataSet.FieldByName(AFieldName);
+  FFieldState.emplace(field);
+  // The server keeps a fixed-length value at its length: the bytes are overwritten, never
+  // inserted or removed, so what the dialog shows is what is stored. A null value has no
+  // bytes to overwrite and is typed in insert mode.
+  DBHexEditor->SetFixedFileSize(field.DataType() == ftBytes && !field.IsNull());
   DBHexEditor->SetDataSource(ADataSource);
   DBHexEditor->SetDataField(AFieldName);
   DBHexEditor->SetReadOnlyView(readOnly);

@@ -602,6 +602,30 @@ TEST_F(BLOBEditorFormTest, TheWebViewFetchesNothingAndFollowsNoLink)
   EXPECT_TRUE(form->WebBrowser()->toPlainText().contains(QStringLiteral("Title")));
 }
 
+// Typing goes to the view the dialog opens on, without a click into it first.
+TEST_F(BLOBEditorFormTest, TheFirstPageTakesTheTyping)
+{
+  AddRow(1, "abc", QStringLiteral("hello"));
+  struct TCase
+  {
+    const char* Field;
+    int Page;
+    QByteArray Expected;
+  };
+  for (const TCase& c : {TCase{"DATA", bpHexEditor, "Abc"}, TCase{"MEMO", bpText, "41hello"}})
+  {
+    SCOPED_TRACE(c.Field);
+    const auto form = OpenForm(1, QLatin1String(c.Field));
+    ASSERT_EQ(form->PageControl->currentIndex(), c.Page);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(form->PageControl->widget(c.Page)->isAncestorOf(focused)) << focused->metaObject()->className();
+    QTest::keyClicks(focused, QStringLiteral("41"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(Stored(1, QLatin1String(c.Field)), c.Expected);
+  }
+}
+
 TEST_F(BLOBEditorFormTest, EditAndOKPostsAndCancelRestoresTheRecord)
 {
   AddRow(1, "abc");

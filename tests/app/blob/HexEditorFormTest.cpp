@@ -139,6 +139,56 @@ TEST_F(HexEditorFormTest, OKByEnterPostsTheByteStillInTheEditor)
   EXPECT_EQ(Stored(1, QStringLiteral("BIN")).at(0), char(0x7F));
 }
 
+// The server keeps a fixed-length value at its length: a longer one is refused at the
+// commit, a shorter one is padded with zero bytes the dialog never showed.
+TEST_F(HexEditorFormTest, AFixedLengthValueKeepsItsLength)
+{
+  struct TCase
+  {
+    const char* Name;
+    QList<Qt::Key> Keys;
+    QByteArray Expected;
+  };
+  const TCase cases[] = {
+    {"insert and type", {Qt::Key_Insert, Qt::Key_A, Qt::Key_A}, QByteArray("\xAA\x02\x03\x04\x05\x06\x07\x08", 8)},
+    {"insert and backspace", {Qt::Key_Right, Qt::Key_Insert, Qt::Key_Backspace}, EightBytes},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    FQuery.reset();
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from BLOBS"));
+    AddRow(1, "x", QString(), EightBytes);
+    OpenQuery(1);
+    THexEditorForm form;
+    form.Open(FSource.get(), QStringLiteral("BIN"), false);
+    ShowActive(form);
+    form.DBHexEditor->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : c.Keys)
+      QTest::keyClick(form.DBHexEditor, key);
+    EXPECT_FALSE(form.DBHexEditor->InsertMode());
+    EXPECT_EQ(form.DBHexEditor->DataSize(), 8);
+    QTest::mouseClick(form.ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(FQuery->State(), dsBrowse);
+    EXPECT_EQ(Stored(1, QStringLiteral("BIN")), c.Expected);
+  }
+}
+
+TEST_F(HexEditorFormTest, ANullFixedLengthValueCanStillBeTypedIn)
+{
+  AddRow(1, "x");
+  ExecuteCommitted(*FConnection, QStringLiteral("update BLOBS set BIN = null"));
+  OpenQuery(1);
+  THexEditorForm form;
+  form.Open(FSource.get(), QStringLiteral("BIN"), false);
+  ShowActive(form);
+  form.DBHexEditor->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form.DBHexEditor, Qt::Key_Insert);
+  QTest::keyClicks(form.DBHexEditor, QStringLiteral("0102030405060708"));
+  QTest::mouseClick(form.ButtonOK, Qt::LeftButton);
+  EXPECT_EQ(Stored(1, QStringLiteral("BIN")), EightBytes);
+}
+
 TEST_F(HexEditorFormTest, CancelRestoresTheRecordAsItWasBeforeTheDialog)
 {
   struct TCase

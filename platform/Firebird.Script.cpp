@@ -83,7 +83,7 @@ bool TIBCScript::RunStatement(const TIBCScriptStatement& AStatement)
   }
   if (AfterExecute)
     AfterExecute(*this, sql);
-  return true;
+  return AStatement.Kind != TIBCScriptStatementKind::End;
 }
 
 void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& ASQL)
@@ -120,6 +120,12 @@ void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& A
     throw EDAError(QStringLiteral("CONNECT cannot run in a script; the script runs on the open connection"));
   case TIBCScriptStatementKind::Input:
     throw EDAError(QStringLiteral("INPUT cannot run in a script; open the file in an editor tab and run it there"));
+  case TIBCScriptStatementKind::Show:
+    throw EDAError(QStringLiteral("SHOW cannot run in a script; the database workspace shows the database's objects"));
+  case TIBCScriptStatementKind::Output:
+    throw EDAError(QStringLiteral("OUTPUT cannot run in a script; the script's log is shown below the editor"));
+  case TIBCScriptStatementKind::End:
+    return;
   }
 }
 

@@ -190,6 +190,8 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
      "set width NAME 10; set maxrows 5; set warnings on; set plan on; set time on; select 1 from rdb$database;", ""},
     {"input 'other.sql';", "INPUT cannot run in a script"},
     {"set planonly on;", "Dynamic SQL Error"},
+    {"show tables;", "SHOW cannot run in a script"},
+    {"output 'out.txt';", "OUTPUT cannot run in a script"},
   };
   for (const TCase& c : cases)
   {
@@ -203,6 +205,29 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
       ASSERT_TRUE(error.has_value());
       EXPECT_TRUE(error->Message().startsWith(QLatin1String(c.Error))) << error->Message().toStdString();
     }
+  }
+}
+
+// isql's EXIT commits and QUIT rolls back, but the transaction may hold work from
+// before the script: both end the run and leave the transaction as it is.
+TEST_F(TScriptTest, ExitAndQuitEndTheRunAndLeaveTheTransactionAsItIs)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  for (const char* end : {"exit;", "QUIT"})
+  {
+    SCOPED_TRACE(end);
+    QStringList after;
+    FScript->AfterExecute = [&](TIBCScript& AScript, const QString&) {
+      if (AScript.Statement().Kind == TIBCScriptStatementKind::End)
+        after << AScript.Statement().Argument;
+    };
+    Run(QStringLiteral("insert into t values (1);\n%1\ninsert into t values (2);").arg(QLatin1String(end)));
+    EXPECT_EQ(after, QStringList{QString::fromLatin1(end).remove(QLatin1Char(';')).toUpper()});
+    ASSERT_TRUE(FTransaction->Active());
+    EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from t")));
+    FTransaction->Commit();
+    EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select list(a) from t")));
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from t"));
   }
 }
 

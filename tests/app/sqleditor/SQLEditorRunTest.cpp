@@ -536,6 +536,29 @@ TEST_F(SQLEditorRunTest, AScriptReadsTheRowsThatDoTheWrites)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from F order by I)")), QStringLiteral("0,1,2,3,4"));
 }
 
+// A script written for isql ends at its EXIT or QUIT, and the log says so; the tab's
+// work stays open for Commit or Rollback, whichever of the two ended it in isql.
+TEST_F(SQLEditorRunTest, AnIsqlScriptEndsAtExitOrQuitAndLeavesItsWorkOpen)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  for (const char* end : {"EXIT", "quit"})
+  {
+    SCOPED_TRACE(end);
+    Run(QStringLiteral("insert into F values (1);\n%1;\ninsert into F values (2);").arg(QLatin1String(end)));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in"))) << Status().toStdString();
+    const QStringList expected{QStringLiteral("Insert executed in X s"), QString(),
+                               QStringLiteral("Script ended by %1; the transaction is neither committed nor rolled back")
+                                 .arg(QString::fromLatin1(end).toUpper()),
+                               QString()};
+    EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+    ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+    Frame().ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+    Prepare(QStringLiteral("delete from F;"));
+  }
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

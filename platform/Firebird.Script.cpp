@@ -138,13 +138,15 @@ void TIBCScript::RunSQL(const QString& ASQL)
   BindParams();
   if (FRunAutoDDL)
   {
-    // Prepared where it would run otherwise, so that it sees the script's own work.
+    // Prepared where it would run otherwise, so that it sees the script's own work. A
+    // transaction started only for that ends again: the statement's run starts it, and
+    // so ends it when the statement fails.
     const bool active = transaction.Active();
     FStatement.Prepare();
+    if (!active && transaction.Active())
+      transaction.Rollback();
     if (FStatement.StatementType() == TIBCStatementType::DDL)
     {
-      if (!active && transaction.Active())
-        transaction.Rollback();
       RunDDL();
       return;
     }

@@ -213,16 +213,26 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
 TEST_F(TScriptTest, ExitAndQuitEndTheRunAndLeaveTheTransactionAsItIs)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
-  for (const char* end : {"exit;", "QUIT"})
+  struct TCase
   {
-    SCOPED_TRACE(end);
+    const char* Rest;
+    const char* Argument;
+  };
+  const TCase cases[] = {
+    {"exit;\ninsert into t values (2);", "EXIT"},
+    {"QUIT ;\ninsert into t values (2);", "QUIT"},
+    {"Quit", "QUIT"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Rest);
     QStringList after;
     FScript->AfterExecute = [&](TIBCScript& AScript, const QString&) {
       if (AScript.Statement().Kind == TIBCScriptStatementKind::End)
         after << AScript.Statement().Argument;
     };
-    Run(QStringLiteral("insert into t values (1);\n%1\ninsert into t values (2);").arg(QLatin1String(end)));
-    EXPECT_EQ(after, QStringList{QString::fromLatin1(end).remove(QLatin1Char(';')).toUpper()});
+    Run(QStringLiteral("insert into t values (1);\n") + QLatin1String(c.Rest));
+    EXPECT_EQ(after, QStringList{QLatin1String(c.Argument)});
     ASSERT_TRUE(FTransaction->Active());
     EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from t")));
     FTransaction->Commit();
@@ -276,6 +286,19 @@ TEST_F(TScriptTest, AFailingAutoDDLStatementKeepsTheScriptsWork)
 
 // As isql, the script reads every row a statement returns: a block or a selectable
 // procedure does its writes only as its rows are read.
+// Under SET AUTODDL ON a statement is prepared on the transaction it runs on. When
+// that started the transaction, a failing statement leaves none open with no work in it.
+TEST_F(TScriptTest, UnderAutoDDLAFailingStatementLeavesNoTransactionItStarted)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer not null)"));
+  FScript->SetAutoDDL(true);
+  FScript->SQL() = QStringList{QStringLiteral("insert into t values (null);")};
+  const auto error = Raised<EDAError>([&] { FScript->Execute(); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->Message().startsWith(QLatin1String("validation error"))) << error->Message().toStdString();
+  EXPECT_FALSE(FTransaction->Active());
+}
+
 TEST_F(TScriptTest, RowsOfAStatementAreReadToTheEnd)
 {
   Run(QStringLiteral("create table t (a integer); commit;\nset term ^;\n"

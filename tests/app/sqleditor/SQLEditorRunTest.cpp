@@ -559,6 +559,20 @@ TEST_F(SQLEditorRunTest, AnIsqlScriptEndsAtExitOrQuitAndLeavesItsWorkOpen)
   }
 }
 
+// After the script's COMMIT, a statement under SET AUTODDL ON that fails leaves no
+// transaction behind: Commit and Rollback are not offered for nothing.
+TEST_F(SQLEditorRunTest, AFailingStatementUnderAutoDDLLeavesNoWorkToEnd)
+{
+  Prepare(QStringLiteral("create table F (I integer not null);"));
+  Run(QStringLiteral("set autoddl on;\ninsert into F values (1);\ncommit;\ninsert into F values (null);"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 3);
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_FALSE(Frame().ActionRollback->isEnabled());
+  EXPECT_FALSE(Active().FTransaction->Active());
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

@@ -37,6 +37,9 @@ int TIBCScript::StartColumn() const
 
 qint64 TIBCScript::RowsAffected()
 {
+  // The commands that the script carries out itself change no rows.
+  if (FStatementIndex >= 0 && FCurrent.Kind != TIBCScriptStatementKind::SQL)
+    return 0;
   return FStatement.Prepared() ? FStatement.RowsAffected() : -1;
 }
 

@@ -57,7 +57,8 @@ public:
   void Execute();
 
   // The statement being run or the last one run: its index, start line and column
-  // (from 0, within the script's text), its kind and its rows affected.
+  // (from 0, within the script's text), its kind and its rows affected (0 for the
+  // commands the script carries out itself, -1 when the server gave no count).
   int StatementIndex() const noexcept { return FStatementIndex; }
   int StartLine() const;
   int StartColumn() const;

@@ -61,7 +61,7 @@ TEST_F(TScriptTest, RunsStatementsWithEventsTypesAndRows)
     QStringLiteral("before insert"), QStringLiteral("after 2 type %1 rows 1").arg(isc_info_sql_stmt_insert),
     QStringLiteral("before insert"), QStringLiteral("after 3 type %1 rows 1").arg(isc_info_sql_stmt_insert),
     QStringLiteral("before update"), QStringLiteral("after 4 type %1 rows 2").arg(isc_info_sql_stmt_update),
-    QStringLiteral("before SET"), QStringLiteral("after 5 type 0 rows -1"),
+    QStringLiteral("before SET"), QStringLiteral("after 5 type 0 rows 0"),
     QStringLiteral("before execute"), QStringLiteral("after 6 type %1 rows 1").arg(isc_info_sql_stmt_exec_procedure),
   };
   EXPECT_EQ(expected, log);

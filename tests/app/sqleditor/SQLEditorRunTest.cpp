@@ -573,6 +573,20 @@ TEST_F(SQLEditorRunTest, AFailingStatementUnderAutoDDLLeavesNoWorkToEnd)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
 }
 
+// The isql commands that the script carries out itself affect no rows, and their log
+// lines say so, as for any statement that has no line of its own.
+TEST_F(SQLEditorRunTest, TheScriptsOwnCommandsLogNoRowsAffected)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("set term ^;\ninsert into F values (1)^\nset term ;^\nset names UTF8;\nset sql dialect 3;\n"
+                     "set list on;\nset autoddl off;"));
+  QStringList expected;
+  for (const char* line : {" - 0 rows affected", "Insert executed in X s", " - 0 rows affected", " - 0 rows affected",
+                           " - 0 rows affected", " - 0 rows affected", " - 0 rows affected"})
+    expected << QLatin1String(line) << QString();
+  EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

@@ -37,6 +37,9 @@ int TIBCScript::StartColumn() const
 
 qint64 TIBCScript::RowsAffected()
 {
+  // The commands that the script carries out itself change no rows.
+  if (FStatementIndex >= 0 && FCurrent.Kind != TIBCScriptStatementKind::SQL)
+    return 0;
   return FStatement.Prepared() ? FStatement.RowsAffected() : -1;
 }
 
@@ -83,7 +86,7 @@ bool TIBCScript::RunStatement(const TIBCScriptStatement& AStatement)
   }
   if (AfterExecute)
     AfterExecute(*this, sql);
-  return true;
+  return AStatement.Kind != TIBCScriptStatementKind::End;
 }
 
 void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& ASQL)
@@ -120,6 +123,12 @@ void TIBCScript::Perform(const TIBCScriptStatement& AStatement, const QString& A
     throw EDAError(QStringLiteral("CONNECT cannot run in a script; the script runs on the open connection"));
   case TIBCScriptStatementKind::Input:
     throw EDAError(QStringLiteral("INPUT cannot run in a script; open the file in an editor tab and run it there"));
+  case TIBCScriptStatementKind::Show:
+    throw EDAError(QStringLiteral("SHOW cannot run in a script; the database workspace shows the database's objects"));
+  case TIBCScriptStatementKind::Output:
+    throw EDAError(QStringLiteral("OUTPUT cannot run in a script; the script's log is shown below the editor"));
+  case TIBCScriptStatementKind::End:
+    return;
   }
 }
 
@@ -132,13 +141,15 @@ void TIBCScript::RunSQL(const QString& ASQL)
   BindParams();
   if (FRunAutoDDL)
   {
-    // Prepared where it would run otherwise, so that it sees the script's own work.
+    // Prepared where it would run otherwise, so that it sees the script's own work. A
+    // transaction started only for that ends again: the statement's run starts it, and
+    // so ends it when the statement fails.
     const bool active = transaction.Active();
     FStatement.Prepare();
+    if (!active && transaction.Active())
+      transaction.Rollback();
     if (FStatement.StatementType() == TIBCStatementType::DDL)
     {
-      if (!active && transaction.Active())
-        transaction.Rollback();
       RunDDL();
       return;
     }

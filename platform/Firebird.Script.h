@@ -22,7 +22,9 @@ enum TErrorAction { eaAbort, eaFail, eaContinue };
 // SET NAMES are carried out as isql does, and isql's settings of how it shows results
 // are passed over; SET SQL DIALECT is accepted when it names the connection's dialect;
 // CREATE DATABASE and CONNECT are refused, because the script runs on a connection
-// that is already open, and INPUT, whose file the editor cannot point into.
+// that is already open, and INPUT, whose file the editor cannot point into, and SHOW
+// and OUTPUT, which only isql can carry out. EXIT and QUIT end the run: the transaction
+// is left as it is, as it may hold the work of more than the script.
 class TIBCScript
 {
 public:
@@ -55,11 +57,14 @@ public:
   void Execute();
 
   // The statement being run or the last one run: its index, start line and column
-  // (from 0, within the script's text), its kind and its rows affected.
+  // (from 0, within the script's text), its kind and its rows affected (0 for the
+  // commands the script carries out itself, -1 when the server gave no count).
   int StatementIndex() const noexcept { return FStatementIndex; }
   int StartLine() const;
   int StartColumn() const;
   TIBCStatementType StatementType() const noexcept { return FStatementType; }
+  // The statement as the splitter gave it: its kind, argument and text.
+  const TIBCScriptStatement& Statement() const noexcept { return FCurrent; }
   qint64 RowsAffected();
 
   // Before each statement; setting Omit skips it.

@@ -387,6 +387,9 @@ const TCommandPattern CommandPatterns[] = {
   {TIBCScriptStatementKind::CreateDatabase, "^CREATE\\s+(?:DATABASE|SCHEMA)\\b()"},
   {TIBCScriptStatementKind::Connect, "^CONNECT\\b()"},
   {TIBCScriptStatementKind::Input, "^INPUT\\s()"},
+  {TIBCScriptStatementKind::Show, "^SHOW\\b()"},
+  {TIBCScriptStatementKind::Output, "^OUTPUT\\b()"},
+  {TIBCScriptStatementKind::End, "^(EXIT|QUIT)\\s*$"},
 };
 
 } // namespace
@@ -416,8 +419,8 @@ void TIBCScriptSplitter::Classify(TIBCScriptStatement& AStatement)
 {
   const bool comment = AStatement.SQL.startsWith(QLatin1String("--")) || AStatement.SQL.startsWith(QLatin1String("/*"));
   const QString text = comment ? WithoutLeadingComments(AStatement.SQL) : AStatement.SQL;
-  // Every command begins with C, I or S; most statements are spared the patterns.
-  if (text.isEmpty() || !QStringLiteral("CcIiSs").contains(text.at(0)))
+  // Every command begins with C, E, I, O, Q or S; most statements are spared the patterns.
+  if (text.isEmpty() || !QStringLiteral("CcEeIiOoQqSs").contains(text.at(0)))
     return;
   static const std::vector<std::pair<TIBCScriptStatementKind, QRegularExpression>> patterns = [] {
     std::vector<std::pair<TIBCScriptStatementKind, QRegularExpression>> compiled;

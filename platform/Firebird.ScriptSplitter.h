@@ -19,6 +19,10 @@ enum class TIBCScriptStatementKind
   CreateDatabase,
   Connect,
   Input,
+  Show,
+  Output,
+  // EXIT or QUIT, which end isql.
+  End,
 };
 
 // One statement of a script, without its terminator. Lines and columns count from 0
@@ -29,7 +33,7 @@ struct TIBCScriptStatement
   QString SQL;
   TIBCScriptStatementKind Kind = TIBCScriptStatementKind::SQL;
   // SetTerm: the new terminator; SetAutoDDL: "ON" or "OFF"; SetNames: the character
-  // set; SetSQLDialect: the dialect; otherwise empty.
+  // set; SetSQLDialect: the dialect; End: "EXIT" or "QUIT"; otherwise empty.
   QString Argument;
   int StartLine = 0;
   int StartColumn = 0;

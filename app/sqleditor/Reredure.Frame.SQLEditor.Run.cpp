@@ -416,6 +416,14 @@ void TSQLEditorFrame::ExecuteScript()
       statementStopwatch.restart();
     };
     script.AfterExecute = [&tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
+      if (ASender.Statement().Kind == TIBCScriptStatementKind::End)
+      {
+        // isql would commit at EXIT and roll back at QUIT, but the tab's transaction may
+        // hold work from before the script: that stays for the user to end.
+        WriteLogLine(log, QStringLiteral("Script ended by %1; the transaction is neither committed nor rolled back")
+                            .arg(ASender.Statement().Argument));
+        return;
+      }
       const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
       WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
       if (OptionsContainer()->AutoCommit())

@@ -21,6 +21,9 @@ const char* KindName(TIBCScriptStatementKind AKind)
   case TIBCScriptStatementKind::CreateDatabase: return "CreateDatabase";
   case TIBCScriptStatementKind::Connect: return "Connect";
   case TIBCScriptStatementKind::Input: return "Input";
+  case TIBCScriptStatementKind::Show: return "Show";
+  case TIBCScriptStatementKind::Output: return "Output";
+  case TIBCScriptStatementKind::End: return "End";
   }
   return "?";
 }

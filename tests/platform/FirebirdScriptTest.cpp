@@ -61,7 +61,7 @@ TEST_F(TScriptTest, RunsStatementsWithEventsTypesAndRows)
     QStringLiteral("before insert"), QStringLiteral("after 2 type %1 rows 1").arg(isc_info_sql_stmt_insert),
     QStringLiteral("before insert"), QStringLiteral("after 3 type %1 rows 1").arg(isc_info_sql_stmt_insert),
     QStringLiteral("before update"), QStringLiteral("after 4 type %1 rows 2").arg(isc_info_sql_stmt_update),
-    QStringLiteral("before SET"), QStringLiteral("after 5 type 0 rows -1"),
+    QStringLiteral("before SET"), QStringLiteral("after 5 type 0 rows 0"),
     QStringLiteral("before execute"), QStringLiteral("after 6 type %1 rows 1").arg(isc_info_sql_stmt_exec_procedure),
   };
   EXPECT_EQ(expected, log);
@@ -190,6 +190,8 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
      "set width NAME 10; set maxrows 5; set warnings on; set plan on; set time on; select 1 from rdb$database;", ""},
     {"input 'other.sql';", "INPUT cannot run in a script"},
     {"set planonly on;", "Dynamic SQL Error"},
+    {"show tables;", "SHOW cannot run in a script"},
+    {"output 'out.txt';", "OUTPUT cannot run in a script"},
   };
   for (const TCase& c : cases)
   {
@@ -203,6 +205,39 @@ TEST_F(TScriptTest, IsqlCommandsAreHandledOrRefused)
       ASSERT_TRUE(error.has_value());
       EXPECT_TRUE(error->Message().startsWith(QLatin1String(c.Error))) << error->Message().toStdString();
     }
+  }
+}
+
+// isql's EXIT commits and QUIT rolls back, but the transaction may hold work from
+// before the script: both end the run and leave the transaction as it is.
+TEST_F(TScriptTest, ExitAndQuitEndTheRunAndLeaveTheTransactionAsItIs)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  struct TCase
+  {
+    const char* Rest;
+    const char* Argument;
+  };
+  const TCase cases[] = {
+    {"exit;\ninsert into t values (2);", "EXIT"},
+    {"QUIT ;\ninsert into t values (2);", "QUIT"},
+    {"Quit", "QUIT"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Rest);
+    QStringList after;
+    FScript->AfterExecute = [&](TIBCScript& AScript, const QString&) {
+      if (AScript.Statement().Kind == TIBCScriptStatementKind::End)
+        after << AScript.Statement().Argument;
+    };
+    Run(QStringLiteral("insert into t values (1);\n") + QLatin1String(c.Rest));
+    EXPECT_EQ(after, QStringList{QLatin1String(c.Argument)});
+    ASSERT_TRUE(FTransaction->Active());
+    EXPECT_EQ(QStringLiteral("0"), CommittedText(QStringLiteral("select count(*) from t")));
+    FTransaction->Commit();
+    EXPECT_EQ(QStringLiteral("1"), CommittedText(QStringLiteral("select list(a) from t")));
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from t"));
   }
 }
 
@@ -251,6 +286,19 @@ TEST_F(TScriptTest, AFailingAutoDDLStatementKeepsTheScriptsWork)
 
 // As isql, the script reads every row a statement returns: a block or a selectable
 // procedure does its writes only as its rows are read.
+// Under SET AUTODDL ON a statement is prepared on the transaction it runs on. When
+// that started the transaction, a failing statement leaves none open with no work in it.
+TEST_F(TScriptTest, UnderAutoDDLAFailingStatementLeavesNoTransactionItStarted)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer not null)"));
+  FScript->SetAutoDDL(true);
+  FScript->SQL() = QStringList{QStringLiteral("insert into t values (null);")};
+  const auto error = Raised<EDAError>([&] { FScript->Execute(); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->Message().startsWith(QLatin1String("validation error"))) << error->Message().toStdString();
+  EXPECT_FALSE(FTransaction->Active());
+}
+
 TEST_F(TScriptTest, RowsOfAStatementAreReadToTheEnd)
 {
   Run(QStringLiteral("create table t (a integer); commit;\nset term ^;\n"

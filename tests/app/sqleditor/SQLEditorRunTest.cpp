@@ -536,6 +536,57 @@ TEST_F(SQLEditorRunTest, AScriptReadsTheRowsThatDoTheWrites)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from (select I from F order by I)")), QStringLiteral("0,1,2,3,4"));
 }
 
+// A script written for isql ends at its EXIT or QUIT, and the log says so; the tab's
+// work stays open for Commit or Rollback, whichever of the two ended it in isql.
+TEST_F(SQLEditorRunTest, AnIsqlScriptEndsAtExitOrQuitAndLeavesItsWorkOpen)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  for (const char* end : {"EXIT", "quit"})
+  {
+    SCOPED_TRACE(end);
+    Run(QStringLiteral("insert into F values (1);\n%1;\ninsert into F values (2);").arg(QLatin1String(end)));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Done in"))) << Status().toStdString();
+    const QStringList expected{QStringLiteral("Insert executed in X s"), QString(),
+                               QStringLiteral("Script ended by %1; the transaction is neither committed nor rolled back")
+                                 .arg(QString::fromLatin1(end).toUpper()),
+                               QString()};
+    EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+    ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+    Frame().ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+    Prepare(QStringLiteral("delete from F;"));
+  }
+}
+
+// After the script's COMMIT, a statement under SET AUTODDL ON that fails leaves no
+// transaction behind: Commit and Rollback are not offered for nothing.
+TEST_F(SQLEditorRunTest, AFailingStatementUnderAutoDDLLeavesNoWorkToEnd)
+{
+  Prepare(QStringLiteral("create table F (I integer not null);"));
+  Run(QStringLiteral("set autoddl on;\ninsert into F values (1);\ncommit;\ninsert into F values (null);"));
+  EXPECT_EQ(Status(), QStringLiteral("Error."));
+  EXPECT_EQ(Active().FEditor->TextPosition().Line, 3);
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_FALSE(Frame().ActionRollback->isEnabled());
+  EXPECT_FALSE(Active().FTransaction->Active());
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
+// The isql commands that the script carries out itself affect no rows, and their log
+// lines say so, as for any statement that has no line of its own.
+TEST_F(SQLEditorRunTest, TheScriptsOwnCommandsLogNoRowsAffected)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("set term ^;\ninsert into F values (1)^\nset term ;^\nset names UTF8;\nset sql dialect 3;\n"
+                     "set list on;\nset autoddl off;"));
+  QStringList expected;
+  for (const char* line : {" - 0 rows affected", "Insert executed in X s", " - 0 rows affected", " - 0 rows affected",
+                           " - 0 rows affected", " - 0 rows affected", " - 0 rows affected"})
+    expected << QLatin1String(line) << QString();
+  EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+}
+
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)
 {
   Prepare(QStringLiteral("create table C (I integer);"));

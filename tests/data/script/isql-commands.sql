@@ -24,3 +24,12 @@ SET TIME ZONE 'UTC';
 input 'other.sql';
 INPUT other.sql;
 inputs_table_is_not_input;
+show tables;
+SHOW;
+showcase_is_a_table;
+output 'out.txt';
+OUTPUT;
+exit;
+QUIT
+;
+exit_code;

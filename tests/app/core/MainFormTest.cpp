@@ -7,6 +7,7 @@
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/ProgramEnd.h"
 #include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/CurrentFolderScope.h"
 #include "tests/support/MessageCapture.h"
@@ -473,21 +474,23 @@ TEST_F(MainFormTest, ARequestToEndWhileAnErrorBoxIsUpEndsTheProgram)
   const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
   CreateForm().OpenDatabaseFiles({QStringLiteral("/db/sales.fdb")});
   const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);
-  QTimer giveUp;
-  giveUp.setSingleShot(true);
-  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  giveUp.start(20000);
   bool boxShown = false;
   WhenModalShown([&](QWidget& ABox) {
     boxShown = qobject_cast<QMessageBox*>(&ABox) != nullptr;
     Form().EndRequested();
   });
   QTimer::singleShot(0, [] { ShowErrorMessage(QStringLiteral("Cannot read the file.")); });
-  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(RunUntilTheProgramEnds(20000), 0) << "the program did not end";
   SetMessageDlgHandler(testBoxes);
   EXPECT_TRUE(boxShown);
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales) << "the close wrote the settings";
+
+  // Nothing of the end is left to end a later event loop, such as a later test's dialog.
+  QTest::qWait(1500);
+  QDialog next;
+  QTimer::singleShot(50, &next, &QDialog::accept);
+  EXPECT_EQ(next.exec(), QDialog::Accepted);
 }
 
 // The program is asked to end while an error box of its first show is up, before its

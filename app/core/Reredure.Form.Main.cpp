@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -327,7 +328,11 @@ void TMainForm::WriteWindowSettings()
   ini.WriteInteger(layout, QStringLiteral("Width"), placement.width());
 
   TStringList openConnections;
-  if (OptionsContainer()->ConnectionSaveTabs())
+  // A close before the tabs of the last session are all back (a request to end during
+  // the start) keeps them all, and the active one, for the next start.
+  if (OptionsContainer()->ConnectionSaveTabs() && FTabsToReopen)
+    openConnections.Assign(*FTabsToReopen);
+  else if (OptionsContainer()->ConnectionSaveTabs())
     for (int i = 0; i < ConnectionTabCount(); ++i)
       if (const TConnection* connection = TabConnection(i))
         openConnections.Add(QString::number(i) + QLatin1Char('=') + connection->GUID());
@@ -337,7 +342,7 @@ void TMainForm::WriteWindowSettings()
   else
     ini.WriteSectionValues(SectionOpenConnections, openConnections);
 
-  if (const TTabSheet* active = GetActiveConnectionTab())
+  if (const TTabSheet* active = GetActiveConnectionTab(); active && !FTabsToReopen)
     if (const TConnection* connection = TabConnection(active->PageIndex()))
       ini.WriteString(SectionOptions, QStringLiteral("ActiveConnection"), connection->GUID());
 }
@@ -351,6 +356,8 @@ void TMainForm::ReopenConnections()
     ini.ReadSectionValues(SectionOpenConnections, lines);
     activeConnection = ini.ReadString(SectionOptions, QStringLiteral("ActiveConnection"), QString());
   }
+  FTabsToReopen = &lines;
+  const auto reopened = qScopeGuard([this] { FTabsToReopen = nullptr; });
   TConnections connections = ConnectionsOfProfiles(lines);
   if (connections.empty())
     return;

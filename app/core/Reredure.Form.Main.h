@@ -339,6 +339,8 @@ private:
   // they are, and nothing more handed over is opened meanwhile.
   bool FEndPending = false;
   bool FEnded = false;
+  // The lines of the tabs of the last session while they are being reopened.
+  const TStrings* FTabsToReopen = nullptr;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;

@@ -28,6 +28,7 @@
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/PrivateServer.h"
+#include "tests/app/core/ProgramEnd.h"
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/MessageCapture.h"
@@ -821,12 +822,8 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramO
     visibleAfterRequest = FForm->isVisible();
     Login(AForm);
   }});
-  QTimer giveUp;
-  giveUp.setSingleShot(true);
-  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  giveUp.start(60000);
   QTimer::singleShot(0, [this] { ShowForm(); });
-  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
   EXPECT_TRUE(visibleAfterRequest) << "the login form is answered first";
   EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
   EXPECT_FALSE(Form().isVisible());
@@ -848,15 +845,11 @@ TEST_F(ConnectionTabsLocalLoginTest, FilesHandedOverAfterARequestToEndAreNotOpen
     FForm->EndRequested();
     Login(AForm);
   }});
-  QTimer giveUp;
-  giveUp.setSingleShot(true);
-  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  giveUp.start(60000);
   QTimer::singleShot(0, [this, beta] {
     Form().WMCopyData(FFiles.filePath(QStringLiteral("alpha.fdb")));
     Form().WMCopyData(beta);
   });
-  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
   EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha")}));
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(boxes.Messages().empty());

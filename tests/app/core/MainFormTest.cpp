@@ -7,6 +7,7 @@
 #include "tests/app/core/HttpsTestServer.h"
 #include "tests/app/core/MainFormFixture.h"
 #include "tests/app/core/ModalDialogs.h"
+#include "tests/app/core/ProgramEnd.h"
 #include "tests/app/core/UpdateCheckOnServer.h"
 #include "tests/support/CurrentFolderScope.h"
 #include "tests/support/MessageCapture.h"
@@ -473,21 +474,23 @@ TEST_F(MainFormTest, ARequestToEndWhileAnErrorBoxIsUpEndsTheProgram)
   const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
   CreateForm().OpenDatabaseFiles({QStringLiteral("/db/sales.fdb")});
   const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);
-  QTimer giveUp;
-  giveUp.setSingleShot(true);
-  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  giveUp.start(20000);
   bool boxShown = false;
   WhenModalShown([&](QWidget& ABox) {
     boxShown = qobject_cast<QMessageBox*>(&ABox) != nullptr;
     Form().EndRequested();
   });
   QTimer::singleShot(0, [] { ShowErrorMessage(QStringLiteral("Cannot read the file.")); });
-  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(RunUntilTheProgramEnds(20000), 0) << "the program did not end";
   SetMessageDlgHandler(testBoxes);
   EXPECT_TRUE(boxShown);
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(ReadSetting(OpenConnections, QStringLiteral("0")), sales) << "the close wrote the settings";
+
+  // Nothing of the end is left to end a later event loop, such as a later test's dialog.
+  QTest::qWait(1500);
+  QDialog next;
+  QTimer::singleShot(50, &next, &QDialog::accept);
+  EXPECT_EQ(next.exec(), QDialog::Accepted);
 }
 
 // The program is asked to end while an error box of its first show is up, before its
@@ -542,6 +545,49 @@ TEST_F(MainFormTest, ARequestToEndWhileABoxOfTheFirstShowIsUpEndsTheProgram)
   EXPECT_EQ(child.exitCode(), 0);
   EXPECT_NE(ReadSetting(QStringLiteral("Reredure"), QStringLiteral("Version")), QStringLiteral("<none>")) << "the close wrote the settings";
   EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("Count")), QStringLiteral("2")) << "the file of the command line was not opened";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(ReadSetting(OpenConnections, QString::number(i)), QLatin1String(guids[i])) << "the tabs to reopen were kept";
+}
+
+// The program is asked to end while a box of its first show is up, before the tabs of
+// the last session are back: the next start reopens every one of them and the active one.
+TEST_F(MainFormTest, ARequestToEndBeforeTheTabsAreReopenedKeepsThemForTheNextStart)
+{
+  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
+  const QString damaged = AddProfile(QStringLiteral("/db/damaged.fdb"));
+  const QString hr = AddProfile(QStringLiteral("/db/hr.fdb"));
+  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), damaged));
+  Store().ConnectionEdit();
+  Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("purplish"));
+  Store().ConnectionPost();
+  WriteSetting(Options, QStringLiteral("ConnectionSaveTabs"), QStringLiteral("True"));
+  const QStringList saved = {sales, damaged, hr};
+  for (qsizetype i = 0; i < saved.size(); ++i)
+    WriteSetting(OpenConnections, QString::number(i), saved.at(i));
+  WriteSetting(Options, QStringLiteral("ActiveConnection"), hr);
+
+  {
+    int boxes = 0;
+    const TMessageDlgHandler previous = SetMessageDlgHandler([&](const TMessageDlgRequest&) {
+      ++boxes;
+      Form().EndRequested();
+      return mrOk;
+    });
+    const auto restore = qScopeGuard([&] { SetMessageDlgHandler(previous); });
+    CreateForm({QStringLiteral("reredure")}, false).show();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(Form().Ended());
+    EXPECT_FALSE(Form().isVisible());
+  }
+  for (qsizetype i = 0; i < saved.size(); ++i)
+    EXPECT_EQ(ReadSetting(OpenConnections, QString::number(i)), saved.at(i)) << i;
+  EXPECT_EQ(ReadSetting(Options, QStringLiteral("ActiveConnection")), hr);
+
+  TMessageCapture boxes;
+  CreateForm();
+  EXPECT_EQ(Tabs().Opened, (std::vector<QString>{QStringLiteral("/db/sales.fdb"), QStringLiteral("/db/hr.fdb")}));
+  EXPECT_EQ(Form().PageControl->ActivePageIndex(), 1);
+  EXPECT_EQ(boxes.Messages().size(), 1u);
 }
 
 // Runs the test again in a child process whose offscreen platform has two monitors:

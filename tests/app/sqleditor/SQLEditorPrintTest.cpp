@@ -2,6 +2,7 @@
 // preview into a PDF file, read back page by page.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
 #include "controls/RoRuvazo.Form.Print.Preview.h"
+#include "platform/Action.h"
 #include "platform/Printer.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"

@@ -60,6 +60,20 @@ constexpr int MaxIdentifierLength = 31;
 constexpr int BlobTextLength = 200;
 constexpr int UUIDSize = 16;
 
+// A pasted value as its field takes it: binary values are copied as the hex the grid
+// shows, and that text is their bytes.
+void SetPastedValue(TField& AField, const QString& AText)
+{
+  const TFieldType type = AField.DataType();
+  if (type != ftBlob && type != ftBytes && type != ftVarBytes)
+    return AField.SetAsString(AText);
+  const QByteArray hex = AText.toLatin1();
+  const QByteArray bytes = QByteArray::fromHex(hex);
+  if (hex.size() % 2 != 0 || bytes.toHex() != hex.toLower())
+    throw Exception(QStringLiteral("'%1' is not a valid hexadecimal value").arg(AText));
+  AField.SetValue(bytes);
+}
+
 // Firebird 3 takes 31 bytes of UTF-8 for a name.
 QString CutIdentifier(QString AName, int AMaxBytes = MaxIdentifierLength)
 {
@@ -1112,7 +1126,7 @@ void TDataPage::PasteRows(const QString& AText)
         continue;
       try
       {
-        values[int(i)].isEmpty() ? fields[i]->Clear() : fields[i]->SetAsString(values[int(i)]);
+        values[int(i)].isEmpty() ? fields[i]->Clear() : SetPastedValue(*fields[i], values[int(i)]);
       }
       catch (const Exception& e)
       {

@@ -1245,6 +1245,7 @@ private:
   void DoCutToClipboard();
   void DoPasteFromClipboard();
   void DoInsertText(const QString& AText);
+  void TrimPastedLines(int AFirst, int ALast);
   QString GetTabText(TRodiziziTextPosition& APosition);
   void DoTab();
   void DoShiftTab();

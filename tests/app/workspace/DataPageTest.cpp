@@ -999,6 +999,68 @@ TEST_F(DataPageTest, APastedLineThatCannotBeTakenLeavesNoHalfRow)
   }
 }
 
+// Binary values go to the clipboard's text as the hex the grid shows; pasted back as text,
+// alone or by position into other column names, they are the same bytes again.
+TEST_F(DataPageTest, BinaryValuesPastedAsTextAreTheBytesTheyShow)
+{
+  Execute(QStringLiteral("CREATE TABLE BINS (ID INTEGER, BODY BLOB SUB_TYPE 0, FIX CHAR(3) CHARACTER SET OCTETS)"));
+  Execute(QStringLiteral("INSERT INTO BINS VALUES (1, x'00FF41', x'0A0D09')"));
+  Execute(QStringLiteral("INSERT INTO BINS VALUES (2, x'E282AC', NULL)"));
+  Execute(QStringLiteral("CREATE TABLE BINS2 (K INTEGER, DATA BLOB SUB_TYPE 0, F CHAR(3) CHARACTER SET OCTETS)"));
+  for (const bool gridData : {false, true})
+  {
+    SCOPED_TRACE(gridData ? "by position" : "text alone");
+    OptionsContainer()->SetDBGridsClipboardFormatGridData(gridData);
+    TDataPage& source = Open(QStringLiteral("BINS")).DataPage();
+    source.DBGridData->View().setFocus();
+    source.DBGridData->SelectAll();
+    source.ActionCopy->trigger();
+    TDataPage& target = Open(gridData ? QStringLiteral("BINS2") : QStringLiteral("BINS")).DataPage();
+    target.DBGridData->View().setFocus();
+    {
+      TMessageCapture boxes;
+      target.ActionPaste->trigger();
+      EXPECT_TRUE(boxes.Messages().empty());
+    }
+    target.ActionCommit->trigger();
+    const QList<QVariantList> rows = Rows(*Connection, QStringLiteral("BINS"));
+    EXPECT_EQ(Rows(*Connection, QStringLiteral("BINS2")), gridData ? rows : QList<QVariantList>());
+    if (!gridData)
+    {
+      const QString first = QString::fromLatin1("\0\xFF" "A", 3);
+      const QString euro = QString::fromLatin1("\xE2\x82\xAC");
+      EXPECT_EQ(rows, (QList<QVariantList>{{"1", first, "\n\r\t"}, {"1", first, "\n\r\t"}, {"2", euro, QVariant()}, {"2", euro, QVariant()}}));
+    }
+  }
+}
+
+// Text that is no hex is no binary value: the line is refused and named.
+TEST_F(DataPageTest, APastedBinaryValueThatIsNoHexIsRefused)
+{
+  struct TCase
+  {
+    QString Text;
+    QString Message;
+  };
+  const TCase cases[] = {
+    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\tABC\n", "Row 1, column BIN: 'ABC' is not a valid hexadecimal value"},
+    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\t4G\n", "Row 1, column BIN: '4G' is not a valid hexadecimal value"},
+    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\t41 42\n", "Row 1, column BIN: '41 42' is not a valid hexadecimal value"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Text.toStdString());
+    TDataPage& page = Open(QStringLiteral("AWK2")).DataPage();
+    page.DBGridData->View().setFocus();
+    QApplication::clipboard()->setText(c.Text);
+    EXPECT_EQ(Trigger(*page.ActionPaste), c.Message);
+    EXPECT_EQ(page.QueryData().State(), dsBrowse);
+    page.ActionCommit->trigger();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM AWK2")).toInt(), 0);
+    Execute(QStringLiteral("DELETE FROM AWK2"));
+  }
+}
+
 TEST_F(DataPageTest, EnterOpensTheEditorOfBlobAndBinaryCellsButNotOfUUIDs)
 {
   OptionsContainer()->SetDBGridsShowBLOBSize(true);

@@ -420,3 +420,36 @@ TEST(RodiziziUndoApply, ReplacingAWidthlessColumnBlockInNormalModeIsUndoneWhole)
     EXPECT_EQ(f.Editor->Text(), replaced) << grouped;
   }
 }
+
+// A pasted text of several lines trims the lines it touches, blanks after the caret
+// included; undo gives back the text exactly as it was, redo the trimmed one.
+TEST(RodiziziUndoApply, UndoAfterATrimmingPasteGivesTheBlanksBack)
+{
+  struct TCase
+  {
+    QString Text;
+    TRodiziziTextPosition Caret;
+    QString Pasted;
+    QString Trimmed;
+  };
+  const TCase cases[] = {
+    {"ab cd   \nx", {3, 0}, "1 \n2", "ab1\n2 cd\nx"},
+    {"abc   \nx", {7, 0}, "\nxyz  ", "abc\nxyz\nx"},
+    {"ab  \t\ny", {3, 0}, "1\n\n2", "ab1\n\n2\ny"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Pasted.toStdString());
+    TEditorFixture f;
+    f.Editor->SetOption(eoTrimTrailingSpaces, true);
+    f.Editor->SetText(c.Text);
+    f.Editor->SetTextPosition(c.Caret);
+    f.Editor->InsertText(c.Pasted);
+    EXPECT_EQ(f.Editor->Text(), c.Trimmed);
+    f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), c.Text);
+    EXPECT_EQ(f.Editor->TextPosition(), c.Caret);
+    f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text(), c.Trimmed);
+  }
+}

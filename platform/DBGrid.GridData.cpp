@@ -107,6 +107,15 @@ QString ValueText(const TField& AField)
 
 } // namespace
 
+std::optional<QByteArray> BytesOfHexText(const QString& AText)
+{
+  const QByteArray hex = AText.toLatin1();
+  QByteArray bytes = QByteArray::fromHex(hex);
+  if (hex.size() % 2 != 0 || bytes.toHex() != hex.toLower())
+    return std::nullopt;
+  return bytes;
+}
+
 void TGridDataWriter::WriteBegin()
 {
   Write(QStringLiteral("%1\t%2\r\nCOLUMNS\t%3\r\n").arg(QLatin1String(Signature), QLatin1String(Version)).arg(Columns().size()));
@@ -280,11 +289,10 @@ QVariant TGridDataReader::Decode(const QString& AText, int AColumn) const
   default:
     if (IsBytesType(type))
     {
-      const QByteArray hex = AText.toLatin1();
-      const QByteArray bytes = QByteArray::fromHex(hex);
-      if (hex.size() % 2 != 0 || bytes.toHex() != hex.toLower())
+      const std::optional<QByteArray> bytes = BytesOfHexText(AText);
+      if (!bytes)
         FailValue(AText, AColumn, "hexadecimal text");
-      return bytes;
+      return *bytes;
     }
     QString text;
     if (!Unescape(AText, text))

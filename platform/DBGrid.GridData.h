@@ -5,7 +5,12 @@
 #include "platform/Exception.h"
 
 #include <QVariant>
+#include <optional>
 #include <vector>
+
+// The bytes a binary value's text stands for in the grid's copies and data files: two
+// hexadecimal digits each. None when the text is not such hex.
+std::optional<QByteArray> BytesOfHexText(const QString& AText);
 
 // A grid-data file that cannot be read; the message names the line, and for a value
 // its row and column.

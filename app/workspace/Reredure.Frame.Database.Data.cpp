@@ -18,6 +18,7 @@
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.Columns.h"
+#include "platform/DBGrid.GridData.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/DataSource.h"
@@ -67,11 +68,10 @@ void SetPastedValue(TField& AField, const QString& AText)
   const TFieldType type = AField.DataType();
   if (type != ftBlob && type != ftBytes && type != ftVarBytes)
     return AField.SetAsString(AText);
-  const QByteArray hex = AText.toLatin1();
-  const QByteArray bytes = QByteArray::fromHex(hex);
-  if (hex.size() % 2 != 0 || bytes.toHex() != hex.toLower())
+  const std::optional<QByteArray> bytes = BytesOfHexText(AText);
+  if (!bytes)
     throw Exception(QStringLiteral("'%1' is not a valid hexadecimal value").arg(AText));
-  AField.SetValue(bytes);
+  AField.SetValue(*bytes);
 }
 
 // Firebird 3 takes 31 bytes of UTF-8 for a name.

@@ -982,6 +982,10 @@ TEST_F(DataPageTest, APastedLineThatCannotBeTakenLeavesNoHalfRow)
   const TCase cases[] = {
     {"10\tten\t1.5\n20\ttwenty\tmany\n30\tthirty\t3\n", "Row 2, column NUM: 'many' is not a valid BCD value"},
     {"10\tten\t1.5\t1\t2024-13-45\n", "Row 1, column D: '2024-13-45' is not a valid date"},
+    // Text that is no hex is no binary value.
+    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\tABC\n", "Row 1, column BIN: 'ABC' is not a valid hexadecimal value"},
+    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\t4G\n", "Row 1, column BIN: '4G' is not a valid hexadecimal value"},
+    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\t41 42\n", "Row 1, column BIN: '41 42' is not a valid hexadecimal value"},
   };
   for (const TCase& c : cases)
   {
@@ -1031,33 +1035,6 @@ TEST_F(DataPageTest, BinaryValuesPastedAsTextAreTheBytesTheyShow)
       const QString euro = QString::fromLatin1("\xE2\x82\xAC");
       EXPECT_EQ(rows, (QList<QVariantList>{{"1", first, "\n\r\t"}, {"1", first, "\n\r\t"}, {"2", euro, QVariant()}, {"2", euro, QVariant()}}));
     }
-  }
-}
-
-// Text that is no hex is no binary value: the line is refused and named.
-TEST_F(DataPageTest, APastedBinaryValueThatIsNoHexIsRefused)
-{
-  struct TCase
-  {
-    QString Text;
-    QString Message;
-  };
-  const TCase cases[] = {
-    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\tABC\n", "Row 1, column BIN: 'ABC' is not a valid hexadecimal value"},
-    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\t4G\n", "Row 1, column BIN: '4G' is not a valid hexadecimal value"},
-    {"10\tten\t1\t1\t2024-01-01\t\t\t\t\t41 42\n", "Row 1, column BIN: '41 42' is not a valid hexadecimal value"},
-  };
-  for (const TCase& c : cases)
-  {
-    SCOPED_TRACE(c.Text.toStdString());
-    TDataPage& page = Open(QStringLiteral("AWK2")).DataPage();
-    page.DBGridData->View().setFocus();
-    QApplication::clipboard()->setText(c.Text);
-    EXPECT_EQ(Trigger(*page.ActionPaste), c.Message);
-    EXPECT_EQ(page.QueryData().State(), dsBrowse);
-    page.ActionCommit->trigger();
-    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM AWK2")).toInt(), 0);
-    Execute(QStringLiteral("DELETE FROM AWK2"));
   }
 }
 

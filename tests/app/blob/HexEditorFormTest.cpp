@@ -106,6 +106,14 @@ TEST_F(DBHexEditorTest, APostCollectsTheEditorsDataFirst)
 
 class HexEditorFormTest : public BlobDatabaseTest
 {
+protected:
+  // The dialog on the open row's BIN, shown, with the focus in its hex editor.
+  void ShowOnBinary(THexEditorForm& AForm)
+  {
+    AForm.Open(FSource.get(), QStringLiteral("BIN"), false);
+    ShowActive(AForm);
+    AForm.DBHexEditor->setFocus(Qt::TabFocusReason);
+  }
 };
 
 TEST_F(HexEditorFormTest, OKPostsTheEditedByte)
@@ -113,9 +121,7 @@ TEST_F(HexEditorFormTest, OKPostsTheEditedByte)
   AddRow(1, "x", QString(), EightBytes);
   OpenQuery(1);
   THexEditorForm form;
-  form.Open(FSource.get(), QStringLiteral("BIN"), false);
-  ShowActive(form);
-  form.DBHexEditor->setFocus(Qt::TabFocusReason);
+  ShowOnBinary(form);
   QTest::keyClicks(form.DBHexEditor, QStringLiteral("7f"));
   form.grab().save(QStringLiteral("/tmp/blob_hexdialog.png"));
   QTest::mouseClick(form.ButtonOK, Qt::LeftButton);
@@ -131,9 +137,7 @@ TEST_F(HexEditorFormTest, OKByEnterPostsTheByteStillInTheEditor)
   AddRow(1, "x", QString(), EightBytes);
   OpenQuery(1);
   THexEditorForm form;
-  form.Open(FSource.get(), QStringLiteral("BIN"), false);
-  ShowActive(form);
-  form.DBHexEditor->setFocus(Qt::TabFocusReason);
+  ShowOnBinary(form);
   QTest::keyClicks(form.DBHexEditor, QStringLiteral("7f"));
   form.ActionOKExecute();
   EXPECT_EQ(Stored(1, QStringLiteral("BIN")).at(0), char(0x7F));
@@ -161,9 +165,7 @@ TEST_F(HexEditorFormTest, AFixedLengthValueKeepsItsLength)
     AddRow(1, "x", QString(), EightBytes);
     OpenQuery(1);
     THexEditorForm form;
-    form.Open(FSource.get(), QStringLiteral("BIN"), false);
-    ShowActive(form);
-    form.DBHexEditor->setFocus(Qt::TabFocusReason);
+    ShowOnBinary(form);
     for (Qt::Key key : c.Keys)
       QTest::keyClick(form.DBHexEditor, key);
     EXPECT_FALSE(form.DBHexEditor->InsertMode());
@@ -180,9 +182,7 @@ TEST_F(HexEditorFormTest, ANullFixedLengthValueCanStillBeTypedIn)
   ExecuteCommitted(*FConnection, QStringLiteral("update BLOBS set BIN = null"));
   OpenQuery(1);
   THexEditorForm form;
-  form.Open(FSource.get(), QStringLiteral("BIN"), false);
-  ShowActive(form);
-  form.DBHexEditor->setFocus(Qt::TabFocusReason);
+  ShowOnBinary(form);
   QTest::keyClick(form.DBHexEditor, Qt::Key_Insert);
   QTest::keyClicks(form.DBHexEditor, QStringLiteral("0102030405060708"));
   QTest::mouseClick(form.ButtonOK, Qt::LeftButton);
@@ -210,9 +210,7 @@ TEST_F(HexEditorFormTest, CancelRestoresTheRecordAsItWasBeforeTheDialog)
     }
     {
       THexEditorForm form;
-      form.Open(FSource.get(), QStringLiteral("BIN"), false);
-      ShowActive(form);
-      form.DBHexEditor->setFocus(Qt::TabFocusReason);
+      ShowOnBinary(form);
       QTest::keyClicks(form.DBHexEditor, QStringLiteral("aa"));
       QTest::mouseClick(form.ButtonCancel, Qt::LeftButton);
       EXPECT_EQ(form.result(), QDialog::Rejected);
@@ -232,9 +230,7 @@ TEST_F(HexEditorFormTest, ARecordBeingInsertedStaysAfterCancel)
   FQuery->FieldByName(QStringLiteral("BIN")).SetAsBytes(EightBytes);
   {
     THexEditorForm form;
-    form.Open(FSource.get(), QStringLiteral("BIN"), false);
-    ShowActive(form);
-    form.DBHexEditor->setFocus(Qt::TabFocusReason);
+    ShowOnBinary(form);
     QTest::keyClicks(form.DBHexEditor, QStringLiteral("bb"));
     QTest::mouseClick(form.ButtonCancel, Qt::LeftButton);
   }

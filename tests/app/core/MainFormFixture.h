@@ -91,6 +91,21 @@ protected:
     return guid;
   }
 
+  // The saved tabs sales, damaged and hr, in that order; the middle profile's hand-edited
+  // colour names none, so it makes no connection. Their GUIDs, in the same order.
+  QStringList SaveTabsWithADamagedProfileBetween()
+  {
+    const QStringList saved = {AddProfile(QStringLiteral("/db/sales.fdb")), AddProfile(QStringLiteral("/db/damaged.fdb")),
+                               AddProfile(QStringLiteral("/db/hr.fdb"))};
+    EXPECT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), saved.at(1)));
+    Store().ConnectionEdit();
+    Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("purplish"));
+    Store().ConnectionPost();
+    for (qsizetype i = 0; i < saved.size(); ++i)
+      WriteSetting(QStringLiteral("OpenConnections"), QString::number(i), saved.at(i));
+    return saved;
+  }
+
   void WriteSetting(const QString& ASection, const QString& AIdent, const QString& AValue)
   {
     TIniFile ini(FFolder.IniFile());

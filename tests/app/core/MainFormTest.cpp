@@ -259,16 +259,7 @@ TEST_F(MainFormTest, ReopenedTabsStartAtTheFirstWithoutAnActiveConnectionAndSkip
 // which goes on) and when files are dropped or handed over.
 TEST_F(MainFormTest, AProfileThatMakesNoConnectionIsReportedAndTheOthersOpen)
 {
-  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
-  const QString damaged = AddProfile(QStringLiteral("/db/damaged.fdb"));
-  const QString hr = AddProfile(QStringLiteral("/db/hr.fdb"));
-  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), damaged));
-  Store().ConnectionEdit();
-  Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("purplish"));
-  Store().ConnectionPost();
-  WriteSetting(OpenConnections, QStringLiteral("0"), sales);
-  WriteSetting(OpenConnections, QStringLiteral("1"), damaged);
-  WriteSetting(OpenConnections, QStringLiteral("2"), hr);
+  SaveTabsWithADamagedProfileBetween();
   const QString report = QStringLiteral("Couldn't open connection \"damaged - @damaged.fdb\".\r\n\r\n'purplish' is not a valid colour");
   {
     TMessageCapture boxes;
@@ -553,17 +544,9 @@ TEST_F(MainFormTest, ARequestToEndWhileABoxOfTheFirstShowIsUpEndsTheProgram)
 // the last session are back: the next start reopens every one of them and the active one.
 TEST_F(MainFormTest, ARequestToEndBeforeTheTabsAreReopenedKeepsThemForTheNextStart)
 {
-  const QString sales = AddProfile(QStringLiteral("/db/sales.fdb"));
-  const QString damaged = AddProfile(QStringLiteral("/db/damaged.fdb"));
-  const QString hr = AddProfile(QStringLiteral("/db/hr.fdb"));
-  ASSERT_TRUE(Store().MemTableConnections.Locate(QStringLiteral("GUID"), damaged));
-  Store().ConnectionEdit();
-  Store().FConnectionFieldCOLOR->SetAsString(QStringLiteral("purplish"));
-  Store().ConnectionPost();
+  const QStringList saved = SaveTabsWithADamagedProfileBetween();
+  const QString& hr = saved.at(2);
   WriteSetting(Options, QStringLiteral("ConnectionSaveTabs"), QStringLiteral("True"));
-  const QStringList saved = {sales, damaged, hr};
-  for (qsizetype i = 0; i < saved.size(); ++i)
-    WriteSetting(OpenConnections, QString::number(i), saved.at(i));
   WriteSetting(Options, QStringLiteral("ActiveConnection"), hr);
 
   {

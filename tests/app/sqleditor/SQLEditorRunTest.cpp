@@ -334,6 +334,34 @@ TEST_F(SQLEditorRunTest, ScriptAsksOnlyForParameters)
   EXPECT_EQ(Committed(QStringLiteral("select NAME from T3 where ID = 2")), QStringLiteral("p"));
 }
 
+// A macro's value may name parameters of its own: those not asked for yet are asked for
+// once the macros have their values, and bound in the rows, the total and a script.
+TEST_F(SQLEditorRunTest, ParametersInAMacrosValueAreAskedForAndBound)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  TMessageCapture messages;
+  AnswerDialog({QStringLiteral("3"), QStringLiteral("ID >= :low and ID <> :high")}, true,
+               [] { AnswerDialog({QStringLiteral("2")}); });
+  Run(QStringLiteral("select ID from T3 where ID <= :high and &cond order by ID"));
+  TsTabSheet& tab = Active();
+  ASSERT_TRUE(tab.FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 1);
+  EXPECT_EQ(tab.FQuery->Fields(0).AsInteger(), 2);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 1"));
+
+  AnswerDialog({QStringLiteral("2"), QStringLiteral("NAME <> :old")}, true, [] { AnswerDialog({QStringLiteral("x")}); });
+  Run(QStringLiteral("update T3 set NAME = 'p' where ID = :id and &more;"));
+  EXPECT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 1 row affected")) << ResultText().toStdString();
+
+  // Cancelled at the second question: nothing runs, nothing is said.
+  Frame().ActionRollback->trigger();
+  AnswerDialog({QStringLiteral("ID = :v")}, true, [] { AnswerDialog({QStringLiteral("1")}, false); });
+  Run(QStringLiteral("select ID from T3 where &cond"));
+  EXPECT_FALSE(tab.FQuery->Active());
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(SQLEditorRunTest, AQuotedParameterNameWithAHyphenIsAskedForAndBoundWhole)
 {
   Prepare(QStringLiteral("create table H (\"first-name\" varchar(10), ID integer);"));

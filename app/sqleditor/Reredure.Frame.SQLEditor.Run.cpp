@@ -225,6 +225,11 @@ void TSQLEditorFrame::ActionRunExecute()
     switch (SQLEditor::RunKind(StatementText(*tab->FEditor)))
     {
     case SQLEditor::rkNothing:
+      // Nothing runs: an earlier run's status and log do not stand as this run's report.
+      // The rows of an earlier query are no report, and stay with their text.
+      tab->FEditor->StatusPanelMessage()->setText(QString());
+      if (!tab->FQuery->Active())
+        tab->FResultRodizizi->SetText(QString());
       break;
     case SQLEditor::rkQuery:
       ExecuteQuery(false);

@@ -318,6 +318,26 @@ TEST_F(SQLEditorRunTest, LogLinesCarryTheDateAndTimeAsAsked)
     << line.toStdString();
 }
 
+// A text without a statement runs nothing: the log and the status of the run before do
+// not stand as its own; the rows of a query before stay, as they are no report.
+TEST_F(SQLEditorRunTest, ATextWithoutAStatementShowsNoReportOfTheRunBefore)
+{
+  Prepare(ThreeRowsScript);
+  for (const char* text : {"-- only a comment", "/* a comment */", ";", " \n "})
+  {
+    Run(QStringLiteral("update T3 set NAME = NAME;"));
+    ASSERT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 3 rows affected")) << ResultText().toStdString();
+    Run(QString::fromUtf8(text));
+    EXPECT_EQ(ResultText(), QString()) << text;
+    EXPECT_EQ(Status(), QString()) << text;
+  }
+  Run(QStringLiteral("select ID from T3"));
+  Run(QStringLiteral("-- only a comment"));
+  ASSERT_TRUE(Active().FQuery->Active());
+  EXPECT_EQ(Active().FQuery->RecordCount(), 3);
+  EXPECT_TRUE(Active().FResultGrid->isVisible());
+}
+
 TEST_F(SQLEditorRunTest, ScriptAsksOnlyForParameters)
 {
   Prepare(ThreeRowsScript);

@@ -834,13 +834,15 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramO
   EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta})) << "the close wrote the settings";
 }
 
-// The same request with a database file named on the command line: the file does not
-// open and asks for no login, and the program ends.
-TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpOpensNoFileOfTheCommandLine)
+// The same request with more tabs to reopen after the one whose login is up, and a
+// database file named on the command line: no other login is asked for, the file does
+// not open, the tabs are kept for the next start, and the program ends.
+TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpAsksForNoOtherLogin)
 {
   const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = AddLoginProfile(QStringLiteral("beta"));
   const QString named = CreateDatabase(QStringLiteral("named.fdb"));
-  SaveOpenConnections({alpha});
+  SaveOpenConnections({alpha, beta});
   TMessageCapture boxes;
   int logins = 0;
   const auto endAndLogin = [&](Connect::TConnectDialog& AForm) {
@@ -855,13 +857,14 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpOpensNoFileOfTh
   const QPointer<QTimer> answering = AnswerLogins({endAndLogin, login});
   QTimer::singleShot(0, [this, named] { ShowForm({QStringLiteral("reredure"), named}); });
   EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
-  // The login the file would have asked for is not waited for by later tests.
+  // The logins that would have been asked for are not waited for by later tests.
   delete answering;
   EXPECT_EQ(logins, 1);
-  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha")}));
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
+  EXPECT_FALSE(Tab(1)->Connection()->Connected());
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(boxes.Messages().empty());
-  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha}));
+  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta}));
 }
 
 // Of the files a further start handed over, the one whose login is up when the program is

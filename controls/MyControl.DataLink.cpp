@@ -28,9 +28,11 @@ void TMyControlDataLink::TextChanged()
 
 void TMyControlDataLink::UserChanged()
 {
-  if (FDataLink.Editing())
-    return;
+  // An editable combo box chooses the item of its text again when the focus leaves it,
+  // which changes nothing.
   const QString typed = FGetText();
+  if (FDataLink.Editing() || !FDataLink.Field() || typed == FDataLink.Field()->Text())
+    return;
   try
   {
     FDataLink.Edit();

@@ -140,6 +140,11 @@ TEST_F(DataControlsTest, AChangeByTheUserEditsTheRecordAtOnce)
        QTest::keyClick(FName, Qt::Key_V, Qt::ControlModifier);
      }},
     {"typing in the combo box", FCombo, [this] { QTest::keyClicks(FCombo->lineEdit(), QStringLiteral("x")); }},
+    {"choosing an item of the combo box", FCombo,
+     [this] {
+       FCombo->addItems({QStringLiteral("Alice"), QStringLiteral("Zoe")});
+       QTest::keyClick(FCombo, Qt::Key_Down);
+     }},
   };
   for (const auto& c : cases)
   {

@@ -972,7 +972,16 @@ void TDataPage::ActionRefreshExecute()
   FQueryData->SetFiltered(false);
   BuildDataSQL();
   FRefreshFailed = true;
-  FQueryData->Open();
+  try
+  {
+    FQueryData->Open();
+  }
+  catch (const Exception&)
+  {
+    // The next refresh, which reads the rows again, filters them as before.
+    FQueryData->SetFiltered(filtered);
+    throw;
+  }
   FRefreshFailed = false;
   FQueryData->SetFilter(filter);
   FQueryData->SetFiltered(filtered);

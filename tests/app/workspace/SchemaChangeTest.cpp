@@ -266,6 +266,29 @@ TEST_F(SchemaChangeTest, ThePageOfAFailedRefreshIsReadByTheNextOne)
   EXPECT_EQ(frame.DataPage().LabelRecordCount->text(), QStringLiteral("Record count: 3"));
 }
 
+// The filter of the Data page stays through a refresh that fails: the rows the next one
+// reads are filtered as the filter box still says.
+TEST_F(SchemaChangeTest, TheDataPagesFilterOutlivesAFailedRefresh)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+  TDataSet& data = frame.QueryData();
+  frame.DataPage().ApplyFilterText(QStringLiteral("ID > 1"));
+  ASSERT_EQ(data.RecordCount(), 1);
+  RunAndCommit(QStringLiteral("INSERT INTO T VALUES (3, 'three', 30);"));
+  const auto beforeOpen = data.BeforeOpen;
+  data.BeforeOpen = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Connection lost to database")); };
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  ASSERT_FALSE(data.Active());
+  data.BeforeOpen = beforeOpen;
+  Host->Workspace->ActionRefreshObject->trigger();
+  ASSERT_TRUE(data.Active());
+  EXPECT_TRUE(data.Filtered());
+  EXPECT_EQ(data.RecordCount(), 2);
+  EXPECT_EQ(frame.DataPage().LabelRecordCount->text(), QStringLiteral("Record count: 2 of 3"));
+}
+
 // A table or view that another attachment dropped while its frame showed another page:
 // its Data page tells that the server knows no such relation, by its name.
 TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)

@@ -220,6 +220,9 @@ void TMyComboBox::Paste()
 TMyDBComboBox::TMyDBComboBox(QWidget* AParent, bool AEditable) : TMyDataControl(AParent, AEditable)
 {
   connect(this, &QComboBox::currentTextChanged, this, [this] { FLink.TextChanged(); });
+  connect(this, &QComboBox::activated, this, [this] { FLink.UserChanged(); });
+  if (lineEdit())
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { FLink.UserChanged(); });
 }
 
 // --- TMyFontComboBox ------------------------------------------------------------

@@ -26,6 +26,33 @@ void TMyControlDataLink::TextChanged()
     FDataLink.Modified();
 }
 
+void TMyControlDataLink::UserChanged()
+{
+  // An editable combo box chooses the item of its text again when the focus leaves it,
+  // which changes nothing.
+  const QString typed = FGetText();
+  if (FDataLink.Editing() || !FDataLink.Field() || typed == FDataLink.Field()->Text())
+    return;
+  try
+  {
+    FDataLink.Edit();
+  }
+  catch (const Exception&)
+  {
+    // The text stays marked as changed: leaving the control writes it and tells the
+    // same error, with the control taking the focus back.
+    return;
+  }
+  // A data set without rows adds one, whose empty value was loaded over the text.
+  if (FGetText() != typed)
+  {
+    FLoading = true;
+    FSetText(typed);
+    FLoading = false;
+  }
+  FDataLink.Modified();
+}
+
 void TMyControlDataLink::Enter()
 {
   SetEditing(true);

@@ -15,9 +15,9 @@ class QWidget;
 bool MovesFocus(const QFocusEvent& AEvent);
 
 // What a data-aware edit or combo box does with its field: it shows the field's edit
-// text, keeps what the user typed when the record goes into edit state, writes its
-// text into the field when the focus leaves it, and reloads the text whenever the
-// focus comes or goes (BLOB fields excepted).
+// text, puts the record into edit state when the user changes the text and keeps what
+// the user typed then, writes its text into the field when the focus leaves it, and
+// reloads the text whenever the focus comes or goes (BLOB fields excepted).
 class TMyControlDataLink
 {
 public:
@@ -41,6 +41,10 @@ public:
 
   // The control's text changed.
   void TextChanged();
+  // The user changed the control's text (typed, deleted, pasted, chose an item): the
+  // record goes into edit state at once, so that it can be posted or cancelled while
+  // the focus is still in the control, and the text stays as the user left it.
+  void UserChanged();
   // The focus came into the control.
   void Enter();
   // The focus leaves the control: the record takes its text. Raises the data set's

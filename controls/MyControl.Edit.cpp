@@ -164,4 +164,5 @@ void TMyEdit::focusOutEvent(QFocusEvent* AEvent)
 TMyDBEdit::TMyDBEdit(QWidget* AParent) : TMyDataControl(AParent)
 {
   connect(this, &QLineEdit::textChanged, this, [this] { FLink.TextChanged(); });
+  connect(this, &QLineEdit::textEdited, this, [this] { FLink.UserChanged(); });
 }

@@ -272,11 +272,13 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
   try
   {
     // A login the user cancelled is no failure: the tab stays, disconnected as after
-    // Disconnect, for Reconnect.
-    bool connected = true;
+    // Disconnect, for Reconnect. Once the program is to end, no login is asked for:
+    // the tab is only kept for the next start.
+    bool connected = !FEndPending;
     try
     {
-      connection.Connect();
+      if (connected)
+        connection.Connect();
     }
     catch (const ELoginCancelled&)
     {

@@ -189,7 +189,9 @@ void TMainForm::FormShow()
     ReadWindowSettings();
     ApplyOptions(false);
     ReopenConnections();
-    if (!FEnded)
+    // A request to end that came while the tabs were reopened is carried out next:
+    // nothing more opens, and no login form asks for it.
+    if (!FEnded && !FEndPending)
       OpenCommandLineFiles();
     ActivateTab();
     SQLFormatterOptionsContainer()->ReadIniFile();
@@ -475,7 +477,7 @@ TConnection* TMainForm::TabConnection(int APageIndex) const
 
 void TMainForm::OpenConnectionTabs(TConnections AConnections)
 {
-  if (OnCreateConnectionTabs && !FEnded)
+  if (OnCreateConnectionTabs && !FEnded && !FEndPending)
     OnCreateConnectionTabs(std::move(AConnections));
 }
 

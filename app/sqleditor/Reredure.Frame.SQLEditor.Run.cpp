@@ -176,6 +176,37 @@ void ReadRecordCount(SQLEditor::TsTabSheet& ATab)
   }
 }
 
+// The parameters that the macros' values brought into the text (AFound) and that were
+// not asked for yet are asked for now and join AAsked: none goes to the server as NULL
+// unasked. False when the user cancelled.
+bool AskParametersOfMacros(TIBCParams& AAsked, const TIBCParams& AFound)
+{
+  TIBCParams added;
+  for (int i = 0; i < AFound.Count(); ++i)
+    if (const QString& name = AFound.Items(i).Name(); !AAsked.FindParam(name) && !added.FindParam(name))
+      added.Add(name);
+  if (added.Count() == 0)
+    return true;
+  TMacros none;
+  if (!TQueryParamsDialog::Open(added, none))
+    return false;
+  for (int i = 0; i < added.Count(); ++i)
+    AAsked.Add(added.Items(i).Name()).SetValue(added.Items(i).Value());
+  return true;
+}
+
+// The count query takes the value of every parameter of the query, also of those that
+// only the macros' values hold.
+void AssignParameterValues(TIBCParams& ATarget, const TIBCParams& ASource)
+{
+  for (int i = 0; i < ASource.Count(); ++i)
+  {
+    const QString name = ASource.Items(i).Name();
+    TIBCParam* target = ATarget.FindParam(name);
+    (target ? *target : ATarget.Add(name)).SetValue(ASource.FindParam(name)->Value());
+  }
+}
+
 } // namespace
 
 void TSQLEditorFrame::ActionRunExecute()
@@ -194,6 +225,11 @@ void TSQLEditorFrame::ActionRunExecute()
     switch (SQLEditor::RunKind(StatementText(*tab->FEditor)))
     {
     case SQLEditor::rkNothing:
+      // Nothing runs: an earlier run's status and log do not stand as this run's report.
+      // The rows of an earlier query are no report, and stay with their text.
+      tab->FEditor->StatusPanelMessage()->setText(QString());
+      if (!tab->FQuery->Active())
+        tab->FResultRodizizi->SetText(QString());
       break;
     case SQLEditor::rkQuery:
       ExecuteQuery(false);
@@ -269,6 +305,13 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     if ((query.Params().Count() > 0 || query.Macros().Count() > 0) &&
         !TQueryParamsDialog::Open(query.Params(), query.Macros()))
       return;
+    if (query.Macros().Count() > 0)
+    {
+      TIBCParams found;
+      SQLEditor::ScanParameters(found, query.FinalSQL());
+      if (!AskParametersOfMacros(query.Params(), found))
+        return;
+    }
     std::optional<TFrameRedrawLock> redrawLock(std::in_place, *this);
     // The count query gets its text once the rows are open, so that the open does not
     // count: the count reads the statement to its end, which takes longer than the
@@ -295,9 +338,7 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     if (!AExecuteBlock)
     {
       count.SetSQL(CountSQL(query.SQL()));
-      for (int i = 0; i < count.Params().Count(); ++i)
-        if (const TIBCParam* param = query.Params().FindParam(count.Params().Items(i).Name()))
-          count.Params().Items(i).SetValue(param->Value());
+      AssignParameterValues(count.Params(), query.Params());
       count.Macros().AssignValues(query.Macros());
       // No text of an earlier run stands beside the rows meanwhile.
       tab.FEditor->StatusPanelMessage()->setText(QString());
@@ -399,7 +440,14 @@ void TSQLEditorFrame::ExecuteScript()
       if (!TQueryParamsDialog::Open(script.Params(), macros))
         return;
       if (macros.Count() > 0)
-        script.SQL() = TextLines(macros.Expand(text));
+      {
+        const QString expanded = macros.Expand(text);
+        TIBCParams found;
+        SQLEditor::ScanScriptParameters(found, expanded);
+        if (!AskParametersOfMacros(script.Params(), found))
+          return;
+        script.SQL() = TextLines(expanded);
+      }
     }
     ActionGrid->setEnabled(false);
     ActionPlan->setEnabled(false);

@@ -379,20 +379,28 @@ void TDatabaseBaseFrame::RefreshOpenQueries(QStringList& AFailures)
       grid->EndLayout();
   });
   for (TIBCQuery* query : FQueries)
-    if (query->Active())
-      RunCollecting(AFailures, [query] { query->Refresh(); });
+  {
+    if (!query->Active() && !FRefreshFailed.contains(query))
+      continue;
+    if (RunCollecting(AFailures, [query] { query->Active() ? query->Refresh() : query->Open(); }))
+      FRefreshFailed.erase(query);
+    else
+      FRefreshFailed.insert(query);
+  }
 }
 
-void TDatabaseBaseFrame::RunCollecting(QStringList& AFailures, const std::function<void()>& AStep)
+bool TDatabaseBaseFrame::RunCollecting(QStringList& AFailures, const std::function<void()>& AStep)
 {
   try
   {
     AStep();
+    return true;
   }
   catch (const Exception& e)
   {
     if (!AFailures.contains(e.Message()))
       AFailures << e.Message();
+    return false;
   }
 }
 
@@ -404,6 +412,7 @@ void TDatabaseBaseFrame::RaiseCollected(const QStringList& AFailures)
 
 void TDatabaseBaseFrame::CloseQueries()
 {
+  FRefreshFailed.clear();
   for (TIBCQuery* query : FQueries)
     query->Close();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -108,8 +109,9 @@ protected:
   void AddQuery(TIBCQuery& AQuery);
   // RefreshQueries without the raising: the failures' messages join AFailures.
   void RefreshOpenQueries(QStringList& AFailures);
-  // Runs AStep; the message of its error joins AFailures (once) instead of ending the caller.
-  static void RunCollecting(QStringList& AFailures, const std::function<void()>& AStep);
+  // Runs AStep; the message of its error joins AFailures (once) instead of ending the
+  // caller. False when it failed.
+  static bool RunCollecting(QStringList& AFailures, const std::function<void()>& AStep);
   // Raises the gathered messages as one error, when there are any.
   static void RaiseCollected(const QStringList& AFailures);
   const std::vector<TIBCQuery*>& Queries() const noexcept { return FQueries; }
@@ -145,6 +147,9 @@ private:
   QString FObjectName;
   TMyDBGrid* FDBGridObjects = nullptr;
   std::vector<TIBCQuery*> FQueries;
+  // Queries whose refresh failed and left them closed: their pages were open, and the
+  // next refresh reads them again.
+  std::set<TIBCQuery*> FRefreshFailed;
   std::vector<TAction*> FActions;
   std::vector<TMyDBGrid*> FDBGridList;
   std::vector<TMyPageControl*> FPageControlList;

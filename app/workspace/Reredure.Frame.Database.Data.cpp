@@ -834,6 +834,7 @@ void TDataPage::CloseQueries()
   // The page goes all the same: the user learns that the changes were not kept, and the
   // pages closed with it are still asked about theirs.
   AskEndOpenWork();
+  FRefreshFailed = false;
   FQueryData->SetTransaction(nullptr);
   FQueryDataCount->SetTransaction(nullptr);
   if (FDataTransaction && FDataTransaction->Active())
@@ -940,7 +941,7 @@ void TDataPage::ActionEmptyExecute()
 
 void TDataPage::ActionRefreshExecute()
 {
-  if (!FQueryData->Active())
+  if (!FQueryData->Active() && !FRefreshFailed)
     return;
   if (!FReadOnly)
     PostEditInProgress();
@@ -970,7 +971,18 @@ void TDataPage::ActionRefreshExecute()
   const QString filter = FQueryData->Filter();
   FQueryData->SetFiltered(false);
   BuildDataSQL();
-  FQueryData->Open();
+  FRefreshFailed = true;
+  try
+  {
+    FQueryData->Open();
+  }
+  catch (const Exception&)
+  {
+    // The next refresh, which reads the rows again, filters them as before.
+    FQueryData->SetFiltered(filtered);
+    throw;
+  }
+  FRefreshFailed = false;
   FQueryData->SetFilter(filter);
   FQueryData->SetFiltered(filtered);
   ReadRecordCount();

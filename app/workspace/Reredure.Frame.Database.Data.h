@@ -258,6 +258,9 @@ private:
   // The row being posted is a new one.
   bool FPostingNewRow = false;
   bool FEmptyDataPending = false;
+  // A refresh failed and left the rows closed: the page was open, and the next refresh
+  // reads them again.
+  bool FRefreshFailed = false;
   QString FKeyField;
   QString FKeyGenerator;
   bool FSplitViewOpen = false;

@@ -4,12 +4,16 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"
 
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -95,7 +99,7 @@ TEST_F(DataControlsTest, ShowsTheRecordAndWritesWhatWasTypedOnLeaving)
   EXPECT_TRUE(FName->Editing());
   FName->end(false);
   QTest::keyClicks(FName, QStringLiteral("by"));
-  EXPECT_EQ(FTable.State(), dsBrowse) << "typing alone does not edit the record";
+  EXPECT_EQ(FTable.State(), dsEdit) << "typing edits the record at once";
   Leave();
   EXPECT_FALSE(FName->Editing());
   EXPECT_EQ(FTable.State(), dsEdit);
@@ -115,6 +119,69 @@ TEST_F(DataControlsTest, ShowsTheRecordAndWritesWhatWasTypedOnLeaving)
   EXPECT_EQ(FName->text(), QStringLiteral("Robert"));
   FTable.Cancel();
   EXPECT_EQ(FName->text(), QStringLiteral("Bobby"));
+}
+
+// Every change by the user puts the record into edit state at once, so that it can be
+// posted or cancelled while the focus is still in the control; text set by the program
+// does not.
+TEST_F(DataControlsTest, AChangeByTheUserEditsTheRecordAtOnce)
+{
+  const struct
+  {
+    const char* Name;
+    QWidget* Control;
+    std::function<void()> Change;
+  } cases[] = {
+    {"typing", FName, [this] { QTest::keyClicks(FName, QStringLiteral("x")); }},
+    {"deleting", FName, [this] { QTest::keyClick(FName, Qt::Key_Backspace); }},
+    {"pasting", FName,
+     [this] {
+       QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+       QTest::keyClick(FName, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"typing in the combo box", FCombo, [this] { QTest::keyClicks(FCombo->lineEdit(), QStringLiteral("x")); }},
+    {"choosing an item of the combo box", FCombo,
+     [this] {
+       FCombo->addItems({QStringLiteral("Alice"), QStringLiteral("Zoe")});
+       QTest::keyClick(FCombo, Qt::Key_Down);
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    Enter(*c.Control);
+    c.Change();
+    EXPECT_EQ(FTable.State(), dsEdit);
+    FTable.Cancel();
+    EXPECT_EQ(FName->text(), QStringLiteral("Alice"));
+    EXPECT_EQ(FCombo->currentText(), QStringLiteral("Alice"));
+    Leave();
+    EXPECT_EQ(FTable.State(), dsBrowse);
+  }
+  Enter(*FName);
+  FName->end(false);
+  QTest::keyClicks(FName, QStringLiteral("son"));
+  FTable.Post();
+  EXPECT_EQ(Field("NAME"), QStringLiteral("Aliceson"));
+
+  FName->SetText(QStringLiteral("program"));
+  EXPECT_EQ(FTable.State(), dsBrowse);
+}
+
+// On a table without rows the first key typed adds a row, and the text stays as typed.
+TEST_F(DataControlsTest, TypingIntoAnEmptyTableAddsARowWithTheTypedText)
+{
+  FTable.First();
+  FTable.Delete();
+  FTable.Delete();
+  ASSERT_EQ(FTable.RecordCount(), 0);
+  Enter(*FName);
+  QTest::keyClicks(FName, QStringLiteral("Carol"));
+  EXPECT_EQ(FTable.State(), dsInsert);
+  EXPECT_EQ(FName->text(), QStringLiteral("Carol"));
+  FTable.Post();
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  EXPECT_EQ(Field("NAME"), QStringLiteral("Carol"));
 }
 
 TEST_F(DataControlsTest, AValueThatDidNotChangeIsNotSetAgain)

@@ -141,12 +141,13 @@ protected:
     return Store().CreateConnections(lines);
   }
 
-  // The main window made and shown; its first show reopens the saved tabs.
-  void ShowForm()
+  // The main window made and shown; its first show reopens the saved tabs and opens
+  // the files of the command line.
+  void ShowForm(const QStringList& ACommandLine = {QStringLiteral("reredure")})
   {
     OptionsContainer()->SetOpenMainFormWhenNoConnections(true);
     FForm = std::make_unique<TMainForm>();
-    FForm->CommandLine = {QStringLiteral("reredure")};
+    FForm->CommandLine = ACommandLine;
     FForm->UseConnectionTabs();
     FForm->show();
   }
@@ -711,8 +712,9 @@ class ConnectionTabsLocalLoginTest : public ConnectionTabsTest
 protected:
   using TLoginScript = std::function<void(Connect::TConnectDialog&)>;
 
-  // Answers the login forms as they show, each with the next script.
-  static void AnswerLogins(std::vector<TLoginScript> AScripts)
+  // Answers the login forms as they show, each with the next script; what answers them
+  // until all are answered.
+  static QPointer<QTimer> AnswerLogins(std::vector<TLoginScript> AScripts)
   {
     auto* poll = new QTimer(qApp);
     poll->setInterval(10);
@@ -733,6 +735,7 @@ protected:
       script(*form);
     });
     poll->start();
+    return poll;
   }
   static void Cancel(Connect::TConnectDialog& AForm) { QTest::mouseClick(AForm.ButtonCancel, Qt::LeftButton); }
   static void Login(Connect::TConnectDialog& AForm)
@@ -829,6 +832,39 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpEndsTheProgramO
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(boxes.Messages().empty());
   EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta})) << "the close wrote the settings";
+}
+
+// The same request with more tabs to reopen after the one whose login is up, and a
+// database file named on the command line: no other login is asked for, the file does
+// not open, the tabs are kept for the next start, and the program ends.
+TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpAsksForNoOtherLogin)
+{
+  const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
+  const QString beta = AddLoginProfile(QStringLiteral("beta"));
+  const QString named = CreateDatabase(QStringLiteral("named.fdb"));
+  SaveOpenConnections({alpha, beta});
+  TMessageCapture boxes;
+  int logins = 0;
+  const auto endAndLogin = [&](Connect::TConnectDialog& AForm) {
+    ++logins;
+    FForm->EndRequested();
+    Login(AForm);
+  };
+  const auto login = [&](Connect::TConnectDialog& AForm) {
+    ++logins;
+    Login(AForm);
+  };
+  const QPointer<QTimer> answering = AnswerLogins({endAndLogin, login});
+  QTimer::singleShot(0, [this, named] { ShowForm({QStringLiteral("reredure"), named}); });
+  EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
+  // The logins that would have been asked for are not waited for by later tests.
+  delete answering;
+  EXPECT_EQ(logins, 1);
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
+  EXPECT_FALSE(Tab(1)->Connection()->Connected());
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta}));
 }
 
 // Of the files a further start handed over, the one whose login is up when the program is

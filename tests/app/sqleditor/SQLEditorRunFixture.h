@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 
@@ -135,14 +136,15 @@ protected:
     QApplication::processEvents();
   }
 
-  // Answers the parameter dialog that the next run shows with the values, by typing.
-  static void AnswerDialog(const QStringList& AValues, bool AOk = true)
+  // Answers the parameter dialog that the next run shows with the values, by typing;
+  // AThen runs once it is answered (to answer a dialog that follows).
+  static void AnswerDialog(const QStringList& AValues, bool AOk = true, const std::function<void()>& AThen = {})
   {
-    QTimer::singleShot(0, [AValues, AOk] {
+    QTimer::singleShot(0, [AValues, AOk, AThen] {
       TQueryParamsDialog* dialog = TQueryParamsDialog::Instance();
       if (!dialog || !dialog->isVisible())
       {
-        AnswerDialog(AValues, AOk);
+        AnswerDialog(AValues, AOk, AThen);
         return;
       }
       for (int row = 0; row < AValues.size(); ++row)
@@ -157,6 +159,8 @@ protected:
         QTest::keyClicks(editor, AValues[row]);
       }
       (AOk ? dialog->ButtonOK : dialog->ButtonCancel)->click();
+      if (AThen)
+        AThen();
     });
   }
 

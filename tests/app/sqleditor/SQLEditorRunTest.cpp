@@ -318,6 +318,26 @@ TEST_F(SQLEditorRunTest, LogLinesCarryTheDateAndTimeAsAsked)
     << line.toStdString();
 }
 
+// A text without a statement runs nothing: the log and the status of the run before do
+// not stand as its own; the rows of a query before stay, as they are no report.
+TEST_F(SQLEditorRunTest, ATextWithoutAStatementShowsNoReportOfTheRunBefore)
+{
+  Prepare(ThreeRowsScript);
+  for (const char* text : {"-- only a comment", "/* a comment */", ";", " \n "})
+  {
+    Run(QStringLiteral("update T3 set NAME = NAME;"));
+    ASSERT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 3 rows affected")) << ResultText().toStdString();
+    Run(QString::fromUtf8(text));
+    EXPECT_EQ(ResultText(), QString()) << text;
+    EXPECT_EQ(Status(), QString()) << text;
+  }
+  Run(QStringLiteral("select ID from T3"));
+  Run(QStringLiteral("-- only a comment"));
+  ASSERT_TRUE(Active().FQuery->Active());
+  EXPECT_EQ(Active().FQuery->RecordCount(), 3);
+  EXPECT_TRUE(Active().FResultGrid->isVisible());
+}
+
 TEST_F(SQLEditorRunTest, ScriptAsksOnlyForParameters)
 {
   Prepare(ThreeRowsScript);
@@ -332,6 +352,34 @@ TEST_F(SQLEditorRunTest, ScriptAsksOnlyForParameters)
   EXPECT_TRUE(messages.Messages().empty());
   Frame().ActionCommit->trigger();
   EXPECT_EQ(Committed(QStringLiteral("select NAME from T3 where ID = 2")), QStringLiteral("p"));
+}
+
+// A macro's value may name parameters of its own: those not asked for yet are asked for
+// once the macros have their values, and bound in the rows, the total and a script.
+TEST_F(SQLEditorRunTest, ParametersInAMacrosValueAreAskedForAndBound)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  TMessageCapture messages;
+  AnswerDialog({QStringLiteral("3"), QStringLiteral("ID >= :low and ID <> :high")}, true,
+               [] { AnswerDialog({QStringLiteral("2")}); });
+  Run(QStringLiteral("select ID from T3 where ID <= :high and &cond order by ID"));
+  TsTabSheet& tab = Active();
+  ASSERT_TRUE(tab.FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(tab.FQuery->RecordCount(), 1);
+  EXPECT_EQ(tab.FQuery->Fields(0).AsInteger(), 2);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 1"));
+
+  AnswerDialog({QStringLiteral("2"), QStringLiteral("NAME <> :old")}, true, [] { AnswerDialog({QStringLiteral("x")}); });
+  Run(QStringLiteral("update T3 set NAME = 'p' where ID = :id and &more;"));
+  EXPECT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 1 row affected")) << ResultText().toStdString();
+
+  // Cancelled at the second question: nothing runs, nothing is said.
+  Frame().ActionRollback->trigger();
+  AnswerDialog({QStringLiteral("ID = :v")}, true, [] { AnswerDialog({QStringLiteral("1")}, false); });
+  Run(QStringLiteral("select ID from T3 where &cond"));
+  EXPECT_FALSE(tab.FQuery->Active());
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(SQLEditorRunTest, AQuotedParameterNameWithAHyphenIsAskedForAndBoundWhole)

@@ -227,6 +227,68 @@ TEST_F(SchemaChangeTest, RefreshObjectReadsEveryPageAndTellsAFailureOnce)
   EXPECT_GT(grants.RecordCount(), grantsBefore);
 }
 
+// A page whose refresh failed, the one on show or another, is read again by the next
+// "Refresh object" once the cause is gone, without being shown again first.
+TEST_F(SchemaChangeTest, ThePageOfAFailedRefreshIsReadByTheNextOne)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Columns"));
+  auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+  for (const char* page : {"Grants", "Data"})
+  {
+    frame.PageControl->SetActivePage(frame.Page(QLatin1String(page)));
+    frame.PageControlChange();
+  }
+  TDataSet& grants = *frame.Grid(QStringLiteral("Grants"))->DataSet();
+  TDataSet& data = frame.QueryData();
+  ASSERT_TRUE(grants.Active());
+  ASSERT_TRUE(data.Active());
+  const int grantsBefore = grants.RecordCount();
+  RunAndCommit(QStringLiteral("GRANT SELECT ON T TO PUBLIC;\nINSERT INTO T VALUES (3, 'three', 30);"));
+  std::map<TDataSet*, std::function<void(TDataSet&)>> beforeOpen;
+  for (TDataSet* failing : {&grants, &data})
+  {
+    beforeOpen[failing] = failing->BeforeOpen;
+    failing->BeforeOpen = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Connection lost to database")); };
+  }
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Connection lost to database"));
+  EXPECT_FALSE(grants.Active());
+  EXPECT_FALSE(data.Active());
+  for (auto& [failing, handler] : beforeOpen)
+    failing->BeforeOpen = handler;
+  Host->Workspace->ActionRefreshObject->trigger();
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+  ASSERT_TRUE(grants.Active());
+  EXPECT_GT(grants.RecordCount(), grantsBefore);
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.RecordCount(), 3);
+  EXPECT_EQ(frame.DataPage().LabelRecordCount->text(), QStringLiteral("Record count: 3"));
+}
+
+// The filter of the Data page stays through a refresh that fails: the rows the next one
+// reads are filtered as the filter box still says.
+TEST_F(SchemaChangeTest, TheDataPagesFilterOutlivesAFailedRefresh)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  auto& frame = Open<TDatabaseTablesFrame>(QStringLiteral("T"), 0);
+  TDataSet& data = frame.QueryData();
+  frame.DataPage().ApplyFilterText(QStringLiteral("ID > 1"));
+  ASSERT_EQ(data.RecordCount(), 1);
+  RunAndCommit(QStringLiteral("INSERT INTO T VALUES (3, 'three', 30);"));
+  const auto beforeOpen = data.BeforeOpen;
+  data.BeforeOpen = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Connection lost to database")); };
+  TMessageCapture boxes;
+  Host->Workspace->ActionRefreshObject->trigger();
+  ASSERT_FALSE(data.Active());
+  data.BeforeOpen = beforeOpen;
+  Host->Workspace->ActionRefreshObject->trigger();
+  ASSERT_TRUE(data.Active());
+  EXPECT_TRUE(data.Filtered());
+  EXPECT_EQ(data.RecordCount(), 2);
+  EXPECT_EQ(frame.DataPage().LabelRecordCount->text(), QStringLiteral("Record count: 2 of 3"));
+}
+
 // A table or view that another attachment dropped while its frame showed another page:
 // its Data page tells that the server knows no such relation, by its name.
 TEST_F(SchemaChangeTest, TheDataPageOfARelationDroppedElsewhereNamesIt)

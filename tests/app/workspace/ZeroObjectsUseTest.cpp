@@ -370,8 +370,7 @@ TEST_F(ZeroObjectsUseTest, ATableWithoutRows)
   EXPECT_EQ(run(QStringLiteral("create table U (I integer)")), QStringLiteral("Table created in X s\n"));
   EXPECT_EQ(run(QStringLiteral("update T set I = 1")), QStringLiteral("Update executed in X s - 0 rows affected\n"));
   EXPECT_EQ(run(QStringLiteral("delete from T")), QStringLiteral("Delete executed in X s - 0 rows affected\n"));
-  EXPECT_EQ(run(QStringLiteral("-- only a comment")), QStringLiteral("Delete executed in X s - 0 rows affected\n"))
-    << "a text without a word runs nothing";
+  EXPECT_EQ(run(QStringLiteral("-- only a comment")), QString()) << "a text without a word runs nothing";
   run(QStringLiteral("execute block returns (X integer) as begin end"));
   EXPECT_EQ(editorTab.FQuery->RecordCount(), 0);
   EXPECT_EQ(editorTab.FQuery->FieldCount(), 1);

@@ -118,7 +118,7 @@ public:
 };
 
 // What a small tokenizer finds wrong with an HTML file: links without exactly one
-// target, tags left open or closed out of turn.
+// target, tags left open or closed out of turn, as an HTML parser reads them.
 QStringList HtmlFaults(const QString& AText)
 {
   QStringList faults;
@@ -161,7 +161,8 @@ QStringList HtmlFaults(const QString& AText)
       continue;
     }
     const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/')).toLower();
-    if (tag.endsWith(QLatin1Char('/')) || voidTags.contains(name))
+    // A browser ignores the slash of "<a/>": only the void elements end where they start.
+    if (voidTags.contains(name))
       continue;
     open << name;
     // The contents of scripts and styles are no markup.
@@ -359,8 +360,8 @@ TEST_F(DocumentFrameTest, SectionsAreNumberedByTheKindsPresent)
   OptionsContainer()->SetDocumentShowSequences(true);
   TDocumentHost host(*FixtureDatabase);
   const QString text = host.Text();
-  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"/>1 TABLES</h2>")));
-  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-2\" name=\"sec-2\"/>2 SEQUENCES</h2>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"></a>1 TABLES</h2>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-2\" name=\"sec-2\"></a>2 SEQUENCES</h2>")));
   EXPECT_FALSE(text.contains(QStringLiteral("sec-3\"")));
   EXPECT_TRUE(text.contains(QStringLiteral("<h1>DATABASE DOCUMENT</h1>\r\n<h3>DATABASE</h3>\r\n<hr/>\r\n<!-- ADD TOC HERE -->\r\n<br/>")));
   EXPECT_EQ(host.Document->TreeView->topLevelItemCount(), 2);
@@ -898,7 +899,7 @@ TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
   for (const QString& name : {QStringLiteral("P_MARKUP"), QStringLiteral("T_MARKUP"), QStringLiteral("E_MARKUP"),
                               QStringLiteral("R_CLERK"), QStringLiteral("D_RANGE"), QStringLiteral("Заказы")})
   {
-    EXPECT_EQ(saved.count(QRegularExpression(QStringLiteral("<h3><a [^>]*/>[0-9.]+ %1</h3>").arg(name.toUpper()))), 1) << name.toStdString();
+    EXPECT_EQ(saved.count(QRegularExpression(QStringLiteral("<h3><a [^>]*></a>[0-9.]+ %1</h3>").arg(name.toUpper()))), 1) << name.toStdString();
     EXPECT_EQ(saved.count(QStringLiteral("\">%1</a></li>").arg(name)), 1) << name.toStdString();
   }
 

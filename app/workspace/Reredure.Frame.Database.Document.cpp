@@ -189,6 +189,7 @@ bool TDocumentFrame::LoadDocument()
   try
   {
     FDocumentText = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(OptionsContainer()->DocumentUseColorTheme()));
+    FContentsText = TDocumentBuilder::JoinLines(FBuilder->TableOfContents());
   }
   catch (const Exception& e)
   {
@@ -292,7 +293,7 @@ void TDocumentFrame::SaveAsHTML(const QString& AFileName)
   QString text = FDocumentText;
   const qsizetype marker = text.indexOf(QLatin1String(TDocumentBuilder::TOCMarker));
   if (marker >= 0)
-    text.replace(marker, qsizetype(qstrlen(TDocumentBuilder::TOCMarker)), TDocumentBuilder::JoinLines(FBuilder->TableOfContents()));
+    text.replace(marker, qsizetype(qstrlen(TDocumentBuilder::TOCMarker)), FContentsText);
   // Sources from the database may end their lines in LF or CR alone.
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));

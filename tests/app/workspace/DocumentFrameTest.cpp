@@ -178,6 +178,31 @@ QStringList HtmlFaults(const QString& AText)
   return faults;
 }
 
+// The entries of a saved file's table of contents whose section heading names another
+// kind or object than the entry does.
+QStringList ContentsMismatches(const QString& AText)
+{
+  const auto unescaped = [](QString AValue) {
+    return AValue.replace(QLatin1String("&lt;"), QLatin1String("<"))
+      .replace(QLatin1String("&gt;"), QLatin1String(">"))
+      .replace(QLatin1String("&quot;"), QLatin1String("\""))
+      .replace(QLatin1String("&#39;"), QLatin1String("'"))
+      .replace(QLatin1String("&amp;"), QLatin1String("&"));
+  };
+  QStringList mismatches;
+  static const QRegularExpression entryPattern(QStringLiteral("<a href=\"#sec-([0-9.]+)\">([^<]*)</a>"));
+  for (const QRegularExpressionMatch& entry : entryPattern.globalMatch(AText))
+  {
+    const QString number = entry.captured(1);
+    const QRegularExpression headingPattern(QStringLiteral("<h[23]><a id=\"sec-%1\"[^>]*>(</a>)?%1 ([^<]*)</h[23]>")
+                                              .arg(QRegularExpression::escape(number)));
+    const QRegularExpressionMatch heading = headingPattern.match(AText);
+    if (!heading.hasMatch() || unescaped(heading.captured(2)) != unescaped(entry.captured(2)).toUpper())
+      mismatches << QStringLiteral("%1 %2 leads to: %3").arg(number, entry.captured(2), heading.captured(2));
+  }
+  return mismatches;
+}
+
 class DocumentFrameTest : public ::testing::Test
 {
 protected:
@@ -494,6 +519,22 @@ TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)
   EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
 }
 
+// The saved file is the document the view shows, with its own contents: an export to PDF
+// built since, with other options, gives the file no contents of another build.
+TEST_F(DocumentFrameTest, SavedContentsAreThoseOfTheShownDocumentAfterAPdfExport)
+{
+  TDocumentHost host(*FixtureDatabase);
+  OptionsContainer()->SetDocumentShowTables(false);
+  Save(*host.Document, FFiles.filePath(QStringLiteral("Document.pdf")), 2);
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  Save(*host.Document, fileName, 1);
+  const QString saved = QString::fromUtf8(ReadTestFile(fileName));
+  ASSERT_TRUE(saved.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"></a>1 TABLES</h2>")));
+  EXPECT_TRUE(saved.contains(QStringLiteral("<a href=\"#sec-1\">TABLES</a>")));
+  EXPECT_TRUE(ContentsMismatches(saved).isEmpty()) << ContentsMismatches(saved).join(u'\n').toStdString();
+  EXPECT_TRUE(HtmlFaults(saved).isEmpty()) << HtmlFaults(saved).join(u'\n').toStdString();
+}
+
 TEST_F(DocumentFrameTest, EmployeeFileParsesAndLinksEverySection)
 {
   if (!EmployeeDatabase)
@@ -503,6 +544,7 @@ TEST_F(DocumentFrameTest, EmployeeFileParsesAndLinksEverySection)
   Save(*host.Document, fileName, 1);
   const QString text = QString::fromUtf8(ReadTestFile(fileName));
   EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
+  EXPECT_TRUE(ContentsMismatches(text).isEmpty()) << ContentsMismatches(text).join(u'\n').toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("<h4>Source</h4><pre>")));
   EXPECT_TRUE(text.contains(QStringLiteral("<h4>Grants</h4>")));
 }

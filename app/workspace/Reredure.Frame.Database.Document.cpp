@@ -14,12 +14,14 @@
 #include "platform/ImageList.h"
 #include "platform/SaveFile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QtMath>
 #include <QTextBlock>
@@ -255,7 +257,11 @@ void TDocumentFrame::TreeViewClick(QTreeWidgetItem* AItem)
   if (found.isNull())
     return;
   HtmlViewer->setTextCursor(found);
-  HtmlViewer->ensureCursorVisible();
+  // The heading goes to the top of the view with its section below it, as a link takes
+  // a browser there; scrolled only into view, it stood on the last line when found
+  // further down.
+  const QRectF heading = document->documentLayout()->blockBoundingRect(found.block());
+  HtmlViewer->verticalScrollBar()->setValue(qFloor(heading.top()));
 }
 
 void TDocumentFrame::ActionSaveExecute()

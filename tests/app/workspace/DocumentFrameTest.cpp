@@ -690,7 +690,7 @@ TEST_F(DocumentFrameTest, OutlineFilterKeepsMatchingObjectsAndTheirKinds)
   }
 }
 
-TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsToItsHeading)
+TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsItsSectionIntoView)
 {
   TDocumentHost host(*FixtureDatabase);
   QTreeWidget& tree = *host.Document->TreeView;
@@ -709,6 +709,11 @@ TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsToItsHeading)
     EXPECT_EQ(cursor.block().blockFormat().headingLevel(), 3);
     const QRect caret = host.Document->HtmlViewer->cursorRect(cursor);
     EXPECT_TRUE(host.Document->HtmlViewer->viewport()->rect().intersects(caret)) << item->text(0).toStdString();
+    // The section shows below its heading, which stands at the top of the view, as far as
+    // the document reaches.
+    const QScrollBar& bar = *host.Document->HtmlViewer->verticalScrollBar();
+    EXPECT_TRUE(caret.top() < host.Document->HtmlViewer->viewport()->height() / 8 || bar.value() == bar.maximum())
+      << item->text(0).toStdString() << " at " << caret.top();
   }
   EXPECT_GT(host.Document->HtmlViewer->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-view.png"))));

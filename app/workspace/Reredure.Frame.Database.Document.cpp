@@ -9,17 +9,16 @@
 #include "platform/Action.h"
 #include "platform/Exception.h"
 #include "platform/FileDialogs.h"
-#include "platform/FileError.h"
 #include "platform/Firebird.Query.h"
 #include "platform/ImageList.h"
 #include "platform/SaveFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
@@ -27,22 +26,6 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// Writes the bytes through a temporary file that replaces the target only when all of
-// it has been written, so that a failure leaves no half-written file behind.
-void WriteFileSafely(const QString& AFileName, const std::function<void(QSaveFile&)>& AWrite)
-{
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(AFileName, file.errorString());
-  AWrite(file);
-  if (!CommitWhole(file))
-    throw EFCreateError(AFileName, file.errorString());
-}
-
-} // namespace
 
 TDocumentViewer::TDocumentViewer(QWidget* AParent) : QTextBrowser(AParent)
 {
@@ -303,10 +286,7 @@ void TDocumentFrame::SaveAsHTML(const QString& AFileName)
   // Sources from the database may end their lines in LF or CR alone.
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  WriteFileSafely(AFileName, [&text](QSaveFile& AFile) {
-    AFile.write("\xEF\xBB\xBF");
-    AFile.write(text.toUtf8());
-  });
+  SaveBytesToFile(AFileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 void TDocumentFrame::SaveAsPDF(const QString& AFileName)
@@ -317,6 +297,8 @@ void TDocumentFrame::SaveAsPDF(const QString& AFileName)
   // A build that was cancelled, or failed with its error shown, leaves the file as it was.
   if (lines.isEmpty() || FBuilder->Cancelled())
     return;
-  const QString html = TDocumentBuilder::JoinLines(lines);
-  WriteFileSafely(AFileName, [&html](QSaveFile& AFile) { WriteDocumentPDF(html, AFile); });
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  WriteDocumentPDF(TDocumentBuilder::JoinLines(lines), pdf);
+  SaveBytesToFile(AFileName, pdf.data());
 }

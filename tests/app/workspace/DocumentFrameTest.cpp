@@ -39,7 +39,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -562,6 +568,79 @@ TEST_F(DocumentFrameTest, UnwritableTargetShowsAnErrorAndLeavesNoFile)
   EXPECT_EQ(messages.Messages().size(), 2u);
   EXPECT_FALSE(QFile::exists(fileName));
   EXPECT_TRUE(QDir(FFiles.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Reads a named pipe in a thread of its own until its writer has come and gone, or ten
+// seconds have passed.
+class TPipeReader
+{
+public:
+  explicit TPipeReader(const QString& AFileName)
+  {
+    const QByteArray name = QFile::encodeName(AFileName);
+    if (mkfifo(name.constData(), 0600) != 0)
+      return;
+    // Open at once, without a writer; a poll reports nothing until one has come.
+    FHandle = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    if (FHandle >= 0)
+      FThread = std::thread([this] { Read(); });
+  }
+  ~TPipeReader() { Finish(); }
+
+  bool Opened() const { return FHandle >= 0; }
+  const QByteArray& Finish()
+  {
+    if (FThread.joinable())
+      FThread.join();
+    if (FHandle >= 0)
+      ::close(std::exchange(FHandle, -1));
+    return FReceived;
+  }
+
+private:
+  void Read()
+  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      pollfd ready{FHandle, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0)
+        continue;
+      const ssize_t count = ::read(FHandle, buffer, sizeof buffer);
+      if (count == 0)
+        break;
+      if (count > 0)
+        FReceived.append(buffer, qsizetype(count));
+    }
+  }
+
+  int FHandle = -1;
+  QByteArray FReceived;
+  std::thread FThread;
+};
+
+// A named pipe given as the target gets the document, as other files the program writes
+// do, and stays a pipe: a file written beside it took its place before.
+TEST_F(DocumentFrameTest, SavingIntoANamedPipeHandsTheDocumentToItsReader)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const std::pair<int, QByteArray> cases[] = {{1, QByteArray("\xEF\xBB\xBF<!DOCTYPE html>")}, {2, QByteArray("%PDF-")}};
+  for (const auto& [filter, start] : cases)
+  {
+    const QString fileName = FFiles.filePath(QStringLiteral("pipe%1").arg(filter));
+    TPipeReader reader(fileName);
+    ASSERT_TRUE(reader.Opened());
+    TMessageCapture messages;
+    Save(*host.Document, fileName, filter);
+    const QByteArray received = reader.Finish();
+    EXPECT_TRUE(messages.Messages().empty()) << messages.OnlyText().toStdString();
+    EXPECT_TRUE(received.startsWith(start)) << filter << ": " << received.left(20).toStdString();
+    EXPECT_TRUE(received.endsWith(filter == 1 ? QByteArray("</html>\r\n") : QByteArray("%%EOF\n"))) << filter;
+    struct stat info = {};
+    ASSERT_EQ(stat(QFile::encodeName(fileName).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << filter;
+  }
 }
 
 TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)

@@ -1053,6 +1053,32 @@ TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
   EXPECT_TRUE(all.contains(QStringLiteral("ENDOFLINE")));
 }
 
+// Names that need quotes in SQL, with blanks, quotes, markup and Greek letters, stand
+// in the PDF's text as in the view: the headings in upper case, the columns as stored.
+TEST_F(DocumentFrameTest, PdfHoldsTheNamesAsWritten)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(
+    "CREATE TABLE \"my table\" (ID INTEGER);\n"
+    "CREATE TABLE \"Πίνακας Ω\" (\"Όνομα\" VARCHAR(10));\n"
+    "CREATE SEQUENCE \"seq \"\"q\"\" ü\";\n"
+    "CREATE VIEW \"view & <co>\" AS SELECT ID FROM \"my table\";\n"
+    "CREATE EXCEPTION \"exc 'x'\" 'm';\n"));
+  TDocumentHost host(database);
+  const QString fileName = FFiles.filePath(QStringLiteral("names.pdf"));
+  Save(*host.Document, fileName, 2);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(fileName), QPdfDocument::Error::None);
+  ASSERT_GT(pdf.pageCount(), 0);
+  QString all;
+  for (int page = 0; page < pdf.pageCount(); ++page)
+    all += pdf.getAllText(page).text() + u'\n';
+  for (const QString& name : {QStringLiteral("my table"), QStringLiteral("Πίνακας Ω"), QStringLiteral("seq \"q\" ü"),
+                              QStringLiteral("view & <co>"), QStringLiteral("exc 'x'")})
+    EXPECT_TRUE(all.contains(name.toUpper())) << name.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("Όνομα")));
+}
+
 // The save dialog itself, answered as a user does: the file type chosen in its list and
 // the name it offers kept. The file gets the extension of the chosen type.
 TEST_F(DocumentFrameTest, TheChosenFileTypeGivesTheOfferedNameItsExtension)

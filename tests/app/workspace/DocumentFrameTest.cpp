@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -568,6 +569,24 @@ TEST_F(DocumentFrameTest, UnwritableTargetShowsAnErrorAndLeavesNoFile)
   EXPECT_EQ(messages.Messages().size(), 2u);
   EXPECT_FALSE(QFile::exists(fileName));
   EXPECT_TRUE(QDir(FFiles.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A folder of the name chosen stays as it was, and the error box says which name failed.
+TEST_F(DocumentFrameTest, AFolderOfTheChosenNameShowsAnErrorAndStaysAsItWas)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  ASSERT_TRUE(QDir().mkpath(fileName));
+  TMessageCapture messages;
+  for (int filter : {1, 2})
+  {
+    Save(*host.Document, fileName, filter);
+    ASSERT_EQ(messages.Messages().size(), size_t(filter));
+    EXPECT_EQ(messages.Messages().back().DlgType, mtError);
+    EXPECT_TRUE(messages.Messages().back().Text.contains(fileName)) << messages.Messages().back().Text.toStdString();
+    EXPECT_TRUE(QFileInfo(fileName).isDir());
+    EXPECT_TRUE(QDir(FFiles.path()).entryList(QDir::Files).isEmpty());
+  }
 }
 
 // Reads a named pipe in a thread of its own until its writer has come and gone, or ten

@@ -980,6 +980,31 @@ TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
   EXPECT_FALSE(frame->isVisible());
 }
 
+// The keys work again after a build: the progress window took the focus from the view
+// while it worked, and F5 then Ctrl+S saves the document rebuilt.
+TEST_F(DocumentFrameTest, KeysReachTheViewAgainAfterRefresh)
+{
+  TDocumentHost host(*FixtureDatabase);
+  host.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));
+  TDocumentViewer& viewer = *host.Document->HtmlViewer;
+  viewer.setFocus();
+  ASSERT_TRUE(viewer.hasFocus());
+  OptionsContainer()->SetDocumentShowTitle(false);
+  QTest::keyClick(&viewer, Qt::Key_F5);
+  ASSERT_FALSE(host.Text().contains(QStringLiteral("<h1>"))) << "F5 rebuilt the document";
+  host.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));
+  EXPECT_TRUE(viewer.hasFocus());
+  int asked = 0;
+  SetFileDialogHandler([&asked](const TFileDialogRequest&) {
+    ++asked;
+    return TFileDialogAnswer{};
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked, 1);
+}
+
 // What another attachment commits while the view is open shows on Refresh: the build
 // leaves no snapshot behind that would hide it.
 TEST_F(DocumentFrameTest, RefreshShowsWhatAnotherAttachmentCommitted)

@@ -42,6 +42,7 @@ QWidget* ActiveForm()
 
 TProgressModality::TProgressModality(QWidget* AOwner, std::function<void()> AOnGone)
   : FPreviousWindow(ActiveForm())
+  , FPreviousFocus(FPreviousWindow ? FPreviousWindow->focusWidget() : nullptr)
 {
   if (FPreviousWindow)
     FPreviousWindow->setEnabled(false);
@@ -55,7 +56,11 @@ TProgressModality::TProgressModality(QWidget* AOwner, std::function<void()> AOnG
 TProgressModality::~TProgressModality()
 {
   if (FPreviousWindow)
+  {
     FPreviousWindow->setEnabled(true);
+    if (FPreviousFocus && !FPreviousWindow->focusWidget() && FPreviousFocus->isEnabled())
+      FPreviousFocus->setFocus();
+  }
   RestoreCursor();
 }
 

@@ -21,7 +21,8 @@ constexpr int ProgressClientWidth = 569;
 
 // What a progress window holds while it exists, in place of a modal loop: the window
 // that was active when it was made is disabled, and the hourglass shows. Both are given
-// back when it goes, however it goes (an exception of the caller's work included).
+// back when it goes, however it goes (an exception of the caller's work included), and
+// the window's control that had the focus has it again.
 // When the owner of the work or the disabled window is destroyed meanwhile (code that
 // ran while messages were pumped closed it), AOnGone runs.
 class TProgressModality : public QObject
@@ -37,6 +38,8 @@ public:
 
 private:
   QPointer<QWidget> FPreviousWindow;
+  // The control of that window that had the focus, which disabling the window took.
+  QPointer<QWidget> FPreviousFocus;
   bool FCursorSet = false;
 };
 

@@ -109,9 +109,11 @@ QString Number(int AGroup, int AObject)
   return QStringLiteral("%1.%2").arg(AGroup).arg(AObject);
 }
 
+// The anchor is closed by its end tag: HTML knows no "<a/>", and a browser would keep it
+// open over the rest of the section, repeating its id.
 QString Heading(const QString& ATag, const QString& ANumber, const QString& AText)
 {
-  return QStringLiteral("<%1><a id=\"sec-%2\" name=\"sec-%2\"/>%2 %3</%1>").arg(ATag, ANumber, AText);
+  return QStringLiteral("<%1><a id=\"sec-%2\" name=\"sec-%2\"></a>%2 %3</%1>").arg(ATag, ANumber, AText);
 }
 
 } // namespace

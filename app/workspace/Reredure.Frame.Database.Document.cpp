@@ -9,38 +9,23 @@
 #include "platform/Action.h"
 #include "platform/Exception.h"
 #include "platform/FileDialogs.h"
-#include "platform/FileError.h"
 #include "platform/Firebird.Query.h"
 #include "platform/ImageList.h"
 #include "platform/SaveFile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QtMath>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// Writes the bytes through a temporary file that replaces the target only when all of
-// it has been written, so that a failure leaves no half-written file behind.
-void WriteFileSafely(const QString& AFileName, const std::function<void(QSaveFile&)>& AWrite)
-{
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(AFileName, file.errorString());
-  AWrite(file);
-  if (!CommitWhole(file))
-    throw EFCreateError(AFileName, file.errorString());
-}
-
-} // namespace
 
 TDocumentViewer::TDocumentViewer(QWidget* AParent) : QTextBrowser(AParent)
 {
@@ -189,6 +174,7 @@ bool TDocumentFrame::LoadDocument()
   try
   {
     FDocumentText = TDocumentBuilder::JoinLines(FBuilder->CreateDocument(OptionsContainer()->DocumentUseColorTheme()));
+    FContentsText = TDocumentBuilder::JoinLines(FBuilder->TableOfContents());
   }
   catch (const Exception& e)
   {
@@ -254,7 +240,11 @@ void TDocumentFrame::TreeViewClick(QTreeWidgetItem* AItem)
   if (found.isNull())
     return;
   HtmlViewer->setTextCursor(found);
-  HtmlViewer->ensureCursorVisible();
+  // The heading goes to the top of the view with its section below it, as a link takes
+  // a browser there; scrolled only into view, it stood on the last line when found
+  // further down.
+  const QRectF heading = document->documentLayout()->blockBoundingRect(found.block());
+  HtmlViewer->verticalScrollBar()->setValue(qFloor(heading.top()));
 }
 
 void TDocumentFrame::ActionSaveExecute()
@@ -292,14 +282,11 @@ void TDocumentFrame::SaveAsHTML(const QString& AFileName)
   QString text = FDocumentText;
   const qsizetype marker = text.indexOf(QLatin1String(TDocumentBuilder::TOCMarker));
   if (marker >= 0)
-    text.replace(marker, qsizetype(qstrlen(TDocumentBuilder::TOCMarker)), TDocumentBuilder::JoinLines(FBuilder->TableOfContents()));
+    text.replace(marker, qsizetype(qstrlen(TDocumentBuilder::TOCMarker)), FContentsText);
   // Sources from the database may end their lines in LF or CR alone.
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  WriteFileSafely(AFileName, [&text](QSaveFile& AFile) {
-    AFile.write("\xEF\xBB\xBF");
-    AFile.write(text.toUtf8());
-  });
+  SaveBytesToFile(AFileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 void TDocumentFrame::SaveAsPDF(const QString& AFileName)
@@ -310,6 +297,8 @@ void TDocumentFrame::SaveAsPDF(const QString& AFileName)
   // A build that was cancelled, or failed with its error shown, leaves the file as it was.
   if (lines.isEmpty() || FBuilder->Cancelled())
     return;
-  const QString html = TDocumentBuilder::JoinLines(lines);
-  WriteFileSafely(AFileName, [&html](QSaveFile& AFile) { WriteDocumentPDF(html, AFile); });
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  WriteDocumentPDF(TDocumentBuilder::JoinLines(lines), pdf);
+  SaveBytesToFile(AFileName, pdf.data());
 }

@@ -89,4 +89,7 @@ private:
   bool FLoaded = false;
   bool FShowTree;
   QString FDocumentText;
+  // The table of contents of FDocumentText's build: a PDF export or a failed build since
+  // leaves both as they were.
+  QString FContentsText;
 };

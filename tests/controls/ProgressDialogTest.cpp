@@ -103,6 +103,33 @@ TEST_F(ProgressDialogTest, DisablesTheActiveWindowWhileItExists)
   EXPECT_TRUE(bystander.isEnabled());
 }
 
+// Disabling the window takes the focus from its control; the control has it back when
+// the progress window goes, so that the keys the user presses next reach it (a
+// shortcut of the view that was working, a refresh pressed again).
+TEST_F(ProgressDialogTest, GivesTheFocusBackToTheControlThatHadIt)
+{
+  auto* edit = new QPlainTextEdit(FOwner);
+  edit->show();
+  edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
+  {
+    TProgressDialog dialog(FOwner, QStringLiteral("Reading"), false, true);
+    dialog.show();
+    EXPECT_FALSE(edit->hasFocus());
+  }
+  FOwner->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FOwner));
+  EXPECT_EQ(FOwner->focusWidget(), edit);
+  EXPECT_TRUE(edit->hasFocus());
+
+  // A control that went away meanwhile gets nothing.
+  {
+    TProgressDialog dialog(FOwner, QStringLiteral("Reading"), false, true);
+    delete edit;
+  }
+  EXPECT_EQ(FOwner->focusWidget(), nullptr);
+}
+
 // After a modal dialog closes, the window system hands the activation back later, and while
 // another program has the focus there is no active window at all: the main form is still
 // the one to disable, or keys reach it under the progress window.

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -39,7 +40,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -118,7 +125,7 @@ public:
 };
 
 // What a small tokenizer finds wrong with an HTML file: links without exactly one
-// target, tags left open or closed out of turn.
+// target, tags left open or closed out of turn, as an HTML parser reads them.
 QStringList HtmlFaults(const QString& AText)
 {
   QStringList faults;
@@ -161,7 +168,8 @@ QStringList HtmlFaults(const QString& AText)
       continue;
     }
     const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/')).toLower();
-    if (tag.endsWith(QLatin1Char('/')) || voidTags.contains(name))
+    // A browser ignores the slash of "<a/>": only the void elements end where they start.
+    if (voidTags.contains(name))
       continue;
     open << name;
     // The contents of scripts and styles are no markup.
@@ -175,6 +183,31 @@ QStringList HtmlFaults(const QString& AText)
   if (!open.isEmpty())
     faults << QStringLiteral("left open: ") + open.join(u' ');
   return faults;
+}
+
+// The entries of a saved file's table of contents whose section heading names another
+// kind or object than the entry does.
+QStringList ContentsMismatches(const QString& AText)
+{
+  const auto unescaped = [](QString AValue) {
+    return AValue.replace(QLatin1String("&lt;"), QLatin1String("<"))
+      .replace(QLatin1String("&gt;"), QLatin1String(">"))
+      .replace(QLatin1String("&quot;"), QLatin1String("\""))
+      .replace(QLatin1String("&#39;"), QLatin1String("'"))
+      .replace(QLatin1String("&amp;"), QLatin1String("&"));
+  };
+  QStringList mismatches;
+  static const QRegularExpression entryPattern(QStringLiteral("<a href=\"#sec-([0-9.]+)\">([^<]*)</a>"));
+  for (const QRegularExpressionMatch& entry : entryPattern.globalMatch(AText))
+  {
+    const QString number = entry.captured(1);
+    const QRegularExpression headingPattern(QStringLiteral("<h[23]><a id=\"sec-%1\"[^>]*>(</a>)?%1 ([^<]*)</h[23]>")
+                                              .arg(QRegularExpression::escape(number)));
+    const QRegularExpressionMatch heading = headingPattern.match(AText);
+    if (!heading.hasMatch() || unescaped(heading.captured(2)) != unescaped(entry.captured(2)).toUpper())
+      mismatches << QStringLiteral("%1 %2 leads to: %3").arg(number, entry.captured(2), heading.captured(2));
+  }
+  return mismatches;
 }
 
 class DocumentFrameTest : public ::testing::Test
@@ -359,8 +392,8 @@ TEST_F(DocumentFrameTest, SectionsAreNumberedByTheKindsPresent)
   OptionsContainer()->SetDocumentShowSequences(true);
   TDocumentHost host(*FixtureDatabase);
   const QString text = host.Text();
-  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"/>1 TABLES</h2>")));
-  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-2\" name=\"sec-2\"/>2 SEQUENCES</h2>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"></a>1 TABLES</h2>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2><a id=\"sec-2\" name=\"sec-2\"></a>2 SEQUENCES</h2>")));
   EXPECT_FALSE(text.contains(QStringLiteral("sec-3\"")));
   EXPECT_TRUE(text.contains(QStringLiteral("<h1>DATABASE DOCUMENT</h1>\r\n<h3>DATABASE</h3>\r\n<hr/>\r\n<!-- ADD TOC HERE -->\r\n<br/>")));
   EXPECT_EQ(host.Document->TreeView->topLevelItemCount(), 2);
@@ -493,6 +526,22 @@ TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)
   EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
 }
 
+// The saved file is the document the view shows, with its own contents: an export to PDF
+// built since, with other options, gives the file no contents of another build.
+TEST_F(DocumentFrameTest, SavedContentsAreThoseOfTheShownDocumentAfterAPdfExport)
+{
+  TDocumentHost host(*FixtureDatabase);
+  OptionsContainer()->SetDocumentShowTables(false);
+  Save(*host.Document, FFiles.filePath(QStringLiteral("Document.pdf")), 2);
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  Save(*host.Document, fileName, 1);
+  const QString saved = QString::fromUtf8(ReadTestFile(fileName));
+  ASSERT_TRUE(saved.contains(QStringLiteral("<h2><a id=\"sec-1\" name=\"sec-1\"></a>1 TABLES</h2>")));
+  EXPECT_TRUE(saved.contains(QStringLiteral("<a href=\"#sec-1\">TABLES</a>")));
+  EXPECT_TRUE(ContentsMismatches(saved).isEmpty()) << ContentsMismatches(saved).join(u'\n').toStdString();
+  EXPECT_TRUE(HtmlFaults(saved).isEmpty()) << HtmlFaults(saved).join(u'\n').toStdString();
+}
+
 TEST_F(DocumentFrameTest, EmployeeFileParsesAndLinksEverySection)
 {
   if (!EmployeeDatabase)
@@ -502,6 +551,7 @@ TEST_F(DocumentFrameTest, EmployeeFileParsesAndLinksEverySection)
   Save(*host.Document, fileName, 1);
   const QString text = QString::fromUtf8(ReadTestFile(fileName));
   EXPECT_TRUE(HtmlFaults(text).isEmpty()) << HtmlFaults(text).join(u'\n').toStdString();
+  EXPECT_TRUE(ContentsMismatches(text).isEmpty()) << ContentsMismatches(text).join(u'\n').toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("<h4>Source</h4><pre>")));
   EXPECT_TRUE(text.contains(QStringLiteral("<h4>Grants</h4>")));
 }
@@ -519,6 +569,97 @@ TEST_F(DocumentFrameTest, UnwritableTargetShowsAnErrorAndLeavesNoFile)
   EXPECT_EQ(messages.Messages().size(), 2u);
   EXPECT_FALSE(QFile::exists(fileName));
   EXPECT_TRUE(QDir(FFiles.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A folder of the name chosen stays as it was, and the error box says which name failed.
+TEST_F(DocumentFrameTest, AFolderOfTheChosenNameShowsAnErrorAndStaysAsItWas)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  ASSERT_TRUE(QDir().mkpath(fileName));
+  TMessageCapture messages;
+  for (int filter : {1, 2})
+  {
+    Save(*host.Document, fileName, filter);
+    ASSERT_EQ(messages.Messages().size(), size_t(filter));
+    EXPECT_EQ(messages.Messages().back().DlgType, mtError);
+    EXPECT_TRUE(messages.Messages().back().Text.contains(fileName)) << messages.Messages().back().Text.toStdString();
+    EXPECT_TRUE(QFileInfo(fileName).isDir());
+    EXPECT_TRUE(QDir(FFiles.path()).entryList(QDir::Files).isEmpty());
+  }
+}
+
+// Reads a named pipe in a thread of its own until its writer has come and gone, or ten
+// seconds have passed.
+class TPipeReader
+{
+public:
+  explicit TPipeReader(const QString& AFileName)
+  {
+    const QByteArray name = QFile::encodeName(AFileName);
+    if (mkfifo(name.constData(), 0600) != 0)
+      return;
+    // Open at once, without a writer; a poll reports nothing until one has come.
+    FHandle = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    if (FHandle >= 0)
+      FThread = std::thread([this] { Read(); });
+  }
+  ~TPipeReader() { Finish(); }
+
+  bool Opened() const { return FHandle >= 0; }
+  const QByteArray& Finish()
+  {
+    if (FThread.joinable())
+      FThread.join();
+    if (FHandle >= 0)
+      ::close(std::exchange(FHandle, -1));
+    return FReceived;
+  }
+
+private:
+  void Read()
+  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      pollfd ready{FHandle, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0)
+        continue;
+      const ssize_t count = ::read(FHandle, buffer, sizeof buffer);
+      if (count == 0)
+        break;
+      if (count > 0)
+        FReceived.append(buffer, qsizetype(count));
+    }
+  }
+
+  int FHandle = -1;
+  QByteArray FReceived;
+  std::thread FThread;
+};
+
+// A named pipe given as the target gets the document, as other files the program writes
+// do, and stays a pipe: a file written beside it took its place before.
+TEST_F(DocumentFrameTest, SavingIntoANamedPipeHandsTheDocumentToItsReader)
+{
+  TDocumentHost host(*FixtureDatabase);
+  const std::pair<int, QByteArray> cases[] = {{1, QByteArray("\xEF\xBB\xBF<!DOCTYPE html>")}, {2, QByteArray("%PDF-")}};
+  for (const auto& [filter, start] : cases)
+  {
+    const QString fileName = FFiles.filePath(QStringLiteral("pipe%1").arg(filter));
+    TPipeReader reader(fileName);
+    ASSERT_TRUE(reader.Opened());
+    TMessageCapture messages;
+    Save(*host.Document, fileName, filter);
+    const QByteArray received = reader.Finish();
+    EXPECT_TRUE(messages.Messages().empty()) << messages.OnlyText().toStdString();
+    EXPECT_TRUE(received.startsWith(start)) << filter << ": " << received.left(20).toStdString();
+    EXPECT_TRUE(received.endsWith(filter == 1 ? QByteArray("</html>\r\n") : QByteArray("%%EOF\n"))) << filter;
+    struct stat info = {};
+    ASSERT_EQ(stat(QFile::encodeName(fileName).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << filter;
+  }
 }
 
 TEST_F(DocumentFrameTest, PdfHasA4PagesEachWithItsFooter)
@@ -647,7 +788,7 @@ TEST_F(DocumentFrameTest, OutlineFilterKeepsMatchingObjectsAndTheirKinds)
   }
 }
 
-TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsToItsHeading)
+TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsItsSectionIntoView)
 {
   TDocumentHost host(*FixtureDatabase);
   QTreeWidget& tree = *host.Document->TreeView;
@@ -666,6 +807,11 @@ TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsToItsHeading)
     EXPECT_EQ(cursor.block().blockFormat().headingLevel(), 3);
     const QRect caret = host.Document->HtmlViewer->cursorRect(cursor);
     EXPECT_TRUE(host.Document->HtmlViewer->viewport()->rect().intersects(caret)) << item->text(0).toStdString();
+    // The section shows below its heading, which stands at the top of the view, as far as
+    // the document reaches.
+    const QScrollBar& bar = *host.Document->HtmlViewer->verticalScrollBar();
+    EXPECT_TRUE(caret.top() < host.Document->HtmlViewer->viewport()->height() / 8 || bar.value() == bar.maximum())
+      << item->text(0).toStdString() << " at " << caret.top();
   }
   EXPECT_GT(host.Document->HtmlViewer->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-view.png"))));
@@ -834,6 +980,31 @@ TEST_F(DocumentFrameTest, ConnectionTabMakesTheViewOnFirstShowAfterTheWorkspace)
   EXPECT_FALSE(frame->isVisible());
 }
 
+// The keys work again after a build: the progress window took the focus from the view
+// while it worked, and F5 then Ctrl+S saves the document rebuilt.
+TEST_F(DocumentFrameTest, KeysReachTheViewAgainAfterRefresh)
+{
+  TDocumentHost host(*FixtureDatabase);
+  host.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));
+  TDocumentViewer& viewer = *host.Document->HtmlViewer;
+  viewer.setFocus();
+  ASSERT_TRUE(viewer.hasFocus());
+  OptionsContainer()->SetDocumentShowTitle(false);
+  QTest::keyClick(&viewer, Qt::Key_F5);
+  ASSERT_FALSE(host.Text().contains(QStringLiteral("<h1>"))) << "F5 rebuilt the document";
+  host.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));
+  EXPECT_TRUE(viewer.hasFocus());
+  int asked = 0;
+  SetFileDialogHandler([&asked](const TFileDialogRequest&) {
+    ++asked;
+    return TFileDialogAnswer{};
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked, 1);
+}
+
 // What another attachment commits while the view is open shows on Refresh: the build
 // leaves no snapshot behind that would hide it.
 TEST_F(DocumentFrameTest, RefreshShowsWhatAnotherAttachmentCommitted)
@@ -898,7 +1069,7 @@ TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
   for (const QString& name : {QStringLiteral("P_MARKUP"), QStringLiteral("T_MARKUP"), QStringLiteral("E_MARKUP"),
                               QStringLiteral("R_CLERK"), QStringLiteral("D_RANGE"), QStringLiteral("Заказы")})
   {
-    EXPECT_EQ(saved.count(QRegularExpression(QStringLiteral("<h3><a [^>]*/>[0-9.]+ %1</h3>").arg(name.toUpper()))), 1) << name.toStdString();
+    EXPECT_EQ(saved.count(QRegularExpression(QStringLiteral("<h3><a [^>]*></a>[0-9.]+ %1</h3>").arg(name.toUpper()))), 1) << name.toStdString();
     EXPECT_EQ(saved.count(QStringLiteral("\">%1</a></li>").arg(name)), 1) << name.toStdString();
   }
 
@@ -924,6 +1095,32 @@ TEST_F(DocumentFrameTest, MarkupAndCyrillicInSourcesStayTextInViewFileAndPdf)
     }
   }
   EXPECT_TRUE(all.contains(QStringLiteral("ENDOFLINE")));
+}
+
+// Names that need quotes in SQL, with blanks, quotes, markup and Greek letters, stand
+// in the PDF's text as in the view: the headings in upper case, the columns as stored.
+TEST_F(DocumentFrameTest, PdfHoldsTheNamesAsWritten)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(
+    "CREATE TABLE \"my table\" (ID INTEGER);\n"
+    "CREATE TABLE \"Πίνακας Ω\" (\"Όνομα\" VARCHAR(10));\n"
+    "CREATE SEQUENCE \"seq \"\"q\"\" ü\";\n"
+    "CREATE VIEW \"view & <co>\" AS SELECT ID FROM \"my table\";\n"
+    "CREATE EXCEPTION \"exc 'x'\" 'm';\n"));
+  TDocumentHost host(database);
+  const QString fileName = FFiles.filePath(QStringLiteral("names.pdf"));
+  Save(*host.Document, fileName, 2);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(fileName), QPdfDocument::Error::None);
+  ASSERT_GT(pdf.pageCount(), 0);
+  QString all;
+  for (int page = 0; page < pdf.pageCount(); ++page)
+    all += pdf.getAllText(page).text() + u'\n';
+  for (const QString& name : {QStringLiteral("my table"), QStringLiteral("Πίνακας Ω"), QStringLiteral("seq \"q\" ü"),
+                              QStringLiteral("view & <co>"), QStringLiteral("exc 'x'")})
+    EXPECT_TRUE(all.contains(name.toUpper())) << name.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("Όνομα")));
 }
 
 // The save dialog itself, answered as a user does: the file type chosen in its list and

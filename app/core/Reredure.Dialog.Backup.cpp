@@ -61,31 +61,36 @@ void EnablePort(const QComboBox& AProtocol, TMyEdit& APort)
   APort.setEnabled(AProtocol.currentIndex() != int(TIBCProtocol::SPX));
 }
 
-// Reads the service's output to its end, or until the user cancels.
-void ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOutput)
+// Reads the service's output to its end, or until the user cancels; false then.
+bool ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOutput)
 {
   while (!AProgress.Cancelled() && !AService.Eof())
   {
     QCoreApplication::processEvents();
     if (AProgress.Cancelled())
-      return;
+      break;
     const QString line = AService.GetNextLine();
     if (AShowOutput && !Trim(QStringView(line)).isEmpty())
       AProgress.AddMemo(line);
   }
+  return !AProgress.Cancelled();
 }
 
-// Attaches, starts the service with AStart and reads its output, then detaches; the
-// error that ended the run, if one did.
-std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void()>& AStart, TProgressDialog& AProgress,
-                              bool AShowOutput)
+// Attaches, lets ATasks start the service's tasks and read their output, then
+// detaches; the error that ended the run, if one did.
+std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks,
+                              TProgressDialog& AProgress, bool AShowOutput)
 {
+  const TServiceOutput output{[&] { return ReadOutput(AService, AProgress, AShowOutput); },
+                              [&](const QString& ALine) {
+                                if (AShowOutput)
+                                  AProgress.AddMemo(ALine);
+                              }};
   std::exception_ptr error;
   try
   {
     AService.Attach();
-    AStart();
-    ReadOutput(AService, AProgress, AShowOutput);
+    ATasks(output);
     // After a Cancel the session ends at once, without the rest of the output.
     AService.Detach();
   }
@@ -244,7 +249,7 @@ void SetUpService(TIBCService& AService, const TServiceLogin& ALogin)
   AService.Params() << QStringLiteral("USER_NAME=") + ALogin.Username << QStringLiteral("PASSWORD=") + ALogin.Password;
 }
 
-void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
+void RunService(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks, const TServiceRunTexts& ATexts,
                 bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase,
                 const TEndOpenWork& AEndOpenWork)
 {
@@ -258,7 +263,7 @@ void RunService(TIBCService& AService, const std::function<void()>& AStart, cons
     TBackupServiceError::ServiceError(AError, AFail);
     reported = true;
   };
-  const std::exception_ptr error = disconnected ? ServiceRun(AService, AStart, *progress, AShowOutput) : nullptr;
+  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput) : nullptr;
   AService.OnError = nullptr;
   progress->Maximized();
   if (error || !disconnected)
@@ -611,9 +616,10 @@ void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
   service.SetDatabase(AJob.Database);
   RunService(
     service,
-    [&service, &AJob] {
+    [&service, &AJob](const TServiceOutput& AOutput) {
       service.BackupFile() = QStringList{AJob.BackupFile};
       service.ServiceStart();
+      AOutput.Read();
     },
     {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
      QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},

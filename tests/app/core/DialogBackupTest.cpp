@@ -478,18 +478,26 @@ TEST_F(DialogBackupTest, BackupAndRestoreThroughTheServer)
   EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
   EXPECT_TRUE(backup.Memo.contains(QStringLiteral("gbak:closing file")));
 
+  // A new database, then the same one replaced.
   const QString restored = QDir(folder).filePath(FPrefix + QStringLiteral("-restored.fdb"));
-  TProgressCloser closer;
-  TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
-    Type(ADialog.ComboBoxBackup->lineEdit(), file);
-    Type(ADialog.ComboBoxRestore->lineEdit(), restored);
-    Type(ADialog.ComboBoxServer->lineEdit(), QStringLiteral("localhost"));
-    Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
-    Type(ADialog.EditPassword, database.Password());
-    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
-  });
-  EXPECT_TRUE(TRestoreDialog::Open({}, NoOpenWork));
-  EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore completed."));
+  for (int round = 0; round < 2; ++round)
+  {
+    TProgressCloser closer;
+    TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
+      Type(ADialog.ComboBoxBackup->lineEdit(), file);
+      Type(ADialog.ComboBoxRestore->lineEdit(), restored);
+      Type(ADialog.ComboBoxServer->lineEdit(), QStringLiteral("localhost"));
+      Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
+      Type(ADialog.EditPassword, database.Password());
+      QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(TRestoreDialog::Open({}, NoOpenWork));
+    EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore completed.")) << round;
+    EXPECT_EQ(closer.Record.Memo.contains(QStringLiteral("first restored into")), round == 1) << closer.Record.Memo.toStdString();
+  }
+  EXPECT_EQ(FMessages.Messages().size(), 1u) << "only the wrong password's";
+  EXPECT_EQ(QDir(folder).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            (QStringList{FPrefix + QStringLiteral("-restored.fdb"), FPrefix + QStringLiteral(".fbk")}));
   EXPECT_EQ(RowsAndDrop(restored, QStringLiteral("localhost"), database.Password()),
             (QStringList{QStringLiteral("1|on the server"), QStringLiteral("2|ÄÖÜ")}));
   QFile::remove(file);

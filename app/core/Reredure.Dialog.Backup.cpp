@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -38,6 +39,9 @@
 #include <memory>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +116,38 @@ std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(co
     }
   }
   return error;
+}
+
+void StartBackup(TIBCBackupService& AService, const QString& ABackupFile)
+{
+  AService.BackupFile() = QStringList{ABackupFile};
+  AService.ServiceStart();
+}
+
+// The engine deletes the file it backs up into when the backup fails, an earlier backup
+// of that name included. A file that exists is therefore replaced only by a new backup
+// that was first written whole beside it. The engine itself refuses to back a database
+// up into its own file.
+void BackupTasks(TIBCBackupService& AService, const QString& ABackupFile, const TServiceOutput& AOutput)
+{
+  const QFileInfo existing(ABackupFile);
+  if (!existing.isFile() || existing == QFileInfo(AService.Database()))
+  {
+    StartBackup(AService, ABackupFile);
+    AOutput.Read();
+    return;
+  }
+  const QString fresh = ABackupFile + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+  AOutput.Note(QStringLiteral("The backup \"%1\" exists: it is kept until the new backup is whole in \"%2\".").arg(ABackupFile, fresh));
+  StartBackup(AService, fresh);
+  if (!AOutput.Read())
+  {
+    AOutput.Note(QStringLiteral("The backup \"%1\" was kept as it was.").arg(ABackupFile));
+    return;
+  }
+  if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(ABackupFile).constData()) != 0)
+    throw EDAError(QStringLiteral("The new backup is whole in \"%1\", but it could not take the place of \"%2\": %3")
+                     .arg(fresh, ABackupFile, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace
@@ -616,11 +652,7 @@ void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
   service.SetDatabase(AJob.Database);
   RunService(
     service,
-    [&service, &AJob](const TServiceOutput& AOutput) {
-      service.BackupFile() = QStringList{AJob.BackupFile};
-      service.ServiceStart();
-      AOutput.Read();
-    },
+    [&service, &AJob](const TServiceOutput& AOutput) { BackupTasks(service, AJob.BackupFile, AOutput); },
     {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
      QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},
     AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);

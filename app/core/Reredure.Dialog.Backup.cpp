@@ -142,7 +142,7 @@ void BackupTasks(TIBCBackupService& AService, const QString& ABackupFile, const 
   StartBackup(AService, fresh);
   if (!AOutput.Read())
   {
-    AOutput.Note(QStringLiteral("The backup \"%1\" was kept as it was.").arg(ABackupFile));
+    AOutput.Note(QStringLiteral("The backup \"%1\" was kept as it was; the server goes on writing \"%2\".").arg(ABackupFile, fresh));
     return;
   }
   if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(ABackupFile).constData()) != 0)

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 
@@ -111,9 +112,63 @@ void CheckIsDatabase(const TServiceLogin& ALogin, const QString& ADatabase)
   }
 }
 
+// Restores into a database that does not exist yet: whether the output was read to its
+// end (not after Cancel); nothing, with nothing done, when the database exists.
+std::optional<bool> RestoreIntoNew(TIBCRestoreService& AService, const QString& ABackup, const QString& ADatabase,
+                                   TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  try
+  {
+    return Unreported(AService, [&] {
+      StartRestore(AService, ABackup, ADatabase, AOptions - roReplace + roCreateNewDB);
+      return AOutput.Read();
+    });
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() != isc_gbak_db_exists)
+      throw;
+  }
+  return std::nullopt;
+}
+
+// Restores the backup into a check copy beside the database first, and replaces the
+// database only when that restore was whole.
+void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin, const QString& ABackup,
+                      const QString& ADatabase, TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  CheckIsDatabase(ALogin, ADatabase);
+  const QString check = ADatabase + QStringLiteral(".check-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+  AOutput.Note(QStringLiteral("The database \"%1\" exists: the backup is first restored into \"%2\" to check that it is whole.")
+                 .arg(ADatabase, check));
+  Restart(AService);
+  std::optional<bool> read;
+  try
+  {
+    read = RestoreIntoNew(AService, ABackup, check, AOptions, AOutput);
+  }
+  catch (const EIBCError& e)
+  {
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: the backup could not be restored.\n%2").arg(ADatabase, e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+  if (!read)
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: its check copy \"%2\" exists already.").arg(ADatabase, check),
+                    isc_gbak_db_exists, 0);
+  if (!*read)
+  {
+    AOutput.Note(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
+    return;
+  }
+  DropDatabase(ALogin, check);
+  AOutput.Note(QStringLiteral("The backup is whole: it now replaces the database \"%1\".").arg(ADatabase));
+  Restart(AService);
+  StartRestore(AService, ABackup, ADatabase, AOptions);
+  AOutput.Read();
+}
+
 // The engine drops a database it is to replace before it reads the backup, so that a
-// damaged backup would cost it. An existing database is therefore replaced only by a
-// backup that was first restored whole beside it.
+// damaged backup would cost it.
 void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, const QString& ABackup,
                   const QString& ADatabase, TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
 {
@@ -121,48 +176,9 @@ void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, con
   {
     StartRestore(AService, ABackup, ADatabase, AOptions);
     AOutput.Read();
-    return;
   }
-  const TIBCRestoreOptions create = AOptions - roReplace + roCreateNewDB;
-  try
-  {
-    Unreported(AService, [&] {
-      StartRestore(AService, ABackup, ADatabase, create);
-      return AOutput.Read();
-    });
-    return;
-  }
-  catch (const EIBCError& e)
-  {
-    if (e.ErrorCode() != isc_gbak_db_exists)
-      throw;
-  }
-  CheckIsDatabase(ALogin, ADatabase);
-  const QString check = ADatabase + QStringLiteral(".check-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-  AOutput.Note(QStringLiteral("The database \"%1\" exists: the backup is first restored into \"%2\" to check that it is whole.")
-                 .arg(ADatabase, check));
-  Restart(AService);
-  try
-  {
-    if (!Unreported(AService, [&] {
-          StartRestore(AService, ABackup, check, create);
-          return AOutput.Read();
-        }))
-    {
-      AOutput.Note(QStringLiteral("The database \"%1\" was not replaced.").arg(ADatabase));
-      return;
-    }
-  }
-  catch (const EIBCError& e)
-  {
-    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: the backup could not be restored.\n%2").arg(ADatabase, e.Message()),
-                    e.ErrorCode(), e.SQLErrorCode());
-  }
-  DropDatabase(ALogin, check);
-  AOutput.Note(QStringLiteral("The backup is whole: it now replaces the database \"%1\".").arg(ADatabase));
-  Restart(AService);
-  StartRestore(AService, ABackup, ADatabase, AOptions);
-  AOutput.Read();
+  else if (!RestoreIntoNew(AService, ABackup, ADatabase, AOptions, AOutput))
+    ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);
 }
 
 } // namespace

@@ -77,6 +77,12 @@ protected:
   bool FOpened = false;
 };
 
+QByteArray FileBytes(const QString& APath)
+{
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST_F(DialogBackupTest, ProposesTheBackupFileAndStartsFromTheConnectionDefaults)
 {
   TMainDataModule store;
@@ -426,12 +432,6 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   EXPECT_EQ(FMessages.Messages()[0].DlgType, mtError);
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(file)) << FMessages.Messages()[0].Text.toStdString();
   EXPECT_FALSE(QFile::exists(file));
-}
-
-QByteArray FileBytes(const QString& APath)
-{
-  QFile file(APath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Marks the database page that holds AText as a page of another kind, as a damaged disk

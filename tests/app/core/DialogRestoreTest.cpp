@@ -318,6 +318,23 @@ TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
   ASSERT_EQ(FMessages.Messages().size(), 1u);
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("validation")));
   EXPECT_FALSE(QFile::exists(unsupported));
+
+  // The indexes come back inactive, the rows all there.
+  const QString inactive = FilePath(QStringLiteral("-inactive.fdb"));
+  const TRunRecord deactivated = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, inactive);
+    ADialog.CheckBoxValidationCheck->setChecked(false);
+    ADialog.CheckBoxDeactivateIndexes->setChecked(true);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(deactivated.Message, QStringLiteral("Restore completed."));
+  {
+    auto connection = DatabaseConnection(inactive);
+    connection->Connect();
+    EXPECT_EQ(QueryRows(*connection, QStringLiteral("select rdb$index_inactive from rdb$indices where rdb$system_flag = 0")),
+              QStringList{QStringLiteral("1")});
+  }
+  EXPECT_EQ(RowsAndDrop(inactive), FRows);
 }
 
 } // namespace

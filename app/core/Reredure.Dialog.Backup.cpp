@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -38,6 +39,9 @@
 #include <memory>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -61,31 +65,36 @@ void EnablePort(const QComboBox& AProtocol, TMyEdit& APort)
   APort.setEnabled(AProtocol.currentIndex() != int(TIBCProtocol::SPX));
 }
 
-// Reads the service's output to its end, or until the user cancels.
-void ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOutput)
+// Reads the service's output to its end, or until the user cancels; false then.
+bool ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOutput)
 {
   while (!AProgress.Cancelled() && !AService.Eof())
   {
     QCoreApplication::processEvents();
     if (AProgress.Cancelled())
-      return;
+      break;
     const QString line = AService.GetNextLine();
     if (AShowOutput && !Trim(QStringView(line)).isEmpty())
       AProgress.AddMemo(line);
   }
+  return !AProgress.Cancelled();
 }
 
-// Attaches, starts the service with AStart and reads its output, then detaches; the
-// error that ended the run, if one did.
-std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void()>& AStart, TProgressDialog& AProgress,
-                              bool AShowOutput)
+// Attaches, lets ATasks start the service's tasks and read their output, then
+// detaches; the error that ended the run, if one did.
+std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks,
+                              TProgressDialog& AProgress, bool AShowOutput)
 {
+  const TServiceOutput output{[&] { return ReadOutput(AService, AProgress, AShowOutput); },
+                              [&](const QString& ALine) {
+                                if (AShowOutput)
+                                  AProgress.AddMemo(ALine);
+                              }};
   std::exception_ptr error;
   try
   {
     AService.Attach();
-    AStart();
-    ReadOutput(AService, AProgress, AShowOutput);
+    ATasks(output);
     // After a Cancel the session ends at once, without the rest of the output.
     AService.Detach();
   }
@@ -107,6 +116,38 @@ std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void()>
     }
   }
   return error;
+}
+
+void StartBackup(TIBCBackupService& AService, const QString& ABackupFile)
+{
+  AService.BackupFile() = QStringList{ABackupFile};
+  AService.ServiceStart();
+}
+
+// The engine deletes the file it backs up into when the backup fails, an earlier backup
+// of that name included. A file that exists is therefore replaced only by a new backup
+// that was first written whole beside it. The engine itself refuses to back a database
+// up into its own file.
+void BackupTasks(TIBCBackupService& AService, const QString& ABackupFile, const TServiceOutput& AOutput)
+{
+  const QFileInfo existing(ABackupFile);
+  if (!existing.isFile() || existing == QFileInfo(AService.Database()))
+  {
+    StartBackup(AService, ABackupFile);
+    AOutput.Read();
+    return;
+  }
+  const QString fresh = ABackupFile + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+  AOutput.Note(QStringLiteral("The backup \"%1\" exists: it is kept until the new backup is whole in \"%2\".").arg(ABackupFile, fresh));
+  StartBackup(AService, fresh);
+  if (!AOutput.Read())
+  {
+    AOutput.Note(QStringLiteral("The backup \"%1\" was kept as it was; the server goes on writing \"%2\".").arg(ABackupFile, fresh));
+    return;
+  }
+  if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(ABackupFile).constData()) != 0)
+    throw EDAError(QStringLiteral("The new backup is whole in \"%1\", but it could not take the place of \"%2\": %3")
+                     .arg(fresh, ABackupFile, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace
@@ -244,7 +285,7 @@ void SetUpService(TIBCService& AService, const TServiceLogin& ALogin)
   AService.Params() << QStringLiteral("USER_NAME=") + ALogin.Username << QStringLiteral("PASSWORD=") + ALogin.Password;
 }
 
-void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
+void RunService(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks, const TServiceRunTexts& ATexts,
                 bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase,
                 const TEndOpenWork& AEndOpenWork)
 {
@@ -258,7 +299,7 @@ void RunService(TIBCService& AService, const std::function<void()>& AStart, cons
     TBackupServiceError::ServiceError(AError, AFail);
     reported = true;
   };
-  const std::exception_ptr error = disconnected ? ServiceRun(AService, AStart, *progress, AShowOutput) : nullptr;
+  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput) : nullptr;
   AService.OnError = nullptr;
   progress->Maximized();
   if (error || !disconnected)
@@ -611,10 +652,7 @@ void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
   service.SetDatabase(AJob.Database);
   RunService(
     service,
-    [&service, &AJob] {
-      service.BackupFile() = QStringList{AJob.BackupFile};
-      service.ServiceStart();
-    },
+    [&service, &AJob](const TServiceOutput& AOutput) { BackupTasks(service, AJob.BackupFile, AOutput); },
     {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
      QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},
     AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);

@@ -97,15 +97,25 @@ struct TServiceRunTexts
   QString Failed;
 };
 
+// The output of the tasks a run starts, shown in its progress window.
+struct TServiceOutput
+{
+  // Reads the started task's output line by line, handling the pending messages before
+  // each line, and adds the lines that are not blank, as read, to the output memo while
+  // it is shown. False when the user's Cancel stopped the reading.
+  std::function<bool()> Read;
+  // Adds a line of the program's own to the output memo while it is shown.
+  std::function<void(const QString&)> Note;
+};
+
 // Runs a backup or restore in a progress window owned by the application: disconnects
 // the connections to ADatabase (when their open work could not be ended, nothing runs
-// and the run has failed), attaches the service and starts it with AStart, then
-// reads the output line by line, handling the pending messages before each line, and
-// adds the lines that are not blank, as read, to the output memo with AShowOutput. The
-// user's Cancel stops the reading before the next line and detaches at once. At the end
-// the window says how the run ended and waits for OK. An error of the server has been
-// shown by the service's error handler when this returns; any other error is raised.
-void RunService(TIBCService& AService, const std::function<void()>& AStart, const TServiceRunTexts& ATexts,
+// and the run has failed), attaches the service and lets ATasks start its tasks and
+// read their output. The user's Cancel stops the reading before the next line and
+// detaches at once. At the end the window says how the run ended and waits for OK. An
+// error of the server has been shown by the service's error handler when this
+// returns; any other error is raised.
+void RunService(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks, const TServiceRunTexts& ATexts,
                 bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase,
                 const TEndOpenWork& AEndOpenWork);
 

@@ -1,5 +1,6 @@
 #include "app/core/Reredure.Dialog.Restore.h"
 
+#include "app/core/Reredure.Encoding.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
@@ -8,6 +9,7 @@
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.Edit.h"
 #include "controls/MyControl.PageControl.h"
+#include "platform/Firebird.Connection.h"
 #include "platform/MessageDialog.h"
 #include "platform/Trim.h"
 
@@ -15,7 +17,12 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QUuid>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 
 namespace {
@@ -32,6 +39,146 @@ TRestoreDialog*& RestoreInstance()
 QString FolderWithDelimiter(const QString& AFolder)
 {
   return Trim(AFolder).isEmpty() ? AFolder : IncludeTrailingPathDelimiter(AFolder);
+}
+
+void StartRestore(TIBCRestoreService& AService, const QString& ABackup, const QString& ADatabase, TIBCRestoreOptions AOptions)
+{
+  AService.SetOptions(AOptions);
+  AService.Database() = QStringList{ADatabase};
+  AService.BackupFile() = QStringList{ABackup};
+  AService.ServiceStart();
+}
+
+// A new session for the next task.
+void Restart(TIBCService& AService)
+{
+  AService.Detach();
+  AService.Attach();
+}
+
+// Runs a task with the service's error handler set aside: its error goes to the
+// caller, not to the user.
+bool Unreported(TIBCService& AService, const std::function<bool()>& ATask)
+{
+  const auto onError = std::exchange(AService.OnError, nullptr);
+  try
+  {
+    const bool read = ATask();
+    AService.OnError = onError;
+    return read;
+  }
+  catch (...)
+  {
+    AService.OnError = onError;
+    throw;
+  }
+}
+
+// Opens the database where the service restores, without its triggers.
+void ConnectAsService(TIBCConnection& AConnection, const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  AConnection.SetServer(ALogin.Server);
+  AConnection.SetPort(ALogin.Port);
+  AConnection.SetClientLibrary(ALogin.ClientLibrary);
+  if (!Trim(ALogin.Protocol).isEmpty())
+    AConnection.Options().Protocol = GetProtocolIndex(ALogin.Protocol);
+  AConnection.Options().NoDBTriggers = true;
+  AConnection.SetDatabase(ADatabase);
+  AConnection.SetUsername(ALogin.Username);
+  AConnection.SetPassword(ALogin.Password);
+  AConnection.Connect();
+}
+
+void DropDatabase(const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  TIBCConnection connection;
+  ConnectAsService(connection, ALogin, ADatabase);
+  connection.DropDatabase();
+}
+
+// The engine would overwrite a file of any kind in place of the database it replaces.
+void CheckIsDatabase(const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  TIBCConnection connection;
+  try
+  {
+    ConnectAsService(connection, ALogin, ADatabase);
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() == isc_bad_db_format || e.ErrorCode() == isc_io_error)
+      throw EIBCError(QStringLiteral("The file \"%1\" is no database, so it was not replaced.\n%2").arg(ADatabase, e.Message()),
+                      e.ErrorCode(), e.SQLErrorCode());
+  }
+}
+
+// Restores into a database that does not exist yet: whether the output was read to its
+// end (not after Cancel); nothing, with nothing done, when the database exists.
+std::optional<bool> RestoreIntoNew(TIBCRestoreService& AService, const QString& ABackup, const QString& ADatabase,
+                                   TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  try
+  {
+    return Unreported(AService, [&] {
+      StartRestore(AService, ABackup, ADatabase, AOptions - roReplace + roCreateNewDB);
+      return AOutput.Read();
+    });
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() != isc_gbak_db_exists)
+      throw;
+  }
+  return std::nullopt;
+}
+
+// Restores the backup into a check copy beside the database first, and replaces the
+// database only when that restore was whole.
+void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin, const QString& ABackup,
+                      const QString& ADatabase, TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  CheckIsDatabase(ALogin, ADatabase);
+  const QString check = ADatabase + QStringLiteral(".check-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+  AOutput.Note(QStringLiteral("The database \"%1\" exists: the backup is first restored into \"%2\" to check that it is whole.")
+                 .arg(ADatabase, check));
+  Restart(AService);
+  std::optional<bool> read;
+  try
+  {
+    read = RestoreIntoNew(AService, ABackup, check, AOptions, AOutput);
+  }
+  catch (const EIBCError& e)
+  {
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: the backup could not be restored.\n%2").arg(ADatabase, e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+  if (!read)
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: its check copy \"%2\" exists already.").arg(ADatabase, check),
+                    isc_gbak_db_exists, 0);
+  if (!*read)
+  {
+    AOutput.Note(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
+    return;
+  }
+  DropDatabase(ALogin, check);
+  AOutput.Note(QStringLiteral("The backup is whole: it now replaces the database \"%1\".").arg(ADatabase));
+  Restart(AService);
+  StartRestore(AService, ABackup, ADatabase, AOptions);
+  AOutput.Read();
+}
+
+// The engine drops a database it is to replace before it reads the backup, so that a
+// damaged backup would cost it.
+void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, const QString& ABackup,
+                  const QString& ADatabase, TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  if (!AOptions.Contains(roReplace))
+  {
+    StartRestore(AService, ABackup, ADatabase, AOptions);
+    AOutput.Read();
+  }
+  else if (!RestoreIntoNew(AService, ABackup, ADatabase, AOptions, AOutput))
+    ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);
 }
 
 } // namespace
@@ -126,13 +273,10 @@ void TRestoreDialog::Restore(const TRestoreJob& AJob, bool AShowOutput)
 {
   TIBCRestoreService service;
   SetUpService(service, AJob.Login);
-  service.SetOptions(AJob.Options);
-  service.Database() = QStringList{AJob.Database};
   RunService(
     service,
-    [&service, &AJob] {
-      service.BackupFile() = QStringList{AJob.BackupFile};
-      service.ServiceStart();
+    [&service, &AJob](const TServiceOutput& AOutput) {
+      RestoreTasks(service, AJob.Login, AJob.BackupFile, AJob.Database, AJob.Options, AOutput);
     },
     {QStringLiteral("Restore in progress..."), QStringLiteral("Restore completed."),
      QStringLiteral("Restore cancelled. The server still finishes the restore it started."), QStringLiteral("Restore failed.")},

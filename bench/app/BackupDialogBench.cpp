@@ -48,9 +48,10 @@ void BM_DialogBackup(benchmark::State& AState)
     service.SetDatabase(BenchFile("source.fdb"));
     RunService(
       service,
-      [&service] {
+      [&service](const TServiceOutput& AOutput) {
         service.BackupFile() = QStringList{BenchFile("dialog.fbk")};
         service.ServiceStart();
+        AOutput.Read();
       },
       {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."), QStringLiteral("Backup cancelled."),
        QStringLiteral("Backup failed.")},

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTcpServer>
 
@@ -75,6 +76,12 @@ protected:
 
   bool FOpened = false;
 };
+
+QByteArray FileBytes(const QString& APath)
+{
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST_F(DialogBackupTest, ProposesTheBackupFileAndStartsFromTheConnectionDefaults)
 {
@@ -427,6 +434,59 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   EXPECT_FALSE(QFile::exists(file));
 }
 
+// Marks the database page that holds AText as a page of another kind, as a damaged disk
+// might: reading the table's rows then fails.
+void BreakPageHolding(const QString& ADatabase, const QByteArray& AText, int APageSize)
+{
+  QFile file(ADatabase);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const qsizetype at = file.readAll().indexOf(AText);
+  ASSERT_GE(at, 0);
+  ASSERT_TRUE(file.seek(at / APageSize * APageSize));
+  file.write(QByteArray(1, char(7)));
+}
+
+// A backup that fails half way keeps the earlier backup of that name, which the engine
+// would have deleted with the half-written new one.
+TEST_F(DialogBackupTest, AFailedBackupKeepsTheEarlierBackupOfThatName)
+{
+  const QByteArray marker = QByteArrayLiteral("rows on a page that breaks 8d1f3c");
+  int pageSize = 0;
+  {
+    auto connection = DatabaseConnection(FDatabase.Path());
+    connection->Connect();
+    ExecuteSQL(*connection, QStringLiteral("create table u (marker varchar(40))"));
+    ExecuteSQL(*connection, QStringLiteral("insert into u values ('%1')").arg(QLatin1String(marker)));
+    pageSize = QueryRows(*connection, QStringLiteral("select mon$page_size from mon$database")).value(0).toInt();
+  }
+  const QString file = FilePath(QStringLiteral(".fbk"));
+  BackUpDatabase(FDatabase.Path(), file);
+  const QByteArray earlier = FileBytes(file);
+  ASSERT_FALSE(earlier.isEmpty());
+  BreakPageHolding(FDatabase.Path(), marker, pageSize);
+
+  const TRunRecord backup = Backup(file);
+  EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("wrong type"))) << FMessages.Messages()[0].Text.toStdString();
+  EXPECT_EQ(FileBytes(file), earlier);
+  EXPECT_EQ(QDir(TFirebirdTestEnvironment::Folder()).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            QStringList{QFileInfo(file).fileName()});
+  QFile::remove(file);
+}
+
+// The database file itself given as the backup file: the engine refuses, and the
+// database is kept.
+TEST_F(DialogBackupTest, ABackupIntoTheDatabaseFileItselfIsRefused)
+{
+  const TRunRecord backup = Backup(FDatabase.Path());
+  EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
+  EXPECT_EQ(FMessages.Messages().size(), 1u);
+  auto connection = DatabaseConnection(FDatabase.Path());
+  connection->Connect();
+  EXPECT_EQ(TableRows(*connection, QStringLiteral("t")), FRows);
+}
+
 // A server that takes the network connection and never answers fails the backup after
 // a while, reported as one that cannot be reached, instead of holding the window for good.
 TEST_F(DialogBackupTest, AServerThatNeverAnswersFailsTheBackupInsteadOfHoldingTheWindow)
@@ -474,22 +534,35 @@ TEST_F(DialogBackupTest, BackupAndRestoreThroughTheServer)
   ASSERT_EQ(FMessages.Messages().size(), 1u);
   EXPECT_FALSE(FMessages.Messages()[0].Text.contains(QStringLiteral("wrong-password")));
 
-  const TRunRecord backup = RunBackup(serverScript(database.Password()));
-  EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
-  EXPECT_TRUE(backup.Memo.contains(QStringLiteral("gbak:closing file")));
+  // A new backup file, then the same one replaced.
+  for (int round = 0; round < 2; ++round)
+  {
+    const TRunRecord backup = RunBackup(serverScript(database.Password()));
+    EXPECT_EQ(backup.Message, QStringLiteral("Backup completed.")) << round;
+    EXPECT_TRUE(backup.Memo.contains(QStringLiteral("gbak:closing file")));
+    EXPECT_EQ(backup.Memo.contains(QStringLiteral("it is kept until the new backup is whole")), round == 1);
+  }
 
+  // A new database, then the same one replaced.
   const QString restored = QDir(folder).filePath(FPrefix + QStringLiteral("-restored.fdb"));
-  TProgressCloser closer;
-  TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
-    Type(ADialog.ComboBoxBackup->lineEdit(), file);
-    Type(ADialog.ComboBoxRestore->lineEdit(), restored);
-    Type(ADialog.ComboBoxServer->lineEdit(), QStringLiteral("localhost"));
-    Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
-    Type(ADialog.EditPassword, database.Password());
-    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
-  });
-  EXPECT_TRUE(TRestoreDialog::Open({}, NoOpenWork));
-  EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore completed."));
+  for (int round = 0; round < 2; ++round)
+  {
+    TProgressCloser closer;
+    TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
+      Type(ADialog.ComboBoxBackup->lineEdit(), file);
+      Type(ADialog.ComboBoxRestore->lineEdit(), restored);
+      Type(ADialog.ComboBoxServer->lineEdit(), QStringLiteral("localhost"));
+      Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
+      Type(ADialog.EditPassword, database.Password());
+      QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(TRestoreDialog::Open({}, NoOpenWork));
+    EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore completed.")) << round;
+    EXPECT_EQ(closer.Record.Memo.contains(QStringLiteral("first restored into")), round == 1) << closer.Record.Memo.toStdString();
+  }
+  EXPECT_EQ(FMessages.Messages().size(), 1u) << "only the wrong password's";
+  EXPECT_EQ(QDir(folder).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            (QStringList{FPrefix + QStringLiteral("-restored.fdb"), FPrefix + QStringLiteral(".fbk")}));
   EXPECT_EQ(RowsAndDrop(restored, QStringLiteral("localhost"), database.Password()),
             (QStringList{QStringLiteral("1|on the server"), QStringLiteral("2|ÄÖÜ")}));
   QFile::remove(file);

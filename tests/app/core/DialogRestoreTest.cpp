@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -186,6 +187,79 @@ TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
   EXPECT_EQ(RowsAndDrop(target), FRows);
 }
 
+// A backup that breaks off half way never costs the database it was to replace: the
+// run fails, the database keeps its rows and stays online, the backup is untouched, and
+// what the attempt left beside the database is named in the message.
+TEST_F(DialogRestoreTest, ADamagedBackupLeavesTheDatabaseItWasToReplaceAsItWas)
+{
+  const QString target = FilePath(QStringLiteral("-kept.fdb"));
+  {
+    auto connection = DatabaseConnection(target);
+    connection->CreateDatabase();
+    ExecuteSQL(*connection, QStringLiteral("create table t (id integer primary key)"));
+    ExecuteSQL(*connection, QStringLiteral("insert into t values (42)"));
+  }
+  QFile whole(FBackupFile);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray damagedBytes = whole.read(whole.size() / 2);
+  const QString damaged = FilePath(QStringLiteral("-damaged.fbk"));
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damagedBytes);
+  }
+  const TRunRecord restore = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, damaged, target);
+    EXPECT_TRUE(ADialog.CheckBoxReplace->isChecked());
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(target)) << FMessages.Messages()[0].Text.toStdString();
+  {
+    auto connection = DatabaseConnection(target);
+    connection->Connect();
+    EXPECT_EQ(TableRows(*connection, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+    EXPECT_EQ(QueryRows(*connection, QStringLiteral("select mon$shutdown_mode from mon$database")), QStringList{QStringLiteral("0")});
+    connection->DropDatabase();
+  }
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damagedBytes);
+  file.remove();
+  const QDir folder(TFirebirdTestEnvironment::Folder());
+  for (const QString& left : folder.entryList({FPrefix + QStringLiteral("*")}, QDir::Files))
+    if (folder.filePath(left) != FBackupFile)
+    {
+      EXPECT_TRUE(FMessages.Messages()[0].Text.contains(folder.filePath(left))) << left.toStdString();
+      QFile::remove(folder.filePath(left));
+    }
+}
+
+// "Replace database if one exists" replaces databases only: a file of another kind in
+// the target box is kept as it was.
+TEST_F(DialogRestoreTest, AFileThatIsNoDatabaseIsNeverReplaced)
+{
+  const QString target = FilePath(QStringLiteral("-notes.fdb"));
+  const QByteArray notes = QByteArrayLiteral("notes of a day's work\n").repeated(500);
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(notes);
+  }
+  const TRunRecord restore = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(target)) << FMessages.Messages()[0].Text.toStdString();
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), notes);
+  file.remove();
+}
+
 TEST_F(DialogRestoreTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
 {
   const QString target = FilePath(QStringLiteral("-cancelled.fdb"));
@@ -244,6 +318,23 @@ TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
   ASSERT_EQ(FMessages.Messages().size(), 1u);
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("validation")));
   EXPECT_FALSE(QFile::exists(unsupported));
+
+  // The indexes come back inactive, the rows all there.
+  const QString inactive = FilePath(QStringLiteral("-inactive.fdb"));
+  const TRunRecord deactivated = RunRestore([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, inactive);
+    ADialog.CheckBoxValidationCheck->setChecked(false);
+    ADialog.CheckBoxDeactivateIndexes->setChecked(true);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(deactivated.Message, QStringLiteral("Restore completed."));
+  {
+    auto connection = DatabaseConnection(inactive);
+    connection->Connect();
+    EXPECT_EQ(QueryRows(*connection, QStringLiteral("select rdb$index_inactive from rdb$indices where rdb$system_flag = 0")),
+              QStringList{QStringLiteral("1")});
+  }
+  EXPECT_EQ(RowsAndDrop(inactive), FRows);
 }
 
 } // namespace

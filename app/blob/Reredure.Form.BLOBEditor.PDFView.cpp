@@ -135,7 +135,10 @@ void TBLOBEditorForm::CreatePDFControl()
     PDFIconButton(FPDFControlPanel, QStringLiteral("Rotate page counter clockwise"), QStyle::SP_MediaSeekBackward);
   control->addWidget(rotateClockwise);
   control->addWidget(rotateCounterClockwise);
-  FPDFControlPanel->setVisible(options.PDFViewControlPanelVisible());
+  // The bar shows with the view unless the option hides it: a show here would lay it out
+  // now, and again at the dialog's show.
+  if (!options.PDFViewControlPanelVisible())
+    FPDFControlPanel->hide();
   connect(nextPage, &QToolButton::clicked, this, [this] {
     FPDFiumControl->NextPage();
     ShowPDFPageNumber();

@@ -355,6 +355,19 @@ TEST_F(BLOBEditorFormTest, TheBarsSitWhereTheOptionsSay)
   Save(*OpenForm(1, QStringLiteral("DATA")), QStringLiteral("pdf_bars"));
 }
 
+// The page and zoom bar shows, or stays hidden, as the options say.
+TEST_F(BLOBEditorFormTest, ThePageAndZoomBarShowsAsTheOptionsSay)
+{
+  AddRow(1, MakePdf(2));
+  for (const bool visible : {true, false})
+  {
+    OptionsContainer()->SetPDFViewControlPanelVisible(visible);
+    const auto form = OpenForm(1, QStringLiteral("DATA"));
+    EXPECT_EQ(form->FPDFControlPanel->isVisible(), visible) << visible;
+    EXPECT_TRUE(form->FPDFiumControl->isVisible()) << visible;
+  }
+}
+
 // Zoom in steps to the next larger percentage, zoom out to the next smaller.
 TEST_F(BLOBEditorFormTest, ZoomStepsGoTheWayTheirNamesSay)
 {

@@ -263,6 +263,21 @@ void TOptionsContainer::ClearSnippetList()
     FSnippetList->clear();
 }
 
+void TOptionsContainer::Assign(const TOptionsContainer& ASource)
+{
+#define REREDURE_OPTION_ASSIGN(Type, Name, Key, Default) F##Name = ASource.F##Name;
+  REREDURE_OPTIONS(REREDURE_OPTION_ASSIGN)
+#undef REREDURE_OPTION_ASSIGN
+  if (!ASource.FSnippetList)
+    FSnippetList.reset();
+  else if (FSnippetList)
+    *FSnippetList = *ASource.FSnippetList;
+  else
+    FSnippetList = std::make_unique<TSnippetList>(*ASource.FSnippetList);
+  FSnippetsFileUnread = ASource.FSnippetsFileUnread;
+  FDefaultLineBreak = ASource.FDefaultLineBreak;
+}
+
 TGridClipboardFormats TOptionsContainer::GetDBGridsClipboardFormats() const
 {
   TGridClipboardFormats formats;

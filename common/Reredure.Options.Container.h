@@ -510,6 +510,8 @@ public:
   // Replaces the snippets file as a whole; an empty list removes it.
   void WriteSnippets() const;
   void ClearSnippetList();
+  // Takes over every setting and the snippets of ASource.
+  void Assign(const TOptionsContainer& ASource);
 
   // Pushes the editor settings and the snippets into an editor's option objects. A
   // colour text that is no colour raises EConvertError; what was pushed before stays.

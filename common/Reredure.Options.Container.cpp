@@ -192,7 +192,8 @@ const TIniMembers& TOptionsContainer::IniMembers()
 void TOptionsContainer::ReadIniFile(const QString& AFilename)
 {
   const QString file = AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename;
-  const QStringList failed = TIniPersist::Load(file, *this);
+  QStringList failed = TIniPersist::Load(file, *this);
+  failed += DefaultUnusableFonts();
   Initialize();
   ReadSnippets();
   if (!failed.isEmpty())
@@ -203,6 +204,30 @@ void TOptionsContainer::ReadIniFile(const QString& AFilename)
 void TOptionsContainer::WriteIniFile(const QString& AFilename) const
 {
   TIniPersist::Save(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename, *this);
+}
+
+QStringList TOptionsContainer::DefaultUnusableFonts()
+{
+  static const QStringList nameKeys = {QStringLiteral("CodeFoldingHintFontName"), QStringLiteral("CompletionProposalFontName"),
+                                       QStringLiteral("LineNumbersFontName"),     QStringLiteral("MinimapFontName"),
+                                       QStringLiteral("RulerFontName"),           QStringLiteral("TextFontName"),
+                                       QStringLiteral("FileFontName")};
+  static const QStringList sizeKeys = {QStringLiteral("CodeFoldingHintFontSize"), QStringLiteral("CompletionProposalFontSize"),
+                                       QStringLiteral("LineNumbersFontSize"),     QStringLiteral("MinimapFontSize"),
+                                       QStringLiteral("RulerFontSize"),           QStringLiteral("TextFontSize"),
+                                       QStringLiteral("FileFontSize")};
+  QStringList keys;
+  for (const TIniMember& member : IniMembers())
+  {
+    const QString& key = member.Attribute.Name();
+    const QString value = member.Get(this);
+    if ((nameKeys.contains(key) && value.trimmed().isEmpty()) || (sizeKeys.contains(key) && value.toInt() < 1))
+    {
+      member.Set(this, member.Attribute.DefaultValue());
+      keys.append(key);
+    }
+  }
+  return keys;
 }
 
 void TOptionsContainer::Initialize()

@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -523,6 +524,10 @@ public:
   static const TIniMembers& IniMembers();
 
 private:
+  // A font without a size or a name draws no text: such a value takes its default.
+  // Answers the keys concerned.
+  QStringList DefaultUnusableFonts();
+
 #define REREDURE_OPTION_FIELD(Type, Name, Key, Default) Type F##Name{};
   REREDURE_OPTIONS(REREDURE_OPTION_FIELD)
 #undef REREDURE_OPTION_FIELD

@@ -90,6 +90,28 @@ TEST_F(OptionsContainerTest, UnreadableValueFallsBackAndIsReported)
   EXPECT_TRUE(capture.OnlyText().endsWith(QStringLiteral(": TabWidth, CSVQuote"))) << capture.OnlyText().toStdString();
 }
 
+TEST_F(OptionsContainerTest, AFontWithoutSizeOrNameTakesItsDefaultAndIsReported)
+{
+  FFolder.Write(QStringLiteral("reredure.ini"), "[Options]\r\nTextFontSize=0\r\nTextFontName=\r\nLineNumbersFontSize=-4\r\n"
+                                                "RulerFontName=  \r\nMinimapFontSize=1\r\nFileFontSize=500\r\n"
+                                                "FileFontName=Courier\r\nFileUseSystemFontSize=False\r\n");
+  TMessageCapture capture;
+  TOptionsContainer options;
+  options.ReadIniFile();
+  EXPECT_EQ(options.TextFontSize(), 9);
+  EXPECT_EQ(options.TextFontName(), QStringLiteral("Consolas"));
+  EXPECT_EQ(options.LineNumbersFontSize(), 8);
+  EXPECT_EQ(options.RulerFontName(), QStringLiteral("Consolas"));
+  EXPECT_EQ(options.MinimapFontSize(), 1);
+  EXPECT_EQ(options.FileFontSize(), 500);
+  EXPECT_EQ(options.FileFontName(), QStringLiteral("Courier"));
+  EXPECT_FALSE(options.FileUseSystemFontSize());
+  const QString told = capture.OnlyText();
+  for (const char* key : {"TextFontSize", "TextFontName", "LineNumbersFontSize", "RulerFontName"})
+    EXPECT_TRUE(told.contains(QLatin1String(key))) << key << " " << told.toStdString();
+  EXPECT_FALSE(told.contains(QLatin1String("Minimap"))) << told.toStdString();
+}
+
 TEST_F(OptionsContainerTest, SaveChangesOnlyWhatDiffers)
 {
   TOptionsContainer options;

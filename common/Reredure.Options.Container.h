@@ -524,9 +524,9 @@ public:
   static const TIniMembers& IniMembers();
 
 private:
-  // A font without a size or a name draws no text: such a value takes its default.
-  // Answers the keys concerned.
-  QStringList DefaultUnusableFonts();
+  // A size or width below what its option page takes, or a font without a name, takes
+  // its default. Answers the keys concerned.
+  QStringList DefaultValuesBelowTheirPages();
 
 #define REREDURE_OPTION_FIELD(Type, Name, Key, Default) Type F##Name{};
   REREDURE_OPTIONS(REREDURE_OPTION_FIELD)

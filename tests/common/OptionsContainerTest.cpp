@@ -5,6 +5,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,26 +91,37 @@ TEST_F(OptionsContainerTest, UnreadableValueFallsBackAndIsReported)
   EXPECT_TRUE(capture.OnlyText().endsWith(QStringLiteral(": TabWidth, CSVQuote"))) << capture.OnlyText().toStdString();
 }
 
-TEST_F(OptionsContainerTest, AFontWithoutSizeOrNameTakesItsDefaultAndIsReported)
+TEST_F(OptionsContainerTest, ASizeBelowWhatItsPageTakesOrAFontWithoutNameTakesItsDefaultAndIsReported)
 {
-  FFolder.Write(QStringLiteral("reredure.ini"), "[Options]\r\nTextFontSize=0\r\nTextFontName=\r\nLineNumbersFontSize=-4\r\n"
-                                                "RulerFontName=  \r\nMinimapFontSize=1\r\nFileFontSize=500\r\n"
-                                                "FileFontName=Courier\r\nFileUseSystemFontSize=False\r\n");
-  TMessageCapture capture;
-  TOptionsContainer options;
-  options.ReadIniFile();
-  EXPECT_EQ(options.TextFontSize(), 9);
-  EXPECT_EQ(options.TextFontName(), QStringLiteral("Consolas"));
-  EXPECT_EQ(options.LineNumbersFontSize(), 8);
-  EXPECT_EQ(options.RulerFontName(), QStringLiteral("Consolas"));
-  EXPECT_EQ(options.MinimapFontSize(), 1);
-  EXPECT_EQ(options.FileFontSize(), 500);
-  EXPECT_EQ(options.FileFontName(), QStringLiteral("Courier"));
-  EXPECT_FALSE(options.FileUseSystemFontSize());
-  const QString told = capture.OnlyText();
-  for (const char* key : {"TextFontSize", "TextFontName", "LineNumbersFontSize", "RulerFontName"})
-    EXPECT_TRUE(told.contains(QLatin1String(key))) << key << " " << told.toStdString();
-  EXPECT_FALSE(told.contains(QLatin1String("Minimap"))) << told.toStdString();
+  const struct
+  {
+    const char* Key;
+    const char* Stored;
+    const char* Read;
+  } cases[] = {
+    {"TextFontSize", "0", "9"},          {"LineNumbersFontSize", "-4", "8"}, {"MinimapFontSize", "1", "1"},
+    {"FileFontSize", "500", "500"},      {"TextFontName", "", "Consolas"},   {"RulerFontName", "  ", "Consolas"},
+    {"FileFontName", "Courier", "Courier"}, {"LineSpacing", "-30", "0"},     {"LineSpacing", "0", "0"},
+    {"EditorBorderWidth", "-5", "0"},    {"LeftMarginWidth", "-50", "57"},  {"LeftMarginWidth", "1", "1"},
+    {"TabWidth", "0", "2"},              {"RulerHeight", "-18", "18"},      {"MinimapWidth", "0", "100"},
+    {"RightMarginPosition", "-1", "80"}, {"ConnectionTabHeight", "0", "26"}, {"FileTabSpacing", "-1", "6"},
+    {"FileUseSystemFontSize", "False", "False"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.Key) + "=" + c.Stored);
+    FFolder.Write(QStringLiteral("reredure.ini"), QByteArray("[Options]\r\n") + c.Key + '=' + c.Stored + "\r\n");
+    TMessageCapture capture;
+    TOptionsContainer options;
+    options.ReadIniFile();
+    const TIniMember& member = *std::find_if(TOptionsContainer::IniMembers().begin(), TOptionsContainer::IniMembers().end(),
+                                             [&c](const TIniMember& m) { return m.Attribute.Name() == QLatin1String(c.Key); });
+    EXPECT_EQ(member.Get(&options), QLatin1String(c.Read));
+    if (qstrcmp(c.Stored, c.Read) == 0)
+      EXPECT_TRUE(capture.Messages().empty());
+    else
+      EXPECT_TRUE(capture.OnlyText().endsWith(QLatin1String(": ") + QLatin1String(c.Key))) << capture.OnlyText().toStdString();
+  }
 }
 
 TEST_F(OptionsContainerTest, SaveChangesOnlyWhatDiffers)

@@ -168,6 +168,36 @@ void AssignSnippet(TRodiziziCompletionProposalSnippetItem& AItem, const TSnippet
   AItem.SetSnippet({ASnippet.Snippet.join(QLatin1String("\r\n"))});
 }
 
+// The sizes and widths the editors and the tab bars are drawn with, each with the least
+// value its option page takes: a stored value below it would leave them without text.
+const QHash<QString, int>& LeastValues()
+{
+  static const QHash<QString, int> values = {
+    {QStringLiteral("CodeFoldingHintFontSize"), 1}, {QStringLiteral("CompletionProposalFontSize"), 1},
+    {QStringLiteral("LineNumbersFontSize"), 1},     {QStringLiteral("MinimapFontSize"), 1},
+    {QStringLiteral("RulerFontSize"), 1},           {QStringLiteral("TextFontSize"), 1},
+    {QStringLiteral("FileFontSize"), 1},            {QStringLiteral("EditorBorderWidth"), 0},
+    {QStringLiteral("LineSpacing"), 0},             {QStringLiteral("LeftMarginWidth"), 1},
+    {QStringLiteral("LeftMarginBookmarkPanelWidth"), 1}, {QStringLiteral("MinimapWidth"), 1},
+    {QStringLiteral("RightMarginPosition"), 1},     {QStringLiteral("RulerHeight"), 1},
+    {QStringLiteral("TabWidth"), 1},                {QStringLiteral("ConnectionTabHeight"), 1},
+    {QStringLiteral("ConnectionTabMargin"), 0},     {QStringLiteral("ConnectionTabSpacing"), 0},
+    {QStringLiteral("FileTabHeight"), 1},           {QStringLiteral("FileTabMargin"), 0},
+    {QStringLiteral("FileTabSpacing"), 0},
+  };
+  return values;
+}
+
+// A font without a name is no font the user chose.
+const QStringList& FontNameKeys()
+{
+  static const QStringList keys = {QStringLiteral("CodeFoldingHintFontName"), QStringLiteral("CompletionProposalFontName"),
+                                   QStringLiteral("LineNumbersFontName"),     QStringLiteral("MinimapFontName"),
+                                   QStringLiteral("RulerFontName"),           QStringLiteral("TextFontName"),
+                                   QStringLiteral("FileFontName")};
+  return keys;
+}
+
 } // namespace
 
 TOptionsContainer::TOptionsContainer() = default;
@@ -192,7 +222,8 @@ const TIniMembers& TOptionsContainer::IniMembers()
 void TOptionsContainer::ReadIniFile(const QString& AFilename)
 {
   const QString file = AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename;
-  const QStringList failed = TIniPersist::Load(file, *this);
+  QStringList failed = TIniPersist::Load(file, *this);
+  failed += DefaultValuesBelowTheirPages();
   Initialize();
   ReadSnippets();
   if (!failed.isEmpty())
@@ -203,6 +234,23 @@ void TOptionsContainer::ReadIniFile(const QString& AFilename)
 void TOptionsContainer::WriteIniFile(const QString& AFilename) const
 {
   TIniPersist::Save(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename, *this);
+}
+
+QStringList TOptionsContainer::DefaultValuesBelowTheirPages()
+{
+  QStringList keys;
+  for (const TIniMember& member : IniMembers())
+  {
+    const QString& key = member.Attribute.Name();
+    const QString value = member.Get(this);
+    const auto least = LeastValues().constFind(key);
+    if ((least != LeastValues().cend() && value.toInt() < *least) || (FontNameKeys().contains(key) && value.trimmed().isEmpty()))
+    {
+      member.Set(this, member.Attribute.DefaultValue());
+      keys.append(key);
+    }
+  }
+  return keys;
 }
 
 void TOptionsContainer::Initialize()
@@ -261,6 +309,21 @@ void TOptionsContainer::ClearSnippetList()
 {
   if (FSnippetList)
     FSnippetList->clear();
+}
+
+void TOptionsContainer::Assign(const TOptionsContainer& ASource)
+{
+#define REREDURE_OPTION_ASSIGN(Type, Name, Key, Default) F##Name = ASource.F##Name;
+  REREDURE_OPTIONS(REREDURE_OPTION_ASSIGN)
+#undef REREDURE_OPTION_ASSIGN
+  if (!ASource.FSnippetList)
+    FSnippetList.reset();
+  else if (FSnippetList)
+    *FSnippetList = *ASource.FSnippetList;
+  else
+    FSnippetList = std::make_unique<TSnippetList>(*ASource.FSnippetList);
+  FSnippetsFileUnread = ASource.FSnippetsFileUnread;
+  FDefaultLineBreak = ASource.FDefaultLineBreak;
 }
 
 TGridClipboardFormats TOptionsContainer::GetDBGridsClipboardFormats() const

@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -510,6 +511,8 @@ public:
   // Replaces the snippets file as a whole; an empty list removes it.
   void WriteSnippets() const;
   void ClearSnippetList();
+  // Takes over every setting and the snippets of ASource.
+  void Assign(const TOptionsContainer& ASource);
 
   // Pushes the editor settings and the snippets into an editor's option objects. A
   // colour text that is no colour raises EConvertError; what was pushed before stays.
@@ -521,6 +524,10 @@ public:
   static const TIniMembers& IniMembers();
 
 private:
+  // A size or width below what its option page takes, or a font without a name, takes
+  // its default. Answers the keys concerned.
+  QStringList DefaultValuesBelowTheirPages();
+
 #define REREDURE_OPTION_FIELD(Type, Name, Key, Default) Type F##Name{};
   REREDURE_OPTIONS(REREDURE_OPTION_FIELD)
 #undef REREDURE_OPTION_FIELD

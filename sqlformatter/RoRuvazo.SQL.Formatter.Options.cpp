@@ -48,6 +48,7 @@ QString ReplaceIndentByTabs(const QString& AText, const QString& AIndentString, 
 
 QStringList TSQLFormatterOptionsContainer::ReadIniFile(const QString& AFilename)
 {
+  FIniFileRead = true;
   return TIniPersist::Load(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename, *this);
 }
 

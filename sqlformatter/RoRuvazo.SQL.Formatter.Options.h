@@ -58,6 +58,8 @@ public:
   // caller to report.
   QStringList ReadIniFile(const QString& AFilename = QString());
   void WriteIniFile(const QString& AFilename = QString()) const;
+  // True once ReadIniFile ran: from then on the object holds the settings in force.
+  bool IniFileRead() const noexcept { return FIniFileRead; }
 
   static const TIniMembers& IniMembers();
 
@@ -65,6 +67,7 @@ private:
 #define REREDURE_SQL_FORMATTER_OPTION_FIELD(Type, Name, Default) Type F##Name{};
   REREDURE_SQL_FORMATTER_OPTIONS(REREDURE_SQL_FORMATTER_OPTION_FIELD)
 #undef REREDURE_SQL_FORMATTER_OPTION_FIELD
+  bool FIniFileRead = false;
 };
 
 // Created on the first call with every setting false or 0; the settings arrive with

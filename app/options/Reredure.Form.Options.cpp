@@ -332,14 +332,20 @@ QString TOptionsForm::SettingsFileName() const
 bool TOptionsForm::Execute()
 {
   SetFormCaption(*this, QStringLiteral("Options"));
-  // The formatter pages show, and OK writes back, what the settings file holds.
-  ReadFormatterOptions();
+  // Read once a run: afterwards the formatter object holds the settings in force,
+  // which a refused save may have kept from the file.
+  if (!SQLFormatterOptionsContainer()->IniFileRead())
+    ReadFormatterOptions();
+  // What Cancel goes back to: the options in force now, which need not be those of the
+  // settings file.
+  TOptionsContainer savedOptions;
+  savedOptions.Assign(*OptionsContainer());
+  const TSQLFormatterOptionsContainer savedFormatterOptions = *SQLFormatterOptionsContainer();
   const bool confirmed = exec() == mrOk;
   if (!confirmed)
   {
-    OptionsContainer()->ReadIniFile();
-    // "Save as..." stored the formatter pages into the formatter's settings.
-    ReadFormatterOptions();
+    OptionsContainer()->Assign(savedOptions);
+    *SQLFormatterOptionsContainer() = savedFormatterOptions;
     for (TMyOptionsBaseFrame* page : FScrollBox->Pages())
       page->RefreshData();
   }

@@ -5,6 +5,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +89,39 @@ TEST_F(OptionsContainerTest, UnreadableValueFallsBackAndIsReported)
   EXPECT_EQ(options.CSVQuote(), QLatin1Char('"'));
   EXPECT_EQ(options.RulerHeight(), 30) << "the keys after an unreadable one still load";
   EXPECT_TRUE(capture.OnlyText().endsWith(QStringLiteral(": TabWidth, CSVQuote"))) << capture.OnlyText().toStdString();
+}
+
+TEST_F(OptionsContainerTest, ASizeBelowWhatItsPageTakesOrAFontWithoutNameTakesItsDefaultAndIsReported)
+{
+  const struct
+  {
+    const char* Key;
+    const char* Stored;
+    const char* Read;
+  } cases[] = {
+    {"TextFontSize", "0", "9"},          {"LineNumbersFontSize", "-4", "8"}, {"MinimapFontSize", "1", "1"},
+    {"FileFontSize", "500", "500"},      {"TextFontName", "", "Consolas"},   {"RulerFontName", "  ", "Consolas"},
+    {"FileFontName", "Courier", "Courier"}, {"LineSpacing", "-30", "0"},     {"LineSpacing", "0", "0"},
+    {"EditorBorderWidth", "-5", "0"},    {"LeftMarginWidth", "-50", "57"},  {"LeftMarginWidth", "1", "1"},
+    {"TabWidth", "0", "2"},              {"RulerHeight", "-18", "18"},      {"MinimapWidth", "0", "100"},
+    {"RightMarginPosition", "-1", "80"}, {"ConnectionTabHeight", "0", "26"}, {"FileTabSpacing", "-1", "6"},
+    {"FileUseSystemFontSize", "False", "False"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.Key) + "=" + c.Stored);
+    FFolder.Write(QStringLiteral("reredure.ini"), QByteArray("[Options]\r\n") + c.Key + '=' + c.Stored + "\r\n");
+    TMessageCapture capture;
+    TOptionsContainer options;
+    options.ReadIniFile();
+    const TIniMember& member = *std::find_if(TOptionsContainer::IniMembers().begin(), TOptionsContainer::IniMembers().end(),
+                                             [&c](const TIniMember& m) { return m.Attribute.Name() == QLatin1String(c.Key); });
+    EXPECT_EQ(member.Get(&options), QLatin1String(c.Read));
+    if (qstrcmp(c.Stored, c.Read) == 0)
+      EXPECT_TRUE(capture.Messages().empty());
+    else
+      EXPECT_TRUE(capture.OnlyText().endsWith(QLatin1String(": ") + QLatin1String(c.Key))) << capture.OnlyText().toStdString();
+  }
 }
 
 TEST_F(OptionsContainerTest, SaveChangesOnlyWhatDiffers)

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -248,20 +249,48 @@ TEST_F(OptionsForm_, OKStoresTheCreatedPagesAndWritesTheFormatterSection)
   EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("StayOnTop")), QStringLiteral("True"));
 }
 
-TEST_F(OptionsForm_, CancelReadsTheSettingsBackAndLeavesTheFileAlone)
+TEST_F(OptionsForm_, CancelKeepsTheOptionsInForceBeforeTheWindowOpenedAndLeavesTheFileAlone)
 {
-  Settings(QStringLiteral("[Options]\nStayOnTop=False\n"));
+  Settings(QStringLiteral("[Options]\nStayOnTop=False\nSQLEditorFetchAllEnabled=False\n[SQLFormatter]\nIndentLength=3\n"));
+  SQLFormatterOptionsContainer()->ReadIniFile();
+  // In force but not in the file: toggled elsewhere in the program, or kept after a
+  // save that the settings folder refused.
   OptionsContainer()->SetCSVSeparator(QLatin1Char('|'));
-  const bool result = Run([&](TOptionsForm& AForm) {
-    ClickBox(Control<QCheckBox>(AForm, "CheckBoxStayOnTop"));
-    ClickCancel(AForm);
-  });
-  EXPECT_FALSE(result);
-  EXPECT_FALSE(OptionsContainer()->StayOnTop());
-  // What was in memory only is gone too: the settings file holds the truth.
-  EXPECT_EQ(OptionsContainer()->CSVSeparator(), QLatin1Char(';'));
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  TSnippetRecord snippet;
+  snippet.Keyword = QStringLiteral("sel");
+  OptionsContainer()->SnippetList()->push_back(snippet);
+  SQLFormatterOptionsContainer()->SetIndentLength(7);
+  const QString other = WriteFile(QStringLiteral("other.ini"), "[Options]\nCSVSeparator=,\nSQLEditorFetchAllEnabled=False\n");
+  for (const bool open : {false, true})
+  {
+    SCOPED_TRACE(open);
+    AnswerFileDialogs({other});
+    int indentShown = 0;
+    const bool result = Run([&](TOptionsForm& AForm) {
+      AForm.ShowPage(0, false);
+      ClickBox(Control<QCheckBox>(AForm, "CheckBoxStayOnTop"));
+      AForm.ShowPage(49, false);
+      indentShown = Control<QSpinBox>(AForm, "SpinEditIndentLength")->value();
+      Control<QSpinBox>(AForm, "SpinEditIndentLength")->setValue(5);
+      if (open)
+        QTest::mouseClick(AForm.ButtonOpen(), Qt::LeftButton);
+      ClickCancel(AForm);
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(indentShown, 7);
+    const TOptionsContainer& options = *OptionsContainer();
+    EXPECT_FALSE(options.StayOnTop());
+    EXPECT_EQ(options.CSVSeparator(), QLatin1Char('|'));
+    EXPECT_TRUE(options.SQLEditorFetchAllEnabled());
+    ASSERT_EQ(options.SnippetList()->size(), 1u);
+    EXPECT_EQ(options.SnippetList()->front().Keyword, QStringLiteral("sel"));
+    EXPECT_EQ(SQLFormatterOptionsContainer()->IndentLength(), 7);
+  }
   EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("StayOnTop")), QStringLiteral("False"));
-  EXPECT_EQ(IniValue(QStringLiteral("SQLFormatter"), QStringLiteral("IndentLength")), QStringLiteral("<none>"));
+  EXPECT_EQ(IniValue(QStringLiteral("Options"), QStringLiteral("CSVSeparator")), QStringLiteral("<none>"));
+  EXPECT_EQ(IniValue(QStringLiteral("SQLFormatter"), QStringLiteral("IndentLength")), QStringLiteral("3"));
+  EXPECT_FALSE(QFile::exists(GetSettingsFileName(sfkSnippets)));
 }
 
 TEST_F(OptionsForm_, AMaximisedWindowStoresNoGeometryButTheSelectedPage)

@@ -29,15 +29,6 @@ bool IsLowSurrogate(QStringView AText, qsizetype AIndex)
   return AIndex >= 0 && AIndex < AText.size() && AText.at(AIndex).isLowSurrogate();
 }
 
-// The blanks below 33 that trimming takes; the end-of-file mark 26 stays.
-QString TrimTrailingBlanks(const QString& AText)
-{
-  qsizetype end = AText.size();
-  while (end > 0 && AText.at(end - 1).unicode() < 33 && AText.at(end - 1).unicode() != 26)
-    --end;
-  return AText.left(end);
-}
-
 // The line ends with the break that the flags hold.
 void SetBreakFlags(TRodiziziLines& ALines, int ALine, TRodiziziStringFlags AFlags)
 {
@@ -231,9 +222,9 @@ void TCustomRodizizi::DoChar(QChar AChar)
 
 void TCustomRodizizi::DoLineBreak(bool AAddIndent)
 {
-  if (Options().Contains(eoTrimTrailingSpaces))
-    TrimLineTrailingSpaces(TextPosition().Line);
   TRodiziziUndoBlock block(*FUndoList, 4);
+  if (Options().Contains(eoTrimTrailingSpaces))
+    TrimLinesRecorded(TextPosition().Line, TextPosition().Line);
   if (SelectionAvailable())
     SetSelectedTextEmpty();
   TRodiziziTextPosition caret = TextPosition();
@@ -393,18 +384,17 @@ TRodiziziTextPosition TCustomRodizizi::JoinWithPreviousLine(const TRodiziziTextP
 {
   const int previous = ACaret.Line - 1;
   const int length = FLines->StringLength(previous);
-  AddDeleteUndo(ACaret, {length + 1, previous}, ACaret, FLines->GetLineBreak(previous), smNormal);
   FLines->BeginUpdate();
   struct TEnd
   {
     TRodiziziLines* Lines;
     ~TEnd() { Lines->EndUpdate(); }
   } end{FLines};
-  QString text = LineText(ACaret.Line);
   if (Options().Contains(eoTrimTrailingSpaces))
-    text = TrimTrailingBlanks(text);
+    TrimLinesRecorded(ACaret.Line, ACaret.Line);
+  AddDeleteUndo(ACaret, {length + 1, previous}, ACaret, FLines->GetLineBreak(previous), smNormal);
   // The joined line ends as the caret's line did.
-  FLines->Put(previous, LineText(previous) + text);
+  FLines->Put(previous, LineText(previous) + LineText(ACaret.Line));
   CopyLineBreak(*FLines, ACaret.Line, previous);
   FLines->Delete(ACaret.Line);
   TRodiziziTextPosition caret{length + 1, previous};
@@ -485,8 +475,10 @@ void TCustomRodizizi::DoDeleteChar()
     const int size = IsHighSurrogate(text, x - 1) && IsLowSurrogate(text, x) ? 2 : 1;
     const QString removed = text.mid(x - 1, size);
     text.remove(x - 1, size);
-    FLines->Put(caret.Line, Options().Contains(eoTrimTrailingSpaces) ? TrimTrailingBlanks(text) : text);
+    FLines->Put(caret.Line, text);
     AddDeleteUndo(caret, caret, {x + size, caret.Line}, removed, smNormal);
+    if (Options().Contains(eoTrimTrailingSpaces))
+      TrimLinesRecorded(caret.Line, caret.Line);
   }
   else if (caret.Line < FLines->Count() - 1)
   {

@@ -6,11 +6,15 @@
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Edits a user makes on texts with trailing blanks and tabs: undoing them all gives
@@ -53,6 +57,19 @@ TStep Replace(const QString& AText)
   return [=](TCustomRodizizi& AEditor) { AEditor.SetSelectedText(AText); };
 }
 
+TStep Command(TRodiziziCommand ACommand)
+{
+  return [=](TCustomRodizizi& AEditor) { AEditor.CommandProcessor(ACommand, QChar(), nullptr); };
+}
+
+// The SQL language definition, whose comment tokens the comment commands use.
+void LoadSQL(TCustomRodizizi& AEditor)
+{
+  QFile file(QStringLiteral(REREDURE_TEST_DATA "/../../resources/highlighters/SQL.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  AEditor.Highlighter()->LoadFromStream(&file, QStringLiteral("SQL"));
+}
+
 TStep Paste(const QString& AText)
 {
   return [=](TCustomRodizizi& AEditor) { AEditor.InsertText(AText); };
@@ -69,6 +86,9 @@ struct TRoundTripCase
   bool Trim;
   std::vector<TStep> Steps;
   QString Edited;
+  // Where undoing a command that puts text at each line's start leaves the caret: where
+  // it took the first text away.
+  std::optional<TRodiziziTextPosition> CaretAfterUndo = std::nullopt;
 };
 
 void PrintTo(const TRoundTripCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
@@ -107,7 +127,7 @@ TEST_P(RodiziziUndoRoundTrip, UndoAllGivesTheTextBackAndRedoAllTheEdit)
     editor.DoUndo();
   EXPECT_EQ(editor.Text(), c.Text);
   if (oneCaret)
-    EXPECT_EQ(Where(editor.TextPosition()), Where(c.Caret));
+    EXPECT_EQ(Where(editor.TextPosition()), Where(c.CaretAfterUndo.value_or(c.Caret)));
   while (editor.CanRedo())
     editor.DoRedo();
   EXPECT_EQ(editor.Text(), c.Edited);
@@ -149,7 +169,33 @@ INSTANTIATE_TEST_SUITE_P(
     TRoundTripCase{"PastingAColumnBlock", "ab" + Blanks + "\nef" + Blanks + "gh", {3, 0}, {3, 0}, smColumn, true,
                    {Paste("1 \n2\t")}, "ab1 " + Blanks + "\nef2\t" + Blanks + "gh"},
     TRoundTripCase{"PastingAColumnBlockPastTheEnd", "ab" + Blanks, {3, 0}, {3, 0}, smColumn, true,
-                   {Paste("1\n2\n3")}, "ab1\n2\n3"}),
+                   {Paste("1\n2\n3")}, "ab1\n2\n3"},
+    TRoundTripCase{"MoveLineUp", "a" + Blanks + "\nb" + Blanks, {2, 1}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::MoveLineUp)}, "b" + Blanks + "\na" + Blanks},
+    TRoundTripCase{"MoveLineDown", "a" + Blanks + "\nb" + Blanks + "\nc ", {1, 0}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::MoveLineDown)}, "a" + Blanks + "\nc \nb" + Blanks},
+    TRoundTripCase{"DeleteLine", "a" + Blanks + "\nb" + Blanks + "\nc", {2, 1}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::DeleteLine)}, "a" + Blanks + "\nc"},
+    TRoundTripCase{"DeleteEndOfLine", "ab" + Blanks + "x" + Blanks, {3, 0}, {3, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteEndOfLine)}, "ab"},
+    TRoundTripCase{"LineComment", "a" + Blanks + "\n\tb" + Blanks, {1, 0}, {2, 1}, smNormal, true,
+                   {LoadSQL, Command(TKeyCommands::LineComment), Command(TKeyCommands::LineComment)},
+                   "a" + Blanks + "\n\tb" + Blanks, TRodiziziTextPosition{1, 0}},
+    TRoundTripCase{"BlockIndentAndUnindent", "a" + Blanks + "\n\tb" + Blanks, {1, 0}, {3, 1}, smNormal, true,
+                   {Command(TKeyCommands::BlockIndent), Command(TKeyCommands::BlockIndent),
+                    Command(TKeyCommands::BlockUnindent)},
+                   "\ta" + Blanks + "\n\t\tb" + Blanks, TRodiziziTextPosition{1, 0}},
+    TRoundTripCase{"UpperCase", "ab" + Blanks + "\ncd" + Blanks, {1, 0}, {6, 1}, smNormal, true,
+                   {Command(TKeyCommands::UpperCase)}, "AB\nCD"},
+    TRoundTripCase{"SelectAllAndType", "ab" + Blanks + "\ncd" + Blanks, {1, 0}, {6, 1}, smNormal, true,
+                   {Command(TKeyCommands::SelectAll), Type("x")}, "x"},
+    TRoundTripCase{"CutOverLines", "ab" + Blanks + "\ncd" + Blanks, {3, 0}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::Cut)}, "abd" + Blanks},
+    TRoundTripCase{"TabAndShiftTab", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
+                   {Keys({{Qt::Key_Tab, Qt::NoModifier, "\t"}}), Keys({{Qt::Key_Backtab, Qt::ShiftModifier}})},
+                   "ab" + Blanks + "\ncd"},
+    TRoundTripCase{"EnterOnSeveralLines", "ab" + Blanks + "\ncd" + Blanks, {6, 0}, {6, 0}, smNormal, true,
+                   {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks}),
   TCaseName());
 
 }  // namespace UndoRoundTrip

@@ -24,11 +24,6 @@ bool IsHighSurrogate(QStringView AText, qsizetype AIndex)
   return AIndex >= 0 && AIndex < AText.size() && AText.at(AIndex).isHighSurrogate();
 }
 
-bool IsLowSurrogate(QStringView AText, qsizetype AIndex)
-{
-  return AIndex >= 0 && AIndex < AText.size() && AText.at(AIndex).isLowSurrogate();
-}
-
 // The line ends with the break that the flags hold.
 void SetBreakFlags(TRodiziziLines& ALines, int ALine, TRodiziziStringFlags AFlags)
 {
@@ -177,7 +172,7 @@ void TCustomRodizizi::DoChar(QChar AChar)
     // that redo overwrites again instead of inserting.
     if (x <= length)
     {
-      const int size = IsHighSurrogate(text, x - 1) && IsLowSurrogate(text, x) ? 2 : 1;
+      const int size = int(CharacterEnd(text, x - 1)) - (x - 1);
       AddDeleteUndo(oldCaret, oldCaret, {x + size, caret.Line}, text.mid(x - 1, size), smNormal);
       text.replace(x - 1, size, AChar);
     }
@@ -410,7 +405,10 @@ TRodiziziTextPosition TCustomRodizizi::DeleteBeforeCaret(TRodiziziTextPosition A
   const int indent = TypingIndentWidth(AText, false);
   if (AText.at(x - 2).unicode() > 32 || x != indent + 1)
   {
-    const int size = IsLowSurrogate(AText, x - 2) && IsHighSurrogate(AText, x - 3) ? 2 : 1;
+    qsizetype start = x - 2;
+    while (start > 0 && ContinuesCharacter(AText, start))
+      --start;
+    const int size = x - 1 - int(start);
     AddDeleteUndo(ACaret, {x - size, ACaret.Line}, ACaret, AText.mid(x - 1 - size, size), smNormal);
     FLines->Put(ACaret.Line, QString(AText).remove(x - 1 - size, size));
     // With Shift held the caret keeps its text position; extra carets always move, or
@@ -471,8 +469,8 @@ void TCustomRodizizi::DoDeleteChar()
   const int x = caret.Char;
   if (x <= length)
   {
-    // A surrogate pair goes as one character.
-    const int size = IsHighSurrogate(text, x - 1) && IsLowSurrogate(text, x) ? 2 : 1;
+    // A surrogate pair and a letter with its combining marks go as one character.
+    const int size = int(CharacterEnd(text, x - 1)) - (x - 1);
     const QString removed = text.mid(x - 1, size);
     text.remove(x - 1, size);
     FLines->Put(caret.Line, text);

@@ -70,6 +70,13 @@ void LoadSQL(TCustomRodizizi& AEditor)
   AEditor.Highlighter()->LoadFromStream(&file, QStringLiteral("SQL"));
 }
 
+// Tabs typed as spaces, and a line break that indents as the line above.
+void TabsToSpaces(TCustomRodizizi& AEditor)
+{
+  AEditor.Tabs()->SetOption(toTabsToSpaces, true);
+  AEditor.SetOption(eoAutoIndent, true);
+}
+
 TStep Paste(const QString& AText)
 {
   return [=](TCustomRodizizi& AEditor) { AEditor.InsertText(AText); };
@@ -194,6 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
     TRoundTripCase{"TabAndShiftTab", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
                    {Keys({{Qt::Key_Tab, Qt::NoModifier, "\t"}}), Keys({{Qt::Key_Backtab, Qt::ShiftModifier}})},
                    "ab" + Blanks + "\ncd"},
+    TRoundTripCase{"TabAsSpaces", "ab" + Blanks + "\n\tcd", {3, 0}, {3, 0}, smNormal, false,
+                   {TabsToSpaces, Keys({{Qt::Key_Tab, Qt::NoModifier, "\t"}}), Type("x")},
+                   "ab  x" + Blanks + "\n\tcd"},
+    TRoundTripCase{"EnterIndentsWithSpaces", "ab\n\tcd" + Blanks, {4, 1}, {4, 1}, smNormal, true,
+                   {TabsToSpaces, Keys({Enter}), Type("x")}, "ab\n\tcd\n    x"},
+    TRoundTripCase{"BackspaceUnindentsSpaces", "ab\n        cd\t", {9, 1}, {9, 1}, smNormal, false,
+                   {TabsToSpaces, Keys({Backspace})}, "ab\n    cd\t"},
     TRoundTripCase{"EnterOnSeveralLines", "ab" + Blanks + "\ncd" + Blanks, {6, 0}, {6, 0}, smNormal, true,
                    {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks}),
   TCaseName());

@@ -546,7 +546,15 @@ void TCustomRodizizi::DoDeleteTextRange(TRodiziziCommand ACommand)
       end = DeleteWordEnd(caret);
       break;
     case TKeyCommands::DeleteWordBackward:
+      // At the start of a word the word before it goes, as Ctrl+Left steps to it, but
+      // never more than the line holds.
       begin = WordStart(caret);
+      if (begin == caret)
+      {
+        begin = PreviousWordPosition(caret);
+        if (begin.Line != caret.Line)
+          begin = {1, caret.Line};
+      }
       break;
     case TKeyCommands::DeleteWordForward:
       end = WordEnd(caret);

@@ -208,6 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {TabsToSpaces, Keys({Enter}), Type("x")}, "ab\n\tcd\n    x"},
     TRoundTripCase{"BackspaceUnindentsSpaces", "ab\n        cd\t", {9, 1}, {9, 1}, smNormal, false,
                    {TabsToSpaces, Keys({Backspace})}, "ab\n    cd\t"},
+    TRoundTripCase{"DeleteWordOverBlanks", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteWord)}, "abcd"},
+    TRoundTripCase{"DeleteWordBackwardAtAWordStart", "ab" + Blanks + "cd", {6, 0}, {6, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteWordBackward)}, "cd"},
+    TRoundTripCase{"DeleteWordBackwardAfterLeadingBlanks", "ab\n" + Blanks + "cd", {4, 1}, {4, 1}, smNormal,
+                   false, {Command(TKeyCommands::DeleteWordBackward)}, "ab\ncd"},
     TRoundTripCase{"EnterOnSeveralLines", "ab" + Blanks + "\ncd" + Blanks, {6, 0}, {6, 0}, smNormal, true,
                    {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks}),
   TCaseName());

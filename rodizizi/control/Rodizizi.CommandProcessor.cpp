@@ -186,7 +186,9 @@ void TCustomRodizizi::ExpandFoldsForEdit()
       if (line == end.Line)
         last = range;
     }
-  if (last)
+  // Only a selection that takes in the collapsed row to its end takes in the hidden
+  // block; one that stops before, as Shift+Down onto the row does, leaves it.
+  if (last && end.Char > FLines->StringLength(end.Line))
   {
     end.Line += last->ToLine() - last->FromLine();
     end.Char = FLines->StringLength(end.Line) + 1;

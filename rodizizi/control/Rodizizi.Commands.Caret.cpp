@@ -89,6 +89,10 @@ void TCustomRodizizi::MoveCaretVertically(int Y, bool ASelectionCommand)
     TrimLineTrailingSpaces(target.Line);
   }
   MoveCaretAndSelection(FPosition.SelectionBegin, target, ASelectionCommand);
+  // Where a wrapped line breaks, the end of one row and the start of the next are the
+  // same place in the text; the caret stays on the row it moved to.
+  if (view.Row <= FLineNumbers.Count && view.Row != FViewPosition.Row && ViewToTextPosition(view) == TextPosition())
+    SetViewPosition(view);
 }
 
 // The first press goes to the first non-blank character, the next to column 1.

@@ -92,32 +92,14 @@ void TCustomRodizizi::DoInsertText(const QString& AText)
       if (syncEdit.Visible())
         syncEdit.MoveEndPositionChar(int(AText.size()));
     }
-    // The lines are trimmed after the paste is recorded, so that undo gives their
-    // blanks back before it takes the paste away.
-    const bool trim = mode == smNormal && Options().Contains(eoTrimTrailingSpaces);
-    {
-      struct TRestore
-      {
-        TCustomRodizizi* Editor;
-        bool Trim;
-        ~TRestore()
-        {
-          if (Trim)
-            Editor->SetOption(eoTrimTrailingSpaces, true);
-        }
-      } restore{this, trim};
-      if (trim)
-        SetOption(eoTrimTrailingSpaces, false);
-      PutSelectedText(mode, AText, true, caret);
-    }
+    PutSelectedText(mode, AText, true, caret);
     FPosition.SelectionBegin = FPosition.SelectionEnd;
     // A column block records each of its rows itself.
     if (mode == smNormal && !AText.isEmpty())
     {
       FCharacterCount.Value += CountVisibleCharacters(AText);
       FUndoList->AddChange(crPaste, caret, insertBegin, TextPosition(), QString(), mode);
-      if (trim && TextPosition().Line > insertBegin.Line)
-        TrimPastedLines(insertBegin.Line, TextPosition().Line);
+      TrimInsertedLines(insertBegin.Line, TextPosition().Line);
     }
   }
   if (syncEdit.Visible())
@@ -125,21 +107,6 @@ void TCustomRodizizi::DoInsertText(const QString& AText)
   RescanHighlighterRanges();
   EnsureCursorPositionVisible();
   Invalidate();
-}
-
-// Each trimmed tail is recorded as a deletion of its own.
-void TCustomRodizizi::TrimPastedLines(int AFirst, int ALast)
-{
-  for (int i = AFirst; i <= std::min(ALast, FLines->Count() - 1); ++i)
-  {
-    const QString text = LineText(i);
-    const QString trimmed = TextTrimRight(text);
-    if (trimmed.size() == text.size())
-      continue;
-    FLines->Put(i, trimmed);
-    const TRodiziziTextPosition begin{int(trimmed.size()) + 1, i};
-    FUndoList->AddChange(crDelete, begin, begin, {int(text.size()) + 1, i}, text.mid(trimmed.size()), smNormal);
-  }
 }
 
 // Tab and Shift+Tab

@@ -177,6 +177,7 @@ void TCustomRodizizi::SetSelectedText(const QString& AValue)
     FCharacterCount.Value += CountVisibleCharacters(AValue);
     FUndoList->AddChange(crInsert, TextPosition(), FPosition.SelectionBegin, FPosition.SelectionEnd, QString(),
                          smNormal);
+    TrimInsertedLines(FPosition.SelectionBegin.Line, FPosition.SelectionEnd.Line);
   }
   ClearSelection();
 }

@@ -24,20 +24,6 @@ bool IsHighSurrogate(QStringView AText, qsizetype AIndex)
   return AIndex >= 0 && AIndex < AText.size() && AText.at(AIndex).isHighSurrogate();
 }
 
-bool IsLowSurrogate(QStringView AText, qsizetype AIndex)
-{
-  return AIndex >= 0 && AIndex < AText.size() && AText.at(AIndex).isLowSurrogate();
-}
-
-// The blanks below 33 that trimming takes; the end-of-file mark 26 stays.
-QString TrimTrailingBlanks(const QString& AText)
-{
-  qsizetype end = AText.size();
-  while (end > 0 && AText.at(end - 1).unicode() < 33 && AText.at(end - 1).unicode() != 26)
-    --end;
-  return AText.left(end);
-}
-
 // The line ends with the break that the flags hold.
 void SetBreakFlags(TRodiziziLines& ALines, int ALine, TRodiziziStringFlags AFlags)
 {
@@ -186,7 +172,7 @@ void TCustomRodizizi::DoChar(QChar AChar)
     // that redo overwrites again instead of inserting.
     if (x <= length)
     {
-      const int size = IsHighSurrogate(text, x - 1) && IsLowSurrogate(text, x) ? 2 : 1;
+      const int size = int(CharacterEnd(text, x - 1)) - (x - 1);
       AddDeleteUndo(oldCaret, oldCaret, {x + size, caret.Line}, text.mid(x - 1, size), smNormal);
       text.replace(x - 1, size, AChar);
     }
@@ -231,9 +217,9 @@ void TCustomRodizizi::DoChar(QChar AChar)
 
 void TCustomRodizizi::DoLineBreak(bool AAddIndent)
 {
-  if (Options().Contains(eoTrimTrailingSpaces))
-    TrimLineTrailingSpaces(TextPosition().Line);
   TRodiziziUndoBlock block(*FUndoList, 4);
+  if (Options().Contains(eoTrimTrailingSpaces))
+    TrimLinesRecorded(TextPosition().Line, TextPosition().Line);
   if (SelectionAvailable())
     SetSelectedTextEmpty();
   TRodiziziTextPosition caret = TextPosition();
@@ -393,18 +379,17 @@ TRodiziziTextPosition TCustomRodizizi::JoinWithPreviousLine(const TRodiziziTextP
 {
   const int previous = ACaret.Line - 1;
   const int length = FLines->StringLength(previous);
-  AddDeleteUndo(ACaret, {length + 1, previous}, ACaret, FLines->GetLineBreak(previous), smNormal);
   FLines->BeginUpdate();
   struct TEnd
   {
     TRodiziziLines* Lines;
     ~TEnd() { Lines->EndUpdate(); }
   } end{FLines};
-  QString text = LineText(ACaret.Line);
   if (Options().Contains(eoTrimTrailingSpaces))
-    text = TrimTrailingBlanks(text);
+    TrimLinesRecorded(ACaret.Line, ACaret.Line);
+  AddDeleteUndo(ACaret, {length + 1, previous}, ACaret, FLines->GetLineBreak(previous), smNormal);
   // The joined line ends as the caret's line did.
-  FLines->Put(previous, LineText(previous) + text);
+  FLines->Put(previous, LineText(previous) + LineText(ACaret.Line));
   CopyLineBreak(*FLines, ACaret.Line, previous);
   FLines->Delete(ACaret.Line);
   TRodiziziTextPosition caret{length + 1, previous};
@@ -420,7 +405,10 @@ TRodiziziTextPosition TCustomRodizizi::DeleteBeforeCaret(TRodiziziTextPosition A
   const int indent = TypingIndentWidth(AText, false);
   if (AText.at(x - 2).unicode() > 32 || x != indent + 1)
   {
-    const int size = IsLowSurrogate(AText, x - 2) && IsHighSurrogate(AText, x - 3) ? 2 : 1;
+    qsizetype start = x - 2;
+    while (start > 0 && ContinuesCharacter(AText, start))
+      --start;
+    const int size = x - 1 - int(start);
     AddDeleteUndo(ACaret, {x - size, ACaret.Line}, ACaret, AText.mid(x - 1 - size, size), smNormal);
     FLines->Put(ACaret.Line, QString(AText).remove(x - 1 - size, size));
     // With Shift held the caret keeps its text position; extra carets always move, or
@@ -481,12 +469,14 @@ void TCustomRodizizi::DoDeleteChar()
   const int x = caret.Char;
   if (x <= length)
   {
-    // A surrogate pair goes as one character.
-    const int size = IsHighSurrogate(text, x - 1) && IsLowSurrogate(text, x) ? 2 : 1;
+    // A surrogate pair and a letter with its combining marks go as one character.
+    const int size = int(CharacterEnd(text, x - 1)) - (x - 1);
     const QString removed = text.mid(x - 1, size);
     text.remove(x - 1, size);
-    FLines->Put(caret.Line, Options().Contains(eoTrimTrailingSpaces) ? TrimTrailingBlanks(text) : text);
+    FLines->Put(caret.Line, text);
     AddDeleteUndo(caret, caret, {x + size, caret.Line}, removed, smNormal);
+    if (Options().Contains(eoTrimTrailingSpaces))
+      TrimLinesRecorded(caret.Line, caret.Line);
   }
   else if (caret.Line < FLines->Count() - 1)
   {
@@ -556,7 +546,15 @@ void TCustomRodizizi::DoDeleteTextRange(TRodiziziCommand ACommand)
       end = DeleteWordEnd(caret);
       break;
     case TKeyCommands::DeleteWordBackward:
+      // At the start of a word the word before it goes, as Ctrl+Left steps to it, but
+      // never more than the line holds.
       begin = WordStart(caret);
+      if (begin == caret)
+      {
+        begin = PreviousWordPosition(caret);
+        if (begin.Line != caret.Line)
+          begin = {1, caret.Line};
+      }
       break;
     case TKeyCommands::DeleteWordForward:
       end = WordEnd(caret);

@@ -264,11 +264,37 @@ void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, con
                       : InsertNormalText(AText, AAddToUndoList, ATextPosition);
   if (added > 0)
     FLineNumbers.ResetCache = true;
-  if (added > 0 && Options().Contains(eoTrimTrailingSpaces))
-    for (int i = firstLine; i <= std::min(firstLine + added, FLines->Count() - 1); ++i)
-      FLines->Put(i, TextTrimRight(LineText(i)));
+  // A column block records its rows itself, so its trimmed lines are recorded after
+  // them; the callers of a normal insertion trim once they have recorded it.
+  if (added > 0 && AAddToUndoList && ASelectionMode == smColumn)
+    TrimInsertedLines(firstLine, firstLine + added);
   if (WordWrap()->Active())
     CreateLineNumbersCache(true);
+}
+
+// Each trimmed tail is recorded as a deletion of its own, so that undo gives the blanks
+// back before it undoes what came before the trim.
+void TCustomRodizizi::TrimLinesRecorded(int AFirst, int ALast)
+{
+  // Taken before the trim, which may leave the caret past the end of its line.
+  const TRodiziziTextPosition caret = TextPosition();
+  for (int i = std::max(AFirst, 0); i <= std::min(ALast, FLines->Count() - 1); ++i)
+  {
+    const QString text = LineText(i);
+    const QString trimmed = TextTrimRight(text);
+    if (trimmed.size() == text.size())
+      continue;
+    FLines->Put(i, trimmed);
+    const TRodiziziTextPosition begin{int(trimmed.size()) + 1, i};
+    AddDeleteUndo(caret, begin, {int(text.size()) + 1, i}, text.mid(trimmed.size()), smNormal);
+  }
+}
+
+// The lines an insertion of several lines touched, trimmed when trailing blanks go.
+void TCustomRodizizi::TrimInsertedLines(int AFirst, int ALast)
+{
+  if (ALast > AFirst && Options().Contains(eoTrimTrailingSpaces))
+    TrimLinesRecorded(AFirst, ALast);
 }
 
 int TCustomRodizizi::InsertNormalText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition)
@@ -394,6 +420,7 @@ void TCustomRodizizi::ReplaceOneSelection(const QString& AChangeString)
   {
     FCharacterCount.Value += CountVisibleCharacters(AChangeString);
     FUndoList->AddChange(crInsert, begin, begin, TextPosition(), QString(), smNormal);
+    TrimInsertedLines(begin.Line, TextPosition().Line);
   }
   ClearSelection();
 }

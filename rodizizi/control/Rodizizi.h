@@ -1245,7 +1245,6 @@ private:
   void DoCutToClipboard();
   void DoPasteFromClipboard();
   void DoInsertText(const QString& AText);
-  void TrimPastedLines(int AFirst, int ALast);
   QString GetTabText(TRodiziziTextPosition& APosition);
   void DoTab();
   void DoShiftTab();
@@ -1448,6 +1447,8 @@ private:
   void PutSelectedText(TRodiziziSelectionMode ASelectionMode, const QString& AText, bool AAddToUndoList,
                        TRodiziziTextPosition ATextPosition, int AChangeBlockNumber = 0, int AColumn = 0);
   int InsertNormalText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition);
+  void TrimLinesRecorded(int AFirst, int ALast);
+  void TrimInsertedLines(int AFirst, int ALast);
   int InsertColumnText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition,
                        int AChangeBlockNumber, int AColumn);
   int ColumnToChar(int ALine, int AColumn) const;

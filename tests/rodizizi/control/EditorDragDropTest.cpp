@@ -167,3 +167,44 @@ TEST(RodiziziDragDrop, TextFromElsewhere)
   Drop(*f.Editor, text, TTwoEditors::At(*f.Editor, {1, 0}), Qt::NoModifier);
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("ax\nyb"));
 }
+
+// A selection of several lines, with trailing blanks and tabs, moved or copied inside
+// the editor: undo gives the text back as it was and redo the drop again.
+TEST(RodiziziDragDrop, SeveralLinesWithBlanksUndoAndRedoExactly)
+{
+  struct TCase
+  {
+    const char* Name;
+    TRodiziziTextPosition Drop;
+    Qt::KeyboardModifiers Modifiers;
+    bool Trim;
+    QString Text;
+  };
+  const QString start = QStringLiteral("ab  \ncd\t\nef gh\nij");
+  const TCase cases[] = {
+    {"move to a later line", {5, 2}, Qt::NoModifier, false, "ab\t\nef g  \ncdh\nij"},
+    {"move to the last line", {2, 3}, Qt::NoModifier, false, "ab\t\nef gh\ni  \ncdj"},
+    {"move before", {1, 0}, Qt::NoModifier, false, "  \ncdab\t\nef gh\nij"},
+    {"copy", {3, 3}, Qt::ControlModifier, false, "ab  \ncd\t\nef gh\nij  \ncd"},
+    {"move with trimming", {2, 3}, Qt::NoModifier, true, "ab\t\nef gh\ni\ncdj"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f(600, 200);
+    f.Editor->SetOption(eoTrimTrailingSpaces, c.Trim);
+    f.Editor->SetText(start);
+    f.Editor->SetSelectionBeginPosition({3, 0});
+    f.Editor->SetSelectionEndPosition({3, 1});
+    const std::unique_ptr<QMimeData> data = DragData(*f.Editor);
+    ASSERT_NE(data, nullptr);
+    Drop(*f.Editor, *data, TTwoEditors::At(*f.Editor, c.Drop), c.Modifiers);
+    EXPECT_EQ(f.Editor->Text().toStdString(), c.Text.toStdString());
+    while (f.Editor->CanUndo())
+      f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text().toStdString(), start.toStdString());
+    while (f.Editor->CanRedo())
+      f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text().toStdString(), c.Text.toStdString());
+  }
+}

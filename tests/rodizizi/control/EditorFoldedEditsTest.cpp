@@ -1,0 +1,80 @@
+// Edits a user makes on and around a collapsed block: the hidden lines are never lost,
+// and undoing all the edits gives the text back as it was.
+#include "tests/rodizizi/control/EditorFixture.h"
+#include "tests/rodizizi/control/EditorKeys.h"
+#include "tests/rodizizi/control/FoldDefinitions.h"
+#include "tests/support/QStringPrint.h"
+
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+
+#include <gtest/gtest.h>
+
+namespace FoldedEdits {
+
+const QString Text = QStringLiteral("x\nBEGIN\n  a;\n  b;\nEND\ny");
+
+struct TFoldedCase
+{
+  const char* Name;
+  TRodiziziTextPosition Begin;
+  TRodiziziTextPosition Caret;
+  std::vector<TKey> Keys;
+  QString Edited;
+};
+
+void PrintTo(const TFoldedCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
+class RodiziziFoldedEdits : public ::testing::TestWithParam<TFoldedCase>
+{
+};
+
+TEST_P(RodiziziFoldedEdits, HiddenLinesStayAndUndoGivesTheTextBack)
+{
+  const TFoldedCase& c = GetParam();
+  TEditorFixture f(500, 300);
+  TCustomRodizizi& editor = *f.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(QStringLiteral("sql"), editor);
+  editor.Lines()->SetLineBreak(lbLF);
+  editor.SetText(Text);
+  editor.RescanCodeFoldingRanges();
+  editor.CollapseAll();
+  ASSERT_TRUE(editor.CodeFoldingRangeForLine(2) && editor.CodeFoldingRangeForLine(2)->Collapsed());
+  editor.SetTextPositionAndSelection(c.Caret, c.Begin, c.Caret);
+  for (const TKey& key : c.Keys)
+    Press(editor, key);
+  EXPECT_EQ(editor.Text(), c.Edited);
+  while (editor.CanUndo())
+    editor.DoUndo();
+  EXPECT_EQ(editor.Text(), Text);
+}
+
+const TKey Enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+const TKey Backspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
+const TKey Delete{Qt::Key_Delete};
+const TKey X{Qt::Key_X, Qt::NoModifier, QStringLiteral("x")};
+
+INSTANTIATE_TEST_SUITE_P(
+  Edits, RodiziziFoldedEdits,
+  ::testing::Values(
+    TFoldedCase{"TypingAtTheEndOfTheFoldLine", {6, 1}, {6, 1}, {X}, "x\nBEGINx\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"EnterAtTheEndOfTheFoldLine", {6, 1}, {6, 1}, {Enter}, "x\nBEGIN\n\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"EnterAtTheStartOfTheFoldLine", {1, 1}, {1, 1}, {Enter}, "x\n\nBEGIN\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"DeleteAtTheEndOfTheFoldLine", {6, 1}, {6, 1}, {Delete}, "x\nBEGIN  a;\n  b;\nEND\ny"},
+    TFoldedCase{"DeleteAtTheEndOfTheLineAbove", {2, 0}, {2, 0}, {Delete}, "xBEGIN\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"BackspaceAtTheStartOfTheFoldLine", {1, 1}, {1, 1}, {Backspace}, "xBEGIN\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"BackspaceAtTheStartOfTheLineBelow", {1, 5}, {1, 5}, {Backspace}, "x\nBEGIN\n  a;\n  b;\nENDy"},
+    TFoldedCase{"DeleteTheFoldLine", {1, 1}, {1, 1}, {{Qt::Key_Y, Qt::ControlModifier}}, "x\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"DeleteASelectionOverTheFold", {1, 0}, {1, 5}, {Delete}, "y"},
+    TFoldedCase{"TypeOverASelectionEndingInsideTheFoldLine", {1, 0}, {3, 1}, {X}, "xGIN\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"DeleteTheLineAboveSelectedWithShiftDown", {1, 0}, {1, 0}, {{Qt::Key_Down, Qt::ShiftModifier}, Delete},
+                "BEGIN\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"DeleteASelectionToTheEndOfTheFoldLine", {2, 0}, {6, 1}, {Delete}, "x\ny"},
+    TFoldedCase{"MoveTheFoldLineDown", {1, 1}, {1, 1}, {{Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier}},
+                "x\n  a;\nBEGIN\n  b;\nEND\ny"},
+    TFoldedCase{"MoveTheLineBelowUp", {1, 5}, {1, 5}, {{Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier}},
+                "x\nBEGIN\n  a;\n  b;\ny\nEND"}));
+
+}  // namespace FoldedEdits

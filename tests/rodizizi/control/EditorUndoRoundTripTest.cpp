@@ -1,0 +1,221 @@
+#include "EditorFixture.h"
+#include "EditorKeys.h"
+#include "tests/support/QStringPrint.h"
+
+#include "tests/support/CaseName.h"
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Highlighter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Edits a user makes on texts with trailing blanks and tabs: undoing them all gives
+// back the text as it was, every character and line break, and the caret; redoing them
+// all gives the edited text again.
+namespace UndoRoundTrip {
+
+using TStep = std::function<void(TCustomRodizizi&)>;
+
+const TKey Enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+const TKey Backspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
+const TKey Delete{Qt::Key_Delete, Qt::NoModifier, QString()};
+
+TStep Keys(std::vector<TKey> AKeys)
+{
+  return [AKeys](TCustomRodizizi& AEditor) {
+    for (const TKey& key : AKeys)
+      Press(AEditor, key);
+  };
+}
+
+TStep Type(const QString& AText)
+{
+  return [AText](TCustomRodizizi& AEditor) {
+    for (QChar c : AText)
+      Press(AEditor, {c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c)});
+  };
+}
+
+TStep Carets(std::vector<TRodiziziViewPosition> APositions)
+{
+  return [=](TCustomRodizizi& AEditor) {
+    for (const TRodiziziViewPosition& position : APositions)
+      AEditor.AddCaret(position);
+  };
+}
+
+TStep Replace(const QString& AText)
+{
+  return [=](TCustomRodizizi& AEditor) { AEditor.SetSelectedText(AText); };
+}
+
+TStep Command(TRodiziziCommand ACommand)
+{
+  return [=](TCustomRodizizi& AEditor) { AEditor.CommandProcessor(ACommand, QChar(), nullptr); };
+}
+
+// The SQL language definition, whose comment tokens the comment commands use.
+void LoadSQL(TCustomRodizizi& AEditor)
+{
+  QFile file(QStringLiteral(REREDURE_TEST_DATA "/../../resources/highlighters/SQL.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  AEditor.Highlighter()->LoadFromStream(&file, QStringLiteral("SQL"));
+}
+
+// Tabs typed as spaces, and a line break that indents as the line above.
+void TabsToSpaces(TCustomRodizizi& AEditor)
+{
+  AEditor.Tabs()->SetOption(toTabsToSpaces, true);
+  AEditor.SetOption(eoAutoIndent, true);
+}
+
+TStep Paste(const QString& AText)
+{
+  return [=](TCustomRodizizi& AEditor) { AEditor.InsertText(AText); };
+}
+
+struct TRoundTripCase
+{
+  const char* Name;
+  QString Text;
+  // The selection the edits start from: from Begin to the caret, in Mode.
+  TRodiziziTextPosition Begin;
+  TRodiziziTextPosition Caret;
+  TRodiziziSelectionMode Mode;
+  bool Trim;
+  std::vector<TStep> Steps;
+  QString Edited;
+  // Where undoing a command that puts text at each line's start leaves the caret: where
+  // it took the first text away.
+  std::optional<TRodiziziTextPosition> CaretAfterUndo = std::nullopt;
+};
+
+void PrintTo(const TRoundTripCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
+// The caret as the user reads it.
+std::string Where(const TRodiziziTextPosition& APosition)
+{
+  return "char " + std::to_string(APosition.Char) + " line " + std::to_string(APosition.Line);
+}
+
+class RodiziziUndoRoundTrip : public ::testing::TestWithParam<TRoundTripCase>
+{
+};
+
+TEST_P(RodiziziUndoRoundTrip, UndoAllGivesTheTextBackAndRedoAllTheEdit)
+{
+  const TRoundTripCase& c = GetParam();
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  editor.SetOption(eoTrimTrailingSpaces, c.Trim);
+  editor.SetOption(eoAutoIndent, false);
+  editor.Tabs()->SetWidth(4);
+  editor.Tabs()->SetOption(toTabsToSpaces, false);
+  editor.Scroll()->SetOption(soPastEndOfLine, true);
+  editor.Lines()->SetLineBreak(lbLF);
+  editor.SetText(c.Text);
+  editor.Selection()->SetMode(c.Mode);
+  editor.SetTextPositionAndSelection(c.Caret, c.Begin, c.Caret);
+  for (const TStep& step : c.Steps)
+    step(editor);
+  EXPECT_EQ(editor.Text(), c.Edited);
+  // Extra carets go before undo; where the caret then stands is not the one caret's.
+  const bool oneCaret = editor.MultiCaretCount() == 0;
+  Press(editor, {Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")});
+  while (editor.CanUndo())
+    editor.DoUndo();
+  EXPECT_EQ(editor.Text(), c.Text);
+  if (oneCaret)
+    EXPECT_EQ(Where(editor.TextPosition()), Where(c.CaretAfterUndo.value_or(c.Caret)));
+  while (editor.CanRedo())
+    editor.DoRedo();
+  EXPECT_EQ(editor.Text(), c.Edited);
+}
+
+const QString Blanks = QStringLiteral("  \t");
+
+INSTANTIATE_TEST_SUITE_P(
+  Edits, RodiziziUndoRoundTrip,
+  ::testing::Values(
+    TRoundTripCase{"EnterAfterTrailingBlanks", "ab" + Blanks + "\ncd", {6, 0}, {6, 0}, smNormal, true, {Keys({Enter})},
+                   "ab\n\ncd"},
+    TRoundTripCase{"EnterBeforeTrailingBlanks", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
+                   {Keys({Enter})}, "ab\n\ncd"},
+    TRoundTripCase{"DeleteBeforeTrailingBlanks", "a\t\tx" + Blanks + "y\nz", {8, 0}, {8, 0}, smNormal, true,
+                   {Keys({Delete})}, "a\t\tx\nz"},
+    TRoundTripCase{"DeleteTheLastWordCharacter", "a\t\tx\nz", {4, 0}, {4, 0}, smNormal, true, {Keys({Delete})},
+                   "a\nz"},
+    TRoundTripCase{"BackspaceJoinsALineWithBlanks", "ab\ncd" + Blanks, {1, 1}, {1, 1}, smNormal, true,
+                   {Keys({Backspace})}, "abcd"},
+    TRoundTripCase{"ReplaceBySeveralLines", "ab" + Blanks + "\ncd", {2, 0}, {3, 0}, smNormal, true,
+                   {Replace("1\n2")}, "a1\n2\ncd"},
+    TRoundTripCase{"ReplaceBySeveralLinesUntrimmed", "ab" + Blanks + "\ncd", {2, 0}, {3, 0}, smNormal, false,
+                   {Replace("1 \n2\t")}, "a1 \n2\t" + Blanks + "\ncd"},
+    TRoundTripCase{"ColumnBlockAppendsLines", "ab" + Blanks, {3, 0}, {3, 0}, smColumn, true, {Replace("X\nY")},
+                   "abX\nY"},
+    TRoundTripCase{"TypingAtSeveralCarets", "a" + Blanks + "\nb" + Blanks + "\nc", {6, 0}, {6, 0}, smNormal, false,
+                   {Carets({{6, 1}, {6, 2}, {6, 3}}), Type("xy")}, "a" + Blanks + " xy\nb" + Blanks + " xy\nc    xy"},
+    TRoundTripCase{"TypingAtSeveralTrimmingCarets", "a" + Blanks + "\nb" + Blanks + "\nc", {2, 0}, {2, 0}, smNormal,
+                   true, {Carets({{2, 1}, {2, 2}, {2, 3}}), Type("x ")}, "ax " + Blanks + "\nbx " + Blanks + "\ncx "},
+    TRoundTripCase{"BackspaceAtSeveralCarets", "a" + Blanks + "\nb" + Blanks + "\nc", {5, 0}, {5, 0}, smNormal, true,
+                   {Carets({{5, 1}, {5, 2}}), Keys({Backspace, Backspace})}, "a \nb \nc"},
+    TRoundTripCase{"TypingOverAColumnBlock", "ab" + Blanks + "cd\nef" + Blanks + "gh", {3, 0}, {6, 1}, smColumn, true,
+                   {Type("-")}, "ab-cd\nefgh"},
+    TRoundTripCase{"DeletingAColumnBlock", "ab" + Blanks + "\nef" + Blanks + "gh", {3, 0}, {6, 1}, smColumn, true,
+                   {Keys({Delete})}, "ab\nefgh"},
+    TRoundTripCase{"BackspaceOverAColumnBlock", "ab" + Blanks + "\nef" + Blanks + "gh", {2, 0}, {6, 1}, smColumn,
+                   false, {Keys({Backspace})}, "a\negh"},
+    TRoundTripCase{"PastingAColumnBlock", "ab" + Blanks + "\nef" + Blanks + "gh", {3, 0}, {3, 0}, smColumn, true,
+                   {Paste("1 \n2\t")}, "ab1 " + Blanks + "\nef2\t" + Blanks + "gh"},
+    TRoundTripCase{"PastingAColumnBlockPastTheEnd", "ab" + Blanks, {3, 0}, {3, 0}, smColumn, true,
+                   {Paste("1\n2\n3")}, "ab1\n2\n3"},
+    TRoundTripCase{"MoveLineUp", "a" + Blanks + "\nb" + Blanks, {2, 1}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::MoveLineUp)}, "b" + Blanks + "\na" + Blanks},
+    TRoundTripCase{"MoveLineDown", "a" + Blanks + "\nb" + Blanks + "\nc ", {1, 0}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::MoveLineDown)}, "a" + Blanks + "\nc \nb" + Blanks},
+    TRoundTripCase{"DeleteLine", "a" + Blanks + "\nb" + Blanks + "\nc", {2, 1}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::DeleteLine)}, "a" + Blanks + "\nc"},
+    TRoundTripCase{"DeleteEndOfLine", "ab" + Blanks + "x" + Blanks, {3, 0}, {3, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteEndOfLine)}, "ab"},
+    TRoundTripCase{"LineComment", "a" + Blanks + "\n\tb" + Blanks, {1, 0}, {2, 1}, smNormal, true,
+                   {LoadSQL, Command(TKeyCommands::LineComment), Command(TKeyCommands::LineComment)},
+                   "a" + Blanks + "\n\tb" + Blanks, TRodiziziTextPosition{1, 0}},
+    TRoundTripCase{"BlockIndentAndUnindent", "a" + Blanks + "\n\tb" + Blanks, {1, 0}, {3, 1}, smNormal, true,
+                   {Command(TKeyCommands::BlockIndent), Command(TKeyCommands::BlockIndent),
+                    Command(TKeyCommands::BlockUnindent)},
+                   "\ta" + Blanks + "\n\t\tb" + Blanks, TRodiziziTextPosition{1, 0}},
+    TRoundTripCase{"UpperCase", "ab" + Blanks + "\ncd" + Blanks, {1, 0}, {6, 1}, smNormal, true,
+                   {Command(TKeyCommands::UpperCase)}, "AB\nCD"},
+    TRoundTripCase{"SelectAllAndType", "ab" + Blanks + "\ncd" + Blanks, {1, 0}, {6, 1}, smNormal, true,
+                   {Command(TKeyCommands::SelectAll), Type("x")}, "x"},
+    TRoundTripCase{"CutOverLines", "ab" + Blanks + "\ncd" + Blanks, {3, 0}, {2, 1}, smNormal, true,
+                   {Command(TKeyCommands::Cut)}, "abd" + Blanks},
+    TRoundTripCase{"TabAndShiftTab", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
+                   {Keys({{Qt::Key_Tab, Qt::NoModifier, "\t"}}), Keys({{Qt::Key_Backtab, Qt::ShiftModifier}})},
+                   "ab" + Blanks + "\ncd"},
+    TRoundTripCase{"TabAsSpaces", "ab" + Blanks + "\n\tcd", {3, 0}, {3, 0}, smNormal, false,
+                   {TabsToSpaces, Keys({{Qt::Key_Tab, Qt::NoModifier, "\t"}}), Type("x")},
+                   "ab  x" + Blanks + "\n\tcd"},
+    TRoundTripCase{"EnterIndentsWithSpaces", "ab\n\tcd" + Blanks, {4, 1}, {4, 1}, smNormal, true,
+                   {TabsToSpaces, Keys({Enter}), Type("x")}, "ab\n\tcd\n    x"},
+    TRoundTripCase{"BackspaceUnindentsSpaces", "ab\n        cd\t", {9, 1}, {9, 1}, smNormal, false,
+                   {TabsToSpaces, Keys({Backspace})}, "ab\n    cd\t"},
+    TRoundTripCase{"DeleteWordOverBlanks", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteWord)}, "abcd"},
+    TRoundTripCase{"DeleteWordBackwardAtAWordStart", "ab" + Blanks + "cd", {6, 0}, {6, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteWordBackward)}, "cd"},
+    TRoundTripCase{"DeleteWordBackwardAfterLeadingBlanks", "ab\n" + Blanks + "cd", {4, 1}, {4, 1}, smNormal,
+                   false, {Command(TKeyCommands::DeleteWordBackward)}, "ab\ncd"},
+    TRoundTripCase{"EnterOnSeveralLines", "ab" + Blanks + "\ncd" + Blanks, {6, 0}, {6, 0}, smNormal, true,
+                   {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks}),
+  TCaseName());
+
+}  // namespace UndoRoundTrip

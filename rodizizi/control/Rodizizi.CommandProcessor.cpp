@@ -186,9 +186,7 @@ void TCustomRodizizi::ExpandFoldsForEdit()
       if (line == end.Line)
         last = range;
     }
-  // Only a selection that takes in the collapsed row to its end takes in the hidden
-  // block; one that stops before, as Shift+Down onto the row does, leaves it.
-  if (last && end.Char > FLines->StringLength(end.Line))
+  if (last)
   {
     end.Line += last->ToLine() - last->FromLine();
     end.Char = FLines->StringLength(end.Line) + 1;

@@ -222,8 +222,8 @@ TEST(CommandProcessor, KeysReachTheirCommands)
   EXPECT_EQ(seen, (std::vector<TRodiziziCommand>{900, 601, 602, 122, 901, 800, 912, 320}));
 }
 
-// With folding shown, a deletion over a selection that takes in the row of a collapsed
-// block to its end opens the block and takes it whole.
+// With folding shown, a deletion over a selection whose last line starts a collapsed
+// block opens it and takes the whole block.
 TEST(CommandProcessor, EditsOpenTheCollapsedBlocksTheyTouch)
 {
   TEditorFixture f;
@@ -235,7 +235,7 @@ TEST(CommandProcessor, EditsOpenTheCollapsedBlocksTheyTouch)
   TRodiziziCodeFoldingRange* range = f.Editor->CodeFoldingRangeForLine(2);
   ASSERT_NE(range, nullptr);
   f.Editor->CodeFoldingCollapse(range);
-  f.Editor->SetTextPositionAndSelection({6, 1}, {1, 0}, {6, 1});
+  f.Editor->SetTextPositionAndSelection({1, 1}, {1, 0}, {1, 1});
   f.Editor->CommandProcessor(TKeyCommands::Backspace, QChar(), nullptr);
   EXPECT_EQ(f.Editor->Text(), QStringLiteral("\nz"));
 

@@ -1,5 +1,6 @@
-// Edits a user makes on and around a collapsed block: the hidden lines are never lost,
-// and undoing all the edits gives the text back as it was.
+// Edits a user makes on and around a collapsed block: the hidden lines stay unless a
+// selection ends on the block's row, which takes them in, and undoing all the edits
+// gives the text back as it was.
 #include "tests/rodizizi/control/EditorFixture.h"
 #include "tests/rodizizi/control/EditorKeys.h"
 #include "tests/rodizizi/control/FoldDefinitions.h"
@@ -68,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
     TFoldedCase{"BackspaceAtTheStartOfTheLineBelow", {1, 5}, {1, 5}, {Backspace}, "x\nBEGIN\n  a;\n  b;\nENDy"},
     TFoldedCase{"DeleteTheFoldLine", {1, 1}, {1, 1}, {{Qt::Key_Y, Qt::ControlModifier}}, "x\n  a;\n  b;\nEND\ny"},
     TFoldedCase{"DeleteASelectionOverTheFold", {1, 0}, {1, 5}, {Delete}, "y"},
-    TFoldedCase{"TypeOverASelectionEndingInsideTheFoldLine", {1, 0}, {3, 1}, {X}, "xGIN\n  a;\n  b;\nEND\ny"},
-    TFoldedCase{"DeleteTheLineAboveSelectedWithShiftDown", {1, 0}, {1, 0}, {{Qt::Key_Down, Qt::ShiftModifier}, Delete},
-                "BEGIN\n  a;\n  b;\nEND\ny"},
+    TFoldedCase{"TypeOverASelectionEndingInsideTheFoldLineTakesTheBlock", {1, 0}, {3, 1}, {X}, "x\ny"},
+    TFoldedCase{"DeleteASelectionEndingOnTheFoldLineByShiftDownTakesTheBlock", {1, 0}, {1, 0},
+                {{Qt::Key_Down, Qt::ShiftModifier}, Delete}, "\ny"},
     TFoldedCase{"DeleteASelectionToTheEndOfTheFoldLine", {2, 0}, {6, 1}, {Delete}, "x\ny"},
     TFoldedCase{"MoveTheFoldLineDown", {1, 1}, {1, 1}, {{Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier}},
                 "x\n  a;\nBEGIN\n  b;\nEND\ny"},

@@ -289,12 +289,17 @@ QString SQLFieldLiteral(const TField& AField, bool ABlobs)
 
 void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs)
 {
-  const QVariant value = AField.Value();
-  if (value.isNull())
+  AppendSQLFieldLiteral(ATarget, AField, AField.Value(), ABlobs);
+}
+
+void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, const QVariant& AValue, bool ABlobs)
+{
+  if (AValue.isNull())
   {
     ATarget += QLatin1String("NULL");
     return;
   }
+  const bool bytes = AValue.typeId() == QMetaType::QByteArray;
   switch (AField.DataType())
   {
   case ftBlob:
@@ -302,40 +307,45 @@ void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs)
     if (!ABlobs)
       ATarget += QLatin1String("NULL");
     // Text goes in as text, which the server turns into the column's character set;
-    // bytes would be taken as they stand.
-    else if (AField.DataType() == ftMemo)
-      ATarget += SQLMemoLiteral(value.toString());
+    // bytes, which that would change, go in as they stand.
+    else if (AField.DataType() == ftMemo && !bytes)
+      ATarget += SQLMemoLiteral(AValue.toString());
     else
-      ATarget += SQLBlobLiteral(value.toByteArray());
+      ATarget += SQLBlobLiteral(AValue.toByteArray());
     return;
   case ftBytes:
-  case ftVarBytes: ATarget += SQLBytesLiteral(value.toByteArray()); return;
+  case ftVarBytes: ATarget += SQLBytesLiteral(AValue.toByteArray()); return;
   case ftString:
   case ftWideString:
   case ftFixedChar:
   {
+    if (bytes)
+    {
+      ATarget += SQLBytesLiteral(AValue.toByteArray());
+      return;
+    }
     // A text longer than one literal holds goes in as joined text BLOBs, which the
     // server turns into the column's string.
-    const QString text = value.toString();
+    const QString text = AValue.toString();
     if (text.size() > TextPiece)
       ATarget += SQLMemoLiteral(text);
     else
       AppendTextLiteral(ATarget, text);
     return;
   }
-  case ftFloat: ATarget += SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision); return;
+  case ftFloat: ATarget += SQLFloatLiteral(AValue.toDouble(), AField.Precision() == SinglePrecision); return;
   case ftDate:
   case ftTime:
-  case ftDateTime: AppendDateTimeLiteral(ATarget, AField, value); return;
+  case ftDateTime: AppendDateTimeLiteral(ATarget, AField, AValue); return;
   default: break;
   }
   // Integers as QVariant::toString writes them, without a string of their own.
-  if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+  if (AValue.typeId() == QMetaType::Int || AValue.typeId() == QMetaType::LongLong)
   {
     char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value.toLongLong());
+    const auto result = std::to_chars(digits, digits + sizeof digits, AValue.toLongLong());
     ATarget += QLatin1String(digits, result.ptr - digits);
     return;
   }
-  ATarget += AField.ValueText(value);
+  ATarget += AField.ValueText(AValue);
 }

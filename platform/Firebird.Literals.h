@@ -37,3 +37,7 @@ QString SQLFieldLiteral(const TField& AField, bool ABlobs);
 // The same literal appended to ATarget, for callers that write many values into one
 // statement.
 void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs);
+// The same for the field's value AValue, which for a text may be its bytes
+// (TIBCQuery::ExactValue): they are written as bytes, which a text of character set
+// NONE takes as they are.
+void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, const QVariant& AValue, bool ABlobs);

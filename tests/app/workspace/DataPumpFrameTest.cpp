@@ -533,6 +533,18 @@ protected:
     Release();
     return file;
   }
+  // The script the view shows for the source, saved with its "Save as..." command.
+  QString SavedAsScript(const TFirebirdTestDatabase& ASource, const TPumpSwitches& ASwitches)
+  {
+    const QString file = FFolder.Path(QStringLiteral("saved as.sql"));
+    OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
+    SetSwitches(ASwitches);
+    TDataPumpFrame& frame = Make(ASource);
+    SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+    frame.ActionSave->trigger();
+    Release();
+    return file;
+  }
   static QProcessEnvironment ToolEnvironment()
   {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -570,12 +582,13 @@ protected:
   // way itself and the script does the rest.
   // With AByIsql the script runs in isql-fb, else in the project's script runner: the
   // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
-  void ExpectRoundTripThroughExtract(const TFirebirdTestDatabase& ASource, bool AByIsql)
+  // With ASavedAs the script is the one the view shows, saved with "Save as...".
+  void ExpectRoundTripThroughExtract(const TFirebirdTestDatabase& ASource, bool AByIsql, bool ASavedAs = false)
   {
     TPumpSwitches switches = AllSections;
     switches.Checks = false;
     switches.ForeignKeys = false;
-    const QString script = PumpScript(ASource, switches);
+    const QString script = ASavedAs ? SavedAsScript(ASource, switches) : PumpScript(ASource, switches);
     const TFirebirdTestDatabase copy;
     {
       const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
@@ -615,6 +628,16 @@ TEST_F(DataPumpRoundTrip, Employee)
   if (!source)
     GTEST_SKIP() << "the example script is not installed";
   ExpectRoundTripThroughExtract(*source, true);
+}
+
+// The script in the view, saved as a file of the user's, runs in isql-fb, which reads no
+// byte order mark.
+TEST_F(DataPumpRoundTrip, AScriptSavedFromTheViewRunsInIsql)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> source = CreateEmployeeDatabase();
+  if (!source)
+    GTEST_SKIP() << "the example script is not installed";
+  ExpectRoundTripThroughExtract(*source, true, true);
 }
 
 TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)

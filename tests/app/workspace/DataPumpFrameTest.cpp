@@ -505,6 +505,45 @@ TEST_F(DataPumpFrameTest, AFailingTableIsReportedAndTheNextFollows)
   Release();
 }
 
+// A table the user's filter holds that was dropped since is reported by its name; the
+// script the user chose to save holds every other table and is done.
+TEST_F(DataPumpFrameTest, ATableDroppedMeanwhileIsReportedAndTheScriptHoldsTheOthers)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE KEPT (ID INTEGER);"
+                                                                           "CREATE TABLE GONE (ID INTEGER);"
+                                                                           "CREATE TABLE LEFT_OUT (ID INTEGER);"
+                                                                           "INSERT INTO KEPT VALUES (1);"
+                                                                           "INSERT INTO GONE VALUES (2);"));
+  SetSwitches(TPumpSwitches{});
+  TDataPumpFrame& frame = Make(database);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+    TMemTable& table = *dialog.MemTableDBGrid;
+    ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("LEFT_OUT")));
+    table.Edit();
+    table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+    table.Post();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  frame.ActionFilter->trigger();
+  // Once the tab's reading is committed, the table can go.
+  Connection->DefaultTransaction()->Commit();
+  RunFirebirdTestScript(*Connection, QStringLiteral("DROP TABLE GONE;"));
+  const QString chosen = FFolder.Path(QStringLiteral("chosen.sql"));
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, chosen, 1}; });
+  OptionsContainer()->SetDataPumpSaveToFile(true);
+  TMessageCapture messages;
+  frame.ActionRefresh->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.OnlyText().startsWith(QLatin1String("Table GONE: \r\n\r\n"))) << messages.OnlyText().toStdString();
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Data pump saved into a file: \r\n\r\n") + chosen);
+  EXPECT_EQ(Lines(QString::fromUtf8(ReadTestFile(chosen))),
+            QStringList({"-- Table data", "", "INSERT INTO KEPT (ID) VALUES (1);", "", ""}));
+  EXPECT_EQ(NavigationRows(frame), QStringList({"Table data: KEPT"}));
+  Release();
+}
+
 TEST_F(DataPumpFrameTest, AFileThatCannotBeCreatedIsReported)
 {
   ExpectScriptFileReported(FFolder.Path(QStringLiteral("missing/folder/x.sql")), QStringLiteral("Cannot create file"));

@@ -339,6 +339,15 @@ TEST_F(DatabaseCopyTest, AwkwardContentCopiesWholeThroughIsql)
   ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward-isql.png"));
 }
 
+// The formatter lays the statements out anew; the values in them stay.
+TEST_F(DatabaseCopyTest, AwkwardContentFormattedCopiesWholeThroughIsql)
+{
+  OptionsContainer()->SetDataPumpFormatSQL(true);
+  FThroughFiles = true;
+  FByIsql = true;
+  ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward-formatted.png"));
+}
+
 // Constraints the original's server named itself get other names in the copy; the
 // pump's script takes them off and puts them back all the same, so that a tree of rows
 // whose children come before their parents goes in.

@@ -32,15 +32,21 @@ QString JoinedOperands(const QStringList& AOperands, qsizetype AFrom, qsizetype 
 } // namespace
 
 // A text literal. Line breaks and carriage returns are joined in as characters, so
-// that each statement stays on one line and reads back with every character it had.
+// that each statement stays on one line and reads back with every character it had;
+// so is the NUL character, which the script runners read as the end of the script.
 namespace {
 
-bool HasLineBreak(const QString& AText)
+bool IsJoinedCharacter(QChar AChar)
 {
-  return AText.contains(u'\r') || AText.contains(u'\n');
+  return AChar == u'\r' || AChar == u'\n' || AChar == u'\0';
 }
 
-// A text without line breaks between single quotes, its quotes doubled.
+bool HasJoinedCharacter(const QString& AText)
+{
+  return AText.contains(u'\r') || AText.contains(u'\n') || AText.contains(QChar(u'\0'));
+}
+
+// A text without joined characters between single quotes, its quotes doubled.
 void AppendQuotedText(QString& ATarget, const QString& AText)
 {
   ATarget += u'\'';
@@ -57,7 +63,7 @@ void AppendQuotedText(QString& ATarget, const QString& AText)
 
 void AppendTextLiteral(QString& ATarget, const QString& AText)
 {
-  if (HasLineBreak(AText))
+  if (HasJoinedCharacter(AText))
     ATarget += SQLTextLiteral(AText);
   else
     AppendQuotedText(ATarget, AText);
@@ -72,7 +78,7 @@ QString SQLDelimitedIdentifier(const QString& AName)
 
 QString SQLTextLiteral(const QString& AText)
 {
-  if (!HasLineBreak(AText))
+  if (!HasJoinedCharacter(AText))
   {
     QString text;
     AppendQuotedText(text, AText);
@@ -89,10 +95,10 @@ QString SQLTextLiteral(const QString& AText)
     const QChar c = AText[i];
     if (c == u'\'')
       segment += QLatin1String("''");
-    else if (c == u'\r' || c == u'\n')
+    else if (IsJoinedCharacter(c))
     {
       endSegment();
-      operands << (c == u'\r' ? QStringLiteral("ASCII_CHAR(13)") : QStringLiteral("ASCII_CHAR(10)"));
+      operands << QStringLiteral("ASCII_CHAR(%1)").arg(c.unicode());
       if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
       {
         operands << QStringLiteral("ASCII_CHAR(10)");

@@ -269,6 +269,16 @@ TEST_F(SQLGeneratorData, DatesTimesAndQuotesAtTheirEdges)
   EXPECT_EQ(values[12], QStringLiteral("'''x''''y'''"));
 }
 
+// The script runners read a NUL character as the end of the script: it is joined in,
+// like a line break.
+TEST_F(SQLGeneratorData, ANulCharacterIsJoinedInAsACharacter)
+{
+  const QStringList values = Literals(QStringLiteral(
+    "INSERT INTO VALS (VC) VALUES ('a' || ASCII_CHAR(0) || ASCII_CHAR(0) || 'b' || ASCII_CHAR(10) || ASCII_CHAR(0))"));
+  EXPECT_EQ(values[12], QStringLiteral("'a' || ASCII_CHAR(0) || '' || ASCII_CHAR(0) || 'b' || ASCII_CHAR(10) || '' || "
+                                       "ASCII_CHAR(0) || ''"));
+}
+
 TEST_F(SQLGeneratorData, CommitsAfterEverySoManyRows)
 {
   OptionsContainer()->SetDataPumpCommitFrequency(true);

@@ -14,6 +14,9 @@
 #include "platform/FileDialogs.h"
 #include "platform/MemTable.h"
 #include "platform/TickCount.h"
+#include "rodizizi/control/Rodizizi.Minimap.h"
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.SpecialChars.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SQLGeneratorFamilies.h"
 #include "tests/app/core/SQLGeneratorTableRows.h"
@@ -739,6 +742,63 @@ TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)
   TIniFile ini(FFolder.IniFile());
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Width"), 0), 400);
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Height"), 0), 500);
+}
+
+// With the option on, the view's first run shows the table filter first: OK copies the
+// tables left checked, Cancel leaves the list as it was and the run goes on.
+TEST_F(DataPumpFrameTest, TheFirstRunShowsTheTableFilterWhenTheOptionSaysSo)
+{
+  SetSwitches(TPumpSwitches{});
+  OptionsContainer()->SetDataPumpShowTableFilter(true);
+  const struct
+  {
+    bool OK;
+    QStringList Rows;
+  } cases[] = {
+    {true, {"Table data: A", "Table data: AB", "Table data: B", "Table data: empty", "Table data: lower (x)+"}},
+    {false, {"Table data: A", "Table data: AB", "Table data: B", "Table data: C", "Table data: empty", "Table data: lower (x)+"}},
+  };
+  for (const auto& c : cases)
+  {
+    int shown = 0;
+    WhenModalShown([&](QWidget& ADialog) {
+      ++shown;
+      auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+      TMemTable& table = *dialog.MemTableDBGrid;
+      ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("C")));
+      table.Edit();
+      table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+      table.Post();
+      QTest::mouseClick(c.OK ? dialog.ButtonOK : dialog.ButtonCancel, Qt::LeftButton);
+    });
+    TDataPumpFrame& frame = Make(*GoldenDatabase);
+    EXPECT_EQ(shown, 1) << c.OK;
+    EXPECT_EQ(frame.ObjectsFiltered(), c.OK);
+    EXPECT_EQ(NavigationRows(frame), c.Rows) << c.OK;
+    // A refresh shows no filter.
+    frame.ActionRefresh->trigger();
+    EXPECT_EQ(shown, 1) << c.OK;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The view options show or hide the navigation grid, the minimap, the special
+// characters and the vertical scroll bar.
+TEST_F(DataPumpFrameTest, TheViewOptionsShowWhatTheySay)
+{
+  for (const bool on : {true, false})
+  {
+    OptionsContainer()->SetDataPumpShowNavigationTree(on);
+    OptionsContainer()->SetDataPumpShowMinimap(on);
+    OptionsContainer()->SetDataPumpShowSpecialChars(on);
+    OptionsContainer()->SetDataPumpShowVerticalScrollBar(on);
+    OptionsContainer()->SetScrollShowHorizontalScrollBar(false);
+    TDataPumpFrame& frame = Make(*GoldenDatabase);
+    EXPECT_EQ(frame.DBGrid->isVisible(), on);
+    EXPECT_EQ(frame.RodiziziSource->Minimap()->Visible(), on);
+    EXPECT_EQ(frame.RodiziziSource->SpecialChars()->Visible(), on);
+    EXPECT_EQ(frame.RodiziziSource->Scroll()->Bars(), on ? ssVertical : ssNone);
+  }
 }
 
 TEST_F(DataPumpFrameTest, AFilteredRunCopiesTheChosenTablesOnly)

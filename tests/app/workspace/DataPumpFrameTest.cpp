@@ -622,8 +622,7 @@ protected:
   // The copy made from isql's extract: its constraints that the DDL gave no name get
   // names of their own, which the script cannot know; the test takes them out of the
   // way itself and the script does the rest.
-  // With AByIsql the script runs in isql-fb, else in the project's script runner: the
-  // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
+  // With AByIsql the script runs in isql-fb, else in the project's script runner.
   // With ASavedAs the script is the one the view shows, saved with "Save as...".
   void ExpectRoundTripThroughExtract(const TFirebirdTestDatabase& ASource, bool AByIsql, bool ASavedAs = false)
   {

@@ -31,19 +31,29 @@ QString JoinedOperands(const QStringList& AOperands, qsizetype AFrom, qsizetype 
 
 } // namespace
 
-// A text literal. Line breaks and carriage returns are joined in as characters, so
-// that each statement stays on one line and reads back with every character it had;
-// so is the NUL character, which the script runners read as the end of the script.
+// A text literal. Line breaks, carriage returns and the line separator, which the
+// editor takes for a line break, are joined in as characters, so that each statement
+// stays on one line and reads back with every character it had; so is the NUL
+// character, which the script runners read as the end of the script.
 namespace {
+
+constexpr QChar LineSeparator(0x2028);
 
 bool IsJoinedCharacter(QChar AChar)
 {
-  return AChar == u'\r' || AChar == u'\n' || AChar == u'\0';
+  return AChar == u'\r' || AChar == u'\n' || AChar == u'\0' || AChar == LineSeparator;
 }
 
 bool HasJoinedCharacter(const QString& AText)
 {
-  return AText.contains(u'\r') || AText.contains(u'\n') || AText.contains(QChar(u'\0'));
+  return AText.contains(u'\r') || AText.contains(u'\n') || AText.contains(QChar(u'\0')) || AText.contains(LineSeparator);
+}
+
+// The character as an operand: ASCII_CHAR for the control characters, the bytes of the
+// line separator in UTF-8 for it.
+QString JoinedCharacter(QChar AChar)
+{
+  return AChar == LineSeparator ? QStringLiteral("_UTF8 x'E280A8'") : QStringLiteral("ASCII_CHAR(%1)").arg(AChar.unicode());
 }
 
 // A text without joined characters between single quotes, its quotes doubled.
@@ -98,7 +108,7 @@ QString SQLTextLiteral(const QString& AText)
     else if (IsJoinedCharacter(c))
     {
       endSegment();
-      operands << QStringLiteral("ASCII_CHAR(%1)").arg(c.unicode());
+      operands << JoinedCharacter(c);
       if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
       {
         operands << QStringLiteral("ASCII_CHAR(10)");

@@ -9,8 +9,9 @@ class TField;
 // Values of fields as Firebird 3 literals that a script runs back into the same values.
 
 // Between single quotes, quotes doubled; line breaks, carriage returns and NUL
-// characters are joined in as ASCII_CHAR, so that each statement stays on one line and
-// runs, a long chain grouped in parentheses.
+// characters are joined in as ASCII_CHAR, and the line separator U+2028 as its UTF-8
+// bytes, so that each statement stays on one line and runs, a long chain grouped in
+// parentheses.
 QString SQLTextLiteral(const QString& AText);
 // A name between double quotes, inner ones doubled: a delimited identifier of dialect 3.
 QString SQLDelimitedIdentifier(const QString& AName);

@@ -87,4 +87,6 @@ INSERT INTO "odd ""name"" table" ("Id", VNONE, CNONE, BTNONE) VALUES (10, CAST(x
   CAST(x'E9E8' AS CHAR(2) CHARACTER SET NONE), CAST(x'4E6F6EE9' AS BLOB SUB_TYPE TEXT CHARACTER SET NONE));
 INSERT INTO "odd ""name"" table" ("Id", "lower col", "Имя", VNONE, OCT, VOCT, BB, BT) VALUES (11, 'nul' || ASCII_CHAR(0) || 'end',
   ASCII_CHAR(0), CAST(x'6100620D' AS VARCHAR(10) CHARACTER SET NONE), x'41000000', x'2041002000', x'', 'x' || ASCII_CHAR(0));
+INSERT INTO "odd ""name"" table" ("Id", "lower col", BT) VALUES (12, 'ls' || _UTF8 x'E280A8' || 'nel' || _UTF8 x'C285' || 'vt' || ASCII_CHAR(11) || 'ff' || ASCII_CHAR(12) || 'ps' || _UTF8 x'E280A9' || 'end',
+  'ls' || _UTF8 x'E280A8' || 'nel' || _UTF8 x'C285' || 'vt' || ASCII_CHAR(11) || 'ff' || ASCII_CHAR(12) || 'end');
 COMMIT;

@@ -31,16 +31,32 @@ QString JoinedOperands(const QStringList& AOperands, qsizetype AFrom, qsizetype 
 
 } // namespace
 
-// A text literal. Line breaks and carriage returns are joined in as characters, so
-// that each statement stays on one line and reads back with every character it had.
+// A text literal. Line breaks, carriage returns and the line separator, which the
+// editor takes for a line break, are joined in as characters, so that each statement
+// stays on one line and reads back with every character it had; so is the NUL
+// character, which the script runners read as the end of the script.
 namespace {
 
-bool HasLineBreak(const QString& AText)
+constexpr QChar LineSeparator(0x2028);
+
+bool IsJoinedCharacter(QChar AChar)
 {
-  return AText.contains(u'\r') || AText.contains(u'\n');
+  return AChar == u'\r' || AChar == u'\n' || AChar == u'\0' || AChar == LineSeparator;
 }
 
-// A text without line breaks between single quotes, its quotes doubled.
+bool HasJoinedCharacter(const QString& AText)
+{
+  return AText.contains(u'\r') || AText.contains(u'\n') || AText.contains(QChar(u'\0')) || AText.contains(LineSeparator);
+}
+
+// The character as an operand: ASCII_CHAR for the control characters, the bytes of the
+// line separator in UTF-8 for it.
+QString JoinedCharacter(QChar AChar)
+{
+  return AChar == LineSeparator ? QStringLiteral("_UTF8 x'E280A8'") : QStringLiteral("ASCII_CHAR(%1)").arg(AChar.unicode());
+}
+
+// A text without joined characters between single quotes, its quotes doubled.
 void AppendQuotedText(QString& ATarget, const QString& AText)
 {
   ATarget += u'\'';
@@ -57,7 +73,7 @@ void AppendQuotedText(QString& ATarget, const QString& AText)
 
 void AppendTextLiteral(QString& ATarget, const QString& AText)
 {
-  if (HasLineBreak(AText))
+  if (HasJoinedCharacter(AText))
     ATarget += SQLTextLiteral(AText);
   else
     AppendQuotedText(ATarget, AText);
@@ -72,7 +88,7 @@ QString SQLDelimitedIdentifier(const QString& AName)
 
 QString SQLTextLiteral(const QString& AText)
 {
-  if (!HasLineBreak(AText))
+  if (!HasJoinedCharacter(AText))
   {
     QString text;
     AppendQuotedText(text, AText);
@@ -89,10 +105,10 @@ QString SQLTextLiteral(const QString& AText)
     const QChar c = AText[i];
     if (c == u'\'')
       segment += QLatin1String("''");
-    else if (c == u'\r' || c == u'\n')
+    else if (IsJoinedCharacter(c))
     {
       endSegment();
-      operands << (c == u'\r' ? QStringLiteral("ASCII_CHAR(13)") : QStringLiteral("ASCII_CHAR(10)"));
+      operands << JoinedCharacter(c);
       if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
       {
         operands << QStringLiteral("ASCII_CHAR(10)");
@@ -289,12 +305,17 @@ QString SQLFieldLiteral(const TField& AField, bool ABlobs)
 
 void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs)
 {
-  const QVariant value = AField.Value();
-  if (value.isNull())
+  AppendSQLFieldLiteral(ATarget, AField, AField.Value(), ABlobs);
+}
+
+void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, const QVariant& AValue, bool ABlobs)
+{
+  if (AValue.isNull())
   {
     ATarget += QLatin1String("NULL");
     return;
   }
+  const bool bytes = AValue.typeId() == QMetaType::QByteArray;
   switch (AField.DataType())
   {
   case ftBlob:
@@ -302,40 +323,45 @@ void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs)
     if (!ABlobs)
       ATarget += QLatin1String("NULL");
     // Text goes in as text, which the server turns into the column's character set;
-    // bytes would be taken as they stand.
-    else if (AField.DataType() == ftMemo)
-      ATarget += SQLMemoLiteral(value.toString());
+    // bytes, which that would change, go in as they stand.
+    else if (AField.DataType() == ftMemo && !bytes)
+      ATarget += SQLMemoLiteral(AValue.toString());
     else
-      ATarget += SQLBlobLiteral(value.toByteArray());
+      ATarget += SQLBlobLiteral(AValue.toByteArray());
     return;
   case ftBytes:
-  case ftVarBytes: ATarget += SQLBytesLiteral(value.toByteArray()); return;
+  case ftVarBytes: ATarget += SQLBytesLiteral(AValue.toByteArray()); return;
   case ftString:
   case ftWideString:
   case ftFixedChar:
   {
+    if (bytes)
+    {
+      ATarget += SQLBytesLiteral(AValue.toByteArray());
+      return;
+    }
     // A text longer than one literal holds goes in as joined text BLOBs, which the
     // server turns into the column's string.
-    const QString text = value.toString();
+    const QString text = AValue.toString();
     if (text.size() > TextPiece)
       ATarget += SQLMemoLiteral(text);
     else
       AppendTextLiteral(ATarget, text);
     return;
   }
-  case ftFloat: ATarget += SQLFloatLiteral(value.toDouble(), AField.Precision() == SinglePrecision); return;
+  case ftFloat: ATarget += SQLFloatLiteral(AValue.toDouble(), AField.Precision() == SinglePrecision); return;
   case ftDate:
   case ftTime:
-  case ftDateTime: AppendDateTimeLiteral(ATarget, AField, value); return;
+  case ftDateTime: AppendDateTimeLiteral(ATarget, AField, AValue); return;
   default: break;
   }
   // Integers as QVariant::toString writes them, without a string of their own.
-  if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+  if (AValue.typeId() == QMetaType::Int || AValue.typeId() == QMetaType::LongLong)
   {
     char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value.toLongLong());
+    const auto result = std::to_chars(digits, digits + sizeof digits, AValue.toLongLong());
     ATarget += QLatin1String(digits, result.ptr - digits);
     return;
   }
-  ATarget += AField.ValueText(value);
+  ATarget += AField.ValueText(AValue);
 }

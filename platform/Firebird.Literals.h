@@ -8,8 +8,9 @@ class TField;
 
 // Values of fields as Firebird 3 literals that a script runs back into the same values.
 
-// Between single quotes, quotes doubled; line breaks and carriage returns are joined in
-// as ASCII_CHAR, so that each statement stays on one line, a long chain grouped in
+// Between single quotes, quotes doubled; line breaks, carriage returns and NUL
+// characters are joined in as ASCII_CHAR, and the line separator U+2028 as its UTF-8
+// bytes, so that each statement stays on one line and runs, a long chain grouped in
 // parentheses.
 QString SQLTextLiteral(const QString& AText);
 // A name between double quotes, inner ones doubled: a delimited identifier of dialect 3.
@@ -37,3 +38,7 @@ QString SQLFieldLiteral(const TField& AField, bool ABlobs);
 // The same literal appended to ATarget, for callers that write many values into one
 // statement.
 void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, bool ABlobs);
+// The same for the field's value AValue, which for a text may be its bytes
+// (TIBCQuery::ExactValue): they are written as bytes, which a text of character set
+// NONE takes as they are.
+void AppendSQLFieldLiteral(QString& ATarget, const TField& AField, const QVariant& AValue, bool ABlobs);

@@ -16,6 +16,9 @@ namespace {
 // What an array cell shows: the data set reads no element of an array.
 constexpr char ArrayMarker[] = "(Array)";
 
+// The character set of text that the server hands over as its bytes.
+constexpr int NoneCharsetId = 0;
+
 bool IsMacroChar(QChar AChar)
 {
   return AChar.isLetterOrNumber() || AChar == QLatin1Char('_') || AChar == QLatin1Char('$');
@@ -687,6 +690,17 @@ QVariant TIBCQuery::WriteBackValue(const QByteArray& ARecord, int AFieldIndex) c
     return stored;
   // Texts are held in UTF-8; VARCHAR and CHAR read as UTF-8 hold the bytes as read.
   return TextOrBytes(TFirebirdTextCodec(), reader.StoredBytes(ARecord, AFieldIndex));
+}
+
+QVariant TIBCQuery::ExactValue(int AFieldIndex) const
+{
+  // Any other character set's text reaches the client as characters it knows.
+  const TFieldType type = FieldDefs().Items(AFieldIndex).DataType;
+  const bool text = type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo;
+  const TBookmark bookmark = GetBookmark();
+  if (!text || FColumns.at(size_t(AFieldIndex)).CharsetId != NoneCharsetId || bookmark < 0)
+    return CurrentValue(AFieldIndex);
+  return WriteBackValue(RecordBytes(bookmark), AFieldIndex);
 }
 
 void TIBCQuery::KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const

@@ -255,7 +255,7 @@ bool TSQLGeneratorDataModule::CreateTableInsert(TConnection& AConnection, const 
     {
       if (i > 0)
         statement += QLatin1String(", ");
-      AppendSQLFieldLiteral(statement, *fields[i], blobs);
+      AppendSQLFieldLiteral(statement, *fields[i], rows.ExactValue(int(i)), blobs);
     }
     statement += QLatin1String(");");
     AStrings.Add(TableStatement(QString(statement.constData(), statement.size()), ATableName));

@@ -24,6 +24,7 @@
 #include "rodizizi/control/Rodizizi.Minimap.h"
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/control/Rodizizi.SpecialChars.h"
+#include "rodizizi/model/Rodizizi.Encoding.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ namespace {
 
 const char NavigationOrder[] = "POS;NAME";
 constexpr int NavigationGridWidth = 250;
+constexpr int UTF8CodePage = 65001;
 
 // Runs its action on Enter or Return in the control it watches, and keeps the key.
 class TEnterKey : public QObject
@@ -226,8 +228,13 @@ TFileDialogAnswer TScriptFrame::ExecuteSaveDialog(const QString& AFileName)
 void TScriptFrame::ActionSaveExecute()
 {
   const TFileDialogAnswer answer = ExecuteSaveDialog(QString());
-  if (answer.Accepted)
-    RodiziziSource->SaveToFile(answer.FileName);
+  if (!answer.Accepted)
+    return;
+  // isql-fb reads a byte order mark as the start of the first statement and refuses the
+  // script: it is saved like the files the view writes itself, without one.
+  const TEncoding* encoding = RodiziziSource->Lines()->Encoding();
+  RodiziziSource->SaveToFile(answer.FileName,
+                             encoding && encoding->CodePage() == UTF8CodePage ? UTF8WithoutBOMEncoding() : nullptr);
 }
 
 QString ScriptNamePattern(const QString& AName, int ASQLDialect)

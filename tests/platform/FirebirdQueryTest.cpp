@@ -668,6 +668,36 @@ TEST_F(FirebirdQueryTest, BytesOfCharacterSetNoneThatAreNoUTF8SurviveAPostOfTheR
   }
 }
 
+// The exact value of a text of character set NONE is its bytes where they are no UTF-8,
+// also in a query that keeps only its current row; other values are as the fields show.
+TEST_F(FirebirdQueryTest, TheExactValueOfTextOfCharacterSetNoneThatIsNoUTF8IsItsBytes)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table n (word varchar(10) character set none, "
+                                                "code char(4) character set none, note blob sub_type 1 character set none, "
+                                                "other varchar(10) character set utf8, id integer)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (cast(x'CCE8F0' as varchar(10) character set none), "
+                                                "cast(x'CCE8F0' as char(3) character set none), "
+                                                "cast(x'CCE8F0' as varchar(10) character set none), 'Maß', 1)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n values ('plain', 'ab', 'Maß', NULL, 2)"));
+  for (const bool forwardOnly : {false, true})
+  {
+    TIBCQuery query(FConnection.get());
+    query.SetUniDirectional(forwardOnly);
+    query.SetSQL(QStringLiteral("select word, code, note, other, id from n order by id"));
+    query.Open();
+    // CHAR values come without the blanks that pad them.
+    const QVariantList bytes{QByteArray("\xCC\xE8\xF0"), QByteArray("\xCC\xE8\xF0"), QByteArray("\xCC\xE8\xF0"),
+                             QStringLiteral("Maß"), 1};
+    const QVariantList text{QStringLiteral("plain"), QStringLiteral("ab"), QStringLiteral("Maß"), QVariant(), 2};
+    for (const QVariantList& row : {bytes, text})
+    {
+      for (int i = 0; i < query.FieldCount(); ++i)
+        EXPECT_EQ(query.ExactValue(i), row[i]) << forwardOnly << " " << query.Fields(i).FieldName().toStdString();
+      query.Next();
+    }
+  }
+}
+
 TEST_F(FirebirdQueryTest, FloatColumnsShowWithSinglePrecision)
 {
   ExecuteCommitted(*FConnection, QStringLiteral("create table f (id integer not null primary key, single float, twice double precision)"));

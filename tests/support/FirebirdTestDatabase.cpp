@@ -62,8 +62,14 @@ QString TFirebirdTestEnvironment::SeparateSecurityRoot()
   if (!config.open(QIODevice::WriteOnly) ||
       config.write("SecurityDatabase = " + root.filePath(QStringLiteral("security3.fdb")).toLocal8Bit() + "\n") < 0)
     throw std::runtime_error("cannot write the Firebird configuration of the tests");
-  // The engine finds its character sets under the root folder.
-  QFile::link(QStringLiteral(FIREBIRD_INTL_DIR), root.filePath(QStringLiteral("intl")));
+  // The engine finds its character sets under the root folder. Their library must lie
+  // there itself: found through a link, it leaves every character set but UTF8, ASCII
+  // and NONE unknown.
+  const QDir intl(QStringLiteral(FIREBIRD_INTL_DIR));
+  if (!root.mkpath(QStringLiteral("intl")))
+    throw std::runtime_error("cannot create the character set folder of the tests");
+  for (const char* file : {"fbintl.conf", "libfbintl.so"})
+    QFile::copy(intl.filePath(QLatin1String(file)), root.filePath(QStringLiteral("intl/") + QLatin1String(file)));
   return root.path();
 }
 

@@ -269,6 +269,18 @@ TEST_F(SQLGeneratorData, DatesTimesAndQuotesAtTheirEdges)
   EXPECT_EQ(values[12], QStringLiteral("'''x''''y'''"));
 }
 
+// The script runners read a NUL character as the end of the script, and the editor
+// takes the line separator for a line break: they are joined in, like a line break.
+TEST_F(SQLGeneratorData, ANulCharacterAndTheLineSeparatorAreJoinedInAsCharacters)
+{
+  const QStringList values = Literals(QStringLiteral(
+    "INSERT INTO VALS (VC) VALUES ('a' || ASCII_CHAR(0) || ASCII_CHAR(0) || 'b' || ASCII_CHAR(10) || ASCII_CHAR(0))"));
+  EXPECT_EQ(values[12], QStringLiteral("'a' || ASCII_CHAR(0) || '' || ASCII_CHAR(0) || 'b' || ASCII_CHAR(10) || '' || "
+                                       "ASCII_CHAR(0) || ''"));
+  EXPECT_EQ(Literals(QStringLiteral("INSERT INTO VALS (VC) VALUES ('a' || _UTF8 x'E280A8' || 'b')"))[12],
+            QStringLiteral("'a' || _UTF8 x'E280A8' || 'b'"));
+}
+
 TEST_F(SQLGeneratorData, CommitsAfterEverySoManyRows)
 {
   OptionsContainer()->SetDataPumpCommitFrequency(true);

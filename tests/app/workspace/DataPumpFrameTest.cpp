@@ -14,6 +14,9 @@
 #include "platform/FileDialogs.h"
 #include "platform/MemTable.h"
 #include "platform/TickCount.h"
+#include "rodizizi/control/Rodizizi.Minimap.h"
+#include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.SpecialChars.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SQLGeneratorFamilies.h"
 #include "tests/app/core/SQLGeneratorTableRows.h"
@@ -505,6 +508,45 @@ TEST_F(DataPumpFrameTest, AFailingTableIsReportedAndTheNextFollows)
   Release();
 }
 
+// A table the user's filter holds that was dropped since is reported by its name; the
+// script the user chose to save holds every other table and is done.
+TEST_F(DataPumpFrameTest, ATableDroppedMeanwhileIsReportedAndTheScriptHoldsTheOthers)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE KEPT (ID INTEGER);"
+                                                                           "CREATE TABLE GONE (ID INTEGER);"
+                                                                           "CREATE TABLE LEFT_OUT (ID INTEGER);"
+                                                                           "INSERT INTO KEPT VALUES (1);"
+                                                                           "INSERT INTO GONE VALUES (2);"));
+  SetSwitches(TPumpSwitches{});
+  TDataPumpFrame& frame = Make(database);
+  WhenModalShown([](QWidget& ADialog) {
+    auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+    TMemTable& table = *dialog.MemTableDBGrid;
+    ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("LEFT_OUT")));
+    table.Edit();
+    table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+    table.Post();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  frame.ActionFilter->trigger();
+  // Once the tab's reading is committed, the table can go.
+  Connection->DefaultTransaction()->Commit();
+  RunFirebirdTestScript(*Connection, QStringLiteral("DROP TABLE GONE;"));
+  const QString chosen = FFolder.Path(QStringLiteral("chosen.sql"));
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, chosen, 1}; });
+  OptionsContainer()->SetDataPumpSaveToFile(true);
+  TMessageCapture messages;
+  frame.ActionRefresh->trigger();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(messages.OnlyText().startsWith(QLatin1String("Table GONE: \r\n\r\n"))) << messages.OnlyText().toStdString();
+  EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Data pump saved into a file: \r\n\r\n") + chosen);
+  EXPECT_EQ(Lines(QString::fromUtf8(ReadTestFile(chosen))),
+            QStringList({"-- Table data", "", "INSERT INTO KEPT (ID) VALUES (1);", "", ""}));
+  EXPECT_EQ(NavigationRows(frame), QStringList({"Table data: KEPT"}));
+  Release();
+}
+
 TEST_F(DataPumpFrameTest, AFileThatCannotBeCreatedIsReported)
 {
   ExpectScriptFileReported(FFolder.Path(QStringLiteral("missing/folder/x.sql")), QStringLiteral("Cannot create file"));
@@ -530,6 +572,18 @@ protected:
     OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
     SetSwitches(ASwitches);
     Make(ASource);
+    Release();
+    return file;
+  }
+  // The script the view shows for the source, saved with its "Save as..." command.
+  QString SavedAsScript(const TFirebirdTestDatabase& ASource, const TPumpSwitches& ASwitches)
+  {
+    const QString file = FFolder.Path(QStringLiteral("saved as.sql"));
+    OptionsContainer()->SetDataPumpIgnoreBLOBs(false);
+    SetSwitches(ASwitches);
+    TDataPumpFrame& frame = Make(ASource);
+    SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+    frame.ActionSave->trigger();
     Release();
     return file;
   }
@@ -568,14 +622,14 @@ protected:
   // The copy made from isql's extract: its constraints that the DDL gave no name get
   // names of their own, which the script cannot know; the test takes them out of the
   // way itself and the script does the rest.
-  // With AByIsql the script runs in isql-fb, else in the project's script runner: the
-  // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
-  void ExpectRoundTripThroughExtract(const TFirebirdTestDatabase& ASource, bool AByIsql)
+  // With AByIsql the script runs in isql-fb, else in the project's script runner.
+  // With ASavedAs the script is the one the view shows, saved with "Save as...".
+  void ExpectRoundTripThroughExtract(const TFirebirdTestDatabase& ASource, bool AByIsql, bool ASavedAs = false)
   {
     TPumpSwitches switches = AllSections;
     switches.Checks = false;
     switches.ForeignKeys = false;
-    const QString script = PumpScript(ASource, switches);
+    const QString script = ASavedAs ? SavedAsScript(ASource, switches) : PumpScript(ASource, switches);
     const TFirebirdTestDatabase copy;
     {
       const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
@@ -615,6 +669,16 @@ TEST_F(DataPumpRoundTrip, Employee)
   if (!source)
     GTEST_SKIP() << "the example script is not installed";
   ExpectRoundTripThroughExtract(*source, true);
+}
+
+// The script in the view, saved as a file of the user's, runs in isql-fb, which reads no
+// byte order mark.
+TEST_F(DataPumpRoundTrip, AScriptSavedFromTheViewRunsInIsql)
+{
+  const std::unique_ptr<TFirebirdTestDatabase> source = CreateEmployeeDatabase();
+  if (!source)
+    GTEST_SKIP() << "the example script is not installed";
+  ExpectRoundTripThroughExtract(*source, true, true);
 }
 
 TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)
@@ -677,6 +741,63 @@ TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)
   TIniFile ini(FFolder.IniFile());
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Width"), 0), 400);
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Height"), 0), 500);
+}
+
+// With the option on, the view's first run shows the table filter first: OK copies the
+// tables left checked, Cancel leaves the list as it was and the run goes on.
+TEST_F(DataPumpFrameTest, TheFirstRunShowsTheTableFilterWhenTheOptionSaysSo)
+{
+  SetSwitches(TPumpSwitches{});
+  OptionsContainer()->SetDataPumpShowTableFilter(true);
+  const struct
+  {
+    bool OK;
+    QStringList Rows;
+  } cases[] = {
+    {true, {"Table data: A", "Table data: AB", "Table data: B", "Table data: empty", "Table data: lower (x)+"}},
+    {false, {"Table data: A", "Table data: AB", "Table data: B", "Table data: C", "Table data: empty", "Table data: lower (x)+"}},
+  };
+  for (const auto& c : cases)
+  {
+    int shown = 0;
+    WhenModalShown([&](QWidget& ADialog) {
+      ++shown;
+      auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+      TMemTable& table = *dialog.MemTableDBGrid;
+      ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("C")));
+      table.Edit();
+      table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+      table.Post();
+      QTest::mouseClick(c.OK ? dialog.ButtonOK : dialog.ButtonCancel, Qt::LeftButton);
+    });
+    TDataPumpFrame& frame = Make(*GoldenDatabase);
+    EXPECT_EQ(shown, 1) << c.OK;
+    EXPECT_EQ(frame.ObjectsFiltered(), c.OK);
+    EXPECT_EQ(NavigationRows(frame), c.Rows) << c.OK;
+    // A refresh shows no filter.
+    frame.ActionRefresh->trigger();
+    EXPECT_EQ(shown, 1) << c.OK;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The view options show or hide the navigation grid, the minimap, the special
+// characters and the vertical scroll bar.
+TEST_F(DataPumpFrameTest, TheViewOptionsShowWhatTheySay)
+{
+  for (const bool on : {true, false})
+  {
+    OptionsContainer()->SetDataPumpShowNavigationTree(on);
+    OptionsContainer()->SetDataPumpShowMinimap(on);
+    OptionsContainer()->SetDataPumpShowSpecialChars(on);
+    OptionsContainer()->SetDataPumpShowVerticalScrollBar(on);
+    OptionsContainer()->SetScrollShowHorizontalScrollBar(false);
+    TDataPumpFrame& frame = Make(*GoldenDatabase);
+    EXPECT_EQ(frame.DBGrid->isVisible(), on);
+    EXPECT_EQ(frame.RodiziziSource->Minimap()->Visible(), on);
+    EXPECT_EQ(frame.RodiziziSource->SpecialChars()->Visible(), on);
+    EXPECT_EQ(frame.RodiziziSource->Scroll()->Bars(), on ? ssVertical : ssNone);
+  }
 }
 
 TEST_F(DataPumpFrameTest, AFilteredRunCopiesTheChosenTablesOnly)

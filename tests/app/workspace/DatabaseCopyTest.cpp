@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,35 @@ std::unique_ptr<TFirebirdTestDatabase> CreateRichDatabase()
   RunFirebirdTestScript(*OpenGeneratorConnection(*database),
                         QLatin1String(WithoutUnreplayable) +
                           QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/copy/Rich.sql"))));
+  return database;
+}
+
+// The awkward fixture, with BLOBs of more than 64 KB: text with characters beyond 16
+// bits and line breaks in UTF8 and WIN1252, and bytes of every value.
+std::unique_ptr<TFirebirdTestDatabase> CreateAwkwardDatabase()
+{
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*database);
+  RunFirebirdTestScript(*connection,
+                        QString::fromUtf8(ReadTestFile(QStringLiteral(REREDURE_TEST_DATA "/app/workspace/copy/Awkward.sql"))));
+  QString text, text1252;
+  for (int i = 0; i < 3000; ++i)
+  {
+    text += QStringLiteral("Zeile %1 😀 ü 'q' -- ;\n").arg(i);
+    text1252 += QStringLiteral("Zeile %1 € ü 'q' -- ;\r\n").arg(i);
+  }
+  QByteArray bytes(76800, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(i % 256);
+  TIBCSQL large(connection.get());
+  large.SetSQL(QStringLiteral("INSERT INTO \"odd \"\"name\"\" table\" (\"Id\", BT, BT1252, BB) VALUES (9, :BT, :BT1252, :BB)"));
+  large.ParamByName(QStringLiteral("BT")).SetValue(text);
+  large.ParamByName(QStringLiteral("BT1252")).SetValue(text1252);
+  large.ParamByName(QStringLiteral("BB")).SetValue(bytes);
+  large.Execute();
+  large.Close();
+  if (connection->DefaultTransaction()->Active())
+    connection->DefaultTransaction()->Commit();
   return database;
 }
 
@@ -200,6 +230,25 @@ protected:
     return status + u'\n' + tab.FResultRodizizi->Text().right(3000);
   }
 
+  // Runs the script's file in isql-fb as a user does, with the character set of the
+  // connection it was written on, stopping at the first error; gives "Done in isql-fb"
+  // or what isql-fb said.
+  static QString RunIsql(const TFirebirdTestDatabase& ACopy, const QString& AScript)
+  {
+    QProcess isql;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), TFirebirdTestEnvironment::SeparateSecurityRoot());
+    isql.setProcessEnvironment(environment);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-bail"), QStringLiteral("-q"), QStringLiteral("-ch"),
+                                           QStringLiteral("UTF8"), QStringLiteral("-user"), ACopy.User(),
+                                           QStringLiteral("-i"), AScript, ACopy.Path()});
+    if (!isql.waitForFinished(600000))
+      return QStringLiteral("isql-fb did not finish");
+    const QString output = QString::fromUtf8(isql.readAll()).right(3000);
+    return isql.exitCode() == 0 && output.trimmed().isEmpty() ? QStringLiteral("Done in isql-fb") : output;
+  }
+
   // Copies the rich database through the two scripts and the SQL editor, shows the
   // editor after the data in APicture, and compares the copy's values and metadata
   // with the original's.
@@ -213,9 +262,9 @@ protected:
     const QString pump = Generate<TDataPumpFrame>(*original);
     EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.Messages().front().Text.toStdString();
     const TFirebirdTestDatabase copy;
-    const QString sourceRun = RunAndCommit(copy, source);
+    const QString sourceRun = FByIsql ? RunIsql(copy, source) : RunAndCommit(copy, source);
     EXPECT_TRUE(sourceRun.startsWith(QLatin1String("Done in "))) << sourceRun.toStdString();
-    const QString pumpRun = RunAndCommit(copy, pump);
+    const QString pumpRun = FByIsql ? RunIsql(copy, pump) : RunAndCommit(copy, pump);
     EXPECT_TRUE(pumpRun.startsWith(QLatin1String("Done in "))) << pumpRun.toStdString();
     Window.grab().save(APicture);
     delete std::exchange(Editor, nullptr);
@@ -232,7 +281,19 @@ protected:
       ExpectSameExtract(*original, copy, AKnown);
   }
 
+  // The awkward fixture copied, with a commit now and then as a user copies a large
+  // table. The scripts restart the sequence at the value it stands at, which makes that
+  // its starting value too.
+  void ExpectAwkwardCopy(const QString& APicture)
+  {
+    OptionsContainer()->SetDataPumpCommitFrequencyValue(10000);
+    ExpectCopy(APicture, CreateAwkwardDatabase(),
+               {"+CREATE GENERATOR SEQ_LOG START WITH 2;", "-CREATE GENERATOR SEQ_LOG;"});
+  }
+
   bool FThroughFiles = false;
+  // The scripts' files run in isql-fb in place of the SQL editor.
+  bool FByIsql = false;
   int FFiles = 0;
   TMessageCapture FMessages;
   TSettingsTestFolder FFolder;
@@ -264,6 +325,27 @@ TEST_F(DatabaseCopyTest, ScriptsSavedToFilesAndOpenedInTheSQLEditor)
 {
   FThroughFiles = true;
   ExpectCopy(QStringLiteral("/tmp/e2epump_copy_files.png"));
+}
+
+TEST_F(DatabaseCopyTest, AwkwardContentCopiesWholeThroughTheSQLEditor)
+{
+  ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward.png"));
+}
+
+TEST_F(DatabaseCopyTest, AwkwardContentCopiesWholeThroughIsql)
+{
+  FThroughFiles = true;
+  FByIsql = true;
+  ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward-isql.png"));
+}
+
+// The formatter lays the statements out anew; the values in them stay.
+TEST_F(DatabaseCopyTest, AwkwardContentFormattedCopiesWholeThroughIsql)
+{
+  OptionsContainer()->SetDataPumpFormatSQL(true);
+  FThroughFiles = true;
+  FByIsql = true;
+  ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward-formatted.png"));
 }
 
 // Constraints the original's server named itself get other names in the copy; the

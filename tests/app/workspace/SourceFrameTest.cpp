@@ -568,8 +568,7 @@ protected:
     Release();
     return file;
   }
-  // With AByIsql the script runs in isql-fb, else in the project's script runner: the
-  // engine that isql-fb starts here has no character sets but UTF8, ASCII and NONE.
+  // With AByIsql the script runs in isql-fb, else in the project's script runner.
   // AKnown are the differences the generator still makes, as DifferentLines gives them;
   // the system tables must agree.
   void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {})

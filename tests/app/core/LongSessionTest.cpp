@@ -84,11 +84,22 @@ private:
 // memory and the objects under the top-level widgets.
 struct TProcessLook
 {
-  int Handles = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size();
+  QStringList HandleTargets = OpenFiles();
+  int Handles = int(HandleTargets.size());
   int TempEntries = QDir::temp().entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System).size();
   qint64 ResidentKB = ResidentMemoryKB();
   int Objects = ObjectCount();
 
+  // What each open handle stands for, so that a count that moved says what came or went.
+  static QStringList OpenFiles()
+  {
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    QStringList targets;
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+      targets << QFile::symLinkTarget(fds.filePath(fd));
+    targets.sort();
+    return targets;
+  }
   static qint64 ResidentMemoryKB()
   {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -192,7 +203,8 @@ public:
     }
     EXPECT_EQ(server, FServer) << AWhat.toStdString();
     EXPECT_EQ(process.Objects, FFirst->Objects) << AWhat.toStdString();
-    EXPECT_EQ(process.Handles, FFirst->Handles) << AWhat.toStdString();
+    EXPECT_EQ(process.Handles, FFirst->Handles) << AWhat.toStdString() << "\nfirst: " << FFirst->HandleTargets.join(u' ').toStdString()
+                                                << "\nnow:   " << process.HandleTargets.join(u' ').toStdString();
   }
 
 private:

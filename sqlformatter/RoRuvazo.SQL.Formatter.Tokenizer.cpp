@@ -190,6 +190,14 @@ private:
   // after it ("-=", "<>", "||").
   void EmitMark(TSQLTokenType ATokenType, qsizetype AExtra = 0) { Emit(ATokenType, FBufferStart - 1, 1 + AExtra); }
 
+  // A token of the code unit just read and the next one, which the server reads as one
+  // operator (":=", "~=", "~<", "~>"): a blank between them would no longer parse.
+  void EmitPair(TSQLTokenType ATokenType)
+  {
+    Read();
+    Emit(ATokenType, FPosition - 2, 2);
+  }
+
   // An empty line-break mark.
   void EmitLinebreak() { Emit(ttLinebreak, FPosition, 0); }
 
@@ -223,7 +231,7 @@ private:
       case '0': FType = tzSingleZero; return;
       case '^': return Emit(ttCircumflex, FPosition - 1, 1);
       case ';': return Emit(ttSemicolon, FPosition - 1, 1);
-      case ':': return Emit(ttColon, FPosition - 1, 1);
+      case ':': return Peek() == '=' ? EmitPair(ttOtherOperator) : Emit(ttColon, FPosition - 1, 1);
       case '*': return Emit(ttAsterisk, FPosition - 1, 1);
       case '<': FType = tzSingleLT; return;
       case '!': FType = tzSingleExclamation; return;
@@ -231,6 +239,8 @@ private:
     }
     if (IsDigit(c))
       Begin(tzNumber);
+    else if (c == '~' && (Peek() == '=' || Peek() == '<' || Peek() == '>'))
+      EmitPair(ttOtherOperator);
     else if (IsCompoundableOperatorCharacter(c))
       Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))

@@ -72,6 +72,10 @@ bool IsHexDigit(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] &
 // Operator characters that may take a following "=".
 bool IsCompoundableOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccCompoundable); }
 bool IsOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccOperator); }
+bool IsMacroCharacter(int c)
+{
+  return c != EndOfText && (QChar::isLetterOrNumber(char32_t(c)) || c == '_' || c == '$');
+}
 // "$", "#", "@", "]" and digits continue a word, so system names stay one word.
 bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
 
@@ -241,6 +245,10 @@ private:
       Begin(tzNumber);
     else if (c == '~' && (Peek() == '=' || Peek() == '<' || Peek() == '>'))
       EmitPair(ttOtherOperator);
+    // "&name" is a macro of the SQL editor, replaced by its value before the server reads
+    // the text: one word, which "& name" would no longer be.
+    else if (c == '&' && IsMacroCharacter(Peek()))
+      Begin(tzOtherNode);
     else if (IsCompoundableOperatorCharacter(c))
       Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))

@@ -502,6 +502,9 @@ const TMeaningCase MeaningCases[] = {
   {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
   {"ParameterWithQuotedName", "select a from t where z = :\"Q p\" and y = :p",
    {"SELECT a", "  FROM t", " WHERE z = :\"Q p\"", "   AND y = :P"}},
+  // The SQL editor replaces "&name" by the macro's value before the server sees the text.
+  {"MacrosStayJoined", "select &cols from &tab where &cond and a = 1",
+   {"SELECT &cols", "  FROM &tab", " WHERE &cond", "   AND a = 1"}},
 };
 
 } // namespace

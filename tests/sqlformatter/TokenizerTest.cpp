@@ -88,6 +88,8 @@ const TTokenizerCase Cases[] = {
   {"NamedArgument", "(x:=a, :p)",
    {{ttOpenParens, "("}, Word("x"), Op(":="), Word("a"), {ttComma, ","}, Ws(), {ttColon, ":"}, Word("p"),
     {ttCloseParens, ")"}}},
+  {"Macros", "&cols&_x,& y&=1&Ёж", {Word("&cols"), Word("&_x"), {ttComma, ","}, Op("&"), Ws(), Word("y"), Op("&="),
+                                    Num("1"), Word("&Ёж")}},
   {"Parens", "f(x)", {Word("f"), {ttOpenParens, "("}, Word("x"), {ttCloseParens, ")"}}},
   {"NegativeNumber", "-5", {Num("-5")}},
   {"NegativeAfterWord", "a-5", {Word("a"), Num("-5")}},

@@ -1402,9 +1402,10 @@ void TParseRun::Colon()
     SaveJoined(next == ttColon ? ntScopeResolutionOperator : ntOtherNode, Value(), ValueAt(FIndex + 1));
     ++FIndex;
   }
-  else if (next == ttQuotedString)
+  else if (next == ttQuotedString || next == ttString || next == ttNumber)
   {
-    // A parameter with a quoted name: kept joined and as written, its case is part of the name.
+    // A parameter with a quoted name or one that begins with a digit (":1", which the SQL
+    // editor asks for too): kept joined and as written, its case is part of the name.
     SaveJoined(ntQuotedString, Value(), ValueAt(FIndex + 1));
     ++FIndex;
   }

@@ -93,7 +93,8 @@ TEST_P(FormatterCorpusTest, KeepsTheParametersAndMacrosTheEditorAsksFor)
   QStringList inputs{QStringLiteral("select &cols from &tab where &cond and a = :a order by &ord"),
                      QStringLiteral("select a from t where b = :b &more and c=:c and d = ?"),
                      QStringLiteral("update t set a = :a, b = :\"Q b\" where c in (&list) and d=&d"),
-                     QStringLiteral("insert into &t (a) values (:a) returning &r")};
+                     QStringLiteral("insert into &t (a) values (:a) returning &r"),
+                     QStringLiteral("select a from t where b = :1 and c = :'s q' and d=:2 or e = :\"E\"")};
   for (const QString& name : QDir(CorpusFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
     inputs.append(ReadText(CorpusFolder() + u'/' + name));
   const auto names = [](const QString& ASQL) {

@@ -502,6 +502,8 @@ const TMeaningCase MeaningCases[] = {
   {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
   {"ParameterWithQuotedName", "select a from t where z = :\"Q p\" and y = :p",
    {"SELECT a", "  FROM t", " WHERE z = :\"Q p\"", "   AND y = :P"}},
+  {"ParametersNamedByNumberOrString", "select a from t where b = :1 and c = :'s q'",
+   {"SELECT a", "  FROM t", " WHERE b = :1", "   AND c = :'s q'"}},
   // The SQL editor replaces "&name" by the macro's value before the server sees the text.
   {"MacrosStayJoined", "select &cols from &tab where &cond and a = 1",
    {"SELECT &cols", "  FROM &tab", " WHERE &cond", "   AND a = 1"}},

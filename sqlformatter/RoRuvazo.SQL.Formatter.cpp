@@ -91,13 +91,18 @@ const TNode* PreviousNonBlank(const TNode* ANode)
   return previous;
 }
 
-// "!" right after "!": "!!" is one terminator to a script runner, so the two stay joined.
-// The tokenizer always splits them, so joining never changes the tokens.
+// A mark right after the same mark, as in "!!", "//", "$$", "&&" or "**": a terminator
+// that SET TERM chose is one word to a script runner, so the two stay joined. The
+// tokenizer always splits such pairs, and the server reads no pair of them as one token,
+// so joining never changes what either reads.
 bool JoinsPreviousMark(const TNode* ANode)
 {
+  static constexpr std::initializer_list<TNodeType> markTypes{ntAsterisk, ntEqualsSign, ntMonetaryValue,
+                                                              ntOtherNode, ntOtherOperator};
   const TNode* previous = ANode->PreviousSibling();
-  return ANode->NodeType() == ntOtherNode && TypeOf(previous) == ntOtherNode && ANode->TextValue() == u"!"
-         && previous->TextValue() == u"!";
+  const QStringView text = ANode->TextValue();
+  return text.size() == 1 && QStringView(u"!$%&*+/<=>~").contains(text.front()) && IsOneOfTypes(ANode, markTypes)
+         && IsOneOfTypes(previous, markTypes) && previous->TextValue() == text;
 }
 
 bool IsSetTermClause(const TNode* AClause)
@@ -653,6 +658,7 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
   switch (ANode->NodeType())
   {
     case ntAlphaOperator: case ntAsterisk: case ntEqualsSign: case ntOtherOperator: case ntPseudoName:
+      KeepJoinedMarks(ANode);
       WhiteSpaceSeparateWords();
       Emit(text);
       return true;
@@ -1290,15 +1296,19 @@ void TSQLFormatter::SingleLineCommentRule(const TNode* ANode)
   s.SetSourceBreakPending(true);
 }
 
+void TSQLFormatter::KeepJoinedMarks(const TNode* ANode)
+{
+  if (!JoinsPreviousMark(ANode))
+    return;
+  FState->SetWordSeparatorExpected(false);
+  FState->SetBreakExpected(false);
+}
+
 void TSQLFormatter::IdentifierRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   const TSQLFormatterOptions& o = *FOptions;
-  if (JoinsPreviousMark(ANode))
-  {
-    s.SetWordSeparatorExpected(false);
-    s.SetBreakExpected(false);
-  }
+  KeepJoinedMarks(ANode);
   WhiteSpaceSeparateWords();
   if (o.ExpandCommaLists() && o.RightPadColumnNames() && s.PadColumn() && s.ColumnMaxWidth() > 0)
   {

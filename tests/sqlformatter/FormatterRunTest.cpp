@@ -167,6 +167,20 @@ const TRunCase RunCases[] = {
    "create procedure p_c returns (r integer) as begin r = 3; /* c */ suspend; end^ -- after\n"
    "set term ;^\n",
    "select r from p_a union all select r from p_b union all select r from p_c"},
+  {"TerminatorsOfRepeatedMarks",
+   "set term // ;\n"
+   "create procedure p_e returns (r integer) as begin r = 4; suspend; end//\n"
+   "set term ; //\n"
+   "set term $$ ;\n"
+   "create procedure p_f returns (r integer) as begin r = 5; suspend; end $$\n"
+   "set term ;$$\n"
+   "set term && ;\n"
+   "create procedure p_g returns (r integer) as begin r = 6 * 1; suspend; end&&\n"
+   "set term ; &&\n"
+   "set term ** ;\n"
+   "create procedure p_h returns (r integer) as begin r = 7; suspend; end**\n"
+   "set term ; **\n",
+   "select r from p_e union all select r from p_f union all select r from p_g union all select r from p_h"},
   {"CommentsAtEdges",
    "set term ^ ;\n"
    "create procedure p_d returns (r integer) as -- header\n"

@@ -531,9 +531,10 @@ QString TSQLFormatter::FinishRun(bool AErrorFound)
     --last;
   output.truncate(last);
   qsizetype shift = 0;
-  if (AErrorFound)
+  const QString header = QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.") + LineBreak;
+  // A text formatted before has the header already: each Format would add one more.
+  if (AErrorFound && !output.startsWith(header))
   {
-    const QString header = QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.") + LineBreak;
     output.prepend(header);
     shift = header.size();
   }

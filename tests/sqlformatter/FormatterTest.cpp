@@ -309,6 +309,12 @@ TEST_F(FormatterTest, ParseErrorsGiveTheHeaderLine)
   EXPECT_EQ(Format(QStringLiteral("select (1")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT (1"}));
   EXPECT_EQ(Format(QStringLiteral("select f(a, (b")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT f(a, (b"}));
   EXPECT_FALSE(Format(QStringLiteral("select 1")).startsWith(QStringLiteral("--")));
+  // Formatting the result again gives it back: the header line is not written twice.
+  for (const char* sql : {"select (1", "-- ERRORS ENCOUNTERED DURING SQL PARSING.\nselect (1 -- c"})
+  {
+    const QString once = Format(QString::fromUtf8(sql));
+    EXPECT_EQ(Format(once).toStdString(), once.toStdString());
+  }
 }
 
 // ---------------------------------------------------------------------------------------

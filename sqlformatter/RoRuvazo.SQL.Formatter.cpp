@@ -660,6 +660,10 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
   {
     case ntAlphaOperator: case ntAsterisk: case ntEqualsSign: case ntOtherOperator: case ntPseudoName:
       KeepJoinedMarks(ANode);
+      // Written apart, ": =" or "~ <" must stay apart: joined they read as one operator.
+      if (const std::optional<QChar> last = s.LastOutputChar();
+          last && (*last == u':' || *last == u'~') && text.size() > 0 && QStringView(u"=<>").contains(text.front()))
+        s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
       Emit(text);
       return true;

@@ -1101,7 +1101,13 @@ void TSQLFormatter::AndOrRule(const TNode* ANode)
       s.SetBreakExpected(true);
   }
   else if (grandparent == ntMergeCondition && TypeOf(ANode->Parent()) == ntContainerContentBody)
+  {
+    // A break the word before left due gives way to a blank, not to nothing: "THEN AND"
+    // must not become one word.
+    if (s.BreakExpected())
+      s.SetWordSeparatorExpected(true);
     s.SetBreakExpected(false);
+  }
   else if (FOptions->ExpandBooleanExpressions())
     s.SetBreakExpected(true);
   for (const TNode* child : ANode->Children())

@@ -98,7 +98,7 @@ std::unique_ptr<TSQLFormatterOptions> CreateFormatterOptions()
   options->SetExpandOrderByClause(c.ExpandOrderByClause());
   options->SetRightPadColumnNames(c.RightPadColumnNames());
   options->SetTrailingCommas(c.TrailingCommas());
-  options->SetIndentString(QString(qMax(c.IndentLength(), 0), u' '));
+  options->SetIndentString(QString(qBound(0, c.IndentLength(), MaxIndentLength), u' '));
   options->FCaseColumn = quint8(c.CapitalizationColumns());
   options->FCaseDomain = quint8(c.CapitalizationDomains());
   options->FCaseFunction = quint8(c.CapitalizationFunctions());

@@ -75,6 +75,10 @@ private:
 TSQLFormatterOptionsContainer* SQLFormatterOptionsContainer();
 void FreeSQLFormatterOptionsContainer();
 
+// The widest indentation unit a run uses, whatever the stored indent length: lines of
+// millions of blanks would take minutes and gigabytes to write.
+constexpr qint32 MaxIndentLength = 100;
+
 // The settings of one formatting run, taken from the container; the caller owns them.
 std::unique_ptr<TSQLFormatterOptions> CreateFormatterOptions();
 

@@ -1402,10 +1402,12 @@ void TParseRun::Colon()
     SaveJoined(next == ttColon ? ntScopeResolutionOperator : ntOtherNode, Value(), ValueAt(FIndex + 1));
     ++FIndex;
   }
-  else if (next == ttQuotedString)
+  else if (next == ttQuotedString || next == ttString || next == ttNumber)
   {
-    // A parameter with a quoted name: kept joined and as written, its case is part of the name.
-    SaveJoined(ntQuotedString, Value(), ValueAt(FIndex + 1));
+    // A parameter with a quoted name or one that begins with a digit (":1", which the SQL
+    // editor asks for too): kept joined and as written, its case is part of the name. One
+    // of digits stays a number, so that a period after it keeps its blank.
+    SaveJoined(next == ttNumber ? ntNumberValue : ntQuotedString, Value(), ValueAt(FIndex + 1));
     ++FIndex;
   }
   else

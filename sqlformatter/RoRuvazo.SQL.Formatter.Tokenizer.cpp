@@ -72,6 +72,10 @@ bool IsHexDigit(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] &
 // Operator characters that may take a following "=".
 bool IsCompoundableOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccCompoundable); }
 bool IsOperatorCharacter(int c) { return c <= 0xFF && (CharacterClasses[std::size_t(c)] & ccOperator); }
+bool IsMacroCharacter(int c)
+{
+  return c != EndOfText && (QChar::isLetterOrNumber(char32_t(c)) || c == '_' || c == '$');
+}
 // "$", "#", "@", "]" and digits continue a word, so system names stay one word.
 bool IsWordTerminator(int c) { return ClassOf(c) & ccWordTerminator; }
 
@@ -190,6 +194,14 @@ private:
   // after it ("-=", "<>", "||").
   void EmitMark(TSQLTokenType ATokenType, qsizetype AExtra = 0) { Emit(ATokenType, FBufferStart - 1, 1 + AExtra); }
 
+  // A token of the code unit just read and the next one, which the server reads as one
+  // operator (":=", "~=", "~<", "~>"): a blank between them would no longer parse.
+  void EmitPair(TSQLTokenType ATokenType)
+  {
+    Read();
+    Emit(ATokenType, FPosition - 2, 2);
+  }
+
   // An empty line-break mark.
   void EmitLinebreak() { Emit(ttLinebreak, FPosition, 0); }
 
@@ -223,7 +235,7 @@ private:
       case '0': FType = tzSingleZero; return;
       case '^': return Emit(ttCircumflex, FPosition - 1, 1);
       case ';': return Emit(ttSemicolon, FPosition - 1, 1);
-      case ':': return Emit(ttColon, FPosition - 1, 1);
+      case ':': return Peek() == '=' ? EmitPair(ttOtherOperator) : Emit(ttColon, FPosition - 1, 1);
       case '*': return Emit(ttAsterisk, FPosition - 1, 1);
       case '<': FType = tzSingleLT; return;
       case '!': FType = tzSingleExclamation; return;
@@ -231,6 +243,12 @@ private:
     }
     if (IsDigit(c))
       Begin(tzNumber);
+    else if (c == '~' && (Peek() == '=' || Peek() == '<' || Peek() == '>'))
+      EmitPair(ttOtherOperator);
+    // "&name" is a macro of the SQL editor, replaced by its value before the server reads
+    // the text: one word, which "& name" would no longer be.
+    else if (c == '&' && IsMacroCharacter(Peek()))
+      Begin(tzOtherNode);
     else if (IsCompoundableOperatorCharacter(c))
       Begin(tzSingleOtherCompoundableOperator);
     else if (IsOperatorCharacter(c))

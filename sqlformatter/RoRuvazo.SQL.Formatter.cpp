@@ -91,13 +91,18 @@ const TNode* PreviousNonBlank(const TNode* ANode)
   return previous;
 }
 
-// "!" right after "!": "!!" is one terminator to a script runner, so the two stay joined.
-// The tokenizer always splits them, so joining never changes the tokens.
+// A mark right after the same mark, as in "!!", "//", "$$", "&&" or "**": a terminator
+// that SET TERM chose is one word to a script runner, so the two stay joined. The
+// tokenizer always splits such pairs, and the server reads no pair of them as one token,
+// so joining never changes what either reads.
 bool JoinsPreviousMark(const TNode* ANode)
 {
+  static constexpr std::initializer_list<TNodeType> markTypes{ntAsterisk, ntEqualsSign, ntMonetaryValue,
+                                                              ntOtherNode, ntOtherOperator};
   const TNode* previous = ANode->PreviousSibling();
-  return ANode->NodeType() == ntOtherNode && TypeOf(previous) == ntOtherNode && ANode->TextValue() == u"!"
-         && previous->TextValue() == u"!";
+  const QStringView text = ANode->TextValue();
+  return text.size() == 1 && QStringView(u"!$%&*+/<=>~").contains(text.front()) && IsOneOfTypes(ANode, markTypes)
+         && IsOneOfTypes(previous, markTypes) && previous->TextValue() == text;
 }
 
 bool IsSetTermClause(const TNode* AClause)
@@ -526,9 +531,10 @@ QString TSQLFormatter::FinishRun(bool AErrorFound)
     --last;
   output.truncate(last);
   qsizetype shift = 0;
-  if (AErrorFound)
+  const QString header = QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.") + LineBreak;
+  // A text formatted before has the header already: each Format would add one more.
+  if (AErrorFound && !output.startsWith(header))
   {
-    const QString header = QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.") + LineBreak;
     output.prepend(header);
     shift = header.size();
   }
@@ -653,6 +659,11 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
   switch (ANode->NodeType())
   {
     case ntAlphaOperator: case ntAsterisk: case ntEqualsSign: case ntOtherOperator: case ntPseudoName:
+      KeepJoinedMarks(ANode);
+      // Written apart, ": =" or "~ <" must stay apart: joined they read as one operator.
+      if (const std::optional<QChar> last = s.LastOutputChar();
+          last && (*last == u':' || *last == u'~') && text.size() > 0 && QStringView(u"=<>").contains(text.front()))
+        s.SetWordSeparatorExpected(true);
       WhiteSpaceSeparateWords();
       Emit(text);
       return true;
@@ -1090,7 +1101,13 @@ void TSQLFormatter::AndOrRule(const TNode* ANode)
       s.SetBreakExpected(true);
   }
   else if (grandparent == ntMergeCondition && TypeOf(ANode->Parent()) == ntContainerContentBody)
+  {
+    // A break the word before left due gives way to a blank, not to nothing: "THEN AND"
+    // must not become one word.
+    if (s.BreakExpected())
+      s.SetWordSeparatorExpected(true);
     s.SetBreakExpected(false);
+  }
   else if (FOptions->ExpandBooleanExpressions())
     s.SetBreakExpected(true);
   for (const TNode* child : ANode->Children())
@@ -1290,15 +1307,19 @@ void TSQLFormatter::SingleLineCommentRule(const TNode* ANode)
   s.SetSourceBreakPending(true);
 }
 
+void TSQLFormatter::KeepJoinedMarks(const TNode* ANode)
+{
+  if (!JoinsPreviousMark(ANode))
+    return;
+  FState->SetWordSeparatorExpected(false);
+  FState->SetBreakExpected(false);
+}
+
 void TSQLFormatter::IdentifierRule(const TNode* ANode)
 {
   TSQLFormattingState& s = *FState;
   const TSQLFormatterOptions& o = *FOptions;
-  if (JoinsPreviousMark(ANode))
-  {
-    s.SetWordSeparatorExpected(false);
-    s.SetBreakExpected(false);
-  }
+  KeepJoinedMarks(ANode);
   WhiteSpaceSeparateWords();
   if (o.ExpandCommaLists() && o.RightPadColumnNames() && s.PadColumn() && s.ColumnMaxWidth() > 0)
   {

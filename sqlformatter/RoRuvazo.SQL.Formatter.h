@@ -231,6 +231,8 @@ private:
   void MultiLineCommentRule(const TNode* ANode);
   void SingleLineCommentRule(const TNode* ANode);
   void CommentBreakOrSeparate();
+  // No blank or break before a mark that doubles the one before it (see JoinsPreviousMark).
+  void KeepJoinedMarks(const TNode* ANode);
   void IdentifierRule(const TNode* ANode);
   void QuotedNameRule(const TNode* ANode);
 

@@ -9,6 +9,8 @@
 #include "FormatterTokens.h"
 #include "tests/support/QStringPrint.h"
 #include "common/RoRuvazo.IniPersist.h"
+#include "platform/Firebird.Params.h"
+#include "platform/Firebird.Query.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,36 @@ TEST_P(FormatterCorpusTest, WritingWhileParsingGivesTheTextOfTheWholeTree)
     SCOPED_TRACE(file.toStdString());
     const auto [whole, streamed] = FormatBothWays(ReadText(file));
     EXPECT_EQ(streamed, whole);
+  }
+}
+
+// The SQL editor asks for the values of a statement's ":name" parameters and "&name"
+// macros before it runs it: formatting keeps them, their names' case aside.
+TEST_P(FormatterCorpusTest, KeepsTheParametersAndMacrosTheEditorAsksFor)
+{
+  QStringList inputs{QStringLiteral("select &cols from &tab where &cond and a = :a order by &ord"),
+                     QStringLiteral("select a from t where b = :b &more and c=:c and d = ?"),
+                     QStringLiteral("update t set a = :a, b = :\"Q b\" where c in (&list) and d=&d"),
+                     QStringLiteral("insert into &t (a) values (:a) returning &r"),
+                     QStringLiteral("select a from t where b = :1 and c = :'s q' and d=:2 or e = :\"E\"")};
+  for (const QString& name : QDir(CorpusFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    inputs.append(ReadText(CorpusFolder() + u'/' + name));
+  const auto names = [](const QString& ASQL) {
+    const TParsedSQL parsed = ParseSQLParameters(ASQL);
+    QStringList result{parsed.Positional ? QStringLiteral("positional") : QStringLiteral("named")};
+    for (const QString& name : parsed.Names)
+      result.append(QStringLiteral("parameter ") + name.toUpper());
+    TMacros macros;
+    macros.Scan(ASQL);
+    for (int i = 0; i < macros.Count(); ++i)
+      result.append(QStringLiteral("macro ") + macros.Items(i).Name().toUpper());
+    return result.join(QStringLiteral(", ")).toStdString();
+  };
+  for (const QString& input : inputs)
+  {
+    SCOPED_TRACE(input.left(60).toStdString());
+    const QString output = FormatSQLText(input, dbFirebird, TDBObjectList());
+    EXPECT_EQ(names(output), names(input)) << output.toStdString();
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class FormatterOptionsTest : public ::testing::Test
@@ -126,6 +128,30 @@ TEST_F(FormatterOptionsTest, IndentLengthZeroGivesNoIndentation)
   WriteIni("[SQLFormatter]\r\nIndentLength=0\r\n");
   SQLFormatterOptionsContainer()->ReadIniFile(FFileName);
   EXPECT_EQ(Format(QStringLiteral("select a, b from t")), QStringLiteral("SELECT a,\r\n     b\r\n  FROM t"));
+}
+
+// The options page takes any number as indent length: one far beyond a real indentation
+// is kept to the widest that formatting allows, instead of writing lines of millions of
+// blanks (which took minutes and gigabytes, or overflowed), and one below 0 indents nothing.
+TEST_F(FormatterOptionsTest, IndentLengthOutOfReasonIsKeptInBounds)
+{
+  const QString sql = QStringLiteral("select a from t where b in (select c from u where d = 1 and e in (select f from v))");
+  const struct
+  {
+    qint32 Stored;
+    qsizetype Used;
+  } cases[] = {{-5, 0}, {0, 0}, {3, 3}, {MaxIndentLength, MaxIndentLength}, {MaxIndentLength + 1, MaxIndentLength},
+               {10000000, MaxIndentLength}, {std::numeric_limits<qint32>::max(), MaxIndentLength}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Stored);
+    TIniPersist::NoIniFile(*SQLFormatterOptionsContainer());
+    SQLFormatterOptionsContainer()->SetIndentLength(c.Stored);
+    const QString indent = CreateFormatterOptions()->IndentString();
+    ASSERT_EQ(indent.size(), c.Used);
+    EXPECT_EQ(indent.count(u' '), c.Used);
+    EXPECT_LT(Format(sql).size(), 20 * (MaxIndentLength + sql.size()));
+  }
 }
 
 TEST_F(FormatterOptionsTest, TabsReplaceIndentationUnitsOutsideLiterals)

@@ -62,6 +62,9 @@ const TRunCase RunCases[] = {
   {"Conditions", nullptr,
    "select id from emp where dept in (1, 2) and salary between 10 and 1000 or exists (select 1 from dept\n"
    "where dept.id = emp.dept and dept.title starting with 'О') and not (id = 3) or name similar to 'B%' order by id"},
+  {"NegatedComparisons", nullptr,
+   "select id from emp where id ~= 1 and id~<2 and (id ~> 3 or id ^= 2) and id != 5 and id !< 0 and not id !> 1\n"
+   "and id ^< 2 and id^>3 order by id"},
   {"CyrillicAndEmoji", nullptr, "select 'Привет 😀', id as \"Имя\", title from dept where title <> 'ёж' order by 2"},
   {"FunctionsWithKeywords", nullptr,
    "select substring(name from 1 for 2), trim(leading 'A' from name), position('o' in name),\n"
@@ -103,6 +106,14 @@ const TRunCase RunCases[] = {
    "end^\n"
    "set term ; ^\n",
    "select id, msg from log_t order by 1, 2"},
+  {"NamedStatementParameters",
+   "set term ^ ;\n"
+   "execute block as declare a integer = 7; declare m varchar(20) = 'named';\n"
+   "begin\n"
+   "  execute statement ('insert into log_t values (:x, :y)') (x := a, y:=m || '!');\n"
+   "end^\n"
+   "set term ; ^\n",
+   "select id, msg from log_t"},
   {"ProcedureWithCursorAndSubroutine",
    "set term ^ ;\n"
    "create procedure p_sum (a_dept integer) returns (total numeric(18, 2), cnt integer) as\n"
@@ -156,6 +167,20 @@ const TRunCase RunCases[] = {
    "create procedure p_c returns (r integer) as begin r = 3; /* c */ suspend; end^ -- after\n"
    "set term ;^\n",
    "select r from p_a union all select r from p_b union all select r from p_c"},
+  {"TerminatorsOfRepeatedMarks",
+   "set term // ;\n"
+   "create procedure p_e returns (r integer) as begin r = 4; suspend; end//\n"
+   "set term ; //\n"
+   "set term $$ ;\n"
+   "create procedure p_f returns (r integer) as begin r = 5; suspend; end $$\n"
+   "set term ;$$\n"
+   "set term && ;\n"
+   "create procedure p_g returns (r integer) as begin r = 6 * 1; suspend; end&&\n"
+   "set term ; &&\n"
+   "set term ** ;\n"
+   "create procedure p_h returns (r integer) as begin r = 7; suspend; end**\n"
+   "set term ; **\n",
+   "select r from p_e union all select r from p_f union all select r from p_g union all select r from p_h"},
   {"CommentsAtEdges",
    "set term ^ ;\n"
    "create procedure p_d returns (r integer) as -- header\n"

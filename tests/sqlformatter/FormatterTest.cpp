@@ -309,6 +309,12 @@ TEST_F(FormatterTest, ParseErrorsGiveTheHeaderLine)
   EXPECT_EQ(Format(QStringLiteral("select (1")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT (1"}));
   EXPECT_EQ(Format(QStringLiteral("select f(a, (b")), Lines({"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "SELECT f(a, (b"}));
   EXPECT_FALSE(Format(QStringLiteral("select 1")).startsWith(QStringLiteral("--")));
+  // Formatting the result again gives it back: the header line is not written twice.
+  for (const char* sql : {"select (1", "-- ERRORS ENCOUNTERED DURING SQL PARSING.\nselect (1 -- c"})
+  {
+    const QString once = Format(QString::fromUtf8(sql));
+    EXPECT_EQ(Format(once).toStdString(), once.toStdString());
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -502,6 +508,11 @@ const TMeaningCase MeaningCases[] = {
   {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
   {"ParameterWithQuotedName", "select a from t where z = :\"Q p\" and y = :p",
    {"SELECT a", "  FROM t", " WHERE z = :\"Q p\"", "   AND y = :P"}},
+  {"ParametersNamedByNumberOrString", "select a from t where b = :1 and c = :'s q'",
+   {"SELECT a", "  FROM t", " WHERE b = :1", "   AND c = :'s q'"}},
+  // The SQL editor replaces "&name" by the macro's value before the server sees the text.
+  {"MacrosStayJoined", "select &cols from &tab where &cond and a = 1",
+   {"SELECT &cols", "  FROM &tab", " WHERE &cond", "   AND a = 1"}},
 };
 
 } // namespace

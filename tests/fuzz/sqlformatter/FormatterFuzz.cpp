@@ -1,8 +1,9 @@
-// Formats any input under one of two option sets and checks that nothing but white space and
-// the case of words changed: the output tokenizes to the input's tokens (see
-// FormatterTokens.h), and no rule of the formatter fails on a tree the parser built. Writing
+// Formats any input under one of the option sets of FormatterOptionSets.h and checks that
+// nothing but white space and the case of words changed: the output tokenizes to the
+// input's tokens (see FormatterTokens.h), and no rule of the formatter fails on a tree the parser built. Writing
 // the statements while the text is parsed gives the text of the whole tree.
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
+#include "tests/sqlformatter/FormatterOptionSets.h"
 #include "tests/sqlformatter/FormatterRuns.h"
 #include "tests/sqlformatter/FormatterTokens.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -21,27 +23,11 @@ namespace {
   std::abort();
 }
 
-void UseOptions(bool AVariant)
-{
-  TSQLFormatterOptionsContainer& c = *SQLFormatterOptionsContainer();
-  TIniPersist::NoIniFile(c);
-  if (!AVariant)
-    return;
-  c.SetTrailingCommas(false);
-  c.SetBreakJoinOnSections(true);
-  c.SetExpandInLists(true);
-  c.SetExpandInsertStatements(true);
-  c.SetIndentLength(4);
-  c.SetIndentUseTab(true);
-  c.SetCapitalizationKeywords(2);
-  c.SetCapitalizationLabels(0);
-}
-
 void Check(const QString& AText)
 {
   const QStringList expected = ComparableTokens(AText);
-  // The length of the input picks the option set, so that both get inputs of every kind.
-  UseOptions(AText.size() % 2 == 1);
+  // The length of the input picks the option set, so that each gets inputs of every kind.
+  UseOptionSet(OptionSets[std::size_t(AText.size()) % std::size(OptionSets)]);
   QString output;
   try
   {

@@ -619,7 +619,10 @@ public:
 private:
   void Read()
   {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The document is built before the first byte comes, which takes long on a loaded
+    // machine; the reader gives up only after two minutes without a byte.
+    constexpr auto idleLimit = std::chrono::minutes(2);
+    auto deadline = std::chrono::steady_clock::now() + idleLimit;
     char buffer[65536];
     while (std::chrono::steady_clock::now() < deadline)
     {
@@ -630,7 +633,10 @@ private:
       if (count == 0)
         break;
       if (count > 0)
+      {
         FReceived.append(buffer, qsizetype(count));
+        deadline = std::chrono::steady_clock::now() + idleLimit;
+      }
     }
   }
 

@@ -441,7 +441,13 @@ QString TMyDBGrid::QuoteIdentifier(const QString& AName) const
 
 QString TMyDBGrid::FieldToSQLValue(const TField& AField) const
 {
-  return SQLFieldLiteral(AField, OptionsEh().Contains(dghExportBlobFields));
+  // A text of character set NONE that is no text of the connection goes in as its bytes,
+  // which its characters would not give back.
+  const auto* query = dynamic_cast<const TIBCQuery*>(&AField.DataSet());
+  QString literal;
+  AppendSQLFieldLiteral(literal, AField, query ? query->ExactValue(AField.Index()) : AField.Value(),
+                        OptionsEh().Contains(dghExportBlobFields));
+  return literal;
 }
 
 void TMyDBGrid::ExportToSQL(const QString& AFileName)

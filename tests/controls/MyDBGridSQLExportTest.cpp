@@ -300,3 +300,37 @@ TEST_F(MyDBGridSQLExportTest, ATextBlobOfAnotherCharacterSetRunsBackUnchanged)
   RunScript(fileName);
   EXPECT_EQ(QueryText(*FConnection, text), before);
 }
+
+// Text of character set NONE whose bytes are no UTF-8, read over a UTF8 connection, goes
+// into the script as its bytes, from the table read anew and from the grid's own rows.
+TEST_F(MyDBGridSQLExportTest, TextOfCharacterSetNoneThatIsNoUTF8RunsBackAsItsBytes)
+{
+  const QString columns = QStringLiteral("id integer not null primary key, v varchar(10) character set none, "
+                                         "c char(4) character set none, m blob sub_type text character set none");
+  ExecuteCommitted(*FConnection, QStringLiteral("create table n (%1)").arg(columns));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table n0 (%1)").arg(columns));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (1, cast(x'436166E9' as varchar(10) character set none), "
+                                                "cast(x'E9E8' as char(2) character set none), "
+                                                "cast(x'4E6F6EE9' as blob sub_type text character set none))"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (2, 'plain', 'ab', 'Maß')"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n0 select * from n"));
+  FQuery->SetSQL(QStringLiteral("select * from n order by id"));
+  FQuery->Open();
+  FGrid->SetTableName(QStringLiteral("N"));
+  EXPECT_EQ(FGrid->FieldToSQLValue(FQuery->FieldByName(QStringLiteral("V"))), QStringLiteral("x'436166E9'"));
+  const QString same = QStringLiteral("select count(*) from n r join n0 o on o.id = r.id and o.v = r.v and o.c = r.c and "
+                                      "cast(o.m as varchar(10) character set octets) = cast(r.m as varchar(10) character set octets)");
+  for (const bool chosen : {false, true})
+  {
+    if (chosen)
+    {
+      FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});
+      FGrid->SelectAll();
+    }
+    const QString fileName = SaveSQL();
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from n"));
+    RunScript(fileName);
+    EXPECT_EQ(QueryText(*FConnection, same), QStringLiteral("2")) << "chosen rows: " << chosen;
+    FQuery->Open();
+  }
+}

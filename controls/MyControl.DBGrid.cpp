@@ -478,7 +478,9 @@ void TMyDBGrid::ExportToSQL(const QString& AFileName)
   QSaveFile file(AFileName);
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(AFileName, file.errorString());
-  QByteArray buffer("\xEF\xBB\xBF");
+  // UTF-8 without a byte order mark, which isql-fb reads as the start of the first
+  // statement and refuses.
+  QByteArray buffer;
   const auto flush = [&] {
     if (file.write(buffer) != buffer.size())
       throw EWriteError(file.errorString());

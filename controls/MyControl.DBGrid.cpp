@@ -441,7 +441,13 @@ QString TMyDBGrid::QuoteIdentifier(const QString& AName) const
 
 QString TMyDBGrid::FieldToSQLValue(const TField& AField) const
 {
-  return SQLFieldLiteral(AField, OptionsEh().Contains(dghExportBlobFields));
+  // A text of character set NONE that is no text of the connection goes in as its bytes,
+  // which its characters would not give back.
+  const auto* query = dynamic_cast<const TIBCQuery*>(&AField.DataSet());
+  QString literal;
+  AppendSQLFieldLiteral(literal, AField, query ? query->ExactValue(AField.Index()) : AField.Value(),
+                        OptionsEh().Contains(dghExportBlobFields));
+  return literal;
 }
 
 void TMyDBGrid::ExportToSQL(const QString& AFileName)
@@ -472,7 +478,9 @@ void TMyDBGrid::ExportToSQL(const QString& AFileName)
   QSaveFile file(AFileName);
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(AFileName, file.errorString());
-  QByteArray buffer("\xEF\xBB\xBF");
+  // UTF-8 without a byte order mark, which isql-fb reads as the start of the first
+  // statement and refuses.
+  QByteArray buffer;
   const auto flush = [&] {
     if (file.write(buffer) != buffer.size())
       throw EWriteError(file.errorString());

@@ -249,6 +249,12 @@ void TDocumentFrame::TreeViewClick(QTreeWidgetItem* AItem)
 
 void TDocumentFrame::ActionSaveExecute()
 {
+  // A first build that failed left no document, and an empty file would pass for one.
+  if (FDocumentText.isEmpty())
+  {
+    ShowErrorMessage(QStringLiteral("No document to save. Refresh builds it again."));
+    return;
+  }
   TFileDialogRequest request;
   request.Owner = this;
   request.Save = true;

@@ -210,7 +210,8 @@ TEST_F(MyDBGridExportReadBackTest, TheSQLScriptRunsBackIntoAnEmptyTableValueByVa
   ExecuteCommitted(*FConnection, QStringLiteral("delete from %1").arg(table));
 
   // The program's own script runner, one statement a line.
-  QString text = QString::fromUtf8(ReadTestFile(fileName).mid(3));
+  QString text = QString::fromUtf8(ReadTestFile(fileName));
+  ASSERT_TRUE(text.startsWith(QLatin1String("INSERT INTO ")));
   ASSERT_TRUE(text.endsWith(QLatin1String(");\r\n")));
   text.chop(2);
   TIBCScript script(FConnection.get());

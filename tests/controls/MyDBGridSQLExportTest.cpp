@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -63,9 +64,9 @@ protected:
   void RunScript(const QString& AFileName)
   {
     const QByteArray bytes = ReadTestFile(AFileName);
-    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    ASSERT_TRUE(bytes.startsWith("INSERT INTO "));
     ASSERT_TRUE(bytes.endsWith(");\r\n"));
-    QString text = QString::fromUtf8(bytes.mid(3));
+    QString text = QString::fromUtf8(bytes);
     text.chop(2);
     FQuery->Close();
     TIBCScript script(FConnection.get());
@@ -184,11 +185,36 @@ TEST_F(MyDBGridSQLExportTest, TheTableRunsBackFromItsScript)
 {
   const QString fileName = SaveSQL();
   const QByteArray script = ReadTestFile(fileName);
-  EXPECT_TRUE(script.startsWith("\xEF\xBB\xBFINSERT INTO T (ID, S, B, N, D, F, DP, DT, TM, TS, BO, C, VC, OCT, MEMO, BIN) VALUES (1, -7, "));
+  EXPECT_TRUE(script.startsWith("INSERT INTO T (ID, S, B, N, D, F, DP, DT, TM, TS, BO, C, VC, OCT, MEMO, BIN) VALUES (1, -7, "));
   EXPECT_EQ(script.count("\r\n"), 5);
   ExecuteCommitted(*FConnection, QStringLiteral("delete from t"));
   RunScript(fileName);
   ExpectRows(QStringLiteral("t"), QStringLiteral("1,2,3,4,5"));
+}
+
+// isql-fb runs the file as it is: it would read a byte order mark as the start of the
+// first statement and refuse it.
+TEST_F(MyDBGridSQLExportTest, TheFileRunsInIsql)
+{
+  // Without the BLOB of megabytes, which no statement of Firebird 3 holds.
+  FQuery->SetFilter(QStringLiteral("ID <= 4"));
+  FQuery->SetFiltered(true);
+  const QString fileName = SaveSQL();
+  ExecuteCommitted(*FConnection, QStringLiteral("delete from t"));
+  FQuery->Close();
+  FConnection->Disconnect();
+  QProcess isql;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("FIREBIRD"), TFirebirdTestEnvironment::SeparateSecurityRoot());
+  isql.setProcessEnvironment(environment);
+  isql.setProcessChannelMode(QProcess::MergedChannels);
+  isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-bail"), QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                         QStringLiteral("-user"), Database().User(), QStringLiteral("-i"), fileName,
+                                         Database().Path()});
+  ASSERT_TRUE(isql.waitForFinished(120000));
+  EXPECT_EQ(isql.exitCode(), 0) << isql.readAll().left(2000).toStdString();
+  FConnection->Connect();
+  ExpectRows(QStringLiteral("t"), QStringLiteral("1,2,3,4"));
 }
 
 TEST_F(MyDBGridSQLExportTest, TheResultExportWritesTheGridsOwnRows)
@@ -212,7 +238,7 @@ TEST_F(MyDBGridSQLExportTest, TheResultExportWritesTheGridsOwnRows)
   ASSERT_FALSE(picture.isNull());
   picture.save(QStringLiteral("/tmp/reredure-sql-export-gauge.png"));
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("ID")).AsInteger(), 3);
-  EXPECT_TRUE(ReadTestFile(fileName).startsWith("\xEF\xBB\xBFINSERT INTO \"Reredure\" (ID, S, "));
+  EXPECT_TRUE(ReadTestFile(fileName).startsWith("INSERT INTO \"Reredure\" (ID, S, "));
   RunScript(fileName);
   ExpectRows(QStringLiteral("\"Reredure\""), QStringLiteral("1,2,3,5"));
   for (QWidget* window : QApplication::topLevelWidgets())
@@ -299,4 +325,38 @@ TEST_F(MyDBGridSQLExportTest, ATextBlobOfAnotherCharacterSetRunsBackUnchanged)
   ExecuteCommitted(*FConnection, QStringLiteral("delete from w"));
   RunScript(fileName);
   EXPECT_EQ(QueryText(*FConnection, text), before);
+}
+
+// Text of character set NONE whose bytes are no UTF-8, read over a UTF8 connection, goes
+// into the script as its bytes, from the table read anew and from the grid's own rows.
+TEST_F(MyDBGridSQLExportTest, TextOfCharacterSetNoneThatIsNoUTF8RunsBackAsItsBytes)
+{
+  const QString columns = QStringLiteral("id integer not null primary key, v varchar(10) character set none, "
+                                         "c char(4) character set none, m blob sub_type text character set none");
+  ExecuteCommitted(*FConnection, QStringLiteral("create table n (%1)").arg(columns));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table n0 (%1)").arg(columns));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (1, cast(x'436166E9' as varchar(10) character set none), "
+                                                "cast(x'E9E8' as char(2) character set none), "
+                                                "cast(x'4E6F6EE9' as blob sub_type text character set none))"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n values (2, 'plain', 'ab', 'Maß')"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into n0 select * from n"));
+  FQuery->SetSQL(QStringLiteral("select * from n order by id"));
+  FQuery->Open();
+  FGrid->SetTableName(QStringLiteral("N"));
+  EXPECT_EQ(FGrid->FieldToSQLValue(FQuery->FieldByName(QStringLiteral("V"))), QStringLiteral("x'436166E9'"));
+  const QString same = QStringLiteral("select count(*) from n r join n0 o on o.id = r.id and o.v = r.v and o.c = r.c and "
+                                      "cast(o.m as varchar(10) character set octets) = cast(r.m as varchar(10) character set octets)");
+  for (const bool chosen : {false, true})
+  {
+    if (chosen)
+    {
+      FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});
+      FGrid->SelectAll();
+    }
+    const QString fileName = SaveSQL();
+    ExecuteCommitted(*FConnection, QStringLiteral("delete from n"));
+    RunScript(fileName);
+    EXPECT_EQ(QueryText(*FConnection, same), QStringLiteral("2")) << "chosen rows: " << chosen;
+    FQuery->Open();
+  }
 }

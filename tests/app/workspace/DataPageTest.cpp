@@ -1455,8 +1455,8 @@ TEST_F(DataPageTest, TheSQLExportOfAwkwardRowsRunsBackUnchanged)
   const TLocaleScope locale(QStringLiteral("de_DE"));
   TDataPage& page = Open(QStringLiteral("AWK")).DataPage();
   const QByteArray script = Export(page, QStringLiteral("awk.sql"));
-  ASSERT_TRUE(script.startsWith("\xEF\xBB\xBFINSERT INTO AWK ")) << script.toStdString();
-  RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)).replace(QStringLiteral("INSERT INTO AWK "),
+  ASSERT_TRUE(script.startsWith("INSERT INTO AWK ")) << script.toStdString();
+  RunFirebirdTestScript(*Connection, QString::fromUtf8(script).replace(QStringLiteral("INSERT INTO AWK "),
                                                                                QStringLiteral("INSERT INTO AWK2 ")) +
                                        QStringLiteral("\nCOMMIT;"));
   EXPECT_EQ(Rows(*Connection, QStringLiteral("AWK2")), Rows(*Connection, QStringLiteral("AWK")));
@@ -1696,7 +1696,7 @@ TEST_F(DataPageTest, TheSQLExportOfATableRunsBackIntoIt)
     Execute(QStringLiteral("DELETE FROM ") + Quote(table));
     try
     {
-      RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)) + QStringLiteral("\nCOMMIT;"));
+      RunFirebirdTestScript(*Connection, QString::fromUtf8(script) + QStringLiteral("\nCOMMIT;"));
     }
     catch (const Exception& e)
     {
@@ -1849,7 +1849,7 @@ TEST_F(DataPageLimitsTest, TheSQLExportOfAFilledVarcharRunsBack)
   Execute(QStringLiteral("DELETE FROM WIDE"));
   try
   {
-    RunFirebirdTestScript(*Connection, QString::fromUtf8(script.mid(3)) + QStringLiteral("\nCOMMIT;"));
+    RunFirebirdTestScript(*Connection, QString::fromUtf8(script) + QStringLiteral("\nCOMMIT;"));
   }
   catch (const Exception& e)
   {

@@ -506,6 +506,36 @@ TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgai
   EXPECT_TRUE(host.Text().contains(QStringLiteral("S_SECRET")));
 }
 
+// After a first build that failed the view has no document: Ctrl+S says so, asks for no
+// file and writes none.
+TEST_F(DocumentFrameTest, SavingAfterAFailedFirstBuildSaysThereIsNoDocument)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE SEQUENCE S_SECRET;\n"));
+  auto connection = OpenGeneratorConnection(database);
+  connection->Disconnect();
+  connection->SetUsername(QStringLiteral("CLERK"));
+  connection->Connect();
+  TMessageCapture boxes;
+  TDocumentHost host(std::move(connection));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  host.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));
+  host.Document->HtmlViewer->setFocus();
+  const QString fileName = FFiles.filePath(QStringLiteral("Document.html"));
+  int asked = 0;
+  SetFileDialogHandler([&](const TFileDialogRequest&) {
+    ++asked;
+    return TFileDialogAnswer{true, fileName, 1};
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(boxes.Messages().size(), 2u);
+  EXPECT_EQ(boxes.Messages()[1].DlgType, mtError);
+  EXPECT_EQ(boxes.Messages()[1].Text, QStringLiteral("No document to save. Refresh builds it again."));
+  EXPECT_FALSE(QFile::exists(fileName));
+}
+
 TEST_F(DocumentFrameTest, SavedHtmlFileHoldsTheContentsAndParses)
 {
   TDocumentHost host(*FixtureDatabase);

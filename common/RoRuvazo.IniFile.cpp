@@ -1259,6 +1259,7 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
   }
   if (AForce || FModified)
   {
+    FSaveFailed = true;
     if (!FReadInPart.isEmpty())
     {
       if (FirstToldOf(FFileName))
@@ -1269,6 +1270,7 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
       try
       {
         FIniItems->SaveToFile(FFileName, FEncoding);
+        FSaveFailed = false;
         FirstToldOfFailedSave(FFileName, QString());
       }
       catch (const Exception& e)

@@ -772,6 +772,7 @@ TEST_F(IniFileTest, FailedSaveNamesTheFileAndTheReason)
       TFileSizeLimit limit(c.FileSizeLimit);
       ini.UpdateFile();
     }
+    EXPECT_TRUE(ini.SaveFailed());
     EXPECT_EQ(capture.OnlyText().toStdString(),
               QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(c.FileName), c.Reason).toStdString());
   }
@@ -890,6 +891,7 @@ TEST_F(IniFileTest, AnInPlaceSaveThatFailsKeepsTheFileAsItWas)
       ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString(c.ValueLength, u'n'));
       const TFileSizeLimit limit(c.FileSizeLimit);
       ini.UpdateFile();
+      EXPECT_EQ(ini.SaveFailed(), !c.Reason.isEmpty());
     }
     QStringList texts;
     for (const auto& message : capture.Messages())

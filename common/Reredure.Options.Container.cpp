@@ -268,6 +268,9 @@ void TOptionsContainer::ReadSnippets()
 {
   if (!FSnippetList)
     FSnippetList = std::make_unique<TSnippetList>();
+  // The snippets a refused save left unsaved are the ones in force, not the file's.
+  if (FSnippetsUnsaved)
+    return;
   const QString file = GetSettingsFileName(sfkSnippets);
   FSnippetsFileUnread = false;
   if (!QFile::exists(file))
@@ -292,7 +295,8 @@ void TOptionsContainer::WriteSnippets() const
   {
     if (FSnippetsFileUnread)
       return;
-    if (QFile::exists(file) && !QFile::remove(file))
+    FSnippetsUnsaved = QFile::exists(file) && !QFile::remove(file);
+    if (FSnippetsUnsaved)
       ShowErrorMessage(QStringLiteral("Cannot delete file \"%1\".").arg(QDir::toNativeSeparators(file)));
     return;
   }
@@ -303,6 +307,7 @@ void TOptionsContainer::WriteSnippets() const
     WriteSnippet(ini, SnippetSection(i), FSnippetList->at(std::size_t(i)));
   ini.Rename(file, false);
   ini.FlushBuffers(false, true);
+  FSnippetsUnsaved = ini.SaveFailed();
 }
 
 void TOptionsContainer::ClearSnippetList()
@@ -323,6 +328,7 @@ void TOptionsContainer::Assign(const TOptionsContainer& ASource)
   else
     FSnippetList = std::make_unique<TSnippetList>(*ASource.FSnippetList);
   FSnippetsFileUnread = ASource.FSnippetsFileUnread;
+  FSnippetsUnsaved = ASource.FSnippetsUnsaved;
   FDefaultLineBreak = ASource.FDefaultLineBreak;
 }
 

@@ -536,6 +536,8 @@ private:
   // The snippets file holds something, but no snippet could be read from it: an empty
   // list then leaves that file alone.
   bool FSnippetsFileUnread = false;
+  // The last save of the snippets was refused: the file holds older ones.
+  mutable bool FSnippetsUnsaved = false;
   TRodiziziLineBreak FDefaultLineBreak = lbCRLF;
 };
 

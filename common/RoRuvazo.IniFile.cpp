@@ -109,13 +109,28 @@ bool WriteAll(int AHandle, const QByteArray& ABytes)
   return true;
 }
 
+// The file's whole content becomes ABytes, with no more bytes after them.
+bool Overwrite(int AHandle, const QByteArray& ABytes)
+{
+  return ::lseek(AHandle, 0, SEEK_SET) == 0 && WriteAll(AHandle, ABytes) && ::ftruncate(AHandle, ABytes.size()) == 0 &&
+         ::fsync(AHandle) == 0;
+}
+
+// A save that fails part way, as on a full disk, writes the old content back: it fits
+// where it was, and the file keeps every setting it had.
 void SaveInPlace(const QString& AFileName, const QString& APath, const QByteArray& ABytes)
 {
   QFile file(APath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
     throw EFCreateError(AFileName, file.errorString());
-  if (!WriteAll(file.handle(), ABytes) || ::fsync(file.handle()) != 0)
-    throw EFCreateError(AFileName, SystemErrorText());
+  const QByteArray old = file.readAll();
+  if (old.size() != file.size())
+    throw EFCreateError(AFileName, file.errorString());
+  if (Overwrite(file.handle(), ABytes))
+    return;
+  const QString reason = SystemErrorText();
+  Overwrite(file.handle(), old);
+  throw EFCreateError(AFileName, reason);
 }
 
 // A text as the user can read it in a message: line breaks and NULs shown as escapes.
@@ -1244,6 +1259,7 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
   }
   if (AForce || FModified)
   {
+    FSaveFailed = true;
     if (!FReadInPart.isEmpty())
     {
       if (FirstToldOf(FFileName))
@@ -1254,6 +1270,7 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
       try
       {
         FIniItems->SaveToFile(FFileName, FEncoding);
+        FSaveFailed = false;
         FirstToldOfFailedSave(FFileName, QString());
       }
       catch (const Exception& e)

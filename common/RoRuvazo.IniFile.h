@@ -161,6 +161,8 @@ public:
   bool UseAnsiCompare() const noexcept { return FUseAnsiCompare; }
   void SetUseAnsiCompare(bool AValue);
   bool Modified() const noexcept { return FModified; }
+  // Whether the last save, told to the user already, left the file without the changes.
+  bool SaveFailed() const noexcept { return FSaveFailed; }
 
   bool SectionExists(const QString& ASection) override;
   bool ValueExist(const QString& ASection, const QString& AIdent);
@@ -226,6 +228,7 @@ private:
   std::unique_ptr<TIniItems> FIniItems;
   bool FLoaded = false;
   bool FModified = false;
+  bool FSaveFailed = false;
   // Why the file's content was not read whole, empty when it was. Saving would then
   // replace what was not read, so such a file is never saved.
   QString FReadInPart;

@@ -33,7 +33,54 @@ protected:
     return FFolder.Write(AName, AText);
   }
 
+  // Root may write anywhere: files that are to be written in place belong to another
+  // user, and the saves run as that user.
+  static uid_t LockedFileUser() { return geteuid() == 0 ? 65534 : geteuid(); }
+
+  // Files their user may write, in a folder that takes no new file from that user.
+  QStringList LockedFiles(const QList<QByteArray>& ATexts)
+  {
+    EXPECT_TRUE(QDir().mkdir(LockedFolder()));
+    QStringList names;
+    for (const QByteArray& text : ATexts)
+    {
+      names << File(text, QStringLiteral("locked/settings%1.ini").arg(names.size()));
+      EXPECT_EQ(::chown(QFile::encodeName(names.back()).constData(), LockedFileUser(), gid_t(-1)), 0);
+    }
+    EXPECT_TRUE(QFile::setPermissions(FFolder.Path(QString()), ReadOnly() | QFileDevice::WriteOwner));
+    EXPECT_TRUE(QFile::setPermissions(LockedFolder(), ReadOnly()));
+    return names;
+  }
+
+  void TearDown() override
+  {
+    if (QFileInfo::exists(LockedFolder()))
+      QFile::setPermissions(LockedFolder(), ReadOnly() | QFileDevice::WriteOwner);
+  }
+
   TIniTestFolder FFolder;
+
+private:
+  QString LockedFolder() const { return FFolder.Path(QStringLiteral("locked")); }
+
+  static QFileDevice::Permissions ReadOnly()
+  {
+    return QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+           QFileDevice::ReadOther | QFileDevice::ExeOther;
+  }
+};
+
+// The files are reached as the given user while the object lives.
+class TFileSystemUser
+{
+public:
+  explicit TFileSystemUser(uid_t AUser) : FPrevious(::setfsuid(AUser)) {}
+  ~TFileSystemUser() { ::setfsuid(uid_t(FPrevious)); }
+  TFileSystemUser(const TFileSystemUser&) = delete;
+  TFileSystemUser& operator=(const TFileSystemUser&) = delete;
+
+private:
+  int FPrevious;
 };
 
 } // namespace
@@ -725,6 +772,7 @@ TEST_F(IniFileTest, FailedSaveNamesTheFileAndTheReason)
       TFileSizeLimit limit(c.FileSizeLimit);
       ini.UpdateFile();
     }
+    EXPECT_TRUE(ini.SaveFailed());
     EXPECT_EQ(capture.OnlyText().toStdString(),
               QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(c.FileName), c.Reason).toStdString());
   }
@@ -802,30 +850,58 @@ TEST_F(IniFileTest, SaveThroughALinkWritesTheLinkedFile)
 // the file is written in place.
 TEST_F(IniFileTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
 {
-  const QString folder = FFolder.Path(QStringLiteral("locked"));
-  ASSERT_TRUE(QDir().mkdir(folder));
-  const QString name = File("[S]\r\nk=old\r\n", QStringLiteral("locked/settings.ini"));
-  // Root may write anywhere: the save runs as another user, who owns the file only.
-  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
-  ASSERT_EQ(::chown(QFile::encodeName(name).constData(), user, gid_t(-1)), 0);
-  const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-  ASSERT_TRUE(QFile::setPermissions(FFolder.Path(QString()), readOnly | QFileDevice::WriteOwner));
-  ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+  const QString name = LockedFiles({"[S]\r\nk=old\r\n"}).front();
   TMessageCapture capture;
   {
-    struct TFileSystemUser
-    {
-      int Previous;
-      ~TFileSystemUser() { ::setfsuid(uid_t(Previous)); }
-    } asUser{::setfsuid(user)};
+    const TFileSystemUser asUser(LockedFileUser());
     TIniFile ini(name);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
     ini.UpdateFile();
   }
-  QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
   EXPECT_TRUE(capture.Messages().empty()) << capture.Messages().front().Text.toStdString();
   EXPECT_EQ(TIniTestFolder::Read(name), Utf8Bom("[S]\r\nk=new\r\n"));
+}
+
+// A save written in place that the disk cannot take whole is told, and the file keeps
+// every setting it had; a shorter content leaves nothing of the longer one behind.
+TEST_F(IniFileTest, AnInPlaceSaveThatFailsKeepsTheFileAsItWas)
+{
+  const QByteArray old = Utf8Bom("[S]\r\nk=" + QByteArray(100, 'o') + "\r\n[T]\r\nkept=1\r\n");
+  struct TCase
+  {
+    int ValueLength;
+    qint64 FileSizeLimit;  // bytes a process may write to a file, 0 for no limit
+    QByteArray Saved;      // the file afterwards
+    QString Reason;        // the message's reason, empty for none
+  };
+  const TCase cases[] = {
+    {300, old.size() + 20, old, QStringLiteral("File too large")},
+    {300, old.size(), old, QStringLiteral("File too large")},
+    {3, 0, Utf8Bom("[S]\r\nk=nnn\r\n[T]\r\nkept=1\r\n"), QString()},
+  };
+  const QStringList names = LockedFiles(QList<QByteArray>(std::size(cases), old));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+  {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.ValueLength);
+    TMessageCapture capture;
+    {
+      const TFileSystemUser asUser(LockedFileUser());
+      TIniFile ini(names[int(i)]);
+      ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString(c.ValueLength, u'n'));
+      const TFileSizeLimit limit(c.FileSizeLimit);
+      ini.UpdateFile();
+      EXPECT_EQ(ini.SaveFailed(), !c.Reason.isEmpty());
+    }
+    QStringList texts;
+    for (const auto& message : capture.Messages())
+      texts << message.Text;
+    const QStringList told = c.Reason.isEmpty() ? QStringList()
+                                                : QStringList{QStringLiteral("Cannot create file \"%1\". %2")
+                                                                .arg(QDir::toNativeSeparators(names[int(i)]), c.Reason)};
+    EXPECT_EQ(texts, told);
+    EXPECT_EQ(TIniTestFolder::Read(names[int(i)]).toStdString(), c.Saved.toStdString());
+  }
 }
 
 TEST_F(IniFileTest, ReleaseAndRename)

@@ -3,6 +3,7 @@
 #include "common/RoRuvazo.IniFile.h"
 #include "tests/common/IniTestFiles.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -290,4 +291,39 @@ TEST_F(OptionsContainerTest, SingletonAndConnectionOptions)
   options->SetDefaultConnectionUseFirst(false);
   EXPECT_TRUE(TConnectionOptions::New().UseSelection);
   FreeOptionsContainer();
+}
+
+// Settings read again, as "Open..." of the options window does, keep the snippets whose
+// save was refused: the snippets file still holds the older ones, which would have
+// taken their place without a word.
+TEST_F(OptionsContainerTest, SnippetsWhoseSaveFailedAreKeptWhenTheSettingsAreReadAgain)
+{
+  FFolder.Write(QStringLiteral("reredure.snippets"), Utf16(QStringLiteral("[Snippet0]\r\nKeyword=a\r\n")));
+  TOptionsContainer options;
+  options.ReadIniFile();
+  TSnippetRecord added;
+  added.Keyword = QStringLiteral("b");
+  options.SnippetList()->push_back(added);
+  const auto keywords = [&options] {
+    QStringList list;
+    for (const TSnippetRecord& r : *options.SnippetList())
+      list << r.Keyword;
+    return list;
+  };
+  TMessageCapture capture;
+  {
+    const TFileSizeLimit limit(40);
+    options.WriteSnippets();
+  }
+  ASSERT_EQ(capture.Messages().size(), 1u) << "the refused save is told";
+  options.ReadIniFile(IniFile());
+  EXPECT_EQ(keywords(), (QStringList{"a", "b"}));
+
+  options.WriteSnippets();
+  TOptionsContainer back;
+  back.ReadIniFile();
+  EXPECT_EQ(back.SnippetList()->size(), 2u);
+  FFolder.Write(QStringLiteral("reredure.snippets"), Utf16(QStringLiteral("[Snippet0]\r\nKeyword=c\r\n")));
+  options.ReadIniFile(IniFile());
+  EXPECT_EQ(keywords(), QStringList{"c"}) << "after a save that worked, the file is read again";
 }

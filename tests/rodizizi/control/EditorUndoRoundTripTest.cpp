@@ -27,6 +27,8 @@ using TStep = std::function<void(TCustomRodizizi&)>;
 const TKey Enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
 const TKey Backspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
 const TKey Delete{Qt::Key_Delete, Qt::NoModifier, QString()};
+const TKey Up{Qt::Key_Up};
+const TKey Down{Qt::Key_Down};
 
 TStep Keys(std::vector<TKey> AKeys)
 {
@@ -215,7 +217,35 @@ INSTANTIATE_TEST_SUITE_P(
     TRoundTripCase{"DeleteWordBackwardAfterLeadingBlanks", "ab\n" + Blanks + "cd", {4, 1}, {4, 1}, smNormal,
                    false, {Command(TKeyCommands::DeleteWordBackward)}, "ab\ncd"},
     TRoundTripCase{"EnterOnSeveralLines", "ab" + Blanks + "\ncd" + Blanks, {6, 0}, {6, 0}, smNormal, true,
-                   {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks}),
+                   {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks},
+    TRoundTripCase{"BackspaceThenDown", "ab\t\tc\nx", {6, 0}, {6, 0}, smNormal, true, {Keys({Backspace, Down})},
+                   "ab\nx"},
+    TRoundTripCase{"TypingBlanksThenUp", "x\nab\t", {4, 1}, {4, 1}, smNormal, true, {Type("  "), Keys({Up})},
+                   "x\nab"}),
   TCaseName());
+
+// Lines the user did not just edit keep their trailing blanks when the caret passes
+// them, so the text stays unmodified and Redo still gives back what was undone.
+TEST(RodiziziTrimOnCaretMove, APlainMoveLeavesUntouchedLinesModifiedAndRedoAsTheyWere)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  editor.SetOption(eoTrimTrailingSpaces, true);
+  const QString text = "a" + Blanks + "\nb" + Blanks + "\nc";
+  editor.SetText(text);
+  editor.SetTextPositionAndSelection({2, 2}, {2, 2}, {2, 2});
+  Type("x")(editor);
+  editor.DoUndo();
+  editor.SetModified(false);
+  ASSERT_TRUE(editor.CanRedo());
+  Press(editor, Up);
+  Press(editor, Up);
+  Press(editor, Down);
+  EXPECT_EQ(editor.Text(), text);
+  EXPECT_FALSE(editor.Modified());
+  EXPECT_TRUE(editor.CanRedo());
+  editor.DoRedo();
+  EXPECT_EQ(editor.Text(), "a" + Blanks + "\nb" + Blanks + "\ncx");
+}
 
 }  // namespace UndoRoundTrip

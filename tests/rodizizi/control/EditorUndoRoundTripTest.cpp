@@ -8,10 +8,13 @@
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Undo.h"
+#include "platform/Encoding.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -77,6 +80,16 @@ void TabsToSpaces(TCustomRodizizi& AEditor)
 {
   AEditor.Tabs()->SetOption(toTabsToSpaces, true);
   AEditor.SetOption(eoAutoIndent, true);
+}
+
+// Saved with undo kept after the save, as the application does by default.
+void Save(TCustomRodizizi& AEditor)
+{
+  AEditor.Undo()->SetOption(uoUndoAfterSave, true);
+  QBuffer buffer;
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  AEditor.SaveToStream(&buffer, TEncoding::UTF8());
+  EXPECT_EQ(QString::fromUtf8(buffer.data()), AEditor.Text()) << "the file holds the text shown";
 }
 
 TStep Paste(const QString& AText)
@@ -221,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
     TRoundTripCase{"BackspaceThenDown", "ab\t\tc\nx", {6, 0}, {6, 0}, smNormal, true, {Keys({Backspace, Down})},
                    "ab\nx"},
     TRoundTripCase{"TypingBlanksThenUp", "x\nab\t", {4, 1}, {4, 1}, smNormal, true, {Type("  "), Keys({Up})},
-                   "x\nab"}),
+                   "x\nab"},
+    TRoundTripCase{"BackspaceThenSave", "ab\t\tcd", {7, 0}, {7, 0}, smNormal, true,
+                   {Keys({Backspace, Backspace}), Save}, "ab"}),
   TCaseName());
 
 // Lines the user did not just edit keep their trailing blanks when the caret passes

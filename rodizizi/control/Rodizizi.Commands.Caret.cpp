@@ -4,8 +4,11 @@
 
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.Undo.Item.h"
+#include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <algorithm>
+#include <optional>
 
 // Whether the caret may not stop before the code unit at APos: it belongs to the
 // character before it, or it is not shown.
@@ -30,6 +33,45 @@ void TCustomRodizizi::AnchorEmptySelectionAtCaret(const TRodiziziTextPosition& A
     FPosition.SelectionBegin = ACaret;
     FPosition.SelectionEnd = ACaret;
   }
+}
+
+namespace {
+
+// The text change the undo list ends with, if any: an edit may close its step with the
+// caret or the selection it leaves.
+const TRodiziziUndoItem* LastEdit(const TRodiziziUndoList& AList)
+{
+  const int count = AList.ItemCount();
+  if (count == 0)
+    return nullptr;
+  const TRodiziziUndoItem* last = AList.Items(count - 1);
+  if (last->ChangeReason > crUnindent && last->ChangeBlockNumber != 0 && count > 1
+      && AList.Items(count - 2)->ChangeBlockNumber == last->ChangeBlockNumber)
+    last = AList.Items(count - 2);
+  return last->ChangeReason <= crUnindent ? last : nullptr;
+}
+
+}  // namespace
+
+// A caret move to another line trims the line left and the line reached only where the
+// edit just made lies, recorded with that edit so that undo gives the blanks back. Other
+// lines keep their blanks: a plain move changes no text and keeps what Redo holds.
+void TCustomRodizizi::TrimLinesOfLastEdit(int ALeft, int AReached)
+{
+  const TRodiziziUndoItem* last = LastEdit(*FUndoList);
+  if (!Options().Contains(eoTrimTrailingSpaces) || !last || FRedoList->CanUndo())
+    return;
+  // A deletion leaves its text closed up at its begin.
+  const int first = std::min(last->ChangeBeginPosition.Line, last->ChangeEndPosition.Line);
+  const int end = last->ChangeReason == crDelete ? first : std::max(last->ChangeBeginPosition.Line,
+                                                                     last->ChangeEndPosition.Line);
+  // In the edit's block, or without one as the edit was, so that one undo takes both.
+  std::optional<TRodiziziUndoBlock> block;
+  if (last->ChangeBlockNumber != 0)
+    block.emplace(*FUndoList, last->ChangeBlockNumber);
+  for (const int line : {ALeft, AReached})
+    if (line >= first && line <= end)
+      TrimLinesRecorded(line, line);
 }
 
 void TCustomRodizizi::MoveCaretHorizontally(int X, bool ASelectionCommand)
@@ -57,10 +99,7 @@ void TCustomRodizizi::MoveCaretHorizontally(int X, bool ASelectionCommand)
       target.Char += X > 0 ? 1 : -1;
   }
   if (!ASelectionCommand && target.Line != caret.Line)
-  {
-    TrimLineTrailingSpaces(caret.Line);
-    TrimLineTrailingSpaces(target.Line);
-  }
+    TrimLinesOfLastEdit(caret.Line, target.Line);
   MoveCaretAndSelection(FPosition.SelectionBegin, target, ASelectionCommand);
 }
 
@@ -84,10 +123,7 @@ void TCustomRodizizi::MoveCaretVertically(int Y, bool ASelectionCommand)
     target = ViewToTextPosition(view);
   }
   if (!ASelectionCommand && target.Line != FPosition.SelectionBegin.Line)
-  {
-    TrimLineTrailingSpaces(FPosition.SelectionBegin.Line);
-    TrimLineTrailingSpaces(target.Line);
-  }
+    TrimLinesOfLastEdit(FPosition.SelectionBegin.Line, target.Line);
   MoveCaretAndSelection(FPosition.SelectionBegin, target, ASelectionCommand);
   // Where a wrapped line breaks, the end of one row and the start of the next are the
   // same place in the text; the caret stays on the row it moved to.

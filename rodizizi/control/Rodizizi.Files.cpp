@@ -116,6 +116,13 @@ void TCustomRodizizi::WriteLines(QIODevice& AStream, TEncoding* AEncoding)
 {
   const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
   FLines->SetTrailingLineBreak(Options().Contains(eoTrailingLineBreak));
+  // The text loses its trailing blanks here, recorded as one step, so that undo after
+  // the save gives them back.
+  if (Options().Contains(eoTrimTrailingSpaces))
+  {
+    TRodiziziUndoBlock block(*FUndoList);
+    TrimLinesRecorded(0, FLines->Count() - 1);
+  }
   FLines->SetTrimTrailingSpaces(Options().Contains(eoTrimTrailingSpaces));
   FLines->SaveToStream(AStream, AEncoding);
 }

@@ -1448,6 +1448,7 @@ private:
                        TRodiziziTextPosition ATextPosition, int AChangeBlockNumber = 0, int AColumn = 0);
   int InsertNormalText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition);
   void TrimLinesRecorded(int AFirst, int ALast);
+  void TrimLinesOfLastEdit(int ALeft, int AReached);
   void TrimInsertedLines(int AFirst, int ALast);
   int InsertColumnText(const QString& AText, bool AAddToUndoList, TRodiziziTextPosition& APosition,
                        int AChangeBlockNumber, int AColumn);

@@ -8,10 +8,13 @@
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
+#include "rodizizi/model/Rodizizi.Undo.h"
+#include "platform/Encoding.h"
 #include "rodizizi/model/Rodizizi.Highlighter.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -27,6 +30,8 @@ using TStep = std::function<void(TCustomRodizizi&)>;
 const TKey Enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
 const TKey Backspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
 const TKey Delete{Qt::Key_Delete, Qt::NoModifier, QString()};
+const TKey Up{Qt::Key_Up};
+const TKey Down{Qt::Key_Down};
 
 TStep Keys(std::vector<TKey> AKeys)
 {
@@ -75,6 +80,16 @@ void TabsToSpaces(TCustomRodizizi& AEditor)
 {
   AEditor.Tabs()->SetOption(toTabsToSpaces, true);
   AEditor.SetOption(eoAutoIndent, true);
+}
+
+// Saved with undo kept after the save, as the application does by default.
+void Save(TCustomRodizizi& AEditor)
+{
+  AEditor.Undo()->SetOption(uoUndoAfterSave, true);
+  QBuffer buffer;
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  AEditor.SaveToStream(&buffer, TEncoding::UTF8());
+  EXPECT_EQ(QString::fromUtf8(buffer.data()), AEditor.Text()) << "the file holds the text shown";
 }
 
 TStep Paste(const QString& AText)
@@ -215,7 +230,37 @@ INSTANTIATE_TEST_SUITE_P(
     TRoundTripCase{"DeleteWordBackwardAfterLeadingBlanks", "ab\n" + Blanks + "cd", {4, 1}, {4, 1}, smNormal,
                    false, {Command(TKeyCommands::DeleteWordBackward)}, "ab\ncd"},
     TRoundTripCase{"EnterOnSeveralLines", "ab" + Blanks + "\ncd" + Blanks, {6, 0}, {6, 0}, smNormal, true,
-                   {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks}),
+                   {Keys({Enter, Enter}), Type("x "), Keys({Enter})}, "ab\n\nx\n\ncd" + Blanks},
+    TRoundTripCase{"BackspaceThenDown", "ab\t\tc\nx", {6, 0}, {6, 0}, smNormal, true, {Keys({Backspace, Down})},
+                   "ab\nx"},
+    TRoundTripCase{"TypingBlanksThenUp", "x\nab\t", {4, 1}, {4, 1}, smNormal, true, {Type("  "), Keys({Up})},
+                   "x\nab"},
+    TRoundTripCase{"BackspaceThenSave", "ab\t\tcd", {7, 0}, {7, 0}, smNormal, true,
+                   {Keys({Backspace, Backspace}), Save}, "ab"}),
   TCaseName());
+
+// Lines the user did not just edit keep their trailing blanks when the caret passes
+// them, so the text stays unmodified and Redo still gives back what was undone.
+TEST(RodiziziTrimOnCaretMove, APlainMoveLeavesUntouchedLinesModifiedAndRedoAsTheyWere)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  editor.SetOption(eoTrimTrailingSpaces, true);
+  const QString text = "a" + Blanks + "\nb" + Blanks + "\nc";
+  editor.SetText(text);
+  editor.SetTextPositionAndSelection({2, 2}, {2, 2}, {2, 2});
+  Type("x")(editor);
+  editor.DoUndo();
+  editor.SetModified(false);
+  ASSERT_TRUE(editor.CanRedo());
+  Press(editor, Up);
+  Press(editor, Up);
+  Press(editor, Down);
+  EXPECT_EQ(editor.Text(), text);
+  EXPECT_FALSE(editor.Modified());
+  EXPECT_TRUE(editor.CanRedo());
+  editor.DoRedo();
+  EXPECT_EQ(editor.Text(), "a" + Blanks + "\nb" + Blanks + "\ncx");
+}
 
 }  // namespace UndoRoundTrip

@@ -149,7 +149,9 @@ TEST_P(RodiziziUndoRoundTrip, UndoAllGivesTheTextBackAndRedoAllTheEdit)
     editor.DoUndo();
   EXPECT_EQ(editor.Text(), c.Text);
   if (oneCaret)
+  {
     EXPECT_EQ(Where(editor.TextPosition()), Where(c.CaretAfterUndo.value_or(c.Caret)));
+  }
   while (editor.CanRedo())
     editor.DoRedo();
   EXPECT_EQ(editor.Text(), c.Edited);

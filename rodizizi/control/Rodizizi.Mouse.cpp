@@ -292,9 +292,12 @@ bool TCustomRodizizi::MouseDownInText(Qt::MouseButton AButton, TShiftState AShif
   }
   if (AButton == Qt::LeftButton)
   {
-    // The previous press's line, found through its row.
-    if (Options().Contains(eoTrimTrailingSpaces) && FLast.Row >= 1 && FLast.Row <= FLines->Count())
-      TrimLineTrailingSpaces(RowToLineNumber(FLast.Row) - 1);
+    // The previous press's line, found through its row, loses the blanks its edit left.
+    if (FLast.Row >= 1 && FLast.Row <= FLines->Count())
+    {
+      const int line = RowToLineNumber(FLast.Row) - 1;
+      TrimLinesOfLastEdit(line, line);
+    }
     FLast.Row = row;
     if (FUndoList->CanUndo())
       FUndoList->AddGroupBreak();

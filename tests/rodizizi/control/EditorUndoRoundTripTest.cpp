@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTest>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -95,6 +96,16 @@ void Save(TCustomRodizizi& AEditor)
 TStep Paste(const QString& AText)
 {
   return [=](TCustomRodizizi& AEditor) { AEditor.InsertText(AText); };
+}
+
+// A left click at APosition, as a user moves the caret with the mouse.
+TStep Click(TRodiziziTextPosition APosition)
+{
+  return [=](TCustomRodizizi& AEditor) {
+    const QPoint at =
+      AEditor.ViewPositionToPixels(AEditor.TextToViewPosition(APosition)) + QPoint(1, AEditor.LineHeight() / 2);
+    QTest::mouseClick(AEditor.viewport(), Qt::LeftButton, {}, at);
+  };
 }
 
 struct TRoundTripCase
@@ -237,6 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ab\nx"},
     TRoundTripCase{"TypingBlanksThenUp", "x\nab\t", {4, 1}, {4, 1}, smNormal, true, {Type("  "), Keys({Up})},
                    "x\nab"},
+    TRoundTripCase{"BackspaceThenAClickOnAnotherLine", "ab\t\tc\nx", {6, 0}, {6, 0}, smNormal, true,
+                   {Click({6, 0}), Keys({Backspace}), Click({2, 1})}, "ab\nx"},
     TRoundTripCase{"BackspaceThenSave", "ab\t\tcd", {7, 0}, {7, 0}, smNormal, true,
                    {Keys({Backspace, Backspace}), Save}, "ab"}),
   TCaseName());

@@ -473,20 +473,26 @@ TEST_F(DocumentFrameTest, ADialectOneDatabaseDocumentsItsSequences)
   EXPECT_TRUE(host.Text().contains(QStringLiteral("S_NEXT")));
 }
 
+// The database after AScript, opened as CLERK, a user the script granted nothing.
+std::unique_ptr<TConnection> ClerkConnection(const TFirebirdTestDatabase& ADatabase, const QString& AScript)
+{
+  RunFirebirdTestScript(*OpenGeneratorConnection(ADatabase), AScript);
+  auto connection = OpenGeneratorConnection(ADatabase);
+  connection->Disconnect();
+  connection->SetUsername(QStringLiteral("CLERK"));
+  connection->Connect();
+  return connection;
+}
+
 // A query of an object that fails ends the build with its message in an error box; the
 // view stays usable, and Refresh or its next showing builds again. Here a user without
 // the right to read the sequence's value.
 TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgain)
 {
   const TFirebirdTestDatabase database;
-  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE SEQUENCE S_SECRET;\n"
-                                                                           "CREATE TABLE T (ID INTEGER);\n"));
-  auto connection = OpenGeneratorConnection(database);
-  connection->Disconnect();
-  connection->SetUsername(QStringLiteral("CLERK"));
-  connection->Connect();
   TMessageCapture boxes;
-  TDocumentHost host(std::move(connection));
+  TDocumentHost host(ClerkConnection(database, QStringLiteral("CREATE SEQUENCE S_SECRET;\n"
+                                                              "CREATE TABLE T (ID INTEGER);\n")));
   ASSERT_EQ(boxes.Messages().size(), 1u);
   EXPECT_EQ(boxes.Messages()[0].DlgType, mtError);
   EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("S_SECRET"))) << boxes.Messages()[0].Text.toStdString();
@@ -511,13 +517,8 @@ TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgai
 TEST_F(DocumentFrameTest, SavingAfterAFailedFirstBuildSaysThereIsNoDocument)
 {
   const TFirebirdTestDatabase database;
-  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE SEQUENCE S_SECRET;\n"));
-  auto connection = OpenGeneratorConnection(database);
-  connection->Disconnect();
-  connection->SetUsername(QStringLiteral("CLERK"));
-  connection->Connect();
   TMessageCapture boxes;
-  TDocumentHost host(std::move(connection));
+  TDocumentHost host(ClerkConnection(database, QStringLiteral("CREATE SEQUENCE S_SECRET;\n")));
   ASSERT_EQ(boxes.Messages().size(), 1u);
   host.Window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));

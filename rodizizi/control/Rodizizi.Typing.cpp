@@ -551,9 +551,12 @@ void TCustomRodizizi::DoDeleteTextRange(TRodiziziCommand ACommand)
       begin = WordStart(caret);
       if (begin == caret)
       {
-        begin = PreviousWordPosition(caret);
-        if (begin.Line != caret.Line)
+        // At the start of the text there is no word before: the step goes nowhere back.
+        const TRodiziziTextPosition previous = PreviousWordPosition(caret);
+        if (previous.Line != caret.Line)
           begin = {1, caret.Line};
+        else if (previous.Char < caret.Char)
+          begin = previous;
       }
       break;
     case TKeyCommands::DeleteWordForward:

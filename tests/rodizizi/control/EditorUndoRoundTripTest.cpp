@@ -238,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {TabsToSpaces, Keys({Backspace})}, "ab\n    cd\t"},
     TRoundTripCase{"DeleteWordOverBlanks", "ab" + Blanks + "\ncd", {3, 0}, {3, 0}, smNormal, true,
                    {Command(TKeyCommands::DeleteWord)}, "abcd"},
+    TRoundTripCase{"DeleteWordBackwardAtTheStartOfTheText", "(", {1, 0}, {1, 0}, smNormal, true,
+                   {Command(TKeyCommands::DeleteWordBackward)}, "("},
     TRoundTripCase{"DeleteWordBackwardAtAWordStart", "ab" + Blanks + "cd", {6, 0}, {6, 0}, smNormal, true,
                    {Command(TKeyCommands::DeleteWordBackward)}, "cd"},
     TRoundTripCase{"DeleteWordBackwardAfterLeadingBlanks", "ab\n" + Blanks + "cd", {4, 1}, {4, 1}, smNormal,

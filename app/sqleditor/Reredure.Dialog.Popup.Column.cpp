@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QStyle>
@@ -155,8 +157,24 @@ void TPopupColumnDialog::FormShow()
   if (parent)
     height = std::min(height, parent->height());
   resize(widest + ExtraWidth, height);
+  KeepOnScreen();
   SelectFirstVisible();
   ButtonedEdit->setFocus();
+}
+
+void TPopupColumnDialog::KeepOnScreen()
+{
+  // Below a box low on a screen-high window, the list would run off the screen and hide
+  // its last names: the pop-up moves up (and left) until it fits.
+  const QScreen* screen = QGuiApplication::screenAt(pos());
+  if (!screen)
+    screen = this->screen();
+  const QRect area = screen->availableGeometry();
+  QRect shown(pos(), QSize(std::min(width(), area.width()), std::min(height(), area.height())));
+  shown.moveBottom(std::min(shown.bottom(), area.bottom()));
+  shown.moveRight(std::min(shown.right(), area.right()));
+  shown.moveTopLeft(QPoint(std::max(shown.left(), area.left()), std::max(shown.top(), area.top())));
+  setGeometry(shown);
 }
 
 void TPopupColumnDialog::ActionSearchExecute()

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -208,4 +209,35 @@ TEST_F(PopupColumnDialogTest, ManyColumnsMakeAPopupAsHighAsItsParentAtMost)
   // its frame's width.
   const QPoint corner = FFilter->mapToGlobal(QPoint(0, FFilter->height() + 3));
   EXPECT_LE((FPopup->geometry().topLeft() - corner).manhattanLength(), 4);
+}
+
+TEST_F(PopupColumnDialogTest, APopupTallerThanTheRoomBelowTheBoxStaysOnTheScreen)
+{
+  QStringList columns;
+  for (int i = 0; i < 200; ++i)
+    columns.append(QStringLiteral("COLUMN_%1").arg(i, 3, 10, QLatin1Char('0')));
+  Open(columns);
+  FPopup->close();
+  QApplication::processEvents();
+  // A window filling the screen, with the filter box well below its top.
+  const QRect screen = FWindow.screen()->availableGeometry();
+  FWindow.setGeometry(screen);
+  FFilter->move(10, screen.height() / 3);
+  QApplication::processEvents();
+  FPopup = new TPopupColumnDialog(FGrid, FFilter);
+  FPopup->Execute();
+  QApplication::processEvents();
+
+  EXPECT_GT(FPopup->height(), screen.height() / 2) << "the list uses the room the window gives";
+  // The platform may shift a top-level window by its frame's width.
+  const QRect reachable = screen.adjusted(-4, -4, 4, 4);
+  EXPECT_TRUE(reachable.contains(FPopup->geometry()))
+    << "pop-up at " << FPopup->geometry().y() << ", " << FPopup->geometry().height() << " high";
+  QTest::keyClick(FPopup->ButtonedEdit, Qt::Key_Down);
+  QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_End);
+  QListView& list = *FPopup->VirtualDrawTree;
+  const QRect last = list.visualRect(list.currentIndex());
+  ASSERT_EQ(list.currentIndex().data().toString(), QStringLiteral("COLUMN_199"));
+  EXPECT_TRUE(reachable.contains(QRect(list.viewport()->mapToGlobal(last.topLeft()), last.size())))
+    << "the last column can be seen";
 }

@@ -14,7 +14,7 @@ namespace {
 // A view's column has no default of its own; its domain's shows, without the keyword.
 QString ViewColumnsSQL()
 {
-  return QStringLiteral("SELECT r.rdb$field_position + 1 AS field_position, TRIM(r.rdb$field_name) AS field_name, "
+  return QStringLiteral("SELECT r.rdb$field_position + 1 AS field_position, TRIM(TRAILING FROM r.rdb$field_name) AS field_name, "
                         "CASE WHEN f.rdb$field_type = 261 THEN 1 ELSE 0 END AS field_isblob, "
                         "%1 AS field_type, "
                         "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "

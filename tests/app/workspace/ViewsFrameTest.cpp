@@ -192,3 +192,22 @@ TEST_F(ViewsFrameTest, ADoubleClickOnADependencyOpensIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewsFrameTest, AColumnWhoseNameBeginsWithBlanksShowsItsOwnValues)
+{
+  auto connection = OpenGeneratorConnection(*FixtureDatabase);
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE TABLE \" Padded\" (\" Key\" INTEGER, \"Key\" INTEGER);\n"
+                                                    "CREATE VIEW \" Padded view\" AS SELECT \" Key\", \"Key\" FROM \" Padded\";\n"
+                                                    "INSERT INTO \" Padded\" VALUES (1, 2);\nCOMMIT;"));
+  TDatabaseViewsFrame& frame = Make(*connection, QStringLiteral(" Padded view"));
+  EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")), QStringList({" Key", "Key"}));
+  Show(frame, QStringLiteral("Data"));
+  TIBCQuery& data = frame.QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName(QStringLiteral(" Key")).AsInteger(), 1);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("Key")).AsInteger(), 2);
+}
+
+} // namespace

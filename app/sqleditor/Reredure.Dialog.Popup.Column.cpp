@@ -40,11 +40,16 @@ QString AsciiUpper(QString AText)
 }
 
 // The name as the filter box reads a column: bare when it is a letter, "_" or "$" and
-// then letters, digits, "_" and "$", else in double quotes.
+// then letters, digits, "_" and "$", and not one of the filter's own words; else in
+// double quotes.
 QString FilterName(const QString& AName)
 {
+  static const QStringList words{QStringLiteral("AND"),  QStringLiteral("FALSE"), QStringLiteral("IN"),
+                                 QStringLiteral("IS"),   QStringLiteral("LIKE"),  QStringLiteral("NOT"),
+                                 QStringLiteral("NULL"), QStringLiteral("OR"),    QStringLiteral("TRUE")};
   const auto bare = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
-  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), bare))
+  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), bare) &&
+      !words.contains(AsciiUpper(AName)))
     return AName;
   return SQLDelimitedIdentifier(AName);
 }

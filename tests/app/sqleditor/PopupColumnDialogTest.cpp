@@ -3,6 +3,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSetFilter.h"
 #include "platform/DataSource.h"
+#include "platform/Exception.h"
 #include "platform/MemTable.h"
 #include "tests/support/Pictures.h"
 
@@ -147,15 +148,20 @@ TEST_F(PopupColumnDialogTest, PickingAppendsTheNameToTheFilterBox)
 
 TEST_F(PopupColumnDialogTest, ANameThatCannotStandBareIsPickedInQuotesAndFilters)
 {
-  Open({QStringLiteral("first name"), QStringLiteral("Say \"hi\""), QStringLiteral("ID")});
+  Open({QStringLiteral("first name"), QStringLiteral("Say \"hi\""), QStringLiteral("ID"), QStringLiteral("Null"),
+        QStringLiteral("true")});
   const struct
   {
     const char* Search;
     const char* Picked;
+    const char* Column;
   } cases[] = {
-    {"first", "\"first name\""},
-    {"say", "\"Say \"\"hi\"\"\""},
-    {"id", "ID"},
+    {"first", "\"first name\"", "first name"},
+    {"say", "\"Say \"\"hi\"\"\"", "Say \"hi\""},
+    {"id", "ID", "ID"},
+    // Bare, the filter would read these as its own words.
+    {"nul", "\"Null\"", "Null"},
+    {"tru", "\"true\"", "true"},
   };
   for (const auto& c : cases)
   {
@@ -171,10 +177,19 @@ TEST_F(PopupColumnDialogTest, ANameThatCannotStandBareIsPickedInQuotesAndFilters
     QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(FFilter->currentText(), QString::fromUtf8(c.Picked)) << c.Search;
-    // The filter box reads the pick as that column.
-    EXPECT_NO_THROW(TFilterExpression(FFilter->currentText() + QStringLiteral(" IS NULL"),
-                                      [this](const QString& AName) { return FTable.FieldDefs().IndexOf(AName); }))
-      << c.Search;
+    // The filter box reads the pick as that column: only its value is null.
+    const int column = FTable.FieldDefs().IndexOf(QString::fromUtf8(c.Column));
+    try
+    {
+      const TFilterExpression expression(FFilter->currentText() + QStringLiteral(" IS NULL"),
+                                         [this](const QString& AName) { return FTable.FieldDefs().IndexOf(AName); });
+      EXPECT_TRUE(expression.Evaluate([column](int AIndex) { return AIndex == column ? QVariant() : QVariant(1); }, false))
+        << c.Search;
+    }
+    catch (const Exception& e)
+    {
+      ADD_FAILURE() << c.Search << ": " << e.Message().toStdString();
+    }
   }
 }
 

@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QStyle>
@@ -38,11 +40,16 @@ QString AsciiUpper(QString AText)
 }
 
 // The name as the filter box reads a column: bare when it is a letter, "_" or "$" and
-// then letters, digits, "_" and "$", else in double quotes.
+// then letters, digits, "_" and "$", and not one of the filter's own words; else in
+// double quotes.
 QString FilterName(const QString& AName)
 {
+  static const QStringList words{QStringLiteral("AND"),  QStringLiteral("FALSE"), QStringLiteral("IN"),
+                                 QStringLiteral("IS"),   QStringLiteral("LIKE"),  QStringLiteral("NOT"),
+                                 QStringLiteral("NULL"), QStringLiteral("OR"),    QStringLiteral("TRUE")};
   const auto bare = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
-  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), bare))
+  if (!AName.isEmpty() && !AName.front().isDigit() && std::all_of(AName.begin(), AName.end(), bare) &&
+      !words.contains(AsciiUpper(AName)))
     return AName;
   return SQLDelimitedIdentifier(AName);
 }
@@ -155,8 +162,24 @@ void TPopupColumnDialog::FormShow()
   if (parent)
     height = std::min(height, parent->height());
   resize(widest + ExtraWidth, height);
+  KeepOnScreen();
   SelectFirstVisible();
   ButtonedEdit->setFocus();
+}
+
+void TPopupColumnDialog::KeepOnScreen()
+{
+  // Below a box low on a screen-high window, the list would run off the screen and hide
+  // its last names: the pop-up moves up (and left) until it fits.
+  const QScreen* screen = QGuiApplication::screenAt(pos());
+  if (!screen)
+    screen = this->screen();
+  const QRect area = screen->availableGeometry();
+  QRect shown(pos(), QSize(std::min(width(), area.width()), std::min(height(), area.height())));
+  shown.moveBottom(std::min(shown.bottom(), area.bottom()));
+  shown.moveRight(std::min(shown.right(), area.right()));
+  shown.moveTopLeft(QPoint(std::max(shown.left(), area.left()), std::max(shown.top(), area.top())));
+  setGeometry(shown);
 }
 
 void TPopupColumnDialog::ActionSearchExecute()

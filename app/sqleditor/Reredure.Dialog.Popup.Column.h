@@ -35,6 +35,7 @@ protected:
 
 private:
   void FormShow();
+  void KeepOnScreen();
   void ActionSearchExecute();
   void Pick();
   void SelectFirstVisible();

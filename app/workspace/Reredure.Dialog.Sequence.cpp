@@ -20,6 +20,14 @@ QString SequenceSection(const QString& ATable)
   return ATable + QStringLiteral(":SEQUENCE");
 }
 
+// Only the padding goes: a quoted name may begin with blanks.
+QString StoredName(QString AName)
+{
+  while (AName.endsWith(u' '))
+    AName.chop(1);
+  return AName;
+}
+
 } // namespace
 
 TSequenceDialog::TSequenceDialog(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
@@ -80,7 +88,7 @@ void TSequenceDialog::FillComboBox(const QString& ASQL, TMyComboBox& ABox, bool 
   const auto close = qScopeGuard([&query] { query.Close(); });
   QStringList items{QString()};
   for (; !query.Eof(); query.Next())
-    items << query.Fields(0).AsString().trimmed();
+    items << StoredName(query.Fields(0).AsString());
   ABox.clear();
   ABox.addItems(items);
 }

@@ -197,7 +197,7 @@ QString TableColumnsSQL()
                         "WHERE rc.rdb$relation_name = r.rdb$relation_name AND rc.rdb$constraint_type = 'PRIMARY KEY' "
                         "AND s.rdb$field_name = r.rdb$field_name) AS field_primary_key, "
                         "%1 AS field_foreign_key, %2 AS field_unique, "
-                        "TRIM(r.rdb$field_name) AS field_name, %3 AS field_type, "
+                        "TRIM(TRAILING FROM r.rdb$field_name) AS field_name, %3 AS field_type, "
                         "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
                         "CASE WHEN COALESCE(r.rdb$null_flag, f.rdb$null_flag) = 1 THEN 'NOT NULL' ELSE 'NULL' END "
                         "AS field_not_null_constraint, "

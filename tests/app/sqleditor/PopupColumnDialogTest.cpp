@@ -3,6 +3,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "platform/DataSetFilter.h"
 #include "platform/DataSource.h"
+#include "platform/Exception.h"
 #include "platform/MemTable.h"
 #include "tests/support/Pictures.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -146,15 +148,20 @@ TEST_F(PopupColumnDialogTest, PickingAppendsTheNameToTheFilterBox)
 
 TEST_F(PopupColumnDialogTest, ANameThatCannotStandBareIsPickedInQuotesAndFilters)
 {
-  Open({QStringLiteral("first name"), QStringLiteral("Say \"hi\""), QStringLiteral("ID")});
+  Open({QStringLiteral("first name"), QStringLiteral("Say \"hi\""), QStringLiteral("ID"), QStringLiteral("Null"),
+        QStringLiteral("true")});
   const struct
   {
     const char* Search;
     const char* Picked;
+    const char* Column;
   } cases[] = {
-    {"first", "\"first name\""},
-    {"say", "\"Say \"\"hi\"\"\""},
-    {"id", "ID"},
+    {"first", "\"first name\"", "first name"},
+    {"say", "\"Say \"\"hi\"\"\"", "Say \"hi\""},
+    {"id", "ID", "ID"},
+    // Bare, the filter would read these as its own words.
+    {"nul", "\"Null\"", "Null"},
+    {"tru", "\"true\"", "true"},
   };
   for (const auto& c : cases)
   {
@@ -170,10 +177,19 @@ TEST_F(PopupColumnDialogTest, ANameThatCannotStandBareIsPickedInQuotesAndFilters
     QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(FFilter->currentText(), QString::fromUtf8(c.Picked)) << c.Search;
-    // The filter box reads the pick as that column.
-    EXPECT_NO_THROW(TFilterExpression(FFilter->currentText() + QStringLiteral(" IS NULL"),
-                                      [this](const QString& AName) { return FTable.FieldDefs().IndexOf(AName); }))
-      << c.Search;
+    // The filter box reads the pick as that column: only its value is null.
+    const int column = FTable.FieldDefs().IndexOf(QString::fromUtf8(c.Column));
+    try
+    {
+      const TFilterExpression expression(FFilter->currentText() + QStringLiteral(" IS NULL"),
+                                         [this](const QString& AName) { return FTable.FieldDefs().IndexOf(AName); });
+      EXPECT_TRUE(expression.Evaluate([column](int AIndex) { return AIndex == column ? QVariant() : QVariant(1); }, false))
+        << c.Search;
+    }
+    catch (const Exception& e)
+    {
+      ADD_FAILURE() << c.Search << ": " << e.Message().toStdString();
+    }
   }
 }
 
@@ -208,4 +224,35 @@ TEST_F(PopupColumnDialogTest, ManyColumnsMakeAPopupAsHighAsItsParentAtMost)
   // its frame's width.
   const QPoint corner = FFilter->mapToGlobal(QPoint(0, FFilter->height() + 3));
   EXPECT_LE((FPopup->geometry().topLeft() - corner).manhattanLength(), 4);
+}
+
+TEST_F(PopupColumnDialogTest, APopupTallerThanTheRoomBelowTheBoxStaysOnTheScreen)
+{
+  QStringList columns;
+  for (int i = 0; i < 200; ++i)
+    columns.append(QStringLiteral("COLUMN_%1").arg(i, 3, 10, QLatin1Char('0')));
+  Open(columns);
+  FPopup->close();
+  QApplication::processEvents();
+  // A window filling the screen, with the filter box well below its top.
+  const QRect screen = FWindow.screen()->availableGeometry();
+  FWindow.setGeometry(screen);
+  FFilter->move(10, screen.height() / 3);
+  QApplication::processEvents();
+  FPopup = new TPopupColumnDialog(FGrid, FFilter);
+  FPopup->Execute();
+  QApplication::processEvents();
+
+  EXPECT_GT(FPopup->height(), screen.height() / 2) << "the list uses the room the window gives";
+  // The platform may shift a top-level window by its frame's width.
+  const QRect reachable = screen.adjusted(-4, -4, 4, 4);
+  EXPECT_TRUE(reachable.contains(FPopup->geometry()))
+    << "pop-up at " << FPopup->geometry().y() << ", " << FPopup->geometry().height() << " high";
+  QTest::keyClick(FPopup->ButtonedEdit, Qt::Key_Down);
+  QTest::keyClick(FPopup->VirtualDrawTree, Qt::Key_End);
+  QListView& list = *FPopup->VirtualDrawTree;
+  const QRect last = list.visualRect(list.currentIndex());
+  ASSERT_EQ(list.currentIndex().data().toString(), QStringLiteral("COLUMN_199"));
+  EXPECT_TRUE(reachable.contains(QRect(list.viewport()->mapToGlobal(last.topLeft()), last.size())))
+    << "the last column can be seen";
 }

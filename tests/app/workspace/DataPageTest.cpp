@@ -1210,6 +1210,39 @@ TEST_F(DataPageTest, TheSequenceDialogStoresOnlyOnOK)
   EXPECT_TRUE(TIniFile(GetSettingsFileName(sfkIni)).ReadString(QStringLiteral("ITEM:SEQUENCE"), QStringLiteral("SEQUENCE"), QStringLiteral("x")).isEmpty());
 }
 
+TEST_F(DataPageTest, TheSequenceDialogKeepsTheLeadingBlanksOfNames)
+{
+  Execute(QStringLiteral("CREATE TABLE \" Lead\" (\" Key\" INTEGER NOT NULL, \"Key\" INTEGER);\n"
+                         "CREATE SEQUENCE \" Seq\";\n"
+                         "CREATE SEQUENCE \"Seq\";\n"
+                         "ALTER SEQUENCE \" Seq\" RESTART WITH 700"));
+  TDatabaseTablesFrame& frame = Open(QStringLiteral(" Lead"));
+  TDataPage& page = frame.DataPage();
+  QStringList keyItems, sequenceItems;
+  WhenModalShown([&](QWidget& ADialog) {
+    auto& dialog = static_cast<TSequenceDialog&>(ADialog);
+    for (int i = 0; i < dialog.DBLookupComboBoxKeyField->count(); ++i)
+      keyItems << dialog.DBLookupComboBoxKeyField->itemText(i);
+    for (int i = 0; i < dialog.DBLookupComboBoxSequence->count(); ++i)
+      sequenceItems << dialog.DBLookupComboBoxSequence->itemText(i);
+    dialog.DBLookupComboBoxKeyField->setCurrentIndex(1);
+    dialog.DBLookupComboBoxSequence->setCurrentIndex(int(sequenceItems.indexOf(QStringLiteral(" Seq"))));
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  page.ActionAttachSequence->trigger();
+  EXPECT_EQ(keyItems, (QStringList{"", " Key", "Key"}));
+  EXPECT_TRUE(sequenceItems.contains(QStringLiteral(" Seq"))) << sequenceItems.join(u'|').toStdString();
+  EXPECT_EQ(frame.KeyField(), QStringLiteral(" Key"));
+  EXPECT_EQ(frame.KeyGenerator(), QStringLiteral(" Seq"));
+
+  TMessageCapture boxes;
+  page.ActionInsert->trigger();
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+  EXPECT_EQ(page.QueryData().FieldByName(QStringLiteral(" Key")).AsLargeInt(), 701);
+  EXPECT_TRUE(page.QueryData().FieldByName(QStringLiteral("Key")).IsNull());
+  page.ActionCancel->trigger();
+}
+
 TEST_F(DataPageTest, AFrameWhoseDataWasNeverShownLetsAnotherAttachmentDropTheTable)
 {
   // Made and dropped by another attachment, so that only the frame can hold the table.

@@ -192,3 +192,41 @@ TEST_F(ViewsFrameTest, ADoubleClickOnADependencyOpensIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewsFrameTest, AColumnWhoseNameBeginsWithBlanksShowsItsOwnValues)
+{
+  auto connection = OpenGeneratorConnection(*FixtureDatabase);
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE TABLE \" Padded\" (\" Key\" INTEGER, \"Key\" INTEGER);\n"
+                                                    "CREATE VIEW \" Padded view\" AS SELECT \" Key\", \"Key\" FROM \" Padded\";\n"
+                                                    "INSERT INTO \" Padded\" VALUES (1, 2);\nCOMMIT;"));
+  TDatabaseViewsFrame& frame = Make(*connection, QStringLiteral(" Padded view"));
+  EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NAME")), QStringList({" Key", "Key"}));
+  Show(frame, QStringLiteral("Data"));
+  TIBCQuery& data = frame.QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName(QStringLiteral(" Key")).AsInteger(), 1);
+  EXPECT_EQ(data.FieldByName(QStringLiteral("Key")).AsInteger(), 2);
+}
+
+TEST_F(ViewsFrameTest, AViewColumnIsNotNullWhereTheColumnItReadsIs)
+{
+  auto connection = OpenGeneratorConnection(*FixtureDatabase);
+  RunFirebirdTestScript(*connection, QStringLiteral("CREATE DOMAIN D_NN_INT AS INTEGER NOT NULL;\n"
+                                                    "CREATE TABLE NN_BASE (A INTEGER NOT NULL, B INTEGER, C D_NN_INT);\n"
+                                                    "CREATE VIEW NN_VIEW AS SELECT A, B, C, A + 1 AS D FROM NN_BASE;\n"
+                                                    "CREATE VIEW NN_OVER AS SELECT C, B, A FROM NN_VIEW;\nCOMMIT;"));
+  const std::pair<const char*, QStringList> cases[] = {
+    {"NN_VIEW", {"NOT NULL", "NULL", "NOT NULL", "NULL"}},
+    {"NN_OVER", {"NOT NULL", "NULL", "NOT NULL"}},
+  };
+  for (const auto& [view, nullable] : cases)
+  {
+    TDatabaseViewsFrame& frame = Make(*connection, QLatin1String(view));
+    Show(frame, QStringLiteral("Columns"));
+    EXPECT_EQ(Column(frame, QStringLiteral("Columns"), QStringLiteral("FIELD_NOT_NULL_CONSTRAINT")), nullable) << view;
+  }
+}
+
+} // namespace

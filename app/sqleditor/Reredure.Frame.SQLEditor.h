@@ -405,6 +405,7 @@ private:
   void RouteClipboardCommand(int ACommand);
   bool ClipboardCommandEnabled(int ACommand) const;
   void RunEditorCommand(int ACommand, QChar AChar);
+  SQLEditor::TsTabSheet* GetEditingTab();
   void ActionFindExecute();
   void ActionSearchCloseExecute();
   void SearchBoxKeyDown(QKeyEvent& AEvent, bool& AHandled);

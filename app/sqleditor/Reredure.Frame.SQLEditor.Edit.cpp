@@ -68,6 +68,16 @@ QLineEdit* ReplaceDialogFocusedEdit()
   return nullptr;
 }
 
+// The frame's shortcuts come before the editor's keys, whose filter keeps sync edit to
+// what the twins of the edited word can follow: a command of the frame ends the mode
+// first, as Enter does, so that it acts on plain text and undo takes back the sync edit
+// as one step.
+void EndSyncEdit(SQLEditor::TRodizizi& AEditor)
+{
+  if (AEditor.SyncEdit()->Visible())
+    AEditor.SyncEdit()->SetVisible(false);
+}
+
 bool ReplaceDialogActive()
 {
   const TReplaceDialog* dialog = TReplaceDialog::Instance();
@@ -212,15 +222,12 @@ void TSQLEditorFrame::RunEditorCommand(int ACommand, QChar AChar)
   }
 }
 
-// The active tab, its editor out of sync edit. The frame's shortcuts come before the
-// editor's keys, whose filter keeps sync edit to what the twins of the edited word can
-// follow: a command of the frame ends the mode first, as Enter does, so that it acts on
-// plain text and undo takes back the sync edit as one step.
+// The active tab, its editor out of sync edit.
 SQLEditor::TsTabSheet* TSQLEditorFrame::GetEditingTab()
 {
   SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
-  if (tab && tab->FEditor->SyncEdit()->Visible())
-    tab->FEditor->SyncEdit()->SetVisible(false);
+  if (tab)
+    EndSyncEdit(*tab->FEditor);
   return tab;
 }
 
@@ -260,7 +267,10 @@ void TSQLEditorFrame::RouteClipboardCommand(int ACommand)
           editor.CopyToClipboard();
         break;
       case ccPaste: editor.PasteFromClipboard(); break;
-      default: editor.SelectAll(); break;
+      default:
+        EndSyncEdit(editor);
+        editor.SelectAll();
+        break;
     }
     return;
   }

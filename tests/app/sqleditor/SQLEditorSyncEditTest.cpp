@@ -61,6 +61,7 @@ TEST_F(SQLEditorSyncEditTest, AnEditingShortcutEndsSyncEditBeforeItActs)
     {"delete to line end", Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("select title\n  order by title")},
     {"delete to line start", Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral(", code from t\n  order by title")},
     {"clear", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, QString()},
+    {"select all", Qt::Key_A, Qt::ControlModifier, Renamed},
   };
   for (const auto& test : cases)
   {
@@ -71,12 +72,13 @@ TEST_F(SQLEditorSyncEditTest, AnEditingShortcutEndsSyncEditBeforeItActs)
     Key(test.Key, test.Modifiers);
     EXPECT_FALSE(editor.SyncEdit()->Visible());
     EXPECT_EQ(editor.Text(), test.Expected);
-    if (test.Expected != Statement)
+    if (test.Expected != Statement && test.Expected != Renamed)
     {
       Key(Qt::Key_Z, Qt::ControlModifier);
       EXPECT_EQ(editor.Text(), Renamed);
-      Key(Qt::Key_Z, Qt::ControlModifier);
     }
+    if (test.Expected != Statement)
+      Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor.Text(), Statement);
     EXPECT_FALSE(editor.Modified());
   }

@@ -68,16 +68,6 @@ QLineEdit* ReplaceDialogFocusedEdit()
   return nullptr;
 }
 
-// The frame's shortcuts come before the editor's keys, whose filter keeps sync edit to
-// what the twins of the edited word can follow: a command of the frame ends the mode
-// first, as Enter does, so that it acts on plain text and undo takes back the sync edit
-// as one step.
-void EndSyncEdit(SQLEditor::TRodizizi& AEditor)
-{
-  if (AEditor.SyncEdit()->Visible())
-    AEditor.SyncEdit()->SetVisible(false);
-}
-
 bool ReplaceDialogActive()
 {
   const TReplaceDialog* dialog = TReplaceDialog::Instance();
@@ -220,6 +210,16 @@ void TSQLEditorFrame::RunEditorCommand(int ACommand, QChar AChar)
     tab->FEditor->CommandProcessor(TRodiziziCommand(ACommand), AChar, nullptr);
     UpdateTabCaption(tab->FEditor->Modified());
   }
+}
+
+// The frame's shortcuts come before the editor's keys, whose filter keeps sync edit to
+// what the twins of the edited word can follow: a command of the frame that changes the
+// text ends the mode first, as Enter does, so that it acts on plain text and undo takes
+// back the sync edit as one step.
+void TSQLEditorFrame::EndSyncEdit(SQLEditor::TRodizizi& AEditor)
+{
+  if (AEditor.SyncEdit()->Visible())
+    AEditor.SyncEdit()->SetVisible(false);
 }
 
 // The active tab, its editor out of sync edit.

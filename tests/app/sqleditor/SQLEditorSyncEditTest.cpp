@@ -109,3 +109,28 @@ TEST_F(SQLEditorSyncEditTest, TheTwinsFollowTheMatchCaseOptionAndTheClipboardKey
     EXPECT_EQ(editor.Text(), QStringLiteral("select name, code from t\n  order by NAME, Name, name"));
   }
 }
+
+// The frame's other ways of changing the text (Format SQL, an entry of the history put
+// into the cleared editor) end sync edit too.
+TEST_F(SQLEditorSyncEditTest, FormattingAndHistoryTextEndSyncEdit)
+{
+  const std::pair<const char*, std::function<void(TSQLEditorFrame&)>> commands[] = {
+    {"format", [](TSQLEditorFrame& AFrame) { AFrame.ActionFormatSQL->trigger(); }},
+    {"history", [](TSQLEditorFrame& AFrame) { AFrame.InsertSQLIntoRodizizi(QStringLiteral("select 1 from rdb$database"), true); }},
+  };
+  for (const auto& [name, command] : commands)
+  {
+    SCOPED_TRACE(name);
+    SQLEditor::TRodizizi& editor = Start();
+    QTest::keyClicks(&editor, QStringLiteral("title"));
+    command(Frame());
+    EXPECT_FALSE(editor.SyncEdit()->Visible());
+    const QString changed = editor.Text();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    EXPECT_EQ(editor.Text().size(), changed.size() + 1) << "one character more, typed once";
+    for (int undo = 0; undo < 5 && editor.Text() != Statement; ++undo)
+      Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.Text(), Statement);
+  }
+}

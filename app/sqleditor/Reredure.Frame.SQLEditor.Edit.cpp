@@ -12,6 +12,7 @@
 #include "rodizizi/control/Rodizizi.Minimap.h"
 #include "rodizizi/control/Rodizizi.SpecialChars.h"
 #include "rodizizi/model/Rodizizi.KeyCommands.h"
+#include "rodizizi/model/Rodizizi.SyncEdit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -85,7 +86,7 @@ void TSQLEditorFrame::CreateEditActions()
   ActionSelectAll = AddAction(QStringLiteral("Select all"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A),
                               [this] { RouteClipboardCommand(ccSelectAll); });
   ActionClear = AddAction(QStringLiteral("Clear"), QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] {
-    SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
+    SQLEditor::TsTabSheet* tab = GetEditingTab();
     if (!tab)
       return;
     if (Focused(tab->FEditor))
@@ -101,14 +102,14 @@ void TSQLEditorFrame::CreateEditActions()
       tab->FResultPlanRodizizi->SetText(QString());
   });
   ActionUndo = AddAction(QStringLiteral("Undo"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+    if (SQLEditor::TsTabSheet* tab = GetEditingTab())
     {
       tab->FEditor->DoUndo();
       UpdateTabCaption(tab->FEditor->Modified());
     }
   });
   ActionRedo = AddAction(QStringLiteral("Redo"), QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+    if (SQLEditor::TsTabSheet* tab = GetEditingTab())
     {
       tab->FEditor->DoRedo();
       UpdateTabCaption(tab->FEditor->Modified());
@@ -132,21 +133,21 @@ void TSQLEditorFrame::CreateEditActions()
   ActionDeleteWordForward = command(QStringLiteral("Word forward"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                                     TKeyCommands::DeleteWordForward, QChar(127));
   ActionUpperCase = AddAction(QStringLiteral("Upper case"), QString(), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+    if (SQLEditor::TsTabSheet* tab = GetEditingTab())
     {
       tab->FEditor->ToggleSelectedCase(0);
       UpdateTabCaption(tab->FEditor->Modified());
     }
   });
   ActionLowerCase = AddAction(QStringLiteral("Lower case"), QString(), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+    if (SQLEditor::TsTabSheet* tab = GetEditingTab())
     {
       tab->FEditor->ToggleSelectedCase(1);
       UpdateTabCaption(tab->FEditor->Modified());
     }
   });
   auto sort = [this](TRodiziziSortOption AOrder) {
-    SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
+    SQLEditor::TsTabSheet* tab = GetEditingTab();
     if (!tab)
       return;
     TRodiziziSortOptions options{AOrder};
@@ -204,11 +205,30 @@ QString TSQLEditorFrame::DateAndTimeText(const QDateTime& AValue, const QString&
 
 void TSQLEditorFrame::RunEditorCommand(int ACommand, QChar AChar)
 {
-  if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+  if (SQLEditor::TsTabSheet* tab = GetEditingTab())
   {
     tab->FEditor->CommandProcessor(TRodiziziCommand(ACommand), AChar, nullptr);
     UpdateTabCaption(tab->FEditor->Modified());
   }
+}
+
+// The frame's shortcuts come before the editor's keys, whose filter keeps sync edit to
+// what the twins of the edited word can follow: a command of the frame that changes the
+// text ends the mode first, as Enter does, so that it acts on plain text and undo takes
+// back the sync edit as one step.
+void TSQLEditorFrame::EndSyncEdit(SQLEditor::TRodizizi& AEditor)
+{
+  if (AEditor.SyncEdit()->Visible())
+    AEditor.SyncEdit()->SetVisible(false);
+}
+
+// The active tab, its editor out of sync edit.
+SQLEditor::TsTabSheet* TSQLEditorFrame::GetEditingTab()
+{
+  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
+  if (tab)
+    EndSyncEdit(*tab->FEditor);
+  return tab;
 }
 
 void TSQLEditorFrame::RouteClipboardCommand(int ACommand)
@@ -247,7 +267,10 @@ void TSQLEditorFrame::RouteClipboardCommand(int ACommand)
           editor.CopyToClipboard();
         break;
       case ccPaste: editor.PasteFromClipboard(); break;
-      default: editor.SelectAll(); break;
+      default:
+        EndSyncEdit(editor);
+        editor.SelectAll();
+        break;
     }
     return;
   }

@@ -202,7 +202,7 @@ void TSQLEditorFrame::CreateFormatActions()
 
 void TSQLEditorFrame::ActionFormatSQLExecute()
 {
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
+  SQLEditor::TsTabSheet* tab = GetEditingTab();
   if (!tab || !tab->FEditor)
     return;
   SQLEditor::TRodizizi& editor = *tab->FEditor;

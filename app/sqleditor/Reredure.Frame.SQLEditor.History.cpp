@@ -477,7 +477,7 @@ void TSQLEditorFrame::AddToSQLHistory()
 
 void TSQLEditorFrame::InsertSQLIntoRodizizi(const QString& ASQL, bool AClearEditor)
 {
-  SQLEditor::TsTabSheet* tab = GetActiveEditorTab();
+  SQLEditor::TsTabSheet* tab = GetEditingTab();
   if (!tab)
     return;
   if (AClearEditor || QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))

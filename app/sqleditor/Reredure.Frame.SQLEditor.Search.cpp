@@ -389,7 +389,7 @@ void TSQLEditorFrame::ReplaceDialogFindNext()
 void TSQLEditorFrame::ReplaceDialogReplace()
 {
   TReplaceDialog* dialog = TReplaceDialog::Instance();
-  if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); dialog && tab)
+  if (SQLEditor::TsTabSheet* tab = GetEditingTab(); dialog && tab)
   {
     SQLEditor::TRodizizi& editor = *tab->FEditor;
     dialog->GetReplaceOptions(&editor);
@@ -420,7 +420,7 @@ void TSQLEditorFrame::ReplaceDialogReplaceAll()
   const QString replaceWith = dialog->ReplaceWith();
   if (dialog->ReplaceInActiveFile())
   {
-    if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab())
+    if (SQLEditor::TsTabSheet* tab = GetEditingTab())
     {
       dialog->GetReplaceOptions(tab->FEditor);
       tab->FEditor->ReplaceText(searchFor, replaceWith, true, -1);
@@ -440,6 +440,7 @@ void TSQLEditorFrame::ReplaceDialogReplaceAll()
       // The dialog may have gone while the messages ran.
       if (!(dialog = TReplaceDialog::Instance()))
         break;
+      EndSyncEdit(*tab->FEditor);
       dialog->GetReplaceOptions(tab->FEditor);
       tab->FEditor->ReplaceText(searchFor, replaceWith, true, i);
       if (tab->FEditor->ReplaceCanceled() || SearchFailed(*tab->FEditor))

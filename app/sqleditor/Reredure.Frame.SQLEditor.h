@@ -405,6 +405,8 @@ private:
   void RouteClipboardCommand(int ACommand);
   bool ClipboardCommandEnabled(int ACommand) const;
   void RunEditorCommand(int ACommand, QChar AChar);
+  SQLEditor::TsTabSheet* GetEditingTab();
+  static void EndSyncEdit(SQLEditor::TRodizizi& AEditor);
   void ActionFindExecute();
   void ActionSearchCloseExecute();
   void SearchBoxKeyDown(QKeyEvent& AEvent, bool& AHandled);

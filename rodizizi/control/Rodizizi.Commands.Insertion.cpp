@@ -41,15 +41,26 @@ void TCustomRodizizi::DoCutToClipboard()
   const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
   TRodiziziUndoBlock block(*FUndoList);
   CopyTextToClipboard(FMultiEdit.SelectionAvailable ? MultiCaretSelectionsText() : SelectedText());
+  // Sync edit keeps the caret and the selection inside the edited word: its twins lose
+  // what the word loses.
+  const bool syncEdit = SyncEdit()->Visible() && !FMultiEdit.SelectionAvailable;
+  if (syncEdit)
+    SyncEdit()->MoveEndPositionChar(SelectionBeginPosition().Char - SelectionEndPosition().Char);
   SetSelectedTextEmpty();
+  if (syncEdit)
+    DoSyncEdit();
 }
 
 void TCustomRodizizi::DoPasteFromClipboard()
 {
   if (ReadOnly())
     return;
+  const QString text = GetClipboardText();
+  // The edited word of sync edit and its twins stay on their lines.
+  if (SyncEdit()->Visible() && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))))
+    return;
   const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
-  DoInsertText(GetClipboardText());
+  DoInsertText(text);
   RescanCodeFoldingRanges();
   EnsureCursorPositionVisible();
 }

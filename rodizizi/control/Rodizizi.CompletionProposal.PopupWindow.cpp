@@ -511,6 +511,23 @@ QString TRodiziziCompletionProposalPopupWindow::NewText(const TRodiziziTextPosit
   return TCustomRodizizi::IndentSnippet(snippets->Items(item.SnippetIndex)->Snippet(), AIndent);
 }
 
+// Where the chosen keyword begins in the text typed before the caret (0-based): a keyword
+// that holds characters ending a word (RDB$DATABASE, a quoted name) takes the place of
+// all that was typed of it, not only of the word at the caret; else AWordStart.
+int TRodiziziCompletionProposalPopupWindow::TypedBeginning(const QString& ALine, int ACaretChar, int AWordStart) const
+{
+  if (FSelectedLine < 0 || FSelectedLine >= RowCount())
+    return AWordStart;
+  const TRodiziziCompletionProposalItem& item = FItems.Items(FItemIndexArray[std::size_t(FSelectedLine)]);
+  if (item.SnippetIndex >= 0)
+    return AWordStart;
+  const int typedEnd = std::min(ACaretChar - 1, int(ALine.size()));
+  for (int length = std::min(int(item.Keyword.size()), typedEnd); length > typedEnd - AWordStart; --length)
+    if (QStringView(ALine).mid(typedEnd - length, length).compare(QStringView(item.Keyword).left(length), Qt::CaseInsensitive) == 0)
+      return typedEnd - length;
+  return AWordStart;
+}
+
 void TRodiziziCompletionProposalPopupWindow::DoValidate(QChar AEndToken)
 {
   if (FCodeInsight || !FEditor)
@@ -537,7 +554,7 @@ void TRodiziziCompletionProposalPopupWindow::DoValidate(QChar AEndToken)
       int start = caret.Char - 1;
       while (start > 0 && IsWordChar(line.at(start - 1)))
         --start;
-      begin.Char = start + 1;
+      begin.Char = TypedBeginning(line, caret.Char, start) + 1;
     }
     TRodiziziTextPosition end = caret;
     if (AEndToken.isNull() && caret.Char >= 1 && caret.Char <= line.size()

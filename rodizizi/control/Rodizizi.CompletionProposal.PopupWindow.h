@@ -86,6 +86,7 @@ private:
   int VisibleLines() const;
   // The text the selected row puts in: a keyword, or a snippet indented to the line.
   QString NewText(const TRodiziziTextPosition& ABegin, int& ASnippetIndex, QString& AIndent) const;
+  int TypedBeginning(const QString& ALine, int ACaretChar, int AWordStart) const;
   void PlaceCaretAfter(int ASnippetIndex, const TRodiziziTextPosition& ABegin, int AIndentLength);
 
   TCustomRodizizi* FEditor = nullptr;

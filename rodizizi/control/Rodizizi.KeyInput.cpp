@@ -36,10 +36,12 @@ bool OneOf(TRodiziziCommand ACommand, const TRodiziziCommand (&ACommands)[N])
   return std::find(std::begin(ACommands), std::end(ACommands), ACommand) != std::end(ACommands);
 }
 
-// The commands that pass while sync edit is shown; LineBreak and Paste are decided apart.
+// The commands that pass while sync edit is shown (Paste takes no text of several lines
+// then); LineBreak is decided apart.
 constexpr TRodiziziCommand SyncEditCommands[] = {
   TKeyCommands::Left,      TKeyCommands::Right, TKeyCommands::SelectionLeft, TKeyCommands::SelectionRight,
-  TKeyCommands::Backspace, TKeyCommands::Char,  TKeyCommands::Copy,          TKeyCommands::Cut};
+  TKeyCommands::Backspace, TKeyCommands::Char,  TKeyCommands::Copy,          TKeyCommands::Cut,
+  TKeyCommands::Paste};
 
 }  // namespace
 
@@ -178,8 +180,6 @@ TRodiziziCommand TCustomRodizizi::SyncEditFilter(TRodiziziCommand ACommand)
     syncEdit.SetVisible(false);
     return ACommand;
   }
-  if (ACommand == TKeyCommands::Paste && !GetClipboardText().contains(QLatin1Char('\r')))
-    return ACommand;
   return TKeyCommands::None;
 }
 

@@ -692,6 +692,40 @@ TEST_F(EditorCommandsTest, SyncEditOfAMiddleTwinMovesTheWordWithTheOnesBeforeIt)
   EXPECT_EQ(Editor().TextPosition(), (TRodiziziTextPosition{5, 0}));
 }
 
+// Cut and Paste are the clipboard keys that sync edit lets through: the twins follow
+// them as they follow typing, and a text of several lines (whatever its line breaks) is
+// not pasted into the word.
+TEST_F(EditorCommandsTest, SyncEditTwinsFollowCutAndPaste)
+{
+  Start("foo bar foo", {1, 0});
+  Select({1, 0}, {4, 0});
+  Press(Editor(), {Qt::Key_J, CtrlShiftMod});
+  Press(Editor(), {Qt::Key_Left});
+  Press(Editor(), {Qt::Key_Right, Qt::ShiftModifier});
+  Press(Editor(), {Qt::Key_X, CtrlMod});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("o"));
+  EXPECT_EQ(Editor().Text(), QStringLiteral("fo bar fo"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
+  Press(Editor(), {Qt::Key_V, CtrlMod});
+  EXPECT_EQ(Editor().Text(), QStringLiteral("fozz bar fozz"));
+  for (const QString& lines : {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\r\nb")})
+  {
+    QGuiApplication::clipboard()->setText(lines);
+    Press(Editor(), {Qt::Key_V, CtrlMod});
+    EXPECT_EQ(Editor().Text(), QStringLiteral("fozz bar fozz"));
+    Editor().PasteFromClipboard();
+    EXPECT_EQ(Editor().Text(), QStringLiteral("fozz bar fozz")) << "pasted by the host";
+  }
+  Press(Editor(), {Qt::Key_Left, Qt::ShiftModifier});
+  Editor().CutToClipboard();
+  EXPECT_EQ(Editor().Text(), QStringLiteral("foz bar foz")) << "cut by the host";
+  Press(Editor(), {Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")});
+  EXPECT_EQ(Editor().Text(), QStringLiteral("fozy bar fozy"));
+  Press(Editor(), {Qt::Key_Escape});
+  Press(Editor(), UndoKey);
+  EXPECT_EQ(Editor().Text(), QStringLiteral("foo bar foo"));
+}
+
 TEST_F(EditorCommandsTest, SyncEditWithASelectionOfManyWordsChoosesTheBlock)
 {
   Start("w w\nw w", {1, 0});

@@ -445,6 +445,33 @@ INSTANTIATE_TEST_SUITE_P(
                  false, ""}),
   TCaseName());
 
+// A keyword holding characters that end a word replaces all of it typed before the caret;
+// one that only contains the typed word replaces that word alone.
+TEST(CompletionProposalKeys, AKeywordReplacesAllThatWasTypedOfIt)
+{
+  const struct
+  {
+    const char* Text;
+    const char* Keyword;
+    const char* Expected;
+  } cases[] = {
+    {"x rdb$da", "RDB$DATABASE", "x RDB$DATABASE"},
+    {"x \"Or", "\"Order\"", "x \"Order\""},
+    {"x $da", "RDB$DATABASE", "x $RDB$DATABASE"},
+    {"x da", "RDB$DATABASE", "x RDB$DATABASE"},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.Text);
+    TListFixture f({QString::fromUtf8(test.Keyword)});
+    f.SetText(QString::fromUtf8(test.Text), {int(qstrlen(test.Text)) + 1, 0});
+    Press(*f.Editor, CtrlSpace);
+    ASSERT_TRUE(f.Open());
+    Press(*f.Editor, EnterKey);
+    EXPECT_EQ(f.Editor->Text(), QString::fromUtf8(test.Expected));
+  }
+}
+
 TEST(CompletionProposalKeys, ChoosingIsOneUndoStep)
 {
   TListFixture f;

@@ -180,6 +180,10 @@ const QStringList& FontNameKeys()
 
 } // namespace
 
+// The largest font size the platform's font dialog takes: a larger one would leave an
+// editor nothing but a few giant letters, and its layout would take ages.
+constexpr int LargestFontSize = 512;
+
 const QHash<QString, TOptionRange>& OptionRanges()
 {
   // A size or width below its least value would leave the editors and the tab bars
@@ -197,12 +201,12 @@ const QHash<QString, TOptionRange>& OptionRanges()
     {QStringLiteral("CodeFoldingHintRowCount"), {1}},
     {QStringLiteral("CodeFoldingDelayInterval"), {1}},
     {QStringLiteral("CodeFoldingGuideLinesPadding"), {1}},
-    {QStringLiteral("CodeFoldingHintFontSize"), {1}},
-    {QStringLiteral("CompletionProposalFontSize"), {1}},
-    {QStringLiteral("LineNumbersFontSize"), {1}},
-    {QStringLiteral("MinimapFontSize"), {1}},
-    {QStringLiteral("RulerFontSize"), {1}},
-    {QStringLiteral("TextFontSize"), {1}},
+    {QStringLiteral("CodeFoldingHintFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("CompletionProposalFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("LineNumbersFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("MinimapFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("RulerFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("TextFontSize"), {1, LargestFontSize}},
     {QStringLiteral("LeftMarginLineNumbersStartFrom"), {0}},
     {QStringLiteral("LeftMarginWidth"), {1}},
     {QStringLiteral("LeftMarginBookmarkPanelWidth"), {1}},
@@ -219,7 +223,7 @@ const QHash<QString, TOptionRange>& OptionRanges()
     {QStringLiteral("RulerHeight"), {1}},
     {QStringLiteral("SearchSearchOnTypingDelayInterval"), {1}},
     {QStringLiteral("TabWidth"), {1}},
-    {QStringLiteral("FileFontSize"), {1}},
+    {QStringLiteral("FileFontSize"), {1, LargestFontSize}},
     {QStringLiteral("FileTabHeight"), {1}},
     {QStringLiteral("FileTabMargin"), {0}},
     {QStringLiteral("FileTabSpacing"), {0}},

@@ -109,7 +109,8 @@ TEST_F(OptionsContainerTest, ANumberOutsideWhatItsPageTakesOrAFontWithoutNameTak
     {"FileUseSystemFontSize", "False", "False"}, {"AlphaBlendValue", "30", "255"}, {"AlphaBlendValue", "50", "50"},
     {"IconBlend", "256", "222"},         {"PrintMarginTop", "0", "18"},     {"ScrollBarSize", "37", "12"},
     {"ArrowButtonsSize", "36", "36"},    {"CodeFoldingDelayInterval", "4294967295", "300"},
-    {"DBGridsColumnViewWidth", "-5", "-5"},
+    {"DBGridsColumnViewWidth", "-5", "-5"}, {"TextFontSize", "100000", "9"}, {"FileFontSize", "513", "8"},
+    {"RulerFontSize", "512", "512"},
   };
   for (const auto& c : cases)
   {

@@ -191,7 +191,7 @@ const QHash<QString, TOptionRange>& OptionRanges()
   static const QHash<QString, TOptionRange> ranges = {
     {QStringLiteral("HintHideInterval"), {1}},
     {QStringLiteral("HintShowInterval"), {1}},
-    {QStringLiteral("AlphaBlendValue"), {50, 255}},
+    {QStringLiteral("AlphaBlendValue"), {50, 255, true}},
     {QStringLiteral("IconBlend"), {0, 255}},
     {QStringLiteral("ConnectionTabHeight"), {1}},
     {QStringLiteral("ConnectionTabMargin"), {0}},
@@ -282,8 +282,10 @@ QStringList TOptionsContainer::DefaultValuesOutsideTheirPages()
     const QString value = member.Get(this);
     const auto range = OptionRanges().constFind(key);
     const qint64 number = value.toLongLong();
-    if ((range != OptionRanges().cend() && (number < range->Minimum || number > range->Maximum)) ||
-        (FontNameKeys().contains(key) && value.trimmed().isEmpty()))
+    const bool outside = range != OptionRanges().cend() && (number < range->Minimum || number > range->Maximum);
+    if (outside && range->Clamped)
+      member.Set(this, QString::number(std::clamp<qint64>(number, range->Minimum, range->Maximum)));
+    else if (outside || (FontNameKeys().contains(key) && value.trimmed().isEmpty()))
     {
       member.Set(this, member.Attribute.DefaultValue());
       keys.append(key);

@@ -484,11 +484,13 @@ struct TOptionRange
 {
   int Minimum = INT_MIN;
   int Maximum = INT_MAX;
+  // A value outside is taken as the nearest limit, without a word, rather than as the default.
+  bool Clamped = false;
 };
 
 // The ranges of the numeric options that an option page edits, by key: the pages take
 // their controls' ranges from here, and a value read from a settings file outside its
-// range is read as the option's default.
+// range is read as the option's default (or its nearest limit, when Clamped).
 const QHash<QString, TOptionRange>& OptionRanges();
 
 // The process-wide options object, reached through OptionsContainer().

@@ -168,26 +168,6 @@ void AssignSnippet(TRodiziziCompletionProposalSnippetItem& AItem, const TSnippet
   AItem.SetSnippet({ASnippet.Snippet.join(QLatin1String("\r\n"))});
 }
 
-// The sizes and widths the editors and the tab bars are drawn with, each with the least
-// value its option page takes: a stored value below it would leave them without text.
-const QHash<QString, int>& LeastValues()
-{
-  static const QHash<QString, int> values = {
-    {QStringLiteral("CodeFoldingHintFontSize"), 1}, {QStringLiteral("CompletionProposalFontSize"), 1},
-    {QStringLiteral("LineNumbersFontSize"), 1},     {QStringLiteral("MinimapFontSize"), 1},
-    {QStringLiteral("RulerFontSize"), 1},           {QStringLiteral("TextFontSize"), 1},
-    {QStringLiteral("FileFontSize"), 1},            {QStringLiteral("EditorBorderWidth"), 0},
-    {QStringLiteral("LineSpacing"), 0},             {QStringLiteral("LeftMarginWidth"), 1},
-    {QStringLiteral("LeftMarginBookmarkPanelWidth"), 1}, {QStringLiteral("MinimapWidth"), 1},
-    {QStringLiteral("RightMarginPosition"), 1},     {QStringLiteral("RulerHeight"), 1},
-    {QStringLiteral("TabWidth"), 1},                {QStringLiteral("ConnectionTabHeight"), 1},
-    {QStringLiteral("ConnectionTabMargin"), 0},     {QStringLiteral("ConnectionTabSpacing"), 0},
-    {QStringLiteral("FileTabHeight"), 1},           {QStringLiteral("FileTabMargin"), 0},
-    {QStringLiteral("FileTabSpacing"), 0},
-  };
-  return values;
-}
-
 // A font without a name is no font the user chose.
 const QStringList& FontNameKeys()
 {
@@ -199,6 +179,63 @@ const QStringList& FontNameKeys()
 }
 
 } // namespace
+
+// The largest font size the platform's font dialog takes: a larger one would leave an
+// editor nothing but a few giant letters, and its layout would take ages.
+constexpr int LargestFontSize = 512;
+
+const QHash<QString, TOptionRange>& OptionRanges()
+{
+  // A size or width below its least value would leave the editors and the tab bars
+  // without text; a window fully transparent could not be found again to undo it.
+  static const QHash<QString, TOptionRange> ranges = {
+    {QStringLiteral("HintHideInterval"), {1}},
+    {QStringLiteral("HintShowInterval"), {1}},
+    {QStringLiteral("AlphaBlendValue"), {50, 255, true}},
+    {QStringLiteral("IconBlend"), {0, 255}},
+    {QStringLiteral("ConnectionTabHeight"), {1}},
+    {QStringLiteral("ConnectionTabMargin"), {0}},
+    {QStringLiteral("ConnectionTabSpacing"), {0}},
+    {QStringLiteral("CompletionProposalNumberOfRows"), {1}},
+    {QStringLiteral("CompletionProposalAliasDelayInterval"), {1}},
+    {QStringLiteral("CodeFoldingHintRowCount"), {1}},
+    {QStringLiteral("CodeFoldingDelayInterval"), {1}},
+    {QStringLiteral("CodeFoldingGuideLinesPadding"), {1}},
+    {QStringLiteral("CodeFoldingHintFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("CompletionProposalFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("LineNumbersFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("MinimapFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("RulerFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("TextFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("LeftMarginLineNumbersStartFrom"), {0}},
+    {QStringLiteral("LeftMarginWidth"), {1}},
+    {QStringLiteral("LeftMarginBookmarkPanelWidth"), {1}},
+    {QStringLiteral("MinimapWidth"), {1}},
+    {QStringLiteral("EditorBorderWidth"), {0}},
+    {QStringLiteral("LineSpacing"), {0}},
+    {QStringLiteral("SQLEditorFetchRowsCount"), {1}},
+    {QStringLiteral("SQLHistoryItemsCount"), {1}},
+    {QStringLiteral("DataPumpCommitFrequencyValue"), {1}},
+    {QStringLiteral("DBObjectsFetchRowsCount"), {1}},
+    {QStringLiteral("DBGridsAutosizeMaxRows"), {}},
+    {QStringLiteral("DBGridsColumnViewWidth"), {}},
+    {QStringLiteral("RightMarginPosition"), {1}},
+    {QStringLiteral("RulerHeight"), {1}},
+    {QStringLiteral("SearchSearchOnTypingDelayInterval"), {1}},
+    {QStringLiteral("TabWidth"), {1}},
+    {QStringLiteral("FileFontSize"), {1, LargestFontSize}},
+    {QStringLiteral("FileTabHeight"), {1}},
+    {QStringLiteral("FileTabMargin"), {0}},
+    {QStringLiteral("FileTabSpacing"), {0}},
+    {QStringLiteral("PrintMarginLeft"), {1}},
+    {QStringLiteral("PrintMarginTop"), {1}},
+    {QStringLiteral("PrintMarginRight"), {1}},
+    {QStringLiteral("PrintMarginBottom"), {1}},
+    {QStringLiteral("ArrowButtonsSize"), {12, 36}},
+    {QStringLiteral("ScrollBarSize"), {12, 36}},
+  };
+  return ranges;
+}
 
 TOptionsContainer::TOptionsContainer() = default;
 
@@ -223,7 +260,7 @@ void TOptionsContainer::ReadIniFile(const QString& AFilename)
 {
   const QString file = AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename;
   QStringList failed = TIniPersist::Load(file, *this);
-  failed += DefaultValuesBelowTheirPages();
+  failed += DefaultValuesOutsideTheirPages();
   Initialize();
   ReadSnippets();
   if (!failed.isEmpty())
@@ -236,15 +273,19 @@ void TOptionsContainer::WriteIniFile(const QString& AFilename) const
   TIniPersist::Save(AFilename.isEmpty() ? GetSettingsFileName(sfkIni) : AFilename, *this);
 }
 
-QStringList TOptionsContainer::DefaultValuesBelowTheirPages()
+QStringList TOptionsContainer::DefaultValuesOutsideTheirPages()
 {
   QStringList keys;
   for (const TIniMember& member : IniMembers())
   {
     const QString& key = member.Attribute.Name();
     const QString value = member.Get(this);
-    const auto least = LeastValues().constFind(key);
-    if ((least != LeastValues().cend() && value.toInt() < *least) || (FontNameKeys().contains(key) && value.trimmed().isEmpty()))
+    const auto range = OptionRanges().constFind(key);
+    const qint64 number = value.toLongLong();
+    const bool outside = range != OptionRanges().cend() && (number < range->Minimum || number > range->Maximum);
+    if (outside && range->Clamped)
+      member.Set(this, QString::number(std::clamp<qint64>(number, range->Minimum, range->Maximum)));
+    else if (outside || (FontNameKeys().contains(key) && value.trimmed().isEmpty()))
     {
       member.Set(this, member.Attribute.DefaultValue());
       keys.append(key);
@@ -259,9 +300,6 @@ void TOptionsContainer::Initialize()
     FDBGridsDateFormat = LocaleShortDateFormat();
   if (FDBGridsTimeFormat.isEmpty())
     FDBGridsTimeFormat = LocaleLongTimeFormat();
-  // A window fully transparent could not be found again to undo it: the transparency
-  // track bar goes no lower than 50.
-  FAlphaBlendValue = std::clamp(FAlphaBlendValue, 50, 255);
 }
 
 void TOptionsContainer::ReadSnippets()

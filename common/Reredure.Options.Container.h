@@ -6,8 +6,10 @@
 #include "rodizizi/model/Rodizizi.Types.h"
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -477,6 +479,20 @@ using TSnippetList = std::vector<TSnippetRecord>;
 
 class TRodiziziOptionObjects;
 
+// The least and the greatest value an option page's control takes for a numeric option.
+struct TOptionRange
+{
+  int Minimum = INT_MIN;
+  int Maximum = INT_MAX;
+  // A value outside is taken as the nearest limit, without a word, rather than as the default.
+  bool Clamped = false;
+};
+
+// The ranges of the numeric options that an option page edits, by key: the pages take
+// their controls' ranges from here, and a value read from a settings file outside its
+// range is read as the option's default (or its nearest limit, when Clamped).
+const QHash<QString, TOptionRange>& OptionRanges();
+
 // The process-wide options object, reached through OptionsContainer().
 class TOptionsContainer
 {
@@ -524,9 +540,9 @@ public:
   static const TIniMembers& IniMembers();
 
 private:
-  // A size or width below what its option page takes, or a font without a name, takes
-  // its default. Answers the keys concerned.
-  QStringList DefaultValuesBelowTheirPages();
+  // A number outside what its option page takes, or a font without a name, takes its
+  // default. Answers the keys concerned.
+  QStringList DefaultValuesOutsideTheirPages();
 
 #define REREDURE_OPTION_FIELD(Type, Name, Key, Default) Type F##Name{};
   REREDURE_OPTIONS(REREDURE_OPTION_FIELD)

@@ -116,6 +116,20 @@ bool Overwrite(int AHandle, const QByteArray& ABytes)
          ::fsync(AHandle) == 0;
 }
 
+// Why the old content could not be read whole; a read that the system took without
+// an error, but shorter or longer than the size it gives, has no error text of its own.
+QString UnreadContentReason(const QFile& AFile, qsizetype ARead)
+{
+  const QString why = AFile.error() != QFileDevice::NoError
+                        ? AFile.errorString()
+                        : QStringLiteral("the system gives its size as %1 bytes, and %2 bytes were read")
+                            .arg(AFile.size())
+                            .arg(ARead);
+  return QStringLiteral("What it holds could not be read whole, to be written back should the save fail (%1). "
+                        "It is left as it was.")
+    .arg(why);
+}
+
 // A save that fails part way, as on a full disk, writes the old content back: it fits
 // where it was, and the file keeps every setting it had.
 void SaveInPlace(const QString& AFileName, const QString& APath, const QByteArray& ABytes)
@@ -125,7 +139,7 @@ void SaveInPlace(const QString& AFileName, const QString& APath, const QByteArra
     throw EFCreateError(AFileName, file.errorString());
   const QByteArray old = file.readAll();
   if (old.size() != file.size())
-    throw EFCreateError(AFileName, file.errorString());
+    throw EFCreateError(AFileName, UnreadContentReason(file, old.size()));
   if (Overwrite(file.handle(), ABytes))
     return;
   const QString reason = SystemErrorText();

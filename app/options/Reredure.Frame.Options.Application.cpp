@@ -48,7 +48,7 @@ TOptionsApplicationFrame::TOptionsApplicationFrame(QWidget* AOwner) : TMyOptions
     AddCheckBox(*this, "CheckBoxOpenMainFormWhenNoConnections", QStringLiteral(" Open main form when no connections"));
   CheckBoxStayOnTop = AddCheckBox(*this, "CheckBoxStayOnTop", QStringLiteral(" Stay on top"));
   CheckBoxUseLatestCommonDialogs = AddCheckBox(*this, "CheckBoxUseLatestCommonDialogs", QStringLiteral(" Use the latest common dialogs"));
-  TrackEditIconBlend = AddTrackEdit(*this, "TrackEditIconBlend", QStringLiteral("Icon blend"), 0, 255);
+  TrackEditIconBlend = AddTrackEdit(*this, "TrackEditIconBlend", QStringLiteral("Icon blend"), "IconBlend");
 
   QGroupBox* scaling = AddGroupBox(*this, "GroupBoxScaling", QStringLiteral("Scaling"));
   RadioButtonAuto = AddRadioButton(*scaling, "RadioButtonAuto", QStringLiteral(" Auto"));

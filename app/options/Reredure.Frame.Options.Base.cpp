@@ -194,6 +194,18 @@ TTrackEdit* AddTrackEdit(QWidget& AParent, const char* AName, const QString& ALa
   return edit;
 }
 
+TSpinEdit* AddSpinEdit(QWidget& AParent, const char* AName, const QString& ALabel, const char* AKey)
+{
+  const TOptionRange range = OptionRanges().value(QLatin1String(AKey));
+  return AddSpinEdit(AParent, AName, ALabel, range.Minimum, range.Maximum);
+}
+
+TTrackEdit* AddTrackEdit(QWidget& AParent, const char* AName, const QString& ALabel, const char* AKey)
+{
+  const TOptionRange range = OptionRanges().value(QLatin1String(AKey));
+  return AddTrackEdit(AParent, AName, ALabel, range.Minimum, range.Maximum);
+}
+
 TMyEdit* AddEdit(QWidget& AParent, const char* AName, const QString& ALabel, int AWidth)
 {
   auto* edit = Named(new TMyEdit(&AParent), AName);

@@ -100,6 +100,9 @@ TMyComboBox* AddComboBox(QWidget& AParent, const char* AName, const QString& ALa
                          bool AEditable, int AWidth = 200);
 TSpinEdit* AddSpinEdit(QWidget& AParent, const char* AName, const QString& ALabel, int AMinimum, int AMaximum);
 TTrackEdit* AddTrackEdit(QWidget& AParent, const char* AName, const QString& ALabel, int AMinimum, int AMaximum);
+// The same, with the range of the option of key AKey (OptionRanges).
+TSpinEdit* AddSpinEdit(QWidget& AParent, const char* AName, const QString& ALabel, const char* AKey);
+TTrackEdit* AddTrackEdit(QWidget& AParent, const char* AName, const QString& ALabel, const char* AKey);
 // The standard, extended and system colours, with "None" when AIncludeNone.
 TMyColorComboBox* AddColorComboBox(QWidget& AParent, const char* AName, const QString& ALabel, bool AIncludeNone);
 TMyFontComboBox* AddFontComboBox(QWidget& AParent, const char* AName, const QString& ALabel);

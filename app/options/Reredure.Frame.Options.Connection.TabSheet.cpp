@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QStyle>
 
-#include <climits>
 
 QStringList CloseButtonCaptions()
 {
@@ -30,9 +29,9 @@ TOptionsConnectionTabSheetFrame::TOptionsConnectionTabSheetFrame(QWidget* AOwner
   CheckBoxShowIcon = AddCheckBox(*this, "CheckBoxShowIcon", QStringLiteral(" Show icon"));
   CheckBoxShowUser = AddCheckBox(*this, "CheckBoxShowUser", QStringLiteral(" Show user"));
   ComboBoxShowCloseButton = AddComboBox(*this, "ComboBoxShowCloseButton", QStringLiteral("Show close button"), {}, false);
-  SpinEditTabHeight = AddSpinEdit(*this, "SpinEditTabHeight", QStringLiteral("Tab height"), 1, INT_MAX);
-  SpinEditTabMargin = AddSpinEdit(*this, "SpinEditTabMargin", QStringLiteral("Tab margin"), 0, INT_MAX);
-  SpinEditTabSpacing = AddSpinEdit(*this, "SpinEditTabSpacing", QStringLiteral("Tab spacing"), 0, INT_MAX);
+  SpinEditTabHeight = AddSpinEdit(*this, "SpinEditTabHeight", QStringLiteral("Tab height"), "ConnectionTabHeight");
+  SpinEditTabMargin = AddSpinEdit(*this, "SpinEditTabMargin", QStringLiteral("Tab margin"), "ConnectionTabMargin");
+  SpinEditTabSpacing = AddSpinEdit(*this, "SpinEditTabSpacing", QStringLiteral("Tab spacing"), "ConnectionTabSpacing");
   QGroupBox* button = AddGroupBox(*this, "GroupBoxNewConnectionButton", QStringLiteral("New connection button"));
   CheckBoxNewConnectionButtonVisible = AddCheckBox(*button, "CheckBoxNewConnectionButtonVisible", QStringLiteral(" Visible"));
   CheckBoxNewConnectionButtonShowHint =

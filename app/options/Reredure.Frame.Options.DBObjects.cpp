@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
-#include <climits>
 
 TOptionsDBObjectsFrame::TOptionsDBObjectsFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -19,7 +18,7 @@ TOptionsDBObjectsFrame::TOptionsDBObjectsFrame(QWidget* AOwner) : TMyOptionsBase
   CheckBoxShowCommentAsHint = AddCheckBox(*comments, "CheckBoxShowCommentAsHint", QStringLiteral(" Show as hint"));
   QGroupBox* fetch = AddGroupBox(*this, "GroupBoxFetchData", QStringLiteral("Fetch data"));
   CheckBoxFetchAll = AddCheckBox(*fetch, "CheckBoxFetchAll", QStringLiteral(" All"));
-  SpinEditFetchRows = AddSpinEdit(*fetch, "SpinEditFetchRows", QStringLiteral("Rows"), 1, INT_MAX);
+  SpinEditFetchRows = AddSpinEdit(*fetch, "SpinEditFetchRows", QStringLiteral("Rows"), "DBObjectsFetchRowsCount");
   QGroupBox* system = AddGroupBox(*this, "GroupBoxSystemObjects", QStringLiteral("System objects"));
   CheckBoxShowSystemObjects = AddCheckBox(*system, "CheckBoxShowSystemObjects", QStringLiteral(" Visible"));
   ColorComboBoxTitle = AddColorComboBox(*system, "ColorComboBoxTitle", QStringLiteral("Title color"), true);

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
-#include <climits>
 
 TOptionsDataGridsColumnsFrame::TOptionsDataGridsColumnsFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -13,14 +12,15 @@ TOptionsDataGridsColumnsFrame::TOptionsDataGridsColumnsFrame(QWidget* AOwner) : 
   CheckBoxAutoSize = AddCheckBox(*this, "CheckBoxAutoSize", QStringLiteral(" Autosize"));
   CheckBoxAutoSizeColumnsAfterSort =
     AddCheckBox(*this, "CheckBoxAutoSizeColumnsAfterSort", QStringLiteral(" Autosize after sort"));
-  SpinEditAutosizeMaxRows = AddSpinEdit(*this, "SpinEditAutosizeMaxRows", QStringLiteral("Autosize max rows"), INT_MIN, INT_MAX);
+  SpinEditAutosizeMaxRows =
+    AddSpinEdit(*this, "SpinEditAutosizeMaxRows", QStringLiteral("Autosize max rows"), "DBGridsAutosizeMaxRows");
   CheckBoxAllowColumnMove = AddCheckBox(*this, "CheckBoxAllowColumnMove", QStringLiteral(" Allow move"));
   CheckBoxAllowColumnResize = AddCheckBox(*this, "CheckBoxAllowColumnResize", QStringLiteral(" Allow resize"));
   CheckBoxShowFilter = AddCheckBox(*this, "CheckBoxShowFilter", QStringLiteral(" Show filter"));
   CheckBoxShowColumnPosition = AddCheckBox(*this, "CheckBoxShowColumnPosition", QStringLiteral(" Show column position"));
   QGroupBox* view = AddGroupBox(*this, "GroupBoxColumnView", QStringLiteral("Table data column view"));
   CheckBoxColumnViewVisible = AddCheckBox(*view, "CheckBoxColumnViewVisible", QStringLiteral(" Visible"));
-  SpinEditColumnViewWidth = AddSpinEdit(*view, "SpinEditColumnViewWidth", QStringLiteral("Width"), INT_MIN, INT_MAX);
+  SpinEditColumnViewWidth = AddSpinEdit(*view, "SpinEditColumnViewWidth", QStringLiteral("Width"), "DBGridsColumnViewWidth");
   connect(CheckBoxAutoSize, &QCheckBox::toggled, this, [this] { UpdateControlsHook(); });
 
   using O = TOptionsContainer;

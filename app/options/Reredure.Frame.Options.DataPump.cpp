@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 
-#include <climits>
 
 TOptionsDataPumpFrame::TOptionsDataPumpFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -12,7 +11,8 @@ TOptionsDataPumpFrame::TOptionsDataPumpFrame(QWidget* AOwner) : TMyOptionsBaseFr
   CheckBoxAddCommitAfterSection =
     AddCheckBox(*this, "CheckBoxAddCommitAfterSection", QStringLiteral(" Add commit after section"));
   CheckBoxCommitFrequency = AddCheckBox(*this, "CheckBoxCommitFrequency", QStringLiteral(" Commit frequency"));
-  SpinEditCommitFrequency = AddSpinEdit(*this, "SpinEditCommitFrequency", QStringLiteral("Rows"), 1, INT_MAX);
+  SpinEditCommitFrequency =
+    AddSpinEdit(*this, "SpinEditCommitFrequency", QStringLiteral("Rows"), "DataPumpCommitFrequencyValue");
   SpinEditCommitFrequency->setValue(100);
   CheckBoxDisableChecks = AddCheckBox(*this, "CheckBoxDisableChecks", QStringLiteral(" Disable checks"));
   CheckBoxDisableForeignKeys = AddCheckBox(*this, "CheckBoxDisableForeignKeys", QStringLiteral(" Disable foreign keys"));

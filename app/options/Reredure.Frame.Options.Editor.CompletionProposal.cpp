@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-#include <climits>
 
 TOptionsEditorCompletionProposalFrame::TOptionsEditorCompletionProposalFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -16,8 +15,10 @@ TOptionsEditorCompletionProposalFrame::TOptionsEditorCompletionProposalFrame(QWi
   CheckBoxActive = AddCheckBox(*this, "CheckBoxActive", QStringLiteral(" Active"));
   ComboBoxShortcut = AddComboBox(*this, "ComboBoxShortcut", QStringLiteral("Shortcut"), {}, false);
   CheckBoxAutoInvoke = AddCheckBox(*this, "CheckBoxAutoInvoke", QStringLiteral(" Auto invoke"));
-  SpinEditDelayInterval = AddSpinEdit(*this, "SpinEditDelayInterval", QStringLiteral("Delay interval (ms)"), 1, INT_MAX);
-  SpinEditNumberOfRows = AddSpinEdit(*this, "SpinEditNumberOfRows", QStringLiteral("Number of rows"), 1, INT_MAX);
+  SpinEditDelayInterval =
+    AddSpinEdit(*this, "SpinEditDelayInterval", QStringLiteral("Delay interval (ms)"), "CompletionProposalAliasDelayInterval");
+  SpinEditNumberOfRows =
+    AddSpinEdit(*this, "SpinEditNumberOfRows", QStringLiteral("Number of rows"), "CompletionProposalNumberOfRows");
   ComboBoxKeywordCase = AddComboBox(*this, "ComboBoxKeywordCase", QStringLiteral("Keyword case"), {}, false);
   CheckBoxMatchCase = AddCheckBox(*this, "CheckBoxMatchCase", QStringLiteral(" Match case"));
   CheckBoxShowDescription = AddCheckBox(*this, "CheckBoxShowDescription", QStringLiteral(" Show description"));

@@ -6,16 +6,17 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
-#include <climits>
 
 TOptionsEditorFoldingFrame::TOptionsEditorFoldingFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
   setObjectName(QStringLiteral("OptionsEditorFoldingFrame"));
   CheckBoxVisible = AddCheckBox(*this, "CheckBoxVisible", QStringLiteral(" Visible"));
-  SpinEditDelayInterval = AddSpinEdit(*this, "SpinEditDelayInterval", QStringLiteral("Delay interval (ms)"), 1, INT_MAX);
+  SpinEditDelayInterval =
+    AddSpinEdit(*this, "SpinEditDelayInterval", QStringLiteral("Delay interval (ms)"), "CodeFoldingDelayInterval");
   ComboBoxMarkStyle = AddComboBox(*this, "ComboBoxMarkStyle", QStringLiteral("Mark style"), {}, false);
   CheckBoxShowCollapsedCodeHint = AddCheckBox(*this, "CheckBoxShowCollapsedCodeHint", QStringLiteral(" Show collapsed code hint"));
-  SpinEditHintRowCount = AddSpinEdit(*this, "SpinEditHintRowCount", QStringLiteral("Hint row count"), 1, INT_MAX);
+  SpinEditHintRowCount =
+    AddSpinEdit(*this, "SpinEditHintRowCount", QStringLiteral("Hint row count"), "CodeFoldingHintRowCount");
   CheckBoxExpandByHintClick = AddCheckBox(*this, "CheckBoxExpandByHintClick", QStringLiteral(" Expand by hint click"));
   CheckBoxShowCollapseMarkAtTheEnd =
     AddCheckBox(*this, "CheckBoxShowCollapseMarkAtTheEnd", QStringLiteral(" Show collapse mark at the end"));
@@ -33,7 +34,8 @@ TOptionsEditorFoldingFrame::TOptionsEditorFoldingFrame(QWidget* AOwner) : TMyOpt
   ComboBoxGuideLinesStyle = AddComboBox(*GroupBoxGuideLines, "ComboBoxGuideLinesStyle", QStringLiteral("Style"), {}, false);
   ComboBoxGuideLinesHighlightStyle =
     AddComboBox(*GroupBoxGuideLines, "ComboBoxGuideLinesHighlightStyle", QStringLiteral("Highlight style"), {}, false);
-  SpinEditGuideLinesPadding = AddSpinEdit(*GroupBoxGuideLines, "SpinEditGuideLinesPadding", QStringLiteral("Padding"), 1, INT_MAX);
+  SpinEditGuideLinesPadding =
+    AddSpinEdit(*GroupBoxGuideLines, "SpinEditGuideLinesPadding", QStringLiteral("Padding"), "CodeFoldingGuideLinesPadding");
   for (QCheckBox* box : {CheckBoxVisible, CheckBoxGuideLinesVisible, CheckBoxGuideLinesHighlight})
     connect(box, &QCheckBox::clicked, this, [this] { UpdateControlsHook(); });
 

@@ -7,8 +7,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <climits>
-
 namespace {
 
 // A roll-out panel: a caption button that shows or hides the panel's controls.
@@ -48,24 +46,26 @@ TOptionsEditorFontFrame::TOptionsEditorFontFrame(QWidget* AOwner) : TMyOptionsBa
     const char* Caption;
     const char* FontBox;
     const char* SpinEdit;
+    const char* SizeKey;
     TMyFontComboBox** Font;
     TSpinEdit** Size;
   } panels[] = {
-    {"RollOutText", "Text", "FontComboBoxText", "SpinEditText", &FontComboBoxText, &SpinEditText},
-    {"RollOutRuler", "Ruler", "FontComboBoxRuler", "SpinEditRuler", &FontComboBoxRuler, &SpinEditRuler},
-    {"RollOutMinimap", "Minimap", "FontComboBoxMinimap", "SpinEditMinimap", &FontComboBoxMinimap, &SpinEditMinimap},
-    {"RollOutLineNumbers", "Line numbers", "FontComboBoxLineNumbers", "SpinEditLineNumbers", &FontComboBoxLineNumbers,
-     &SpinEditLineNumbers},
+    {"RollOutText", "Text", "FontComboBoxText", "SpinEditText", "TextFontSize", &FontComboBoxText, &SpinEditText},
+    {"RollOutRuler", "Ruler", "FontComboBoxRuler", "SpinEditRuler", "RulerFontSize", &FontComboBoxRuler, &SpinEditRuler},
+    {"RollOutMinimap", "Minimap", "FontComboBoxMinimap", "SpinEditMinimap", "MinimapFontSize", &FontComboBoxMinimap,
+     &SpinEditMinimap},
+    {"RollOutLineNumbers", "Line numbers", "FontComboBoxLineNumbers", "SpinEditLineNumbers", "LineNumbersFontSize",
+     &FontComboBoxLineNumbers, &SpinEditLineNumbers},
     {"RollOutCompletionProposal", "Completion proposal", "FontComboBoxCompletionProposal", "SpinEditCompletionProposal",
-     &FontComboBoxCompletionProposal, &SpinEditCompletionProposal},
+     "CompletionProposalFontSize", &FontComboBoxCompletionProposal, &SpinEditCompletionProposal},
     {"RollOutCodeFoldingHint", "Code folding hint", "FontComboBoxCodeFoldingHint", "SpinEditCodeFoldingHint",
-     &FontComboBoxCodeFoldingHint, &SpinEditCodeFoldingHint},
+     "CodeFoldingHintFontSize", &FontComboBoxCodeFoldingHint, &SpinEditCodeFoldingHint},
   };
   for (const auto& panel : panels)
   {
     QWidget* content = AddRollOutPanel(*this, panel.Panel, QLatin1String(panel.Caption), panel.Font == &FontComboBoxText);
     *panel.Font = AddFontComboBox(*content, panel.FontBox, QStringLiteral("Font"));
-    *panel.Size = AddSpinEdit(*content, panel.SpinEdit, QStringLiteral("Font size"), 1, INT_MAX);
+    *panel.Size = AddSpinEdit(*content, panel.SpinEdit, QStringLiteral("Font size"), panel.SizeKey);
   }
 
   using O = TOptionsContainer;

@@ -7,14 +7,13 @@
 #include <QGroupBox>
 
 #include <algorithm>
-#include <climits>
 
 TOptionsEditorLeftMarginFrame::TOptionsEditorLeftMarginFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
   setObjectName(QStringLiteral("OptionsEditorLeftMarginFrame"));
   CheckBoxVisible = AddCheckBox(*this, "CheckBoxVisible", QStringLiteral(" Visible"));
   CheckBoxAutosize = AddCheckBox(*this, "CheckBoxAutosize", QStringLiteral(" Autosize"));
-  SpinEditWidth = AddSpinEdit(*this, "SpinEditWidth", QStringLiteral("Width"), 1, INT_MAX);
+  SpinEditWidth = AddSpinEdit(*this, "SpinEditWidth", QStringLiteral("Width"), "LeftMarginWidth");
   SpinEditWidth->setValue(48);
   CheckBoxShowLineState = AddCheckBox(*this, "CheckBoxShowLineState", QStringLiteral(" Show line state"));
   GroupBoxLineNumbers = AddGroupBox(*this, "GroupBoxLineNumbers", QStringLiteral("Line numbers"));
@@ -24,11 +23,13 @@ TOptionsEditorLeftMarginFrame::TOptionsEditorLeftMarginFrame(QWidget* AOwner) : 
   CheckBoxShowAfterLastLine =
     AddCheckBox(*GroupBoxLineNumbers, "CheckBoxShowAfterLastLine", QStringLiteral(" Show after last line"));
   SpinEditLineNumbersStartFrom =
-    AddSpinEdit(*GroupBoxLineNumbers, "SpinEditLineNumbersStartFrom", QStringLiteral("Start from"), 0, INT_MAX);
+    AddSpinEdit(*GroupBoxLineNumbers, "SpinEditLineNumbersStartFrom", QStringLiteral("Start from"),
+                "LeftMarginLineNumbersStartFrom");
   QGroupBox* bookmarks = AddGroupBox(*this, "GroupBoxBookmarks", QStringLiteral("Bookmarks"));
   CheckBoxShowBookmarks = AddCheckBox(*bookmarks, "CheckBoxShowBookmarks", QStringLiteral(" Visible"));
   CheckBoxShowBookmarkPanel = AddCheckBox(*bookmarks, "CheckBoxShowBookmarkPanel", QStringLiteral(" Show panel"));
-  SpinEditBookmarkPanelWidth = AddSpinEdit(*bookmarks, "SpinEditBookmarkPanelWidth", QStringLiteral("Panel width"), 1, INT_MAX);
+  SpinEditBookmarkPanelWidth =
+    AddSpinEdit(*bookmarks, "SpinEditBookmarkPanelWidth", QStringLiteral("Panel width"), "LeftMarginBookmarkPanelWidth");
   ColorComboBoxBookmarkLineColor =
     AddColorComboBox(*bookmarks, "ColorComboBoxBookmarkLineColor", QStringLiteral("Line color"), true);
 

@@ -6,14 +6,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
-#include <climits>
 
 TOptionsEditorMinimapFrame::TOptionsEditorMinimapFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
   setObjectName(QStringLiteral("OptionsEditorMinimapFrame"));
   CheckBoxVisible = AddCheckBox(*this, "CheckBoxVisible", QStringLiteral(" Visible"));
   ComboBoxAlign = AddComboBox(*this, "ComboBoxAlign", QStringLiteral("Align"), {}, false);
-  SpinEditWidth = AddSpinEdit(*this, "SpinEditWidth", QStringLiteral("Width"), 1, INT_MAX);
+  SpinEditWidth = AddSpinEdit(*this, "SpinEditWidth", QStringLiteral("Width"), "MinimapWidth");
   CheckBoxShowBookmarks = AddCheckBox(*this, "CheckBoxShowBookmarks", QStringLiteral(" Show bookmarks"));
   CheckBoxShowBorder = AddCheckBox(*this, "CheckBoxShowBorder", QStringLiteral(" Show border"));
   CheckBoxShowSearchResults = AddCheckBox(*this, "CheckBoxShowSearchResults", QStringLiteral(" Show search results"));

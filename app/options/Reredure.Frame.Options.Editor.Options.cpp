@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 
-#include <climits>
 
 TOptionsEditorOptionsFrame::TOptionsEditorOptionsFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -17,14 +16,14 @@ TOptionsEditorOptionsFrame::TOptionsEditorOptionsFrame(QWidget* AOwner) : TMyOpt
   CheckBoxAutoIndent = AddCheckBox(*this, "CheckBoxAutoIndent", QStringLiteral(" Auto indent"));
   CheckBoxAutoRollbackOnError = AddCheckBox(*this, "CheckBoxAutoRollbackOnError", QStringLiteral(" Auto rollback on error"));
   CheckBoxAutoSave = AddCheckBox(*this, "CheckBoxAutoSave", QStringLiteral(" Auto save"));
-  SpinEditBorderWidth = AddSpinEdit(*this, "SpinEditBorderWidth", QStringLiteral("Border width"), 0, INT_MAX);
+  SpinEditBorderWidth = AddSpinEdit(*this, "SpinEditBorderWidth", QStringLiteral("Border width"), "EditorBorderWidth");
   CheckBoxDragDropEditing = AddCheckBox(*this, "CheckBoxDragDropEditing", QStringLiteral(" Drag drop editing"));
   CheckBoxDropFiles = AddCheckBox(*this, "CheckBoxDropFiles", QStringLiteral(" Drop files"));
   CheckBoxGroupUndo = AddCheckBox(*this, "CheckBoxGroupUndo", QStringLiteral(" Group undo"));
-  SpinEditLineSpacing = AddSpinEdit(*this, "SpinEditLineSpacing", QStringLiteral("Line spacing"), 0, INT_MAX);
+  SpinEditLineSpacing = AddSpinEdit(*this, "SpinEditLineSpacing", QStringLiteral("Line spacing"), "LineSpacing");
   QGroupBox* fetch = AddGroupBox(*this, "GroupBoxFetchData", QStringLiteral("Fetch data"));
   CheckBoxFetchAll = AddCheckBox(*fetch, "CheckBoxFetchAll", QStringLiteral(" All"));
-  SpinEditFetchRows = AddSpinEdit(*fetch, "SpinEditFetchRows", QStringLiteral("Rows"), 1, INT_MAX);
+  SpinEditFetchRows = AddSpinEdit(*fetch, "SpinEditFetchRows", QStringLiteral("Rows"), "SQLEditorFetchRowsCount");
   CheckBoxFormatSQL =
     AddCheckBox(*this, "CheckBoxFormatSQL", QStringLiteral(" Format SQL when adding SQL from the tree popup"));
   CheckBoxSaveModifiedFiles =
@@ -46,7 +45,8 @@ TOptionsEditorOptionsFrame::TOptionsEditorOptionsFrame(QWidget* AOwner) : TMyOpt
     AddCheckBox(*this, "CheckBoxShowZeroWidthSpaceCharacters", QStringLiteral(" Show zero width space characters"));
   QGroupBox* history = AddGroupBox(*this, "GroupBoxSQLHistory", QStringLiteral("SQL history"));
   CheckBoxSQLHistoryEnabled = AddCheckBox(*history, "CheckBoxSQLHistoryEnabled", QStringLiteral(" Enabled"));
-  SpinEditSQLHistoryItemsCount = AddSpinEdit(*history, "SpinEditSQLHistoryItemsCount", QStringLiteral("Items count"), 1, INT_MAX);
+  SpinEditSQLHistoryItemsCount =
+    AddSpinEdit(*history, "SpinEditSQLHistoryItemsCount", QStringLiteral("Items count"), "SQLHistoryItemsCount");
   ComboBoxShortcut = AddComboBox(*this, "ComboBoxShortcut", QStringLiteral("Secondary shortcut for run"), {}, false);
   ComboBoxShortcut->installEventFilter(this);
   CheckBoxTrailingLineBreak = AddCheckBox(*this, "CheckBoxTrailingLineBreak", QStringLiteral(" Line break after the last line"));

@@ -4,13 +4,12 @@
 
 #include <QCheckBox>
 
-#include <climits>
 
 TOptionsEditorRightMarginFrame::TOptionsEditorRightMarginFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
   setObjectName(QStringLiteral("OptionsEditorRightMarginFrame"));
   CheckBoxVisible = AddCheckBox(*this, "CheckBoxVisible", QStringLiteral(" Visible"));
-  SpinEditPosition = AddSpinEdit(*this, "SpinEditPosition", QStringLiteral("Position"), 1, INT_MAX);
+  SpinEditPosition = AddSpinEdit(*this, "SpinEditPosition", QStringLiteral("Position"), "RightMarginPosition");
   SpinEditPosition->setValue(80);
   CheckBoxAutoLineBreak = AddCheckBox(*this, "CheckBoxAutoLineBreak", QStringLiteral(" Auto line break"));
   CheckBoxMouseMove = AddCheckBox(*this, "CheckBoxMouseMove", QStringLiteral(" Mouse move"));

@@ -4,14 +4,13 @@
 
 #include <QCheckBox>
 
-#include <climits>
 
 TOptionsEditorRulerFrame::TOptionsEditorRulerFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
   setObjectName(QStringLiteral("OptionsEditorRulerFrame"));
   CheckBoxVisible = AddCheckBox(*this, "CheckBoxVisible", QStringLiteral(" Visible"));
   CheckBoxShowSelection = AddCheckBox(*this, "CheckBoxShowSelection", QStringLiteral(" Show selection"));
-  SpinEditHeight = AddSpinEdit(*this, "SpinEditHeight", QStringLiteral("Height"), 1, INT_MAX);
+  SpinEditHeight = AddSpinEdit(*this, "SpinEditHeight", QStringLiteral("Height"), "RulerHeight");
   SpinEditHeight->setValue(18);
 
   using O = TOptionsContainer;

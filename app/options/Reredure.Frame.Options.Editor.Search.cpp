@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
-#include <climits>
 
 TOptionsEditorSearchFrame::TOptionsEditorSearchFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -35,7 +34,8 @@ TOptionsEditorSearchFrame::TOptionsEditorSearchFrame(QWidget* AOwner) : TMyOptio
   QGroupBox* typing = AddGroupBox(*this, "GroupBoxSearchOnTyping", QStringLiteral("Search on typing"));
   CheckBoxSearchOnTypingEnabled = AddCheckBox(*typing, "CheckBoxSearchOnTypingEnabled", QStringLiteral(" Enabled"));
   SpinEditSearchOnTypingDelayInterval =
-    AddSpinEdit(*typing, "SpinEditSearchOnTypingDelayInterval", QStringLiteral("Delay interval (ms)"), 1, INT_MAX);
+    AddSpinEdit(*typing, "SpinEditSearchOnTypingDelayInterval", QStringLiteral("Delay interval (ms)"),
+                "SearchSearchOnTypingDelayInterval");
   connect(CheckBoxSearchOnTypingEnabled, &QCheckBox::clicked, this, [this] { CheckBoxSearchOnTypingEnabledClick(); });
 
   using O = TOptionsContainer;

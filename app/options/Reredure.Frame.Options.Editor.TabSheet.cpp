@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include <climits>
 
 TOptionsEditorTabsFrame::TOptionsEditorTabsFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -27,9 +26,9 @@ TOptionsEditorTabsFrame::TOptionsEditorTabsFrame(QWidget* AOwner) : TMyOptionsBa
   CheckBoxShowFileExtension = AddCheckBox(*this, "CheckBoxShowFileExtension", QStringLiteral(" Show file extension"));
   CheckBoxShowIcon = AddCheckBox(*this, "CheckBoxShowIcon", QStringLiteral(" Show icon"));
   ComboBoxShowCloseButton = AddComboBox(*this, "ComboBoxShowCloseButton", QStringLiteral("Show close button"), {}, false);
-  SpinEditTabHeight = AddSpinEdit(*this, "SpinEditTabHeight", QStringLiteral("Tab height"), 1, INT_MAX);
-  SpinEditTabMargin = AddSpinEdit(*this, "SpinEditTabMargin", QStringLiteral("Tab margin"), 0, INT_MAX);
-  SpinEditTabSpacing = AddSpinEdit(*this, "SpinEditTabSpacing", QStringLiteral("Tab spacing"), 0, INT_MAX);
+  SpinEditTabHeight = AddSpinEdit(*this, "SpinEditTabHeight", QStringLiteral("Tab height"), "FileTabHeight");
+  SpinEditTabMargin = AddSpinEdit(*this, "SpinEditTabMargin", QStringLiteral("Tab margin"), "FileTabMargin");
+  SpinEditTabSpacing = AddSpinEdit(*this, "SpinEditTabSpacing", QStringLiteral("Tab spacing"), "FileTabSpacing");
   QGroupBox* font = AddGroupBox(*this, "GroupBoxFont", QStringLiteral("Font"));
   RadioButtonFontDefault = AddRadioButton(*font, "RadioButtonFontDefault", QStringLiteral(" Default"));
   RadioButtonFontCustom = AddRadioButton(*font, "RadioButtonFontCustom", QStringLiteral(" Custom"));
@@ -37,7 +36,7 @@ TOptionsEditorTabsFrame::TOptionsEditorTabsFrame(QWidget* AOwner) : TMyOptionsBa
   QGroupBox* fontSize = AddGroupBox(*this, "GroupBoxFontSize", QStringLiteral("Font size"));
   RadioButtonFontSizeDefault = AddRadioButton(*fontSize, "RadioButtonFontSizeDefault", QStringLiteral(" Default"));
   RadioButtonFontSizeCustom = AddRadioButton(*fontSize, "RadioButtonFontSizeCustom", QStringLiteral(" Custom"));
-  SpinEditFontSize = AddSpinEdit(*fontSize, "SpinEditFontSize", QString(), 1, INT_MAX);
+  SpinEditFontSize = AddSpinEdit(*fontSize, "SpinEditFontSize", QString(), "FileFontSize");
   QGroupBox* button = AddGroupBox(*this, "GroupBoxNewFileButton", QStringLiteral("New file button"));
   CheckBoxNewFileButtonVisible = AddCheckBox(*button, "CheckBoxNewFileButtonVisible", QStringLiteral(" Visible"));
   CheckBoxNewFileButtonShowHint = AddCheckBox(*button, "CheckBoxNewFileButtonShowHint", QStringLiteral(" Show hint"));

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 
-#include <climits>
 
 TOptionsEditorTabulatorFrame::TOptionsEditorTabulatorFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
@@ -13,7 +12,7 @@ TOptionsEditorTabulatorFrame::TOptionsEditorTabulatorFrame(QWidget* AOwner) : TM
   CheckBoxPreviousLineIndent = AddCheckBox(*this, "CheckBoxPreviousLineIndent", QStringLiteral(" Previous line indent"));
   CheckBoxSelectedBlockIndent = AddCheckBox(*this, "CheckBoxSelectedBlockIndent", QStringLiteral(" Selected block indent"));
   CheckBoxTabsToSpaces = AddCheckBox(*this, "CheckBoxTabsToSpaces", QStringLiteral(" Tabs to spaces"));
-  SpinEditWidth = AddSpinEdit(*this, "SpinEditWidth", QStringLiteral("Width"), 1, INT_MAX);
+  SpinEditWidth = AddSpinEdit(*this, "SpinEditWidth", QStringLiteral("Width"), "TabWidth");
   SpinEditWidth->setValue(2);
 
   using O = TOptionsContainer;

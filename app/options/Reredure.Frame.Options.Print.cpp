@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <climits>
 
 namespace {
 
@@ -65,10 +64,10 @@ TOptionsPrintFrame::TOptionsPrintFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AO
   CheckBoxLineNumbersVisible = AddCheckBox(*lineNumbers, "CheckBoxLineNumbersVisible", QStringLiteral(" Visible"));
   CheckBoxLineNumbersInMargin = AddCheckBox(*lineNumbers, "CheckBoxLineNumbersInMargin", QStringLiteral(" In margin"));
   QGroupBox* margins = AddGroupBox(*options, "GroupBoxMargins", QStringLiteral("Margins"));
-  SpinEditMarginLeft = AddSpinEdit(*margins, "SpinEditMarginLeft", QStringLiteral("Left"), 1, INT_MAX);
-  SpinEditMarginTop = AddSpinEdit(*margins, "SpinEditMarginTop", QStringLiteral("Top"), 1, INT_MAX);
-  SpinEditMarginRight = AddSpinEdit(*margins, "SpinEditMarginRight", QStringLiteral("Right"), 1, INT_MAX);
-  SpinEditMarginBottom = AddSpinEdit(*margins, "SpinEditMarginBottom", QStringLiteral("Bottom"), 1, INT_MAX);
+  SpinEditMarginLeft = AddSpinEdit(*margins, "SpinEditMarginLeft", QStringLiteral("Left"), "PrintMarginLeft");
+  SpinEditMarginTop = AddSpinEdit(*margins, "SpinEditMarginTop", QStringLiteral("Top"), "PrintMarginTop");
+  SpinEditMarginRight = AddSpinEdit(*margins, "SpinEditMarginRight", QStringLiteral("Right"), "PrintMarginRight");
+  SpinEditMarginBottom = AddSpinEdit(*margins, "SpinEditMarginBottom", QStringLiteral("Bottom"), "PrintMarginBottom");
 
   auto* headerFooter = new TTabSheet(PageControl);
   headerFooter->setObjectName(QStringLiteral("TabSheetHeaderAndFooter"));

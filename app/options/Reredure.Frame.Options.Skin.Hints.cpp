@@ -9,15 +9,14 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include <climits>
 
 TOptionsSkinHintsFrame::TOptionsSkinHintsFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwner)
 {
   setObjectName(QStringLiteral("OptionsSkinHintsFrame"));
   CheckBoxAnimated = AddCheckBox(*this, "CheckBoxAnimated", QStringLiteral(" Animated"));
   ComboBoxStyle = AddComboBox(*this, "ComboBoxStyle", QStringLiteral("Style"), {}, false);
-  SpinEditShowInterval = AddSpinEdit(*this, "SpinEditShowInterval", QStringLiteral("Show interval (ms)"), 1, INT_MAX);
-  SpinEditHideInterval = AddSpinEdit(*this, "SpinEditHideInterval", QStringLiteral("Hide interval (ms)"), 1, INT_MAX);
+  SpinEditShowInterval = AddSpinEdit(*this, "SpinEditShowInterval", QStringLiteral("Show interval (ms)"), "HintShowInterval");
+  SpinEditHideInterval = AddSpinEdit(*this, "SpinEditHideInterval", QStringLiteral("Hide interval (ms)"), "HintHideInterval");
   SpeedButtonHintExample = new QToolButton(this);
   SpeedButtonHintExample->setObjectName(QStringLiteral("SpeedButtonHintExample"));
   SpeedButtonHintExample->setAutoRaise(true);

@@ -11,10 +11,10 @@ TOptionsSkinScrollBarsFrame::TOptionsSkinScrollBarsFrame(QWidget* AOwner) : TMyO
   QGroupBox* arrows = AddGroupBox(*this, "GroupBoxArrowButtons", QStringLiteral("Arrow buttons"));
   CheckBoxArrowButtonsVisible = AddCheckBox(*arrows, "CheckBoxArrowButtonsVisible", QStringLiteral(" Visible"));
   CheckBoxArrowButtonsDefaultSize = AddCheckBox(*arrows, "CheckBoxArrowButtonsDefaultSize", QStringLiteral(" Default size"));
-  SpinEditArrowButtonsSize = AddSpinEdit(*arrows, "SpinEditArrowButtonsSize", QStringLiteral("Size"), 12, 36);
+  SpinEditArrowButtonsSize = AddSpinEdit(*arrows, "SpinEditArrowButtonsSize", QStringLiteral("Size"), "ArrowButtonsSize");
   QGroupBox* bar = AddGroupBox(*this, "GroupBoxScrollBar", QStringLiteral(" Scroll bar"));
   CheckBoxScrollBarDefaultSize = AddCheckBox(*bar, "CheckBoxScrollBarDefaultSize", QStringLiteral(" Default size"));
-  SpinEditScrollBarSize = AddSpinEdit(*bar, "SpinEditScrollBarSize", QStringLiteral("Size"), 12, 36);
+  SpinEditScrollBarSize = AddSpinEdit(*bar, "SpinEditScrollBarSize", QStringLiteral("Size"), "ScrollBarSize");
   for (QCheckBox* box : {CheckBoxArrowButtonsVisible, CheckBoxArrowButtonsDefaultSize, CheckBoxScrollBarDefaultSize})
     connect(box, &QCheckBox::clicked, this, [this] { UpdateControlsHook(); });
 

@@ -132,8 +132,9 @@ TOptionsSkinFrame::TOptionsSkinFrame(QWidget* AOwner) : TMyOptionsBaseFrame(AOwn
     AddTrackBar(*colorization, "TrackBarSaturation", QStringLiteral("Saturation"), -100, 100, LabelSaturationValue);
   TrackBarBrightness =
     AddTrackBar(*colorization, "TrackBarBrightness", QStringLiteral("Brightness"), -100, 100, LabelBrightnessValue);
-  TrackBarTransparency =
-    AddTrackBar(*colorization, "TrackBarTransparency", QStringLiteral("Transparency"), 50, 255, LabelTransparencyValue);
+  const TOptionRange transparency = OptionRanges().value(QStringLiteral("AlphaBlendValue"));
+  TrackBarTransparency = AddTrackBar(*colorization, "TrackBarTransparency", QStringLiteral("Transparency"),
+                                     transparency.Minimum, transparency.Maximum, LabelTransparencyValue);
   TrackBarTransparency->setValue(255);
   TrackBarHueOffset->OnRelease = [this] { TrackBarHueOffsetRelease(); };
   TrackBarSaturation->OnRelease = [this] { TrackBarSaturationRelease(); };

@@ -904,6 +904,33 @@ TEST_F(IniFileTest, AnInPlaceSaveThatFailsKeepsTheFileAsItWas)
   }
 }
 
+// A file whose size the system gives otherwise than what it holds (the system's own
+// files under /proc are such), in a folder that takes no new file, cannot be written in
+// place: its old content could not be written back. The message names the file and
+// says why, and the file keeps what it held.
+TEST_F(IniFileTest, AnInPlaceSaveOfAFileThatCannotBeReadWholeSaysWhy)
+{
+  const QString name = QStringLiteral("/proc/self/comm");
+  const QByteArray before = TIniTestFolder::Read(name);
+  ASSERT_FALSE(before.isEmpty());
+  TMessageCapture capture;
+  {
+    TIniFile ini(name);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    ini.UpdateFile();
+    EXPECT_TRUE(ini.SaveFailed());
+  }
+  QStringList texts;
+  for (const auto& message : capture.Messages())
+    texts << message.Text;
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Cannot create file \"%1\". What it holds could not be read whole, to be "
+                                              "written back should the save fail (the system gives its size as 0 bytes, "
+                                              "and %2 bytes were read). It is left as it was.")
+                                 .arg(name)
+                                 .arg(before.size())});
+  EXPECT_EQ(TIniTestFolder::Read(name), before);
+}
+
 TEST_F(IniFileTest, ReleaseAndRename)
 {
   const QString name = File("[S]\r\nk=1\r\n");

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(OptionsContainerTest, UnreadableValueFallsBackAndIsReported)
   EXPECT_TRUE(capture.OnlyText().endsWith(QStringLiteral(": TabWidth, CSVQuote"))) << capture.OnlyText().toStdString();
 }
 
-TEST_F(OptionsContainerTest, ASizeBelowWhatItsPageTakesOrAFontWithoutNameTakesItsDefaultAndIsReported)
+TEST_F(OptionsContainerTest, ANumberOutsideWhatItsPageTakesOrAFontWithoutNameTakesItsDefaultAndIsReported)
 {
   const struct
   {
@@ -106,7 +107,11 @@ TEST_F(OptionsContainerTest, ASizeBelowWhatItsPageTakesOrAFontWithoutNameTakesIt
     {"EditorBorderWidth", "-5", "0"},    {"LeftMarginWidth", "-50", "57"},  {"LeftMarginWidth", "1", "1"},
     {"TabWidth", "0", "2"},              {"RulerHeight", "-18", "18"},      {"MinimapWidth", "0", "100"},
     {"RightMarginPosition", "-1", "80"}, {"ConnectionTabHeight", "0", "26"}, {"FileTabSpacing", "-1", "6"},
-    {"FileUseSystemFontSize", "False", "False"},
+    {"FileUseSystemFontSize", "False", "False"}, {"AlphaBlendValue", "50", "50"},
+    {"IconBlend", "256", "222"},         {"PrintMarginTop", "0", "18"},     {"ScrollBarSize", "37", "12"},
+    {"ArrowButtonsSize", "36", "36"},    {"CodeFoldingDelayInterval", "4294967295", "300"},
+    {"DBGridsColumnViewWidth", "-5", "-5"}, {"TextFontSize", "100000", "9"}, {"FileFontSize", "513", "8"},
+    {"RulerFontSize", "512", "512"},
   };
   for (const auto& c : cases)
   {
@@ -122,6 +127,32 @@ TEST_F(OptionsContainerTest, ASizeBelowWhatItsPageTakesOrAFontWithoutNameTakesIt
       EXPECT_TRUE(capture.Messages().empty());
     else
       EXPECT_TRUE(capture.OnlyText().endsWith(QLatin1String(": ") + QLatin1String(c.Key))) << capture.OnlyText().toStdString();
+  }
+}
+
+// A window fully transparent could not be found again to undo it.
+TEST_F(OptionsContainerTest, ATransparencyOutsideWhatItsPageTakesIsTakenAsTheNearestLimit)
+{
+  for (const auto& [stored, read] : {std::pair{"0", "50"}, {"49", "50"}, {"256", "255"}, {"100", "100"}})
+  {
+    FFolder.Write(QStringLiteral("reredure.ini"), QByteArray("[Options]\r\nAlphaBlendValue=") + stored + "\r\n");
+    TMessageCapture capture;
+    TOptionsContainer options;
+    options.ReadIniFile();
+    EXPECT_EQ(options.AlphaBlendValue(), QByteArray(read).toInt()) << stored;
+    EXPECT_TRUE(capture.Messages().empty()) << stored;
+  }
+}
+
+TEST_F(OptionsContainerTest, EveryRangeHoldsItsDefault)
+{
+  for (const TIniMember& member : TOptionsContainer::IniMembers())
+  {
+    const auto range = OptionRanges().constFind(member.Attribute.Name());
+    if (range == OptionRanges().cend())
+      continue;
+    const int value = member.Attribute.DefaultValue().toInt();
+    EXPECT_TRUE(value >= range->Minimum && value <= range->Maximum) << member.Attribute.Name().toStdString();
   }
 }
 

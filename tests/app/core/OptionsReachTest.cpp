@@ -35,15 +35,27 @@ QString CellText(TDBGrid& AGrid, int ARow, const QString& AField)
   return QStringLiteral("<no column %1>").arg(AField);
 }
 
+// Types into the box as the user does, with the focus in it: the box proposes the first
+// entry that begins with the text, selected after it ("hh:nn:ss am/pm" for "hh:nn:ss"),
+// and Delete takes the proposal away.
 void TypeText(QWidget& APage, const char* AName, const QString& AText)
 {
   auto* box = APage.findChild<QComboBox*>(QLatin1String(AName));
   ASSERT_NE(box, nullptr) << AName;
   QLineEdit* edit = box->lineEdit();
   edit->setFocus();
+  QTRY_VERIFY(edit->hasFocus());
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
   QTest::keyClicks(edit, AText);
+  QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+// The window takes the keys only once it is the active one.
+void Activate(QWidget& AWindow)
+{
+  AWindow.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&AWindow));
 }
 
 } // namespace
@@ -100,6 +112,7 @@ TEST_F(OptionsReachTest, DisplayFormatsShowTheSameInTheDataPageAndTheResultGrid)
   {
     SCOPED_TRACE((c.Date + u' ' + c.Time).toStdString());
     RunOptionsDialog(form, [&](TOptionsForm& ADialog) {
+      Activate(ADialog);
       QWidget& formats = OptionsPage(ADialog, 9);
       if (formats.findChild<QCheckBox*>(QStringLiteral("CheckBoxUseSystemFormatSettings"))->isChecked())
         ClickInto(formats, "CheckBoxUseSystemFormatSettings");
@@ -111,7 +124,9 @@ TEST_F(OptionsReachTest, DisplayFormatsShowTheSameInTheDataPageAndTheResultGrid)
       QTest::mouseClick(ADialog.ButtonOK(), Qt::LeftButton);
     });
     page.ActionRefresh->trigger();
+    Activate(form);
     editorTab.FEditor->setFocus();
+    QTRY_VERIFY(editorTab.FEditor->hasFocus());
     QTest::keyClick(editorTab.FEditor, Qt::Key_Return, Qt::ControlModifier);
     QApplication::processEvents();
     for (TDBGrid* grid : {static_cast<TDBGrid*>(page.DBGridData), static_cast<TDBGrid*>(editorTab.FResultGrid)})

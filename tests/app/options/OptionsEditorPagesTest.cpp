@@ -244,10 +244,14 @@ TEST_F(OptionsEditorPages, EnabledControlsStoreTheirOptions)
     {45, "SpinEditLineNumbers", Type("10"), "LineNumbersFontSize", "10"},
     {45, "SpinEditCompletionProposal", Type("11"), "CompletionProposalFontSize", "11"},
     {45, "SpinEditCodeFoldingHint", Type("9"), "CodeFoldingHintFontSize", "9"},
+    // A size past what the platform's font dialog takes is the largest it takes.
+    {45, "SpinEditText", Type("100000"), "TextFontSize", "512"},
+    {45, "SpinEditText", Type("513"), "TextFontSize", "512"},
   };
   ExpectStored(fonts, QStringLiteral("[Options]\nUseSameFontSettingsForAllColorThemes=True\n"));
   const TPageRow tabs[] = {
     {42, "SpinEditFontSize", Type("11"), "FileFontSize", "11"},
+    {42, "SpinEditFontSize", Type("100000"), "FileFontSize", "512"},
     {42, "FontComboBoxFont", Pick("DejaVu Sans"), "FileFontName", "DejaVu Sans"},
   };
   ExpectStored(tabs, QStringLiteral("[Options]\nFileUseSystemFontSize=False\nFileUseSystemFont=False\n"));

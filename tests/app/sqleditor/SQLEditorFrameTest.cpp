@@ -3,11 +3,13 @@
 #include "app/core/Reredure.Form.Main.TabSheet.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
+#include "common/RoRuvazo.FileUtils.h"
 #include "common/RoRuvazo.IniFile.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
 #include "platform/Action.h"
+#include "rodizizi/control/Rodizizi.Colors.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Query.h"
@@ -394,6 +396,46 @@ TEST_F(SQLEditorFrameTest, OptionsReachTheButtonTabAndEveryTab)
     QApplication::processEvents();
     TsTabSheet& tab = Active();
     EXPECT_EQ(tab.FPanelSearch->y() < tab.FEditor->y(), align != 0) << align;
+  }
+}
+
+// Every editor of every tab takes the theme of the option when the options are applied:
+// a theme file, the same file written anew, and a built-in theme.
+TEST_F(SQLEditorFrameTest, AThemeChangeReachesEveryEditorOfEveryTab)
+{
+  ShownFrame();
+  Frame().ActionNew->trigger();
+  Frame().ActionNew->trigger();
+  ASSERT_EQ(Frame().EditorTabCount(), 3);
+  ASSERT_TRUE(QDir().mkpath(GetThemesPath()));
+  const QString file = GetThemesPath() + QStringLiteral("Shared.json");
+  const struct
+  {
+    const char* Theme;
+    QByteArray Text;  // of the theme file, none for a built-in theme
+    TColor Background;
+  } cases[] = {
+    {"Shared", R"({"Theme": {"Colors": {"EditorBackground": "$00123456"}}})", TColor(0x00123456)},
+    {"Shared", R"({"Theme": {"Colors": {"EditorBackground": "$00654321"}}})", TColor(0x00654321)},
+    {"Twilight", QByteArray(), clBlack},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Text.isEmpty() ? c.Theme : c.Text.constData());
+    if (!c.Text.isEmpty())
+    {
+      QFile theme(file);
+      ASSERT_TRUE(theme.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      theme.write(c.Text);
+    }
+    OptionsContainer()->SetDefaultColorTheme(QLatin1String(c.Theme));
+    Frame().SetOptions();
+    for (int i = 0; i < Frame().EditorTabCount(); ++i)
+    {
+      const TsTabSheet& tab = *Frame().EditorTab(i);
+      for (const SQLEditor::TRodizizi* editor : {tab.FEditor, tab.FResultRodizizi, tab.FResultPlanRodizizi})
+        EXPECT_EQ(editor->Colors()->EditorBackground(), c.Background) << i;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "platform/Action.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 #include "tests/support/PdfOutput.h"
@@ -288,4 +289,20 @@ TEST_F(SQLEditorPrintTest, ThePreviewPrintsWhatItShows)
   EXPECT_TRUE(Packed(pages[0]).contains(QStringLiteral("1:") + digits)) << pages[0].toStdString();
   EXPECT_TRUE(pages.back().contains(QStringLiteral("61: select 'last'"))) << pages.back().toStdString();
   EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
+}
+
+// Tabs print as wide as the editor shows them, with the tab width of the options.
+TEST_F(SQLEditorPrintTest, TabsPrintAsTheEditorShowsThem)
+{
+  for (const int width : {2, 4, 8})
+  {
+    OptionsContainer()->SetTabWidth(width);
+    Frame().ApplyOptionsToEditorTabs();
+    TPdfOutput pdf;
+    Editor().SetText(QStringLiteral("x\tyz0123456789"));
+    PrintTab();
+    const QStringList rows = pdf.PageRows(0);
+    EXPECT_TRUE(rows.contains(QStringLiteral("x") + QString(width - 1, QLatin1Char(' ')) + QStringLiteral("yz0123456789")))
+      << width << ": " << rows.join(QLatin1Char('/')).toStdString();
+  }
 }

@@ -275,20 +275,43 @@ void TRodiziziPrint::CalculatePages()
   }
   FRows.assign(std::size_t(FLines.size()), 1);
   FRowsOfSelection = FSelectedOnly;
+  const auto newPage = [&](int ALine, int ARow) {
+    pen = FMargins->PixelTop();
+    ++FPageCount;
+    FPages.push_back({ALine, ARow});
+  };
   for (int i = first; i <= last; ++i)
   {
-    if (FMargins->PixelBottom() < pen + FLineHeight)
-    {
-      pen = FMargins->PixelTop();
-      ++FPageCount;
-      FPages.push_back({i});
-    }
+    if (!RowFits(pen))
+      newPage(i, 0);
     FRows[std::size_t(i)] = WrappedRowCount(FSelectedOnly ? SelectedPart(i) : FLines[i]);
-    if (FWrap)
-      pen += FLineHeight * (FRows[std::size_t(i)] - 1);
     pen += FLineHeight;
+    for (int row = 1; FWrap && row < FRows[std::size_t(i)]; ++row)
+    {
+      if (!RowFits(pen) && RowsFitAPage())
+        newPage(i, row);
+      pen += FLineHeight;
+    }
   }
   FPagesCounted = true;
+}
+
+bool TRodiziziPrint::RowFits(int ATop) const
+{
+  return ATop + FLineHeight <= FMargins->PixelBottom();
+}
+
+// Without room for one row, every line keeps its rows on a page of its own.
+bool TRodiziziPrint::RowsFitAPage() const
+{
+  return RowFits(FMargins->PixelTop());
+}
+
+// While a page is drawn: whether the row at the pen is one of its rows, and not one of a
+// wrapped line's rows on the page before or after it.
+bool TRodiziziPrint::RowOnPage() const
+{
+  return FYPos >= FMargins->PixelTop() && (RowFits(FYPos) || !RowsFitAPage());
 }
 
 // The rows of the pagination, as long as it was made for the lines and the part of them
@@ -422,7 +445,9 @@ void TRodiziziPrint::PrintPage(int APageNumber)
   FHeader->Print(FCanvas, APageNumber + FPageOffset);
   if (!FPages.empty() && APageNumber >= 1 && APageNumber <= int(FPages.size()))
   {
-    FYPos = FMargins->PixelTop();
+    const TRodiziziPageLine& page = FPages[std::size_t(APageNumber - 1)];
+    // The rows of a line that goes on from the page before stand above the page.
+    FYPos = FMargins->PixelTop() - page.FirstRow * FLineHeight;
     // The paint helper stays on the canvas for the whole page, for the same reason.
     FPaintHelper->BeginDrawing(FCanvas);
     struct TEnd
@@ -430,9 +455,13 @@ void TRodiziziPrint::PrintPage(int APageNumber)
       TRodiziziPaintHelper* Helper;
       ~TEnd() { Helper->EndDrawing(); }
     } end{FPaintHelper.get()};
-    const int first = FPages[std::size_t(APageNumber - 1)].FirstLine;
-    const int last =
-      APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
+    const int first = page.FirstLine;
+    int last = int(FLines.size()) - 1;
+    if (APageNumber < int(FPages.size()))
+    {
+      const TRodiziziPageLine& next = FPages[std::size_t(APageNumber)];
+      last = next.FirstRow > 0 ? next.FirstLine : next.FirstLine - 1;
+    }
     if (FLineNumbers)
       FillNumberBackgrounds(first, last);
     // Nothing that a failed page left undrawn goes onto this one.
@@ -541,6 +570,8 @@ void TRodiziziPrint::PrintLine(const QString& AText)
 // numbers differ on every line, and laying each one out took longer than printing it.
 void TRodiziziPrint::PrintLineNumber()
 {
+  if (!RowOnPage())
+    return;
   PrepareNumberGlyphs();
   const TNumberText text = NumberText(FLineNumber);
   const QPointF origin(FMargins->PixelLeft() - qRound(NumberWidth(text)), FYPos + FAscent);
@@ -647,14 +678,15 @@ void TRodiziziPrint::FillNumberBackgrounds(int AFirst, int ALast)
 {
   PrepareNumberGlyphs();
   QList<QRectF> backgrounds;
-  int y = FMargins->PixelTop();
+  int y = FYPos;
   for (int i = AFirst; i <= ALast; ++i)
   {
     if (FSelectedOnly && !InSelection(i))
       continue;
     const qreal width = NumberWidth(NumberText(i + 1));
-    backgrounds << QRectF(FMargins->PixelLeft() - qRound(width), y + FAscent - FNumberAscent, width,
-                          FNumberAscent + FNumberDescent);
+    if (y >= FMargins->PixelTop())
+      backgrounds << QRectF(FMargins->PixelLeft() - qRound(width), y + FAscent - FNumberAscent, width,
+                            FNumberAscent + FNumberDescent);
     y += FLineHeight * (FWrap ? RowCount(i, FSelectedOnly ? SelectedPart(i) : FLines[i]) : 1);
   }
   FCanvas->setPen(Qt::NoPen);
@@ -725,6 +757,8 @@ QString TRodiziziPrint::ClipToWidth(const QString& AText) const
 
 void TRodiziziPrint::DrawString(int X, const QString& AText)
 {
+  if (!RowOnPage())
+    return;
   FCanvas->drawText(QPoint(X, FYPos + FAscent), ClipToWidth(AText));
 }
 
@@ -833,6 +867,11 @@ void TRodiziziPrint::DrawRun(const QString& AText, TTextRun& ARun)
 {
   if (ARun.Empty())
     return;
+  if (!RowOnPage())
+  {
+    ARun.End = ARun.Start;
+    return;
+  }
   // Glyphs carry their font: only text laid out here needs the canvas font.
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
   {

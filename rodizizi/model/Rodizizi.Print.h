@@ -49,10 +49,12 @@ public:
   using Exception::Exception;
 };
 
-// The first line of a page, 0-based.
+// The first line of a page, 0-based, and its first row on the page: a wrapped line that
+// reaches the end of a page goes on at the top of the next one.
 struct TRodiziziPageLine
 {
   int FirstLine = 0;
+  int FirstRow = 0;
 };
 
 // Prints the text of an editor, or its selection, page by page: on the printer as one
@@ -146,6 +148,9 @@ private:
   void PrepareLayout();
   void ScaleFontsToPrinter();
   void CalculatePages();
+  bool RowFits(int ATop) const;
+  bool RowsFitAPage() const;
+  bool RowOnPage() const;
   bool NeedsWrap(const QString& AText) const;
   int WrappedRowCount(const QString& AText) const;
   int MaxLineNumber() const;

@@ -101,6 +101,25 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
   if (CompareTextPositions(FBlockEndPosition, FBlockBeginPosition) < 0)
     std::swap(FBlockBeginPosition, FBlockEndPosition);
   FSelectionMode = AValue->Selection()->Mode();
+  if (FSelectionMode == smNormal)
+  {
+    FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
+    FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
+  }
+}
+
+// The selection's characters are those of the editor's line; the printed part is cut
+// from the line with its tabs expanded.
+int TRodiziziPrint::ExpandedChar(const TRodiziziTextPosition& APosition) const
+{
+  TRodiziziLines* lines = FEditor->Lines();
+  if (APosition.Line < 0 || APosition.Line >= lines->Count())
+    return APosition.Char;
+  const QString line = lines->Get(APosition.Line);
+  const int before = std::max(0, APosition.Char - 1);
+  bool hasTabs = false;
+  const int expanded = ConvertedTabsLength(QStringView(line).left(before), FTabWidth, hasTabs, FColumns);
+  return expanded + std::max(0, before - int(line.size())) + 1;
 }
 
 void TRodiziziPrint::SetFont(const TFont& AValue)

@@ -144,6 +144,7 @@ protected:
 
 private:
   void SetLines();
+  int ExpandedChar(const TRodiziziTextPosition& APosition) const;
   void PrepareHighlighterRanges();
   void PrepareLayout();
   void ScaleFontsToPrinter();

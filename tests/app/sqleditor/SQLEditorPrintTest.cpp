@@ -306,3 +306,19 @@ TEST_F(SQLEditorPrintTest, TabsPrintAsTheEditorShowsThem)
       << width << ": " << rows.join(QLatin1Char('/')).toStdString();
   }
 }
+
+// A selection in lines with tabs prints the characters selected, each tab as wide as
+// the editor shows it.
+TEST_F(SQLEditorPrintTest, TheSelectionPrintsWhatIsSelectedAcrossTabs)
+{
+  OptionsContainer()->SetTabWidth(4);
+  Frame().ApplyOptionsToEditorTabs();
+  TPdfOutput pdf;
+  Editor().SetText(QStringLiteral("select\t12\t345678\nfrom\trdb$database\t-- one row\nwhere\t1 = 1"));
+  Editor().SetTextPositionAndSelection({10, 1}, {9, 0}, {10, 1});
+  PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::Selection); });
+  const QStringList rows = pdf.PageRows(0);
+  EXPECT_TRUE(rows.contains(QStringLiteral("2  345678"))) << rows.join(QLatin1Char('/')).toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("from    rdb$"))) << rows.join(QLatin1Char('/')).toStdString();
+  EXPECT_FALSE(rows.join(QString()).contains(QStringLiteral("select"))) << rows.join(QLatin1Char('/')).toStdString();
+}

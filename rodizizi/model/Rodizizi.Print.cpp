@@ -105,6 +105,14 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
   {
     FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
     FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
+    // Whole lines selected end at the start of the next line, which holds nothing of the
+    // selection: it would print as an empty row.
+    if (FBlockEndPosition.Char == 1 && FBlockEndPosition.Line > FBlockBeginPosition.Line &&
+        FBlockEndPosition.Line <= int(FLines.size()))
+    {
+      --FBlockEndPosition.Line;
+      FBlockEndPosition.Char = int(FLines[FBlockEndPosition.Line].size()) + 1;
+    }
   }
 }
 

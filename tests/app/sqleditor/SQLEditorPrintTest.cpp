@@ -322,3 +322,20 @@ TEST_F(SQLEditorPrintTest, TheSelectionPrintsWhatIsSelectedAcrossTabs)
   EXPECT_TRUE(rows.contains(QStringLiteral("from    rdb$"))) << rows.join(QLatin1Char('/')).toStdString();
   EXPECT_FALSE(rows.join(QString()).contains(QStringLiteral("select"))) << rows.join(QLatin1Char('/')).toStdString();
 }
+
+// Whole lines selected, as Shift+Down selects them, end at the start of the next line:
+// that line is not printed, not even as an empty numbered row.
+TEST_F(SQLEditorPrintTest, WholeSelectedLinesPrintWithoutTheLineAfterThem)
+{
+  OptionsContainer()->SetPrintShowLineNumbers(true);
+  TPdfOutput pdf;
+  Editor().SetText(QStringLiteral("select 1\nfrom rdb$database\nwhere 1 = 1\nand 2 = 2\nunion all\nselect 2 from rdb$database"));
+  Editor().SetTextPositionAndSelection({1, 4}, {1, 1}, {1, 4});
+  PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::Selection); });
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  QString printed = pages[0];
+  printed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("\n2: from rdb$database\n3: where 1 = 1\n4: and 2 = 2\n"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QStringLiteral("5:"))) << printed.toStdString();
+}

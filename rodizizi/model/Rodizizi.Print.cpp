@@ -386,6 +386,19 @@ std::vector<TRodiziziWrapPosition> TRodiziziPrint::WrapPositions(const QString& 
   return positions;
 }
 
+namespace {
+
+// A cut at AIndex moved off the inside of a character written as a surrogate pair: back
+// while that leaves the row after AStart a character, else forward.
+int CharacterBoundary(const QString& AText, int AStart, int AIndex)
+{
+  if (AIndex <= 0 || AIndex >= AText.size() || !AText[AIndex].isLowSurrogate())
+    return AIndex;
+  return AIndex - 1 > AStart ? AIndex - 1 : AIndex + 1;
+}
+
+}  // namespace
+
 // A row wider than MaxWidth would lose its last characters to clipping: it breaks
 // further, after the last word break that fits, or else where the next character would
 // pass MaxWidth. Blanks at a row's end print nothing and do not count.
@@ -416,7 +429,7 @@ void TRodiziziPrint::FitRowsToWidth(const QString& AText, std::vector<TRodiziziW
       int end = start + fits;
       while (end > start + 1 && !isBreak(end - 1))
         --end;
-      start = end > start + 1 ? end : start + fits;
+      start = end > start + 1 ? end : CharacterBoundary(AText, start, start + fits);
       fitted.push_back({start});
     }
   };

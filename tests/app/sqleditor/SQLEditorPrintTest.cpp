@@ -339,3 +339,23 @@ TEST_F(SQLEditorPrintTest, WholeSelectedLinesPrintWithoutTheLineAfterThem)
   EXPECT_TRUE(printed.contains(QStringLiteral("\n2: from rdb$database\n3: where 1 = 1\n4: and 2 = 2\n"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("5:"))) << printed.toStdString();
 }
+
+// A line of characters written as two UTF-16 units (mathematical letters here; emoji
+// and rare ideographs alike) is wrapped, or cut at the margin, between characters, never
+// inside one: a character cut in two printed as replacement marks.
+TEST_F(SQLEditorPrintTest, ALongLineBreaksBetweenCharactersOfTwoUnits)
+{
+  for (const auto& [wrap, count] : {std::pair(true, 41), std::pair(true, 42), std::pair(true, 100), std::pair(false, 41),
+                                    std::pair(false, 42)})
+  {
+    OptionsContainer()->SetPrintWordWrapLine(wrap);
+    TPdfOutput pdf;
+    Editor().SetText(QStringLiteral(u"\U0001D400").repeated(count) + QStringLiteral(u"\U0001D401").repeated(100) +
+                     QStringLiteral("\nselect 'end';"));
+    PrintTab();
+    const QStringList pages = PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("select 'end';"))) << wrap << count;
+    EXPECT_FALSE(pages[0].contains(QChar::ReplacementCharacter)) << wrap << count << ": " << pages[0].toStdString();
+  }
+}

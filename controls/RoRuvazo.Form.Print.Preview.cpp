@@ -634,6 +634,8 @@ void TPrintPreviewForm::ActionHighlightExecute()
 // the whole document after a print of the selection.
 void TPrintPreviewForm::ActionPrintExecute()
 {
+  // A print of no selection would print nothing.
+  PrintDialog->setOption(QAbstractPrintDialog::PrintSelection, EditorPrint()->SelectionAvailable());
   if (PrintDialog->exec() != QDialog::Accepted)
     return;
   TRodiziziPrint* print = EditorPrint();

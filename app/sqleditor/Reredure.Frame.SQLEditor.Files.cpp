@@ -583,7 +583,9 @@ void TSQLEditorFrame::ActionPrintExecute()
   if (!GetActiveEditorTab())
     return;
   QPrintDialog dialog(&Printer()->Device(), this);
-  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+  // A print of no selection would print nothing.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, GetActiveEditorTab()->FEditor->SelectionAvailable());
   const int result = PrintDialogHandler() ? PrintDialogHandler()(dialog) : dialog.exec();
   if (result != QDialog::Accepted)
     return;

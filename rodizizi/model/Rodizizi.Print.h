@@ -102,6 +102,8 @@ public:
   int PageOffset() const noexcept { return FPageOffset; }
   void SetPageOffset(int AValue) noexcept { FPageOffset = AValue; }
   bool SelectedOnly() const noexcept { return FSelectedOnly; }
+  // Whether the editor had a selection when it was handed over.
+  bool SelectionAvailable() const noexcept { return FSelectionAvailable; }
   void SetSelectedOnly(bool AValue) noexcept { FSelectedOnly = AValue; }
   const QString& Title() const noexcept { return FTitle; }
   void SetTitle(const QString& AValue) { FTitle = AValue; }

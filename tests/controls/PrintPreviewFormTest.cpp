@@ -299,3 +299,28 @@ TEST_F(PrintPreviewFormTest, PrintingTheSelectionKeepsTheWholeDocumentInThePrevi
   print(QAbstractPrintDialog::AllPages);
   EXPECT_EQ(pdf.PageCount(), 3);
 }
+
+// The print dialog offers "Selection" only for a document with a selection: a print of
+// no selection would print nothing.
+TEST_F(PrintPreviewFormTest, ThePrintDialogOffersTheSelectionOnlyWhenThereIsOne)
+{
+  TPdfOutput pdf;
+  for (const bool selected : {false, true})
+  {
+    Open(20, QString(), [selected](TRodiziziPrint* APrint) {
+      auto* editor = new Rodizizi::TRodizizi;
+      editor->SetText(APrint->Lines().join(QLatin1Char('\n')));
+      if (selected)
+        editor->SetTextPositionAndSelection({1, 3}, {1, 1}, {1, 3});
+      APrint->SetEditor(editor);
+    });
+    bool offered = !selected;
+    QTimer::singleShot(0, Form, [&] {
+      offered = Form->PrintDialog->testOption(QAbstractPrintDialog::PrintSelection);
+      Form->PrintDialog->done(QDialog::Rejected);
+    });
+    Form->ActionPrint->trigger();
+    EXPECT_EQ(offered, selected);
+    Close();
+  }
+}

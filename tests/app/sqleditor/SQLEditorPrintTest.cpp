@@ -359,3 +359,30 @@ TEST_F(SQLEditorPrintTest, ALongLineBreaksBetweenCharactersOfTwoUnits)
     EXPECT_FALSE(pages[0].contains(QChar::ReplacementCharacter)) << wrap << count << ": " << pages[0].toStdString();
   }
 }
+
+// The print dialog offers "Selection" only while text is selected: a print of no
+// selection printed nothing, without a word. A print after one of the selection prints
+// the whole script again.
+TEST_F(SQLEditorPrintTest, WithoutSelectionThePrintDialogOffersNone)
+{
+  Editor().SetText(NumberedScript(20));
+  Editor().SetTextPositionAndSelection({1, 3}, {1, 1}, {1, 3});
+  bool offered = false;
+  {
+    TPdfOutput pdf;
+    PrintTab([&](QPrintDialog& ADialog) {
+      offered = ADialog.testOption(QAbstractPrintDialog::PrintSelection);
+      ADialog.setPrintRange(QAbstractPrintDialog::Selection);
+    });
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(PageTexts(pdf).size(), 1);
+    EXPECT_FALSE(PageTexts(pdf)[0].contains(QStringLiteral("select 4 ")));
+  }
+  Editor().SetTextPositionAndSelection({1, 3}, {1, 3}, {1, 3});
+  TPdfOutput pdf;
+  PrintTab([&](QPrintDialog& ADialog) { offered = ADialog.testOption(QAbstractPrintDialog::PrintSelection); });
+  EXPECT_FALSE(offered);
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("select 20 from"))) << pages[0].toStdString();
+}

@@ -630,15 +630,19 @@ void TPrintPreviewForm::ActionHighlightExecute()
 }
 
 // The copies are printed here, so the device is not asked to repeat them; the preview
-// shows the screen's layout again afterwards, also after a print that failed.
+// shows the screen's layout again afterwards, also after a print that failed, and of
+// the whole document after a print of the selection.
 void TPrintPreviewForm::ActionPrintExecute()
 {
+  // A print of no selection would print nothing.
+  PrintDialog->setOption(QAbstractPrintDialog::PrintSelection, EditorPrint()->SelectionAvailable());
   if (PrintDialog->exec() != QDialog::Accepted)
     return;
   TRodiziziPrint* print = EditorPrint();
   QPrinter& device = Printer()->Device();
   print->SetCopies(std::max(1, device.copyCount()));
   device.setCopyCount(1);
+  const bool selectedOnly = print->SelectedOnly();
   print->SetSelectedOnly(device.printRange() == QPrinter::Selection);
   try
   {
@@ -651,5 +655,6 @@ void TPrintPreviewForm::ActionPrintExecute()
   {
     ShowErrorMessage(e.Message());
   }
+  print->SetSelectedOnly(selectedOnly);
   FPrintPreview->UpdatePreview();
 }

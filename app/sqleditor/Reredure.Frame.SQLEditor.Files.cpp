@@ -20,6 +20,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Margins.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
@@ -529,6 +530,8 @@ void TSQLEditorFrame::SetUpEditorPrint(TRodiziziPrint& AEditorPrint)
   if (const TMainDataModule* dataModule = MainDataModule())
     dataModule->SetEditorHighlighter(copy, QStringLiteral("SQL"));
   copy->SetText(source.Text());
+  // Tabs print as wide as the editor shows them.
+  copy->Tabs()->Assign(*source.Tabs());
   // The copy carries the selection too, so that printing the selection prints it.
   copy->SetTextPositionAndSelection(source.SelectionEndPosition(), source.SelectionBeginPosition(),
                                     source.SelectionEndPosition());
@@ -580,7 +583,9 @@ void TSQLEditorFrame::ActionPrintExecute()
   if (!GetActiveEditorTab())
     return;
   QPrintDialog dialog(&Printer()->Device(), this);
-  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+  // A print of no selection would print nothing.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, GetActiveEditorTab()->FEditor->SelectionAvailable());
   const int result = PrintDialogHandler() ? PrintDialogHandler()(dialog) : dialog.exec();
   if (result != QDialog::Accepted)
     return;

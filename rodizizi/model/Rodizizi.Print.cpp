@@ -101,6 +101,33 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
   if (CompareTextPositions(FBlockEndPosition, FBlockBeginPosition) < 0)
     std::swap(FBlockBeginPosition, FBlockEndPosition);
   FSelectionMode = AValue->Selection()->Mode();
+  if (FSelectionMode == smNormal)
+  {
+    FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
+    FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
+    // Whole lines selected end at the start of the next line, which holds nothing of the
+    // selection: it would print as an empty row.
+    if (FBlockEndPosition.Char == 1 && FBlockEndPosition.Line > FBlockBeginPosition.Line &&
+        FBlockEndPosition.Line <= int(FLines.size()))
+    {
+      --FBlockEndPosition.Line;
+      FBlockEndPosition.Char = int(FLines[FBlockEndPosition.Line].size()) + 1;
+    }
+  }
+}
+
+// The selection's characters are those of the editor's line; the printed part is cut
+// from the line with its tabs expanded.
+int TRodiziziPrint::ExpandedChar(const TRodiziziTextPosition& APosition) const
+{
+  TRodiziziLines* lines = FEditor->Lines();
+  if (APosition.Line < 0 || APosition.Line >= lines->Count())
+    return APosition.Char;
+  const QString line = lines->Get(APosition.Line);
+  const int before = std::max(0, APosition.Char - 1);
+  bool hasTabs = false;
+  const int expanded = ConvertedTabsLength(QStringView(line).left(before), FTabWidth, hasTabs, FColumns);
+  return expanded + std::max(0, before - int(line.size())) + 1;
 }
 
 void TRodiziziPrint::SetFont(const TFont& AValue)
@@ -275,20 +302,43 @@ void TRodiziziPrint::CalculatePages()
   }
   FRows.assign(std::size_t(FLines.size()), 1);
   FRowsOfSelection = FSelectedOnly;
+  const auto newPage = [&](int ALine, int ARow) {
+    pen = FMargins->PixelTop();
+    ++FPageCount;
+    FPages.push_back({ALine, ARow});
+  };
   for (int i = first; i <= last; ++i)
   {
-    if (FMargins->PixelBottom() < pen + FLineHeight)
-    {
-      pen = FMargins->PixelTop();
-      ++FPageCount;
-      FPages.push_back({i});
-    }
+    if (!RowFits(pen))
+      newPage(i, 0);
     FRows[std::size_t(i)] = WrappedRowCount(FSelectedOnly ? SelectedPart(i) : FLines[i]);
-    if (FWrap)
-      pen += FLineHeight * (FRows[std::size_t(i)] - 1);
     pen += FLineHeight;
+    for (int row = 1; FWrap && row < FRows[std::size_t(i)]; ++row)
+    {
+      if (!RowFits(pen) && RowsFitAPage())
+        newPage(i, row);
+      pen += FLineHeight;
+    }
   }
   FPagesCounted = true;
+}
+
+bool TRodiziziPrint::RowFits(int ATop) const
+{
+  return ATop + FLineHeight <= FMargins->PixelBottom();
+}
+
+// Without room for one row, every line keeps its rows on a page of its own.
+bool TRodiziziPrint::RowsFitAPage() const
+{
+  return RowFits(FMargins->PixelTop());
+}
+
+// While a page is drawn: whether the row at the pen is one of its rows, and not one of a
+// wrapped line's rows on the page before or after it.
+bool TRodiziziPrint::RowOnPage() const
+{
+  return FYPos >= FMargins->PixelTop() && (RowFits(FYPos) || !RowsFitAPage());
 }
 
 // The rows of the pagination, as long as it was made for the lines and the part of them
@@ -336,6 +386,19 @@ std::vector<TRodiziziWrapPosition> TRodiziziPrint::WrapPositions(const QString& 
   return positions;
 }
 
+namespace {
+
+// A cut at AIndex moved off the inside of a character written as a surrogate pair: back
+// while that leaves the row after AStart a character, else forward.
+int CharacterBoundary(const QString& AText, int AStart, int AIndex)
+{
+  if (AIndex <= 0 || AIndex >= AText.size() || !AText[AIndex].isLowSurrogate())
+    return AIndex;
+  return AIndex - 1 > AStart ? AIndex - 1 : AIndex + 1;
+}
+
+}  // namespace
+
 // A row wider than MaxWidth would lose its last characters to clipping: it breaks
 // further, after the last word break that fits, or else where the next character would
 // pass MaxWidth. Blanks at a row's end print nothing and do not count.
@@ -366,7 +429,7 @@ void TRodiziziPrint::FitRowsToWidth(const QString& AText, std::vector<TRodiziziW
       int end = start + fits;
       while (end > start + 1 && !isBreak(end - 1))
         --end;
-      start = end > start + 1 ? end : start + fits;
+      start = end > start + 1 ? end : CharacterBoundary(AText, start, start + fits);
       fitted.push_back({start});
     }
   };
@@ -422,7 +485,9 @@ void TRodiziziPrint::PrintPage(int APageNumber)
   FHeader->Print(FCanvas, APageNumber + FPageOffset);
   if (!FPages.empty() && APageNumber >= 1 && APageNumber <= int(FPages.size()))
   {
-    FYPos = FMargins->PixelTop();
+    const TRodiziziPageLine& page = FPages[std::size_t(APageNumber - 1)];
+    // The rows of a line that goes on from the page before stand above the page.
+    FYPos = FMargins->PixelTop() - page.FirstRow * FLineHeight;
     // The paint helper stays on the canvas for the whole page, for the same reason.
     FPaintHelper->BeginDrawing(FCanvas);
     struct TEnd
@@ -430,9 +495,13 @@ void TRodiziziPrint::PrintPage(int APageNumber)
       TRodiziziPaintHelper* Helper;
       ~TEnd() { Helper->EndDrawing(); }
     } end{FPaintHelper.get()};
-    const int first = FPages[std::size_t(APageNumber - 1)].FirstLine;
-    const int last =
-      APageNumber < int(FPages.size()) ? FPages[std::size_t(APageNumber)].FirstLine - 1 : int(FLines.size()) - 1;
+    const int first = page.FirstLine;
+    int last = int(FLines.size()) - 1;
+    if (APageNumber < int(FPages.size()))
+    {
+      const TRodiziziPageLine& next = FPages[std::size_t(APageNumber)];
+      last = next.FirstRow > 0 ? next.FirstLine : next.FirstLine - 1;
+    }
     if (FLineNumbers)
       FillNumberBackgrounds(first, last);
     // Nothing that a failed page left undrawn goes onto this one.
@@ -541,6 +610,8 @@ void TRodiziziPrint::PrintLine(const QString& AText)
 // numbers differ on every line, and laying each one out took longer than printing it.
 void TRodiziziPrint::PrintLineNumber()
 {
+  if (!RowOnPage())
+    return;
   PrepareNumberGlyphs();
   const TNumberText text = NumberText(FLineNumber);
   const QPointF origin(FMargins->PixelLeft() - qRound(NumberWidth(text)), FYPos + FAscent);
@@ -647,14 +718,15 @@ void TRodiziziPrint::FillNumberBackgrounds(int AFirst, int ALast)
 {
   PrepareNumberGlyphs();
   QList<QRectF> backgrounds;
-  int y = FMargins->PixelTop();
+  int y = FYPos;
   for (int i = AFirst; i <= ALast; ++i)
   {
     if (FSelectedOnly && !InSelection(i))
       continue;
     const qreal width = NumberWidth(NumberText(i + 1));
-    backgrounds << QRectF(FMargins->PixelLeft() - qRound(width), y + FAscent - FNumberAscent, width,
-                          FNumberAscent + FNumberDescent);
+    if (y >= FMargins->PixelTop())
+      backgrounds << QRectF(FMargins->PixelLeft() - qRound(width), y + FAscent - FNumberAscent, width,
+                            FNumberAscent + FNumberDescent);
     y += FLineHeight * (FWrap ? RowCount(i, FSelectedOnly ? SelectedPart(i) : FLines[i]) : 1);
   }
   FCanvas->setPen(Qt::NoPen);
@@ -725,6 +797,8 @@ QString TRodiziziPrint::ClipToWidth(const QString& AText) const
 
 void TRodiziziPrint::DrawString(int X, const QString& AText)
 {
+  if (!RowOnPage())
+    return;
   FCanvas->drawText(QPoint(X, FYPos + FAscent), ClipToWidth(AText));
 }
 
@@ -833,6 +907,11 @@ void TRodiziziPrint::DrawRun(const QString& AText, TTextRun& ARun)
 {
   if (ARun.Empty())
     return;
+  if (!RowOnPage())
+  {
+    ARun.End = ARun.Start;
+    return;
+  }
   // Glyphs carry their font: only text laid out here needs the canvas font.
   if (ARun.MeasuredWidth <= FMaxWidth && ARun.Shaped)
   {

@@ -49,10 +49,12 @@ public:
   using Exception::Exception;
 };
 
-// The first line of a page, 0-based.
+// The first line of a page, 0-based, and its first row on the page: a wrapped line that
+// reaches the end of a page goes on at the top of the next one.
 struct TRodiziziPageLine
 {
   int FirstLine = 0;
+  int FirstRow = 0;
 };
 
 // Prints the text of an editor, or its selection, page by page: on the printer as one
@@ -100,6 +102,8 @@ public:
   int PageOffset() const noexcept { return FPageOffset; }
   void SetPageOffset(int AValue) noexcept { FPageOffset = AValue; }
   bool SelectedOnly() const noexcept { return FSelectedOnly; }
+  // Whether the editor had a selection when it was handed over.
+  bool SelectionAvailable() const noexcept { return FSelectionAvailable; }
   void SetSelectedOnly(bool AValue) noexcept { FSelectedOnly = AValue; }
   const QString& Title() const noexcept { return FTitle; }
   void SetTitle(const QString& AValue) { FTitle = AValue; }
@@ -142,10 +146,14 @@ protected:
 
 private:
   void SetLines();
+  int ExpandedChar(const TRodiziziTextPosition& APosition) const;
   void PrepareHighlighterRanges();
   void PrepareLayout();
   void ScaleFontsToPrinter();
   void CalculatePages();
+  bool RowFits(int ATop) const;
+  bool RowsFitAPage() const;
+  bool RowOnPage() const;
   bool NeedsWrap(const QString& AText) const;
   int WrappedRowCount(const QString& AText) const;
   int MaxLineNumber() const;

@@ -267,3 +267,60 @@ TEST_F(PrintPreviewFormTest, AFailedPrintFromThePreviewIsAnErrorShown)
   EXPECT_TRUE(Form->isVisible());
   EXPECT_EQ(Panel(0), QStringLiteral("Page: 3 of 3"));
 }
+
+// Printing the selection from the preview prints the selected lines alone; the preview
+// goes on showing the whole document, and the next print prints all of it again.
+TEST_F(PrintPreviewFormTest, PrintingTheSelectionKeepsTheWholeDocumentInThePreview)
+{
+  TPdfOutput pdf;
+  Open(150, QStringLiteral("orders.sql"), [](TRodiziziPrint* APrint) {
+    auto* editor = new Rodizizi::TRodizizi;
+    editor->SetText(APrint->Lines().join(QLatin1Char('\n')));
+    editor->SetTextPositionAndSelection({1, 10}, {1, 5}, {1, 10});
+    APrint->SetEditor(editor);
+  });
+  Form->ActionLast->trigger();
+  ASSERT_EQ(Panel(0), QStringLiteral("Page: 3 of 3"));
+  const auto print = [this](QAbstractPrintDialog::PrintRange ARange) {
+    QTimer::singleShot(0, Form, [this, ARange] {
+      Form->PrintDialog->setPrintRange(ARange);
+      Form->PrintDialog->done(QDialog::Accepted);
+    });
+    Form->ActionPrint->trigger();
+  };
+  print(QAbstractPrintDialog::Selection);
+  ASSERT_EQ(pdf.PageCount(), 1);
+  EXPECT_EQ(pdf.PageRows(0).mid(1, 5).join(QLatin1Char('/')),
+            QStringLiteral("SELECT 6 FROM RDB$DATABASE;/SELECT 7 FROM RDB$DATABASE;/SELECT 8 FROM RDB$DATABASE;/"
+                           "SELECT 9 FROM RDB$DATABASE;/SELECT 10 FROM RDB$DATABASE;"));
+  EXPECT_EQ(Panel(0), QStringLiteral("Page: 3 of 3"));
+  Form->ActionFirst->trigger();
+  EXPECT_EQ(Panel(0), QStringLiteral("Page: 1 of 3"));
+  print(QAbstractPrintDialog::AllPages);
+  EXPECT_EQ(pdf.PageCount(), 3);
+}
+
+// The print dialog offers "Selection" only for a document with a selection: a print of
+// no selection would print nothing.
+TEST_F(PrintPreviewFormTest, ThePrintDialogOffersTheSelectionOnlyWhenThereIsOne)
+{
+  TPdfOutput pdf;
+  for (const bool selected : {false, true})
+  {
+    Open(20, QString(), [selected](TRodiziziPrint* APrint) {
+      auto* editor = new Rodizizi::TRodizizi;
+      editor->SetText(APrint->Lines().join(QLatin1Char('\n')));
+      if (selected)
+        editor->SetTextPositionAndSelection({1, 3}, {1, 1}, {1, 3});
+      APrint->SetEditor(editor);
+    });
+    bool offered = !selected;
+    QTimer::singleShot(0, Form, [&] {
+      offered = Form->PrintDialog->testOption(QAbstractPrintDialog::PrintSelection);
+      Form->PrintDialog->done(QDialog::Rejected);
+    });
+    Form->ActionPrint->trigger();
+    EXPECT_EQ(offered, selected);
+    Close();
+  }
+}

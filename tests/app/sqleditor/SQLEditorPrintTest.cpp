@@ -4,6 +4,7 @@
 #include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "platform/Action.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 #include "tests/support/PdfOutput.h"
@@ -288,4 +289,100 @@ TEST_F(SQLEditorPrintTest, ThePreviewPrintsWhatItShows)
   EXPECT_TRUE(Packed(pages[0]).contains(QStringLiteral("1:") + digits)) << pages[0].toStdString();
   EXPECT_TRUE(pages.back().contains(QStringLiteral("61: select 'last'"))) << pages.back().toStdString();
   EXPECT_TRUE(FMessages.Messages().empty()) << FMessages.OnlyText().toStdString();
+}
+
+// Tabs print as wide as the editor shows them, with the tab width of the options.
+TEST_F(SQLEditorPrintTest, TabsPrintAsTheEditorShowsThem)
+{
+  for (const int width : {2, 4, 8})
+  {
+    OptionsContainer()->SetTabWidth(width);
+    Frame().ApplyOptionsToEditorTabs();
+    TPdfOutput pdf;
+    Editor().SetText(QStringLiteral("x\tyz0123456789"));
+    PrintTab();
+    const QStringList rows = pdf.PageRows(0);
+    EXPECT_TRUE(rows.contains(QStringLiteral("x") + QString(width - 1, QLatin1Char(' ')) + QStringLiteral("yz0123456789")))
+      << width << ": " << rows.join(QLatin1Char('/')).toStdString();
+  }
+}
+
+// A selection in lines with tabs prints the characters selected, each tab as wide as
+// the editor shows it.
+TEST_F(SQLEditorPrintTest, TheSelectionPrintsWhatIsSelectedAcrossTabs)
+{
+  OptionsContainer()->SetTabWidth(4);
+  Frame().ApplyOptionsToEditorTabs();
+  TPdfOutput pdf;
+  Editor().SetText(QStringLiteral("select\t12\t345678\nfrom\trdb$database\t-- one row\nwhere\t1 = 1"));
+  Editor().SetTextPositionAndSelection({10, 1}, {9, 0}, {10, 1});
+  PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::Selection); });
+  const QStringList rows = pdf.PageRows(0);
+  EXPECT_TRUE(rows.contains(QStringLiteral("2  345678"))) << rows.join(QLatin1Char('/')).toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("from    rdb$"))) << rows.join(QLatin1Char('/')).toStdString();
+  EXPECT_FALSE(rows.join(QString()).contains(QStringLiteral("select"))) << rows.join(QLatin1Char('/')).toStdString();
+}
+
+// Whole lines selected, as Shift+Down selects them, end at the start of the next line:
+// that line is not printed, not even as an empty numbered row.
+TEST_F(SQLEditorPrintTest, WholeSelectedLinesPrintWithoutTheLineAfterThem)
+{
+  OptionsContainer()->SetPrintShowLineNumbers(true);
+  TPdfOutput pdf;
+  Editor().SetText(QStringLiteral("select 1\nfrom rdb$database\nwhere 1 = 1\nand 2 = 2\nunion all\nselect 2 from rdb$database"));
+  Editor().SetTextPositionAndSelection({1, 4}, {1, 1}, {1, 4});
+  PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::Selection); });
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  QString printed = pages[0];
+  printed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("\n2: from rdb$database\n3: where 1 = 1\n4: and 2 = 2\n"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QStringLiteral("5:"))) << printed.toStdString();
+}
+
+// A line of characters written as two UTF-16 units (mathematical letters here; emoji
+// and rare ideographs alike) is wrapped, or cut at the margin, between characters, never
+// inside one: a character cut in two printed as replacement marks.
+TEST_F(SQLEditorPrintTest, ALongLineBreaksBetweenCharactersOfTwoUnits)
+{
+  for (const auto& [wrap, count] : {std::pair(true, 41), std::pair(true, 42), std::pair(true, 100), std::pair(false, 41),
+                                    std::pair(false, 42)})
+  {
+    OptionsContainer()->SetPrintWordWrapLine(wrap);
+    TPdfOutput pdf;
+    Editor().SetText(QStringLiteral(u"\U0001D400").repeated(count) + QStringLiteral(u"\U0001D401").repeated(100) +
+                     QStringLiteral("\nselect 'end';"));
+    PrintTab();
+    const QStringList pages = PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("select 'end';"))) << wrap << count;
+    EXPECT_FALSE(pages[0].contains(QChar::ReplacementCharacter)) << wrap << count << ": " << pages[0].toStdString();
+  }
+}
+
+// The print dialog offers "Selection" only while text is selected: a print of no
+// selection printed nothing, without a word. A print after one of the selection prints
+// the whole script again.
+TEST_F(SQLEditorPrintTest, WithoutSelectionThePrintDialogOffersNone)
+{
+  Editor().SetText(NumberedScript(20));
+  Editor().SetTextPositionAndSelection({1, 3}, {1, 1}, {1, 3});
+  bool offered = false;
+  {
+    TPdfOutput pdf;
+    PrintTab([&](QPrintDialog& ADialog) {
+      offered = ADialog.testOption(QAbstractPrintDialog::PrintSelection);
+      ADialog.setPrintRange(QAbstractPrintDialog::Selection);
+    });
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(PageTexts(pdf).size(), 1);
+    EXPECT_FALSE(PageTexts(pdf)[0].contains(QStringLiteral("select 4 ")));
+  }
+  Editor().SetTextPositionAndSelection({1, 3}, {1, 3}, {1, 3});
+  TPdfOutput pdf;
+  PrintTab([&](QPrintDialog& ADialog) { offered = ADialog.testOption(QAbstractPrintDialog::PrintSelection); });
+  EXPECT_FALSE(offered);
+  const QStringList pages = PageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("select 20 from"))) << pages[0].toStdString();
 }

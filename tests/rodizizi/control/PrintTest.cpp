@@ -271,7 +271,67 @@ TEST(Print, WrappedRowsCountInThePagination)
   print->SetWrap(false);
   EXPECT_EQ(print->Pages()[1].FirstLine, rowsPerPage);
   print->SetWrap(true);
-  EXPECT_EQ(print->Pages()[1].FirstLine, (rowsPerPage - 1) / 3 + 1);
+  EXPECT_EQ(print->Pages()[1].FirstLine, rowsPerPage / 3);
+  EXPECT_EQ(print->Pages()[1].FirstRow, rowsPerPage % 3);
+}
+
+// The lowest edge of any character on the page, in points from the sheet's top.
+qreal LowestCharacter(const QString& AFileName, int APage)
+{
+  QPdfDocument document;
+  if (document.load(AFileName) != QPdfDocument::Error::None)
+    return 0;
+  qreal lowest = 0;
+  const qsizetype count = document.getAllText(APage).text().size();
+  for (int i = 0; i < count; ++i)
+    if (const QPdfSelection selection = document.getSelectionAtIndex(APage, i, 1);
+        selection.text().size() == 1 && !selection.text()[0].isSpace())
+      lowest = std::max(lowest, selection.boundingRectangle().bottom());
+  return lowest;
+}
+
+// A wrapped line that reaches the end of a page goes on at the top of the next one, even
+// one longer than a page: its rows never run past the bottom margin, into the footer or
+// off the sheet. Its number stands on its first row alone.
+TEST(Print, AWrappedLineGoesOnAtTheTopOfTheNextPage)
+{
+  int rowsPerPage = 0;
+  int columns = 0;
+  {
+    auto measured = MakePrint(QString());
+    UseLargeFont(*measured);
+    measured->UpdatePages(nullptr);
+    rowsPerPage = (measured->Margins()->PixelBottom() - measured->Margins()->PixelTop()) / measured->LineHeight();
+    columns = measured->MaxColumn();
+  }
+  const QString line = Digits(columns * (rowsPerPage + 4) + 7);
+  TPdfOutput pdf;
+  auto print = MakePrint(NumberedText(rowsPerPage - 2) + QLatin1Char('\n') + line + QStringLiteral("\nlast"));
+  UseLargeFont(*print);
+  print->SetLineNumbers(true);
+  print->SetLineNumbersInMargin(true);
+  print->Print();
+  ASSERT_EQ(print->MaxColumn(), columns);
+  QStringList expected;
+  for (int i = 1; i <= rowsPerPage - 2; ++i)
+    expected << QStringLiteral("%1: line %1").arg(i);
+  expected << QStringLiteral("%1: ").arg(rowsPerPage - 1) + line.left(columns);
+  for (qsizetype at = columns; at < line.size(); at += columns)
+    expected << line.mid(at, columns);
+  expected << QStringLiteral("%1: last").arg(rowsPerPage);
+  // Without blanks: the reader places the numbers' blanks by the cells of the text.
+  const auto packed = [](QStringList ARows) { return ARows.replaceInStrings(QStringLiteral(" "), QString()); };
+  EXPECT_EQ(packed(Rows(pdf)), packed(expected));
+  const int pageCount = int((expected.size() + rowsPerPage - 1) / rowsPerPage);
+  EXPECT_EQ(print->PageCount(), pageCount);
+  ASSERT_EQ(pdf.PageCount(), pageCount);
+  EXPECT_EQ(pdf.PageRows(0).size(), rowsPerPage);
+  ASSERT_GE(print->Pages().size(), 2u);
+  EXPECT_EQ(print->Pages()[1].FirstLine, rowsPerPage - 2);
+  EXPECT_EQ(print->Pages()[1].FirstRow, 2);
+  const qreal textBottom = 297 * 72 / 25.4 - print->Margins()->Bottom() * 72 / 25.4;
+  for (int page = 0; page < pageCount; ++page)
+    EXPECT_LE(LowestCharacter(pdf.FileName, page), textBottom + 1) << "page " << page + 1;
 }
 
 TEST(Print, WordsWrapAfterABlank)
@@ -477,6 +537,38 @@ TEST(Print, HighlightedTokensTakeTheirStylesAndColours)
   const int plainColours = colours(false);
   const int themed = colours(true);
   EXPECT_GT(themed, plainColours);
+}
+
+// Highlighted, a wrapped line goes on at the top of the next page as well: a number
+// split inside its token, and a list of values split between its tokens.
+TEST(Print, AHighlightedWrappedLineGoesOnAtTheTopOfTheNextPage)
+{
+  TRodiziziPrint print;
+  print.SetEditor(HighlightedSQLEditor(QString()));
+  UseLargeFont(print);
+  print.UpdatePages(nullptr);
+  const int rowsPerPage = (print.Margins()->PixelBottom() - print.Margins()->PixelTop()) / print.LineHeight();
+  const int columns = print.MaxColumn();
+  const auto packed = [](QString AText) { return AText.remove(QRegularExpression(QStringLiteral("\\s"))); };
+  for (const QString& line : {Digits(columns * (rowsPerPage + 4) + 7), QStringLiteral("'abc', 12, ").repeated(3 * rowsPerPage)})
+  {
+    TPdfOutput pdf;
+    const QString text = NumberedText(rowsPerPage - 2) + QLatin1Char('\n') + line + QStringLiteral("\nlast");
+    print.SetEditor(HighlightedSQLEditor(text));
+    UseLargeFont(print);
+    print.Print();
+    ASSERT_GE(print.PageCount(), 3);
+    ASSERT_EQ(pdf.PageCount(), print.PageCount());
+    QPdfDocument document;
+    ASSERT_EQ(document.load(pdf.FileName), QPdfDocument::Error::None);
+    QString printed;
+    for (int page = 0; page < document.pageCount(); ++page)
+      printed += document.getAllText(page).text();
+    EXPECT_EQ(packed(printed), packed(text));
+    const qreal textBottom = 297 * 72 / 25.4 - print.Margins()->Bottom() * 72 / 25.4;
+    for (int page = 0; page < document.pageCount(); ++page)
+      EXPECT_LE(LowestCharacter(pdf.FileName, page), textBottom + 1) << "page " << page + 1;
+  }
 }
 
 // Tokens are printed in runs: the blanks between a keyword and a string must not carry

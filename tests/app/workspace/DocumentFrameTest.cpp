@@ -400,6 +400,36 @@ TEST_F(DocumentFrameTest, SectionsAreNumberedByTheKindsPresent)
   EXPECT_EQ(host.Document->TreeView->topLevelItem(1)->text(0), QStringLiteral("2 SEQUENCES"));
 }
 
+// A legacy UDF (DECLARE EXTERNAL FUNCTION) has its own section with its parameters; the
+// functions are the PSQL ones. With UDFs left out it shows nowhere.
+TEST_F(DocumentFrameTest, UDFsShowOnlyInTheirOwnSection)
+{
+  for (const bool udfs : {true, false})
+  {
+    OptionsContainer()->SetDocumentShowUDFs(udfs);
+    TDocumentHost host(*FixtureDatabase);
+    const QString text = host.Text();
+    QStringList headings;
+    static const QRegularExpression heading(QStringLiteral("<h3><a id=\"sec-[0-9.]+\"[^>]*></a>[0-9.]+ U_ABS</h3>"));
+    for (const QRegularExpressionMatch& match : heading.globalMatch(text))
+      headings << match.captured(0);
+    EXPECT_EQ(headings.size(), udfs ? 1 : 0) << udfs << headings.join(u'\n').toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("FUNCTION U_ABS"))) << udfs;
+    const auto kind = [&host](const QString& ATitle) -> QTreeWidgetItem* {
+      for (int item = 0; item < host.Document->TreeView->topLevelItemCount(); ++item)
+        if (host.Document->TreeView->topLevelItem(item)->text(0).section(u' ', 1) == ATitle)
+          return host.Document->TreeView->topLevelItem(item);
+      return nullptr;
+    };
+    QTreeWidgetItem* functions = kind(QStringLiteral("FUNCTIONS"));
+    ASSERT_NE(functions, nullptr);
+    ASSERT_GT(functions->childCount(), 0);
+    for (int child = 0; child < functions->childCount(); ++child)
+      EXPECT_NE(functions->child(child)->text(0).section(u' ', 1), QStringLiteral("U_ABS")) << udfs;
+    EXPECT_EQ(kind(QStringLiteral("UDFS")) != nullptr, udfs);
+  }
+}
+
 TEST_F(DocumentFrameTest, TitleOffLeavesNoTitleWhateverDateAndFileNameSay)
 {
   OptionsContainer()->SetDocumentShowTitle(false);

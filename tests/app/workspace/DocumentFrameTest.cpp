@@ -884,6 +884,43 @@ TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsItsSectionIntoView)
   EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-view.png"))));
 }
 
+// The view shows a run of blanks in a name as one blank, so the object is found by its
+// section, not by the text of its outline entry: names that differ only in their blanks
+// each lead to their own heading.
+TEST_F(DocumentFrameTest, ClickFindsObjectsWhoseNamesHoldRunsOfBlanks)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE \"A  B\" (X INTEGER);\n"
+                                       "CREATE TABLE \"A B\" (X INTEGER);\n"
+                                       "CREATE TABLE \"  LEAD\" (X INTEGER);\n"
+                                       "CREATE TABLE \"TRAIL  \" (X INTEGER);\n"
+                                       "CREATE TABLE \"TAB\tX\" (X INTEGER);\n"
+                                       "CREATE TABLE \"MID   \tDLE\" (X INTEGER);\n"
+                                       "COMMIT;\n"));
+  TDocumentHost host(database);
+  QTreeWidget& tree = *host.Document->TreeView;
+  QTreeWidgetItem* tables = host.Kind(QStringLiteral("1 TABLES"));
+  ASSERT_NE(tables, nullptr);
+  ASSERT_EQ(tables->childCount(), 6);
+  tables->setExpanded(true);
+  // From the last to the first, so that every click has to move the view.
+  for (int child = tables->childCount() - 1; child >= 0; --child)
+  {
+    QTreeWidgetItem* item = tables->child(child);
+    const QString number = item->text(0).section(u' ', 0, 0);
+    tree.scrollToItem(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    const QTextCursor cursor = host.Document->HtmlViewer->textCursor();
+    EXPECT_TRUE(cursor.hasSelection()) << item->text(0).toStdString();
+    EXPECT_EQ(cursor.block().blockFormat().headingLevel(), 3) << item->text(0).toStdString();
+    EXPECT_EQ(cursor.selectedText().simplified(), item->text(0).simplified()) << item->text(0).toStdString();
+    EXPECT_TRUE(cursor.block().text().startsWith(number + u' ')) << item->text(0).toStdString();
+    const QRect caret = host.Document->HtmlViewer->cursorRect(cursor);
+    EXPECT_TRUE(host.Document->HtmlViewer->viewport()->rect().intersects(caret)) << item->text(0).toStdString();
+  }
+}
+
 // The separator lines run across the view, as wide as the page, also beside a table
 // wider than the window.
 TEST_F(DocumentFrameTest, SeparatorsAreLinesAcrossTheView)

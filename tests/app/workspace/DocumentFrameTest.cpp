@@ -784,6 +784,72 @@ TEST_F(DocumentFrameTest, PdfScalesAWideTableToThePageWidth)
   EXPECT_LT(pdf.getSelectionAtIndex(0, int(type), 11).boundingRectangle().height(), 2 * bounds.height());
 }
 
+// One table too wide for the page scales down the pages it stands on, not the report:
+// the pages before and after it keep the text at the size of a report without it. Cut
+// into pieces or laid out whole, the pages are the same.
+TEST_F(DocumentFrameTest, PdfScalesOnlyThePagesOfAWideTable)
+{
+  const auto report = [](bool AWide) {
+    QString html = QStringLiteral("<html><body>");
+    for (int section = 1; section <= 90; ++section)
+    {
+      html += QStringLiteral("<h3><a id=\"sec-1.%1\" name=\"sec-1.%1\"></a>1.%1 ORDINARY</h3><p>Ordinary text.</p>").arg(section);
+      if (AWide && section == 45)
+        html += QStringLiteral("<table border=\"1\"><tr><td>NAME</td><td><pre class=\"nomargin\">%1</pre></td></tr></table>")
+                  .arg(QStringLiteral("A&nbsp;long&nbsp;description").repeated(12) + QStringLiteral("&nbsp;LASTWORD"));
+    }
+    return html + QStringLiteral("</body></html>");
+  };
+  const auto write = [](const QString& AHtml, qsizetype AChunkSize, QBuffer& ABuffer) {
+    ABuffer.open(QIODevice::WriteOnly);
+    WriteDocumentPDF(AHtml, ABuffer, AChunkSize);
+    ABuffer.close();
+    ABuffer.open(QIODevice::ReadOnly);
+  };
+  // The height of the first letter Y of a heading (ORDINARY) on the page: the reader's
+  // text of a page may break a word into letters on lines of their own.
+  const auto wordHeight = [](QPdfDocument& APdf, int APage) {
+    const qsizetype count = APdf.getAllText(APage).text().size();
+    for (int at = 0; at < count; ++at)
+      if (const QPdfSelection letter = APdf.getSelectionAtIndex(APage, at, 1); letter.text() == QStringLiteral("Y"))
+        return letter.boundingRectangle().height();
+    return 0.0;
+  };
+  QBuffer plainBytes;
+  write(report(false), 64 * 1024, plainBytes);
+  QPdfDocument plain;
+  plain.load(&plainBytes);
+  ASSERT_GT(plain.pageCount(), 2);
+  const qreal normal = wordHeight(plain, 0);
+  ASSERT_GT(normal, 0);
+  for (const qsizetype chunkSize : {qsizetype(64 * 1024), qsizetype(1000)})
+  {
+    QBuffer bytes;
+    write(report(true), chunkSize, bytes);
+    QPdfDocument pdf;
+    pdf.load(&bytes);
+    ASSERT_GT(pdf.pageCount(), 2) << chunkSize;
+    int widePages = 0;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+    {
+      const QString text = pdf.getAllText(page).text();
+      EXPECT_TRUE(text.contains(QStringLiteral("Page %1/%2").arg(page + 1).arg(pdf.pageCount()))) << page;
+      const qsizetype last = text.indexOf(QStringLiteral("LASTWORD"));
+      if (last < 0)
+      {
+        EXPECT_NEAR(wordHeight(pdf, page), normal, normal * 0.02) << "page " << page << ", pieces of " << chunkSize;
+        continue;
+      }
+      ++widePages;
+      const QRectF bounds = pdf.getSelectionAtIndex(page, int(last), 8).boundingRectangle();
+      EXPECT_GT(bounds.width(), 0);
+      EXPECT_LE(bounds.right(), pdf.pagePointSize(page).width() - 10 / 25.4 * 72 + 1) << bounds.right();
+      EXPECT_LT(wordHeight(pdf, page), normal * 0.9) << "the wide page is scaled down";
+    }
+    EXPECT_EQ(widePages, 1) << chunkSize;
+  }
+}
+
 // The report is laid out a few sections at a time: cut into many small pieces, it comes
 // out page for page as one layout of the whole gives it, numbered on through all pages.
 TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)

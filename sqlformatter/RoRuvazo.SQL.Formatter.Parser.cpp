@@ -11,6 +11,14 @@
 
 namespace {
 
+// The tokens a terminator of SET TERM may be made of here; others ("^", parentheses,
+// commas) keep their own rules.
+bool IsTerminatorPiece(TSQLTokenType ATokenType)
+{
+  return ATokenType == ttOtherNode || ATokenType == ttMonetaryValue || ATokenType == ttOtherOperator
+         || ATokenType == ttPseudoName || ATokenType == ttAsterisk || ATokenType == ttNumber;
+}
+
 bool IsTrivia(TSQLTokenType ATokenType)
 {
   return ATokenType == ttWhitespace || ATokenType == ttSingleLineComment || ATokenType == ttMultiLineComment;
@@ -155,6 +163,10 @@ private:
   bool IsLatestElementAComma() const;
   bool IsConditionComplete() const;
   void Circumflex();
+  void EndTerminatedBody();
+  bool TerminatorRule();
+  bool Adjacent(int AIndex);
+  void ReadTerminator();
   bool IsStatementStarter() const;
   bool IsClauseStarter() const;
 
@@ -162,6 +174,7 @@ private:
   void Trivia();
   void StatementEnd();
   bool SetTermTail();
+  bool LineBreakBefore(int AIndex);
   void OpenParens();
   void CloseParens();
   void Comma();
@@ -214,6 +227,9 @@ private:
   // After the new terminator of SET TERM: 1 while the old one may follow on the line, 2
   // once its first word is taken, 0 otherwise.
   int FSetTermTail = 0;
+  // The terminator that the latest SET TERM chose, as written; empty for the semicolon
+  // and the circumflex.
+  QString FTerminator;
   const QRegularExpression FJoinPattern{
     QStringLiteral("^((RIGHT|INNER|LEFT|CROSS|FULL) )?(OUTER )?((HASH|LOOP|MERGE|REMOTE) )?(JOIN|APPLY) ")};
   const QRegularExpression FCursorPattern{
@@ -280,7 +296,7 @@ void TParseRun::SaveTokens(TNode* ATarget, int AFrom, int ATo)
 
 void TParseRun::Dispatch()
 {
-  if (FSetTermTail != 0 && SetTermTail())
+  if ((FSetTermTail != 0 && SetTermTail()) || TerminatorRule())
     return;
   const TSQLTokenType tokenType = TypeAt(FIndex);
   switch (tokenType)
@@ -316,6 +332,63 @@ void TParseRun::Circumflex()
     ++next;
   if (HasToken(next) && ValueAt(next) == u"=")
     return;
+  EndTerminatedBody();
+}
+
+// The terminator that SET TERM chose ("#", "GO", "!!", "$$", or "$$" cut from "END$$")
+// ends a body as "^" does; the script runner finds it only as written.
+bool TParseRun::TerminatorRule()
+{
+  const QStringView first = Value();
+  if (FTerminator.isEmpty() || first.isEmpty() || !QStringView(FTerminator).startsWith(first))
+    return false;
+  QString text;
+  int last = FIndex;
+  for (int index = FIndex; text.size() < FTerminator.size(); ++index)
+  {
+    if (!HasToken(index) || !IsTerminatorPiece(TypeAt(index)) || (index > FIndex && !Adjacent(index)))
+      return false;
+    text += ValueAt(index);
+    last = index;
+  }
+  const TNode* latest = TParseTree::GetLatestNonWhitespaceNonCommentChildElement(Current());
+  if (text != FTerminator || (latest && latest->NodeType() == ntSetTermKeyword))
+    return false;
+  for (int index = FIndex; index <= last; ++index)
+    FTree->SaveNewElement(TypeAt(index) == ttOtherNode ? ntOtherNode : TokenTypeToNodeType(TypeAt(index)), ValueAt(index));
+  FIndex = last;
+  EndTerminatedBody();
+  return true;
+}
+
+// The tokens right after TERM, up to white space or a semicolon.
+void TParseRun::ReadTerminator()
+{
+  int index = FIndex + 1;
+  while (TypeAt(index) == ttWhitespace)
+    ++index;
+  FTerminator.clear();
+  for (const int first = index; HasToken(index) && !IsTrivia(TypeAt(index)) && TypeAt(index) != ttSemicolon
+                                && (index == first || Adjacent(index));
+       ++index)
+  {
+    if (!IsTerminatorPiece(TypeAt(index)))
+    {
+      FTerminator.clear();
+      return;
+    }
+    FTerminator += ValueAt(index);
+  }
+}
+
+bool TParseRun::Adjacent(int AIndex)
+{
+  const QStringView previous = ValueAt(AIndex - 1);
+  return previous.data() + previous.size() == ValueAt(AIndex).data();
+}
+
+void TParseRun::EndTerminatedBody()
+{
   if (At(0, ntSQLClause) && At(1, ntSQLStatement) && At(2, ntContainerContentBody) && At(3, ntDDLAsBlock)
       && At(4, ntDDLProceduralBlock) && At(5, ntSQLClause))
   {
@@ -339,7 +412,7 @@ void TParseRun::Trivia()
 bool TParseRun::SetTermTail()
 {
   const TSQLTokenType tokenType = TypeAt(FIndex);
-  if (tokenType == ttOtherNode)
+  if (tokenType == ttOtherNode && !LineBreakBefore(FIndex))
   {
     FTree->SaveNewElement(ntOtherNode, Value());
     FSetTermTail = 2;
@@ -348,6 +421,18 @@ bool TParseRun::SetTermTail()
   if (tokenType != ttWhitespace || HasLineBreak(Value()) || FSetTermTail == 2)
     FSetTermTail = 0;
   return false;
+}
+
+// The tokenizer leaves out the white space that ends a line: the line break is then only
+// in the text between the token and the one before it.
+bool TParseRun::LineBreakBefore(int AIndex)
+{
+  if (AIndex == 0)
+    return false;
+  const QStringView previous = ValueAt(AIndex - 1);
+  const QChar* end = previous.data() + previous.size();
+  const QChar* start = ValueAt(AIndex).data();
+  return start > end && HasLineBreak(QStringView(end, start));
 }
 
 void TParseRun::StatementEnd()
@@ -867,7 +952,10 @@ bool TParseRun::ClauseRule()
     FTree->SaveNewElement(ntSetTermKeyword, Value());
   }
   else if (Starts(u"TERM "))
+  {
     FTree->SaveNewElement(ntSetTermKeyword, Value());
+    ReadTerminator();
+  }
   else if (Starts(u"SET "))
   {
     // After a semicolon SET begins the next statement, as SELECT and UPDATE do.

@@ -176,8 +176,56 @@ private:
 
   void Emit(TSQLTokenType ATokenType, qsizetype AStart, qsizetype ALength)
   {
-    FOutput.push_back({quint32(AStart), quint32(ALength), ATokenType});
     FType = tzNone;
+    // A script runner ends the statement at the terminator even where it is glued to a
+    // word, as in "END$$": the word and the terminator are read as if written apart.
+    if (ATokenType == ttOtherNode && ALength > FTerminator.size() && !FTerminator.isEmpty()
+        && QStringView(FText + AStart, ALength).endsWith(FTerminator))
+    {
+      const qsizetype head = ALength - FTerminator.size();
+      Output(ttOtherNode, AStart, head);
+      std::vector<TSQLTokenRecord> tail;
+      TTokenizerRun run(FTerminator, tail);
+      while (run.Step())
+      {
+      }
+      for (const TSQLTokenRecord& token : tail)
+        Output(token.TokenType, AStart + head + token.Start, token.Length);
+      return;
+    }
+    Output(ATokenType, AStart, ALength);
+  }
+
+  void Output(TSQLTokenType ATokenType, qsizetype AStart, qsizetype ALength)
+  {
+    FOutput.push_back({quint32(AStart), quint32(ALength), ATokenType});
+    if (ATokenType == ttWhitespace || ATokenType == ttLinebreak || ATokenType == ttSingleLineComment
+        || ATokenType == ttMultiLineComment)
+      return;
+    const QStringView value(FText + AStart, ALength);
+    const bool word = ATokenType == ttOtherNode;
+    if (word && FAfterSet && ALength == 4 && value.compare(u"TERM", Qt::CaseInsensitive) == 0)
+      ReadTerminator(AStart + ALength);
+    FAfterSet = word && ALength == 3 && value.compare(u"SET", Qt::CaseInsensitive) == 0;
+  }
+
+  // The terminator that SET TERM sets: the text after TERM up to the next white space, as
+  // the script runner reads it, without the terminator in force that may end the command.
+  void ReadTerminator(qsizetype AFrom)
+  {
+    qsizetype start = AFrom;
+    while (start < FLength && IsWhitespace(FText[start].unicode()))
+      ++start;
+    qsizetype end = start;
+    while (end < FLength && !IsWhitespace(FText[end].unicode()))
+      ++end;
+    QStringView terminator(FText + start, end - start);
+    const QStringView current = FTerminator.isEmpty() ? QStringView(u";") : QStringView(FTerminator);
+    if (terminator.size() > current.size() && terminator.endsWith(current))
+      terminator.chop(current.size());
+    if (terminator.isEmpty())
+      return;
+    FTerminator = terminator == u";" ? QString() : terminator.toString();
   }
 
   void EmitBuffer(TSQLTokenType ATokenType) { Emit(ATokenType, FBufferStart, FBufferEnd - FBufferStart); }
@@ -622,6 +670,10 @@ private:
   TTokenizationType FType = tzNone;
   bool FLineBreak = false;
   std::unordered_map<char16_t, qsizetype> FLastClosing;
+  // The statement terminator that the latest SET TERM chose; empty for the semicolon.
+  QString FTerminator;
+  // The latest token that was no white space or comment was the word SET.
+  bool FAfterSet = false;
 };
 
 namespace {

@@ -503,6 +503,8 @@ void TSQLFormatter::BeginRun()
   FNames = std::make_unique<TNameLookup>(FDBObjectList);
   FLiteralRanges.clear();
   FUnclosedParens.clear();
+  FTerminators.clear();
+  FTerminatorPieces.clear();
   FWritten = nullptr;
 }
 
@@ -618,6 +620,15 @@ void TSQLFormatter::ProcessSQLNode(const TNode* ANode)
 
 void TSQLFormatter::ApplyRule(const TNode* ANode)
 {
+  // The pieces of a new terminator stay together: apart, they would be another one. Each
+  // is let go once written, as a written statement is freed and its nodes reused.
+  if (const auto piece = std::find(FTerminatorPieces.begin(), FTerminatorPieces.end(), ANode);
+      piece != FTerminatorPieces.end())
+  {
+    FTerminatorPieces.erase(piece);
+    FState->SetWordSeparatorExpected(false);
+    FState->SetBreakExpected(false);
+  }
   if (ApplySimpleRule(ANode) || ApplyContainerRule(ANode))
     return;
   switch (ANode->NodeType())
@@ -749,6 +760,8 @@ bool TSQLFormatter::ApplySimpleRule(const TNode* ANode)
       WhiteSpaceSeparateWords();
       s.SetRecentKeyword(text);
       s.AddOutputContent(FormatCase(text, -1));
+      if (term)
+        NoteTerminator(ANode);
       // The new terminator must not join TERM when it is made of word characters; "^" and
       // ";" take their own single blank.
       s.SetWordSeparatorExpected(term);
@@ -1350,6 +1363,30 @@ void TSQLFormatter::QuotedNameRule(const TNode* ANode)
   s.SetWordSeparatorExpected(true);
 }
 
+// The text after TERM up to the next white space or semicolon, as the parser read it.
+void TSQLFormatter::NoteTerminator(const TNode* ATerm)
+{
+  const TNode* node = ATerm->NextSibling();
+  while (node && node->NodeType() == ntWhitespace)
+    node = node->NextSibling();
+  QString terminator;
+  FTerminatorPieces.clear();
+  // White space that ends a line leaves no node: the pieces are those that follow each
+  // other in the text.
+  for (const QChar* end = nullptr;
+       node && node->NodeType() != ntWhitespace && node->NodeType() != ntSemicolon
+       && (!end || node->TextValue().data() == end);
+       node = node->NextSibling())
+  {
+    if (!terminator.isEmpty())
+      FTerminatorPieces.push_back(node);
+    terminator += node->TextValue();
+    end = node->TextValue().data() + node->TextValue().size();
+  }
+  if (terminator.toUpper() != terminator.toLower())
+    FTerminators.push_back(terminator);
+}
+
 void TSQLFormatter::Emit(QStringView AText)
 {
   FState->AddOutputContent(FormatCase(AText, -1));
@@ -1435,6 +1472,9 @@ const TNode* TSQLFormatter::FirstSignificantDescendant(const TNode* ANode)
 
 QString TSQLFormatter::FormatCase(QStringView AText, int ACase) const
 {
+  for (const QString& terminator : FTerminators)
+    if (AText.compare(terminator, Qt::CaseInsensitive) == 0)
+      return AText.toString();
   switch (ACase < 0 ? FOptions->FCaseKeyword : ACase)
   {
     case 0: return ChangeCase(AText, true);

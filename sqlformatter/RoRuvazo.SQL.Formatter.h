@@ -235,6 +235,7 @@ private:
   void KeepJoinedMarks(const TNode* ANode);
   void IdentifierRule(const TNode* ANode);
   void QuotedNameRule(const TNode* ANode);
+  void NoteTerminator(const TNode* ATerm);
 
   void Emit(QStringView AText);
   void WhiteSpaceSeparateWords();
@@ -258,5 +259,10 @@ private:
   std::unique_ptr<TNameLookup> FNames;
   TSQLLiteralRanges FLiteralRanges;
   std::vector<const TNode*> FUnclosedParens;
+  // The terminators with letters that SET TERM chose in this run: a script runner finds
+  // them only as written, so their case stays.
+  std::vector<QString> FTerminators;
+  // The nodes of the latest new terminator after its first.
+  std::vector<const TNode*> FTerminatorPieces;
   int FDepth = 0;
 };

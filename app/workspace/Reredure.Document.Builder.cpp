@@ -22,6 +22,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -246,13 +247,22 @@ void TDocumentBuilder::ReadObjects()
   query.SetSQL(FObjectsSQL);
   query.ParamByName(QStringLiteral("FILTER")).SetAsInteger(3);
   query.Execute();
+  std::vector<TObjectRow> rows;
+  std::set<QString> udfs;
   while (query.Fetch())
   {
-    const int kind = query.Fields(0).AsInteger();
-    // Without a local filter on the rows, the excluded kinds are skipped here.
-    if (kind >= 0 && kind < int(excluded.size()) && excluded[size_t(kind)])
+    rows.push_back({query.Fields(0).AsInteger(), query.Fields(1).AsString(), query.Fields(2).AsString()});
+    if (rows.back().Kind == otUDF)
+      udfs.insert(rows.back().Name);
+  }
+  for (TObjectRow& row : rows)
+  {
+    // Without a local filter on the rows, the excluded kinds are skipped here. The object
+    // list names a UDF among the functions too; it has its own section.
+    if ((row.Kind >= 0 && row.Kind < int(excluded.size()) && excluded[size_t(row.Kind)]) ||
+        (row.Kind == otFunction && udfs.count(row.Name) > 0))
       continue;
-    FRows.push_back({kind, query.Fields(1).AsString(), query.Fields(2).AsString()});
+    FRows.push_back(std::move(row));
   }
 }
 

@@ -10,16 +10,17 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextOption>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The width in pixels the report is laid out at before it is scaled to the paper; a
-// wider table widens the layout of the whole report.
+// The width in pixels the report is laid out at before it is scaled to the paper. A
+// table or a line of pre-formatted text that cannot be made this narrow sticks out to
+// the right; only the pages it stands on are scaled down further.
 constexpr qreal LayoutWidth = 800;
 
 qreal MillimetresToPixels(qreal AMillimetres, int AResolution)
@@ -154,6 +155,27 @@ qreal SpacerHeight(const QString& AHeadingHtml, const QSizeF& APage, qreal ATop)
   return qMax(Probe + ATop - FirstLineTop(*spaced, spaced->firstBlock().next()), 0.01);
 }
 
+// What the layout puts where: the boxes of its tables and of the lines of its blocks.
+void CollectBoxes(const QTextDocument& ADocument, std::vector<QRectF>& ABoxes)
+{
+  QAbstractTextDocumentLayout& layout = *ADocument.documentLayout();
+  const QList<QTextFrame*> tables = ADocument.rootFrame()->childFrames();
+  std::vector<QTextFrame*> frames(tables.begin(), tables.end());
+  for (size_t frame = 0; frame < frames.size(); ++frame)
+  {
+    ABoxes.push_back(layout.frameBoundingRect(frames[frame]));
+    for (QTextFrame* child : frames[frame]->childFrames())
+      frames.push_back(child);
+  }
+  for (QTextBlock block = ADocument.begin(); block.isValid(); block = block.next())
+  {
+    const QPointF origin = layout.blockBoundingRect(block).topLeft();
+    const QTextLayout* lines = block.layout();
+    for (int line = 0; line < lines->lineCount(); ++line)
+      ABoxes.push_back(lines->lineAt(line).naturalTextRect().translated(origin));
+  }
+}
+
 // A piece laid out on pages of the size APage, an empty line of ASpacer (if any) before
 // it; its painting starts ATop below the top of its first page.
 class TChunkLayout
@@ -164,12 +186,13 @@ public:
   {
     FPages = FDocument->pageCount();
     if (ALast)
-    {
       FEnd = FPages * FPageHeight;
-      return;
+    else
+    {
+      FEnd = FirstLineTop(*FDocument, LastTextBlock(*FDocument));
+      FPages = int(FEnd / FPageHeight) + 1;
     }
-    FEnd = FirstLineTop(*FDocument, LastTextBlock(*FDocument));
-    FPages = int(FEnd / FPageHeight) + 1;
+    MeasurePageWidths();
   }
 
   // Pages this piece paints on, the first shared with the piece before, the last with
@@ -177,8 +200,9 @@ public:
   int Pages() const { return FPages; }
   // Where the next piece's first line stands on its first page.
   qreal NextLineTop() const { return FEnd - (FPages - 1) * FPageHeight; }
-  // The width its content takes: more than the page's when a line cannot be broken.
-  qreal ContentWidth() const { return FDocument->documentLayout()->documentSize().width(); }
+  // The width of what the piece paints on its page APage: more than the page's when a
+  // table or a line there cannot be broken.
+  qreal PageWidth(int APage) const { return FPageWidths[size_t(APage)]; }
 
   // Paints the piece's part of its page APage, the painter set to the page's content box
   // in layout pixels.
@@ -190,22 +214,42 @@ public:
       return;
     APainter.save();
     APainter.translate(0, -APage * FPageHeight);
-    const QRectF clip(0, top, FWidth, bottom - top);
+    const QRectF clip(0, top, PageWidth(APage), bottom - top);
     APainter.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = clip;
+    // A line whose top is the clip's bottom, the heading the next piece starts with,
+    // would still be drawn: its text, though cut off, would be read out of the page.
+    context.clip = clip.adjusted(0, 0, 0, -0.01);
     FDocument->documentLayout()->draw(&APainter, context);
     APainter.restore();
   }
 
 private:
+  void MeasurePageWidths()
+  {
+    FPageWidths.assign(size_t(FPages), FWidth);
+    std::vector<QRectF> boxes;
+    CollectBoxes(*FDocument, boxes);
+    for (const QRectF& box : boxes)
+    {
+      const qreal top = qMax(box.top(), FTop);
+      const qreal bottom = qMin(box.bottom(), FEnd);
+      if (bottom <= top || box.right() <= FWidth)
+        continue;
+      const int last = qMin(int(bottom / FPageHeight), FPages - 1);
+      for (int page = int(top / FPageHeight); page <= last; ++page)
+        FPageWidths[size_t(page)] = qMax(FPageWidths[size_t(page)], box.right());
+    }
+  }
+
   std::unique_ptr<QTextDocument> FDocument;
   qreal FWidth;
   qreal FPageHeight;
   qreal FTop = 0;
   qreal FEnd = 0;
   int FPages = 0;
+  std::vector<qreal> FPageWidths;
 };
 
 // Where each piece starts, and the pages of all pieces laid out at one width.
@@ -219,7 +263,8 @@ struct TPagePlan
   QSizeF Page;
   std::vector<TStart> Starts;
   int Pages = 1;
-  qreal Widest = 0;
+  // The widest content of each page, at least the page's width.
+  std::vector<qreal> Widths;
 };
 
 // The pieces laid out one after the other on pages AWidth wide, of the paper's shape
@@ -228,13 +273,16 @@ struct TPagePlan
 TPagePlan PlanPages(const TDocumentChunks& AChunks, qreal AWidth, const QSizeF& AContent)
 {
   TPagePlan plan{QSizeF(AWidth, AContent.height() * AWidth / AContent.width()),
-                 std::vector<TPagePlan::TStart>(size_t(AChunks.Count()))};
+                 std::vector<TPagePlan::TStart>(size_t(AChunks.Count())), 1, {}};
   for (int chunk = 0; chunk < AChunks.Count(); ++chunk)
   {
     const TPagePlan::TStart& start = plan.Starts[size_t(chunk)];
     const TChunkLayout layout(AChunks.Text(chunk), plan.Page, start.Spacer, start.Top, AChunks.IsLast(chunk));
+    const int first = plan.Pages - 1;
     plan.Pages += layout.Pages() - 1;
-    plan.Widest = qMax(plan.Widest, layout.ContentWidth());
+    plan.Widths.resize(size_t(plan.Pages), AWidth);
+    for (int page = 0; page < layout.Pages(); ++page)
+      plan.Widths[size_t(first + page)] = qMax(plan.Widths[size_t(first + page)], layout.PageWidth(page));
     if (!AChunks.IsLast(chunk))
     {
       const qreal next = layout.NextLineTop();
@@ -266,12 +314,7 @@ void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice, qsizetype AChunk
 
   const QSizeF content(writer.width() - left - right, writer.height() - top - bottom - footerHeight);
   const TDocumentChunks chunks(AHtml, AChunkSize);
-  TPagePlan plan = PlanPages(chunks, LayoutWidth, content);
-  // A cell that cannot be broken (pre-formatted text) makes its table wider than the
-  // layout: the whole report is laid out that wide and scaled to fit the page width.
-  if (plan.Widest > plan.Page.width())
-    plan = PlanPages(chunks, std::ceil(plan.Widest), content);
-  const qreal scale = content.width() / plan.Page.width();
+  const TPagePlan plan = PlanPages(chunks, LayoutWidth, content);
   const int pages = plan.Pages;
 
   int page = 0;
@@ -291,6 +334,8 @@ void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice, qsizetype AChunk
         writer.newPage();
         ++page;
       }
+      // A page fits its own widest content to the paper's width.
+      const qreal scale = content.width() / plan.Widths[size_t(page)];
       painter.save();
       painter.translate(left, top);
       painter.scale(scale, scale);

@@ -204,6 +204,7 @@ void TDocumentFrame::FillTree()
     if (entry.Level == 0)
       kind = item;
     item->setText(0, entry.Caption);
+    item->setData(0, Qt::UserRole, entry.HRef.toLower());
   }
   if (TreeView->topLevelItemCount() > 0)
     TreeView->setCurrentItem(TreeView->topLevelItem(0));
@@ -231,14 +232,31 @@ void TDocumentFrame::FilterTree()
   }
 }
 
+namespace {
+
+// The block that holds the anchor of the name: a section heading. Its text is not the
+// caption to search for, as the view shows runs of blanks in a name as one.
+QTextBlock AnchorBlock(const QTextDocument& ADocument, const QString& AName)
+{
+  for (QTextBlock block = ADocument.begin(); block.isValid(); block = block.next())
+    for (QTextBlock::iterator fragment = block.begin(); !fragment.atEnd(); ++fragment)
+      if (fragment.fragment().charFormat().anchorNames().contains(AName))
+        return block;
+  return QTextBlock();
+}
+
+} // namespace
+
 void TDocumentFrame::TreeViewClick(QTreeWidgetItem* AItem)
 {
   if (!AItem)
     return;
   QTextDocument* document = HtmlViewer->document();
-  const QTextCursor found = document->find(AItem->text(0), 0, QTextDocument::FindCaseSensitively);
-  if (found.isNull())
+  const QTextBlock block = AnchorBlock(*document, AItem->data(0, Qt::UserRole).toString());
+  if (!block.isValid())
     return;
+  QTextCursor found(block);
+  found.setPosition(block.position() + qsizetype(QStringView(block.text()).trimmed().size()), QTextCursor::KeepAnchor);
   HtmlViewer->setTextCursor(found);
   // The heading goes to the top of the view with its section below it, as a link takes
   // a browser there; scrolled only into view, it stood on the last line when found

@@ -454,7 +454,7 @@ TEST_F(FormatterTest, StatementsAfterATerminatedBodyStandBesideIt)
 TEST_F(FormatterTest, ATerminatorOfTwoMarksStaysOneWord)
 {
   EXPECT_EQ(Format(QStringLiteral("SET TERM !! ;\nCREATE PROCEDURE P AS BEGIN EXIT; END!!\nSET TERM ; !!\n")),
-            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND\r\n!!\r\nSET TERM ; !!"));
+            QStringLiteral("SET TERM !! ;\r\nCREATE PROCEDURE p\r\nAS\r\nBEGIN\r\n  EXIT;\r\nEND !!\r\nSET TERM ; !!"));
 }
 
 // U+0000 is a word of the text like any other control character, not the end of the output.
@@ -513,6 +513,27 @@ const TMeaningCase MeaningCases[] = {
   // The SQL editor replaces "&name" by the macro's value before the server sees the text.
   {"MacrosStayJoined", "select &cols from &tab where &cond and a = 1",
    {"SELECT &cols", "  FROM &tab", " WHERE &cond", "   AND a = 1"}},
+  // A script runner (isql) finds a terminator that SET TERM chose only in the case it was
+  // written in, and also where it is glued to the word before it. The terminator ends a
+  // procedure or block as "^" does, and what follows stands beside it.
+  {"LowerCaseWordTerminator", "SET TERM go ;\nSELECT 1 FROM RDB$DATABASE go\nSET TERM ; go\n",
+   {"SET TERM go ;", "SELECT 1", "  FROM rdb$database go", "SET TERM ; go"}},
+  {"UpperCaseWordTerminator", "SET TERM GO ;\nCREATE PROCEDURE P AS BEGIN EXIT; END\nGO\nSET TERM ; GO\n",
+   {"SET TERM GO ;", "CREATE PROCEDURE p", "AS", "BEGIN", "  EXIT;", "END GO", "SET TERM ; GO"}},
+  {"TerminatorTakenFromItsCommand", "set term Go;\nselect 1 from rdb$database Go\nset term ;Go\n",
+   {"SET TERM Go ;", "SELECT 1", "  FROM rdb$database Go", "SET TERM ; Go"}},
+  {"DollarsGluedToEnd", "SET TERM $$ ;\nEXECUTE BLOCK AS BEGIN EXIT; end$$\nSET TERM ; $$\n",
+   {"SET TERM $$ ;", "EXECUTE BLOCK", "AS", "BEGIN", "  EXIT;", "END $$", "SET TERM ; $$"}},
+  {"HashGluedToEnd", "SET TERM # ;\nCREATE PROCEDURE P AS BEGIN EXIT; END#\nSET TERM ; #\n",
+   {"SET TERM # ;", "CREATE PROCEDURE p", "AS", "BEGIN", "  EXIT;", "END #", "SET TERM ; #"}},
+  {"WordGluedToEnd", "SET TERM go ;\nEXECUTE BLOCK AS BEGIN EXIT; ENDgo\nSET TERM ; go\n",
+   {"SET TERM go ;", "EXECUTE BLOCK", "AS", "BEGIN", "  EXIT;", "END go", "SET TERM ; go"}},
+  // Back to the semicolon, a word that ends in the old terminator is one word again.
+  {"OldTerminatorGluedToAWordIsAWord", "SET TERM $$ ;\nSET TERM ; $$\nSELECT a$$ FROM t;\n",
+   {"SET TERM $$ ;", "SET TERM ; $$", "SELECT a$$", "  FROM t;"}},
+  // Only the old terminator on the line of SET TERM belongs to it, not the next line's SET.
+  {"SetTermOnTheNextLine", "SET TERM !! ;\nSET TERM ; !!\nset term ^;\nSET TERM ; ^\n",
+   {"SET TERM !! ;", "SET TERM ; !!", "SET TERM ^ ;", "SET TERM ; ^"}},
 };
 
 } // namespace
@@ -524,3 +545,16 @@ TEST_P(FormatterKeepsMeaning, UnderThePersistedDefaults)
 
 INSTANTIATE_TEST_SUITE_P(Formatter, FormatterKeepsMeaning, ::testing::ValuesIn(MeaningCases),
                          [](const ::testing::TestParamInfo<TMeaningCase>& AInfo) { return AInfo.param.Name; });
+
+// Keywords written in lower case leave a word terminator as it was written.
+TEST_F(FormatterTest, WordTerminatorKeepsItsCaseWhateverTheKeywordCase)
+{
+  for (const int keywordCase : {0, 1, 2})
+    EXPECT_EQ(Format(QStringLiteral("SET TERM GO ;\nSELECT 1 FROM RDB$DATABASE GO\nSET TERM ; GO\n"),
+                     [keywordCase](TSQLFormatterOptions& o) { o.FCaseKeyword = quint8(keywordCase); })
+                .split(QStringLiteral("\r\n"))
+                .filter(QStringLiteral("GO"))
+                .size(),
+              3)
+      << keywordCase;
+}

@@ -400,6 +400,36 @@ TEST_F(DocumentFrameTest, SectionsAreNumberedByTheKindsPresent)
   EXPECT_EQ(host.Document->TreeView->topLevelItem(1)->text(0), QStringLiteral("2 SEQUENCES"));
 }
 
+// A legacy UDF (DECLARE EXTERNAL FUNCTION) has its own section with its parameters; the
+// functions are the PSQL ones. With UDFs left out it shows nowhere.
+TEST_F(DocumentFrameTest, UDFsShowOnlyInTheirOwnSection)
+{
+  for (const bool udfs : {true, false})
+  {
+    OptionsContainer()->SetDocumentShowUDFs(udfs);
+    TDocumentHost host(*FixtureDatabase);
+    const QString text = host.Text();
+    QStringList headings;
+    static const QRegularExpression heading(QStringLiteral("<h3><a id=\"sec-[0-9.]+\"[^>]*></a>[0-9.]+ U_ABS</h3>"));
+    for (const QRegularExpressionMatch& match : heading.globalMatch(text))
+      headings << match.captured(0);
+    EXPECT_EQ(headings.size(), udfs ? 1 : 0) << udfs << headings.join(u'\n').toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("FUNCTION U_ABS"))) << udfs;
+    const auto kind = [&host](const QString& ATitle) -> QTreeWidgetItem* {
+      for (int item = 0; item < host.Document->TreeView->topLevelItemCount(); ++item)
+        if (host.Document->TreeView->topLevelItem(item)->text(0).section(u' ', 1) == ATitle)
+          return host.Document->TreeView->topLevelItem(item);
+      return nullptr;
+    };
+    QTreeWidgetItem* functions = kind(QStringLiteral("FUNCTIONS"));
+    ASSERT_NE(functions, nullptr);
+    ASSERT_GT(functions->childCount(), 0);
+    for (int child = 0; child < functions->childCount(); ++child)
+      EXPECT_NE(functions->child(child)->text(0).section(u' ', 1), QStringLiteral("U_ABS")) << udfs;
+    EXPECT_EQ(kind(QStringLiteral("UDFS")) != nullptr, udfs);
+  }
+}
+
 TEST_F(DocumentFrameTest, TitleOffLeavesNoTitleWhateverDateAndFileNameSay)
 {
   OptionsContainer()->SetDocumentShowTitle(false);
@@ -754,6 +784,72 @@ TEST_F(DocumentFrameTest, PdfScalesAWideTableToThePageWidth)
   EXPECT_LT(pdf.getSelectionAtIndex(0, int(type), 11).boundingRectangle().height(), 2 * bounds.height());
 }
 
+// One table too wide for the page scales down the pages it stands on, not the report:
+// the pages before and after it keep the text at the size of a report without it. Cut
+// into pieces or laid out whole, the pages are the same.
+TEST_F(DocumentFrameTest, PdfScalesOnlyThePagesOfAWideTable)
+{
+  const auto report = [](bool AWide) {
+    QString html = QStringLiteral("<html><body>");
+    for (int section = 1; section <= 90; ++section)
+    {
+      html += QStringLiteral("<h3><a id=\"sec-1.%1\" name=\"sec-1.%1\"></a>1.%1 ORDINARY</h3><p>Ordinary text.</p>").arg(section);
+      if (AWide && section == 45)
+        html += QStringLiteral("<table border=\"1\"><tr><td>NAME</td><td><pre class=\"nomargin\">%1</pre></td></tr></table>")
+                  .arg(QStringLiteral("A&nbsp;long&nbsp;description").repeated(12) + QStringLiteral("&nbsp;LASTWORD"));
+    }
+    return html + QStringLiteral("</body></html>");
+  };
+  const auto write = [](const QString& AHtml, qsizetype AChunkSize, QBuffer& ABuffer) {
+    ABuffer.open(QIODevice::WriteOnly);
+    WriteDocumentPDF(AHtml, ABuffer, AChunkSize);
+    ABuffer.close();
+    ABuffer.open(QIODevice::ReadOnly);
+  };
+  // The height of the first letter Y of a heading (ORDINARY) on the page: the reader's
+  // text of a page may break a word into letters on lines of their own.
+  const auto wordHeight = [](QPdfDocument& APdf, int APage) {
+    const qsizetype count = APdf.getAllText(APage).text().size();
+    for (int at = 0; at < count; ++at)
+      if (const QPdfSelection letter = APdf.getSelectionAtIndex(APage, at, 1); letter.text() == QStringLiteral("Y"))
+        return letter.boundingRectangle().height();
+    return 0.0;
+  };
+  QBuffer plainBytes;
+  write(report(false), 64 * 1024, plainBytes);
+  QPdfDocument plain;
+  plain.load(&plainBytes);
+  ASSERT_GT(plain.pageCount(), 2);
+  const qreal normal = wordHeight(plain, 0);
+  ASSERT_GT(normal, 0);
+  for (const qsizetype chunkSize : {qsizetype(64 * 1024), qsizetype(1000)})
+  {
+    QBuffer bytes;
+    write(report(true), chunkSize, bytes);
+    QPdfDocument pdf;
+    pdf.load(&bytes);
+    ASSERT_GT(pdf.pageCount(), 2) << chunkSize;
+    int widePages = 0;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+    {
+      const QString text = pdf.getAllText(page).text();
+      EXPECT_TRUE(text.contains(QStringLiteral("Page %1/%2").arg(page + 1).arg(pdf.pageCount()))) << page;
+      const qsizetype last = text.indexOf(QStringLiteral("LASTWORD"));
+      if (last < 0)
+      {
+        EXPECT_NEAR(wordHeight(pdf, page), normal, normal * 0.02) << "page " << page << ", pieces of " << chunkSize;
+        continue;
+      }
+      ++widePages;
+      const QRectF bounds = pdf.getSelectionAtIndex(page, int(last), 8).boundingRectangle();
+      EXPECT_GT(bounds.width(), 0);
+      EXPECT_LE(bounds.right(), pdf.pagePointSize(page).width() - 10 / 25.4 * 72 + 1) << bounds.right();
+      EXPECT_LT(wordHeight(pdf, page), normal * 0.9) << "the wide page is scaled down";
+    }
+    EXPECT_EQ(widePages, 1) << chunkSize;
+  }
+}
+
 // The report is laid out a few sections at a time: cut into many small pieces, it comes
 // out page for page as one layout of the whole gives it, numbered on through all pages.
 TEST_F(DocumentFrameTest, PdfLaidOutInPiecesHasThePagesOfOneLayout)
@@ -852,6 +948,43 @@ TEST_F(DocumentFrameTest, ClickOnAnObjectScrollsItsSectionIntoView)
   }
   EXPECT_GT(host.Document->HtmlViewer->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(host.Window.grab().save(QDir::temp().filePath(QStringLiteral("reredure-document-view.png"))));
+}
+
+// The view shows a run of blanks in a name as one blank, so the object is found by its
+// section, not by the text of its outline entry: names that differ only in their blanks
+// each lead to their own heading.
+TEST_F(DocumentFrameTest, ClickFindsObjectsWhoseNamesHoldRunsOfBlanks)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE \"A  B\" (X INTEGER);\n"
+                                       "CREATE TABLE \"A B\" (X INTEGER);\n"
+                                       "CREATE TABLE \"  LEAD\" (X INTEGER);\n"
+                                       "CREATE TABLE \"TRAIL  \" (X INTEGER);\n"
+                                       "CREATE TABLE \"TAB\tX\" (X INTEGER);\n"
+                                       "CREATE TABLE \"MID   \tDLE\" (X INTEGER);\n"
+                                       "COMMIT;\n"));
+  TDocumentHost host(database);
+  QTreeWidget& tree = *host.Document->TreeView;
+  QTreeWidgetItem* tables = host.Kind(QStringLiteral("1 TABLES"));
+  ASSERT_NE(tables, nullptr);
+  ASSERT_EQ(tables->childCount(), 6);
+  tables->setExpanded(true);
+  // From the last to the first, so that every click has to move the view.
+  for (int child = tables->childCount() - 1; child >= 0; --child)
+  {
+    QTreeWidgetItem* item = tables->child(child);
+    const QString number = item->text(0).section(u' ', 0, 0);
+    tree.scrollToItem(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    const QTextCursor cursor = host.Document->HtmlViewer->textCursor();
+    EXPECT_TRUE(cursor.hasSelection()) << item->text(0).toStdString();
+    EXPECT_EQ(cursor.block().blockFormat().headingLevel(), 3) << item->text(0).toStdString();
+    EXPECT_EQ(cursor.selectedText().simplified(), item->text(0).simplified()) << item->text(0).toStdString();
+    EXPECT_TRUE(cursor.block().text().startsWith(number + u' ')) << item->text(0).toStdString();
+    const QRect caret = host.Document->HtmlViewer->cursorRect(cursor);
+    EXPECT_TRUE(host.Document->HtmlViewer->viewport()->rect().intersects(caret)) << item->text(0).toStdString();
+  }
 }
 
 // The separator lines run across the view, as wide as the page, also beside a table

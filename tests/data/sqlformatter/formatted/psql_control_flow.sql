@@ -421,10 +421,9 @@ DECLARE x INT;
 BEGIN
   x = new.id;
   -- comment before end
-END
-!!
-SET TERM ; !! set TERM ^
-  ;
+END !!
+SET TERM ; !!
+SET TERM ^ ;
 EXECUTE BLOCK
 AS
 BEGIN

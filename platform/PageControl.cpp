@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -149,6 +150,11 @@ protected:
 
   QSize sizeHint() const override
   {
+    // A hidden control asks its bar's size at each insert only to place the pages'
+    // frame below the tabs, which any tab's size does as well; laying out every tab
+    // again there made a control of n pages measure n * n tabs while it was built.
+    if (FControl.FInserting && !FControl.isVisible() && count() > 0)
+      return tabSizeHint(count() - 1);
     const QSize hint = QTabBar::sizeHint();
     return MultiLine() ? QSize(hint.width(), RowsHeight()) : hint;
   }
@@ -615,6 +621,8 @@ void TPageControl::keyPressEvent(QKeyEvent* AEvent)
 void TPageControl::InsertPage(TTabSheet& APage, int AIndex)
 {
   APage.FPageControl = this;
+  FInserting = true;
+  const auto inserted = qScopeGuard([this] { FInserting = false; });
   insertTab(AIndex, &APage, APage.FCaption);
   UpdateTab(APage);
 }

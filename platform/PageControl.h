@@ -155,5 +155,7 @@ private:
   // No page is shown by choice: pages that Qt makes current stay hidden.
   bool FNoActivePage = false;
   bool FSwitching = false;
+  // A page is being inserted.
+  bool FInserting = false;
   int FTag = 0;
 };

@@ -277,3 +277,29 @@ TEST_F(PageControlTest, ControlLeftWithItsButtonTabShowsNoPage)
   EXPECT_EQ(Captions(*FLeft), QStringLiteral("only alpha beta gamma +"));
   EXPECT_EQ(Active(*FLeft), QStringLiteral("only"));
 }
+
+TEST(PageControlLayoutTest, PagesAddedWhileHiddenShowAsThoseAddedOnShow)
+{
+  // One control takes its pages before it is shown, the other after.
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  TMyPageControl early;
+  TMyPageControl late;
+  layout->addWidget(&early);
+  layout->addWidget(&late);
+  const QStringList captions{QStringLiteral("Columns"), QStringLiteral("Constraints"), QStringLiteral("Indices"),
+                             QStringLiteral("Triggers"), QStringLiteral("Data"), QStringLiteral("Source")};
+  for (const QString& caption : captions)
+    AddPage(early, caption);
+  window.resize(900, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const QString& caption : captions)
+    AddPage(late, caption);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(early.tabBar()->sizeHint(), late.tabBar()->sizeHint());
+  EXPECT_EQ(early.tabBar()->geometry(), late.tabBar()->geometry());
+  EXPECT_EQ(early.ActivePage()->geometry(), late.ActivePage()->geometry());
+  for (int i = 0; i < captions.size(); ++i)
+    EXPECT_EQ(early.tabBar()->tabRect(i), late.tabBar()->tabRect(i)) << captions[i].toStdString();
+}

@@ -523,11 +523,19 @@ bool TServiceDialog::ValidateLogin()
   return true;
 }
 
-bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::function<std::function<void()>()>& ARun)
+TServiceJob TServiceDialog::ServiceJob(const QString& ADatabase) const
 {
+  return {ServiceLogin(), ADatabase, CheckBoxShowOutput->isChecked(), FConnections, FEndOpenWork};
+}
+
+bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::vector<TConnection*>& AConnections,
+                                const TEndOpenWork& AEndOpenWork)
+{
+  ADialog->FConnections = AConnections;
+  ADialog->FEndOpenWork = AEndOpenWork;
   AddProtocols(*ADialog->ComboBoxProtocol);
   const bool ok = ADialog->ShowModal() == mrOk;
-  const std::function<void()> run = ARun();
+  const std::function<void()> run = ADialog->NewRun();
   // Closing frees the dialog, which writes its settings; the run needs none of it.
   delete ADialog;
   if (!ok)
@@ -546,6 +554,50 @@ bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::function<std
   }
   return true;
 }
+
+void TServiceDialog::RunJob(TIBCService& AService, const TServiceJob& AJob, const QString& AName,
+                            const std::function<void(const TServiceOutput&)>& ATasks)
+{
+  SetUpService(AService, AJob.Login);
+  const QString name = AName.toLower();
+  RunService(AService, ATasks,
+             {AName + QStringLiteral(" in progress..."), AName + QStringLiteral(" completed."),
+              AName + QStringLiteral(" cancelled. The server still finishes the %1 it started.").arg(name),
+              AName + QStringLiteral(" failed.")},
+             AJob.ShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
+}
+
+template <typename TOption>
+void TServiceDialog::ReadOptionBoxes(TIniFile& AIni, const QString& ASection, const std::vector<TServiceOptionBox<TOption>>& ABoxes)
+{
+  for (const TServiceOptionBox<TOption>& box : ABoxes)
+    box.CheckBox->setChecked(AIni.ReadBoolean(ASection, QLatin1String(box.Key), box.Default));
+}
+
+template <typename TOption>
+void TServiceDialog::WriteOptionBoxes(TIniFile& AIni, const QString& ASection, const std::vector<TServiceOptionBox<TOption>>& ABoxes)
+{
+  for (const TServiceOptionBox<TOption>& box : ABoxes)
+    AIni.WriteBoolean(ASection, QLatin1String(box.Key), box.CheckBox->isChecked());
+}
+
+template <typename TOption>
+TSet<TOption> TServiceDialog::CheckedOptions(const std::vector<TServiceOptionBox<TOption>>& ABoxes)
+{
+  TSet<TOption> options;
+  for (const TServiceOptionBox<TOption>& box : ABoxes)
+    if (box.CheckBox->isChecked())
+      options.Include(box.Option);
+  return options;
+}
+
+// The option types of the two dialogs.
+template void TServiceDialog::ReadOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCBackupOption>>&);
+template void TServiceDialog::WriteOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCBackupOption>>&);
+template TIBCBackupOptions TServiceDialog::CheckedOptions(const std::vector<TServiceOptionBox<TIBCBackupOption>>&);
+template void TServiceDialog::ReadOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCRestoreOption>>&);
+template void TServiceDialog::WriteOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCRestoreOption>>&);
+template TIBCRestoreOptions TServiceDialog::CheckedOptions(const std::vector<TServiceOptionBox<TIBCRestoreOption>>&);
 
 void TServiceDialog::ActionOKExecute()
 {
@@ -603,17 +655,17 @@ TBackupDialog* TBackupDialog::Instance()
   return BackupInstance();
 }
 
-std::vector<TBackupDialog::TOptionBox> TBackupDialog::OptionBoxes() const
+std::vector<TServiceOptionBox<TIBCBackupOption>> TBackupDialog::OptionBoxes() const
 {
   return {
-    {CheckBoxConvertExtTables, "ConvertExtTables", boConvertExtTables},
-    {CheckBoxMetadataOnly, "MetadataOnly", boMetadataOnly},
-    {CheckBoxIgnoreChecksums, "IgnoreChecksums", boIgnoreChecksums},
-    {CheckBoxIgnoreLimbo, "IgnoreLimbo", boIgnoreLimbo},
-    {CheckBoxNoGarbageCollection, "NoGarbageCollection", boNoGarbageCollection},
-    {CheckBoxNonTransportable, "NonTransportable", boNonTransportable},
-    {CheckBoxOldMetadataDesc, "OldMetadataDesc", boOldMetadataDesc},
-    {CheckBoxSkipData, "SkipData", boSkipData},
+    {CheckBoxConvertExtTables, "ConvertExtTables", false, boConvertExtTables},
+    {CheckBoxMetadataOnly, "MetadataOnly", false, boMetadataOnly},
+    {CheckBoxIgnoreChecksums, "IgnoreChecksums", false, boIgnoreChecksums},
+    {CheckBoxIgnoreLimbo, "IgnoreLimbo", false, boIgnoreLimbo},
+    {CheckBoxNoGarbageCollection, "NoGarbageCollection", false, boNoGarbageCollection},
+    {CheckBoxNonTransportable, "NonTransportable", false, boNonTransportable},
+    {CheckBoxOldMetadataDesc, "OldMetadataDesc", false, boOldMetadataDesc},
+    {CheckBoxSkipData, "SkipData", false, boSkipData},
   };
 }
 
@@ -622,40 +674,22 @@ bool TBackupDialog::Open(TIBCConnection* AConnection, const std::vector<TConnect
 {
   TBackupDialog* dialog = Instance() ? Instance() : new TBackupDialog(nullptr);
   dialog->FConnection = AConnection;
-  dialog->FConnections = AConnections;
-  dialog->FEndOpenWork = AEndOpenWork;
-  return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
-    const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
-    return [job = dialog->Job(), showOutput] { Backup(job, showOutput); };
-  });
+  return ShowAndRun(dialog, AConnections, AEndOpenWork);
 }
 
-TBackupDialog::TBackupJob TBackupDialog::Job() const
+std::function<void()> TBackupDialog::NewRun() const
 {
-  TBackupJob job;
-  job.Login = ServiceLogin();
-  job.Database = ComboBoxDatabase->currentText();
-  job.BackupFile = ComboBoxBackup->currentText();
-  for (const TOptionBox& box : OptionBoxes())
-    if (box.CheckBox->isChecked())
-      job.Options.Include(box.Option);
-  job.Connections = FConnections;
-  job.EndOpenWork = FEndOpenWork;
-  return job;
+  const QString database = ComboBoxDatabase->currentText();
+  return [job = TBackupJob{ServiceJob(database), ComboBoxBackup->currentText(), CheckedOptions(OptionBoxes())}] { Backup(job); };
 }
 
-void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
+void TBackupDialog::Backup(const TBackupJob& AJob)
 {
   TIBCBackupService service;
-  SetUpService(service, AJob.Login);
   service.SetOptions(AJob.Options);
-  service.SetDatabase(AJob.Database);
-  RunService(
-    service,
-    [&service, &AJob](const TServiceOutput& AOutput) { BackupTasks(service, AJob.BackupFile, AOutput); },
-    {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
-     QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},
-    AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
+  service.SetDatabase(AJob.Service.Database);
+  RunJob(service, AJob.Service, QStringLiteral("Backup"),
+         [&service, &AJob](const TServiceOutput& AOutput) { BackupTasks(service, AJob.BackupFile, AOutput); });
 }
 
 void TBackupDialog::FormShow()
@@ -687,8 +721,7 @@ void TBackupDialog::ReadIniFile()
   else
     ComboBoxBackup->setCurrentText(folder);
   ReadServiceSettings(ini, section);
-  for (const TOptionBox& box : OptionBoxes())
-    box.CheckBox->setChecked(ini.ReadBoolean(section, QLatin1String(box.Key), false));
+  ReadOptionBoxes(ini, section, OptionBoxes());
 }
 
 void TBackupDialog::WriteIniFile()
@@ -700,8 +733,7 @@ void TBackupDialog::WriteIniFile()
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
   WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
-  for (const TOptionBox& box : OptionBoxes())
-    ini.WriteBoolean(section, QLatin1String(box.Key), box.CheckBox->isChecked());
+  WriteOptionBoxes(ini, section, OptionBoxes());
   WriteServiceSettings(ini, section);
 }
 

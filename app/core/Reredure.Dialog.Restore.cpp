@@ -24,7 +24,6 @@
 #include <optional>
 #include <utility>
 
-
 namespace {
 
 const char SectionRestore[] = "Restore";
@@ -226,7 +225,7 @@ TRestoreDialog* TRestoreDialog::Instance()
   return RestoreInstance();
 }
 
-std::vector<TRestoreDialog::TOptionBox> TRestoreDialog::OptionBoxes() const
+std::vector<TServiceOptionBox<TIBCRestoreOption>> TRestoreDialog::OptionBoxes() const
 {
   return {
     {CheckBoxOneRelationAtATime, "OneRelationAtATime", false, roOneRelationAtATime},
@@ -246,41 +245,21 @@ std::vector<TRestoreDialog::TOptionBox> TRestoreDialog::OptionBoxes() const
 
 bool TRestoreDialog::Open(const std::vector<TConnection*>& AConnections, const TEndOpenWork& AEndOpenWork)
 {
-  TRestoreDialog* dialog = Instance() ? Instance() : new TRestoreDialog(nullptr);
-  dialog->FConnections = AConnections;
-  dialog->FEndOpenWork = AEndOpenWork;
-  return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
-    const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
-    return [job = dialog->Job(), showOutput] { Restore(job, showOutput); };
-  });
+  return ShowAndRun(Instance() ? Instance() : new TRestoreDialog(nullptr), AConnections, AEndOpenWork);
 }
 
-TRestoreDialog::TRestoreJob TRestoreDialog::Job() const
+std::function<void()> TRestoreDialog::NewRun() const
 {
-  TRestoreJob job;
-  job.Login = ServiceLogin();
-  job.BackupFile = ComboBoxBackup->currentText();
-  job.Database = ComboBoxRestore->currentText();
-  for (const TOptionBox& box : OptionBoxes())
-    if (box.CheckBox->isChecked())
-      job.Options.Include(box.Option);
-  job.Connections = FConnections;
-  job.EndOpenWork = FEndOpenWork;
-  return job;
+  const QString database = ComboBoxRestore->currentText();
+  return [job = TRestoreJob{ServiceJob(database), ComboBoxBackup->currentText(), CheckedOptions(OptionBoxes())}] { Restore(job); };
 }
 
-void TRestoreDialog::Restore(const TRestoreJob& AJob, bool AShowOutput)
+void TRestoreDialog::Restore(const TRestoreJob& AJob)
 {
   TIBCRestoreService service;
-  SetUpService(service, AJob.Login);
-  RunService(
-    service,
-    [&service, &AJob](const TServiceOutput& AOutput) {
-      RestoreTasks(service, AJob.Login, AJob.BackupFile, AJob.Database, AJob.Options, AOutput);
-    },
-    {QStringLiteral("Restore in progress..."), QStringLiteral("Restore completed."),
-     QStringLiteral("Restore cancelled. The server still finishes the restore it started."), QStringLiteral("Restore failed.")},
-    AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
+  RunJob(service, AJob.Service, QStringLiteral("Restore"), [&service, &AJob](const TServiceOutput& AOutput) {
+    RestoreTasks(service, AJob.Service.Login, AJob.BackupFile, AJob.Service.Database, AJob.Options, AOutput);
+  });
 }
 
 void TRestoreDialog::FormShow()
@@ -301,8 +280,7 @@ void TRestoreDialog::ReadIniFile()
   ComboBoxBackup->setCurrentText(FolderWithDelimiter(ini.ReadString(section, QStringLiteral("BackupDirectory"), backupDirectory)));
   ComboBoxRestore->setCurrentText(FolderWithDelimiter(ini.ReadString(section, QStringLiteral("RestoreDirectory"), backupDirectory)));
   ReadServiceSettings(ini, section);
-  for (const TOptionBox& box : OptionBoxes())
-    box.CheckBox->setChecked(ini.ReadBoolean(section, QLatin1String(box.Key), box.Default));
+  ReadOptionBoxes(ini, section, OptionBoxes());
 }
 
 void TRestoreDialog::WriteIniFile()
@@ -312,8 +290,7 @@ void TRestoreDialog::WriteIniFile()
   const QString section = QLatin1String(SectionRestore);
   ini.WriteString(section, QStringLiteral("BackupDirectory"), ExtractFileDir(Trim(ComboBoxBackup->currentText())));
   ini.WriteString(section, QStringLiteral("RestoreDirectory"), ExtractFileDir(Trim(ComboBoxRestore->currentText())));
-  for (const TOptionBox& box : OptionBoxes())
-    ini.WriteBoolean(section, QLatin1String(box.Key), box.CheckBox->isChecked());
+  WriteOptionBoxes(ini, section, OptionBoxes());
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
   WriteRecentList(ini, QLatin1String(SectionRestoreItems), *ComboBoxRestore, false);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);

@@ -439,6 +439,30 @@ EIBCRestoreIncomplete::EIBCRestoreIncomplete(const QString& AMessage, const QStr
 {
 }
 
+void TIBCConfigService::ShutdownDatabase(int AWait)
+{
+  Run(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full, quint32(AWait));
+}
+
+void TIBCConfigService::BringDatabaseOnline()
+{
+  Run(isc_spb_prp_online_mode, isc_spb_prp_sm_normal, std::nullopt);
+}
+
+void TIBCConfigService::Run(quint8 AModeTag, quint8 AMode, std::optional<quint32> AWait)
+{
+  TServiceBuffer request;
+  request.AddByte(isc_action_svc_properties);
+  request.AddText(isc_spb_dbname, FDatabase);
+  request.AddByte(AModeTag);
+  request.AddByte(AMode);
+  if (AWait)
+    request.AddNumber(isc_spb_prp_attachments_shutdown, *AWait);
+  Start(request.Bytes());
+  while (!Eof())
+    GetNextLine();
+}
+
 void TIBCServerProperties::FetchVersionInfo()
 {
   const char items[] = {char(isc_info_svc_server_version), char(isc_info_svc_implementation)};

@@ -15,11 +15,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -131,8 +135,75 @@ std::optional<bool> RestoreIntoNew(TIBCRestoreService& AService, const QString& 
   return std::nullopt;
 }
 
+// A database file this program sees as the engine does: its full name, in a folder the
+// program may rename files in.
+bool SeenHere(const QString& ADatabase)
+{
+  const QFileInfo file(ADatabase);
+  // A rename would replace the link, not the database it leads to.
+  return file.isAbsolute() && file.isFile() && !file.isSymLink() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+void SetUpConfig(TIBCConfigService& AConfig, const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  SetUpService(AConfig, ALogin);
+  AConfig.SetDatabase(ADatabase);
+  AConfig.Attach();
+}
+
+// Takes the database offline for everyone; refused while anyone is attached to it, as
+// the engine's own replace is.
+void ShutDown(const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  TIBCConfigService config;
+  try
+  {
+    SetUpConfig(config, ALogin, ADatabase);
+    config.ShutdownDatabase(0);
+  }
+  catch (const EIBCError& e)
+  {
+    const QString reason = e.ErrorCode() == isc_shutfail ? QStringLiteral("it is in use") : QStringLiteral("it could not be taken offline");
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: %2.\n%3").arg(ADatabase, reason, e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+}
+
+// The restored copy takes the place of the database by a rename, which keeps the
+// database until it succeeded. The database is taken offline first, so that no work
+// done in it meanwhile is lost with it.
+void PutInPlace(const TServiceLogin& ALogin, const QString& ACopy, const QString& ADatabase, const TServiceOutput& AOutput)
+{
+  AOutput.Note(QStringLiteral("The backup is whole: \"%1\" now takes the place of the database \"%2\".").arg(ACopy, ADatabase));
+  try
+  {
+    ShutDown(ALogin, ADatabase);
+  }
+  catch (const EIBCError&)
+  {
+    DropDatabase(ALogin, ACopy);
+    throw;
+  }
+  if (std::rename(QFile::encodeName(ACopy).constData(), QFile::encodeName(ADatabase).constData()) == 0)
+    return;
+  QString failure = QStringLiteral("The database \"%1\" was not replaced: the restored database \"%2\" could not take its place: %3")
+                      .arg(ADatabase, ACopy, QString::fromLocal8Bit(std::strerror(errno)));
+  try
+  {
+    TIBCConfigService config;
+    SetUpConfig(config, ALogin, ADatabase);
+    config.BringDatabaseOnline();
+  }
+  catch (const EIBCError& e)
+  {
+    failure += QStringLiteral("\nThe database stays offline: %1").arg(e.Message());
+  }
+  throw EDAError(failure);
+}
+
 // Restores the backup into a check copy beside the database first, and replaces the
-// database only when that restore was whole.
+// database only when that restore was whole: by the copy itself where this program
+// sees the files the engine writes, else by a second restore.
 void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin, const QString& ABackup,
                       const QString& ADatabase, TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
 {
@@ -157,6 +228,12 @@ void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin,
   if (!*read)
   {
     AOutput.Note(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
+    return;
+  }
+  // A server elsewhere may write the copy where this program cannot see it.
+  if (SeenHere(ADatabase) && QFileInfo(check).isFile())
+  {
+    PutInPlace(ALogin, check, ADatabase, AOutput);
     return;
   }
   DropDatabase(ALogin, check);

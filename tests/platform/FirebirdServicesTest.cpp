@@ -220,6 +220,35 @@ TEST_F(TServicesTest, DetachWhileRunningStopsReading)
   QFile::remove(FilePath(QStringLiteral(".fbk")));
 }
 
+// A database shut down refuses every attachment until it is online again; one that
+// somebody is attached to is not shut down, and that attachment goes on working.
+TEST_F(TServicesTest, ShutdownTakesADatabaseOfflineOnlyWhenNobodyIsAttached)
+{
+  TIBCConfigService config;
+  Credentials(config);
+  config.SetDatabase(Database().Path());
+  {
+    auto attached = OpenEmbedded(Database());
+    config.Attach();
+    const auto refused = Raised<EIBCError>([&] { config.ShutdownDatabase(0); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->ErrorCode(), isc_shutfail) << refused->Message().toStdString();
+    config.Detach();
+    EXPECT_EQ(FOriginalRows, TableRows(*attached, QStringLiteral("t")));
+  }
+  config.Attach();
+  config.ShutdownDatabase(0);
+  config.Detach();
+  const auto offline = Raised<EIBCError>([&] { OpenEmbedded(Database()); });
+  ASSERT_TRUE(offline.has_value());
+  EXPECT_EQ(offline->ErrorCode(), isc_shutdown) << offline->Message().toStdString();
+  config.Attach();
+  config.BringDatabaseOnline();
+  config.Detach();
+  auto online = OpenEmbedded(Database());
+  EXPECT_EQ(FOriginalRows, TableRows(*online, QStringLiteral("t")));
+}
+
 TEST(TServerProperties, ReportsTheEnginesVersion)
 {
   TIBCServerProperties properties;

@@ -3,6 +3,7 @@
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/FileDialogs.h"
+#include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/ServiceDialogFixture.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,12 +40,28 @@ protected:
     return closer.Record;
   }
 
-  void Fill(TRestoreDialog& ADialog, const QString& ABackup, const QString& ATarget)
+  void Fill(TRestoreDialog& ADialog, const QString& ABackup, const QString& ATarget, const QString& AServer = QString(),
+            const QString& APassword = QStringLiteral("secret"))
   {
     Type(ADialog.ComboBoxBackup->lineEdit(), ABackup);
     Type(ADialog.ComboBoxRestore->lineEdit(), ATarget);
+    Type(ADialog.ComboBoxServer->lineEdit(), AServer);
     Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
-    Type(ADialog.EditPassword, QStringLiteral("secret"));
+    Type(ADialog.EditPassword, APassword);
+  }
+
+  // Restores the backup over ATarget, Replace checked, with the server's output shown.
+  TRunRecord Replace(const QString& ABackup, const QString& ATarget, const QString& AServer = QString(),
+                     const QString& APassword = QStringLiteral("secret"), const std::vector<TConnection*>& AConnections = {})
+  {
+    return RunRestore(
+      [&](TRestoreDialog& ADialog) {
+        Fill(ADialog, ABackup, ATarget, AServer, APassword);
+        ADialog.CheckBoxReplace->setChecked(true);
+        ADialog.CheckBoxShowOutput->setChecked(true);
+        QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+      },
+      AConnections);
   }
 
   const QString FBackupFile = FilePath(QStringLiteral(".fbk"));
@@ -335,6 +353,111 @@ TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
               QStringList{QStringLiteral("1")});
   }
   EXPECT_EQ(RowsAndDrop(inactive), FRows);
+}
+
+// How many databases the engine created in a run, by its own report.
+int CreatedDatabases(const TRunRecord& ARun)
+{
+  return int(ARun.Memo.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^gbak:created database "))).size());
+}
+
+// A database with the one row 42 in table t; through the server when one is named.
+void CreateTarget(const QString& APath, const QString& AServer = QString(), const QString& APassword = QString())
+{
+  auto connection = DatabaseConnection(APath, AServer, APassword);
+  if (AServer.isEmpty())
+    connection->CreateDatabase();
+  else
+    connection->Connect();
+  ExecuteSQL(*connection, QStringLiteral("create table t (id integer primary key)"));
+  ExecuteSQL(*connection, QStringLiteral("insert into t values (42)"));
+}
+
+// The database a backup replaces is replaced by the one restore that checked the backup
+// was whole, embedded and through a server that sees the same files; nothing is left
+// beside it.
+TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedByOneRestore)
+{
+  const QString embedded = FilePath(QStringLiteral("-once.fdb"));
+  CreateTarget(embedded);
+  auto open = DatabaseConnection(embedded);
+  open->Connect();
+  const TRunRecord restore = Replace(FBackupFile, embedded, QString(), QStringLiteral("secret"), {open.get()});
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed.")) << restore.Memo.toStdString();
+  EXPECT_EQ(CreatedDatabases(restore), 1) << restore.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(QDir(TFirebirdTestEnvironment::Folder()).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            (QStringList{QFileInfo(embedded).fileName(), QFileInfo(FBackupFile).fileName()}));
+  EXPECT_EQ(RowsAndDrop(embedded), FRows);
+
+  TServerTestDatabase server;
+  SKIP_WITHOUT_SERVER(server);
+  CreateTarget(server.Path(), QStringLiteral("localhost"), server.Password());
+  const QString backup = ChangeFileExt(server.Path(), QStringLiteral(".fbk"));
+  BackUpDatabase(FDatabase.Path(), backup);
+  const TRunRecord served = Replace(backup, server.Path(), QStringLiteral("localhost"), server.Password());
+  QFile::remove(backup);
+  EXPECT_EQ(served.Message, QStringLiteral("Restore completed.")) << served.Memo.toStdString();
+  EXPECT_EQ(CreatedDatabases(served), 1) << served.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(QDir(ExtractFileDir(server.Path())).entryList({QFileInfo(server.Path()).completeBaseName() + QStringLiteral("*")}, QDir::Files),
+            QStringList{QFileInfo(server.Path()).fileName()});
+  auto connection = DatabaseConnection(server.Path(), QStringLiteral("localhost"), server.Password());
+  connection->Connect();
+  EXPECT_EQ(TableRows(*connection, QStringLiteral("t")), FRows);
+}
+
+// A database named without its folder is replaced by a second restore once the first
+// one, into its check copy, was whole.
+TEST_F(DialogRestoreTest, ADatabaseNamedWithoutItsFolderIsReplacedByASecondRestore)
+{
+  const QString target = FilePath(QStringLiteral("-relative.fdb"));
+  CreateTarget(target);
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(TFirebirdTestEnvironment::Folder()));
+  const TRunRecord restore = Replace(FBackupFile, QFileInfo(target).fileName());
+  QDir::setCurrent(current);
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed.")) << restore.Memo.toStdString();
+  EXPECT_EQ(CreatedDatabases(restore), 2) << restore.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(RowsAndDrop(target), FRows);
+}
+
+// Somebody still attached to the database, under another name for the same file or
+// through the server: it is not replaced, that attachment goes on working, and no copy
+// is left beside it.
+TEST_F(DialogRestoreTest, ADatabaseInUseIsNotReplaced)
+{
+  const QString target = FilePath(QStringLiteral("-used.fdb"));
+  CreateTarget(target);
+  {
+    auto other = DatabaseConnection(QLatin1Char('/') + target);
+    other->Connect();
+    const TRunRecord restore = Replace(FBackupFile, target);
+    EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+    ASSERT_EQ(FMessages.Messages().size(), 1u);
+    EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("in use"))) << FMessages.Messages()[0].Text.toStdString();
+    EXPECT_EQ(TableRows(*other, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+  }
+  EXPECT_EQ(QDir(TFirebirdTestEnvironment::Folder()).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            (QStringList{QFileInfo(target).fileName(), QFileInfo(FBackupFile).fileName()}));
+  EXPECT_EQ(RowsAndDrop(target), QStringList{QStringLiteral("42")});
+
+  TServerTestDatabase server;
+  SKIP_WITHOUT_SERVER(server);
+  CreateTarget(server.Path(), QStringLiteral("localhost"), server.Password());
+  const QString backup = ChangeFileExt(server.Path(), QStringLiteral(".fbk"));
+  BackUpDatabase(FDatabase.Path(), backup);
+  auto attached = DatabaseConnection(server.Path(), QStringLiteral("localhost"), server.Password());
+  attached->Connect();
+  const TRunRecord served = Replace(backup, server.Path(), QStringLiteral("localhost"), server.Password());
+  QFile::remove(backup);
+  EXPECT_EQ(served.Message, QStringLiteral("Restore failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_TRUE(FMessages.Messages()[1].Text.contains(QStringLiteral("in use"))) << FMessages.Messages()[1].Text.toStdString();
+  EXPECT_EQ(TableRows(*attached, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+  EXPECT_EQ(QDir(ExtractFileDir(server.Path())).entryList({QFileInfo(server.Path()).completeBaseName() + QStringLiteral("*")}, QDir::Files),
+            QStringList{QFileInfo(server.Path()).fileName()});
 }
 
 } // namespace

@@ -376,6 +376,19 @@ QString TIBCRestoreService::HalfRestoredNote() const
   return QStringLiteral("\nThe half-restored database \"%1\" is left in place, offline, for inspection.").arg(FDatabase.first());
 }
 
+// The engine's words for a file that is no backup name neither the file nor the cause.
+QString TIBCRestoreService::NoBackupNote(const EIBCError& AError) const
+{
+  QString why;
+  if (AError.ErrorCode() == isc_gbak_missing_bkup_desc)
+    why = QStringLiteral("is no Firebird backup");
+  else if (AError.ErrorCode() == isc_gbak_inv_bkup_ver || AError.ErrorCode() == isc_gbak_inv_bkup_ver2)
+    why = QStringLiteral("is no Firebird backup, or one of a version this server cannot read");
+  else
+    return QString();
+  return QStringLiteral("The file \"%1\" %2.\n").arg(FBackupFile.join(QStringLiteral("\", \"")), why);
+}
+
 void TIBCRestoreService::TaskEnded(const EIBCError* AError)
 {
   if (AError)
@@ -383,7 +396,7 @@ void TIBCRestoreService::TaskEnded(const EIBCError* AError)
     if (FCreated)
       throw EIBCRestoreIncomplete(AError->Message() + HalfRestoredNote(), FDatabase.first(), AError->ErrorCode(),
                                   AError->SQLErrorCode());
-    throw *AError;
+    throw EIBCError(NoBackupNote(*AError) + AError->Message(), AError->ErrorCode(), AError->SQLErrorCode());
   }
   if (!FCompleted)
     throw EIBCRestoreIncomplete(QStringLiteral("The restore did not complete: the engine stopped before the last step, "

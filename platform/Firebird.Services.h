@@ -195,6 +195,7 @@ protected:
 private:
   void CheckOnline();
   QString HalfRestoredNote() const;
+  QString NoBackupNote(const EIBCError& AError) const;
 
   QStringList FDatabase;
   QStringList FBackupFile;

@@ -534,6 +534,39 @@ TEST_F(TBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
   EXPECT_EQ(ShutdownModeThenDrop(target), 2);
 }
 
+// A file that is no backup at all (a text, an empty file, zeros) is named as such, not
+// only with the engine's words; nothing is created.
+TEST_F(TBrokenBackupTest, AFileThatIsNoBackupIsNamedAsSuch)
+{
+  const struct
+  {
+    const char* Name;
+    QByteArray Content;
+    const char* Why;
+    const char* Engine;
+  } cases[] = {
+    {"notes.fbk", QByteArrayLiteral("notes of a day's work\n").repeated(200), "is no Firebird backup",
+     "expected backup description record"},
+    {"empty.fbk", QByteArray(), "is no Firebird backup", "expected backup description record"},
+    {"zeros.fbk", QByteArray(8192, '\0'), "is no Firebird backup, or one of a version this server cannot read",
+     "Expected backup version"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString file = WriteBackup(QLatin1String(c.Name), c.Content);
+    const QString target = LocalTarget();
+    TIBCRestoreService restore;
+    SetUpRestore(restore, file, target);
+    const auto error = Raised<EIBCError>([&] { RunRestore(restore); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->Message().startsWith(QStringLiteral("The file \"%1\" %2.\n").arg(file, QLatin1String(c.Why))))
+      << error->Message().toStdString();
+    EXPECT_TRUE(error->Message().contains(QLatin1String(c.Engine))) << error->Message().toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+  }
+}
+
 // The embedded engine asks for the next volume of a cut backup on the process's own
 // standard input; the program's main points that at the null device first. Run from a
 // pipe that stays open and silent, the restore must still end.

@@ -81,14 +81,20 @@ bool ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOut
 }
 
 // Attaches, lets ATasks start the service's tasks and read their output, then
-// detaches; the error that ended the run, if one did.
+// detaches; the error that ended the run, if one did. A note on a Cancel that the
+// hidden memo could not show is left in ACancelNote.
 std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks,
-                              TProgressDialog& AProgress, bool AShowOutput)
+                              TProgressDialog& AProgress, bool AShowOutput, QString& ACancelNote)
 {
-  const TServiceOutput output{[&] { return ReadOutput(AService, AProgress, AShowOutput); },
+  const auto note = [&](const QString& ALine) {
+    if (AShowOutput)
+      AProgress.AddMemo(ALine);
+  };
+  const TServiceOutput output{[&] { return ReadOutput(AService, AProgress, AShowOutput); }, note,
                               [&](const QString& ALine) {
-                                if (AShowOutput)
-                                  AProgress.AddMemo(ALine);
+                                note(ALine);
+                                if (!AShowOutput)
+                                  ACancelNote = ALine;
                               }};
   std::exception_ptr error;
   try
@@ -142,7 +148,7 @@ void BackupTasks(TIBCBackupService& AService, const QString& ABackupFile, const 
   StartBackup(AService, fresh);
   if (!AOutput.Read())
   {
-    AOutput.Note(QStringLiteral("The backup \"%1\" was kept as it was; the server goes on writing \"%2\".").arg(ABackupFile, fresh));
+    AOutput.CancelNote(QStringLiteral("The backup \"%1\" was kept as it was; the server goes on writing \"%2\".").arg(ABackupFile, fresh));
     return;
   }
   if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(ABackupFile).constData()) != 0)
@@ -299,7 +305,8 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
     TBackupServiceError::ServiceError(AError, AFail);
     reported = true;
   };
-  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput) : nullptr;
+  QString cancelNote;
+  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput, cancelNote) : nullptr;
   AService.OnError = nullptr;
   progress->Maximized();
   if (error || !disconnected)
@@ -311,6 +318,8 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
   if (!progress->Cancelled())
     progress->Completed();
   progress->WaitUntilClosed();
+  if (!cancelNote.isEmpty())
+    ShowInfoMessage(cancelNote);
   if (error && !reported)
     std::rethrow_exception(error);
 }

@@ -106,6 +106,9 @@ struct TServiceOutput
   std::function<bool()> Read;
   // Adds a line of the program's own to the output memo while it is shown.
   std::function<void(const QString&)> Note;
+  // After the user's Cancel, says what the server goes on doing: in the output memo
+  // while it is shown, else in a message box once the progress window was closed.
+  std::function<void(const QString&)> CancelNote;
 };
 
 // Runs a backup or restore in a progress window owned by the application: disconnects

@@ -227,7 +227,7 @@ void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin,
                     isc_gbak_db_exists, 0);
   if (!*read)
   {
-    AOutput.Note(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
+    AOutput.CancelNote(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
     return;
   }
   // A server elsewhere may write the copy where this program cannot see it.

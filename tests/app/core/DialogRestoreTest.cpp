@@ -68,6 +68,24 @@ protected:
   bool FOpened = false;
 };
 
+// How many databases the engine created in a run, by its own report.
+int CreatedDatabases(const TRunRecord& ARun)
+{
+  return int(ARun.Memo.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^gbak:created database "))).size());
+}
+
+// A database with the one row 42 in table t; through the server when one is named.
+void CreateTarget(const QString& APath, const QString& AServer = QString(), const QString& APassword = QString())
+{
+  auto connection = DatabaseConnection(APath, AServer, APassword);
+  if (AServer.isEmpty())
+    connection->CreateDatabase();
+  else
+    connection->Connect();
+  ExecuteSQL(*connection, QStringLiteral("create table t (id integer primary key)"));
+  ExecuteSQL(*connection, QStringLiteral("insert into t values (42)"));
+}
+
 TEST_F(DialogRestoreTest, FirstUseChecksOnlyReplaceAndShowOutputAndStartsInTheBackupFolder)
 {
   OptionsContainer()->SetBackupDirectory(QStringLiteral("/srv/backups"));
@@ -312,6 +330,58 @@ TEST_F(DialogRestoreTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
   EXPECT_EQ(rows, FRows);
 }
 
+// Cancel during a restore over a database, with the output hidden: the database is kept,
+// and a message names the copy the server goes on restoring into.
+TEST_F(DialogRestoreTest, CancelOverADatabaseNamesTheCopyTheServerGoesOnRestoring)
+{
+  const QString target = FilePath(QStringLiteral("-kept.fdb"));
+  CreateTarget(target);
+  TProgressCloser closer;
+  // Cancel once the copy is being restored.
+  QTimer cancel;
+  cancel.setInterval(0);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (QDir(TFirebirdTestEnvironment::Folder()).entryList({QFileInfo(target).fileName() + QStringLiteral(".check-*")}).isEmpty())
+      return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* progress = dynamic_cast<TProgressDialog*>(widget); progress && progress->isVisible())
+      {
+        QTest::mouseClick(progress->Button, Qt::LeftButton);
+        cancel.stop();
+      }
+  });
+  cancel.start();
+  TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    ADialog.CheckBoxReplace->setChecked(true);
+    ADialog.CheckBoxShowOutput->setChecked(false);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  TRestoreDialog::Open({}, NoOpenWork);
+  EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore cancelled. The server still finishes the restore it started."));
+  const QString told = FMessages.OnlyText();
+  const QRegularExpressionMatch copy =
+    QRegularExpression(QRegularExpression::escape(target) + QStringLiteral("\\.check-[0-9a-f]{8}")).match(told);
+  ASSERT_TRUE(copy.hasMatch()) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" was not replaced").arg(target))) << told.toStdString();
+  QElapsedTimer waited;
+  waited.start();
+  QStringList rows;
+  while (rows.isEmpty() && waited.elapsed() < 60000)
+  {
+    try
+    {
+      rows = RowsAndDrop(copy.captured());
+    }
+    catch (const EIBCError&)
+    {
+      QTest::qWait(100);
+    }
+  }
+  EXPECT_EQ(rows, FRows);
+  EXPECT_EQ(RowsAndDrop(target), QStringList{QStringLiteral("42")});
+}
+
 TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
 {
   const QString target = FilePath(QStringLiteral("-metadata.fdb"));
@@ -353,24 +423,6 @@ TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
               QStringList{QStringLiteral("1")});
   }
   EXPECT_EQ(RowsAndDrop(inactive), FRows);
-}
-
-// How many databases the engine created in a run, by its own report.
-int CreatedDatabases(const TRunRecord& ARun)
-{
-  return int(ARun.Memo.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^gbak:created database "))).size());
-}
-
-// A database with the one row 42 in table t; through the server when one is named.
-void CreateTarget(const QString& APath, const QString& AServer = QString(), const QString& APassword = QString())
-{
-  auto connection = DatabaseConnection(APath, AServer, APassword);
-  if (AServer.isEmpty())
-    connection->CreateDatabase();
-  else
-    connection->Connect();
-  ExecuteSQL(*connection, QStringLiteral("create table t (id integer primary key)"));
-  ExecuteSQL(*connection, QStringLiteral("insert into t values (42)"));
 }
 
 // The database a backup replaces is replaced by the one restore that checked the backup

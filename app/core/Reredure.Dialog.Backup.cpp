@@ -751,7 +751,7 @@ bool TBackupDialog::ValidateInput()
   const QString database = ComboBoxDatabase->currentText();
   if (Trim(database).isEmpty())
     return InputError(*ComboBoxDatabase, QStringLiteral("Enter database."));
-  if (!QFileInfo::exists(database))
+  if (!QFileInfo(database).isFile())
     return InputError(*ComboBoxDatabase, QStringLiteral("File \"%1\" does not exist").arg(database));
   if (Trim(ComboBoxBackup->currentText()).isEmpty())
     return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));

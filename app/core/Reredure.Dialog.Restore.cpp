@@ -379,7 +379,7 @@ bool TRestoreDialog::ValidateInput()
   const QString backup = ComboBoxBackup->currentText();
   if (Trim(backup).isEmpty())
     return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));
-  if (!QFileInfo::exists(backup))
+  if (!QFileInfo(backup).isFile())
     return InputError(*ComboBoxBackup, QStringLiteral("File \"%1\" does not exist").arg(backup));
   if (Trim(ComboBoxRestore->currentText()).isEmpty())
     return InputError(*ComboBoxRestore, QStringLiteral("Enter database."));

@@ -175,6 +175,7 @@ TEST_F(DialogBackupTest, TheProtocolDecidesThePort)
 TEST_F(DialogBackupTest, ValidationStopsAtTheFirstMissingValue)
 {
   const QString missing = FSettings.Path(QStringLiteral("missing.fdb"));
+  const QString folder = FSettings.Path(QString());
   struct TCase
   {
     QString Database;
@@ -187,6 +188,8 @@ TEST_F(DialogBackupTest, ValidationStopsAtTheFirstMissingValue)
   const TCase cases[] = {
     {QStringLiteral("  "), QString(), QString(), QString(), QStringLiteral("Enter database."), 0},
     {missing, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(missing), 0},
+    // A folder is no file: the box the dialog starts with names one.
+    {folder, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(folder), 0},
     {FDatabase.Path(), QStringLiteral(" "), QString(), QString(), QStringLiteral("Enter backup."), 1},
     {FDatabase.Path(), FilePath(QStringLiteral(".fbk")), QStringLiteral(" "), QString(), QStringLiteral("Enter username."), 2},
     {FDatabase.Path(), FilePath(QStringLiteral(".fbk")), QStringLiteral("SYSDBA"), QStringLiteral("  "), QStringLiteral("Enter password."), 3},

@@ -147,6 +147,7 @@ TEST_F(DialogRestoreTest, TheBackupFileProposesTheTarget)
 TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
 {
   const QString missing = FilePath(QStringLiteral("-missing.fbk"));
+  const QString folder = TFirebirdTestEnvironment::Folder() + QLatin1Char('/');
   struct TCase
   {
     QString Backup;
@@ -159,6 +160,8 @@ TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
   const TCase cases[] = {
     {QStringLiteral(" "), QString(), QString(), QString(), QStringLiteral("Enter backup."), 0},
     {missing, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(missing), 0},
+    // A folder is no file: the box the dialog starts with names one.
+    {folder, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(folder), 0},
     {FBackupFile, QStringLiteral("  "), QString(), QString(), QStringLiteral("Enter database."), 1},
     {FBackupFile, QStringLiteral("/x.fdb"), QString(), QString(), QStringLiteral("Enter username."), 2},
     {FBackupFile, QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"), QString(), QStringLiteral("Enter password."), 3},

@@ -135,6 +135,26 @@ std::optional<bool> RestoreIntoNew(TIBCRestoreService& AService, const QString& 
   return std::nullopt;
 }
 
+// RestoreIntoNew for a database that may exist. The engine cannot create a file that
+// exists, nor find that it is a database, while another engine holds it open.
+std::optional<bool> RestoreIntoExisting(TIBCRestoreService& AService, const QString& ABackup, const QString& ADatabase,
+                                        TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  try
+  {
+    return RestoreIntoNew(AService, ABackup, ADatabase, AOptions, AOutput);
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() != isc_io_error || !QFileInfo::exists(ADatabase))
+      throw;
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: this engine cannot open it, perhaps because a server "
+                                   "or another program uses it.\n%2")
+                      .arg(ADatabase, e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+}
+
 // A database file this program sees as the engine does: its full name, in a folder the
 // program may rename files in.
 bool SeenHere(const QString& ADatabase)
@@ -253,7 +273,7 @@ void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, con
     StartRestore(AService, ABackup, ADatabase, AOptions);
     AOutput.Read();
   }
-  else if (!RestoreIntoNew(AService, ABackup, ADatabase, AOptions, AOutput))
+  else if (!RestoreIntoExisting(AService, ABackup, ADatabase, AOptions, AOutput))
     ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);
 }
 

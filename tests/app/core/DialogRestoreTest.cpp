@@ -333,6 +333,23 @@ TEST_F(DialogRestoreTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
   EXPECT_EQ(rows, FRows);
 }
 
+// A database the server holds open cannot be replaced through the embedded engine; the
+// message says why rather than only that the file exists.
+TEST_F(DialogRestoreTest, ADatabaseAServerHoldsIsNotReplacedEmbedded)
+{
+  TServerTestDatabase server;
+  SKIP_WITHOUT_SERVER(server);
+  CreateTarget(server.Path(), QStringLiteral("localhost"), server.Password());
+  auto attached = DatabaseConnection(server.Path(), QStringLiteral("localhost"), server.Password());
+  attached->Connect();
+  const TRunRecord restore = Replace(FBackupFile, server.Path());
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+  const QString told = FMessages.OnlyText();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("The database \"%1\" was not replaced: ").arg(server.Path()))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("a server or another program"))) << told.toStdString();
+  EXPECT_EQ(TableRows(*attached, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+}
+
 // Cancel during a restore over a database, with the output hidden: the database is kept,
 // and a message names the copy the server goes on restoring into.
 TEST_F(DialogRestoreTest, CancelOverADatabaseNamesTheCopyTheServerGoesOnRestoring)

@@ -199,7 +199,12 @@ void TIBCService::Start(const QByteArray& ARequest)
   TFirebirdStatus status(Client());
   FHandle->start(&status, unsigned(ARequest.size()), reinterpret_cast<const unsigned char*>(ARequest.constData()));
   FEnded = FSettled = status.Failed();
-  Check(status);
+  // The task may have failed before the start returned: its end is dealt with as any.
+  if (status.Failed())
+  {
+    FError.emplace(status.Error());
+    Settle();
+  }
 }
 
 QByteArray TIBCService::Query(const QByteArray& AItems, int ABufferSize)

@@ -561,7 +561,7 @@ TEST_F(TBrokenBackupTest, AFileThatIsNoBackupIsNamedAsSuch)
     const auto error = Raised<EIBCError>([&] { RunRestore(restore); });
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->Message().startsWith(QStringLiteral("The file \"%1\" %2.\n").arg(file, QLatin1String(c.Why))))
-      << error->Message().toStdString();
+      << error->Message().toStdString() << " (" << error->ErrorCode() << ")";
     EXPECT_TRUE(error->Message().contains(QLatin1String(c.Engine))) << error->Message().toStdString();
     EXPECT_FALSE(QFile::exists(target));
   }

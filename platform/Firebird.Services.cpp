@@ -199,7 +199,12 @@ void TIBCService::Start(const QByteArray& ARequest)
   TFirebirdStatus status(Client());
   FHandle->start(&status, unsigned(ARequest.size()), reinterpret_cast<const unsigned char*>(ARequest.constData()));
   FEnded = FSettled = status.Failed();
-  Check(status);
+  // The task may have failed before the start returned: its end is dealt with as any.
+  if (status.Failed())
+  {
+    FError.emplace(status.Error());
+    Settle();
+  }
 }
 
 QByteArray TIBCService::Query(const QByteArray& AItems, int ABufferSize)
@@ -376,6 +381,19 @@ QString TIBCRestoreService::HalfRestoredNote() const
   return QStringLiteral("\nThe half-restored database \"%1\" is left in place, offline, for inspection.").arg(FDatabase.first());
 }
 
+// The engine's words for a file that is no backup name neither the file nor the cause.
+QString TIBCRestoreService::NoBackupNote(const EIBCError& AError) const
+{
+  QString why;
+  if (AError.ErrorCode() == isc_gbak_missing_bkup_desc)
+    why = QStringLiteral("is no Firebird backup");
+  else if (AError.ErrorCode() == isc_gbak_inv_bkup_ver || AError.ErrorCode() == isc_gbak_inv_bkup_ver2)
+    why = QStringLiteral("is no Firebird backup, or one of a version this server cannot read");
+  else
+    return QString();
+  return QStringLiteral("The file \"%1\" %2.\n").arg(FBackupFile.join(QStringLiteral("\", \"")), why);
+}
+
 void TIBCRestoreService::TaskEnded(const EIBCError* AError)
 {
   if (AError)
@@ -383,7 +401,7 @@ void TIBCRestoreService::TaskEnded(const EIBCError* AError)
     if (FCreated)
       throw EIBCRestoreIncomplete(AError->Message() + HalfRestoredNote(), FDatabase.first(), AError->ErrorCode(),
                                   AError->SQLErrorCode());
-    throw *AError;
+    throw EIBCError(NoBackupNote(*AError) + AError->Message(), AError->ErrorCode(), AError->SQLErrorCode());
   }
   if (!FCompleted)
     throw EIBCRestoreIncomplete(QStringLiteral("The restore did not complete: the engine stopped before the last step, "
@@ -437,6 +455,30 @@ void TIBCRestoreService::CheckOnline()
 EIBCRestoreIncomplete::EIBCRestoreIncomplete(const QString& AMessage, const QString& ADatabaseFile, qint64 AErrorCode, int ASQLErrorCode)
   : EIBCError(AMessage, AErrorCode, ASQLErrorCode), FDatabaseFile(ADatabaseFile)
 {
+}
+
+void TIBCConfigService::ShutdownDatabase(int AWait)
+{
+  Run(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full, quint32(AWait));
+}
+
+void TIBCConfigService::BringDatabaseOnline()
+{
+  Run(isc_spb_prp_online_mode, isc_spb_prp_sm_normal, std::nullopt);
+}
+
+void TIBCConfigService::Run(quint8 AModeTag, quint8 AMode, std::optional<quint32> AWait)
+{
+  TServiceBuffer request;
+  request.AddByte(isc_action_svc_properties);
+  request.AddText(isc_spb_dbname, FDatabase);
+  request.AddByte(AModeTag);
+  request.AddByte(AMode);
+  if (AWait)
+    request.AddNumber(isc_spb_prp_attachments_shutdown, *AWait);
+  Start(request.Bytes());
+  while (!Eof())
+    GetNextLine();
 }
 
 void TIBCServerProperties::FetchVersionInfo()

@@ -195,6 +195,7 @@ protected:
 private:
   void CheckOnline();
   QString HalfRestoredNote() const;
+  QString NoBackupNote(const EIBCError& AError) const;
 
   QStringList FDatabase;
   QStringList FBackupFile;
@@ -207,6 +208,26 @@ private:
   // restore's last step.
   bool FCreated = false;
   bool FCompleted = false;
+};
+
+// Takes a database offline for everyone and brings it back online.
+class TIBCConfigService : public TIBCService
+{
+public:
+  const QString& Database() const noexcept { return FDatabase; }
+  void SetDatabase(const QString& AValue) { FDatabase = AValue; }
+
+  // Shuts the database down fully, so that nobody can attach to it, once nobody is
+  // attached any more; fails ("database shutdown unsuccessful") when someone still is
+  // after AWait seconds, and the database stays online.
+  void ShutdownDatabase(int AWait);
+  void BringDatabaseOnline();
+
+private:
+  // Runs a properties task on the database to its end.
+  void Run(quint8 AModeTag, quint8 AMode, std::optional<quint32> AWait);
+
+  QString FDatabase;
 };
 
 struct TIBCServerVersionInfo

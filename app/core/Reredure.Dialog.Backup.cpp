@@ -81,14 +81,20 @@ bool ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOut
 }
 
 // Attaches, lets ATasks start the service's tasks and read their output, then
-// detaches; the error that ended the run, if one did.
+// detaches; the error that ended the run, if one did. A note on a Cancel that the
+// hidden memo could not show is left in ACancelNote.
 std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks,
-                              TProgressDialog& AProgress, bool AShowOutput)
+                              TProgressDialog& AProgress, bool AShowOutput, QString& ACancelNote)
 {
-  const TServiceOutput output{[&] { return ReadOutput(AService, AProgress, AShowOutput); },
+  const auto note = [&](const QString& ALine) {
+    if (AShowOutput)
+      AProgress.AddMemo(ALine);
+  };
+  const TServiceOutput output{[&] { return ReadOutput(AService, AProgress, AShowOutput); }, note,
                               [&](const QString& ALine) {
-                                if (AShowOutput)
-                                  AProgress.AddMemo(ALine);
+                                note(ALine);
+                                if (!AShowOutput)
+                                  ACancelNote = ALine;
                               }};
   std::exception_ptr error;
   try
@@ -142,7 +148,7 @@ void BackupTasks(TIBCBackupService& AService, const QString& ABackupFile, const 
   StartBackup(AService, fresh);
   if (!AOutput.Read())
   {
-    AOutput.Note(QStringLiteral("The backup \"%1\" was kept as it was; the server goes on writing \"%2\".").arg(ABackupFile, fresh));
+    AOutput.CancelNote(QStringLiteral("The backup \"%1\" was kept as it was; the server goes on writing \"%2\".").arg(ABackupFile, fresh));
     return;
   }
   if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(ABackupFile).constData()) != 0)
@@ -299,7 +305,8 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
     TBackupServiceError::ServiceError(AError, AFail);
     reported = true;
   };
-  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput) : nullptr;
+  QString cancelNote;
+  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput, cancelNote) : nullptr;
   AService.OnError = nullptr;
   progress->Maximized();
   if (error || !disconnected)
@@ -311,6 +318,8 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
   if (!progress->Cancelled())
     progress->Completed();
   progress->WaitUntilClosed();
+  if (!cancelNote.isEmpty())
+    ShowInfoMessage(cancelNote);
   if (error && !reported)
     std::rethrow_exception(error);
 }
@@ -523,11 +532,19 @@ bool TServiceDialog::ValidateLogin()
   return true;
 }
 
-bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::function<std::function<void()>()>& ARun)
+TServiceJob TServiceDialog::ServiceJob(const QString& ADatabase) const
 {
+  return {ServiceLogin(), ADatabase, CheckBoxShowOutput->isChecked(), FConnections, FEndOpenWork};
+}
+
+bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::vector<TConnection*>& AConnections,
+                                const TEndOpenWork& AEndOpenWork)
+{
+  ADialog->FConnections = AConnections;
+  ADialog->FEndOpenWork = AEndOpenWork;
   AddProtocols(*ADialog->ComboBoxProtocol);
   const bool ok = ADialog->ShowModal() == mrOk;
-  const std::function<void()> run = ARun();
+  const std::function<void()> run = ADialog->NewRun();
   // Closing frees the dialog, which writes its settings; the run needs none of it.
   delete ADialog;
   if (!ok)
@@ -546,6 +563,50 @@ bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::function<std
   }
   return true;
 }
+
+void TServiceDialog::RunJob(TIBCService& AService, const TServiceJob& AJob, const QString& AName,
+                            const std::function<void(const TServiceOutput&)>& ATasks)
+{
+  SetUpService(AService, AJob.Login);
+  const QString name = AName.toLower();
+  RunService(AService, ATasks,
+             {AName + QStringLiteral(" in progress..."), AName + QStringLiteral(" completed."),
+              AName + QStringLiteral(" cancelled. The server still finishes the %1 it started.").arg(name),
+              AName + QStringLiteral(" failed.")},
+             AJob.ShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
+}
+
+template <typename TOption>
+void TServiceDialog::ReadOptionBoxes(TIniFile& AIni, const QString& ASection, const std::vector<TServiceOptionBox<TOption>>& ABoxes)
+{
+  for (const TServiceOptionBox<TOption>& box : ABoxes)
+    box.CheckBox->setChecked(AIni.ReadBoolean(ASection, QLatin1String(box.Key), box.Default));
+}
+
+template <typename TOption>
+void TServiceDialog::WriteOptionBoxes(TIniFile& AIni, const QString& ASection, const std::vector<TServiceOptionBox<TOption>>& ABoxes)
+{
+  for (const TServiceOptionBox<TOption>& box : ABoxes)
+    AIni.WriteBoolean(ASection, QLatin1String(box.Key), box.CheckBox->isChecked());
+}
+
+template <typename TOption>
+TSet<TOption> TServiceDialog::CheckedOptions(const std::vector<TServiceOptionBox<TOption>>& ABoxes)
+{
+  TSet<TOption> options;
+  for (const TServiceOptionBox<TOption>& box : ABoxes)
+    if (box.CheckBox->isChecked())
+      options.Include(box.Option);
+  return options;
+}
+
+// The option types of the two dialogs.
+template void TServiceDialog::ReadOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCBackupOption>>&);
+template void TServiceDialog::WriteOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCBackupOption>>&);
+template TIBCBackupOptions TServiceDialog::CheckedOptions(const std::vector<TServiceOptionBox<TIBCBackupOption>>&);
+template void TServiceDialog::ReadOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCRestoreOption>>&);
+template void TServiceDialog::WriteOptionBoxes(TIniFile&, const QString&, const std::vector<TServiceOptionBox<TIBCRestoreOption>>&);
+template TIBCRestoreOptions TServiceDialog::CheckedOptions(const std::vector<TServiceOptionBox<TIBCRestoreOption>>&);
 
 void TServiceDialog::ActionOKExecute()
 {
@@ -603,17 +664,17 @@ TBackupDialog* TBackupDialog::Instance()
   return BackupInstance();
 }
 
-std::vector<TBackupDialog::TOptionBox> TBackupDialog::OptionBoxes() const
+std::vector<TServiceOptionBox<TIBCBackupOption>> TBackupDialog::OptionBoxes() const
 {
   return {
-    {CheckBoxConvertExtTables, "ConvertExtTables", boConvertExtTables},
-    {CheckBoxMetadataOnly, "MetadataOnly", boMetadataOnly},
-    {CheckBoxIgnoreChecksums, "IgnoreChecksums", boIgnoreChecksums},
-    {CheckBoxIgnoreLimbo, "IgnoreLimbo", boIgnoreLimbo},
-    {CheckBoxNoGarbageCollection, "NoGarbageCollection", boNoGarbageCollection},
-    {CheckBoxNonTransportable, "NonTransportable", boNonTransportable},
-    {CheckBoxOldMetadataDesc, "OldMetadataDesc", boOldMetadataDesc},
-    {CheckBoxSkipData, "SkipData", boSkipData},
+    {CheckBoxConvertExtTables, "ConvertExtTables", false, boConvertExtTables},
+    {CheckBoxMetadataOnly, "MetadataOnly", false, boMetadataOnly},
+    {CheckBoxIgnoreChecksums, "IgnoreChecksums", false, boIgnoreChecksums},
+    {CheckBoxIgnoreLimbo, "IgnoreLimbo", false, boIgnoreLimbo},
+    {CheckBoxNoGarbageCollection, "NoGarbageCollection", false, boNoGarbageCollection},
+    {CheckBoxNonTransportable, "NonTransportable", false, boNonTransportable},
+    {CheckBoxOldMetadataDesc, "OldMetadataDesc", false, boOldMetadataDesc},
+    {CheckBoxSkipData, "SkipData", false, boSkipData},
   };
 }
 
@@ -622,40 +683,22 @@ bool TBackupDialog::Open(TIBCConnection* AConnection, const std::vector<TConnect
 {
   TBackupDialog* dialog = Instance() ? Instance() : new TBackupDialog(nullptr);
   dialog->FConnection = AConnection;
-  dialog->FConnections = AConnections;
-  dialog->FEndOpenWork = AEndOpenWork;
-  return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
-    const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
-    return [job = dialog->Job(), showOutput] { Backup(job, showOutput); };
-  });
+  return ShowAndRun(dialog, AConnections, AEndOpenWork);
 }
 
-TBackupDialog::TBackupJob TBackupDialog::Job() const
+std::function<void()> TBackupDialog::NewRun() const
 {
-  TBackupJob job;
-  job.Login = ServiceLogin();
-  job.Database = ComboBoxDatabase->currentText();
-  job.BackupFile = ComboBoxBackup->currentText();
-  for (const TOptionBox& box : OptionBoxes())
-    if (box.CheckBox->isChecked())
-      job.Options.Include(box.Option);
-  job.Connections = FConnections;
-  job.EndOpenWork = FEndOpenWork;
-  return job;
+  const QString database = ComboBoxDatabase->currentText();
+  return [job = TBackupJob{ServiceJob(database), ComboBoxBackup->currentText(), CheckedOptions(OptionBoxes())}] { Backup(job); };
 }
 
-void TBackupDialog::Backup(const TBackupJob& AJob, bool AShowOutput)
+void TBackupDialog::Backup(const TBackupJob& AJob)
 {
   TIBCBackupService service;
-  SetUpService(service, AJob.Login);
   service.SetOptions(AJob.Options);
-  service.SetDatabase(AJob.Database);
-  RunService(
-    service,
-    [&service, &AJob](const TServiceOutput& AOutput) { BackupTasks(service, AJob.BackupFile, AOutput); },
-    {QStringLiteral("Backup in progress..."), QStringLiteral("Backup completed."),
-     QStringLiteral("Backup cancelled. The server still finishes the backup it started."), QStringLiteral("Backup failed.")},
-    AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
+  service.SetDatabase(AJob.Service.Database);
+  RunJob(service, AJob.Service, QStringLiteral("Backup"),
+         [&service, &AJob](const TServiceOutput& AOutput) { BackupTasks(service, AJob.BackupFile, AOutput); });
 }
 
 void TBackupDialog::FormShow()
@@ -687,8 +730,7 @@ void TBackupDialog::ReadIniFile()
   else
     ComboBoxBackup->setCurrentText(folder);
   ReadServiceSettings(ini, section);
-  for (const TOptionBox& box : OptionBoxes())
-    box.CheckBox->setChecked(ini.ReadBoolean(section, QLatin1String(box.Key), false));
+  ReadOptionBoxes(ini, section, OptionBoxes());
 }
 
 void TBackupDialog::WriteIniFile()
@@ -700,8 +742,7 @@ void TBackupDialog::WriteIniFile()
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
   WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
-  for (const TOptionBox& box : OptionBoxes())
-    ini.WriteBoolean(section, QLatin1String(box.Key), box.CheckBox->isChecked());
+  WriteOptionBoxes(ini, section, OptionBoxes());
   WriteServiceSettings(ini, section);
 }
 
@@ -710,7 +751,7 @@ bool TBackupDialog::ValidateInput()
   const QString database = ComboBoxDatabase->currentText();
   if (Trim(database).isEmpty())
     return InputError(*ComboBoxDatabase, QStringLiteral("Enter database."));
-  if (!QFileInfo::exists(database))
+  if (!QFileInfo(database).isFile())
     return InputError(*ComboBoxDatabase, QStringLiteral("File \"%1\" does not exist").arg(database));
   if (Trim(ComboBoxBackup->currentText()).isEmpty())
     return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));

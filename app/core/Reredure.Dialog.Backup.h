@@ -106,6 +106,9 @@ struct TServiceOutput
   std::function<bool()> Read;
   // Adds a line of the program's own to the output memo while it is shown.
   std::function<void(const QString&)> Note;
+  // After the user's Cancel, says what the server goes on doing: in the output memo
+  // while it is shown, else in a message box once the progress window was closed.
+  std::function<void(const QString&)> CancelNote;
 };
 
 // Runs a backup or restore in a progress window owned by the application: disconnects
@@ -134,6 +137,29 @@ TMyComboBox* NewFileComboBox();
 QAction* NewSelectAction(QWidget& AOwner, const QString& AHint, const std::function<void()>& AExecute);
 // The OK and Cancel buttons at the bottom of a dialog; OK triggers AOK.
 QLayout* NewOKCancelButtons(QDialog& ADialog, QAction& AOK, QPushButton*& AButtonOK, QPushButton*& AButtonCancel);
+
+// What every backup or restore run needs besides its own values, read from the boxes
+// while the dialog still exists.
+struct TServiceJob
+{
+  TServiceLogin Login;
+  // The database whose connections are disconnected before the run.
+  QString Database;
+  bool ShowOutput = true;
+  std::vector<TConnection*> Connections;
+  TEndOpenWork EndOpenWork;
+};
+
+// A check box of the page "Options": its key in the dialog's section, its default and
+// the service option it stands for.
+template <typename TOption>
+struct TServiceOptionBox
+{
+  QCheckBox* CheckBox;
+  const char* Key;
+  bool Default;
+  TOption Option;
+};
 
 // What the backup and restore dialogs share: the pages "General" and "Options", the
 // boxes of the server values below the dialog's own file boxes, OK and Cancel.
@@ -181,13 +207,35 @@ protected:
   TServiceLogin ServiceLogin() const;
   // The user name and password are not blank; else the error box, and the box focused.
   bool ValidateLogin();
-  // Shows the dialog modally and frees it; on OK, runs what ARun made of the dialog's
-  // values while it lived, reporting any error. True when it was closed with OK.
-  static bool ShowAndRun(TServiceDialog* ADialog, const std::function<std::function<void()>()>& ARun);
+  // The run that OK starts, made of the dialog's values while the dialog still exists.
+  virtual std::function<void()> NewRun() const = 0;
+  // The values every run needs, for a run on ADatabase.
+  TServiceJob ServiceJob(const QString& ADatabase) const;
+  // Shows the dialog modally for the open connections and frees it; on OK, runs what
+  // NewRun made of its values while it lived, asking about the open work of the
+  // connections it disconnects through AEndOpenWork and reporting any error. True when
+  // it was closed with OK.
+  static bool ShowAndRun(TServiceDialog* ADialog, const std::vector<TConnection*>& AConnections,
+                         const TEndOpenWork& AEndOpenWork);
+  // Sets the service up from the job's login and runs ATasks on it in a progress window
+  // (RunService), with the texts of a run named AName ("Backup", "Restore").
+  static void RunJob(TIBCService& AService, const TServiceJob& AJob, const QString& AName,
+                     const std::function<void(const TServiceOutput&)>& ATasks);
+
+  // Each option box from its key in the section, its default when the key is missing.
+  template <typename TOption>
+  static void ReadOptionBoxes(TIniFile& AIni, const QString& ASection, const std::vector<TServiceOptionBox<TOption>>& ABoxes);
+  template <typename TOption>
+  static void WriteOptionBoxes(TIniFile& AIni, const QString& ASection, const std::vector<TServiceOptionBox<TOption>>& ABoxes);
+  // The service options of the checked boxes.
+  template <typename TOption>
+  static TSet<TOption> CheckedOptions(const std::vector<TServiceOptionBox<TOption>>& ABoxes);
 
 private:
   QVBoxLayout* FGeneralLayout = nullptr;
   QVBoxLayout* FOptionsLayout = nullptr;
+  std::vector<TConnection*> FConnections;
+  TEndOpenWork FEndOpenWork;
 };
 
 // Backs up a database through the server's service interface, with the server's
@@ -227,33 +275,21 @@ public:
 
 protected:
   void FormShow() override;
+  std::function<void()> NewRun() const override;
 
 private:
   // Everything a backup needs, read from the boxes while the dialog still exists.
   struct TBackupJob
   {
-    TServiceLogin Login;
-    QString Database;
+    TServiceJob Service;
     QString BackupFile;
     TIBCBackupOptions Options;
-    std::vector<TConnection*> Connections;
-    TEndOpenWork EndOpenWork;
-  };
-  // The check boxes of the options with their keys and service options.
-  struct TOptionBox
-  {
-    QCheckBox* CheckBox;
-    const char* Key;
-    TIBCBackupOption Option;
   };
 
-  TBackupJob Job() const;
-  static void Backup(const TBackupJob& AJob, bool AShowOutput);
+  static void Backup(const TBackupJob& AJob);
   void ReadIniFile();
   void WriteIniFile();
-  std::vector<TOptionBox> OptionBoxes() const;
+  std::vector<TServiceOptionBox<TIBCBackupOption>> OptionBoxes() const;
 
   TIBCConnection* FConnection = nullptr;
-  std::vector<TConnection*> FConnections;
-  TEndOpenWork FEndOpenWork;
 };

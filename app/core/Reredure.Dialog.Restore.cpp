@@ -15,15 +15,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
-
 
 namespace {
 
@@ -132,8 +135,95 @@ std::optional<bool> RestoreIntoNew(TIBCRestoreService& AService, const QString& 
   return std::nullopt;
 }
 
+// RestoreIntoNew for a database that may exist. The engine cannot create a file that
+// exists, nor find that it is a database, while another engine holds it open.
+std::optional<bool> RestoreIntoExisting(TIBCRestoreService& AService, const QString& ABackup, const QString& ADatabase,
+                                        TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
+{
+  try
+  {
+    return RestoreIntoNew(AService, ABackup, ADatabase, AOptions, AOutput);
+  }
+  catch (const EIBCError& e)
+  {
+    if (e.ErrorCode() != isc_io_error || !QFileInfo::exists(ADatabase))
+      throw;
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: this engine cannot open it, perhaps because a server "
+                                   "or another program uses it.\n%2")
+                      .arg(ADatabase, e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+}
+
+// A database file this program sees as the engine does: its full name, in a folder the
+// program may rename files in.
+bool SeenHere(const QString& ADatabase)
+{
+  const QFileInfo file(ADatabase);
+  // A rename would replace the link, not the database it leads to.
+  return file.isAbsolute() && file.isFile() && !file.isSymLink() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+void SetUpConfig(TIBCConfigService& AConfig, const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  SetUpService(AConfig, ALogin);
+  AConfig.SetDatabase(ADatabase);
+  AConfig.Attach();
+}
+
+// Takes the database offline for everyone; refused while anyone is attached to it, as
+// the engine's own replace is.
+void ShutDown(const TServiceLogin& ALogin, const QString& ADatabase)
+{
+  TIBCConfigService config;
+  try
+  {
+    SetUpConfig(config, ALogin, ADatabase);
+    config.ShutdownDatabase(0);
+  }
+  catch (const EIBCError& e)
+  {
+    const QString reason = e.ErrorCode() == isc_shutfail ? QStringLiteral("it is in use") : QStringLiteral("it could not be taken offline");
+    throw EIBCError(QStringLiteral("The database \"%1\" was not replaced: %2.\n%3").arg(ADatabase, reason, e.Message()),
+                    e.ErrorCode(), e.SQLErrorCode());
+  }
+}
+
+// The restored copy takes the place of the database by a rename, which keeps the
+// database until it succeeded. The database is taken offline first, so that no work
+// done in it meanwhile is lost with it.
+void PutInPlace(const TServiceLogin& ALogin, const QString& ACopy, const QString& ADatabase, const TServiceOutput& AOutput)
+{
+  AOutput.Note(QStringLiteral("The backup is whole: \"%1\" now takes the place of the database \"%2\".").arg(ACopy, ADatabase));
+  try
+  {
+    ShutDown(ALogin, ADatabase);
+  }
+  catch (const EIBCError&)
+  {
+    DropDatabase(ALogin, ACopy);
+    throw;
+  }
+  if (std::rename(QFile::encodeName(ACopy).constData(), QFile::encodeName(ADatabase).constData()) == 0)
+    return;
+  QString failure = QStringLiteral("The database \"%1\" was not replaced: the restored database \"%2\" could not take its place: %3")
+                      .arg(ADatabase, ACopy, QString::fromLocal8Bit(std::strerror(errno)));
+  try
+  {
+    TIBCConfigService config;
+    SetUpConfig(config, ALogin, ADatabase);
+    config.BringDatabaseOnline();
+  }
+  catch (const EIBCError& e)
+  {
+    failure += QStringLiteral("\nThe database stays offline: %1").arg(e.Message());
+  }
+  throw EDAError(failure);
+}
+
 // Restores the backup into a check copy beside the database first, and replaces the
-// database only when that restore was whole.
+// database only when that restore was whole: by the copy itself where this program
+// sees the files the engine writes, else by a second restore.
 void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin, const QString& ABackup,
                       const QString& ADatabase, TIBCRestoreOptions AOptions, const TServiceOutput& AOutput)
 {
@@ -157,7 +247,13 @@ void ReplaceWhenWhole(TIBCRestoreService& AService, const TServiceLogin& ALogin,
                     isc_gbak_db_exists, 0);
   if (!*read)
   {
-    AOutput.Note(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
+    AOutput.CancelNote(QStringLiteral("The database \"%1\" was not replaced; the server goes on restoring into \"%2\".").arg(ADatabase, check));
+    return;
+  }
+  // A server elsewhere may write the copy where this program cannot see it.
+  if (SeenHere(ADatabase) && QFileInfo(check).isFile())
+  {
+    PutInPlace(ALogin, check, ADatabase, AOutput);
     return;
   }
   DropDatabase(ALogin, check);
@@ -177,7 +273,7 @@ void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, con
     StartRestore(AService, ABackup, ADatabase, AOptions);
     AOutput.Read();
   }
-  else if (!RestoreIntoNew(AService, ABackup, ADatabase, AOptions, AOutput))
+  else if (!RestoreIntoExisting(AService, ABackup, ADatabase, AOptions, AOutput))
     ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);
 }
 
@@ -226,7 +322,7 @@ TRestoreDialog* TRestoreDialog::Instance()
   return RestoreInstance();
 }
 
-std::vector<TRestoreDialog::TOptionBox> TRestoreDialog::OptionBoxes() const
+std::vector<TServiceOptionBox<TIBCRestoreOption>> TRestoreDialog::OptionBoxes() const
 {
   return {
     {CheckBoxOneRelationAtATime, "OneRelationAtATime", false, roOneRelationAtATime},
@@ -246,41 +342,21 @@ std::vector<TRestoreDialog::TOptionBox> TRestoreDialog::OptionBoxes() const
 
 bool TRestoreDialog::Open(const std::vector<TConnection*>& AConnections, const TEndOpenWork& AEndOpenWork)
 {
-  TRestoreDialog* dialog = Instance() ? Instance() : new TRestoreDialog(nullptr);
-  dialog->FConnections = AConnections;
-  dialog->FEndOpenWork = AEndOpenWork;
-  return ShowAndRun(dialog, [dialog]() -> std::function<void()> {
-    const bool showOutput = dialog->CheckBoxShowOutput->isChecked();
-    return [job = dialog->Job(), showOutput] { Restore(job, showOutput); };
-  });
+  return ShowAndRun(Instance() ? Instance() : new TRestoreDialog(nullptr), AConnections, AEndOpenWork);
 }
 
-TRestoreDialog::TRestoreJob TRestoreDialog::Job() const
+std::function<void()> TRestoreDialog::NewRun() const
 {
-  TRestoreJob job;
-  job.Login = ServiceLogin();
-  job.BackupFile = ComboBoxBackup->currentText();
-  job.Database = ComboBoxRestore->currentText();
-  for (const TOptionBox& box : OptionBoxes())
-    if (box.CheckBox->isChecked())
-      job.Options.Include(box.Option);
-  job.Connections = FConnections;
-  job.EndOpenWork = FEndOpenWork;
-  return job;
+  const QString database = ComboBoxRestore->currentText();
+  return [job = TRestoreJob{ServiceJob(database), ComboBoxBackup->currentText(), CheckedOptions(OptionBoxes())}] { Restore(job); };
 }
 
-void TRestoreDialog::Restore(const TRestoreJob& AJob, bool AShowOutput)
+void TRestoreDialog::Restore(const TRestoreJob& AJob)
 {
   TIBCRestoreService service;
-  SetUpService(service, AJob.Login);
-  RunService(
-    service,
-    [&service, &AJob](const TServiceOutput& AOutput) {
-      RestoreTasks(service, AJob.Login, AJob.BackupFile, AJob.Database, AJob.Options, AOutput);
-    },
-    {QStringLiteral("Restore in progress..."), QStringLiteral("Restore completed."),
-     QStringLiteral("Restore cancelled. The server still finishes the restore it started."), QStringLiteral("Restore failed.")},
-    AShowOutput, AJob.Connections, AJob.Database, AJob.EndOpenWork);
+  RunJob(service, AJob.Service, QStringLiteral("Restore"), [&service, &AJob](const TServiceOutput& AOutput) {
+    RestoreTasks(service, AJob.Service.Login, AJob.BackupFile, AJob.Service.Database, AJob.Options, AOutput);
+  });
 }
 
 void TRestoreDialog::FormShow()
@@ -301,8 +377,7 @@ void TRestoreDialog::ReadIniFile()
   ComboBoxBackup->setCurrentText(FolderWithDelimiter(ini.ReadString(section, QStringLiteral("BackupDirectory"), backupDirectory)));
   ComboBoxRestore->setCurrentText(FolderWithDelimiter(ini.ReadString(section, QStringLiteral("RestoreDirectory"), backupDirectory)));
   ReadServiceSettings(ini, section);
-  for (const TOptionBox& box : OptionBoxes())
-    box.CheckBox->setChecked(ini.ReadBoolean(section, QLatin1String(box.Key), box.Default));
+  ReadOptionBoxes(ini, section, OptionBoxes());
 }
 
 void TRestoreDialog::WriteIniFile()
@@ -312,8 +387,7 @@ void TRestoreDialog::WriteIniFile()
   const QString section = QLatin1String(SectionRestore);
   ini.WriteString(section, QStringLiteral("BackupDirectory"), ExtractFileDir(Trim(ComboBoxBackup->currentText())));
   ini.WriteString(section, QStringLiteral("RestoreDirectory"), ExtractFileDir(Trim(ComboBoxRestore->currentText())));
-  for (const TOptionBox& box : OptionBoxes())
-    ini.WriteBoolean(section, QLatin1String(box.Key), box.CheckBox->isChecked());
+  WriteOptionBoxes(ini, section, OptionBoxes());
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
   WriteRecentList(ini, QLatin1String(SectionRestoreItems), *ComboBoxRestore, false);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
@@ -325,7 +399,7 @@ bool TRestoreDialog::ValidateInput()
   const QString backup = ComboBoxBackup->currentText();
   if (Trim(backup).isEmpty())
     return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));
-  if (!QFileInfo::exists(backup))
+  if (!QFileInfo(backup).isFile())
     return InputError(*ComboBoxBackup, QStringLiteral("File \"%1\" does not exist").arg(backup));
   if (Trim(ComboBoxRestore->currentText()).isEmpty())
     return InputError(*ComboBoxRestore, QStringLiteral("Enter database."));

@@ -43,32 +43,20 @@ public:
 
 protected:
   void FormShow() override;
+  std::function<void()> NewRun() const override;
 
 private:
-  // Everything a restore needs, read from the boxes while the dialog still exists.
+  // Everything a restore needs, read from the boxes while the dialog still exists; the
+  // database restored into is the service job's.
   struct TRestoreJob
   {
-    TServiceLogin Login;
+    TServiceJob Service;
     QString BackupFile;
-    QString Database;
     TIBCRestoreOptions Options;
-    std::vector<TConnection*> Connections;
-    TEndOpenWork EndOpenWork;
-  };
-  struct TOptionBox
-  {
-    QCheckBox* CheckBox;
-    const char* Key;
-    bool Default;
-    TIBCRestoreOption Option;
   };
 
-  TRestoreJob Job() const;
-  static void Restore(const TRestoreJob& AJob, bool AShowOutput);
+  static void Restore(const TRestoreJob& AJob);
   void ReadIniFile();
   void WriteIniFile();
-  std::vector<TOptionBox> OptionBoxes() const;
-
-  std::vector<TConnection*> FConnections;
-  TEndOpenWork FEndOpenWork;
+  std::vector<TServiceOptionBox<TIBCRestoreOption>> OptionBoxes() const;
 };

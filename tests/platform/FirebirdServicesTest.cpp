@@ -220,6 +220,35 @@ TEST_F(TServicesTest, DetachWhileRunningStopsReading)
   QFile::remove(FilePath(QStringLiteral(".fbk")));
 }
 
+// A database shut down refuses every attachment until it is online again; one that
+// somebody is attached to is not shut down, and that attachment goes on working.
+TEST_F(TServicesTest, ShutdownTakesADatabaseOfflineOnlyWhenNobodyIsAttached)
+{
+  TIBCConfigService config;
+  Credentials(config);
+  config.SetDatabase(Database().Path());
+  {
+    auto attached = OpenEmbedded(Database());
+    config.Attach();
+    const auto refused = Raised<EIBCError>([&] { config.ShutdownDatabase(0); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->ErrorCode(), isc_shutfail) << refused->Message().toStdString();
+    config.Detach();
+    EXPECT_EQ(FOriginalRows, TableRows(*attached, QStringLiteral("t")));
+  }
+  config.Attach();
+  config.ShutdownDatabase(0);
+  config.Detach();
+  const auto offline = Raised<EIBCError>([&] { OpenEmbedded(Database()); });
+  ASSERT_TRUE(offline.has_value());
+  EXPECT_EQ(offline->ErrorCode(), isc_shutdown) << offline->Message().toStdString();
+  config.Attach();
+  config.BringDatabaseOnline();
+  config.Detach();
+  auto online = OpenEmbedded(Database());
+  EXPECT_EQ(FOriginalRows, TableRows(*online, QStringLiteral("t")));
+}
+
 TEST(TServerProperties, ReportsTheEnginesVersion)
 {
   TIBCServerProperties properties;
@@ -503,6 +532,39 @@ TEST_F(TBrokenBackupTest, ADamagedBackupGivesEveryLineThenTheError)
   EXPECT_TRUE(run.Incomplete->Message().contains(target));
   EXPECT_NE(run.Incomplete->ErrorCode(), 0);
   EXPECT_EQ(ShutdownModeThenDrop(target), 2);
+}
+
+// A file that is no backup at all (a text, an empty file, zeros) is named as such, not
+// only with the engine's words; nothing is created.
+TEST_F(TBrokenBackupTest, AFileThatIsNoBackupIsNamedAsSuch)
+{
+  const struct
+  {
+    const char* Name;
+    QByteArray Content;
+    const char* Why;
+    const char* Engine;
+  } cases[] = {
+    {"notes.fbk", QByteArrayLiteral("notes of a day's work\n").repeated(200), "is no Firebird backup",
+     "expected backup description record"},
+    {"empty.fbk", QByteArray(), "is no Firebird backup", "expected backup description record"},
+    {"zeros.fbk", QByteArray(8192, '\0'), "is no Firebird backup, or one of a version this server cannot read",
+     "Expected backup version"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString file = WriteBackup(QLatin1String(c.Name), c.Content);
+    const QString target = LocalTarget();
+    TIBCRestoreService restore;
+    SetUpRestore(restore, file, target);
+    const auto error = Raised<EIBCError>([&] { RunRestore(restore); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->Message().startsWith(QStringLiteral("The file \"%1\" %2.\n").arg(file, QLatin1String(c.Why))))
+      << error->Message().toStdString() << " (" << error->ErrorCode() << ")";
+    EXPECT_TRUE(error->Message().contains(QLatin1String(c.Engine))) << error->Message().toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+  }
 }
 
 // The embedded engine asks for the next volume of a cut backup on the process's own

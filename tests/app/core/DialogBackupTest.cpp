@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 namespace {
@@ -174,6 +175,7 @@ TEST_F(DialogBackupTest, TheProtocolDecidesThePort)
 TEST_F(DialogBackupTest, ValidationStopsAtTheFirstMissingValue)
 {
   const QString missing = FSettings.Path(QStringLiteral("missing.fdb"));
+  const QString folder = FSettings.Path(QString());
   struct TCase
   {
     QString Database;
@@ -186,6 +188,8 @@ TEST_F(DialogBackupTest, ValidationStopsAtTheFirstMissingValue)
   const TCase cases[] = {
     {QStringLiteral("  "), QString(), QString(), QString(), QStringLiteral("Enter database."), 0},
     {missing, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(missing), 0},
+    // A folder is no file: the box the dialog starts with names one.
+    {folder, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(folder), 0},
     {FDatabase.Path(), QStringLiteral(" "), QString(), QString(), QStringLiteral("Enter backup."), 1},
     {FDatabase.Path(), FilePath(QStringLiteral(".fbk")), QStringLiteral(" "), QString(), QStringLiteral("Enter username."), 2},
     {FDatabase.Path(), FilePath(QStringLiteral(".fbk")), QStringLiteral("SYSDBA"), QStringLiteral("  "), QStringLiteral("Enter password."), 3},
@@ -413,6 +417,43 @@ TEST_F(DialogBackupTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
     }
   }
   EXPECT_EQ(rows, FRows);
+  QFile::remove(file);
+}
+
+// Cancel during a backup over an earlier one: the earlier backup is kept, and the user
+// learns which file the server goes on writing, also with the output hidden.
+TEST_F(DialogBackupTest, CancelOverAnEarlierBackupNamesTheFileTheServerGoesOnWriting)
+{
+  const QString file = FilePath(QStringLiteral(".fbk"));
+  BackUpDatabase(FDatabase.Path(), file);
+  const QByteArray earlier = FileBytes(file);
+  for (const bool shown : {true, false})
+  {
+    SCOPED_TRACE(shown ? "output shown" : "output hidden");
+    const size_t before = FMessages.Messages().size();
+    const TRunRecord backup = RunBackup(
+      [&](TBackupDialog& ADialog) {
+        Fill(ADialog, FDatabase.Path(), file);
+        ADialog.CheckBoxShowOutput->setChecked(shown);
+        QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+      },
+      nullptr, {}, [](TProgressDialog& AProgress) { QTest::mouseClick(AProgress.Button, Qt::LeftButton); });
+    EXPECT_EQ(backup.Message, QStringLiteral("Backup cancelled. The server still finishes the backup it started."));
+    ASSERT_EQ(FMessages.Messages().size(), before + (shown ? 0 : 1));
+    const QString told = shown ? backup.Memo : FMessages.Messages().back().Text;
+    const QRegularExpression fresh(QRegularExpression::escape(file) + QStringLiteral("\\.new-[0-9a-f]{8}"));
+    const QRegularExpressionMatch match = fresh.match(told);
+    ASSERT_TRUE(match.hasMatch()) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" was kept as it was").arg(file))) << told.toStdString();
+    EXPECT_EQ(FileBytes(file), earlier);
+    // What the message says is so: the server finishes the new backup in that file.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo(match.captured()).isFile() && waited.elapsed() < 60000)
+      QTest::qWait(50);
+    QTest::qWait(500);
+    EXPECT_TRUE(QFile::remove(match.captured()));
+  }
   QFile::remove(file);
 }
 

@@ -3,6 +3,7 @@
 #include "controls/MyControl.ComboBox.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/FileDialogs.h"
+#include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/ServiceDialogFixture.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,17 +40,51 @@ protected:
     return closer.Record;
   }
 
-  void Fill(TRestoreDialog& ADialog, const QString& ABackup, const QString& ATarget)
+  void Fill(TRestoreDialog& ADialog, const QString& ABackup, const QString& ATarget, const QString& AServer = QString(),
+            const QString& APassword = QStringLiteral("secret"))
   {
     Type(ADialog.ComboBoxBackup->lineEdit(), ABackup);
     Type(ADialog.ComboBoxRestore->lineEdit(), ATarget);
+    Type(ADialog.ComboBoxServer->lineEdit(), AServer);
     Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
-    Type(ADialog.EditPassword, QStringLiteral("secret"));
+    Type(ADialog.EditPassword, APassword);
+  }
+
+  // Restores the backup over ATarget, Replace checked, with the server's output shown.
+  TRunRecord Replace(const QString& ABackup, const QString& ATarget, const QString& AServer = QString(),
+                     const QString& APassword = QStringLiteral("secret"), const std::vector<TConnection*>& AConnections = {})
+  {
+    return RunRestore(
+      [&](TRestoreDialog& ADialog) {
+        Fill(ADialog, ABackup, ATarget, AServer, APassword);
+        ADialog.CheckBoxReplace->setChecked(true);
+        ADialog.CheckBoxShowOutput->setChecked(true);
+        QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+      },
+      AConnections);
   }
 
   const QString FBackupFile = FilePath(QStringLiteral(".fbk"));
   bool FOpened = false;
 };
+
+// How many databases the engine created in a run, by its own report.
+int CreatedDatabases(const TRunRecord& ARun)
+{
+  return int(ARun.Memo.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^gbak:created database "))).size());
+}
+
+// A database with the one row 42 in table t; through the server when one is named.
+void CreateTarget(const QString& APath, const QString& AServer = QString(), const QString& APassword = QString())
+{
+  auto connection = DatabaseConnection(APath, AServer, APassword);
+  if (AServer.isEmpty())
+    connection->CreateDatabase();
+  else
+    connection->Connect();
+  ExecuteSQL(*connection, QStringLiteral("create table t (id integer primary key)"));
+  ExecuteSQL(*connection, QStringLiteral("insert into t values (42)"));
+}
 
 TEST_F(DialogRestoreTest, FirstUseChecksOnlyReplaceAndShowOutputAndStartsInTheBackupFolder)
 {
@@ -111,6 +147,7 @@ TEST_F(DialogRestoreTest, TheBackupFileProposesTheTarget)
 TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
 {
   const QString missing = FilePath(QStringLiteral("-missing.fbk"));
+  const QString folder = TFirebirdTestEnvironment::Folder() + QLatin1Char('/');
   struct TCase
   {
     QString Backup;
@@ -123,6 +160,8 @@ TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
   const TCase cases[] = {
     {QStringLiteral(" "), QString(), QString(), QString(), QStringLiteral("Enter backup."), 0},
     {missing, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(missing), 0},
+    // A folder is no file: the box the dialog starts with names one.
+    {folder, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(folder), 0},
     {FBackupFile, QStringLiteral("  "), QString(), QString(), QStringLiteral("Enter database."), 1},
     {FBackupFile, QStringLiteral("/x.fdb"), QString(), QString(), QStringLiteral("Enter username."), 2},
     {FBackupFile, QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"), QString(), QStringLiteral("Enter password."), 3},
@@ -294,6 +333,75 @@ TEST_F(DialogRestoreTest, CancelStopsReadingAndTellsThatTheServerGoesOn)
   EXPECT_EQ(rows, FRows);
 }
 
+// A database the server holds open cannot be replaced through the embedded engine; the
+// message says why rather than only that the file exists.
+TEST_F(DialogRestoreTest, ADatabaseAServerHoldsIsNotReplacedEmbedded)
+{
+  TServerTestDatabase server;
+  SKIP_WITHOUT_SERVER(server);
+  CreateTarget(server.Path(), QStringLiteral("localhost"), server.Password());
+  auto attached = DatabaseConnection(server.Path(), QStringLiteral("localhost"), server.Password());
+  attached->Connect();
+  const TRunRecord restore = Replace(FBackupFile, server.Path());
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+  const QString told = FMessages.OnlyText();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("The database \"%1\" was not replaced: ").arg(server.Path()))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("a server or another program"))) << told.toStdString();
+  EXPECT_EQ(TableRows(*attached, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+}
+
+// Cancel during a restore over a database, with the output hidden: the database is kept,
+// and a message names the copy the server goes on restoring into.
+TEST_F(DialogRestoreTest, CancelOverADatabaseNamesTheCopyTheServerGoesOnRestoring)
+{
+  const QString target = FilePath(QStringLiteral("-kept.fdb"));
+  CreateTarget(target);
+  TProgressCloser closer;
+  // Cancel once the copy is being restored.
+  QTimer cancel;
+  cancel.setInterval(0);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (QDir(TFirebirdTestEnvironment::Folder()).entryList({QFileInfo(target).fileName() + QStringLiteral(".check-*")}).isEmpty())
+      return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* progress = dynamic_cast<TProgressDialog*>(widget); progress && progress->isVisible())
+      {
+        QTest::mouseClick(progress->Button, Qt::LeftButton);
+        cancel.stop();
+      }
+  });
+  cancel.start();
+  TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    ADialog.CheckBoxReplace->setChecked(true);
+    ADialog.CheckBoxShowOutput->setChecked(false);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  TRestoreDialog::Open({}, NoOpenWork);
+  EXPECT_EQ(closer.Record.Message, QStringLiteral("Restore cancelled. The server still finishes the restore it started."));
+  const QString told = FMessages.OnlyText();
+  const QRegularExpressionMatch copy =
+    QRegularExpression(QRegularExpression::escape(target) + QStringLiteral("\\.check-[0-9a-f]{8}")).match(told);
+  ASSERT_TRUE(copy.hasMatch()) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" was not replaced").arg(target))) << told.toStdString();
+  QElapsedTimer waited;
+  waited.start();
+  QStringList rows;
+  while (rows.isEmpty() && waited.elapsed() < 60000)
+  {
+    try
+    {
+      rows = RowsAndDrop(copy.captured());
+    }
+    catch (const EIBCError&)
+    {
+      QTest::qWait(100);
+    }
+  }
+  EXPECT_EQ(rows, FRows);
+  EXPECT_EQ(RowsAndDrop(target), QStringList{QStringLiteral("42")});
+}
+
 TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
 {
   const QString target = FilePath(QStringLiteral("-metadata.fdb"));
@@ -335,6 +443,93 @@ TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
               QStringList{QStringLiteral("1")});
   }
   EXPECT_EQ(RowsAndDrop(inactive), FRows);
+}
+
+// The database a backup replaces is replaced by the one restore that checked the backup
+// was whole, embedded and through a server that sees the same files; nothing is left
+// beside it.
+TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedByOneRestore)
+{
+  const QString embedded = FilePath(QStringLiteral("-once.fdb"));
+  CreateTarget(embedded);
+  auto open = DatabaseConnection(embedded);
+  open->Connect();
+  const TRunRecord restore = Replace(FBackupFile, embedded, QString(), QStringLiteral("secret"), {open.get()});
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed.")) << restore.Memo.toStdString();
+  EXPECT_EQ(CreatedDatabases(restore), 1) << restore.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(QDir(TFirebirdTestEnvironment::Folder()).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            (QStringList{QFileInfo(embedded).fileName(), QFileInfo(FBackupFile).fileName()}));
+  EXPECT_EQ(RowsAndDrop(embedded), FRows);
+
+  TServerTestDatabase server;
+  SKIP_WITHOUT_SERVER(server);
+  CreateTarget(server.Path(), QStringLiteral("localhost"), server.Password());
+  const QString backup = ChangeFileExt(server.Path(), QStringLiteral(".fbk"));
+  BackUpDatabase(FDatabase.Path(), backup);
+  const TRunRecord served = Replace(backup, server.Path(), QStringLiteral("localhost"), server.Password());
+  QFile::remove(backup);
+  EXPECT_EQ(served.Message, QStringLiteral("Restore completed.")) << served.Memo.toStdString();
+  EXPECT_EQ(CreatedDatabases(served), 1) << served.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(QDir(ExtractFileDir(server.Path())).entryList({QFileInfo(server.Path()).completeBaseName() + QStringLiteral("*")}, QDir::Files),
+            QStringList{QFileInfo(server.Path()).fileName()});
+  auto connection = DatabaseConnection(server.Path(), QStringLiteral("localhost"), server.Password());
+  connection->Connect();
+  EXPECT_EQ(TableRows(*connection, QStringLiteral("t")), FRows);
+}
+
+// A database named without its folder is replaced by a second restore once the first
+// one, into its check copy, was whole.
+TEST_F(DialogRestoreTest, ADatabaseNamedWithoutItsFolderIsReplacedByASecondRestore)
+{
+  const QString target = FilePath(QStringLiteral("-relative.fdb"));
+  CreateTarget(target);
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(TFirebirdTestEnvironment::Folder()));
+  const TRunRecord restore = Replace(FBackupFile, QFileInfo(target).fileName());
+  QDir::setCurrent(current);
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed.")) << restore.Memo.toStdString();
+  EXPECT_EQ(CreatedDatabases(restore), 2) << restore.Memo.toStdString();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(RowsAndDrop(target), FRows);
+}
+
+// Somebody still attached to the database, under another name for the same file or
+// through the server: it is not replaced, that attachment goes on working, and no copy
+// is left beside it.
+TEST_F(DialogRestoreTest, ADatabaseInUseIsNotReplaced)
+{
+  const QString target = FilePath(QStringLiteral("-used.fdb"));
+  CreateTarget(target);
+  {
+    auto other = DatabaseConnection(QLatin1Char('/') + target);
+    other->Connect();
+    const TRunRecord restore = Replace(FBackupFile, target);
+    EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+    ASSERT_EQ(FMessages.Messages().size(), 1u);
+    EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("in use"))) << FMessages.Messages()[0].Text.toStdString();
+    EXPECT_EQ(TableRows(*other, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+  }
+  EXPECT_EQ(QDir(TFirebirdTestEnvironment::Folder()).entryList({FPrefix + QStringLiteral("*")}, QDir::Files),
+            (QStringList{QFileInfo(target).fileName(), QFileInfo(FBackupFile).fileName()}));
+  EXPECT_EQ(RowsAndDrop(target), QStringList{QStringLiteral("42")});
+
+  TServerTestDatabase server;
+  SKIP_WITHOUT_SERVER(server);
+  CreateTarget(server.Path(), QStringLiteral("localhost"), server.Password());
+  const QString backup = ChangeFileExt(server.Path(), QStringLiteral(".fbk"));
+  BackUpDatabase(FDatabase.Path(), backup);
+  auto attached = DatabaseConnection(server.Path(), QStringLiteral("localhost"), server.Password());
+  attached->Connect();
+  const TRunRecord served = Replace(backup, server.Path(), QStringLiteral("localhost"), server.Password());
+  QFile::remove(backup);
+  EXPECT_EQ(served.Message, QStringLiteral("Restore failed."));
+  ASSERT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_TRUE(FMessages.Messages()[1].Text.contains(QStringLiteral("in use"))) << FMessages.Messages()[1].Text.toStdString();
+  EXPECT_EQ(TableRows(*attached, QStringLiteral("t")), QStringList{QStringLiteral("42")});
+  EXPECT_EQ(QDir(ExtractFileDir(server.Path())).entryList({QFileInfo(server.Path()).completeBaseName() + QStringLiteral("*")}, QDir::Files),
+            QStringList{QFileInfo(server.Path()).fileName()});
 }
 
 } // namespace

@@ -688,7 +688,13 @@ QVariant TIBCQuery::ExactValue(int AFieldIndex) const
   const TBookmark bookmark = GetBookmark();
   if (!text || FColumns.at(size_t(AFieldIndex)).CharsetId != NoneCharsetId || bookmark < 0)
     return CurrentValue(AFieldIndex);
-  return WriteBackValue(RecordBytes(bookmark), AFieldIndex);
+  const QByteArray record = RecordBytes(bookmark);
+  // A value edited and not posted yet is the text typed; one left as read keeps its bytes,
+  // as the post keeps them.
+  if (State() == dsEdit)
+    if (QVariant edited = CurrentValue(AFieldIndex); edited != DecodeValue(record, AFieldIndex))
+      return edited;
+  return WriteBackValue(record, AFieldIndex);
 }
 
 void TIBCQuery::KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const

@@ -391,9 +391,7 @@ void TMyDBGrid::ExportRows(TGridExportWriter& AWriter)
   TIBCQuery all(query->Connection());
   all.SetTransaction(query->Transaction());
   all.SetSQL(query->FinalSQL());
-  for (int i = 0; i < all.Params().Count(); ++i)
-    if (const TIBCParam* param = query->Params().FindParam(all.Params().Items(i).Name()))
-      all.Params().Items(i).SetValue(param->Value());
+  all.Params().AssignValues(query->Params());
   all.SetUniDirectional(true);
   all.Open();
   AWriter.Begin(all, ExportColumns());

@@ -217,6 +217,21 @@ bool BeginsPSQL(QStringView AText)
   return pattern.match(AText).hasMatch();
 }
 
+void TIBCParam::AssignValue(const TIBCParam& ASource)
+{
+  FValue = ASource.FValue;
+  FBound = ASource.FBound;
+}
+
+void TIBCParams::AssignValues(const TIBCParams& ASource)
+{
+  for (TIBCParam& item : FItems)
+  {
+    const TIBCParam* source = ASource.FindParam(item.Name());
+    item.AssignValue(source ? *source : TIBCParam(item.Name()));
+  }
+}
+
 TIBCParam* TIBCParams::FindParam(const QString& AName)
 {
   for (TIBCParam& item : FItems)

@@ -28,22 +28,33 @@ public:
 
   const QString& Name() const noexcept { return FName; }
   const QVariant& Value() const noexcept { return FValue; }
-  void SetValue(const QVariant& AValue) { FValue = AValue; }
+  void SetValue(const QVariant& AValue) { Bind(AValue); }
   bool IsNull() const noexcept { return FValue.isNull(); }
   // Makes the parameter NULL.
-  void Clear() { FValue = QVariant(); }
+  void Clear() { Bind(QVariant()); }
+  // A value was given, NULL too; a statement refuses to run with a parameter that has none.
+  bool Bound() const noexcept { return FBound; }
+  // Takes the value of ASource, or its lack of one; the name stays.
+  void AssignValue(const TIBCParam& ASource);
 
   QString AsString() const { return FValue.toString(); }
-  void SetAsString(const QString& AValue) { FValue = AValue; }
-  void SetAsInteger(int AValue) { FValue = AValue; }
-  void SetAsLargeInt(qint64 AValue) { FValue = AValue; }
-  void SetAsFloat(double AValue) { FValue = AValue; }
-  void SetAsBoolean(bool AValue) { FValue = AValue; }
-  void SetAsBytes(const QByteArray& AValue) { FValue = AValue; }
+  void SetAsString(const QString& AValue) { Bind(AValue); }
+  void SetAsInteger(int AValue) { Bind(AValue); }
+  void SetAsLargeInt(qint64 AValue) { Bind(AValue); }
+  void SetAsFloat(double AValue) { Bind(AValue); }
+  void SetAsBoolean(bool AValue) { Bind(AValue); }
+  void SetAsBytes(const QByteArray& AValue) { Bind(AValue); }
 
 private:
+  void Bind(const QVariant& AValue)
+  {
+    FValue = AValue;
+    FBound = true;
+  }
+
   QString FName;
   QVariant FValue;
+  bool FBound = false;
 };
 
 // The parameters of a statement, in the order of their names' first places in the
@@ -64,6 +75,9 @@ public:
   const TIBCParam* FindParam(const QString& AName) const;
   TIBCParam& Add(const QString& AName);
   void Clear() { FItems.clear(); }
+  // Each parameter takes the value of the one of its name in ASource, or has none when
+  // ASource has no value or no parameter of that name.
+  void AssignValues(const TIBCParams& ASource);
 
 private:
   std::vector<TIBCParam> FItems;

@@ -217,19 +217,12 @@ void TIBCQuery::SetSQL(const QString& ASQL)
 {
   Close();
   FSQL = ASQL;
-  std::vector<std::pair<QString, QVariant>> values;
-  for (int i = 0; i < FParams.Count(); ++i)
-    values.emplace_back(FParams.Items(i).Name(), FParams.Items(i).Value());
-  FParams.Clear();
+  const TIBCParams previous = std::move(FParams);
+  FParams = TIBCParams();
   for (const QString& name : ParseSQLParameters(ASQL).Names)
-  {
-    if (FParams.FindParam(name))
-      continue;
-    TIBCParam& param = FParams.Add(name);
-    for (const auto& [oldName, value] : values)
-      if (oldName.compare(name, Qt::CaseInsensitive) == 0)
-        param.SetValue(value);
-  }
+    if (!FParams.FindParam(name))
+      FParams.Add(name);
+  FParams.AssignValues(previous);
   FMacros.Scan(ASQL);
   FPrimaryKeyRead = false;
 }
@@ -253,12 +246,7 @@ void TIBCQuery::PrepareStatement()
   const QString text = FinalSQL();
   if (FStatement.SQL() != text)
     FStatement.SetSQL(text);
-  TIBCParams& target = FStatement.Params();
-  for (int i = 0; i < target.Count(); ++i)
-  {
-    const TIBCParam* source = FParams.FindParam(target.Items(i).Name());
-    target.Items(i).SetValue(source ? source->Value() : QVariant());
-  }
+  FStatement.Params().AssignValues(FParams);
 }
 
 void TIBCQuery::Prepare()
@@ -700,7 +688,13 @@ QVariant TIBCQuery::ExactValue(int AFieldIndex) const
   const TBookmark bookmark = GetBookmark();
   if (!text || FColumns.at(size_t(AFieldIndex)).CharsetId != NoneCharsetId || bookmark < 0)
     return CurrentValue(AFieldIndex);
-  return WriteBackValue(RecordBytes(bookmark), AFieldIndex);
+  const QByteArray record = RecordBytes(bookmark);
+  // A value edited and not posted yet is the text typed; one left as read keeps its bytes,
+  // as the post keeps them.
+  if (State() == dsEdit)
+    if (QVariant edited = CurrentValue(AFieldIndex); edited != DecodeValue(record, AFieldIndex))
+      return edited;
+  return WriteBackValue(record, AFieldIndex);
 }
 
 void TIBCQuery::KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const

@@ -163,9 +163,9 @@ public:
   // The name in its table of the column behind a field ("DB_KEY" for RDB$DB_KEY); for
   // an expression the name the server gives it.
   QString ColumnName(int AFieldIndex) const { return FColumns.at(size_t(AFieldIndex)).Name; }
-  // The field's value in the current record; for a text of character set NONE whose
-  // bytes as read are no text in the connection's character set, those bytes, which
-  // its characters would not give back.
+  // The field's value in the current record, as edited while it is; for a text of
+  // character set NONE whose bytes as read are no text in the connection's character
+  // set and that was not edited, those bytes, which its characters would not give back.
   QVariant ExactValue(int AFieldIndex) const;
 
   // After each block of rows was read.

@@ -138,7 +138,7 @@ void TIBCScript::RunSQL(const QString& ASQL)
   FStatement.SetTransaction(&transaction);
   FStatement.SetAutoCommit(FAutoCommit);
   FStatement.SetSQL(ASQL);
-  BindParams();
+  FStatement.Params().AssignValues(FParams);
   if (FRunAutoDDL)
   {
     // Prepared where it would run otherwise, so that it sees the script's own work. A
@@ -191,16 +191,6 @@ void TIBCScript::RunDDL()
     {
     }
     throw;
-  }
-}
-
-void TIBCScript::BindParams()
-{
-  TIBCParams& params = FStatement.Params();
-  for (int i = 0; i < params.Count(); ++i)
-  {
-    const TIBCParam* value = FParams.FindParam(params.Items(i).Name());
-    params.Items(i).SetValue(value ? value->Value() : QVariant());
   }
 }
 

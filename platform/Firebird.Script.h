@@ -41,7 +41,8 @@ public:
   // The script's lines; with a line feed after each but the last they make its text. The
   // run reads them in place, statement by statement: handlers must not change them.
   QStringList& SQL() noexcept { return FSQL; }
-  // Values for the ":name" parameters of the statements, taken by name.
+  // Values for the ":name" parameters of the statements, taken by name. A statement with a
+  // name that has no value here fails with an error naming it.
   TIBCParams& Params() noexcept { return FParams; }
   // Commit after each statement that started the transaction itself.
   bool AutoCommit() const noexcept { return FAutoCommit; }
@@ -80,7 +81,6 @@ private:
   void Perform(const TIBCScriptStatement& AStatement, const QString& ASQL);
   void RunSQL(const QString& ASQL);
   void RunDDL();
-  void BindParams();
   bool HandleError(const Exception& AError, const QString& ASQL);
   TIBCTransaction& EffectiveTransaction();
 

@@ -595,13 +595,9 @@ void TIBCSQL::SetSQL(const QString& ASQL)
   TIBCParams previous = std::move(FParams);
   FParams = TIBCParams();
   for (const QString& name : FParsed.Names)
-  {
-    if (FParams.FindParam(name))
-      continue;
-    TIBCParam& param = FParams.Add(name);
-    if (const TIBCParam* old = previous.FindParam(name))
-      param.SetValue(old->Value());
-  }
+    if (!FParams.FindParam(name))
+      FParams.Add(name);
+  FParams.AssignValues(previous);
 }
 
 TIBCConnection& TIBCSQL::RequireConnection() const
@@ -864,7 +860,10 @@ void TIBCSQL::BindParameters(TIBCTransaction& ATransaction)
   for (int i = 0; i < FInput->Count(); ++i)
   {
     const QString& name = FParsed.Names.at(i);
-    const QVariant value = FParams.ParamByName(name).Value();
+    const TIBCParam& param = FParams.ParamByName(name);
+    if (!param.Bound())
+      throw EDAError(QStringLiteral("No value for parameter '%1'").arg(name));
+    const QVariant value = param.Value();
     const XSQLVAR& described = FInput->Var(i);
     const int target = described.sqltype & ~1;
     const TFirebirdTextCodec& codec = connection.ColumnCodec(CharsetOf(described));

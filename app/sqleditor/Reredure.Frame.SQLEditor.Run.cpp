@@ -203,7 +203,7 @@ void AssignParameterValues(TIBCParams& ATarget, const TIBCParams& ASource)
   {
     const QString name = ASource.Items(i).Name();
     TIBCParam* target = ATarget.FindParam(name);
-    (target ? *target : ATarget.Add(name)).SetValue(ASource.FindParam(name)->Value());
+    (target ? *target : ATarget.Add(name)).AssignValue(*ASource.FindParam(name));
   }
 }
 

@@ -687,6 +687,8 @@ void TDatabaseFrame::FillList()
   {
     fb3 = FConnection && FConnection->IsClientFB3OrGreater();
     FDBObjectsQuery->SetSQL(GetObjectsSQL(fb3));
+    // No filter: the list holds every object.
+    FDBObjectsQuery->ParamByName(QStringLiteral("FILTER")).Clear();
     FDBObjectsQuery->Open();
     FListFB3Parts = fb3;
   }
@@ -696,6 +698,7 @@ void TDatabaseFrame::FillList()
     FListFB3Parts = false;
     FDBObjectsQuery->Close();
     FDBObjectsQuery->SetSQL(GetObjectsSQL(false));
+    FDBObjectsQuery->ParamByName(QStringLiteral("FILTER")).Clear();
     FDBObjectsQuery->Open();
   }
   const auto close = qScopeGuard([this] { FDBObjectsQuery->Close(); });
@@ -795,6 +798,7 @@ bool TDatabaseFrame::ObjectStillListed(int APos, const QString& AName)
   query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) L WHERE L.POS = :POS AND L.NAME = :NAME").arg(GetObjectsSQL(FListFB3Parts)));
   query.ParamByName(QStringLiteral("POS")).SetAsInteger(APos);
   query.ParamByName(QStringLiteral("NAME")).SetAsString(AName);
+  query.ParamByName(QStringLiteral("FILTER")).Clear();
   try
   {
     query.Open();

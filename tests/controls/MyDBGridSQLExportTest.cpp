@@ -360,3 +360,41 @@ TEST_F(MyDBGridSQLExportTest, TextOfCharacterSetNoneThatIsNoUTF8RunsBackAsItsByt
     FQuery->Open();
   }
 }
+
+// A value given to a text of character set NONE and not posted yet (an editor's value
+// while the record is edited) is exported as given, in a database of character set NONE
+// read over either connection character set; a value left as read keeps its bytes, as a
+// post keeps them.
+TEST(MyDBGridNoneExportTest, AnUnpostedEditIsWrittenAsGiven)
+{
+  for (const char* charset : {"NONE", "UTF8"})
+  {
+    const TFirebirdTestDatabase database(QStringLiteral("NONE"));
+    auto connection = OpenEmbedded(database, QLatin1String(charset));
+    ExecuteCommitted(*connection, QStringLiteral("create table n (id integer not null primary key, v varchar(10), w varchar(10))"));
+    ExecuteCommitted(*connection, QStringLiteral("insert into n values (1, cast(x'436166E9' as varchar(10) character set none), "
+                                                 "cast(x'E9' as varchar(10) character set none))"));
+    TIBCQuery query(connection.get());
+    query.SetCachedUpdates(true);
+    query.SetSQL(QStringLiteral("select * from n"));
+    TDataSource source(&query);
+    TMyDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.SetTableName(QStringLiteral("N"));
+    query.Open();
+    TField& v = query.FieldByName(QStringLiteral("V"));
+    const TField& w = query.FieldByName(QStringLiteral("W"));
+    query.Edit();
+    v.SetAsString(QStringLiteral("Über"));
+    EXPECT_EQ(v.DisplayText(), QStringLiteral("Über")) << charset;
+    EXPECT_EQ(grid.FieldToSQLValue(v), QStringLiteral("'Über'")) << charset;
+    EXPECT_EQ(grid.FieldToSQLValue(w), QStringLiteral("x'E9'")) << charset;
+    query.Cancel();
+    EXPECT_EQ(grid.FieldToSQLValue(v), QStringLiteral("x'436166E9'")) << charset;
+    query.Edit();
+    v.SetAsString(QStringLiteral("Über"));
+    query.Post();
+    EXPECT_EQ(grid.FieldToSQLValue(v), QStringLiteral("'Über'")) << charset;
+    EXPECT_EQ(grid.FieldToSQLValue(w), QStringLiteral("x'E9'")) << charset;
+  }
+}

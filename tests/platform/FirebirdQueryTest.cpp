@@ -156,6 +156,34 @@ TEST_F(FirebirdQueryTest, ParametersAndMacrosShapeTheStatement)
   EXPECT_TRUE(FQuery->Plan().contains(QStringLiteral("PLAN")));
 }
 
+// A parameter of the text or of a macro's value that was never given a value stops the
+// open with its name; the plan needs none; a value cleared to NULL stays NULL.
+TEST_F(FirebirdQueryTest, AParameterWithoutAValueIsNamedAndOpensNothing)
+{
+  FQuery->SetSQL(QStringLiteral("select name from t where id > :low or cast(:low as integer) is null order by id &more"));
+  EXPECT_TRUE(FQuery->Plan().contains(QStringLiteral("PLAN")));
+  const auto unset = Raised<EDAError>([&] { FQuery->Open(); });
+  ASSERT_TRUE(unset) << "no error";
+  EXPECT_EQ(unset->Message().toStdString(), "No value for parameter 'low'");
+  EXPECT_FALSE(FQuery->Active());
+
+  FQuery->ParamByName(QStringLiteral("LOW")).SetAsInteger(5);
+  FQuery->MacroByName(QStringLiteral("more")).SetValue(QStringLiteral("rows :top"));
+  const auto fromMacro = Raised<EDAError>([&] { FQuery->Open(); });
+  ASSERT_TRUE(fromMacro) << "no error";
+  EXPECT_EQ(fromMacro->Message().toStdString(), "No value for parameter 'top'");
+
+  FQuery->MacroByName(QStringLiteral("more")).Clear();
+  FQuery->ParamByName(QStringLiteral("LOW")).Clear();
+  FQuery->Open();
+  EXPECT_EQ(FQuery->RecordCount(), 7) << "NULL given on purpose stays NULL";
+  // A new text keeps the values given, NULL too, and the lack of one.
+  FQuery->SetSQL(QStringLiteral("select name from t where id > :low or cast(:low as integer) is null or id = :id"));
+  EXPECT_TRUE(FQuery->ParamByName(QStringLiteral("low")).Bound());
+  EXPECT_FALSE(FQuery->ParamByName(QStringLiteral("id")).Bound());
+  EXPECT_THROW(FQuery->Open(), EDAError);
+}
+
 // What the server reads as a string or a comment holds no macro: it runs as written.
 TEST_F(FirebirdQueryTest, MacrosAreNotLookedForInQStringsOrComments)
 {

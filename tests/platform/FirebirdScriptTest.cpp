@@ -319,6 +319,32 @@ TEST_F(TScriptTest, ParametersAreTakenFromTheScript)
   EXPECT_EQ(QStringLiteral("42 x;y"), CommittedText(QStringLiteral("select a || ' ' || b from t")));
 }
 
+// A :name the script was given no value for stops the run at its statement with the
+// name; one given NULL is NULL.
+TEST_F(TScriptTest, AParameterWithoutAValueStopsTheScriptWithItsName)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table t (a integer)"));
+  FScript->Params().Add(QStringLiteral("a")).SetAsInteger(1);
+  FScript->Params().Add(QStringLiteral("b"));
+  FScript->Params().Add(QStringLiteral("c")).Clear();
+  const auto error = Raised<EDAError>([&] {
+    Run(QStringLiteral("insert into t values (:a);\ninsert into t values (:c);\n  insert into t values (:b);\n"
+                       "insert into t values (:d);"));
+  });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->Message().toStdString(), "No value for parameter 'b'");
+  EXPECT_EQ(FScript->StatementIndex(), 2);
+  EXPECT_EQ(FScript->StartLine(), 2);
+  EXPECT_EQ(FScript->StartColumn(), 2);
+  FTransaction->Commit();
+  EXPECT_EQ(CommittedText(QStringLiteral("select count(*) || ' ' || count(a) from t")), QStringLiteral("2 1"));
+
+  FScript->Params().ParamByName(QStringLiteral("b")).SetAsInteger(2);
+  const auto missing = Raised<EDAError>([&] { Run(QStringLiteral("insert into t values (:b);\ninsert into t values (:d);")); });
+  ASSERT_TRUE(missing) << "no error";
+  EXPECT_EQ(missing->Message().toStdString(), "No value for parameter 'd'");
+}
+
 TEST_F(TScriptTest, AutoCommitCommitsEachStatement)
 {
   FScript->SetAutoCommit(true);

@@ -245,6 +245,32 @@ TEST_F(FirebirdStatementTest, NamedParametersBindAtEveryPlace)
   EXPECT_EQ(error->Message().toStdString(), "Parameter 'a' not found");
 }
 
+// A parameter never given a value is a fault of the caller, not a NULL: the statement
+// names it and does not run. A value cleared, or set to a null variant, is NULL.
+TEST_F(FirebirdStatementTest, AParameterNeverGivenAValueIsNamedAndNotBound)
+{
+  ExecuteCommitted(Connection(), QStringLiteral("create table t (a integer, b integer)"));
+  TIBCSQL insert(&Connection());
+  insert.SetSQL(QStringLiteral("insert into t values (:a, :b)"));
+  insert.ParamByName(QStringLiteral("a")).SetAsInteger(1);
+  const auto error = Raised<EDAError>([&] { insert.Execute(); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->Message().toStdString(), "No value for parameter 'b'");
+  EXPECT_EQ(QueryText(Connection(), QStringLiteral("select count(*) from t")), QStringLiteral("0"));
+
+  insert.ParamByName(QStringLiteral("b")).Clear();
+  insert.Execute();
+  insert.ParamByName(QStringLiteral("a")).SetValue(QVariant());
+  insert.ParamByName(QStringLiteral("b")).SetAsInteger(2);
+  insert.Execute();
+  // A new text keeps a value given, and the lack of one.
+  insert.SetSQL(QStringLiteral("insert into t values (:b, :c)"));
+  EXPECT_TRUE(insert.ParamByName(QStringLiteral("b")).Bound());
+  EXPECT_FALSE(insert.ParamByName(QStringLiteral("c")).Bound());
+  EXPECT_THROW(insert.Execute(), EDAError);
+  EXPECT_EQ(TableRows(Connection(), QStringLiteral("t")), (QStringList{"<null>|2", "1|<null>"}));
+}
+
 TEST_F(FirebirdStatementTest, BadInputGivesTheServersMessageAndLosesNothing)
 {
   ExecuteCommitted(Connection(), QStringLiteral("create table t (id integer, name varchar(5))"));

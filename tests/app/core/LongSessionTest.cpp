@@ -24,7 +24,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
+#include <QTemporaryFile>
 #include <iostream>
 #include <optional>
 
@@ -80,25 +82,41 @@ private:
                                          "where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection)");
 };
 
-// What the process holds: open file handles, entries of the temporary folder, resident
-// memory and the objects under the top-level widgets.
+// What the process holds: the file handles of its own work, entries of the temporary
+// folder, resident memory and the objects under the top-level widgets.
 struct TProcessLook
 {
-  QStringList HandleTargets = OpenFiles();
+  QStringList HandleTargets = OwnOpenFiles();
   int Handles = int(HandleTargets.size());
   int TempEntries = QDir::temp().entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System).size();
   qint64 ResidentKB = ResidentMemoryKB();
   int Objects = ObjectCount();
 
-  // What each open handle stands for, so that a count that moved says what came or went.
-  static QStringList OpenFiles()
+  // What each open handle of the program's own work stands for, so that a count that
+  // moved says what came or went.
+  static QStringList OwnOpenFiles()
   {
     const QDir fds(QStringLiteral("/proc/self/fd"));
     QStringList targets;
     for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-      targets << QFile::symLinkTarget(fds.filePath(fd));
+      if (const QString target = QFile::symLinkTarget(fds.filePath(fd)); OwnHandle(target))
+        targets << target;
     targets.sort();
     return targets;
+  }
+  // Sockets (the attachments), pipes and files are the program's to close. Qt and Firebird
+  // open and close some of their own when they see fit, which a busy machine moves: the
+  // wake-up handle of each of Qt's pooled threads (an anonymous inode), which ends with
+  // the thread when it has idled long enough; the engine's lock, trace and sort files in
+  // its lock folder, which it keeps until it unloads; and the data the libraries read
+  // under /usr (Firebird's messages, Qt's MIME database).
+  static bool OwnHandle(const QString& ATarget)
+  {
+    const QFileInfo target(ATarget);
+    if (target.fileName().startsWith(QLatin1String("anon_inode:")) || ATarget.startsWith(QLatin1String("/usr/")))
+      return false;
+    return !(target.fileName().startsWith(QLatin1String("fb")) &&
+             target.absolutePath() == QDir(TFirebirdTestEnvironment::Folder()).absolutePath());
   }
   static qint64 ResidentMemoryKB()
   {
@@ -211,6 +229,24 @@ private:
   std::optional<TProcessLook> FFirst;
   QString FServer;
 };
+
+// What the program's own work leaves open is counted: an attachment and a file.
+TEST_F(LongSessionTest, TheLookCountsTheHandlesOfTheProgramsOwnWork)
+{
+  SKIP_WITHOUT_SERVER(FServer);
+  const TProcessLook before;
+  {
+    auto connection = DatabaseConnection(FServer.Path(), QStringLiteral("localhost"), FServer.Password());
+    connection->Connect();
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const TProcessLook open;
+    EXPECT_EQ(open.Handles, before.Handles + 2) << open.HandleTargets.join(u' ').toStdString();
+    connection->Disconnect();
+  }
+  const TProcessLook closed;
+  EXPECT_EQ(closed.Handles, before.Handles) << closed.HandleTargets.join(u' ').toStdString();
+}
 
 TEST_F(LongSessionTest, DisconnectAndReconnectLeaveOneAttachmentOrNone)
 {

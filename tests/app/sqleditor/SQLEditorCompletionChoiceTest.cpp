@@ -1,18 +1,10 @@
 // A name chosen from the SQL editor's completion list takes the place of the name as the
 // user began to type it, also where that beginning holds characters that end a word
 // elsewhere: the dollar of the system names, the quote of a quoted name.
-#include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
+#include "tests/app/sqleditor/CompletionPopup.h"
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
 
 namespace {
-
-TRodiziziCompletionProposalPopupWindow* OpenList()
-{
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = dynamic_cast<TRodiziziCompletionProposalPopupWindow*>(widget); window && window->isVisible())
-      return window;
-  return nullptr;
-}
 
 // Moves the list's selection down to the row of that keyword; false when it has none.
 bool SelectRowOf(TRodiziziCompletionProposalPopupWindow& AList, const QString& AKeyword)
@@ -60,14 +52,14 @@ TEST_F(SQLEditorObjectsTest, AChosenNameReplacesWhatWasTypedOfIt)
     const QString typed = editor.Text();
     QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
     QApplication::processEvents();
-    TRodiziziCompletionProposalPopupWindow* list = OpenList();
+    TRodiziziCompletionProposalPopupWindow* list = ShownCompletionPopup();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(SelectRowOf(*list, QString::fromUtf8(test.Chosen)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(editor.Text(), typed) << "Escape";
     QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
     QApplication::processEvents();
-    list = OpenList();
+    list = ShownCompletionPopup();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(SelectRowOf(*list, QString::fromUtf8(test.Chosen)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -76,7 +68,7 @@ TEST_F(SQLEditorObjectsTest, AChosenNameReplacesWhatWasTypedOfIt)
     EXPECT_EQ(editor.TextPosition(), (TRodiziziTextPosition{int(editor.Text().size()) + 1, 0}));
     QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor.Text(), typed) << "one undo";
-    if (OpenList())
+    if (ShownCompletionPopup())
       editor.CloseCompletionProposal();
   }
 }

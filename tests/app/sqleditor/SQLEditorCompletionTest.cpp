@@ -1,5 +1,5 @@
-#include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
 #include "rodizizi/model/Rodizizi.CompletionProposal.h"
+#include "tests/app/sqleditor/CompletionPopup.h"
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/MessageCapture.h"
@@ -275,10 +275,7 @@ TEST_F(SQLEditorCompletionTest, TheEditorOpensTheAliasListAndMarksRoutineNames)
   editor.setFocus();
   editor.DoCompletionProposal(false);
   QApplication::processEvents();
-  TRodiziziCompletionProposalPopupWindow* popup = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = dynamic_cast<TRodiziziCompletionProposalPopupWindow*>(widget); window && window->isVisible())
-      popup = window;
+  TRodiziziCompletionProposalPopupWindow* popup = ShownCompletionPopup();
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(popup->Items().Count() > 0);
   EXPECT_EQ(popup->Items().Items(0).Keyword, QStringLiteral("boolean"));

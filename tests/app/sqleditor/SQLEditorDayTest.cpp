@@ -5,9 +5,9 @@
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Files.h"
 #include "platform/Printer.h"
-#include "rodizizi/control/Rodizizi.CompletionProposal.PopupWindow.h"
 #include "controls/MyControl.ComboBox.h"
 #include "platform/Action.h"
+#include "tests/app/sqleditor/CompletionPopup.h"
 #include "tests/app/sqleditor/SQLEditorRunFixture.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 #include "tests/support/MessageCapture.h"
@@ -550,18 +550,6 @@ TEST_F(SQLEditorTabsTest, PrintRangesGiveTheirPages)
   Printer()->Device().setFromTo(0, 0);
 }
 
-namespace {
-
-TRodiziziCompletionProposalPopupWindow* CompletionPopup()
-{
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = dynamic_cast<TRodiziziCompletionProposalPopupWindow*>(widget); window && window->isVisible())
-      return window;
-  return nullptr;
-}
-
-} // namespace
-
 // Completion as typed: Ctrl+Space after an alias and a point offers the relation's
 // columns, typing narrows the list and Enter puts the column in; a keyword comes in the
 // case the options ask for whatever case it was typed in.
@@ -590,13 +578,13 @@ TEST_F(SQLEditorObjectsTest, CompletionAsTypedAfterAnAliasAndForAKeyword)
     editor.setFocus();
     QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
     QApplication::processEvents();
-    TRodiziziCompletionProposalPopupWindow* popup = CompletionPopup();
+    TRodiziziCompletionProposalPopupWindow* popup = ShownCompletionPopup();
     ASSERT_NE(popup, nullptr);
     QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(test.Typed));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(editor.Text(), QString::fromUtf8(test.After));
-    if (CompletionPopup())
+    if (ShownCompletionPopup())
       editor.CloseCompletionProposal();
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Margins.h"
@@ -530,8 +531,9 @@ void TSQLEditorFrame::SetUpEditorPrint(TRodiziziPrint& AEditorPrint)
   if (const TMainDataModule* dataModule = MainDataModule())
     dataModule->SetEditorHighlighter(copy, QStringLiteral("SQL"));
   copy->SetText(source.Text());
-  // Tabs print as wide as the editor shows them.
+  // Tabs print as wide as the editor shows them, and the text in the editor's font.
   copy->Tabs()->Assign(*source.Tabs());
+  copy->Fonts()->Text()->Assign(*source.Fonts()->Text());
   // The copy carries the selection too, so that printing the selection prints it.
   copy->SetTextPositionAndSelection(source.SelectionEndPosition(), source.SelectionBeginPosition(),
                                     source.SelectionEndPosition());

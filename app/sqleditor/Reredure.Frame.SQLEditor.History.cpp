@@ -480,10 +480,14 @@ void TSQLEditorFrame::InsertSQLIntoRodizizi(const QString& ASQL, bool AClearEdit
   SQLEditor::TsTabSheet* tab = GetEditingTab();
   if (!tab)
     return;
+  SQLEditor::TRodizizi& editor = *tab->FEditor;
+  // Clearing and inserting are one undo step, as the user took one action.
+  editor.BeginUndoBlock();
   if (AClearEditor || QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
-    tab->FEditor->Clear();
-  tab->FEditor->InsertText(ASQL);
-  tab->FEditor->setFocus();
+    editor.Clear();
+  editor.InsertText(ASQL);
+  editor.EndUndoBlock();
+  editor.setFocus();
 }
 
 void TSQLEditorFrame::ActionSQLHistoryExecute()

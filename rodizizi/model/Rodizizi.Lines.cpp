@@ -162,6 +162,14 @@ private:
   std::vector<qint32> FRunEnds;
 };
 
+void SetFlag(TRodiziziStringFlags& AFlags, TRodiziziStringFlag AFlag, bool AValue)
+{
+  if (AValue)
+    AFlags.Include(AFlag);
+  else
+    AFlags.Exclude(AFlag);
+}
+
 // The quicksort of CustomSort over positions L to R: ACompare(I, J) compares the items at
 // two positions, ASwap exchanges them.
 template <typename TCompareAt, typename TSwapAt>
@@ -812,13 +820,20 @@ void TRodiziziLines::Sort(int ABeginLine, int AEndLine)
   FIndexOfLongestLine = -1;
 }
 
-// The original line numbers stay with the positions.
+// The original line numbers and the line breaks stay with the positions: a sorted text
+// keeps the breaks it had between its lines instead of mixing its own with the default.
 void TRodiziziLines::SwapRecords(int AIndex1, int AIndex2)
 {
   TRodiziziStringRecord& a = FItems[size_t(AIndex1)];
   TRodiziziStringRecord& b = FItems[size_t(AIndex2)];
   std::swap(a.TextLine, b.TextLine);
   std::swap(a.Flags, b.Flags);
+  for (const TRodiziziStringFlag flag : {sfLineBreakCR, sfLineBreakLF})
+  {
+    const bool inA = a.Flags.Contains(flag);
+    SetFlag(a.Flags, flag, b.Flags.Contains(flag));
+    SetFlag(b.Flags, flag, inA);
+  }
   std::swap(a.ExpandedLength, b.ExpandedLength);
   std::swap(a.Range, b.Range);
 }

@@ -206,9 +206,9 @@ TEST_F(SQLEditorDayTest, EditingShortcutsChangeTheTextMarkTheTabAndUndoInOneStep
     {"lower case", "SELECT A", {1, 0}, {9, 0}, Qt::Key_L, Qt::ControlModifier, "select a"},
     {"indent", "a\nb", {1, 0}, {2, 1}, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier, "  a\n  b"},
     {"unindent", "  a\n  b", {1, 0}, {4, 1}, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier, "a\nb"},
-    {"sort ascending", "c\nB\na", {1, 0}, {2, 2}, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, "a\r\nB\nc"},
+    {"sort ascending", "c\nB\na", {1, 0}, {2, 2}, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, "a\nB\nc"},
     {"clear", "select 1\nfrom t", {3, 1}, {3, 1}, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, ""},
-    {"sort descending", "a\nc\nB", {1, 0}, {2, 2}, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "c\nB\r\na"},
+    {"sort descending", "a\nc\nB", {1, 0}, {2, 2}, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "c\nB\na"},
   };
   for (const TEditKeyCase& test : cases)
   {

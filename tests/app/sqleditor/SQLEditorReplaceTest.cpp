@@ -10,6 +10,7 @@
 #include "platform/Action.h"
 #include "platform/Printer.h"
 #include "platform/StringList.h"
+#include "rodizizi/control/Rodizizi.Fonts.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.h"
 #include "rodizizi/model/Rodizizi.Replace.h"
@@ -362,6 +363,22 @@ TEST_F(SQLEditorReplaceTest, PrintSetUpPlacesItemsByTheirPositionCodes)
   ASSERT_NE(print.Editor(), nullptr);
   EXPECT_EQ(print.Editor()->Text(), Editor().Text());
   EXPECT_EQ(print.Editor()->SelectedText(), QStringLiteral("from")) << "the copy carries the selection";
+}
+
+// The print shows the text in the font the user chose for the editor, not the default.
+TEST_F(SQLEditorReplaceTest, PrintTakesTheEditorsTextFont)
+{
+  OptionsContainer()->SetUseSameFontSettingsForAllColorThemes(true);
+  OptionsContainer()->SetTextFontName(QStringLiteral("Noto Sans Mono"));
+  OptionsContainer()->SetTextFontSize(15);
+  Frame().SetOptions();
+  ASSERT_EQ(Editor().Fonts()->Text()->Name(), QStringLiteral("Noto Sans Mono"));
+  ASSERT_EQ(Editor().Fonts()->Text()->Size(), 15);
+  Editor().SetText(QStringLiteral("select 1 from rdb$database"));
+  TRodiziziPrint print;
+  Frame().SetUpEditorPrint(print);
+  EXPECT_EQ(print.Font()->Name(), QStringLiteral("Noto Sans Mono"));
+  EXPECT_EQ(print.Font()->Size(), 15);
 }
 
 TEST_F(SQLEditorReplaceTest, PrintingToAPdfGivesThePagesOfTheText)

@@ -591,9 +591,13 @@ TEST_F(SQLHistoryTest, CtrlHShowsTheGridWhoseEntriesGoBackIntoTheEditor)
   // "Add to SQL editor" acts only from the grid.
   Frame().ActionSQLHistoryAddToSQLEditor->trigger();
   EXPECT_EQ(tab.FEditor->Text(), QStringLiteral("-- select 2 from rdb$database"));
-  // The cleared form acts in any case.
+  // The cleared form acts in any case, and one undo gives back the text it replaced.
   Frame().MemTableSQLHistory.Last();
   Frame().ActionSQLHistoryAddToClearedSQLEditor->trigger();
+  EXPECT_EQ(tab.FEditor->Text(), QStringLiteral("select 1 from rdb$database"));
+  tab.FEditor->DoUndo();
+  EXPECT_EQ(tab.FEditor->Text(), QStringLiteral("-- select 2 from rdb$database"));
+  tab.FEditor->DoRedo();
   EXPECT_EQ(tab.FEditor->Text(), QStringLiteral("select 1 from rdb$database"));
 
   // A double click with Ctrl held clears the editor first, as one undoable step.
@@ -602,9 +606,6 @@ TEST_F(SQLHistoryTest, CtrlHShowsTheGridWhoseEntriesGoBackIntoTheEditor)
   const QRect cell = HistoryView().visualRect(HistoryView().model()->index(0, 0));
   DoubleClick(HistoryView(), cell.center(), Qt::ControlModifier);
   EXPECT_EQ(tab.FEditor->Text(), QStringLiteral("select 2 from rdb$database"));
-  // The insertion, then the clearing.
-  tab.FEditor->DoUndo();
-  EXPECT_EQ(tab.FEditor->Text(), QString());
   tab.FEditor->DoUndo();
   EXPECT_EQ(tab.FEditor->Text(), QStringLiteral("keep me"));
   // Without Ctrl the entry goes to the caret.

@@ -90,6 +90,35 @@ TEST(TextOperations, SortingTheLinesOfTheSelectionOrOfTheText)
   }
 }
 
+// The sorted text keeps its own line breaks, and undo gives back the very text it had.
+TEST(TextOperations, SortKeepsTheLineBreaksOfTheText)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Before;
+    TPos Begin;
+    TPos End;
+    const char* After;
+  };
+  const TCase cases[] = {
+    {"LF", "c\nb\na", {1, 0}, {1, 0}, "a\nb\nc"},
+    {"CR LF", "c\r\nb\r\na", {1, 0}, {1, 0}, "a\r\nb\r\nc"},
+    {"mixed", "c\rb\na", {1, 0}, {1, 0}, "a\rb\nc"},
+    {"selected lines", "z\nc\nb\na", {1, 1}, {2, 3}, "z\na\nb\nc"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TextOperationsFixture f(QString::fromUtf8(c.Before));
+    f.Select(c.Begin, c.End);
+    const TPos caret = f.Editor->TextPosition();
+    f.Editor->Sort({soAsc});
+    EXPECT_EQ(f.Text(), QString::fromUtf8(c.After));
+    f.ExpectOneUndoStep(QString::fromUtf8(c.Before), QString::fromUtf8(c.After), caret);
+  }
+}
+
 TEST(TextOperations, SortMarksTheSortedLinesAndSelectsWholeLines)
 {
   TextOperationsFixture f(Joined({"z", "d", "c", "b", "a", "0"}));

@@ -412,6 +412,45 @@ TEST(RodiziziLines, SortLeavesTheOrderOfCustomSortWithCompareStrings)
   QLocale::setDefault(saved);
 }
 
+// A sorted text keeps the line breaks it had at each place: the lines move, the breaks
+// between them stay, so a text with LF breaks does not come out with a CR LF in it.
+TEST(RodiziziLines, SortKeepsTheLineBreakOfEachPlace)
+{
+  struct TCase
+  {
+    const char* Name;
+    TRodiziziSortOptions Options;
+    const char* Text;
+    int First;
+    int Last;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+    {"LF text", {soIgnoreCase}, "c\nB\na", 0, 2, "a\nB\nc"},
+    {"CR LF text", {soDesc}, "a\r\nc\r\nb", 0, 2, "c\r\nb\r\na"},
+    {"mixed breaks", {}, "d\rc\r\nb\na", 0, 3, "a\rb\r\nc\nd"},
+    {"part of the text", {}, "z\ny\r\nx\nw", 1, 2, "z\nx\r\ny\nw"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    // Sort and CustomSort exchange records the same way.
+    for (const bool custom : {false, true})
+    {
+      TRodiziziLines lines;
+      lines.SetTextStr(QString::fromUtf8(c.Text));
+      lines.SetSortOptions(c.Options);
+      if (custom)
+        lines.CustomSort(c.First, c.Last, [](TRodiziziLines* ALines, int AIndex1, int AIndex2) {
+          return ALines->CompareStrings(ALines->Get(AIndex1), ALines->Get(AIndex2));
+        });
+      else
+        lines.Sort(c.First, c.Last);
+      EXPECT_EQ(lines.GetTextStr(), QString::fromUtf8(c.Expected)) << custom;
+    }
+  }
+}
+
 TEST(RodiziziLines, RandomSortIsAShuffleOfTheRange)
 {
   TRodiziziLines lines;

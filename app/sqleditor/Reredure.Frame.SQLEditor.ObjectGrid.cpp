@@ -408,9 +408,12 @@ void TSQLEditorFrame::InsertGeneratedSQL(const QString& AText, int ACaretOffset)
     return;
   SQLEditor::TRodizizi& editor = *tab->FEditor;
   const QString text = OptionsContainer()->SQLEditorFormatSQLInSQLInsert() ? FormatEditorSQL(AText) : AText;
+  // Clearing and inserting are one undo step, as the user took one action.
+  editor.BeginUndoBlock();
   if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier))
     editor.Clear();
   editor.InsertText(text);
+  editor.EndUndoBlock();
   editor.setFocus();
   tab->SetCaption(GetFileTabCaption(tab->objectName(), editor.Modified()));
   if (ACaretOffset != 0)

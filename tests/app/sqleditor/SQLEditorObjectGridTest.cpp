@@ -133,7 +133,7 @@ TEST_F(SQLEditorObjectsTest, CommandsPutTheGeneratedTextAtTheCaret)
   EXPECT_EQ(editor.Text(), FGenerator->CreateTable());
 }
 
-TEST_F(SQLEditorObjectsTest, CtrlHeldReplacesTheTextUndoably)
+TEST_F(SQLEditorObjectsTest, CtrlHeldReplacesTheTextInOneUndoStep)
 {
   TSQLEditorFrame& frame = Frame();
   SQLEditor::TRodizizi& editor = Editor();
@@ -145,8 +145,9 @@ TEST_F(SQLEditorObjectsTest, CtrlHeldReplacesTheTextUndoably)
   QTest::keyRelease(&editor, Qt::Key_Control, Qt::NoModifier);
   EXPECT_EQ(editor.Text(), QStringLiteral("V_CUSTOMER"));
   editor.DoUndo();
-  editor.DoUndo();
-  EXPECT_EQ(editor.Text(), QStringLiteral("select 1 from rdb$database"));
+  EXPECT_EQ(editor.Text(), QStringLiteral("select 1 from rdb$database")) << "one action, one Undo";
+  editor.DoRedo();
+  EXPECT_EQ(editor.Text(), QStringLiteral("V_CUSTOMER"));
 }
 
 TEST_F(SQLEditorObjectsTest, WithFormattingOnEvenTheBareNameGoesThroughTheFormatter)

@@ -53,7 +53,9 @@ void TCustomRodizizi::LoadFromStream(QIODevice* AStream, TEncoding* AEncoding)
     ClearMatchingPair();
     ClearCodeFoldings();
     ClearBookmarks();
-    BeginFoldScanBesideLoad();
+    // A text of one chunk is split in one go: a thread beside it would only wait.
+    if (FLines->LoadTakesChunks(*AStream))
+      BeginFoldScanBesideLoad();
   }
   try
   {

@@ -82,6 +82,12 @@ public:
 
   // A nil encoding asks for detection.
   void LoadFromStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);
+  // Whether a load from the stream's position reads more than one chunk: only then can
+  // work beside the load go on while the load reads and decodes.
+  bool LoadTakesChunks(const QIODevice& AStream) const
+  {
+    return AStream.isSequential() || AStream.size() - AStream.pos() > ChunkSize();
+  }
   void SaveToStream(QIODevice& AStream, TEncoding* AEncoding = nullptr);
   // Whether the encoding holds every character of the text.
   bool FitsEncoding(const TEncoding& AEncoding) const;

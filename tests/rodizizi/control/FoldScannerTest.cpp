@@ -391,6 +391,38 @@ TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
 }
 
 
+// A text shorter than one chunk loads without a scan beside it: its folds are still those
+// of a scan of the loaded text.
+TEST(FoldScanner, ASmallLoadedFileFoldsAsAScanOfTheLoadedTextDoes)
+{
+  QTemporaryDir folder;
+  std::mt19937 random(67);
+  for (const QString& definition :
+       {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces"), QStringLiteral("special")})
+  {
+    QString text;
+    while (text.size() < 20000)
+      text += RandomFoldText(random);
+    text.remove(QChar(0));
+    const QString path = folder.filePath(QStringLiteral("small.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    TEditorFixture fixture;
+    TCustomRodizizi& editor = *fixture.Editor;
+    editor.CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(definition, editor);
+    editor.LoadFromFile(path);
+    const std::string loaded = ListFolds(editor);
+    ExpectWellFormed(editor);
+    editor.RescanCodeFoldingRanges();
+    EXPECT_GT(editor.AllCodeFoldingRanges()->AllCount(), 0) << definition.toStdString();
+    EXPECT_TRUE(loaded == ListFolds(editor)) << definition.toStdString();
+  }
+}
+
+
 // The first chunk's long lines foretell few lines: the line records move again and again
 // while the scan beside the load reads them, which it must not do meanwhile.
 TEST(FoldScanner, ALoadWhoseLineRecordsMoveFoldsAsAScanDoes)

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -354,48 +355,58 @@ std::string ListFolds(TCustomRodizizi& AEditor)
   return result;
 }
 
+// Loads the text from a file into an editor with the definition's folds and expects the
+// folds of the load to be those of a scan of the loaded text, at least AMinimum of them.
+void ExpectLoadedFoldsAsScanned(const QString& ADefinition, const QString& AText, int AMinimum,
+                                std::optional<bool> ASubstitutesNulls = std::nullopt)
+{
+  SCOPED_TRACE(ADefinition.toStdString());
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("folds.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(AText.toUtf8());
+  file.close();
+  TEditorFixture fixture;
+  TCustomRodizizi& editor = *fixture.Editor;
+  editor.CodeFolding()->SetVisible(true);
+  FoldDefinitions::Load(ADefinition, editor);
+  editor.LoadFromFile(path);
+  if (ASubstitutesNulls)
+  {
+    ASSERT_EQ(editor.Lines()->SubstitutesNulls(), *ASubstitutesNulls);
+  }
+  const std::string loaded = ListFolds(editor);
+  ExpectWellFormed(editor);
+  editor.RescanCodeFoldingRanges();
+  EXPECT_GT(editor.AllCodeFoldingRanges()->AllCount(), AMinimum);
+  EXPECT_TRUE(loaded == ListFolds(editor));
+}
+
 // A file folds while it loads: a thread of its own scans the lines as they come in. The
 // ranges and lookups are those of a scan of the whole loaded text, whatever the chunk
 // boundaries cut, and with NULs that the end of the load turns into code 26.
 TEST(FoldScanner, ALoadedFileFoldsAsAScanOfTheLoadedTextDoes)
 {
-  QTemporaryDir folder;
   std::mt19937 random(61);
   for (const QString& definition :
        {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces"), QStringLiteral("special")})
     for (const bool nulls : {false, true})
     {
+      SCOPED_TRACE(nulls ? "with NULs" : "without NULs");
       QString text;
       while (text.size() < 2500000)
         text += RandomFoldText(random);
       // A text with code 26 of its own keeps its NULs.
       text.remove(QChar(nulls ? 26 : 0));
-      const QString path = folder.filePath(QStringLiteral("folds.txt"));
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(text.toUtf8());
-      file.close();
-      TEditorFixture fixture;
-      TCustomRodizizi& editor = *fixture.Editor;
-      editor.CodeFolding()->SetVisible(true);
-      FoldDefinitions::Load(definition, editor);
-      editor.LoadFromFile(path);
-      ASSERT_EQ(editor.Lines()->SubstitutesNulls(), nulls) << definition.toStdString();
-      const std::string loaded = ListFolds(editor);
-      ExpectWellFormed(editor);
-      editor.RescanCodeFoldingRanges();
-      const std::string scanned = ListFolds(editor);
-      EXPECT_GT(editor.AllCodeFoldingRanges()->AllCount(), 100) << definition.toStdString();
-      EXPECT_TRUE(loaded == scanned) << definition.toStdString() << " with NULs " << nulls;
+      ExpectLoadedFoldsAsScanned(definition, text, 100, nulls);
     }
 }
-
 
 // A text shorter than one chunk loads without a scan beside it: its folds are still those
 // of a scan of the loaded text.
 TEST(FoldScanner, ASmallLoadedFileFoldsAsAScanOfTheLoadedTextDoes)
 {
-  QTemporaryDir folder;
   std::mt19937 random(67);
   for (const QString& definition :
        {QStringLiteral("sql"), QStringLiteral("ifthen"), QStringLiteral("braces"), QStringLiteral("special")})
@@ -404,23 +415,10 @@ TEST(FoldScanner, ASmallLoadedFileFoldsAsAScanOfTheLoadedTextDoes)
     while (text.size() < 20000)
       text += RandomFoldText(random);
     text.remove(QChar(0));
-    const QString path = folder.filePath(QStringLiteral("small.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
-    TEditorFixture fixture;
-    TCustomRodizizi& editor = *fixture.Editor;
-    editor.CodeFolding()->SetVisible(true);
-    FoldDefinitions::Load(definition, editor);
-    editor.LoadFromFile(path);
-    const std::string loaded = ListFolds(editor);
-    ExpectWellFormed(editor);
-    editor.RescanCodeFoldingRanges();
-    EXPECT_GT(editor.AllCodeFoldingRanges()->AllCount(), 0) << definition.toStdString();
-    EXPECT_TRUE(loaded == ListFolds(editor)) << definition.toStdString();
+    ExpectLoadedFoldsAsScanned(definition, text, 0);
   }
 }
+
 
 
 // The first chunk's long lines foretell few lines: the line records move again and again

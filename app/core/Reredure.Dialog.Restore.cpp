@@ -276,8 +276,9 @@ void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, con
   else
   {
     // The engine refuses to create a database that exists: after a Cancel that came
-    // before it said so, it restores nothing.
-    const bool existed = SeenHere(ADatabase);
+    // before it said so, it restores nothing. Only this program's own engine surely
+    // sees the files it sees.
+    const bool existed = Trim(ALogin.Server).isEmpty() && SeenHere(ADatabase);
     const std::optional<bool> read = RestoreIntoExisting(AService, ABackup, ADatabase, AOptions, AOutput);
     if (!read)
       ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);

@@ -82,9 +82,11 @@ bool ReadOutput(TIBCService& AService, TProgressDialog& AProgress, bool AShowOut
 
 // Attaches, lets ATasks start the service's tasks and read their output, then
 // detaches; the error that ended the run, if one did. A note on a Cancel that the
-// hidden memo could not show is left in ACancelNote.
+// hidden memo could not show is left in ACancelNote, a message that replaces the
+// run's own on a Cancel in ACancelMessage.
 std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks,
-                              TProgressDialog& AProgress, bool AShowOutput, QString& ACancelNote)
+                              TProgressDialog& AProgress, bool AShowOutput, QString& ACancelNote,
+                              QString& ACancelMessage)
 {
   const auto note = [&](const QString& ALine) {
     if (AShowOutput)
@@ -95,7 +97,8 @@ std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(co
                                 note(ALine);
                                 if (!AShowOutput)
                                   ACancelNote = ALine;
-                              }};
+                              },
+                              [&](const QString& AMessage) { ACancelMessage = AMessage; }};
   std::exception_ptr error;
   try
   {
@@ -306,13 +309,15 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
     reported = true;
   };
   QString cancelNote;
-  const std::exception_ptr error = disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput, cancelNote) : nullptr;
+  QString cancelled = ATexts.Cancelled;
+  const std::exception_ptr error =
+    disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput, cancelNote, cancelled) : nullptr;
   AService.OnError = nullptr;
   progress->Maximized();
   if (error || !disconnected)
     progress->SetProgressMessage(ATexts.Failed);
   else if (progress->Cancelled())
-    progress->SetProgressMessage(ATexts.Cancelled);
+    progress->SetProgressMessage(cancelled);
   else
     progress->SetProgressMessage(ATexts.Completed);
   if (!progress->Cancelled())

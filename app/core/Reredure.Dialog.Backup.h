@@ -109,6 +109,9 @@ struct TServiceOutput
   // After the user's Cancel, says what the server goes on doing: in the output memo
   // while it is shown, else in a message box once the progress window was closed.
   std::function<void(const QString&)> CancelNote;
+  // After the user's Cancel, replaces the window's message about it when the server
+  // does not go on with what was started.
+  std::function<void(const QString&)> CancelMessage;
 };
 
 // Runs a backup or restore in a progress window owned by the application: disconnects

@@ -273,8 +273,18 @@ void RestoreTasks(TIBCRestoreService& AService, const TServiceLogin& ALogin, con
     StartRestore(AService, ABackup, ADatabase, AOptions);
     AOutput.Read();
   }
-  else if (!RestoreIntoExisting(AService, ABackup, ADatabase, AOptions, AOutput))
-    ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);
+  else
+  {
+    // The engine refuses to create a database that exists: after a Cancel that came
+    // before it said so, it restores nothing. Only this program's own engine surely
+    // sees the files it sees.
+    const bool existed = Trim(ALogin.Server).isEmpty() && SeenHere(ADatabase);
+    const std::optional<bool> read = RestoreIntoExisting(AService, ABackup, ADatabase, AOptions, AOutput);
+    if (!read)
+      ReplaceWhenWhole(AService, ALogin, ABackup, ADatabase, AOptions, AOutput);
+    else if (!*read && existed)
+      AOutput.CancelMessage(QStringLiteral("Restore cancelled before anything was restored. The database \"%1\" was not replaced.").arg(ADatabase));
+  }
 }
 
 } // namespace

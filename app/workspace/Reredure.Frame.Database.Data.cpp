@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
@@ -60,6 +61,29 @@ constexpr int SideButtonMinimumHeight = 24;
 constexpr int MaxIdentifierLength = 31;
 constexpr int BlobTextLength = 200;
 constexpr int UUIDSize = 16;
+
+bool SequenceExists(TConnection* AConnection, const QString& AName)
+{
+  TIBCQuery query(AConnection);
+  query.SetReadOnly(true);
+  query.SetSQL(QStringLiteral("SELECT 1 FROM rdb$generators WHERE rdb$generator_name = :NAME"));
+  query.ParamByName(QStringLiteral("NAME")).SetAsString(AName);
+  query.Open();
+  const auto close = qScopeGuard([&query] { query.Close(); });
+  return !query.Eof();
+}
+
+// The stored name of a sequence named by hand: the name itself when a sequence has it,
+// else the one the server reads from it written unquoted, as a name typed in lower case
+// often is.
+QString StoredSequenceName(TConnection* AConnection, const QString& AName)
+{
+  static const QRegularExpression unquoted(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+  const QString upper = AName.toUpper();
+  if (upper == AName || !unquoted.match(AName).hasMatch() || SequenceExists(AConnection, AName))
+    return AName;
+  return SequenceExists(AConnection, upper) ? upper : AName;
+}
 
 // A pasted value as its field takes it: binary values are copied as the hex the grid
 // shows, and that text is their bytes.
@@ -691,10 +715,10 @@ qint64 TDataPage::GetNextSequenceValue(const QString& ASequenceName)
   // cancelled later.
   TIBCQuery query(FConnection);
   query.SetReadOnly(true);
-  query.SetSQL(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE")
-                 .arg(MainDataModule()->QuotedName(ASequenceName, FConnection->SQLDialect())));
   try
   {
+    query.SetSQL(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE")
+                   .arg(MainDataModule()->QuotedName(StoredSequenceName(FConnection, ASequenceName), FConnection->SQLDialect())));
     query.Open();
     return query.Fields(0).AsLargeInt();
   }

@@ -533,3 +533,26 @@ TEST_F(DialogRestoreTest, ADatabaseInUseIsNotReplaced)
 }
 
 } // namespace
+
+// A Cancel before the engine refused to create the database over the existing one:
+// nothing goes on, and the message says so.
+TEST_F(DialogRestoreTest, CancelBeforeTheFirstRestoreOverADatabaseSaysNothingWasRestored)
+{
+  const QString target = FilePath(QStringLiteral("-first.fdb"));
+  CreateTarget(target);
+  TProgressCloser closer([](TProgressDialog& AProgress) { QTest::mouseClick(AProgress.Button, Qt::LeftButton); });
+  TModalScript<TRestoreDialog> script([&](TRestoreDialog& ADialog) {
+    Fill(ADialog, FBackupFile, target);
+    ADialog.CheckBoxReplace->setChecked(true);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  TRestoreDialog::Open({}, NoOpenWork);
+  ASSERT_TRUE(closer.Record.Seen);
+  EXPECT_EQ(closer.Record.Message,
+            QStringLiteral("Restore cancelled before anything was restored. The database \"%1\" was not replaced.").arg(target));
+  EXPECT_TRUE(FMessages.Messages().empty());
+  // Time for a restore the engine would have gone on with.
+  QTest::qWait(2000);
+  EXPECT_TRUE(QDir(TFirebirdTestEnvironment::Folder()).entryList({QFileInfo(target).fileName() + QStringLiteral(".*")}).isEmpty());
+  EXPECT_EQ(RowsAndDrop(target), QStringList{QStringLiteral("42")});
+}

@@ -760,6 +760,40 @@ TEST_F(DataPageTest, InsertFillsTheAttachedSequenceAndTheIdentity)
   Execute(QStringLiteral("DELETE FROM ITEM WHERE ID > 3"));
 }
 
+TEST_F(DataPageTest, ATypedSequenceNameIsReadAsTheServerReadsAnUnquotedOne)
+{
+  Execute(QStringLiteral("CREATE SEQUENCE \"Mixed_Seq\";\n"
+                         "CREATE SEQUENCE MIXED_SEQ;\n"
+                         "CREATE SEQUENCE \"MIXED SEQ\";\n"
+                         "ALTER SEQUENCE \"Mixed_Seq\" RESTART WITH 100;\n"
+                         "ALTER SEQUENCE MIXED_SEQ RESTART WITH 200;\n"
+                         "ALTER SEQUENCE \"MIXED SEQ\" RESTART WITH 300"));
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  // The next value taken; 0 when the server refused the name.
+  const struct
+  {
+    const char* Typed;
+    qint64 Value;
+  } cases[] = {{"Mixed_Seq", 101}, {"mixed_seq", 201}, {"MIXED SEQ", 301}, {"mixed seq", 0}, {"no_such", 0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Typed);
+    const QString typed = QString::fromLatin1(c.Typed);
+    page.SetAttachedSequence(QStringLiteral("ID"), typed);
+    TMessageCapture boxes;
+    page.ActionInsert->trigger();
+    EXPECT_EQ(page.QueryData().FieldByName(QStringLiteral("ID")).AsLargeInt(), c.Value);
+    if (c.Value == 0)
+    {
+      ASSERT_EQ(boxes.Messages().size(), 1u);
+      EXPECT_TRUE(boxes.OnlyText().contains(typed)) << boxes.OnlyText().toStdString();
+    }
+    else
+      EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+    page.ActionCancel->trigger();
+  }
+}
+
 TEST_F(DataPageTest, ANewRowStartsWithTheServersDefaults)
 {
   TDataPage& docs = Open(QStringLiteral("DOCS")).DataPage();

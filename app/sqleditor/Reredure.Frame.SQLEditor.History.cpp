@@ -480,14 +480,9 @@ void TSQLEditorFrame::InsertSQLIntoRodizizi(const QString& ASQL, bool AClearEdit
   SQLEditor::TsTabSheet* tab = GetEditingTab();
   if (!tab)
     return;
-  SQLEditor::TRodizizi& editor = *tab->FEditor;
-  // Clearing and inserting are one undo step, as the user took one action.
-  editor.BeginUndoBlock();
-  if (AClearEditor || QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
-    editor.Clear();
-  editor.InsertText(ASQL);
-  editor.EndUndoBlock();
-  editor.setFocus();
+  InsertAsOneStep(*tab->FEditor, ASQL,
+                  AClearEditor || QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+  tab->FEditor->setFocus();
 }
 
 void TSQLEditorFrame::ActionSQLHistoryExecute()

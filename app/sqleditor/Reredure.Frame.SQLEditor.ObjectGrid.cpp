@@ -408,12 +408,7 @@ void TSQLEditorFrame::InsertGeneratedSQL(const QString& AText, int ACaretOffset)
     return;
   SQLEditor::TRodizizi& editor = *tab->FEditor;
   const QString text = OptionsContainer()->SQLEditorFormatSQLInSQLInsert() ? FormatEditorSQL(AText) : AText;
-  // Clearing and inserting are one undo step, as the user took one action.
-  editor.BeginUndoBlock();
-  if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier))
-    editor.Clear();
-  editor.InsertText(text);
-  editor.EndUndoBlock();
+  InsertAsOneStep(editor, text, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
   editor.setFocus();
   tab->SetCaption(GetFileTabCaption(tab->objectName(), editor.Modified()));
   if (ACaretOffset != 0)
@@ -422,6 +417,15 @@ void TSQLEditorFrame::InsertGeneratedSQL(const QString& AText, int ACaretOffset)
     position.Char += ACaretOffset;
     editor.SetTextPosition(position);
   }
+}
+
+void TSQLEditorFrame::InsertAsOneStep(SQLEditor::TRodizizi& AEditor, const QString& AText, bool AClear)
+{
+  AEditor.BeginUndoBlock();
+  if (AClear)
+    AEditor.Clear();
+  AEditor.InsertText(AText);
+  AEditor.EndUndoBlock();
 }
 
 void TSQLEditorFrame::SelectSQLEditorObject(const QString& AObjectName)

@@ -262,6 +262,9 @@ public:
   // The side grid: its menu puts generated SQL into the active editor tab.
   void SelectSQLEditorObject(const QString& AObjectName);
   void InsertGeneratedSQL(const QString& AText, int ACaretOffset);
+  // Inserts at the caret, the text going first with AClear, as one undo step: the user
+  // took one action.
+  static void InsertAsOneStep(SQLEditor::TRodizizi& AEditor, const QString& AText, bool AClear);
   void EnsureEditorTab();
   QMenu* PopupMenuDBGrid = nullptr;
   QMenu* MenuItemAlterColumn = nullptr;

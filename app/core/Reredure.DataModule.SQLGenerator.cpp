@@ -233,6 +233,57 @@ void TSQLGeneratorDataModule::CreateComments(TConnection& AConnection, const QSt
     CreateColumnComments(AConnection, AObjectName, AStrings);
   if (AObjectType == otProcedure || AObjectType == otFunction)
     CreateParameterComments(AConnection, AObjectName, AObjectType, AStrings);
+  if (AObjectType == otPackage)
+    CreatePackageRoutineComments(AConnection, AObjectName, AStrings);
+}
+
+void TSQLGeneratorDataModule::CreatePackageRoutineComments(TConnection& AConnection, const QString& AObjectName,
+                                                           TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  TIBCQuery query;
+  query.SetReadOnly(true);
+  query.SetUniDirectional(true);
+  // Each routine's own description (order 0) comes before those of its parameters.
+  query.SetSQL(QLatin1String(
+    "SELECT 'FUNCTION' AS kind, f.rdb$function_name AS routine_name, "
+    "CAST(NULL AS TYPE OF COLUMN rdb$function_arguments.rdb$argument_name) AS parameter_name, 0 AS parameter_order, "
+    "CAST(f.rdb$description AS BLOB SUB_TYPE BINARY) AS description FROM rdb$functions f "
+    "WHERE f.rdb$package_name = :OBJECT_NAME AND f.rdb$description IS NOT NULL "
+    "UNION ALL SELECT 'FUNCTION', a.rdb$function_name, a.rdb$argument_name, 1 + a.rdb$argument_position, "
+    "CAST(a.rdb$description AS BLOB SUB_TYPE BINARY) FROM rdb$function_arguments a "
+    "WHERE a.rdb$package_name = :OBJECT_NAME AND a.rdb$argument_name IS NOT NULL AND a.rdb$description IS NOT NULL "
+    "UNION ALL SELECT 'PROCEDURE', p.rdb$procedure_name, NULL, 0, CAST(p.rdb$description AS BLOB SUB_TYPE BINARY) "
+    "FROM rdb$procedures p WHERE p.rdb$package_name = :OBJECT_NAME AND p.rdb$description IS NOT NULL "
+    "UNION ALL SELECT 'PROCEDURE', r.rdb$procedure_name, r.rdb$parameter_name, "
+    "1 + r.rdb$parameter_type * 32768 + r.rdb$parameter_number, CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) "
+    "FROM rdb$procedure_parameters r WHERE r.rdb$package_name = :OBJECT_NAME AND r.rdb$description IS NOT NULL "
+    "ORDER BY 1, 2, 4"));
+  query.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(query, AConnection);
+  const int dialect = AConnection.SQLDialect();
+  const QString package = Quoted(AObjectName, dialect) + u'.';
+  for (; !query.Eof(); query.Next())
+  {
+    const TField& parameter = query.FieldByName(QStringLiteral("PARAMETER_NAME"));
+    QString target = package + Quoted(StoredName(query.FieldByName(QStringLiteral("ROUTINE_NAME"))), dialect);
+    if (parameter.IsNull())
+      target = query.FieldByName(QStringLiteral("KIND")).AsString().trimmed() + u' ' + target;
+    else
+      target = QStringLiteral("PARAMETER ") + target + u'.' + Quoted(StoredName(parameter), dialect);
+    AddDescriptionComment(AConnection, target, query.FieldByName(QStringLiteral("DESCRIPTION")), AStrings);
+  }
+}
+
+void TSQLGeneratorDataModule::AddDescriptionComment(TConnection& AConnection, const QString& ATarget,
+                                                    const TField& ADescription, TStrings& AStrings)
+{
+  const std::optional<QString> description = DecodedText(AConnection, ADescription);
+  if (!description)
+    AStrings.Add(QLatin1String(CommentFailure));
+  else if (!description->isEmpty())
+    AStrings.Add(QStringLiteral("COMMENT ON ") + ATarget + QStringLiteral(" IS '") + QuotedText(*description) +
+                 QStringLiteral("';"));
 }
 
 void TSQLGeneratorDataModule::CreateParameterComments(TConnection& AConnection, const QString& AObjectName,
@@ -254,15 +305,10 @@ void TSQLGeneratorDataModule::CreateParameterComments(TConnection& AConnection, 
   const TOpenedQuery opened(query, AConnection);
   const int dialect = AConnection.SQLDialect();
   for (; !query.Eof(); query.Next())
-  {
-    const std::optional<QString> description = DecodedText(AConnection, query.FieldByName(QStringLiteral("DESCRIPTION")));
-    if (!description)
-      AStrings.Add(QLatin1String(CommentFailure));
-    else if (!description->isEmpty())
-      AStrings.Add(QStringLiteral("COMMENT ON PARAMETER ") + Quoted(AObjectName, dialect) + u'.' +
-                   Quoted(StoredName(query.FieldByName(QStringLiteral("PARAMETER_NAME"))), dialect) +
-                   QStringLiteral(" IS '") + QuotedText(*description) + QStringLiteral("';"));
-  }
+    AddDescriptionComment(AConnection,
+                          QStringLiteral("PARAMETER ") + Quoted(AObjectName, dialect) + u'.' +
+                            Quoted(StoredName(query.FieldByName(QStringLiteral("PARAMETER_NAME"))), dialect),
+                          query.FieldByName(QStringLiteral("DESCRIPTION")), AStrings);
 }
 
 void TSQLGeneratorDataModule::CreateColumnComments(TConnection& AConnection, const QString& AObjectName,

@@ -73,13 +73,17 @@ public:
   void CreateComment(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                      const QByteArray& AComment, bool AWriteAlways, TStrings& AStrings);
   // The object's comment and, for tables and views, those of their columns; for
-  // procedures and functions those of their parameters.
+  // procedures and functions those of their parameters; for packages those of their
+  // routines.
   void CreateComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                       TStrings& AStrings);
   void CreateColumnComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   // A procedure's or function's COMMENT ON PARAMETER statements, one per commented parameter.
   void CreateParameterComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                                TStrings& AStrings);
+  // The COMMENT ON statements of a package's routines, public and private, each followed
+  // by those of its parameters.
+  void CreatePackageRoutineComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   // The privileges recorded on the object, as GRANT or REVOKE statements;
   // AObjectTypeText is its SQL keyword ("TABLE", "VIEW", "PROCEDURE", "ROLE" ...).
   void CreateGrants(TConnection& AConnection, const QString& AObjectName, const QString& AObjectTypeText,
@@ -265,6 +269,10 @@ private:
   static std::optional<QString> DecodedText(TConnection& AConnection, const TField& AField);
   // Bytes decoded with the connection's encoding; none when they are no text of it.
   static std::optional<QString> DecodedBytes(TConnection& AConnection, const QByteArray& ABytes);
+  // "COMMENT ON " ATarget " IS '...';" of a description field; nothing when it is
+  // empty, the comment line of an undecodable comment when it cannot be read.
+  static void AddDescriptionComment(TConnection& AConnection, const QString& ATarget, const TField& ADescription,
+                                    TStrings& AStrings);
   // The source followed by ";", on a line of its own when the source's last line ends
   // in a line comment.
   static QString Terminated(const QString& ASource);

@@ -371,6 +371,49 @@ TEST(SQLGeneratorParameters, CommentsOfARoutinesParametersFollowItsOwn)
   EXPECT_EQ(comments("F", otFunction), QStringList({"COMMENT ON PARAMETER F.Y IS 'Why';"}));
 }
 
+// The routines of a package, public and private, and their parameters keep their
+// comments; a routine of the same name outside the package lends it none.
+TEST(SQLGeneratorParameters, CommentsOfAPackagesRoutinesFollowItsOwn)
+{
+  TSettingsTestFolder folder;
+  TMainDataModule main;
+  TSQLGeneratorDataModule generator;
+  const TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral("SET TERM ^;\n"
+                                                    "CREATE PROCEDURE P (A INTEGER) AS BEGIN END^\n"
+                                                    "CREATE PACKAGE \"Pk\" AS BEGIN\n"
+                                                    "  PROCEDURE P (A INTEGER, \"b\" INTEGER) RETURNS (R INTEGER);\n"
+                                                    "  FUNCTION F (X INTEGER) RETURNS INTEGER;\n"
+                                                    "END^\n"
+                                                    "CREATE PACKAGE BODY \"Pk\" AS BEGIN\n"
+                                                    "  FUNCTION HIDDEN (H INTEGER) RETURNS INTEGER AS BEGIN RETURN H; END\n"
+                                                    "  PROCEDURE P (A INTEGER, \"b\" INTEGER) RETURNS (R INTEGER) AS BEGIN END\n"
+                                                    "  FUNCTION F (X INTEGER) RETURNS INTEGER AS BEGIN RETURN HIDDEN(X); END\n"
+                                                    "END^\n"
+                                                    "SET TERM ;^\n"
+                                                    "COMMENT ON PACKAGE \"Pk\" IS 'Package';\n"
+                                                    "COMMENT ON PROCEDURE \"Pk\".P IS 'It''s packaged';\n"
+                                                    "COMMENT ON PARAMETER \"Pk\".P.R IS 'Out';\n"
+                                                    "COMMENT ON PARAMETER \"Pk\".P.\"b\" IS 'In b';\n"
+                                                    "COMMENT ON PARAMETER \"Pk\".F.X IS 'Ex';\n"
+                                                    "COMMENT ON FUNCTION \"Pk\".HIDDEN IS 'Private';\n"
+                                                    "COMMENT ON PARAMETER \"Pk\".HIDDEN.H IS 'Private argument';\n"));
+  const auto comments = [&](const char* AName, TDBObjectType AKind) {
+    TStringList strings;
+    generator.CreateComments(*connection, QLatin1String(AName), AKind, strings);
+    return strings.ToStringList();
+  };
+  EXPECT_EQ(comments("Pk", otPackage), QStringList({"COMMENT ON PACKAGE \"Pk\" IS 'Package';",
+                                                     "COMMENT ON PARAMETER \"Pk\".F.X IS 'Ex';",
+                                                     "COMMENT ON FUNCTION \"Pk\".HIDDEN IS 'Private';",
+                                                     "COMMENT ON PARAMETER \"Pk\".HIDDEN.H IS 'Private argument';",
+                                                     "COMMENT ON PROCEDURE \"Pk\".P IS 'It''s packaged';",
+                                                     "COMMENT ON PARAMETER \"Pk\".P.\"b\" IS 'In b';",
+                                                     "COMMENT ON PARAMETER \"Pk\".P.R IS 'Out';"}));
+  EXPECT_TRUE(comments("P", otProcedure).isEmpty());
+}
+
 // Every kind reads the description from its own system table: the exception named like
 // the described table has none of its own.
 TEST_F(SQLGenerator, CommentOfEveryKindFromItsOwnTable)

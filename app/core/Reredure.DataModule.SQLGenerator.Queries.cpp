@@ -326,10 +326,14 @@ QString TSQLGeneratorDataModule::ObjectCommentSQL(TDBObjectType AObjectType)
     {otRole, "rdb$roles", "rdb$role_name"},                {otDomain, "rdb$fields", "rdb$field_name"},
     {otIndex, "rdb$indices", "rdb$index_name"},            {otCollation, "rdb$collations", "rdb$collation_name"},
   };
+  // A routine of a package may share the name; its description is not this object's.
+  const QLatin1String outsidePackages(AObjectType == otProcedure || AObjectType == otFunction
+                                        ? " AND rdb$package_name IS NULL"
+                                        : "");
   for (const TCommentTable& table : Tables)
     if (table.Kind == AObjectType)
       return QStringLiteral("SELECT CAST(rdb$description AS BLOB SUB_TYPE BINARY) AS comment FROM %1 "
-                            "WHERE %2 = :OBJECT_NAME")
-        .arg(QLatin1String(table.Table), QLatin1String(table.NameColumn));
+                            "WHERE %2 = :OBJECT_NAME%3")
+        .arg(QLatin1String(table.Table), QLatin1String(table.NameColumn), outsidePackages);
   return QString();
 }

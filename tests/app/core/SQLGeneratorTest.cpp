@@ -414,6 +414,40 @@ TEST(SQLGeneratorParameters, CommentsOfAPackagesRoutinesFollowItsOwn)
   EXPECT_TRUE(comments("P", otProcedure).isEmpty());
 }
 
+// A procedure or function outside packages has its own description, also when a package
+// made before it holds a described routine of the same name.
+TEST(SQLGeneratorParameters, ARoutineOutsidePackagesHasItsOwnComment)
+{
+  TSettingsTestFolder folder;
+  TMainDataModule main;
+  TSQLGeneratorDataModule generator;
+  const TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral("SET TERM ^;\n"
+                                                    "CREATE PACKAGE PK AS BEGIN\n"
+                                                    "  PROCEDURE P; FUNCTION F RETURNS INTEGER;\n"
+                                                    "END^\n"
+                                                    "CREATE PACKAGE BODY PK AS BEGIN\n"
+                                                    "  PROCEDURE P AS BEGIN END\n"
+                                                    "  FUNCTION F RETURNS INTEGER AS BEGIN RETURN 1; END\n"
+                                                    "END^\n"
+                                                    "CREATE PROCEDURE P AS BEGIN END^\n"
+                                                    "CREATE FUNCTION F RETURNS INTEGER AS BEGIN RETURN 2; END^\n"
+                                                    "CREATE PROCEDURE Q AS BEGIN END^\n"
+                                                    "SET TERM ;^\n"
+                                                    "COMMENT ON PROCEDURE PK.P IS 'Packaged P';\n"
+                                                    "COMMENT ON FUNCTION PK.F IS 'Packaged F';\n"
+                                                    "COMMENT ON PROCEDURE Q IS 'Own Q';\n"));
+  const auto comments = [&](const char* AName, TDBObjectType AKind) {
+    TStringList strings;
+    generator.CreateComments(*connection, QLatin1String(AName), AKind, strings);
+    return strings.ToStringList();
+  };
+  EXPECT_TRUE(comments("P", otProcedure).isEmpty());
+  EXPECT_TRUE(comments("F", otFunction).isEmpty());
+  EXPECT_EQ(comments("Q", otProcedure), QStringList({"COMMENT ON PROCEDURE Q IS 'Own Q';"}));
+}
+
 // Every kind reads the description from its own system table: the exception named like
 // the described table has none of its own.
 TEST_F(SQLGenerator, CommentOfEveryKindFromItsOwnTable)

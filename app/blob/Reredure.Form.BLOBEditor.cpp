@@ -96,7 +96,10 @@ TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, const std::fu
     choice.Page = bpPDF;
   else if (ASubType() == 1)
     choice.Page = bpText;
-  if (AHead.startsWith(u'{') && !AHead.startsWith(QLatin1String("{\\")))
+  // A PDF often carries XML (metadata, forms) in its body: it stays on the PDF page.
+  if (choice.Page == bpPDF)
+    choice.Highlighter = QStringLiteral("Text");
+  else if (AHead.startsWith(u'{') && !AHead.startsWith(QLatin1String("{\\")))
     choice.Highlighter = QStringLiteral("JSON");
   else if (AHasXML)
     choice.Highlighter = QStringLiteral("XML");

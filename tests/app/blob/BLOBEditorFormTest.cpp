@@ -124,6 +124,8 @@ TEST(BLOBContentRuleTest, ChoosesThePageAndHighlighterByContent)
     {"  {\"a\": 1}", 1, true, bpText, "Text", false},
     {"<root><?xml version=\"1.0\"?></root>", 0, true, bpText, "XML", true},
     {"<XML>", 0, true, bpText, "XML", true},
+    {"%PDF-1.7\n<?xml version=\"1.0\"?><xdp/>", 0, true, bpPDF, "Text", false},
+    {"%PDF-1.7\n<?xml version=\"1.0\"?><xdp/>", 0, false, bpText, "XML", true},
     {"plain", 1, true, bpText, "Text", false},
     {"\x01\x02", 0, true, bpHexEditor, "Text", false},
     {"", 0, true, bpHexEditor, "Text", false},
@@ -166,7 +168,7 @@ TEST(BLOBContentRuleTest, TheBytesChooseAsTheirTextDoes)
     {"<XmL", 1, bpText, "XML"},
     // The marks' second characters without the whole mark: first in the bytes, or cut off.
     {"?xml x <?x <xm XML", 0, bpHexEditor, "Text"},
-    {"%PDF-1.4 <</Type /Page>> <?xpacket?> <?Xml", 0, bpText, "XML"},
+    {"%PDF-1.4 <</Type /Page>> <?xpacket?> <?Xml", 0, bpPDF, "Text"},
     {deep, 0, bpText, "XML"},
     {truncated, 0, bpHexEditor, "Text"},
     {"", 0, bpHexEditor, "Text"},

@@ -544,6 +544,9 @@ const TMeaningCase MeaningCases[] = {
    {"SET TERM GO ;", "SELECT 1 AS x GO y", "  FROM rdb$database GO", "SET TERM ; GO"}},
   {"TwoTerminatorsInOneWord", "SET TERM # ;\nSELECT a#b#c\nSET TERM ; #\n",
    {"SET TERM # ;", "SELECT a # b # c", "SET TERM ; #"}},
+  // A word whose case would change to hold the terminator keeps the case it was written in.
+  {"CaseChangeWritesNoTerminatorIntoAWord", "SET TERM go ;\nSELECT CATEGORY, GOAL, AGO FROM T go\nSET TERM ; go\n",
+   {"SET TERM go ;", "SELECT CATEGORY,", "       GOAL,", "       AGO", "  FROM t go", "SET TERM ; go"}},
   // Back to the semicolon, a word that ends in the old terminator is one word again.
   {"OldTerminatorGluedToAWordIsAWord", "SET TERM $$ ;\nSET TERM ; $$\nSELECT a$$ FROM t;\n",
    {"SET TERM $$ ;", "SET TERM ; $$", "SELECT a$$", "  FROM t;"}},

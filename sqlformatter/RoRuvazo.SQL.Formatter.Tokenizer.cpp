@@ -106,7 +106,8 @@ public:
       const int c = Read();
       if (c == EndOfText)
       {
-        FinishText();
+        if (!CutWordAtTerminator())
+          FinishText();
         return true;
       }
       if (StartsLineBreak(FPosition - 1))
@@ -177,23 +178,34 @@ private:
   void Emit(TSQLTokenType ATokenType, qsizetype AStart, qsizetype ALength)
   {
     FType = tzNone;
-    // A script runner ends the statement at the terminator even where it is glued to a
-    // word, as in "END$$": the word and the terminator are read as if written apart.
-    if (ATokenType == ttOtherNode && ALength > FTerminator.size() && !FTerminator.isEmpty()
-        && QStringView(FText + AStart, ALength).endsWith(FTerminator))
-    {
-      const qsizetype head = ALength - FTerminator.size();
-      Output(ttOtherNode, AStart, head);
-      std::vector<TSQLTokenRecord> tail;
-      TTokenizerRun run(FTerminator, tail);
-      while (run.Step())
-      {
-      }
-      for (const TSQLTokenRecord& token : tail)
-        Output(token.TokenType, AStart + head + token.Start, token.Length);
-      return;
-    }
     Output(ATokenType, AStart, ALength);
+  }
+
+  // A script runner ends the statement at the terminator wherever it stands in a word, as
+  // in "END$$" or "END#SELECT": the word in the buffer is cut there, the part before and
+  // the terminator are out, and what follows the terminator is to be read again as new
+  // text. False when the word holds no terminator.
+  bool CutWordAtTerminator()
+  {
+    if ((FType != tzOtherNode && FType != tzPseudoName) || FTerminator.isEmpty())
+      return false;
+    const QStringView word(FText + FBufferStart, FBufferEnd - FBufferStart);
+    const qsizetype at = word.indexOf(FTerminator);
+    if (at < 0 || word.size() == FTerminator.size())
+      return false;
+    if (at > 0)
+      Emit(FType == tzPseudoName ? ttPseudoName : ttOtherNode, FBufferStart, at);
+    FType = tzNone;
+    const qsizetype terminatorStart = FBufferStart + at;
+    std::vector<TSQLTokenRecord> pieces;
+    TTokenizerRun run(FTerminator, pieces);
+    while (run.Step())
+    {
+    }
+    for (const TSQLTokenRecord& piece : pieces)
+      Output(piece.TokenType, terminatorStart + piece.Start, piece.Length);
+    FPosition = terminatorStart + FTerminator.size();
+    return true;
   }
 
   void Output(TSQLTokenType ATokenType, qsizetype AStart, qsizetype ALength)
@@ -385,7 +397,11 @@ private:
     FLineBreak = false;
     if (c == '\'' && FType == tzOtherNode && FBufferEnd - FBufferStart == 1 && TakePrefixedLiteral())
       return;
-    Finish(c);
+    if (!CutWordAtTerminator())
+      return Finish(c);
+    // A terminator that ends the word leaves c to start the next token as it would have.
+    if (FPosition == FBufferEnd)
+      StartNewToken(Read());
   }
 
   // X'<hex digits>' and Q'<d>...<d>' are single literals to the server. It takes them only

@@ -1472,10 +1472,18 @@ const TNode* TSQLFormatter::FirstSignificantDescendant(const TNode* ANode)
 
 QString TSQLFormatter::FormatCase(QStringView AText, int ACase) const
 {
+  QString result = ChangedCase(AText, ACase < 0 ? FOptions->FCaseKeyword : ACase);
+  // A script runner ends the statement at a terminator written in its case anywhere in a
+  // word: a word that the change of case would give one, or that is one, stays as written.
   for (const QString& terminator : FTerminators)
-    if (AText.compare(terminator, Qt::CaseInsensitive) == 0)
+    if (AText.compare(terminator, Qt::CaseInsensitive) == 0 || result.contains(terminator))
       return AText.toString();
-  switch (ACase < 0 ? FOptions->FCaseKeyword : ACase)
+  return result;
+}
+
+QString TSQLFormatter::ChangedCase(QStringView AText, int ACase)
+{
+  switch (ACase)
   {
     case 0: return ChangeCase(AText, true);
     case 1: return ChangeCase(AText, false);

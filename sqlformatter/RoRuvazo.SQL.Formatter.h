@@ -244,6 +244,7 @@ private:
   void WhiteSpaceBreakBeforeStatement(const TNode* ANode);
   static const TNode* FirstSignificantDescendant(const TNode* ANode);
   QString FormatCase(QStringView AText, int ACase) const;
+  static QString ChangedCase(QStringView AText, int ACase);
   QString FormatIdentifier(QStringView AText) const;
   static int GetColumnMaxWidth(const TNode* ANode);
   // FOR blanks: the wider count inside a FOR statement.

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -65,13 +64,6 @@ public:
     return WithHead(from, IsLast(AIndex) ? FHtml.size() : FCuts[size_t(AIndex)].HeadingEnd);
   }
 
-  // The head and the heading the piece starts with, for a piece after the first.
-  QString FirstHeading(int AIndex) const
-  {
-    const TCut& cut = FCuts[size_t(AIndex - 1)];
-    return WithHead(cut.Start, cut.HeadingEnd);
-  }
-
 private:
   QString WithHead(qsizetype AFrom, qsizetype AEnd) const
   {
@@ -97,7 +89,7 @@ private:
   std::vector<TCut> FCuts;
 };
 
-// The top of the block's first line in the document, its layout done up to there.
+// The top of the block's first line in the document.
 qreal FirstLineTop(const QTextDocument& ADocument, const QTextBlock& ABlock)
 {
   const QRectF bounds = ADocument.documentLayout()->blockBoundingRect(ABlock);
@@ -114,56 +106,46 @@ QTextBlock LastTextBlock(const QTextDocument& ADocument)
   return block;
 }
 
-// Puts an empty line of AHeight before the first block: the first block of a document
-// takes no top margin, so this is what moves its first line down. Done before anything
-// is laid out, as a change afterwards would keep the page breaks of the lines it moves.
-void InsertSpacer(QTextDocument& ADocument, qreal AHeight)
+// The HTML laid out AWidth wide in one run, without pages: the pages are cut by hand, as
+// a page scaled down for its wide content holds more of the report than one of normal
+// size, and the document's own pages are all of one height.
+std::unique_ptr<QTextDocument> NewDocument(const QString& AHtml, qreal AWidth)
 {
-  const QTextBlockFormat format = ADocument.firstBlock().blockFormat();
-  QTextCursor cursor(&ADocument);
-  QTextBlockFormat spacer;
-  spacer.setLineHeight(AHeight, QTextBlockFormat::FixedHeight);
-  cursor.setBlockFormat(spacer);
-  cursor.insertBlock(format);
-}
-
-QTextDocument* NewDocument(const QString& AHtml, const QSizeF& APage, qreal ASpacer)
-{
-  auto* document = new QTextDocument;
+  auto document = std::make_unique<QTextDocument>();
   document->setUndoRedoEnabled(false);
   // Words are broken between, never inside, as a browser does: a narrow column shows
   // its longest word whole rather than one letter a line.
   QTextOption option = document->defaultTextOption();
   option.setWrapMode(QTextOption::WordWrap);
   document->setDefaultTextOption(option);
-  document->setPageSize(APage);
+  document->setPageSize(QSizeF(AWidth, -1));
   document->setHtml(AHtml);
-  if (ASpacer > 0)
-    InsertSpacer(*document, ASpacer);
   return document;
 }
 
-// The height of the empty line that puts the heading's first line ATop below the top of
-// the page; 0 when it stands there without one (at the top of a page).
-qreal SpacerHeight(const QString& AHeadingHtml, const QSizeF& APage, qreal ATop)
+// What the layout puts somewhere: a line of text, which a page must not cut, or a table.
+struct TBox
 {
-  const std::unique_ptr<QTextDocument> plain(NewDocument(AHeadingHtml, APage, 0));
-  if (FirstLineTop(*plain, plain->firstBlock()) >= ATop)
-    return 0;
-  constexpr qreal Probe = 1;
-  const std::unique_ptr<QTextDocument> spaced(NewDocument(AHeadingHtml, APage, Probe));
-  return qMax(Probe + ATop - FirstLineTop(*spaced, spaced->firstBlock().next()), 0.01);
-}
+  qreal Top;
+  qreal Bottom;
+  qreal Right;
+  bool Line;
+};
 
-// What the layout puts where: the boxes of its tables and of the lines of its blocks.
-void CollectBoxes(const QTextDocument& ADocument, std::vector<QRectF>& ABoxes)
+// The boxes of the document's tables and lines, shifted down by AShift, of those between
+// AFrom and ATo.
+void CollectBoxes(const QTextDocument& ADocument, qreal AShift, qreal AFrom, qreal ATo, std::vector<TBox>& ABoxes)
 {
+  const auto add = [&](const QRectF& ABox, bool ALine) {
+    if (ABox.top() < ATo && ABox.bottom() > AFrom)
+      ABoxes.push_back({ABox.top() + AShift, ABox.bottom() + AShift, ABox.right(), ALine});
+  };
   QAbstractTextDocumentLayout& layout = *ADocument.documentLayout();
   const QList<QTextFrame*> tables = ADocument.rootFrame()->childFrames();
   std::vector<QTextFrame*> frames(tables.begin(), tables.end());
   for (size_t frame = 0; frame < frames.size(); ++frame)
   {
-    ABoxes.push_back(layout.frameBoundingRect(frames[frame]));
+    add(layout.frameBoundingRect(frames[frame]), false);
     for (QTextFrame* child : frames[frame]->childFrames())
       frames.push_back(child);
   }
@@ -172,124 +154,153 @@ void CollectBoxes(const QTextDocument& ADocument, std::vector<QRectF>& ABoxes)
     const QPointF origin = layout.blockBoundingRect(block).topLeft();
     const QTextLayout* lines = block.layout();
     for (int line = 0; line < lines->lineCount(); ++line)
-      ABoxes.push_back(lines->lineAt(line).naturalTextRect().translated(origin));
+      add(lines->lineAt(line).naturalTextRect().translated(origin), true);
   }
 }
 
-// A piece laid out on pages of the size APage, an empty line of ASpacer (if any) before
-// it; its painting starts ATop below the top of its first page.
+// A piece laid out on its own. In the report laid out whole, its lines stand AShift lower
+// than in its own layout; its part of the report runs from its first line (the top for
+// the first piece) to the first line of the heading the next piece starts with (the end
+// for the last piece).
 class TChunkLayout
 {
 public:
-  TChunkLayout(const QString& AHtml, const QSizeF& APage, qreal ASpacer, qreal ATop, bool ALast)
-    : FDocument(NewDocument(AHtml, APage, ASpacer)), FWidth(APage.width()), FPageHeight(APage.height()), FTop(ATop)
+  TChunkLayout(const QString& AHtml, qreal AWidth, bool AFirst, bool ALast, qreal AShift)
+    : FDocument(NewDocument(AHtml, AWidth)), FShift(AShift)
   {
-    FPages = FDocument->pageCount();
-    if (ALast)
-      FEnd = FPages * FPageHeight;
-    else
-    {
-      FEnd = FirstLineTop(*FDocument, LastTextBlock(*FDocument));
-      FPages = int(FEnd / FPageHeight) + 1;
-    }
-    MeasurePageWidths();
+    FStart = AFirst ? 0 : FirstLineTop(*FDocument, FDocument->firstBlock());
+    FEnd = ALast ? FDocument->documentLayout()->documentSize().height() : FirstLineTop(*FDocument, LastTextBlock(*FDocument));
+    FShift -= FStart;
   }
 
-  // Pages this piece paints on, the first shared with the piece before, the last with
-  // the piece after.
-  int Pages() const { return FPages; }
-  // Where the next piece's first line stands on its first page.
-  qreal NextLineTop() const { return FEnd - (FPages - 1) * FPageHeight; }
-  // The width of what the piece paints on its page APage: more than the page's when a
-  // table or a line there cannot be broken.
-  qreal PageWidth(int APage) const { return FPageWidths[size_t(APage)]; }
+  // The piece's part of the report, in the report laid out whole.
+  qreal Start() const { return FStart + FShift; }
+  qreal End() const { return FEnd + FShift; }
 
-  // Paints the piece's part of its page APage, the painter set to the page's content box
-  // in layout pixels.
-  void PaintPage(QPainter& APainter, int APage)
+  void CollectBoxes(std::vector<TBox>& ABoxes) const { ::CollectBoxes(*FDocument, FShift, FStart, FEnd, ABoxes); }
+
+  // Paints the piece's part of the report between ATop and ABottom AWidth wide, the
+  // painter set to the page's content box in layout pixels, ATop at its top.
+  void Paint(QPainter& APainter, qreal ATop, qreal ABottom, qreal AWidth) const
   {
-    const qreal top = qMax(APage * FPageHeight, FTop);
-    const qreal bottom = qMin((APage + 1) * FPageHeight, FEnd);
+    const qreal top = qMax(ATop, Start()) - FShift;
+    const qreal bottom = qMin(ABottom, End()) - FShift;
     if (bottom <= top)
       return;
     APainter.save();
-    APainter.translate(0, -APage * FPageHeight);
-    const QRectF clip(0, top, PageWidth(APage), bottom - top);
+    APainter.translate(0, FShift - ATop);
+    const QRectF clip(0, top, AWidth, bottom - top);
     APainter.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    // A line whose top is the clip's bottom, the heading the next piece starts with,
-    // would still be drawn: its text, though cut off, would be read out of the page.
+    // A line whose top is the clip's bottom, the first of the next page or the heading
+    // the next piece starts with, would still be drawn: its text, though cut off, would
+    // be read out of this page.
     context.clip = clip.adjusted(0, 0, 0, -0.01);
     FDocument->documentLayout()->draw(&APainter, context);
     APainter.restore();
   }
 
 private:
-  void MeasurePageWidths()
+  std::unique_ptr<QTextDocument> FDocument;
+  qreal FShift;
+  qreal FStart = 0;
+  qreal FEnd = 0;
+};
+
+// A page: the part of the report laid out whole from Top to Bottom, Width wide.
+struct TPage
+{
+  qreal Top;
+  qreal Bottom;
+  qreal Width;
+};
+
+// Cuts the report into pages as its pieces come: a page of normal size is AHeight high
+// and AWidth wide; one with wider content is scaled down to the paper and so holds as
+// much more of the report as it is scaled down.
+class TPageCutter
+{
+public:
+  TPageCutter(qreal AWidth, qreal AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+
+  // The boxes of the report up to AKnown are all added; AAll when that is the end.
+  void Add(std::vector<TBox>&& ABoxes, qreal AKnown, bool AAll)
   {
-    FPageWidths.assign(size_t(FPages), FWidth);
-    std::vector<QRectF> boxes;
-    CollectBoxes(*FDocument, boxes);
-    for (const QRectF& box : boxes)
+    FBoxes.insert(FBoxes.end(), ABoxes.begin(), ABoxes.end());
+    while (FTop < AKnown)
     {
-      const qreal top = qMax(box.top(), FTop);
-      const qreal bottom = qMin(box.bottom(), FEnd);
-      if (bottom <= top || box.right() <= FWidth)
-        continue;
-      const int last = qMin(int(bottom / FPageHeight), FPages - 1);
-      for (int page = int(top / FPageHeight); page <= last; ++page)
-        FPageWidths[size_t(page)] = qMax(FPageWidths[size_t(page)], box.right());
+      qreal width = FWidth;
+      qreal height = FHeight;
+      // The wider the content, the more of the report the page takes, which may bring
+      // wider content in: until the page holds no wider content than it is made for.
+      for (qreal wider = WidthBetween(FTop, FTop + height); wider > width; wider = WidthBetween(FTop, FTop + height))
+      {
+        width = wider;
+        height = FHeight * width / FWidth;
+      }
+      if (FTop + height > AKnown && !AAll)
+        return;
+      const qreal bottom = qMin(Cut(FTop + height), AKnown);
+      FPages.push_back({FTop, bottom, width});
+      FTop = bottom;
+      std::erase_if(FBoxes, [this](const TBox& ABox) { return ABox.Bottom <= FTop; });
     }
   }
 
-  std::unique_ptr<QTextDocument> FDocument;
-  qreal FWidth;
-  qreal FPageHeight;
-  qreal FTop = 0;
-  qreal FEnd = 0;
-  int FPages = 0;
-  std::vector<qreal> FPageWidths;
-};
+  const std::vector<TPage>& Pages() const { return FPages; }
 
-// Where each piece starts, and the pages of all pieces laid out at one width.
-struct TPagePlan
-{
-  struct TStart
+private:
+  qreal WidthBetween(qreal ATop, qreal ABottom) const
   {
-    qreal Top = 0;
-    qreal Spacer = 0;
-  };
-  QSizeF Page;
-  std::vector<TStart> Starts;
-  int Pages = 1;
-  // The widest content of each page, at least the page's width.
-  std::vector<qreal> Widths;
+    qreal width = FWidth;
+    for (const TBox& box : FBoxes)
+      if (box.Top < ABottom && box.Bottom > ATop)
+        width = qMax(width, box.Right);
+    return width;
+  }
+
+  // Where a page that may reach ABottom ends: above the first line that it would cut,
+  // unless that line is the first of the page.
+  qreal Cut(qreal ABottom) const
+  {
+    qreal bottom = ABottom;
+    for (bool moved = true; moved;)
+    {
+      moved = false;
+      for (const TBox& box : FBoxes)
+        if (box.Line && box.Top > FTop && box.Top < bottom && box.Bottom > bottom)
+        {
+          bottom = box.Top;
+          moved = true;
+        }
+    }
+    return bottom;
+  }
+
+  qreal FWidth;
+  qreal FHeight;
+  qreal FTop = 0;
+  std::vector<TBox> FBoxes;
+  std::vector<TPage> FPages;
 };
 
-// The pieces laid out one after the other on pages AWidth wide, of the paper's shape
-// AContent: the footers need the page count before the first page is out, so this runs
-// before the pieces are laid out again to paint; only one piece is ever held.
-TPagePlan PlanPages(const TDocumentChunks& AChunks, qreal AWidth, const QSizeF& AContent)
+// The pages of the report: the footers need the page count before the first page is
+// out, so this runs before the pieces are laid out again to paint; only one piece is
+// ever held.
+std::vector<TPage> PlanPages(const TDocumentChunks& AChunks, qreal AWidth, qreal AHeight)
 {
-  TPagePlan plan{QSizeF(AWidth, AContent.height() * AWidth / AContent.width()),
-                 std::vector<TPagePlan::TStart>(size_t(AChunks.Count())), 1, {}};
+  TPageCutter cutter(AWidth, AHeight);
+  qreal shift = 0;
   for (int chunk = 0; chunk < AChunks.Count(); ++chunk)
   {
-    const TPagePlan::TStart& start = plan.Starts[size_t(chunk)];
-    const TChunkLayout layout(AChunks.Text(chunk), plan.Page, start.Spacer, start.Top, AChunks.IsLast(chunk));
-    const int first = plan.Pages - 1;
-    plan.Pages += layout.Pages() - 1;
-    plan.Widths.resize(size_t(plan.Pages), AWidth);
-    for (int page = 0; page < layout.Pages(); ++page)
-      plan.Widths[size_t(first + page)] = qMax(plan.Widths[size_t(first + page)], layout.PageWidth(page));
-    if (!AChunks.IsLast(chunk))
-    {
-      const qreal next = layout.NextLineTop();
-      plan.Starts[size_t(chunk + 1)] = {next, SpacerHeight(AChunks.FirstHeading(chunk + 1), plan.Page, next)};
-    }
+    const TChunkLayout layout(AChunks.Text(chunk), AWidth, chunk == 0, AChunks.IsLast(chunk), shift);
+    std::vector<TBox> boxes;
+    layout.CollectBoxes(boxes);
+    cutter.Add(std::move(boxes), layout.End(), AChunks.IsLast(chunk));
+    shift = layout.End();
   }
-  return plan;
+  return cutter.Pages();
 }
 
 } // namespace
@@ -314,33 +325,35 @@ void WriteDocumentPDF(const QString& AHtml, QIODevice& ADevice, qsizetype AChunk
 
   const QSizeF content(writer.width() - left - right, writer.height() - top - bottom - footerHeight);
   const TDocumentChunks chunks(AHtml, AChunkSize);
-  const TPagePlan plan = PlanPages(chunks, LayoutWidth, content);
-  const int pages = plan.Pages;
+  std::vector<TPage> pages = PlanPages(chunks, LayoutWidth, content.height() * LayoutWidth / content.width());
+  if (pages.empty())
+    pages.push_back({0, 0, LayoutWidth});
 
-  int page = 0;
+  size_t page = 0;
   const auto finishPage = [&] {
     painter.drawText(QRectF(0, writer.height() - bottom - footerHeight, writer.width(), footerHeight),
-                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1/%2").arg(page + 1).arg(pages));
+                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1/%2").arg(page + 1).arg(pages.size()));
   };
+  qreal shift = 0;
   for (int chunk = 0; chunk < chunks.Count(); ++chunk)
   {
-    const TPagePlan::TStart& start = plan.Starts[size_t(chunk)];
-    TChunkLayout layout(chunks.Text(chunk), plan.Page, start.Spacer, start.Top, chunks.IsLast(chunk));
-    for (int chunkPage = 0; chunkPage < layout.Pages(); ++chunkPage)
+    const TChunkLayout layout(chunks.Text(chunk), LayoutWidth, chunk == 0, chunks.IsLast(chunk), shift);
+    shift = layout.End();
+    for (; page < pages.size(); ++page)
     {
-      if (chunkPage > 0)
-      {
-        finishPage();
-        writer.newPage();
-        ++page;
-      }
       // A page fits its own widest content to the paper's width.
-      const qreal scale = content.width() / plan.Widths[size_t(page)];
+      const TPage& current = pages[page];
+      const qreal scale = content.width() / current.Width;
       painter.save();
       painter.translate(left, top);
       painter.scale(scale, scale);
-      layout.PaintPage(painter, chunkPage);
+      layout.Paint(painter, current.Top, current.Bottom, current.Width);
       painter.restore();
+      // The page the piece ends on may go on with the next piece.
+      if (current.Bottom >= layout.End() || page + 1 == pages.size())
+        break;
+      finishPage();
+      writer.newPage();
     }
   }
   finishPage();

@@ -101,10 +101,10 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
   if (CompareTextPositions(FBlockEndPosition, FBlockBeginPosition) < 0)
     std::swap(FBlockBeginPosition, FBlockEndPosition);
   FSelectionMode = AValue->Selection()->Mode();
+  FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
+  FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
   if (FSelectionMode == smNormal)
   {
-    FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
-    FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
     // Whole lines selected end at the start of the next line, which holds nothing of the
     // selection: it would print as an empty row.
     if (FBlockEndPosition.Char == 1 && FBlockEndPosition.Line > FBlockBeginPosition.Line &&
@@ -117,7 +117,8 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
 }
 
 // The selection's characters are those of the editor's line; the printed part is cut
-// from the line with its tabs expanded.
+// from the line with its tabs expanded. A column block's edges so become the columns the
+// editor shows them at, which every line of the block is cut at.
 int TRodiziziPrint::ExpandedChar(const TRodiziziTextPosition& APosition) const
 {
   TRodiziziLines* lines = FEditor->Lines();

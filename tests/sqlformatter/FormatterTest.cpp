@@ -528,6 +528,25 @@ const TMeaningCase MeaningCases[] = {
    {"SET TERM # ;", "CREATE PROCEDURE p", "AS", "BEGIN", "  EXIT;", "END #", "SET TERM ; #"}},
   {"WordGluedToEnd", "SET TERM go ;\nEXECUTE BLOCK AS BEGIN EXIT; ENDgo\nSET TERM ; go\n",
    {"SET TERM go ;", "EXECUTE BLOCK", "AS", "BEGIN", "  EXIT;", "END go", "SET TERM ; go"}},
+  // The terminator also ends the statement inside a word: what follows it is the next one.
+  {"SemicolonsWithoutBlanks", "select 1 from rdb$database;select 2 from rdb$database;",
+   {"SELECT 1", "  FROM rdb$database;", "  ", "SELECT 2", "  FROM rdb$database;"}},
+  {"CircumflexBetweenWords", "SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN EXIT; END^SELECT 1 FROM RDB$DATABASE^\nSET TERM ; ^\n",
+   {"SET TERM ^ ;", "EXECUTE BLOCK", "AS", "BEGIN", "  EXIT;", "END^", "SELECT 1", "  FROM rdb$database^",
+    "SET TERM ; ^"}},
+  {"HashBetweenWords", "SET TERM # ;\nEXECUTE BLOCK AS BEGIN EXIT; END#SELECT 1 FROM RDB$DATABASE#\nSET TERM ; #\n",
+   {"SET TERM # ;", "EXECUTE BLOCK", "AS", "BEGIN", "  EXIT;", "END #", "SELECT 1", "  FROM rdb$database #",
+    "SET TERM ; #"}},
+  {"DollarsBetweenWords", "SET TERM $$ ;\nEXECUTE BLOCK AS BEGIN EXIT; END$$select 1 from rdb$database$$\nSET TERM ; $$\n",
+   {"SET TERM $$ ;", "EXECUTE BLOCK", "AS", "BEGIN", "  EXIT;", "END $$", "SELECT 1", "  FROM rdb$database $$",
+    "SET TERM ; $$"}},
+  {"WordTerminatorInsideAName", "SET TERM GO ;\nSELECT 1 AS xGOy FROM RDB$DATABASE GO\nSET TERM ; GO\n",
+   {"SET TERM GO ;", "SELECT 1 AS x GO y", "  FROM rdb$database GO", "SET TERM ; GO"}},
+  {"TwoTerminatorsInOneWord", "SET TERM # ;\nSELECT a#b#c\nSET TERM ; #\n",
+   {"SET TERM # ;", "SELECT a # b # c", "SET TERM ; #"}},
+  // A word whose case would change to hold the terminator keeps the case it was written in.
+  {"CaseChangeWritesNoTerminatorIntoAWord", "SET TERM go ;\nSELECT CATEGORY, GOAL, AGO FROM T go\nSET TERM ; go\n",
+   {"SET TERM go ;", "SELECT CATEGORY,", "       GOAL,", "       AGO", "  FROM t go", "SET TERM ; go"}},
   // Back to the semicolon, a word that ends in the old terminator is one word again.
   {"OldTerminatorGluedToAWordIsAWord", "SET TERM $$ ;\nSET TERM ; $$\nSELECT a$$ FROM t;\n",
    {"SET TERM $$ ;", "SET TERM ; $$", "SELECT a$$", "  FROM t;"}},
@@ -540,7 +559,7 @@ const TMeaningCase MeaningCases[] = {
 
 TEST_P(FormatterKeepsMeaning, UnderThePersistedDefaults)
 {
-  EXPECT_EQ(Format(QString::fromUtf8(GetParam().SQL)), Lines(GetParam().Expected));
+  EXPECT_EQ(Format(QString::fromUtf8(GetParam().SQL)).toStdString(), Lines(GetParam().Expected).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatter, FormatterKeepsMeaning, ::testing::ValuesIn(MeaningCases),

@@ -185,6 +185,34 @@ TEST_F(SQLEditorRunTest, ANameWrittenInTwoCasesIsOneParameterAskedOnce)
   EXPECT_EQ(Active().FQuery->RecordCount(), 2);
 }
 
+// A name used at two places is one row of the dialog, as a query and as a script, and
+// both places take the value typed there.
+TEST_F(SQLEditorRunTest, ANameUsedAtTwoPlacesIsAskedOnceAndBoundAtBoth)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Prepare(ThreeRowsScript);
+  std::vector<int> rows;
+  const std::function<void()> countRows = [&rows, &countRows] {
+    QTimer::singleShot(0, [&rows, &countRows] {
+      const TQueryParamsDialog* dialog = TQueryParamsDialog::Instance();
+      if (dialog && dialog->isVisible())
+        rows.push_back(dialog->MemTable.rowCount());
+      else
+        countRows();
+    });
+  };
+  countRows();
+  AnswerDialog({QStringLiteral("1")});
+  Run(QStringLiteral("select ID from T3 where ID = :X or ID = :X + 1 order by ID"));
+  ASSERT_TRUE(Active().FQuery->Active()) << ResultText().toStdString();
+  EXPECT_EQ(Active().FQuery->RecordCount(), 2);
+  countRows();
+  AnswerDialog({QStringLiteral("2")});
+  Run(QStringLiteral("update T3 set NAME = 'x' where ID = :X or ID = :X + 1;"));
+  EXPECT_EQ(LogLines().value(0), QStringLiteral("Update executed in X s - 2 rows affected")) << ResultText().toStdString();
+  EXPECT_EQ(rows, (std::vector<int>{1, 1}));
+}
+
 TEST_F(SQLEditorRunTest, AnErrorPutsTheCaretWhereTheServerPoints)
 {
   QStringList lines(10, QStringLiteral("-- filler"));

@@ -784,28 +784,39 @@ TEST_F(DocumentFrameTest, PdfScalesAWideTableToThePageWidth)
   EXPECT_LT(pdf.getSelectionAtIndex(0, int(type), 11).boundingRectangle().height(), 2 * bounds.height());
 }
 
+namespace {
+
+// Ninety short sections; with AWide, a table too wide for the page after the 45th.
+QString SectionsReport(bool AWide)
+{
+  QString html = QStringLiteral("<html><body>");
+  for (int section = 1; section <= 90; ++section)
+  {
+    html += QStringLiteral("<h3><a id=\"sec-1.%1\" name=\"sec-1.%1\"></a>1.%1 ORDINARY</h3><p>Ordinary text.</p>").arg(section);
+    if (AWide && section == 45)
+      html += QStringLiteral("<table border=\"1\"><tr><td>NAME</td><td><pre class=\"nomargin\">%1</pre></td></tr></table>")
+                .arg(QStringLiteral("A&nbsp;long&nbsp;description").repeated(12) + QStringLiteral("&nbsp;LASTWORD"));
+  }
+  return html + QStringLiteral("</body></html>");
+}
+
+void WritePdfToBuffer(const QString& AHtml, qsizetype AChunkSize, QBuffer& ABuffer)
+{
+  ABuffer.open(QIODevice::WriteOnly);
+  WriteDocumentPDF(AHtml, ABuffer, AChunkSize);
+  ABuffer.close();
+  ABuffer.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
 // One table too wide for the page scales down the pages it stands on, not the report:
 // the pages before and after it keep the text at the size of a report without it. Cut
 // into pieces or laid out whole, the pages are the same.
 TEST_F(DocumentFrameTest, PdfScalesOnlyThePagesOfAWideTable)
 {
-  const auto report = [](bool AWide) {
-    QString html = QStringLiteral("<html><body>");
-    for (int section = 1; section <= 90; ++section)
-    {
-      html += QStringLiteral("<h3><a id=\"sec-1.%1\" name=\"sec-1.%1\"></a>1.%1 ORDINARY</h3><p>Ordinary text.</p>").arg(section);
-      if (AWide && section == 45)
-        html += QStringLiteral("<table border=\"1\"><tr><td>NAME</td><td><pre class=\"nomargin\">%1</pre></td></tr></table>")
-                  .arg(QStringLiteral("A&nbsp;long&nbsp;description").repeated(12) + QStringLiteral("&nbsp;LASTWORD"));
-    }
-    return html + QStringLiteral("</body></html>");
-  };
-  const auto write = [](const QString& AHtml, qsizetype AChunkSize, QBuffer& ABuffer) {
-    ABuffer.open(QIODevice::WriteOnly);
-    WriteDocumentPDF(AHtml, ABuffer, AChunkSize);
-    ABuffer.close();
-    ABuffer.open(QIODevice::ReadOnly);
-  };
+  const auto report = SectionsReport;
+  const auto write = WritePdfToBuffer;
   // The height of the first letter Y of a heading (ORDINARY) on the page: the reader's
   // text of a page may break a word into letters on lines of their own.
   const auto wordHeight = [](QPdfDocument& APdf, int APage) {
@@ -847,6 +858,39 @@ TEST_F(DocumentFrameTest, PdfScalesOnlyThePagesOfAWideTable)
       EXPECT_LT(wordHeight(pdf, page), normal * 0.9) << "the wide page is scaled down";
     }
     EXPECT_EQ(widePages, 1) << chunkSize;
+  }
+}
+
+// A page scaled down for a wide table holds as much more of the report as it is smaller:
+// its text reaches as far down the paper as on a page of normal size, cut into pieces or
+// laid out whole.
+TEST_F(DocumentFrameTest, PdfPageScaledForAWideTableFillsThePaper)
+{
+  // The bottom of the lowest text above the footer "Page i/N".
+  const auto textBottom = [](QPdfDocument& APdf, int APage) {
+    const QString text = APdf.getAllText(APage).text();
+    const qsizetype footer = text.indexOf(QStringLiteral("Page %1/%2").arg(APage + 1).arg(APdf.pageCount()));
+    qreal bottom = 0;
+    for (int at = 0; at < footer; ++at)
+      if (const QRectF box = APdf.getSelectionAtIndex(APage, at, 1).boundingRectangle(); !box.isEmpty())
+        bottom = qMax(bottom, box.bottom());
+    return bottom;
+  };
+  for (const qsizetype chunkSize : {qsizetype(64 * 1024), qsizetype(1000)})
+  {
+    QBuffer bytes;
+    WritePdfToBuffer(SectionsReport(true), chunkSize, bytes);
+    QPdfDocument pdf;
+    pdf.load(&bytes);
+    int wide = -1;
+    for (int page = 0; page < pdf.pageCount() && wide < 0; ++page)
+      if (pdf.getAllText(page).text().contains(QStringLiteral("LASTWORD")))
+        wide = page;
+    ASSERT_GT(wide, 0) << chunkSize;
+    ASSERT_LT(wide, pdf.pageCount() - 1) << chunkSize;
+    const qreal normal = textBottom(pdf, 0);
+    ASSERT_GT(normal, pdf.pagePointSize(0).height() / 2);
+    EXPECT_NEAR(textBottom(pdf, wide), normal, pdf.pagePointSize(0).height() * 0.05) << "pieces of " << chunkSize;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "tests/support/PdfOutput.h"
 #include "tests/support/QStringPrint.h"
@@ -381,6 +382,28 @@ TEST(Print, OnlyTheSelectionIsPrinted)
     EXPECT_EQ(Rows(pdf), c.Rows);
     EXPECT_EQ(printed, (std::vector<int>{3, 4, 5}));
   }
+}
+
+// A column block is the columns the editor shows selected: on lines with tabs it is cut
+// from the line with its tabs widened at the columns of its begin and end, as the editor
+// copies it.
+TEST(Print, AColumnSelectionPrintsTheColumnsShownAcrossTabs)
+{
+  auto* editor = new Rodizizi::TRodizizi;
+  editor->Tabs()->SetWidth(4);
+  editor->SetText(QStringLiteral("a\tbcdef\nabcdefgh\n\tz12345"));
+  editor->Selection()->SetMode(smColumn);
+  editor->SetSelectionBeginPosition({3, 0});
+  editor->SetSelectionEndPosition({7, 2});
+  const QStringList copied = editor->SelectedText().split(QLatin1Char('\n'));
+  ASSERT_EQ(copied, (QStringList{QStringLiteral("bcdef"), QStringLiteral("efgh "), QStringLiteral("z1234")}));
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  print.SetEditor(editor);
+  print.SetHighlight(false);
+  print.SetSelectedOnly(true);
+  print.Print();
+  EXPECT_EQ(Rows(pdf), (QStringList{QStringLiteral("bcdef"), QStringLiteral("efgh"), QStringLiteral("z1234")}));
 }
 
 TEST(Print, AColumnSelectionWithItsEndBeforeItsBeginPrintsEmptyLines)

@@ -290,25 +290,79 @@ bool TDBGridTitle::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 // --- TDBGridIndicator --------------------------------------------------------------------
 
-TDBGridIndicator::TDBGridIndicator(TDBGrid& AGrid) : QHeaderView(Qt::Vertical), FGrid(AGrid)
+TDBGridIndicator::TDBGridIndicator(TDBGrid& AGrid, QHeaderView& AHeader) : QObject(&AHeader), FGrid(AGrid), FHeader(AHeader)
 {
-  setSectionsClickable(false);
-  setHighlightSections(false);
-  setSectionResizeMode(QHeaderView::Fixed);
-  setMinimumSectionSize(1);
+  FHeader.setSectionsClickable(false);
+  FHeader.setHighlightSections(false);
+  FHeader.setSectionResizeMode(QHeaderView::Fixed);
+  FHeader.setMinimumSectionSize(1);
+  FHeader.viewport()->installEventFilter(this);
 }
 
-QSize TDBGridIndicator::sizeHint() const
+int TDBGridIndicator::Width() const
 {
   const TDBGridIndicatorOptions options = FGrid.IndicatorOptions();
-  int width = 2 + (options.Contains(gioShowRowIndicatorEh) ? IndicatorMarkWidth : 0) +
-              (options.Contains(gioShowRowselCheckboxesEh) ? IndicatorCheckWidth : 0);
-  return QSize(qMax(width, IndicatorMarkWidth + 2), length());
+  const int width = 2 + (options.Contains(gioShowRowIndicatorEh) ? IndicatorMarkWidth : 0) +
+                    (options.Contains(gioShowRowselCheckboxesEh) ? IndicatorCheckWidth : 0);
+  return qMax(width, IndicatorMarkWidth + 2);
 }
 
-void TDBGridIndicator::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const
+bool TDBGridIndicator::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-  DrawHeaderCell(*APainter, *this, ARect);
+  if (AWatched != FHeader.viewport())
+    return false;
+  switch (AEvent->type())
+  {
+  case QEvent::Paint:
+    Paint(static_cast<QPaintEvent*>(AEvent)->rect());
+    return true;
+  case QEvent::MouseButtonPress:
+    MousePress(*static_cast<QMouseEvent*>(AEvent));
+    return true;
+  // The header's own moves, releases and double clicks would select or resize rows.
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseMove:
+  case QEvent::MouseButtonDblClick:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TDBGridIndicator::Paint(const QRect& ARect) const
+{
+  // As the header paints its sections, then what lies below the last one.
+  if (FHeader.count() == 0)
+    return;
+  QPainter painter(FHeader.viewport());
+  const int width = FHeader.viewport()->width();
+  const int height = FHeader.viewport()->height();
+  const int first = FHeader.visualIndexAt(ARect.top());
+  const int last = FHeader.visualIndexAt(ARect.bottom());
+  int bottom = -1;
+  for (int visual = qMax(first, 0); visual <= (last < 0 ? FHeader.count() - 1 : last); ++visual)
+  {
+    const int logical = FHeader.logicalIndex(visual);
+    if (FHeader.isSectionHidden(logical))
+      continue;
+    const QRect section(0, FHeader.sectionViewportPosition(logical), width, FHeader.sectionSize(logical));
+    painter.save();
+    PaintSection(painter, section, logical);
+    painter.restore();
+    bottom = section.bottom();
+  }
+  if (bottom >= ARect.bottom())
+    return;
+  QStyleOption option;
+  option.initFrom(&FHeader);
+  option.state &= ~QStyle::State_Horizontal;
+  option.rect = QRect(0, bottom + 1, width, height - bottom - 1);
+  FHeader.style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, &painter, &FHeader);
+}
+
+void TDBGridIndicator::PaintSection(QPainter& APainter, const QRect& ARect, int ALogicalIndex) const
+{
+  DrawHeaderCell(APainter, FHeader, ARect);
   const TDataSet* dataSet = FGrid.DataSet();
   if (!dataSet || !dataSet->Active())
     return;
@@ -318,22 +372,22 @@ void TDBGridIndicator::paintSection(QPainter* APainter, const QRect& ARect, int 
   {
     if (ALogicalIndex == FGrid.CurrentRow())
     {
-      const QColor color = palette().color(QPalette::ButtonText);
+      const QColor color = FHeader.palette().color(QPalette::ButtonText);
       if (dataSet->State() == dsBrowse)
       {
         // A solid triangle pointing right at the current row.
         const int top = mark.center().y() - 4;
         const QPolygon triangle{QPoint(mark.left() + 3, top), QPoint(mark.left() + 3, top + 8), QPoint(mark.left() + 7, top + 4)};
-        APainter->save();
-        APainter->setPen(Qt::NoPen);
-        APainter->setBrush(color);
-        APainter->drawPolygon(triangle);
-        APainter->restore();
+        APainter.save();
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(color);
+        APainter.drawPolygon(triangle);
+        APainter.restore();
       }
       else
       {
-        APainter->setPen(color);
-        APainter->drawText(mark, Qt::AlignCenter, dataSet->State() == dsInsert ? QStringLiteral("*") : QStringLiteral("I"));
+        APainter.setPen(color);
+        APainter.drawText(mark, Qt::AlignCenter, dataSet->State() == dsInsert ? QStringLiteral("*") : QStringLiteral("I"));
       }
     }
     mark.translate(IndicatorMarkWidth, 0);
@@ -342,31 +396,19 @@ void TDBGridIndicator::paintSection(QPainter* APainter, const QRect& ARect, int 
   {
     const QRect box(mark.left() + (IndicatorCheckWidth - HeaderCheckBoxSize) / 2, ARect.center().y() - HeaderCheckBoxSize / 2,
                     HeaderCheckBoxSize, HeaderCheckBoxSize);
-    DrawCheckBox(*APainter, *this, box, FGrid.Selection().Rows().Contains(dataSet->RowBookmark(ALogicalIndex)));
+    DrawCheckBox(APainter, FHeader, box, FGrid.Selection().Rows().Contains(dataSet->RowBookmark(ALogicalIndex)));
   }
 }
 
-void TDBGridIndicator::mousePressEvent(QMouseEvent* AEvent)
+void TDBGridIndicator::MousePress(const QMouseEvent& AEvent) const
 {
-  const int row = logicalIndexAt(AEvent->position().toPoint().y());
-  if (AEvent->button() != Qt::LeftButton || row < 0)
+  const int row = FHeader.logicalIndexAt(AEvent.position().toPoint().y());
+  if (AEvent.button() != Qt::LeftButton || row < 0)
     return;
   if (FGrid.IndicatorOptions().Contains(gioShowRowselCheckboxesEh))
     FGrid.RowCheckBoxClick(row);
   else
-    FGrid.ViewClicked(row, AEvent->modifiers());
-}
-
-void TDBGridIndicator::mouseReleaseEvent(QMouseEvent*)
-{
-}
-
-void TDBGridIndicator::mouseMoveEvent(QMouseEvent*)
-{
-}
-
-void TDBGridIndicator::mouseDoubleClickEvent(QMouseEvent*)
-{
+    FGrid.ViewClicked(row, AEvent.modifiers());
 }
 
 // --- TDBGridIndicatorTitleWidget -------------------------------------------------------------

@@ -55,23 +55,26 @@ private:
 };
 
 // The indicator column: the current row's marker and, when asked, a check box per row
-// that chooses the row.
-class TDBGridIndicator : public QHeaderView
+// that chooses the row. It paints and answers clicks on the view's own vertical header,
+// which rows are laid out by anyway: a grid makes no second header for it.
+class TDBGridIndicator : public QObject
 {
 public:
-  explicit TDBGridIndicator(TDBGrid& AGrid);
+  TDBGridIndicator(TDBGrid& AGrid, QHeaderView& AHeader);
 
-  QSize sizeHint() const override;
+  // The width the column takes for the grid's indicator options.
+  int Width() const;
 
 protected:
-  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
-  void mousePressEvent(QMouseEvent* AEvent) override;
-  void mouseReleaseEvent(QMouseEvent* AEvent) override;
-  void mouseMoveEvent(QMouseEvent* AEvent) override;
-  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+  void Paint(const QRect& ARect) const;
+  void PaintSection(QPainter& APainter, const QRect& ARect, int ALogicalIndex) const;
+  void MousePress(const QMouseEvent& AEvent) const;
+
   TDBGrid& FGrid;
+  QHeaderView& FHeader;
 };
 
 // The cell above the indicator column; a click opens the indicator title's menu.

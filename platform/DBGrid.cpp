@@ -326,8 +326,8 @@ TDBGrid::TDBGrid(QWidget* AParent)
   FView = new TDBGridView(*this);
   FTitle = new TDBGridTitle(*this);
   FView->setHorizontalHeader(FTitle);
-  FIndicator = new TDBGridIndicator(*this);
-  FView->setVerticalHeader(FIndicator);
+  FIndicator = FView->verticalHeader();
+  FIndicatorColumn = new TDBGridIndicator(*this, *FIndicator);
   FView->setCornerButtonEnabled(false);
   FView->setItemDelegate(new TDBGridDelegate(*this, FView));
   // Heard before the view, which moves the current cell off a row being removed (a
@@ -497,6 +497,7 @@ void TDBGrid::UpdateLayout()
   FView->setTabKeyNavigation(FOptions.Contains(dgTabs));
   FTitle->setVisible(FOptions.Contains(dgTitles));
   FIndicator->setVisible(FOptions.Contains(dgIndicator));
+  FIndicator->setFixedWidth(FIndicatorColumn->Width());
   FTitle->SetResizeMode(FOptions.Contains(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
   FTitle->setSectionsMovable(FOptionsEh.Contains(dghColumnMove));
   FIndicator->setDefaultSectionSize(FRowHeight);

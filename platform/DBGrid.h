@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QHeaderView;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
@@ -296,7 +297,9 @@ private:
   std::unique_ptr<TDataSetModel> FModel;
   TDBGridView* FView = nullptr;
   TDBGridTitle* FTitle = nullptr;
-  TDBGridIndicator* FIndicator = nullptr;
+  // The view's own vertical header, which the indicator column is drawn on.
+  QHeaderView* FIndicator = nullptr;
+  TDBGridIndicator* FIndicatorColumn = nullptr;
   TDBGridIndicatorTitleWidget* FIndicatorTitleWidget = nullptr;
   mutable TDBGridSearchPanel* FSearchPanel = nullptr;
   TDBGridFooter* FFooter = nullptr;

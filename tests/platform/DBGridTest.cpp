@@ -342,3 +342,44 @@ TEST_F(DBGridTest, AHugeTextShowsItsBeginning)
   cell(1).save(QStringLiteral("/tmp/e2ebig_hugecell.png"));
   FGrid->SetDataSource(nullptr);
 }
+
+namespace {
+
+// Whether the indicator cell of the row holds pixels of the header's text colour.
+bool IndicatorCellHasMark(const QImage& AImage, const QHeaderView& AIndicator, int ARow)
+{
+  const QColor mark = AIndicator.palette().color(QPalette::ButtonText);
+  const QPoint origin = AIndicator.viewport()->mapTo(AIndicator.window(), QPoint(0, AIndicator.sectionViewportPosition(ARow)));
+  for (int y = 0; y < AIndicator.sectionSize(ARow); ++y)
+    for (int x = 0; x < AIndicator.width(); ++x)
+      if (AImage.pixelColor(origin + QPoint(x, y)) == mark)
+        return true;
+  return false;
+}
+
+} // namespace
+
+TEST_F(DBGridTest, TheIndicatorColumnMarksTheCurrentRowAndTakesTheWidthOfWhatItShows)
+{
+  const QHeaderView& indicator = *View().verticalHeader();
+  const struct
+  {
+    TDBGridIndicatorOptions Options;
+    int Width;
+  } cases[] = {{{gioShowRowIndicatorEh}, 13}, {{gioShowRowIndicatorEh, gioShowRowselCheckboxesEh}, 30}, {{}, 13}};
+  for (const auto& c : cases)
+  {
+    FGrid->SetIndicatorOptions(c.Options);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(indicator.width(), c.Width);
+    EXPECT_EQ(View().viewport()->x() - View().frameWidth(), c.Width);
+  }
+  FGrid->SetIndicatorOptions({gioShowRowIndicatorEh});
+  FTable.SetRecNo(3);
+  QCoreApplication::processEvents();
+  const QImage shown = FGrid->grab().toImage();
+  EXPECT_TRUE(IndicatorCellHasMark(shown, indicator, 2));
+  // The other rows show no marker and no row number.
+  EXPECT_FALSE(IndicatorCellHasMark(shown, indicator, 1));
+  EXPECT_FALSE(IndicatorCellHasMark(shown, indicator, 5));
+}

@@ -337,7 +337,9 @@ TEST_F(SQLEditorPrintTest, WholeSelectedLinesPrintWithoutTheLineAfterThem)
   QString printed = pages[0];
   printed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   EXPECT_TRUE(printed.contains(QStringLiteral("\n2: from rdb$database\n3: where 1 = 1\n4: and 2 = 2\n"))) << printed.toStdString();
-  EXPECT_FALSE(printed.contains(QStringLiteral("5:"))) << printed.toStdString();
+  // Line 5's number begins a line; the footer's time may hold "5:" elsewhere.
+  EXPECT_FALSE(printed.contains(QRegularExpression(QStringLiteral("^5:"), QRegularExpression::MultilineOption)))
+    << printed.toStdString();
 }
 
 // A line of characters written as two UTF-16 units (mathematical letters here; emoji

@@ -202,3 +202,73 @@ TEST_F(MyDBGridFirebirdTest, ANumericCellPostsTheNumberTypedWithTheLocalesDecima
     EXPECT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << c.Locale << " " << c.Typed;
   }
 }
+
+// A number typed with digits its column cannot keep is refused with a message, and the
+// stored value stays: rounded, the row would hold another number than the one typed.
+TEST_F(MyDBGridFirebirdTest, ANumberTypedWithDigitsItsColumnCannotKeepIsRefused)
+{
+  const TLocaleScope locale(QStringLiteral("de_DE"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table kept (id integer not null primary key, fl float, "
+                                                "dp double precision, n184 numeric(18,4), n42 numeric(4,2))"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into kept values (1, 1, 1, 1, 1)"));
+  TIBCQuery query(FConnection.get());
+  query.SetSQL(QStringLiteral("select * from kept"));
+  TDataSource source(&query);
+  FGrid->SetDataSource(&source);
+  query.Open();
+  FGrid->show();
+  const struct
+  {
+    const char* Field;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+    {"FL", "0,1", "0.1"},
+    {"FL", "16777216", "16777216"},
+    {"FL", "16777217", nullptr},
+    {"FL", "0.30000001", nullptr},
+    {"FL", "-1,5e-3", "-0.0015"},
+    {"DP", "0.30000000000000004", "0.30000000000000004"},
+    {"DP", "9007199254740993", nullptr},
+    {"DP", "1.00000000000000001", nullptr},
+    {"DP", "-0", "-0"},
+    {"N184", "99999999999999,9999", "99999999999999.9999"},
+    {"N184", "-0.00010", "-0.0001"},
+    {"N184", "1,23456", nullptr},
+    {"N184", "0.00001", nullptr},
+    {"N42", "-327,68", "-327.68"},
+    {"N42", "1.005", nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+    const QString field = QLatin1String(c.Field);
+    ExecuteCommitted(*FConnection, QStringLiteral("update kept set %1 = 1").arg(field));
+    query.Refresh();
+    TMessageCapture boxes;
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(field)->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    editor->clear();
+    editor->insert(QLatin1String(c.Typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    if (query.Modified())
+      query.Cancel();
+    const QString stored = QueryText(*FConnection, QStringLiteral("select %1 from kept").arg(field));
+    if (c.Stored)
+    {
+      EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+      if (field.startsWith(QLatin1Char('N')))
+        EXPECT_EQ(stored, QLatin1String(c.Stored));
+      else
+        EXPECT_EQ(stored.toDouble(), QByteArray(c.Stored).toDouble());
+      continue;
+    }
+    EXPECT_EQ(stored.toDouble(), 1.0);
+    EXPECT_TRUE(boxes.OnlyText().startsWith(QStringLiteral("'%1' cannot be stored exactly").arg(QLatin1String(c.Typed))))
+      << boxes.OnlyText().toStdString();
+  }
+  FGrid->SetDataSource(FSource.get());
+}

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -187,6 +188,15 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   }
   case ftBytes:
   case ftVarBytes:
+  {
+    if (AValue.typeId() == QMetaType::QByteArray)
+      return AValue;
+    // The text the field shows: one character per byte, of that byte's code.
+    const QString text = AValue.toString();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+      throw EDatabaseError(QStringLiteral("'%1' is no binary value: each character stands for one byte, up to U+00FF").arg(text));
+    return text.toLatin1();
+  }
   case ftBlob:
     return AValue.typeId() == QMetaType::QByteArray ? AValue : QVariant(AValue.toString().toUtf8());
   default:

@@ -272,3 +272,51 @@ TEST_F(MyDBGridFirebirdTest, ANumberTypedWithDigitsItsColumnCannotKeepIsRefused)
   }
   FGrid->SetDataSource(FSource.get());
 }
+
+// A CHAR or VARCHAR of character set OCTETS shows each byte as the character of that
+// code; what is typed into its cell is those bytes again, so that a byte above 127 stays
+// one byte. A character no byte stands for is refused and the value stays.
+TEST_F(MyDBGridFirebirdTest, ABinaryCellTakesTheBytesItShows)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table bin (id integer not null primary key, "
+                                                "ov varchar(6) character set octets, oc char(3) character set octets)"));
+  TIBCQuery query(FConnection.get());
+  query.SetSQL(QStringLiteral("select * from bin"));
+  TDataSource source(&query);
+  FGrid->SetDataSource(&source);
+  FGrid->show();
+  const struct
+  {
+    const char* Field;
+    QString Typed;
+    const char* Stored;
+  } cases[] = {
+    {"OV", QString::fromLatin1("\xFF\0A", 3), "x'FF0041'"},
+    {"OC", QString::fromLatin1("\xE9\xFF"), "x'E9FF00'"},
+    {"OV", QStringLiteral("\u20AC"), nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Typed.toStdString());
+    ExecuteCommitted(*FConnection, QStringLiteral("update or insert into bin values (1, x'FF00', x'FF0000')"));
+    query.Close();
+    query.Open();
+    TMessageCapture boxes;
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QLatin1String(c.Field))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QString::fromLatin1("\xFF\0\0", c.Field == std::string("OV") ? 2 : 3));
+    editor->clear();
+    editor->insert(c.Typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    if (query.Modified())
+      query.Cancel();
+    const QString stored = QStringLiteral("select iif(ov = x'FF00' and oc = x'FF0000', 'kept', iif(%1 = %2, 'typed', 'other')) from bin")
+                             .arg(QLatin1String(c.Field), QLatin1String(c.Stored ? c.Stored : "''"));
+    EXPECT_EQ(QueryText(*FConnection, stored), QLatin1String(c.Stored ? "typed" : "kept"));
+    EXPECT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << boxes.OnlyText().toStdString();
+  }
+  FGrid->SetDataSource(FSource.get());
+}

@@ -215,9 +215,8 @@ public:
       FGrid.ShowError(e.Message());
     }
   }
-  // Only a text the user changed goes to the field: the text shown need not hold every
-  // digit of the value (a double's is cut to fifteen), and written back it would change
-  // the value, or give the largest numbers as ones the server refuses.
+  // Only a text the user changed goes to the field: a cell opened and left unchanged
+  // writes nothing, not even the value its text reads back as.
   void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
   {
     const auto* editor = static_cast<QLineEdit*>(AEditor);

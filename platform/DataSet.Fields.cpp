@@ -284,10 +284,11 @@ QString TField::ValueText(const QVariant& AValue) const
   switch (FDef.DataType)
   {
   case ftBoolean: return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  // Every digit the value needs to read back as itself, as isql shows it.
   case ftFloat:
     if (FDef.Precision == SinglePrecision)
       return ShortestNumberText(float(AValue.toDouble()));
-    return QString::number(AValue.toDouble(), 'g', 15);
+    return ShortestNumberText(AValue.toDouble());
   case ftBCD:
   case ftFMTBcd: return AValue.value<TDecimal>().ToString();
   case ftDate: return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -428,7 +429,9 @@ std::optional<std::pair<double, double>> TField::ShownNumberRange(const QString&
   }
   if (value == 0)
     return std::pair(0.0, 0.0);
-  // Half a unit of the fifteenth significant digit.
+  // Half a unit of the fifteenth significant digit: the server reads the last of
+  // seventeen digits of a literal a step apart now and then, so a DOUBLE PRECISION is
+  // found by the fifteen digits that it and the text share.
   const double half = 0.5 * std::pow(10.0, std::floor(std::log10(std::abs(value))) - 14);
   return std::pair(value - half, value + half);
 }

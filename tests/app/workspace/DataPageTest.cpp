@@ -407,6 +407,32 @@ TEST_F(DataPageTest, CellTextsAndSizes)
   }
 }
 
+// Date and time formats chosen in the options reach a Data page that already shows its
+// rows, and nothing is written: the formats shape the text, not the values.
+TEST_F(DataPageTest, DisplayFormatsChosenLaterReachTheRowsShown)
+{
+  const TLocaleScope locale(QStringLiteral("C"));
+  const QList<QVariantList> rows = Rows(*Connection, QStringLiteral("AWK"));
+  OptionsContainer()->SetDBGridsDateFormat(QStringLiteral("dd.mm.yyyy"));
+  OptionsContainer()->SetDBGridsTimeFormat(QStringLiteral("hh:nn:ss"));
+  TDatabaseTablesFrame& frame = Open(QStringLiteral("AWK"));
+  TDataPage& page = frame.DataPage();
+  const auto shown = [&page](const char* AField, int ARow) {
+    return page.DBGridData->Columns().FindColumn(QLatin1String(AField))->DisplayText(ARow);
+  };
+  EXPECT_EQ(shown("D", 0), QStringLiteral("29.02.2024"));
+  EXPECT_EQ(shown("TS", 1), QStringLiteral("31.12.9999 08:05:09"));
+  OptionsContainer()->SetDBGridsDateFormat(QStringLiteral("yyyy-mm-dd"));
+  OptionsContainer()->SetDBGridsTimeFormat(QStringLiteral("hh:nn"));
+  frame.SetOptions();
+  EXPECT_EQ(shown("D", 0), QStringLiteral("2024-02-29"));
+  EXPECT_EQ(shown("T", 0), QStringLiteral("23:59"));
+  EXPECT_EQ(shown("TS", 1), QStringLiteral("9999-12-31 08:05"));
+  EXPECT_FALSE(page.QueryData().UpdatesPending());
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("AWK")), rows);
+}
+
 TEST_F(DataPageTest, OpensWithCountsAndUUIDText)
 {
   TDatabaseTablesFrame& frame = Open(QStringLiteral("DOCS"));

@@ -320,3 +320,31 @@ TEST_F(MyDBGridFirebirdTest, ABinaryCellTakesTheBytesItShows)
   }
   FGrid->SetDataSource(FSource.get());
 }
+
+// A cell whose text is typed over and brought back to what it was writes nothing: a NULL
+// text stays NULL instead of becoming empty, and the row is not written again.
+TEST_F(MyDBGridFirebirdTest, ACellTypedBackToItsTextWritesNothing)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("update t set name = null where id = 1"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table writes (id integer)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create trigger t_written for t after update as begin insert into writes values (old.id); end"));
+  FQuery->Close();
+  FQuery->Open();
+  FGrid->show();
+  for (const char* field : {"NAME", "PRICE", "AMOUNT"})
+  {
+    SCOPED_TRACE(field);
+    FQuery->Locate(QStringLiteral("ID"), 1);
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QLatin1String(field))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+  }
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select coalesce(name, '<null>') from t where id = 1")), QStringLiteral("<null>"));
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from writes")), QStringLiteral("0"));
+}

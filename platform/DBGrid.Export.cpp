@@ -413,11 +413,6 @@ QString GridExportCellText(const TField& AField)
   switch (AField.DataType())
   {
   case ftMemo: return AField.AsString();
-  case ftFloat:
-    // The grid shows fifteen digits of a double; the file keeps every digit it needs.
-    if (AField.Precision() != SinglePrecision && !AField.OnGetText)
-      return ShortestNumberText(AField.AsFloat());
-    return AField.DisplayText();
   case ftBytes:
   case ftVarBytes:
   case ftBlob: return QString::fromLatin1(AField.AsBytes().toHex().toUpper());

@@ -182,6 +182,9 @@ private:
   TDBGrid& FGrid;
 };
 
+// The editor's property that holds the text the cell's editor started with.
+const char StartTextProperty[] = "startText";
+
 class TDBGridDelegate : public QStyledItemDelegate
 {
 public:
@@ -208,6 +211,7 @@ public:
       const QValidator* validator = editor->validator();
       editor->setValidator(nullptr);
       editor->setText(FGrid.Columns().Items(AIndex.column()).EditText(AIndex.row()));
+      editor->setProperty(StartTextProperty, editor->text());
       editor->setValidator(validator);
     }
     catch (const Exception& e)
@@ -215,13 +219,13 @@ public:
       FGrid.ShowError(e.Message());
     }
   }
-  // Only a text the user changed goes to the field: the text shown need not hold every
-  // digit of the value (a double's is cut to fifteen), and written back it would change
-  // the value, or give the largest numbers as ones the server refuses.
+  // Only a text the user changed goes to the field: a cell opened and left unchanged, or
+  // typed back to its text, writes nothing, not even the value its text reads back as
+  // (the empty text of a NULL would be an empty value).
   void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
   {
     const auto* editor = static_cast<QLineEdit*>(AEditor);
-    if (editor->isModified())
+    if (editor->isModified() && editor->text() != editor->property(StartTextProperty).toString())
       AModel->setData(AIndex, editor->text());
   }
   void updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption, const QModelIndex&) const override

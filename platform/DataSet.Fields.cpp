@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +41,44 @@ QString TypedNumber(const QString& AText, const char* AKind)
   if (const std::optional<QString> text = TypedNumberText(AText))
     return *text;
   throw EDatabaseError(TypedNumberSeparatorMessage(AText, QLatin1String(AKind)));
+}
+
+// The sign, the significant digits and the power of ten of a number's text, so that
+// texts of one value compare equal: "-0.0120", "-1.2e-2" and "-12e-3" all give "-12e-3".
+QString SignificantDigits(const QString& ANumber)
+{
+  QString mantissa = ANumber.section(QLatin1Char('e'), 0, 0, QString::SectionCaseInsensitiveSeps);
+  int exponent = ANumber.section(QLatin1Char('e'), 1, 1, QString::SectionCaseInsensitiveSeps).toInt();
+  const bool negative = mantissa.startsWith(QLatin1Char('-'));
+  if (negative || mantissa.startsWith(QLatin1Char('+')))
+    mantissa.remove(0, 1);
+  const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+  if (point >= 0)
+  {
+    exponent -= int(mantissa.size() - point - 1);
+    mantissa.remove(point, 1);
+  }
+  qsizetype first = 0;
+  while (first < mantissa.size() && mantissa[first] == QLatin1Char('0'))
+    ++first;
+  mantissa.remove(0, first);
+  while (mantissa.endsWith(QLatin1Char('0')))
+  {
+    mantissa.chop(1);
+    ++exponent;
+  }
+  if (mantissa.isEmpty())
+    return negative ? QStringLiteral("-0") : QStringLiteral("0");
+  return (negative ? QStringLiteral("-") : QString()) + mantissa + QLatin1Char('e') + QString::number(exponent);
+}
+
+// A typed number that the column would store as another one is refused: it must not be
+// stored altered without a word.
+void CheckStoredAsTyped(const QVariant& AValue, const QString& ATyped, const QString& AStored, const QString& AKind)
+{
+  if (SignificantDigits(ATyped) != SignificantDigits(AStored))
+    throw EDatabaseError(
+      QStringLiteral("'%1' cannot be stored exactly as a %2: it would become %3").arg(AValue.toString().trimmed(), AKind, AStored));
 }
 
 QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
@@ -95,8 +134,8 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   case ftFloat:
   {
     bool ok = false;
-    const double value = isDecimal ? AValue.value<TDecimal>().ToDouble()
-                                   : (isText ? TypedNumber(AValue.toString(), "floating point value").toDouble(&ok) : AValue.toDouble(&ok));
+    const QString typed = isText ? TypedNumber(AValue.toString(), "floating point value") : QString();
+    const double value = isDecimal ? AValue.value<TDecimal>().ToDouble() : (isText ? typed.toDouble(&ok) : AValue.toDouble(&ok));
     // The server refuses NaN and infinity as text, but would store them as a double.
     if ((!ok && !isDecimal) || (isText && !std::isfinite(value)))
       throw invalid("floating point value");
@@ -104,9 +143,11 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
     // reads as a double a little apart from it: beyond the largest FLOAT for the largest,
     // which the server refuses. Nearer than half a step past the largest, it is that one.
     const double singleLimit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
-    if (ADef.Precision == SinglePrecision && std::abs(value) < singleLimit)
-      return double(float(value));
-    return value;
+    const bool single = ADef.Precision == SinglePrecision && std::abs(value) < singleLimit;
+    if (isText)
+      CheckStoredAsTyped(AValue, typed, single ? ShortestNumberText(float(value)) : ShortestNumberText(value),
+                         QLatin1String(ADef.Precision == SinglePrecision ? "FLOAT" : "DOUBLE PRECISION"));
+    return single ? double(float(value)) : value;
   }
   case ftBCD:
   case ftFMTBcd:
@@ -117,7 +158,15 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
     {
       const TDecimal value = isDecimal ? AValue.value<TDecimal>()
                                        : TDecimal::FromString(isDouble ? QString::number(AValue.toDouble(), 'f', ADef.Scale) : typed);
-      return QVariant::fromValue(value.Rescaled(ADef.Scale));
+      const TDecimal stored = value.Rescaled(ADef.Scale);
+      if (!typed.isEmpty() && stored.Rescaled(value.Scale) != value)
+        throw EDatabaseError(QStringLiteral("'%1' cannot be stored exactly: the field keeps %2 decimals, it would become %3")
+                               .arg(AValue.toString().trimmed(), QString::number(ADef.Scale), stored.ToString()));
+      return QVariant::fromValue(stored);
+    }
+    catch (const EDatabaseError&)
+    {
+      throw;
     }
     catch (const Exception&)
     {
@@ -139,6 +188,15 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   }
   case ftBytes:
   case ftVarBytes:
+  {
+    if (AValue.typeId() == QMetaType::QByteArray)
+      return AValue;
+    // The text the field shows: one character per byte, of that byte's code.
+    const QString text = AValue.toString();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+      throw EDatabaseError(QStringLiteral("'%1' is no binary value: each character stands for one byte, up to U+00FF").arg(text));
+    return text.toLatin1();
+  }
   case ftBlob:
     return AValue.typeId() == QMetaType::QByteArray ? AValue : QVariant(AValue.toString().toUtf8());
   default:
@@ -226,10 +284,11 @@ QString TField::ValueText(const QVariant& AValue) const
   switch (FDef.DataType)
   {
   case ftBoolean: return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  // Every digit the value needs to read back as itself, as isql shows it.
   case ftFloat:
     if (FDef.Precision == SinglePrecision)
       return ShortestNumberText(float(AValue.toDouble()));
-    return QString::number(AValue.toDouble(), 'g', 15);
+    return ShortestNumberText(AValue.toDouble());
   case ftBCD:
   case ftFMTBcd: return AValue.value<TDecimal>().ToString();
   case ftDate: return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -370,7 +429,9 @@ std::optional<std::pair<double, double>> TField::ShownNumberRange(const QString&
   }
   if (value == 0)
     return std::pair(0.0, 0.0);
-  // Half a unit of the fifteenth significant digit.
+  // Half a unit of the fifteenth significant digit: the server reads the last of
+  // seventeen digits of a literal a step apart now and then, so a DOUBLE PRECISION is
+  // found by the fifteen digits that it and the text share.
   const double half = 0.5 * std::pow(10.0, std::floor(std::log10(std::abs(value))) - 14);
   return std::pair(value - half, value + half);
 }

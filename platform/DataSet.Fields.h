@@ -90,9 +90,10 @@ public:
   // the minute. None for a text it does not show that way, for a field shown in its
   // standard text and for a field of another type than date and time.
   std::optional<std::pair<TFirebirdTimeStamp, TFirebirdTimeStamp>> ShownDateTimeRange(const QString& AText) const;
-  // The bounds of the floating point values shown as the number AText, halfway to the
-  // values shown otherwise: a FLOAT shows its shortest text, a DOUBLE PRECISION fifteen
-  // digits. None for a text that is no number and for a field of another type.
+  // The bounds of the floating point values a filter finds as the number AText: for a
+  // FLOAT those shown as it, halfway to the values shown otherwise; for a DOUBLE
+  // PRECISION those that agree with it in fifteen significant digits. None for a text
+  // that is no number and for a field of another type.
   std::optional<std::pair<double, double>> ShownNumberRange(const QString& AText) const;
 
   std::function<void(TField& ASender, QString& AText, bool ADisplayText)> OnGetText;

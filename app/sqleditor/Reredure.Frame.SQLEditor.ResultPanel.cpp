@@ -68,9 +68,9 @@ int NumberDisplayWidth(const TField& AField)
   case ftSmallint: return 6;
   case ftInteger: return 11;
   case ftLargeint: return 20;
-  // A double: a sign, 15 digits, a point and e-300; a single in its shortest form: 9
+  // In the shortest form, a double: a sign, 17 digits, a point and e-308; a single: 9
   // digits and e-38.
-  case ftFloat: return AField.Precision() == SinglePrecision ? 15 : 22;
+  case ftFloat: return AField.Precision() == SinglePrecision ? 15 : 24;
   // The 19 digits of a 64-bit integer, a sign and a point.
   case ftFMTBcd: return 21;
   default: return 20; // BCD: 18 digits, a sign and a point

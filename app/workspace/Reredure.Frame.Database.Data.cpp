@@ -569,6 +569,9 @@ void TDataPage::SetOptions()
   TDBGridOptions gridOptions = DBGridData->Options();
   options.DBObjectsAllowColumnResize() ? gridOptions.Include(dgColumnResize) : gridOptions.Exclude(dgColumnResize);
   DBGridData->SetOptions(gridOptions);
+  // Rows already shown take the date and time formats chosen now.
+  ApplyDisplayFormats();
+  DBGridData->View().viewport()->update();
 }
 
 void TDataPage::ReadColumns()
@@ -638,20 +641,10 @@ void TDataPage::CreateDataFields()
   // lock on the table before its rows are shown: another attachment may drop it.
   FQueryData->ClearFields();
   FQueryData->InitFieldDefs();
-  const TOptionsContainer& options = *OptionsContainer();
-  const QString date = options.DBGridsDateFormat();
-  const QString time = options.DBGridsTimeFormat();
   QStringList uuids;
   for (int i = 0; i < FQueryData->FieldDefs().Count(); ++i)
   {
     TField& field = FQueryData->CreatePersistentField(FQueryData->FieldDefs().Items(i));
-    const TFieldType type = field.DataType();
-    if (type == ftDate && !date.isEmpty())
-      field.SetDisplayFormat(date);
-    else if (type == ftTime && !time.isEmpty())
-      field.SetDisplayFormat(time);
-    else if (type == ftDateTime && (!date.isEmpty() || !time.isEmpty()))
-      field.SetDisplayFormat((date + u' ' + time).trimmed());
     if (field.FieldName() == FStatements.DBKeyField)
     {
       field.SetVisible(false);
@@ -666,6 +659,25 @@ void TDataPage::CreateDataFields()
       uuids << field.FieldName();
   }
   DBGridData->SetUUIDFields(uuids);
+  ApplyDisplayFormats();
+}
+
+void TDataPage::ApplyDisplayFormats()
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  const QString date = options.DBGridsDateFormat();
+  const QString time = options.DBGridsTimeFormat();
+  for (int i = 0; i < FQueryData->FieldCount(); ++i)
+  {
+    TField& field = FQueryData->Fields(i);
+    const TFieldType type = field.DataType();
+    if (type == ftDate)
+      field.SetDisplayFormat(date);
+    else if (type == ftTime)
+      field.SetDisplayFormat(time);
+    else if (type == ftDateTime)
+      field.SetDisplayFormat((date + u' ' + time).trimmed());
+  }
 }
 
 void TDataPage::QueryDataAfterOpen()

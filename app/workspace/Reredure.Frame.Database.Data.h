@@ -225,6 +225,8 @@ private:
   bool HasSelectedRows() const;
   // Persistent fields with the options' formats, the added columns read-only or hidden.
   void CreateDataFields();
+  // The options' date and time formats on the date and time fields.
+  void ApplyDisplayFormats();
   void QueryDataAfterOpen();
   void QueryDataAfterInsert();
   // The value of a column's default, as the server would give it, into the field.

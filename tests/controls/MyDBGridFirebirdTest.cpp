@@ -202,3 +202,149 @@ TEST_F(MyDBGridFirebirdTest, ANumericCellPostsTheNumberTypedWithTheLocalesDecima
     EXPECT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << c.Locale << " " << c.Typed;
   }
 }
+
+// A number typed with digits its column cannot keep is refused with a message, and the
+// stored value stays: rounded, the row would hold another number than the one typed.
+TEST_F(MyDBGridFirebirdTest, ANumberTypedWithDigitsItsColumnCannotKeepIsRefused)
+{
+  const TLocaleScope locale(QStringLiteral("de_DE"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table kept (id integer not null primary key, fl float, "
+                                                "dp double precision, n184 numeric(18,4), n42 numeric(4,2))"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into kept values (1, 1, 1, 1, 1)"));
+  TIBCQuery query(FConnection.get());
+  query.SetSQL(QStringLiteral("select * from kept"));
+  TDataSource source(&query);
+  FGrid->SetDataSource(&source);
+  query.Open();
+  FGrid->show();
+  const struct
+  {
+    const char* Field;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+    {"FL", "0,1", "0.1"},
+    {"FL", "16777216", "16777216"},
+    {"FL", "16777217", nullptr},
+    {"FL", "0.30000001", nullptr},
+    {"FL", "-1,5e-3", "-0.0015"},
+    {"DP", "0.30000000000000004", "0.30000000000000004"},
+    {"DP", "9007199254740993", nullptr},
+    {"DP", "1.00000000000000001", nullptr},
+    {"DP", "-0", "-0"},
+    {"N184", "99999999999999,9999", "99999999999999.9999"},
+    {"N184", "-0.00010", "-0.0001"},
+    {"N184", "1,23456", nullptr},
+    {"N184", "0.00001", nullptr},
+    {"N42", "-327,68", "-327.68"},
+    {"N42", "1.005", nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+    const QString field = QLatin1String(c.Field);
+    ExecuteCommitted(*FConnection, QStringLiteral("update kept set %1 = 1").arg(field));
+    query.Refresh();
+    TMessageCapture boxes;
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(field)->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    editor->clear();
+    editor->insert(QLatin1String(c.Typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    if (query.Modified())
+      query.Cancel();
+    const QString stored = QueryText(*FConnection, QStringLiteral("select %1 from kept").arg(field));
+    if (c.Stored)
+    {
+      EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+      if (field.startsWith(QLatin1Char('N')))
+        EXPECT_EQ(stored, QLatin1String(c.Stored));
+      else
+        EXPECT_EQ(stored.toDouble(), QByteArray(c.Stored).toDouble());
+      continue;
+    }
+    EXPECT_EQ(stored.toDouble(), 1.0);
+    EXPECT_TRUE(boxes.OnlyText().startsWith(QStringLiteral("'%1' cannot be stored exactly").arg(QLatin1String(c.Typed))))
+      << boxes.OnlyText().toStdString();
+  }
+  FGrid->SetDataSource(FSource.get());
+}
+
+// A CHAR or VARCHAR of character set OCTETS shows each byte as the character of that
+// code; what is typed into its cell is those bytes again, so that a byte above 127 stays
+// one byte. A character no byte stands for is refused and the value stays.
+TEST_F(MyDBGridFirebirdTest, ABinaryCellTakesTheBytesItShows)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table bin (id integer not null primary key, "
+                                                "ov varchar(6) character set octets, oc char(3) character set octets)"));
+  TIBCQuery query(FConnection.get());
+  query.SetSQL(QStringLiteral("select * from bin"));
+  TDataSource source(&query);
+  FGrid->SetDataSource(&source);
+  FGrid->show();
+  const struct
+  {
+    const char* Field;
+    QString Typed;
+    const char* Stored;
+  } cases[] = {
+    {"OV", QString::fromLatin1("\xFF\0A", 3), "x'FF0041'"},
+    {"OC", QString::fromLatin1("\xE9\xFF"), "x'E9FF00'"},
+    {"OV", QStringLiteral("\u20AC"), nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Typed.toStdString());
+    ExecuteCommitted(*FConnection, QStringLiteral("update or insert into bin values (1, x'FF00', x'FF0000')"));
+    query.Close();
+    query.Open();
+    TMessageCapture boxes;
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QLatin1String(c.Field))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QString::fromLatin1("\xFF\0\0", c.Field == std::string("OV") ? 2 : 3));
+    editor->clear();
+    editor->insert(c.Typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    if (query.Modified())
+      query.Cancel();
+    const QString stored = QStringLiteral("select iif(ov = x'FF00' and oc = x'FF0000', 'kept', iif(%1 = %2, 'typed', 'other')) from bin")
+                             .arg(QLatin1String(c.Field), QLatin1String(c.Stored ? c.Stored : "''"));
+    EXPECT_EQ(QueryText(*FConnection, stored), QLatin1String(c.Stored ? "typed" : "kept"));
+    EXPECT_EQ(boxes.Messages().size(), c.Stored ? 0U : 1U) << boxes.OnlyText().toStdString();
+  }
+  FGrid->SetDataSource(FSource.get());
+}
+
+// A cell whose text is typed over and brought back to what it was writes nothing: a NULL
+// text stays NULL instead of becoming empty, and the row is not written again.
+TEST_F(MyDBGridFirebirdTest, ACellTypedBackToItsTextWritesNothing)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("update t set name = null where id = 1"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create table writes (id integer)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("create trigger t_written for t after update as begin insert into writes values (old.id); end"));
+  FQuery->Close();
+  FQuery->Open();
+  FGrid->show();
+  for (const char* field : {"NAME", "PRICE", "AMOUNT"})
+  {
+    SCOPED_TRACE(field);
+    FQuery->Locate(QStringLiteral("ID"), 1);
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QLatin1String(field))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+  }
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select coalesce(name, '<null>') from t where id = 1")), QStringLiteral("<null>"));
+  EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from writes")), QStringLiteral("0"));
+}

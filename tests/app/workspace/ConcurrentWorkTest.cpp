@@ -163,7 +163,9 @@ TEST_F(ConcurrentWorkTest, ARowHeldByTheOtherIsReportedAndARetryGoesThrough)
     SCOPED_TRACE(otherCommits ? "other commits" : "other rolls back");
     TDataPage& page = Open(*Connection, QStringLiteral("TEAM")).DataPage();
     TIBCQuery& data = page.QueryData();
-    TypeInto(page, 2, QStringLiteral("QTY"), QStringLiteral("21"));
+    // Another value each time: a value typed as the cell shows it already is no change.
+    const int typed = otherCommits ? 23 : 21;
+    TypeInto(page, 2, QStringLiteral("QTY"), QString::number(typed));
     page.ActionPost->trigger();
     std::unique_ptr<TIBCTransaction> held = OtherHolds(QStringLiteral("UPDATE TEAM SET QTY = 22 WHERE ID = 2"));
     TMessageCapture boxes;
@@ -173,7 +175,7 @@ TEST_F(ConcurrentWorkTest, ARowHeldByTheOtherIsReportedAndARetryGoesThrough)
       << boxes.OnlyText().toStdString();
     EXPECT_TRUE(data.UpdatesPending());
     data.SetRecNo(2);
-    EXPECT_EQ(data.FieldByName(QStringLiteral("QTY")).AsInteger(), 21);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("QTY")).AsInteger(), typed);
     if (otherCommits)
       held->Commit();
     else
@@ -181,7 +183,7 @@ TEST_F(ConcurrentWorkTest, ARowHeldByTheOtherIsReportedAndARetryGoesThrough)
     page.ActionCommit->trigger();
     EXPECT_EQ(boxes.Messages().size(), 1u);
     EXPECT_FALSE(data.UpdatesPending());
-    EXPECT_EQ(Committed(QStringLiteral("SELECT QTY FROM TEAM WHERE ID = 2")).toInt(), 21);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT QTY FROM TEAM WHERE ID = 2")).toInt(), typed);
   }
 }
 

@@ -407,6 +407,32 @@ TEST_F(DataPageTest, CellTextsAndSizes)
   }
 }
 
+// Date and time formats chosen in the options reach a Data page that already shows its
+// rows, and nothing is written: the formats shape the text, not the values.
+TEST_F(DataPageTest, DisplayFormatsChosenLaterReachTheRowsShown)
+{
+  const TLocaleScope locale(QStringLiteral("C"));
+  const QList<QVariantList> rows = Rows(*Connection, QStringLiteral("AWK"));
+  OptionsContainer()->SetDBGridsDateFormat(QStringLiteral("dd.mm.yyyy"));
+  OptionsContainer()->SetDBGridsTimeFormat(QStringLiteral("hh:nn:ss"));
+  TDatabaseTablesFrame& frame = Open(QStringLiteral("AWK"));
+  TDataPage& page = frame.DataPage();
+  const auto shown = [&page](const char* AField, int ARow) {
+    return page.DBGridData->Columns().FindColumn(QLatin1String(AField))->DisplayText(ARow);
+  };
+  EXPECT_EQ(shown("D", 0), QStringLiteral("29.02.2024"));
+  EXPECT_EQ(shown("TS", 1), QStringLiteral("31.12.9999 08:05:09"));
+  OptionsContainer()->SetDBGridsDateFormat(QStringLiteral("yyyy-mm-dd"));
+  OptionsContainer()->SetDBGridsTimeFormat(QStringLiteral("hh:nn"));
+  frame.SetOptions();
+  EXPECT_EQ(shown("D", 0), QStringLiteral("2024-02-29"));
+  EXPECT_EQ(shown("T", 0), QStringLiteral("23:59"));
+  EXPECT_EQ(shown("TS", 1), QStringLiteral("9999-12-31 08:05"));
+  EXPECT_FALSE(page.QueryData().UpdatesPending());
+  page.ActionCommit->trigger();
+  EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("AWK")), rows);
+}
+
 TEST_F(DataPageTest, OpensWithCountsAndUUIDText)
 {
   TDatabaseTablesFrame& frame = Open(QStringLiteral("DOCS"));
@@ -1710,9 +1736,10 @@ TEST_F(DataPageTest, AFilterRowDateNoReadingTakesIsToldAndTheRowsStay)
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 2 of 5"));
 }
 
-// A FLOAT or DOUBLE PRECISION value typed into the filter row as the grid shows it stands
-// for the values shown so: the FLOAT nearest -0.1 is a little below -0.1, and 0.1 + 0.2 a
-// little above 0.3. The server agrees with every condition.
+// A FLOAT value typed into the filter row as the grid shows it stands for the values
+// shown so: the FLOAT nearest -0.1 is a little below -0.1. A DOUBLE PRECISION value
+// stands for those of its first fifteen digits: 0.1 + 0.2, shown as 0.30000000000000004,
+// is found as 0.3 too. The server agrees with every condition.
 TEST_F(DataPageTest, AFilterRowNumberTypedAsShownSelectsTheRowsShownSo)
 {
   Execute(QStringLiteral("CREATE TABLE FLOATS (ID INTEGER NOT NULL PRIMARY KEY, F FLOAT, D DOUBLE PRECISION);\n"
@@ -1729,7 +1756,7 @@ TEST_F(DataPageTest, AFilterRowNumberTypedAsShownSelectsTheRowsShownSo)
   } cases[] = {
     {"F", "-0.1", {1}},       {"F", "< -0.1", {5}},   {"F", "<= -0.1", {1, 5}}, {"F", "> -0.1", {2, 4}},
     {"F", "<> -0.1", {2, 4, 5}}, {"F", ">= 3e38", {4}}, {"F", "3E+38", {4}},  {"D", "0.3", {1, 2}},
-    {"D", "> 0.3", {5}},      {"D", "1e-300", {4}},   {"D", "< 0.3", {4}},
+    {"D", "0.30000000000000004", {1, 2}}, {"D", "> 0.3", {5}}, {"D", "1e-300", {4}}, {"D", "< 0.3", {4}},
   };
   TMessageCapture boxes;
   for (const auto& c : cases)
@@ -1833,9 +1860,8 @@ protected:
   }
 };
 
-// A cell editor left with Enter, nothing typed, writes nothing: the fifteen digits of a
-// double's text are not all of its value, and the largest numbers would come back as
-// ones the server refuses.
+// A cell editor left with Enter, nothing typed, writes nothing: not even the value its
+// text reads back as, which for the largest numbers could be one the server refuses.
 TEST_F(DataPageLimitsTest, ACellEditorLeftUnchangedWritesNothing)
 {
   const TLocaleScope locale(QStringLiteral("C"));
@@ -1857,6 +1883,29 @@ TEST_F(DataPageLimitsTest, ACellEditorLeftUnchangedWritesNothing)
     }
   EXPECT_EQ(Rows(*OpenGeneratorConnection(*Database), QStringLiteral("EDGES")), rows);
   EXPECT_EQ(Committed(QStringLiteral("SELECT DP FROM EDGES WHERE ID = 4")).toDouble(), 0.1 + 0.2);
+}
+
+
+// A DOUBLE PRECISION cell shows every digit its value needs, as isql shows them: fifteen
+// digits showed 1234567890.123456 as 1234567890.12346, 0.1 + 0.2 as 0.3 and -0 as 0.
+TEST_F(DataPageLimitsTest, ADoubleCellShowsEveryDigitOfItsValue)
+{
+  const TLocaleScope locale(QStringLiteral("C"));
+  Execute(QStringLiteral("UPDATE EDGES SET DP = 1234567890.123456e0 WHERE ID = 4"));
+  Execute(QStringLiteral("UPDATE EDGES SET DP = -0e0 WHERE ID = 3"));
+  const auto restore = qScopeGuard([this] {
+    Execute(QStringLiteral("UPDATE EDGES SET DP = 0.1e0 + 0.2e0 WHERE ID = 4"));
+    Execute(QStringLiteral("UPDATE EDGES SET DP = POWER(2e0, -1074) WHERE ID = 3"));
+  });
+  TDataPage& page = Open(QStringLiteral("EDGES")).DataPage();
+  const TDBGridColumn& column = *page.DBGridData->Columns().FindColumn(QStringLiteral("DP"));
+  QStringList shown;
+  for (int row = 0; row < page.QueryData().RecordCount(); ++row)
+    shown << column.DisplayText(row);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("-1.7976931348623157e+308"), QStringLiteral("1.7976931348623157e+308"), QStringLiteral("-0"),
+                                QStringLiteral("1234567890.123456")}));
+  const TDBGridColumn& floats = *page.DBGridData->Columns().FindColumn(QStringLiteral("FL"));
+  EXPECT_EQ(floats.DisplayText(0), QStringLiteral("-3.4028235e+38"));
 }
 
 

@@ -1386,7 +1386,9 @@ bool TDBGrid::HandleViewKey(QKeyEvent& AEvent)
     return true;
   }
   // The view knows only the rows fetched so far: the last row of the result comes first.
-  if (key == Qt::Key_End && AEvent.modifiers().testFlag(Qt::ControlModifier))
+  // A record being edited or inserted keeps its place.
+  if (key == Qt::Key_End && AEvent.modifiers().testFlag(Qt::ControlModifier) && DataSet() &&
+      DataSet()->State() == dsBrowse)
     RunAction([this] { FetchRemainingRows(); });
   QString text = TypedText(AEvent);
   if (text.isEmpty())

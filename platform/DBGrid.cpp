@@ -1179,14 +1179,21 @@ void TDBGrid::SelectAllRows()
   TDataSet* dataSet = DataSet();
   if (!dataSet || !dataSet->Active())
     return;
-  {
-    const TControlsDisabled disabled(*dataSet);
-    dataSet->FetchRemaining();
-  }
+  FetchRemainingRows();
   FSelection.ClearColumns();
   for (int row = 0; row < dataSet->DisplayRowCount(); ++row)
     FSelection.Rows().Add(dataSet->RowBookmark(row));
   SelectionChanged();
+}
+
+void TDBGrid::FetchRemainingRows()
+{
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active() || !dataSet->CanFetchMore())
+    return;
+  // One change for the view at the end instead of one per block.
+  const TControlsDisabled disabled(*dataSet);
+  dataSet->FetchRemaining();
 }
 
 void TDBGrid::SelectionChanged()
@@ -1383,6 +1390,11 @@ bool TDBGrid::HandleViewKey(QKeyEvent& AEvent)
     RunAction([this] { PasteFromClipboard(); });
     return true;
   }
+  // The view knows only the rows fetched so far: the last row of the result comes first.
+  // A record being edited or inserted keeps its place.
+  if (key == Qt::Key_End && AEvent.modifiers().testFlag(Qt::ControlModifier) && DataSet() &&
+      DataSet()->State() == dsBrowse)
+    RunAction([this] { FetchRemainingRows(); });
   QString text = TypedText(AEvent);
   if (text.isEmpty())
     return false;

@@ -263,6 +263,7 @@ private:
   void SyncCurrentRow();
   // From the view, its headers and editor.
   bool HandleViewKey(QKeyEvent& AEvent);
+  void FetchRemainingRows();
   bool HandleEditorKey(QKeyEvent& AEvent);
   void ViewCurrentChanged(int ARow, int APreviousRow);
   void ViewClicked(int ARow, Qt::KeyboardModifiers AModifiers);

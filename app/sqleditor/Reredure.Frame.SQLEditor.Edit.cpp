@@ -413,6 +413,7 @@ void TSQLEditorFrame::CreateEditorMenu()
   menu.addSeparator();
   menu.addAction(ActionShowPlan);
   menu.addSeparator();
+  menu.addAction(ActionFetchAll);
   menu.addAction(ActionShowMinimap);
   menu.addAction(ActionShowSpecialChars);
   connect(&menu, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });

@@ -77,11 +77,21 @@ void TCustomRodizizi::SetSelectionStart(int AValue)
   SetSelectionBeginPosition(CharIndexToTextPosition(AValue));
 }
 
+// Counts only the selected lines: the status bar asks after every caret move, and a walk
+// from the first line would make each step of a long undo cost the whole text.
 int TCustomRodizizi::SelectionLength() const
 {
   if (!SelectionAvailable())
     return 0;
-  return ClampIndex(TextPositionToCharIndex(SelectionEndPosition()) - TextPositionToCharIndex(SelectionBeginPosition()));
+  const TRodiziziTextPosition begin = SelectionBeginPosition();
+  const TRodiziziTextPosition end = SelectionEndPosition();
+  const int count = FLines->Count();
+  const int first = std::clamp(begin.Line, 0, count);
+  const int last = std::clamp(end.Line, 0, count);
+  qint64 length = std::max(end.Char - 1, 0) - std::max(begin.Char - 1, 0);
+  for (int i = first; i < last; ++i)
+    length += FLines->StringLength(i) + FLines->LineBreakLength(i);
+  return ClampIndex(length);
 }
 
 void TCustomRodizizi::SetSelectionLength(int AValue)

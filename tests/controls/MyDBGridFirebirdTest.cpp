@@ -38,6 +38,24 @@ TEST_F(MyDBGridFirebirdTest, SelectAllFetchesEveryRow)
   EXPECT_EQ(FQuery->RecNo(), 1);
 }
 
+// Ctrl+End goes to the last row of the result, not to the last row fetched so far;
+// Ctrl+Home comes back to the first.
+TEST_F(MyDBGridFirebirdTest, CtrlEndGoesToTheLastRowOfTheResult)
+{
+  FGrid->show();
+  FGrid->View().setFocus();
+  ASSERT_EQ(FQuery->RecordCount(), 100);
+  QTest::keyClick(&FGrid->View(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(FQuery->RecordCount(), 250);
+  EXPECT_EQ(FQuery->RecNo(), 250);
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("ID")).AsInteger(), 250);
+  EXPECT_EQ(FGrid->View().model()->rowCount(), 250);
+  EXPECT_EQ(FGrid->View().currentIndex().row(), 249);
+  QTest::keyClick(&FGrid->View(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(FQuery->RecNo(), 1);
+  EXPECT_EQ(FGrid->View().currentIndex().row(), 0);
+}
+
 TEST_F(MyDBGridFirebirdTest, TheFilterRowsTextIsAWhereClauseTheServerAgreesWith)
 {
   // Where the comma is the decimal separator.

@@ -451,6 +451,24 @@ TEST_F(SQLEditorResultPanelTest, FetchAllFlipsTheOptionForEveryTabWithoutRunning
   EXPECT_FALSE(second.FQuery->FetchAll());
 }
 
+// A user whose statement fetches a million rows turns fetching all off from the editor's menu.
+TEST_F(SQLEditorResultPanelTest, EditorMenuOffersFetchAllAfterShowPlan)
+{
+  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
+  Frame().ApplyOptionsToEditorTabs();
+  const QList<QAction*> actions = Frame().PopupMenuSQLEditor->actions();
+  const qsizetype plan = actions.indexOf(Frame().ActionShowPlan);
+  ASSERT_GE(plan, 0);
+  ASSERT_LT(plan + 3, actions.size());
+  EXPECT_TRUE(actions[plan + 1]->isSeparator());
+  EXPECT_EQ(actions[plan + 2], Frame().ActionFetchAll);
+  EXPECT_EQ(actions[plan + 3], Frame().ActionShowMinimap);
+  EXPECT_TRUE(Frame().ActionFetchAll->isChecked());
+  Frame().ActionFetchAll->trigger();
+  EXPECT_FALSE(OptionsContainer()->SQLEditorFetchAllEnabled());
+  EXPECT_FALSE(Frame().ActionFetchAll->isChecked());
+}
+
 TEST_F(SQLEditorResultPanelTest, FilterBoxFiltersCountsAndRemembersOnce)
 {
   Prepare(TypesScript);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <memory>
 
 namespace {
@@ -65,6 +66,25 @@ TEST(RodiziziTextAccess, SelectionStartAndLengthAgreeWithTheCaretIndex)
   f.Editor->SetSelectionBeginPosition({1, 0});
   EXPECT_EQ(f.Editor->SelectionLength(), 0);
   EXPECT_EQ(f.Editor->SelectionLineCount(), 0);
+}
+
+// The status bar reads the selection's length after every caret move, also after each
+// step of a long undo: near the end of a long text it must cost no more than at its start.
+TEST(RodiziziTextAccess, SelectionLengthCostsOnlyTheSelectedLines)
+{
+  TEditorFixture f;
+  f.Editor->SetText(QStringLiteral("abcdef\r\n").repeated(100000) + QStringLiteral("xyz"));
+  const auto timeOf = [&f](const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, int AExpected) {
+    f.Editor->SetTextPositionAndSelection(AEnd, ABegin, AEnd);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 200; ++i)
+      EXPECT_EQ(f.Editor->SelectionLength(), AExpected);
+    return timer.elapsed();
+  };
+  const qint64 atStart = timeOf({2, 0}, {3, 1}, 9);
+  const qint64 atEnd = timeOf({5, 99999}, {3, 100000}, 6);
+  EXPECT_LT(atEnd, 10 * atStart + 100) << "at the start " << atStart << " ms";
 }
 
 TEST(RodiziziTextAccess, SelectionEndsClampAndAlwaysReport)

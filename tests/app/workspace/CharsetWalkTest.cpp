@@ -149,6 +149,6 @@ TEST_P(CharsetWalkTest, TheWorkspaceShowsAndWritesTheTextsAsStored)
   RunFirebirdTestScript(*reader, QStringLiteral("UPDATE \"Ñandú\" SET NAME = 'Ñandú café', NOTE = 'crème brûlée';\nCOMMIT;"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, CharsetWalkTest, ::testing::Values("WIN1252", "NONE", "UTF8", "ISO8859_1"));
+INSTANTIATE_TEST_SUITE_P(Charsets, CharsetWalkTest, ::testing::Values("WIN1252", "NONE", "UTF8", "ISO8859_1", "win_1252", "LATIN1"));
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
+#include "platform/MemTable.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/UserWalk.h"
@@ -150,5 +152,35 @@ TEST_P(CharsetWalkTest, TheWorkspaceShowsAndWritesTheTextsAsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, CharsetWalkTest, ::testing::Values("WIN1252", "NONE", "UTF8", "ISO8859_1", "win_1252", "LATIN1"));
+
+// A UTF8 database with Latin names, one table described in Japanese, opened by a WIN1252
+// profile: isql-fb -ch WIN1252 lists its tables, and the workspace lists them with their
+// descriptions as the database keeps them.
+TEST_F(CharsetWalkTest, ADescriptionTheConnectionCannotCarryLeavesTheListWhole)
+{
+  const QString path = Folder->filePath(QStringLiteral("japanese comment.fdb"));
+  {
+    const std::unique_ptr<TConnection> creator = CharsetConnection(path, QStringLiteral("UTF8"));
+    creator->CreateDatabase();
+    RunFirebirdTestScript(*creator, QStringLiteral("CREATE TABLE ARCHIV (ID INTEGER);\nCREATE TABLE KUNDEN (ID INTEGER);\n"
+                                                   "CREATE TABLE LAGER (ID INTEGER);\nCOMMENT ON TABLE KUNDEN IS 'Kunden 顧客';\n"
+                                                   "COMMENT ON TABLE LAGER IS 'Lager für Größe';\n"
+                                                   "COMMENT ON TABLE ARCHIV IS '%1';\nCOMMIT;")
+                                      .arg(QString(3000, QChar(0xFC))));
+  }
+  TMessageCapture boxes;
+  std::unique_ptr<TConnection> connection = CharsetConnection(path, QStringLiteral("WIN1252"));
+  connection->Connect();
+  TWorkspaceHost host(std::move(connection), QStringLiteral("west"));
+  EXPECT_EQ(host.Names(0), QStringList({QStringLiteral("ARCHIV"), QStringLiteral("KUNDEN"), QStringLiteral("LAGER")}));
+  const auto comment = [&](const QString& AName) {
+    TMemTable& list = *host.Workspace->MemTable;
+    return list.RecordValue(host.Row(AName, 0), list.FieldByName(QStringLiteral("COMMENT")).Index()).toString();
+  };
+  EXPECT_EQ(comment(QStringLiteral("KUNDEN")), QStringLiteral("Kunden 顧客"));
+  EXPECT_EQ(comment(QStringLiteral("LAGER")), QStringLiteral("Lager für Größe"));
+  EXPECT_EQ(comment(QStringLiteral("ARCHIV")), QString(512, QChar(0xFC))) << "a long description begins the list's";
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+}
 
 } // namespace

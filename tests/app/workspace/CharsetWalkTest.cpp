@@ -3,6 +3,7 @@
 // text the connection cannot carry refused whole.
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -180,6 +181,13 @@ TEST_F(CharsetWalkTest, ADescriptionTheConnectionCannotCarryLeavesTheListWhole)
   EXPECT_EQ(comment(QStringLiteral("KUNDEN")), QStringLiteral("Kunden 顧客"));
   EXPECT_EQ(comment(QStringLiteral("LAGER")), QStringLiteral("Lager für Größe"));
   EXPECT_EQ(comment(QStringLiteral("ARCHIV")), QString(512, QChar(0xFC))) << "a long description begins the list's";
+  // The documentation leaves out the one description the connection cannot carry: that
+  // table's section starts with its columns.
+  TDocumentBuilder builder(*host.Connection, host.Workspace->GetObjectsSQL(true));
+  const QString document = builder.CreateDocument(false).join(u'\n');
+  EXPECT_TRUE(document.contains(QStringLiteral("<p>Lager für Größe</p>"))) << document.toStdString();
+  EXPECT_TRUE(document.contains(QStringLiteral(" KUNDEN</h3>\n<h4>Columns</h4>"))) << document.toStdString();
+  EXPECT_FALSE(document.contains(QStringLiteral("Kunden 顧客")));
   EXPECT_EQ(WalkTexts(boxes), QStringList());
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Firebird.Error.h"
 
+#include <utility>
+
 namespace {
 
 struct TCharsetRow
@@ -62,9 +64,34 @@ const TCharsetRow CharsetRows[] = {
   {"WIN1258", 65, 1258, "windows-1258"},
 };
 
+// The other names the server accepts for a character set of the list, as its system
+// table RDB$TYPES holds them: a connection opened with one of them is in that set.
+const std::pair<const char*, const char*> CharsetAliases[] = {
+  {"USASCII", "ASCII"}, {"ASCII7", "ASCII"}, {"UTF-8", "UTF8"}, {"SJIS", "SJIS_0208"}, {"EUCJ", "EUCJ_0208"},
+  {"DOS_437", "DOS437"}, {"DOS_737", "DOS737"}, {"DOS_775", "DOS775"}, {"DOS_850", "DOS850"}, {"DOS_852", "DOS852"},
+  {"DOS_857", "DOS857"}, {"DOS_858", "DOS858"}, {"DOS_860", "DOS860"}, {"DOS_861", "DOS861"}, {"DOS_862", "DOS862"},
+  {"DOS_863", "DOS863"}, {"DOS_864", "DOS864"}, {"DOS_865", "DOS865"}, {"DOS_866", "DOS866"}, {"DOS_869", "DOS869"},
+  {"ISO88591", "ISO8859_1"}, {"LATIN1", "ISO8859_1"}, {"ANSI", "ISO8859_1"},
+  {"ISO88592", "ISO8859_2"}, {"LATIN2", "ISO8859_2"}, {"ISO-8859-2", "ISO8859_2"},
+  {"ISO88593", "ISO8859_3"}, {"LATIN3", "ISO8859_3"}, {"ISO-8859-3", "ISO8859_3"},
+  {"ISO88594", "ISO8859_4"}, {"LATIN4", "ISO8859_4"}, {"ISO-8859-4", "ISO8859_4"},
+  {"ISO88595", "ISO8859_5"}, {"ISO-8859-5", "ISO8859_5"}, {"ISO88596", "ISO8859_6"}, {"ISO-8859-6", "ISO8859_6"},
+  {"ISO88597", "ISO8859_7"}, {"ISO-8859-7", "ISO8859_7"}, {"ISO88598", "ISO8859_8"}, {"ISO-8859-8", "ISO8859_8"},
+  {"ISO88599", "ISO8859_9"}, {"LATIN5", "ISO8859_9"}, {"ISO-8859-9", "ISO8859_9"},
+  {"ISO885913", "ISO8859_13"}, {"LATIN7", "ISO8859_13"}, {"ISO-8859-13", "ISO8859_13"},
+  {"WIN_1250", "WIN1250"}, {"WIN_1251", "WIN1251"}, {"WIN_1252", "WIN1252"}, {"WIN_1253", "WIN1253"},
+  {"WIN_1254", "WIN1254"}, {"WIN_1255", "WIN1255"}, {"WIN_1256", "WIN1256"}, {"WIN_1257", "WIN1257"},
+  {"WIN_1258", "WIN1258"}, {"KSC5601", "KSC_5601"}, {"DOS_949", "KSC_5601"}, {"WIN_949", "KSC_5601"},
+  {"BIG5", "BIG_5"}, {"DOS_950", "BIG_5"}, {"WIN_950", "BIG_5"}, {"GB2312", "GB_2312"}, {"DOS_936", "GB_2312"},
+  {"WIN_936", "GB_2312"},
+};
+
 const TCharsetRow* FindCharset(const QString& AName)
 {
-  const QString name = AName.trimmed();
+  QString name = AName.trimmed();
+  for (const auto& [alias, charset] : CharsetAliases)
+    if (name.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+      name = QLatin1String(charset);
   for (const TCharsetRow& row : CharsetRows)
     if (name.compare(QLatin1String(row.Name), Qt::CaseInsensitive) == 0)
       return &row;
@@ -89,6 +116,12 @@ QString FirebirdCharsetName(int ACharsetId)
   return QString();
 }
 
+QString FirebirdCharsetListName(const QString& ACharset)
+{
+  const TCharsetRow* row = FindCharset(ACharset);
+  return row ? QLatin1String(row->Name) : QString();
+}
+
 int FirebirdCharsetCodePage(const QString& ACharset)
 {
   const TCharsetRow* row = FindCharset(ACharset);
@@ -99,6 +132,8 @@ TFirebirdTextCodec::TFirebirdTextCodec(const QString& ACharset)
   : FCharset(ACharset.trimmed().toUpper())
 {
   const TCharsetRow* row = FindCharset(FCharset);
+  if (row)
+    FCharset = QLatin1String(row->Name);
   if (!row || !row->CodecName || row->CodePage == 65001)
     return;
   if (row->CodePage == 28591)

@@ -24,11 +24,12 @@ class TCharsetTable
 public:
   TEncoding* Encoding(const QString& AName)
   {
-    const QString name = AName.trimmed().toUpper();
+    // The server takes its other names of a set ("WIN_1252", "LATIN1") as that set.
+    const QString name = FirebirdCharsetListName(AName);
     const auto found = FEncodings.find(name);
     if (found != FEncodings.end())
       return found->second.get();
-    if (name == QLatin1String("NONE") || !FirebirdCharsetNames().contains(name))
+    if (name.isEmpty() || name == QLatin1String("NONE"))
       return nullptr;
     if (name == QLatin1String("ASCII"))
       return TEncoding::ASCII();

@@ -32,7 +32,8 @@ private:
 };
 
 // The encoding of a character set of the table (names compared without regard to case
-// or surrounding blanks); null for "NONE" and for a name the table does not hold. The
+// or surrounding blanks, the server's other names of a set taken as that set); null for
+// "NONE" and for a name the table does not hold. The
 // table owns the encoding; ASCII and UTF8 give the platform's shared encodings.
 TEncoding* GetCharsetEncoding(const QString& AName);
 

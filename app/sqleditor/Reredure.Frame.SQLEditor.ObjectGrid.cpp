@@ -141,7 +141,7 @@ void TSQLEditorFrame::HookObjectGrid()
                                     int ARow, const TDBGridColumn& AColumn, const TDBGridCellParams& AParams) {
     if (AColumn.FieldName() != QLatin1String("NAME") || !OptionsContainer()->ShowObjectComment())
       return;
-    const QString comment = DecodeComment(MemTableDBGrid.RecordValue(ARow, 3), FConnection ? FConnection->Encoding() : nullptr);
+    const QString comment = MemTableDBGrid.RecordValue(ARow, 3).toString();
     if (comment.isEmpty())
       return;
     const QRect rect =
@@ -161,9 +161,7 @@ void TSQLEditorFrame::HookObjectGrid()
       if (!OptionsContainer()->ShowObjectCommentAsHint())
         return false;
       const int row = DBGrid->View().indexAt(AEvent.pos()).row();
-      const QString comment =
-        row >= 0 ? DecodeComment(MemTableDBGrid.RecordValue(row, 3), FConnection ? FConnection->Encoding() : nullptr)
-                 : QString();
+      const QString comment = row >= 0 ? MemTableDBGrid.RecordValue(row, 3).toString() : QString();
       if (comment.isEmpty())
         return false;
       QToolTip::showText(AEvent.globalPos(), comment, DBGrid->View().viewport());
@@ -290,11 +288,9 @@ void TSQLEditorFrame::CreateObjectGridActions()
     QString(),
     [this, listed, current](const QString& AName, TDBObjectType AKind) {
       // The generator decodes the comment's bytes with the connection's encoding.
-      const QVariant comment = current("COMMENT");
+      const QString comment = current("COMMENT").toString();
       TEncoding* encoding = FConnection ? FConnection->Encoding() : nullptr;
-      const QByteArray bytes = comment.typeId() == QMetaType::QByteArray ? comment.toByteArray()
-                               : encoding                                ? encoding->GetBytes(comment.toString())
-                                                                         : comment.toString().toUtf8();
+      const QByteArray bytes = encoding ? encoding->GetBytes(comment) : comment.toUtf8();
       return listed([&](TSQLGeneratorDataModule& AGenerator, TConnection& AConnection, TStrings& AList) {
         AGenerator.CreateComment(AConnection, AName, AKind, bytes, true, AList);
       })(AName, AKind);

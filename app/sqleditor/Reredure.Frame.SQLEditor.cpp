@@ -1,4 +1,5 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "app/workspace/Reredure.Frame.Database.h"
 
 #include "app/core/Reredure.Connections.h"
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
@@ -300,8 +301,9 @@ void TSQLEditorFrame::LoadObjectGrid()
     for (; !query.Eof(); query.Next())
     {
       MemTableDBGrid.Append();
-      for (const char* name : {"POS", "DATA", "NAME", "COMMENT"})
+      for (const char* name : {"POS", "DATA", "NAME"})
         MemTableDBGrid.FieldByName(QLatin1String(name)).SetValue(query.FieldByName(QLatin1String(name)).Value());
+      MemTableDBGrid.FieldByName(QStringLiteral("COMMENT")).SetValue(ListedComment(query.FieldByName(QStringLiteral("COMMENT"))));
       MemTableDBGrid.Post();
     }
     query.Close();

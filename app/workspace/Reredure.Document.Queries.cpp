@@ -464,7 +464,9 @@ ORDER BY a.rdb$argument_position)SQL")
 
 QString Descriptions()
 {
-  return QStringLiteral("SELECT TRIM(r.rdb$relation_name), r.rdb$description FROM rdb$relations r "
+  // As a text BLOB a description the connection's character set cannot hold fails the
+  // fetch, and with it every description; as a binary one only its own reading fails.
+  return QStringLiteral("SELECT TRIM(r.rdb$relation_name), CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) FROM rdb$relations r "
                         "WHERE r.rdb$system_flag = 0 AND r.rdb$description IS NOT NULL");
 }
 

@@ -144,23 +144,13 @@ TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, T
 
 } // namespace
 
-QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding)
+QVariant ListedComment(const TField& AComment)
 {
-  if (AValue.isNull())
-    return QString();
-  if (AValue.typeId() != QMetaType::QByteArray)
-  {
-    const QString text = AValue.toString();
-    return text.contains(QChar::ReplacementCharacter) ? QString() : text;
-  }
-  const QByteArray bytes = AValue.toByteArray();
-  if (!AEncoding || AEncoding->CodePage() == 65001)
-  {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
-  }
-  return AEncoding->GetString(bytes);
+  if (AComment.IsNull())
+    return QVariant();
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(AComment.AsBytes());
+  return decoder.hasError() ? QVariant() : QVariant(text);
 }
 
 void SetUpObjectListGrid(TMyDBGrid& AGrid, QMenu* AMenu)
@@ -715,8 +705,7 @@ void TDatabaseFrame::FillList()
     FMemTableDATAField->SetValue(TrimRight(data.AsString()));
     FMemTableNAMEField->SetValue(TrimRight(name.AsString()));
     FMemTableRELATION_TYPEField->SetValue(relationType.IsNull() ? QVariant(-1) : QVariant(relationType.AsInteger()));
-    if (!comment.IsNull())
-      FMemTableCOMMENTField->SetValue(comment.Value());
+    FMemTableCOMMENTField->SetValue(ListedComment(comment));
     MemTable->Post();
     if (kind >= 0 && kind < int(FGroupCounts.size()))
       ++FGroupCounts[size_t(kind)];
@@ -726,8 +715,7 @@ void TDatabaseFrame::FillList()
 
 QString TDatabaseFrame::DecodedComment(int ARow) const
 {
-  return DecodeComment(MemTable->RecordValue(ARow, FMemTableCOMMENTField->Index()),
-                       FConnection ? FConnection->Encoding() : nullptr);
+  return MemTable->RecordValue(ARow, FMemTableCOMMENTField->Index()).toString();
 }
 
 void TDatabaseFrame::SelectDBObject(const QString& AObjectName, int AKind)

@@ -23,9 +23,11 @@ class TMemTable;
 class TMyDBGrid;
 class TMyPanel;
 
-// An object's comment as the connection's encoding reads its bytes; empty when they do
-// not decode.
-QString DecodeComment(const QVariant& AValue, TEncoding* AEncoding);
+// The description of an object as the object list reads it: the bytes the database keeps
+// (the metadata's UTF-8: read in a narrower connection character set, one description
+// that set cannot hold failed the whole list), as text; null when there is none or the
+// bytes are no UTF-8.
+QVariant ListedComment(const TField& AComment);
 
 // The look of a grid listing objects grouped by kind ("POS") with a search on "NAME":
 // read-only rows, group rows, filtering as the user types, AMenu as its pop-up.

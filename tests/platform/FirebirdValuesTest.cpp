@@ -124,3 +124,31 @@ TEST(FirebirdCharsetsTest, EveryCharacterSetHasAWorkingCodec)
   EXPECT_THROW(TFirebirdTextCodec(QStringLiteral("ISO8859_1")).Encode(QStringLiteral("€")), EDAError);
   EXPECT_EQ(TFirebirdTextCodec(QStringLiteral("NONE")).Decode(QByteArray("\xC3\xA9")), QStringLiteral("é"));
 }
+
+// The server connects in a set under any of its names: the codec follows it.
+TEST(FirebirdCharsetsTest, TheServersOtherNamesOfASetGiveItsCodec)
+{
+  const struct
+  {
+    const char* Given;
+    const char* Name;
+    const char16_t* Text;
+    QByteArray Bytes;
+  } cases[] = {
+    {"win_1252", "WIN1252", u"é€", QByteArray("\xE9\x80")},
+    {" LATIN1 ", "ISO8859_1", u"é", QByteArray("\xE9")},
+    {"ANSI", "ISO8859_1", u"é", QByteArray("\xE9")},
+    {"UTF-8", "UTF8", u"é€", QByteArray("\xC3\xA9\xE2\x82\xAC")},
+    {"DOS_850", "DOS850", u"é", QByteArray("\x82")},
+  };
+  for (const auto& c : cases)
+  {
+    const TFirebirdTextCodec codec(QLatin1String(c.Given));
+    EXPECT_EQ(codec.Charset(), QLatin1String(c.Name)) << c.Given;
+    EXPECT_EQ(FirebirdCharsetListName(QLatin1String(c.Given)), QLatin1String(c.Name)) << c.Given;
+    EXPECT_EQ(codec.Encode(QString::fromUtf16(c.Text)), c.Bytes) << c.Given;
+    EXPECT_EQ(codec.Decode(c.Bytes), QString::fromUtf16(c.Text)) << c.Given;
+  }
+  EXPECT_EQ(FirebirdCharsetListName(QStringLiteral("WIN-1252")), QString());
+  EXPECT_EQ(FirebirdCharsetCodePage(QStringLiteral("LATIN2")), 28592);
+}

@@ -47,6 +47,27 @@ TEST(CharsetEncoding, NamesGiveTheEncodingOfTheirCodePage)
   }
 }
 
+// A profile may name a set as the server also knows it: its connection is in that set.
+TEST(CharsetEncoding, TheServersOtherNamesOfASetGiveItsEncoding)
+{
+  const struct
+  {
+    const char* Alias;
+    const char* Name;
+  } cases[] = {
+    {"WIN_1252", "WIN1252"}, {"win_1251", "WIN1251"}, {"LATIN1", "ISO8859_1"}, {"ANSI", "ISO8859_1"},
+    {" iso-8859-2 ", "ISO8859_2"}, {"UTF-8", "UTF8"}, {"SJIS", "SJIS_0208"}, {"DOS_437", "DOS437"}, {"BIG5", "BIG_5"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Alias);
+    TEncoding* encoding = GetCharsetEncoding(QLatin1String(c.Alias));
+    ASSERT_NE(encoding, nullptr);
+    EXPECT_EQ(encoding, GetCharsetEncoding(QLatin1String(c.Name)));
+  }
+  EXPECT_EQ(GetCharsetEncoding(QStringLiteral("WIN-1252")), nullptr) << "a name the server does not know";
+}
+
 TEST(CharsetEncoding, UTF8AndASCIIAreThePlatformsSharedEncodings)
 {
   EXPECT_EQ(GetCharsetEncoding(QStringLiteral("UTF8")), TEncoding::UTF8());

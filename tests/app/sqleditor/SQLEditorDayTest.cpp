@@ -283,6 +283,8 @@ TEST_F(SQLEditorTabsTest, OpenedFilesOfEveryEncodingKeepItWhenSaved)
     {"utf16 be", utf16be, text},
     {"ascii", QByteArray("select 1 from rdb$database\r\n"), QStringLiteral("select 1 from rdb$database\r\n")},
     {"unix breaks", QByteArray("select 1\nfrom rdb$database\n"), QStringLiteral("select 1\nfrom rdb$database\n")},
+    {"windows-1252", QByteArray("select 'caf\xE9 \x80 \x9F' from rdb$database\r\n"),
+     QStringLiteral("select 'café € Ÿ' from rdb$database\r\n")},
   };
   int index = 0;
   for (const auto& test : cases)

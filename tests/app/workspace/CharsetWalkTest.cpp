@@ -1,0 +1,194 @@
+// A Western European database in WIN1252, opened by profiles of each character set a
+// user may choose for it: the list, the sources, the Data page and what it writes, and a
+// text the connection cannot carry refused whole.
+#include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.h"
+#include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "common/Reredure.Options.Container.h"
+#include "platform/Action.h"
+#include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Query.h"
+#include "platform/MemTable.h"
+#include "rodizizi/control/Rodizizi.h"
+#include "tests/app/core/SettingsTestFolder.h"
+#include "tests/app/workspace/UserWalk.h"
+#include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/support/MessageCapture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A connection to the database file at APath as a profile of that character set makes it
+// (NONE connects as UTF8, as the profiles' connections do).
+std::unique_ptr<TConnection> CharsetConnection(const QString& APath, const QString& ACharset)
+{
+  auto connection = std::make_unique<TConnection>();
+  connection->SetDatabase(APath);
+  connection->SetUsername(QStringLiteral("SYSDBA"));
+  connection->Options().Protocol = TIBCProtocol::Local;
+  connection->Options().Charset = ACharset;
+  connection->Options().UseUnicode = ACharset == QLatin1String("UTF8") || ACharset == QLatin1String("NONE");
+  TEncoding* encoding = GetCharsetEncoding(ACharset);
+  connection->SetEncoding(encoding ? encoding : TEncoding::UTF8());
+  return connection;
+}
+
+QByteArray StoredBytes(TConnection& AConnection, const QString& ASQL)
+{
+  TIBCQuery query(&AConnection);
+  query.SetSQL(ASQL);
+  query.Open();
+  return query.IsEmpty() || query.Fields(0).IsNull() ? QByteArray() : query.Fields(0).AsBytes();
+}
+
+class CharsetWalkTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    Folder = new QTemporaryDir(TFirebirdTestEnvironment::Folder() + QStringLiteral("/charset-XXXXXX"));
+    DatabasePath = Folder->filePath(QStringLiteral("west.fdb"));
+    const std::unique_ptr<TConnection> creator = CharsetConnection(DatabasePath, QStringLiteral("WIN1252"));
+    creator->CreateDatabase();
+    RunFirebirdTestScript(*creator, QStringLiteral(
+      "CREATE DOMAIN \"Größe\" AS VARCHAR(20) CHECK (VALUE <> 'Ñandú');\n"
+      "CREATE TABLE \"Ñandú\" (ID INTEGER NOT NULL PRIMARY KEY, \"Größe\" \"Größe\", NAME VARCHAR(40), "
+      "NOTE BLOB SUB_TYPE TEXT, CONSTRAINT \"Prüfung\" CHECK (NAME <> 'Ärger'));\n"
+      "COMMENT ON TABLE \"Ñandú\" IS 'Descripción del ñandú';\n"
+      "COMMENT ON COLUMN \"Ñandú\".\"Größe\" IS 'Größe in Metern';\n"
+      "INSERT INTO \"Ñandú\" VALUES (1, 'groß', 'Ñandú café', 'crème brûlée');\n"
+      "SET TERM ^;\n"
+      "CREATE PROCEDURE \"Grüße\" (A VARCHAR(10)) RETURNS (B VARCHAR(40)) AS BEGIN B = 'Grüße ' || A; SUSPEND; END^\n"
+      "SET TERM ;^\n"
+      "COMMIT;"));
+  }
+  static void TearDownTestSuite() { delete std::exchange(Folder, nullptr); }
+
+  CharsetWalkTest()
+  {
+    OptionsContainer()->ReadIniFile();
+    OptionsContainer()->SetDBObjectsFetchAllEnabled(false);
+  }
+  ~CharsetWalkTest() override { FreeOptionsContainer(); }
+
+  static std::unique_ptr<TConnection> Connect(const QString& ACharset)
+  {
+    auto connection = CharsetConnection(DatabasePath, ACharset);
+    connection->Connect();
+    return connection;
+  }
+
+  static QTemporaryDir* Folder;
+  static QString DatabasePath;
+  TSettingsTestFolder Settings;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+};
+
+QTemporaryDir* CharsetWalkTest::Folder = nullptr;
+QString CharsetWalkTest::DatabasePath;
+
+TEST_P(CharsetWalkTest, TheWorkspaceShowsAndWritesTheTextsAsStored)
+{
+  const QString charset = QString::fromLatin1(GetParam());
+  TMessageCapture boxes;
+  TWorkspaceHost host(Connect(charset), QStringLiteral("west ") + charset);
+  EXPECT_EQ(host.Names(0), QStringList(QStringLiteral("Ñandú")));
+  EXPECT_EQ(host.Names(2), QStringList(QStringLiteral("Grüße")));
+  EXPECT_EQ(host.Names(9), QStringList(QStringLiteral("Größe")));
+  auto& procedure = dynamic_cast<TDatabaseKindFrame&>(*host.Open(QStringLiteral("Grüße"), 2)->DatabaseBaseFrame());
+  ShowObjectPage(procedure, QStringLiteral("Source"));
+  EXPECT_TRUE(procedure.RodiziziSource->Text().contains(QStringLiteral("B = 'Grüße ' || A;"))) << procedure.RodiziziSource->Text().toStdString();
+  auto& table = dynamic_cast<TDatabaseTablesFrame&>(*host.Open(QStringLiteral("Ñandú"), 0)->DatabaseBaseFrame());
+  ShowObjectPage(table, QStringLiteral("Source"));
+  const QString source = table.RodiziziSource->Text();
+  for (const char* part : {"CREATE TABLE \"Ñandú\"", "\"Größe\" \"Größe\"", "'Descripción del ñandú'", "'Größe in Metern'",
+                           "CONSTRAINT \"Prüfung\" CHECK (NAME <> 'Ärger')"})
+    EXPECT_TRUE(source.contains(QString::fromUtf8(part))) << part << "\n" << source.toStdString();
+  ShowObjectPage(table, QStringLiteral("Data"));
+  TDataPage& page = table.DataPage();
+  TIBCQuery& data = page.QueryData();
+  ASSERT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Ñandú café"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("Größe")).AsString(), QStringLiteral("groß"));
+  EXPECT_EQ(data.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("crème brûlée"));
+
+  const std::unique_ptr<TConnection> reader = Connect(QStringLiteral("WIN1252"));
+  const auto stored = [&](const char* AColumn) {
+    return StoredBytes(*reader, QStringLiteral("SELECT CAST(%1 AS BLOB SUB_TYPE BINARY) FROM \"Ñandú\"").arg(QLatin1String(AColumn)));
+  };
+  const QString text = QStringLiteral("Señor Ü «%1»").arg(charset);
+  data.Edit();
+  data.FieldByName(QStringLiteral("NAME")).SetAsString(text);
+  data.FieldByName(QStringLiteral("NOTE")).SetAsString(text);
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  const QByteArray bytes = GetCharsetEncoding(QStringLiteral("WIN1252"))->GetBytes(text);
+  EXPECT_EQ(stored("NAME"), bytes);
+  EXPECT_EQ(stored("NOTE"), bytes);
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+
+  // Japanese in a WIN1252 column: the post is refused, and the BLOB set beside it stays
+  // as it was.
+  data.Edit();
+  data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("漢字"));
+  data.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("new note"));
+  page.ActionPost->trigger();
+  page.ActionCommit->trigger();
+  const QStringList shown = WalkTexts(boxes);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.front().contains(QStringLiteral("Cannot transliterate character between character sets")) ||
+              shown.front().contains(QStringLiteral("cannot be written in the character set")))
+    << shown.front().toStdString();
+  EXPECT_EQ(stored("NAME"), bytes);
+  EXPECT_EQ(stored("NOTE"), bytes);
+  data.Cancel();
+  page.ActionRollback->trigger();
+  RunFirebirdTestScript(*reader, QStringLiteral("UPDATE \"Ñandú\" SET NAME = 'Ñandú café', NOTE = 'crème brûlée';\nCOMMIT;"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, CharsetWalkTest, ::testing::Values("WIN1252", "NONE", "UTF8", "ISO8859_1", "win_1252", "LATIN1"));
+
+// A UTF8 database with Latin names, one table described in Japanese, opened by a WIN1252
+// profile: isql-fb -ch WIN1252 lists its tables, and the workspace lists them with their
+// descriptions as the database keeps them.
+TEST_F(CharsetWalkTest, ADescriptionTheConnectionCannotCarryLeavesTheListWhole)
+{
+  const QString path = Folder->filePath(QStringLiteral("japanese comment.fdb"));
+  {
+    const std::unique_ptr<TConnection> creator = CharsetConnection(path, QStringLiteral("UTF8"));
+    creator->CreateDatabase();
+    RunFirebirdTestScript(*creator, QStringLiteral("CREATE TABLE ARCHIV (ID INTEGER);\nCREATE TABLE KUNDEN (ID INTEGER);\n"
+                                                   "CREATE TABLE LAGER (ID INTEGER);\nCOMMENT ON TABLE KUNDEN IS 'Kunden 顧客';\n"
+                                                   "COMMENT ON TABLE LAGER IS 'Lager für Größe';\n"
+                                                   "COMMENT ON TABLE ARCHIV IS '%1';\nCOMMIT;")
+                                      .arg(QString(3000, QChar(0xFC))));
+  }
+  TMessageCapture boxes;
+  std::unique_ptr<TConnection> connection = CharsetConnection(path, QStringLiteral("WIN1252"));
+  connection->Connect();
+  TWorkspaceHost host(std::move(connection), QStringLiteral("west"));
+  EXPECT_EQ(host.Names(0), QStringList({QStringLiteral("ARCHIV"), QStringLiteral("KUNDEN"), QStringLiteral("LAGER")}));
+  const auto comment = [&](const QString& AName) {
+    TMemTable& list = *host.Workspace->MemTable;
+    return list.RecordValue(host.Row(AName, 0), list.FieldByName(QStringLiteral("COMMENT")).Index()).toString();
+  };
+  EXPECT_EQ(comment(QStringLiteral("KUNDEN")), QStringLiteral("Kunden 顧客"));
+  EXPECT_EQ(comment(QStringLiteral("LAGER")), QStringLiteral("Lager für Größe"));
+  EXPECT_EQ(comment(QStringLiteral("ARCHIV")), QString(512, QChar(0xFC))) << "a long description begins the list's";
+  // The documentation leaves out the one description the connection cannot carry: that
+  // table's section starts with its columns.
+  TDocumentBuilder builder(*host.Connection, host.Workspace->GetObjectsSQL(true));
+  const QString document = builder.CreateDocument(false).join(u'\n');
+  EXPECT_TRUE(document.contains(QStringLiteral("<p>Lager für Größe</p>"))) << document.toStdString();
+  EXPECT_TRUE(document.contains(QStringLiteral(" KUNDEN</h3>\n<h4>Columns</h4>"))) << document.toStdString();
+  EXPECT_FALSE(document.contains(QStringLiteral("Kunden 顧客")));
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+}
+
+} // namespace

@@ -504,7 +504,13 @@ const TMeaningCase MeaningCases[] = {
    {"SELECT x'0A0B',", "       q'{it's}',", "       Q'!a'b!'", "  FROM rdb$database;"}},
   {"UnclosedBracketAfterInsert", "insert [INTO t values (1)",
    {"-- ERRORS ENCOUNTERED DURING SQL PARSING.", "INSERT [INTO t values (1)]"}},
-  {"BlockCommentsDoNotNest", "select 1 /* a /* b */ from t;", {"SELECT 1 /* a /* b*/", "  FROM t;"}},
+  {"BlockCommentsDoNotNest", "select 1 /* a /* b */ from t;", {"SELECT 1 /* a /* b */", "  FROM t;"}},
+  // A comment keeps its text to the last blank, whatever it holds.
+  {"BlockCommentKeepsItsBlanks", "select 1 /* END; ^ */ from t;", {"SELECT 1 /* END; ^ */", "  FROM t;"}},
+  {"BlockCommentOnItsOwnLine", "/*  a\n  b  */\nselect 1 from t;", {"/*  a\n  b  */", "SELECT 1", "  FROM t;"}},
+  {"BlockCommentInATerminatedBlock", "SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN /* END; ^ */ EXIT; END^\nSET TERM ; ^\n",
+   {"SET TERM ^ ;", "EXECUTE BLOCK", "AS", "BEGIN", "  /* END; ^ */", "  EXIT;", "END^", "SET TERM ; ^"}},
+  {"StringKeepsItsBlanks", "select ' a ^ ' from t;", {"SELECT ' a ^ '", "  FROM t;"}},
   {"BracketedNameIsNoKeyword", "insert [INTO] t values (1)", {"INSERT [INTO] t VALUES (1)"}},
   {"ParameterWithQuotedName", "select a from t where z = :\"Q p\" and y = :p",
    {"SELECT a", "  FROM t", " WHERE z = :\"Q p\"", "   AND y = :P"}},
@@ -540,7 +546,8 @@ const TMeaningCase MeaningCases[] = {
 
 TEST_P(FormatterKeepsMeaning, UnderThePersistedDefaults)
 {
-  EXPECT_EQ(Format(QString::fromUtf8(GetParam().SQL)), Lines(GetParam().Expected));
+  const QString output = Format(QString::fromUtf8(GetParam().SQL));
+  EXPECT_EQ(output, Lines(GetParam().Expected)) << output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatter, FormatterKeepsMeaning, ::testing::ValuesIn(MeaningCases),

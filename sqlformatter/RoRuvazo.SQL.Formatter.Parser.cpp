@@ -400,7 +400,9 @@ void TParseRun::EndTerminatedBody()
 void TParseRun::Trivia()
 {
   const TNodeType nodeType = TokenTypeToNodeType(TypeAt(FIndex));
-  const QStringView value = TrimRight(Value());
+  // The blanks before "*/" are the user's text; a line comment's line break is not, as the
+  // formatter writes its own.
+  const QStringView value = nodeType == ntMultiLineComment ? Value() : TrimRight(Value());
   if (InClauseOfStatement() && Current()->Children().empty())
     FTree->SaveNewElementAsPriorSibling(nodeType, value, Current());
   else

@@ -181,9 +181,14 @@ void TSQLEditorFrame::CreateEditorPanel(SQLEditor::TsTabSheet& ATab, const QStri
   SetSkinSection(*statusBar, QStringLiteral("TRANSPARENT"));
   QHBoxLayout& statusLayout = *RowLayout(*statusBar);
   statusLayout.setContentsMargins(0, 2, 0, 2);
+  statusLayout.setSpacing(8);
+  // The caret panel widens for a position far down a long text rather than cut it; a
+  // long message is cut at the bar's end rather than widen the editor.
   auto* cursorPanel = new QLabel(statusBar);
-  cursorPanel->setFixedWidth(100);
+  cursorPanel->setMinimumWidth(100);
+  cursorPanel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   auto* messagePanel = new QLabel(statusBar);
+  messagePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusLayout.addWidget(cursorPanel);
   statusLayout.addWidget(messagePanel, 1);
   ATab.FEditor->SetStatusPanelCursor(cursorPanel);

@@ -390,12 +390,7 @@ void TDocumentBuilder::AddTable(QStringList& AList, const QString& AName, const 
   if (TIBCParam* name = query.Params().FindParam(QStringLiteral("OBJECT_NAME")))
     name->SetAsString(AName);
   if (TIBCParam* type = query.Params().FindParam(QStringLiteral("OBJECT_TYPE")))
-  {
-    if (AObjectType == -1)
-      type->Clear();
-    else
-      type->SetAsInteger(AObjectType);
-  }
+    type->SetAsInteger(AObjectType);
   query.Execute();
   const auto close = qScopeGuard([&query] { query.Close(); });
   const auto has = [](std::initializer_list<int> AColumns, int AColumn) {
@@ -471,7 +466,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
              {8, 9}, {0, 3, 4, 5, 6, 7});
     AddTable(AList, AName, Triggers(), QStringLiteral("Triggers"), triggerTitles, {4, 5}, {0, 3});
     AddTable(AList, AName, Dependencies(), QStringLiteral("Dependencies"), dependencyTitles);
-    AddGrants(AList, AName, -1);
+    AddGrants(AList, AName, 0);
     break;
   case otView:
     AddDescription(AList, AName);
@@ -484,7 +479,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
     AddTable(AList, AName, Triggers(), QStringLiteral("Triggers"), triggerTitles, {4, 5}, {0, 2});
     AddTable(AList, AName, ViewDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
     AddSource(AList, AName, otView);
-    AddGrants(AList, AName, -1);
+    AddGrants(AList, AName, 0);
     break;
   case otProcedure:
   case otFunction:
@@ -497,7 +492,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
   case otPackage:
     AddSourceQuery(AList, AName, Package(), {QStringLiteral("Header"), QStringLiteral("Body")});
     AddTable(AList, AName, ProcedureDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
-    AddGrants(AList, AName, -1);
+    AddGrants(AList, AName, 18);
     break;
   case otTrigger:
     AddTable(AList, AName, TriggerProperties(), QStringLiteral("Properties"),
@@ -511,7 +506,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
     AddTable(AList, AName, GeneratorProperties(AName, FConnection.SQLDialect()), QStringLiteral("Properties"), {QStringLiteral("Value")});
     AddTable(AList, AName, GeneratorDependencies(), QStringLiteral("Dependencies"),
              {QStringLiteral("Type"), QStringLiteral("Name")});
-    AddGrants(AList, AName, -1);
+    AddGrants(AList, AName, 14);
     break;
   case otException:
     AddTable(AList, AName, ExceptionProperties(), QStringLiteral("Properties"),

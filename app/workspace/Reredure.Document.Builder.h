@@ -73,8 +73,8 @@ private:
   void AddDescription(QStringList& AList, const QString& AName) const;
   void AddSource(QStringList& AList, const QString& AName, int AKind);
   void AddSourceQuery(QStringList& AList, const QString& AName, const QString& ASQL, const QStringList& ACaptions);
-  // AObjectType: the parameter OBJECT_TYPE of the query, -1 for any; NoObjectType
-  // when the query has none.
+  // AObjectType: the parameter OBJECT_TYPE of the query, the RDB$OBJECT_TYPE of the
+  // object's kind; NoObjectType when the query has none.
   void AddTable(QStringList& AList, const QString& AName, const QString& ASQL, const QString& ACaption,
                 const QStringList& ATitles, std::initializer_list<int> APre = {},
                 std::initializer_list<int> ACentred = {}, int AObjectType = NoObjectType);

@@ -272,8 +272,7 @@ ORDER BY 1, 2)SQL")
 QString Grants()
 {
   return PrivilegesQuery(QStringLiteral("p.rdb$user"),
-                         QStringLiteral("p.rdb$relation_name = :OBJECT_NAME AND (CAST(:OBJECT_TYPE AS INTEGER) IS NULL "
-                                        "OR p.rdb$object_type = CAST(:OBJECT_TYPE AS INTEGER))"));
+                         QStringLiteral("p.rdb$relation_name = :OBJECT_NAME AND p.rdb$object_type = CAST(:OBJECT_TYPE AS INTEGER)"));
 }
 
 QString ViewColumns()
@@ -384,7 +383,7 @@ QString RoleProperties()
 
 QString RoleDependencies()
 {
-  return PrivilegesQuery(QStringLiteral("p.rdb$relation_name"), QStringLiteral("p.rdb$user = :OBJECT_NAME"));
+  return PrivilegesQuery(QStringLiteral("p.rdb$relation_name"), QStringLiteral("p.rdb$user = :OBJECT_NAME AND p.rdb$user_type = 13"));
 }
 
 QString DomainProperties()

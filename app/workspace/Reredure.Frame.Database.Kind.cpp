@@ -305,7 +305,7 @@ TObjectKind PackagesKind()
   kind.Kind = otPackage;
   kind.Queries = {QStringLiteral("SELECT p.rdb$package_header_source AS header, p.rdb$package_body_source AS body, "
                                  "p.rdb$description AS description FROM rdb$packages p WHERE p.rdb$package_name = :OBJECT_NAME"),
-                  DependsOnSQL(), GrantsSQL(QString())};
+                  DependsOnSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
   TObjectPage header{QStringLiteral("Header"), 0};
   header.EditorField = QStringLiteral("HEADER");
   TObjectPage body{QStringLiteral("Body"), 0};
@@ -344,7 +344,7 @@ TObjectKind SequencesKind()
   TObjectKind kind;
   kind.Kind = otSequence;
   // The value query names the sequence in its text; the frame writes it.
-  kind.Queries = {QString(), DependentsSQL(), GrantsSQL(QString())};
+  kind.Queries = {QString(), DependentsSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 14"))};
   kind.Pages = {{QStringLiteral("Properties"), 0, {{QStringLiteral("SEQUENCE_VALUE"), QStringLiteral("Value")}}},
                 DependentsPage(1),
                 SourcePage(),

@@ -104,7 +104,7 @@ QString UserPrivilegesSQL()
            "SELECT p.relation_name, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
            "p.grant_option "
            "FROM (SELECT DISTINCT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
-           "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME "
+           "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
            "ORDER BY 1, 2, 5, 3) p "
            "GROUP BY p.relation_name, p.privilege_grantor, p.grant_option "
            "ORDER BY p.relation_name, p.privilege_grantor, p.grant_option")

@@ -282,6 +282,30 @@ TEST_F(SQLEditorFrameTest, NewTabShowsOnlyStripEditorSearchBarAndStatusBar)
   }
 }
 
+// A caret far down a long text and a long run message each stay whole and apart, and a
+// message longer than the bar never widens the editor.
+TEST_F(SQLEditorFrameTest, StatusBarPanelsKeepTheirTextsApart)
+{
+  ShownFrame();
+  TsTabSheet& tab = Active();
+  tab.FEditor->SetText(QString(99999, u'\n') + QString(999, u'x'));
+  tab.FEditor->setFocus();
+  tab.FEditor->MoveCaretToEnd();
+  QTest::keyClick(tab.FEditor, Qt::Key_Home);
+  QTest::keyClick(tab.FEditor, Qt::Key_End, Qt::ShiftModifier);
+  QLabel& cursor = *tab.FEditor->StatusPanelCursor();
+  QLabel& message = *tab.FEditor->StatusPanelMessage();
+  ASSERT_EQ(cursor.text(), QStringLiteral("100000: 1000 [999]"));
+  message.setText(QStringLiteral("Done in 1:02:03.456  -  From 2026-12-18 23:59:58.123 to 2026-12-19 01:02:01.579 ") +
+                  QString(40, u'~'));
+  QApplication::processEvents();
+  EXPECT_GE(cursor.contentsRect().width(), cursor.fontMetrics().horizontalAdvance(cursor.text()));
+  EXPECT_GE(cursor.width(), 100);
+  EXPECT_GT(message.x(), cursor.geometry().right() + 1) << "no gap between the panels";
+  SavePicture(*cursor.parentWidget(), QStringLiteral("sqleditor-status-bar-long.png"));
+  EXPECT_LT(cursor.parentWidget()->minimumSizeHint().width(), cursor.width() + 100);
+}
+
 TEST_F(SQLEditorFrameTest, HistoryGridAndResultPanelTakeTheirShareOfThePanels)
 {
   ShownFrame();

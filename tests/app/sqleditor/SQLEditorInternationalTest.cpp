@@ -1,6 +1,7 @@
 // The SQL editor as users in Russia, Germany, Japan or Brazil meet it: names and texts in
 // their scripts typed, run, shown, searched and stepped through.
 #include "tests/app/sqleditor/SQLEditorRunFixture.h"
+#include "platform/Action.h"
 #include "tests/support/FirebirdTestScripts.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TypeText.h"

@@ -503,6 +503,24 @@ TEST_F(DocumentFrameTest, ADialectOneDatabaseDocumentsItsSequences)
   EXPECT_TRUE(host.Text().contains(QStringLiteral("S_NEXT")));
 }
 
+// Each object named SHARED lists the privileges of its own kind only: its own user, and
+// for the role the privilege granted to the role, not those of the package or function.
+TEST_F(DocumentFrameTest, GrantsOfObjectsSharingANameStayApart)
+{
+  const auto database = CreateSharedNameDatabase();
+  TDocumentHost host(*database);
+  const QString text = host.Text();
+  QStringList sections;
+  for (const QString& section : text.split(QStringLiteral("<h3")))
+    if (section.contains(QStringLiteral(" SHARED</h3>")))
+      sections << section;
+  ASSERT_EQ(sections.size(), 6) << text.toStdString();
+  for (const char* user : {"ON_TABLE", "ON_PACKAGE", "ON_FUNCTION", "ON_SEQUENCE"})
+    EXPECT_EQ(text.count(QStringLiteral("<td>%1</td>").arg(QLatin1String(user))), 1) << user;
+  const QString role = sections.last();
+  EXPECT_TRUE(role.contains(QStringLiteral("<td>INSERT</td>"))) << role.toStdString();
+}
+
 // The database after AScript, opened as CLERK, a user the script granted nothing.
 std::unique_ptr<TConnection> ClerkConnection(const TFirebirdTestDatabase& ADatabase, const QString& AScript)
 {

@@ -81,23 +81,23 @@ protected:
   {
     return Frames.Make<T>(AConnection ? *AConnection : *Connection, AName);
   }
-  TDatabaseKindFrame& MakeKind(TDBObjectType AKind, const QString& AName)
+  TDatabaseKindFrame& MakeKind(TDBObjectType AKind, const QString& AName, TConnection* AConnection = nullptr)
   {
     switch (AKind)
     {
-    case otTable: return Make<TDatabaseTablesFrame>(AName);
-    case otProcedure: return Make<TDatabaseProceduresFrame>(AName);
-    case otFunction: return Make<TDatabaseFunctionsFrame>(AName);
-    case otPackage: return Make<TDatabasePackagesFrame>(AName);
-    case otTrigger: return Make<TDatabaseTriggersFrame>(AName);
-    case otSequence: return Make<TDatabaseSequencesFrame>(AName);
-    case otException: return Make<TDatabaseExceptionsFrame>(AName);
-    case otRole: return Make<TDatabaseRolesFrame>(AName);
-    case otDomain: return Make<TDatabaseDomainsFrame>(AName);
-    case otIndex: return Make<TDatabaseIndicesFrame>(AName);
-    case otConstraint: return Make<TDatabaseConstraintsFrame>(AName);
-    case otUDF: return Make<TDatabaseUDFsFrame>(AName);
-    default: return Make<TDatabaseCollationsFrame>(AName);
+    case otTable: return Make<TDatabaseTablesFrame>(AName, AConnection);
+    case otProcedure: return Make<TDatabaseProceduresFrame>(AName, AConnection);
+    case otFunction: return Make<TDatabaseFunctionsFrame>(AName, AConnection);
+    case otPackage: return Make<TDatabasePackagesFrame>(AName, AConnection);
+    case otTrigger: return Make<TDatabaseTriggersFrame>(AName, AConnection);
+    case otSequence: return Make<TDatabaseSequencesFrame>(AName, AConnection);
+    case otException: return Make<TDatabaseExceptionsFrame>(AName, AConnection);
+    case otRole: return Make<TDatabaseRolesFrame>(AName, AConnection);
+    case otDomain: return Make<TDatabaseDomainsFrame>(AName, AConnection);
+    case otIndex: return Make<TDatabaseIndicesFrame>(AName, AConnection);
+    case otConstraint: return Make<TDatabaseConstraintsFrame>(AName, AConnection);
+    case otUDF: return Make<TDatabaseUDFsFrame>(AName, AConnection);
+    default: return Make<TDatabaseCollationsFrame>(AName, AConnection);
     }
   }
 
@@ -656,6 +656,33 @@ TEST_F(ObjectFramesTest, AFailingChangeShowsTheServersMessageAndKeepsTheFrame)
   frame.ActionRefreshExecute();
   ShowObjectPage(frame, QStringLiteral("Grants"));
   EXPECT_TRUE(frame.Grid(QStringLiteral("Grants"))->DataSet()->Active());
+}
+
+TEST_F(ObjectFramesTest, GrantsShowOnlyThePrivilegesOfTheObjectsOwnKind)
+{
+  const auto database = CreateSharedNameDatabase();
+  auto connection = OpenGeneratorConnection(*database);
+  struct TCase
+  {
+    TDBObjectType Kind;
+    const char* Page;
+    const char* Field;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+    {otTable, "Grants", "PRIVILEGE_USER", {"ON_TABLE", "SYSDBA"}},
+    {otPackage, "Grants", "PRIVILEGE_USER", {"ON_PACKAGE", "SYSDBA"}},
+    {otFunction, "Grants", "PRIVILEGE_USER", {"ON_FUNCTION", "SYSDBA"}},
+    {otSequence, "Grants", "PRIVILEGE_USER", {"ON_SEQUENCE", "SYSDBA"}},
+    {otRole, "Dependencies", "PRIVILEGE", {"INSERT"}},
+  };
+  for (const TCase& test : cases)
+  {
+    TDatabaseKindFrame& frame = MakeKind(test.Kind, QStringLiteral("SHARED"), connection.get());
+    ShowObjectPage(frame, QLatin1String(test.Page));
+    EXPECT_EQ(Column(frame, QLatin1String(test.Page), QLatin1String(test.Field)), test.Expected) << test.Kind;
+  }
+  Frames.Close();
 }
 
 TEST_F(ObjectFramesTest, TheSplitViewShowsAndHidesItsCaptions)

@@ -1,5 +1,5 @@
 /* Schema of a small order database: every kind of object.
-   Written for Firebird 3.*/
+   Written for Firebird 3. */
 CREATE DOMAIN d_id AS BIGINT NOT NULL;
   
 CREATE DOMAIN d_name AS VARCHAR(100) CHARACTER SET utf8 COLLATE unicode_ci;

@@ -32,7 +32,7 @@ SELECT t.id,
           
 SELECT FIRST 10 SKIP 5 DISTINCT c.id,
        c.name,
-/* the name*/
+/* the name */
        CASE c.state
          WHEN 'A' THEN 'active'
          WHEN 'B' THEN 'blocked'
@@ -126,7 +126,7 @@ INSERT INTO settings (key_name, val) VALUES ('theme', 'dark') MATCHING (key_name
 UPDATE orders o
    SET o.state = 'S',
        o.shipped_at = CURRENT_TIMESTAMP,
-/* why*/
+/* why */
        o.total = o.total * 1.19
  WHERE o.id = ?
    AND o.state = 'P' RETURNING o.id,

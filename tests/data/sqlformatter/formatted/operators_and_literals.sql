@@ -49,18 +49,18 @@ line2',
        x'AB'
   FROM rdb$database;
   
-SELECT 1 /* c1*/
-  FROM /* c2*/ t -- c3
+SELECT 1 /* c1 */
+  FROM /* c2 */ t -- c3
   ;
   
 -- before
 SELECT 1
   FROM t;
   -- after
-/* block before*/
+/* block before */
 SELECT 2
-  FROM t /* inside*/;
-  /* after*/
+  FROM t /* inside */;
+  /* after */
 SELECT 1
   FROM t -- end no newline
   ;
@@ -173,14 +173,14 @@ SELECT a
 SELECT 1
   FROM t
  WHERE a = 1 -- c1
-   AND b = 2 /* c2*/
+   AND b = 2 /* c2 */
     OR c = 3;
     
-SELECT /* a*/ a /* b*/,
-/* c*/
-       b /* d*/
-  FROM /* e*/ t /* f*/
- WHERE /* g*/ a = 1 /* h*/;
+SELECT /* a */ a /* b */,
+/* c */
+       b /* d */
+  FROM /* e */ t /* f */
+ WHERE /* g */ a = 1 /* h */;
   
 SELECT a,
 -- first
@@ -191,9 +191,9 @@ SELECT a,
   ;
   
 INSERT INTO t (a, -- x
-               b) VALUES (1, /* y*/ 2);
+               b) VALUES (1, /* y */ 2);
   
-/* only a comment*/
+/* only a comment */
 
 -- only a line comment
 

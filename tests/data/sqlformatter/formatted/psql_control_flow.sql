@@ -405,7 +405,7 @@ CREATE PROCEDURE p5
 AS
 BEGIN
   IF (1 = 1) THEN
-  /* c*/
+  /* c */
     EXIT;
   -- c2
   ELSE

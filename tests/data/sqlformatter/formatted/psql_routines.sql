@@ -2,7 +2,7 @@ SET sql dialect 3;
 SET NAMES utf8;
 SET TERM ^ ;
 
-/* Total of one order*/
+/* Total of one order */
 CREATE OR ALTER PROCEDURE order_total (a_order_id BIGINT)
 RETURNS (
   total NUMERIC(18, 2),

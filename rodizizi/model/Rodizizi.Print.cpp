@@ -100,7 +100,8 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
   FBlockEndPosition = AValue->SelectionEndPosition();
   if (CompareTextPositions(FBlockEndPosition, FBlockBeginPosition) < 0)
     std::swap(FBlockBeginPosition, FBlockEndPosition);
-  FSelectionMode = AValue->Selection()->Mode();
+  // The mode in force, which the editor shows and copies the selection by.
+  FSelectionMode = AValue->Selection()->ActiveMode();
   FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
   FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
   // A block dragged leftwards ends left of where it begins; its columns are the same.

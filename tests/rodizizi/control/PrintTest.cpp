@@ -451,6 +451,32 @@ TEST(Print, AColumnSelectionPrintsAsCopiedWhicheverWayItWasDragged)
   }
 }
 
+// Undoing the deletion of a column block selects the block again as a block, while the
+// editor's mode stays normal: the editor shows and copies the block, and so printing it
+// prints it.
+TEST(Print, ABlockSelectedAgainByUndoingItsDeletionPrintsAsCopied)
+{
+  auto* editor = new Rodizizi::TRodizizi;
+  editor->SetText(QStringLiteral("abcdefgh\nijklmnop\nqrstuvwx"));
+  editor->Selection()->SetMode(smColumn);
+  editor->SetSelectionBeginPosition({2, 0});
+  editor->SetSelectionEndPosition({6, 2});
+  editor->SetSelectedText(QString());
+  editor->Selection()->SetMode(smNormal);
+  editor->DoUndo();
+  ASSERT_EQ(editor->Selection()->Mode(), smNormal);
+  ASSERT_EQ(editor->Selection()->ActiveMode(), smColumn);
+  const QStringList block{QStringLiteral("bcde"), QStringLiteral("jklm"), QStringLiteral("rstu")};
+  ASSERT_EQ(editor->SelectedText().split(QLatin1Char('\n')), block);
+  TPdfOutput pdf;
+  TRodiziziPrint print;
+  print.SetEditor(editor);
+  print.SetHighlight(false);
+  print.SetSelectedOnly(true);
+  print.Print();
+  EXPECT_EQ(Rows(pdf), block);
+}
+
 TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)
 {
   TPdfOutput pdf;

@@ -21,6 +21,7 @@
 #include "platform/Firebird.Transaction.h"
 #include "platform/Printer.h"
 #include "rodizizi/control/Rodizizi.Fonts.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.HeaderFooter.h"
 #include "rodizizi/model/Rodizizi.Print.Margins.h"
@@ -534,9 +535,13 @@ void TSQLEditorFrame::SetUpEditorPrint(TRodiziziPrint& AEditorPrint)
   // Tabs print as wide as the editor shows them, and the text in the editor's font.
   copy->Tabs()->Assign(*source.Tabs());
   copy->Fonts()->Text()->Assign(*source.Fonts()->Text());
-  // The copy carries the selection too, so that printing the selection prints it.
+  // The copy carries the selection too, so that printing the selection prints it: in the
+  // editor's mode, which keeps a block's edges past the ends of lines, and as a block
+  // when the editor shows it as one.
+  copy->Selection()->SetMode(source.Selection()->Mode());
   copy->SetTextPositionAndSelection(source.SelectionEndPosition(), source.SelectionBeginPosition(),
                                     source.SelectionEndPosition());
+  copy->Selection()->SetActiveMode(source.Selection()->ActiveMode());
   AEditorPrint.SetEditor(copy);
 
   const QString name = source.FullFilename().isEmpty() ? tab->Caption() : source.FullFilename();

@@ -464,23 +464,26 @@ void TSQLEditorFrame::ExecuteScript()
       statementStopwatch.restart();
     };
     script.AfterExecute = [&tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
-      if (ASender.Statement().Kind == TIBCScriptStatementKind::End)
+      const TIBCScriptStatement& statement = ASender.Statement();
+      if (statement.Kind != TIBCScriptStatementKind::SQL)
+        WriteLogLine(log, SQLEditor::ScriptCommandLogLine(statement));
+      // A COMMIT or ROLLBACK was logged before it ran, and changes no rows.
+      else if (SQLEditor::TransactionWord(ASQL).isEmpty())
       {
-        // isql would commit at EXIT and roll back at QUIT, but the tab's transaction may
-        // hold work from before the script: that stays for the user to end.
-        WriteLogLine(log, QStringLiteral("Script ended by %1; the transaction is neither committed nor rolled back")
-                            .arg(ASender.Statement().Argument));
-        return;
+        const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
+        WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
       }
-      const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
-      WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
-      if (OptionsContainer()->AutoCommit())
+      // isql would commit at EXIT and roll back at QUIT, but the tab's transaction may
+      // hold work from before the script: that stays for the user to end.
+      if (statement.Kind == TIBCScriptStatementKind::End)
+        return;
+      // A refused commit ends the script as a failing statement does: the log would hide
+      // it, and the statements after it would run on in the uncommitted work. Without a
+      // transaction there is nothing to commit, and the log does not say otherwise.
+      if (OptionsContainer()->AutoCommit() && tab.FTransaction->Active())
       {
         WriteLogLine(log, QStringLiteral("Commit executed"));
-        // A refused commit ends the script as a failing statement does: the log would
-        // hide it, and the statements after it would run on in the uncommitted work.
-        if (tab.FTransaction->Active())
-          tab.FTransaction->Commit();
+        tab.FTransaction->Commit();
       }
     };
     struct TLogToView

@@ -267,6 +267,30 @@ QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 A
   return line;
 }
 
+QString ScriptCommandLogLine(const TIBCScriptStatement& AStatement)
+{
+  const QString command = WithoutLeadingComments(AStatement.SQL.trimmed()).simplified();
+  switch (AStatement.Kind)
+  {
+  case TIBCScriptStatementKind::SetTerm:
+    return QStringLiteral("Terminator set to ") + AStatement.Argument;
+  case TIBCScriptStatementKind::SetAutoDDL:
+    return QStringLiteral("Autoddl set to ") + AStatement.Argument;
+  case TIBCScriptStatementKind::SetSQLDialect:
+    return QStringLiteral("SQL dialect ") + AStatement.Argument + QStringLiteral(" kept");
+  case TIBCScriptStatementKind::SetNames:
+    return command + QStringLiteral(" passed over: the open connection keeps its character set");
+  case TIBCScriptStatementKind::SetDisplay:
+    return command + QStringLiteral(" passed over: it only changes what isql shows");
+  case TIBCScriptStatementKind::End:
+    return QStringLiteral("Script ended by %1; the transaction is neither committed nor rolled back")
+      .arg(AStatement.Argument);
+  default:
+    // The others are refused before they run.
+    return command;
+  }
+}
+
 QString TransactionWord(const QString& ASQL)
 {
   TSQLTokenizer tokenizer;

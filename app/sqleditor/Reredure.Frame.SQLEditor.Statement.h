@@ -9,6 +9,7 @@
 
 class TFirebirdTextCodec;
 class TIBCParams;
+struct TIBCScriptStatement;
 
 // What the SQL editor reads from a statement text before and after it runs: whether it
 // returns rows, its parameters, the place a server message names, and the texts of the
@@ -69,6 +70,10 @@ int FindWord(const QString& AWord, const QString& AText, int AStart);
 // 0.004 s", "Update executed in 0.001 s - 3 rows affected". AElapsedText is " in "
 // and the elapsed time; ARowsAffected is the data layer's count (-1 for none).
 QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 ARowsAffected);
+
+// The log line of a command that the script carries out itself, or passes over, instead
+// of sending it to the server: it changes no rows, so the line tells what it did.
+QString ScriptCommandLogLine(const TIBCScriptStatement& AStatement);
 
 // The first word of a script statement when it is COMMIT or ROLLBACK, else empty.
 QString TransactionWord(const QString& ASQL);

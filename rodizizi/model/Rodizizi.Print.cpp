@@ -100,9 +100,13 @@ void TRodiziziPrint::SetEditor(TCustomRodizizi* AValue)
   FBlockEndPosition = AValue->SelectionEndPosition();
   if (CompareTextPositions(FBlockEndPosition, FBlockBeginPosition) < 0)
     std::swap(FBlockBeginPosition, FBlockEndPosition);
-  FSelectionMode = AValue->Selection()->Mode();
+  // The mode in force, which the editor shows and copies the selection by.
+  FSelectionMode = AValue->Selection()->ActiveMode();
   FBlockBeginPosition.Char = ExpandedChar(FBlockBeginPosition);
   FBlockEndPosition.Char = ExpandedChar(FBlockEndPosition);
+  // A block dragged leftwards ends left of where it begins; its columns are the same.
+  if (FSelectionMode == smColumn && FBlockEndPosition.Char < FBlockBeginPosition.Char)
+    std::swap(FBlockBeginPosition.Char, FBlockEndPosition.Char);
   if (FSelectionMode == smNormal)
   {
     // Whole lines selected end at the start of the next line, which holds nothing of the
@@ -455,7 +459,7 @@ QString TRodiziziPrint::SelectedPart(int ALine) const
   int start = FBlockBeginPosition.Char;
   int count = -1;
   if (FSelectionMode == smColumn)
-    count = std::max(0, FBlockEndPosition.Char - FBlockBeginPosition.Char);
+    count = FBlockEndPosition.Char - FBlockBeginPosition.Char;
   else
   {
     if (ALine != FBlockBeginPosition.Line)

@@ -4,6 +4,7 @@
 #include "controls/RoRuvazo.Form.Print.Preview.h"
 #include "platform/Action.h"
 #include "platform/Printer.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.Print.Preview.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
@@ -321,6 +322,53 @@ TEST_F(SQLEditorPrintTest, TheSelectionPrintsWhatIsSelectedAcrossTabs)
   EXPECT_TRUE(rows.contains(QStringLiteral("2  345678"))) << rows.join(QLatin1Char('/')).toStdString();
   EXPECT_TRUE(rows.contains(QStringLiteral("from    rdb$"))) << rows.join(QLatin1Char('/')).toStdString();
   EXPECT_FALSE(rows.join(QString()).contains(QStringLiteral("select"))) << rows.join(QLatin1Char('/')).toStdString();
+}
+
+// A column block prints as the editor copies it: one selected in column mode, its edges
+// past the ends of short lines, and one selected again as a block by undoing its
+// deletion while the editor's mode is normal.
+TEST_F(SQLEditorPrintTest, AColumnSelectionPrintsAsTheEditorCopiesIt)
+{
+  // The page holds the printed text alone.
+  for (const auto item : {&TOptionsContainer::SetPrintPrintedBy, &TOptionsContainer::SetPrintPageNumber,
+                          &TOptionsContainer::SetPrintFilename, &TOptionsContainer::SetPrintDateTime})
+    (OptionsContainer()->*item)(4);
+  const QString text = QStringLiteral("where 1 = 1\nfrom rdb$database\nselect 1");
+  struct
+  {
+    bool Undone;
+    QStringList Copied;
+  } cases[] = {
+    {false, {QStringLiteral("ere 1 ="), QStringLiteral("om rdb$d"), QStringLiteral("lect 1")}},
+    {true, {QStringLiteral("ere 1"), QStringLiteral("om rdb"), QStringLiteral("lect 1")}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Undone ? "undone" : "selected");
+    TPdfOutput pdf;
+    Editor().SetText(text);
+    Editor().Selection()->SetMode(smColumn);
+    Editor().SetSelectionBeginPosition({3, 0});
+    Editor().SetSelectionEndPosition({11, 2});
+    if (c.Undone)
+    {
+      Editor().SetSelectedText(QString());
+      Editor().Selection()->SetMode(smNormal);
+      Editor().DoUndo();
+    }
+    QStringList copied;
+    for (const QString& row : Editor().SelectedText().split(QLatin1Char('\n')))
+      copied << row.trimmed();
+    ASSERT_EQ(copied, c.Copied);
+    PrintTab([](QPrintDialog& ADialog) { ADialog.setPrintRange(QAbstractPrintDialog::Selection); });
+    const QStringList pages = PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList printed;
+    for (const QString& row : QString(pages[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n')))
+      printed << row.trimmed();
+    EXPECT_EQ(printed, copied);
+    Editor().Selection()->SetMode(smNormal);
+  }
 }
 
 // Whole lines selected, as Shift+Down selects them, end at the start of the next line:

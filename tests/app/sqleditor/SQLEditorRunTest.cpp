@@ -321,10 +321,13 @@ TEST_F(SQLEditorRunTest, LogLinesOfAScriptUnderATurkishLocale)
                            "Table altered in X s", "Procedure created in X s", "Index created in X s",
                            "Block executed in X s", "COMMIT", "Trigger created in X s"})
   {
+    // The script's COMMIT is logged before it runs, and leaves nothing to auto commit.
     if (QLatin1String(line) == QLatin1String("COMMIT"))
-      expected << QStringLiteral("Commit executed") << QString() << QStringLiteral(" - 0 rows affected") << QString();
-    else
-      expected << QString::fromUtf8(line) << QString();
+    {
+      expected << QStringLiteral("Commit executed") << QString();
+      continue;
+    }
+    expected << QString::fromUtf8(line) << QString();
     expected << QStringLiteral("Commit executed") << QString();
   }
   EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
@@ -649,18 +652,39 @@ TEST_F(SQLEditorRunTest, AFailingStatementUnderAutoDDLLeavesNoWorkToEnd)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
 }
 
-// The isql commands that the script carries out itself affect no rows, and their log
-// lines say so, as for any statement that has no line of its own.
-TEST_F(SQLEditorRunTest, TheScriptsOwnCommandsLogNoRowsAffected)
+// The isql commands that the script carries out itself, or passes over, change no rows:
+// their log lines say what they did, as isql's own output gives them no count. A COMMIT
+// or ROLLBACK is logged once, before it runs, with no count either.
+TEST_F(SQLEditorRunTest, TheScriptsOwnCommandsLogWhatTheyDid)
 {
   Prepare(QStringLiteral("create table F (I integer);"));
-  Run(QStringLiteral("set term ^;\ninsert into F values (1)^\nset term ;^\nset names UTF8;\nset sql dialect 3;\n"
-                     "set list on;\nset autoddl off;"));
+  Run(QStringLiteral("set term ^;\ninsert into F values (1)^\n-- back to the semicolon\nset term ;^\n"
+                     "set names UTF8;\nset sql dialect 3;\n/* as isql shows it */ set list on;\nset autoddl off;\n"
+                     "commit;\nupdate F set I = 2;\nrollback;"));
   QStringList expected;
-  for (const char* line : {" - 0 rows affected", "Insert executed in X s", " - 0 rows affected", " - 0 rows affected",
-                           " - 0 rows affected", " - 0 rows affected", " - 0 rows affected"})
+  for (const char* line : {"Terminator set to ^", "Insert executed in X s", "Terminator set to ;",
+                           "set names UTF8 passed over: the open connection keeps its character set",
+                           "SQL dialect 3 kept", "set list on passed over: it only changes what isql shows",
+                           "Autoddl set to OFF", "Commit executed", "Update executed in X s - 1 row affected",
+                           "Rollback executed"})
     expected << QLatin1String(line) << QString();
   EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
+}
+
+// Auto commit commits after each statement that left work in the tab's transaction; a
+// command or a COMMIT that leaves none gets no commit line.
+TEST_F(SQLEditorRunTest, AutoCommitLogsOnlyTheCommitsItMakes)
+{
+  OptionsContainer()->SetAutoCommit(true);
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("insert into F values (1);\nset term ^;\ncommit^\nset term ;^"));
+  QStringList expected;
+  for (const char* line : {"Insert executed in X s", "Commit executed", "Terminator set to ^", "Commit executed",
+                           "Terminator set to ;"})
+    expected << QLatin1String(line) << QString();
+  EXPECT_EQ(LogLines(), expected) << ResultText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from F")), QStringLiteral("1"));
 }
 
 TEST_F(SQLEditorRunTest, CommitAndRollbackEndTheTabsWork)

@@ -406,23 +406,75 @@ TEST(Print, AColumnSelectionPrintsTheColumnsShownAcrossTabs)
   EXPECT_EQ(Rows(pdf), (QStringList{QStringLiteral("bcdef"), QStringLiteral("efgh"), QStringLiteral("z1234")}));
 }
 
-TEST(Print, AColumnSelectionWithItsEndBeforeItsBeginPrintsEmptyLines)
+// However a column block was dragged, printing it gives the text that copying it gives.
+TEST(Print, AColumnSelectionPrintsAsCopiedWhicheverWayItWasDragged)
+{
+  const QString letters = QStringLiteral("abcdefgh\nijklmnop\nqrstuvwx");
+  const QString tabs = QStringLiteral("a\tbcdef\nabcdefgh\n\tz12345");
+  const QStringList lettersBlock{QStringLiteral("bcde"), QStringLiteral("jklm"), QStringLiteral("rstu")};
+  const QStringList tabsBlock{QStringLiteral("bcdef"), QStringLiteral("efgh"), QStringLiteral("z1234")};
+  struct
+  {
+    QString Text;
+    TRodiziziTextPosition Anchor;
+    TRodiziziTextPosition End;
+    QStringList Rows;
+  } cases[] = {
+    {letters, {2, 0}, {6, 2}, lettersBlock},
+    {letters, {6, 2}, {2, 0}, lettersBlock},
+    {letters, {6, 0}, {2, 2}, lettersBlock},
+    {letters, {2, 2}, {6, 0}, lettersBlock},
+    {tabs, {8, 0}, {2, 2}, tabsBlock},
+    {tabs, {2, 2}, {8, 0}, tabsBlock},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(QStringLiteral("from %1,%2 to %3,%4")
+                     .arg(c.Anchor.Char).arg(c.Anchor.Line).arg(c.End.Char).arg(c.End.Line).toStdString());
+    auto* editor = new Rodizizi::TRodizizi;
+    editor->Tabs()->SetWidth(4);
+    editor->SetText(c.Text);
+    editor->Selection()->SetMode(smColumn);
+    editor->SetSelectionBeginPosition(c.Anchor);
+    editor->SetSelectionEndPosition(c.End);
+    QStringList copied;
+    for (const QString& row : editor->SelectedText().split(QLatin1Char('\n')))
+      copied << row.trimmed();
+    ASSERT_EQ(copied, c.Rows);
+    TPdfOutput pdf;
+    TRodiziziPrint print;
+    print.SetEditor(editor);
+    print.SetHighlight(false);
+    print.SetSelectedOnly(true);
+    print.Print();
+    EXPECT_EQ(Rows(pdf), c.Rows);
+  }
+}
+
+// Undoing the deletion of a column block selects the block again as a block, while the
+// editor's mode stays normal: the editor shows and copies the block, and so printing it
+// prints it.
+TEST(Print, ABlockSelectedAgainByUndoingItsDeletionPrintsAsCopied)
 {
   auto* editor = new Rodizizi::TRodizizi;
   editor->SetText(QStringLiteral("abcdefgh\nijklmnop\nqrstuvwx"));
   editor->Selection()->SetMode(smColumn);
-  editor->SetSelectionBeginPosition({6, 0});
-  editor->SetSelectionEndPosition({2, 2});
+  editor->SetSelectionBeginPosition({2, 0});
+  editor->SetSelectionEndPosition({6, 2});
+  editor->SetSelectedText(QString());
+  editor->Selection()->SetMode(smNormal);
+  editor->DoUndo();
+  ASSERT_EQ(editor->Selection()->Mode(), smNormal);
+  ASSERT_EQ(editor->Selection()->ActiveMode(), smColumn);
+  const QStringList block{QStringLiteral("bcde"), QStringLiteral("jklm"), QStringLiteral("rstu")};
+  ASSERT_EQ(editor->SelectedText().split(QLatin1Char('\n')), block);
   TPdfOutput pdf;
   TRodiziziPrint print;
   print.SetEditor(editor);
   print.SetHighlight(false);
   print.SetSelectedOnly(true);
-  int printed = 0;
-  print.OnPrintLine = [&](TRodiziziPrint*, int, int) { ++printed; };
   print.Print();
-  EXPECT_EQ(printed, 3);
-  EXPECT_TRUE(Rows(pdf).isEmpty());
+  EXPECT_EQ(Rows(pdf), block);
 }
 
 TEST(Print, LineNumbersCarryTheOffsetAndFitTheIndent)

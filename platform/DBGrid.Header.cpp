@@ -290,13 +290,14 @@ bool TDBGridTitle::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 // --- TDBGridIndicator --------------------------------------------------------------------
 
-TDBGridIndicator::TDBGridIndicator(TDBGrid& AGrid, QHeaderView& AHeader) : QObject(&AHeader), FGrid(AGrid), FHeader(AHeader)
+TDBGridIndicator::TDBGridIndicator(TDBGrid& AGrid, QHeaderView& AHeader)
+  : QObject(&AHeader), FGrid(AGrid), FHeader(AHeader), FViewport(AHeader.viewport())
 {
   FHeader.setSectionsClickable(false);
   FHeader.setHighlightSections(false);
   FHeader.setSectionResizeMode(QHeaderView::Fixed);
   FHeader.setMinimumSectionSize(1);
-  FHeader.viewport()->installEventFilter(this);
+  FViewport->installEventFilter(this);
 }
 
 int TDBGridIndicator::Width() const
@@ -309,7 +310,9 @@ int TDBGridIndicator::Width() const
 
 bool TDBGridIndicator::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-  if (AWatched != FHeader.viewport())
+  // Kept from the start: the viewport still sends events while the header is destroyed,
+  // when the header can no longer be asked for it.
+  if (AWatched != FViewport)
     return false;
   switch (AEvent->type())
   {

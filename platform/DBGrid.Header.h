@@ -75,6 +75,7 @@ private:
 
   TDBGrid& FGrid;
   QHeaderView& FHeader;
+  QWidget* FViewport;
 };
 
 // The cell above the indicator column; a click opens the indicator title's menu.

@@ -254,7 +254,10 @@ int TCustomRodizizi::LineNumberToRow(int ALineNumber)
   // Lines added since the last rebuild; a line beyond the text never gets a row.
   if (!cache.empty() && cache.back() < ALineNumber && ALineNumber <= FLines->Count())
     CreateLineNumbersCache(true);
-  if (ALineNumber >= 0 && ALineNumber < int(cache.size()) && cache[std::size_t(ALineNumber)] == ALineNumber)
+  // Row n holding line n is its first row unless it continues a wrapped line, which a
+  // collapsed block above can bring about.
+  if (ALineNumber >= 0 && ALineNumber < int(cache.size()) && cache[std::size_t(ALineNumber)] == ALineNumber
+      && (ALineNumber <= 1 || cache[std::size_t(ALineNumber - 1)] != ALineNumber))
     return ALineNumber;
   // The first rows were noted while the cache was built: the row a search would find.
   const std::vector<int>& firstRows = FLineNumbers.FirstRows;

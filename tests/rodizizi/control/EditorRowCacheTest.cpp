@@ -219,6 +219,27 @@ TEST(RodiziziRowCache, WrappedRowsCountTabsInColumnsAndFollowTheFoldsAndLines)
   EXPECT_EQ(editor.LineNumberToRow(2), 2);
 }
 
+// A collapsed block above a wrapped line can bring a later row of that line to the row
+// number equal to the line number: the caret still goes to the line's first row.
+TEST(RodiziziRowCache, ALineBelowACollapsedBlockStartsOnItsFirstRow)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  WrapAtColumn(editor, 10);
+  // Rows: "a", the block 2-4, three rows of line 5, "z".
+  editor.SetText(QStringLiteral("a\nb\nc\nd\n") + QString(25, QLatin1Char('y')) + QStringLiteral("\nz"));
+  Collapse(editor, 2, 4);
+  ASSERT_EQ(editor.RowToLineNumber(5), 5);
+  ASSERT_EQ(editor.LineNumbersCount(), 6);
+  EXPECT_EQ(editor.LineNumberToRow(5), 3);
+  EXPECT_EQ(editor.LineNumberToRow(6), 6);
+  EXPECT_EQ(editor.TextToViewPosition({1, 4}).Row, 3);
+  editor.SetTextPosition({1, 4});
+  EXPECT_EQ(editor.ViewPosition().Row, 3);
+  EXPECT_EQ(editor.TextPosition().Char, 1);
+  EXPECT_EQ(editor.TextPosition().Line, 4);
+}
+
 TEST(RodiziziRowCache, WrappingNeverSplitsACharacter)
 {
   const QString cases[] = {

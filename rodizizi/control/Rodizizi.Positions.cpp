@@ -393,11 +393,13 @@ void TCustomRodizizi::CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange)
 
 void TCustomRodizizi::SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed)
 {
+  const TRodiziziTextPosition caret = TextPosition();
   ClearMatchingPair();
   FLineNumbers.ResetCache = true;
   AFoldRange->SetCollapsed(ACollapsed);
   AFoldRange->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, AFoldRange->FoldRangeLevel());
   FCodeFoldings.Expanded = FCodeFoldings.Expanded || !ACollapsed;
   UpdateHighlightedFoldRange();
+  KeepCaretAfterFolding(caret, false);
   UpdateScrollBars();
 }

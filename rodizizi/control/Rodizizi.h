@@ -1296,6 +1296,8 @@ private:
   void LinesRewritten(int AFirst, int ALast);
   void ReplaceTextRange(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, const QString& AText);
   void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
+  int ShownLineOf(int ALine) const;
+  void KeepCaretAfterFolding(const TRodiziziTextPosition& ACaret, bool AScroll);
 
   // Construction steps.
   void CreateServices();

@@ -1520,6 +1520,7 @@ private:
   void SearchMapClick(int Y);
   void SelectLine();
   void ShowRulerMovingHint(int X, int Y);
+  TRodiziziViewPosition RulerViewPosition(int X);
   void ShowRightMarginMovingHint();
   void StartTextDrag();
   bool ScanFoldKeywordPair();

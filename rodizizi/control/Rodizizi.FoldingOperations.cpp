@@ -181,6 +181,19 @@ int TCustomRodizizi::ShownLineOf(int ALine) const
   return shown;
 }
 
+// Unfolds the collapsed ranges that hide any of the 0-based lines, so that a change made
+// there shows and the caret can stand in it.
+void TCustomRodizizi::ExpandRangesHiding(int AFirstLine, int ALastLine)
+{
+  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  if (all.FoldedCount() == 0)
+    return;
+  for (int i = 0; i < all.AllCount(); ++i)
+    if (TRodiziziCodeFoldingRange* range = all.Items(i);
+        range->Collapsed() && AFirstLine < range->ToLine() && ALastLine >= range->FromLine())
+      CodeFoldingExpand(range);
+}
+
 // Folds move lines to other rows, and the caret is kept as a row: it is put back on its
 // place in the text, or on the row of the block that now hides that place, so that what
 // is typed next goes where the caret shows. A selection reaching into hidden lines is

@@ -1297,6 +1297,7 @@ private:
   void ReplaceTextRange(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, const QString& AText);
   void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
   int ShownLineOf(int ALine) const;
+  void ExpandRangesHiding(int AFirstLine, int ALastLine);
   void KeepCaretAfterFolding(const TRodiziziTextPosition& ACaret, bool AScroll);
 
   // Construction steps.

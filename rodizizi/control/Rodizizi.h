@@ -1356,6 +1356,7 @@ private:
   void ChainUndoRedoAdded(TRodiziziUndoList* ASender);
 
   // Row cache and layout.
+  void AddCollapsedRow(int ALineNumber, int& ARow);
   void AddWordWrapRows(int ALineNumber, int& ARow);
   void AddRow(int ALineNumber, int& ARow, int ALength, int AViewLength, int AWidth);
   void PrepareHighlighterForLine(int ALineNumber);

@@ -194,6 +194,22 @@ void TCustomRodizizi::ExpandRangesHiding(int AFirstLine, int ALastLine)
       CodeFoldingExpand(range);
 }
 
+// Drops the ranges before text is set in place of the selection. Collapsed ones hid rows
+// that the caret's place is counted in: the rows are laid out again at once and the
+// caret kept on its text, so that the change and the caret after it land where shown.
+void TCustomRodizizi::ClearCodeFoldingsKeepingCaret()
+{
+  if (FState.ReplaceLock || FCodeFoldings.AllRanges->FoldedCount() == 0)
+  {
+    ClearCodeFoldings();
+    return;
+  }
+  const TRodiziziTextPosition caret = TextPosition();
+  ClearCodeFoldings();
+  CreateLineNumbersCache(true);
+  KeepCaretAfterFolding(caret, false);
+}
+
 // Folds move lines to other rows, and the caret is kept as a row: it is put back on its
 // place in the text, or on the row of the block that now hides that place, so that what
 // is typed next goes where the caret shows. A selection reaching into hidden lines is

@@ -1298,6 +1298,7 @@ private:
   void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
   int ShownLineOf(int ALine) const;
   void ExpandRangesHiding(int AFirstLine, int ALastLine);
+  void ClearCodeFoldingsKeepingCaret();
   void KeepCaretAfterFolding(const TRodiziziTextPosition& ACaret, bool AScroll);
 
   // Construction steps.

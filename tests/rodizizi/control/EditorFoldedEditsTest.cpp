@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace FoldedEdits {
 
 const QString Text = QStringLiteral("x\nBEGIN\n  a;\n  b;\nEND\ny");
@@ -117,6 +119,47 @@ TEST(RodiziziFoldedUndo, UndoAndRedoInsideACollapsedBlockUnfoldIt)
     EXPECT_EQ(editor.Text(), c.Redo ? QStringLiteral("x\nBEGIN\n  a;xy\n  b;\nEND\ny")
                                     : QStringLiteral("x\nBEGIN\n  a;y\n  b;\nEND\ny"))
       << c.Name;
+  }
+}
+
+// Text put in place of the selection (a completion, a snippet, a formatted statement, a
+// replacement) with a collapsed block in the text leaves the caret after the new text,
+// where the next keystroke goes.
+TEST(RodiziziFoldedUndo, TextSetWithACollapsedBlockLeavesTheCaretAfterIt)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TCustomRodizizi&)> Set;
+    QString Typed;
+  };
+  const TCase cases[] = {
+    {"selected text below the block",
+     [](TCustomRodizizi& e) {
+       e.SetTextPositionAndSelection({2, 5}, {1, 5}, {2, 5});
+       e.SetSelectedText(QStringLiteral("QQ"));
+     },
+     QStringLiteral("x\nBEGIN\n  a;\n  b;\nEND\nQQ#")},
+    {"a replacement inside the block",
+     [](TCustomRodizizi& e) {
+       e.SetTextPosition({1, 0});
+       e.ReplaceText(QStringLiteral("b;"), QStringLiteral("QQ;"), false, 0);
+     },
+     QStringLiteral("x\nBEGIN\n  a;\n  QQ;#\nEND\ny")},
+  };
+  for (const TCase& c : cases)
+  {
+    TEditorFixture f(500, 300);
+    TCustomRodizizi& editor = *f.Editor;
+    editor.CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(QStringLiteral("sql"), editor);
+    editor.Lines()->SetLineBreak(lbLF);
+    editor.SetText(Text);
+    editor.RescanCodeFoldingRanges();
+    editor.CollapseAll();
+    c.Set(editor);
+    Press(editor, TKey{Qt::Key_NumberSign, Qt::NoModifier, QStringLiteral("#")});
+    EXPECT_EQ(editor.Text(), c.Typed) << c.Name;
   }
 }
 

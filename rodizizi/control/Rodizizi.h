@@ -1393,7 +1393,7 @@ private:
   void FreeMultiCarets();
   void CaptureZoomBase();
   QList<TRodiziziGlyph*> ZoomedGlyphs() const;
-  void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed);
+  void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed, bool AKeepCaret = true);
 
   // The text rows of the paint pass: one line painter per band of rows.
   class TLinePainter;

@@ -249,8 +249,7 @@ bool TCustomRodizizi::MouseDownOnMapsOrMargins(Qt::MouseButton AButton, TShiftSt
       && ExpandByCollapseMarkClick({X, Y}))
   {
     FState.Flags.Include(sfCodeFoldingCollapseMarkClicked);
-    CodeFolding()->MouseOverHint = false;
-    UpdateMouseCursor();
+    HideCodeFoldingHint();
     Invalidate();
     return true;
   }

@@ -355,6 +355,26 @@ TEST(EditorMargins, ClickOnTheHintIndicatorExpandsAndRestingOnItShowsTheHint)
   EXPECT_EQ(f.Editor->LineNumbersCount(), 8);
 }
 
+// A click on the indicator while its hint shows unfolds the block and closes the hint,
+// which would otherwise stay over the lines it listed.
+TEST(EditorMargins, ClickOnTheHintIndicatorClosesItsHint)
+{
+  MarginFixture f;
+  f.UseBraces(BlockText);
+  TRodiziziCodeFoldingRange* inner = f.RangeFrom(2);
+  ASSERT_NE(inner, nullptr);
+  f.Editor->CodeFoldingCollapse(inner);
+  f.Editor->viewport()->repaint();
+  const QRect mark = inner->CollapseMarkRect().translated(-f.Editor->LeftMarginWidth(), 0);
+  QTest::keyRelease(&f.Window, Qt::Key_Control);
+  QTest::mouseMove(f.Editor->viewport(), mark.center());
+  ASSERT_NE(f.Editor->CodeFoldingHintForm(), nullptr);
+  QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, mark.center());
+  EXPECT_FALSE(inner->Collapsed());
+  EXPECT_EQ(f.Editor->CodeFoldingHintForm(), nullptr);
+  EXPECT_FALSE(f.Editor->CodeFolding()->MouseOverHint);
+}
+
 TEST(EditorMargins, HintListsTheBlocksLinesUpToItsRowCount)
 {
   struct TCase

@@ -35,13 +35,14 @@ void TCustomRodizizi::CollapseAll(int AFromLineNumber, int AToLineNumber)
       SetCollapsedFlags(*range, true);
   UpdateHighlightedFoldRange();
   UpdateScrollBars();
-  SetTextPositionClamped(caret);
+  KeepCaretAfterFolding(caret, true);
 }
 
 // Ranges inside an expanded one come into the lookups only when they are rebuilt: the
 // walk repeats until a pass finds nothing more to expand.
 void TCustomRodizizi::ExpandAll(int AFromLineNumber, int AToLineNumber)
 {
+  const TRodiziziTextPosition caret = TextPosition();
   ClearMatchingPair();
   FLineNumbers.ResetCache = true;
   const int first = std::max(AFromLineNumber, 1);
@@ -61,6 +62,7 @@ void TCustomRodizizi::ExpandAll(int AFromLineNumber, int AToLineNumber)
       break;
   }
   CreateLineNumbersCache(true);
+  KeepCaretAfterFolding(caret, false);
   UpdateScrollBars();
   Invalidate();
 }
@@ -108,10 +110,11 @@ void TCustomRodizizi::FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollaps
   {
     UpdateHighlightedFoldRange();
     UpdateScrollBars();
-    SetTextPositionClamped(caret);
+    KeepCaretAfterFolding(caret, true);
     return;
   }
   CreateLineNumbersCache(true);
+  KeepCaretAfterFolding(caret, false);
   UpdateScrollBars();
   Invalidate();
 }
@@ -161,6 +164,79 @@ void TCustomRodizizi::FoldingGoToPrevious()
       --line;
   SetTextPosition({caret.Char, line});
   Invalidate();
+}
+
+// The 0-based line whose row shows ALine: the first line of the outermost collapsed
+// range that hides it, else the line itself.
+int TCustomRodizizi::ShownLineOf(int ALine) const
+{
+  int shown = ALine;
+  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  for (int i = 0; i < all.AllCount(); ++i)
+  {
+    const TRodiziziCodeFoldingRange* range = all.Items(i);
+    if (range->Collapsed() && ALine >= range->FromLine() && ALine < range->ToLine())
+      shown = std::min(shown, range->FromLine() - 1);
+  }
+  return shown;
+}
+
+// Unfolds the collapsed ranges that hide any of the 0-based lines, so that a change made
+// there shows and the caret can stand in it.
+void TCustomRodizizi::ExpandRangesHiding(int AFirstLine, int ALastLine)
+{
+  const TRodiziziAllCodeFoldingRanges& all = *FCodeFoldings.AllRanges;
+  if (all.FoldedCount() == 0)
+    return;
+  for (int i = 0; i < all.AllCount(); ++i)
+    if (TRodiziziCodeFoldingRange* range = all.Items(i);
+        range->Collapsed() && AFirstLine < range->ToLine() && ALastLine >= range->FromLine())
+      CodeFoldingExpand(range);
+}
+
+// Drops the ranges before text is set in place of the selection. Collapsed ones hid rows
+// that the caret's place is counted in: the rows are laid out again at once and the
+// caret kept on its text, so that the change and the caret after it land where shown.
+void TCustomRodizizi::ClearCodeFoldingsKeepingCaret()
+{
+  if (FState.ReplaceLock || FCodeFoldings.AllRanges->FoldedCount() == 0)
+  {
+    ClearCodeFoldings();
+    return;
+  }
+  const TRodiziziTextPosition caret = TextPosition();
+  ClearCodeFoldings();
+  CreateLineNumbersCache(true);
+  KeepCaretAfterFolding(caret, false);
+}
+
+// Folds move lines to other rows, and the caret is kept as a row: it is put back on its
+// place in the text, or on the row of the block that now hides that place, so that what
+// is typed next goes where the caret shows. A selection reaching into hidden lines is
+// dropped for the same reason.
+void TCustomRodizizi::KeepCaretAfterFolding(const TRodiziziTextPosition& ACaret, bool AScroll)
+{
+  TRodiziziTextPosition caret{ACaret.Char, std::clamp(ACaret.Line, 0, std::max(FLines->Count() - 1, 0))};
+  const int shown = ShownLineOf(caret.Line);
+  const TRodiziziTextPosition begin = FPosition.SelectionBegin;
+  const TRodiziziTextPosition end = FPosition.SelectionEnd;
+  const bool hidesSelection = ShownLineOf(begin.Line) != begin.Line || ShownLineOf(end.Line) != end.Line;
+  if (shown != caret.Line)
+    caret = {std::min(caret.Char, FLines->StringLength(shown) + 1), shown};
+  if (hidesSelection || shown != ACaret.Line)
+  {
+    SetSelectionBeginPosition(caret);
+    SetSelectionEndPosition(caret);
+  }
+  if (AScroll)
+  {
+    SetTextPosition(caret);
+    return;
+  }
+  FPosition.Text = caret;
+  FViewPosition = TextToViewPosition(caret);
+  FState.Flags.Include(sfCaretChanged);
+  UpdateCaret();
 }
 
 void TCustomRodizizi::SetTextPositionClamped(const TRodiziziTextPosition& ATextPosition)

@@ -164,7 +164,7 @@ void TCustomRodizizi::MouseDown(Qt::MouseButton AButton, TShiftState AShift, boo
   {
     if (Ruler()->Visible() && Y <= Ruler()->Height())
     {
-      SetTextPosition({PixelsToTextPosition(X, Y).Char, TextPosition().Line});
+      SetViewPosition(RulerViewPosition(X));
       FRulerMovePosition = -1;
       Ruler()->Moving = Ruler()->Options.Contains(roShowGuideLine);
       ShowRulerMovingHint(X, Y);
@@ -249,8 +249,7 @@ bool TCustomRodizizi::MouseDownOnMapsOrMargins(Qt::MouseButton AButton, TShiftSt
       && ExpandByCollapseMarkClick({X, Y}))
   {
     FState.Flags.Include(sfCodeFoldingCollapseMarkClicked);
-    CodeFolding()->MouseOverHint = false;
-    UpdateMouseCursor();
+    HideCodeFoldingHint();
     Invalidate();
     return true;
   }
@@ -528,7 +527,7 @@ void TCustomRodizizi::MouseUp(Qt::MouseButton AButton, TShiftState AShift, int X
   }
   if (Ruler()->Moving)
   {
-    SetTextPosition({PixelsToTextPosition(X, Y).Char, TextPosition().Line});
+    SetViewPosition(RulerViewPosition(X));
     HideMovingHint();
     Ruler()->Moving = false;
     Invalidate();
@@ -704,9 +703,16 @@ void TCustomRodizizi::SearchMapClick(int Y)
 
 // Ruler and right margin
 
-void TCustomRodizizi::ShowRulerMovingHint(int X, int Y)
+// The ruler counts columns: the column under X on the caret's row, whose characters the
+// caret moves over, not the character of the row that happens to lie under the ruler.
+TRodiziziViewPosition TCustomRodizizi::RulerViewPosition(int X)
 {
-  const int column = PixelsToTextPosition(X, Y).Char;
+  return PixelsAndRowToViewPosition(X, FViewPosition.Row);
+}
+
+void TCustomRodizizi::ShowRulerMovingHint(int X, [[maybe_unused]] int Y)
+{
+  const int column = RulerViewPosition(X).Column;
   FRulerMovePosition = (column - 1) * CharWidth() + FLeftMarginWidth - FScrollHelper.HorizontalPosition;
   ShowMovingHint(QStringLiteral("Position: %1").arg(column - 1), Ruler()->Height() + 4);
   Invalidate();

@@ -102,8 +102,9 @@ void TCustomRodizizi::GoToLineAndSetPosition(int ALine, int AChar, TRodiziziResu
       TRodiziziCodeFoldingRange* range = FCodeFoldings.AllRanges->Items(i);
       if (range->FromLine() > qint64(ALine) + 1)
         break;
+      // The caret is placed anew below: not kept through each unfold.
       if (range->Collapsed() && range->FromLine() < qint64(ALine) + 1)
-        CodeFoldingExpand(range);
+        SetFoldRangeCollapsed(range, false, false);
     }
   SetTextPosition({AChar, ALine});
   const int row = FViewPosition.Row;

@@ -143,8 +143,14 @@ void TCustomRodizizi::PaintSearchMap(QPainter& ACanvas, const QRect& ARect)
   const TColor background =
     Colors()->SearchMapBackground() != clNone ? Colors()->SearchMapBackground() : Colors()->EditorBackground();
   ACanvas.fillRect(ARect, ColorToQColor(background));
-  const int top = RoundEven((FLineNumbers.TopLine - 1) * scale);
-  const int bottom = std::max(top + 1, RoundEven((FLineNumbers.TopLine - 1 + FLineNumbers.VisibleCount) * scale));
+  // The map is one of lines, the view one of rows: folds and wrapped lines tell them apart.
+  const int rows = std::max(FLineNumbers.Count, 1);
+  auto lineOfRow = [this, rows](int ARow) {
+    return ARow < 1 ? ARow : ARow <= rows ? RowToLineNumber(ARow) : RowToLineNumber(rows) + ARow - rows;
+  };
+  const int top = RoundEven((lineOfRow(FLineNumbers.TopLine) - 1) * scale);
+  const int bottom =
+    std::max(top + 1, RoundEven(lineOfRow(FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1) * scale));
   ACanvas.fillRect(QRect(ARect.left(), top, ARect.width(), bottom - top), ColorToQColor(Colors()->EditorBackground()));
   const QColor mark = Colors()->SearchMapForeground() != clNone ? ColorToQColor(Colors()->SearchMapForeground())
                                                                  : palette().color(QPalette::Highlight);
@@ -164,7 +170,7 @@ void TCustomRodizizi::PaintSearchMap(QPainter& ACanvas, const QRect& ARect)
   {
     const TColor active =
       Colors()->SearchMapActiveLine() != clNone ? Colors()->SearchMapActiveLine() : Colors()->ActiveLineBackground();
-    ACanvas.fillRect(QRect(ARect.left(), RoundEven((FViewPosition.Row - 1) * scale), ARect.width(), 2),
+    ACanvas.fillRect(QRect(ARect.left(), RoundEven((lineOfRow(FViewPosition.Row) - 1) * scale), ARect.width(), 2),
                      ColorToQColor(active));
   }
 }

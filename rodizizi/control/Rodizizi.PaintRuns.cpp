@@ -149,8 +149,9 @@ void TCustomRodizizi::TLinePainter::PaintTokenRun(bool AEndOfRow)
     FRunRect.moveLeft(left + width);
   }
 
+  // Only the line's last row ends in its line break; word wrap cuts the rows before.
   const int textLength = FRowLength;
-  if (FEditor.SpecialChars()->Visible() && e > textLength)
+  if (FEditor.SpecialChars()->Visible() && e > textLength && FRowStart + FRowLength >= int(FText.size()))
   {
     FLineBreakRect = FRowRect;
     FLineBreakRect.setLeft(FRunRect.left());

@@ -391,13 +391,16 @@ void TCustomRodizizi::CodeFoldingExpand(TRodiziziCodeFoldingRange* AFoldRange)
   SetFoldRangeCollapsed(AFoldRange, false);
 }
 
-void TCustomRodizizi::SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed)
+void TCustomRodizizi::SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed, bool AKeepCaret)
 {
+  const TRodiziziTextPosition caret = AKeepCaret ? TextPosition() : TRodiziziTextPosition{};
   ClearMatchingPair();
   FLineNumbers.ResetCache = true;
   AFoldRange->SetCollapsed(ACollapsed);
   AFoldRange->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, AFoldRange->FoldRangeLevel());
   FCodeFoldings.Expanded = FCodeFoldings.Expanded || !ACollapsed;
   UpdateHighlightedFoldRange();
+  if (AKeepCaret)
+    KeepCaretAfterFolding(caret, false);
   UpdateScrollBars();
 }

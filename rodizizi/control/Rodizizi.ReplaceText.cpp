@@ -107,7 +107,7 @@ public:
     TRodiziziSearch& search = *FEditor.Search();
     FWrapAround = search.Options().Contains(soWrapAround);
     search.SetOption(soWrapAround, false);
-    FEditor.ClearCodeFoldings();
+    FEditor.ClearCodeFoldingsKeepingCaret();
     FEditor.FState.ReplaceLock = true;
   }
   ~TReplacePass()

@@ -139,7 +139,10 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
   FLineNumbers.ResetCache = false;
   const int lineCount = FLines->Count();
 
-  std::vector<bool> hidden;
+  // Per line: shown, hidden by a collapsed range, or the first line of one, which shows
+  // the collapsed block in a single row.
+  enum : char { Shown, Hidden, CollapsedStart };
+  std::vector<char> hidden;
   const int folded = FCodeFoldings.AllRanges->FoldedCount();
   for (int i = 0; folded > 0 && i < FCodeFoldings.AllRanges->AllCount(); ++i)
   {
@@ -147,9 +150,11 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
     if (!range->Collapsed())
       continue;
     if (hidden.empty())
-      hidden.assign(std::size_t(lineCount) + 1, false);
+      hidden.assign(std::size_t(lineCount) + 1, Shown);
     for (int line = std::max(range->FromLine() + 1, 1); line <= std::min(range->ToLine(), lineCount); ++line)
-      hidden[std::size_t(line)] = true;
+      hidden[std::size_t(line)] = Hidden;
+    if (range->FromLine() >= 1 && range->FromLine() <= lineCount && hidden[std::size_t(range->FromLine())] == Shown)
+      hidden[std::size_t(range->FromLine())] = CollapsedStart;
   }
 
   const bool wordWrap = WordWrap()->Active();
@@ -194,11 +199,14 @@ void TCustomRodizizi::CreateLineNumbersCache(bool AForce)
         ++emptyLines;
       FCompareLineNumberOffsetCache[std::size_t(line)] = emptyLines;
     }
-    if (!hidden.empty() && hidden[std::size_t(line)])
+    const char state = hidden.empty() ? Shown : hidden[std::size_t(line)];
+    if (state == Hidden)
       continue;
     if (!firstRows.empty())
       firstRows[std::size_t(line)] = row;
-    if (wordWrap)
+    if (wordWrap && state == CollapsedStart)
+      AddCollapsedRow(line, row);
+    else if (wordWrap)
       AddWordWrapRows(line, row);
     else
     {
@@ -254,7 +262,10 @@ int TCustomRodizizi::LineNumberToRow(int ALineNumber)
   // Lines added since the last rebuild; a line beyond the text never gets a row.
   if (!cache.empty() && cache.back() < ALineNumber && ALineNumber <= FLines->Count())
     CreateLineNumbersCache(true);
-  if (ALineNumber >= 0 && ALineNumber < int(cache.size()) && cache[std::size_t(ALineNumber)] == ALineNumber)
+  // Row n holding line n is its first row unless it continues a wrapped line, which a
+  // collapsed block above can bring about.
+  if (ALineNumber >= 0 && ALineNumber < int(cache.size()) && cache[std::size_t(ALineNumber)] == ALineNumber
+      && (ALineNumber <= 1 || cache[std::size_t(ALineNumber - 1)] != ALineNumber))
     return ALineNumber;
   // The first rows were noted while the cache was built: the row a search would find.
   const std::vector<int>& firstRows = FLineNumbers.FirstRows;
@@ -319,6 +330,15 @@ void TCustomRodizizi::AddRow(int ALineNumber, int& ARow, int ALength, int AViewL
   FWordWrapLine.ViewLength.push_back(AViewLength);
   FWordWrapLine.Width.push_back(AWidth);
   ++ARow;
+}
+
+// The row of a collapsed block: its first line whole, however wide, as it is painted.
+void TCustomRodizizi::AddCollapsedRow(int ALineNumber, int& ARow)
+{
+  if (!isVisible())
+    return;
+  const QString& text = LineText(ALineNumber - 1);
+  AddRow(ALineNumber, ARow, int(text.size()), TokenColumns(text, 0), GetTokenWidth(text, int(text.size()), 0));
 }
 
 // Lays one line out in rows no wider than the wrap width. A token that does not fit

@@ -165,7 +165,7 @@ QString TCustomRodizizi::SelectionText(bool APadColumns)
 void TCustomRodizizi::SetSelectedText(const QString& AValue)
 {
   if (!FState.ReplaceLock)
-    ClearCodeFoldings();
+    ClearCodeFoldingsKeepingCaret();
   struct TRescan
   {
     TCustomRodizizi* Editor;

@@ -502,6 +502,10 @@ void TCustomRodizizi::ApplyItem(bool AUndo)
   const std::unique_ptr<TRodiziziUndoItem> item = list.PopItem();
   if (!item)
     return;
+  ExpandRangesHiding(std::min({item->ChangeCaretPosition.Line, item->ChangeBeginPosition.Line,
+                               item->ChangeEndPosition.Line}),
+                     std::max({item->ChangeCaretPosition.Line, item->ChangeBeginPosition.Line,
+                               item->ChangeEndPosition.Line}));
   // The item's positions are taken in its own mode: a column block's edges may lie past
   // the ends of their lines, which the selection setters keep only in column mode.
   const TRodiziziSelectionMode mode = Selection()->Mode();

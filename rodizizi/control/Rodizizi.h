@@ -1296,6 +1296,10 @@ private:
   void LinesRewritten(int AFirst, int ALast);
   void ReplaceTextRange(const TRodiziziTextPosition& ABegin, const TRodiziziTextPosition& AEnd, const QString& AText);
   void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
+  int ShownLineOf(int ALine) const;
+  void ExpandRangesHiding(int AFirstLine, int ALastLine);
+  void ClearCodeFoldingsKeepingCaret();
+  void KeepCaretAfterFolding(const TRodiziziTextPosition& ACaret, bool AScroll);
 
   // Construction steps.
   void CreateServices();
@@ -1353,6 +1357,7 @@ private:
   void ChainUndoRedoAdded(TRodiziziUndoList* ASender);
 
   // Row cache and layout.
+  void AddCollapsedRow(int ALineNumber, int& ARow);
   void AddWordWrapRows(int ALineNumber, int& ARow);
   void AddRow(int ALineNumber, int& ARow, int ALength, int AViewLength, int AWidth);
   void PrepareHighlighterForLine(int ALineNumber);
@@ -1388,7 +1393,7 @@ private:
   void FreeMultiCarets();
   void CaptureZoomBase();
   QList<TRodiziziGlyph*> ZoomedGlyphs() const;
-  void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed);
+  void SetFoldRangeCollapsed(TRodiziziCodeFoldingRange* AFoldRange, bool ACollapsed, bool AKeepCaret = true);
 
   // The text rows of the paint pass: one line painter per band of rows.
   class TLinePainter;
@@ -1518,6 +1523,7 @@ private:
   void SearchMapClick(int Y);
   void SelectLine();
   void ShowRulerMovingHint(int X, int Y);
+  TRodiziziViewPosition RulerViewPosition(int X);
   void ShowRightMarginMovingHint();
   void StartTextDrag();
   bool ScanFoldKeywordPair();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace FoldedEdits {
 
 const QString Text = QStringLiteral("x\nBEGIN\n  a;\n  b;\nEND\ny");
@@ -77,5 +79,88 @@ INSTANTIATE_TEST_SUITE_P(
                 "x\n  a;\nBEGIN\n  b;\nEND\ny"},
     TFoldedCase{"MoveTheLineBelowUp", {1, 5}, {1, 5}, {{Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier}},
                 "x\nBEGIN\n  a;\n  b;\ny\nEND"}));
+
+// An undo or redo whose change lies in the lines of a collapsed block unfolds it, so that
+// the user sees what changed and the caret stands where the change was: typing next
+// goes there, not into another line.
+TEST(RodiziziFoldedUndo, UndoAndRedoInsideACollapsedBlockUnfoldIt)
+{
+  struct TCase
+  {
+    const char* Name;
+    bool Redo;
+  };
+  for (const TCase& c : {TCase{"undo", false}, TCase{"redo", true}})
+  {
+    TEditorFixture f(500, 300);
+    TCustomRodizizi& editor = *f.Editor;
+    editor.CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(QStringLiteral("sql"), editor);
+    editor.Lines()->SetLineBreak(lbLF);
+    editor.SetText(Text);
+    editor.RescanCodeFoldingRanges();
+    editor.SetTextPosition({5, 2});
+    Press(editor, X);
+    ASSERT_EQ(editor.Text(), QStringLiteral("x\nBEGIN\n  a;x\n  b;\nEND\ny"));
+    if (c.Redo)
+      editor.DoUndo();
+    editor.SetTextPosition({1, 5});
+    editor.CollapseAll();
+    ASSERT_TRUE(editor.CodeFoldingRangeForLine(2)->Collapsed()) << c.Name;
+    if (c.Redo)
+      editor.DoRedo();
+    else
+      editor.DoUndo();
+    EXPECT_FALSE(editor.CodeFoldingRangeForLine(2)->Collapsed()) << c.Name;
+    EXPECT_EQ(editor.TextPosition().Line, 2) << c.Name;
+    EXPECT_EQ(editor.TextPosition().Char, c.Redo ? 6 : 5) << c.Name;
+    EXPECT_EQ(editor.ViewPosition().Row, 3) << c.Name;
+    Press(editor, TKey{Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")});
+    EXPECT_EQ(editor.Text(), c.Redo ? QStringLiteral("x\nBEGIN\n  a;xy\n  b;\nEND\ny")
+                                    : QStringLiteral("x\nBEGIN\n  a;y\n  b;\nEND\ny"))
+      << c.Name;
+  }
+}
+
+// Text put in place of the selection (a completion, a snippet, a formatted statement, a
+// replacement) with a collapsed block in the text leaves the caret after the new text,
+// where the next keystroke goes.
+TEST(RodiziziFoldedUndo, TextSetWithACollapsedBlockLeavesTheCaretAfterIt)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TCustomRodizizi&)> Set;
+    QString Typed;
+  };
+  const TCase cases[] = {
+    {"selected text below the block",
+     [](TCustomRodizizi& e) {
+       e.SetTextPositionAndSelection({2, 5}, {1, 5}, {2, 5});
+       e.SetSelectedText(QStringLiteral("QQ"));
+     },
+     QStringLiteral("x\nBEGIN\n  a;\n  b;\nEND\nQQ#")},
+    {"a replacement inside the block",
+     [](TCustomRodizizi& e) {
+       e.SetTextPosition({1, 0});
+       e.ReplaceText(QStringLiteral("b;"), QStringLiteral("QQ;"), false, 0);
+     },
+     QStringLiteral("x\nBEGIN\n  a;\n  QQ;#\nEND\ny")},
+  };
+  for (const TCase& c : cases)
+  {
+    TEditorFixture f(500, 300);
+    TCustomRodizizi& editor = *f.Editor;
+    editor.CodeFolding()->SetVisible(true);
+    FoldDefinitions::Load(QStringLiteral("sql"), editor);
+    editor.Lines()->SetLineBreak(lbLF);
+    editor.SetText(Text);
+    editor.RescanCodeFoldingRanges();
+    editor.CollapseAll();
+    c.Set(editor);
+    Press(editor, TKey{Qt::Key_NumberSign, Qt::NoModifier, QStringLiteral("#")});
+    EXPECT_EQ(editor.Text(), c.Typed) << c.Name;
+  }
+}
 
 }  // namespace FoldedEdits

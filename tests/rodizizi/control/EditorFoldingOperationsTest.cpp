@@ -6,10 +6,12 @@
 #include "tests/rodizizi/control/FoldDefinitions.h"
 
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,93 @@ TEST(FoldingOperations, CollapseAllWithoutRangesKeepsTheCaret)
   EXPECT_EQ(f.Editor->AllCodeFoldingRanges()->AllCount(), 0);
 }
 
+// Folding the block the caret stands in puts the caret on the block's row, and drops a
+// selection that reached into the hidden lines: what is typed next lands where the user
+// sees the caret and the hidden lines stay as they were.
+TEST(FoldingOperations, FoldingTheCaretsBlockKeepsCaretAndSelectionOutOfTheHiddenLines)
+{
+  using TPos = TRodiziziTextPosition;
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TCustomRodizizi&)> Fold;
+    TPos Begin;
+    TPos Caret;
+    TPos Expected;
+    bool KeepsSelection;
+  };
+  const TCase cases[] = {
+    {"all, caret inside a nested block", [](TCustomRodizizi& e) { e.CollapseAll(); }, {3, 7}, {3, 7}, {3, 3}, false},
+    {"all, selection inside", [](TCustomRodizizi& e) { e.CollapseAll(); }, {1, 5}, {4, 8}, {4, 3}, false},
+    {"all, selection from above into the block", [](TCustomRodizizi& e) { e.CollapseAll(); }, {1, 1}, {2, 4},
+     {2, 3}, false},
+    {"all, selection over the whole block", [](TCustomRodizizi& e) { e.CollapseAll(); }, {1, 1}, {1, 14}, {1, 14},
+     true},
+    {"by level, caret in a block one level down", [](TCustomRodizizi& e) { e.CollapseAllByLevel(1, 1); }, {5, 7},
+     {5, 7}, {5, 6}, false},
+    {"one range from the program", [](TCustomRodizizi& e) { e.CodeFoldingCollapse(e.CodeFoldingRangeForLine(11)); },
+     {3, 11}, {3, 11}, {3, 10}, false},
+  };
+  for (const TCase& c : cases)
+  {
+    FoldingFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    const QString text = editor.Text();
+    editor.SetTextPositionAndSelection(c.Caret, c.Begin, c.Caret);
+    c.Fold(editor);
+    EXPECT_EQ(editor.TextPosition().Line, c.Expected.Line) << c.Name;
+    EXPECT_EQ(editor.TextPosition().Char, c.Expected.Char) << c.Name;
+    EXPECT_EQ(editor.SelectionAvailable(), c.KeepsSelection) << c.Name;
+    if (c.KeepsSelection)
+      continue;
+    editor.CommandProcessor(TKeyCommands::Char, QLatin1Char('#'), nullptr);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines[c.Expected.Line].insert(c.Expected.Char - 1, QLatin1Char('#'));
+    EXPECT_EQ(editor.Text(), lines.join(QLatin1Char('\n'))) << c.Name;
+  }
+}
+
+// Unfolding a block above the caret moves the caret's line down the rows: the caret
+// stays on its line, so that what is typed next goes where it was, and the view does
+// not jump to it.
+TEST(FoldingOperations, UnfoldingABlockAboveKeepsTheCaretOnItsLine)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(FoldingFixture&)> Unfold;
+  };
+  const TCase cases[] = {
+    {"all", [](FoldingFixture& f) { f.Editor->ExpandAll(); }},
+    {"by level", [](FoldingFixture& f) { f.Editor->ExpandAllByLevel(0, 9); }},
+    {"one range from the program", [](FoldingFixture& f) { f.Editor->CodeFoldingExpand(f.Editor->CodeFoldingRangeForLine(4)); }},
+    {"a click on the hint indicator",
+     [](FoldingFixture& f) {
+       f.Editor->viewport()->repaint();
+       const QRect mark =
+         f.Editor->CodeFoldingRangeForLine(4)->CollapseMarkRect().translated(-f.Editor->LeftMarginWidth(), 0);
+       QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, mark.center());
+     }},
+    {"folding switched off", [](FoldingFixture& f) { f.Editor->CodeFolding()->SetVisible(false); }},
+  };
+  for (const TCase& c : cases)
+  {
+    FoldingFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    const QString text = editor.Text();
+    editor.CollapseAll();
+    editor.SetTextPosition({1, 17});
+    const int topLine = editor.TopLine();
+    c.Unfold(f);
+    ASSERT_FALSE(editor.CodeFoldingRangeForLine(4) && editor.CodeFoldingRangeForLine(4)->Collapsed()) << c.Name;
+    EXPECT_EQ(editor.TextPosition().Line, 17) << c.Name;
+    EXPECT_EQ(editor.ViewPosition().Row, editor.LineNumberToRow(18)) << c.Name;
+    EXPECT_EQ(editor.TopLine(), topLine) << c.Name;
+    editor.CommandProcessor(TKeyCommands::Char, QLatin1Char('#'), nullptr);
+    EXPECT_EQ(editor.Text(), text.left(text.size() - 1) + QStringLiteral("#x")) << c.Name;
+  }
+}
+
 TEST(FoldingOperations, LevelsCountFromTheFirstRangeMet)
 {
   struct TCase
@@ -179,6 +268,9 @@ TEST(FoldingOperations, ByLevelWorksOnTheSelectedLinesOnly)
   g.Editor->SetTextPositionAndSelection({5, 9}, {1, 4}, {5, 9});
   g.Editor->CollapseAllByLevel(0, 0);
   EXPECT_EQ(g.Collapsed(), (QList<int>{5, 7}));
+  // The selection ended in a line the fold hid, which drops it: selected again.
+  EXPECT_FALSE(g.Editor->SelectionAvailable());
+  g.Editor->SetTextPositionAndSelection({5, 9}, {1, 4}, {5, 9});
   g.Editor->CollapseAllByLevel(1, 1);
   EXPECT_EQ(g.Collapsed(), (QList<int>{5, 7, 8}));
 }

@@ -355,6 +355,26 @@ TEST(EditorMargins, ClickOnTheHintIndicatorExpandsAndRestingOnItShowsTheHint)
   EXPECT_EQ(f.Editor->LineNumbersCount(), 8);
 }
 
+// A click on the indicator while its hint shows unfolds the block and closes the hint,
+// which would otherwise stay over the lines it listed.
+TEST(EditorMargins, ClickOnTheHintIndicatorClosesItsHint)
+{
+  MarginFixture f;
+  f.UseBraces(BlockText);
+  TRodiziziCodeFoldingRange* inner = f.RangeFrom(2);
+  ASSERT_NE(inner, nullptr);
+  f.Editor->CodeFoldingCollapse(inner);
+  f.Editor->viewport()->repaint();
+  const QRect mark = inner->CollapseMarkRect().translated(-f.Editor->LeftMarginWidth(), 0);
+  QTest::keyRelease(&f.Window, Qt::Key_Control);
+  QTest::mouseMove(f.Editor->viewport(), mark.center());
+  ASSERT_NE(f.Editor->CodeFoldingHintForm(), nullptr);
+  QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, mark.center());
+  EXPECT_FALSE(inner->Collapsed());
+  EXPECT_EQ(f.Editor->CodeFoldingHintForm(), nullptr);
+  EXPECT_FALSE(f.Editor->CodeFolding()->MouseOverHint);
+}
+
 TEST(EditorMargins, HintListsTheBlocksLinesUpToItsRowCount)
 {
   struct TCase
@@ -551,6 +571,35 @@ TEST(EditorMargins, SearchMapShowsResultsVisibleRangeAndActiveLine)
   QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, QPoint(map.left() + 1, result));
   EXPECT_LT(f.Editor->TopLine(), 500);
   EXPECT_GT(f.Editor->TopLine() + f.Editor->VisibleLineCount(), 500);
+}
+
+// The search map is a map of the lines: with a collapsed block above the view, the
+// visible range and the caret's mark stand at the lines shown, not at their row numbers.
+TEST(EditorMargins, SearchMapPlacesTheViewAndTheCaretByLineUnderFolds)
+{
+  MarginFixture f;
+  f.Editor->Search()->Map().SetVisible(true);
+  f.Editor->Colors()->SetSearchMapBackground(ColorBlue);
+  f.Editor->Colors()->SetSearchMapActiveLine(ColorGreen);
+  f.Editor->SetText(TEditorFixture::NumberedLines(1000));
+  f.Editor->CodeFolding()->SetVisible(true);
+  f.Editor->CodeFoldingCollapse(f.AddRange(2, 801));
+  f.Editor->SearchAll(QStringLiteral("line 900"));
+  f.Editor->SetTextPosition({1, 899});
+  ASSERT_EQ(f.Editor->ViewPosition().Row, 101);
+  const int top = f.Editor->TopLine();
+  ASSERT_GT(f.Editor->RowToLineNumber(top), 801);
+  const QRect map(f.Editor->viewport()->width() - f.Editor->Search()->Map().Width(), 0,
+                  f.Editor->Search()->Map().Width(), f.Editor->viewport()->height());
+  const double scale = double(map.height()) / 1000;
+  const QImage image = f.Shot();
+  const int caret = int(std::nearbyint(899 * scale));
+  EXPECT_EQ(image.pixel(map.left() + 1, caret), PixelGreen);
+  EXPECT_NE(image.pixel(map.left() + 1, int(std::nearbyint(100 * scale))), PixelGreen);
+  const int viewTop = int(std::nearbyint((f.Editor->RowToLineNumber(top) - 1) * scale));
+  EXPECT_EQ(image.pixel(map.left(), viewTop + 1), PixelWhite) << "the visible range";
+  EXPECT_EQ(image.pixel(map.left(), int(std::nearbyint((top - 1) * scale)) + 1), PixelBlue)
+    << "the rows' numbers are not lines";
 }
 
 // However the results spread over the lines, each pixel row that one of them lands on

@@ -9,7 +9,9 @@
 #include "rodizizi/control/Rodizizi.Minimap.h"
 #include "rodizizi/control/Rodizizi.RightMargin.h"
 #include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Ruler.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Lines.h"
 #include "rodizizi/model/Rodizizi.Search.h"
@@ -496,6 +498,41 @@ TEST(RodiziziMouse, FoldingColumnClicksFoldAndUnfold)
   f.Click({x, f.At(1, 4).y()});
   EXPECT_TRUE(range->Collapsed());
   ExpectPos(f.Editor->TextPosition(), {1, 1}, "caret on the range's first line");
+}
+
+// A press on the ruler puts the caret at the clicked column of its own line, and a drag
+// along the ruler at the column of the release, whatever the text of the top row.
+TEST(RodiziziMouse, RulerClicksGoToTheColumnOnTheCaretsLine)
+{
+  struct TCase
+  {
+    const char* CaretLine;
+    int PressColumn;
+    int PressChar;
+    int ReleaseColumn;
+    int ReleaseChar;
+  };
+  // Tabs are four columns wide.
+  const TCase cases[] = {
+    {"abcdefghijklmnopqrstuvwxyz", 10, 10, 15, 15},
+    {"\tabcdefghijklmnopqrstuvwxyz", 10, 7, 15, 12},
+  };
+  for (const TCase& c : cases)
+  {
+    TMouseFixture f;
+    f.Editor->Ruler()->SetVisible(true);
+    f.Editor->Tabs()->SetWidth(4);
+    f.Editor->SetText(QStringLiteral("\t\t\tabc\nx\n") + QString::fromUtf8(c.CaretLine));
+    f.Editor->SetTextPosition({1, 2});
+    auto rulerPoint = [&](int AColumn) {
+      return QPoint(f.Editor->LeftMarginWidth() + (AColumn - 1) * f.Editor->CharWidth() + 1, f.Editor->Ruler()->Height() / 2);
+    };
+    f.Press(rulerPoint(c.PressColumn));
+    ExpectPos(f.Editor->TextPosition(), {c.PressChar, 2}, c.CaretLine);
+    f.Drag(rulerPoint(c.ReleaseColumn));
+    f.Release(rulerPoint(c.ReleaseColumn));
+    ExpectPos(f.Editor->TextPosition(), {c.ReleaseChar, 2}, c.CaretLine);
+  }
 }
 
 // A middle press starts wheel-click scrolling, the next press of any button ends it.

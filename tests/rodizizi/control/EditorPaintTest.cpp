@@ -292,6 +292,37 @@ TEST(EditorPaint, SpaceDotsTabArrowsAndLineBreaks)
   EXPECT_EQ(image.pixel(lastShaft, f.Top(2) + 4), Black);
 }
 
+// A wrapped line breaks only once, after its last row: the rows before show no line-break
+// glyph where the wrap cut them.
+TEST(EditorPaint, WrappedRowsShowTheLineBreakOnlyAtTheLinesEnd)
+{
+  PaintFixture f;
+  f.Editor->SpecialChars()->SetVisible(true);
+  f.Editor->SpecialChars()->LineBreak()->SetVisible(true);
+  f.Editor->SpecialChars()->LineBreak()->SetStyle(eolCRLF);
+  f.Editor->RightMargin()->SetVisible(false);
+  f.Editor->RightMargin()->SetPosition(10);
+  f.Editor->WordWrap()->SetWidth(wwwRightMargin);
+  f.Editor->WordWrap()->SetActive(true);
+  f.Editor->SetText(QStringLiteral("abc defgh ijklmnop qrs\nnext\nlast"));
+  f.Editor->SetTextPosition({1, 2});
+  ASSERT_EQ(f.Editor->LineNumbersCount(), 5);
+  const QImage image = f.Shot();
+  const int w = f.Editor->CharWidth();
+  // The glyph is a box of the text colour right of the row's last character.
+  auto boxPixels = [&](int ARow, int AChars) {
+    int count = 0;
+    for (int y = f.Top(ARow); y < f.Top(ARow + 1); ++y)
+      count += CountColour(image, y, Black, f.Left(1, ARow) + AChars * w + 1);
+    return count;
+  };
+  EXPECT_EQ(boxPixels(0, 10), 0) << "first row of the wrapped line";
+  EXPECT_EQ(boxPixels(1, 9), 0) << "second row of the wrapped line";
+  EXPECT_GT(boxPixels(2, 3), 0) << "its last row";
+  EXPECT_GT(boxPixels(3, 4), 0) << "the next line";
+  f.Save(QStringLiteral("wrapped-line-breaks"));
+}
+
 TEST(EditorPaint, UnderlineStylesDrawAtTheirRows)
 {
   struct TCase

@@ -8,6 +8,7 @@
 #include "rodizizi/control/Rodizizi.Tabs.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.KeyCommands.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QBuffer>
@@ -214,9 +215,51 @@ TEST(RodiziziRowCache, WrappedRowsCountTabsInColumnsAndFollowTheFoldsAndLines)
   EXPECT_EQ(editor.LineNumberToRow(2), 3);
   EXPECT_EQ(editor.LineNumberToRow(3), 4);
   EXPECT_EQ(editor.RowToLineNumber(editor.LineNumbersCount()), 3);
+  // The collapsed block shows in one row, whatever its first line's width.
   Collapse(editor, 1, 2);
-  EXPECT_EQ(editor.LineNumberToRow(3), 3);
+  EXPECT_EQ(editor.LineNumberToRow(3), 2);
   EXPECT_EQ(editor.LineNumberToRow(2), 2);
+}
+
+// A collapsed block above a wrapped line can bring a later row of that line to the row
+// number equal to the line number: the caret still goes to the line's first row.
+TEST(RodiziziRowCache, ALineBelowACollapsedBlockStartsOnItsFirstRow)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  WrapAtColumn(editor, 10);
+  // Rows: "a", the block 2-4, three rows of line 5, "z".
+  editor.SetText(QStringLiteral("a\nb\nc\nd\n") + QString(25, QLatin1Char('y')) + QStringLiteral("\nz"));
+  Collapse(editor, 2, 4);
+  ASSERT_EQ(editor.RowToLineNumber(5), 5);
+  ASSERT_EQ(editor.LineNumbersCount(), 6);
+  EXPECT_EQ(editor.LineNumberToRow(5), 3);
+  EXPECT_EQ(editor.LineNumberToRow(6), 6);
+  EXPECT_EQ(editor.TextToViewPosition({1, 4}).Row, 3);
+  editor.SetTextPosition({1, 4});
+  EXPECT_EQ(editor.ViewPosition().Row, 3);
+  EXPECT_EQ(editor.TextPosition().Char, 1);
+  EXPECT_EQ(editor.TextPosition().Line, 4);
+}
+
+// A collapsed block shows in one row however long its first line: word wrap leaves no
+// empty rows under it for the caret to go into.
+TEST(RodiziziRowCache, ACollapsedBlockTakesOneRowUnderWordWrap)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  WrapAtColumn(editor, 10);
+  editor.SetText(QStringLiteral("a\n") + QString(25, QLatin1Char('y')) + QStringLiteral("\nb\nc\nz"));
+  Collapse(editor, 2, 4);
+  EXPECT_EQ(editor.RowToLineNumber(2), 2);
+  EXPECT_EQ(editor.RowToLineNumber(3), 5);
+  EXPECT_EQ(editor.LineNumbersCount(), 3);
+  editor.SetTextPosition({1, 4});
+  editor.CommandProcessor(TKeyCommands::Up, QChar(), nullptr);
+  EXPECT_EQ(editor.TextPosition().Line, 1);
+  EXPECT_EQ(editor.ViewPosition().Row, 2);
+  editor.CommandProcessor(TKeyCommands::Up, QChar(), nullptr);
+  EXPECT_EQ(editor.TextPosition().Line, 0);
 }
 
 TEST(RodiziziRowCache, WrappingNeverSplitsACharacter)

@@ -258,6 +258,9 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
     if (FQueryData->Active())
       UpdateRecordCountLabel();
   };
+  // The rows read again are counted once they stand as the grid shows them: a fetch
+  // inside the reading counts them before a title click's sort has its rows.
+  FQueryData->AfterRefresh = [this](TDataSet&) { UpdateRecordCountLabel(); };
   FQueryData->AfterInsert = [this](TDataSet&) { QueryDataAfterInsert(); };
   FQueryData->BeforePost = [this](TDataSet&) { FPostingNewRow = FQueryData->State() == dsInsert; };
   FQueryData->AfterPost = [this](TDataSet&) { QueryDataAfterPost(); };

@@ -1975,3 +1975,31 @@ TEST_F(DataPageLimitsTest, TheSQLExportOfAFilledVarcharRunsBack)
 }
 
 } // namespace
+
+// A title click has read every row to sort them: a commit or rollback reads them again,
+// sorted the same, and the label counts them all, as before.
+TEST_F(DataPageTest, TheLabelCountsTheSortedRowsAfterCommitOrRollback)
+{
+  Execute(QStringLiteral("CREATE TABLE SORTED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10));\nCOMMIT;\n"
+                         "INSERT INTO SORTED SELECT FIRST 40 ROW_NUMBER() OVER (), 'n' || (100 - ROW_NUMBER() OVER ()) FROM RDB$TYPES"));
+  OptionsContainer()->SetDBObjectsFetchRowsCount(10);
+  TDataPage& page = Open(QStringLiteral("SORTED")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(header.sectionViewportPosition(page.DBGridData->Columns().FindColumn(QStringLiteral("NAME"))->Index()) + 20, 8));
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 40"));
+  for (TAction* action : {page.ActionCommit, page.ActionRollback})
+  {
+    SCOPED_TRACE(action->text().toStdString());
+    data.SetRecNo(3);
+    data.Edit();
+    data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("a"));
+    page.ActionPost->trigger();
+    TMessageCapture boxes;
+    action->trigger();
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+    EXPECT_EQ(data.RecordCount(), 40);
+    EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 40"));
+  }
+}

@@ -793,8 +793,7 @@ void TDataPage::CommitData()
     FDataTransaction->CommitRetaining();
     FQueryData->CommitUpdates();
   }
-  if (FQueryData->Active())
-    FQueryData->Refresh();
+  RefreshKeepingRow();
   UpdateActions();
 }
 
@@ -814,9 +813,29 @@ void TDataPage::RollbackData()
     if (FDataTransaction->Active())
       FDataTransaction->RollbackRetaining();
   }
-  if (FQueryData->Active())
-    FQueryData->Refresh();
+  RefreshKeepingRow();
   UpdateActions();
+}
+
+void TDataPage::RefreshKeepingRow()
+{
+  if (!FQueryData->Active())
+    return;
+  std::vector<std::pair<int, QVariant>> key;
+  if (!FQueryData->IsEmpty())
+    for (const TDataColumn& column : FColumns)
+      if (TField* field = FQueryData->FindField(column.Name); field && column.PrimaryKey)
+        key.emplace_back(field->Index(), field->Value());
+  if (TField* address = FQueryData->FindField(FStatements.DBKeyField); address && !FQueryData->IsEmpty())
+    key.emplace_back(address->Index(), address->Value());
+  FQueryData->Refresh();
+  // Among the rows read again, no more: a row not among them stays where the position
+  // falls, as before.
+  for (int row = 0; !key.empty() && row < FQueryData->RecordCount(); ++row)
+    if (std::all_of(key.begin(), key.end(), [this, row](const auto& AValue) {
+          return FQueryData->RecordValue(row, AValue.first) == AValue.second;
+        }))
+      return FQueryData->SetRecNo(row + 1);
 }
 
 void TDataPage::PostEditInProgress()

@@ -236,6 +236,9 @@ private:
   // view) goes into it, and the record is posted into the cache: it is then a change
   // like the others. Raises when the record refuses it.
   void PostEditInProgress();
+  // Reads the rows again and makes the row that was current, found by its key among them,
+  // current again: a sort or a new row may have moved it.
+  void RefreshKeepingRow();
   // Asks whether to commit the page's pending work.
   bool AskCommit() const;
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,

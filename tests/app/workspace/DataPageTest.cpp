@@ -2003,3 +2003,34 @@ TEST_F(DataPageTest, TheLabelCountsTheSortedRowsAfterCommitOrRollback)
     EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 40"));
   }
 }
+
+// Rows are read again in their sorted order after a commit: the row just written stays
+// the current one wherever it now stands, so that what is typed next goes into it.
+TEST_F(DataPageTest, TheRowWrittenStaysCurrentAfterTheCommitResortsIt)
+{
+  Execute(QStringLiteral("CREATE TABLE RESORT_KEY (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10));\nCOMMIT;\n"
+                         "CREATE TABLE RESORT_NOKEY (ID INTEGER, NAME VARCHAR(10));\nCOMMIT;\n"
+                         "INSERT INTO RESORT_KEY SELECT FIRST 30 ROW_NUMBER() OVER (), 'n' || (100 - ROW_NUMBER() OVER ()) FROM RDB$TYPES;\n"
+                         "INSERT INTO RESORT_NOKEY SELECT ID, NAME FROM RESORT_KEY;\n"
+                         "INSERT INTO RESORT_NOKEY SELECT ID, NAME FROM RESORT_KEY"));
+  for (const QString table : {QStringLiteral("RESORT_KEY"), QStringLiteral("RESORT_NOKEY")})
+  {
+    SCOPED_TRACE(table.toStdString());
+    TDataPage& page = Open(table).DataPage();
+    TIBCQuery& data = page.QueryData();
+    QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header.sectionViewportPosition(page.DBGridData->Columns().FindColumn(QStringLiteral("NAME"))->Index()) + 20, 8));
+    data.SetRecNo(5);
+    const int id = data.FieldByName(QStringLiteral("ID")).AsInteger();
+    data.Edit();
+    data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("a"));
+    page.ActionPost->trigger();
+    TMessageCapture boxes;
+    page.ActionCommit->trigger();
+    ASSERT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME = 'a'").arg(table)).toInt(), 1);
+  }
+}

@@ -943,6 +943,13 @@ void TDataPage::ActionDeleteExecute()
   }
   if (!FQueryData->Active() || FQueryData->IsEmpty())
     return;
+  // A new row not posted yet has no place among the rows: deleting it gives it up.
+  if (FQueryData->State() == dsInsert)
+  {
+    if (!OptionsContainer()->DBGridsAskConfirmationForDelete() || AskYesOrNo(QStringLiteral("Delete selected record?")))
+      ActionCancelExecute();
+    return;
+  }
   DBGridData->BeginLayout();
   const auto end = qScopeGuard([this] { DBGridData->EndLayout(); });
   // The chosen rows, else the current one.

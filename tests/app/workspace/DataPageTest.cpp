@@ -2034,3 +2034,32 @@ TEST_F(DataPageTest, TheRowWrittenStaysCurrentAfterTheCommitResortsIt)
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME = 'a'").arg(table)).toInt(), 1);
   }
 }
+
+// A new row not posted yet is given up by Delete, after the usual question; before,
+// Delete did nothing and the row stayed in the making.
+TEST_F(DataPageTest, DeleteGivesUpANewRowNotPostedYet)
+{
+  for (const bool ask : {true, false})
+  {
+    SCOPED_TRACE(ask);
+    OptionsContainer()->SetDBGridsAskConfirmationForDelete(ask);
+    TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    const QList<int> before = ShownIds(page);
+    data.SetRecNo(2);
+    const int second = data.FieldByName(QStringLiteral("ID")).AsInteger();
+    page.ActionInsert->trigger();
+    data.FieldByName(QStringLiteral("ID")).SetAsInteger(77);
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    page.ActionDelete->trigger();
+    EXPECT_EQ(boxes.Messages().size(), ask ? 1U : 0U);
+    if (ask)
+      EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Delete selected record?"));
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_FALSE(data.UpdatesPending());
+    EXPECT_EQ(data.FieldByName(QStringLiteral("ID")).AsInteger(), second);
+    EXPECT_EQ(ShownIds(page), before);
+    EXPECT_EQ(page.RecordCount(), 3);
+  }
+}

@@ -1059,8 +1059,7 @@ void TDataPage::ActionSetToNullExecute()
   TField* field = SelectedField();
   if (!field || !FQueryData->Active())
     return;
-  FQueryData->Edit();
-  field->Clear();
+  ChangeField([field] { field->Clear(); });
 }
 
 void TDataPage::ActionSetToDefaultExecute()
@@ -1071,8 +1070,24 @@ void TDataPage::ActionSetToDefaultExecute()
   const TDataColumn* column = FindColumn(field->FieldName());
   if (!column || !column->HasDefault)
     return;
+  ChangeField([this, field, column] { AssignDefault(*field, column->DefaultValue); });
+}
+
+void TDataPage::ChangeField(const std::function<void()>& AChange)
+{
+  const bool editing = FQueryData->State() != dsBrowse;
   FQueryData->Edit();
-  AssignDefault(*field, column->DefaultValue);
+  try
+  {
+    AChange();
+  }
+  catch (const Exception&)
+  {
+    // A refused change leaves no edit behind that changed nothing.
+    if (!editing)
+      FQueryData->Cancel();
+    throw;
+  }
 }
 
 void TDataPage::AssignDefault(TField& AField, const QString& ASource)

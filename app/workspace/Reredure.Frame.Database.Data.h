@@ -229,6 +229,9 @@ private:
   void ApplyDisplayFormats();
   void QueryDataAfterOpen();
   void QueryDataAfterInsert();
+  // Runs AChange on the current row in edit state; a row that was not in edit before
+  // leaves it again when the change is refused.
+  void ChangeField(const std::function<void()>& AChange);
   // The value of a column's default, as the server would give it, into the field.
   void AssignDefault(TField& AField, const QString& ASource);
   void QueryDataAfterPost();

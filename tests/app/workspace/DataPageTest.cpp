@@ -2063,3 +2063,18 @@ TEST_F(DataPageTest, DeleteGivesUpANewRowNotPostedYet)
     EXPECT_EQ(page.RecordCount(), 3);
   }
 }
+
+// "Set to null" on a computed column says that it cannot be changed and leaves the row as
+// it was: before, the row stayed in edit with nothing changed, Post and Cancel lit.
+TEST_F(DataPageTest, SetToNullOnAComputedColumnLeavesTheRowUnedited)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  page.DBGridData->SetSelectedIndex(data.FieldByName(QStringLiteral("TOTAL")).Index());
+  TMessageCapture boxes;
+  page.ActionSetToNull->trigger();
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Field 'TOTAL' cannot be modified"));
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_FALSE(page.ActionPost->isEnabled());
+  EXPECT_FALSE(data.FieldByName(QStringLiteral("TOTAL")).IsNull());
+}

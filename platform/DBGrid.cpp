@@ -1352,7 +1352,12 @@ void TDBGrid::InplaceEditorCreated(QLineEdit&)
 
 bool TDBGrid::IsValidEditText(const TField& AField, const QString& AText) const
 {
-  if (!IsNumericFieldType(AField.DataType()))
+  const TFieldType type = AField.DataType();
+  // The server counts characters, not UTF-16 units: a text longer than its column would
+  // only be refused when the row is written.
+  if (type == ftString || type == ftWideString || type == ftFixedChar)
+    return AField.Size() <= 0 || AText.toUcs4().size() <= AField.Size();
+  if (!IsNumericFieldType(type))
     return true;
   switch (AField.DataType())
   {

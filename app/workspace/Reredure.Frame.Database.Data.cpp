@@ -258,6 +258,9 @@ TDataPage::TDataPage(QWidget* AParent, TConnection* AConnection, const QString& 
     if (FQueryData->Active())
       UpdateRecordCountLabel();
   };
+  // The rows read again are counted once they stand as the grid shows them: a fetch
+  // inside the reading counts them before a title click's sort has its rows.
+  FQueryData->AfterRefresh = [this](TDataSet&) { UpdateRecordCountLabel(); };
   FQueryData->AfterInsert = [this](TDataSet&) { QueryDataAfterInsert(); };
   FQueryData->BeforePost = [this](TDataSet&) { FPostingNewRow = FQueryData->State() == dsInsert; };
   FQueryData->AfterPost = [this](TDataSet&) { QueryDataAfterPost(); };
@@ -790,8 +793,7 @@ void TDataPage::CommitData()
     FDataTransaction->CommitRetaining();
     FQueryData->CommitUpdates();
   }
-  if (FQueryData->Active())
-    FQueryData->Refresh();
+  RefreshKeepingRow();
   UpdateActions();
 }
 
@@ -811,9 +813,29 @@ void TDataPage::RollbackData()
     if (FDataTransaction->Active())
       FDataTransaction->RollbackRetaining();
   }
-  if (FQueryData->Active())
-    FQueryData->Refresh();
+  RefreshKeepingRow();
   UpdateActions();
+}
+
+void TDataPage::RefreshKeepingRow()
+{
+  if (!FQueryData->Active())
+    return;
+  std::vector<std::pair<int, QVariant>> key;
+  if (!FQueryData->IsEmpty())
+    for (const TDataColumn& column : FColumns)
+      if (TField* field = FQueryData->FindField(column.Name); field && column.PrimaryKey)
+        key.emplace_back(field->Index(), field->Value());
+  if (TField* address = FQueryData->FindField(FStatements.DBKeyField); address && !FQueryData->IsEmpty())
+    key.emplace_back(address->Index(), address->Value());
+  FQueryData->Refresh();
+  // Among the rows read again, no more: a row not among them stays where the position
+  // falls, as before.
+  for (int row = 0; !key.empty() && row < FQueryData->RecordCount(); ++row)
+    if (std::all_of(key.begin(), key.end(), [this, row](const auto& AValue) {
+          return FQueryData->RecordValue(row, AValue.first) == AValue.second;
+        }))
+      return FQueryData->SetRecNo(row + 1);
 }
 
 void TDataPage::PostEditInProgress()
@@ -921,6 +943,13 @@ void TDataPage::ActionDeleteExecute()
   }
   if (!FQueryData->Active() || FQueryData->IsEmpty())
     return;
+  // A new row not posted yet has no place among the rows: deleting it gives it up.
+  if (FQueryData->State() == dsInsert)
+  {
+    if (!OptionsContainer()->DBGridsAskConfirmationForDelete() || AskYesOrNo(QStringLiteral("Delete selected record?")))
+      ActionCancelExecute();
+    return;
+  }
   DBGridData->BeginLayout();
   const auto end = qScopeGuard([this] { DBGridData->EndLayout(); });
   // The chosen rows, else the current one.
@@ -1030,8 +1059,7 @@ void TDataPage::ActionSetToNullExecute()
   TField* field = SelectedField();
   if (!field || !FQueryData->Active())
     return;
-  FQueryData->Edit();
-  field->Clear();
+  ChangeField([field] { field->Clear(); });
 }
 
 void TDataPage::ActionSetToDefaultExecute()
@@ -1042,8 +1070,24 @@ void TDataPage::ActionSetToDefaultExecute()
   const TDataColumn* column = FindColumn(field->FieldName());
   if (!column || !column->HasDefault)
     return;
+  ChangeField([this, field, column] { AssignDefault(*field, column->DefaultValue); });
+}
+
+void TDataPage::ChangeField(const std::function<void()>& AChange)
+{
+  const bool editing = FQueryData->State() != dsBrowse;
   FQueryData->Edit();
-  AssignDefault(*field, column->DefaultValue);
+  try
+  {
+    AChange();
+  }
+  catch (const Exception&)
+  {
+    // A refused change leaves no edit behind that changed nothing.
+    if (!editing)
+      FQueryData->Cancel();
+    throw;
+  }
 }
 
 void TDataPage::AssignDefault(TField& AField, const QString& ASource)

@@ -229,6 +229,9 @@ private:
   void ApplyDisplayFormats();
   void QueryDataAfterOpen();
   void QueryDataAfterInsert();
+  // Runs AChange on the current row in edit state; a row that was not in edit before
+  // leaves it again when the change is refused.
+  void ChangeField(const std::function<void()>& AChange);
   // The value of a column's default, as the server would give it, into the field.
   void AssignDefault(TField& AField, const QString& ASource);
   void QueryDataAfterPost();
@@ -236,6 +239,9 @@ private:
   // view) goes into it, and the record is posted into the cache: it is then a change
   // like the others. Raises when the record refuses it.
   void PostEditInProgress();
+  // Reads the rows again and makes the row that was current, found by its key among them,
+  // current again: a sort or a new row may have moved it.
+  void RefreshKeepingRow();
   // Asks whether to commit the page's pending work.
   bool AskCommit() const;
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,

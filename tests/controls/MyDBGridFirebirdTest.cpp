@@ -366,3 +366,48 @@ TEST_F(MyDBGridFirebirdTest, ACellTypedBackToItsTextWritesNothing)
   EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select coalesce(name, '<null>') from t where id = 1")), QStringLiteral("<null>"));
   EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select count(*) from writes")), QStringLiteral("0"));
 }
+
+// Typing stops at the column's length, counted in characters as the server counts them:
+// a longer text would only be refused by the server when the row is written.
+TEST_F(MyDBGridFirebirdTest, ATextCellTakesNoMoreCharactersThanItsColumnHolds)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table lim (id integer not null primary key, c10 char(10), "
+                                                "v3 varchar(3) character set utf8)"));
+  ExecuteCommitted(*FConnection, QStringLiteral("insert into lim values (1, 'abc', 'x')"));
+  TIBCQuery query(FConnection.get());
+  query.SetSQL(QStringLiteral("select * from lim"));
+  TDataSource source(&query);
+  FGrid->SetDataSource(&source);
+  FGrid->show();
+  const struct
+  {
+    const char* Field;
+    QString Typed;
+    QString Stored;
+  } cases[] = {
+    {"C10", QStringLiteral("XYZWVUTSRQP"), QStringLiteral("XYZWVUTSRQ")},
+    {"V3", QStringLiteral("a\U0001F600bc"), QStringLiteral("a\U0001F600b")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Field);
+    query.Close();
+    query.Open();
+    TMessageCapture boxes;
+    FGrid->SetSelectedIndex(FGrid->Columns().FindColumn(QLatin1String(c.Field))->Index());
+    QTest::keyClick(&FGrid->View(), Qt::Key_F2);
+    QLineEdit* editor = FGrid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    editor->del();
+    // One character at a time, as typed (key clicks know only ASCII letters).
+    for (const uint code : c.Typed.toUcs4())
+      editor->insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
+    EXPECT_EQ(editor->text(), c.Stored);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FGrid->EditorMode(); }));
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+    EXPECT_EQ(QueryText(*FConnection, QStringLiteral("select trim(%1) from lim").arg(QLatin1String(c.Field))), c.Stored);
+  }
+  FGrid->SetDataSource(FSource.get());
+}

@@ -1975,3 +1975,106 @@ TEST_F(DataPageLimitsTest, TheSQLExportOfAFilledVarcharRunsBack)
 }
 
 } // namespace
+
+// A title click has read every row to sort them: a commit or rollback reads them again,
+// sorted the same, and the label counts them all, as before.
+TEST_F(DataPageTest, TheLabelCountsTheSortedRowsAfterCommitOrRollback)
+{
+  Execute(QStringLiteral("CREATE TABLE SORTED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10));\nCOMMIT;\n"
+                         "INSERT INTO SORTED SELECT FIRST 40 ROW_NUMBER() OVER (), 'n' || (100 - ROW_NUMBER() OVER ()) FROM RDB$TYPES"));
+  OptionsContainer()->SetDBObjectsFetchRowsCount(10);
+  TDataPage& page = Open(QStringLiteral("SORTED")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(header.sectionViewportPosition(page.DBGridData->Columns().FindColumn(QStringLiteral("NAME"))->Index()) + 20, 8));
+  ASSERT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 40"));
+  for (TAction* action : {page.ActionCommit, page.ActionRollback})
+  {
+    SCOPED_TRACE(action->text().toStdString());
+    data.SetRecNo(3);
+    data.Edit();
+    data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("a"));
+    page.ActionPost->trigger();
+    TMessageCapture boxes;
+    action->trigger();
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+    EXPECT_EQ(data.RecordCount(), 40);
+    EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 40"));
+  }
+}
+
+// Rows are read again in their sorted order after a commit: the row just written stays
+// the current one wherever it now stands, so that what is typed next goes into it.
+TEST_F(DataPageTest, TheRowWrittenStaysCurrentAfterTheCommitResortsIt)
+{
+  Execute(QStringLiteral("CREATE TABLE RESORT_KEY (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10));\nCOMMIT;\n"
+                         "CREATE TABLE RESORT_NOKEY (ID INTEGER, NAME VARCHAR(10));\nCOMMIT;\n"
+                         "INSERT INTO RESORT_KEY SELECT FIRST 30 ROW_NUMBER() OVER (), 'n' || (100 - ROW_NUMBER() OVER ()) FROM RDB$TYPES;\n"
+                         "INSERT INTO RESORT_NOKEY SELECT ID, NAME FROM RESORT_KEY;\n"
+                         "INSERT INTO RESORT_NOKEY SELECT ID, NAME FROM RESORT_KEY"));
+  for (const QString table : {QStringLiteral("RESORT_KEY"), QStringLiteral("RESORT_NOKEY")})
+  {
+    SCOPED_TRACE(table.toStdString());
+    TDataPage& page = Open(table).DataPage();
+    TIBCQuery& data = page.QueryData();
+    QHeaderView& header = *page.DBGridData->View().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header.sectionViewportPosition(page.DBGridData->Columns().FindColumn(QStringLiteral("NAME"))->Index()) + 20, 8));
+    data.SetRecNo(5);
+    const int id = data.FieldByName(QStringLiteral("ID")).AsInteger();
+    data.Edit();
+    data.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("a"));
+    page.ActionPost->trigger();
+    TMessageCapture boxes;
+    page.ActionCommit->trigger();
+    ASSERT_TRUE(boxes.Messages().empty()) << boxes.OnlyText().toStdString();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME = 'a'").arg(table)).toInt(), 1);
+  }
+}
+
+// A new row not posted yet is given up by Delete, after the usual question; before,
+// Delete did nothing and the row stayed in the making.
+TEST_F(DataPageTest, DeleteGivesUpANewRowNotPostedYet)
+{
+  for (const bool ask : {true, false})
+  {
+    SCOPED_TRACE(ask);
+    OptionsContainer()->SetDBGridsAskConfirmationForDelete(ask);
+    TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+    TIBCQuery& data = page.QueryData();
+    const QList<int> before = ShownIds(page);
+    data.SetRecNo(2);
+    const int second = data.FieldByName(QStringLiteral("ID")).AsInteger();
+    page.ActionInsert->trigger();
+    data.FieldByName(QStringLiteral("ID")).SetAsInteger(77);
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    page.ActionDelete->trigger();
+    EXPECT_EQ(boxes.Messages().size(), ask ? 1U : 0U);
+    if (ask)
+      EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Delete selected record?"));
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_FALSE(data.UpdatesPending());
+    EXPECT_EQ(data.FieldByName(QStringLiteral("ID")).AsInteger(), second);
+    EXPECT_EQ(ShownIds(page), before);
+    EXPECT_EQ(page.RecordCount(), 3);
+  }
+}
+
+// "Set to null" on a computed column says that it cannot be changed and leaves the row as
+// it was: before, the row stayed in edit with nothing changed, Post and Cancel lit.
+TEST_F(DataPageTest, SetToNullOnAComputedColumnLeavesTheRowUnedited)
+{
+  TDataPage& page = Open(QStringLiteral("ITEM")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  page.DBGridData->SetSelectedIndex(data.FieldByName(QStringLiteral("TOTAL")).Index());
+  TMessageCapture boxes;
+  page.ActionSetToNull->trigger();
+  EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Field 'TOTAL' cannot be modified"));
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_FALSE(page.ActionPost->isEnabled());
+  EXPECT_FALSE(data.FieldByName(QStringLiteral("TOTAL")).IsNull());
+}

@@ -429,6 +429,9 @@ void TSQLEditorFrame::ExecuteScript()
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
   script.SQL() = TextLines(text);
   QStringList log;
+  // Firebird undoes only the failing statement: the work before it stays the tab's.
+  const bool hadWork = HasOpenWork(tab);
+  bool ran = false;
   try
   {
     SQLEditor::ScanScriptParameters(script.Params(), text);
@@ -463,7 +466,7 @@ void TSQLEditorFrame::ExecuteScript()
         log << word + QStringLiteral(" executed") << QString();
       statementStopwatch.restart();
     };
-    script.AfterExecute = [&tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
+    script.AfterExecute = [&tab, &log, &statementStopwatch, &ran](TIBCScript& ASender, const QString& ASQL) {
       if (ASender.Statement().Kind == TIBCScriptStatementKind::End)
       {
         // isql would commit at EXIT and roll back at QUIT, but the tab's transaction may
@@ -472,6 +475,7 @@ void TSQLEditorFrame::ExecuteScript()
                             .arg(ASender.Statement().Argument));
         return;
       }
+      ran = true;
       const QString elapsed = QStringLiteral(" in ") + SQLEditor::ElapsedTimeText(statementStopwatch.elapsed());
       WriteLogLine(log, SQLEditor::ScriptLogLine(ASQL, elapsed, ASender.RowsAffected()));
       if (OptionsContainer()->AutoCommit())
@@ -519,9 +523,11 @@ void TSQLEditorFrame::ExecuteScript()
   }
   catch (const Exception& e)
   {
+    // The transaction that the run started holds nothing when the first statement failed.
     if (OptionsContainer()->AutoRollbackOnError())
       RollbackTransaction(tab);
-    tab.FUpdatesPending = tab.FTransaction->Active();
+    else
+      tab.FUpdatesPending = tab.FTransaction->Active() && (hadWork || ran);
     // Where the statement starts within the script; ShowStatementError adds the
     // selection's start.
     ShowStatementError(tab, e.Message(), script.StartLine(), script.StartColumn());

@@ -326,9 +326,10 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       stopwatch.start();
       query.Open();
     }
-    // Unlike a select, a block may write: what it did is the tab's work until Commit or
-    // Rollback, and not rolled back unasked when the tab closes.
-    if (AExecuteBlock)
+    // Unlike a select, a block may write, and a select WITH LOCK holds its rows as an
+    // update does: what it did is the tab's work until Commit or Rollback, and not
+    // rolled back unasked when the tab closes.
+    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()))
       tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);

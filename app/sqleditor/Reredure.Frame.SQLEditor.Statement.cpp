@@ -267,6 +267,20 @@ QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 A
   return line;
 }
 
+bool LocksRows(const QString& ASQL)
+{
+  TSQLTokenizer tokenizer;
+  tokenizer.Execute(DetectionCopy(ASQL));
+  bool afterWith = false;
+  for (; SeekWord(tokenizer); tokenizer.Next())
+  {
+    if (afterWith && tokenizer.TokenIs(QStringLiteral("LOCK"), false))
+      return true;
+    afterWith = tokenizer.TokenIs(QStringLiteral("WITH"), false);
+  }
+  return false;
+}
+
 QString TransactionWord(const QString& ASQL)
 {
   TSQLTokenizer tokenizer;

@@ -70,6 +70,9 @@ int FindWord(const QString& AWord, const QString& AText, int AStart);
 // and the elapsed time; ARowsAffected is the data layer's count (-1 for none).
 QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 ARowsAffected);
 
+// Whether a query locks the rows it reads: the words WITH LOCK outside strings and comments.
+bool LocksRows(const QString& ASQL);
+
 // The first word of a script statement when it is COMMIT or ROLLBACK, else empty.
 QString TransactionWord(const QString& ASQL);
 

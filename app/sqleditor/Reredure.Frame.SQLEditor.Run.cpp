@@ -540,11 +540,21 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
   return ATab.FUpdatesPending || (ATab.FQuery && ATab.FQuery->UpdatesPending());
 }
 
-bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab)
+bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancelled)
 {
   if (!HasOpenWork(ATab))
     return true;
-  if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(ATab.Caption().trimmed())))
+  // Escape or the window's close button answers Cancel where there is one: only No
+  // discards the work.
+  const int answer = MessageDialog(QStringLiteral("Confirmation"),
+                                   QStringLiteral("Commit transaction in \"%1\"?").arg(ATab.Caption().trimmed()),
+                                   mtConfirmation, mbYes | mbNo | (ACancelled ? mbCancel : 0u));
+  if (answer == mrCancel && ACancelled)
+  {
+    *ACancelled = true;
+    return false;
+  }
+  if (answer != mrYes)
   {
     RollbackTransaction(ATab);
     return true;

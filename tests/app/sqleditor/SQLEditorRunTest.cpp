@@ -1158,6 +1158,42 @@ TEST_F(SQLEditorRunTest, ClosingATabAsksAboutItsOpenWork)
     }
 }
 
+// Cancel, Escape and the question's close button keep the tab with its work: only No
+// rolls it back.
+TEST_F(SQLEditorRunTest, CancellingTheCommitQuestionKeepsTheTabAndItsWork)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("insert into F values (1);"));
+  SQLEditor::TsTabSheet& tab = Active();
+  for (TAction* close : {Frame().ActionClose, Frame().ActionCloseAll, Frame().ActionCloseAllOther})
+  {
+    SCOPED_TRACE(close->text().toStdString());
+    Frame().ActionNew->trigger();
+    if (close != Frame().ActionCloseAllOther)
+      Frame().PageControl->SetActivePage(&tab);
+    Frame().UpdateFileActions();
+    TMessageCapture messages;
+    close->trigger();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed()));
+    EXPECT_TRUE(messages.Messages()[0].Buttons & mbCancel);
+    // Close all closes the tab without work and keeps the one asked about.
+    int kept = -1;
+    for (int i = 0; i < Frame().EditorTabCount(); ++i)
+      if (Frame().EditorTab(i) == &tab)
+        kept = i;
+    ASSERT_GE(kept, 0);
+    EXPECT_TRUE(tab.FUpdatesPending);
+    if (Frame().EditorTabCount() == 2)
+      Frame().CloseEditorTab(1 - kept);
+    ASSERT_EQ(Frame().EditorTabCount(), 1);
+  }
+  Frame().PageControl->SetActivePage(&tab);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("1"));
+}
+
 // A commit that fails keeps the tab: its text view tells why, and its work is still
 // there to be mended or rolled back.
 TEST_F(SQLEditorRunTest, ClosingATabWhoseCommitFailsKeepsIt)

@@ -981,7 +981,10 @@ void TDataPage::ActionRefreshExecute()
   // The transaction is rolled back below: an Empty not committed would go with it unsaid.
   if (!FReadOnly && (FQueryData->UpdatesPending() || FEmptyDataPending))
   {
-    if (AskCommit(false) == mrYes)
+    const int answer = AskCommit(true);
+    if (answer == mrCancel)
+      return;
+    if (answer == mrYes)
       CommitData();
     else
     {
@@ -1078,7 +1081,14 @@ void TDataPage::ActionFetchAllExecute()
     PostEditInProgress();
     if (FQueryData->UpdatesPending())
     {
-      if (AskCommit(false) == mrYes)
+      const int answer = AskCommit(true);
+      if (answer == mrCancel)
+      {
+        // The trigger has turned the check mark already.
+        ActionFetchAll->setChecked(OptionsContainer()->DBObjectsFetchAllEnabled());
+        return;
+      }
+      if (answer == mrYes)
         CommitData();
       else
         RollbackData();

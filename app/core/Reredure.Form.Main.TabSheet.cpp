@@ -248,7 +248,13 @@ bool TsTabSheet::AskEndOpenWork()
 {
   bool ended = true;
   if (auto* workspace = dynamic_cast<TDatabaseFrame*>(FViews[stsDatabase]))
-    ended = workspace->AskEndOpenWork();
+  {
+    // Cancel keeps everything open: the editor's tabs are not asked after it.
+    bool cancelled = false;
+    ended = workspace->AskEndOpenWork(&cancelled);
+    if (cancelled)
+      return false;
+  }
   if (auto* editor = dynamic_cast<TSQLEditorFrame*>(FViews[stsSQLEditor]))
     ended = editor->AskEndAllOpenWork() && ended;
   return ended;

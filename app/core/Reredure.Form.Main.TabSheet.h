@@ -86,7 +86,8 @@ public:
   void SQLEditorFrameCloseQueries();
   void FindFrameCloseQueries();
   // Asks about the open work of the workspace's data pages and of the SQL editor's tabs,
-  // as closing the tab does, and ends it as answered; false when a commit failed.
+  // as closing the tab does, and ends it as answered; false when a commit failed or the
+  // user cancelled, which keeps the work not ended yet.
   bool AskEndOpenWork();
   // When the server no longer knows the connection's attachment (the server went away or
   // ended it): asks about the edits in the grids, closes the connection, telling of a

@@ -332,7 +332,8 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
     if (answer == mrYes && !SaveEditorTab(name, tab, false))
       answer = mrCancel;
   }
-  const bool close = answer != mrCancel && AskEndOpenWork(*tab);
+  bool cancelled = false;
+  const bool close = answer != mrCancel && AskEndOpenWork(*tab, &cancelled);
   LockFrameRedraw();
   const auto finish = [this] {
     UpdateTabSkins(GetActiveEditorTab());
@@ -366,8 +367,11 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
 std::vector<SQLEditor::TsTabSheet*> TSQLEditorFrame::TabsEndingOpenWork(const SQLEditor::TsTabSheet* AKept)
 {
   std::vector<SQLEditor::TsTabSheet*> result;
-  for (int i = EditorTabCount() - 1; i >= 0; --i)
-    if (SQLEditor::TsTabSheet* tab = EditorTab(i); tab != AKept && tab->TabType() == ttTab && AskEndOpenWork(*tab))
+  bool cancelled = false;
+  // Cancel keeps the tab asked and those not asked yet.
+  for (int i = EditorTabCount() - 1; i >= 0 && !cancelled; --i)
+    if (SQLEditor::TsTabSheet* tab = EditorTab(i);
+        tab != AKept && tab->TabType() == ttTab && AskEndOpenWork(*tab, &cancelled))
       result.push_back(tab);
   return result;
 }

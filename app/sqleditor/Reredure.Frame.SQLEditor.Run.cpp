@@ -326,9 +326,10 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       stopwatch.start();
       query.Open();
     }
-    // Unlike a select, a block may write: what it did is the tab's work until Commit or
-    // Rollback, and not rolled back unasked when the tab closes.
-    if (AExecuteBlock)
+    // Unlike a select, a block may write, and a select WITH LOCK holds its rows as an
+    // update does: what it did is the tab's work until Commit or Rollback, and not
+    // rolled back unasked when the tab closes.
+    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()))
       tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
@@ -429,6 +430,9 @@ void TSQLEditorFrame::ExecuteScript()
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
   script.SQL() = TextLines(text);
   QStringList log;
+  // Firebird undoes only the failing statement: the work before it stays the tab's.
+  const bool hadWork = HasOpenWork(tab);
+  bool ran = false;
   try
   {
     SQLEditor::ScanScriptParameters(script.Params(), text);
@@ -463,7 +467,7 @@ void TSQLEditorFrame::ExecuteScript()
         log << word + QStringLiteral(" executed") << QString();
       statementStopwatch.restart();
     };
-    script.AfterExecute = [&tab, &log, &statementStopwatch](TIBCScript& ASender, const QString& ASQL) {
+    script.AfterExecute = [&tab, &log, &statementStopwatch, &ran](TIBCScript& ASender, const QString& ASQL) {
       const TIBCScriptStatement& statement = ASender.Statement();
       if (statement.Kind != TIBCScriptStatementKind::SQL)
         WriteLogLine(log, SQLEditor::ScriptCommandLogLine(statement));
@@ -477,6 +481,7 @@ void TSQLEditorFrame::ExecuteScript()
       // hold work from before the script: that stays for the user to end.
       if (statement.Kind == TIBCScriptStatementKind::End)
         return;
+      ran = true;
       // A refused commit ends the script as a failing statement does: the log would hide
       // it, and the statements after it would run on in the uncommitted work. Without a
       // transaction there is nothing to commit, and the log does not say otherwise.
@@ -522,9 +527,11 @@ void TSQLEditorFrame::ExecuteScript()
   }
   catch (const Exception& e)
   {
+    // The transaction that the run started holds nothing when the first statement failed.
     if (OptionsContainer()->AutoRollbackOnError())
       RollbackTransaction(tab);
-    tab.FUpdatesPending = tab.FTransaction->Active();
+    else
+      tab.FUpdatesPending = tab.FTransaction->Active() && (hadWork || ran);
     // Where the statement starts within the script; ShowStatementError adds the
     // selection's start.
     ShowStatementError(tab, e.Message(), script.StartLine(), script.StartColumn());
@@ -536,11 +543,21 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
   return ATab.FUpdatesPending || (ATab.FQuery && ATab.FQuery->UpdatesPending());
 }
 
-bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab)
+bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancelled)
 {
   if (!HasOpenWork(ATab))
     return true;
-  if (!AskYesOrNo(QStringLiteral("Commit transaction in \"%1\"?").arg(ATab.Caption().trimmed())))
+  // Escape or the window's close button answers Cancel where there is one: only No
+  // discards the work.
+  const int answer = MessageDialog(QStringLiteral("Confirmation"),
+                                   QStringLiteral("Commit transaction in \"%1\"?").arg(ATab.Caption().trimmed()),
+                                   mtConfirmation, mbYes | mbNo | (ACancelled ? mbCancel : 0u));
+  if (answer == mrCancel && ACancelled)
+  {
+    *ACancelled = true;
+    return false;
+  }
+  if (answer != mrYes)
   {
     RollbackTransaction(ATab);
     return true;

@@ -291,6 +291,20 @@ QString ScriptCommandLogLine(const TIBCScriptStatement& AStatement)
   }
 }
 
+bool LocksRows(const QString& ASQL)
+{
+  TSQLTokenizer tokenizer;
+  tokenizer.Execute(DetectionCopy(ASQL));
+  bool afterWith = false;
+  for (; SeekWord(tokenizer); tokenizer.Next())
+  {
+    if (afterWith && tokenizer.TokenIs(QStringLiteral("LOCK"), false))
+      return true;
+    afterWith = tokenizer.TokenIs(QStringLiteral("WITH"), false);
+  }
+  return false;
+}
+
 QString TransactionWord(const QString& ASQL)
 {
   TSQLTokenizer tokenizer;

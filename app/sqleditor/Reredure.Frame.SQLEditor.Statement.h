@@ -75,6 +75,9 @@ QString ScriptLogLine(const QString& ASQL, const QString& AElapsedText, qint64 A
 // of sending it to the server: it changes no rows, so the line tells what it did.
 QString ScriptCommandLogLine(const TIBCScriptStatement& AStatement);
 
+// Whether a query locks the rows it reads: the words WITH LOCK outside strings and comments.
+bool LocksRows(const QString& ASQL);
+
 // The first word of a script statement when it is COMMIT or ROLLBACK, else empty.
 QString TransactionWord(const QString& ASQL);
 

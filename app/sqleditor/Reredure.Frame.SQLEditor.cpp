@@ -472,7 +472,7 @@ void TSQLEditorFrame::CloseQueries()
   }
   MemTableSQLHistory.Close();
   // The connection closes all the same: a failed commit's work goes with it.
-  AskEndAllOpenWork();
+  AskEndTabsWork(false, false);
   for (int i = EditorTabCount() - 1; i >= 0; --i)
   {
     SQLEditor::TsTabSheet& tab = *EditorTab(i);
@@ -496,16 +496,17 @@ void TSQLEditorFrame::ForgetEndedWork()
 
 bool TSQLEditorFrame::AskEndAllOpenWork()
 {
-  return AskEndTabsWork(false);
+  return AskEndTabsWork(false, true);
 }
 
 void TSQLEditorFrame::AskEndGridEdits()
 {
-  AskEndTabsWork(true);
+  AskEndTabsWork(true, false);
 }
 
-bool TSQLEditorFrame::AskEndTabsWork(bool AGridEditsOnly)
+bool TSQLEditorFrame::AskEndTabsWork(bool AGridEditsOnly, bool ACanCancel)
 {
+  bool cancelled = false;
   bool ended = true;
   for (int i = EditorTabCount() - 1; i >= 0; --i)
     try
@@ -513,9 +514,11 @@ bool TSQLEditorFrame::AskEndTabsWork(bool AGridEditsOnly)
       SQLEditor::TsTabSheet& tab = *EditorTab(i);
       if (AGridEditsOnly && !tab.FQuery->UpdatesPending())
         continue;
-      if (AskEndOpenWork(tab))
+      if (AskEndOpenWork(tab, ACanCancel ? &cancelled : nullptr))
         continue;
       ended = false;
+      if (cancelled)
+        break;
       // The refused commit's error went into the tab's text view, which the user does
       // not see while another view or tab is on show: the work stays, and why is told.
       if (!isVisible() || GetActiveEditorTab() != &tab)

@@ -160,7 +160,8 @@ public:
   // shown) and closes its table. Once only.
   void CloseQueries();
   // Asks about every editor tab's open work, the right-most first, and ends it as
-  // answered; false when a commit failed and its tab keeps the work or the error.
+  // answered; false when a commit failed and its tab keeps the work or the error, or when
+  // the user cancelled, which keeps the work of that tab and of those not asked yet.
   bool AskEndAllOpenWork();
   // Before the connection of a server gone is closed: the edits in the tabs' result grids
   // are the user's own and are still asked about, a failure to keep them told of.
@@ -489,8 +490,9 @@ private:
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
   // Asks whether to commit the tab's open work and ends it as answered. False when the
   // commit failed: the tab keeps the work still open, or the error in its text view.
-  bool AskEndOpenWork(SQLEditor::TsTabSheet& ATab);
-  bool AskEndTabsWork(bool AGridEditsOnly);
+  // Given ACancelled, the question offers Cancel too, which keeps the work and sets it.
+  bool AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancelled = nullptr);
+  bool AskEndTabsWork(bool AGridEditsOnly, bool ACanCancel);
   void CommitTransaction(SQLEditor::TsTabSheet& ATab);
   void RollbackTransaction(SQLEditor::TsTabSheet& ATab);
   // Appends a line, with the log's date and time prefix, to the tab's text view.

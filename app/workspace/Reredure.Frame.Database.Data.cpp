@@ -849,12 +849,15 @@ void TDataPage::PostEditInProgress()
     FQueryData->CheckBrowseMode();
 }
 
-bool TDataPage::AskCommit() const
+int TDataPage::AskCommit(bool ACanCancel) const
 {
-  return AskYesOrNo(QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName));
+  // Escape or the window's close button answers Cancel where there is one: only No
+  // discards the changes.
+  return MessageDialog(QStringLiteral("Confirmation"), QStringLiteral("Commit transaction in \"%1\" data?").arg(FRelationName),
+                       mtConfirmation, mbYes | mbNo | (ACanCancel ? mbCancel : 0u));
 }
 
-bool TDataPage::AskEndOpenWork()
+bool TDataPage::AskEndOpenWork(bool* ACancelled)
 {
   if (!FQueryData->Active())
     return true;
@@ -870,7 +873,13 @@ bool TDataPage::AskEndOpenWork()
   // An Empty not committed is the user's work as much as the rows changed.
   if (!FQueryData->UpdatesPending() && !FEmptyDataPending)
     return true;
-  if (!AskCommit())
+  const int answer = AskCommit(ACancelled != nullptr);
+  if (answer == mrCancel && ACancelled)
+  {
+    *ACancelled = true;
+    return false;
+  }
+  if (answer != mrYes)
   {
     RollbackData();
     return true;
@@ -1013,7 +1022,10 @@ void TDataPage::ActionRefreshExecute()
   // The transaction is rolled back below: an Empty not committed would go with it unsaid.
   if (!FReadOnly && (FQueryData->UpdatesPending() || FEmptyDataPending))
   {
-    if (AskCommit())
+    const int answer = AskCommit(true);
+    if (answer == mrCancel)
+      return;
+    if (answer == mrYes)
       CommitData();
     else
     {
@@ -1125,7 +1137,14 @@ void TDataPage::ActionFetchAllExecute()
     PostEditInProgress();
     if (FQueryData->UpdatesPending())
     {
-      if (AskCommit())
+      const int answer = AskCommit(true);
+      if (answer == mrCancel)
+      {
+        // The trigger has turned the check mark already.
+        ActionFetchAll->setChecked(OptionsContainer()->DBObjectsFetchAllEnabled());
+        return;
+      }
+      if (answer == mrYes)
         CommitData();
       else
         RollbackData();

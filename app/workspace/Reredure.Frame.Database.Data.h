@@ -125,7 +125,8 @@ public:
   void CloseQueries();
   // With row changes or an Empty pending asks whether to commit them and does as
   // answered. False when the commit failed: its error is told and the changes stay pending.
-  bool AskEndOpenWork();
+  // Given ACancelled, the question offers Cancel too, which keeps the changes and sets it.
+  bool AskEndOpenWork(bool* ACancelled = nullptr);
 
   TConnection* Connection() const noexcept { return FConnection; }
   const QString& RelationName() const noexcept { return FRelationName; }
@@ -243,7 +244,7 @@ private:
   // current again: a sort or a new row may have moved it.
   void RefreshKeepingRow();
   // Asks whether to commit the page's pending work.
-  bool AskCommit() const;
+  int AskCommit(bool ACanCancel) const;
   void DrawColumnCell(const TDBGrid& AGrid, QPainter& APainter, const QRect& ATextRect, int ARow,
                       const TDBGridColumn& AColumn, const TDBGridCellParams& AParams);
   // Runs the user's action; an error reaches the usual error box.

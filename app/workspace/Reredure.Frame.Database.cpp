@@ -593,21 +593,21 @@ void TDatabaseFrame::CloseQueries()
   CloseObjectFrames(true, false);
 }
 
-bool TDatabaseFrame::AskEndOpenWork()
+bool TDatabaseFrame::AskEndOpenWork(bool* ACancelled)
 {
   bool ended = true;
-  for (auto at = FButtons.rbegin(); at != FButtons.rend(); ++at)
+  for (auto at = FButtons.rbegin(); at != FButtons.rend() && !(ACancelled && *ACancelled); ++at)
     if (TDatabaseBaseFrame* frame = (*at)->DatabaseBaseFrame())
-      ended = EndOpenWork(*frame) && ended;
+      ended = EndOpenWork(*frame, ACancelled) && ended;
   return ended;
 }
 
-bool TDatabaseFrame::EndOpenWork(TDatabaseBaseFrame& AFrame)
+bool TDatabaseFrame::EndOpenWork(TDatabaseBaseFrame& AFrame, bool* ACancelled)
 {
   if (auto* tables = dynamic_cast<TDatabaseTablesFrame*>(&AFrame))
-    return tables->DataPage().AskEndOpenWork();
+    return tables->DataPage().AskEndOpenWork(ACancelled);
   if (auto* views = dynamic_cast<TDatabaseViewsFrame*>(&AFrame))
-    return views->DataPage().AskEndOpenWork();
+    return views->DataPage().AskEndOpenWork(ACancelled);
   return true;
 }
 
@@ -866,7 +866,8 @@ bool TDatabaseFrame::FreeObjectFrame(TQuickAccessButton& AButton, bool AKeepRefu
   TDatabaseBaseFrame* frame = AButton.DatabaseBaseFrame();
   if (!frame)
     return true;
-  if (AKeepRefused && !EndOpenWork(*frame))
+  bool cancelled = false;
+  if (AKeepRefused && !EndOpenWork(*frame, &cancelled))
     return false;
   AButton.SetDatabaseBaseFrame(nullptr);
   const auto free = qScopeGuard([frame] { delete frame; });

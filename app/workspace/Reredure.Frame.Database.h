@@ -87,8 +87,9 @@ public:
   void SetOptions();
   void CloseQueries();
   // Asks every open table's and view's data page about its pending row changes, the last
-  // opened first; false when a commit failed.
-  bool AskEndOpenWork();
+  // opened first; false when a commit failed. Given ACancelled, each question offers
+  // Cancel too, which keeps the changes of that page and of those not asked yet.
+  bool AskEndOpenWork(bool* ACancelled = nullptr);
   // (Re)fills the object list from the database.
   void GetConnectionItems();
   // Opens the object of that exact name, refilling the list once when it is not there.
@@ -166,7 +167,7 @@ private:
   void ShowObjectFrame(TQuickAccessButton& AButton);
   // The table's or view's data page asks about its pending row changes; false when the
   // commit failed.
-  static bool EndOpenWork(TDatabaseBaseFrame& AFrame);
+  static bool EndOpenWork(TDatabaseBaseFrame& AFrame, bool* ACancelled = nullptr);
   // Frees the button's frame. With AKeepRefused its pending row changes are asked about
   // first, and a commit that fails keeps the frame with its changes: false.
   bool FreeObjectFrame(TQuickAccessButton& AButton, bool AKeepRefused);

@@ -188,6 +188,14 @@ TEST_F(ActionWalkTest, AFrameOfEachKindInFront)
     Walk();
   }
   EXPECT_TRUE(tab.Connection()->Connected());
+  // Escape at Refresh's commit question keeps the row the walk inserted: closed, the
+  // table's work is asked about and rolled back.
+  OptionsContainer()->SetAskConfirmationForClosingConnection(false);
+  TMessageCapture closing;
+  closing.Answer(mrNo);
+  form.ActionCloseConnection->trigger();
+  EXPECT_EQ(closing.Messages().size(), 1u);
+  EXPECT_EQ(TabCount(), 0);
 }
 
 TEST_F(ActionWalkTest, TheSQLEditorEmptyWithTextSelectionResultAndTransaction)

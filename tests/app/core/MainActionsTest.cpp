@@ -788,6 +788,50 @@ TEST_F(MainActionsTest, TheCloseClosesEveryTabsQueriesAskingAboutOpenWork)
     << "the insert was committed";
 }
 
+// Cancel (or Escape) at a commit question keeps the window open with the work of that
+// page or tab and of those not asked yet; the work answered before it is ended as
+// answered.
+TEST_F(MainActionsTest, CancellingACommitQuestionKeepsTheWindowAndTheWorkNotEnded)
+{
+  const QString file = CreateDatabase(QStringLiteral("cancel.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  TMainForm& form = Form({file});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TDataPage& page =
+    static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  page.ActionInsert->trigger();
+  page.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+  page.ActionPost->trigger();
+  SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("INSERT INTO T VALUES (2)"));
+  const auto committed = [&file] {
+    return Committed(file, QStringLiteral("SELECT LIST(ID) FROM (SELECT ID FROM T ORDER BY ID)"));
+  };
+
+  TMessageCapture messages;
+  EXPECT_FALSE(form.close());
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"T\" data?"));
+  EXPECT_TRUE(messages.Messages()[0].Buttons & mbCancel);
+  EXPECT_TRUE(page.QueryData().UpdatesPending());
+  EXPECT_TRUE(editorTab.FUpdatesPending);
+  EXPECT_EQ(committed(), QString());
+
+  messages.Answer(mrYes);
+  messages.Answer(mrCancel);
+  EXPECT_FALSE(form.close());
+  ASSERT_EQ(messages.Messages().size(), 3u);
+  EXPECT_EQ(messages.Messages()[2].Text, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_TRUE(messages.Messages()[2].Buttons & mbCancel);
+  EXPECT_TRUE(editorTab.FUpdatesPending);
+  EXPECT_EQ(committed(), QStringLiteral("1"));
+
+  messages.Answer(mrYes);
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(committed(), QStringLiteral("1,2"));
+}
+
 // Disconnecting asks about the work the connection takes with it, the data pages' and
 // the SQL editor tabs', and does as answered; a commit that fails keeps the connection.
 // The views stay, for the reconnect.

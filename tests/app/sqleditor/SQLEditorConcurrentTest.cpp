@@ -66,6 +66,42 @@ TEST_F(SQLEditorConcurrentTest, AnEditorsUncommittedUpdateLocksTheRowUntilCommit
   OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"), true)->Commit();
 }
 
+// A query WITH LOCK holds its rows as an update does: Commit and Rollback let them go,
+// and closing the tab asks about them; a query without a lock leaves nothing to end.
+TEST_F(SQLEditorConcurrentTest, AQueryThatLocksRowsHoldsThemUntilCommitOrRollback)
+{
+  struct TCase
+  {
+    const char* Query;
+    bool Locks;
+  };
+  for (const auto& [query, locks] : {TCase{"select * from T where ID = 1 for update with lock", true},
+                                     TCase{"select * from T where ID = 1\nwith  lock", true},
+                                     TCase{"select * from T where ID = 1", false},
+                                     TCase{"select 'with lock' from T where ID = 1 -- with lock", false}})
+  {
+    SCOPED_TRACE(query);
+    Frame().ActionNew->trigger();
+    Run(QString::fromUtf8(query));
+    ASSERT_TRUE(Status().startsWith(QStringLiteral("Done in "))) << ResultText().toStdString();
+    EXPECT_EQ(Frame().ActionCommit->isEnabled(), locks);
+    EXPECT_EQ(Frame().ActionRollback->isEnabled(), locks);
+    if (!locks)
+      continue;
+    EXPECT_THROW(OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"), true), Exception);
+    Frame().ActionRollback->trigger();
+    EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+    OtherHolds(QStringLiteral("update T set V = 12 where ID = 1"), true)->Commit();
+    Run(QString::fromUtf8(query));
+    const QString caption = Active().Caption().trimmed();
+    TMessageCapture boxes;
+    boxes.Answer(mrYes);
+    Frame().ActionClose->trigger();
+    EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"%1\"?").arg(caption));
+    OtherHolds(QStringLiteral("update T set V = 13 where ID = 1"), true)->Commit();
+  }
+}
+
 TEST_F(SQLEditorConcurrentTest, AGridEditOfARowTheOtherDeletedStaysPendingWithAMessage)
 {
   Run(QStringLiteral("select * from T order by ID"));

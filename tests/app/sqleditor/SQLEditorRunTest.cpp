@@ -570,6 +570,41 @@ TEST_F(SQLEditorRunTest, RollbackOnErrorUndoesTheScriptsWork)
   EXPECT_EQ(caret.Line, 1);
 }
 
+// A script that fails leaves the tab's work as Firebird leaves it: what ran before the
+// failing statement, in this run or an earlier one, is there to commit; a script that
+// failed at once did nothing, and neither Commit nor closing the tab speaks of work.
+TEST_F(SQLEditorRunTest, AFailedScriptLeavesOpenWorkOnlyWhenSomethingRan)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  struct TCase
+  {
+    const char* Earlier;
+    const char* Failing;
+    const char* Stored;
+  };
+  for (const TCase& c : {TCase{"", "insert into F (NOPE) values (1);", "0"},
+                         TCase{"", "set transaction isolation level snapshot;", "0"},
+                         TCase{"", "insert into F values (1);\ninsert into F values ('x');", "1"},
+                         TCase{"insert into F values (1);", "insert into F (NOPE) values (2);", "1"}})
+  {
+    SCOPED_TRACE(c.Failing);
+    Frame().ActionNew->trigger();
+    if (*c.Earlier)
+      Run(QString::fromUtf8(c.Earlier));
+    Run(QString::fromUtf8(c.Failing));
+    ASSERT_EQ(Status(), QStringLiteral("Error.")) << ResultText().toStdString();
+    const bool work = QLatin1String(c.Stored) != QLatin1String("0");
+    EXPECT_EQ(Frame().ActionCommit->isEnabled(), work);
+    EXPECT_EQ(Frame().ActionRollback->isEnabled(), work);
+    TMessageCapture messages;
+    messages.Answer(mrYes);
+    Frame().ActionClose->trigger();
+    EXPECT_EQ(messages.Messages().size(), work ? 1u : 0u);
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QLatin1String(c.Stored));
+    Prepare(QStringLiteral("delete from F;"));
+  }
+}
+
 // The DDL that SET AUTODDL ON commits is committed alone: the tab's other work, of this
 // script and of an earlier run, stays for Commit or Rollback.
 TEST_F(SQLEditorRunTest, AutoDDLInAScriptCommitsNoneOfTheTabsOtherWork)
@@ -1145,6 +1180,42 @@ TEST_F(SQLEditorRunTest, ClosingATabAsksAboutItsOpenWork)
       for (int i = 0; i < Frame().EditorTabCount(); ++i)
         EXPECT_NE(Frame().EditorTab(i), &working);
     }
+}
+
+// Cancel, Escape and the question's close button keep the tab with its work: only No
+// rolls it back.
+TEST_F(SQLEditorRunTest, CancellingTheCommitQuestionKeepsTheTabAndItsWork)
+{
+  Prepare(QStringLiteral("create table F (I integer);"));
+  Run(QStringLiteral("insert into F values (1);"));
+  SQLEditor::TsTabSheet& tab = Active();
+  for (TAction* close : {Frame().ActionClose, Frame().ActionCloseAll, Frame().ActionCloseAllOther})
+  {
+    SCOPED_TRACE(close->text().toStdString());
+    Frame().ActionNew->trigger();
+    if (close != Frame().ActionCloseAllOther)
+      Frame().PageControl->SetActivePage(&tab);
+    Frame().UpdateFileActions();
+    TMessageCapture messages;
+    close->trigger();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Commit transaction in \"%1\"?").arg(tab.Caption().trimmed()));
+    EXPECT_TRUE(messages.Messages()[0].Buttons & mbCancel);
+    // Close all closes the tab without work and keeps the one asked about.
+    int kept = -1;
+    for (int i = 0; i < Frame().EditorTabCount(); ++i)
+      if (Frame().EditorTab(i) == &tab)
+        kept = i;
+    ASSERT_GE(kept, 0);
+    EXPECT_TRUE(tab.FUpdatesPending);
+    if (Frame().EditorTabCount() == 2)
+      Frame().CloseEditorTab(1 - kept);
+    ASSERT_EQ(Frame().EditorTabCount(), 1);
+  }
+  Frame().PageControl->SetActivePage(&tab);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("0"));
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from F")), QStringLiteral("1"));
 }
 
 // A commit that fails keeps the tab: its text view tells why, and its work is still

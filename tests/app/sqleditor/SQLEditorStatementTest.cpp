@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -302,6 +304,19 @@ TEST(SQLEditorStatementTest, TransactionWords)
   EXPECT_EQ(SQLEditor::TransactionWord(QStringLiteral("-- x\nrollback")), QStringLiteral("Rollback"));
   EXPECT_EQ(SQLEditor::TransactionWord(QStringLiteral("insert into T values (1)")), QString());
   EXPECT_EQ(SQLEditor::TransactionWord(QString()), QString());
+}
+
+TEST(SQLEditorStatementTest, QueriesThatLockRows)
+{
+  const TLocaleScope turkish(QStringLiteral("tr_TR"));
+  for (const auto& [text, locks] : std::initializer_list<std::pair<const char*, bool>>{
+         {"select * from T with lock", true},
+         {"select * from T for update of V\nWITH\n/* held */ Lock skip locked", true},
+         {"select * from T where V = 'with lock' -- with lock", false},
+         {"select \"WITH\" \"LOCK\" from T", false},
+         {"with lock_rows as (select 1 from T) select * from lock_rows", false},
+         {"select * from T", false}})
+    EXPECT_EQ(SQLEditor::LocksRows(QString::fromUtf8(text)), locks) << text;
 }
 
 TEST(SQLEditorStatementTest, LogPrefixes)

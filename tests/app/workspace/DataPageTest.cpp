@@ -677,12 +677,13 @@ TEST_F(DataPageTest, ClosingOrRefreshingAfterEmptyAsksAboutIt)
 }
 
 // "Fetch all" reads the rows again, which drops what the cache holds: pending row changes
-// are asked about first and kept or dropped as answered, not lost unsaid.
+// are asked about first and kept or dropped as answered, not lost unsaid; Cancel (or
+// Escape) keeps them and the option as they were.
 TEST_F(DataPageTest, FetchAllAsksAboutPendingRowChanges)
 {
-  for (const int answer : {mrNo, mrYes})
+  for (const int answer : {mrCancel, mrNo, mrYes})
   {
-    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
+    SCOPED_TRACE(answer);
     TDataPage& page = Open(QStringLiteral("NOKEY")).DataPage();
     TIBCQuery& data = page.QueryData();
     const bool fetchAll = OptionsContainer()->DBObjectsFetchAllEnabled();
@@ -692,6 +693,14 @@ TEST_F(DataPageTest, FetchAllAsksAboutPendingRowChanges)
     boxes.Answer(answer);
     page.ActionFetchAll->trigger();
     EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Commit transaction in \"NOKEY\" data?"));
+    if (answer == mrCancel)
+    {
+      EXPECT_EQ(OptionsContainer()->DBObjectsFetchAllEnabled(), fetchAll);
+      EXPECT_EQ(page.ActionFetchAll->isChecked(), fetchAll);
+      EXPECT_TRUE(data.UpdatesPending());
+      page.ActionRollback->trigger();
+      continue;
+    }
     EXPECT_NE(OptionsContainer()->DBObjectsFetchAllEnabled(), fetchAll);
     EXPECT_FALSE(data.UpdatesPending());
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM NOKEY WHERE A = 7")).toInt(), answer == mrYes ? 1 : 0);
@@ -717,9 +726,10 @@ TEST_F(DataPageTest, AFailedEmptyKeepsTheCount)
   EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1"));
 }
 
+// Cancel (or Escape) refreshes nothing and keeps the change pending.
 TEST_F(DataPageTest, RefreshWithPendingChangesAsksFirst)
 {
-  for (const int answer : {mrNo, mrYes})
+  for (const int answer : {mrCancel, mrNo, mrYes})
   {
     TDataPage& page = Open(QStringLiteral("NOKEY")).DataPage();
     TIBCQuery& data = page.QueryData();
@@ -736,6 +746,9 @@ TEST_F(DataPageTest, RefreshWithPendingChangesAsksFirst)
     EXPECT_TRUE(data.Filtered());
     // Rows without a key are told apart by their address: one of the twins changes.
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM NOKEY WHERE B = 'only one'")).toInt(), answer == mrYes ? 1 : 0);
+    EXPECT_EQ(data.UpdatesPending(), answer == mrCancel);
+    if (answer == mrCancel)
+      page.ActionRollback->trigger();
   }
   Execute(QStringLiteral("UPDATE NOKEY SET B = 'same'"));
 }

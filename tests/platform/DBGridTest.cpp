@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -382,4 +383,55 @@ TEST_F(DBGridTest, TheIndicatorColumnMarksTheCurrentRowAndTakesTheWidthOfWhatItS
   // The other rows show no marker and no row number.
   EXPECT_FALSE(IndicatorCellHasMark(shown, indicator, 1));
   EXPECT_FALSE(IndicatorCellHasMark(shown, indicator, 5));
+}
+
+namespace {
+
+// Drags the mouse along the titles from one point to another, in steps.
+void DragTitles(QHeaderView& AHeader, const QPoint& AFrom, const QPoint& ATo)
+{
+  QTest::mousePress(AHeader.viewport(), Qt::LeftButton, Qt::NoModifier, AFrom);
+  QTest::mouseMove(AHeader.viewport(), AFrom + QPoint(QApplication::startDragDistance() + 1, 0));
+  QTest::mouseMove(AHeader.viewport(), ATo);
+}
+
+} // namespace
+
+TEST_F(DBGridTest, DraggingATitleMovesItsColumnAndDraggingItsEdgeResizesIt)
+{
+  QHeaderView& header = *View().horizontalHeader();
+  const auto dragged = [&] {
+    const auto* picture = header.viewport()->findChild<QLabel*>();
+    return picture && picture->isVisible() ? picture->pixmap().toImage() : QImage();
+  };
+  // The title dragged along is a picture of the grid's own title: it shows the caption.
+  const QPoint from(header.sectionViewportPosition(0) + 20, 8);
+  const QPoint to(header.sectionViewportPosition(1) + header.sectionSize(1) - 5, 8);
+  DragTitles(header, from, to);
+  const QImage before = dragged();
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_FALSE(before.isNull());
+  EXPECT_EQ(header.visualIndex(0), 1);
+  EXPECT_EQ(header.logicalIndex(0), 1);
+  FGrid->Columns().Items(0).Title().SetCaption(QStringLiteral("Numbers of the rows"));
+  const QPoint back(header.sectionViewportPosition(0) + 20, 8);
+  DragTitles(header, back, QPoint(header.sectionViewportPosition(1) + 5, 8));
+  const QImage after = dragged();
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header.sectionViewportPosition(1) + 5, 8));
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(header.visualIndex(0), 0);
+
+  // Dragging the edge of a title widens its column.
+  const int width = header.sectionSize(1);
+  const QPoint edge(header.sectionViewportPosition(1) + width - 1, 8);
+  DragTitles(header, edge, edge + QPoint(30, 0));
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(30, 0));
+  EXPECT_EQ(header.sectionSize(1), width + 30);
+  EXPECT_EQ(FGrid->Columns().Items(1).Width(), width + 30);
+  // None of these drags was a click that chooses a column; a click is.
+  EXPECT_EQ(FGrid->Selection().SelectionType(), gstNon);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header.sectionViewportPosition(1) + 20, 8));
+  EXPECT_EQ(FGrid->Selection().SelectionType(), gstColumns);
+  EXPECT_EQ(FGrid->Selection().Columns(), std::vector<int>{1});
 }

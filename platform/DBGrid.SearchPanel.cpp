@@ -3,10 +3,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
-TDBGridSearchPanel::TDBGridSearchPanel(QWidget* AParent) : QWidget(AParent), FEdit(new QLineEdit(this))
+TDBGridSearchPanel::TDBGridSearchPanel(QWidget* AParent)
+  : QWidget(AParent), FEdit(new QLineEdit(this)), FTypingTimer(new QTimer(this))
 {
+  FTypingTimer->setSingleShot(true);
+  FTypingTimer->setInterval(TypingPause);
+  QObject::connect(FTypingTimer, &QTimer::timeout, this, &TDBGridSearchPanel::ApplySearchFilter);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(FEdit);
@@ -17,7 +22,7 @@ TDBGridSearchPanel::TDBGridSearchPanel(QWidget* AParent) : QWidget(AParent), FEd
   FEdit->installEventFilter(this);
   QObject::connect(FEdit, &QLineEdit::textChanged, this, [this] {
     if (FFilterOnTyping && !FSettingText)
-      ApplySearchFilter();
+      FTypingTimer->start();
   });
 }
 
@@ -35,6 +40,7 @@ void TDBGridSearchPanel::SetSearchingText(const QString& AValue)
 
 void TDBGridSearchPanel::ApplySearchFilter()
 {
+  FTypingTimer->stop();
   if (OnApplyFilter)
     OnApplyFilter();
 }

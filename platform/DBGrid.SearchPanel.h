@@ -5,6 +5,7 @@
 
 class QIcon;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 
 // The box above a data grid in which the user types what to look for; the grid filters
@@ -18,7 +19,9 @@ public:
   QString SearchingText() const;
   // Sets the text without filtering; ApplySearchFilter filters by it.
   void SetSearchingText(const QString& AValue);
-  // The rows are filtered as the user types; otherwise when Enter is pressed.
+  // The rows are filtered as the user types, once typing pauses for TypingPause
+  // milliseconds (a filter may pass over millions of rows); otherwise when Enter is
+  // pressed, which also filters at once while a pause is awaited.
   bool FilterOnTyping() const noexcept { return FFilterOnTyping; }
   void SetFilterOnTyping(bool AValue) { FFilterOnTyping = AValue; }
   void ApplySearchFilter();
@@ -34,11 +37,14 @@ public:
   std::function<void()> OnApplyFilter;
   std::function<void()> OnLeave;
 
+  static constexpr int TypingPause = 300;
+
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   QLineEdit* FEdit;
+  QTimer* FTypingTimer;
   bool FFilterOnTyping = true;
   bool FSettingText = false;
 };

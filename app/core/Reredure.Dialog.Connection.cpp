@@ -475,7 +475,7 @@ void TConnectionDialog::BindControls()
     if (FProfileClicked)
       ActionOKExecute();
   });
-  connect(&Grid->SearchPanel().Edit(), &QLineEdit::textChanged, this, [this] { UpdateReadOnly(); });
+  Grid->OnAfterApplyFilter = [this](TDBGrid&) { UpdateReadOnly(); };
 }
 
 // --- showing and closing ----------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "common/RoRuvazo.Utils.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Color.h"
-#include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Statement.h"
 #include "platform/Skin.h"
@@ -90,19 +89,20 @@ QString ColorToHTML(TColor AColor)
     .toUpper();
 }
 
-// The description's bytes as the connection's encoding reads them; null when they do
-// not decode.
-std::optional<QString> DecodeDescription(const QByteArray& ABytes, TEncoding* AEncoding)
+// A description read as the bytes the database keeps, in the metadata's UTF-8; null when
+// they are no UTF-8.
+std::optional<QString> DecodeDescription(const QByteArray& ABytes)
 {
-  if (!AEncoding || AEncoding->CodePage() == 65001)
-  {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(ABytes);
-    if (decoder.hasError())
-      return std::nullopt;
-    return text;
-  }
-  return AEncoding->GetString(ABytes);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(ABytes);
+  if (decoder.hasError())
+    return std::nullopt;
+  return text;
+}
+
+QString CellText(const TIBCSQLField& AField)
+{
+  return AField.IsBinary() ? DecodeDescription(AField.AsBytes()).value_or(QString()) : AField.AsString();
 }
 
 QString Number(int AGroup, int AObject)
@@ -340,15 +340,9 @@ void TDocumentBuilder::ReadDescriptions()
   query.Execute();
   while (query.Fetch())
   {
-    // A description the connection cannot read is left out, as one it cannot decode.
-    try
-    {
-      if (const std::optional<QString> text = DecodeDescription(query.Fields(1).AsBytes(), FConnection.Encoding()))
-        FDescriptions[query.Fields(0).AsString()] = *text;
-    }
-    catch (const Exception&)
-    {
-    }
+    // A description that is no UTF-8 is left out.
+    if (const std::optional<QString> text = DecodeDescription(query.Fields(1).AsBytes()))
+      FDescriptions[query.Fields(0).AsString()] = *text;
   }
 }
 
@@ -379,7 +373,7 @@ void TDocumentBuilder::AddSourceQuery(QStringList& AList, const QString& AName, 
   if (!query.Fetch())
     return;
   for (int column = 0; column < ACaptions.size(); ++column)
-    AList << QStringLiteral("<h4>%1</h4><pre>%2</pre>").arg(ACaptions[column], HTMLEscape(query.Fields(column).AsString()));
+    AList << QStringLiteral("<h4>%1</h4><pre>%2</pre>").arg(ACaptions[column], HTMLEscape(CellText(query.Fields(column))));
 }
 
 void TDocumentBuilder::AddTable(QStringList& AList, const QString& AName, const QString& ASQL, const QString& ACaption,
@@ -412,7 +406,7 @@ void TDocumentBuilder::AddTable(QStringList& AList, const QString& AName, const 
     for (int column = 0; column < query.FieldCount(); ++column)
     {
       row += has(ACentred, column) ? QLatin1String("<td class=\"center\">") : QLatin1String("<td>");
-      const QString value = query.Fields(column).AsString();
+      const QString value = CellText(query.Fields(column));
       if (has(APre, column))
         row += QLatin1String("<pre class=\"nomargin\">") + HTMLEncode(value) + QLatin1String("</pre></td>");
       else

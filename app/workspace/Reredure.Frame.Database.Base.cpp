@@ -455,12 +455,33 @@ void TDatabaseBaseFrame::ApplyHighlighter(TCustomRodizizi& AEditor, const QStrin
     module->SetEditorHighlighter(&AEditor, AHighlighterName);
 }
 
+namespace {
+
+bool IsStoredText(const TField& AField)
+{
+  return AField.DataType() == ftVarBytes || AField.DataType() == ftBytes;
+}
+
+QString CatalogueText(const TField& AField)
+{
+  return IsStoredText(AField) ? ListedComment(AField).toString() : AField.AsString();
+}
+
+} // namespace
+
+void ShowStoredTexts(TDataSet& ADataSet)
+{
+  for (int i = 0; i < ADataSet.FieldCount(); ++i)
+    if (TField& field = ADataSet.Fields(i); IsStoredText(field))
+      field.OnGetText = [](TField& ASender, QString& AText, bool) { AText = CatalogueText(ASender); };
+}
+
 TField* TDatabaseBaseFrame::SetFieldSingleLine(TDataSet& ADataSet, const QString& AFieldName) const
 {
   TField* field = ADataSet.FindField(AFieldName);
   if (field)
     field->OnGetText = [](TField& ASender, QString& AText, bool) {
-      AText = ASender.AsString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+      AText = CatalogueText(ASender).replace(QLatin1Char('\n'), QLatin1Char(' '));
     };
   return field;
 }

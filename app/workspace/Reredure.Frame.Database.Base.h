@@ -31,6 +31,10 @@ namespace Rodizizi {
 class TRodizizi;
 }
 
+// The fields of a catalogue query that read texts as the bytes the database keeps show
+// them in their own letters.
+void ShowStoredTexts(TDataSet& ADataSet);
+
 // The base of every frame that shows one database object or one database-wide view of a
 // connection: a "Source" page with read-only SQL and a find bar, a fixed construction
 // order around LoadData and InitializeView, the options' skinning of the pages, grids,

@@ -39,11 +39,8 @@ constexpr int EditorBelowGridHeight = 300;
 
 const QString TypeNameSQL = FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true);
 
-QString DescriptionSQL(const QString& AColumn)
-{
-  // A description longer than the grid's text would make the cast fail.
-  return QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR 255) AS VARCHAR(255))").arg(AColumn);
-}
+// The longest description a description page shows.
+constexpr int DescriptionPageLength = 8000;
 
 QString DomainSQL(const QString& AColumn)
 {
@@ -236,9 +233,9 @@ TObjectKind RoutineKind(TDBObjectType AKind, const QString& AParametersSQL, cons
   TObjectKind kind;
   kind.Kind = AKind;
   kind.Queries = {AParametersSQL,
-                  QStringLiteral("SELECT r.rdb$description AS description FROM %1s r WHERE r.%1_name = :OBJECT_NAME "
+                  QStringLiteral("SELECT %2 AS description FROM %1s r WHERE r.%1_name = :OBJECT_NAME "
                                  "AND r.rdb$package_name IS NULL")
-                    .arg(ATable),
+                    .arg(ATable, StoredTextSQL(QStringLiteral("r.rdb$description"), DescriptionPageLength)),
                   RoutineDependenciesSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
   kind.Pages = {ParametersPage(), DescriptionPage(1), RoutineDependenciesPage(2), SourcePage(), GrantsPage(3)};
   kind.GrantsKeyword = AKeyword;
@@ -257,7 +254,7 @@ TObjectKind FunctionsKind()
                    "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE a.rdb$function_name = :OBJECT_NAME AND a.rdb$package_name IS NULL "
                    "ORDER BY 1, a.rdb$argument_position")
-      .arg(TypeNameSQL, DomainSQL(QStringLiteral("a.rdb$field_source")), DescriptionSQL(QStringLiteral("a.rdb$description"))),
+      .arg(TypeNameSQL, DomainSQL(QStringLiteral("a.rdb$field_source")), StoredTextSQL(QStringLiteral("a.rdb$description"))),
     QStringLiteral("rdb$function"), QStringLiteral("FUNCTION"), 15);
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultFunctionTab(); };
   return kind;
@@ -275,7 +272,7 @@ TObjectKind ProceduresKind()
                    "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE p.rdb$procedure_name = :OBJECT_NAME AND p.rdb$package_name IS NULL "
                    "ORDER BY p.rdb$parameter_type, p.rdb$parameter_number")
-      .arg(TypeNameSQL, DomainSQL(QStringLiteral("p.rdb$field_source")), DescriptionSQL(QStringLiteral("p.rdb$description"))),
+      .arg(TypeNameSQL, DomainSQL(QStringLiteral("p.rdb$field_source")), StoredTextSQL(QStringLiteral("p.rdb$description"))),
     QStringLiteral("rdb$procedure"), QStringLiteral("PROCEDURE"), 5);
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultProcedureTab(); };
   return kind;
@@ -304,7 +301,8 @@ TObjectKind PackagesKind()
   TObjectKind kind;
   kind.Kind = otPackage;
   kind.Queries = {QStringLiteral("SELECT p.rdb$package_header_source AS header, p.rdb$package_body_source AS body, "
-                                 "p.rdb$description AS description FROM rdb$packages p WHERE p.rdb$package_name = :OBJECT_NAME"),
+                                 "%1 AS description FROM rdb$packages p WHERE p.rdb$package_name = :OBJECT_NAME")
+                    .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), DescriptionPageLength)),
                   DependsOnSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
   TObjectPage header{QStringLiteral("Header"), 0};
   header.EditorField = QStringLiteral("HEADER");
@@ -319,8 +317,9 @@ TObjectKind RolesKind()
 {
   TObjectKind kind;
   kind.Kind = otRole;
-  kind.Queries = {QStringLiteral("SELECT TRIM(r.rdb$owner_name) AS owner_name, r.rdb$description AS description "
-                                 "FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME"),
+  kind.Queries = {QStringLiteral("SELECT TRIM(r.rdb$owner_name) AS owner_name, %1 AS description "
+                                 "FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
+                    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), DescriptionPageLength)),
                   UserPrivilegesSQL()};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
@@ -365,10 +364,10 @@ TObjectKind TriggersKind()
   kind.Queries = {QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$relation_name) AS relation_name, "
                                  "%1 AS trigger_type, "
                                  "CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
-                                 "t.rdb$description AS trigger_description, TRIM(t.rdb$trigger_name) AS trigger_name, "
+                                 "%2 AS trigger_description, TRIM(t.rdb$trigger_name) AS trigger_name, "
                                  "t.rdb$trigger_source AS trigger_source "
                                  "FROM rdb$triggers t WHERE t.rdb$trigger_name = :TRIGGER_NAME")
-                    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type"))),
+                    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description"))),
                   QString(DependsOnSQL()).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
@@ -673,6 +672,7 @@ void TDatabaseKindFrame::QueryBeforeOpen(int AQuery, TDataSet& ADataSet)
   // Each field's change would reset the grid's model; one reset at the end does.
   const TControlsDisabled disabled(ADataSet);
   CreateMissingFields(ADataSet);
+  ShowStoredTexts(ADataSet);
   for (int i = 0; i < ADataSet.FieldCount(); ++i)
     ADataSet.Fields(i).SetVisible(false);
   for (const TObjectPage& page : FKind.Pages)

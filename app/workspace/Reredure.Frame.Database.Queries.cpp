@@ -74,15 +74,21 @@ QString PrivilegeColumnsSQL()
 
 } // namespace
 
+QString StoredTextSQL(const QString& AColumn, int ALength)
+{
+  // A letter takes up to four bytes of the metadata's UTF-8.
+  return QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%3) CHARACTER SET OCTETS)").arg(AColumn).arg(ALength).arg(ALength * 4);
+}
+
 QString RelationTriggersSQL()
 {
   return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
                         "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
-                        "t.rdb$trigger_source AS trigger_source, t.rdb$description AS trigger_description "
+                        "t.rdb$trigger_source AS trigger_source, %2 AS trigger_description "
                         "FROM rdb$triggers t "
                         "WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0 "
                         "ORDER BY t.rdb$trigger_sequence, 2")
-    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")));
+    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")));
 }
 
 QString GrantsSQL(const QString& ACondition)
@@ -158,7 +164,7 @@ QString IndexFactsSQL(const QString& AAlias)
                         "COALESCE(%1.rdb$unique_flag, 0) AS unique_flag, "
                         "CASE WHEN COALESCE(%1.rdb$index_inactive, 0) = 0 THEN 1 ELSE 0 END AS index_active, "
                         "CASE WHEN %1.rdb$index_type = 1 THEN 'DESC' ELSE 'ASC' END AS index_type, "
-                        "%1.rdb$statistics AS index_statistics, %1.rdb$description AS description, "
+                        "%1.rdb$statistics AS index_statistics, %2 AS description, "
                         "%1.rdb$expression_source AS expression_source")
-    .arg(AAlias);
+    .arg(AAlias, StoredTextSQL(AAlias + QLatin1String(".rdb$description")));
 }

@@ -9,6 +9,10 @@
 // character set joined as ACharsetAlias; with ADimensions the array bounds of the
 // RDB$FIELDS row follow ("INTEGER [1:10]").
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions);
+// The first ALength letters of the text AColumn the user wrote (a description), as the
+// bytes the database keeps: read as text, one the connection's character set cannot
+// hold fails the whole fetch. ListedComment reads them.
+QString StoredTextSQL(const QString& AColumn, int ALength = 255);
 // The object kind of an RDB$DEPENDENCIES type code in AColumn. Code 9 is a column on
 // the dependent's side and a domain on the depended-on side, where the codes of
 // sequences, UDFs and collations also occur.

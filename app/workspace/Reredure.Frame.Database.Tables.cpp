@@ -203,7 +203,7 @@ QString TableColumnsSQL()
                         "AS field_not_null_constraint, "
                         "%4 AS field_default_value, "
                         "TRIM(cs.rdb$character_set_name) AS field_charset, TRIM(co.rdb$collation_name) AS field_collation, "
-                        "CAST(SUBSTRING(r.rdb$description FROM 1 FOR 255) AS VARCHAR(255)) AS field_description, "
+                        "%5 AS field_description, "
                         "f.rdb$computed_source AS field_computed, "
                         "CASE WHEN f.rdb$field_type = 261 THEN 1 ELSE 0 END AS field_isblob "
                         "/*SEQUENCE*/ "
@@ -214,7 +214,8 @@ QString TableColumnsSQL()
                         "AND co.rdb$character_set_id = f.rdb$character_set_id "
                         "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(ConstraintPositionsSQL(QStringLiteral("FOREIGN KEY")), ConstraintPositionsSQL(QStringLiteral("UNIQUE")),
-         FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), DefaultValueSQL());
+         FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), DefaultValueSQL(),
+         StoredTextSQL(QStringLiteral("r.rdb$description")));
 }
 
 TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)

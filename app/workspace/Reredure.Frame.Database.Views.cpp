@@ -40,13 +40,13 @@ QString ViewColumnsSQL()
                         "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
                         "ELSE TRIM(LEADING FROM f.rdb$default_source) END AS field_default_value, "
                         "TRIM(cs.rdb$character_set_name) AS field_charset, "
-                        "CAST(SUBSTRING(r.rdb$description FROM 1 FOR 255) AS VARCHAR(255)) AS field_description "
+                        "%2 AS field_description "
                         "FROM base_fields v "
                         "INNER JOIN rdb$relation_fields r ON r.rdb$relation_name = v.rel AND r.rdb$field_name = v.col "
                         "INNER JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                         "WHERE v.depth = 0 ORDER BY r.rdb$field_position")
-    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true));
+    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), StoredTextSQL(QStringLiteral("r.rdb$description")));
 }
 
 TObjectKind ViewsKind()

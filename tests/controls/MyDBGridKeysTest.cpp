@@ -109,7 +109,7 @@ TEST_F(MyDBGridKeysTest, CtrlFIsSwallowedAndTypingStartsTheSearchInARowSelectGri
   EXPECT_EQ(box.cursorPosition(), 1);
   // Typing goes on in the search box.
   QTest::keyClick(&box, Qt::Key_X);
-  EXPECT_EQ(ShownIds(), QList<int>{});
+  EXPECT_TRUE(QTest::qWaitFor([this] { return ShownIds().isEmpty(); }));
   QTest::keyClick(&box, Qt::Key_Escape);
   EXPECT_EQ(ShownIds(), (QList<int>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(View().hasFocus());

@@ -56,7 +56,7 @@ TEST_F(MyDBGridPicturesTest, RendersTheFilterRowTheSearchTheCheckBoxesAndTheTitl
   QTest::keyClicks(&view, QStringLiteral("b"));
   QTest::keyClicks(&FGrid->SearchPanel().Edit(), QStringLiteral("rien 1"));
   // Row 50 passes by its price, 12.5, a number that starts with 1.
-  EXPECT_EQ(ShownIds(), (QList<int>{50, 100, 150}));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return ShownIds() == QList<int>{50, 100, 150}; })) << ShownIds().size();
   Save(FGrid->grab().toImage(), "search-panel.png");
   FGrid->SearchPanel().CancelSearchFilter();
   FGrid->SetSearchPanelVisible(false);

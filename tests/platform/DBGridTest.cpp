@@ -166,11 +166,41 @@ TEST_F(DBGridTest, RowsAreChosenByTheirCheckBoxesAndByCtrlClicks)
   EXPECT_EQ(FGrid->Selection().Rows().Count(), 0);
 }
 
+// Typing a word filters once, when typing pauses, to the rows a filter at each letter
+// would leave; Enter filters at once and leaves nothing to do after the pause.
+TEST_F(DBGridTest, TypingInTheSearchPanelFiltersOnceTypingPauses)
+{
+  FGrid->SetSearchPanelVisible(true);
+  TDBGridSearchPanel& panel = FGrid->SearchPanel();
+  int filters = 0;
+  panel.OnApplyFilter = [this, &filters, apply = panel.OnApplyFilter] {
+    ++filters;
+    apply();
+  };
+  QTest::keyClicks(&panel.Edit(), QStringLiteral("name 1"));
+  EXPECT_EQ(filters, 0);
+  EXPECT_EQ(FTable.RecordCount(), 8);
+  EXPECT_TRUE(QTest::qWaitFor([&filters] { return filters > 0; }));
+  QTest::qWait(2 * TDBGridSearchPanel::TypingPause);
+  EXPECT_EQ(filters, 1);
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  EXPECT_EQ(FTable.Fields(0).AsInteger(), 1);
+
+  QTest::keyClick(&panel.Edit(), Qt::Key_Backspace);
+  QTest::keyClicks(&panel.Edit(), QStringLiteral("7"));
+  QTest::keyClick(&panel.Edit(), Qt::Key_Return);
+  EXPECT_EQ(filters, 2);
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  EXPECT_EQ(FTable.Fields(0).AsInteger(), 7);
+  QTest::qWait(2 * TDBGridSearchPanel::TypingPause);
+  EXPECT_EQ(filters, 2);
+}
+
 TEST_F(DBGridTest, ThePlatformSearchFindsTheTextInAnyColumn)
 {
   FGrid->SetSearchPanelVisible(true);
   QTest::keyClicks(&FGrid->SearchPanel().Edit(), QStringLiteral("name 1"));
-  EXPECT_EQ(FTable.RecordCount(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return FTable.RecordCount() == 1; }));
   FGrid->SearchPanel().SetFilterOnTyping(false);
   QTest::keyClick(&FGrid->SearchPanel().Edit(), Qt::Key_Backspace);
   EXPECT_EQ(FTable.RecordCount(), 1);
@@ -215,7 +245,7 @@ TEST_F(DBGridTest, TheSearchPanelIsMadeOnFirstUseAboveTheRows)
   EXPECT_TRUE(panel.isVisible());
   EXPECT_LT(panel.geometry().bottom(), View().geometry().top());
   QTest::keyClicks(&panel.Edit(), QStringLiteral("name 2"));
-  EXPECT_EQ(FTable.RecordCount(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return FTable.RecordCount() == 1; }));
   QTest::keyClick(&panel.Edit(), Qt::Key_Escape);
   EXPECT_EQ(FTable.RecordCount(), 8);
   EXPECT_EQ(FGrid->focusWidget(), &View());

@@ -243,7 +243,7 @@ TEST_F(DialogConnectionDefaultTest, ClosedWithASearchTypedTheListIsWrittenWhole)
   AddDefault(2, QStringLiteral("Beta"));
   TConnectionDefaultListDialog& dialog = ShowList();
   QTest::keyClicks(&dialog.Grid->SearchPanel().Edit(), QStringLiteral("Beta"));
-  ASSERT_EQ(Defaults().RecordCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Defaults().RecordCount() == 1; }));
   // As the connection dialog does once the list is closed, before the list is freed.
   dialog.close();
   FStore.WriteDefaults();
@@ -268,7 +268,7 @@ TEST_F(DialogConnectionDefaultTest, ASearchEndsWithTheListOrTheSelection)
       grid = static_cast<TConnectionDefaultListDialog*>(dialog = ConnectionDefaultListDialog())->Grid;
     dialog->show();
     QTest::keyClicks(&grid->SearchPanel().Edit(), QStringLiteral("Beta"));
-    ASSERT_EQ(Defaults().RecordCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Defaults().RecordCount() == 1; }));
     Close(*dialog);
     EXPECT_EQ(Groups(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     EXPECT_EQ(Current("GROUP"), QStringLiteral("Beta")) << "the default found stays the one chosen";

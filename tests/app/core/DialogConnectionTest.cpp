@@ -487,8 +487,7 @@ TEST_F(DialogConnectionTest, CloneGetsANewGuidAndIsFoundPastTheSearch)
   EXPECT_EQ(Table().RecordCount(), 3);
   // A search that leaves no row makes every editor read-only.
   dialog.Grid->SearchPanel().Edit().setText(QStringLiteral("zzz"));
-  dialog.Grid->ApplySearchFilter();
-  EXPECT_EQ(Table().RecordCount(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Table().RecordCount() == 0; }));
   EXPECT_TRUE(dialog.EditProfile->isReadOnly());
   EXPECT_FALSE(dialog.ButtonDatabase->isEnabled());
   dialog.ActionAdd->trigger();
@@ -511,8 +510,7 @@ TEST_F(DialogConnectionTest, ImportByGuidFindsTheProfilesTheSearchHides)
   }
   TConnectionDialog& dialog = Show();
   dialog.Grid->SearchPanel().Edit().setText(QStringLiteral("Remote"));
-  dialog.Grid->ApplySearchFilter();
-  ASSERT_EQ(Table().RecordCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Table().RecordCount() == 1; }));
 
   const TFileDialogHandler previous =
     SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, exchange, 1}; });

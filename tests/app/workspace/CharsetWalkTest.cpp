@@ -12,6 +12,7 @@
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
 #include "platform/MemTable.h"
+#include "rodizizi/control/Rodizizi.DBRodizizi.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/UserWalk.h"
@@ -181,13 +182,97 @@ TEST_F(CharsetWalkTest, ADescriptionTheConnectionCannotCarryLeavesTheListWhole)
   EXPECT_EQ(comment(QStringLiteral("KUNDEN")), QStringLiteral("Kunden 顧客"));
   EXPECT_EQ(comment(QStringLiteral("LAGER")), QStringLiteral("Lager für Größe"));
   EXPECT_EQ(comment(QStringLiteral("ARCHIV")), QString(512, QChar(0xFC))) << "a long description begins the list's";
-  // The documentation leaves out the one description the connection cannot carry: that
-  // table's section starts with its columns.
   TDocumentBuilder builder(*host.Connection, host.Workspace->GetObjectsSQL(true));
   const QString document = builder.CreateDocument(false).join(u'\n');
   EXPECT_TRUE(document.contains(QStringLiteral("<p>Lager für Größe</p>"))) << document.toStdString();
-  EXPECT_TRUE(document.contains(QStringLiteral(" KUNDEN</h3>\n<h4>Columns</h4>"))) << document.toStdString();
-  EXPECT_FALSE(document.contains(QStringLiteral("Kunden 顧客")));
+  EXPECT_TRUE(document.contains(QStringLiteral("<p>Kunden 顧客</p>"))) << document.toStdString();
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+}
+
+// A UTF8 database whose column, parameter, index, trigger, routine, package and role
+// descriptions are in Japanese, opened by a WIN1252 profile: each object's frame opens
+// and shows its description in its own letters, and so does the documentation where it
+// has them.
+TEST_F(CharsetWalkTest, DescriptionsTheConnectionCannotCarryShowInEachFrameAndTheDocument)
+{
+  const QString path = Folder->filePath(QStringLiteral("japanese descriptions.fdb"));
+  {
+    const std::unique_ptr<TConnection> creator = CharsetConnection(path, QStringLiteral("UTF8"));
+    creator->CreateDatabase();
+    RunFirebirdTestScript(*creator, QStringLiteral(
+      "CREATE TABLE T1 (ID INTEGER, C1 INTEGER);\n"
+      "CREATE INDEX IX1 ON T1 (C1);\n"
+      "CREATE VIEW V1 AS SELECT C1 FROM T1;\n"
+      "CREATE ROLE R1;\n"
+      "SET TERM ^;\n"
+      "CREATE TRIGGER TR1 FOR T1 BEFORE INSERT AS BEGIN END^\n"
+      "CREATE PROCEDURE P1 (A INTEGER) AS BEGIN END^\n"
+      "CREATE FUNCTION F1 (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A; END^\n"
+      "CREATE PACKAGE PK1 AS BEGIN PROCEDURE Q1; END^\n"
+      "CREATE PACKAGE BODY PK1 AS BEGIN PROCEDURE Q1 AS BEGIN END END^\n"
+      "SET TERM ;^\n"
+      "COMMENT ON COLUMN T1.C1 IS '列顧客';\n"
+      "COMMENT ON INDEX IX1 IS '索引顧客';\n"
+      "COMMENT ON TRIGGER TR1 IS '触発顧客';\n"
+      "COMMENT ON COLUMN V1.C1 IS '眺め顧客';\n"
+      "COMMENT ON PROCEDURE P1 IS '手続き顧客';\n"
+      "COMMENT ON PROCEDURE PARAMETER P1.A IS '引数顧客';\n"
+      "COMMENT ON FUNCTION PARAMETER F1.A IS '関数顧客';\n"
+      "COMMENT ON PACKAGE PK1 IS '包み顧客';\n"
+      "COMMENT ON ROLE R1 IS '役割顧客';\n"
+      "COMMIT;"));
+  }
+  TMessageCapture boxes;
+  std::unique_ptr<TConnection> connection = CharsetConnection(path, QStringLiteral("WIN1252"));
+  connection->Connect();
+  TWorkspaceHost host(std::move(connection), QStringLiteral("east"));
+  struct TCase
+  {
+    const char* Name;
+    int Kind;
+    const char* Page;
+    int Query;
+    const char* Field;
+    const char* Text;
+    bool Documented = true;
+  };
+  const TCase cases[] = {
+    {"T1", otTable, "Columns", 0, "FIELD_DESCRIPTION", "列顧客"},
+    {"T1", otTable, "Indices", 5, "DESCRIPTION", "索引顧客"},
+    {"T1", otTable, "Triggers", 6, "TRIGGER_DESCRIPTION", "触発顧客"},
+    {"V1", otView, "Columns", 0, "FIELD_DESCRIPTION", "眺め顧客"},
+    {"P1", otProcedure, "Parameters", 0, "PARAMETER_DESCRIPTION", "引数顧客"},
+    {"P1", otProcedure, "Description", 1, "DESCRIPTION", "手続き顧客", false},
+    {"F1", otFunction, "Parameters", 0, "PARAMETER_DESCRIPTION", "関数顧客"},
+    {"PK1", otPackage, "Description", 0, "DESCRIPTION", "包み顧客", false},
+    {"TR1", otTrigger, "Properties", 0, "TRIGGER_DESCRIPTION", "触発顧客"},
+    {"R1", otRole, "Properties", 0, "DESCRIPTION", "役割顧客"},
+    {"IX1", otIndex, "Properties", 0, "DESCRIPTION", "索引顧客"},
+  };
+  for (const TCase& test : cases)
+  {
+    SCOPED_TRACE(std::string(test.Name) + " " + test.Page);
+    TQuickAccessButton* button = host.Open(QLatin1String(test.Name), test.Kind);
+    ASSERT_TRUE(button);
+    auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
+    ShowObjectPage(frame, QLatin1String(test.Page));
+    TIBCQuery& query = frame.Query(test.Query);
+    ASSERT_TRUE(query.Active());
+    const QString expected = QString::fromUtf8(test.Text);
+    QStringList shown;
+    for (query.First(); !query.Eof(); query.Next())
+      shown << query.FieldByName(QLatin1String(test.Field)).DisplayText();
+    EXPECT_TRUE(shown.contains(expected)) << shown.join(u'|').toStdString();
+    if (test.Page == std::string_view("Description"))
+      for (QWidget* child : frame.Page(QLatin1String(test.Page))->findChildren<QWidget*>())
+      if (const auto* editor = dynamic_cast<Rodizizi::TDBRodizizi*>(child))
+        EXPECT_EQ(editor->Text(), expected);
+  }
+  TDocumentBuilder builder(*host.Connection, host.Workspace->GetObjectsSQL(true));
+  const QString document = builder.CreateDocument(false).join(u'\n');
+  for (const TCase& test : cases)
+    if (test.Documented)
+      EXPECT_TRUE(document.contains(QString::fromUtf8(test.Text))) << test.Text;
   EXPECT_EQ(WalkTexts(boxes), QStringList());
 }
 

@@ -1584,14 +1584,14 @@ TEST_F(DataPageTest, TheSearchBoxFindsAwkwardValuesInAnyCase)
     // Letter by letter, as typed; the test keyboard knows only ASCII keys.
     for (const QChar letter : c.Text)
       box.insert(QString(letter));
-    EXPECT_EQ(ShownIds(page), c.Ids) << c.Text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownIds(page) == c.Ids; })) << c.Text.toStdString();
   }
   box.clear();
   QTest::keyClicks(&box, QStringLiteral("x"));
-  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 1 of 5"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.LabelRecordCount->text() == QStringLiteral("Record count: 1 of 5"); }));
   SavePicture(Window, QStringLiteral("e2egrid_search.png"));
   box.clear();
-  EXPECT_EQ(page.LabelRecordCount->text(), QStringLiteral("Record count: 5"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.LabelRecordCount->text() == QStringLiteral("Record count: 5"); }));
   // The filter row of the titles counts alike.
   page.DBGridData->SetColumnFilterText(*page.DBGridData->Columns().FindColumn(QStringLiteral("B")), QStringLiteral("True"));
   EXPECT_EQ(page.QueryData().RecordCount(), 2);
@@ -1728,7 +1728,7 @@ TEST_F(DataPageTest, TheFilterBoxTakesConditionsOnEveryKindOfValue)
   for (const TTextCase& c : cases)
   {
     page.ApplyFilterText(c.Text);
-    EXPECT_EQ(ShownIds(page), c.Ids) << c.Text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownIds(page) == c.Ids; })) << c.Text.toStdString();
   }
 }
 

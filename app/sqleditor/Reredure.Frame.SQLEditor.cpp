@@ -391,6 +391,9 @@ SQLEditor::TsTabSheet* TSQLEditorFrame::CreateEditorTab(const QString& AFileName
     }
     catch (const Exception& e)
     {
+      // The part read is no text to edit: saved, it would cut the file short.
+      tab->FEditor->SetText(QString());
+      tab->FEditor->SetFullFilename(QString());
       ShowErrorMessage(e.Message());
     }
   OptionsContainer()->AssignTo(*tab->FEditor);

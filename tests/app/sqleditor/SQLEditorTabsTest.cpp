@@ -8,12 +8,23 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QUrl>
+
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REREDURE_TEST_ASAN 1
+#endif
+#endif
 
 using SQLEditor::TsTabSheet;
 
@@ -262,6 +273,81 @@ TEST_F(SQLEditorTabsTest, AFileOver40MiBOpensWholeWhileTheTabShowsItLoading)
   ASSERT_FALSE(spy.FStatusTexts.isEmpty()) << "the load's progress is painted where the user sees it";
   EXPECT_EQ(spy.FStatusTexts.front(), QStringLiteral("Loading file..."));
   EXPECT_TRUE(Editor().StatusPanelMessage()->text().isEmpty()) << "said while loading only";
+}
+
+// Lets the process take only so many more bytes of address space while it lives.
+class TAddressSpaceLimit
+{
+public:
+  explicit TAddressSpaceLimit(rlim_t AMore)
+  {
+    getrlimit(RLIMIT_AS, &FPrevious);
+    rlimit limit = FPrevious;
+    limit.rlim_cur = VirtualSize() + AMore;
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &FPrevious); }
+
+  // What can still be allocated: the heap keeps space that earlier tests freed.
+  static qint64 Allocatable()
+  {
+    constexpr size_t block = 64 * 1024;
+    std::vector<void*> blocks;
+    while (void* taken = std::malloc(block))
+      blocks.push_back(taken);
+    for (void* taken : blocks)
+      std::free(taken);
+    return qint64(blocks.size() * block);
+  }
+
+private:
+  static rlim_t VirtualSize()
+  {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    EXPECT_TRUE(statm.open(QIODevice::ReadOnly));
+    return rlim_t(statm.readAll().split(' ').front().toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+  }
+
+  rlimit FPrevious{};
+};
+
+TEST_F(SQLEditorTabsTest, AFileTheMemoryCannotHoldOpensAnEmptyTabThatCannotCutTheFileShort)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(REREDURE_TEST_ASAN)
+  GTEST_SKIP() << "the address sanitizer ends the program where memory runs out";
+#endif
+  Frame();
+  constexpr rlim_t headroom = 64 * 1024 * 1024;
+  qint64 allocatable = 0;
+  {
+    const TAddressSpaceLimit limit(headroom);
+    allocatable = TAddressSpaceLimit::Allocatable();
+  }
+  // Its lines take more than the file's size.
+  const QByteArray line("insert into T values (1234567890, 'a line of a dump script');\n");
+  const qsizetype lineCount = qsizetype(allocatable + 16 * 1024 * 1024) / line.size();
+  QByteArray text;
+  for (qsizetype i = 0; i < lineCount; ++i)
+    text += line;
+  const QString path = WriteFile(QStringLiteral("dump.sql"), text);
+  const qint64 size = text.size();
+  text = QByteArray();
+  AnswerFileDialog(path);
+  {
+    const TAddressSpaceLimit limit(headroom);
+    Frame().ActionOpen->trigger();
+  }
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(FMessages.Messages()[0].Text, QStringLiteral("Out of memory"));
+  ASSERT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_TRUE(Editor().Text().isEmpty()) << "no part of the file to edit";
+  EXPECT_FALSE(Editor().Modified());
+
+  Type(Editor(), QStringLiteral("x"));
+  AnswerFileDialog(QString());
+  Frame().ActionSave->trigger();
+  EXPECT_EQ(FFileDialogs.size(), 2u) << "saving asks where to";
+  EXPECT_EQ(QFileInfo(path).size(), size) << "the file stays whole";
 }
 
 TEST_F(SQLEditorTabsTest, FilesThatCannotBeOpenedAreNamedAndOpenNoTab)

@@ -44,9 +44,6 @@
 namespace {
 
 const QString SQLFileFilter = QStringLiteral("SQL files (*.sql)|*.sql");
-// The largest file a tab opens: the editor shows a bigger one only with a progress bar
-// and no word wrap, which the SQL editor does not offer.
-constexpr qint64 MaxEditorFileSize = 40 * 1024 * 1024;
 
 bool IsDatabaseFile(const QString& AFileName)
 {
@@ -149,8 +146,6 @@ SQLEditor::TsTabSheet* TSQLEditorFrame::OpenEditorFile(const QString& AFileName)
     error = QStringLiteral("\"%1\" is a folder, not a file.").arg(AFileName);
   else if (!info.isFile() || !info.isReadable())
     error = QStringLiteral("Cannot open file \"%1\".").arg(AFileName);
-  else if (info.size() > MaxEditorFileSize)
-    error = QStringLiteral("The file \"%1\" is larger than 40 MiB and is not opened.").arg(AFileName);
   if (!error.isEmpty())
   {
     ShowErrorMessage(error);

@@ -16,13 +16,13 @@
 #include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
-#include "platform/FileError.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
 #include "platform/Skin.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.Utils.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -44,13 +44,21 @@ const QString KeyDBGridWidth = QStringLiteral("DBGridWidth");
 // The history grid's hint shows this much of a statement.
 constexpr int HistoryHintLength = 1024;
 
-// The file's text, its encoding detected, in place of the editor's.
+// The file's text, its encoding detected, in place of the editor's. The window shows the
+// tab saying so at once, where the file dialog was: a big file takes a while, the editor
+// painting its progress meanwhile.
 void LoadEditorFile(SQLEditor::TRodizizi& AEditor, const QString& AFileName)
 {
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(AFileName, file.errorString());
-  AEditor.Lines()->LoadFromStream(file);
+  const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
+  QLabel& status = *AEditor.StatusPanelMessage();
+  status.setText(QStringLiteral("Loading file..."));
+  AEditor.window()->repaint();
+  struct TStatusCleared
+  {
+    QLabel& Status;
+    ~TStatusCleared() { Status.clear(); }
+  } cleared{status};
+  AEditor.LoadFromFile(AFileName);
   AEditor.SetFileDateTime(QFileInfo(AFileName).lastModified());
 }
 
@@ -374,16 +382,25 @@ SQLEditor::TsTabSheet* TSQLEditorFrame::CreateEditorTab(const QString& AFileName
   CreateResultPanel(*tab);
   ApplyOptionsToEditorTab(*tab);
 
+  bool wordWrap = tab->FEditor->WordWrap()->Active();
   if (!AFileName.isEmpty())
     try
     {
+      // Shown while it loads, the tab shows the editor's progress.
+      PageControl->SetActivePage(tab);
       LoadEditorFile(*tab->FEditor, AFileName);
+      wordWrap = tab->FEditor->WordWrap()->Active();
     }
     catch (const Exception& e)
     {
+      // The part read is no text to edit: saved, it would cut the file short.
+      tab->FEditor->SetText(QString());
+      tab->FEditor->SetFullFilename(QString());
       ShowErrorMessage(e.Message());
     }
   OptionsContainer()->AssignTo(*tab->FEditor);
+  // A file big enough to load with progress stays unwrapped, as the editor leaves it.
+  tab->FEditor->WordWrap()->SetActive(wordWrap);
   if (OptionsContainer()->HighlightActiveTabSQLEditor())
     UpdateTabSkins(tab);
   PageControl->SetActivePage(tab);

@@ -2,16 +2,29 @@
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QUrl>
+
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REREDURE_TEST_ASAN 1
+#endif
+#endif
 
 using SQLEditor::TsTabSheet;
 
@@ -212,22 +225,139 @@ TEST_F(SQLEditorTabsTest, DroppedLinksAloneAreNamedOrGoInAsText)
   EXPECT_EQ(Frame().EditorTabCount(), 1);
 }
 
+// Notes, at every paint of an editor that is loading a file, the tab's status text.
+class TLoadingPaintSpy : public QObject
+{
+public:
+  TLoadingPaintSpy() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TLoadingPaintSpy() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  QStringList FStatusTexts;
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Paint)
+      if (auto* editor = dynamic_cast<SQLEditor::TRodizizi*>(AWatched->parent());
+          editor && AWatched == editor->viewport() && editor->Lines()->ShowProgress())
+        FStatusTexts << editor->StatusPanelMessage()->text();
+    return false;
+  }
+};
+
+TEST_F(SQLEditorTabsTest, AFileOver40MiBOpensWholeWhileTheTabShowsItLoading)
+{
+  OptionsContainer()->SetWordWrapActive(true);
+  Frame();
+  const QByteArray line("insert into T values (1234567890, 'a line of a dump script');\n");
+  const int lineCount = 40 * 1024 * 1024 / line.size() + 1000;
+  QByteArray text;
+  text.reserve(lineCount * line.size() + 64);
+  for (int i = 0; i < lineCount; ++i)
+    text += line;
+  text += "select 'last' from rdb$database;";
+  ASSERT_GT(text.size(), 40 * 1024 * 1024);
+  AnswerFileDialog(WriteFile(QStringLiteral("dump.sql"), text));
+  text.clear();
+
+  TLoadingPaintSpy spy;
+  Frame().ActionOpen->trigger();
+  EXPECT_TRUE(FMessages.Messages().empty());
+  ASSERT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_EQ(Active().Caption(), QStringLiteral("dump"));
+  ASSERT_EQ(Editor().Lines()->Count(), lineCount + 1);
+  EXPECT_EQ(Editor().Lines()->Strings(lineCount), QStringLiteral("select 'last' from rdb$database;"));
+  EXPECT_EQ(Editor().Lines()->Strings(0), QString::fromLatin1(line.chopped(1)));
+  EXPECT_FALSE(Editor().Modified());
+  EXPECT_FALSE(Editor().WordWrap()->Active()) << "a file this big is not wrapped";
+  ASSERT_FALSE(spy.FStatusTexts.isEmpty()) << "the load's progress is painted where the user sees it";
+  EXPECT_EQ(spy.FStatusTexts.front(), QStringLiteral("Loading file..."));
+  EXPECT_TRUE(Editor().StatusPanelMessage()->text().isEmpty()) << "said while loading only";
+}
+
+// Lets the process take only so many more bytes of address space while it lives.
+class TAddressSpaceLimit
+{
+public:
+  explicit TAddressSpaceLimit(rlim_t AMore)
+  {
+    getrlimit(RLIMIT_AS, &FPrevious);
+    rlimit limit = FPrevious;
+    limit.rlim_cur = VirtualSize() + AMore;
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &FPrevious); }
+
+  // What can still be allocated: the heap keeps space that earlier tests freed.
+  static qint64 Allocatable()
+  {
+    constexpr size_t block = 64 * 1024;
+    std::vector<void*> blocks;
+    while (void* taken = std::malloc(block))
+      blocks.push_back(taken);
+    for (void* taken : blocks)
+      std::free(taken);
+    return qint64(blocks.size() * block);
+  }
+
+private:
+  static rlim_t VirtualSize()
+  {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    EXPECT_TRUE(statm.open(QIODevice::ReadOnly));
+    return rlim_t(statm.readAll().split(' ').front().toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+  }
+
+  rlimit FPrevious{};
+};
+
+TEST_F(SQLEditorTabsTest, AFileTheMemoryCannotHoldOpensAnEmptyTabThatCannotCutTheFileShort)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(REREDURE_TEST_ASAN)
+  GTEST_SKIP() << "the address sanitizer ends the program where memory runs out";
+#endif
+  Frame();
+  constexpr rlim_t headroom = 64 * 1024 * 1024;
+  qint64 allocatable = 0;
+  {
+    const TAddressSpaceLimit limit(headroom);
+    allocatable = TAddressSpaceLimit::Allocatable();
+  }
+  // Its lines take more than the file's size.
+  const QByteArray line("insert into T values (1234567890, 'a line of a dump script');\n");
+  const qsizetype lineCount = qsizetype(allocatable + 16 * 1024 * 1024) / line.size();
+  QByteArray text;
+  for (qsizetype i = 0; i < lineCount; ++i)
+    text += line;
+  const QString path = WriteFile(QStringLiteral("dump.sql"), text);
+  const qint64 size = text.size();
+  text = QByteArray();
+  AnswerFileDialog(path);
+  {
+    const TAddressSpaceLimit limit(headroom);
+    Frame().ActionOpen->trigger();
+  }
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(FMessages.Messages()[0].Text, QStringLiteral("Out of memory"));
+  ASSERT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_TRUE(Editor().Text().isEmpty()) << "no part of the file to edit";
+  EXPECT_FALSE(Editor().Modified());
+
+  Type(Editor(), QStringLiteral("x"));
+  AnswerFileDialog(QString());
+  Frame().ActionSave->trigger();
+  EXPECT_EQ(FFileDialogs.size(), 2u) << "saving asks where to";
+  EXPECT_EQ(QFileInfo(path).size(), size) << "the file stays whole";
+}
+
 TEST_F(SQLEditorTabsTest, FilesThatCannotBeOpenedAreNamedAndOpenNoTab)
 {
   Frame();
-  const QString big = FFolder.Path(QStringLiteral("big.sql"));
-  QFile file(big);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(file.resize(40 * 1024 * 1024 + 1));
-  file.close();
-  AnswerFileDialog(big);
-  Frame().ActionOpen->trigger();
   AnswerFileDialog(FFolder.Path(QStringLiteral("gone.sql")));
   Frame().ActionOpen->trigger();
   EXPECT_EQ(Frame().EditorTabCount(), 1);
-  ASSERT_EQ(FMessages.Messages().size(), 2u);
-  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("larger than 40 MiB")));
-  EXPECT_TRUE(FMessages.Messages()[1].Text.contains(QStringLiteral("gone.sql")));
+  ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("gone.sql")));
   EXPECT_EQ(FFileDialogs.front().Title, QStringLiteral("Open"));
   EXPECT_EQ(ParseFileFilter(FFileDialogs.front().Filter).front().Caption, QStringLiteral("SQL files (*.sql)"));
 
@@ -235,7 +365,7 @@ TEST_F(SQLEditorTabsTest, FilesThatCannotBeOpenedAreNamedAndOpenNoTab)
   Type(Editor(), QStringLiteral("kept"));
   AnswerFileDialog(FFolder.Path(QStringLiteral("no/such/folder/x.sql")));
   Frame().ActionSave->trigger();
-  EXPECT_EQ(FMessages.Messages().size(), 3u) << "the error is shown";
+  EXPECT_EQ(FMessages.Messages().size(), 2u) << "the error is shown";
   EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
   EXPECT_TRUE(Editor().FullFilename().isEmpty()) << "the tab keeps no file it could not write";
   EXPECT_TRUE(Editor().CanUndo());

@@ -1359,7 +1359,7 @@ bool TDBGrid::IsValidEditText(const TField& AField, const QString& AText) const
     return AField.Size() <= 0 || AText.toUcs4().size() <= AField.Size();
   if (!IsNumericFieldType(type))
     return true;
-  switch (AField.DataType())
+  switch (type)
   {
   case ftFloat: return HasOnlyCharsOf(AText, QLatin1String("0123456789+-.,eE"));
   case ftBCD:

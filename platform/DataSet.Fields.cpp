@@ -154,24 +154,23 @@ QVariant ConvertFieldValue(const TFieldDef& ADef, const QVariant& AValue)
   {
     const bool isDouble = AValue.typeId() == QMetaType::Double;
     const QString typed = isDecimal || isDouble ? QString() : TypedNumber(AValue.toString(), "BCD value");
+    TDecimal stored;
+    bool altered = false;
     try
     {
       const TDecimal value = isDecimal ? AValue.value<TDecimal>()
                                        : TDecimal::FromString(isDouble ? QString::number(AValue.toDouble(), 'f', ADef.Scale) : typed);
-      const TDecimal stored = value.Rescaled(ADef.Scale);
-      if (!typed.isEmpty() && stored.Rescaled(value.Scale) != value)
-        throw EDatabaseError(QStringLiteral("'%1' cannot be stored exactly: the field keeps %2 decimals, it would become %3")
-                               .arg(AValue.toString().trimmed(), QString::number(ADef.Scale), stored.ToString()));
-      return QVariant::fromValue(stored);
-    }
-    catch (const EDatabaseError&)
-    {
-      throw;
+      stored = value.Rescaled(ADef.Scale);
+      altered = !typed.isEmpty() && stored.Rescaled(value.Scale) != value;
     }
     catch (const Exception&)
     {
       throw invalid("BCD value");
     }
+    if (altered)
+      throw EDatabaseError(QStringLiteral("'%1' cannot be stored exactly: the field keeps %2 decimals, it would become %3")
+                             .arg(AValue.toString().trimmed(), QString::number(ADef.Scale), stored.ToString()));
+    return QVariant::fromValue(stored);
   }
   case ftDate:
   case ftTime:

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Types.h"
 #include "common/RoRuvazo.Messages.h"
@@ -18,7 +19,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -89,20 +89,10 @@ QString ColorToHTML(TColor AColor)
     .toUpper();
 }
 
-// A description read as the bytes the database keeps, in the metadata's UTF-8; null when
-// they are no UTF-8.
-std::optional<QString> DecodeDescription(const QByteArray& ABytes)
-{
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(ABytes);
-  if (decoder.hasError())
-    return std::nullopt;
-  return text;
-}
-
+// A description comes as the bytes the database keeps.
 QString CellText(const TIBCSQLField& AField)
 {
-  return AField.IsBinary() ? DecodeDescription(AField.AsBytes()).value_or(QString()) : AField.AsString();
+  return AField.IsBinary() ? StoredText(AField.AsBytes()).value_or(QString()) : AField.AsString();
 }
 
 QString Number(int AGroup, int AObject)
@@ -341,7 +331,7 @@ void TDocumentBuilder::ReadDescriptions()
   while (query.Fetch())
   {
     // A description that is no UTF-8 is left out.
-    if (const std::optional<QString> text = DecodeDescription(query.Fields(1).AsBytes()))
+    if (const std::optional<QString> text = StoredText(query.Fields(1).AsBytes()))
       FDescriptions[query.Fields(0).AsString()] = *text;
   }
 }

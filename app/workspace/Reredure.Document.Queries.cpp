@@ -173,7 +173,7 @@ QString Columns()
   return QStringLiteral(R"SQL(
 SELECT rf.rdb$field_position + 1, %1, %2, %3, TRIM(rf.rdb$field_name), %4, %5,
   IIF(rf.rdb$null_flag = 1, 'NOT NULL', 'NULL'), %6, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
-  IIF(f.rdb$computed_source IS NULL, '', 'X'), CAST(SUBSTRING(rf.rdb$description FROM 1 FOR 255) AS VARCHAR(1020) CHARACTER SET OCTETS)
+  IIF(f.rdb$computed_source IS NULL, '', 'X'), %8
 FROM rdb$relation_fields rf %7
 LEFT JOIN rdb$collations co ON co.rdb$character_set_id = f.rdb$character_set_id
   AND co.rdb$collation_id = COALESCE(rf.rdb$collation_id, f.rdb$collation_id)
@@ -181,7 +181,8 @@ WHERE rf.rdb$relation_name = :OBJECT_NAME
 ORDER BY rf.rdb$field_position)SQL")
     .arg(KeyPositionsSQL(QStringLiteral("PRIMARY KEY"), false), KeyPositionsSQL(QStringLiteral("FOREIGN KEY"), true),
          KeyPositionsSQL(QStringLiteral("UNIQUE"), true), DataTypeSQL(QStringLiteral("f"), true, true),
-         QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL));
+         QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL),
+         StoredTextSQL(QStringLiteral("rf.rdb$description")));
 }
 
 QString ComputedColumns()
@@ -230,12 +231,12 @@ QString Indices()
 SELECT i.rdb$index_id, TRIM(COALESCE(c.rdb$constraint_name, i.rdb$index_name)), %1,
   IIF(c.rdb$constraint_type = 'PRIMARY KEY', 'X', ''), IIF(i.rdb$foreign_key IS NULL, '', 'X'),
   IIF(i.rdb$unique_flag = 1, 'X', ''), IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''),
-  IIF(i.rdb$index_type = 1, 'DESC', 'ASC'), CAST(SUBSTRING(i.rdb$description FROM 1 FOR 8000) AS VARCHAR(32000) CHARACTER SET OCTETS), i.rdb$expression_source
+  IIF(i.rdb$index_type = 1, 'DESC', 'ASC'), %2, i.rdb$expression_source
 FROM rdb$indices i
 LEFT JOIN rdb$relation_constraints c ON c.rdb$index_name = i.rdb$index_name
 WHERE i.rdb$relation_name = :OBJECT_NAME
 ORDER BY 2)SQL")
-    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")));
+    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength));
 }
 
 QString Triggers()
@@ -243,12 +244,12 @@ QString Triggers()
   // The triggers of check constraints belong to the constraints.
   return QStringLiteral(R"SQL(
 SELECT t.rdb$trigger_sequence, TRIM(t.rdb$trigger_name), %1, IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''),
-  t.rdb$trigger_source, CAST(SUBSTRING(t.rdb$description FROM 1 FOR 8000) AS VARCHAR(32000) CHARACTER SET OCTETS)
+  t.rdb$trigger_source, %2
 FROM rdb$triggers t
 WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM rdb$check_constraints cc WHERE cc.rdb$trigger_name = t.rdb$trigger_name)
 ORDER BY t.rdb$trigger_sequence)SQL")
-    .arg(QLatin1String(DocumentTriggerTypeSQL));
+    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength));
 }
 
 QString Dependencies()
@@ -280,12 +281,12 @@ QString ViewColumns()
   return QStringLiteral(R"SQL(
 SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1, %2, TRIM(cs.rdb$character_set_name),
   IIF(rf.rdb$null_flag = 1, 'NOT NULL', 'NULL'), IIF(f.rdb$computed_source IS NULL, 0, 1), %3,
-  CAST(SUBSTRING(rf.rdb$description FROM 1 FOR 255) AS VARCHAR(1020) CHARACTER SET OCTETS)
+  %5
 FROM rdb$relation_fields rf %4
 WHERE rf.rdb$relation_name = :OBJECT_NAME
 ORDER BY rf.rdb$field_position)SQL")
     .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL),
-         QLatin1String(FieldJoinsSQL));
+         QLatin1String(FieldJoinsSQL), StoredTextSQL(QStringLiteral("rf.rdb$description")));
 }
 
 QString ViewDependencies()
@@ -297,26 +298,28 @@ QString ProcedureParameters()
 {
   return QStringLiteral(R"SQL(
 SELECT IIF(pp.rdb$parameter_type = 0, 'IN', 'OUT'), TRIM(pp.rdb$parameter_name), %1, %2,
-  CAST(SUBSTRING(pp.rdb$description FROM 1 FOR 255) AS VARCHAR(1020) CHARACTER SET OCTETS)
+  %3
 FROM rdb$procedure_parameters pp
 JOIN rdb$fields f ON f.rdb$field_name = pp.rdb$field_source
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 WHERE pp.rdb$procedure_name = :OBJECT_NAME AND pp.rdb$package_name IS NULL
 ORDER BY pp.rdb$parameter_type, pp.rdb$parameter_number)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL),
+         StoredTextSQL(QStringLiteral("pp.rdb$description")));
 }
 
 QString FunctionParameters()
 {
   return QStringLiteral(R"SQL(
 SELECT IIF(a.rdb$argument_name IS NULL, 'OUT', 'IN'), TRIM(a.rdb$argument_name), %1, %2,
-  CAST(SUBSTRING(a.rdb$description FROM 1 FOR 255) AS VARCHAR(1020) CHARACTER SET OCTETS)
+  %3
 FROM rdb$function_arguments a
 JOIN rdb$fields f ON f.rdb$field_name = a.rdb$field_source
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 WHERE a.rdb$function_name = :OBJECT_NAME AND a.rdb$package_name IS NULL
 ORDER BY 1, a.rdb$argument_position)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL),
+         StoredTextSQL(QStringLiteral("a.rdb$description")));
 }
 
 QString ProcedureDependencies()
@@ -350,9 +353,9 @@ QString Trigger()
 QString TriggerProperties()
 {
   return QStringLiteral("SELECT t.rdb$trigger_sequence, TRIM(t.rdb$relation_name), %1, "
-                        "IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''), CAST(SUBSTRING(t.rdb$description FROM 1 FOR 8000) AS VARCHAR(32000) CHARACTER SET OCTETS) "
+                        "IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''), %2 "
                         "FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME")
-    .arg(QLatin1String(DocumentTriggerTypeSQL));
+    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength));
 }
 
 QString TriggerDependencies()
@@ -378,7 +381,8 @@ QString ExceptionProperties()
 
 QString RoleProperties()
 {
-  return QStringLiteral("SELECT TRIM(r.rdb$owner_name), CAST(SUBSTRING(r.rdb$description FROM 1 FOR 8000) AS VARCHAR(32000) CHARACTER SET OCTETS) FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME");
+  return QStringLiteral("SELECT TRIM(r.rdb$owner_name), %1 FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
+    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength));
 }
 
 QString RoleDependencies()
@@ -444,10 +448,10 @@ QString Index()
 {
   return QStringLiteral(R"SQL(
 SELECT TRIM(i.rdb$relation_name), %1, IIF(i.rdb$unique_flag = 1, 'X', ''),
-  IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''), CAST(SUBSTRING(i.rdb$description FROM 1 FOR 8000) AS VARCHAR(32000) CHARACTER SET OCTETS), i.rdb$expression_source
+  IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''), %2, i.rdb$expression_source
 FROM rdb$indices i
 WHERE i.rdb$index_name = :OBJECT_NAME)SQL")
-    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")));
+    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength));
 }
 
 QString UDFParameters()
@@ -465,10 +469,9 @@ QString Descriptions()
 {
   // Read as text a description the connection's character set cannot hold fails the
   // fetch, and with it every description; its bytes are read in their own letters.
-  return QStringLiteral("SELECT TRIM(r.rdb$relation_name), "
-                        "CAST(SUBSTRING(r.rdb$description FROM 1 FOR 8000) AS VARCHAR(32000) CHARACTER SET OCTETS) "
-                        "FROM rdb$relations r "
-                        "WHERE r.rdb$system_flag = 0 AND r.rdb$description IS NOT NULL");
+  return QStringLiteral("SELECT TRIM(r.rdb$relation_name), %1 FROM rdb$relations r "
+                        "WHERE r.rdb$system_flag = 0 AND r.rdb$description IS NOT NULL")
+    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength));
 }
 
 } // namespace DocumentQueries

@@ -39,9 +39,6 @@ constexpr int EditorBelowGridHeight = 300;
 
 const QString TypeNameSQL = FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true);
 
-// The longest description a description page shows.
-constexpr int DescriptionPageLength = 8000;
-
 QString DomainSQL(const QString& AColumn)
 {
   return QStringLiteral("CASE WHEN %1 STARTING WITH 'RDB$' THEN NULL ELSE TRIM(%1) END").arg(AColumn);
@@ -235,7 +232,7 @@ TObjectKind RoutineKind(TDBObjectType AKind, const QString& AParametersSQL, cons
   kind.Queries = {AParametersSQL,
                   QStringLiteral("SELECT %2 AS description FROM %1s r WHERE r.%1_name = :OBJECT_NAME "
                                  "AND r.rdb$package_name IS NULL")
-                    .arg(ATable, StoredTextSQL(QStringLiteral("r.rdb$description"), DescriptionPageLength)),
+                    .arg(ATable, StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength)),
                   RoutineDependenciesSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
   kind.Pages = {ParametersPage(), DescriptionPage(1), RoutineDependenciesPage(2), SourcePage(), GrantsPage(3)};
   kind.GrantsKeyword = AKeyword;
@@ -302,7 +299,7 @@ TObjectKind PackagesKind()
   kind.Kind = otPackage;
   kind.Queries = {QStringLiteral("SELECT p.rdb$package_header_source AS header, p.rdb$package_body_source AS body, "
                                  "%1 AS description FROM rdb$packages p WHERE p.rdb$package_name = :OBJECT_NAME")
-                    .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), DescriptionPageLength)),
+                    .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), LongStoredTextLength)),
                   DependsOnSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
   TObjectPage header{QStringLiteral("Header"), 0};
   header.EditorField = QStringLiteral("HEADER");
@@ -319,7 +316,7 @@ TObjectKind RolesKind()
   kind.Kind = otRole;
   kind.Queries = {QStringLiteral("SELECT TRIM(r.rdb$owner_name) AS owner_name, %1 AS description "
                                  "FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
-                    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), DescriptionPageLength)),
+                    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength)),
                   UserPrivilegesSQL()};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,

@@ -1,5 +1,6 @@
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
@@ -78,6 +79,15 @@ QString StoredTextSQL(const QString& AColumn, int ALength)
 {
   // A letter takes up to four bytes of the metadata's UTF-8.
   return QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%3) CHARACTER SET OCTETS)").arg(AColumn).arg(ALength).arg(ALength * 4);
+}
+
+std::optional<QString> StoredText(const QByteArray& ABytes)
+{
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(ABytes);
+  if (decoder.hasError())
+    return std::nullopt;
+  return text;
 }
 
 QString RelationTriggersSQL()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // Pieces of the catalogue queries that the object frames share.
 
@@ -9,10 +12,14 @@
 // character set joined as ACharsetAlias; with ADimensions the array bounds of the
 // RDB$FIELDS row follow ("INTEGER [1:10]").
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions);
+// The most letters of a description that a page or the documentation shows whole.
+constexpr int LongStoredTextLength = 8000;
 // The first ALength letters of the text AColumn the user wrote (a description), as the
 // bytes the database keeps: read as text, one the connection's character set cannot
-// hold fails the whole fetch. ListedComment reads them.
+// hold fails the whole fetch. StoredText reads them.
 QString StoredTextSQL(const QString& AColumn, int ALength = 255);
+// The text of such bytes, the metadata's UTF-8; none when they are no UTF-8.
+std::optional<QString> StoredText(const QByteArray& ABytes);
 // The object kind of an RDB$DEPENDENCIES type code in AColumn. Code 9 is a column on
 // the dependent's side and a domain on the depended-on side, where the codes of
 // sequences, UDFs and collations also occur.

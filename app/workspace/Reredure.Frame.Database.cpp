@@ -6,6 +6,7 @@
 #include "app/workspace/Reredure.Frame.Database.Base.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Object.h"
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Database.Views.h"
@@ -50,7 +51,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
@@ -148,9 +148,8 @@ QVariant ListedComment(const TField& AComment)
 {
   if (AComment.IsNull())
     return QVariant();
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(AComment.AsBytes());
-  return decoder.hasError() ? QVariant() : QVariant(text);
+  const std::optional<QString> text = StoredText(AComment.AsBytes());
+  return text ? QVariant(*text) : QVariant();
 }
 
 void SetUpObjectListGrid(TMyDBGrid& AGrid, QMenu* AMenu)

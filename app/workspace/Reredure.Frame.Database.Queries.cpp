@@ -59,21 +59,23 @@ QString TriggerTypeSQL(const QString& AColumn)
   return text + QStringLiteral(" END");
 }
 
-namespace {
-
-// The privilege words of RDB$USER_PRIVILEGES in the order the grids list them.
-QString PrivilegeColumnsSQL()
+QString PrivilegeListSQL(const QString& AAlias)
 {
-  return QStringLiteral(
-    "CASE u.rdb$privilege WHEN 'S' THEN 0 WHEN 'I' THEN 1 WHEN 'U' THEN 2 WHEN 'D' THEN 3 WHEN 'X' THEN 4 "
-    "WHEN 'R' THEN 5 WHEN 'A' THEN 6 WHEN 'G' THEN 7 ELSE 8 END AS privilege_order, "
-    "CASE u.rdb$privilege WHEN 'S' THEN 'SELECT' WHEN 'I' THEN 'INSERT' WHEN 'U' THEN 'UPDATE' "
-    "WHEN 'D' THEN 'DELETE' WHEN 'X' THEN 'EXECUTE' WHEN 'R' THEN 'REFERENCES' WHEN 'A' THEN 'ALL' "
-    "WHEN 'G' THEN 'USAGE' ELSE TRIM(u.rdb$privilege) END AS privilege_word, "
-    "CASE WHEN u.rdb$grant_option = 1 THEN 'INCLUDED' ELSE 'NOT INCLUDED' END AS grant_option");
+  static const std::pair<const char*, const char*> words[] = {{"S", "SELECT"}, {"I", "INSERT"},  {"U", "UPDATE"},
+                                                              {"D", "DELETE"}, {"X", "EXECUTE"}, {"R", "REFERENCES"},
+                                                              {"A", "ALL"},    {"G", "USAGE"}};
+  // Each missing word gives blanks, which are trimmed away.
+  QStringList parts;
+  for (const auto& [code, word] : words)
+    parts << QStringLiteral("TRIM(MAX(IIF(%1.rdb$privilege = '%2', ', %3', '')))")
+               .arg(AAlias, QLatin1String(code), QLatin1String(word));
+  return QStringLiteral("SUBSTRING(%1 FROM 3)").arg(parts.join(QStringLiteral(" || ")));
 }
 
-} // namespace
+QString GrantOptionSQL(const QString& AAlias)
+{
+  return QStringLiteral("IIF(%1.rdb$grant_option = 1, 'INCLUDED', 'NOT INCLUDED')").arg(AAlias);
+}
 
 QString StoredTextSQL(const QString& AColumn, int ALength)
 {
@@ -103,28 +105,22 @@ QString RelationTriggersSQL()
 
 QString GrantsSQL(const QString& ACondition)
 {
-  return QStringLiteral(
-           "SELECT p.privilege_user, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
-           "p.grant_option "
-           "FROM (SELECT DISTINCT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
-           "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %2 "
-           "ORDER BY 1, 2, 5, 3) p "
-           "GROUP BY p.privilege_user, p.privilege_grantor, p.grant_option "
-           "ORDER BY p.privilege_user, p.privilege_grantor, p.grant_option")
-    .arg(PrivilegeColumnsSQL(), ACondition);
+  return QStringLiteral("SELECT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, "
+                        "%1 AS privilege, %2 AS grant_option "
+                        "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %3 "
+                        "GROUP BY u.rdb$user, u.rdb$user_type, u.rdb$grantor, 4 "
+                        "ORDER BY u.rdb$user, u.rdb$user_type, u.rdb$grantor, 4")
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), ACondition);
 }
 
 QString UserPrivilegesSQL()
 {
-  return QStringLiteral(
-           "SELECT p.relation_name, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
-           "p.grant_option "
-           "FROM (SELECT DISTINCT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
-           "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
-           "ORDER BY 1, 2, 5, 3) p "
-           "GROUP BY p.relation_name, p.privilege_grantor, p.grant_option "
-           "ORDER BY p.relation_name, p.privilege_grantor, p.grant_option")
-    .arg(PrivilegeColumnsSQL());
+  return QStringLiteral("SELECT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, "
+                        "%1 AS privilege, %2 AS grant_option "
+                        "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
+                        "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4 "
+                        "ORDER BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4")
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")));
 }
 
 QString DependsOnSQL()

@@ -5,6 +5,7 @@
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
@@ -86,6 +87,7 @@ protected:
     switch (AKind)
     {
     case otTable: return Make<TDatabaseTablesFrame>(AName, AConnection);
+    case otView: return Make<TDatabaseViewsFrame>(AName, AConnection);
     case otProcedure: return Make<TDatabaseProceduresFrame>(AName, AConnection);
     case otFunction: return Make<TDatabaseFunctionsFrame>(AName, AConnection);
     case otPackage: return Make<TDatabasePackagesFrame>(AName, AConnection);
@@ -681,6 +683,50 @@ TEST_F(ObjectFramesTest, GrantsShowOnlyThePrivilegesOfTheObjectsOwnKind)
     TDatabaseKindFrame& frame = MakeKind(test.Kind, QStringLiteral("SHARED"), connection.get());
     ShowObjectPage(frame, QLatin1String(test.Page));
     EXPECT_EQ(Column(frame, QLatin1String(test.Page), QLatin1String(test.Field)), test.Expected) << test.Kind;
+  }
+  Frames.Close();
+}
+
+// Each grantee named SHARED keeps a row of its own, with its privileges in the grids'
+// order, in the order of the kind codes as on the Source page; the role lists its
+// EXECUTE on the procedure, the function and the package SHARED as three rows.
+TEST_F(ObjectFramesTest, GranteesSharingANameKeepTheirOwnRows)
+{
+  const auto database = CreateSharedGranteeDatabase();
+  auto connection = OpenGeneratorConnection(*database);
+  const QString owner = QStringLiteral("SYSDBA | SELECT, INSERT, UPDATE, DELETE, REFERENCES");
+  struct TCase
+  {
+    TDBObjectType Kind;
+    const char* Name;
+    const char* Page;
+    const char* Field;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+    {otTable, "T_GRANTED", "Grants", "PRIVILEGE_USER",
+     {"SHARED | SELECT", "SHARED | INSERT", "SHARED | INSERT, UPDATE, DELETE", "SHARED | SELECT, REFERENCES",
+      "SHARED | UPDATE", "SHARED | DELETE", owner, "V_SHARED | SELECT", "V_SHARED | SELECT, DELETE"}},
+    {otView, "V_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | SELECT", "SHARED | UPDATE, DELETE", owner}},
+    {otProcedure, "P_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
+    {otFunction, "F_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
+    {otPackage, "PK_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
+    {otSequence, "S_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | USAGE", "SHARED | USAGE", "SYSDBA | USAGE"}},
+    {otRole, "SHARED", "Dependencies", "RELATION_NAME",
+     {"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "S_GRANTED | USAGE",
+      "T_GRANTED | SELECT, REFERENCES", "V_GRANTED | UPDATE, DELETE"}},
+  };
+  for (const TCase& test : cases)
+  {
+    TDatabaseKindFrame& frame = MakeKind(test.Kind, QLatin1String(test.Name), connection.get());
+    const QString page = QLatin1String(test.Page);
+    ShowObjectPage(frame, page);
+    const QStringList names = Column(frame, page, QLatin1String(test.Field));
+    const QStringList privileges = Column(frame, page, QStringLiteral("PRIVILEGE"));
+    QStringList rows;
+    for (qsizetype row = 0; row < names.size(); ++row)
+      rows << names[row] + QStringLiteral(" | ") + privileges[row];
+    EXPECT_EQ(rows, test.Expected) << test.Name;
   }
   Frames.Close();
 }

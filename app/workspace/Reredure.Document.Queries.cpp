@@ -146,7 +146,8 @@ QString KeyPositionsSQL(const QString& AType, bool AList)
 QString PrivilegesQuery(const QString& ANameColumn, const QString& AKindColumn, const QString& AWhere)
 {
   return QStringLiteral("SELECT TRIM(%1), TRIM(p.rdb$grantor), %3, %4 FROM rdb$user_privileges p WHERE %5 "
-                        "GROUP BY %1, %2, p.rdb$grantor, 4 ORDER BY %1, %2, p.rdb$grantor, 4")
+                        "GROUP BY p.rdb$relation_name, p.rdb$object_type, p.rdb$user, p.rdb$user_type, p.rdb$grantor, "
+                        "p.rdb$grant_option ORDER BY %1, %2, p.rdb$grantor, 4")
     .arg(ANameColumn, AKindColumn, PrivilegeListSQL(QStringLiteral("p")), GrantOptionSQL(QStringLiteral("p")), AWhere);
 }
 

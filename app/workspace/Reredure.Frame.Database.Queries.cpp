@@ -59,6 +59,25 @@ QString TriggerTypeSQL(const QString& AColumn)
   return text + QStringLiteral(" END");
 }
 
+namespace {
+
+// The names of the columns, in name order, on which the group of RDB$USER_PRIVILEGES rows
+// under AAlias grants the privilege ACode; NULL when it grants none.
+QString PrivilegeColumnsSQL(const QString& AAlias, const QString& ACode)
+{
+  return QStringLiteral(
+           "(SELECT CAST(SUBSTRING(LIST(c.name, ', ') FROM 1 FOR 4000) AS VARCHAR(4000)) FROM ("
+           "SELECT TRIM(f.rdb$field_name) AS name FROM rdb$user_privileges f "
+           "WHERE f.rdb$relation_name = %1.rdb$relation_name AND f.rdb$object_type = %1.rdb$object_type "
+           "AND f.rdb$user = %1.rdb$user AND f.rdb$user_type = %1.rdb$user_type "
+           "AND f.rdb$grantor IS NOT DISTINCT FROM %1.rdb$grantor "
+           "AND f.rdb$grant_option IS NOT DISTINCT FROM %1.rdb$grant_option "
+           "AND f.rdb$privilege = '%2' AND f.rdb$field_name IS NOT NULL ORDER BY 1) c)")
+    .arg(AAlias, ACode);
+}
+
+} // namespace
+
 QString PrivilegeListSQL(const QString& AAlias)
 {
   static const std::pair<const char*, const char*> words[] = {{"S", "SELECT"}, {"I", "INSERT"},  {"U", "UPDATE"},
@@ -67,8 +86,16 @@ QString PrivilegeListSQL(const QString& AAlias)
   // Each missing word gives blanks, which are trimmed away.
   QStringList parts;
   for (const auto& [code, word] : words)
-    parts << QStringLiteral("TRIM(MAX(IIF(%1.rdb$privilege = '%2', ', %3', '')))")
-               .arg(AAlias, QLatin1String(code), QLatin1String(word));
+  {
+    const bool columns = code[0] == 'U' || code[0] == 'R';
+    parts << QStringLiteral("TRIM(MAX(IIF(%1.rdb$privilege = '%2'%4, ', %3', '')))")
+               .arg(AAlias, QLatin1String(code), QLatin1String(word),
+                    columns ? QStringLiteral(" AND %1.rdb$field_name IS NULL").arg(AAlias) : QString());
+    // Firebird grants these two on single columns too.
+    if (columns)
+      parts << QStringLiteral("COALESCE(', %1 (' || %2 || ')', '')")
+                 .arg(QLatin1String(word), PrivilegeColumnsSQL(AAlias, QLatin1String(code)));
+  }
   return QStringLiteral("SUBSTRING(%1 FROM 3)").arg(parts.join(QStringLiteral(" || ")));
 }
 
@@ -108,7 +135,8 @@ QString GrantsSQL(const QString& ACondition)
   return QStringLiteral("SELECT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, "
                         "%1 AS privilege, %2 AS grant_option "
                         "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %3 "
-                        "GROUP BY u.rdb$user, u.rdb$user_type, u.rdb$grantor, 4 "
+                        "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
+                        "u.rdb$grant_option "
                         "ORDER BY u.rdb$user, u.rdb$user_type, u.rdb$grantor, 4")
     .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), ACondition);
 }
@@ -118,7 +146,8 @@ QString UserPrivilegesSQL()
   return QStringLiteral("SELECT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, "
                         "%1 AS privilege, %2 AS grant_option "
                         "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
-                        "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4 "
+                        "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
+                        "u.rdb$grant_option "
                         "ORDER BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4")
     .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")));
 }

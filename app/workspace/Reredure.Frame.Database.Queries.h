@@ -29,7 +29,9 @@ QString TriggerTypeSQL(const QString& AColumn);
 // The triggers of the table or view named by :OBJECT_NAME, in firing order.
 QString RelationTriggersSQL();
 // The privilege words of a group of RDB$USER_PRIVILEGES rows under AAlias, joined by
-// ", " in the order SELECT, INSERT, UPDATE, DELETE, EXECUTE, REFERENCES, ALL, USAGE.
+// ", " in the order SELECT, INSERT, UPDATE, DELETE, EXECUTE, REFERENCES, ALL, USAGE; an
+// UPDATE or REFERENCES of some columns only names them ("UPDATE (A, B)"). The group is
+// one of relation, object type, user, user type, grantor and grant option.
 QString PrivilegeListSQL(const QString& AAlias);
 // "INCLUDED" or "NOT INCLUDED", the grant option of the RDB$USER_PRIVILEGES row under AAlias.
 QString GrantOptionSQL(const QString& AAlias);

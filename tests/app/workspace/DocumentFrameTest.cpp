@@ -541,7 +541,8 @@ QStringList PrivilegeRows(const QString& AText, const QString& AName, const QStr
 }
 
 // As on the Grants pages: each grantee named SHARED keeps its own row, its privileges in
-// the fixed order; the role keeps its EXECUTE on three objects named SHARED apart.
+// the fixed order; the role keeps its EXECUTE on three objects named SHARED apart; a
+// privilege on some columns only names them.
 TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
 {
   const auto database = CreateSharedGranteeDatabase();
@@ -555,6 +556,8 @@ TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
                          "V_SHARED | SELECT", "V_SHARED | SELECT, DELETE"}));
   EXPECT_EQ(PrivilegeRows(text, QStringLiteral("V_GRANTED"), grants, grants),
             QStringList({"SHARED | SELECT", "SHARED | UPDATE, DELETE", owner}));
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("T_COLUMNS"), grants, grants),
+            QStringList({"COLUMNIST | UPDATE (A, B), REFERENCES (A)", "READER | SELECT, UPDATE (B)", "SHARED | UPDATE (A)", owner}));
   for (const char* name : {"P_GRANTED", "F_GRANTED", "PK_GRANTED"})
     EXPECT_EQ(PrivilegeRows(text, QLatin1String(name), grants, grants),
               QStringList({"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}))
@@ -563,7 +566,8 @@ TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
             QStringList({"SHARED | USAGE", "SHARED | USAGE", "SYSDBA | USAGE"}));
   EXPECT_EQ(PrivilegeRows(text, QStringLiteral("SHARED"), QStringLiteral("Dependencies"), QStringLiteral("<th>Relation name</th>")),
             QStringList({"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE",
-                         "S_GRANTED | USAGE", "T_GRANTED | SELECT, REFERENCES", "V_GRANTED | UPDATE, DELETE"}));
+                         "S_GRANTED | USAGE", "T_COLUMNS | UPDATE (A)", "T_GRANTED | SELECT, REFERENCES",
+                         "V_GRANTED | UPDATE, DELETE"}));
 }
 
 // The database after AScript, opened as CLERK, a user the script granted nothing.

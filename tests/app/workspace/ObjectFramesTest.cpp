@@ -689,7 +689,8 @@ TEST_F(ObjectFramesTest, GrantsShowOnlyThePrivilegesOfTheObjectsOwnKind)
 
 // Each grantee named SHARED keeps a row of its own, with its privileges in the grids'
 // order, in the order of the kind codes as on the Source page; the role lists its
-// EXECUTE on the procedure, the function and the package SHARED as three rows.
+// EXECUTE on the procedure, the function and the package SHARED as three rows. A
+// privilege on some columns only names them.
 TEST_F(ObjectFramesTest, GranteesSharingANameKeepTheirOwnRows)
 {
   const auto database = CreateSharedGranteeDatabase();
@@ -708,13 +709,15 @@ TEST_F(ObjectFramesTest, GranteesSharingANameKeepTheirOwnRows)
      {"SHARED | SELECT", "SHARED | INSERT", "SHARED | INSERT, UPDATE, DELETE", "SHARED | SELECT, REFERENCES",
       "SHARED | UPDATE", "SHARED | DELETE", owner, "V_SHARED | SELECT", "V_SHARED | SELECT, DELETE"}},
     {otView, "V_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | SELECT", "SHARED | UPDATE, DELETE", owner}},
+    {otTable, "T_COLUMNS", "Grants", "PRIVILEGE_USER",
+     {"COLUMNIST | UPDATE (A, B), REFERENCES (A)", "READER | SELECT, UPDATE (B)", "SHARED | UPDATE (A)", owner}},
     {otProcedure, "P_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
     {otFunction, "F_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
     {otPackage, "PK_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
     {otSequence, "S_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | USAGE", "SHARED | USAGE", "SYSDBA | USAGE"}},
     {otRole, "SHARED", "Dependencies", "RELATION_NAME",
      {"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "S_GRANTED | USAGE",
-      "T_GRANTED | SELECT, REFERENCES", "V_GRANTED | UPDATE, DELETE"}},
+      "T_COLUMNS | UPDATE (A)", "T_GRANTED | SELECT, REFERENCES", "V_GRANTED | UPDATE, DELETE"}},
   };
   for (const TCase& test : cases)
   {

@@ -50,7 +50,7 @@ COMMIT;)SQL"));
 // name, and a view and a user another; RDB$USER_PRIVILEGES tells such grantees apart by
 // user type only. Each grantee SHARED holds different privileges on the *_GRANTED objects,
 // some granted in an order other than the grids'. Column privileges live on a table of
-// their own: Firebird 3 fails on a column grant on a table granted to a package.
+// their own (T_COLUMNS): Firebird 3 fails on a column grant on a table granted to a package.
 inline std::unique_ptr<TFirebirdTestDatabase> CreateSharedGranteeDatabase()
 {
   auto database = std::make_unique<TFirebirdTestDatabase>();
@@ -95,6 +95,9 @@ GRANT EXECUTE ON PROCEDURE SHARED TO ROLE SHARED;
 GRANT EXECUTE ON FUNCTION SHARED TO ROLE SHARED;
 GRANT EXECUTE ON PACKAGE SHARED TO ROLE SHARED;
 GRANT SHARED TO MEMBER WITH ADMIN OPTION;
+GRANT UPDATE (B, A), REFERENCES (A) ON T_COLUMNS TO USER COLUMNIST WITH GRANT OPTION;
+GRANT SELECT, UPDATE (B) ON T_COLUMNS TO USER READER GRANTED BY COLUMNIST;
+GRANT UPDATE (A) ON T_COLUMNS TO ROLE SHARED;
 COMMIT;)SQL"));
   return database;
 }

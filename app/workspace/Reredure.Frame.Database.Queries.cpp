@@ -80,9 +80,10 @@ QString PrivilegeColumnsSQL(const QString& AAlias, const QString& ACode)
 
 QString PrivilegeListSQL(const QString& AAlias)
 {
-  static const std::pair<const char*, const char*> words[] = {{"S", "SELECT"}, {"I", "INSERT"},  {"U", "UPDATE"},
-                                                              {"D", "DELETE"}, {"X", "EXECUTE"}, {"R", "REFERENCES"},
-                                                              {"A", "ALL"},    {"G", "USAGE"}};
+  // The rights to change the metadata (GRANT CREATE TABLE ...) come last.
+  static const std::pair<const char*, const char*> words[] = {
+    {"S", "SELECT"}, {"I", "INSERT"}, {"U", "UPDATE"}, {"D", "DELETE"},    {"X", "EXECUTE"}, {"R", "REFERENCES"},
+    {"A", "ALL"},    {"G", "USAGE"},  {"C", "CREATE"}, {"L", "ALTER ANY"}, {"O", "DROP ANY"}};
   // Each missing word gives blanks, which are trimmed away.
   QStringList parts;
   for (const auto& [code, word] : words)

@@ -29,9 +29,10 @@ QString TriggerTypeSQL(const QString& AColumn);
 // The triggers of the table or view named by :OBJECT_NAME, in firing order.
 QString RelationTriggersSQL();
 // The privilege words of a group of RDB$USER_PRIVILEGES rows under AAlias, joined by
-// ", " in the order SELECT, INSERT, UPDATE, DELETE, EXECUTE, REFERENCES, ALL, USAGE; an
-// UPDATE or REFERENCES of some columns only names them ("UPDATE (A, B)"). The group is
-// one of relation, object type, user, user type, grantor and grant option.
+// ", " in the order SELECT, INSERT, UPDATE, DELETE, EXECUTE, REFERENCES, ALL, USAGE, then
+// the rights on metadata CREATE, ALTER ANY, DROP ANY; an UPDATE or REFERENCES of some
+// columns only names them ("UPDATE (A, B)"). The group is one of relation, object type,
+// user, user type, grantor and grant option.
 QString PrivilegeListSQL(const QString& AAlias);
 // "INCLUDED" or "NOT INCLUDED", the grant option of the RDB$USER_PRIVILEGES row under AAlias.
 QString GrantOptionSQL(const QString& AAlias);

@@ -542,7 +542,7 @@ QStringList PrivilegeRows(const QString& AText, const QString& AName, const QStr
 
 // As on the Grants pages: each grantee named SHARED keeps its own row, its privileges in
 // the fixed order; the role keeps its EXECUTE on three objects named SHARED apart; a
-// privilege on some columns only names them.
+// privilege on some columns only names them; a right to change the metadata is named.
 TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
 {
   const auto database = CreateSharedGranteeDatabase();
@@ -568,6 +568,8 @@ TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
             QStringList({"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE",
                          "S_GRANTED | USAGE", "T_COLUMNS | UPDATE (A)", "T_GRANTED | SELECT, REFERENCES",
                          "V_GRANTED | UPDATE, DELETE"}));
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("R_DDL"), QStringLiteral("Dependencies"), QStringLiteral("<th>Relation name</th>")),
+            QStringList({"SQL$PROCEDURES | DROP ANY", "SQL$PROCEDURES | ALTER ANY", "SQL$TABLES | CREATE"}));
 }
 
 // The database after AScript, opened as CLERK, a user the script granted nothing.

@@ -690,7 +690,8 @@ TEST_F(ObjectFramesTest, GrantsShowOnlyThePrivilegesOfTheObjectsOwnKind)
 // Each grantee named SHARED keeps a row of its own, with its privileges in the grids'
 // order, in the order of the kind codes as on the Source page; the role lists its
 // EXECUTE on the procedure, the function and the package SHARED as three rows. A
-// privilege on some columns only names them.
+// privilege on some columns only names them; a right to change the metadata is named
+// as the statement that grants it names it.
 TEST_F(ObjectFramesTest, GranteesSharingANameKeepTheirOwnRows)
 {
   const auto database = CreateSharedGranteeDatabase();
@@ -718,6 +719,8 @@ TEST_F(ObjectFramesTest, GranteesSharingANameKeepTheirOwnRows)
     {otRole, "SHARED", "Dependencies", "RELATION_NAME",
      {"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "S_GRANTED | USAGE",
       "T_COLUMNS | UPDATE (A)", "T_GRANTED | SELECT, REFERENCES", "V_GRANTED | UPDATE, DELETE"}},
+    {otRole, "R_DDL", "Dependencies", "RELATION_NAME",
+     {"SQL$PROCEDURES | DROP ANY", "SQL$PROCEDURES | ALTER ANY", "SQL$TABLES | CREATE"}},
   };
   for (const TCase& test : cases)
   {

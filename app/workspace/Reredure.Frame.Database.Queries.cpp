@@ -1,5 +1,7 @@
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 
+#include "common/Reredure.Types.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -144,13 +146,21 @@ QString GrantsSQL(const QString& ACondition)
 
 QString UserPrivilegesSQL()
 {
+  // Tables and views, of one name space, need no kind to be found.
+  const QString kind = QStringLiteral("CASE u.rdb$object_type WHEN 5 THEN %1 WHEN 15 THEN %2 WHEN 18 THEN %3 "
+                                      "WHEN 14 THEN %4 WHEN 7 THEN %5 END")
+                         .arg(otProcedure)
+                         .arg(otFunction)
+                         .arg(otPackage)
+                         .arg(otSequence)
+                         .arg(otException);
   return QStringLiteral("SELECT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, "
-                        "%1 AS privilege, %2 AS grant_option "
+                        "%1 AS privilege, %2 AS grant_option, %3 AS object_kind "
                         "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
                         "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
                         "u.rdb$grant_option "
                         "ORDER BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4")
-    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")));
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), kind);
 }
 
 QString DependsOnSQL()

@@ -42,7 +42,8 @@ QString GrantOptionSQL(const QString& AAlias);
 // ("AND u.rdb$object_type = 5").
 QString GrantsSQL(const QString& ACondition);
 // The privileges the role named by :OBJECT_NAME holds, one row per object, grantor and
-// grant option; objects of one name but of other kinds have rows of their own.
+// grant option; objects of one name but of other kinds have rows of their own, told
+// apart by OBJECT_KIND, the object's kind in the object list (NULL for relations).
 QString UserPrivilegesSQL();
 // What the object named by :OBJECT_NAME depends on, by type and name.
 QString DependsOnSQL();

@@ -552,6 +552,31 @@ TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
   EXPECT_NE(dynamic_cast<TDatabaseIndicesFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()), nullptr);
 }
 
+// The role's rows for the procedure, the function and the package SHARED each open
+// their own object, not the first object of that name.
+TEST_F(ObjectFramesTest, ADoubleClickOnARolesPrivilegeOpensThatKindOfObject)
+{
+  const auto database = CreateSharedGranteeDatabase();
+  TWorkspaceHost host(*database);
+  TQuickAccessButton* roleButton = host.Open(QStringLiteral("SHARED"), otRole);
+  auto& role = dynamic_cast<TDatabaseKindFrame&>(*roleButton->DatabaseBaseFrame());
+  const QString page = QStringLiteral("Dependencies");
+  ShowObjectPage(role, page);
+  ASSERT_EQ(Column(role, page, QStringLiteral("RELATION_NAME")).mid(1, 3), QStringList({"SHARED", "SHARED", "SHARED"}));
+  QTableView& view = role.Grid(page)->View();
+  for (const auto& [row, kind] : {std::pair{1, otProcedure}, std::pair{2, otFunction}, std::pair{3, otPackage}})
+  {
+    host.Workspace->PanelButtonsClick(*roleButton);
+    const QRect cell = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    const auto* opened = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(opened, nullptr) << row;
+    EXPECT_EQ(opened->ObjectName(), QStringLiteral("SHARED")) << row;
+    EXPECT_EQ(opened->Kind().Kind, kind) << row;
+  }
+}
+
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
 {
   // The rows are read by the statement below, not by the Data page's own.

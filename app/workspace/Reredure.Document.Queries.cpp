@@ -79,15 +79,6 @@ const char DocumentTriggerTypeSQL[] = R"SQL(
     WHEN 8195 THEN 'ON TRANSACTION COMMIT' WHEN 8196 THEN 'ON TRANSACTION ROLLBACK'
   END)SQL";
 
-// The privileges of one group of rdb$user_privileges rows "p", in a fixed order; the
-// missing ones give blanks, which are trimmed away.
-const char PrivilegesSQL[] = R"SQL(
-  SUBSTRING(TRIM(MAX(IIF(p.rdb$privilege = 'S', ', SELECT', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'I', ', INSERT', ''))) ||
-            TRIM(MAX(IIF(p.rdb$privilege = 'U', ', UPDATE', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'D', ', DELETE', ''))) ||
-            TRIM(MAX(IIF(p.rdb$privilege = 'X', ', EXECUTE', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'R', ', REFERENCES', ''))) ||
-            TRIM(MAX(IIF(p.rdb$privilege = 'A', ', ALL', ''))) || TRIM(MAX(IIF(p.rdb$privilege = 'G', ', USAGE', ''))) FROM 3),
-  IIF(p.rdb$grant_option = 1, 'INCLUDED', 'NOT INCLUDED'))SQL";
-
 // The segments of the index "i.name", in their order.
 QString SegmentsSQL(const QString& AIndexName)
 {
@@ -150,11 +141,14 @@ QString KeyPositionsSQL(const QString& AType, bool AList)
          AType);
 }
 
-QString PrivilegesQuery(const QString& AGroupColumn, const QString& AWhere)
+// One row per name, kind, grantor and grant option: objects or grantees of one name but
+// of other kinds keep rows of their own.
+QString PrivilegesQuery(const QString& ANameColumn, const QString& AKindColumn, const QString& AWhere)
 {
-  return QStringLiteral("SELECT TRIM(%1), TRIM(p.rdb$grantor), %2 FROM rdb$user_privileges p WHERE %3 "
-                        "GROUP BY %1, p.rdb$grantor, p.rdb$grant_option ORDER BY 1")
-    .arg(AGroupColumn, QLatin1String(PrivilegesSQL), AWhere);
+  return QStringLiteral("SELECT TRIM(%1), TRIM(p.rdb$grantor), %3, %4 FROM rdb$user_privileges p WHERE %5 "
+                        "GROUP BY p.rdb$relation_name, p.rdb$object_type, p.rdb$user, p.rdb$user_type, p.rdb$grantor, "
+                        "p.rdb$grant_option ORDER BY %1, %2, p.rdb$grantor, 4")
+    .arg(ANameColumn, AKindColumn, PrivilegeListSQL(QStringLiteral("p")), GrantOptionSQL(QStringLiteral("p")), AWhere);
 }
 
 QString SequenceOrExceptionDependencies()
@@ -272,7 +266,7 @@ ORDER BY 1, 2)SQL")
 
 QString Grants()
 {
-  return PrivilegesQuery(QStringLiteral("p.rdb$user"),
+  return PrivilegesQuery(QStringLiteral("p.rdb$user"), QStringLiteral("p.rdb$user_type"),
                          QStringLiteral("p.rdb$relation_name = :OBJECT_NAME AND p.rdb$object_type = CAST(:OBJECT_TYPE AS INTEGER)"));
 }
 
@@ -387,7 +381,8 @@ QString RoleProperties()
 
 QString RoleDependencies()
 {
-  return PrivilegesQuery(QStringLiteral("p.rdb$relation_name"), QStringLiteral("p.rdb$user = :OBJECT_NAME AND p.rdb$user_type = 13"));
+  return PrivilegesQuery(QStringLiteral("p.rdb$relation_name"), QStringLiteral("p.rdb$object_type"),
+                         QStringLiteral("p.rdb$user = :OBJECT_NAME AND p.rdb$user_type = 13"));
 }
 
 QString DomainProperties()

@@ -417,14 +417,14 @@ void TDatabaseBaseFrame::CloseQueries()
     query->Close();
 }
 
-void TDatabaseBaseFrame::SelectDBObject(const QString& AName)
+void TDatabaseBaseFrame::SelectDBObject(const QString& AName, int AKind)
 {
   auto* workspace = dynamic_cast<TDatabaseFrame*>(FOwner);
   if (!workspace && FOwner)
     workspace = dynamic_cast<TDatabaseFrame*>(FOwner->parentWidget());
   if (!workspace)
     return;
-  workspace->SelectDBObject(Trim(AName));
+  workspace->SelectDBObject(Trim(AName), AKind);
 }
 
 void TDatabaseBaseFrame::QueryBeforeOpen(TDataSet& ADataSet)

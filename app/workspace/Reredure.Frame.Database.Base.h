@@ -72,8 +72,8 @@ public:
   // one error, each different message once.
   virtual void RefreshQueries();
   // Asks the owning workspace to open the object of the name, trimmed of blanks and
-  // control characters.
-  void SelectDBObject(const QString& AName);
+  // control characters; of the object-list kind AKind when one of that kind has the name.
+  void SelectDBObject(const QString& AName, int AKind = -1);
 
   // Sets the query's parameter OBJECT_NAME to the object's name.
   void QueryBeforeOpen(TDataSet& ADataSet);

@@ -318,18 +318,20 @@ TObjectKind RolesKind()
                                  "FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
                     .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength)),
                   UserPrivilegesSQL()};
+  TObjectPage privileges{QStringLiteral("Dependencies"),
+                         1,
+                         {{QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")},
+                          {QStringLiteral("PRIVILEGE_GRANTOR"), QStringLiteral("Grantor")},
+                          {QStringLiteral("PRIVILEGE"), QStringLiteral("Privilege")},
+                          {QStringLiteral("GRANT_OPTION"), QStringLiteral("Grant Option")}},
+                         {QStringLiteral("PRIVILEGE")},
+                         QStringLiteral("RELATION_NAME")};
+  privileges.NavigateKind = QStringLiteral("OBJECT_KIND");
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("OWNER_NAME"), QStringLiteral("Owner")}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Description")}},
                  {QStringLiteral("DESCRIPTION")}},
-                {QStringLiteral("Dependencies"),
-                 1,
-                 {{QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")},
-                  {QStringLiteral("PRIVILEGE_GRANTOR"), QStringLiteral("Grantor")},
-                  {QStringLiteral("PRIVILEGE"), QStringLiteral("Privilege")},
-                  {QStringLiteral("GRANT_OPTION"), QStringLiteral("Grant Option")}},
-                 {QStringLiteral("PRIVILEGE")},
-                 QStringLiteral("RELATION_NAME")},
+                privileges,
                 SourcePage()};
   kind.CommentedDrop = true;
   return kind;
@@ -696,8 +698,9 @@ void TDatabaseKindFrame::GridDblClick(int APage)
   TDataSet* dataSet = FControls.at(size_t(APage)).Grid->DataSet();
   if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
     return;
+  const TField* kind = page.NavigateKind.isEmpty() ? nullptr : dataSet->FindField(page.NavigateKind);
   if (TField* field = dataSet->FindField(page.Navigate))
-    SelectDBObject(field->AsString());
+    SelectDBObject(field->AsString(), kind && !kind->IsNull() ? kind->AsInteger() : -1);
 }
 
 void TDatabaseKindFrame::LoadData()

@@ -44,6 +44,9 @@ struct TObjectPage
   bool Description = false;
   // The page sits on the page control of the kind's nested page.
   bool Nested = false;
+  // The field holding the kind of the object a double click opens, where objects of
+  // other kinds share its name; none where the name is enough.
+  QString NavigateKind{};
 };
 
 // What the frame of one object kind shows: its queries, pages and source text.

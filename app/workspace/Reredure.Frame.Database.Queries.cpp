@@ -1,5 +1,7 @@
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 
+#include "common/Reredure.Types.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -61,19 +63,49 @@ QString TriggerTypeSQL(const QString& AColumn)
 
 namespace {
 
-// The privilege words of RDB$USER_PRIVILEGES in the order the grids list them.
-QString PrivilegeColumnsSQL()
+// The names of the columns, in name order, on which the group of RDB$USER_PRIVILEGES rows
+// under AAlias grants the privilege ACode; NULL when it grants none.
+QString PrivilegeColumnsSQL(const QString& AAlias, const QString& ACode)
 {
   return QStringLiteral(
-    "CASE u.rdb$privilege WHEN 'S' THEN 0 WHEN 'I' THEN 1 WHEN 'U' THEN 2 WHEN 'D' THEN 3 WHEN 'X' THEN 4 "
-    "WHEN 'R' THEN 5 WHEN 'A' THEN 6 WHEN 'G' THEN 7 ELSE 8 END AS privilege_order, "
-    "CASE u.rdb$privilege WHEN 'S' THEN 'SELECT' WHEN 'I' THEN 'INSERT' WHEN 'U' THEN 'UPDATE' "
-    "WHEN 'D' THEN 'DELETE' WHEN 'X' THEN 'EXECUTE' WHEN 'R' THEN 'REFERENCES' WHEN 'A' THEN 'ALL' "
-    "WHEN 'G' THEN 'USAGE' ELSE TRIM(u.rdb$privilege) END AS privilege_word, "
-    "CASE WHEN u.rdb$grant_option = 1 THEN 'INCLUDED' ELSE 'NOT INCLUDED' END AS grant_option");
+           "(SELECT CAST(SUBSTRING(LIST(c.name, ', ') FROM 1 FOR 4000) AS VARCHAR(4000)) FROM ("
+           "SELECT TRIM(f.rdb$field_name) AS name FROM rdb$user_privileges f "
+           "WHERE f.rdb$relation_name = %1.rdb$relation_name AND f.rdb$object_type = %1.rdb$object_type "
+           "AND f.rdb$user = %1.rdb$user AND f.rdb$user_type = %1.rdb$user_type "
+           "AND f.rdb$grantor IS NOT DISTINCT FROM %1.rdb$grantor "
+           "AND f.rdb$grant_option IS NOT DISTINCT FROM %1.rdb$grant_option "
+           "AND f.rdb$privilege = '%2' AND f.rdb$field_name IS NOT NULL ORDER BY 1) c)")
+    .arg(AAlias, ACode);
 }
 
 } // namespace
+
+QString PrivilegeListSQL(const QString& AAlias)
+{
+  // The rights to change the metadata (GRANT CREATE TABLE ...) come last.
+  static const std::pair<const char*, const char*> words[] = {
+    {"S", "SELECT"}, {"I", "INSERT"}, {"U", "UPDATE"}, {"D", "DELETE"},    {"X", "EXECUTE"}, {"R", "REFERENCES"},
+    {"A", "ALL"},    {"G", "USAGE"},  {"C", "CREATE"}, {"L", "ALTER ANY"}, {"O", "DROP ANY"}};
+  // Each missing word gives blanks, which are trimmed away.
+  QStringList parts;
+  for (const auto& [code, word] : words)
+  {
+    const bool columns = code[0] == 'U' || code[0] == 'R';
+    parts << QStringLiteral("TRIM(MAX(IIF(%1.rdb$privilege = '%2'%4, ', %3', '')))")
+               .arg(AAlias, QLatin1String(code), QLatin1String(word),
+                    columns ? QStringLiteral(" AND %1.rdb$field_name IS NULL").arg(AAlias) : QString());
+    // Firebird grants these two on single columns too.
+    if (columns)
+      parts << QStringLiteral("COALESCE(', %1 (' || %2 || ')', '')")
+                 .arg(QLatin1String(word), PrivilegeColumnsSQL(AAlias, QLatin1String(code)));
+  }
+  return QStringLiteral("SUBSTRING(%1 FROM 3)").arg(parts.join(QStringLiteral(" || ")));
+}
+
+QString GrantOptionSQL(const QString& AAlias)
+{
+  return QStringLiteral("IIF(%1.rdb$grant_option = 1, 'INCLUDED', 'NOT INCLUDED')").arg(AAlias);
+}
 
 QString StoredTextSQL(const QString& AColumn, int ALength)
 {
@@ -103,28 +135,32 @@ QString RelationTriggersSQL()
 
 QString GrantsSQL(const QString& ACondition)
 {
-  return QStringLiteral(
-           "SELECT p.privilege_user, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
-           "p.grant_option "
-           "FROM (SELECT DISTINCT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
-           "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %2 "
-           "ORDER BY 1, 2, 5, 3) p "
-           "GROUP BY p.privilege_user, p.privilege_grantor, p.grant_option "
-           "ORDER BY p.privilege_user, p.privilege_grantor, p.grant_option")
-    .arg(PrivilegeColumnsSQL(), ACondition);
+  return QStringLiteral("SELECT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, "
+                        "%1 AS privilege, %2 AS grant_option "
+                        "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %3 "
+                        "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
+                        "u.rdb$grant_option "
+                        "ORDER BY u.rdb$user, u.rdb$user_type, u.rdb$grantor, 4")
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), ACondition);
 }
 
 QString UserPrivilegesSQL()
 {
-  return QStringLiteral(
-           "SELECT p.relation_name, p.privilege_grantor, CAST(LIST(p.privilege_word, ', ') AS VARCHAR(200)) AS privilege, "
-           "p.grant_option "
-           "FROM (SELECT DISTINCT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, %1 "
-           "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
-           "ORDER BY 1, 2, 5, 3) p "
-           "GROUP BY p.relation_name, p.privilege_grantor, p.grant_option "
-           "ORDER BY p.relation_name, p.privilege_grantor, p.grant_option")
-    .arg(PrivilegeColumnsSQL());
+  // Tables and views, of one name space, need no kind to be found.
+  const QString kind = QStringLiteral("CASE u.rdb$object_type WHEN 5 THEN %1 WHEN 15 THEN %2 WHEN 18 THEN %3 "
+                                      "WHEN 14 THEN %4 WHEN 7 THEN %5 END")
+                         .arg(otProcedure)
+                         .arg(otFunction)
+                         .arg(otPackage)
+                         .arg(otSequence)
+                         .arg(otException);
+  return QStringLiteral("SELECT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, "
+                        "%1 AS privilege, %2 AS grant_option, %3 AS object_kind "
+                        "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
+                        "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
+                        "u.rdb$grant_option "
+                        "ORDER BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4")
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), kind);
 }
 
 QString DependsOnSQL()

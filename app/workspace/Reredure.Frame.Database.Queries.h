@@ -28,10 +28,22 @@ QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn);
 QString TriggerTypeSQL(const QString& AColumn);
 // The triggers of the table or view named by :OBJECT_NAME, in firing order.
 QString RelationTriggersSQL();
-// The grants on the object named by :OBJECT_NAME, one row per user, grantor and grant
-// option; ACondition adds to the filter ("AND u.rdb$object_type = 5").
+// The privilege words of a group of RDB$USER_PRIVILEGES rows under AAlias, joined by
+// ", " in the order SELECT, INSERT, UPDATE, DELETE, EXECUTE, REFERENCES, ALL, USAGE, then
+// the rights on metadata CREATE, ALTER ANY, DROP ANY; an UPDATE or REFERENCES of some
+// columns only names them ("UPDATE (A, B)"). The group is one of relation, object type,
+// user, user type, grantor and grant option.
+QString PrivilegeListSQL(const QString& AAlias);
+// "INCLUDED" or "NOT INCLUDED", the grant option of the RDB$USER_PRIVILEGES row under AAlias.
+QString GrantOptionSQL(const QString& AAlias);
+// The grants on the object named by :OBJECT_NAME, one row per grantee, grantor and grant
+// option; grantees of one name but of other kinds (a user and a role) have rows of their
+// own, in the order of their kind codes. ACondition adds to the filter
+// ("AND u.rdb$object_type = 5").
 QString GrantsSQL(const QString& ACondition);
-// The privileges a user holds, one row per relation, grantor and grant option.
+// The privileges the role named by :OBJECT_NAME holds, one row per object, grantor and
+// grant option; objects of one name but of other kinds have rows of their own, told
+// apart by OBJECT_KIND, the object's kind in the object list (NULL for relations).
 QString UserPrivilegesSQL();
 // What the object named by :OBJECT_NAME depends on, by type and name.
 QString DependsOnSQL();

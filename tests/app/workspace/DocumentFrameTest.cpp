@@ -521,6 +521,57 @@ TEST_F(DocumentFrameTest, GrantsOfObjectsSharingANameStayApart)
   EXPECT_TRUE(role.contains(QStringLiteral("<td>INSERT</td>"))) << role.toStdString();
 }
 
+// The first column and the privileges of the rows of the table under the caption in the
+// section of the object, whose section holds the text AMark.
+QStringList PrivilegeRows(const QString& AText, const QString& AName, const QString& ACaption, const QString& AMark)
+{
+  for (const QString& section : AText.split(QStringLiteral("<h3")))
+  {
+    const qsizetype start = section.indexOf(QStringLiteral("<h4>%1</h4>").arg(ACaption));
+    if (!section.contains(QStringLiteral(" %1</h3>").arg(AName)) || !section.contains(AMark) || start < 0)
+      continue;
+    const QString table = section.mid(start, section.indexOf(QStringLiteral("</table>"), start) - start);
+    static const QRegularExpression row(QStringLiteral("<tr><td>([^<]*)</td><td>[^<]*</td><td>([^<]*)</td>"));
+    QStringList rows;
+    for (const QRegularExpressionMatch& match : row.globalMatch(table))
+      rows << match.captured(1) + QStringLiteral(" | ") + match.captured(2);
+    return rows;
+  }
+  return {QStringLiteral("no section")};
+}
+
+// As on the Grants pages: each grantee named SHARED keeps its own row, its privileges in
+// the fixed order; the role keeps its EXECUTE on three objects named SHARED apart; a
+// privilege on some columns only names them; a right to change the metadata is named.
+TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
+{
+  const auto database = CreateSharedGranteeDatabase();
+  TDocumentHost host(*database);
+  const QString text = host.Text();
+  const QString grants = QStringLiteral("Grants");
+  const QString owner = QStringLiteral("SYSDBA | SELECT, INSERT, UPDATE, DELETE, REFERENCES");
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("T_GRANTED"), grants, grants),
+            QStringList({"SHARED | SELECT", "SHARED | INSERT", "SHARED | INSERT, UPDATE, DELETE",
+                         "SHARED | SELECT, REFERENCES", "SHARED | UPDATE", "SHARED | DELETE", owner,
+                         "V_SHARED | SELECT", "V_SHARED | SELECT, DELETE"}));
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("V_GRANTED"), grants, grants),
+            QStringList({"SHARED | SELECT", "SHARED | UPDATE, DELETE", owner}));
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("T_COLUMNS"), grants, grants),
+            QStringList({"COLUMNIST | UPDATE (A, B), REFERENCES (A)", "READER | SELECT, UPDATE (B)", "SHARED | UPDATE (A)", owner}));
+  for (const char* name : {"P_GRANTED", "F_GRANTED", "PK_GRANTED"})
+    EXPECT_EQ(PrivilegeRows(text, QLatin1String(name), grants, grants),
+              QStringList({"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}))
+      << name;
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("S_GRANTED"), grants, grants),
+            QStringList({"SHARED | USAGE", "SHARED | USAGE", "SYSDBA | USAGE"}));
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("SHARED"), QStringLiteral("Dependencies"), QStringLiteral("<th>Relation name</th>")),
+            QStringList({"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE",
+                         "S_GRANTED | USAGE", "T_COLUMNS | UPDATE (A)", "T_GRANTED | SELECT, REFERENCES",
+                         "V_GRANTED | UPDATE, DELETE"}));
+  EXPECT_EQ(PrivilegeRows(text, QStringLiteral("R_DDL"), QStringLiteral("Dependencies"), QStringLiteral("<th>Relation name</th>")),
+            QStringList({"SQL$PROCEDURES | DROP ANY", "SQL$PROCEDURES | ALTER ANY", "SQL$TABLES | CREATE"}));
+}
+
 // The database after AScript, opened as CLERK, a user the script granted nothing.
 std::unique_ptr<TConnection> ClerkConnection(const TFirebirdTestDatabase& ADatabase, const QString& AScript)
 {

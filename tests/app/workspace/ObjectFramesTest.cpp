@@ -5,6 +5,7 @@
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Database.Views.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
@@ -86,6 +87,7 @@ protected:
     switch (AKind)
     {
     case otTable: return Make<TDatabaseTablesFrame>(AName, AConnection);
+    case otView: return Make<TDatabaseViewsFrame>(AName, AConnection);
     case otProcedure: return Make<TDatabaseProceduresFrame>(AName, AConnection);
     case otFunction: return Make<TDatabaseFunctionsFrame>(AName, AConnection);
     case otPackage: return Make<TDatabasePackagesFrame>(AName, AConnection);
@@ -550,6 +552,31 @@ TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
   EXPECT_NE(dynamic_cast<TDatabaseIndicesFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()), nullptr);
 }
 
+// The role's rows for the procedure, the function and the package SHARED each open
+// their own object, not the first object of that name.
+TEST_F(ObjectFramesTest, ADoubleClickOnARolesPrivilegeOpensThatKindOfObject)
+{
+  const auto database = CreateSharedGranteeDatabase();
+  TWorkspaceHost host(*database);
+  TQuickAccessButton* roleButton = host.Open(QStringLiteral("SHARED"), otRole);
+  auto& role = dynamic_cast<TDatabaseKindFrame&>(*roleButton->DatabaseBaseFrame());
+  const QString page = QStringLiteral("Dependencies");
+  ShowObjectPage(role, page);
+  ASSERT_EQ(Column(role, page, QStringLiteral("RELATION_NAME")).mid(1, 3), QStringList({"SHARED", "SHARED", "SHARED"}));
+  QTableView& view = role.Grid(page)->View();
+  for (const auto& [row, kind] : {std::pair{1, otProcedure}, std::pair{2, otFunction}, std::pair{3, otPackage}})
+  {
+    host.Workspace->PanelButtonsClick(*roleButton);
+    const QRect cell = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    const auto* opened = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(opened, nullptr) << row;
+    EXPECT_EQ(opened->ObjectName(), QStringLiteral("SHARED")) << row;
+    EXPECT_EQ(opened->Kind().Kind, kind) << row;
+  }
+}
+
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
 {
   // The rows are read by the statement below, not by the Data page's own.
@@ -681,6 +708,56 @@ TEST_F(ObjectFramesTest, GrantsShowOnlyThePrivilegesOfTheObjectsOwnKind)
     TDatabaseKindFrame& frame = MakeKind(test.Kind, QStringLiteral("SHARED"), connection.get());
     ShowObjectPage(frame, QLatin1String(test.Page));
     EXPECT_EQ(Column(frame, QLatin1String(test.Page), QLatin1String(test.Field)), test.Expected) << test.Kind;
+  }
+  Frames.Close();
+}
+
+// Each grantee named SHARED keeps a row of its own, with its privileges in the grids'
+// order, in the order of the kind codes as on the Source page; the role lists its
+// EXECUTE on the procedure, the function and the package SHARED as three rows. A
+// privilege on some columns only names them; a right to change the metadata is named
+// as the statement that grants it names it.
+TEST_F(ObjectFramesTest, GranteesSharingANameKeepTheirOwnRows)
+{
+  const auto database = CreateSharedGranteeDatabase();
+  auto connection = OpenGeneratorConnection(*database);
+  const QString owner = QStringLiteral("SYSDBA | SELECT, INSERT, UPDATE, DELETE, REFERENCES");
+  struct TCase
+  {
+    TDBObjectType Kind;
+    const char* Name;
+    const char* Page;
+    const char* Field;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+    {otTable, "T_GRANTED", "Grants", "PRIVILEGE_USER",
+     {"SHARED | SELECT", "SHARED | INSERT", "SHARED | INSERT, UPDATE, DELETE", "SHARED | SELECT, REFERENCES",
+      "SHARED | UPDATE", "SHARED | DELETE", owner, "V_SHARED | SELECT", "V_SHARED | SELECT, DELETE"}},
+    {otView, "V_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | SELECT", "SHARED | UPDATE, DELETE", owner}},
+    {otTable, "T_COLUMNS", "Grants", "PRIVILEGE_USER",
+     {"COLUMNIST | UPDATE (A, B), REFERENCES (A)", "READER | SELECT, UPDATE (B)", "SHARED | UPDATE (A)", owner}},
+    {otProcedure, "P_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
+    {otFunction, "F_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
+    {otPackage, "PK_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | EXECUTE", "SHARED | EXECUTE", "SYSDBA | EXECUTE"}},
+    {otSequence, "S_GRANTED", "Grants", "PRIVILEGE_USER", {"SHARED | USAGE", "SHARED | USAGE", "SYSDBA | USAGE"}},
+    {otRole, "SHARED", "Dependencies", "RELATION_NAME",
+     {"F_GRANTED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "SHARED | EXECUTE", "S_GRANTED | USAGE",
+      "T_COLUMNS | UPDATE (A)", "T_GRANTED | SELECT, REFERENCES", "V_GRANTED | UPDATE, DELETE"}},
+    {otRole, "R_DDL", "Dependencies", "RELATION_NAME",
+     {"SQL$PROCEDURES | DROP ANY", "SQL$PROCEDURES | ALTER ANY", "SQL$TABLES | CREATE"}},
+  };
+  for (const TCase& test : cases)
+  {
+    TDatabaseKindFrame& frame = MakeKind(test.Kind, QLatin1String(test.Name), connection.get());
+    const QString page = QLatin1String(test.Page);
+    ShowObjectPage(frame, page);
+    const QStringList names = Column(frame, page, QLatin1String(test.Field));
+    const QStringList privileges = Column(frame, page, QStringLiteral("PRIVILEGE"));
+    QStringList rows;
+    for (qsizetype row = 0; row < names.size(); ++row)
+      rows << names[row] + QStringLiteral(" | ") + privileges[row];
+    EXPECT_EQ(rows, test.Expected) << test.Name;
   }
   Frames.Close();
 }

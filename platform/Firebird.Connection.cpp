@@ -344,9 +344,12 @@ std::exception_ptr TIBCConnection::CloseWork()
   // The cursors of an attachment the server ended fail to close: the rest closes all the
   // same, and the first failure goes to the caller.
   std::exception_ptr failure;
+  FClosedDataSets.clear();
   for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
     try
     {
+      if (dataSet->Active())
+        FClosedDataSets.push_back(dataSet);
       dataSet->Close();
     }
     catch (const Exception&)
@@ -467,9 +470,22 @@ QString TIBCConnection::ServerVersionFull()
 
 void TIBCConnection::OpenDataSets()
 {
-  for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets))
+  // A query that was never open, or that the user closed, is not opened unasked: its
+  // statement may lack its parameters, be refused, or write.
+  std::exception_ptr failure;
+  for (TDataSet* dataSet : std::exchange(FClosedDataSets, {}))
     if (auto* query = dynamic_cast<TIBCQuery*>(dataSet); query && !query->Active() && !query->SQL().trimmed().isEmpty())
-      query->Open();
+      try
+      {
+        query->Open();
+      }
+      catch (const Exception&)
+      {
+        if (!failure)
+          failure = std::current_exception();
+      }
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 void TIBCConnection::AttachDataSet(TDataSet* ADataSet)
@@ -480,4 +496,5 @@ void TIBCConnection::AttachDataSet(TDataSet* ADataSet)
 void TIBCConnection::DetachDataSet(TDataSet* ADataSet)
 {
   FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), ADataSet), FDataSets.end());
+  FClosedDataSets.erase(std::remove(FClosedDataSets.begin(), FClosedDataSets.end(), ADataSet), FClosedDataSets.end());
 }

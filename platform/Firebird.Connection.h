@@ -150,8 +150,9 @@ public:
   // Disconnect closes them first.
   int DataSetCount() const noexcept { return int(FDataSets.size()); }
   TDataSet* DataSets(int AIndex) const { return FDataSets.at(size_t(AIndex)); }
-  // Opens, in attachment order, every query that is closed and has an SQL text that is
-  // not blank (after the connection was closed under them).
+  // Opens again, in attachment order, the queries that the last Disconnect closed and
+  // that are still closed with an SQL text that is not blank. A query that fails to open
+  // does not keep the others closed: the first failure is raised after all were tried.
   void OpenDataSets();
   // Called by the data sets.
   void AttachDataSet(TDataSet* ADataSet);
@@ -193,4 +194,6 @@ private:
   std::vector<TIBCTransaction*> FTransactions;
   std::vector<TIBCSQL*> FStatements;
   std::vector<TDataSet*> FDataSets;
+  // Those that were open when the work was last closed: only they are opened again.
+  std::vector<TDataSet*> FClosedDataSets;
 };

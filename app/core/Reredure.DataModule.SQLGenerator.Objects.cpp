@@ -83,7 +83,10 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
   const QString name = Quoted(AObjectName, AConnection.SQLDialect());
   // The start and the step of a sequence came with Firebird 3.
   const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
-  QString sql = SequenceValueSelect(AObjectName, AConnection);
+  // Reading the value needs the USAGE right on the sequence, its definition does not: the
+  // value is read only where the text restarts the sequence with it.
+  const bool restart = !ACreate || OptionsContainer()->SourceCreateSequenceAlterValue();
+  QString sql = restart ? SequenceValueSelect(AObjectName, AConnection) : QStringLiteral("SELECT NULL AS sequence_value");
   if (increments)
     sql += QStringLiteral(", g.rdb$initial_value AS sequence_start, g.rdb$generator_increment AS sequence_increment "
                           "FROM rdb$generators g WHERE g.rdb$generator_name = '") +
@@ -106,7 +109,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
     }
     AStrings.Add(Formatted(text + u';'));
   }
-  if (!ACreate || OptionsContainer()->SourceCreateSequenceAlterValue())
+  if (restart)
     AStrings.Add(Formatted(QStringLiteral("ALTER SEQUENCE ") + name + QStringLiteral(" RESTART WITH ") +
                            QString::number(QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt()) +
                            u';'));

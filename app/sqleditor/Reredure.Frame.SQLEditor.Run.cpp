@@ -557,12 +557,14 @@ bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancell
     *ACancelled = true;
     return false;
   }
+  // The result goes with the tab or the connection: the rows it has not read need no
+  // reading, and a statement that wrote is not run again when the connection reopens.
   if (answer != mrYes)
   {
     RollbackTransaction(ATab);
+    ATab.FQuery->Close();
     return true;
   }
-  // The result goes with the tab or the connection: the rows it has not read need no reading.
   if (!ATab.FQuery->UpdatesPending())
     ATab.FQuery->Close();
   CommitTransaction(ATab);

@@ -381,6 +381,34 @@ TEST_F(FirebirdQueryTest, FilterAndSortActOnTheFetchedRows)
   EXPECT_EQ(Names(), QStringLiteral("name 5,name 1"));
 }
 
+// Only what the disconnect closed opens again: a query never opened may lack its
+// parameters, and one the user closed stays closed. One that fails keeps no other closed.
+TEST_F(FirebirdQueryTest, OpenDataSetsOpensTheOthersWhenOneFailsAndNoQueryThatWasNotOpen)
+{
+  ExecuteCommitted(*FConnection, QStringLiteral("create table gone (id integer)"));
+  TIBCQuery gone(FConnection.get());
+  gone.SetSQL(QStringLiteral("select id from gone"));
+  gone.Open();
+  FQuery->SetSQL(QStringLiteral("select id from t"));
+  FQuery->Open();
+  TIBCQuery unbound(FConnection.get());
+  unbound.SetSQL(QStringLiteral("select id from t where id = :id"));
+  FConnection->Disconnect();
+  ExecuteCommitted(*OpenEmbedded(Database()), QStringLiteral("drop table gone"));
+  FConnection->Connect();
+  const auto error = Raised<EIBCError>([&] { FConnection->OpenDataSets(); });
+  ASSERT_TRUE(error) << "the failure is told";
+  EXPECT_TRUE(error->Message().contains(QStringLiteral("GONE"))) << error->Message().toStdString();
+  EXPECT_FALSE(gone.Active());
+  EXPECT_TRUE(FQuery->Active());
+  EXPECT_EQ(FQuery->RecordCount(), 7);
+  EXPECT_FALSE(unbound.Active());
+
+  FQuery->Close();
+  FConnection->OpenDataSets();
+  EXPECT_FALSE(FQuery->Active()) << "closed by the user, not by a disconnect";
+}
+
 TEST_F(FirebirdQueryTest, DisconnectClosesTheQueriesAndOpenDataSetsReopensThem)
 {
   FQuery->SetSQL(QStringLiteral("select id from t"));

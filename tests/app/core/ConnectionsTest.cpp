@@ -220,21 +220,27 @@ TEST_F(EmbeddedConnectionsTest, Firebird3DatabaseIsFB3OrGreater)
   EXPECT_TRUE(connection->DefaultTransaction()->ReadOnly());
 }
 
-TEST_F(EmbeddedConnectionsTest, OpenDataSetsOpensOnlyClosedQueriesWithText)
+TEST_F(EmbeddedConnectionsTest, OpenDataSetsOpensOnlyTheQueriesTheDisconnectClosed)
 {
   const auto connection = CreateEmbedded(FDatabase.Path());
   connection->Connect();
   const QString sql = QStringLiteral("select rdb$relation_name from rdb$relations order by 1");
   TIBCQuery closed(connection.get());
   closed.SetSQL(sql);
+  closed.Open();
+  TIBCQuery never(connection.get());
+  never.SetSQL(sql);
   TIBCQuery open(connection.get());
   open.SetSQL(sql);
-  open.Open();
-  open.MoveBy(3);
   TIBCQuery blank(connection.get());
   blank.SetSQL(QStringLiteral(" \r\n "));
+  connection->Disconnect();
+  connection->Connect();
+  open.Open();
+  open.MoveBy(3);
   connection->OpenDataSets();
   EXPECT_TRUE(closed.Active());
+  EXPECT_FALSE(never.Active()) << "a query that was not open is not opened unasked";
   EXPECT_EQ(open.RecNo(), 4) << "an open query is not opened again";
   EXPECT_FALSE(blank.Active());
 }

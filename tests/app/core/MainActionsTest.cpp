@@ -1077,6 +1077,58 @@ TEST_F(MainActionsTest, BackupAndRestoreRunOverATabWhoseAttachmentWasEnded)
   EXPECT_TRUE(QFile::exists(backup));
 }
 
+// A table open in the workspace, only its Data page shown: the connection opens again
+// after the backup and the restore without an error, and the page shows the rows.
+TEST_F(MainActionsTest, ATableOpenInTheWorkspaceOpensAgainAfterABackupOrRestore)
+{
+  const QString file = CreateDatabase(QStringLiteral("shown.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  ExecuteIn(file, {QStringLiteral("INSERT INTO T VALUES (1)")});
+  const QString backup = FilePath(QStringLiteral("shown.fbk"));
+  TMainForm& form = Form({file});
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  Main::TsTabSheet& tab = *Tab(0);
+  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
+  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
+  TDataPage& page =
+    static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  for (const auto& [name, service] : BackupThenRestore(form, file, backup))
+  {
+    SCOPED_TRACE(name);
+    TMessageCapture messages;
+    EXPECT_EQ(service(), (std::string(name) == "backup" ? QStringLiteral("Backup completed.") : QStringLiteral("Restore completed.")));
+    for (const TMessageDlgRequest& message : messages.Messages())
+      ADD_FAILURE() << message.Text.toStdString();
+    EXPECT_TRUE(tab.Connection()->Connected());
+    EXPECT_EQ(page.QueryData().RecordCount(), 1);
+  }
+}
+
+// A block that writes and returns rows ran in the SQL editor, and its work was committed
+// or rolled back as answered: the connection opening again after a backup or a restore
+// does not run it a second time.
+TEST_F(MainActionsTest, ABackupOrRestoreDoesNotRunTheSQLEditorsLastStatementAgain)
+{
+  const QString file = CreateDatabase(QStringLiteral("again.fdb"), QStringLiteral("CREATE TABLE F (I INTEGER)"));
+  const QString backup = FilePath(QStringLiteral("again.fbk"));
+  TMainForm& form = Form({file});
+  Main::TsTabSheet& tab = *Tab(0);
+  for (const int answer : {mrYes, mrNo})
+    for (const auto& [name, service] : BackupThenRestore(form, file, backup))
+    {
+      SCOPED_TRACE(std::string(name) + (answer == mrYes ? " after a commit" : " after a rollback"));
+      SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(
+        tab, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN INSERT INTO F VALUES (1); N = 1; SUSPEND; END"));
+      ASSERT_TRUE(editorTab.FTransaction->Active());
+      TMessageCapture messages;
+      messages.Answer(answer);
+      EXPECT_EQ(service(), (std::string(name) == "backup" ? QStringLiteral("Backup completed.") : QStringLiteral("Restore completed.")));
+      EXPECT_FALSE(editorTab.FTransaction->Active()) << "nothing ran on the tab's transaction since its work ended";
+      tab.SQLEditorFrame()->ActionCommit->trigger();
+      // The first run's row, committed before the first backup, which every restore brings back.
+      EXPECT_EQ(Committed(file, QStringLiteral("SELECT COUNT(*) FROM F")), QStringLiteral("1"));
+    }
+}
+
 // The database is moved away while the backup runs, so the connection it closed cannot
 // open again.
 TEST_F(MainActionsTest, AConnectionThatCannotOpenAgainAfterABackupShowsWhyAndWaitsForReconnect)

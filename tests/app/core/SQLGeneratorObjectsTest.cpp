@@ -237,6 +237,34 @@ TEST_F(SQLGeneratorObjects, SequenceTextsByTheOption)
             QStringList(FormatSQLText(QStringLiteral("ALTER SEQUENCE S_42 RESTART WITH 42;"), dbFirebird, {})));
 }
 
+// Reading a sequence's value needs the USAGE right on it; its definition does not. A
+// user without the right gets the text without the restart, and a refusal where the
+// restart asks for the value.
+TEST_F(SQLGeneratorObjects, ASequenceTextReadsTheValueOnlyWhenItWritesIt)
+{
+  auto clerk = std::make_unique<TConnection>();
+  clerk->SetDatabase(Database()->Path());
+  clerk->SetUsername(QStringLiteral("NO_RIGHTS"));
+  clerk->Options().Protocol = TIBCProtocol::Local;
+  clerk->Options().Charset = QStringLiteral("UTF8");
+  clerk->SetEncoding(TEncoding::UTF8());
+  clerk->Connect();
+  OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
+  EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence, clerk.get()),
+            QStringList(QStringLiteral("CREATE SEQUENCE S_42 START WITH 42;")));
+  OptionsContainer()->SetSourceCreateSequenceAlterValue(true);
+  TStringList strings;
+  try
+  {
+    FGenerator.CreateObject(*clerk, QStringLiteral("S_42"), otSequence, QString(), strings);
+    ADD_FAILURE() << "the value was read without the right";
+  }
+  catch (const Exception& e)
+  {
+    EXPECT_EQ(e.Message(), QStringLiteral("no permission for USAGE access to GENERATOR S_42"));
+  }
+}
+
 // Without the restart, the sequences made again from their text start and step as the
 // originals do.
 TEST_F(SQLGeneratorObjects, SequenceTextsRecreateStartAndStep)

@@ -81,6 +81,9 @@ const char TablesCallingRoutinesSQL[] =
   "UNION SELECT TRIM(i.rdb$relation_name) FROM rdb$indices i "
   "JOIN rdb$dependencies d ON d.rdb$dependent_name = i.rdb$index_name AND d.rdb$dependent_type = 6 "
   "WHERE d.rdb$depended_on_type IN (5, 15)";
+// The domains whose check calls a function or a procedure.
+const char DomainsCallingRoutinesSQL[] = "SELECT TRIM(rdb$dependent_name) AS name FROM rdb$dependencies "
+                                         "WHERE rdb$dependent_type = 4 AND rdb$depended_on_type IN (5, 15)";
 // The triggers of the database itself (connect, transaction and DDL events).
 const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
                                    "WHERE rdb$relation_name IS NULL AND COALESCE(rdb$system_flag, 0) = 0 "
@@ -219,7 +222,7 @@ const TSourceSection* Sections();
 TSourceFrame::TSourceFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TScriptFrame(AOwner, AConnection, AObjectName, QStringLiteral("Filter objects"))
 {
-  for (TIBCQuery* query : {&QueryIndices, &QueryDatabaseTriggers, &QueryTablesCallingRoutines})
+  for (TIBCQuery* query : {&QueryIndices, &QueryDatabaseTriggers, &QueryTablesCallingRoutines, &QueryDomainsCallingRoutines})
   {
     query->SetReadOnly(true);
     query->SetUniDirectional(true);
@@ -228,6 +231,7 @@ TSourceFrame::TSourceFrame(QWidget* AOwner, TConnection* AConnection, const QStr
   QueryIndices.SetSQL(QLatin1String(IndicesSQL));
   QueryDatabaseTriggers.SetSQL(QLatin1String(DatabaseTriggersSQL));
   QueryTablesCallingRoutines.SetSQL(QLatin1String(TablesCallingRoutinesSQL));
+  QueryDomainsCallingRoutines.SetSQL(QLatin1String(DomainsCallingRoutinesSQL));
   OnLoadingProgress = [this](int APercent, const QString* AMessage) {
     if (!FProgressDialog)
       return;
@@ -335,10 +339,14 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     FObjectGrants.clear();
     FViewTriggers.clear();
     FTablesCallingRoutines.clear();
+    FDomainChecks.clear();
     LoadObjectNames();
     const QStringList callingRoutines =
       options.SourceCreateTables() ? QueryNames(QueryTablesCallingRoutines) : QStringList();
     FCallingRoutines = QSet<QString>(callingRoutines.begin(), callingRoutines.end());
+    const QStringList domainsCalling =
+      options.SourceCreateDomains() ? QueryNames(QueryDomainsCallingRoutines) : QStringList();
+    FDomainsCallingRoutines = QSet<QString>(domainsCalling.begin(), domainsCalling.end());
     if (AShowObjectFilter)
       FilterObjects();
     int steps = 3 * int(FStringList[slTables].size());
@@ -359,7 +367,7 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
       {
         finished = RoutineHeaders() && !Cancelled();
         if (finished)
-          TablesCallingRoutines();
+          ObjectsCallingRoutines();
       }
       if (finished && SectionOn(*section, firebird3))
         finished = ObjectSection(*section) && !Cancelled();
@@ -428,8 +436,15 @@ bool TSourceFrame::RoutineHeaders()
   return true;
 }
 
-void TSourceFrame::TablesCallingRoutines()
+void TSourceFrame::ObjectsCallingRoutines()
 {
+  if (!FDomainChecks.empty())
+  {
+    AddSectionHeader(QStringLiteral("Domain checks"));
+    for (const auto& [name, lines] : std::exchange(FDomainChecks, {}))
+      AddBlock(name, lines, SourceObjectGroups()[slDomains].ImageIndex,
+               NamedPattern("ALTER\\sDOMAIN\\s", name, Connection()->SQLDialect()));
+  }
   if (FTablesCallingRoutines.empty())
     return;
   AddSectionHeader(QStringLiteral("Tables calling routines"));
@@ -501,7 +516,16 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
     generator.CreateObject(connection, AName, AKind, AText, list);
     return list.ToStringList();
   };
-  QStringList lines = generated(ASection.Kind, ASection.Kind == otTable ? QStringLiteral("NO FOREIGN KEYS") : QString());
+  const bool checkLater = ASection.Kind == otDomain && FDomainsCallingRoutines.contains(AName);
+  QStringList lines = generated(ASection.Kind, ASection.Kind == otTable ? QStringLiteral("NO FOREIGN KEYS")
+                                               : checkLater              ? QStringLiteral("NO CHECK")
+                                                                         : QString());
+  if (checkLater)
+  {
+    TStringList check;
+    generator.CreateDomainCheck(connection, AName, check);
+    FDomainChecks.emplace_back(AName, check.ToStringList());
+  }
   // A routine the generator wrote as its package brings its own terminator.
   if (ASection.Terminator && !lines.isEmpty() && !lines.first().startsWith(QLatin1String("SET TERM")))
     lines = WithTerminator(lines);

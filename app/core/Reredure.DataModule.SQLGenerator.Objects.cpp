@@ -34,7 +34,7 @@ QString SequenceValueSelect(const QString& AName, const TConnection& AConnection
 } // namespace
 
 void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const QString& AObjectName,
-                                                 TStrings& AStrings)
+                                                 bool AWithCheck, TStrings& AStrings)
 {
   const TStringsUpdate update(AStrings);
   QueryDomainProperties.ParamByName(QStringLiteral("DOMAIN_NAME")).SetAsString(AObjectName);
@@ -54,7 +54,7 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
     text += u' ' + value.AsString();
   if (ObjectField(QueryDomainProperties, "FIELD_NULLABLE") != QLatin1String("NULL"))
     text += QStringLiteral(" NOT NULL");
-  if (const TField& check = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_CHECK")); !check.IsNull())
+  if (const TField& check = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_CHECK")); AWithCheck && !check.IsNull())
     text += u' ' + check.AsString();
   if (const QString collation = ObjectField(QueryDomainProperties, "FIELD_COLLATION"); !collation.isEmpty())
     text += QStringLiteral(" COLLATE ") + Quoted(collation, dialect);
@@ -62,6 +62,27 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   TDBObjectList lists;
   lists.DomainList = &names;
   AddLines(Formatted(text.trimmed() + u';', lists), AStrings);
+}
+
+void TSQLGeneratorDataModule::CreateDomainCheck(TConnection& AConnection, const QString& AObjectName,
+                                                TStrings& AStrings)
+{
+  const TStringsUpdate update(AStrings);
+  QueryDomainProperties.ParamByName(QStringLiteral("DOMAIN_NAME")).SetAsString(AObjectName);
+  const TOpenedQuery opened(QueryDomainProperties, AConnection);
+  if (QueryDomainProperties.Eof())
+    return;
+  const TField& check = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_CHECK"));
+  if (check.IsNull())
+    return;
+  const QStringList names(AObjectName);
+  TDBObjectList lists;
+  lists.DomainList = &names;
+  AddLines(Formatted(QStringLiteral("ALTER DOMAIN ") +
+                       MainDataModule()->AddDoubleQuatationMarks(AObjectName, true, false, AConnection.SQLDialect()) +
+                       QStringLiteral(" ADD ") + check.AsString().trimmed() + u';',
+                     lists),
+           AStrings);
 }
 
 void TSQLGeneratorDataModule::AlterDomain(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings)

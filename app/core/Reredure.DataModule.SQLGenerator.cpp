@@ -140,7 +140,7 @@ bool TSQLGeneratorDataModule::CreateObject(TConnection& AConnection, const QStri
     CreateRoleObject(AConnection, AObjectName, AStrings);
     return true;
   case otDomain:
-    CreateDomainObject(AConnection, AObjectName, AStrings);
+    CreateDomainObject(AConnection, AObjectName, AObjectTypeText != QLatin1String("NO CHECK"), AStrings);
     return true;
   case otIndex:
     CreateIndexObject(AConnection, AObjectName, AStrings);

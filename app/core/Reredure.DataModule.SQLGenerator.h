@@ -132,8 +132,12 @@ public:
   // made on before the real body, which may read them, is written.
   void CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                            TStrings& AStrings);
-  // Kinds 9, 7, 8, 10 and 13 of CreateObject.
-  void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // Kinds 9, 7, 8, 10 and 13 of CreateObject. A domain's check is left out with the
+  // extra text "NO CHECK".
+  void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, bool AWithCheck, TStrings& AStrings);
+  // "ALTER DOMAIN name ADD CHECK (...)": the check that a domain made without it takes on
+  // later, once what it calls exists. Nothing for a domain without a check.
+  void CreateDomainCheck(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateExceptionObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateRoleObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   void CreateIndexObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);

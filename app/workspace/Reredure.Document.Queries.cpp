@@ -166,7 +166,7 @@ QString Columns()
 {
   return QStringLiteral(R"SQL(
 SELECT rf.rdb$field_position + 1, %1, %2, %3, TRIM(rf.rdb$field_name), %4, %5,
-  IIF(rf.rdb$null_flag = 1, 'NOT NULL', 'NULL'), %6, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
+  IIF(COALESCE(rf.rdb$null_flag, f.rdb$null_flag) = 1, 'NOT NULL', 'NULL'), %6, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
   IIF(f.rdb$computed_source IS NULL, '', 'X'), %8
 FROM rdb$relation_fields rf %7
 LEFT JOIN rdb$collations co ON co.rdb$character_set_id = f.rdb$character_set_id
@@ -272,15 +272,17 @@ QString Grants()
 
 QString ViewColumns()
 {
-  return QStringLiteral(R"SQL(
+  return ViewBaseFieldsSQL() + QStringLiteral(R"SQL(
 SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1, %2, TRIM(cs.rdb$character_set_name),
-  IIF(rf.rdb$null_flag = 1, 'NOT NULL', 'NULL'), IIF(f.rdb$computed_source IS NULL, 0, 1), %3,
+  %6, IIF(f.rdb$computed_source IS NULL, 0, 1), %3,
   %5
-FROM rdb$relation_fields rf %4
-WHERE rf.rdb$relation_name = :OBJECT_NAME
+FROM base_fields v
+JOIN rdb$relation_fields rf ON rf.rdb$relation_name = v.rel AND rf.rdb$field_name = v.col %4
+WHERE v.depth = 0
 ORDER BY rf.rdb$field_position)SQL")
     .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL),
-         QLatin1String(FieldJoinsSQL), StoredTextSQL(QStringLiteral("rf.rdb$description")));
+         QLatin1String(FieldJoinsSQL), StoredTextSQL(QStringLiteral("rf.rdb$description")),
+         ViewColumnNullableSQL(QStringLiteral("rf.rdb$field_name")));
 }
 
 QString ViewDependencies()

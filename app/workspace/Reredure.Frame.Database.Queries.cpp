@@ -122,6 +122,31 @@ std::optional<QString> StoredText(const QByteArray& ABytes)
   return text;
 }
 
+QString ViewBaseFieldsSQL()
+{
+  return QStringLiteral("WITH RECURSIVE base_fields (col, rel, ctx, base, nf, depth) AS ("
+                        "SELECT r.rdb$field_name, r.rdb$relation_name, r.rdb$view_context, r.rdb$base_field, "
+                        "COALESCE(r.rdb$null_flag, f.rdb$null_flag), 0 "
+                        "FROM rdb$relation_fields r INNER JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
+                        "WHERE r.rdb$relation_name = :OBJECT_NAME "
+                        "UNION ALL "
+                        "SELECT s.col, b.rdb$relation_name, b.rdb$view_context, b.rdb$base_field, "
+                        "COALESCE(b.rdb$null_flag, bf.rdb$null_flag), s.depth + 1 "
+                        "FROM base_fields s "
+                        "INNER JOIN rdb$view_relations vr ON vr.rdb$view_name = s.rel AND vr.rdb$view_context = s.ctx "
+                        "INNER JOIN rdb$relation_fields b ON b.rdb$relation_name = vr.rdb$relation_name "
+                        "AND b.rdb$field_name = s.base "
+                        "INNER JOIN rdb$fields bf ON bf.rdb$field_name = b.rdb$field_source "
+                        "WHERE s.nf IS NULL) ");
+}
+
+QString ViewColumnNullableSQL(const QString& AColumn)
+{
+  return QStringLiteral("CASE WHEN (SELECT MAX(s.nf) FROM base_fields s WHERE s.col = %1) = 1 "
+                        "THEN 'NOT NULL' ELSE 'NULL' END")
+    .arg(AColumn);
+}
+
 QString RelationTriggersSQL()
 {
   return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "

@@ -26,6 +26,14 @@ std::optional<QString> StoredText(const QByteArray& ABytes);
 QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn);
 // The text of a trigger type code; NULL for codes without one.
 QString TriggerTypeSQL(const QString& AColumn);
+// A view's column has no NOT NULL of its own: it takes the one of the column it reads,
+// through views over views, as the engine's own tools show it. The common table
+// expression "base_fields" follows each column of the view named by :OBJECT_NAME (col,
+// at depth 0 its own relation rel) down to the column that says; nf is that flag.
+QString ViewBaseFieldsSQL();
+// "NOT NULL" or "NULL" for the view's column whose name is in AColumn, read from
+// ViewBaseFieldsSQL's expression.
+QString ViewColumnNullableSQL(const QString& AColumn);
 // The triggers of the table or view named by :OBJECT_NAME, in firing order.
 QString RelationTriggersSQL();
 // The privilege words of a group of RDB$USER_PRIVILEGES rows under AAlias, joined by

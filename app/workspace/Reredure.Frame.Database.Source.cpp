@@ -72,6 +72,18 @@ const char ViewsReadSQL[] = "SELECT TRIM(d.rdb$dependent_name) AS name, TRIM(d.r
                             "FROM rdb$dependencies d JOIN rdb$relations r "
                             "ON r.rdb$relation_name = d.rdb$depended_on_name AND r.rdb$view_blr IS NOT NULL "
                             "WHERE d.rdb$dependent_type = 1 AND d.rdb$dependent_name <> d.rdb$depended_on_name";
+// The tables with a computed column or an index whose expression calls a function or a
+// procedure.
+const char TablesCallingRoutinesSQL[] =
+  "SELECT TRIM(rf.rdb$relation_name) AS name FROM rdb$relation_fields rf "
+  "JOIN rdb$dependencies d ON d.rdb$dependent_name = rf.rdb$field_source AND d.rdb$dependent_type = 3 "
+  "WHERE d.rdb$depended_on_type IN (5, 15) "
+  "UNION SELECT TRIM(i.rdb$relation_name) FROM rdb$indices i "
+  "JOIN rdb$dependencies d ON d.rdb$dependent_name = i.rdb$index_name AND d.rdb$dependent_type = 6 "
+  "WHERE d.rdb$depended_on_type IN (5, 15)";
+// The domains whose check calls a function or a procedure.
+const char DomainsCallingRoutinesSQL[] = "SELECT TRIM(rdb$dependent_name) AS name FROM rdb$dependencies "
+                                         "WHERE rdb$dependent_type = 4 AND rdb$depended_on_type IN (5, 15)";
 // The triggers of the database itself (connect, transaction and DDL events).
 const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
                                    "WHERE rdb$relation_name IS NULL AND COALESCE(rdb$system_flag, 0) = 0 "
@@ -210,7 +222,7 @@ const TSourceSection* Sections();
 TSourceFrame::TSourceFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TScriptFrame(AOwner, AConnection, AObjectName, QStringLiteral("Filter objects"))
 {
-  for (TIBCQuery* query : {&QueryIndices, &QueryDatabaseTriggers})
+  for (TIBCQuery* query : {&QueryIndices, &QueryDatabaseTriggers, &QueryTablesCallingRoutines, &QueryDomainsCallingRoutines})
   {
     query->SetReadOnly(true);
     query->SetUniDirectional(true);
@@ -218,6 +230,8 @@ TSourceFrame::TSourceFrame(QWidget* AOwner, TConnection* AConnection, const QStr
   }
   QueryIndices.SetSQL(QLatin1String(IndicesSQL));
   QueryDatabaseTriggers.SetSQL(QLatin1String(DatabaseTriggersSQL));
+  QueryTablesCallingRoutines.SetSQL(QLatin1String(TablesCallingRoutinesSQL));
+  QueryDomainsCallingRoutines.SetSQL(QLatin1String(DomainsCallingRoutinesSQL));
   OnLoadingProgress = [this](int APercent, const QString* AMessage) {
     if (!FProgressDialog)
       return;
@@ -324,7 +338,15 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     }
     FObjectGrants.clear();
     FViewTriggers.clear();
+    FTablesCallingRoutines.clear();
+    FDomainChecks.clear();
     LoadObjectNames();
+    const QStringList callingRoutines =
+      options.SourceCreateTables() ? QueryNames(QueryTablesCallingRoutines) : QStringList();
+    FCallingRoutines = QSet<QString>(callingRoutines.begin(), callingRoutines.end());
+    const QStringList domainsCalling =
+      options.SourceCreateDomains() ? QueryNames(QueryDomainsCallingRoutines) : QStringList();
+    FDomainsCallingRoutines = QSet<QString>(domainsCalling.begin(), domainsCalling.end());
     if (AShowObjectFilter)
       FilterObjects();
     int steps = 3 * int(FStringList[slTables].size());
@@ -342,7 +364,11 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     for (const TSourceSection* section = Sections(); section->Switch && finished; ++section)
     {
       if (section->List == slViews)
+      {
         finished = RoutineHeaders() && !Cancelled();
+        if (finished)
+          ObjectsCallingRoutines();
+      }
       if (finished && SectionOn(*section, firebird3))
         finished = ObjectSection(*section) && !Cancelled();
     }
@@ -410,6 +436,26 @@ bool TSourceFrame::RoutineHeaders()
   return true;
 }
 
+void TSourceFrame::ObjectsCallingRoutines()
+{
+  if (!FDomainChecks.empty())
+  {
+    AddSectionHeader(QStringLiteral("Domain checks"));
+    for (const auto& [name, lines] : std::exchange(FDomainChecks, {}))
+      AddBlock(name, lines, SourceObjectGroups()[slDomains].ImageIndex,
+               NamedPattern("ALTER\\sDOMAIN\\s", name, Connection()->SQLDialect()));
+  }
+  if (FTablesCallingRoutines.empty())
+    return;
+  AddSectionHeader(QStringLiteral("Tables calling routines"));
+  const TSourceSection* tables = Sections();
+  while (tables->List != slTables)
+    ++tables;
+  for (const auto& [name, lines] : std::exchange(FTablesCallingRoutines, {}))
+    AddBlock(name, lines, SourceObjectGroups()[slTables].ImageIndex,
+             NamedPattern(tables->Pattern, name, Connection()->SQLDialect()));
+}
+
 void TSourceFrame::WriteSourceLine(const QString& ALine)
 {
   if (ALine.trimmed().isEmpty() && LastTextLine().trimmed().isEmpty())
@@ -433,7 +479,7 @@ bool TSourceFrame::ObjectSection(const TSourceSection& ASection)
   if (std::none_of(list.begin(), list.end(), [](const TSourceObjectName& AName) { return AName.Selected; }))
     return true;
   const TSourceObjectGroup& group = SourceObjectGroups()[ASection.List];
-  AddSectionHeader(QLatin1String(group.Title));
+  bool header = false;
   for (const TSourceObjectName& object : list)
   {
     if (Cancelled())
@@ -444,7 +490,14 @@ bool TSourceFrame::ObjectSection(const TSourceSection& ASection)
       const QStringList lines = ObjectStatements(ASection, object.Name, cancelled);
       if (cancelled)
         return false;
-      AddBlock(object.Name, lines, group.ImageIndex, NamedPattern(ASection.Pattern, object.Name, Connection()->SQLDialect()));
+      if (ASection.Kind == otTable && FCallingRoutines.contains(object.Name))
+        FTablesCallingRoutines.emplace_back(object.Name, lines);
+      else
+      {
+        if (!std::exchange(header, true))
+          AddSectionHeader(QLatin1String(group.Title));
+        AddBlock(object.Name, lines, group.ImageIndex, NamedPattern(ASection.Pattern, object.Name, Connection()->SQLDialect()));
+      }
     }
     FProgressDialog->GaugeAddProgress(1);
   }
@@ -463,7 +516,16 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
     generator.CreateObject(connection, AName, AKind, AText, list);
     return list.ToStringList();
   };
-  QStringList lines = generated(ASection.Kind, ASection.Kind == otTable ? QStringLiteral("NO FOREIGN KEYS") : QString());
+  const bool checkLater = ASection.Kind == otDomain && FDomainsCallingRoutines.contains(AName);
+  QStringList lines = generated(ASection.Kind, ASection.Kind == otTable ? QStringLiteral("NO FOREIGN KEYS")
+                                               : checkLater              ? QStringLiteral("NO CHECK")
+                                                                         : QString());
+  if (checkLater)
+  {
+    TStringList check;
+    generator.CreateDomainCheck(connection, AName, check);
+    FDomainChecks.emplace_back(AName, check.ToStringList());
+  }
   // A routine the generator wrote as its package brings its own terminator.
   if (ASection.Terminator && !lines.isEmpty() && !lines.first().startsWith(QLatin1String("SET TERM")))
     lines = WithTerminator(lines);

@@ -5,6 +5,7 @@
 #include "common/Reredure.Types.h"
 #include "platform/Firebird.Query.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ public:
 
   TIBCQuery QueryIndices;
   TIBCQuery QueryDatabaseTriggers;
+  TIBCQuery QueryTablesCallingRoutines;
+  TIBCQuery QueryDomainsCallingRoutines;
 
 protected:
   friend class TDatabaseBaseFrame;
@@ -60,6 +63,9 @@ private:
   // may call them; their real bodies, which may read the views, follow the views. False
   // when the run noticed the cancel.
   bool RoutineHeaders();
+  // What can be made only once the routine headers are there: the checks of domains
+  // that call a routine, and the tables whose computed columns or indices call one.
+  void ObjectsCallingRoutines();
   // Sections 1 to 10: false when the run noticed the cancel.
   bool ObjectSection(const TSourceSection& ASection);
   QStringList ObjectStatements(const TSourceSection& ASection, const QString& AName, bool& ACancelled);
@@ -91,4 +97,10 @@ private:
   std::vector<TObjectGrants> FObjectGrants;
   // The triggers of the views written so far, which follow the last view.
   QStringList FViewTriggers;
+  // The names of the tables and domains that wait for the routine headers, and the texts
+  // of those written so far.
+  QSet<QString> FCallingRoutines;
+  QSet<QString> FDomainsCallingRoutines;
+  std::vector<std::pair<QString, QStringList>> FTablesCallingRoutines;
+  std::vector<std::pair<QString, QStringList>> FDomainChecks;
 };

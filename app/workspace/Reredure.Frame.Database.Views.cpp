@@ -12,30 +12,14 @@
 namespace {
 
 // A view's column has no default of its own; its domain's shows, without the keyword.
-// Nor has it a NOT NULL of its own: it takes the one of the column it reads, through
-// views over views, as the engine's own tools show it.
 QString ViewColumnsSQL()
 {
-  return QStringLiteral("WITH RECURSIVE base_fields (col, rel, ctx, base, nf, depth) AS ("
-                        "SELECT r.rdb$field_name, r.rdb$relation_name, r.rdb$view_context, r.rdb$base_field, "
-                        "COALESCE(r.rdb$null_flag, f.rdb$null_flag), 0 "
-                        "FROM rdb$relation_fields r INNER JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
-                        "WHERE r.rdb$relation_name = :OBJECT_NAME "
-                        "UNION ALL "
-                        "SELECT s.col, b.rdb$relation_name, b.rdb$view_context, b.rdb$base_field, "
-                        "COALESCE(b.rdb$null_flag, bf.rdb$null_flag), s.depth + 1 "
-                        "FROM base_fields s "
-                        "INNER JOIN rdb$view_relations vr ON vr.rdb$view_name = s.rel AND vr.rdb$view_context = s.ctx "
-                        "INNER JOIN rdb$relation_fields b ON b.rdb$relation_name = vr.rdb$relation_name "
-                        "AND b.rdb$field_name = s.base "
-                        "INNER JOIN rdb$fields bf ON bf.rdb$field_name = b.rdb$field_source "
-                        "WHERE s.nf IS NULL) "
-                        "SELECT r.rdb$field_position + 1 AS field_position, TRIM(TRAILING FROM r.rdb$field_name) AS field_name, "
+  return ViewBaseFieldsSQL() +
+         QStringLiteral("SELECT r.rdb$field_position + 1 AS field_position, TRIM(TRAILING FROM r.rdb$field_name) AS field_name, "
                         "CASE WHEN f.rdb$field_type = 261 THEN 1 ELSE 0 END AS field_isblob, "
                         "%1 AS field_type, "
                         "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
-                        "CASE WHEN (SELECT MAX(s.nf) FROM base_fields s WHERE s.col = r.rdb$field_name) = 1 "
-                        "THEN 'NOT NULL' ELSE 'NULL' END AS field_not_null_constraint, "
+                        "%3 AS field_not_null_constraint, "
                         "CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
                         "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
                         "ELSE TRIM(LEADING FROM f.rdb$default_source) END AS field_default_value, "
@@ -46,7 +30,8 @@ QString ViewColumnsSQL()
                         "INNER JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                         "WHERE v.depth = 0 ORDER BY r.rdb$field_position")
-    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), StoredTextSQL(QStringLiteral("r.rdb$description")));
+    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), StoredTextSQL(QStringLiteral("r.rdb$description")),
+         ViewColumnNullableSQL(QStringLiteral("r.rdb$field_name")));
 }
 
 TObjectKind ViewsKind()

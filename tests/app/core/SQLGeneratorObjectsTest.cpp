@@ -199,6 +199,17 @@ TEST_F(SQLGeneratorObjects, DomainTexts)
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(Create(QLatin1String(name), otDomain), QStringList(QString::fromUtf8(expected))) << name;
 
+  // Without its check, the check then added on its own; a domain without one adds nothing.
+  TStringList withoutCheck, check, none;
+  EXPECT_TRUE(FGenerator.CreateObject(*FConnection, QStringLiteral("D_CODE"), otDomain, QStringLiteral("NO CHECK"), withoutCheck));
+  EXPECT_EQ(withoutCheck.ToStringList(),
+            QStringList(QStringLiteral("CREATE DOMAIN D_CODE AS VARCHAR(10) CHARACTER SET WIN1252 DEFAULT 'none' NOT NULL "
+                                       "COLLATE \"lower collation\";")));
+  FGenerator.CreateDomainCheck(*FConnection, QStringLiteral("D_CODE"), check);
+  EXPECT_EQ(check.ToStringList(), QStringList(QStringLiteral("ALTER DOMAIN D_CODE ADD CHECK (VALUE <> '');")));
+  FGenerator.CreateDomainCheck(*FConnection, QStringLiteral("FIRSTNAME"), none);
+  EXPECT_TRUE(none.ToStringList().isEmpty());
+
   EXPECT_EQ(Alter(QStringLiteral("lower domain"), otDomain),
             QStringList(QStringLiteral("ALTER DOMAIN \"lower domain\"\r\n"
                                        "/* [TO <new_name>]\r\n"

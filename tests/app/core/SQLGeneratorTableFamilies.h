@@ -72,7 +72,9 @@ inline TRoundTripFamily TablesFamily()
                           // A column of a domain keeps its own default and collation apart.
                           "HASH(COALESCE(r.rdb$default_value, f.rdb$default_value)), HASH(r.rdb$default_value), "
                           "r.rdb$collation_id, f.rdb$segment_length, HASH(f.rdb$computed_blr), "
-                          "r.rdb$identity_type, (SELECT LIST(d.rdb$lower_bound || ':' || d.rdb$upper_bound) "
+                          "r.rdb$identity_type, (SELECT g.rdb$initial_value FROM rdb$generators g "
+                          "WHERE g.rdb$generator_name = r.rdb$generator_name), "
+                          "(SELECT LIST(d.rdb$lower_bound || ':' || d.rdb$upper_bound) "
                           "FROM rdb$field_dimensions d WHERE d.rdb$field_name = f.rdb$field_name) "
                           "FROM rdb$relation_fields r JOIN rdb$relations t ON t.rdb$relation_name = r.rdb$relation_name "
                           "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "

@@ -481,6 +481,30 @@ TEST_F(DocumentFrameTest, DefaultsTakeTheColumnsOwnBeforeTheDomainsWithoutTheKey
   EXPECT_TRUE(row(QStringLiteral("QUOTED")).contains(QStringLiteral("<td class=\"center\">&#39;DEFAULT X&#39;</td>")));
 }
 
+// A column of a NOT NULL domain cannot hold NULL, and neither can a view's column that
+// reads one, through a view over a view, as the object frames show them.
+TEST_F(DocumentFrameTest, NullableFollowsTheDomainAndTheColumnAViewReads)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(R"SQL(
+CREATE DOMAIN D_REQUIRED INTEGER NOT NULL;
+CREATE TABLE T (A D_REQUIRED, B INTEGER NOT NULL, C INTEGER);
+CREATE VIEW V AS SELECT A, B, C FROM T;
+CREATE VIEW VV (X, Y, Z) AS SELECT A, B, C FROM V;
+COMMIT;
+)SQL"));
+  SetAllKinds(false);
+  OptionsContainer()->SetDocumentShowTables(true);
+  OptionsContainer()->SetDocumentShowViews(true);
+  TDocumentHost host(database);
+  const QString text = host.Text();
+  // The table's cell is plain, the views' is centred.
+  EXPECT_EQ(text.count(QStringLiteral("<td>NOT NULL</td>")), 2) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("<td>NULL</td>")), 1);
+  EXPECT_EQ(text.count(QStringLiteral("<td class=\"center\">NOT NULL</td>")), 4);
+  EXPECT_EQ(text.count(QStringLiteral("<td class=\"center\">NULL</td>")), 2);
+}
+
 // On a dialect 1 connection a division gives a floating-point number; the lengths of text
 // types stay whole numbers in columns, view columns, parameters and domains.
 TEST_F(DocumentFrameTest, TextLengthsOfADialectOneDatabaseAreWholeNumbers)

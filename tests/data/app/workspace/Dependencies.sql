@@ -2,7 +2,8 @@
 -- procedures that call each other, views over procedures, functions and a package, and
 -- routines and a package body over views, who may run the package, and privileges held
 -- by procedures, functions, packages, views and triggers, and a view's trigger that
--- reads a view made after it.
+-- reads a view made after it, and a table whose computed columns and index call routines,
+-- of a domain whose check calls one.
 CREATE ROLE R_RUNNER;
 CREATE TABLE T_BASE (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18, 2));
 CREATE SEQUENCE S_BASE;
@@ -38,6 +39,10 @@ BEGIN
   PROCEDURE IDS RETURNS (ID INTEGER) AS BEGIN FOR SELECT ID FROM V_MIDDLE INTO :ID DO SUSPEND; END
 END^
 SET TERM ;^
+CREATE DOMAIN D_DOUBLED AS INTEGER CHECK (F_TWICE(VALUE) > 0);
+CREATE TABLE T_CALLS (ID D_DOUBLED, TWICE COMPUTED BY (F_TWICE(ID)), HALF COMPUTED BY (PK_DEP.HALF(ID)));
+CREATE INDEX IX_T_CALLS_TWICE ON T_CALLS COMPUTED BY (F_TWICE(ID));
+COMMENT ON COLUMN T_CALLS.TWICE IS 'Calls a function';
 CREATE VIEW V_CALLS (ID, TWICE, HALF) AS SELECT ID, F_TWICE(ID), PK_DEP.HALF(ID) FROM P_FROM_VIEW(0);
 CREATE VIEW V_PACKAGED (ID) AS SELECT ID FROM PK_DEP.IDS;
 SET TERM ^;

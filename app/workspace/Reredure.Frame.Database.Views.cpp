@@ -36,9 +36,7 @@ QString ViewColumnsSQL()
                         "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
                         "CASE WHEN (SELECT MAX(s.nf) FROM base_fields s WHERE s.col = r.rdb$field_name) = 1 "
                         "THEN 'NOT NULL' ELSE 'NULL' END AS field_not_null_constraint, "
-                        "CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
-                        "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
-                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END AS field_default_value, "
+                        "%3 AS field_default_value, "
                         "TRIM(cs.rdb$character_set_name) AS field_charset, "
                         "%2 AS field_description "
                         "FROM base_fields v "
@@ -46,7 +44,10 @@ QString ViewColumnsSQL()
                         "INNER JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                         "WHERE v.depth = 0 ORDER BY r.rdb$field_position")
-    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), StoredTextSQL(QStringLiteral("r.rdb$description")));
+    .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), StoredTextSQL(QStringLiteral("r.rdb$description")),
+         StoredSourceSQL(QStringLiteral("CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
+                                        "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
+                                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END")));
 }
 
 TObjectKind ViewsKind()

@@ -65,10 +65,15 @@ qint64 BlobTotalLength(TBlobHandle& ABlob)
   return FirebirdInfoInteger(buffer + 3, length);
 }
 
-void OpenBlob(TBlobHandle& ABlob, TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId)
+void OpenBlob(TBlobHandle& ABlob, TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId,
+              TBlobBytes ABytes = TBlobBytes::Converted)
 {
   ISC_QUAD id = ABlobId;
-  ABlob.Set(AConnection.Handle()->openBlob(&ABlob.Status(), ATransaction.Handle(), &id, 0, nullptr));
+  // A text read into character set NONE keeps its bytes.
+  const unsigned char stored[] = {isc_bpb_version1, isc_bpb_target_interp, 1, 0};
+  const bool asStored = ABytes == TBlobBytes::Stored;
+  ABlob.Set(AConnection.Handle()->openBlob(&ABlob.Status(), ATransaction.Handle(), &id, asStored ? sizeof stored : 0,
+                                           asStored ? stored : nullptr));
 }
 
 } // namespace
@@ -77,10 +82,10 @@ void OpenBlob(TBlobHandle& ABlob, TIBCConnection& AConnection, TIBCTransaction& 
 // by segment (a stream BLOB gives as much as asked). The end is still read from the
 // engine itself: should the BLOB hold more after all, the rest is appended.
 QByteArray ReadFirebirdBlob(TIBCConnection& AConnection, TIBCTransaction& ATransaction, const ISC_QUAD& ABlobId,
-                            qsizetype AMaxSize)
+                            qsizetype AMaxSize, TBlobBytes ABytes)
 {
   TBlobHandle blob(AConnection);
-  OpenBlob(blob, AConnection, ATransaction, ABlobId);
+  OpenBlob(blob, AConnection, ATransaction, ABlobId, ABytes);
   qsizetype expected = qsizetype(BlobTotalLength(blob));
   if (AMaxSize >= 0)
     expected = std::min(expected, AMaxSize);

@@ -440,11 +440,12 @@ TIBCTransaction& TIBCQuery::BlobTransaction() const
   return transaction;
 }
 
-QByteArray TIBCQuery::BlobBytes(quint64 AId, qsizetype AMaxSize) const
+QByteArray TIBCQuery::BlobBytes(int AFieldIndex, quint64 AId, qsizetype AMaxSize) const
 {
   ISC_QUAD id;
   std::memcpy(&id, &AId, sizeof(id));
-  return ReadFirebirdBlob(*Connection(), BlobTransaction(), id, AMaxSize);
+  const bool text = FieldDefs().Items(AFieldIndex).DataType == ftMemo;
+  return ReadFirebirdBlob(*Connection(), BlobTransaction(), id, AMaxSize, text ? TBlobBytes::Converted : TBlobBytes::Stored);
 }
 
 qint64 TIBCQuery::LoadBlobSize(int AFieldIndex, quint64 AId) const
@@ -460,10 +461,10 @@ qint64 TIBCQuery::LoadBlobSize(int AFieldIndex, quint64 AId) const
 QVariant TIBCQuery::LoadBlob(int AFieldIndex, quint64 AId, qsizetype AMaxLength) const
 {
   if (FieldDefs().Items(AFieldIndex).DataType != ftMemo)
-    return BlobBytes(AId, AMaxLength);
+    return BlobBytes(AFieldIndex, AId, AMaxLength);
   // No character of Firebird's character sets takes more than four bytes: the bytes of
   // the characters asked for hold them all, whole.
-  const QByteArray bytes = BlobBytes(AId, AMaxLength < 0 ? -1 : AMaxLength * 4);
+  const QByteArray bytes = BlobBytes(AFieldIndex, AId, AMaxLength < 0 ? -1 : AMaxLength * 4);
   const QString text = Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId).Decode(bytes);
   return AMaxLength < 0 ? text : text.left(AMaxLength);
 }
@@ -669,7 +670,7 @@ QVariant TIBCQuery::WriteBackValue(const QByteArray& ARecord, int AFieldIndex) c
   const QVariant stored = reader.StoredValue(ARecord, AFieldIndex);
   if (stored.metaType() == QMetaType::fromType<TBlobReference>())
   {
-    const QByteArray bytes = BlobBytes(stored.value<TBlobReference>().Id);
+    const QByteArray bytes = BlobBytes(AFieldIndex, stored.value<TBlobReference>().Id);
     if (FieldDefs().Items(AFieldIndex).DataType != ftMemo)
       return bytes;
     return TextOrBytes(Connection()->ColumnCodec(FColumns.at(size_t(AFieldIndex)).CharsetId), bytes);

@@ -219,7 +219,8 @@ private:
   QVariant WriteBackValue(const QByteArray& ARecord, int AFieldIndex) const;
   // ANew keeps the bytes of AOld in the text fields whose shown text is unchanged.
   void KeepReadTexts(const QByteArray& AOld, QByteArray& ANew) const;
-  QByteArray BlobBytes(quint64 AId, qsizetype AMaxSize = -1) const;
+  // A binary field's BLOB is read as stored, a text's in the connection's character set.
+  QByteArray BlobBytes(int AFieldIndex, quint64 AId, qsizetype AMaxSize = -1) const;
   // The transaction BLOBs are read in, started when it was not.
   TIBCTransaction& BlobTransaction() const;
 

@@ -520,7 +520,7 @@ QByteArray TIBCSQLField::AsBytes() const
   case TIBCDataType::VarChar:
     return TextBytes();
   case TIBCDataType::Blob:
-    return FStatement.ReadBlob(BlobId());
+    return FStatement.ReadBlob(BlobId(), IsBinary() ? TBlobBytes::Stored : TBlobBytes::Converted);
   default:
     return AsString().toUtf8();
   }
@@ -985,10 +985,10 @@ QString TIBCSQL::ExplainedPlan()
   return RequireConnection().Codec().Decode(StatementInfo(isc_info_sql_explain_plan));
 }
 
-QByteArray TIBCSQL::ReadBlob(const ISC_QUAD& ABlobId)
+QByteArray TIBCSQL::ReadBlob(const ISC_QUAD& ABlobId, TBlobBytes ABytes)
 {
   TIBCTransaction& transaction = FCursorTransaction ? *FCursorTransaction : EffectiveTransaction();
-  return ReadFirebirdBlob(RequireConnection(), transaction, ABlobId);
+  return ReadFirebirdBlob(RequireConnection(), transaction, ABlobId, -1, ABytes);
 }
 
 void TIBCSQL::ReleaseHandle()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TIBCConnection;
+enum class TBlobBytes;
 class TIBCSQL;
 class TIBCTransaction;
 
@@ -191,7 +192,7 @@ private:
   void Describe(TFirebirdStatus& AStatus);
   void BindParameters(TIBCTransaction& ATransaction);
   QByteArray StatementInfo(char AItem);
-  QByteArray ReadBlob(const ISC_QUAD& ABlobId);
+  QByteArray ReadBlob(const ISC_QUAD& ABlobId, TBlobBytes ABytes);
   void CursorClosed();
 
   // Calls from the connection and the transaction.

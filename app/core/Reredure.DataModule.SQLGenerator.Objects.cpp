@@ -3,6 +3,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
@@ -11,7 +12,7 @@ namespace {
 
 QString ObjectField(const TIBCQuery& AQuery, const char* AName)
 {
-  return AQuery.FieldByName(QLatin1String(AName)).AsString().trimmed();
+  return CatalogueText(AQuery.FieldByName(QLatin1String(AName))).trimmed();
 }
 
 // The pad, case and accent lines of a collation by its attribute bits; values outside
@@ -51,11 +52,11 @@ void TSQLGeneratorDataModule::CreateDomainObject(TConnection& AConnection, const
   if (const QString charset = ObjectField(QueryDomainProperties, "FIELD_CHARSET"); !charset.isEmpty())
     text += QStringLiteral(" CHARACTER SET ") + Quoted(charset, dialect);
   if (const TField& value = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_DEFAULT_VALUE")); !value.IsNull())
-    text += u' ' + value.AsString();
+    text += u' ' + CatalogueText(value);
   if (ObjectField(QueryDomainProperties, "FIELD_NULLABLE") != QLatin1String("NULL"))
     text += QStringLiteral(" NOT NULL");
   if (const TField& check = QueryDomainProperties.FieldByName(QStringLiteral("FIELD_CHECK")); AWithCheck && !check.IsNull())
-    text += u' ' + check.AsString();
+    text += u' ' + CatalogueText(check);
   if (const QString collation = ObjectField(QueryDomainProperties, "FIELD_COLLATION"); !collation.isEmpty())
     text += QStringLiteral(" COLLATE ") + Quoted(collation, dialect);
   const QStringList names(AObjectName);
@@ -80,7 +81,7 @@ void TSQLGeneratorDataModule::CreateDomainCheck(TConnection& AConnection, const 
   lists.DomainList = &names;
   AddLines(Formatted(QStringLiteral("ALTER DOMAIN ") +
                        MainDataModule()->AddDoubleQuatationMarks(AObjectName, true, false, AConnection.SQLDialect()) +
-                       QStringLiteral(" ADD ") + check.AsString().trimmed() + u';',
+                       QStringLiteral(" ADD ") + CatalogueText(check).trimmed() + u';',
                      lists),
            AStrings);
 }

@@ -120,7 +120,7 @@ QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
 
 QString CheckSQL(const char* AFirstColumn, const char* ATest)
 {
-  return QStringLiteral("SELECT %1, t.rdb$trigger_source AS trigger_source FROM rdb$relation_constraints rc "
+  return QStringLiteral("SELECT %1, CAST(t.rdb$trigger_source AS BLOB SUB_TYPE BINARY) AS trigger_source FROM rdb$relation_constraints rc "
                         "LEFT JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
                         "LEFT JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name "
                         "AND t.rdb$trigger_type = 1 "
@@ -140,7 +140,7 @@ QString ColumnsSQL()
            "%3 AS field_default_value, "
            "cs.rdb$character_set_name AS field_charset, %4 AS field_character_set, "
            "CAST(r.rdb$description AS BLOB SUB_TYPE BINARY) AS field_description, "
-           "f.rdb$computed_source AS field_computed, rel.rdb$relation_type AS relation_type, "
+           "CAST(f.rdb$computed_source AS BLOB SUB_TYPE BINARY) AS field_computed, rel.rdb$relation_type AS relation_type, "
            "%5, "
            // Likewise its collation.
            "IIF(f.rdb$field_name STARTING WITH 'RDB$' OR (r.rdb$collation_id IS NOT NULL "
@@ -154,8 +154,8 @@ QString ColumnsSQL()
            "AND co.rdb$character_set_id = f.rdb$character_set_id "
            "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
-         QLatin1String("IIF(f.rdb$field_name STARTING WITH 'RDB$', "
-                       "COALESCE(r.rdb$default_source, f.rdb$default_source), r.rdb$default_source)"), QLatin1String(ColumnCharacterSetSQL), QLatin1String(SegmentLengthSQL));
+         QLatin1String("CAST(IIF(f.rdb$field_name STARTING WITH 'RDB$', "
+                       "COALESCE(r.rdb$default_source, f.rdb$default_source), r.rdb$default_source) AS BLOB SUB_TYPE BINARY)"), QLatin1String(ColumnCharacterSetSQL), QLatin1String(SegmentLengthSQL));
 }
 
 // The character set of a text field "f" when it is not the database's default, and its
@@ -173,7 +173,7 @@ const char FieldCharsetSQL[] =
 QString ParametersSQL(const char* ASelect, const char* ATable, const char* ATest, const char* AOrder)
 {
   return QStringLiteral("SELECT %1, %2 AS field_type, %3 AS field_domain, %4, "
-                        "p.rdb$null_flag AS null_flag, p.rdb$default_source AS default_source, "
+                        "p.rdb$null_flag AS null_flag, CAST(p.rdb$default_source AS BLOB SUB_TYPE BINARY) AS default_source, "
                         "p.rdb$relation_name AS type_of_relation, p.rdb$field_name AS type_of_column FROM %5 p "
                         "JOIN rdb$fields f ON f.rdb$field_name = p.rdb$field_source "
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
@@ -204,7 +204,7 @@ void TSQLGeneratorDataModule::SetQueryTexts()
 {
   QueryColumns.SetSQL(ColumnsSQL());
   QueryComputedColumns.SetSQL(QStringLiteral(
-    "SELECT r.rdb$field_name AS field_name, f.rdb$computed_source AS field_computed, "
+    "SELECT r.rdb$field_name AS field_name, CAST(f.rdb$computed_source AS BLOB SUB_TYPE BINARY) AS field_computed, "
     "(SELECT COUNT(*) FROM rdb$relation_fields o WHERE o.rdb$relation_name = r.rdb$relation_name "
     "AND o.rdb$field_position < r.rdb$field_position) + 1 AS field_place, "
     "(SELECT COUNT(*) FROM rdb$relation_fields o WHERE o.rdb$relation_name = r.rdb$relation_name) AS field_count "
@@ -258,7 +258,8 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type, "
     "p.rdb$argument_mechanism AS mechanism",
     "rdb$function_arguments", "p.rdb$function_name = :OBJECT_NAME", "2, p.rdb$argument_position"));
-  QueryPackage.SetSQL(QStringLiteral("SELECT rdb$package_header_source AS header, rdb$package_body_source AS body "
+  QueryPackage.SetSQL(QStringLiteral("SELECT CAST(rdb$package_header_source AS BLOB SUB_TYPE BINARY) AS header, "
+                                     "CAST(rdb$package_body_source AS BLOB SUB_TYPE BINARY) AS body "
                                      "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));
   QueryPackageFunction.SetSQL(QStringLiteral("SELECT f.rdb$package_name AS package_name FROM rdb$functions f "
                                              "WHERE f.rdb$function_name = :PROCEDURE_NAME AND f.rdb$package_name > '' "
@@ -267,7 +268,8 @@ void TSQLGeneratorDataModule::SetQueryTexts()
 
   QueryDomainProperties.SetSQL(
     QStringLiteral("SELECT %1 AS field_type, IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_nullable, "
-                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value, %2, %3 "
+                   "CAST(f.rdb$validation_source AS BLOB SUB_TYPE BINARY) AS field_check, "
+                   "CAST(f.rdb$default_source AS BLOB SUB_TYPE BINARY) AS field_default_value, %2, %3 "
                    "FROM rdb$fields f LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE f.rdb$field_name = :DOMAIN_NAME")
       .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldCharsetSQL), QLatin1String(SegmentLengthSQL)));
@@ -277,7 +279,8 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   QueryIndices.SetSQL(QStringLiteral(
     "SELECT i.rdb$relation_name AS relation_name, s.rdb$field_name AS field_name, "
     "COALESCE(i.rdb$unique_flag, 0) AS unique_flag, IIF(i.rdb$index_type = 1, 'DESC', '') AS index_type, "
-    "i.rdb$expression_source AS expression_source, COALESCE(i.rdb$index_inactive, 0) AS index_inactive "
+    "CAST(i.rdb$expression_source AS BLOB SUB_TYPE BINARY) AS expression_source, "
+    "COALESCE(i.rdb$index_inactive, 0) AS index_inactive "
     "FROM rdb$indices i "
     "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = i.rdb$index_name "
     "WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY s.rdb$field_position"));

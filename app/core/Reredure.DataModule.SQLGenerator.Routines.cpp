@@ -2,6 +2,7 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.StoredText.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
@@ -12,7 +13,7 @@ const char RoutineLineBreak[] = "\r\n";
 
 QString RoutineField(const TIBCQuery& AQuery, const char* AName)
 {
-  return AQuery.FieldByName(QLatin1String(AName)).AsString().trimmed();
+  return CatalogueText(AQuery.FieldByName(QLatin1String(AName))).trimmed();
 }
 
 bool IsInputParameter(const TIBCQuery& AQuery)
@@ -200,7 +201,7 @@ void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, cons
       return;
     AStrings.Add(QStringLiteral("CREATE PACKAGE ") + Quoted(AObjectName, AConnection.SQLDialect()));
     AStrings.Add(QStringLiteral("AS"));
-    AddLines(TerminatedSource(QueryPackage.FieldByName(QStringLiteral("HEADER")).AsString(), QStringLiteral(";")),
+    AddLines(TerminatedSource(CatalogueText(QueryPackage.FieldByName(QStringLiteral("HEADER"))), QStringLiteral(";")),
              AStrings);
   }
 }
@@ -219,14 +220,14 @@ void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, cons
   AStrings.Add(QString());
   AStrings.Add(QStringLiteral("CREATE OR ALTER PACKAGE ") + name);
   AStrings.Add(QStringLiteral("AS"));
-  AStrings.Add(TerminatedSource(QueryPackage.FieldByName(QStringLiteral("HEADER")).AsString(), QStringLiteral(" ^")));
+  AStrings.Add(TerminatedSource(CatalogueText(QueryPackage.FieldByName(QStringLiteral("HEADER"))), QStringLiteral(" ^")));
   // A package whose body was never created has only its header.
   if (!body.IsNull())
   {
     AStrings.Add(QString());
     AStrings.Add(QStringLiteral("RECREATE PACKAGE BODY ") + name);
     AStrings.Add(QStringLiteral("AS"));
-    AStrings.Add(TerminatedSource(body.AsString(), QStringLiteral(" ^")));
+    AStrings.Add(TerminatedSource(CatalogueText(body), QStringLiteral(" ^")));
   }
   // The statements that follow in a script end with ";" again.
   AStrings.Add(QString());

@@ -2,6 +2,7 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
@@ -29,7 +30,7 @@ struct TIdentityColumn
 
 QString FieldText(const TIBCQuery& AQuery, const char* AName)
 {
-  return AQuery.FieldByName(QLatin1String(AName)).AsString();
+  return CatalogueText(AQuery.FieldByName(QLatin1String(AName)));
 }
 
 bool FieldIsNull(const TIBCQuery& AQuery, const char* AName)

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.StoredText.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Error.h"
 #include "platform/StringList.h"
@@ -456,8 +457,12 @@ void TSQLGeneratorDataModule::AddLines(const QString& AText, TStrings& AStrings)
 
 std::optional<QString> TSQLGeneratorDataModule::DecodedText(TConnection& AConnection, const TField& AField)
 {
-  // The server hands the bytes over in the connection's character set, and fails on a
-  // character that set cannot hold.
+  // A binary field holds the bytes the database stores; a text the connection's set
+  // cannot carry stays out of a script meant to run over it.
+  if (AField.DataType() == ftBlob)
+    return CarriedText(AConnection, StoredText(AField.AsBytes()));
+  // The server hands a text's bytes over in the connection's character set, and fails on
+  // a character that set cannot hold.
   QByteArray bytes;
   try
   {
@@ -470,6 +475,21 @@ std::optional<QString> TSQLGeneratorDataModule::DecodedText(TConnection& AConnec
     return std::nullopt;
   }
   return DecodedBytes(AConnection, bytes);
+}
+
+std::optional<QString> TSQLGeneratorDataModule::CarriedText(TConnection& AConnection, const std::optional<QString>& AText)
+{
+  if (!AText)
+    return std::nullopt;
+  try
+  {
+    AConnection.Encoding()->GetBytes(*AText);
+    return AText;
+  }
+  catch (const EEncodingError&)
+  {
+    return std::nullopt;
+  }
 }
 
 std::optional<QString> TSQLGeneratorDataModule::DecodedBytes(TConnection& AConnection, const QByteArray& ABytes)

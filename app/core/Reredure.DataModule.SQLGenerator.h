@@ -268,9 +268,11 @@ private:
   static QString StoredName(const TField& AField);
   // Text for between single quotes.
   static QString QuotedText(const QString& AText);
-  // The text of a source or description, read as bytes (a binary BLOB) and decoded with
-  // the connection's encoding; none when the connection's character set cannot hold it.
+  // The text of a source or description read as the bytes the database stores (a binary
+  // BLOB, the metadata's UTF-8); none when the connection's character set cannot hold it.
   static std::optional<QString> DecodedText(TConnection& AConnection, const TField& AField);
+  // AText when the connection's character set can hold it.
+  static std::optional<QString> CarriedText(TConnection& AConnection, const std::optional<QString>& AText);
   // Bytes decoded with the connection's encoding; none when they are no text of it.
   static std::optional<QString> DecodedBytes(TConnection& AConnection, const QByteArray& ABytes);
   // "COMMENT ON " ATarget " IS '...';" of a description field; nothing when it is

@@ -63,9 +63,10 @@ const char DocumentDomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NUL
 
 // The column's own default before its domain's, without its leading keyword.
 const char DefaultSQL[] = R"SQL(
-  (SELECT SUBSTRING(IIF(UPPER(x.s) STARTING WITH 'DEFAULT', TRIM(SUBSTRING(x.s FROM 8)), x.s) FROM 1 FOR 100)
+  (SELECT CAST(SUBSTRING(IIF(UPPER(x.s) STARTING WITH 'DEFAULT', TRIM(SUBSTRING(x.s FROM 8)), x.s) FROM 1 FOR 100)
+               AS VARCHAR(400) CHARACTER SET OCTETS)
    FROM (SELECT TRIM(CAST(SUBSTRING(COALESCE(rf.rdb$default_source, f.rdb$default_source) FROM 1 FOR 4000)
-                         AS VARCHAR(4000))) AS s FROM rdb$database) x))SQL";
+                         AS VARCHAR(4000) CHARACTER SET UTF8)) AS s FROM rdb$database) x))SQL";
 
 const char DocumentTriggerTypeSQL[] = R"SQL(
   CASE t.rdb$trigger_type
@@ -182,10 +183,11 @@ ORDER BY rf.rdb$field_position)SQL")
 QString ComputedColumns()
 {
   return QStringLiteral(R"SQL(
-SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), f.rdb$computed_source
+SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1
 FROM rdb$relation_fields rf JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source
 WHERE rf.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_source IS NOT NULL
-ORDER BY rf.rdb$field_position)SQL");
+ORDER BY rf.rdb$field_position)SQL")
+    .arg(StoredSourceSQL(QStringLiteral("f.rdb$computed_source")));
 }
 
 QString PrimaryKey()
@@ -206,12 +208,13 @@ ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
 QString Checks()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(c.rdb$constraint_name), t.rdb$trigger_source
+SELECT TRIM(c.rdb$constraint_name), %1
 FROM rdb$relation_constraints c
 JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
 JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1
 WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
-ORDER BY c.rdb$constraint_name)SQL");
+ORDER BY c.rdb$constraint_name)SQL")
+    .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
 }
 
 QString Uniques()
@@ -225,12 +228,13 @@ QString Indices()
 SELECT i.rdb$index_id, TRIM(COALESCE(c.rdb$constraint_name, i.rdb$index_name)), %1,
   IIF(c.rdb$constraint_type = 'PRIMARY KEY', 'X', ''), IIF(i.rdb$foreign_key IS NULL, '', 'X'),
   IIF(i.rdb$unique_flag = 1, 'X', ''), IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''),
-  IIF(i.rdb$index_type = 1, 'DESC', 'ASC'), %2, i.rdb$expression_source
+  IIF(i.rdb$index_type = 1, 'DESC', 'ASC'), %2, %3
 FROM rdb$indices i
 LEFT JOIN rdb$relation_constraints c ON c.rdb$index_name = i.rdb$index_name
 WHERE i.rdb$relation_name = :OBJECT_NAME
 ORDER BY 2)SQL")
-    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength));
+    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength),
+         StoredSourceSQL(QStringLiteral("i.rdb$expression_source")));
 }
 
 QString Triggers()
@@ -238,12 +242,13 @@ QString Triggers()
   // The triggers of check constraints belong to the constraints.
   return QStringLiteral(R"SQL(
 SELECT t.rdb$trigger_sequence, TRIM(t.rdb$trigger_name), %1, IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''),
-  t.rdb$trigger_source, %2
+  %3, %2
 FROM rdb$triggers t
 WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM rdb$check_constraints cc WHERE cc.rdb$trigger_name = t.rdb$trigger_name)
 ORDER BY t.rdb$trigger_sequence)SQL")
-    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength));
+    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength),
+         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
 }
 
 QString Dependencies()
@@ -337,13 +342,15 @@ ORDER BY 1, 2)SQL")
 
 QString Package()
 {
-  return QStringLiteral("SELECT p.rdb$package_header_source, p.rdb$package_body_source FROM rdb$packages p "
-                        "WHERE p.rdb$package_name = :OBJECT_NAME");
+  return QStringLiteral("SELECT %1, %2 FROM rdb$packages p WHERE p.rdb$package_name = :OBJECT_NAME")
+    .arg(StoredSourceSQL(QStringLiteral("p.rdb$package_header_source")),
+         StoredSourceSQL(QStringLiteral("p.rdb$package_body_source")));
 }
 
 QString Trigger()
 {
-  return QStringLiteral("SELECT t.rdb$trigger_source FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME");
+  return QStringLiteral("SELECT %1 FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME")
+    .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
 }
 
 QString TriggerProperties()
@@ -391,12 +398,13 @@ QString DomainProperties()
 {
   return QStringLiteral(R"SQL(
 SELECT %1, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
-  IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL'), f.rdb$validation_source, f.rdb$default_source
+  IIF(f.rdb$null_flag = 1, 'NOT NULL', 'NULL'), %2, %3
 FROM rdb$fields f
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 LEFT JOIN rdb$collations co ON co.rdb$character_set_id = f.rdb$character_set_id AND co.rdb$collation_id = f.rdb$collation_id
 WHERE f.rdb$field_name = :OBJECT_NAME)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), StoredSourceSQL(QStringLiteral("f.rdb$validation_source")),
+         StoredSourceSQL(QStringLiteral("f.rdb$default_source")));
 }
 
 QString DomainDependencies()
@@ -427,13 +435,13 @@ ORDER BY s.rdb$field_position)SQL")
 QString ConstraintChecks()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(t.rdb$relation_name), %1, t.rdb$trigger_source
+SELECT TRIM(t.rdb$relation_name), %1, %2
 FROM rdb$relation_constraints c
 JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
 JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name
 WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
 ORDER BY t.rdb$relation_name)SQL")
-    .arg(QLatin1String(DocumentTriggerTypeSQL));
+    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
 }
 
 QString ConstraintUniques()
@@ -445,10 +453,11 @@ QString Index()
 {
   return QStringLiteral(R"SQL(
 SELECT TRIM(i.rdb$relation_name), %1, IIF(i.rdb$unique_flag = 1, 'X', ''),
-  IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''), %2, i.rdb$expression_source
+  IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''), %2, %3
 FROM rdb$indices i
 WHERE i.rdb$index_name = :OBJECT_NAME)SQL")
-    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength));
+    .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength),
+         StoredSourceSQL(QStringLiteral("i.rdb$expression_source")));
 }
 
 QString UDFParameters()

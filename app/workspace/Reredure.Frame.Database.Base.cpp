@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/workspace/Reredure.Frame.Database.Queries.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
@@ -459,12 +460,7 @@ namespace {
 
 bool IsStoredText(const TField& AField)
 {
-  return AField.DataType() == ftVarBytes || AField.DataType() == ftBytes;
-}
-
-QString CatalogueText(const TField& AField)
-{
-  return IsStoredText(AField) ? ListedComment(AField).toString() : AField.AsString();
+  return AField.DataType() == ftVarBytes || AField.DataType() == ftBytes || AField.DataType() == ftBlob;
 }
 
 } // namespace

@@ -144,11 +144,12 @@ TObjectKind ConstraintsKind()
                    "INNER JOIN rdb$index_segments isp ON isp.rdb$index_name = rcp.rdb$index_name "
                    "AND isp.rdb$field_position = isc.rdb$field_position "
                    "WHERE rc.rdb$constraint_name = :OBJECT_NAME ORDER BY isc.rdb$field_position"),
-    QStringLiteral("SELECT TRIM(rc.rdb$relation_name) AS relation_name, t.rdb$trigger_source AS trigger_source "
+    QStringLiteral("SELECT TRIM(rc.rdb$relation_name) AS relation_name, %1 AS trigger_source "
                    "FROM rdb$relation_constraints rc "
                    "INNER JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
                    "INNER JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
-                   "WHERE rc.rdb$constraint_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK'"),
+                   "WHERE rc.rdb$constraint_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK'")
+      .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
     ConstraintColumnsSQL(QStringLiteral("UNIQUE"))};
   const TObjectGridColumn relation{QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")};
   kind.Pages = {
@@ -178,13 +179,14 @@ TObjectKind DomainsKind()
     QStringLiteral("SELECT %1 AS field_type, TRIM(cs.rdb$character_set_name) AS field_charset, "
                    "TRIM(co.rdb$collation_name) AS field_collate, "
                    "CASE WHEN f.rdb$null_flag = 1 THEN 'NOT NULL' ELSE 'NULL' END AS field_nullable, "
-                   "f.rdb$validation_source AS field_check, f.rdb$default_source AS field_default_value "
+                   "%2 AS field_check, %3 AS field_default_value "
                    "FROM rdb$fields f "
                    "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "LEFT JOIN rdb$collations co ON co.rdb$collation_id = f.rdb$collation_id "
                    "AND co.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE f.rdb$field_name = :DOMAIN_NAME")
-      .arg(TypeNameSQL),
+      .arg(TypeNameSQL, StoredSourceSQL(QStringLiteral("f.rdb$validation_source")),
+           StoredSourceSQL(QStringLiteral("f.rdb$default_source"))),
     QStringLiteral("SELECT CASE WHEN rf.rdb$base_field IS NULL THEN 'TABLE' ELSE 'VIEW' END AS object_type, "
                    "TRIM(rf.rdb$relation_name) AS relation_name, "
                    "CAST(LIST(TRIM(rf.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name "
@@ -297,9 +299,11 @@ TObjectKind PackagesKind()
 {
   TObjectKind kind;
   kind.Kind = otPackage;
-  kind.Queries = {QStringLiteral("SELECT p.rdb$package_header_source AS header, p.rdb$package_body_source AS body, "
+  kind.Queries = {QStringLiteral("SELECT %2 AS header, %3 AS body, "
                                  "%1 AS description FROM rdb$packages p WHERE p.rdb$package_name = :OBJECT_NAME")
-                    .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), LongStoredTextLength)),
+                    .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), LongStoredTextLength),
+                         StoredSourceSQL(QStringLiteral("p.rdb$package_header_source")),
+                         StoredSourceSQL(QStringLiteral("p.rdb$package_body_source"))),
                   DependsOnSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
   TObjectPage header{QStringLiteral("Header"), 0};
   header.EditorField = QStringLiteral("HEADER");
@@ -364,9 +368,10 @@ TObjectKind TriggersKind()
                                  "%1 AS trigger_type, "
                                  "CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
                                  "%2 AS trigger_description, TRIM(t.rdb$trigger_name) AS trigger_name, "
-                                 "t.rdb$trigger_source AS trigger_source "
+                                 "%3 AS trigger_source "
                                  "FROM rdb$triggers t WHERE t.rdb$trigger_name = :TRIGGER_NAME")
-                    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description"))),
+                    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
+                         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
                   QString(DependsOnSQL()).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,

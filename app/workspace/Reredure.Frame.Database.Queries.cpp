@@ -2,7 +2,6 @@
 
 #include "common/Reredure.Types.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 
 QString DependencyTypeSQL(const QString& AColumn, bool ADependedOn)
@@ -113,13 +112,9 @@ QString StoredTextSQL(const QString& AColumn, int ALength)
   return QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%3) CHARACTER SET OCTETS)").arg(AColumn).arg(ALength).arg(ALength * 4);
 }
 
-std::optional<QString> StoredText(const QByteArray& ABytes)
+QString StoredSourceSQL(const QString& AExpression)
 {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(ABytes);
-  if (decoder.hasError())
-    return std::nullopt;
-  return text;
+  return QStringLiteral("CAST(%1 AS BLOB SUB_TYPE BINARY)").arg(AExpression);
 }
 
 QString ViewBaseFieldsSQL()
@@ -151,11 +146,12 @@ QString RelationTriggersSQL()
 {
   return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
                         "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
-                        "t.rdb$trigger_source AS trigger_source, %2 AS trigger_description "
+                        "%3 AS trigger_source, %2 AS trigger_description "
                         "FROM rdb$triggers t "
                         "WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0 "
                         "ORDER BY t.rdb$trigger_sequence, 2")
-    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")));
+    .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
+         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
 }
 
 QString GrantsSQL(const QString& ACondition)
@@ -236,6 +232,7 @@ QString IndexFactsSQL(const QString& AAlias)
                         "CASE WHEN COALESCE(%1.rdb$index_inactive, 0) = 0 THEN 1 ELSE 0 END AS index_active, "
                         "CASE WHEN %1.rdb$index_type = 1 THEN 'DESC' ELSE 'ASC' END AS index_type, "
                         "%1.rdb$statistics AS index_statistics, %2 AS description, "
-                        "%1.rdb$expression_source AS expression_source")
-    .arg(AAlias, StoredTextSQL(AAlias + QLatin1String(".rdb$description")));
+                        "%3 AS expression_source")
+    .arg(AAlias, StoredTextSQL(AAlias + QLatin1String(".rdb$description")),
+         StoredSourceSQL(AAlias + QLatin1String(".rdb$expression_source")));
 }

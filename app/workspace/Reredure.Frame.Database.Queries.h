@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "app/core/Reredure.StoredText.h"
 
-#include <optional>
+#include <QString>
 
 // Pieces of the catalogue queries that the object frames share.
 
@@ -18,8 +17,10 @@ constexpr int LongStoredTextLength = 8000;
 // bytes the database keeps: read as text, one the connection's character set cannot
 // hold fails the whole fetch. StoredText reads them.
 QString StoredTextSQL(const QString& AColumn, int ALength = 255);
-// The text of such bytes, the metadata's UTF-8; none when they are no UTF-8.
-std::optional<QString> StoredText(const QByteArray& ABytes);
+// A source (or a text expression over sources) as the bytes the database keeps, whole:
+// read as text, one the connection's character set cannot hold fails the whole fetch.
+// The BLOB is binary, and a binary BLOB is read as stored.
+QString StoredSourceSQL(const QString& AExpression);
 // The object kind of an RDB$DEPENDENCIES type code in AColumn. Code 9 is a column on
 // the dependent's side and a domain on the depended-on side, where the codes of
 // sequences, UDFs and collations also occur.

@@ -52,9 +52,9 @@ QString DefaultValueSQL()
 {
   // The column's own default overrides its domain's; only the leading keyword goes.
   const QString value = QStringLiteral("TRIM(LEADING FROM COALESCE(r.rdb$default_source, f.rdb$default_source))");
-  return QStringLiteral("CASE WHEN UPPER(%1) STARTING WITH 'DEFAULT' THEN TRIM(LEADING FROM SUBSTRING(%1 FROM 8)) "
-                        "ELSE %1 END")
-    .arg(value);
+  return StoredSourceSQL(QStringLiteral("CASE WHEN UPPER(%1) STARTING WITH 'DEFAULT' THEN TRIM(LEADING FROM SUBSTRING(%1 FROM 8)) "
+                                        "ELSE %1 END")
+                           .arg(value));
 }
 
 std::vector<TObjectGridColumn> KeyColumns(const QString& AName)
@@ -88,11 +88,12 @@ TObjectKind TablesKind()
                    "INNER JOIN rdb$index_segments isp ON rcp.rdb$index_name = isp.rdb$index_name "
                    "AND isp.rdb$field_position = isc.rdb$field_position "
                    "WHERE rcc.rdb$relation_name = :OBJECT_NAME ORDER BY 2, 1"),
-    QStringLiteral("SELECT TRIM(cc.rdb$constraint_name) AS constraint_name, t.rdb$trigger_source AS trigger_source "
+    QStringLiteral("SELECT TRIM(cc.rdb$constraint_name) AS constraint_name, %1 AS trigger_source "
                    "FROM rdb$relation_constraints rc "
                    "INNER JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name || '' "
                    "INNER JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
-                   "WHERE rc.rdb$relation_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' ORDER BY 1"),
+                   "WHERE rc.rdb$relation_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' ORDER BY 1")
+      .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
     TableConstraintColumnsSQL(QStringLiteral("unique_name"), QStringLiteral("UNIQUE")),
     QStringLiteral("SELECT i.rdb$index_id AS index_id, TRIM(COALESCE(rc.rdb$constraint_name, i.rdb$index_name)) AS index_name, "
                    "%1 AS field_names, "
@@ -204,7 +205,7 @@ QString TableColumnsSQL()
                         "%4 AS field_default_value, "
                         "TRIM(cs.rdb$character_set_name) AS field_charset, TRIM(co.rdb$collation_name) AS field_collation, "
                         "%5 AS field_description, "
-                        "f.rdb$computed_source AS field_computed, "
+                        "%6 AS field_computed, "
                         "CASE WHEN f.rdb$field_type = 261 THEN 1 ELSE 0 END AS field_isblob "
                         "/*SEQUENCE*/ "
                         "FROM rdb$relation_fields r "
@@ -215,7 +216,7 @@ QString TableColumnsSQL()
                         "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(ConstraintPositionsSQL(QStringLiteral("FOREIGN KEY")), ConstraintPositionsSQL(QStringLiteral("UNIQUE")),
          FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), DefaultValueSQL(),
-         StoredTextSQL(QStringLiteral("r.rdb$description")));
+         StoredTextSQL(QStringLiteral("r.rdb$description")), StoredSourceSQL(QStringLiteral("f.rdb$computed_source")));
 }
 
 TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)

@@ -20,9 +20,7 @@ QString ViewColumnsSQL()
                         "%1 AS field_type, "
                         "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
                         "%3 AS field_not_null_constraint, "
-                        "CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
-                        "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
-                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END AS field_default_value, "
+                        "%4 AS field_default_value, "
                         "TRIM(cs.rdb$character_set_name) AS field_charset, "
                         "%2 AS field_description "
                         "FROM base_fields v "
@@ -31,7 +29,10 @@ QString ViewColumnsSQL()
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                         "WHERE v.depth = 0 ORDER BY r.rdb$field_position")
     .arg(FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), StoredTextSQL(QStringLiteral("r.rdb$description")),
-         ViewColumnNullableSQL(QStringLiteral("r.rdb$field_name")));
+         ViewColumnNullableSQL(QStringLiteral("r.rdb$field_name")),
+         StoredSourceSQL(QStringLiteral("CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
+                                        "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
+                                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END")));
 }
 
 TObjectKind ViewsKind()

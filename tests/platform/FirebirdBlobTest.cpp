@@ -3,6 +3,7 @@
 #include "platform/Firebird.Blob.h"
 #include "platform/Firebird.Client.h"
 #include "platform/Firebird.Error.h"
+#include "platform/Firebird.Query.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -166,4 +167,42 @@ TEST_F(FirebirdBlobTest, ReadsInTheGivenTransaction)
   ISC_QUAD wrong = id;
   wrong.gds_quad_low += 1000;
   EXPECT_THROW(ReadFirebirdBlob(*FConnection, *FConnection->DefaultTransaction(), wrong), EIBCError);
+}
+
+// A source holds letters the connection's character set lacks (Japanese over WIN1252)
+// or carries in other bytes (ü): cast to binary, a statement and a query both hand over
+// the bytes the database stores, whole, where the server converted them before and
+// failed on the Japanese.
+TEST_F(FirebirdBlobTest, ATextCastToBinaryReadsAsStoredOverANarrowerConnection)
+{
+  const QString filler(200000, u'x');
+  const struct
+  {
+    const char* Name;
+    QString Source;
+  } cases[] = {
+    {"P_JAPANESE", QStringLiteral("BEGIN\n  -- 日本語のコメント\nEND")},
+    {"P_LATIN", QStringLiteral("BEGIN\n  -- Grüße\nEND")},
+    {"P_LONG", QStringLiteral("BEGIN\n  -- 日本 %1\nEND").arg(filler)},
+  };
+  for (const auto& c : cases)
+    ExecuteCommitted(*FConnection, QStringLiteral("create procedure %1 as %2").arg(QLatin1String(c.Name), c.Source));
+  const std::unique_ptr<TIBCConnection> narrow = OpenEmbedded(Database(), QStringLiteral("WIN1252"));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    const QString sql =
+      QStringLiteral("select cast(rdb$procedure_source as blob sub_type binary) from rdb$procedures where rdb$procedure_name = '%1'")
+        .arg(QLatin1String(c.Name));
+    TIBCSQL select(narrow.get());
+    select.SetSQL(sql);
+    select.Execute();
+    ASSERT_TRUE(select.Fetch());
+    EXPECT_TRUE(select.Fields(0).AsBytes() == c.Source.toUtf8());
+    select.Close();
+    TIBCQuery query(narrow.get());
+    query.SetSQL(sql);
+    query.Open();
+    EXPECT_TRUE(query.Fields(0).AsBytes() == c.Source.toUtf8());
+  }
 }

@@ -41,14 +41,14 @@ protected:
     EXPECT_FALSE(connection->Connected()) << "the drop ends the attachment";
   }
 
-  std::unique_ptr<TIBCConnection> Connect(const QString& APassword = QString())
+  std::unique_ptr<TIBCConnection> Connect(const QString& APassword = QString(), const QString& ACharset = QStringLiteral("UTF8"))
   {
     auto connection = std::make_unique<TIBCConnection>();
     connection->SetServer(QStringLiteral("localhost"));
     connection->SetDatabase(FPath);
     connection->SetUsername(QStringLiteral("SYSDBA"));
     connection->SetPassword(APassword.isNull() ? FPassword : APassword);
-    connection->Options().Charset = QStringLiteral("UTF8");
+    connection->Options().Charset = ACharset;
     connection->Connect();
     return connection;
   }
@@ -91,6 +91,20 @@ TEST_F(FirebirdServerTest, StatementsRunOverTheNetworkProtocol)
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(connection->ODSMajorVersion(), 12);
   EXPECT_TRUE(connection->ServerVersionFull().contains(QStringLiteral("Firebird 3.0")));
+}
+
+// Over the network too, a source in letters the connection's character set lacks, cast to
+// binary, comes as the bytes the database stores.
+TEST_F(FirebirdServerTest, ATextCastToBinaryReadsAsStoredOverANarrowerConnection)
+{
+  const QString source = QStringLiteral("BEGIN\n  -- 日本語 %1\nEND").arg(QString(100000, u'x'));
+  ExecuteCommitted(*Connect(), QStringLiteral("create procedure p as ") + source);
+  auto narrow = Connect(QString(), QStringLiteral("WIN1252"));
+  TIBCSQL select(narrow.get());
+  select.SetSQL(QStringLiteral("select cast(rdb$procedure_source as blob sub_type binary) from rdb$procedures where rdb$procedure_name = 'P'"));
+  select.Execute();
+  ASSERT_TRUE(select.Fetch());
+  EXPECT_TRUE(select.Fields(0).AsBytes() == source.toUtf8());
 }
 
 TEST_F(FirebirdServerTest, WrongPasswordIsRefusedAndCommittedWorkStays)

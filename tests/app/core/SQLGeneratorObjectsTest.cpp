@@ -149,19 +149,21 @@ TEST_F(SQLGeneratorObjects, AStandaloneRoutineNamedLikeAPackagedOneIsItself)
                          "BEGIN RETURN A; END;"}));
 }
 
-// The package and the sources are text the connection's character set must hold.
+// A routine's source is text the connection's character set must hold; a package is read
+// as the database keeps it, in its own letters.
 TEST_F(SQLGeneratorObjects, TextsTheConnectionCannotDecode)
 {
   const std::unique_ptr<TConnection> latin = OpenGeneratorConnection(*Database(), QStringLiteral("WIN1252"));
   EXPECT_EQ(Create(QStringLiteral("P_CYRILLIC"), otProcedure, latin.get()),
             QStringList({"CREATE OR ALTER PROCEDURE P_CYRILLIC", "AS",
                          "-- Can't encode procedure source, connection has wrong charset"}));
-  // The package cannot be read: its routine is written on its own.
-  EXPECT_EQ(Create(QStringLiteral("P_OF_CYRILLIC"), otProcedure, latin.get()).mid(0, 2),
-            QStringList({"CREATE OR ALTER PROCEDURE P_OF_CYRILLIC", "AS"}));
-  // Asked for directly, the package's error reaches the caller.
+  // The package's routine is written as its package.
+  const QString routine = Create(QStringLiteral("P_OF_CYRILLIC"), otProcedure, latin.get()).join(u'\n');
+  EXPECT_TRUE(routine.contains(QStringLiteral("CREATE OR ALTER PACKAGE PK_CYRILLIC\nAS\nBEGIN\n  /* Кириллица */\n")))
+    << routine.toStdString();
   TStringList strings;
-  EXPECT_THROW(FGenerator.CreatePackageObject(*latin, QStringLiteral("PK_CYRILLIC"), strings), Exception);
+  FGenerator.CreatePackageObject(*latin, QStringLiteral("PK_CYRILLIC"), strings);
+  EXPECT_EQ(strings.ToStringList().join(u'\n'), routine);
 }
 
 TEST_F(SQLGeneratorObjects, FormatSQLFormatsTheSourceOnly)

@@ -5,6 +5,7 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "common/Reredure.Options.Container.h"
@@ -274,6 +275,120 @@ TEST_F(CharsetWalkTest, DescriptionsTheConnectionCannotCarryShowInEachFrameAndTh
     if (test.Documented)
       EXPECT_TRUE(document.contains(QString::fromUtf8(test.Text))) << test.Text;
   EXPECT_EQ(WalkTexts(boxes), QStringList());
+}
+
+// A UTF8 database whose sources hold Japanese, opened by a WIN1252 profile: each kind of
+// object frame shows them in their own letters, on its pages and in the script of its
+// Source page, and so does the documentation; a procedure's source of a megabyte comes
+// whole.
+TEST_F(CharsetWalkTest, SourcesTheConnectionCannotCarryShowInEachFrameAndTheDocument)
+{
+  const QString path = Folder->filePath(QStringLiteral("japanese sources.fdb"));
+  const QString bigComment = QStringLiteral("/* Größe %1 Ende */").arg(QString(1024 * 1024, u'x'));
+  {
+    const std::unique_ptr<TConnection> creator = CharsetConnection(path, QStringLiteral("UTF8"));
+    creator->CreateDatabase();
+    RunFirebirdTestScript(*creator, QStringLiteral(
+      "CREATE DOMAIN D1 AS VARCHAR(20) CHARACTER SET UTF8 DEFAULT '既定' CHECK (VALUE <> '禁止');\n"
+      "CREATE TABLE T1 (ID INTEGER, C1 VARCHAR(20) CHARACTER SET UTF8 DEFAULT '初期', C2 COMPUTED BY (C1 || '計算'), "
+      "CONSTRAINT CK1 CHECK (C1 <> '検査'));\n"
+      "CREATE INDEX IX1 ON T1 COMPUTED BY (C1 || '索引');\n"
+      "CREATE VIEW V1 AS SELECT C1 || '眺め' AS C FROM T1;\n"
+      "SET TERM ^;\n"
+      "CREATE TRIGGER TR1 FOR T1 BEFORE INSERT AS BEGIN NEW.C1 = '触発'; END^\n"
+      "CREATE PROCEDURE P1 RETURNS (R VARCHAR(20) CHARACTER SET UTF8) AS BEGIN R = '手続き'; SUSPEND; END^\n"
+      "CREATE FUNCTION F1 RETURNS VARCHAR(20) CHARACTER SET UTF8 AS BEGIN RETURN '関数'; END^\n"
+      "CREATE PACKAGE PK1 AS BEGIN PROCEDURE Q1; /* 頭部 */ END^\n"
+      "CREATE PACKAGE BODY PK1 AS BEGIN PROCEDURE Q1 AS BEGIN /* 本体 */ END END^\n"
+      "SET TERM ;^\n"
+      "COMMIT;"));
+    TIBCSQL procedure(creator.get());
+    procedure.SetSQL(QStringLiteral("CREATE PROCEDURE P_BIG AS BEGIN %1 END").arg(bigComment));
+    procedure.Execute();
+    if (creator->DefaultTransaction()->Active())
+      creator->DefaultTransaction()->Commit();
+  }
+  TMessageCapture boxes;
+  std::unique_ptr<TConnection> connection = CharsetConnection(path, QStringLiteral("WIN1252"));
+  connection->Connect();
+  TWorkspaceHost host(std::move(connection), QStringLiteral("east"));
+  // What each frame's page shows of the source, what the generator writes of it on the
+  // frame's Source page, and what the documentation holds: a routine's, a view's or a
+  // trigger's source the connection's set cannot carry is a comment line in a script.
+  struct TCase
+  {
+    const char* Name;
+    int Kind;
+    const char* Page;
+    int Query;
+    const char* Field;
+    const char* Shown;
+    const char* Script;
+    const char* Documented;
+  };
+  const char* const trigger = "encode trigger source, connection has wrong charset";
+  const char* const view = "encode view source, connection has wrong charset";
+  const char* const procedure = "encode procedure source, connection has wrong charset";
+  const char* const function = "encode function source, connection has wrong charset";
+  const TCase cases[] = {
+    {"T1", otTable, "Columns", 0, "FIELD_DEFAULT_VALUE", "初期", "初期", "初期"},
+    {"T1", otTable, "Columns", 0, "FIELD_COMPUTED", "計算", "計算", "計算"},
+    {"T1", otTable, "Checks", 3, "TRIGGER_SOURCE", "検査", "検査", "検査"},
+    {"T1", otTable, "Indices", 5, "EXPRESSION_SOURCE", "索引", "索引", "索引"},
+    {"T1", otTable, "Triggers", 6, "TRIGGER_SOURCE", "触発", trigger, "触発"},
+    {"V1", otView, nullptr, 0, nullptr, nullptr, view, view},
+    {"P1", otProcedure, nullptr, 0, nullptr, nullptr, procedure, procedure},
+    {"P_BIG", otProcedure, nullptr, 0, nullptr, nullptr, "Größe", "Größe"},
+    {"F1", otFunction, nullptr, 0, nullptr, nullptr, function, function},
+    {"PK1", otPackage, "Header", 0, "HEADER", "頭部", "頭部", "頭部"},
+    {"PK1", otPackage, "Body", 0, "BODY", "本体", "本体", "本体"},
+    {"TR1", otTrigger, "Properties", 0, "TRIGGER_SOURCE", "触発", trigger, "触発"},
+    {"D1", otDomain, "Properties", 0, "FIELD_DEFAULT_VALUE", "既定", "既定", "既定"},
+    {"D1", otDomain, "Properties", 0, "FIELD_CHECK", "禁止", "禁止", "禁止"},
+    {"IX1", otIndex, "Properties", 0, "EXPRESSION_SOURCE", "索引", "索引", "索引"},
+    {"CK1", otConstraint, "Checks", 2, "TRIGGER_SOURCE", "検査", nullptr, "検査"},
+  };
+  for (const TCase& test : cases)
+  {
+    SCOPED_TRACE(std::string(test.Name) + " " + test.Documented);
+    TQuickAccessButton* button = host.Open(QLatin1String(test.Name), test.Kind);
+    ASSERT_TRUE(button);
+    auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
+    if (test.Page)
+    {
+      ShowObjectPage(frame, QLatin1String(test.Page));
+      TIBCQuery& query = frame.Query(test.Query);
+      ASSERT_TRUE(query.Active());
+      QStringList shown;
+      for (query.First(); !query.Eof(); query.Next())
+        shown << query.FieldByName(QLatin1String(test.Field)).DisplayText();
+      EXPECT_TRUE(shown.join(u'|').contains(QString::fromUtf8(test.Shown))) << shown.join(u'|').toStdString();
+    }
+    if (!test.Script)
+      continue;
+    ShowObjectPage(frame, QStringLiteral("Source"));
+    EXPECT_TRUE(frame.RodiziziSource->Text().contains(QString::fromUtf8(test.Script)))
+      << frame.RodiziziSource->Text().left(2000).toStdString();
+  }
+  const auto& big = dynamic_cast<TDatabaseKindFrame&>(*host.Open(QStringLiteral("P_BIG"), otProcedure)->DatabaseBaseFrame());
+  EXPECT_TRUE(big.RodiziziSource->Text().contains(bigComment)) << "the megabyte source whole";
+
+  TDocumentBuilder builder(*host.Connection, host.Workspace->GetObjectsSQL(true));
+  const QString document = builder.CreateDocument(false).join(u'\n');
+  for (const TCase& test : cases)
+    EXPECT_TRUE(document.contains(QString::fromUtf8(test.Documented))) << "document: " << test.Documented;
+
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetSourceShowObjectFilter(false);
+  options.SetSourceSaveToFile(false);
+  options.SetSourceCreateProcedures(true);
+  QWidget window;
+  auto* source = TDatabaseBaseFrame::Create<TSourceFrame>(&window, host.Connection.get(), QString());
+  source->SetVisible(true);
+  // The database's script is written in the profile's character set, which cannot hold
+  // the Japanese: the run says so and leaves no script that looks complete.
+  EXPECT_TRUE(source->RodiziziSource->Text().isEmpty());
+  EXPECT_EQ(WalkTexts(boxes), QStringList(QStringLiteral("The text cannot be written in the character set WIN1252")));
 }
 
 } // namespace

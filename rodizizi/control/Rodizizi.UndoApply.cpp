@@ -486,10 +486,17 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
 
   TRodiziziUndoWalk walk{AUndo ? *FUndoList : *FRedoList, AUndo ? *FRedoList : *FUndoList,
                          Undo()->Options().Contains(uoGroupUndo), [this, AUndo] { ApplyItem(AUndo); }};
-  if (AUndo)
-    walk.Undo();
+  const auto walkStep = [&walk, AUndo] {
+    if (AUndo)
+      walk.Undo();
+    else
+      walk.Redo();
+  };
+  // A moved line goes back, or again, with its markers.
+  if (const auto lines = LinesExchangedByStep(AUndo ? *FUndoList : *FRedoList))
+    ExchangeLineMarks(lines->first, lines->second, walkStep);
   else
-    walk.Redo();
+    walkStep();
   FState.UndoRedo = false;
   UpdateFoldingLookups();
   RescanCodeFoldingRanges();

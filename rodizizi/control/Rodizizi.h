@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -1218,6 +1219,10 @@ private:
   void DoPageTopOrBottom(TRodiziziCommand ACommand);
   void DoScrollUpOrDown(TRodiziziCommand ACommand);
   void MoveCaretLine(int ADirection);
+  // Runs a change that exchanges two lines and puts the markers of each on the other's line.
+  void ExchangeLineMarks(int AFirst, int ASecond, const std::function<void()>& AChange);
+  // The two lines that the list's next step exchanges when that step moves a line.
+  std::optional<std::pair<int, int>> LinesExchangedByStep(const TRodiziziUndoList& AList) const;
   void DoMoveLineUp();
   void DoMoveLineDown();
   void DoSetBookmark(TRodiziziCommand ACommand, const TRodiziziTextPosition* APosition);

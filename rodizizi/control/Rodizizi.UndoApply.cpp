@@ -205,6 +205,8 @@ void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, c
     SetLineBreak(*FLines, ABegin.Line, LineBreakOf(*FLines, std::min(AEnd.Line, FLines->Count() - 1)));
   FLines->Put(ABegin.Line, LineText(ABegin.Line).left(ABegin.Char - 1) + LineText(AEnd.Line).mid(AEnd.Char - 1));
   const int count = std::min(AEnd.Line - ABegin.Line, FLines->Count() - 1 - ABegin.Line);
+  // What is left of the joined lines stands on the first one, and so do their markers.
+  MoveLineMarks(ABegin.Line + 1, ABegin.Line + count, ABegin.Line);
   if (count > 0)
     FLines->DeleteLines(ABegin.Line + 1, count);
   if (OnAfterDeleteSelection)
@@ -333,6 +335,9 @@ int TCustomRodizizi::InsertNormalText(const QString& AText, bool AAddToUndoList,
     for (int k = 0; k < breaks; ++k)
       SetLineBreak(*FLines, line + k, lineBreaks[std::size_t(k)]);
     SetLineBreak(*FLines, line + breaks, after);
+    // A line whose whole text went down takes its markers along.
+    if (left.isEmpty() && !rest.isEmpty())
+      MoveLineMarks(line, line, line + breaks);
   }
   APosition = {int(last.size() - rest.size()) + 1, line + breaks};
   FPosition.SelectionBegin = {int(left.size()) + 1, line};
@@ -694,7 +699,10 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
     {
       // The joined line ends with the break of the line that joins it.
       if (end != begin.Line)
+      {
         SetLineBreak(*FLines, begin.Line, LineBreakOf(*FLines, end));
+        MoveLineMarks(end, end, begin.Line);
+      }
       FLines->Delete(end);
     }
     AOther.AddChange(crLineBreak, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
@@ -712,6 +720,8 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
   FLineNumbers.ResetCache = true;
   FLines->Put(line, text.left(at - 1));
   FLines->Insert(line + 1, text.mid(at - 1));
+  if (at == 1 && !text.isEmpty())
+    MoveLineMarks(line, line, line + 1);
   SetSplitLineBreaks(line, breakFlags);
   FLines->SetLineState(line + 1, lsModified);
   const TRodiziziTextPosition split{at, line};

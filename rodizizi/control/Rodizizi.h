@@ -1353,6 +1353,8 @@ private:
   void LinesDeleted(int AIndex, int ACount);
   void LinesInserted(int AIndex, int ACount);
   void LinesPutted(int AIndex, int ACount);
+  // Puts the markers of lines AFirst to ALast on line ATo, where their text now stands.
+  void MoveLineMarks(int AFirst, int ALast, int ATo);
   void ChainLinesChanged(TStrings* ASender);
   void ChainLinesChanging(TStrings* ASender);
   void ChainLinesCleared(TStrings* ASender);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <vector>
 
 namespace {
@@ -76,6 +79,67 @@ TEST(MarksFollowText, MarkersGoWithTheLinesThatMoveAndBackOnUndoAndRedo)
     TPos position;
     ASSERT_TRUE(f.Editor->GetBookmark(1, position));
     EXPECT_EQ(f.Editor->Lines()->Strings(position.Line), QStringLiteral("line 4"));
+  }
+}
+
+struct TEditCase
+{
+  const char* Name;
+  TPos SelectionBegin;
+  TPos SelectionEnd;
+  std::vector<TKey> Keys;
+  // What bookmarks 0 and 1 and the mark stand on afterwards.
+  QStringList Expected;
+};
+
+// Bookmark 0 on "line 3", bookmark 1 and a mark on "line 6" of eight numbered lines.
+// A marker on a line that goes stands on the line that takes its place; a line joined
+// to the one before it takes its markers there; a line pushed down whole takes them along.
+TEST(MarksFollowText, MarkersStayOnTheirTextWhenLinesAreCutJoinedAndSplit)
+{
+  const TKey enter{Qt::Key_Return};
+  const TKey backspace{Qt::Key_Backspace};
+  const TKey del{Qt::Key_Delete};
+  const TKey deleteLine{Qt::Key_Y, Ctrl};
+  const TKey paste{Qt::Key_V, Ctrl};
+  const TEditCase cases[] = {
+    {"DeleteAnotherLine", {1, 3}, {1, 3}, {deleteLine}, {"line 3", "line 6", "line 6"}},
+    {"DeleteTheMarkedLine", {1, 2}, {1, 2}, {deleteLine}, {"line 4", "line 6", "line 6"}},
+    {"DeleteWholeLinesAbove", {1, 3}, {1, 5}, {del}, {"line 3", "line 6", "line 6"}},
+    {"DeleteWholeLinesAboveUndone", {1, 3}, {1, 5}, {del, UndoKey}, {"line 3", "line 6", "line 6"}},
+    {"DeleteWholeLinesAboveRedone", {1, 3}, {1, 5}, {del, UndoKey, RedoKey}, {"line 3", "line 6", "line 6"}},
+    {"DeleteFromTheMiddleOfALine", {3, 3}, {3, 5}, {del}, {"line 3", "line 6", "line 6"}},
+    {"BackspaceJoinsTheMarkedLine", {1, 5}, {1, 5}, {backspace}, {"line 3", "line 5line 6", "line 5line 6"}},
+    {"DeleteJoinsTheMarkedLine", {7, 4}, {7, 4}, {del}, {"line 3", "line 5line 6", "line 5line 6"}},
+    {"JoinUndoneAndRedone", {7, 4}, {7, 4}, {del, UndoKey, RedoKey}, {"line 3", "line 5line 6", "line 5line 6"}},
+    {"EnterAtTheStartOfTheMarkedLine", {1, 2}, {1, 2}, {enter}, {"line 3", "line 6", "line 6"}},
+    {"EnterUndoneAndRedone", {1, 2}, {1, 2}, {enter, UndoKey, RedoKey}, {"line 3", "line 6", "line 6"}},
+    {"EnterInsideTheMarkedLine", {3, 2}, {3, 2}, {enter}, {"li", "line 6", "line 6"}},
+    {"PasteLinesAtTheStartOfTheMarkedLine", {1, 2}, {1, 2}, {paste}, {"line 3", "line 6", "line 6"}},
+    {"PasteLinesOverLinesAbove", {1, 3}, {1, 5}, {paste}, {"line 3", "line 6", "line 6"}},
+    {"PasteLinesOverSeveralLinesUndone", {1, 3}, {1, 5}, {paste, UndoKey}, {"line 3", "line 6", "line 6"}},
+  };
+  for (const TEditCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f;
+    f.Editor->SetText(TEditorFixture::NumberedLines(8));
+    f.Editor->SetBookmark(0, {1, 2});
+    f.Editor->SetBookmark(1, {1, 5});
+    f.Editor->SetMark(0, {1, 5}, 0, clNone);
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
+    f.Editor->SetTextPositionAndSelection(c.SelectionEnd, c.SelectionBegin, c.SelectionEnd);
+    for (const TKey& key : c.Keys)
+      Press(*f.Editor, key);
+    QStringList marked;
+    for (int index : {0, 1})
+    {
+      TPos position;
+      ASSERT_TRUE(f.Editor->GetBookmark(index, position));
+      marked << f.Editor->Lines()->Strings(position.Line);
+    }
+    marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
+    EXPECT_EQ(marked, c.Expected);
   }
 }
 

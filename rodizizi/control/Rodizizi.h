@@ -1428,6 +1428,10 @@ private:
   void PaintCodeFoldingMark(QPainter& ACanvas, const QRect& ARect, const TRodiziziCodeFoldingRange& ARange, bool AEnd);
   void PaintCodeFoldingHintIndicator(QPainter& ACanvas, TRodiziziCodeFoldingRange& ARange, const QString& ALineText,
                                      int AColumnAfterText, int ALineIndex, const QRect& ARowRect);
+  // The text of a line's break in the CR/LF style, and how many columns the line-break
+  // glyph of the chosen style takes after the text (at least one).
+  QString LineBreakLabel(int ALine) const;
+  int LineBreakGlyphColumns(int ALine);
   void PaintCodeFoldingCollapsedLine(QPainter& ACanvas, const TRodiziziCodeFoldingRange& ARange, const QRect& ARowRect);
   void PaintGuideLines(QPainter& ACanvas, const TPaintRows& ARows);
   int ActiveIndentLevel(int ACaretLine) const;

@@ -5,6 +5,7 @@
 #include "rodizizi/control/Rodizizi.LeftMargin.Marks.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"
 #include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.Undo.h"
 #include "rodizizi/model/Rodizizi.Undo.Item.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
@@ -80,6 +81,12 @@ void TCustomRodizizi::MoveCaretLine(int ADirection)
 {
   const TRodiziziTextPosition caret = TextPosition();
   const int line = caret.Line;
+  // A line that went into a collapsed block would vanish with the caret on it: the
+  // blocks that hide either line, or begin on the one passed, open first.
+  ExpandRangesHiding(std::min(line, line + ADirection), std::max(line, line + ADirection));
+  if (TRodiziziCodeFoldingRange* passed = CollapsableFoldRangeForLine(line + ADirection + 1);
+      passed && passed->Collapsed())
+    CodeFoldingExpand(passed);
   TRodiziziTextPosition begin = SelectionBeginPosition();
   TRodiziziTextPosition end = SelectionEndPosition();
   TRodiziziUndoBlock block(*FUndoList);

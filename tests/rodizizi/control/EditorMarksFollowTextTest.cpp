@@ -2,9 +2,12 @@
 // pasted and split, and while those changes are undone and redone, driven by keys.
 #include "EditorFixture.h"
 #include "EditorKeys.h"
+#include "FoldDefinitions.h"
 
+#include "rodizizi/control/Rodizizi.CodeFolding.h"
 #include "rodizizi/control/Rodizizi.Marks.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +143,49 @@ TEST(MarksFollowText, MarkersStayOnTheirTextWhenLinesAreCutJoinedAndSplit)
     }
     marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
     EXPECT_EQ(marked, c.Expected);
+  }
+}
+
+// A line moved into a collapsed block, or a collapsed block's first line moved, opens
+// the block: the moved line stays in sight with the caret and its bookmark on it, and
+// what is typed next lands there.
+TEST(MarksFollowText, ALineMovedIntoACollapsedBlockStaysInSight)
+{
+  struct TCase
+  {
+    const char* Name;
+    int CaretLine;
+    TKey Key;
+    int MovedTo;
+  };
+  const TCase cases[] = {
+    {"UpFromBelowTheBlock", 4, MoveUp, 3},
+    {"DownOntoTheBlock", 0, MoveDown, 1},
+    {"TheBlocksFirstLineUp", 1, MoveUp, 0},
+    {"TheBlocksFirstLineDown", 1, MoveDown, 2},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    FoldDefinitions::Braces(*editor.Highlighter());
+    editor.CodeFolding()->SetVisible(true);
+    editor.SetText(QStringLiteral("above\nblock {\n  inside\n}\nbelow\nend"));
+    editor.RescanCodeFoldingRanges();
+    TRodiziziCodeFoldingRange* block = editor.CollapsableFoldRangeForLine(2);
+    ASSERT_NE(block, nullptr);
+    editor.CodeFoldingCollapse(block);
+    const QString moved = editor.Lines()->Strings(c.CaretLine);
+    editor.SetBookmark(0, {1, c.CaretLine});
+    editor.SetTextPosition({1, c.CaretLine});
+    Press(editor, c.Key);
+    EXPECT_EQ(editor.Lines()->Strings(c.MovedTo), moved);
+    EXPECT_EQ(editor.TextPosition().Line, c.MovedTo);
+    EXPECT_EQ(editor.RowToLineNumber(editor.ViewPosition().Row), c.MovedTo + 1);
+    EXPECT_EQ(editor.Bookmarks()->First()->Line, c.MovedTo);
+    Press(editor, {Qt::Key_X, Qt::NoModifier, QStringLiteral("x")});
+    EXPECT_EQ(editor.Lines()->Strings(c.MovedTo), QStringLiteral("x") + moved);
   }
 }
 

@@ -151,29 +151,34 @@ void TCustomRodizizi::ExchangeLineMarks(int AFirst, int ASecond, const std::func
   FMarkList->SortByLine();
 }
 
-// A step that takes one line out whole and puts one in whole beside it, in one block,
-// is a line move, whichever way it runs.
-std::optional<std::pair<int, int>> TCustomRodizizi::LinesExchangedByStep(const TRodiziziUndoList& AList) const
+std::vector<const TRodiziziUndoItem*> TCustomRodizizi::StepTextChanges(const TRodiziziUndoList& AList) const
 {
+  std::vector<const TRodiziziUndoItem*> changes;
   int index = AList.ItemCount() - 1;
   if (index >= 0 && AList.Items(index)->ChangeReason == crGroupBreak)
     --index;
   if (index < 0 || !Undo()->Options().Contains(uoGroupUndo))
-    return std::nullopt;
+    return changes;
   const int block = AList.Items(index)->ChangeBlockNumber;
+  for (; block != 0 && index >= 0 && AList.Items(index)->ChangeBlockNumber == block; --index)
+    if (AList.Items(index)->ChangeReason <= crUnindent)
+      changes.push_back(AList.Items(index));
+  return changes;
+}
+
+// A step that takes one line out whole and puts one in whole beside it, in one block,
+// is a line move, whichever way it runs.
+std::optional<std::pair<int, int>> TCustomRodizizi::LinesExchangedByStep(const TRodiziziUndoList& AList) const
+{
   int taken = -1;
   int put = -1;
-  int changes = 0;
-  for (; block != 0 && index >= 0 && AList.Items(index)->ChangeBlockNumber == block; --index)
-  {
-    const TRodiziziUndoItem& item = *AList.Items(index);
-    if (item.ChangeReason == crDelete)
-      taken = WholeLineOf(item);
-    else if (item.ChangeReason == crInsert)
-      put = WholeLineOf(item);
-    changes += item.ChangeReason <= crUnindent ? 1 : 0;
-  }
-  if (changes != 2 || taken < 0 || put < 0 || std::abs(taken - put) != 1)
+  const std::vector<const TRodiziziUndoItem*> changes = StepTextChanges(AList);
+  for (const TRodiziziUndoItem* item : changes)
+    if (item->ChangeReason == crDelete)
+      taken = WholeLineOf(*item);
+    else if (item->ChangeReason == crInsert)
+      put = WholeLineOf(*item);
+  if (changes.size() != 2 || taken < 0 || put < 0 || std::abs(taken - put) != 1)
     return std::nullopt;
   return std::make_pair(taken, put);
 }

@@ -497,9 +497,12 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
     else
       walk.Redo();
   };
-  // A moved line goes back, or again, with its markers.
-  if (const auto lines = LinesExchangedByStep(AUndo ? *FUndoList : *FRedoList))
+  // A moved line goes back, or again, with its markers, and so do sorted lines.
+  const TRodiziziUndoList& list = AUndo ? *FUndoList : *FRedoList;
+  if (const auto lines = LinesExchangedByStep(list))
     ExchangeLineMarks(lines->first, lines->second, walkStep);
+  else if (const auto rewritten = LinesRewrittenByStep(list))
+    KeepMarksOfRewrittenLines(rewritten->first, rewritten->second, walkStep);
   else
     walkStep();
   FState.UndoRedo = false;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSet>
 
 #include <vector>
 
@@ -186,6 +187,59 @@ TEST(MarksFollowText, ALineMovedIntoACollapsedBlockStaysInSight)
     EXPECT_EQ(editor.Bookmarks()->First()->Line, c.MovedTo);
     Press(editor, {Qt::Key_X, Qt::NoModifier, QStringLiteral("x")});
     EXPECT_EQ(editor.Lines()->Strings(c.MovedTo), QStringLiteral("x") + moved);
+  }
+}
+
+// Sorting lines takes every marker along with its line's text; of equal lines each
+// keeps one, and lines outside the sorted range keep theirs. Undo and redo of the sort
+// take them back and again.
+TEST(MarksFollowText, SortedLinesTakeTheirMarkersAlong)
+{
+  struct TCase
+  {
+    const char* Name;
+    QString Text;
+    TPos SelectionEnd;
+    TRodiziziSortOptions Options;
+  };
+  const TCase cases[] = {
+    {"AscendingSelection", QStringLiteral("d\nb\na\nc\nz"), {1, 4}, {soAsc}},
+    {"DescendingWholeText", QStringLiteral("d\nb\na\nc\nz"), {1, 0}, {soDesc}},
+    {"EqualLines", QStringLiteral("b\na\nb\nc\nb"), {1, 4}, {soDesc}},
+  };
+  const std::vector<TKey> afterSort[] = {{}, {UndoKey}, {UndoKey, RedoKey}};
+  for (const TCase& c : cases)
+  {
+    for (const std::vector<TKey>& keys : afterSort)
+    {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(keys.size());
+      TEditorFixture f;
+      TCustomRodizizi& editor = *f.Editor;
+      editor.SetText(c.Text);
+      const QStringList before = c.Text.split(QLatin1Char('\n'));
+      for (int line = 0; line < 5; ++line)
+        editor.SetBookmark(line, {1, line});
+      editor.SetMark(0, {1, 2}, 0, clNone);
+      editor.SetTextPositionAndSelection(c.SelectionEnd, {1, 0}, c.SelectionEnd);
+      editor.Sort(c.Options);
+      for (const TKey& key : keys)
+        Press(editor, key);
+      QSet<int> lines;
+      for (int index = 0; index < 5; ++index)
+      {
+        TPos position;
+        ASSERT_TRUE(editor.GetBookmark(index, position));
+        EXPECT_EQ(editor.Lines()->Strings(position.Line), before.at(index)) << index;
+        lines << position.Line;
+      }
+      EXPECT_EQ(lines.size(), 5);
+      EXPECT_EQ(MarkedTexts(editor, *editor.Marks()), QStringList{before.at(2)});
+      if (keys.size() == 1)
+        EXPECT_EQ(editor.Text(), c.Text);
+      else
+        EXPECT_EQ(editor.Lines()->Strings(4), c.SelectionEnd.Line == 4 ? before.at(4) : QStringLiteral("a"));
+    }
   }
 }
 

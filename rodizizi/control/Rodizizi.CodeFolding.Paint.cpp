@@ -172,7 +172,7 @@ void TCustomRodizizi::PaintCodeFoldingHintIndicator(QPainter& ACanvas, TRodizizi
     return;
   int column = AColumnAfterText + 2;
   if (SpecialChars()->Visible() && ALineIndex != FLines->Count() && ALineIndex != FLineNumbers.Count)
-    ++column;
+    column += LineBreakGlyphColumns(ALineIndex);
   const int x = ViewPositionToPixels({column, LineNumberToRow(ALineIndex + 1)}, &ALineText).x();
   const int boxLeft = x - indicator.Padding.Left;
   const int boxRight = boxLeft + indicator.Padding.Right + indicator.Width;

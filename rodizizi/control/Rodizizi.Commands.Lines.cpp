@@ -5,9 +5,13 @@
 #include "rodizizi/control/Rodizizi.LeftMargin.Marks.h"
 #include "rodizizi/control/Rodizizi.LeftMargin.h"
 #include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
+#include "rodizizi/model/Rodizizi.Undo.h"
+#include "rodizizi/model/Rodizizi.Undo.Item.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -34,6 +38,17 @@ std::unique_ptr<TRodiziziMark> NewMark(QWidget* AEditor, int AIndex, const TRodi
   mark->ImageIndex = AImageIndex;
   mark->Visible = true;
   return mark;
+}
+
+// The line that an item takes out or puts in whole: from the start of a line to the
+// start of the next, or the last line with the break before it; -1 for any other item.
+int WholeLineOf(const TRodiziziUndoItem& AItem)
+{
+  const TRodiziziTextPosition& begin = AItem.ChangeBeginPosition;
+  const TRodiziziTextPosition& end = AItem.ChangeEndPosition;
+  if (AItem.ChangeSelectionMode != smNormal || end.Line != begin.Line + 1)
+    return -1;
+  return begin.Char == 1 && end.Char == 1 ? begin.Line : end.Line;
 }
 
 }  // namespace
@@ -66,6 +81,12 @@ void TCustomRodizizi::MoveCaretLine(int ADirection)
 {
   const TRodiziziTextPosition caret = TextPosition();
   const int line = caret.Line;
+  // A line that went into a collapsed block would vanish with the caret on it: the
+  // blocks that hide either line, or begin on the one passed, open first.
+  ExpandRangesHiding(std::min(line, line + ADirection), std::max(line, line + ADirection));
+  if (TRodiziziCodeFoldingRange* passed = CollapsableFoldRangeForLine(line + ADirection + 1);
+      passed && passed->Collapsed())
+    CodeFoldingExpand(passed);
   TRodiziziTextPosition begin = SelectionBeginPosition();
   TRodiziziTextPosition end = SelectionEndPosition();
   TRodiziziUndoBlock block(*FUndoList);
@@ -74,10 +95,12 @@ void TCustomRodizizi::MoveCaretLine(int ADirection)
   const TRodiziziStringFlags upperFlags = FLines->Items()[size_t(upper)].Flags;
   const TRodiziziStringFlags lowerFlags = FLines->Items()[size_t(upper + 1)].Flags;
   const bool lowerIsLast = upper + 1 == FLines->Count() - 1;
-  DoDeleteLine();
   const TRodiziziTextPosition moved{caret.Char, line + ADirection};
-  FLineNumbers.ResetCache = true;
-  FLines->Insert(moved.Line, text);
+  ExchangeLineMarks(line, moved.Line, [this, &moved, &text] {
+    DoDeleteLine();
+    FLineNumbers.ResetCache = true;
+    FLines->Insert(moved.Line, text);
+  });
   // Each line keeps its own break; the one before the last line stays where it is, as
   // the last line has none of its own.
   FLines->SetLineBreakFlags(upper, lowerIsLast ? upperFlags : lowerFlags);
@@ -109,6 +132,55 @@ void TCustomRodizizi::DoMoveLineUp()
 {
   if (!ReadOnly() && TextPosition().Line > 0)
     MoveCaretLine(-1);
+}
+
+void TCustomRodizizi::ExchangeLineMarks(int AFirst, int ASecond, const std::function<void()>& AChange)
+{
+  TRodiziziMarks onFirst;
+  TRodiziziMarks onSecond;
+  for (const TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+    for (int i = 0; i < list->Count(); ++i)
+      if (TRodiziziMark* mark = list->Items(i); mark->Line == AFirst || mark->Line == ASecond)
+        (mark->Line == AFirst ? onFirst : onSecond).push_back(mark);
+  AChange();
+  for (TRodiziziMark* mark : onFirst)
+    mark->Line = ASecond;
+  for (TRodiziziMark* mark : onSecond)
+    mark->Line = AFirst;
+  FBookmarkList->SortByLine();
+  FMarkList->SortByLine();
+}
+
+std::vector<const TRodiziziUndoItem*> TCustomRodizizi::StepTextChanges(const TRodiziziUndoList& AList) const
+{
+  std::vector<const TRodiziziUndoItem*> changes;
+  int index = AList.ItemCount() - 1;
+  if (index >= 0 && AList.Items(index)->ChangeReason == crGroupBreak)
+    --index;
+  if (index < 0 || !Undo()->Options().Contains(uoGroupUndo))
+    return changes;
+  const int block = AList.Items(index)->ChangeBlockNumber;
+  for (; block != 0 && index >= 0 && AList.Items(index)->ChangeBlockNumber == block; --index)
+    if (AList.Items(index)->ChangeReason <= crUnindent)
+      changes.push_back(AList.Items(index));
+  return changes;
+}
+
+// A step that takes one line out whole and puts one in whole beside it, in one block,
+// is a line move, whichever way it runs.
+std::optional<std::pair<int, int>> TCustomRodizizi::LinesExchangedByStep(const TRodiziziUndoList& AList) const
+{
+  int taken = -1;
+  int put = -1;
+  const std::vector<const TRodiziziUndoItem*> changes = StepTextChanges(AList);
+  for (const TRodiziziUndoItem* item : changes)
+    if (item->ChangeReason == crDelete)
+      taken = WholeLineOf(*item);
+    else if (item->ChangeReason == crInsert)
+      put = WholeLineOf(*item);
+  if (changes.size() != 2 || taken < 0 || put < 0 || std::abs(taken - put) != 1)
+    return std::nullopt;
+  return std::make_pair(taken, put);
 }
 
 // Bookmarks

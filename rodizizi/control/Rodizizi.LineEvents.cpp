@@ -29,6 +29,17 @@ void TCustomRodizizi::LinesCleared()
   FState.Modified = false;
 }
 
+void TCustomRodizizi::MoveLineMarks(int AFirst, int ALast, int ATo)
+{
+  for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  {
+    for (int i = 0; i < list->Count(); ++i)
+      if (TRodiziziMark& mark = *list->Items(i); mark.Line >= AFirst && mark.Line <= ALast)
+        mark.Line = ATo;
+    list->SortByLine();
+  }
+}
+
 void TCustomRodizizi::LinesDeleted(int AIndex, int ACount)
 {
   FState.SearchResultsStale = true;

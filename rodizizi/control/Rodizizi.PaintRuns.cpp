@@ -603,6 +603,42 @@ void TCustomRodizizi::TLinePainter::PaintSearchResults(QStringView AText, const 
     FSearchCursor = -1;
 }
 
+QString TCustomRodizizi::LineBreakLabel(int ALine) const
+{
+  const TRodiziziStringFlags flags = FLines->Items()[ALine].Flags;
+  QString label;
+  if (flags.Contains(sfLineBreakCR))
+    label += QStringLiteral("CR");
+  if (flags.Contains(sfLineBreakLF))
+    label += QStringLiteral("LF");
+  if (label.isEmpty())
+    label = FLines->LineBreak() == lbCRLF ? QStringLiteral("CRLF")
+            : FLines->LineBreak() == lbLF ? QStringLiteral("LF")
+                                          : QStringLiteral("CR");
+  return label;
+}
+
+// The pixels each glyph reaches right of the text's end, as PaintLineBreak draws it; the
+// pilcrow keeps to its cell.
+int TCustomRodizizi::LineBreakGlyphColumns(int ALine)
+{
+  const TRodiziziSpecialCharsLineBreak& lineBreak = *SpecialChars()->LineBreak();
+  if (!lineBreak.Visible())
+    return 1;
+  const int charWidth = std::max(CharWidth(), 1);
+  int width = charWidth;
+  if (lineBreak.Style() == eolCRLF)
+  {
+    FPaintHelper->SetStyle(TFontStyles());
+    width = 2 + QFontMetrics(FPaintHelper->CurrentFont()).horizontalAdvance(LineBreakLabel(ALine)) + 2;
+  }
+  else if (lineBreak.Style() == eolEnter)
+    width = 4 + 11;
+  else if (lineBreak.Style() == eolArrow)
+    width = 10;
+  return std::max(1, (width + charWidth - 1) / charWidth);
+}
+
 // The end-of-line glyph where the last run of the row's text ended.
 void TCustomRodizizi::TLinePainter::PaintLineBreak(const QRect& ARect, bool ASelected)
 {
@@ -636,16 +672,7 @@ void TCustomRodizizi::TLinePainter::PaintLineBreak(const QRect& ARect, bool ASel
   {
     case eolCRLF:
     {
-      const TRodiziziStringFlags flags = FEditor.FLines->Items()[FLine].Flags;
-      QString label;
-      if (flags.Contains(sfLineBreakCR))
-        label += QStringLiteral("CR");
-      if (flags.Contains(sfLineBreakLF))
-        label += QStringLiteral("LF");
-      if (label.isEmpty())
-        label = FEditor.FLines->LineBreak() == lbCRLF ? QStringLiteral("CRLF")
-                : FEditor.FLines->LineBreak() == lbLF ? QStringLiteral("LF")
-                                                      : QStringLiteral("CR");
+      const QString label = FEditor.LineBreakLabel(FLine);
       TRodiziziPaintHelper& helper = *FEditor.FPaintHelper;
       helper.SetStyle(TFontStyles());
       const QFont font = helper.CurrentFont();

@@ -4,10 +4,13 @@
 // and the counts. Each change of the text is one undo step.
 #include "rodizizi/control/Rodizizi.h"
 
+#include "rodizizi/control/Rodizizi.Marks.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/model/Rodizizi.Undo.Item.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -100,7 +103,13 @@ void TCustomRodizizi::Sort(TRodiziziSortOptions AOptions)
 {
   FLines->SetSortOptions(AOptions);
   const TRodiziziLineRange range = OperationLineRange();
+  QStringList unsorted;
+  if (Selection()->ActiveMode() == smNormal)
+    for (int i = range.First; i <= range.Last; ++i)
+      unsorted << LineText(i);
   RewriteLines([](TRodiziziLines& ALines, int AFirst, int ALast) { ALines.Sort(AFirst, ALast); });
+  if (Selection()->ActiveMode() == smNormal)
+    MarksFollowLineTexts(range.First, unsorted);
   if (Selection()->ActiveMode() == smNormal)
     for (int i = range.First; i <= range.Last; ++i)
       FLines->SetLineState(i, lsModified);
@@ -108,6 +117,71 @@ void TCustomRodizizi::Sort(TRodiziziSortOptions AOptions)
     RescanCodeFoldingRanges();
   DoChange();
   Invalidate();
+}
+
+// Of equal lines, the first one before takes the first one after.
+void TCustomRodizizi::MarksFollowLineTexts(int AFirst, const QStringList& ABefore)
+{
+  QHash<QString, QList<int>> linesOfText;
+  for (int i = int(ABefore.size()) - 1; i >= 0; --i)
+    linesOfText[LineText(AFirst + i)].append(AFirst + i);
+  std::vector<int> target(ABefore.size());
+  for (int i = 0; i < int(ABefore.size()); ++i)
+  {
+    QList<int>& lines = linesOfText[ABefore.at(i)];
+    target[size_t(i)] = lines.isEmpty() ? AFirst + i : lines.takeLast();
+  }
+  for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  {
+    for (int i = 0; i < list->Count(); ++i)
+      if (TRodiziziMark& mark = *list->Items(i); mark.Line >= AFirst && mark.Line < AFirst + int(target.size()))
+        mark.Line = target[size_t(mark.Line - AFirst)];
+    list->SortByLine();
+  }
+}
+
+void TCustomRodizizi::KeepMarksOfRewrittenLines(int AFirst, int ALast, const std::function<void()>& AChange)
+{
+  QStringList before;
+  for (int i = AFirst; i <= ALast; ++i)
+    before << LineText(i);
+  std::vector<std::pair<TRodiziziMark*, int>> kept;
+  for (const TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+    for (int i = 0; i < list->Count(); ++i)
+      kept.emplace_back(list->Items(i), list->Items(i)->Line);
+  const int count = FLines->Count();
+  AChange();
+  // The step takes the lines out and puts them back, which moves markers on its own.
+  if (FLines->Count() != count)
+    return;
+  for (const auto& [mark, line] : kept)
+    mark->Line = line;
+  MarksFollowLineTexts(AFirst, before);
+}
+
+// A step of one block whose only text changes take lines AFirst to ALast out whole and
+// put the same number of lines back there: a sort or a trim of lines.
+std::optional<std::pair<int, int>> TCustomRodizizi::LinesRewrittenByStep(const TRodiziziUndoList& AList) const
+{
+  const TRodiziziUndoItem* taken = nullptr;
+  const TRodiziziUndoItem* put = nullptr;
+  const std::vector<const TRodiziziUndoItem*> changes = StepTextChanges(AList);
+  for (const TRodiziziUndoItem* item : changes)
+    if (item->ChangeReason == crDelete)
+      taken = item;
+    else if (item->ChangeReason == crInsert)
+      put = item;
+  if (changes.size() != 2 || !taken || !put)
+    return std::nullopt;
+  const auto lines = [](const TRodiziziUndoItem& AItem) {
+    return AItem.ChangeSelectionMode == smNormal && AItem.ChangeBeginPosition.Char == 1
+             ? std::make_pair(AItem.ChangeBeginPosition.Line, AItem.ChangeEndPosition.Line)
+             : std::make_pair(-1, -1);
+  };
+  const std::pair<int, int> range = lines(*taken);
+  if (range.first < 0 || range.second <= range.first || lines(*put) != range)
+    return std::nullopt;
+  return range;
 }
 
 // Replaces the text between the positions in normal mode; undo gives back the text,

@@ -391,6 +391,7 @@ TRodiziziTextPosition TCustomRodizizi::JoinWithPreviousLine(const TRodiziziTextP
   // The joined line ends as the caret's line did.
   FLines->Put(previous, LineText(previous) + LineText(ACaret.Line));
   CopyLineBreak(*FLines, ACaret.Line, previous);
+  MoveLineMarks(ACaret.Line, ACaret.Line, previous);
   FLines->Delete(ACaret.Line);
   TRodiziziTextPosition caret{length + 1, previous};
   const TRodiziziCodeFoldingRange* range = CodeFoldingRangeForLineTo(previous + 1);
@@ -488,6 +489,7 @@ void TCustomRodizizi::DoDeleteChar()
     FLines->Put(caret.Line, text + fill + LineText(caret.Line + 1));
     CopyLineBreak(*FLines, caret.Line + 1, caret.Line);
     FLines->SetLineState(caret.Line, lsModified);
+    MoveLineMarks(caret.Line + 1, caret.Line + 1, caret.Line);
     FLines->Delete(caret.Line + 1);
   }
   else

@@ -205,6 +205,8 @@ void TCustomRodizizi::DeleteSelectionText(const TRodiziziTextPosition& ABegin, c
     SetLineBreak(*FLines, ABegin.Line, LineBreakOf(*FLines, std::min(AEnd.Line, FLines->Count() - 1)));
   FLines->Put(ABegin.Line, LineText(ABegin.Line).left(ABegin.Char - 1) + LineText(AEnd.Line).mid(AEnd.Char - 1));
   const int count = std::min(AEnd.Line - ABegin.Line, FLines->Count() - 1 - ABegin.Line);
+  // What is left of the joined lines stands on the first one, and so do their markers.
+  MoveLineMarks(ABegin.Line + 1, ABegin.Line + count, ABegin.Line);
   if (count > 0)
     FLines->DeleteLines(ABegin.Line + 1, count);
   if (OnAfterDeleteSelection)
@@ -333,6 +335,9 @@ int TCustomRodizizi::InsertNormalText(const QString& AText, bool AAddToUndoList,
     for (int k = 0; k < breaks; ++k)
       SetLineBreak(*FLines, line + k, lineBreaks[std::size_t(k)]);
     SetLineBreak(*FLines, line + breaks, after);
+    // A line whose whole text went down takes its markers along.
+    if (left.isEmpty() && !rest.isEmpty())
+      MoveLineMarks(line, line, line + breaks);
   }
   APosition = {int(last.size() - rest.size()) + 1, line + breaks};
   FPosition.SelectionBegin = {int(left.size()) + 1, line};
@@ -486,10 +491,20 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
 
   TRodiziziUndoWalk walk{AUndo ? *FUndoList : *FRedoList, AUndo ? *FRedoList : *FUndoList,
                          Undo()->Options().Contains(uoGroupUndo), [this, AUndo] { ApplyItem(AUndo); }};
-  if (AUndo)
-    walk.Undo();
+  const auto walkStep = [&walk, AUndo] {
+    if (AUndo)
+      walk.Undo();
+    else
+      walk.Redo();
+  };
+  // A moved line goes back, or again, with its markers, and so do sorted lines.
+  const TRodiziziUndoList& list = AUndo ? *FUndoList : *FRedoList;
+  if (const auto lines = LinesExchangedByStep(list))
+    ExchangeLineMarks(lines->first, lines->second, walkStep);
+  else if (const auto rewritten = LinesRewrittenByStep(list))
+    KeepMarksOfRewrittenLines(rewritten->first, rewritten->second, walkStep);
   else
-    walk.Redo();
+    walkStep();
   FState.UndoRedo = false;
   UpdateFoldingLookups();
   RescanCodeFoldingRanges();
@@ -687,7 +702,10 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
     {
       // The joined line ends with the break of the line that joins it.
       if (end != begin.Line)
+      {
         SetLineBreak(*FLines, begin.Line, LineBreakOf(*FLines, end));
+        MoveLineMarks(end, end, begin.Line);
+      }
       FLines->Delete(end);
     }
     AOther.AddChange(crLineBreak, AItem.ChangeCaretPosition, begin, AItem.ChangeEndPosition, QString(),
@@ -705,6 +723,8 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
   FLineNumbers.ResetCache = true;
   FLines->Put(line, text.left(at - 1));
   FLines->Insert(line + 1, text.mid(at - 1));
+  if (at == 1 && !text.isEmpty())
+    MoveLineMarks(line, line, line + 1);
   SetSplitLineBreaks(line, breakFlags);
   FLines->SetLineState(line + 1, lsModified);
   const TRodiziziTextPosition split{at, line};

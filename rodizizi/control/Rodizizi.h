@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -1218,6 +1219,12 @@ private:
   void DoPageTopOrBottom(TRodiziziCommand ACommand);
   void DoScrollUpOrDown(TRodiziziCommand ACommand);
   void MoveCaretLine(int ADirection);
+  // Runs a change that exchanges two lines and puts the markers of each on the other's line.
+  void ExchangeLineMarks(int AFirst, int ASecond, const std::function<void()>& AChange);
+  // The text changes of the list's next step, when its items are grouped in one block.
+  std::vector<const TRodiziziUndoItem*> StepTextChanges(const TRodiziziUndoList& AList) const;
+  // The two lines that the list's next step exchanges when that step moves a line.
+  std::optional<std::pair<int, int>> LinesExchangedByStep(const TRodiziziUndoList& AList) const;
   void DoMoveLineUp();
   void DoMoveLineDown();
   void DoSetBookmark(TRodiziziCommand ACommand, const TRodiziziTextPosition* APosition);
@@ -1348,6 +1355,15 @@ private:
   void LinesDeleted(int AIndex, int ACount);
   void LinesInserted(int AIndex, int ACount);
   void LinesPutted(int AIndex, int ACount);
+  // Puts the markers of lines AFirst to ALast on line ATo, where their text now stands.
+  void MoveLineMarks(int AFirst, int ALast, int ATo);
+  // The markers of lines AFirst on go to the line that now holds the text their line
+  // held before; a text that is gone leaves its markers where they are.
+  void MarksFollowLineTexts(int AFirst, const QStringList& ABefore);
+  // Runs an undo or redo step that rewrites whole lines in place, keeping the markers on their texts.
+  void KeepMarksOfRewrittenLines(int AFirst, int ALast, const std::function<void()>& AChange);
+  // The lines that the list's next step rewrites in place, when it does only that.
+  std::optional<std::pair<int, int>> LinesRewrittenByStep(const TRodiziziUndoList& AList) const;
   void ChainLinesChanged(TStrings* ASender);
   void ChainLinesChanging(TStrings* ASender);
   void ChainLinesCleared(TStrings* ASender);
@@ -1421,6 +1437,10 @@ private:
   void PaintCodeFoldingMark(QPainter& ACanvas, const QRect& ARect, const TRodiziziCodeFoldingRange& ARange, bool AEnd);
   void PaintCodeFoldingHintIndicator(QPainter& ACanvas, TRodiziziCodeFoldingRange& ARange, const QString& ALineText,
                                      int AColumnAfterText, int ALineIndex, const QRect& ARowRect);
+  // The text of a line's break in the CR/LF style, and how many columns the line-break
+  // glyph of the chosen style takes after the text (at least one).
+  QString LineBreakLabel(int ALine) const;
+  int LineBreakGlyphColumns(int ALine);
   void PaintCodeFoldingCollapsedLine(QPainter& ACanvas, const TRodiziziCodeFoldingRange& ARange, const QRect& ARowRect);
   void PaintGuideLines(QPainter& ACanvas, const TPaintRows& ARows);
   int ActiveIndentLevel(int ACaretLine) const;

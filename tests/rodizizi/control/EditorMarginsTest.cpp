@@ -20,6 +20,7 @@
 #include "rodizizi/control/Rodizizi.Ruler.h"
 #include "rodizizi/control/Rodizizi.Scroll.h"
 #include "rodizizi/control/Rodizizi.Selection.h"
+#include "rodizizi/control/Rodizizi.SpecialChars.LineBreak.h"
 #include "rodizizi/control/Rodizizi.SpecialChars.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
@@ -353,6 +354,53 @@ TEST(EditorMargins, ClickOnTheHintIndicatorExpandsAndRestingOnItShowsTheHint)
   QTest::mouseClick(f.Editor->viewport(), Qt::LeftButton, {}, mark.center());
   EXPECT_FALSE(inner->Collapsed());
   EXPECT_EQ(f.Editor->LineNumbersCount(), 8);
+}
+
+// With special characters shown, a collapsed block's indicator stands after the
+// line-break glyph, one blank column on, however wide the glyph of the chosen style is.
+TEST(EditorMargins, TheHintIndicatorStandsAfterTheLineBreakGlyph)
+{
+  struct TCase
+  {
+    const char* Name;
+    TRodiziziSpecialCharsLineBreakStyle Style;
+    QString Text;
+  };
+  const TCase cases[] = {
+    {"Arrow", eolArrow, QStringLiteral("a {\n  b\n}\nc")},
+    {"Pilcrow", eolPilcrow, QStringLiteral("a {\n  b\n}\nc")},
+    {"Enter", eolEnter, QStringLiteral("a {\n  b\n}\nc")},
+    {"LabelLF", eolCRLF, QStringLiteral("a {\n  b\n}\nc")},
+    {"LabelCRLF", eolCRLF, QStringLiteral("a {\r\n  b\r\n}\r\nc")},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    MarginFixture f;
+    f.Editor->Colors()->SetEditorForeground(ColorRed);
+    f.Editor->SpecialChars()->SetVisible(true);
+    f.Editor->SpecialChars()->LineBreak()->SetVisible(true);
+    f.Editor->SpecialChars()->LineBreak()->SetColor(ColorRed);
+    f.Editor->SpecialChars()->LineBreak()->SetStyle(c.Style);
+    f.UseBraces(c.Text);
+    TRodiziziCodeFoldingRange* range = f.RangeFrom(1);
+    ASSERT_NE(range, nullptr);
+    f.Editor->CodeFoldingCollapse(range);
+    f.Editor->viewport()->repaint();
+    const QImage image = f.Shot();
+    const QRect box = range->CollapseMarkRect().translated(-f.Editor->LeftMarginWidth(), 0);
+    ASSERT_TRUE(box.isValid());
+    // The rightmost pixel of the glyph, drawn red as the text, right of the text "a {".
+    const int textEnd = f.Editor->LeftMarginWidth() + 3 * f.Editor->CharWidth();
+    int glyphEnd = -1;
+    for (int y = f.RowTop(1); y < f.RowTop(2); ++y)
+      for (int x = textEnd; x < image.width(); ++x)
+        if (image.pixel(x, y) == PixelRed)
+          glyphEnd = std::max(glyphEnd, x);
+    ASSERT_GE(glyphEnd, textEnd);
+    EXPECT_GE(box.left(), glyphEnd + f.Editor->CharWidth());
+    f.Save(QStringLiteral("hint-after-line-break-%1").arg(QString::fromLatin1(c.Name)));
+  }
 }
 
 // A click on the indicator while its hint shows unfolds the block and closes the hint,

@@ -55,9 +55,11 @@ void TSQLGeneratorDataModule::ReadOutsidePackages(TConnection& AConnection, cons
                                                   std::initializer_list<TIBCQuery*> AQueries)
 {
   const bool packages = AConnection.IsClientFB3OrGreater();
-  // A routine only in a package is read when its package cannot be written.
-  const QString condition = QStringLiteral(" AND (p.rdb$package_name IS NULL OR NOT EXISTS (SELECT 1 FROM %1 s "
-                                           "WHERE s.%2 = p.%2 AND s.rdb$package_name IS NULL))")
+  // A routine only in a package is read when its package cannot be written. The tables
+  // are indexed by package first: each branch names its package part (none, or any that
+  // is not empty), or the server reads the rows of every routine to find this one's.
+  const QString condition = QStringLiteral(" AND (p.rdb$package_name IS NULL OR (p.rdb$package_name > '' AND NOT EXISTS "
+                                           "(SELECT 1 FROM %1 s WHERE s.%2 = p.%2 AND s.rdb$package_name IS NULL)))")
                               .arg(QLatin1String(ATable), QLatin1String(ANameColumn));
   for (TIBCQuery* query : AQueries)
   {

@@ -298,6 +298,12 @@ void TSQLEditorFrame::LoadObjectGrid()
   // The connection tab gives its object list the text once its database view knows it.
   if (!FDBObjectsQuery || FDBObjectsQuery->SQL().isEmpty())
     return;
+  // The search filters no more: the rows come unfiltered and unsorted, and are sorted
+  // once at the end; sorted or filtered while filling, the table would rebuild its view
+  // after every row.
+  DBGrid->SearchPanel().CancelSearchFilter();
+  const QString order = MemTableDBGrid.SortOrder();
+  MemTableDBGrid.SetSortOrder(QString());
   try
   {
     TControlsDisabled disabled(MemTableDBGrid);
@@ -321,8 +327,8 @@ void TSQLEditorFrame::LoadObjectGrid()
   {
     ShowErrorMessage(e.Message());
   }
+  MemTableDBGrid.SetSortOrder(order);
   MemTableDBGrid.First();
-  DBGrid->SearchPanel().SetSearchingText(QString());
 }
 
 void TSQLEditorFrame::ReadLayout()

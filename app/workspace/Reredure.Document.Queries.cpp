@@ -109,13 +109,16 @@ JOIN rdb$relation_constraints pc ON pc.rdb$constraint_name = rc.rdb$const_name_u
 JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
 JOIN rdb$index_segments ps ON ps.rdb$index_name = pc.rdb$index_name AND ps.rdb$field_position = s.rdb$field_position)SQL";
 
+// The outer joins, with their rows required in the WHERE clause, make the server start
+// from the relation's own constraints: joined plainly, it may read the segments or the
+// checks of every relation and look each one's constraint up.
 QString KeySegmentsSQL(const QString& AType)
 {
   return QStringLiteral(R"SQL(
 SELECT s.rdb$field_position + 1, TRIM(c.rdb$constraint_name), TRIM(s.rdb$field_name)
 FROM rdb$relation_constraints c
-JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
-WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = '%1'
+LEFT JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
+WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = '%1' AND s.rdb$index_name IS NOT NULL
 ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
     .arg(AType);
 }
@@ -205,14 +208,15 @@ ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
     .arg(QLatin1String(ForeignKeyJoinsSQL));
 }
 
+// Outer joins for the reason KeySegmentsSQL gives.
 QString Checks()
 {
   return QStringLiteral(R"SQL(
 SELECT TRIM(c.rdb$constraint_name), %1
 FROM rdb$relation_constraints c
-JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
-JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1
-WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
+LEFT JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
+LEFT JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1
+WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK' AND t.rdb$trigger_name IS NOT NULL
 ORDER BY c.rdb$constraint_name)SQL")
     .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
 }

@@ -12,6 +12,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/platform/FirebirdTestConnection.h"
 #include "tests/support/FirebirdTestScripts.h"
+#include "tests/support/PageFetches.h"
 #include "tests/support/QStringPrint.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,45 @@ TEST_F(SQLGeneratorObjects, AStandaloneRoutineNamedLikeAPackagedOneIsItself)
   EXPECT_EQ(Create(QStringLiteral("SAME_F"), otFunction, connection.get()),
             QStringList({"CREATE OR ALTER FUNCTION SAME_F", "(", "  A INTEGER", ")", "RETURNS INTEGER", "AS",
                          "BEGIN RETURN A; END;"}));
+}
+
+// A routine's parameters are looked up by its name, not found by reading the parameters
+// of every routine: in a database of thousands of routines the source script writes each
+// of them in turn.
+TEST_F(SQLGeneratorObjects, ARoutinesParametersAreReadWithoutPassingOverTheOtherRoutines)
+{
+  TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  QString script = QStringLiteral("SET TERM ^;\n"
+                                  "CREATE PACKAGE PK AS BEGIN PROCEDURE IN_PACKAGE (X INTEGER); "
+                                  "FUNCTION F_IN_PACKAGE (X INTEGER) RETURNS INTEGER; END^\n"
+                                  "CREATE PACKAGE BODY PK AS BEGIN PROCEDURE IN_PACKAGE (X INTEGER) AS BEGIN END "
+                                  "FUNCTION F_IN_PACKAGE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X; END END^\n");
+  for (int i = 0; i < 40; ++i)
+    script += QStringLiteral("CREATE PROCEDURE P_%1 (A INTEGER, B VARCHAR(5)) RETURNS (C INTEGER) AS BEGIN END^\n"
+                             "CREATE FUNCTION F_%1 (A INTEGER, B VARCHAR(5)) RETURNS INTEGER AS BEGIN RETURN A; END^\n")
+                .arg(i);
+  RunFirebirdTestScript(*connection, script + QStringLiteral("SET TERM ;^\nCOMMIT;\n"));
+  const struct
+  {
+    const char* Name;
+    TDBObjectType Kind;
+    const char* Table;
+    const char* Line;
+  } cases[] = {
+    {"P_7", otProcedure, "RDB$PROCEDURE_PARAMETERS", "  B VARCHAR(5)"},
+    {"F_7", otFunction, "RDB$FUNCTION_ARGUMENTS", "  B VARCHAR(5)"},
+    // A routine found only in a package is written as its package.
+    {"IN_PACKAGE", otProcedure, "RDB$PROCEDURE_PARAMETERS", "CREATE OR ALTER PACKAGE PK"},
+    {"F_IN_PACKAGE", otFunction, "RDB$FUNCTION_ARGUMENTS", "CREATE OR ALTER PACKAGE PK"},
+  };
+  for (const auto& c : cases)
+  {
+    const qint64 before = SequentialReads(*connection, QLatin1String(c.Table));
+    const QStringList text = Create(QLatin1String(c.Name), c.Kind, connection.get());
+    EXPECT_TRUE(text.contains(QLatin1String(c.Line))) << c.Name << ": " << text.join(u'\n').toStdString();
+    EXPECT_EQ(SequentialReads(*connection, QLatin1String(c.Table)) - before, 0) << c.Name;
+  }
 }
 
 // A routine's source is text the connection's character set must hold; a package is read

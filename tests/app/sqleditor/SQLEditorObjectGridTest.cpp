@@ -11,6 +11,7 @@
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
@@ -189,6 +190,40 @@ TEST_F(SQLEditorObjectsTest, RefreshReloadsTheGridAndTheNameLists)
   EXPECT_TRUE(frame.MemTableDBGrid.Locate(QStringLiteral("NAME"), QStringLiteral("NEW_ONE")));
   EXPECT_TRUE(frame.FTableNames.contains(QStringLiteral("NEW_ONE;Table")));
   EXPECT_TRUE(frame.FColumnNames.contains(QStringLiteral("ID;Column in table NEW_ONE")));
+}
+
+// A refresh while the search box filters the list shows every object again, in order,
+// and filters no row more than once or twice on the way: a list filtered anew after each
+// row it took in cost seconds on a database of thousands of objects.
+TEST_F(SQLEditorObjectsTest, RefreshWhileTheSearchFiltersListsEveryObjectInOnePass)
+{
+  TSQLEditorFrame& frame = Frame();
+  TMemTable& table = frame.MemTableDBGrid;
+  const auto rows = [&table] {
+    QStringList names;
+    for (int i = 0; i < table.RecordCount(); ++i)
+      names.append(table.RecordText(i, 2, false));
+    return names;
+  };
+  const QStringList listed = rows();
+  TDBGridSearchPanel& search = frame.DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("P_"));
+  search.ApplySearchFilter();
+  ASSERT_LT(table.RecordCount(), listed.size());
+  int filtered = 0;
+  const auto filter = table.OnFilterRecord;
+  ASSERT_TRUE(filter);
+  table.OnFilterRecord = [&](TDataSet& ADataSet, bool& AAccept) {
+    ++filtered;
+    filter(ADataSet, AAccept);
+  };
+  auto* refresh = search.findChild<QToolButton*>(QStringLiteral("ButtonRefresh"));
+  ASSERT_NE(refresh, nullptr);
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  EXPECT_EQ(search.Edit().text(), QString());
+  EXPECT_EQ(rows(), listed);
+  EXPECT_LE(filtered, 2 * listed.size());
+  EXPECT_EQ(table.RecNo(), 1);
 }
 
 TEST_F(SQLEditorObjectsTest, SelectSQLEditorObjectFindsTheRowAndFocusesTheGrid)

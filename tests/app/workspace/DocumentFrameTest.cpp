@@ -18,6 +18,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/PageFetches.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -281,6 +282,37 @@ TEST_F(DocumentFrameTest, KindFilterNamesTheKindsLeftOut)
   SetAllKinds(false);
   EXPECT_EQ(TDocumentBuilder::GetObjectKindFilter(),
             QStringLiteral("NOT POS IN (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)"));
+}
+
+// Each table's keys and checks are looked up by the table's name: the document of a
+// database of thousands of tables took minutes when every table's primary key, unique
+// and check constraints were found by reading the keys of all tables.
+TEST_F(DocumentFrameTest, ATablesKeysAndChecksAreReadWithoutPassingOverThoseOfEveryTable)
+{
+  TFirebirdTestDatabase database;
+  QString script;
+  for (int i = 0; i < 200; ++i)
+    script += QStringLiteral("CREATE TABLE T_%1 (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(5) NOT NULL UNIQUE, "
+                             "N INTEGER CHECK (N > 0), A INTEGER, B INTEGER);\nCREATE INDEX I_%1 ON T_%1 (A, B, N);\n")
+                .arg(i);
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), script + QStringLiteral("COMMIT;\n"));
+  SetAllKinds(false);
+  OptionsContainer()->SetDocumentShowTables(true);
+  TDocumentHost host(database, false);
+  // All the records a table's sections read, through an index or not.
+  const auto reads = [&host] {
+    qint64 count = 0;
+    for (const char* table : {"RDB$INDEX_SEGMENTS", "RDB$CHECK_CONSTRAINTS"})
+      for (const char* counter : {"MON$RECORD_SEQ_READS", "MON$RECORD_IDX_READS"})
+        count += RecordReads(*host.Connection, QLatin1String(table), counter);
+    return count;
+  };
+  const qint64 before = reads();
+  host.Document->SetVisible(true);
+  const QString text = host.Document->DocumentText();
+  for (const char* part : {"<h4>Primary key</h4>", "<h4>Uniques</h4>", "<h4>Checks</h4>", "T_199"})
+    EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
+  EXPECT_LT(reads() - before, 200 * 30);
 }
 
 TEST_F(DocumentFrameTest, EveryCatalogueQueryPrepares)

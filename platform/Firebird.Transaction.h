@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <firebird/Interface.h>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
   // open cursors stay open.
   void CommitRetaining();
   void RollbackRetaining();
+  // The server's number of the transaction (CURRENT_TRANSACTION); a commit or rollback
+  // retaining after writes goes on under a new one. Raises EDAError when not active.
+  qint64 Id();
 
   // The transaction for calls of the client library; raises EDAError when the
   // transaction is not active.

@@ -6,6 +6,7 @@
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
+#include "app/sqleditor/Reredure.SQLEditor.RecordsWritten.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Messages.h"
@@ -207,6 +208,29 @@ void AssignParameterValues(TIBCParams& ATarget, const TIBCParams& ASource)
   }
 }
 
+// A tab of a frame without a connection has no transaction.
+bool TransactionActive(const SQLEditor::TsTabSheet& ATab)
+{
+  return ATab.FTransaction && ATab.FTransaction->Active();
+}
+
+// Takes the records the tab's transaction wrote so far as taken account of. A transaction
+// that is not active starts again from none.
+void CountRecordsWritten(SQLEditor::TsTabSheet& ATab)
+{
+  ATab.FRecordsWritten = TransactionActive(ATab) ? SQLEditor::RecordsWritten(*ATab.FTransaction) : 0;
+}
+
+// Whether the tab's transaction wrote records since the tab last took account of its
+// writes; they are taken account of now. A count the server cannot give fails only with
+// the connection, whose transaction is gone then.
+bool WroteUncounted(SQLEditor::TsTabSheet& ATab)
+{
+  const std::optional<qint64> before = ATab.FRecordsWritten;
+  CountRecordsWritten(ATab);
+  return before && ATab.FRecordsWritten && *ATab.FRecordsWritten > *before;
+}
+
 } // namespace
 
 void TSQLEditorFrame::ActionRunExecute()
@@ -319,6 +343,10 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     // the count returns.
     TIBCQuery& count = *tab.FQueryDataCount;
     count.SetSQL(QString());
+    // The run's writes are those counted from here: the earlier ones are ended, or the
+    // tab's work already.
+    if (!tab.FUpdatesPending && (!TransactionActive(tab) || !tab.FRecordsWritten))
+      CountRecordsWritten(tab);
     const QDateTime start = QDateTime::currentDateTime();
     QElapsedTimer stopwatch;
     {
@@ -326,10 +354,10 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       stopwatch.start();
       query.Open();
     }
-    // Unlike a select, a block may write, and a select WITH LOCK holds its rows as an
-    // update does: what it did is the tab's work until Commit or Rollback, and not
-    // rolled back unasked when the tab closes.
-    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()))
+    // A block may write, a select WITH LOCK holds its rows as an update does, and the
+    // procedures and functions a select calls may write: what it did is the tab's work
+    // until Commit or Rollback, and not rolled back unasked when the tab closes.
+    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()) || (!tab.FUpdatesPending && WroteUncounted(tab)))
       tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
@@ -347,6 +375,9 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       redrawLock.reset();
       repaint();
       ReadRecordCount(tab);
+      // The count's writes are undone; the rows read later may write again.
+      if (!tab.FUpdatesPending)
+        CountRecordsWritten(tab);
     }
     QString status = QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed());
     if (OptionsContainer()->SQLEditorShowExecutionTimeInterval())
@@ -432,6 +463,8 @@ void TSQLEditorFrame::ExecuteScript()
   QStringList log;
   // Firebird undoes only the failing statement: the work before it stays the tab's.
   const bool hadWork = HasOpenWork(tab);
+  // Its statements may end the transaction and start another, whose count starts anew.
+  tab.FRecordsWritten.reset();
   bool ran = false;
   try
   {
@@ -545,6 +578,9 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
 
 bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancelled)
 {
+  // The rows of a result read after its run may have written.
+  if (!HasOpenWork(ATab) && TransactionActive(ATab) && WroteUncounted(ATab))
+    ATab.FUpdatesPending = true;
   if (!HasOpenWork(ATab))
     return true;
   // Escape or the window's close button answers Cancel where there is one: only No
@@ -634,6 +670,7 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     {
       handle(e);
     }
+  CountRecordsWritten(ATab);
 }
 
 void TSQLEditorFrame::RollbackTransaction(SQLEditor::TsTabSheet& ATab)
@@ -659,6 +696,7 @@ void TSQLEditorFrame::RollbackTransaction(SQLEditor::TsTabSheet& ATab)
       transaction.RollbackRetaining();
     ATab.FUpdatesPending = false;
   }
+  CountRecordsWritten(ATab);
 }
 
 void TSQLEditorFrame::EndTransaction(bool ACommit)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -109,6 +110,9 @@ public:
   QToolBar* FSplitViewResult = nullptr;
   TIBCTransaction* FTransaction = nullptr;
   bool FUpdatesPending = false;
+  // The records the transaction had written when the tab last took account of its
+  // writes; none when not known.
+  std::optional<qint64> FRecordsWritten;
   // Automatic saving of an untitled tab whose save dialog was cancelled waits until the
   // user saves the tab.
   bool FAutoSaveDeclined = false;
@@ -486,7 +490,7 @@ private:
                           int AColumnOffset = 0);
   enum TResultView { rvGrid, rvText, rvPlan };
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
-  // Grid edits not yet applied or a script's work left in the transaction.
+  // Grid edits not yet applied, or work a run left in the transaction.
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
   // Asks whether to commit the tab's open work and ends it as answered. False when the
   // commit failed: the tab keeps the work still open, or the error in its text view.

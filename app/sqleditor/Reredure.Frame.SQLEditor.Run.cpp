@@ -231,6 +231,13 @@ bool WroteUncounted(SQLEditor::TsTabSheet& ATab)
   return before && ATab.FRecordsWritten && *ATab.FRecordsWritten > *before;
 }
 
+// The rows of a result read after its run may have written: that is the tab's work too.
+void TakeLaterWrites(SQLEditor::TsTabSheet& ATab)
+{
+  if (!ATab.FUpdatesPending && TransactionActive(ATab) && WroteUncounted(ATab))
+    ATab.FUpdatesPending = true;
+}
+
 } // namespace
 
 void TSQLEditorFrame::ActionRunExecute()
@@ -578,9 +585,7 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
 
 bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancelled)
 {
-  // The rows of a result read after its run may have written.
-  if (!HasOpenWork(ATab) && TransactionActive(ATab) && WroteUncounted(ATab))
-    ATab.FUpdatesPending = true;
+  TakeLaterWrites(ATab);
   if (!HasOpenWork(ATab))
     return true;
   // Escape or the window's close button answers Cancel where there is one: only No
@@ -770,6 +775,7 @@ void TSQLEditorFrame::ActionCloseResultExecute()
     try
     {
       tab->FQuery->UnPrepare();
+      TakeLaterWrites(*tab);
       if (!HasOpenWork(*tab) && tab->FTransaction->Active())
         tab->FTransaction->Rollback();
     }
@@ -777,6 +783,7 @@ void TSQLEditorFrame::ActionCloseResultExecute()
     {
       ShowErrorMessage(e.Message());
     }
+  SetTransactionActions(tab);
   tab->FResultTextAdded = false;
   SetViewButtonSkin(false, tab->FSpeedButtonViewGrid);
   tab->FEditor->setFocus();

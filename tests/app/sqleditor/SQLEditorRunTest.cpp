@@ -1010,6 +1010,13 @@ TEST_F(SQLEditorRunTest, ARowReturningBlockLeavesItsWorkToCommit)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
 }
 
+// A selectable procedure over the hundred rows that writes at the ninetieth.
+const QString LateWritesScript = QStringLiteral(
+  "create table R (I integer);\nset term ^;\n"
+  "create procedure LATE returns (N integer) as begin\n"
+  "  for select I from N order by I into :N do begin if (N = 90) then insert into R values (:N); suspend; end\n"
+  "end^\nset term ;^");
+
 // Routines that write, and others that only read or take a sequence's next value.
 const QString RoutinesScript = QStringLiteral(
   "create table R (I integer);\ncreate sequence S;\nset term ^;\n"
@@ -1020,6 +1027,23 @@ const QString RoutinesScript = QStringLiteral(
   "create procedure READS returns (N integer) as begin for select I from R into :N do suspend; end^\n"
   "create procedure UPDATES_NOTHING returns (N integer) as begin update R set I = I where I < 0; N = 0; suspend; end^\n"
   "set term ;^");
+
+// Closing the result panel lets go of a transaction that holds no work: one whose rows
+// read later wrote keeps it, for Commit.
+TEST_F(SQLEditorRunTest, ClosingTheResultKeepsTheWritesOfRowsReadLater)
+{
+  PrepareHundredRows();
+  Prepare(LateWritesScript);
+  Run(QStringLiteral("select N from LATE"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  QTest::keyClick(&tab.FResultGrid->View(), Qt::Key_End, Qt::ControlModifier);
+  Frame().ActionCloseResult->trigger();
+  EXPECT_TRUE(tab.FTransaction->Active());
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from R")), QStringLiteral("90"));
+}
 
 // What the procedures and functions that a statement calls write is the tab's work as
 // an insert is: Commit and Rollback light, and closing the tab asks, whose No rolls it
@@ -1095,10 +1119,7 @@ TEST_F(SQLEditorRunTest, ARunThatWritesNothingLeavesNoWork)
 TEST_F(SQLEditorRunTest, WritesOfRowsReadLaterAreAskedAboutOnClosing)
 {
   PrepareHundredRows();
-  Prepare(QStringLiteral("create table R (I integer);\nset term ^;\n"
-                         "create procedure LATE returns (N integer) as begin\n"
-                         "  for select I from N order by I into :N do begin if (N = 90) then insert into R values (:N); suspend; end\n"
-                         "end^\nset term ;^"));
+  Prepare(LateWritesScript);
   Run(QStringLiteral("select N from LATE"));
   TsTabSheet& tab = Active();
   ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));

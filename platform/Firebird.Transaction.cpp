@@ -1,12 +1,10 @@
 #include "platform/Firebird.Transaction.h"
 
-#include "platform/Firebird.Client.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.Error.h"
 #include "platform/Firebird.Statement.h"
 
 #include <algorithm>
-#include <ibase.h>
 
 TIBCTransaction::TIBCTransaction(TIBCConnection* ADefaultConnection, TIBCIsolationLevel AIsolationLevel)
   : FIsolationLevel(AIsolationLevel)
@@ -115,19 +113,6 @@ void TIBCTransaction::RollbackRetaining()
   TFirebirdStatus status(Connection().Client());
   Handle()->rollbackRetaining(&status);
   status.Check(&Connection().Codec());
-}
-
-qint64 TIBCTransaction::Id()
-{
-  const unsigned char items[] = {isc_info_tra_id, isc_info_end};
-  char buffer[32] = {};
-  TFirebirdStatus status(Connection().Client());
-  Handle()->getInfo(&status, sizeof items, items, sizeof buffer, reinterpret_cast<unsigned char*>(buffer));
-  status.Check(&Connection().Codec());
-  if (quint8(buffer[0]) != isc_info_tra_id)
-    throw EDAError(QStringLiteral("The server did not tell the transaction's number"));
-  const int length = std::min(int(FirebirdInfoInteger(buffer + 1, 2)), 8);
-  return FirebirdInfoInteger(buffer + 3, length);
 }
 
 void TIBCTransaction::Continued(Firebird::ITransaction* ATransaction)

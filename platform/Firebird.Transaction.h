@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtGlobal>
 #include <firebird/Interface.h>
 #include <vector>
 
@@ -44,9 +43,6 @@ public:
   // open cursors stay open.
   void CommitRetaining();
   void RollbackRetaining();
-  // The server's number of the transaction (CURRENT_TRANSACTION); a commit or rollback
-  // retaining after writes goes on under a new one. Raises EDAError when not active.
-  qint64 Id();
 
   // The transaction for calls of the client library; raises EDAError when the
   // transaction is not active.

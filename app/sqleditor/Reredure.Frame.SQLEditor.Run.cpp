@@ -6,7 +6,6 @@
 #include "app/sqleditor/Reredure.Dialog.Query.Params.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.ResultPanel.h"
 #include "app/sqleditor/Reredure.Frame.SQLEditor.Statement.h"
-#include "app/sqleditor/Reredure.SQLEditor.RecordsWritten.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "common/RoRuvazo.Messages.h"
@@ -208,34 +207,32 @@ void AssignParameterValues(TIBCParams& ATarget, const TIBCParams& ASource)
   }
 }
 
-// A tab of a frame without a connection has no transaction.
-bool TransactionActive(const SQLEditor::TsTabSheet& ATab)
+// The records the query's connection has written so far, in all its transactions; none
+// when it cannot tell. The statement's own counts would leave out what the procedures
+// and functions it calls write.
+std::optional<qint64> RecordsWritten(const TIBCQuery& AQuery)
 {
-  return ATab.FTransaction && ATab.FTransaction->Active();
+  if (!AQuery.Connection())
+    return std::nullopt;
+  try
+  {
+    return AQuery.Connection()->RecordsWritten();
+  }
+  catch (const Exception&)
+  {
+    return std::nullopt;
+  }
 }
 
-// Takes the records the tab's transaction wrote so far as taken account of. A transaction
-// that is not active starts again from none.
-void CountRecordsWritten(SQLEditor::TsTabSheet& ATab)
+// Whether the query's connection wrote records since it had written ABefore. Other tabs
+// write on the same connection: only what the tab's own statement did in between may lie
+// between the two looks.
+bool WroteSince(const TIBCQuery& AQuery, std::optional<qint64> ABefore)
 {
-  ATab.FRecordsWritten = TransactionActive(ATab) ? SQLEditor::RecordsWritten(*ATab.FTransaction) : 0;
-}
-
-// Whether the tab's transaction wrote records since the tab last took account of its
-// writes; they are taken account of now. A count the server cannot give fails only with
-// the connection, whose transaction is gone then.
-bool WroteUncounted(SQLEditor::TsTabSheet& ATab)
-{
-  const std::optional<qint64> before = ATab.FRecordsWritten;
-  CountRecordsWritten(ATab);
-  return before && ATab.FRecordsWritten && *ATab.FRecordsWritten > *before;
-}
-
-// The rows of a result read after its run may have written: that is the tab's work too.
-void TakeLaterWrites(SQLEditor::TsTabSheet& ATab)
-{
-  if (!ATab.FUpdatesPending && TransactionActive(ATab) && WroteUncounted(ATab))
-    ATab.FUpdatesPending = true;
+  if (!ABefore)
+    return false;
+  const std::optional<qint64> after = RecordsWritten(AQuery);
+  return after && *after > *ABefore;
 }
 
 } // namespace
@@ -350,21 +347,19 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     // the count returns.
     TIBCQuery& count = *tab.FQueryDataCount;
     count.SetSQL(QString());
-    // The run's writes are those counted from here: the earlier ones are ended, or the
-    // tab's work already.
-    if (!tab.FUpdatesPending && (!TransactionActive(tab) || !tab.FRecordsWritten))
-      CountRecordsWritten(tab);
     const QDateTime start = QDateTime::currentDateTime();
     QElapsedTimer stopwatch;
+    std::optional<qint64> written;
     {
       const TControlsDisabled controlsOff(query);
+      written = tab.FUpdatesPending ? std::nullopt : RecordsWritten(query);
       stopwatch.start();
       query.Open();
     }
     // A block may write, a select WITH LOCK holds its rows as an update does, and the
     // procedures and functions a select calls may write: what it did is the tab's work
     // until Commit or Rollback, and not rolled back unasked when the tab closes.
-    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()) || (!tab.FUpdatesPending && WroteUncounted(tab)))
+    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()) || (!tab.FUpdatesPending && WroteSince(query, written)))
       tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
@@ -382,9 +377,6 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       redrawLock.reset();
       repaint();
       ReadRecordCount(tab);
-      // The count's writes are undone; the rows read later may write again.
-      if (!tab.FUpdatesPending)
-        CountRecordsWritten(tab);
     }
     QString status = QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed());
     if (OptionsContainer()->SQLEditorShowExecutionTimeInterval())
@@ -470,8 +462,6 @@ void TSQLEditorFrame::ExecuteScript()
   QStringList log;
   // Firebird undoes only the failing statement: the work before it stays the tab's.
   const bool hadWork = HasOpenWork(tab);
-  // Its statements may end the transaction and start another, whose count starts anew.
-  tab.FRecordsWritten.reset();
   bool ran = false;
   try
   {
@@ -585,7 +575,6 @@ bool TSQLEditorFrame::HasOpenWork(const SQLEditor::TsTabSheet& ATab)
 
 bool TSQLEditorFrame::AskEndOpenWork(SQLEditor::TsTabSheet& ATab, bool* ACancelled)
 {
-  TakeLaterWrites(ATab);
   if (!HasOpenWork(ATab))
     return true;
   // Escape or the window's close button answers Cancel where there is one: only No
@@ -675,7 +664,6 @@ void TSQLEditorFrame::CommitTransaction(SQLEditor::TsTabSheet& ATab)
     {
       handle(e);
     }
-  CountRecordsWritten(ATab);
 }
 
 void TSQLEditorFrame::RollbackTransaction(SQLEditor::TsTabSheet& ATab)
@@ -701,7 +689,6 @@ void TSQLEditorFrame::RollbackTransaction(SQLEditor::TsTabSheet& ATab)
       transaction.RollbackRetaining();
     ATab.FUpdatesPending = false;
   }
-  CountRecordsWritten(ATab);
 }
 
 void TSQLEditorFrame::EndTransaction(bool ACommit)
@@ -775,7 +762,6 @@ void TSQLEditorFrame::ActionCloseResultExecute()
     try
     {
       tab->FQuery->UnPrepare();
-      TakeLaterWrites(*tab);
       if (!HasOpenWork(*tab) && tab->FTransaction->Active())
         tab->FTransaction->Rollback();
     }
@@ -783,10 +769,22 @@ void TSQLEditorFrame::ActionCloseResultExecute()
     {
       ShowErrorMessage(e.Message());
     }
-  SetTransactionActions(tab);
   tab->FResultTextAdded = false;
   SetViewButtonSkin(false, tab->FSpeedButtonViewGrid);
   tab->FEditor->setFocus();
+}
+
+void TSQLEditorFrame::QueryBeforeFetch(SQLEditor::TsTabSheet& ATab)
+{
+  ATab.FRecordsWrittenBeforeFetch = ATab.FUpdatesPending ? std::nullopt : RecordsWritten(*ATab.FQuery);
+}
+
+void TSQLEditorFrame::QueryAfterFetch(SQLEditor::TsTabSheet& ATab)
+{
+  if (ATab.FUpdatesPending || !WroteSince(*ATab.FQuery, ATab.FRecordsWrittenBeforeFetch))
+    return;
+  ATab.FUpdatesPending = true;
+  SetTransactionActions(GetActiveEditorTab());
 }
 
 void TSQLEditorFrame::SetTransactionActions(const SQLEditor::TsTabSheet* ATab)

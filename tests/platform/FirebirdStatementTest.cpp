@@ -481,22 +481,3 @@ TEST_F(FirebirdStatementTest, TransactionStatementsActOnTheStatementsTransaction
   EXPECT_FALSE(transaction.Active());
   EXPECT_EQ(QueryText(Connection(), QStringLiteral("select list(id) from t")), QStringLiteral("2"));
 }
-
-TEST_F(FirebirdStatementTest, ATransactionsNumberIsTheServersAndChangesWhenRetainedAfterWrites)
-{
-  ExecuteCommitted(Connection(), QStringLiteral("create table t (id integer)"));
-  TIBCTransaction& transaction = *Connection().DefaultTransaction();
-  EXPECT_THROW(transaction.Id(), EDAError) << "not active";
-  const auto serversNumber = [&] { return QueryText(Connection(), QStringLiteral("select current_transaction from rdb$database")); };
-  transaction.StartTransaction();
-  const qint64 first = transaction.Id();
-  EXPECT_EQ(QString::number(first), serversNumber());
-  TIBCSQL insert(&Connection());
-  insert.SetAutoCommit(false);
-  insert.SetSQL(QStringLiteral("insert into t values (1)"));
-  insert.Execute();
-  transaction.CommitRetaining();
-  EXPECT_GT(transaction.Id(), first);
-  EXPECT_EQ(QString::number(transaction.Id()), serversNumber());
-  transaction.Rollback();
-}

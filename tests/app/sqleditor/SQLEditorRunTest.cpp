@@ -1133,6 +1133,51 @@ TEST_F(SQLEditorRunTest, WritesOfRowsReadLaterAreAskedAboutOnClosing)
   EXPECT_EQ(Committed(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
 }
 
+// A selectable procedure that writes after its last row writes in the fetch that finds
+// no more rows: as the grid asks for rows block by block, that fetch brings none.
+TEST_F(SQLEditorRunTest, WritesOfTheFetchThatFindsTheEndAreTheTabsWork)
+{
+  PrepareHundredRows();
+  Prepare(QStringLiteral("create table R (I integer);\nset term ^;\n"
+                         "create procedure AFTER_LAST returns (N integer) as begin\n"
+                         "  for select I from N into :N do suspend; insert into R values (100);\nend^\nset term ;^"));
+  Run(QStringLiteral("select N from AFTER_LAST"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  while (tab.FQuery->RecordCount() < 100)
+    ASSERT_TRUE(tab.FQuery->FetchMore());
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_FALSE(tab.FQuery->FetchMore());
+  ASSERT_TRUE(tab.FQuery->Fetched());
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from R")), QStringLiteral("100"));
+}
+
+// The tabs write on one connection: what another tab wrote before this tab's rows are
+// read on is not this tab's work, and closing it asks nothing.
+TEST_F(SQLEditorRunTest, WritesOfAnotherTabAreNotTheWorkOfRowsReadLater)
+{
+  PrepareHundredRows();
+  Prepare(LateWritesScript);
+  Run(QStringLiteral("select I from N"));
+  TsTabSheet& reading = Active();
+  ASSERT_EQ(reading.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  Frame().ActionNew->trigger();
+  TsTabSheet& writing = Active();
+  Run(QStringLiteral("insert into R values (1);"));
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().PageControl->SetActivePage(&reading);
+  QTest::keyClick(&reading.FResultGrid->View(), Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(reading.FQuery->RecordCount(), 100);
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  TMessageCapture messages;
+  Frame().ActionClose->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  ASSERT_EQ(&Active(), &writing);
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+}
+
 // The count reads the statement once more: what a selectable procedure writes while it
 // counts is undone, so the user's work holds each write once.
 TEST_F(SQLEditorRunTest, CountingAResultLeavesNoWorkOfItsOwn)

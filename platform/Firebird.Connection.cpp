@@ -458,6 +458,36 @@ qint64 TIBCConnection::DatabaseInfoInteger(quint8 AItem)
   return FirebirdInfoInteger(value.constData(), int(std::min<qsizetype>(value.size(), 8)));
 }
 
+qint64 TIBCConnection::RecordsWritten()
+{
+  // Each item is a list of a table's number (2 bytes) and its count (4 bytes) for every
+  // table the attachment wrote; a buffer too small for the lists ends in a truncation
+  // mark, and the question is asked again with a larger one.
+  const unsigned char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count, isc_info_end};
+  QByteArray buffer(1024, '\0');
+  for (;;)
+  {
+    TFirebirdStatus status(Client());
+    Handle()->getInfo(&status, sizeof items, items, unsigned(buffer.size()), reinterpret_cast<unsigned char*>(buffer.data()));
+    status.Check(&FCodec);
+    qint64 written = 0;
+    qsizetype at = 0;
+    while (at + 3 <= buffer.size() && quint8(buffer[at]) != isc_info_end && quint8(buffer[at]) != isc_info_truncated)
+    {
+      const qsizetype length = FirebirdInfoInteger(buffer.constData() + at + 1, 2);
+      const qsizetype end = std::min(at + 3 + length, buffer.size());
+      for (at += 3; at + 6 <= end; at += 6)
+        written += FirebirdInfoInteger(buffer.constData() + at + 2, 4);
+      at = end;
+    }
+    if (at < buffer.size() && quint8(buffer[at]) == isc_info_end)
+      return written;
+    if (buffer.size() >= 1024 * 1024)
+      throw EDAError(QStringLiteral("The server's counts of written records do not fit in 1 MiB"));
+    buffer.fill('\0', buffer.size() * 2);
+  }
+}
+
 QString TIBCConnection::ServerVersionFull()
 {
   // A count of texts, each with its length; the first describes the server itself.

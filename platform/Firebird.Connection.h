@@ -141,6 +141,11 @@ public:
   int DatabaseSQLDialect() { return int(DatabaseInfoInteger(isc_info_db_sql_dialect)); }
   // The server's version text, for example "LI-V3.0.11.33703 Firebird 3.0".
   QString ServerVersionFull();
+  // The records the attachment inserted, updated and deleted since it was made, in all
+  // its transactions and wherever written: in a statement itself or in the procedures,
+  // functions and triggers it ran. Undoing them does not lower the count; reading,
+  // locking rows (SELECT ... WITH LOCK) and taking a sequence's next value add nothing.
+  qint64 RecordsWritten();
 
   // The attachment for calls of the client library; raises EDAError when the
   // connection is not connected.

@@ -409,6 +409,8 @@ bool TIBCQuery::InternalFetch(bool AAll)
 {
   if (!FStatement.Active())
     return false;
+  if (BeforeFetch)
+    BeforeFetch(*this);
   TRecordWriter writer(FieldDefs());
   const bool all = (AAll || FFetchAll) && !FForwardOnly;
   const int block = FForwardOnly ? 1 : FFetchRows;
@@ -421,7 +423,7 @@ bool TIBCQuery::InternalFetch(bool AAll)
     AddRecord(writer.Take());
     ++fetched;
   }
-  if (fetched > 0 && AfterFetch)
+  if (AfterFetch)
     AfterFetch(*this);
   return fetched > 0;
 }

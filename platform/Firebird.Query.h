@@ -168,7 +168,9 @@ public:
   // set and that was not edited, those bytes, which its characters would not give back.
   QVariant ExactValue(int AFieldIndex) const;
 
-  // After each block of rows was read.
+  // Around each block of rows read from the server, also the empty one that finds the
+  // end: what the statement does while fetching happens between them.
+  std::function<void(TDataSet&)> BeforeFetch;
   std::function<void(TDataSet&)> AfterFetch;
 
 protected:

@@ -207,6 +207,34 @@ void AssignParameterValues(TIBCParams& ATarget, const TIBCParams& ASource)
   }
 }
 
+// The records the query's connection has written so far, in all its transactions; none
+// when it cannot tell. The statement's own counts would leave out what the procedures
+// and functions it calls write.
+std::optional<qint64> RecordsWritten(const TIBCQuery& AQuery)
+{
+  if (!AQuery.Connection())
+    return std::nullopt;
+  try
+  {
+    return AQuery.Connection()->RecordsWritten();
+  }
+  catch (const Exception&)
+  {
+    return std::nullopt;
+  }
+}
+
+// Whether the query's connection wrote records since it had written ABefore. Other tabs
+// write on the same connection: only what the tab's own statement did in between may lie
+// between the two looks.
+bool WroteSince(const TIBCQuery& AQuery, std::optional<qint64> ABefore)
+{
+  if (!ABefore)
+    return false;
+  const std::optional<qint64> after = RecordsWritten(AQuery);
+  return after && *after > *ABefore;
+}
+
 } // namespace
 
 void TSQLEditorFrame::ActionRunExecute()
@@ -321,15 +349,17 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
     count.SetSQL(QString());
     const QDateTime start = QDateTime::currentDateTime();
     QElapsedTimer stopwatch;
+    std::optional<qint64> written;
     {
       const TControlsDisabled controlsOff(query);
+      written = tab.FUpdatesPending ? std::nullopt : RecordsWritten(query);
       stopwatch.start();
       query.Open();
     }
-    // Unlike a select, a block may write, and a select WITH LOCK holds its rows as an
-    // update does: what it did is the tab's work until Commit or Rollback, and not
-    // rolled back unasked when the tab closes.
-    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()))
+    // A block may write, a select WITH LOCK holds its rows as an update does, and the
+    // procedures and functions a select calls may write: what it did is the tab's work
+    // until Commit or Rollback, and not rolled back unasked when the tab closes.
+    if (AExecuteBlock || SQLEditor::LocksRows(query.SQL()) || (!tab.FUpdatesPending && WroteSince(query, written)))
       tab.FUpdatesPending = true;
     ActionGrid->setEnabled(true);
     ActionText->setEnabled(true);
@@ -744,6 +774,19 @@ void TSQLEditorFrame::ActionCloseResultExecute()
   tab->FResultTextAdded = false;
   SetViewButtonSkin(false, tab->FSpeedButtonViewGrid);
   tab->FEditor->setFocus();
+}
+
+void TSQLEditorFrame::QueryBeforeFetch(SQLEditor::TsTabSheet& ATab)
+{
+  ATab.FRecordsWrittenBeforeFetch = ATab.FUpdatesPending ? std::nullopt : RecordsWritten(*ATab.FQuery);
+}
+
+void TSQLEditorFrame::QueryAfterFetch(SQLEditor::TsTabSheet& ATab)
+{
+  if (ATab.FUpdatesPending || !WroteSince(*ATab.FQuery, ATab.FRecordsWrittenBeforeFetch))
+    return;
+  ATab.FUpdatesPending = true;
+  SetTransactionActions(GetActiveEditorTab());
 }
 
 void TSQLEditorFrame::SetTransactionActions(const SQLEditor::TsTabSheet* ATab)

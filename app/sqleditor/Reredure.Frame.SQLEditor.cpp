@@ -426,7 +426,9 @@ void TSQLEditorFrame::CreateTabDataAccess(SQLEditor::TsTabSheet& ATab)
   ATab.FQuery->SetAutoCommit(false);
   ATab.FQuery->SetFetchAll(options.SQLEditorFetchAllEnabled());
   ATab.FQuery->SetFetchRows(options.SQLEditorFetchRowsCount());
-  ATab.FQuery->AfterFetch = [this](TDataSet&) {
+  ATab.FQuery->BeforeFetch = [this, &ATab](TDataSet&) { QueryBeforeFetch(ATab); };
+  ATab.FQuery->AfterFetch = [this, &ATab](TDataSet&) {
+    QueryAfterFetch(ATab);
     if (SQLEditor::TsTabSheet* tab = GetActiveEditorTab(); tab && tab->FQuery->Active())
       tab->FLabelRecordCount->setText(GetRecordCountText(*tab->FQuery, tab->FRecordCount));
   };

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -109,6 +110,9 @@ public:
   QToolBar* FSplitViewResult = nullptr;
   TIBCTransaction* FTransaction = nullptr;
   bool FUpdatesPending = false;
+  // The records the connection had written when the current fetch of the result's rows
+  // began; none when not known or not needed.
+  std::optional<qint64> FRecordsWrittenBeforeFetch;
   // Automatic saving of an untitled tab whose save dialog was cancelled waits until the
   // user saves the tab.
   bool FAutoSaveDeclined = false;
@@ -486,7 +490,11 @@ private:
                           int AColumnOffset = 0);
   enum TResultView { rvGrid, rvText, rvPlan };
   void ShowResultView(SQLEditor::TsTabSheet& ATab, TResultView AView);
-  // Grid edits not yet applied or a script's work left in the transaction.
+  // Around each fetch of a tab's rows: what the statement wrote meanwhile (a selectable
+  // procedure writes as its rows are read) is the tab's work.
+  void QueryBeforeFetch(SQLEditor::TsTabSheet& ATab);
+  void QueryAfterFetch(SQLEditor::TsTabSheet& ATab);
+  // Grid edits not yet applied, or work a run left in the transaction.
   static bool HasOpenWork(const SQLEditor::TsTabSheet& ATab);
   // Asks whether to commit the tab's open work and ends it as answered. False when the
   // commit failed: the tab keeps the work still open, or the error in its text view.

@@ -128,6 +128,23 @@ TEST_F(FirebirdQueryTest, RowsAreFetchedInBlocksOrAllAtOnce)
   EXPECT_FALSE(FQuery->CanFetchMore());
 }
 
+// What a statement does while its rows are read (a selectable procedure may write) lies
+// between the two hooks: the fetch that only finds the end is one too.
+TEST_F(FirebirdQueryTest, FetchHooksSurroundEachBlockReadFromTheServer)
+{
+  FQuery->SetSQL(QStringLiteral("select id from t where id <= 6 order by id"));
+  FQuery->SetFetchRows(3);
+  QStringList calls;
+  FQuery->BeforeFetch = [&](TDataSet&) { calls << QStringLiteral("before %1").arg(FQuery->RecordCount()); };
+  FQuery->AfterFetch = [&](TDataSet&) { calls << QStringLiteral("after %1").arg(FQuery->RecordCount()); };
+  FQuery->Open();
+  EXPECT_TRUE(FQuery->FetchMore());
+  EXPECT_FALSE(FQuery->FetchMore());
+  EXPECT_TRUE(FQuery->Fetched());
+  EXPECT_FALSE(FQuery->FetchMore());
+  EXPECT_EQ(calls, QStringList({"before 0", "after 3", "before 3", "after 6", "before 6", "after 6"}));
+}
+
 TEST_F(FirebirdQueryTest, ParametersAndMacrosShapeTheStatement)
 {
   FQuery->SetSQL(QStringLiteral("select name from t where id > :low and name <> '&notamacro' -- &comment\n order by &order"));

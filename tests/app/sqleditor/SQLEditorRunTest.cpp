@@ -1010,6 +1010,174 @@ TEST_F(SQLEditorRunTest, ARowReturningBlockLeavesItsWorkToCommit)
   EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
 }
 
+// A selectable procedure over the hundred rows that writes at the ninetieth.
+const QString LateWritesScript = QStringLiteral(
+  "create table R (I integer);\nset term ^;\n"
+  "create procedure LATE returns (N integer) as begin\n"
+  "  for select I from N order by I into :N do begin if (N = 90) then insert into R values (:N); suspend; end\n"
+  "end^\nset term ;^");
+
+// Routines that write, and others that only read or take a sequence's next value.
+const QString RoutinesScript = QStringLiteral(
+  "create table R (I integer);\ncreate sequence S;\nset term ^;\n"
+  "create procedure WRITES returns (N integer) as begin insert into R values (:N); N = 1; suspend; end^\n"
+  "create procedure CALLS_WRITES returns (N integer) as begin for select N from WRITES into :N do suspend; end^\n"
+  "create function WRITING returns integer as begin insert into R values (2); return 2; end^\n"
+  "create procedure EXECUTED as begin insert into R values (3); end^\n"
+  "create procedure READS returns (N integer) as begin for select I from R into :N do suspend; end^\n"
+  "create procedure UPDATES_NOTHING returns (N integer) as begin update R set I = I where I < 0; N = 0; suspend; end^\n"
+  "set term ;^");
+
+// Closing the result panel lets go of a transaction that holds no work: one whose rows
+// read later wrote keeps it, for Commit.
+TEST_F(SQLEditorRunTest, ClosingTheResultKeepsTheWritesOfRowsReadLater)
+{
+  PrepareHundredRows();
+  Prepare(LateWritesScript);
+  Run(QStringLiteral("select N from LATE"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  QTest::keyClick(&tab.FResultGrid->View(), Qt::Key_End, Qt::ControlModifier);
+  Frame().ActionCloseResult->trigger();
+  EXPECT_TRUE(tab.FTransaction->Active());
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from R")), QStringLiteral("90"));
+}
+
+// What the procedures and functions that a statement calls write is the tab's work as
+// an insert is: Commit and Rollback light, and closing the tab asks, whose No rolls it
+// back and Yes commits it.
+TEST_F(SQLEditorRunTest, WritesOfTheRoutinesARunCalledAreAskedAboutOnClosing)
+{
+  Prepare(RoutinesScript);
+  const char* const statements[] = {"select N from WRITES", "select N from CALLS_WRITES",
+                                    "select WRITING() from rdb$database", "execute procedure EXECUTED;"};
+  for (const char* statement : statements)
+    for (const bool commit : {false, true})
+    {
+      SCOPED_TRACE(std::string(statement) + (commit ? ", yes" : ", no"));
+      Frame().ActionNew->trigger();
+      Run(QLatin1String(statement));
+      EXPECT_EQ(Status().left(7), QStringLiteral("Done in")) << ResultText().toStdString();
+      EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+      EXPECT_TRUE(Frame().ActionRollback->isEnabled());
+      const QString caption = Active().Caption().trimmed();
+      TMessageCapture messages;
+      messages.Answer(commit ? mrYes : mrNo);
+      Frame().ActionClose->trigger();
+      EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"%1\"?").arg(caption));
+      EXPECT_EQ(Committed(QStringLiteral("select count(*) from R")), commit ? QStringLiteral("1") : QStringLiteral("0"));
+      Prepare(QStringLiteral("delete from R;"));
+    }
+}
+
+// On the server as embedded: the writes of a function a select called are the tab's
+// work, and closing rolls them back only when answered No.
+TEST_F(SQLEditorRunTest, OnTheServerWritesOfARoutineAreAskedAboutOnClosing)
+{
+  FServer = std::make_unique<TServerTestDatabase>();
+  SKIP_WITHOUT_SERVER(*FServer);
+  Prepare(RoutinesScript);
+  Run(QStringLiteral("select I from R"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  Run(QStringLiteral("select WRITING() from rdb$database"));
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+  TMessageCapture messages;
+  messages.Answer(mrNo);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
+}
+
+// A select that writes nothing leaves no work, also after work of the tab was rolled
+// back: closing asks nothing.
+TEST_F(SQLEditorRunTest, ARunThatWritesNothingLeavesNoWork)
+{
+  Prepare(RoutinesScript);
+  Run(QStringLiteral("select N from WRITES"));
+  Frame().ActionRollback->trigger();
+  ASSERT_TRUE(Active().FTransaction->Active());
+  const char* const statements[] = {"select N from READS", "select next value for S from rdb$database",
+                                    "select N from UPDATES_NOTHING", "select I from R"};
+  for (const char* statement : statements)
+  {
+    SCOPED_TRACE(statement);
+    Run(QLatin1String(statement));
+    EXPECT_EQ(Status().left(7), QStringLiteral("Done in")) << ResultText().toStdString();
+    EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+    EXPECT_FALSE(Frame().ActionRollback->isEnabled());
+  }
+  TMessageCapture messages;
+  Frame().ActionClose->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(Frame().EditorTabCount(), 0);
+}
+
+// A selectable procedure that writes only past the rows read first: the count's run of
+// it is undone and no work of the tab, but the rows read later write, and closing asks.
+TEST_F(SQLEditorRunTest, WritesOfRowsReadLaterAreAskedAboutOnClosing)
+{
+  PrepareHundredRows();
+  Prepare(LateWritesScript);
+  Run(QStringLiteral("select N from LATE"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  QTest::keyClick(&tab.FResultGrid->View(), Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(tab.FQuery->RecordCount(), 100);
+  TMessageCapture messages;
+  messages.Answer(mrNo);
+  Frame().ActionClose->trigger();
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
+}
+
+// A selectable procedure that writes after its last row writes in the fetch that finds
+// no more rows: as the grid asks for rows block by block, that fetch brings none.
+TEST_F(SQLEditorRunTest, WritesOfTheFetchThatFindsTheEndAreTheTabsWork)
+{
+  PrepareHundredRows();
+  Prepare(QStringLiteral("create table R (I integer);\nset term ^;\n"
+                         "create procedure AFTER_LAST returns (N integer) as begin\n"
+                         "  for select I from N into :N do suspend; insert into R values (100);\nend^\nset term ;^"));
+  Run(QStringLiteral("select N from AFTER_LAST"));
+  TsTabSheet& tab = Active();
+  ASSERT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  while (tab.FQuery->RecordCount() < 100)
+    ASSERT_TRUE(tab.FQuery->FetchMore());
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  EXPECT_FALSE(tab.FQuery->FetchMore());
+  ASSERT_TRUE(tab.FQuery->Fetched());
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().ActionCommit->trigger();
+  EXPECT_EQ(Committed(QStringLiteral("select list(I) from R")), QStringLiteral("100"));
+}
+
+// The tabs write on one connection: what another tab wrote before this tab's rows are
+// read on is not this tab's work, and closing it asks nothing.
+TEST_F(SQLEditorRunTest, WritesOfAnotherTabAreNotTheWorkOfRowsReadLater)
+{
+  PrepareHundredRows();
+  Prepare(LateWritesScript);
+  Run(QStringLiteral("select I from N"));
+  TsTabSheet& reading = Active();
+  ASSERT_EQ(reading.FLabelRecordCount->text(), QStringLiteral("Fetch count: 25 of 100"));
+  Frame().ActionNew->trigger();
+  TsTabSheet& writing = Active();
+  Run(QStringLiteral("insert into R values (1);"));
+  ASSERT_TRUE(Frame().ActionCommit->isEnabled());
+  Frame().PageControl->SetActivePage(&reading);
+  QTest::keyClick(&reading.FResultGrid->View(), Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(reading.FQuery->RecordCount(), 100);
+  EXPECT_FALSE(Frame().ActionCommit->isEnabled());
+  TMessageCapture messages;
+  Frame().ActionClose->trigger();
+  EXPECT_TRUE(messages.Messages().empty());
+  ASSERT_EQ(&Active(), &writing);
+  EXPECT_TRUE(Frame().ActionCommit->isEnabled());
+}
+
 // The count reads the statement once more: what a selectable procedure writes while it
 // counts is undone, so the user's work holds each write once.
 TEST_F(SQLEditorRunTest, CountingAResultLeavesNoWorkOfItsOwn)

@@ -15,11 +15,15 @@
 
 namespace {
 
-constexpr std::array<int, 2> Signals = {SIGTERM, SIGINT};
+// A desktop session that ends sends SIGHUP right after SIGTERM: left to its default, it
+// ended the program before the request to end was carried out.
+constexpr std::array<int, 3> Signals = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler only writes a byte, which the event loop then reads.
 int RequestSockets[2] = {-1, -1};
 struct sigaction PreviousActions[Signals.size()];
+// A signal ignored when the program started (nohup) stays ignored.
+bool Taken[Signals.size()] = {};
 bool Installed = false;
 
 void HandleSignal(int)
@@ -31,14 +35,13 @@ void HandleSignal(int)
   errno = savedErrno;
 }
 
-void InstallHandlers(struct sigaction* APrevious)
+void InstallHandler(std::size_t AIndex)
 {
   struct sigaction action = {};
   action.sa_handler = HandleSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < Signals.size(); ++i)
-    ::sigaction(Signals[i], &action, APrevious ? &APrevious[i] : nullptr);
+  ::sigaction(Signals[AIndex], &action, nullptr);
 }
 
 } // namespace
@@ -51,7 +54,13 @@ TTerminationSignals::TTerminationSignals(QObject* AParent) : QObject(AParent)
     throw Exception(QStringLiteral("Cannot create the socket pair for the termination signals: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
   FNotifier = new QSocketNotifier(RequestSockets[0], QSocketNotifier::Read, this);
   connect(FNotifier, &QSocketNotifier::activated, this, &TTerminationSignals::ReadRequests);
-  InstallHandlers(PreviousActions);
+  for (std::size_t i = 0; i < Signals.size(); ++i)
+  {
+    ::sigaction(Signals[i], nullptr, &PreviousActions[i]);
+    Taken[i] = PreviousActions[i].sa_handler != SIG_IGN;
+    if (Taken[i])
+      InstallHandler(i);
+  }
   Installed = true;
 }
 
@@ -59,7 +68,8 @@ TTerminationSignals::~TTerminationSignals()
 {
   Installed = false;
   for (std::size_t i = 0; i < Signals.size(); ++i)
-    ::sigaction(Signals[i], &PreviousActions[i], nullptr);
+    if (std::exchange(Taken[i], false))
+      ::sigaction(Signals[i], &PreviousActions[i], nullptr);
   delete FNotifier;
   for (int& socket : RequestSockets)
     ::close(std::exchange(socket, -1));
@@ -69,15 +79,12 @@ void TTerminationSignals::Reclaim()
 {
   if (!Installed)
     return;
-  for (int signal : Signals)
+  for (std::size_t i = 0; i < Signals.size(); ++i)
   {
     struct sigaction current = {};
-    ::sigaction(signal, nullptr, &current);
-    if (current.sa_handler != HandleSignal)
-    {
-      InstallHandlers(nullptr);
-      return;
-    }
+    ::sigaction(Signals[i], nullptr, &current);
+    if (Taken[i] && current.sa_handler != HandleSignal)
+      InstallHandler(i);
   }
 }
 

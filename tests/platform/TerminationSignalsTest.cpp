@@ -39,6 +39,47 @@ TEST(TerminationSignalsTest, EachBurstOfSignalsIsOneRequestAndWhatWasThereComesB
   EXPECT_EQ(CurrentAction(SIGTERM).sa_handler, before.sa_handler);
 }
 
+// A desktop session that ends sends SIGHUP right after SIGTERM, and a closed terminal
+// SIGHUP alone: each asks to end as SIGTERM does, instead of ending the program at once.
+TEST(TerminationSignalsTest, EachSignalAsksToEnd)
+{
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+  {
+    const struct sigaction before = CurrentAction(signal);
+    int requests = 0;
+    {
+      TTerminationSignals termination;
+      QObject::connect(&termination, &TTerminationSignals::Requested, [&requests] { ++requests; });
+      ASSERT_NE(CurrentAction(signal).sa_handler, SIG_DFL) << signal;
+      ::raise(signal);
+      EXPECT_TRUE(QTest::qWaitFor([&requests] { return requests == 1; }, 5000)) << signal;
+    }
+    EXPECT_EQ(CurrentAction(signal).sa_handler, before.sa_handler) << signal;
+  }
+}
+
+// Started with nohup, the program keeps SIGHUP ignored, also after an attachment.
+TEST(TerminationSignalsTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before = {};
+  ::sigaction(SIGHUP, &ignore, &before);
+  int requests = 0;
+  {
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Requested, [&requests] { ++requests; });
+    TTerminationSignals::Reclaim();
+    EXPECT_EQ(CurrentAction(SIGHUP).sa_handler, SIG_IGN);
+    ::raise(SIGHUP);
+    QTest::qWait(200);
+  }
+  EXPECT_EQ(requests, 0);
+  EXPECT_EQ(CurrentAction(SIGHUP).sa_handler, SIG_IGN);
+  ::sigaction(SIGHUP, &before, nullptr);
+}
+
 // In a process of its own, where the client library meets its first attachment only
 // after the handlers are in place: it takes the signals then, and would shut the
 // attachment down on them.
@@ -53,7 +94,8 @@ TEST(TerminationSignalsTest, AnAttachmentOutlivesTheSignalThatAsksToEnd)
       const auto ours = CurrentAction(SIGTERM).sa_handler;
       TFirebirdTestDatabase database;
       auto connection = OpenEmbedded(database);
-      const bool kept = CurrentAction(SIGTERM).sa_handler == ours && CurrentAction(SIGINT).sa_handler == ours;
+      const bool kept = CurrentAction(SIGTERM).sa_handler == ours && CurrentAction(SIGINT).sa_handler == ours &&
+                        CurrentAction(SIGHUP).sa_handler == ours;
       ::raise(SIGTERM);
       const bool heard = QTest::qWaitFor([&requested] { return requested; }, 5000);
       // The library's shutdown runs on a thread of its own: give it time to show.

@@ -9,7 +9,8 @@ class QSocketNotifier;
 // library takes SIGTERM and SIGINT at its first attachment in the process: on either it
 // shuts every attachment down and lets the program run on without them.
 // While an object of this class lives, the signals are the program's, taken back after
-// each attachment. One object at a time.
+// each attachment. A request the event loop has not heard after a second, because a
+// statement keeps the program busy, cancels that statement. One object at a time.
 class TTerminationSignals : public QObject
 {
   Q_OBJECT

@@ -3,10 +3,13 @@
 #include "platform/Exception.h"
 #include "tests/platform/FirebirdTestConnection.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -104,4 +107,42 @@ TEST(TerminationSignalsTest, AnAttachmentOutlivesTheSignalThatAsksToEnd)
       ::_exit(kept && heard && alive ? 0 : 1 + int(kept) + 2 * int(heard));
     },
     ::testing::ExitedWithCode(0), "");
+}
+
+// A statement that runs long on the server keeps the event loop from a request to end:
+// after a moment the statement is cancelled, the request is heard and the attachment
+// goes on. A request the event loop hears cancels nothing.
+TEST(TerminationSignalsTest, ARequestCancelsTheStatementThatKeepsItUnheard)
+{
+  TFirebirdTestDatabase database;
+  auto connection = OpenEmbedded(database);
+  TTerminationSignals termination;
+  int requests = 0;
+  QObject::connect(&termination, &TTerminationSignals::Requested, [&requests] { ++requests; });
+
+  ::raise(SIGTERM);
+  EXPECT_TRUE(QTest::qWaitFor([&requests] { return requests == 1; }, 5000));
+  QTest::qWait(1500);
+  EXPECT_EQ(QueryText(*connection, QStringLiteral("select 'alive' from rdb$database")), QStringLiteral("alive"));
+
+  std::thread asker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(::getpid(), SIGTERM);
+  });
+  QElapsedTimer stopwatch;
+  stopwatch.start();
+  QString error;
+  try
+  {
+    QueryText(*connection, QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d"));
+  }
+  catch (const Exception& e)
+  {
+    error = e.Message();
+  }
+  asker.join();
+  EXPECT_LT(stopwatch.elapsed(), 20000);
+  EXPECT_TRUE(error.contains(QStringLiteral("cancelled"))) << error.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&requests] { return requests == 2; }, 5000));
+  EXPECT_EQ(QueryText(*connection, QStringLiteral("select 'alive' from rdb$database")), QStringLiteral("alive"));
 }

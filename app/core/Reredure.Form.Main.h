@@ -335,9 +335,11 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   bool FEndRequested = false;
-  // A request to end came while connections were being opened; it is carried out once
-  // they are, and nothing more handed over is opened meanwhile.
+  // A request to end came while connections were being opened or a close of the user's
+  // was asking about open work; it is carried out once they are done, and nothing more
+  // handed over is opened meanwhile.
   bool FEndPending = false;
+  bool FClosing = false;
   bool FEnded = false;
   // The lines of the tabs of the last session while they are being reopened.
   const TStrings* FTabsToReopen = nullptr;

@@ -34,7 +34,8 @@ int WatchSockets[2] = {-1, -1};
 std::atomic<bool> Unheard = false;
 std::thread Watcher;
 struct sigaction PreviousActions[Signals.size()];
-// A signal ignored when the program started (nohup) stays ignored.
+// A signal ignored when the program started (nohup, or a start in the background) stays
+// ignored: the client library, which takes it all the same, gets it taken back too.
 bool Taken[Signals.size()] = {};
 bool Installed = false;
 
@@ -109,8 +110,10 @@ TTerminationSignals::~TTerminationSignals()
 {
   Installed = false;
   for (std::size_t i = 0; i < Signals.size(); ++i)
-    if (std::exchange(Taken[i], false))
-      ::sigaction(Signals[i], &PreviousActions[i], nullptr);
+  {
+    ::sigaction(Signals[i], &PreviousActions[i], nullptr);
+    Taken[i] = false;
+  }
   delete FNotifier;
   ::shutdown(WatchSockets[1], SHUT_WR);
   Watcher.join();
@@ -130,6 +133,8 @@ void TTerminationSignals::Reclaim()
     ::sigaction(Signals[i], nullptr, &current);
     if (Taken[i] && current.sa_handler != HandleSignal)
       InstallHandler(i);
+    else if (!Taken[i] && current.sa_handler != SIG_IGN)
+      ::sigaction(Signals[i], &PreviousActions[i], nullptr);
   }
 }
 

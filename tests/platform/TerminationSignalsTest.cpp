@@ -21,6 +21,14 @@ struct sigaction CurrentAction(int ASignal)
   return action;
 }
 
+void Handle(int ASignal, void (*AHandler)(int))
+{
+  struct sigaction action = {};
+  action.sa_handler = AHandler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(ASignal, &action, nullptr);
+}
+
 } // namespace
 
 TEST(TerminationSignalsTest, EachBurstOfSignalsIsOneRequestAndWhatWasThereComesBack)
@@ -61,18 +69,17 @@ TEST(TerminationSignalsTest, EachSignalAsksToEnd)
   }
 }
 
-// Started with nohup, the program keeps SIGHUP ignored, also after an attachment.
+// Started with nohup, the program keeps SIGHUP ignored, also after another handler took it.
 TEST(TerminationSignalsTest, ASignalIgnoredAtTheStartStaysIgnored)
 {
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction before = {};
-  ::sigaction(SIGHUP, &ignore, &before);
+  const struct sigaction before = CurrentAction(SIGHUP);
+  Handle(SIGHUP, SIG_IGN);
   int requests = 0;
   {
     TTerminationSignals termination;
     QObject::connect(&termination, &TTerminationSignals::Requested, [&requests] { ++requests; });
+    EXPECT_EQ(CurrentAction(SIGHUP).sa_handler, SIG_IGN);
+    Handle(SIGHUP, [](int) {});
     TTerminationSignals::Reclaim();
     EXPECT_EQ(CurrentAction(SIGHUP).sa_handler, SIG_IGN);
     ::raise(SIGHUP);
@@ -81,6 +88,27 @@ TEST(TerminationSignalsTest, ASignalIgnoredAtTheStartStaysIgnored)
   EXPECT_EQ(requests, 0);
   EXPECT_EQ(CurrentAction(SIGHUP).sa_handler, SIG_IGN);
   ::sigaction(SIGHUP, &before, nullptr);
+}
+
+// Started in the background by a shell, the program has SIGINT ignored. The client
+// library takes it at the first attachment all the same, and on it would shut every
+// attachment down: it is ignored again, and the attachment outlives it.
+TEST(TerminationSignalsTest, AnIgnoredSignalStaysIgnoredAfterAnAttachment)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      Handle(SIGINT, SIG_IGN);
+      TTerminationSignals termination;
+      TFirebirdTestDatabase database;
+      auto connection = OpenEmbedded(database);
+      const bool ignored = CurrentAction(SIGINT).sa_handler == SIG_IGN;
+      ::raise(SIGINT);
+      QTest::qWait(1500);
+      const bool alive = QueryText(*connection, QStringLiteral("select 'alive' from rdb$database")) == QLatin1String("alive");
+      ::_exit(ignored && alive ? 0 : 1 + int(ignored));
+    },
+    ::testing::ExitedWithCode(0), "");
 }
 
 // In a process of its own, where the client library meets its first attachment only

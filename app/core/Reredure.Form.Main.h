@@ -317,6 +317,9 @@ private:
   // again after it. When it cannot, the reason shows and the tab stays disconnected, as
   // after Disconnect, for Reconnect.
   void ReconnectAfterService(TConnection* AConnection);
+  // A request to end closed the window while a service ran, whose progress window kept
+  // the program from ending: it ends now. True then.
+  bool EndAfterService();
   void ShowTabsAsConnected(const std::vector<TConnection*>& AOpenBefore, const TConnection* AActive);
   // The page count less "New connection".
   int ConnectionTabCount() const;

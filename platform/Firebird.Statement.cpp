@@ -1,6 +1,7 @@
 #include "platform/Firebird.Statement.h"
 
 #include "platform/Firebird.Blob.h"
+#include "platform/Firebird.Cancel.h"
 #include "platform/Firebird.Client.h"
 #include "platform/Firebird.Connection.h"
 #include "platform/Firebird.StatementCache.h"
@@ -756,15 +757,18 @@ void TIBCSQL::Execute()
   TFirebirdStatus status(connection.Client());
   const bool procedureRow = !ReturnsRows() && FOutput->Count() > 0;
   const auto [inputMetadata, input] = FInput->Bound(status, connection.Codec());
-  if (ReturnsRows())
-    FCursor = FHandle->openCursor(&status, transaction.FHandle, inputMetadata, input, FOutput->Metadata(), 0);
-  else
   {
-    Firebird::ITransaction* continued = FHandle->execute(&status, transaction.FHandle, inputMetadata, input,
-                                                         procedureRow ? FOutput->Metadata() : nullptr,
-                                                         procedureRow ? FOutput->Buffer() : nullptr);
-    if (!status.Failed())
-      transaction.Continued(continued);
+    const TRunningOperation running(connection.Client(), connection.FAttachment);
+    if (ReturnsRows())
+      FCursor = FHandle->openCursor(&status, transaction.FHandle, inputMetadata, input, FOutput->Metadata(), 0);
+    else
+    {
+      Firebird::ITransaction* continued = FHandle->execute(&status, transaction.FHandle, inputMetadata, input,
+                                                           procedureRow ? FOutput->Metadata() : nullptr,
+                                                           procedureRow ? FOutput->Buffer() : nullptr);
+      if (!status.Failed())
+        transaction.Continued(continued);
+    }
   }
   status.Check(&connection.Codec());
   // COMMIT and ROLLBACK end the transaction.
@@ -790,8 +794,12 @@ bool TIBCSQL::Fetch()
   }
   if (!FCursor)
     return false;
-  TFirebirdStatus status(RequireConnection().Client());
-  const int result = FCursor->fetchNext(&status, FOutput->Buffer());
+  TIBCConnection& connection = RequireConnection();
+  TFirebirdStatus status(connection.Client());
+  const int result = [&] {
+    const TRunningOperation running(connection.Client(), connection.FAttachment);
+    return FCursor->fetchNext(&status, FOutput->Buffer());
+  }();
   if (result == Firebird::IStatus::RESULT_OK)
     return true;
   if (status.Failed())

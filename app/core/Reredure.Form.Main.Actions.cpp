@@ -235,7 +235,10 @@ void TMainForm::ActionBackupConnectionExecute()
 {
   TConnection* connection = TabConnection(GetActivePageIndex());
   const std::vector<TConnection*> open = GetOpenConnections();
-  if (TBackupDialog::Open(connection, open, std::bind_front(&TMainForm::AskEndOpenWork, this)))
+  const bool ran = TBackupDialog::Open(connection, open, std::bind_front(&TMainForm::AskEndOpenWork, this));
+  if (EndAfterService())
+    return;
+  if (ran)
     ReconnectAfterService(connection);
   ShowTabsAsConnected(open, connection);
 }
@@ -244,9 +247,20 @@ void TMainForm::ActionRestoreConnectionExecute()
 {
   TConnection* connection = TabConnection(GetActivePageIndex());
   const std::vector<TConnection*> open = GetOpenConnections();
-  if (TRestoreDialog::Open(open, std::bind_front(&TMainForm::AskEndOpenWork, this)))
+  const bool ran = TRestoreDialog::Open(open, std::bind_front(&TMainForm::AskEndOpenWork, this));
+  if (EndAfterService())
+    return;
+  if (ran)
     ReconnectAfterService(connection);
   ShowTabsAsConnected(open, connection);
+}
+
+bool TMainForm::EndAfterService()
+{
+  if (!FEnded)
+    return false;
+  QCoreApplication::quit();
+  return true;
 }
 
 void TMainForm::ReconnectAfterService(TConnection* AConnection)

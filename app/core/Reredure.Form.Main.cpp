@@ -227,6 +227,12 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
     AEvent->ignore();
     return;
   }
+  FClosing = true;
+  const auto closed = qScopeGuard([this, AEvent] {
+    FClosing = false;
+    if (FEndPending && !AEvent->isAccepted())
+      QMetaObject::invokeMethod(this, &TMainForm::EndRequested, Qt::QueuedConnection);
+  });
   // The close request: the settings are written, also when the close only minimizes.
   try
   {
@@ -495,6 +501,13 @@ void TMainForm::WMCopyData(const QString& AText)
 
 void TMainForm::EndRequested()
 {
+  // The close asks about open work: the question stays with the user. A close of the
+  // user's that the answer keeps from closing is followed by this request.
+  if (FClosing)
+  {
+    FEndPending = FEndPending || !FEndRequested;
+    return;
+  }
   FEndPending = false;
   FEndRequested = true;
   const bool closed = close();

@@ -317,6 +317,9 @@ private:
   // again after it. When it cannot, the reason shows and the tab stays disconnected, as
   // after Disconnect, for Reconnect.
   void ReconnectAfterService(TConnection* AConnection);
+  // A request to end closed the window while a service ran, whose progress window kept
+  // the program from ending: it ends now. True then.
+  bool EndAfterService();
   void ShowTabsAsConnected(const std::vector<TConnection*>& AOpenBefore, const TConnection* AActive);
   // The page count less "New connection".
   int ConnectionTabCount() const;
@@ -335,9 +338,11 @@ private:
   int FCreatingTabs = 0;
   bool FHandingOver = false;
   bool FEndRequested = false;
-  // A request to end came while connections were being opened; it is carried out once
-  // they are, and nothing more handed over is opened meanwhile.
+  // A request to end came while connections were being opened or a close of the user's
+  // was asking about open work; it is carried out once they are done, and nothing more
+  // handed over is opened meanwhile.
   bool FEndPending = false;
+  bool FClosing = false;
   bool FEnded = false;
   // The lines of the tabs of the last session while they are being reopened.
   const TStrings* FTabsToReopen = nullptr;

@@ -930,6 +930,77 @@ TEST_F(ConnectionTabsTest, AFileHandedOverWhileTheCloseAsksOpensAndKeepsTheWindo
   EXPECT_EQ(questions.size(), 1);
 }
 
+// The program is asked to end again while the close asks about open work: the question
+// stays with the user, over the window, and the program ends once it is answered.
+TEST_F(ConnectionTabsTest, ASecondRequestToEndWhileTheCloseAsksLeavesTheQuestionToTheUser)
+{
+  const QString alpha = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  Open({alpha});
+  Form().ActionViewSQLEditor->trigger();
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
+  frame.ActionRun->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
+
+  const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);
+  const auto restore = qScopeGuard([&] { SetMessageDlgHandler(testBoxes); });
+  QString question;
+  bool stillAsked = false;
+  bool windowStays = false;
+  WhenModalShown([&](QWidget& ABox) {
+    auto& box = static_cast<QMessageBox&>(ABox);
+    question = box.text();
+    FForm->EndRequested();
+    QTest::qWait(100);
+    stillAsked = box.isVisible();
+    windowStays = Form().isVisible();
+    box.button(QMessageBox::Yes)->click();
+  });
+  QTimer::singleShot(0, [this] { FForm->EndRequested(); });
+  EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
+  EXPECT_EQ(question, QStringLiteral("Commit transaction in \"Untitled1\"?"));
+  EXPECT_TRUE(stillAsked);
+  EXPECT_TRUE(windowStays);
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_FALSE(frame.ActionCommit->isEnabled()) << "the work was committed as answered";
+}
+
+// The program is asked to end while a close of the user's asks about open work: the
+// question stays; the user's Cancel keeps the window, and then the request asks again.
+TEST_F(ConnectionTabsTest, ARequestToEndWhileTheUsersCloseAsksComesAfterTheAnswer)
+{
+  const QString alpha = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
+  Open({alpha});
+  Form().ActionViewSQLEditor->trigger();
+  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
+  frame.ActionRun->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
+
+  const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);
+  const auto restore = qScopeGuard([&] { SetMessageDlgHandler(testBoxes); });
+  bool stillAsked = false;
+  bool askedAgain = false;
+  WhenModalShown([&](QWidget& AFirst) {
+    FForm->EndRequested();
+    QTest::qWait(100);
+    stillAsked = AFirst.isVisible();
+    WhenModalShown([&](QWidget& ASecond) {
+      askedAgain = true;
+      static_cast<QMessageBox&>(ASecond).button(QMessageBox::No)->click();
+    });
+    static_cast<QMessageBox&>(AFirst).button(QMessageBox::Cancel)->click();
+  });
+  QTimer::singleShot(0, [this] { EXPECT_FALSE(FForm->close()); });
+  EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
+  EXPECT_TRUE(stillAsked);
+  EXPECT_TRUE(askedAgain);
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_FALSE(frame.ActionCommit->isEnabled()) << "the work was rolled back as answered";
+}
+
 // A server that takes the network connection and never answers is reported as one that
 // cannot be reached, after a while, instead of holding the window for good; a time the
 // profile's parameters give is kept.

@@ -44,6 +44,7 @@
 #include "rodizizi/control/Rodizizi.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "tests/app/core/MainActionsFixture.h"
+#include "tests/app/core/ProgramEnd.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/OptionsDialogDriving.h"
 #include "tests/app/core/ServiceDialogFixture.h"
@@ -1014,6 +1015,25 @@ TEST_F(MainActionsTest, ATabDisconnectedBeforeABackupOrRestoreShowsItsViewsWhenI
     EXPECT_FALSE(form.ActionReconnectConnection->isEnabled());
     EXPECT_TRUE(form.ActionDisconnectConnection->isEnabled());
   }
+}
+
+// The program is asked to end while a backup runs: the backup completes, the connection
+// is not opened again behind the closed window, and the program ends.
+TEST_F(MainActionsTest, ARequestToEndWhileABackupRunsEndsTheProgramOnceItIsDone)
+{
+  const QString file = CreateDatabase(QStringLiteral("ending.fdb"));
+  TMainForm& form = Form({file});
+  QString message;
+  QTimer::singleShot(0, [&] {
+    message = RunServiceAction<TBackupDialog>(
+      *form.ActionBackupConnection,
+      [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), FilePath(QStringLiteral("ending.fbk"))); },
+      [&form](TProgressDialog&) { form.EndRequested(); });
+  });
+  EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
+  EXPECT_EQ(message, QStringLiteral("Backup completed."));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(Tab(0)->Connection()->Connected()) << "opened again behind the closed window";
 }
 
 // A backup closes every connection to its database; another tab on it than the one in

@@ -36,6 +36,35 @@ using MainFormTest = MainFormFixture;
 const QString Options = QStringLiteral("Options");
 const QString OpenConnections = QStringLiteral("OpenConnections");
 
+// Starts the program itself offscreen, with a lock folder of the embedded engine of its own.
+bool StartProgram(QProcess& AChild, const QTemporaryDir& AFirebird, const QStringList& AArguments)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("FIREBIRD_LOCK"), AFirebird.path());
+  AChild.setProcessEnvironment(environment);
+  AChild.setProcessChannelMode(QProcess::ForwardedChannels);
+  AChild.start(QStringLiteral(REREDURE_EXECUTABLE), AArguments);
+  return AChild.waitForStarted();
+}
+
+// Whether the running program has taken the signal, waiting up to a minute for it.
+bool WaitUntilItTakes(const QProcess& AChild, int ASignal)
+{
+  const QString status = QStringLiteral("/proc/%1/status").arg(AChild.processId());
+  const auto takes = [&status, ASignal] {
+    QFile file(status);
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    const QByteArray text = file.readAll();
+    const qsizetype at = text.indexOf("SigCgt:");
+    return at >= 0 && (text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().toULongLong(nullptr, 16) & (1ull << (ASignal - 1)));
+  };
+  for (int i = 0; i < 600 && !takes(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return takes();
+}
+
 TEST(MainFormLayout, KeyNamesEveryMonitorInOrder)
 {
   const struct
@@ -503,32 +532,15 @@ TEST_F(MainFormTest, ARequestToEndWhileABoxOfTheFirstShowIsUpEndsTheProgram)
   WriteSetting(Options, QStringLiteral("ConnectionSaveTabs"), QStringLiteral("True"));
   QTemporaryDir firebird;
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("FIREBIRD_LOCK"), firebird.path());
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedChannels);
-  child.start(QStringLiteral(REREDURE_EXECUTABLE),
-              {QStringLiteral("-mi"), QStringLiteral("-inipath=") + Folder().Path(QString()), QStringLiteral("/db/later.fdb")});
-  ASSERT_TRUE(child.waitForStarted());
+  ASSERT_TRUE(StartProgram(child, firebird,
+                           {QStringLiteral("-mi"), QStringLiteral("-inipath=") + Folder().Path(QString()), QStringLiteral("/db/later.fdb")}));
   const auto finish = qScopeGuard([&child] {
     child.kill();
     child.waitForFinished();
   });
   // The program takes the request once it has its handler; the box of the first
   // profile comes right after.
-  const QString status = QStringLiteral("/proc/%1/status").arg(child.processId());
-  const auto takesTheRequest = [&status] {
-    QFile file(status);
-    if (!file.open(QIODevice::ReadOnly))
-      return false;
-    const QByteArray text = file.readAll();
-    const qsizetype at = text.indexOf("SigCgt:");
-    return at >= 0 && (text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1)));
-  };
-  for (int i = 0; i < 600 && !takesTheRequest(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(takesTheRequest());
+  ASSERT_TRUE(WaitUntilItTakes(child, SIGTERM));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
   ASSERT_TRUE(child.waitForFinished(30000)) << "the program runs on";
@@ -538,6 +550,28 @@ TEST_F(MainFormTest, ARequestToEndWhileABoxOfTheFirstShowIsUpEndsTheProgram)
   EXPECT_EQ(ReadSetting(QStringLiteral("Connections"), QStringLiteral("Count")), QStringLiteral("2")) << "the file of the command line was not opened";
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(ReadSetting(OpenConnections, QString::number(i)), QLatin1String(guids[i])) << "the tabs to reopen were kept";
+}
+
+// A desktop session that ends sends SIGHUP right after SIGTERM: the program ends as it
+// does on SIGTERM alone, writing its settings, instead of being cut off before the close.
+TEST_F(MainFormTest, TheEndOfTheSessionWritesTheSettings)
+{
+  WriteSetting(Options, QStringLiteral("OpenMainFormWhenNoConnections"), QStringLiteral("True"));
+  QTemporaryDir firebird;
+  QProcess child;
+  ASSERT_TRUE(StartProgram(child, firebird, {QStringLiteral("-mi"), QStringLiteral("-inipath=") + Folder().Path(QString())}));
+  const auto finish = qScopeGuard([&child] {
+    child.kill();
+    child.waitForFinished();
+  });
+  ASSERT_TRUE(WaitUntilItTakes(child, SIGTERM));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+  ASSERT_EQ(::kill(pid_t(child.processId()), SIGHUP), 0);
+  ASSERT_TRUE(child.waitForFinished(30000)) << "the program runs on";
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0);
+  EXPECT_NE(ReadSetting(QStringLiteral("Reredure"), QStringLiteral("Version")), QStringLiteral("<none>")) << "the close wrote the settings";
 }
 
 // The program is asked to end while a box of its first show is up, before the tabs of

@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.Form.Main.h"
+#include "app/core/Reredure.StoredText.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
@@ -322,6 +323,8 @@ void TFindFrame::LoadRows()
   MemTable->SetSortOrder(QString());
   TField& pos = QueryData->FieldByName(QStringLiteral("POS"));
   TField& data = QueryData->FieldByName(QStringLiteral("DATA"));
+  // The names and snippets come as the bytes the catalogue keeps: read as text, a source
+  // the connection's character set cannot hold would fail the whole search.
   TField& name = QueryData->FieldByName(QStringLiteral("NAME"));
   TField& objectName = QueryData->FieldByName(QStringLiteral("OBJECTNAME"));
   for (; !QueryData->Eof(); QueryData->Next())
@@ -330,7 +333,7 @@ void TFindFrame::LoadRows()
     MemTable->Append();
     FMemTablePOSField->SetValue(kind);
     FMemTableDATAField->SetValue(data.AsString().trimmed());
-    FMemTableNAMEField->SetValue(name.AsString());
+    FMemTableNAMEField->SetValue(CatalogueText(name));
     FMemTableOBJECTNAMEField->SetValue(objectName.AsString().trimmed());
     MemTable->Post();
     if (kind >= 0 && kind < GroupCodes)

@@ -325,6 +325,75 @@ TEST_F(FindFrameTest, NonLatinTextsAreFoundInAnyCaseWhateverTheConnectionsCharac
   EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
 }
 
+// A UTF8 database whose sources hold Japanese, searched through a WIN1252 profile: the
+// server could not hand such a source's snippet over in that character set, and the
+// whole search failed, even for a word of plain letters.
+TEST_F(FindFrameTest, SourcesTheConnectionCannotCarryAreFoundInTheirOwnLetters)
+{
+  struct TCase
+  {
+    const char* Group;
+    const char* Word;
+    const char* Object;
+    const char* Snippet;
+  };
+  const QString longComment = QStringLiteral("/* LONG_WORD %1 %2 */").arg(QString(300, QChar(0x5B57)), QString(70000, u'x'));
+  const TCase cases[] = {
+    {"Procedure Source", "PROC_WORD", "P1", "PROCEDURE P1 ... AS BEGIN   /* PROC_WORD 手続き */ END"},
+    {"Function Source", "FUNC_WORD", "F1", "FUNCTION F1 ... AS BEGIN /* FUNC_WORD 関数 */ RETURN 1; END"},
+    {"Package Header Source", "HEAD_WORD", "PK1", "PACKAGE PK1 ... AS BEGIN /* HEAD_WORD 頭部 */ PROCEDURE Q1; END"},
+    {"Package Body Source", "BODY_WORD", "PK1", "PACKAGE PK1 ... AS BEGIN PROCEDURE Q1 AS BEGIN /* BODY_WORD 本体 */ END END"},
+    {"Trigger Source", "TRIG_WORD", "TR1", "TRIGGER TR1 ... AS BEGIN /* TRIG_WORD 触発 */ END"},
+  };
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE \"Ñandú\" (\"Größe\" INTEGER);\n"
+                                       "SET TERM ^;\n"
+                                       "CREATE PROCEDURE P1 AS BEGIN\r\n  /* PROC_WORD 手続き */\nEND^\n"
+                                       "CREATE FUNCTION F1 RETURNS INTEGER AS BEGIN /* FUNC_WORD 関数 */ RETURN 1; END^\n"
+                                       "CREATE PACKAGE PK1 AS BEGIN /* HEAD_WORD 頭部 */ PROCEDURE Q1; END^\n"
+                                       "CREATE PACKAGE BODY PK1 AS BEGIN PROCEDURE Q1 AS BEGIN /* BODY_WORD 本体 */ END END^\n"
+                                       "CREATE TRIGGER TR1 FOR \"Ñandú\" BEFORE INSERT AS BEGIN /* TRIG_WORD 触発 */ END^\n"
+                                       "CREATE PROCEDURE P_LONG AS BEGIN %1 END^\n"
+                                       "SET TERM ;^\n"
+                                       "COMMIT;\n")
+                          .arg(longComment));
+  TMessageCapture boxes;
+  TWorkspaceHost host(OpenGeneratorConnection(database, QStringLiteral("WIN1252")), QStringLiteral("west"));
+  MakeFind(host);
+  for (const TCase& c : cases)
+  {
+    Search(QString::fromLatin1(c.Word).toLower());
+    EXPECT_EQ(Names(QLatin1String(c.Group)), QStringList(QString::fromUtf8(c.Snippet))) << c.Word;
+    ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA"), QLatin1String(c.Group))) << c.Word;
+    EXPECT_EQ(Find->MemTable->FieldByName(QStringLiteral("OBJECTNAME")).AsString(), QLatin1String(c.Object));
+  }
+  Search(QStringLiteral("long_word"));
+  const QString snippet = QStringLiteral("PROCEDURE P_LONG ... AS BEGIN %1 END").arg(longComment).left(250);
+  EXPECT_EQ(Names(QStringLiteral("Procedure Source")), QStringList(snippet)) << "250 letters of the source";
+  Search(QStringLiteral("ñandú"));
+  EXPECT_EQ(Names(QStringLiteral("Tables")), QStringList(QStringLiteral("Ñandú")));
+  Search(QStringLiteral("größe"));
+  EXPECT_EQ(Names(QStringLiteral("Table Columns")), QStringList(QStringLiteral("Ñandú.Größe")));
+  Search(QString());
+  EXPECT_EQ(Names(QStringLiteral("Procedure Source")).size(), 2) << "an empty text reads every source";
+  EXPECT_EQ(Names(QStringLiteral("Package Body Source")).size(), 1);
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+
+  // A word the profile's character set cannot carry is refused as such; a profile in
+  // UTF8 finds it.
+  Search(QStringLiteral("手続き"));
+  ASSERT_EQ(boxes.Messages().size(), 1u);
+  EXPECT_EQ(boxes.Messages().front().Text, QStringLiteral("The text cannot be written in the character set WIN1252"));
+  EXPECT_FALSE(Find->DBGrid->isVisible());
+  delete std::exchange(Find, nullptr);
+  TWorkspaceHost unicode(OpenGeneratorConnection(database), QStringLiteral("unicode"));
+  MakeFind(unicode);
+  Search(QStringLiteral("手続き"));
+  EXPECT_EQ(Names(QStringLiteral("Procedure Source")), QStringList(QString::fromUtf8(cases[0].Snippet)));
+  EXPECT_EQ(boxes.Messages().size(), 1u);
+}
+
 // A function of a package was listed as a function of its own, which the object list
 // does not hold: opening it opened nothing.
 TEST_F(FindFrameTest, AFunctionOfAPackageShowsItsPackageAndOpensIt)

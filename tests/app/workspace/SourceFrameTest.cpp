@@ -469,6 +469,55 @@ TEST_F(SourceFrameTest, AFilteredRunKeepsItsListsFromRunToRun)
   }
 }
 
+// On a database of hundreds of objects the filter lists them by kind and name with
+// their checks, the first current, and runs over the rows once to lay them out: a list
+// sorted and filtered anew after each row it took in took seconds to open on thousands
+// of objects. A filter on the list counts the passes.
+TEST_F(SourceFrameTest, TheObjectFilterOfManyObjectsListsThemInOnePass)
+{
+  constexpr int Tables = 200;
+  constexpr int Sequences = 100;
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateManyObjectsDatabase(Tables, Sequences);
+  TSourceFrame& frame = Make(*database);
+  QStringList listed;
+  for (const QString& name : ManyObjectNames(QStringLiteral("S_"), Sequences))
+    listed << QStringLiteral("Sequences:") + name;
+  for (const QString& name : ManyObjectNames(QStringLiteral("T_"), Tables))
+    listed << QStringLiteral("Tables:") + name;
+  for (const bool second : {false, true})
+  {
+    int filtered = 0;
+    TMemTable& table = *SourceObjectFilterDialog()->MemTableDBGrid;
+    table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+    table.SetFiltered(true);
+    QStringList shown;
+    int current = 0;
+    WhenModalShown([&](QWidget& ADialog) {
+      auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+      current = table.RecNo();
+      for (table.First(); !table.Eof(); table.Next())
+        shown << table.FieldByName(QStringLiteral("GROUP")).AsString() + u':' +
+                   table.FieldByName(QStringLiteral("NAME")).AsString() +
+                   (table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean() ? QString() : QStringLiteral(" off"));
+      // The first run leaves one table out, which the second shows unchecked.
+      ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("T_0007")));
+      table.Edit();
+      table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+      table.Post();
+      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    });
+    frame.ActionFilter->trigger();
+    QStringList expected = listed;
+    if (second)
+      expected[Sequences + 7] += QStringLiteral(" off");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(filtered, Tables + Sequences) << "one pass over the rows";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  Release();
+}
+
 TEST_F(SourceFrameTest, TheObjectFilterGroupsCountsAndGivesTheChoiceBack)
 {
   const QString longName = QStringLiteral("T") + QString(50, u'X');

@@ -8,6 +8,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/FileDialogs.h"
 #include "platform/Gauge.h"
@@ -25,6 +26,7 @@
 #include "tests/support/QStringPrint.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -516,6 +518,31 @@ TEST_F(SourceFrameTest, TheObjectFilterOfManyObjectsListsThemInOnePass)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   Release();
+}
+
+// A refresh while the search of the navigation grid filters it keeps the search and
+// filters the rows once, not after each row the script added.
+TEST_F(SourceFrameTest, ARefreshWhileTheSearchFiltersTheNavigationFiltersItOnce)
+{
+  TSourceFrame& frame = Make(*Fixture);
+  TMemTable& table = *frame.MemTableDBGrid;
+  const int all = table.RecordCount();
+  TDBGridSearchPanel& search = frame.DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("CUSTOMER"));
+  search.ApplySearchFilter();
+  const QStringList found = NavigationRows(frame);
+  ASSERT_LT(found.size(), all);
+  ASSERT_FALSE(found.isEmpty());
+  int filtered = 0;
+  const auto filter = table.OnFilterRecord;
+  ASSERT_TRUE(filter);
+  table.OnFilterRecord = [&](TDataSet& ADataSet, bool& AAccept) {
+    ++filtered;
+    filter(ADataSet, AAccept);
+  };
+  frame.ActionRefresh->trigger();
+  EXPECT_EQ(NavigationRows(frame), found);
+  EXPECT_LE(filtered, all) << "one pass over the rows at most";
 }
 
 TEST_F(SourceFrameTest, TheObjectFilterGroupsCountsAndGivesTheChoiceBack)

@@ -120,6 +120,21 @@ void TCheckListDialog::OpenTable()
       DBGrid->SetVisibleByFieldName(field.FieldName(), false);
 }
 
+void TCheckListDialog::FillRows(const std::function<void()>& AAppendRows)
+{
+  MemTableDBGrid->DisableControls();
+  const QString order = MemTableDBGrid->SortOrder();
+  const bool filtered = MemTableDBGrid->Filtered();
+  MemTableDBGrid->SetFiltered(false);
+  MemTableDBGrid->SetSortOrder(QString());
+  AAppendRows();
+  // Sorted before it filters again, the table runs its filter over the rows once.
+  MemTableDBGrid->SetSortOrder(order);
+  MemTableDBGrid->SetFiltered(filtered);
+  MemTableDBGrid->First();
+  MemTableDBGrid->EnableControls();
+}
+
 void TCheckListDialog::FormShow()
 {
   TBaseDialog::FormShow();
@@ -226,19 +241,18 @@ TDataPumpTableFilterDialog::TDataPumpTableFilterDialog(QWidget* AOwner)
 
 void TDataPumpTableFilterDialog::FillGrid(const std::vector<TTableData>& ATableDataList)
 {
-  MemTableDBGrid->DisableControls();
   TField& dataIndex = MemTableDBGrid->FieldByName(QStringLiteral("DATAINDEX"));
-  for (size_t i = 0; i < ATableDataList.size(); ++i)
-  {
-    MemTableDBGrid->Append();
-    dataIndex.SetAsInteger(int(i));
-    FFieldCHECKBOX->SetAsBoolean(ATableDataList[i].Checked);
-    // The list shows names cut to its width; the index takes the choice back.
-    FFieldNAME->SetAsString(ATableDataList[i].Name.left(40));
-    MemTableDBGrid->Post();
-  }
-  MemTableDBGrid->First();
-  MemTableDBGrid->EnableControls();
+  FillRows([&] {
+    for (size_t i = 0; i < ATableDataList.size(); ++i)
+    {
+      MemTableDBGrid->Append();
+      dataIndex.SetAsInteger(int(i));
+      FFieldCHECKBOX->SetAsBoolean(ATableDataList[i].Checked);
+      // The list shows names cut to its width; the index takes the choice back.
+      FFieldNAME->SetAsString(ATableDataList[i].Name.left(40));
+      MemTableDBGrid->Post();
+    }
+  });
 }
 
 bool TDataPumpTableFilterDialog::Execute(std::vector<TTableData>& ATableDataList, bool& AObjectsFiltered)

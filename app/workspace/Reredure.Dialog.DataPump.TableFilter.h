@@ -3,6 +3,7 @@
 #include "common/Reredure.Types.h"
 #include "controls/RoRuvazo.Dialog.Base.h"
 
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -44,6 +45,10 @@ protected:
   // Opens the table with the fields its owner declared; only the check boxes and the
   // names show.
   void OpenTable();
+  // Adds the rows through AAppendRows with the table's order and filter set aside, then
+  // sorts and filters once and makes the first row current: sorted or filtered while
+  // filling, the table would lay out all its rows again after each row added.
+  void FillRows(const std::function<void()>& AAppendRows);
 
   void SetAllChecked(bool AValue);
   // Toggles the box of the row and posts it.

@@ -84,27 +84,26 @@ void TSourceObjectFilterDialog::FormShow()
 
 void TSourceObjectFilterDialog::FillGrid(const TSourceObjectNameStringLists& AStringList)
 {
-  MemTableDBGrid->DisableControls();
   TField& groupIndex = MemTableDBGrid->FieldByName(QStringLiteral("GROUPINDEX"));
   TField& dataIndex = MemTableDBGrid->FieldByName(QStringLiteral("DATAINDEX"));
-  for (size_t i = 0; i < AStringList.size(); ++i)
-  {
-    FGroupCounts[i] = int(AStringList[i].size());
-    for (size_t j = 0; j < AStringList[i].size(); ++j)
+  FillRows([&] {
+    for (size_t i = 0; i < AStringList.size(); ++i)
     {
-      MemTableDBGrid->Append();
-      groupIndex.SetAsInteger(int(i));
-      dataIndex.SetAsInteger(int(j));
-      FFieldIMAGEINDEX->SetAsInteger(SourceObjectGroups()[i].ImageIndex);
-      FFieldGROUP->SetAsString(QLatin1String(SourceObjectGroups()[i].Title));
-      FFieldCHECKBOX->SetAsBoolean(AStringList[i][j].Selected);
-      // The list shows names cut to its width; the indices take the choice back.
-      FFieldNAME->SetAsString(AStringList[i][j].Name.left(NameFieldSize));
-      MemTableDBGrid->Post();
+      FGroupCounts[i] = int(AStringList[i].size());
+      for (size_t j = 0; j < AStringList[i].size(); ++j)
+      {
+        MemTableDBGrid->Append();
+        groupIndex.SetAsInteger(int(i));
+        dataIndex.SetAsInteger(int(j));
+        FFieldIMAGEINDEX->SetAsInteger(SourceObjectGroups()[i].ImageIndex);
+        FFieldGROUP->SetAsString(QLatin1String(SourceObjectGroups()[i].Title));
+        FFieldCHECKBOX->SetAsBoolean(AStringList[i][j].Selected);
+        // The list shows names cut to its width; the indices take the choice back.
+        FFieldNAME->SetAsString(AStringList[i][j].Name.left(NameFieldSize));
+        MemTableDBGrid->Post();
+      }
     }
-  }
-  MemTableDBGrid->First();
-  MemTableDBGrid->EnableControls();
+  });
 }
 
 bool TSourceObjectFilterDialog::Execute(TSourceObjectNameStringLists& AStringList, bool& AObjectsFiltered)

@@ -272,6 +272,9 @@ bool TScriptFrame::BeginScript(bool ASaveToFile, const QString& AFileSuffix)
   // A sorted table sorts all its rows again at every row added: thousands of objects
   // would take longer than the script. The rows are sorted once, at the end.
   MemTableDBGrid->SetSortOrder(QString());
+  // So would a filtered one, as the search of the grid filters it: it filters once too.
+  FFilteredBeforeScript = MemTableDBGrid->Filtered();
+  MemTableDBGrid->SetFiltered(false);
   QString fileName;
   if (ASaveToFile)
   {
@@ -291,6 +294,7 @@ void TScriptFrame::EndScript()
   FStreamWriter.reset();
   DBGrid->EndLayout();
   MemTableDBGrid->SetSortOrder(QLatin1String(NavigationOrder));
+  MemTableDBGrid->SetFiltered(FFilteredBeforeScript);
   MemTableDBGrid->SetReadOnly(true);
   MemTableDBGrid->First();
   MemTableDBGrid->EnableControls();

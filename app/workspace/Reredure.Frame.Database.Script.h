@@ -108,4 +108,6 @@ private:
   TRodiziziProgressType FProgressType = ptNone;
   // Rows per section, for the group captions.
   std::vector<int> FGroupCounts;
+  // The navigation rows were filtered (by the grid's search) when the script began.
+  bool FFilteredBeforeScript = false;
 };

@@ -632,9 +632,12 @@ void TDatabaseFrame::GetConnectionItems()
     MemTable->Open();
   MemTable->SetReadOnly(false);
   MemTable->DisableControls();
+  // Sorted or filtered while filling, the table would lay out its rows again after every
+  // row; the search's filter goes while the grid still knows the table, which it gives
+  // back unfiltered.
+  DBGrid->SearchPanel().CancelSearchFilter();
   DBGrid->SetDataSource(nullptr);
   MemTable->EmptyTable();
-  // Sorted while filling, the table would sort itself again after every row.
   MemTable->SetSortOrder(QString());
   FGroupCounts.assign(40, 0);
   const auto done = qScopeGuard([this] {

@@ -743,6 +743,50 @@ TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Height"), 0), 500);
 }
 
+// On a database of hundreds of tables the filter lists them by name with their checks,
+// the first current, and runs over the rows once to lay them out: a list sorted and
+// filtered anew after each row it took in cost seconds on thousands of tables. A filter
+// on the list counts the passes.
+TEST_F(DataPumpFrameTest, TheTableFilterOfManyTablesListsThemInOnePass)
+{
+  constexpr int Tables = 300;
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateManyObjectsDatabase(Tables, 0);
+  SetSwitches(TPumpSwitches{});
+  TDataPumpFrame& frame = Make(*database);
+  const QStringList names = ManyObjectNames(QStringLiteral("T_"), Tables);
+  for (const bool second : {false, true})
+  {
+    int filtered = 0;
+    TMemTable& table = *DataPumpTableFilterDialog()->MemTableDBGrid;
+    table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+    table.SetFiltered(true);
+    QStringList shown;
+    int current = 0;
+    WhenModalShown([&](QWidget& ADialog) {
+      auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+      current = table.RecNo();
+      for (table.First(); !table.Eof(); table.Next())
+        shown << table.FieldByName(QStringLiteral("NAME")).AsString() +
+                   (table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean() ? QString() : QStringLiteral(" off"));
+      // The first run leaves one table out, which the second shows unchecked.
+      ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("T_0007")));
+      table.Edit();
+      table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+      table.Post();
+      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    });
+    frame.ActionFilter->trigger();
+    QStringList expected = names;
+    if (second)
+      expected[7] += QStringLiteral(" off");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(filtered, Tables) << "one pass over the rows";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  Release();
+}
+
 // With the option on, the view's first run shows the table filter first: OK copies the
 // tables left checked, Cancel leaves the list as it was and the run goes on.
 TEST_F(DataPumpFrameTest, TheFirstRunShowsTheTableFilterWhenTheOptionSaysSo)

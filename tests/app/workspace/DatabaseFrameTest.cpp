@@ -226,6 +226,33 @@ TEST_F(DatabaseFrameTest, TheSearchPanelsRefreshButtonListsWhatWasMadeMeanwhile)
   RunFirebirdTestScript(*host.Connection, QStringLiteral("DROP TABLE MADE_MEANWHILE;\nCOMMIT;"));
 }
 
+// A refresh while the search filters the list shows every object again and sorts and
+// filters the list once, not after each object it took in, which took seconds on a
+// database of thousands of objects. A filter on the list counts the passes.
+TEST_F(DatabaseFrameTest, ARefreshWhileTheSearchFiltersListsEveryObjectInOnePass)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TMemTable& table = *host.Workspace->MemTable;
+  const auto rows = [&table] {
+    QStringList names;
+    for (int i = 0; i < table.RecordCount(); ++i)
+      names.append(table.RecordText(i, table.FieldByName(QStringLiteral("NAME")).Index(), false));
+    return names;
+  };
+  const QStringList listed = rows();
+  int filtered = 0;
+  table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+  TDBGridSearchPanel& search = host.Workspace->DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("CUST"));
+  search.ApplySearchFilter();
+  ASSERT_LT(table.RecordCount(), listed.size());
+  filtered = 0;
+  QTest::mouseClick(search.findChild<QToolButton*>(QStringLiteral("ButtonRefresh")), Qt::LeftButton);
+  EXPECT_EQ(search.Edit().text(), QString());
+  EXPECT_EQ(rows(), listed);
+  EXPECT_LE(filtered, listed.size()) << "one pass over the rows at most";
+}
+
 // The caption and image stand left-aligned; the close glyph's room at the right must not push
 // the image out over the button's left edge.
 TEST_F(DatabaseFrameTest, AButtonShowsItsWholeImage)

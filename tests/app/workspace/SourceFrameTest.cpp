@@ -8,6 +8,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/FileDialogs.h"
 #include "platform/Gauge.h"
@@ -25,6 +26,7 @@
 #include "tests/support/QStringPrint.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -467,6 +469,80 @@ TEST_F(SourceFrameTest, AFilteredRunKeepsItsListsFromRunToRun)
     const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*Fixture);
     RunFirebirdTestScript(*connection, QStringLiteral("DROP TABLE MADE_LATER;"));
   }
+}
+
+// On a database of hundreds of objects the filter lists them by kind and name with
+// their checks, the first current, and runs over the rows once to lay them out: a list
+// sorted and filtered anew after each row it took in took seconds to open on thousands
+// of objects. A filter on the list counts the passes.
+TEST_F(SourceFrameTest, TheObjectFilterOfManyObjectsListsThemInOnePass)
+{
+  constexpr int Tables = 200;
+  constexpr int Sequences = 100;
+  const std::unique_ptr<TFirebirdTestDatabase> database = CreateManyObjectsDatabase(Tables, Sequences);
+  TSourceFrame& frame = Make(*database);
+  QStringList listed;
+  for (const QString& name : ManyObjectNames(QStringLiteral("S_"), Sequences))
+    listed << QStringLiteral("Sequences:") + name;
+  for (const QString& name : ManyObjectNames(QStringLiteral("T_"), Tables))
+    listed << QStringLiteral("Tables:") + name;
+  for (const bool second : {false, true})
+  {
+    int filtered = 0;
+    TMemTable& table = *SourceObjectFilterDialog()->MemTableDBGrid;
+    table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+    table.SetFiltered(true);
+    QStringList shown;
+    int current = 0;
+    WhenModalShown([&](QWidget& ADialog) {
+      auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+      current = table.RecNo();
+      for (table.First(); !table.Eof(); table.Next())
+        shown << table.FieldByName(QStringLiteral("GROUP")).AsString() + u':' +
+                   table.FieldByName(QStringLiteral("NAME")).AsString() +
+                   (table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean() ? QString() : QStringLiteral(" off"));
+      // The first run leaves one table out, which the second shows unchecked.
+      ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("T_0007")));
+      table.Edit();
+      table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(false);
+      table.Post();
+      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    });
+    frame.ActionFilter->trigger();
+    QStringList expected = listed;
+    if (second)
+      expected[Sequences + 7] += QStringLiteral(" off");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(filtered, Tables + Sequences) << "one pass over the rows";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  Release();
+}
+
+// A refresh while the search of the navigation grid filters it keeps the search and
+// filters the rows once, not after each row the script added.
+TEST_F(SourceFrameTest, ARefreshWhileTheSearchFiltersTheNavigationFiltersItOnce)
+{
+  TSourceFrame& frame = Make(*Fixture);
+  TMemTable& table = *frame.MemTableDBGrid;
+  const int all = table.RecordCount();
+  TDBGridSearchPanel& search = frame.DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("CUSTOMER"));
+  search.ApplySearchFilter();
+  const QStringList found = NavigationRows(frame);
+  ASSERT_LT(found.size(), all);
+  ASSERT_FALSE(found.isEmpty());
+  int filtered = 0;
+  const auto filter = table.OnFilterRecord;
+  ASSERT_TRUE(filter);
+  table.OnFilterRecord = [&](TDataSet& ADataSet, bool& AAccept) {
+    ++filtered;
+    filter(ADataSet, AAccept);
+  };
+  frame.ActionRefresh->trigger();
+  EXPECT_EQ(NavigationRows(frame), found);
+  EXPECT_LE(filtered, all) << "one pass over the rows at most";
 }
 
 TEST_F(SourceFrameTest, TheObjectFilterGroupsCountsAndGivesTheChoiceBack)

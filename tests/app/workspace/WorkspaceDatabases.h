@@ -105,3 +105,41 @@ GRANT ALTER ANY PROCEDURE TO ROLE R_DDL;
 COMMIT;)SQL"));
   return database;
 }
+
+// The names of the objects of CreateManyObjectsDatabase of one kind, in name order:
+// APrefix followed by four digits.
+inline QStringList ManyObjectNames(const QString& APrefix, int ACount)
+{
+  QStringList names;
+  for (int i = 0; i < ACount; ++i)
+    names.append(APrefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+  return names;
+}
+
+// A database of many objects, for what must stay quick on large databases: ATables
+// tables T_0000... and ASequences sequences S_0000..., created last name first.
+inline std::unique_ptr<TFirebirdTestDatabase> CreateManyObjectsDatabase(int ATables, int ASequences)
+{
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  const QString script = QStringLiteral(R"SQL(
+SET TERM ^;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = %1;
+DECLARE J INTEGER = %2;
+BEGIN
+  WHILE (I > 0) DO
+  BEGIN
+    I = I - 1;
+    EXECUTE STATEMENT 'CREATE TABLE T_' || LPAD(I, 4, '0') || ' (ID INTEGER)';
+  END
+  WHILE (J > 0) DO
+  BEGIN
+    J = J - 1;
+    EXECUTE STATEMENT 'CREATE SEQUENCE S_' || LPAD(J, 4, '0');
+  END
+END^
+SET TERM ;^
+COMMIT;)SQL");
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), script.arg(ATables).arg(ASequences));
+  return database;
+}

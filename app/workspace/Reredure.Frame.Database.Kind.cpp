@@ -59,33 +59,23 @@ TObjectPage SourcePage()
 
 TObjectPage DependsOnPage(int AQuery)
 {
-  return {QStringLiteral("Dependencies"),
-          AQuery,
-          {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
-           {QStringLiteral("RELATION_NAME"), QStringLiteral("Name")},
-           {QStringLiteral("FIELD_NAME"), QStringLiteral("Columns")}},
-          {QStringLiteral("FIELD_NAME")},
-          QStringLiteral("RELATION_NAME")};
+  return DependenciesPage(AQuery, QStringLiteral("RELATION_NAME"), QStringLiteral("FIELD_NAME"));
 }
 
 TObjectPage DependentsPage(int AQuery)
 {
-  return {QStringLiteral("Dependencies"),
-          AQuery,
-          {{QStringLiteral("DEPENDENT_TYPE"), QStringLiteral("Type")}, {QStringLiteral("DEPENDENT_NAME"), QStringLiteral("Name")}},
-          {},
-          QStringLiteral("DEPENDENT_NAME")};
+  TObjectPage page{QStringLiteral("Dependencies"),
+                   AQuery,
+                   {{QStringLiteral("DEPENDENT_TYPE"), QStringLiteral("Type")}, {QStringLiteral("DEPENDENT_NAME"), QStringLiteral("Name")}},
+                   {},
+                   QStringLiteral("DEPENDENT_NAME")};
+  page.NavigateKind = QStringLiteral("OBJECT_KIND");
+  return page;
 }
 
 TObjectPage RoutineDependenciesPage(int AQuery)
 {
-  return {QStringLiteral("Dependencies"),
-          AQuery,
-          {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
-           {QStringLiteral("NAME"), QStringLiteral("Name")},
-           {QStringLiteral("FIELDS"), QStringLiteral("Columns")}},
-          {QStringLiteral("FIELDS")},
-          QStringLiteral("NAME")};
+  return DependenciesPage(AQuery, QStringLiteral("NAME"), QStringLiteral("FIELDS"));
 }
 
 TObjectPage ParametersPage()
@@ -429,7 +419,7 @@ TObjectPage GrantsPage(int AQuery)
 
 TObjectPage RelationTriggersPage(int AQuery)
 {
-  return {QStringLiteral("Triggers"),
+  return WithListKind({QStringLiteral("Triggers"),
           AQuery,
           {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},
            {QStringLiteral("TRIGGER_NAME"), QStringLiteral("Name")},
@@ -439,7 +429,27 @@ TObjectPage RelationTriggersPage(int AQuery)
            {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("Description")}},
           {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("TRIGGER_SOURCE")},
           QStringLiteral("TRIGGER_NAME"),
-          QStringLiteral("TRIGGER_SOURCE")};
+          QStringLiteral("TRIGGER_SOURCE")},
+                      otTrigger);
+}
+
+TObjectPage DependenciesPage(int AQuery, const QString& AName, const QString& AFields, const QString& ANavigate)
+{
+  TObjectPage page{QStringLiteral("Dependencies"),
+                   AQuery,
+                   {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
+                    {AName, QStringLiteral("Name")},
+                    {AFields, QStringLiteral("Columns")}},
+                   {AFields},
+                   ANavigate.isEmpty() ? AName : ANavigate};
+  page.NavigateKind = QStringLiteral("OBJECT_KIND");
+  return page;
+}
+
+TObjectPage WithListKind(TObjectPage APage, TDBObjectType AKind)
+{
+  APage.NavigateListKind = AKind;
+  return APage;
 }
 
 TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate)
@@ -705,7 +715,7 @@ void TDatabaseKindFrame::GridDblClick(int APage)
     return;
   const TField* kind = page.NavigateKind.isEmpty() ? nullptr : dataSet->FindField(page.NavigateKind);
   if (TField* field = dataSet->FindField(page.Navigate))
-    SelectDBObject(field->AsString(), kind && !kind->IsNull() ? kind->AsInteger() : -1);
+    SelectDBObject(field->AsString(), kind && !kind->IsNull() ? kind->AsInteger() : page.NavigateListKind);
 }
 
 void TDatabaseKindFrame::LoadData()

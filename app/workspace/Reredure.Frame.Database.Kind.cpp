@@ -205,7 +205,7 @@ TObjectKind ExceptionsKind()
   kind.Kind = otException;
   kind.Queries = {QStringLiteral("SELECT e.rdb$exception_number AS exception_number, e.rdb$message AS message "
                                  "FROM rdb$exceptions e WHERE e.rdb$exception_name = :OBJECT_NAME"),
-                  DependentsSQL()};
+                  DependentsSQL(7)};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("EXCEPTION_NUMBER"), QStringLiteral("Number")}, {QStringLiteral("MESSAGE"), QStringLiteral("Message")}}},
@@ -225,7 +225,7 @@ TObjectKind RoutineKind(TDBObjectType AKind, const QString& AParametersSQL, cons
                   QStringLiteral("SELECT %2 AS description FROM %1s r WHERE r.%1_name = :OBJECT_NAME "
                                  "AND r.rdb$package_name IS NULL")
                     .arg(ATable, StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength)),
-                  RoutineDependenciesSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
+                  RoutineDependenciesSQL(AObjectType), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
   kind.Pages = {ParametersPage(), DescriptionPage(1), RoutineDependenciesPage(2), SourcePage(), GrantsPage(3)};
   kind.GrantsKeyword = AKeyword;
   return kind;
@@ -294,7 +294,7 @@ TObjectKind PackagesKind()
                     .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), LongStoredTextLength),
                          StoredSourceSQL(QStringLiteral("p.rdb$package_header_source")),
                          StoredSourceSQL(QStringLiteral("p.rdb$package_body_source"))),
-                  DependsOnSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
+                  DependsOnSQL(QStringLiteral("18, 19")), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
   TObjectPage header{QStringLiteral("Header"), 0};
   header.EditorField = QStringLiteral("HEADER");
   TObjectPage body{QStringLiteral("Body"), 0};
@@ -336,7 +336,7 @@ TObjectKind SequencesKind()
   TObjectKind kind;
   kind.Kind = otSequence;
   // The value query names the sequence in its text; the frame writes it.
-  kind.Queries = {QString(), DependentsSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 14"))};
+  kind.Queries = {QString(), DependentsSQL(14), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 14"))};
   kind.Pages = {{QStringLiteral("Properties"), 0, {{QStringLiteral("SEQUENCE_VALUE"), QStringLiteral("Value")}}},
                 DependentsPage(1),
                 SourcePage(),
@@ -362,7 +362,7 @@ TObjectKind TriggersKind()
                                  "FROM rdb$triggers t WHERE t.rdb$trigger_name = :TRIGGER_NAME")
                     .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
                          StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
-                  QString(DependsOnSQL()).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
+                  QString(DependsOnSQL(QStringLiteral("2, 4"))).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},

@@ -200,43 +200,45 @@ QString UserPrivilegesSQL()
          ListKindSQL(QStringLiteral("u.rdb$object_type"), QStringLiteral("u.rdb$relation_name")));
 }
 
-QString DependsOnSQL()
+QString DependsOnSQL(const QString& ATypes)
 {
   return QStringLiteral(
            "SELECT TRIM(t.rdb$type_name) AS object_type, TRIM(d.rdb$depended_on_name) AS relation_name, "
            "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name, %1 AS object_kind "
            "FROM rdb$dependencies d "
            "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$depended_on_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
-           "WHERE d.rdb$dependent_name = :OBJECT_NAME "
+           "WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%2) "
            "GROUP BY t.rdb$type_name, d.rdb$depended_on_name, d.rdb$depended_on_type ORDER BY 1, 2")
-    .arg(ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")));
+    .arg(ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")), ATypes);
 }
 
-QString DependentsSQL()
+QString DependentsSQL(int AType)
 {
   return QStringLiteral("SELECT DISTINCT %1 AS dependent_type, TRIM(d.rdb$dependent_name) AS dependent_name, %2 AS object_kind "
-                        "FROM rdb$dependencies d WHERE d.rdb$depended_on_name = :OBJECT_NAME "
+                        "FROM rdb$dependencies d WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %3 "
                         "ORDER BY 2, 1")
     .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false),
-         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")));
+         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
+    .arg(AType);
 }
 
-QString RoutineDependenciesSQL()
+QString RoutineDependenciesSQL(int AType)
 {
   return QStringLiteral(
            "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields, x.object_kind FROM ("
            "SELECT %1 AS object_type, TRIM(d.rdb$depended_on_name) AS name, TRIM(d.rdb$field_name) AS field_name, "
            "%2 AS object_kind "
-           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME "
+           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type = %4 "
            "UNION ALL "
            "SELECT TRIM(t.rdb$type_name), TRIM(d.rdb$dependent_name), TRIM(d.rdb$field_name), %3 "
            "FROM rdb$dependencies d "
            "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$dependent_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
-           "WHERE d.rdb$depended_on_name = :OBJECT_NAME) x "
+           "WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %4) x "
            "GROUP BY x.object_type, x.name, x.object_kind ORDER BY x.object_type, x.name")
     .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true),
          ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")),
-         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")));
+         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
+    .arg(AType);
 }
 
 QString IndexColumnsSQL(const QString& AAlias)

@@ -58,13 +58,15 @@ QString ListKindSQL(const QString& ATypeColumn, const QString& ANameColumn);
 // grant option; objects of one name but of other kinds have rows of their own, told
 // apart by OBJECT_KIND, the object's kind in the object list (NULL for relations).
 QString UserPrivilegesSQL();
-// What the object named by :OBJECT_NAME depends on, by type and name, with the
-// OBJECT_KIND of ListKindSQL.
-QString DependsOnSQL();
-// The objects that depend on the one named by :OBJECT_NAME, with their OBJECT_KIND.
-QString DependentsSQL();
-// Both directions for routines, with their OBJECT_KIND.
-QString RoutineDependenciesSQL();
+// The RDB$DEPENDENCIES type codes below keep apart objects of one name but of other kinds.
+// What the object named by :OBJECT_NAME, of the type codes ATypes ("18, 19"), depends on,
+// by type and name, with the OBJECT_KIND of ListKindSQL.
+QString DependsOnSQL(const QString& ATypes);
+// The objects that depend on the one named by :OBJECT_NAME of type code AType, with
+// their OBJECT_KIND.
+QString DependentsSQL(int AType);
+// Both directions for the routine of type code AType, with their OBJECT_KIND.
+QString RoutineDependenciesSQL(int AType);
 // The trimmed column names of the index under AAlias, joined by ", ".
 QString IndexColumnsSQL(const QString& AAlias);
 // The select items FOREIGN_KEY to EXPRESSION_SOURCE of the index under AAlias.

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -627,6 +628,24 @@ TEST_F(ObjectFramesTest, ADoubleClickOnARowOpensTheObjectOfItsKind)
       opened.push_back(target->Kind().Kind);
     }
     EXPECT_EQ(opened, test.Opened) << where.toStdString();
+  }
+}
+
+// The package TWIN uses only SEQ and the function TWIN only T, though the procedure
+// TWIN uses both and has dependents of its own.
+TEST_F(ObjectFramesTest, DependenciesLeaveOutThoseOfObjectsOfTheSameName)
+{
+  const auto database = CreateSharedDependencyDatabase();
+  const auto connection = OpenGeneratorConnection(*database);
+  for (const auto& [kind, field, names] :
+       {std::tuple{otPackage, "RELATION_NAME", QStringList{"SEQ"}}, std::tuple{otFunction, "NAME", QStringList{"CALLER", "T", "TR"}}})
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QStringLiteral("TWIN"), connection.get());
+    ShowObjectPage(frame, QStringLiteral("Dependencies"));
+    // The function's result has a domain the server names.
+    QStringList listed = Column(frame, QStringLiteral("Dependencies"), QLatin1String(field)).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
+    listed.sort();
+    EXPECT_EQ(listed, names) << kind;
   }
 }
 

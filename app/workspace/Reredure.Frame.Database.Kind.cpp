@@ -59,33 +59,23 @@ TObjectPage SourcePage()
 
 TObjectPage DependsOnPage(int AQuery)
 {
-  return {QStringLiteral("Dependencies"),
-          AQuery,
-          {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
-           {QStringLiteral("RELATION_NAME"), QStringLiteral("Name")},
-           {QStringLiteral("FIELD_NAME"), QStringLiteral("Columns")}},
-          {QStringLiteral("FIELD_NAME")},
-          QStringLiteral("RELATION_NAME")};
+  return DependenciesPage(AQuery, QStringLiteral("RELATION_NAME"), QStringLiteral("FIELD_NAME"));
 }
 
 TObjectPage DependentsPage(int AQuery)
 {
-  return {QStringLiteral("Dependencies"),
-          AQuery,
-          {{QStringLiteral("DEPENDENT_TYPE"), QStringLiteral("Type")}, {QStringLiteral("DEPENDENT_NAME"), QStringLiteral("Name")}},
-          {},
-          QStringLiteral("DEPENDENT_NAME")};
+  TObjectPage page{QStringLiteral("Dependencies"),
+                   AQuery,
+                   {{QStringLiteral("DEPENDENT_TYPE"), QStringLiteral("Type")}, {QStringLiteral("DEPENDENT_NAME"), QStringLiteral("Name")}},
+                   {},
+                   QStringLiteral("DEPENDENT_NAME")};
+  page.NavigateKind = QStringLiteral("OBJECT_KIND");
+  return page;
 }
 
 TObjectPage RoutineDependenciesPage(int AQuery)
 {
-  return {QStringLiteral("Dependencies"),
-          AQuery,
-          {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
-           {QStringLiteral("NAME"), QStringLiteral("Name")},
-           {QStringLiteral("FIELDS"), QStringLiteral("Columns")}},
-          {QStringLiteral("FIELDS")},
-          QStringLiteral("NAME")};
+  return DependenciesPage(AQuery, QStringLiteral("NAME"), QStringLiteral("FIELDS"));
 }
 
 TObjectPage ParametersPage()
@@ -215,7 +205,7 @@ TObjectKind ExceptionsKind()
   kind.Kind = otException;
   kind.Queries = {QStringLiteral("SELECT e.rdb$exception_number AS exception_number, e.rdb$message AS message "
                                  "FROM rdb$exceptions e WHERE e.rdb$exception_name = :OBJECT_NAME"),
-                  DependentsSQL()};
+                  DependentsSQL(7)};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("EXCEPTION_NUMBER"), QStringLiteral("Number")}, {QStringLiteral("MESSAGE"), QStringLiteral("Message")}}},
@@ -235,7 +225,7 @@ TObjectKind RoutineKind(TDBObjectType AKind, const QString& AParametersSQL, cons
                   QStringLiteral("SELECT %2 AS description FROM %1s r WHERE r.%1_name = :OBJECT_NAME "
                                  "AND r.rdb$package_name IS NULL")
                     .arg(ATable, StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength)),
-                  RoutineDependenciesSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
+                  RoutineDependenciesSQL(AObjectType), GrantsSQL(QStringLiteral("AND u.rdb$object_type = %1").arg(AObjectType))};
   kind.Pages = {ParametersPage(), DescriptionPage(1), RoutineDependenciesPage(2), SourcePage(), GrantsPage(3)};
   kind.GrantsKeyword = AKeyword;
   return kind;
@@ -304,7 +294,7 @@ TObjectKind PackagesKind()
                     .arg(StoredTextSQL(QStringLiteral("p.rdb$description"), LongStoredTextLength),
                          StoredSourceSQL(QStringLiteral("p.rdb$package_header_source")),
                          StoredSourceSQL(QStringLiteral("p.rdb$package_body_source"))),
-                  DependsOnSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
+                  DependsOnSQL(QStringLiteral("18, 19")), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 18"))};
   TObjectPage header{QStringLiteral("Header"), 0};
   header.EditorField = QStringLiteral("HEADER");
   TObjectPage body{QStringLiteral("Body"), 0};
@@ -346,7 +336,7 @@ TObjectKind SequencesKind()
   TObjectKind kind;
   kind.Kind = otSequence;
   // The value query names the sequence in its text; the frame writes it.
-  kind.Queries = {QString(), DependentsSQL(), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 14"))};
+  kind.Queries = {QString(), DependentsSQL(14), GrantsSQL(QStringLiteral("AND u.rdb$object_type = 14"))};
   kind.Pages = {{QStringLiteral("Properties"), 0, {{QStringLiteral("SEQUENCE_VALUE"), QStringLiteral("Value")}}},
                 DependentsPage(1),
                 SourcePage(),
@@ -372,7 +362,7 @@ TObjectKind TriggersKind()
                                  "FROM rdb$triggers t WHERE t.rdb$trigger_name = :TRIGGER_NAME")
                     .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
                          StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
-                  QString(DependsOnSQL()).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
+                  QString(DependsOnSQL(QStringLiteral("2, 4"))).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},
@@ -429,7 +419,7 @@ TObjectPage GrantsPage(int AQuery)
 
 TObjectPage RelationTriggersPage(int AQuery)
 {
-  return {QStringLiteral("Triggers"),
+  return WithListKind({QStringLiteral("Triggers"),
           AQuery,
           {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},
            {QStringLiteral("TRIGGER_NAME"), QStringLiteral("Name")},
@@ -439,7 +429,27 @@ TObjectPage RelationTriggersPage(int AQuery)
            {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("Description")}},
           {QStringLiteral("TRIGGER_DESCRIPTION"), QStringLiteral("TRIGGER_SOURCE")},
           QStringLiteral("TRIGGER_NAME"),
-          QStringLiteral("TRIGGER_SOURCE")};
+          QStringLiteral("TRIGGER_SOURCE")},
+                      otTrigger);
+}
+
+TObjectPage DependenciesPage(int AQuery, const QString& AName, const QString& AFields, const QString& ANavigate)
+{
+  TObjectPage page{QStringLiteral("Dependencies"),
+                   AQuery,
+                   {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
+                    {AName, QStringLiteral("Name")},
+                    {AFields, QStringLiteral("Columns")}},
+                   {AFields},
+                   ANavigate.isEmpty() ? AName : ANavigate};
+  page.NavigateKind = QStringLiteral("OBJECT_KIND");
+  return page;
+}
+
+TObjectPage WithListKind(TObjectPage APage, TDBObjectType AKind)
+{
+  APage.NavigateListKind = AKind;
+  return APage;
 }
 
 TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate)
@@ -705,7 +715,7 @@ void TDatabaseKindFrame::GridDblClick(int APage)
     return;
   const TField* kind = page.NavigateKind.isEmpty() ? nullptr : dataSet->FindField(page.NavigateKind);
   if (TField* field = dataSet->FindField(page.Navigate))
-    SelectDBObject(field->AsString(), kind && !kind->IsNull() ? kind->AsInteger() : -1);
+    SelectDBObject(field->AsString(), kind && !kind->IsNull() ? kind->AsInteger() : page.NavigateListKind);
 }
 
 void TDatabaseKindFrame::LoadData()

@@ -47,6 +47,9 @@ struct TObjectPage
   // The field holding the kind of the object a double click opens, where objects of
   // other kinds share its name; none where the name is enough.
   QString NavigateKind{};
+  // The object-list kind of every object the page's double click opens, where the page
+  // names objects of one kind only; -1 for none.
+  int NavigateListKind = -1;
 };
 
 // What the frame of one object kind shows: its queries, pages and source text.
@@ -167,6 +170,12 @@ TObjectPage GrantsPage(int AQuery);
 TObjectPage RelationTriggersPage(int AQuery);
 // A page of index facts whose grid starts with AFirst ("INDEX_ID" is followed by the
 // index's name).
+// A page of what an object depends on or what depends on it: OBJECT_TYPE, AName (opened
+// by a double click unless ANavigate names another field) and AFields, the columns;
+// each row opens the object of its OBJECT_KIND.
+TObjectPage DependenciesPage(int AQuery, const QString& AName, const QString& AFields, const QString& ANavigate = {});
+// APage whose double click opens objects of the kind AKind only.
+TObjectPage WithListKind(TObjectPage APage, TDBObjectType AKind);
 TObjectPage IndexPage(const QString& ACaption, int AQuery, const TObjectGridColumn& AFirst, const QString& ANavigate);
 
 // The description of a kind's frame (the sequences' included); null for tables and views.

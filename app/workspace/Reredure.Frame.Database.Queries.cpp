@@ -165,57 +165,80 @@ QString GrantsSQL(const QString& ACondition)
     .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), ACondition);
 }
 
+QString ListKindSQL(const QString& ATypeColumn, const QString& ANameColumn)
+{
+  // Code 0 is a view too in RDB$USER_PRIVILEGES; 19 is a package body.
+  return QStringLiteral("CASE %1 WHEN 0 THEN (SELECT IIF(lk.rdb$view_blr IS NULL, %3, %4) FROM rdb$relations lk "
+                        "WHERE lk.rdb$relation_name = %2) "
+                        "WHEN 1 THEN %4 WHEN 2 THEN %5 WHEN 5 THEN %6 WHEN 6 THEN %7 WHEN 7 THEN %8 WHEN 9 THEN %9 "
+                        "WHEN 10 THEN %7 WHEN 13 THEN %10 WHEN 14 THEN %11 WHEN 15 THEN %12 WHEN 17 THEN %13 "
+                        "WHEN 18 THEN %14 WHEN 19 THEN %14 END")
+    .arg(ATypeColumn, ANameColumn)
+    .arg(otTable)
+    .arg(otView)
+    .arg(otTrigger)
+    .arg(otProcedure)
+    .arg(otIndex)
+    .arg(otException)
+    .arg(otDomain)
+    .arg(otRole)
+    .arg(otSequence)
+    .arg(otFunction)
+    .arg(otCollation)
+    .arg(otPackage);
+}
+
 QString UserPrivilegesSQL()
 {
-  // Tables and views, of one name space, need no kind to be found.
-  const QString kind = QStringLiteral("CASE u.rdb$object_type WHEN 5 THEN %1 WHEN 15 THEN %2 WHEN 18 THEN %3 "
-                                      "WHEN 14 THEN %4 WHEN 7 THEN %5 END")
-                         .arg(otProcedure)
-                         .arg(otFunction)
-                         .arg(otPackage)
-                         .arg(otSequence)
-                         .arg(otException);
   return QStringLiteral("SELECT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, "
                         "%1 AS privilege, %2 AS grant_option, %3 AS object_kind "
                         "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
                         "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
                         "u.rdb$grant_option "
                         "ORDER BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4")
-    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), kind);
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")),
+         ListKindSQL(QStringLiteral("u.rdb$object_type"), QStringLiteral("u.rdb$relation_name")));
 }
 
-QString DependsOnSQL()
+QString DependsOnSQL(const QString& ATypes)
 {
   return QStringLiteral(
-    "SELECT TRIM(t.rdb$type_name) AS object_type, TRIM(d.rdb$depended_on_name) AS relation_name, "
-    "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name "
-    "FROM rdb$dependencies d "
-    "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$depended_on_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
-    "WHERE d.rdb$dependent_name = :OBJECT_NAME "
-    "GROUP BY 1, 2 ORDER BY 1, 2");
+           "SELECT TRIM(t.rdb$type_name) AS object_type, TRIM(d.rdb$depended_on_name) AS relation_name, "
+           "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name, %1 AS object_kind "
+           "FROM rdb$dependencies d "
+           "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$depended_on_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
+           "WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%2) "
+           "GROUP BY t.rdb$type_name, d.rdb$depended_on_name, d.rdb$depended_on_type ORDER BY 1, 2")
+    .arg(ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")), ATypes);
 }
 
-QString DependentsSQL()
+QString DependentsSQL(int AType)
 {
-  return QStringLiteral("SELECT DISTINCT %1 AS dependent_type, TRIM(d.rdb$dependent_name) AS dependent_name "
-                        "FROM rdb$dependencies d WHERE d.rdb$depended_on_name = :OBJECT_NAME "
+  return QStringLiteral("SELECT DISTINCT %1 AS dependent_type, TRIM(d.rdb$dependent_name) AS dependent_name, %2 AS object_kind "
+                        "FROM rdb$dependencies d WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %3 "
                         "ORDER BY 2, 1")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false));
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false),
+         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
+    .arg(AType);
 }
 
-QString RoutineDependenciesSQL()
+QString RoutineDependenciesSQL(int AType)
 {
   return QStringLiteral(
-           "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields FROM ("
-           "SELECT %1 AS object_type, TRIM(d.rdb$depended_on_name) AS name, TRIM(d.rdb$field_name) AS field_name "
-           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME "
+           "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields, x.object_kind FROM ("
+           "SELECT %1 AS object_type, TRIM(d.rdb$depended_on_name) AS name, TRIM(d.rdb$field_name) AS field_name, "
+           "%2 AS object_kind "
+           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type = %4 "
            "UNION ALL "
-           "SELECT TRIM(t.rdb$type_name), TRIM(d.rdb$dependent_name), TRIM(d.rdb$field_name) "
+           "SELECT TRIM(t.rdb$type_name), TRIM(d.rdb$dependent_name), TRIM(d.rdb$field_name), %3 "
            "FROM rdb$dependencies d "
            "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$dependent_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
-           "WHERE d.rdb$depended_on_name = :OBJECT_NAME) x "
-           "GROUP BY x.object_type, x.name ORDER BY x.object_type, x.name")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true));
+           "WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %4) x "
+           "GROUP BY x.object_type, x.name, x.object_kind ORDER BY x.object_type, x.name")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true),
+         ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")),
+         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
+    .arg(AType);
 }
 
 QString IndexColumnsSQL(const QString& AAlias)

@@ -50,16 +50,23 @@ QString GrantOptionSQL(const QString& AAlias);
 // own, in the order of their kind codes. ACondition adds to the filter
 // ("AND u.rdb$object_type = 5").
 QString GrantsSQL(const QString& ACondition);
+// The kind in the object list, NULL for none, of the object named by ANameColumn whose
+// catalogue type code (of RDB$DEPENDENCIES or RDB$USER_PRIVILEGES) is ATypeColumn:
+// a procedure, a function and a package may share a name, and a table with a trigger.
+QString ListKindSQL(const QString& ATypeColumn, const QString& ANameColumn);
 // The privileges the role named by :OBJECT_NAME holds, one row per object, grantor and
 // grant option; objects of one name but of other kinds have rows of their own, told
 // apart by OBJECT_KIND, the object's kind in the object list (NULL for relations).
 QString UserPrivilegesSQL();
-// What the object named by :OBJECT_NAME depends on, by type and name.
-QString DependsOnSQL();
-// The objects that depend on the one named by :OBJECT_NAME.
-QString DependentsSQL();
-// Both directions for routines.
-QString RoutineDependenciesSQL();
+// The RDB$DEPENDENCIES type codes below keep apart objects of one name but of other kinds.
+// What the object named by :OBJECT_NAME, of the type codes ATypes ("18, 19"), depends on,
+// by type and name, with the OBJECT_KIND of ListKindSQL.
+QString DependsOnSQL(const QString& ATypes);
+// The objects that depend on the one named by :OBJECT_NAME of type code AType, with
+// their OBJECT_KIND.
+QString DependentsSQL(int AType);
+// Both directions for the routine of type code AType, with their OBJECT_KIND.
+QString RoutineDependenciesSQL(int AType);
 // The trimmed column names of the index under AAlias, joined by ", ".
 QString IndexColumnsSQL(const QString& AAlias);
 // The select items FOREIGN_KEY to EXPRESSION_SOURCE of the index under AAlias.

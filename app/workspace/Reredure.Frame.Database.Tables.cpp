@@ -64,9 +64,11 @@ std::vector<TObjectGridColumn> KeyColumns(const QString& AName)
           {QStringLiteral("TABLE_COLUMN"), QStringLiteral("Column")}};
 }
 
+// A constraint page of the nested page control; its rows name constraints.
 TObjectPage NestedPage(TObjectPage APage)
 {
   APage.Nested = true;
+  APage.NavigateListKind = otConstraint;
   return APage;
 }
 
@@ -106,10 +108,10 @@ TObjectKind TablesKind()
     RelationTriggersSQL(),
     // The lists stay blobs through the grouping and ordering sorts and are cast last: a
     // VARCHAR(8191) in UTF8 made each sorted row 32 KB. The branches never share a row.
-    QStringLiteral("SELECT object_type, object_name, name, CAST(fields AS VARCHAR(8191)) AS fields FROM ("
+    QStringLiteral("SELECT object_type, object_name, name, CAST(fields AS VARCHAR(8191)) AS fields, object_kind FROM ("
                    "SELECT TRIM(rcc.rdb$constraint_type) AS object_type, TRIM(rc.rdb$constraint_name) AS object_name, "
                    "TRIM(rc.rdb$constraint_name) || ' (' || TRIM(rcc.rdb$relation_name) || ')' AS name, "
-                   "LIST(TRIM(isc.rdb$field_name), ', ') AS fields "
+                   "LIST(TRIM(isc.rdb$field_name), ', ') AS fields, %1 AS object_kind "
                    "FROM rdb$ref_constraints rc "
                    "INNER JOIN rdb$relation_constraints rcc ON rc.rdb$constraint_name = rcc.rdb$constraint_name "
                    "INNER JOIN rdb$index_segments isc ON rcc.rdb$index_name || '' = isc.rdb$index_name "
@@ -118,15 +120,17 @@ TObjectKind TablesKind()
                    "GROUP BY rcc.rdb$constraint_type, rcc.rdb$relation_name, rc.rdb$constraint_name "
                    "UNION ALL "
                    "SELECT TRIM(tt.rdb$type_name), TRIM(dep.rdb$dependent_name), TRIM(dep.rdb$dependent_name), "
-                   "LIST(TRIM(dep.rdb$field_name), ', ') "
+                   "LIST(TRIM(dep.rdb$field_name), ', '), %2 "
                    "FROM rdb$dependencies dep "
                    "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$dependent_type AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
                    "WHERE dep.rdb$depended_on_name = :OBJECT_NAME "
-                   "GROUP BY tt.rdb$type_name, dep.rdb$dependent_name) "
-                   "ORDER BY object_type, object_name"),
+                   "GROUP BY tt.rdb$type_name, dep.rdb$dependent_name, dep.rdb$dependent_type) "
+                   "ORDER BY object_type, object_name")
+      .arg(otConstraint)
+      .arg(ListKindSQL(QStringLiteral("dep.rdb$dependent_type"), QStringLiteral("dep.rdb$dependent_name"))),
     GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
   kind.Pages = {
-    {QStringLiteral("Columns"),
+    WithListKind({QStringLiteral("Columns"),
      0,
      {{QStringLiteral("FIELD_POSITION"), QStringLiteral("#")},
       {QStringLiteral("FIELD_PRIMARY_KEY"), QStringLiteral("PK")},
@@ -143,6 +147,7 @@ TObjectKind TablesKind()
       {QStringLiteral("FIELD_COMPUTED"), QStringLiteral("Computed source")}},
      {QStringLiteral("FIELD_FOREIGN_KEY"), QStringLiteral("FIELD_UNIQUE"), QStringLiteral("FIELD_COMPUTED")},
      QStringLiteral("FIELD_DOMAIN")},
+     otDomain),
     NestedPage({QStringLiteral("Primary Key"), 1, KeyColumns(QStringLiteral("PK_NAME")), {}, QStringLiteral("PK_NAME")}),
     NestedPage({QStringLiteral("Foreign Keys"),
                 2,
@@ -162,16 +167,11 @@ TObjectKind TablesKind()
                 QStringLiteral("CONSTRAINT_NAME"),
                 QStringLiteral("TRIGGER_SOURCE")}),
     NestedPage({QStringLiteral("Uniques"), 4, KeyColumns(QStringLiteral("UNIQUE_NAME")), {}, QStringLiteral("UNIQUE_NAME")}),
-    IndexPage(QStringLiteral("Indices"), 5, {QStringLiteral("INDEX_ID"), QStringLiteral("#")}, QStringLiteral("INDEX_NAME")),
+    WithListKind(IndexPage(QStringLiteral("Indices"), 5, {QStringLiteral("INDEX_ID"), QStringLiteral("#")}, QStringLiteral("INDEX_NAME")),
+                 otIndex),
     RelationTriggersPage(6),
     {QStringLiteral("Data"), -2},
-    {QStringLiteral("Dependencies"),
-     7,
-     {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
-      {QStringLiteral("NAME"), QStringLiteral("Name")},
-      {QStringLiteral("FIELDS"), QStringLiteral("Columns")}},
-     {QStringLiteral("FIELDS")},
-     QStringLiteral("OBJECT_NAME")},
+    DependenciesPage(7, QStringLiteral("NAME"), QStringLiteral("FIELDS"), QStringLiteral("OBJECT_NAME")),
     {QStringLiteral("Source")},
     GrantsPage(8)};
   kind.NestedCaption = QStringLiteral("Constraints");

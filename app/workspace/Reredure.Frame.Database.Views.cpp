@@ -42,15 +42,16 @@ TObjectKind ViewsKind()
   kind.Queries = {ViewColumnsSQL(),
                   RelationTriggersSQL(),
                   QStringLiteral("SELECT tt.rdb$type_name AS object_type, TRIM(dep.rdb$depended_on_name) AS name, "
-                                 "REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ') AS fields "
+                                 "REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ') AS fields, %1 AS object_kind "
                                  "FROM rdb$dependencies dep "
                                  "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$depended_on_type "
                                  "AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
                                  "WHERE dep.rdb$dependent_name = :VIEW_NAME "
-                                 "GROUP BY tt.rdb$type_name, dep.rdb$depended_on_name "
-                                 "ORDER BY object_type, name"),
+                                 "GROUP BY tt.rdb$type_name, dep.rdb$depended_on_name, dep.rdb$depended_on_type "
+                                 "ORDER BY object_type, name")
+                    .arg(ListKindSQL(QStringLiteral("dep.rdb$depended_on_type"), QStringLiteral("dep.rdb$depended_on_name"))),
                   GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
-  kind.Pages = {{QStringLiteral("Columns"),
+  kind.Pages = {WithListKind({QStringLiteral("Columns"),
                  0,
                  {{QStringLiteral("FIELD_POSITION"), QStringLiteral("#")},
                   {QStringLiteral("FIELD_NAME"), QStringLiteral("Column Name")},
@@ -62,16 +63,11 @@ TObjectKind ViewsKind()
                   {QStringLiteral("FIELD_DESCRIPTION"), QStringLiteral("Description")}},
                  {},
                  QStringLiteral("FIELD_DOMAIN")},
+                              otDomain),
                 RelationTriggersPage(1),
                 // The data page of tables and views fills this page.
                 {QStringLiteral("Data"), -2},
-                {QStringLiteral("Dependencies"),
-                 2,
-                 {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("Type")},
-                  {QStringLiteral("NAME"), QStringLiteral("Name")},
-                  {QStringLiteral("FIELDS"), QStringLiteral("Columns")}},
-                 {QStringLiteral("FIELDS")},
-                 QStringLiteral("NAME")},
+                DependenciesPage(2, QStringLiteral("NAME"), QStringLiteral("FIELDS")),
                 {QStringLiteral("Source")},
                 GrantsPage(3)};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultViewTab(); };

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -574,6 +575,77 @@ TEST_F(ObjectFramesTest, ADoubleClickOnARolesPrivilegeOpensThatKindOfObject)
     ASSERT_NE(opened, nullptr) << row;
     EXPECT_EQ(opened->ObjectName(), QStringLiteral("SHARED")) << row;
     EXPECT_EQ(opened->Kind().Kind, kind) << row;
+  }
+}
+
+// A row naming an object opens the object of the row's kind, not the first object of
+// that name in the list (a table sorts before a trigger, a procedure before a function,
+// an index before its constraint).
+TEST_F(ObjectFramesTest, ADoubleClickOnARowOpensTheObjectOfItsKind)
+{
+  struct TCase
+  {
+    const char* Name;
+    TDBObjectType Kind;
+    const char* Page;
+    const char* Field;
+    const char* Target;
+    std::vector<TDBObjectType> Opened;
+  };
+  const TCase cases[] = {
+    {"TR", otTrigger, "Dependencies", "RELATION_NAME", "TWIN", {otProcedure, otFunction}},
+    {"CALLER", otProcedure, "Dependencies", "NAME", "TWIN", {otProcedure, otFunction}},
+    {"SEQ", otSequence, "Dependencies", "DEPENDENT_NAME", "TWIN", {otPackage, otProcedure}},
+    {"V", otView, "Dependencies", "NAME", "TWIN", {otProcedure}},
+    {"T", otTable, "Dependencies", "OBJECT_NAME", "TWIN", {otProcedure, otFunction}},
+    {"DUO", otTable, "Columns", "FIELD_DOMAIN", "DUO", {otDomain}},
+    {"DUO", otTable, "Triggers", "TRIGGER_NAME", "DUO", {otTrigger}},
+    {"DUO", otTable, "Primary Key", "PK_NAME", "PK_DUO", {otConstraint}},
+  };
+  const auto database = CreateSharedDependencyDatabase();
+  TWorkspaceHost host(*database);
+  for (const TCase& test : cases)
+  {
+    const QString where = QStringLiteral("%1 %2").arg(QLatin1String(test.Name), QLatin1String(test.Page));
+    TQuickAccessButton* button = host.Open(QLatin1String(test.Name), test.Kind);
+    auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
+    const QString page = QLatin1String(test.Page);
+    ShowObjectPage(frame, page);
+    const QStringList names = Column(frame, page, QLatin1String(test.Field));
+    std::vector<TDBObjectType> opened;
+    for (int row = 0; row < names.size(); ++row)
+    {
+      if (names.at(row) != QLatin1String(test.Target))
+        continue;
+      host.Workspace->PanelButtonsClick(*button);
+      QTableView& view = frame.Grid(page)->View();
+      const QRect cell = view.visualRect(view.model()->index(row, 0));
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+      const auto* target = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+      ASSERT_NE(target, nullptr) << where.toStdString();
+      EXPECT_EQ(target->ObjectName(), QLatin1String(test.Target)) << where.toStdString();
+      opened.push_back(target->Kind().Kind);
+    }
+    EXPECT_EQ(opened, test.Opened) << where.toStdString();
+  }
+}
+
+// The package TWIN uses only SEQ and the function TWIN only T, though the procedure
+// TWIN uses both and has dependents of its own.
+TEST_F(ObjectFramesTest, DependenciesLeaveOutThoseOfObjectsOfTheSameName)
+{
+  const auto database = CreateSharedDependencyDatabase();
+  const auto connection = OpenGeneratorConnection(*database);
+  for (const auto& [kind, field, names] :
+       {std::tuple{otPackage, "RELATION_NAME", QStringList{"SEQ"}}, std::tuple{otFunction, "NAME", QStringList{"CALLER", "T", "TR"}}})
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QStringLiteral("TWIN"), connection.get());
+    ShowObjectPage(frame, QStringLiteral("Dependencies"));
+    // The function's result has a domain the server names.
+    QStringList listed = Column(frame, QStringLiteral("Dependencies"), QLatin1String(field)).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
+    listed.sort();
+    EXPECT_EQ(listed, names) << kind;
   }
 }
 

@@ -143,3 +143,29 @@ COMMIT;)SQL");
   RunFirebirdTestScript(*OpenGeneratorConnection(*database), script.arg(ATables).arg(ASequences));
   return database;
 }
+
+// A procedure, a function and a package TWIN, each used by other objects, so that their
+// pages list rows of one name but of other kinds; and a table DUO with a trigger and a
+// column domain DUO, as Firebird lets those share a table's name, and a primary key
+// PK_DUO whose index takes its name.
+inline std::unique_ptr<TFirebirdTestDatabase> CreateSharedDependencyDatabase()
+{
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), QStringLiteral(R"SQL(
+CREATE TABLE T (A INTEGER);
+CREATE SEQUENCE SEQ;
+CREATE DOMAIN DUO AS INTEGER;
+CREATE TABLE DUO (A DUO NOT NULL, CONSTRAINT PK_DUO PRIMARY KEY (A));
+SET TERM ^;
+CREATE FUNCTION TWIN RETURNS INTEGER AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM T INTO X; RETURN X; END^
+CREATE PROCEDURE TWIN RETURNS (R INTEGER) AS BEGIN SELECT COUNT(*) FROM T INTO R; R = R + GEN_ID(SEQ, 0); SUSPEND; END^
+CREATE PACKAGE TWIN AS BEGIN FUNCTION N RETURNS INTEGER; END^
+CREATE PACKAGE BODY TWIN AS BEGIN FUNCTION N RETURNS INTEGER AS BEGIN RETURN GEN_ID(SEQ, 0); END END^
+CREATE PROCEDURE CALLER AS DECLARE X INTEGER; BEGIN X = TWIN(); SELECT FIRST 1 R FROM TWIN INTO X; END^
+CREATE TRIGGER TR FOR T BEFORE INSERT AS DECLARE X INTEGER; BEGIN X = TWIN(); SELECT FIRST 1 R FROM TWIN INTO X; END^
+CREATE VIEW V AS SELECT R, TWIN() AS F FROM TWIN^
+CREATE TRIGGER DUO FOR DUO BEFORE INSERT AS BEGIN END^
+SET TERM ;^
+COMMIT;)SQL"));
+  return database;
+}

@@ -127,6 +127,28 @@ std::exception_ptr ServiceRun(TIBCService& AService, const std::function<void(co
   return error;
 }
 
+// Shows the message of an error of a known kind; false for any other, which is not shown.
+bool ShowRunError(const std::exception_ptr& AError)
+{
+  try
+  {
+    std::rethrow_exception(AError);
+  }
+  catch (const Exception& e)
+  {
+    ShowErrorMessage(e.Message());
+  }
+  catch (const std::exception& e)
+  {
+    ShowErrorMessage(QString::fromLocal8Bit(e.what()));
+  }
+  catch (...)
+  {
+    return false;
+  }
+  return true;
+}
+
 void StartBackup(TIBCBackupService& AService, const QString& ABackupFile)
 {
   AService.BackupFile() = QStringList{ABackupFile};
@@ -322,10 +344,13 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
     progress->SetProgressMessage(ATexts.Completed);
   if (!progress->Cancelled())
     progress->Completed();
+  // An error the handler did not show is shown as the handler's are: before OK, so that
+  // the window's failure and its reason come together.
+  const bool shown = !error || reported || ShowRunError(error);
   progress->WaitUntilClosed();
   if (!cancelNote.isEmpty())
     ShowInfoMessage(cancelNote);
-  if (error && !reported)
+  if (!shown)
     std::rethrow_exception(error);
 }
 
@@ -558,13 +583,10 @@ bool TServiceDialog::ShowAndRun(TServiceDialog* ADialog, const std::vector<TConn
   {
     run();
   }
-  catch (const Exception& e)
+  catch (...)
   {
-    ShowErrorMessage(e.Message());
-  }
-  catch (const std::exception& e)
-  {
-    ShowErrorMessage(QString::fromLocal8Bit(e.what()));
+    if (!ShowRunError(std::current_exception()))
+      throw;
   }
   return true;
 }

@@ -119,8 +119,8 @@ struct TServiceOutput
 // and the run has failed), attaches the service and lets ATasks start its tasks and
 // read their output. The user's Cancel stops the reading before the next line and
 // detaches at once. At the end the window says how the run ended and waits for OK. An
-// error of the server has been shown by the service's error handler when this
-// returns; any other error is raised.
+// error of the run is shown before that OK: by the service's error handler as it
+// happens, else when the run ends. Only an error of no known kind is raised.
 void RunService(TIBCService& AService, const std::function<void(const TServiceOutput&)>& ATasks, const TServiceRunTexts& ATexts,
                 bool AShowOutput, const std::vector<TConnection*>& AConnections, const QString& ADatabase,
                 const TEndOpenWork& AEndOpenWork);

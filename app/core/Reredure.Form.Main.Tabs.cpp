@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString SectionSelectedButtonDark = QStringLiteral("SELBTN_DARK");
@@ -271,10 +273,9 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
   QPointer<Main::TsTabSheet> tab;
   try
   {
-    // A login the user cancelled is no failure: the tab stays, disconnected as after
-    // Disconnect, for Reconnect. Once the program is to end, no login is asked for:
-    // the tab is only kept for the next start.
-    bool connected = !FEndPending;
+    // Once the program is to end, no login is asked for: the tab is only kept for the
+    // next start.
+    const bool connected = !FEndPending;
     try
     {
       if (connected)
@@ -282,7 +283,11 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
     }
     catch (const ELoginCancelled&)
     {
-      connected = false;
+      // The user's choice, not a failure: no tab and no word. A tab of the last session
+      // still reopens at the next start.
+      if (FTabsToReopen)
+        FLoginsCancelledAtStart.emplace_back(ConnectionTabCount() + int(FLoginsCancelledAtStart.size()), connection.GUID());
+      return false;
     }
     const bool highlight = OptionsContainer()->HighlightActiveTabDatabase();
     tab = new Main::TsTabSheet(PageControl);
@@ -317,6 +322,12 @@ bool TMainForm::CreateConnectionTab(std::unique_ptr<TConnection> AConnection)
     PageControl->SetActivePage(tab);
     tab->SetPageIndex(PageControl->PageCount() - 2);
 
+    // A tab the user opens later for a profile kept that way takes its place.
+    if (!FTabsToReopen)
+      if (const auto kept = std::find_if(FLoginsCancelledAtStart.begin(), FLoginsCancelledAtStart.end(),
+                                         [&connection](const auto& AKept) { return AKept.second == connection.GUID(); });
+          kept != FLoginsCancelledAtStart.end())
+        FLoginsCancelledAtStart.erase(kept);
     if (loginPrompt && connected)
       StoreLogin(connection);
     return true;

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -341,9 +342,16 @@ void TMainForm::WriteWindowSettings()
   if (OptionsContainer()->ConnectionSaveTabs() && FTabsToReopen)
     openConnections.Assign(*FTabsToReopen);
   else if (OptionsContainer()->ConnectionSaveTabs())
+  {
+    QStringList guids;
     for (int i = 0; i < ConnectionTabCount(); ++i)
       if (const TConnection* connection = TabConnection(i))
-        openConnections.Add(QString::number(i) + QLatin1Char('=') + connection->GUID());
+        guids.append(connection->GUID());
+    for (const auto& [place, guid] : FLoginsCancelledAtStart)
+      guids.insert(std::min(qsizetype(place), guids.size()), guid);
+    for (qsizetype i = 0; i < guids.size(); ++i)
+      openConnections.Add(QString::number(i) + QLatin1Char('=') + guids.at(i));
+  }
   // The same tabs leave the file unchanged; none leave no section.
   if (openConnections.Count() == 0)
     ini.EraseSection(SectionOpenConnections);

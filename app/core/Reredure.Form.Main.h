@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -181,7 +182,8 @@ public:
   // The connection tabs. Each connection is opened (the login form asking where the
   // profile wants it) and given a tab before "New connection"; one that fails is
   // reported and freed, and the others open all the same. One whose login the user
-  // cancelled keeps its tab, disconnected, without a word.
+  // cancelled is freed without a word; while the tabs of the last session reopen, it is
+  // kept in the settings for the next start.
   void CreateConnectionTabs(TConnections AConnections);
   // The profile (with the user when the options say so), the server, and the tab's
   // number among the tabs of its profile.
@@ -300,7 +302,8 @@ private:
   void PageControlChange();
   Main::TsTabSheet* ConnectionTab(int APageIndex) const;
   Main::TsTabSheet* ActiveTab() const;
-  // A connection opened into a new tab; false after reporting why it failed.
+  // A connection opened into a new tab; false after reporting why it failed, or when
+  // the user cancelled its login.
   bool CreateConnectionTab(std::unique_ptr<TConnection> AConnection);
   void StoreLogin(const TConnection& AConnection);
   // The connections of the lines "n=GUID" of stored profiles. A hand-edited profile may
@@ -346,6 +349,9 @@ private:
   bool FEnded = false;
   // The lines of the tabs of the last session while they are being reopened.
   const TStrings* FTabsToReopen = nullptr;
+  // The profiles of the last session's tabs whose login the user cancelled at the start,
+  // each with its place among those tabs, until a tab of that profile opens.
+  std::vector<std::pair<int, QString>> FLoginsCancelledAtStart;
   std::deque<THandOver> FHandOvers;
   QPointer<QWidget> FHandOverModal;
   std::unique_ptr<TSkinManager> FSkinManager;

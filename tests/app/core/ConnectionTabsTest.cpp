@@ -770,9 +770,10 @@ protected:
   }
 };
 
-// Cancelling a login is the user's choice, not an error: the tab of a reopened
-// connection stays, disconnected, until the user reconnects it, and it is still saved.
-TEST_F(ConnectionTabsLocalLoginTest, CancelledLoginsLeaveDisconnectedTabsWithoutAnErrorBox)
+// Cancelling a login is the user's choice, not an error: it shows no box and leaves no
+// empty tab. A tab of the last session whose login was cancelled at the start still
+// reopens, in its place, at the next start.
+TEST_F(ConnectionTabsLocalLoginTest, CancelledLoginsLeaveNoTabButTheLastSessionsTabsReopenNextTime)
 {
   const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
   const QString beta = AddLoginProfile(QStringLiteral("beta"));
@@ -782,32 +783,53 @@ TEST_F(ConnectionTabsLocalLoginTest, CancelledLoginsLeaveDisconnectedTabsWithout
   AnswerLogins({Cancel, Cancel});
   Form();
   EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
-  ASSERT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
-  for (int i = 0; i < 2; ++i)
-  {
-    SCOPED_TRACE(i);
-    EXPECT_FALSE(Tab(i)->Connection()->Connected());
-    EXPECT_FALSE(Tab(i)->isEnabled());
-    EXPECT_EQ(ShownViews(*Tab(i)), std::vector<TSelectedTabSheet>{});
-  }
-  EXPECT_TRUE(Tab(2)->Connection()->Connected());
+  ASSERT_EQ(Captions(), QStringList{QStringLiteral("gamma")});
+  EXPECT_TRUE(Tab(0)->Connection()->Connected());
+  EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{stsDatabase});
+  ASSERT_TRUE(Form().close());
+  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta, gamma}));
+  FForm.reset();
 
-  // A login cancelled at a reconnect leaves the tab as it was; a login given connects it.
-  Form().PageControl->SetActivePage(Tab(0));
-  Form().UpdateActions();
+  // Only alpha cancelled. A login cancelled as the connection manager opens a connection
+  // leaves no tab either, and nothing to reopen; a tab the user opens for alpha is saved
+  // in place of the one kept.
+  OptionsContainer()->ReadIniFile();
+  AnswerLogins({Cancel, Login});
+  Form();
+  ASSERT_EQ(Captions(), QStringList({QStringLiteral("beta"), QStringLiteral("gamma")}));
+  AnswerLogins({Cancel});
+  Open({alpha});
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("beta"), QStringLiteral("gamma")}));
+  AnswerLogins({Login});
+  Open({alpha});
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("beta"), QStringLiteral("gamma"), QStringLiteral("alpha")}));
+  EXPECT_TRUE(boxes.Messages().empty());
+  ASSERT_TRUE(Form().close());
+  EXPECT_EQ(ReadOpenConnections(), QStringList({beta, gamma, alpha}));
+}
+
+// A login cancelled at a reconnect leaves the tab as it was, disconnected and without a
+// box; a login given connects it.
+TEST_F(ConnectionTabsLocalLoginTest, ALoginCancelledAtAReconnectLeavesTheTabDisconnected)
+{
+  const QString alpha = AddLoginProfile(QStringLiteral("alpha"));
+  TMessageCapture boxes;
+  AnswerLogins({Login});
+  Open({alpha});
+  ASSERT_EQ(TabCount(), 1);
+  Form().ActionDisconnectConnection->trigger();
+  ASSERT_FALSE(Tab(0)->Connection()->Connected());
   ASSERT_TRUE(Form().ActionReconnectConnection->isEnabled());
   AnswerLogins({Cancel});
   Form().ActionReconnectConnection->trigger();
   EXPECT_TRUE(boxes.Messages().empty());
   EXPECT_FALSE(Tab(0)->isEnabled());
+  EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{});
   AnswerLogins({Login});
   Form().ActionReconnectConnection->trigger();
   EXPECT_TRUE(boxes.Messages().empty());
   EXPECT_TRUE(Tab(0)->Connection()->Connected());
   EXPECT_EQ(ShownViews(*Tab(0)), std::vector<TSelectedTabSheet>{stsDatabase});
-
-  ASSERT_TRUE(Form().close());
-  EXPECT_EQ(ReadOpenConnections(), QStringList({alpha, beta, gamma}));
 }
 
 // The session or a terminal asks the program to end while a login form is up over the

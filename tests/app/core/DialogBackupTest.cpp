@@ -35,7 +35,7 @@ protected:
                        const std::vector<TConnection*>& AConnections = {},
                        std::function<void(TProgressDialog&)> AWhileRunning = {})
   {
-    TProgressCloser closer(std::move(AWhileRunning));
+    TProgressCloser closer(std::move(AWhileRunning), &FMessages);
     TModalScript<TBackupDialog> script(AScript);
     FOpened = TBackupDialog::Open(AConnection, AConnections, NoOpenWork);
     EXPECT_TRUE(script.Ran());
@@ -470,6 +470,7 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
+  EXPECT_EQ(backup.MessagesBeforeOK, 1u) << "while the progress window waits for OK";
   EXPECT_EQ(FMessages.Messages()[0].DlgType, mtError);
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(file)) << FMessages.Messages()[0].Text.toStdString();
   EXPECT_FALSE(QFile::exists(file));

@@ -32,7 +32,7 @@ protected:
 
   TRunRecord RunRestore(const std::function<void(TRestoreDialog&)>& AScript, const std::vector<TConnection*>& AConnections = {})
   {
-    TProgressCloser closer;
+    TProgressCloser closer({}, &FMessages);
     TModalScript<TRestoreDialog> script(AScript);
     FOpened = TRestoreDialog::Open(AConnections, NoOpenWork);
     EXPECT_TRUE(script.Ran());
@@ -202,6 +202,7 @@ TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
   EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
   EXPECT_EQ(refused.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
+  EXPECT_EQ(refused.MessagesBeforeOK, 1u) << "while the progress window waits for OK";
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(target)) << FMessages.Messages()[0].Text.toStdString();
   {
     auto connection = DatabaseConnection(target);
@@ -253,7 +254,10 @@ TEST_F(DialogRestoreTest, ADamagedBackupLeavesTheDatabaseItWasToReplaceAsItWas)
     QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
   });
   EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
+  EXPECT_EQ(restore.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(restore.MessagesBeforeOK, 1u) << "while the progress window waits for OK";
+  EXPECT_EQ(FMessages.Messages()[0].DlgType, mtError);
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(target)) << FMessages.Messages()[0].Text.toStdString();
   {
     auto connection = DatabaseConnection(target);
@@ -292,6 +296,7 @@ TEST_F(DialogRestoreTest, AFileThatIsNoDatabaseIsNeverReplaced)
   });
   EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
   ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(restore.MessagesBeforeOK, 1u) << "while the progress window waits for OK";
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(target)) << FMessages.Messages()[0].Text.toStdString();
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -424,6 +429,7 @@ TEST_F(DialogRestoreTest, RestoreOptionsReachTheServer)
   });
   EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
   ASSERT_EQ(FMessages.Messages().size(), 1u);
+  EXPECT_EQ(refused.MessagesBeforeOK, 1u) << "while the progress window waits for OK";
   EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("validation")));
   EXPECT_FALSE(QFile::exists(unsupported));
 
@@ -508,6 +514,7 @@ TEST_F(DialogRestoreTest, ADatabaseInUseIsNotReplaced)
     const TRunRecord restore = Replace(FBackupFile, target);
     EXPECT_EQ(restore.Message, QStringLiteral("Restore failed."));
     ASSERT_EQ(FMessages.Messages().size(), 1u);
+    EXPECT_EQ(restore.MessagesBeforeOK, 1u) << "while the progress window waits for OK";
     EXPECT_TRUE(FMessages.Messages()[0].Text.contains(QStringLiteral("in use"))) << FMessages.Messages()[0].Text.toStdString();
     EXPECT_EQ(TableRows(*other, QStringLiteral("t")), QStringList{QStringLiteral("42")});
   }
@@ -526,6 +533,7 @@ TEST_F(DialogRestoreTest, ADatabaseInUseIsNotReplaced)
   QFile::remove(backup);
   EXPECT_EQ(served.Message, QStringLiteral("Restore failed."));
   ASSERT_EQ(FMessages.Messages().size(), 2u);
+  EXPECT_EQ(served.MessagesBeforeOK, 2u) << "while the progress window waits for OK";
   EXPECT_TRUE(FMessages.Messages()[1].Text.contains(QStringLiteral("in use"))) << FMessages.Messages()[1].Text.toStdString();
   EXPECT_EQ(TableRows(*attached, QStringLiteral("t")), QStringList{QStringLiteral("42")});
   EXPECT_EQ(QDir(ExtractFileDir(server.Path())).entryList({QFileInfo(server.Path()).completeBaseName() + QStringLiteral("*")}, QDir::Files),

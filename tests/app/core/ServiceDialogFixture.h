@@ -123,16 +123,18 @@ struct TRunRecord
   bool MemoVisible = false;
   QString Button;
   QImage Picture;
+  // The message boxes shown by then, when the closer was given the capture.
+  size_t MessagesBeforeOK = 0;
 };
 
 // While it lives, a progress window that finished its run is recorded and closed with
 // its OK button; AWhileRunning runs once on a window that is still running (with the
-// output shown so far).
+// output shown so far). With AMessages, the record counts the boxes shown before OK.
 class TProgressCloser
 {
 public:
-  explicit TProgressCloser(std::function<void(TProgressDialog&)> AWhileRunning = {})
-    : FWhileRunning(std::move(AWhileRunning))
+  explicit TProgressCloser(std::function<void(TProgressDialog&)> AWhileRunning = {}, const TMessageCapture* AMessages = nullptr)
+    : FWhileRunning(std::move(AWhileRunning)), FMessages(AMessages)
   {
     // Every pass of the event loop: the run pumps once per output line.
     FPoll.setInterval(0);
@@ -166,11 +168,13 @@ private:
       Record.MemoVisible = progress->PanelOutput->isVisible();
       Record.Button = progress->Button->text();
       Record.Picture = progress->grab().toImage();
+      Record.MessagesBeforeOK = FMessages ? FMessages->Messages().size() : 0;
       QTest::mouseClick(progress->Button, Qt::LeftButton);
     }
   }
 
   std::function<void(TProgressDialog&)> FWhileRunning;
+  const TMessageCapture* FMessages;
   QTimer FPoll;
 };
 

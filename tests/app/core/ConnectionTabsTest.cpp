@@ -126,6 +126,17 @@ protected:
     return connection->Database();
   }
 
+  // The SQL editor of the first tab, after a run that left work open in it.
+  TSQLEditorFrame& LeaveWorkOpen()
+  {
+    Form().ActionViewSQLEditor->trigger();
+    TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
+    frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
+    frame.ActionRun->trigger();
+    QApplication::processEvents();
+    return frame;
+  }
+
   // A profile shown in the title with a stored password; its GUID.
   QString AddProfile(const QString& AProfile, const QString& ADatabase, const QString& AServer = QString(),
                      const QString& APassword = QStringLiteral("masterkey"), const QString& APort = QString())
@@ -921,11 +932,7 @@ TEST_F(ConnectionTabsTest, AFileHandedOverWhileTheCloseAsksOpensAndKeepsTheWindo
   const QString handed = CreateDatabase(QStringLiteral("handed.fdb"));
   AddProfile(QStringLiteral("handed"), handed);
   Open({alpha});
-  Form().ActionViewSQLEditor->trigger();
-  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
-  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
-  frame.ActionRun->trigger();
-  QApplication::processEvents();
+  TSQLEditorFrame& frame = LeaveWorkOpen();
   ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
 
   // The question is a real modal window, under which the text arrives.
@@ -958,11 +965,7 @@ TEST_F(ConnectionTabsTest, ASecondRequestToEndWhileTheCloseAsksLeavesTheQuestion
 {
   const QString alpha = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
   Open({alpha});
-  Form().ActionViewSQLEditor->trigger();
-  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
-  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
-  frame.ActionRun->trigger();
-  QApplication::processEvents();
+  TSQLEditorFrame& frame = LeaveWorkOpen();
   ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
 
   const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);
@@ -994,11 +997,7 @@ TEST_F(ConnectionTabsTest, ARequestToEndWhileTheUsersCloseAsksComesAfterTheAnswe
 {
   const QString alpha = AddProfile(QStringLiteral("alpha"), CreateDatabase(QStringLiteral("alpha.fdb")));
   Open({alpha});
-  Form().ActionViewSQLEditor->trigger();
-  TSQLEditorFrame& frame = *Tab(0)->SQLEditorFrame();
-  frame.GetActiveEditorTab()->FEditor->SetText(QStringLiteral("create table T (ID integer)"));
-  frame.ActionRun->trigger();
-  QApplication::processEvents();
+  TSQLEditorFrame& frame = LeaveWorkOpen();
   ASSERT_TRUE(frame.ActionCommit->isEnabled()) << "the work is open";
 
   const TMessageDlgHandler testBoxes = SetMessageDlgHandler(nullptr);

@@ -84,6 +84,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -110,6 +111,17 @@ bool Eventually(const std::function<bool()>& ACondition)
 bool FileAppears(const QString& APath)
 {
   return Eventually([&APath] { return QFileInfo::exists(APath); });
+}
+
+// The Data page of table T, opened in the tab's workspace.
+TDataPage& OpenTableData(Main::TsTabSheet& ATab)
+{
+  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
+  TDatabaseFrame& workspace = *ATab.DatabaseFrame();
+  workspace.SelectDBObject(QStringLiteral("T"));
+  if (workspace.Buttons().empty())
+    throw std::runtime_error("the table T did not open");
+  return static_cast<TDatabaseTablesFrame*>(workspace.Buttons().back()->DatabaseBaseFrame())->DataPage();
 }
 
 } // namespace
@@ -796,12 +808,8 @@ TEST_F(MainActionsTest, CancellingACommitQuestionKeepsTheWindowAndTheWorkNotEnde
 {
   const QString file = CreateDatabase(QStringLiteral("cancel.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
   TMainForm& form = Form({file});
-  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
   Main::TsTabSheet& tab = *Tab(0);
-  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
-  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
-  TDataPage& page =
-    static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  TDataPage& page = OpenTableData(tab);
   page.ActionInsert->trigger();
   page.QueryData().FieldByName(QStringLiteral("ID")).SetAsInteger(1);
   page.ActionPost->trigger();
@@ -841,12 +849,8 @@ TEST_F(MainActionsTest, DisconnectAsksAboutOpenWorkAndKeepsTheViewsForTheReconne
   const QString file =
     CreateDatabase(QStringLiteral("disconnect.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)"));
   TMainForm& form = Form({file});
-  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
   Main::TsTabSheet& tab = *Tab(0);
-  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
-  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
-  TDataPage& page =
-    static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  TDataPage& page = OpenTableData(tab);
   page.ActionInsert->trigger();
   page.QueryData().FieldByName(QStringLiteral("ID")).SetValue(QVariant());  // it may not be null
   page.ActionPost->trigger();
@@ -1105,12 +1109,8 @@ TEST_F(MainActionsTest, ATableOpenInTheWorkspaceOpensAgainAfterABackupOrRestore)
   ExecuteIn(file, {QStringLiteral("INSERT INTO T VALUES (1)")});
   const QString backup = FilePath(QStringLiteral("shown.fbk"));
   TMainForm& form = Form({file});
-  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
   Main::TsTabSheet& tab = *Tab(0);
-  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
-  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
-  TDataPage& page =
-    static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  TDataPage& page = OpenTableData(tab);
   for (const auto& [name, service] : BackupThenRestore(form, file, backup))
   {
     SCOPED_TRACE(name);
@@ -1519,11 +1519,8 @@ TEST_F(MainActionsTest, OptionsDialogFilterRowsReachTheOpenResultAndDataGrids)
   const QString file = CreateDatabase(QStringLiteral("grids.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER)"));
   ExecuteIn(file, {QStringLiteral("INSERT INTO T VALUES (1)")});
   TMainForm& form = Form({file});
-  OptionsContainer()->SetDefaultTableTab(QStringLiteral("Data"));
   Main::TsTabSheet& tab = *Tab(0);
-  tab.DatabaseFrame()->SelectDBObject(QStringLiteral("T"));
-  ASSERT_FALSE(tab.DatabaseFrame()->Buttons().empty());
-  TDataPage& page = static_cast<TDatabaseTablesFrame*>(tab.DatabaseFrame()->Buttons().back()->DatabaseBaseFrame())->DataPage();
+  TDataPage& page = OpenTableData(tab);
   SQLEditor::TsTabSheet& editorTab = RunInSQLEditor(tab, QStringLiteral("SELECT ID FROM T"));
   const bool resultFilter = editorTab.FResultGrid->FilterRowVisible();
   const bool dataFilter = page.DBGridData->FilterRowVisible();

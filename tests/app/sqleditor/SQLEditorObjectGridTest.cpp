@@ -9,6 +9,7 @@
 #include "platform/MemTable.h"
 #include "tests/app/core/TestProfiles.h"
 #include "tests/app/sqleditor/SQLEditorObjectsFixture.h"
+#include "tests/support/FilterCalls.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QLineEdit>
@@ -211,12 +212,8 @@ TEST_F(SQLEditorObjectsTest, RefreshWhileTheSearchFiltersListsEveryObjectInOnePa
   search.ApplySearchFilter();
   ASSERT_LT(table.RecordCount(), listed.size());
   int filtered = 0;
-  const auto filter = table.OnFilterRecord;
-  ASSERT_TRUE(filter);
-  table.OnFilterRecord = [&](TDataSet& ADataSet, bool& AAccept) {
-    ++filtered;
-    filter(ADataSet, AAccept);
-  };
+  ASSERT_TRUE(table.OnFilterRecord) << "the search filters the list";
+  CountFilterCalls(table, filtered);
   auto* refresh = search.findChild<QToolButton*>(QStringLiteral("ButtonRefresh"));
   ASSERT_NE(refresh, nullptr);
   QTest::mouseClick(refresh, Qt::LeftButton);

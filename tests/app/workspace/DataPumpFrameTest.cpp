@@ -24,6 +24,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/FilterCalls.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"
 
@@ -758,7 +759,7 @@ TEST_F(DataPumpFrameTest, TheTableFilterOfManyTablesListsThemInOnePass)
   {
     int filtered = 0;
     TMemTable& table = *DataPumpTableFilterDialog()->MemTableDBGrid;
-    table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+    CountFilterCalls(table, filtered);
     table.SetFiltered(true);
     QStringList shown;
     int current = 0;

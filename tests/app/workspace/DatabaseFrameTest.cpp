@@ -24,6 +24,7 @@
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
 #include "tests/app/workspace/WorkspaceHost.h"
+#include "tests/support/FilterCalls.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 
@@ -241,7 +242,7 @@ TEST_F(DatabaseFrameTest, ARefreshWhileTheSearchFiltersListsEveryObjectInOnePass
   };
   const QStringList listed = rows();
   int filtered = 0;
-  table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+  CountFilterCalls(table, filtered);
   TDBGridSearchPanel& search = host.Workspace->DBGrid->SearchPanel();
   search.Edit().setText(QStringLiteral("CUST"));
   search.ApplySearchFilter();

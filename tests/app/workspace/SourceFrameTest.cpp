@@ -22,6 +22,7 @@
 #include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/support/FilterCalls.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"
 
@@ -490,7 +491,7 @@ TEST_F(SourceFrameTest, TheObjectFilterOfManyObjectsListsThemInOnePass)
   {
     int filtered = 0;
     TMemTable& table = *SourceObjectFilterDialog()->MemTableDBGrid;
-    table.OnFilterRecord = [&filtered](TDataSet&, bool&) { ++filtered; };
+    CountFilterCalls(table, filtered);
     table.SetFiltered(true);
     QStringList shown;
     int current = 0;
@@ -534,12 +535,8 @@ TEST_F(SourceFrameTest, ARefreshWhileTheSearchFiltersTheNavigationFiltersItOnce)
   ASSERT_LT(found.size(), all);
   ASSERT_FALSE(found.isEmpty());
   int filtered = 0;
-  const auto filter = table.OnFilterRecord;
-  ASSERT_TRUE(filter);
-  table.OnFilterRecord = [&](TDataSet& ADataSet, bool& AAccept) {
-    ++filtered;
-    filter(ADataSet, AAccept);
-  };
+  ASSERT_TRUE(table.OnFilterRecord) << "the search filters the list";
+  CountFilterCalls(table, filtered);
   frame.ActionRefresh->trigger();
   EXPECT_EQ(NavigationRows(frame), found);
   EXPECT_LE(filtered, all) << "one pass over the rows at most";

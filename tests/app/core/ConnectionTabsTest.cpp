@@ -723,11 +723,19 @@ class ConnectionTabsLocalLoginTest : public ConnectionTabsTest
 protected:
   using TLoginScript = std::function<void(Connect::TConnectDialog&)>;
 
+  // Scripts no login form used do not answer the forms of the tests that follow.
+  ~ConnectionTabsLocalLoginTest() override
+  {
+    for (const QPointer<QTimer>& answering : FAnswering)
+      delete answering;
+  }
+
   // Answers the login forms as they show, each with the next script; what answers them
   // until all are answered.
-  static QPointer<QTimer> AnswerLogins(std::vector<TLoginScript> AScripts)
+  QPointer<QTimer> AnswerLogins(std::vector<TLoginScript> AScripts)
   {
     auto* poll = new QTimer(qApp);
+    FAnswering.emplace_back(poll);
     poll->setInterval(10);
     auto scripts = std::make_shared<std::deque<TLoginScript>>(AScripts.begin(), AScripts.end());
     auto answered = std::make_shared<QPointer<QWidget>>();
@@ -779,6 +787,9 @@ protected:
       guids.append(lines.ValueFromIndex(i));
     return guids;
   }
+
+private:
+  std::vector<QPointer<QTimer>> FAnswering;
 };
 
 // Cancelling a login is the user's choice, not an error: it shows no box and leaves no
@@ -887,11 +898,9 @@ TEST_F(ConnectionTabsLocalLoginTest, ARequestToEndWhileALoginIsUpAsksForNoOtherL
     ++logins;
     Login(AForm);
   };
-  const QPointer<QTimer> answering = AnswerLogins({endAndLogin, login});
+  AnswerLogins({endAndLogin, login});
   QTimer::singleShot(0, [this, named] { ShowForm({QStringLiteral("reredure"), named}); });
   EXPECT_EQ(RunUntilTheProgramEnds(60000), 0) << "the program did not end";
-  // The logins that would have been asked for are not waited for by later tests.
-  delete answering;
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(Captions(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
   EXPECT_FALSE(Tab(1)->Connection()->Connected());

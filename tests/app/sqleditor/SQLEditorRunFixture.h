@@ -8,6 +8,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/MyControl.DBGrid.h"
+#include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Query.h"
@@ -16,6 +17,7 @@
 #include "tests/app/core/ServerTestDatabase.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/support/FirebirdTestDatabase.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
@@ -100,6 +102,17 @@ protected:
     query.SetSQL(ASQL);
     query.Open();
     return query.Eof() ? QString() : query.Fields(0).AsString();
+  }
+
+  // Closes the tab answering No to the one question, that it commit its work; what
+  // ASQL then reads committed.
+  QString CloseRollingBack(const QString& ASQL)
+  {
+    TMessageCapture messages;
+    messages.Answer(mrNo);
+    Frame().ActionClose->trigger();
+    EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
+    return Committed(ASQL);
   }
 
   TSQLEditorFrame& Frame()

@@ -1003,11 +1003,7 @@ TEST_F(SQLEditorRunTest, ARowReturningBlockLeavesItsWorkToCommit)
   EXPECT_FALSE(Frame().ActionCommit->isEnabled());
 
   Run(QStringLiteral("execute block returns (N integer) as begin insert into B values (8); N = 1; suspend; end"));
-  TMessageCapture messages;
-  messages.Answer(mrNo);
-  Frame().ActionClose->trigger();
-  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
-  EXPECT_EQ(Committed(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
+  EXPECT_EQ(CloseRollingBack(QStringLiteral("select list(I) from B")), QStringLiteral("7"));
 }
 
 // A selectable procedure over the hundred rows that writes at the ninetieth.
@@ -1083,11 +1079,7 @@ TEST_F(SQLEditorRunTest, OnTheServerWritesOfARoutineAreAskedAboutOnClosing)
   EXPECT_FALSE(Frame().ActionCommit->isEnabled());
   Run(QStringLiteral("select WRITING() from rdb$database"));
   EXPECT_TRUE(Frame().ActionCommit->isEnabled());
-  TMessageCapture messages;
-  messages.Answer(mrNo);
-  Frame().ActionClose->trigger();
-  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
-  EXPECT_EQ(Committed(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
+  EXPECT_EQ(CloseRollingBack(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
 }
 
 // A select that writes nothing leaves no work, also after work of the tab was rolled
@@ -1126,11 +1118,7 @@ TEST_F(SQLEditorRunTest, WritesOfRowsReadLaterAreAskedAboutOnClosing)
   EXPECT_FALSE(Frame().ActionCommit->isEnabled());
   QTest::keyClick(&tab.FResultGrid->View(), Qt::Key_End, Qt::ControlModifier);
   ASSERT_EQ(tab.FQuery->RecordCount(), 100);
-  TMessageCapture messages;
-  messages.Answer(mrNo);
-  Frame().ActionClose->trigger();
-  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Commit transaction in \"Untitled1\"?"));
-  EXPECT_EQ(Committed(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
+  EXPECT_EQ(CloseRollingBack(QStringLiteral("select count(*) from R")), QStringLiteral("0"));
 }
 
 // A selectable procedure that writes after its last row writes in the fetch that finds

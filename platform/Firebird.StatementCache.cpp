@@ -217,6 +217,7 @@ bool TIBCStatementCache::ReadsOnlySystemTables(const QByteArray& AText, const QB
   const std::vector<TToken> tokens = Tokens(AText);
   // Per open parenthesis: whether it holds a FROM list now, and whether it is the
   // argument list of a function whose FROM takes an expression (SUBSTRING(x FROM 2)).
+  // IS DISTINCT FROM compares two expressions anywhere.
   struct TLevel
   {
     bool FromList = false;
@@ -252,7 +253,7 @@ bool TIBCStatementCache::ReadsOnlySystemTables(const QByteArray& AText, const QB
       if (levels.size() > 1)
         levels.pop_back();
     }
-    else if (token.Text == "FROM" && !levels.back().Expression)
+    else if (token.Text == "FROM" && !levels.back().Expression && !(i > 0 && tokens[i - 1].Text == "DISTINCT"))
       levels.back().FromList = expectTable = true;
     else if (token.Text == "JOIN")
       expectTable = true;

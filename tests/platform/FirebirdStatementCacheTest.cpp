@@ -187,6 +187,9 @@ TEST(FirebirdStatementCacheText, ATextIsJudgedByItsPlanAndItsNames)
     {"select 1 from \"t\"", systemPlan.constData(), false},
     {"select 1 from rdb$relations r left join \"My table\" m on 1 = 1", systemPlan.constData(), false},
     {"select 1 from (select 1 from rdb$relations) x, other", systemPlan.constData(), false},
+    {"select 1 from rdb$relations r where r.rdb$flags is not distinct from r.rdb$format", systemPlan.constData(), true},
+    {"select 1 from rdb$relations r where (select 1 from rdb$database) is distinct from 1", systemPlan.constData(), true},
+    {"select 1 from rdb$relations r, t where 1 is distinct from 2", systemPlan.constData(), false},
   };
   for (const auto& c : cases)
   {

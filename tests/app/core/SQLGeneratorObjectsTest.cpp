@@ -311,6 +311,9 @@ TEST_F(SQLGeneratorObjects, ASequenceTextReadsTheValueOnlyWhenItWritesIt)
   EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence, clerk.get()),
             QStringList({QStringLiteral("CREATE SEQUENCE S_42 START WITH 42;"), reason}));
   EXPECT_EQ(Alter(QStringLiteral("S_42"), otSequence, clerk.get()), QStringList(reason));
+  // Formatted, the comment stays as written.
+  FGenerator.SetFormatSQL(true);
+  EXPECT_EQ(Alter(QStringLiteral("S_42"), otSequence, clerk.get()), QStringList(reason));
 }
 
 // Without the restart, the sequences made again from their text start and step as the

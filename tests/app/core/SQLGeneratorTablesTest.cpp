@@ -177,6 +177,12 @@ TEST_F(SQLGeneratorTables, AnIdentityValueTheUserMayNotReadLeavesOnlyTheRestartO
                 .match(reason)
                 .hasMatch())
     << reason.toStdString();
+  // Formatted, the comment stays as written.
+  FGenerator.SetFormatSQL(true);
+  strings.Clear();
+  FGenerator.CreateObject(*clerk, QStringLiteral("Counted ids"), otTable, QString(), strings);
+  EXPECT_EQ(strings.ToStringList().last(), reason);
+  FGenerator.SetFormatSQL(false);
   // Its owner's text restarts it.
   EXPECT_EQ(Created(QStringLiteral("Counted ids"), otTable).last(),
             QStringLiteral("ALTER TABLE \"Counted ids\" ALTER COLUMN \"Id\" RESTART WITH 2;"));

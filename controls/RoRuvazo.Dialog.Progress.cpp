@@ -148,6 +148,7 @@ TProgressDialog::TProgressDialog(QWidget* AOwner, int AMin, int AMax, const QStr
   BindButton(ActionCancel);
 
   FModality = std::make_unique<TProgressModality>(AOwner, [this] { OwnerGone(); });
+  qApp->installEventFilter(this);
   SetFormCaption(*this, QStringLiteral("Please wait"));
   SetMin(AMin);
   SetValue(AMin);
@@ -283,6 +284,11 @@ void TProgressDialog::BindButton(QAction* AAction)
 void TProgressDialog::WaitUntilClosed()
 {
   FModality->RestoreCursor();
+  if (FQuitRequested)
+  {
+    QCoreApplication::processEvents();
+    return;
+  }
   if (FClosed || QCoreApplication::closingDown())
     return;
   QEventLoop loop;
@@ -304,4 +310,17 @@ void TProgressDialog::closeEvent(QCloseEvent* AEvent)
 {
   // Only the caller ends the window, by freeing it.
   AEvent->ignore();
+}
+
+bool TProgressDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  // The program is asked to end. A visible window that refuses to close holds the quit
+  // off, so the work ends first; nobody may be left to press OK for it then.
+  if (AWatched == qApp && AEvent->type() == QEvent::Quit)
+  {
+    FQuitRequested = true;
+    if (FWaitLoop)
+      FWaitLoop->quit();
+  }
+  return TMyForm::eventFilter(AWatched, AEvent);
 }

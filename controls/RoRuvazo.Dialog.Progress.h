@@ -89,6 +89,8 @@ public:
   // A full bar, a marquee no longer.
   void Maximized();
   // Handles messages, waiting for each, until OK is pressed or the application quits.
+  // After the program was asked to end while the window was up (the window holds that
+  // off), it handles the pending messages once, which shows the last state, and returns.
   void WaitUntilClosed();
   void ActionCancelExecute();
   void ActionOKExecute();
@@ -107,6 +109,7 @@ public:
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void GaugePercentMoved();
@@ -116,6 +119,7 @@ private:
 
   bool FCancelled = false;
   bool FClosed = false;
+  bool FQuitRequested = false;
   int FMin = 0;
   int FMax = 0;
   int FValue = 0;

@@ -5,8 +5,11 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
+#include "platform/Firebird.Error.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
+
+#include <optional>
 
 namespace {
 
@@ -108,15 +111,30 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
   // Reading the value needs the USAGE right on the sequence, its definition does not: the
   // value is read only where the text restarts the sequence with it.
   const bool restart = !ACreate || OptionsContainer()->SourceCreateSequenceAlterValue();
-  QString sql = restart ? SequenceValueSelect(AObjectName, AConnection) : QStringLiteral("SELECT NULL AS sequence_value");
-  if (increments)
-    sql += QStringLiteral(", g.rdb$initial_value AS sequence_start, g.rdb$generator_increment AS sequence_increment "
-                          "FROM rdb$generators g WHERE g.rdb$generator_name = '") +
-           QuotedText(AObjectName) + u'\'';
-  else
-    sql += QStringLiteral(" FROM RDB$DATABASE");
-  QuerySequenceProperties.SetSQL(sql);
-  const TOpenedQuery opened(QuerySequenceProperties, AConnection);
+  const QString from = increments ? QStringLiteral(", g.rdb$initial_value AS sequence_start, g.rdb$generator_increment AS "
+                                                   "sequence_increment FROM rdb$generators g WHERE g.rdb$generator_name = '") +
+                                      QuotedText(AObjectName) + u'\''
+                                  : QStringLiteral(" FROM RDB$DATABASE");
+  std::optional<TOpenedQuery> opened;
+  QString refusal;
+  if (restart)
+    try
+    {
+      QuerySequenceProperties.SetSQL(SequenceValueSelect(AObjectName, AConnection) + from);
+      opened.emplace(QuerySequenceProperties, AConnection);
+    }
+    catch (const EIBCError& e)
+    {
+      if (e.ErrorCode() != isc_no_priv)
+        throw;
+      // Without the right, a comment stands for the restart.
+      refusal = e.Message().simplified();
+    }
+  if (!opened)
+  {
+    QuerySequenceProperties.SetSQL(QStringLiteral("SELECT NULL AS sequence_value") + from);
+    opened.emplace(QuerySequenceProperties, AConnection);
+  }
   if (ACreate)
   {
     // Its start and step as the server keeps them.
@@ -131,7 +149,9 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
     }
     AStrings.Add(Formatted(text + u';'));
   }
-  if (restart)
+  if (!refusal.isEmpty())
+    AStrings.Add(QStringLiteral("-- The value of sequence %1 could not be read: %2").arg(name, refusal));
+  else if (restart)
     AStrings.Add(Formatted(QStringLiteral("ALTER SEQUENCE ") + name + QStringLiteral(" RESTART WITH ") +
                            QString::number(QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt()) +
                            u';'));

@@ -4,6 +4,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
+#include "platform/Firebird.Error.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
@@ -212,10 +213,26 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
   // where the table's counts, as a sequence's text restarts it at its value.
   if (OptionsContainer()->SourceCreateSequenceAlterValue())
     for (const TIdentityColumn& column : identities)
-      if (const qint64 value = SequenceValue(AConnection, column.Sequence); value != 0)
+    {
+      qint64 value = 0;
+      try
+      {
+        value = SequenceValue(AConnection, column.Sequence);
+      }
+      catch (const EIBCError& e)
+      {
+        // The value needs the USAGE right on the column's sequence, the rest of the
+        // table's text does not: without it, the text says what it leaves out.
+        if (e.ErrorCode() != isc_no_priv)
+          throw;
+        AStrings.Add(QStringLiteral("-- The value of column %1 could not be read: %2").arg(column.Name, e.Message().simplified()));
+        continue;
+      }
+      if (value != 0)
         AStrings.Add(Formatted(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column.Name +
                                  QStringLiteral(" RESTART WITH ") + QString::number(value) + u';',
                                lists));
+    }
   if (AWithForeignKeys)
     CreateForeignKeys(AConnection, AObjectName, AStrings);
   if (AWithChecks)

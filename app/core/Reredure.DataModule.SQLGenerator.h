@@ -144,6 +144,7 @@ public:
   void CreateCollationObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   // Kind 6: with ACreate its CREATE statement, followed by the restart at its current
   // value when the option SourceCreateSequenceAlterValue is on; without, the restart only.
+  // A user who may not read the value gets a comment with the reason for the restart.
   void CreateSequenceObject(TConnection& AConnection, const QString& AObjectName, bool ACreate, TStrings& AStrings);
   // The sequence's current value.
   qint64 SequenceValue(TConnection& AConnection, const QString& ASequence);

@@ -10,6 +10,7 @@
 #include "controls/RoRuvazo.Dialog.Progress.h"
 #include "platform/Color.h"
 #include "platform/Exception.h"
+#include "platform/Firebird.Error.h"
 #include "platform/Firebird.Statement.h"
 #include "platform/Skin.h"
 #include "platform/StringList.h"
@@ -415,6 +416,26 @@ void TDocumentBuilder::AddGrants(QStringList& AList, const QString& AName, int A
            {}, {}, AObjectType);
 }
 
+void TDocumentBuilder::AddSequenceValue(QStringList& AList, const QString& AName)
+{
+  const QString caption = QStringLiteral("Properties");
+  const QString title = QStringLiteral("Value");
+  try
+  {
+    AddTable(AList, AName, DocumentQueries::GeneratorProperties(AName, FConnection.SQLDialect()), caption, {title});
+  }
+  catch (const EIBCError& e)
+  {
+    // Reading the value needs the USAGE right on the sequence, which the rest of its
+    // section does not: a user without it still gets the document.
+    if (e.ErrorCode() != isc_no_priv)
+      throw;
+    AList << QStringLiteral("<h4>%1</h4><table class=\"prettytable\"><tr><th>%2</th></tr>").arg(caption, title)
+          << QStringLiteral("<tr><td>unknown (%1)</td></tr>").arg(HTMLEscape(e.Message().trimmed()))
+          << QStringLiteral("</table>");
+  }
+}
+
 void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& AName)
 {
   using namespace DocumentQueries;
@@ -487,7 +508,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
     AddTable(AList, AName, TriggerDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
     break;
   case otSequence:
-    AddTable(AList, AName, GeneratorProperties(AName, FConnection.SQLDialect()), QStringLiteral("Properties"), {QStringLiteral("Value")});
+    AddSequenceValue(AList, AName);
     AddTable(AList, AName, GeneratorDependencies(), QStringLiteral("Dependencies"),
              {QStringLiteral("Type"), QStringLiteral("Name")});
     AddGrants(AList, AName, 14);

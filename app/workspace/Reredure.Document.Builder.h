@@ -79,6 +79,9 @@ private:
                 const QStringList& ATitles, std::initializer_list<int> APre = {},
                 std::initializer_list<int> ACentred = {}, int AObjectType = NoObjectType);
   void AddGrants(QStringList& AList, const QString& AName, int AObjectType);
+  // The "Properties" table of a sequence; its value is unknown to a user without the
+  // right to read it.
+  void AddSequenceValue(QStringList& AList, const QString& AName);
   void ReadDescriptions();
   // The statement of the text, prepared once per build.
   TIBCSQL& Statement(const QString& ASQL);

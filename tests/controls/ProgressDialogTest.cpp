@@ -239,6 +239,40 @@ TEST_F(ProgressDialogTest, WaitingEndsWhenTheApplicationQuits)
   EXPECT_FALSE(dialog.Closed());
 }
 
+// The program is asked to end while the window is up, as a backup runs: the window holds
+// the quit off, and once the work is done the wait shows the last message and returns
+// without OK.
+TEST_F(ProgressDialogTest, AQuitWhileTheWindowIsUpEndsTheWaitThatFollows)
+{
+  bool waitedForOK = false;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    {
+      TProgressDialog dialog(FOwner, QStringLiteral("Backup in progress..."), true, true);
+      dialog.show();
+      QCoreApplication::quit();
+      dialog.SetProgressMessage(QStringLiteral("Backup completed."));
+      dialog.Completed();
+      QTimer look;
+      look.callOnTimeout([&] { shown = dialog.isVisible() ? dialog.LabelProgress->text() : QString(); });
+      look.start(0);
+      QTimer pressOK;
+      pressOK.callOnTimeout([&] {
+        waitedForOK = true;
+        QTest::mouseClick(dialog.Button, Qt::LeftButton);
+      });
+      pressOK.start(3000);
+      dialog.WaitUntilClosed();
+      EXPECT_FALSE(dialog.Closed());
+    }
+    // As the program does once the window is gone.
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  EXPECT_FALSE(waitedForOK);
+  EXPECT_EQ(shown, QStringLiteral("Backup completed."));
+}
+
 TEST_F(ProgressDialogTest, PumpsOnlyWhenThePercentageMovedAndASecondPassed)
 {
   TFakeClock clock;

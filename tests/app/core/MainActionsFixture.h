@@ -84,12 +84,13 @@ protected:
     return file;
   }
   // Runs "Backup..." or "Restore..." of the window with the script filling its dialog; the
-  // last message of the run's progress window, empty when none came up.
+  // last message of the run's progress window, empty when none came up. Without
+  // APressOK, nothing presses the window's OK.
   template <typename TDialog>
   QString RunServiceAction(TAction& AAction, const std::function<void(TDialog&)>& AFill,
-                           std::function<void(TProgressDialog&)> AWhileRunning = {})
+                           std::function<void(TProgressDialog&)> AWhileRunning = {}, bool APressOK = true)
   {
-    TProgressCloser closer(std::move(AWhileRunning));
+    TProgressCloser closer(std::move(AWhileRunning), nullptr, APressOK);
     TModalScript<TDialog> script([&](TDialog& ADialog) {
       AFill(ADialog);
       Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));

@@ -1040,6 +1040,31 @@ TEST_F(MainActionsTest, ARequestToEndWhileABackupRunsEndsTheProgramOnceItIsDone)
   EXPECT_FALSE(Tab(0)->Connection()->Connected()) << "opened again behind the closed window";
 }
 
+// The program is asked to end while a backup runs, and nobody is there to press OK: once
+// the backup is done its window shows the result and goes by itself, and the program
+// ends.
+TEST_F(MainActionsTest, ARequestToEndWhileABackupRunsNeedsNoOKToEndTheProgram)
+{
+  const QString file = CreateDatabase(QStringLiteral("unattended.fdb"));
+  const QString backup = FilePath(QStringLiteral("unattended.fbk"));
+  TMainForm& form = Form({file});
+  QString message;
+  QTimer::singleShot(0, [&] {
+    message = RunServiceAction<TBackupDialog>(
+      *form.ActionBackupConnection, [&](TBackupDialog& ADialog) { Type(ADialog.ComboBoxBackup->lineEdit(), backup); },
+      [&form](TProgressDialog&) { form.EndRequested(); }, false);
+  });
+  // Giving up ends the wait for OK too: the program must have ended well before.
+  QTimer patience;
+  patience.setSingleShot(true);
+  patience.start(20000);
+  EXPECT_EQ(RunUntilTheProgramEnds(25000), 0);
+  EXPECT_TRUE(patience.isActive()) << "the program waited for OK";
+  EXPECT_EQ(message, QStringLiteral("Backup completed."));
+  EXPECT_GT(QFileInfo(backup).size(), 0);
+  EXPECT_FALSE(form.isVisible());
+}
+
 // A backup closes every connection to its database; another tab on it than the one in
 // front shows that it is disconnected, as after Disconnect, and Reconnect opens it again.
 TEST_F(MainActionsTest, AnotherTabWhoseConnectionABackupClosedShowsItIsDisconnected)

@@ -36,10 +36,10 @@ protected:
     EXPECT_TRUE(FGenerator.CreateObject(AConnection ? *AConnection : *FConnection, AName, AKind, QString(), strings));
     return strings.ToStringList();
   }
-  QStringList Alter(const QString& AName, TDBObjectType AKind)
+  QStringList Alter(const QString& AName, TDBObjectType AKind, TConnection* AConnection = nullptr)
   {
     TStringList strings;
-    FGenerator.AlterObject(*FConnection, AName, AKind, QString(), strings);
+    FGenerator.AlterObject(AConnection ? *AConnection : *FConnection, AName, AKind, QString(), strings);
     return strings.ToStringList();
   }
 
@@ -291,8 +291,8 @@ TEST_F(SQLGeneratorObjects, SequenceTextsByTheOption)
 }
 
 // Reading a sequence's value needs the USAGE right on it; its definition does not. A
-// user without the right gets the text without the restart, and a refusal where the
-// restart asks for the value.
+// user without the right gets the text without the restart, and where the restart asks
+// for the value, a comment with the server's refusal in its place.
 TEST_F(SQLGeneratorObjects, ASequenceTextReadsTheValueOnlyWhenItWritesIt)
 {
   auto clerk = std::make_unique<TConnection>();
@@ -306,16 +306,14 @@ TEST_F(SQLGeneratorObjects, ASequenceTextReadsTheValueOnlyWhenItWritesIt)
   EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence, clerk.get()),
             QStringList(QStringLiteral("CREATE SEQUENCE S_42 START WITH 42;")));
   OptionsContainer()->SetSourceCreateSequenceAlterValue(true);
-  TStringList strings;
-  try
-  {
-    FGenerator.CreateObject(*clerk, QStringLiteral("S_42"), otSequence, QString(), strings);
-    ADD_FAILURE() << "the value was read without the right";
-  }
-  catch (const Exception& e)
-  {
-    EXPECT_EQ(e.Message(), QStringLiteral("no permission for USAGE access to GENERATOR S_42"));
-  }
+  const QString reason =
+    QStringLiteral("-- The value of sequence S_42 could not be read: no permission for USAGE access to GENERATOR S_42");
+  EXPECT_EQ(Create(QStringLiteral("S_42"), otSequence, clerk.get()),
+            QStringList({QStringLiteral("CREATE SEQUENCE S_42 START WITH 42;"), reason}));
+  EXPECT_EQ(Alter(QStringLiteral("S_42"), otSequence, clerk.get()), QStringList(reason));
+  // Formatted, the comment stays as written.
+  FGenerator.SetFormatSQL(true);
+  EXPECT_EQ(Alter(QStringLiteral("S_42"), otSequence, clerk.get()), QStringList(reason));
 }
 
 // Without the restart, the sequences made again from their text start and step as the

@@ -128,13 +128,15 @@ struct TRunRecord
 };
 
 // While it lives, a progress window that finished its run is recorded and closed with
-// its OK button; AWhileRunning runs once on a window that is still running (with the
-// output shown so far). With AMessages, the record counts the boxes shown before OK.
+// its OK button (unless APressOK is false); AWhileRunning runs once on a window that is
+// still running (with the output shown so far). With AMessages, the record counts the
+// boxes shown before OK.
 class TProgressCloser
 {
 public:
-  explicit TProgressCloser(std::function<void(TProgressDialog&)> AWhileRunning = {}, const TMessageCapture* AMessages = nullptr)
-    : FWhileRunning(std::move(AWhileRunning)), FMessages(AMessages)
+  explicit TProgressCloser(std::function<void(TProgressDialog&)> AWhileRunning = {}, const TMessageCapture* AMessages = nullptr,
+                           bool APressOK = true)
+    : FWhileRunning(std::move(AWhileRunning)), FMessages(AMessages), FPressOK(APressOK)
   {
     // Every pass of the event loop: the run pumps once per output line.
     FPoll.setInterval(0);
@@ -169,12 +171,14 @@ private:
       Record.Button = progress->Button->text();
       Record.Picture = progress->grab().toImage();
       Record.MessagesBeforeOK = FMessages ? FMessages->Messages().size() : 0;
-      QTest::mouseClick(progress->Button, Qt::LeftButton);
+      if (FPressOK)
+        QTest::mouseClick(progress->Button, Qt::LeftButton);
     }
   }
 
   std::function<void(TProgressDialog&)> FWhileRunning;
   const TMessageCapture* FMessages;
+  bool FPressOK;
   QTimer FPoll;
 };
 

@@ -182,10 +182,18 @@ protected:
   }
 
   // The view of a fresh connection to the database, which runs the data pump once.
-  TDataPumpFrame& Make(const TFirebirdTestDatabase& ADatabase, const QString& ACharset = QStringLiteral("UTF8"))
+  // AUser: another user than the owner, for a view with the rights of that user.
+  TDataPumpFrame& Make(const TFirebirdTestDatabase& ADatabase, const QString& ACharset = QStringLiteral("UTF8"),
+                       const QString& AUser = QString())
   {
     delete std::exchange(Frame, nullptr);
     Connection = OpenGeneratorConnection(ADatabase, ACharset);
+    if (!AUser.isEmpty())
+    {
+      Connection->Disconnect();
+      Connection->SetUsername(AUser);
+      Connection->Connect();
+    }
     Connection->SetProfile(QStringLiteral("golden"));
     Frame = TDatabaseBaseFrame::Create<TDataPumpFrame>(&Window, Connection.get(), QString());
     Window.layout()->addWidget(Frame);
@@ -506,6 +514,33 @@ TEST_F(DataPumpFrameTest, AFailingTableIsReportedAndTheNextFollows)
             QStringList({"-- Table data", "", "INSERT INTO FIRST_T (ID) VALUES (1);", "",
                          "INSERT INTO LAST_T (ID) VALUES (2);"}));
   EXPECT_EQ(NavigationRows(frame), QStringList({"Table data: FIRST_T", "Table data: LAST_T"}));
+  Release();
+}
+
+// A user with few rights: a table the user may not read is reported and the next
+// follows, and a sequence whose value the user may not read gets a comment with the
+// reason in place of its restart; the others are written as for the owner.
+TEST_F(DataPumpFrameTest, WhatTheUserMayNotReadIsLeftOutAndTheRunGoesOn)
+{
+  const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE T_OPEN (ID INTEGER);"
+                                                                           "CREATE TABLE T_SECRET (ID INTEGER);"
+                                                                           "CREATE SEQUENCE S_OPEN;"
+                                                                           "CREATE SEQUENCE S_SECRET;"
+                                                                           "INSERT INTO T_OPEN VALUES (1);"
+                                                                           "INSERT INTO T_SECRET VALUES (2);"
+                                                                           "ALTER SEQUENCE S_OPEN RESTART WITH 7;"
+                                                                           "GRANT SELECT ON T_OPEN TO CLERK;"
+                                                                           "GRANT USAGE ON SEQUENCE S_OPEN TO CLERK;"));
+  SetSwitches(TPumpSwitches{.Sequences = true});
+  TMessageCapture messages;
+  TDataPumpFrame& frame = Make(database, QStringLiteral("UTF8"), QStringLiteral("CLERK"));
+  EXPECT_EQ(messages.OnlyText(), QStringLiteral("Table T_SECRET: \r\n\r\nno permission for SELECT access to TABLE T_SECRET"));
+  EXPECT_EQ(Lines(frame.RodiziziSource->Text()),
+            QStringList({"-- Table data", "", "INSERT INTO T_OPEN (ID) VALUES (1);", "", "-- Sequences", "",
+                         "ALTER SEQUENCE S_OPEN RESTART WITH 7;",
+                         "-- The value of sequence S_SECRET could not be read: no permission for USAGE access to "
+                         "GENERATOR S_SECRET"}));
   Release();
 }
 

@@ -628,6 +628,41 @@ TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
             QStringList({"SQL$PROCEDURES | DROP ANY", "SQL$PROCEDURES | ALTER ANY", "SQL$TABLES | CREATE"}));
 }
 
+// Does AWork once on the progress window of the next build, as soon as that window
+// handles messages: a clock a second further on each reading makes it do so at its
+// first step.
+class TDuringNextBuild
+{
+public:
+  explicit TDuringNextBuild(std::function<void(TProgressDialog&)> AWork)
+    : FPrevious(SetTickCountSource([this] { return FNow += 1000; }))
+  {
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AWork] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = dynamic_cast<TProgressDialog*>(widget))
+        {
+          FTimer.stop();
+          AWork(*progress);
+          return;
+        }
+    });
+    FTimer.start(0);
+  }
+  ~TDuringNextBuild() { SetTickCountSource(FPrevious); }
+
+private:
+  quint32 FNow = 0;
+  TTickCountSource FPrevious;
+  QTimer FTimer;
+};
+
+// Presses Cancel on the progress window of the next build.
+class TCancelNextBuild : public TDuringNextBuild
+{
+public:
+  TCancelNextBuild() : TDuringNextBuild([](TProgressDialog& AProgress) { AProgress.ActionCancelExecute(); }) {}
+};
+
 // The database after AScript, opened as CLERK, a user the script granted nothing.
 std::unique_ptr<TConnection> ClerkConnection(const TFirebirdTestDatabase& ADatabase, const QString& AScript)
 {
@@ -639,32 +674,71 @@ std::unique_ptr<TConnection> ClerkConnection(const TFirebirdTestDatabase& ADatab
   return connection;
 }
 
-// A query of an object that fails ends the build with its message in an error box; the
-// view stays usable, and Refresh or its next showing builds again. Here a user without
-// the right to read the sequence's value.
-TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgain)
+// A user without the right to read a sequence's value gets the document all the same:
+// that value is unknown, with the server's reason, and the rest of its section and the
+// other sequences follow.
+TEST_F(DocumentFrameTest, ASequenceTheUserMayNotReadHasAnUnknownValue)
 {
   const TFirebirdTestDatabase database;
   TMessageCapture boxes;
-  TDocumentHost host(ClerkConnection(database, QStringLiteral("CREATE SEQUENCE S_SECRET;\n"
-                                                              "CREATE TABLE T (ID INTEGER);\n")));
+  TDocumentHost host(ClerkConnection(database, QStringLiteral("CREATE SEQUENCE S_OPEN;\n"
+                                                              "CREATE SEQUENCE S_SECRET;\n"
+                                                              "ALTER SEQUENCE S_OPEN RESTART WITH 41;\n"
+                                                              "CREATE TABLE T (ID INTEGER);\n"
+                                                              "COMMIT;\n"
+                                                              "SET TERM ^;\n"
+                                                              "CREATE TRIGGER T_ID FOR T BEFORE INSERT AS BEGIN "
+                                                              "NEW.ID = GEN_ID(S_SECRET, 1); END^\n"
+                                                              "SET TERM ;^\n"
+                                                              "GRANT USAGE ON SEQUENCE S_OPEN TO CLERK;\n")));
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().Text.toStdString();
+  const QString text = host.Text();
+  const QString secret = text.mid(text.indexOf(QStringLiteral(" S_SECRET</h3>")));
+  EXPECT_TRUE(secret.startsWith(QStringLiteral(" S_SECRET</h3>\r\n<h4>Properties</h4><table class=\"prettytable\"><tr><th>Value</th></tr>\r\n"
+                                               "<tr><td>unknown (no permission for USAGE access to GENERATOR S_SECRET)</td></tr>\r\n"
+                                               "</table>\r\n<h4>Dependencies</h4>")))
+    << secret.left(400).toStdString();
+  EXPECT_TRUE(secret.contains(QStringLiteral("<td>TRIGGER</td><td>T_ID</td>")));
+  EXPECT_TRUE(text.contains(QStringLiteral(" S_OPEN</h3>\r\n<h4>Properties</h4><table class=\"prettytable\"><tr><th>Value</th></tr>\r\n"
+                                           "<tr><td>41</td></tr>")));
+  EXPECT_TRUE(HtmlFaults(text).isEmpty());
+}
+
+// A query of an object that fails ends the build with its message in an error box; the
+// view stays usable, and Refresh or its next showing builds again. Here a sequence that
+// another attachment drops while the document is built, after the list named it.
+TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgain)
+{
+  const TFirebirdTestDatabase database;
+  const auto run = [&database](const char* AScript) {
+    RunFirebirdTestScript(*OpenGeneratorConnection(database), QString::fromLatin1(AScript));
+  };
+  const auto dropTheSequence = [&run](TProgressDialog&) { run("DROP SEQUENCE S_GONE;\n"); };
+  run("CREATE TABLE T (ID INTEGER);\nCREATE SEQUENCE S_GONE;\n");
+  TMessageCapture boxes;
+  TDocumentHost host(database, false);
+  {
+    const TDuringNextBuild drop(dropTheSequence);
+    host.Document->SetVisible(true);
+  }
   ASSERT_EQ(boxes.Messages().size(), 1u);
   EXPECT_EQ(boxes.Messages()[0].DlgType, mtError);
-  EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("S_SECRET"))) << boxes.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(boxes.Messages()[0].Text.contains(QStringLiteral("S_GONE"))) << boxes.Messages()[0].Text.toStdString();
   EXPECT_TRUE(host.Document->isVisible());
 
-  host.Document->ActionRefresh->trigger();
+  run("CREATE SEQUENCE S_GONE;\n");
+  {
+    const TDuringNextBuild drop(dropTheSequence);
+    host.Document->ActionRefresh->trigger();
+  }
   EXPECT_EQ(boxes.Messages().size(), 2u) << "Refresh builds again";
 
-  // With the right granted (which an attachment sees once it connects anew), the view's
-  // next showing builds the document.
-  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("GRANT USAGE ON SEQUENCE S_SECRET TO CLERK;\n"));
-  host.Connection->Disconnect();
-  host.Connection->Connect();
+  // Left alone, the view's next showing builds the document.
+  run("CREATE SEQUENCE S_GONE;\n");
   host.Document->SetVisible(false);
   host.Document->SetVisible(true);
   EXPECT_EQ(boxes.Messages().size(), 2u);
-  EXPECT_TRUE(host.Text().contains(QStringLiteral("S_SECRET")));
+  EXPECT_TRUE(host.Text().contains(QStringLiteral("S_GONE")));
 }
 
 // After a first build that failed the view has no document: Ctrl+S says so, asks for no
@@ -672,8 +746,16 @@ TEST_F(DocumentFrameTest, AFailingObjectQueryShowsItsMessageAndRefreshBuildsAgai
 TEST_F(DocumentFrameTest, SavingAfterAFailedFirstBuildSaysThereIsNoDocument)
 {
   const TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE T (ID INTEGER);\n"
+                                                                           "CREATE SEQUENCE S_GONE;\n"));
   TMessageCapture boxes;
-  TDocumentHost host(ClerkConnection(database, QStringLiteral("CREATE SEQUENCE S_SECRET;\n")));
+  TDocumentHost host(database, false);
+  {
+    const TDuringNextBuild drop([&database](TProgressDialog&) {
+      RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("DROP SEQUENCE S_GONE;\n"));
+    });
+    host.Document->SetVisible(true);
+  }
   ASSERT_EQ(boxes.Messages().size(), 1u);
   host.Window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Window));
@@ -1215,31 +1297,6 @@ TEST_F(DocumentFrameTest, DatabaseWithoutUserObjectsHasNoSections)
   EXPECT_EQ(host.Document->TreeView->topLevelItemCount(), 0);
   EXPECT_TRUE(HtmlFaults(host.Text()).isEmpty());
 }
-
-// Presses Cancel on the progress window of the next build as soon as it handles
-// messages: a clock a second further on each reading makes it do so at its first step.
-class TCancelNextBuild
-{
-public:
-  TCancelNextBuild() : FPrevious(SetTickCountSource([this] { return FNow += 1000; }))
-  {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* progress = dynamic_cast<TProgressDialog*>(widget))
-        {
-          progress->ActionCancelExecute();
-          FTimer.stop();
-        }
-    });
-    FTimer.start(0);
-  }
-  ~TCancelNextBuild() { SetTickCountSource(FPrevious); }
-
-private:
-  quint32 FNow = 0;
-  TTickCountSource FPrevious;
-  QTimer FTimer;
-};
 
 TEST_F(DocumentFrameTest, CancelShowsTheCancelledPage)
 {

@@ -284,12 +284,15 @@ void TCustomRodizizi::DeleteEmptyLines()
         continue;
       // The record holds the line's own blanks with its break, so that undo puts back
       // exactly what was there.
-      if (i < FLines->Count() - 1)
+      const bool last = i == FLines->Count() - 1;
+      if (!last)
         AddDeleteUndo(caret, {1, i}, {1, i + 1}, text + FLines->GetLineBreak(i), smNormal);
       else
         AddDeleteUndo(caret, {FLines->StringLength(i - 1) + 1, i - 1}, {int(text.size()) + 1, i},
                       FLines->GetLineBreak(i - 1) + text, smNormal);
+      RememberMarksOfLines(last ? i - 1 : i, last ? i : i + 1);
       FLines->Delete(i);
+      KeepRememberedMarks(*FUndoList);
     }
     FLines->EndUpdate();
   }

@@ -147,6 +147,73 @@ TEST(MarksFollowText, MarkersStayOnTheirTextWhenLinesAreCutJoinedAndSplit)
   }
 }
 
+// Bookmark 0 on "line 3", bookmark 1 and a mark on "line 4" of eight numbered lines.
+// Undoing an edit that took lines out puts every marker back on the line it stood on,
+// and redoing it puts them where the edit had left them.
+TEST(MarksFollowText, UndoPutsTheMarkersOfRemovedLinesBack)
+{
+  const TKey backspace{Qt::Key_Backspace};
+  const TKey del{Qt::Key_Delete};
+  const TKey deleteLine{Qt::Key_Y, Ctrl};
+  const QStringList original{"line 3", "line 4", "line 4"};
+  const TEditCase cases[] = {
+    {"DeleteTheBookmarkedLine", {1, 2}, {1, 2}, {deleteLine, UndoKey}, original},
+    {"DeleteTheLineWithTheMark", {1, 3}, {1, 3}, {deleteLine, UndoKey}, original},
+    {"DeleteBothMarkedLines", {1, 2}, {1, 2}, {deleteLine, deleteLine, UndoKey, UndoKey}, original},
+    {"DeleteRedone", {1, 2}, {1, 2}, {deleteLine, UndoKey, RedoKey}, {"line 4", "line 4", "line 4"}},
+    {"DeleteRedoneAndUndoneAgain", {1, 2}, {1, 2}, {deleteLine, UndoKey, RedoKey, UndoKey}, original},
+    {"BackspaceJoin", {1, 3}, {1, 3}, {backspace, UndoKey}, original},
+    {"BackspaceJoinRedoneAndUndoneAgain", {1, 3}, {1, 3}, {backspace, UndoKey, RedoKey, UndoKey}, original},
+    {"DeleteJoin", {7, 2}, {7, 2}, {del, UndoKey}, original},
+    {"SelectionAcrossTheMarkedLines", {3, 2}, {3, 4}, {del, UndoKey}, original},
+    {"SelectionOfWholeLines", {1, 2}, {1, 4}, {del, UndoKey}, original},
+    {"SelectionRedoneAndUndoneAgain", {1, 2}, {1, 4}, {del, UndoKey, RedoKey, UndoKey}, original},
+  };
+  for (const TEditCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f;
+    f.Editor->SetText(TEditorFixture::NumberedLines(8));
+    f.Editor->SetBookmark(0, {1, 2});
+    f.Editor->SetBookmark(1, {1, 3});
+    f.Editor->SetMark(0, {1, 3}, 0, clNone);
+    f.Editor->SetTextPositionAndSelection(c.SelectionEnd, c.SelectionBegin, c.SelectionEnd);
+    for (const TKey& key : c.Keys)
+      Press(*f.Editor, key);
+    QStringList marked;
+    for (int index : {0, 1})
+    {
+      TPos position;
+      ASSERT_TRUE(f.Editor->GetBookmark(index, position));
+      marked << f.Editor->Lines()->Strings(position.Line);
+    }
+    marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
+    EXPECT_EQ(marked, c.Expected);
+  }
+}
+
+// A bookmark taken off after an edit stays off when the edit is undone, and one set
+// in its place is not moved by the undo.
+TEST(MarksFollowText, UndoLeavesABookmarkSetAfterTheEditAlone)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  editor.SetText(TEditorFixture::NumberedLines(8));
+  editor.SetBookmark(0, {1, 2});
+  editor.SetTextPosition({1, 2});
+  Press(editor, {Qt::Key_Y, Ctrl});
+  editor.SetTextPosition({1, 5});
+  Press(editor, {Qt::Key_1, CtrlShift});
+  TPos position;
+  ASSERT_TRUE(editor.GetBookmark(0, position));
+  ASSERT_EQ(editor.Lines()->Strings(position.Line), QStringLiteral("line 7"));
+  Press(editor, UndoKey);
+  ASSERT_EQ(editor.Lines()->Strings(2), QStringLiteral("line 3"));
+  ASSERT_TRUE(editor.GetBookmark(0, position));
+  EXPECT_EQ(editor.Lines()->Strings(position.Line), QStringLiteral("line 7"));
+  EXPECT_EQ(editor.Bookmarks()->Count(), 1);
+}
+
 // A line moved into a collapsed block, or a collapsed block's first line moved, opens
 // the block: the moved line stays in sight with the caret and its bookmark on it, and
 // what is typed next lands there.

@@ -131,7 +131,7 @@ void TCustomRodizizi::MarksFollowLineTexts(int AFirst, const QStringList& ABefor
     QList<int>& lines = linesOfText[ABefore.at(i)];
     target[size_t(i)] = lines.isEmpty() ? AFirst + i : lines.takeLast();
   }
-  for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  for (TRodiziziMarkList* list : SharedMarkLists())
   {
     for (int i = 0; i < list->Count(); ++i)
       if (TRodiziziMark& mark = *list->Items(i); mark.Line >= AFirst && mark.Line < AFirst + int(target.size()))
@@ -146,7 +146,7 @@ void TCustomRodizizi::KeepMarksOfRewrittenLines(int AFirst, int ALast, const std
   for (int i = AFirst; i <= ALast; ++i)
     before << LineText(i);
   std::vector<std::pair<TRodiziziMark*, int>> kept;
-  for (const TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  for (const TRodiziziMarkList* list : SharedMarkLists())
     for (int i = 0; i < list->Count(); ++i)
       kept.emplace_back(list->Items(i), list->Items(i)->Line);
   const int count = FLines->Count();

@@ -168,6 +168,7 @@ TEST(MarksFollowText, UndoPutsTheMarkersOfRemovedLinesBack)
     {"SelectionAcrossTheMarkedLines", {3, 2}, {3, 4}, {del, UndoKey}, original},
     {"SelectionOfWholeLines", {1, 2}, {1, 4}, {del, UndoKey}, original},
     {"SelectionRedoneAndUndoneAgain", {1, 2}, {1, 4}, {del, UndoKey, RedoKey, UndoKey}, original},
+    {"CutWholeLines", {1, 2}, {1, 4}, {{Qt::Key_X, Ctrl}, UndoKey}, original},
   };
   for (const TEditCase& c : cases)
   {
@@ -212,6 +213,47 @@ TEST(MarksFollowText, UndoLeavesABookmarkSetAfterTheEditAlone)
   ASSERT_TRUE(editor.GetBookmark(0, position));
   EXPECT_EQ(editor.Lines()->Strings(position.Line), QStringLiteral("line 7"));
   EXPECT_EQ(editor.Bookmarks()->Count(), 1);
+}
+
+// A bookmark set on a line that an edit added goes to the line that takes its place
+// when the edit is undone, and back onto the added line when it is redone.
+TEST(MarksFollowText, RedoPutsTheMarkersOfAddedLinesBack)
+{
+  struct TCase
+  {
+    const char* Name;
+    TPos Caret;
+    TKey Key;
+    int AddedLine;
+  };
+  const TCase cases[] = {
+    {"PastedLines", {1, 2}, {Qt::Key_V, Ctrl}, 3},
+    {"LineBreakAtTheEnd", {7, 2}, {Qt::Key_Return}, 3},
+    {"LineBreakInside", {3, 2}, {Qt::Key_Return}, 3},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    editor.SetText(TEditorFixture::NumberedLines(8));
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
+    editor.SetTextPosition(c.Caret);
+    Press(editor, c.Key);
+    const QString added = editor.Lines()->Strings(c.AddedLine);
+    editor.SetBookmark(0, {1, c.AddedLine});
+    editor.SetBookmark(1, {1, c.AddedLine + 3});
+    const QString below = editor.Lines()->Strings(c.AddedLine + 3);
+    Press(editor, UndoKey);
+    ASSERT_EQ(editor.Text(), TEditorFixture::NumberedLines(8));
+    Press(editor, RedoKey);
+    TPos position;
+    ASSERT_TRUE(editor.GetBookmark(0, position));
+    EXPECT_EQ(position.Line, c.AddedLine);
+    EXPECT_EQ(editor.Lines()->Strings(position.Line), added);
+    ASSERT_TRUE(editor.GetBookmark(1, position));
+    EXPECT_EQ(editor.Lines()->Strings(position.Line), below);
+  }
 }
 
 // A line moved into a collapsed block, or a collapsed block's first line moved, opens

@@ -104,8 +104,8 @@ void TCustomRodizizi::TakeRememberedMarks(const TRodiziziUndoItem& AItem)
   }
 }
 
-// A marker noted more than once in the step goes where it stood before the first of
-// its edits, which the undo walk reaches last.
+// A marker noted by several edits of the step goes where it stood before the first of
+// them, whose item the walk takes last.
 void TCustomRodizizi::RestoreRememberedMarks()
 {
   for (TCustomRodizizi* editor : EditorsSharingLines())
@@ -114,9 +114,9 @@ void TCustomRodizizi::RestoreRememberedMarks()
     if (places.empty())
       continue;
     const int lastLine = std::max(FLines->Count() - 1, 0);
-    for (auto place = places.rbegin(); place != places.rend(); ++place)
-      if (Holds(*editor->FBookmarkList, place->Mark) || Holds(*editor->FMarkList, place->Mark))
-        place->Mark->Line = std::min(place->Line, lastLine);
+    for (const auto& place : places)
+      if (Holds(*editor->FBookmarkList, place.Mark) || Holds(*editor->FMarkList, place.Mark))
+        place.Mark->Line = std::min(place.Line, lastLine);
     editor->FBookmarkList->SortByLine();
     editor->FMarkList->SortByLine();
     editor->Invalidate();

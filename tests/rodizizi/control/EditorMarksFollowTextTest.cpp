@@ -256,6 +256,34 @@ TEST(MarksFollowText, RedoPutsTheMarkersOfAddedLinesBack)
   }
 }
 
+// Deleting the empty lines leaves the bookmarks of the lines that stay on them, and
+// undo puts those of the empty lines back on them, the last line's included.
+TEST(MarksFollowText, UndoOfDeletingEmptyLinesPutsTheirMarkersBack)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  const QString text = QStringLiteral("a\n\nb\n  \nc\n ");
+  editor.SetText(text);
+  ASSERT_EQ(editor.Lines()->Count(), 6);
+  const int lines[] = {1, 2, 3, 4, 5};
+  for (int line : lines)
+    editor.SetBookmark(line, {1, line});
+  editor.DeleteEmptyLines();
+  ASSERT_EQ(editor.Text(), QStringLiteral("a\nb\nc"));
+  TPos position;
+  ASSERT_TRUE(editor.GetBookmark(2, position));
+  EXPECT_EQ(position.Line, 1);
+  ASSERT_TRUE(editor.GetBookmark(4, position));
+  EXPECT_EQ(position.Line, 2);
+  Press(editor, UndoKey);
+  ASSERT_EQ(editor.Text(), text);
+  for (int line : lines)
+  {
+    ASSERT_TRUE(editor.GetBookmark(line, position));
+    EXPECT_EQ(position.Line, line);
+  }
+}
+
 // A line moved into a collapsed block, or a collapsed block's first line moved, opens
 // the block: the moved line stays in sight with the caret and its bookmark on it, and
 // what is typed next lands there.

@@ -138,7 +138,8 @@ void TCustomRodizizi::ExchangeLineMarks(int AFirst, int ASecond, const std::func
 {
   TRodiziziMarks onFirst;
   TRodiziziMarks onSecond;
-  for (const TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  const std::vector<TRodiziziMarkList*> lists = SharedMarkLists();
+  for (const TRodiziziMarkList* list : lists)
     for (int i = 0; i < list->Count(); ++i)
       if (TRodiziziMark* mark = list->Items(i); mark->Line == AFirst || mark->Line == ASecond)
         (mark->Line == AFirst ? onFirst : onSecond).push_back(mark);
@@ -147,8 +148,8 @@ void TCustomRodizizi::ExchangeLineMarks(int AFirst, int ASecond, const std::func
     mark->Line = ASecond;
   for (TRodiziziMark* mark : onSecond)
     mark->Line = AFirst;
-  FBookmarkList->SortByLine();
-  FMarkList->SortByLine();
+  for (TRodiziziMarkList* list : lists)
+    list->SortByLine();
 }
 
 std::vector<const TRodiziziUndoItem*> TCustomRodizizi::StepTextChanges(const TRodiziziUndoList& AList) const

@@ -31,7 +31,7 @@ void TCustomRodizizi::LinesCleared()
 
 void TCustomRodizizi::MoveLineMarks(int AFirst, int ALast, int ATo)
 {
-  for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  for (TRodiziziMarkList* list : SharedMarkLists())
   {
     for (int i = 0; i < list->Count(); ++i)
       if (TRodiziziMark& mark = *list->Items(i); mark.Line >= AFirst && mark.Line <= ALast)

@@ -131,7 +131,7 @@ void TCustomRodizizi::MarksFollowLineTexts(int AFirst, const QStringList& ABefor
     QList<int>& lines = linesOfText[ABefore.at(i)];
     target[size_t(i)] = lines.isEmpty() ? AFirst + i : lines.takeLast();
   }
-  for (TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  for (TRodiziziMarkList* list : SharedMarkLists())
   {
     for (int i = 0; i < list->Count(); ++i)
       if (TRodiziziMark& mark = *list->Items(i); mark.Line >= AFirst && mark.Line < AFirst + int(target.size()))
@@ -146,7 +146,7 @@ void TCustomRodizizi::KeepMarksOfRewrittenLines(int AFirst, int ALast, const std
   for (int i = AFirst; i <= ALast; ++i)
     before << LineText(i);
   std::vector<std::pair<TRodiziziMark*, int>> kept;
-  for (const TRodiziziMarkList* list : {FBookmarkList.get(), FMarkList.get()})
+  for (const TRodiziziMarkList* list : SharedMarkLists())
     for (int i = 0; i < list->Count(); ++i)
       kept.emplace_back(list->Items(i), list->Items(i)->Line);
   const int count = FLines->Count();
@@ -284,12 +284,15 @@ void TCustomRodizizi::DeleteEmptyLines()
         continue;
       // The record holds the line's own blanks with its break, so that undo puts back
       // exactly what was there.
-      if (i < FLines->Count() - 1)
+      const bool last = i == FLines->Count() - 1;
+      if (!last)
         AddDeleteUndo(caret, {1, i}, {1, i + 1}, text + FLines->GetLineBreak(i), smNormal);
       else
         AddDeleteUndo(caret, {FLines->StringLength(i - 1) + 1, i - 1}, {int(text.size()) + 1, i},
                       FLines->GetLineBreak(i - 1) + text, smNormal);
+      RememberMarksOfLines(last ? i - 1 : i, last ? i : i + 1);
       FLines->Delete(i);
+      KeepRememberedMarks(*FUndoList);
     }
     FLines->EndUpdate();
   }

@@ -391,8 +391,10 @@ TRodiziziTextPosition TCustomRodizizi::JoinWithPreviousLine(const TRodiziziTextP
   // The joined line ends as the caret's line did.
   FLines->Put(previous, LineText(previous) + LineText(ACaret.Line));
   CopyLineBreak(*FLines, ACaret.Line, previous);
+  RememberMarksOfLines(previous, ACaret.Line);
   MoveLineMarks(ACaret.Line, ACaret.Line, previous);
   FLines->Delete(ACaret.Line);
+  KeepRememberedMarks(*FUndoList);
   TRodiziziTextPosition caret{length + 1, previous};
   const TRodiziziCodeFoldingRange* range = CodeFoldingRangeForLineTo(previous + 1);
   if (range && range->Collapsed())
@@ -489,8 +491,10 @@ void TCustomRodizizi::DoDeleteChar()
     FLines->Put(caret.Line, text + fill + LineText(caret.Line + 1));
     CopyLineBreak(*FLines, caret.Line + 1, caret.Line);
     FLines->SetLineState(caret.Line, lsModified);
+    RememberMarksOfLines(caret.Line, caret.Line + 1);
     MoveLineMarks(caret.Line + 1, caret.Line + 1, caret.Line);
     FLines->Delete(caret.Line + 1);
+    KeepRememberedMarks(*FUndoList);
   }
   else
     return;
@@ -610,6 +614,7 @@ void TCustomRodizizi::DoDeleteLine()
   }
   FLines->BeginUpdate();
   FLineNumbers.ResetCache = true;
+  RememberMarksOfLines(begin.Line, end.Line);
   if (count > 1)
     FLines->Delete(line);
   else
@@ -617,6 +622,7 @@ void TCustomRodizizi::DoDeleteLine()
   FLines->EndUpdate();
   const TRodiziziTextPosition newCaret{1, std::clamp(line, 0, FLines->Count() - 1)};
   AddDeleteUndo(newCaret, begin, end, removed, smNormal);
+  KeepRememberedMarks(*FUndoList);
   TypingChangedRows();
   SetTextPositionAndSelection(newCaret, newCaret, newCaret);
   if (OnAfterDeleteLine)

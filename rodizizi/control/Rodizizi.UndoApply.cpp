@@ -234,7 +234,12 @@ void TCustomRodizizi::PutSelectedText(TRodiziziSelectionMode ASelectionMode, con
     const bool column = Selection()->ActiveMode() == smColumn;
     if (column)
       AColumn = std::min(TextToViewPosition(begin).Column, TextToViewPosition(end).Column);
+    // Undo and redo keep the noted places with the reverse item they record afterwards.
+    if (!column && (AAddToUndoList || FState.UndoRedo))
+      RememberMarksOfLines(begin.Line, end.Line);
     DeleteSelectionText(begin, end);
+    if (AAddToUndoList && !FState.UndoRedo)
+      KeepRememberedMarks(*FUndoList);
     if (column)
       begin.Char = ColumnToChar(begin.Line, AColumn);
     if (AText.isEmpty())
@@ -488,6 +493,7 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
     SetOption(eoTrimTrailingSpaces, false);
   const std::shared_ptr<IAutoCursor> cursor = SetAutoCursor(Qt::WaitCursor);
   FState.UndoRedo = true;
+  ForgetUnkeptMarks();
 
   TRodiziziUndoWalk walk{AUndo ? *FUndoList : *FRedoList, AUndo ? *FRedoList : *FUndoList,
                          Undo()->Options().Contains(uoGroupUndo), [this, AUndo] { ApplyItem(AUndo); }};
@@ -505,6 +511,7 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
     KeepMarksOfRewrittenLines(rewritten->first, rewritten->second, walkStep);
   else
     walkStep();
+  RestoreRememberedMarks();
   FState.UndoRedo = false;
   UpdateFoldingLookups();
   RescanCodeFoldingRanges();
@@ -517,6 +524,7 @@ void TCustomRodizizi::ApplyItem(bool AUndo)
   const std::unique_ptr<TRodiziziUndoItem> item = list.PopItem();
   if (!item)
     return;
+  TakeRememberedMarks(*item);
   ExpandRangesHiding(std::min({item->ChangeCaretPosition.Line, item->ChangeBeginPosition.Line,
                                item->ChangeEndPosition.Line}),
                      std::max({item->ChangeCaretPosition.Line, item->ChangeBeginPosition.Line,
@@ -601,6 +609,7 @@ void TCustomRodizizi::ApplyItem(bool AUndo)
       case crGroupBreak:
         break;
     }
+    KeepRememberedMarks(other);
   }
   catch (...)
   {
@@ -704,6 +713,7 @@ void TCustomRodizizi::ApplyLineBreakItem(bool AUndo, const TRodiziziUndoItem& AI
       if (end != begin.Line)
       {
         SetLineBreak(*FLines, begin.Line, LineBreakOf(*FLines, end));
+        RememberMarksOfLines(begin.Line, end);
         MoveLineMarks(end, end, begin.Line);
       }
       FLines->Delete(end);

@@ -150,9 +150,15 @@ void TCustomRodizizi::CreateUndoSelectionAndKeys()
   FRedoList = FOriginal.RedoList.get();
   Selection()->OnChange = [this](TPersistent*) { Invalidate(); };
   FBookmarkList = std::make_unique<TRodiziziMarkList>(this);
-  FBookmarkList->OnChange = [this](TRodiziziMarkList*) { Invalidate(); };
+  FBookmarkList->OnChange = [this](TRodiziziMarkList*) {
+    ForgetRemovedMarks();
+    Invalidate();
+  };
   FMarkList = std::make_unique<TRodiziziMarkList>(this);
-  FMarkList->OnChange = [this](TRodiziziMarkList*) { Invalidate(); };
+  FMarkList->OnChange = [this](TRodiziziMarkList*) {
+    ForgetRemovedMarks();
+    Invalidate();
+  };
   RightMargin()->OnChange = [this](TPersistent*) { RightMarginChanged(); };
   Ruler()->OnChange = [this](TPersistent*) { RulerChanged(); };
   setFocusPolicy(Qt::StrongFocus);

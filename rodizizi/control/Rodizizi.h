@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -987,6 +988,23 @@ private:
     TRodiziziTimer* BlinkTimer = nullptr;
   };
 
+  // Where markers stood on lines that recorded edits took out, so that undoing or
+  // redoing an edit puts them back.
+  struct TRodiziziKeptMarkPlaces
+  {
+    struct TPlace
+    {
+      TRodiziziMark* Mark;
+      int Line;
+    };
+    // Noted by the edit that runs now.
+    std::vector<TPlace> Pending;
+    // By the number that an undo item carries in its ChangeData.
+    std::map<quintptr, std::vector<TPlace>> ByItem;
+    // Taken from the items of the undo or redo step that runs now.
+    std::vector<TPlace> ToRestore;
+  };
+
   struct TRodiziziCharacterCount
   {
     bool Calculate = false;
@@ -1357,6 +1375,23 @@ private:
   void LinesPutted(int AIndex, int ACount);
   // Puts the markers of lines AFirst to ALast on line ATo, where their text now stands.
   void MoveLineMarks(int AFirst, int ALast, int ATo);
+  // This editor and every other that shows the same text, each with markers of its own.
+  std::vector<TCustomRodizizi*> EditorsSharingLines();
+  // The bookmark and mark lists of the editors that show the same text.
+  std::vector<TRodiziziMarkList*> SharedMarkLists();
+  // Notes where the markers of lines AFirst to ALast stand before a recorded edit takes
+  // lines out of that range, for the edit's undo item.
+  void RememberMarksOfLines(int AFirst, int ALast);
+  // Gives the places noted since to the top item of the list, which records the edit.
+  void KeepRememberedMarks(TRodiziziUndoList& AList);
+  // The places kept with an item that undo or redo applies, put back after the step.
+  void TakeRememberedMarks(const TRodiziziUndoItem& AItem);
+  void RestoreRememberedMarks();
+  // Drops what an undo or redo step that failed half way had noted or taken.
+  void ForgetUnkeptMarks();
+  // Drops the places of markers that are deleted, and of items that are gone.
+  void ForgetRemovedMarks();
+  void ForgetGoneItems();
   // The markers of lines AFirst on go to the line that now holds the text their line
   // held before; a text that is gone leaves its markers where they are.
   void MarksFollowLineTexts(int AFirst, const QStringList& ABefore);
@@ -1570,6 +1605,7 @@ private:
   std::unique_ptr<std::vector<std::unique_ptr<TRodiziziHookedCommandHandler>>> FHookedCommandHandlers;
   std::unique_ptr<TRodiziziInternalImage> FImagesBookmark;
   TRodiziziItalic FItalic;
+  TRodiziziKeptMarkPlaces FKeptMarkPlaces;
   std::unique_ptr<TRodiziziKeyboardHandler> FKeyboardHandler;
   std::unique_ptr<TRodiziziKeyCommands> FKeyCommands;
   TRodiziziLast FLast;

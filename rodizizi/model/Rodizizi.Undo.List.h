@@ -31,6 +31,7 @@ public:
   void Clear();
   void Lock() noexcept { ++FLockCount; }
   void Unlock() noexcept;
+  bool Locked() const noexcept { return FLockCount > 0; }
   TRodiziziChangeReason LastChangeReason() const;
   int LastChangeBlockNumber() const;
   QString LastChangeString() const;

@@ -1,6 +1,7 @@
 #include "tests/rodizizi/control/EditorFixture.h"
 #include "tests/rodizizi/control/EditorKeys.h"
 
+#include "rodizizi/control/Rodizizi.Marks.h"
 #include "rodizizi/model/Rodizizi.KeyboardHandler.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
@@ -98,6 +99,80 @@ TEST(RodiziziChain, ChainingAgainUnhooksFirst)
   EXPECT_EQ(third.Text(), QStringLiteral("3third"));
   f.First->CommandProcessor(TKeyCommands::Char, QLatin1Char('2'), nullptr);
   EXPECT_EQ(f.Changes, (QList<int>{1}));
+}
+
+// Each editor keeps its own bookmarks and marks, and they stay on their text whichever
+// of the two editors moves, joins, splits or deletes lines, and whichever undoes it.
+TEST(RodiziziChain, TheMarkersOfBothEditorsFollowTheSharedText)
+{
+  const TKey moveDown{Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier};
+  const TKey undo{Qt::Key_Z, Qt::ControlModifier};
+  const TKey deleteLine{Qt::Key_Y, Qt::ControlModifier};
+  const QStringList original{"line 3", "line 4", "line 4"};
+  struct TCase
+  {
+    const char* Name;
+    // The editor that takes the keys: 1 or 2, and the caret there.
+    int Editor;
+    TRodiziziTextPosition Caret;
+    std::vector<TKey> Keys;
+    // Then the other editor's keys.
+    std::vector<TKey> OtherKeys;
+    // The first's bookmark, the second's bookmark and the second's mark stand on these.
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+    {"MoveDownInTheFirst", 1, {1, 2}, {moveDown}, {}, original},
+    {"MoveDownInTheSecond", 2, {1, 2}, {moveDown}, {}, original},
+    {"MoveDownUndoneInTheOther", 2, {1, 2}, {moveDown}, {undo}, original},
+    {"JoinInTheFirst", 1, {1, 3}, {{Qt::Key_Backspace}}, {}, {"line 3line 4", "line 3line 4", "line 3line 4"}},
+    {"JoinUndoneInTheOther", 1, {1, 3}, {{Qt::Key_Backspace}}, {undo}, original},
+    {"EnterAtALineStartInTheSecond", 2, {1, 3}, {{Qt::Key_Return}}, {}, original},
+    {"DeleteLineUndoneInTheOther", 1, {1, 2}, {deleteLine}, {undo}, original},
+    {"DeleteLineUndoneInTheSame", 2, {1, 3}, {deleteLine, undo}, {}, original},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TChainFixture f;
+    f.First->SetText(TEditorFixture::NumberedLines(8));
+    f.Second->ChainEditor(f.First);
+    f.First->SetBookmark(0, {1, 2});
+    f.Second->SetBookmark(0, {1, 3});
+    f.Second->SetMark(0, {1, 3}, 0, clNone);
+    TCustomRodizizi* editor = c.Editor == 1 ? f.First : f.Second;
+    TCustomRodizizi* other = c.Editor == 1 ? f.Second : f.First;
+    editor->SetTextPosition(c.Caret);
+    for (const TKey& key : c.Keys)
+      Press(*editor, key);
+    for (const TKey& key : c.OtherKeys)
+      Press(*other, key);
+    const TRodiziziLines& lines = *f.First->Lines();
+    EXPECT_EQ((QStringList{lines.Strings(f.First->Bookmarks()->First()->Line),
+                           lines.Strings(f.Second->Bookmarks()->First()->Line),
+                           lines.Strings(f.Second->Marks()->First()->Line)}),
+              c.Expected);
+    EXPECT_EQ(f.First->Bookmarks()->Count(), 1);
+    EXPECT_EQ(f.Second->Bookmarks()->Count(), 1);
+    EXPECT_EQ(f.First->Marks()->Count(), 0);
+  }
+}
+
+// Lines sorted in one editor take the other's markers along, and undo in the other
+// takes them back.
+TEST(RodiziziChain, SortingInOneEditorTakesTheOthersMarkersAlong)
+{
+  TChainFixture f;
+  f.First->SetText(QStringLiteral("d\nb\na\nc"));
+  f.Second->ChainEditor(f.First);
+  f.Second->SetBookmark(0, {1, 2});
+  f.First->SetTextPositionAndSelection({2, 3}, {1, 0}, {2, 3});
+  f.First->Sort({soAsc});
+  ASSERT_EQ(f.Second->Text(), QStringLiteral("a\nb\nc\nd"));
+  EXPECT_EQ(f.Second->Bookmarks()->First()->Line, 0);
+  Press(*f.Second, {Qt::Key_Z, Qt::ControlModifier});
+  ASSERT_EQ(f.Second->Text(), QStringLiteral("d\nb\na\nc"));
+  EXPECT_EQ(f.Second->Bookmarks()->First()->Line, 2);
 }
 
 namespace {

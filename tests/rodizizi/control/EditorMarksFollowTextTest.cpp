@@ -147,6 +147,143 @@ TEST(MarksFollowText, MarkersStayOnTheirTextWhenLinesAreCutJoinedAndSplit)
   }
 }
 
+// Bookmark 0 on "line 3", bookmark 1 and a mark on "line 4" of eight numbered lines.
+// Undoing an edit that took lines out puts every marker back on the line it stood on,
+// and redoing it puts them where the edit had left them.
+TEST(MarksFollowText, UndoPutsTheMarkersOfRemovedLinesBack)
+{
+  const TKey backspace{Qt::Key_Backspace};
+  const TKey del{Qt::Key_Delete};
+  const TKey deleteLine{Qt::Key_Y, Ctrl};
+  const QStringList original{"line 3", "line 4", "line 4"};
+  const TEditCase cases[] = {
+    {"DeleteTheBookmarkedLine", {1, 2}, {1, 2}, {deleteLine, UndoKey}, original},
+    {"DeleteTheLineWithTheMark", {1, 3}, {1, 3}, {deleteLine, UndoKey}, original},
+    {"DeleteBothMarkedLines", {1, 2}, {1, 2}, {deleteLine, deleteLine, UndoKey, UndoKey}, original},
+    {"DeleteRedone", {1, 2}, {1, 2}, {deleteLine, UndoKey, RedoKey}, {"line 4", "line 4", "line 4"}},
+    {"DeleteRedoneAndUndoneAgain", {1, 2}, {1, 2}, {deleteLine, UndoKey, RedoKey, UndoKey}, original},
+    {"BackspaceJoin", {1, 3}, {1, 3}, {backspace, UndoKey}, original},
+    {"BackspaceJoinRedoneAndUndoneAgain", {1, 3}, {1, 3}, {backspace, UndoKey, RedoKey, UndoKey}, original},
+    {"DeleteJoin", {7, 2}, {7, 2}, {del, UndoKey}, original},
+    {"SelectionAcrossTheMarkedLines", {3, 2}, {3, 4}, {del, UndoKey}, original},
+    {"SelectionOfWholeLines", {1, 2}, {1, 4}, {del, UndoKey}, original},
+    {"SelectionRedoneAndUndoneAgain", {1, 2}, {1, 4}, {del, UndoKey, RedoKey, UndoKey}, original},
+    {"CutWholeLines", {1, 2}, {1, 4}, {{Qt::Key_X, Ctrl}, UndoKey}, original},
+  };
+  for (const TEditCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f;
+    f.Editor->SetText(TEditorFixture::NumberedLines(8));
+    f.Editor->SetBookmark(0, {1, 2});
+    f.Editor->SetBookmark(1, {1, 3});
+    f.Editor->SetMark(0, {1, 3}, 0, clNone);
+    f.Editor->SetTextPositionAndSelection(c.SelectionEnd, c.SelectionBegin, c.SelectionEnd);
+    for (const TKey& key : c.Keys)
+      Press(*f.Editor, key);
+    QStringList marked;
+    for (int index : {0, 1})
+    {
+      TPos position;
+      ASSERT_TRUE(f.Editor->GetBookmark(index, position));
+      marked << f.Editor->Lines()->Strings(position.Line);
+    }
+    marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
+    EXPECT_EQ(marked, c.Expected);
+  }
+}
+
+// A bookmark taken off after an edit stays off when the edit is undone, and one set
+// in its place is not moved by the undo.
+TEST(MarksFollowText, UndoLeavesABookmarkSetAfterTheEditAlone)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  editor.SetText(TEditorFixture::NumberedLines(8));
+  editor.SetBookmark(0, {1, 2});
+  editor.SetTextPosition({1, 2});
+  Press(editor, {Qt::Key_Y, Ctrl});
+  editor.SetTextPosition({1, 5});
+  Press(editor, {Qt::Key_1, CtrlShift});
+  TPos position;
+  ASSERT_TRUE(editor.GetBookmark(0, position));
+  ASSERT_EQ(editor.Lines()->Strings(position.Line), QStringLiteral("line 7"));
+  Press(editor, UndoKey);
+  ASSERT_EQ(editor.Lines()->Strings(2), QStringLiteral("line 3"));
+  ASSERT_TRUE(editor.GetBookmark(0, position));
+  EXPECT_EQ(editor.Lines()->Strings(position.Line), QStringLiteral("line 7"));
+  EXPECT_EQ(editor.Bookmarks()->Count(), 1);
+}
+
+// A bookmark set on a line that an edit added goes to the line that takes its place
+// when the edit is undone, and back onto the added line when it is redone.
+TEST(MarksFollowText, RedoPutsTheMarkersOfAddedLinesBack)
+{
+  struct TCase
+  {
+    const char* Name;
+    TPos Caret;
+    TKey Key;
+    int AddedLine;
+  };
+  const TCase cases[] = {
+    {"PastedLines", {1, 2}, {Qt::Key_V, Ctrl}, 3},
+    {"LineBreakAtTheEnd", {7, 2}, {Qt::Key_Return}, 3},
+    {"LineBreakInside", {3, 2}, {Qt::Key_Return}, 3},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TEditorFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    editor.SetText(TEditorFixture::NumberedLines(8));
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
+    editor.SetTextPosition(c.Caret);
+    Press(editor, c.Key);
+    const QString added = editor.Lines()->Strings(c.AddedLine);
+    editor.SetBookmark(0, {1, c.AddedLine});
+    editor.SetBookmark(1, {1, c.AddedLine + 3});
+    const QString below = editor.Lines()->Strings(c.AddedLine + 3);
+    Press(editor, UndoKey);
+    ASSERT_EQ(editor.Text(), TEditorFixture::NumberedLines(8));
+    Press(editor, RedoKey);
+    TPos position;
+    ASSERT_TRUE(editor.GetBookmark(0, position));
+    EXPECT_EQ(position.Line, c.AddedLine);
+    EXPECT_EQ(editor.Lines()->Strings(position.Line), added);
+    ASSERT_TRUE(editor.GetBookmark(1, position));
+    EXPECT_EQ(editor.Lines()->Strings(position.Line), below);
+  }
+}
+
+// Deleting the empty lines leaves the bookmarks of the lines that stay on them, and
+// undo puts those of the empty lines back on them, the last line's included.
+TEST(MarksFollowText, UndoOfDeletingEmptyLinesPutsTheirMarkersBack)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  const QString text = QStringLiteral("a\n\nb\n  \nc\n ");
+  editor.SetText(text);
+  ASSERT_EQ(editor.Lines()->Count(), 6);
+  const int lines[] = {1, 2, 3, 4, 5};
+  for (int line : lines)
+    editor.SetBookmark(line, {1, line});
+  editor.DeleteEmptyLines();
+  ASSERT_EQ(editor.Text(), QStringLiteral("a\nb\nc"));
+  TPos position;
+  ASSERT_TRUE(editor.GetBookmark(2, position));
+  EXPECT_EQ(position.Line, 1);
+  ASSERT_TRUE(editor.GetBookmark(4, position));
+  EXPECT_EQ(position.Line, 2);
+  Press(editor, UndoKey);
+  ASSERT_EQ(editor.Text(), text);
+  for (int line : lines)
+  {
+    ASSERT_TRUE(editor.GetBookmark(line, position));
+    EXPECT_EQ(position.Line, line);
+  }
+}
+
 // A line moved into a collapsed block, or a collapsed block's first line moved, opens
 // the block: the moved line stays in sight with the caret and its bookmark on it, and
 // what is typed next lands there.

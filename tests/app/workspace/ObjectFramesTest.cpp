@@ -649,6 +649,61 @@ TEST_F(ObjectFramesTest, DependenciesLeaveOutThoseOfObjectsOfTheSameName)
   }
 }
 
+// A member of a package is listed by its package and opens the package: by its own name
+// it opened the standalone function of that name, or nothing.
+TEST_F(ObjectFramesTest, ADependencyOnAPackagedRoutineNamesAndOpensItsPackage)
+{
+  struct TCase
+  {
+    const char* Name;
+    TDBObjectType Kind;
+    const char* Field;
+    const char* Row;
+    const char* Opened;
+    TDBObjectType OpenedKind;
+  };
+  const TCase cases[] = {
+    {"USER_P", otProcedure, "NAME", "PKG.F", "PKG", otPackage},
+    {"TR", otTrigger, "RELATION_NAME", "PKG.F", "PKG", otPackage},
+    {"V", otView, "NAME", "PKG.P", "PKG", otPackage},
+    {"USES_BOTH", otPackage, "RELATION_NAME", "PKG.F", "PKG", otPackage},
+    {"USES_BOTH", otPackage, "RELATION_NAME", "F", "F", otFunction},
+  };
+  const auto database = CreatePackagedRoutineDatabase();
+  TWorkspaceHost host(*database);
+  const QString page = QStringLiteral("Dependencies");
+  for (const TCase& test : cases)
+  {
+    const std::string where = std::string(test.Name) + " " + test.Row;
+    TQuickAccessButton* button = host.Open(QLatin1String(test.Name), test.Kind);
+    auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
+    ShowObjectPage(frame, page);
+    const int row = int(Column(frame, page, QLatin1String(test.Field)).indexOf(QLatin1String(test.Row)));
+    ASSERT_GE(row, 0) << where << ": " << Column(frame, page, QLatin1String(test.Field)).join(u',').toStdString();
+    QTableView& view = frame.Grid(page)->View();
+    const QRect cell = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    const auto* opened = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(opened, nullptr) << where;
+    EXPECT_EQ(opened->ObjectName(), QLatin1String(test.Opened)) << where;
+    EXPECT_EQ(opened->Kind().Kind, test.OpenedKind) << where;
+  }
+}
+
+// USER_P and TR use the package's F, not the standalone one.
+TEST_F(ObjectFramesTest, AStandaloneRoutineListsNoUserOfAPackagedOneOfItsName)
+{
+  const auto database = CreatePackagedRoutineDatabase();
+  const auto connection = OpenGeneratorConnection(*database);
+  TDatabaseKindFrame& frame = MakeKind(otFunction, QStringLiteral("F"), connection.get());
+  ShowObjectPage(frame, QStringLiteral("Dependencies"));
+  // The function's result has a domain the server names.
+  QStringList listed = Column(frame, QStringLiteral("Dependencies"), QStringLiteral("NAME")).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({"USER_Q", "USES_BOTH"}));
+}
+
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
 {
   // The rows are read by the statement below, not by the Data page's own.

@@ -229,6 +229,7 @@ void TQuickAccessButton::paintEvent(QPaintEvent*)
   QStylePainter painter(this);
   QStyleOptionToolButton option;
   initStyleOption(&option);
+  option.text.replace(QLatin1Char('&'), QLatin1String("&&"));
   QStyleOptionToolButton bevel = option;
   bevel.text.clear();
   bevel.icon = QIcon();
@@ -766,6 +767,8 @@ void TDatabaseFrame::OpenObject()
   button->Action()->SetImageIndex(image);
   button->Action()->setIcon(VirtualImageListSmall().Icon(image));
   button->Action()->setText(name);
+  // The button shows the icon text, which would otherwise lose every "&" and "...".
+  button->Action()->setIconText(name);
   button->Action()->OnExecute = [this, button](TAction&) { PanelButtonsClick(*button); };
   button->setMenu(PopupMenuButton);
   button->OnMouseEnter = [this](TQuickAccessButton& AButton) { ButtonObjectMouseEnter(AButton); };
@@ -805,15 +808,6 @@ void TDatabaseFrame::PanelButtonsClick(TQuickAccessButton& AButton)
 {
   const TRedrawLock lock(*this);
   ActivateButton(AButton);
-}
-
-void TDatabaseFrame::PanelButtonsClick(const QString& AMenuCaption)
-{
-  const QString caption = QString(AMenuCaption).remove(QLatin1Char('&'));
-  const TRedrawLock lock(*this);
-  for (TQuickAccessButton* button : std::vector<TQuickAccessButton*>(FButtons))
-    if (button->text() == caption)
-      ActivateButton(*button);
 }
 
 void TDatabaseFrame::ActivateButton(TQuickAccessButton& AButton)
@@ -1000,9 +994,12 @@ void TDatabaseFrame::PopupMenuButtonsPopup()
   });
   for (TQuickAccessButton* button : buttons)
   {
-    QAction* item = PopupMenuButtons->addAction(button->icon(), button->text());
-    const QString caption = button->text();
-    connect(item, &QAction::triggered, this, [this, caption] { PanelButtonsClick(caption); });
+    // A caption names objects of other kinds too, and its "&" is no mnemonic.
+    QAction* item = PopupMenuButtons->addAction(button->icon(), QString(button->text()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    connect(item, &QAction::triggered, this, [this, target = QPointer(button)] {
+      if (target)
+        PanelButtonsClick(*target);
+    });
   }
 }
 

@@ -422,6 +422,30 @@ TEST_F(DatabaseFrameTest, TheAllObjectsMenuSortsByImageThenByNameIgnoringCase)
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("TYPES"));
 }
 
+// The table LOG_ENTRY and its index LOG_ENTRY share a caption; "A&B" keeps its "&".
+TEST_F(DatabaseFrameTest, AnAllObjectsMenuItemShowsItsOwnObject)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE LOG_ENTRY (A INTEGER);\n"
+                                                                           "CREATE INDEX LOG_ENTRY ON LOG_ENTRY (A);\n"
+                                                                           "CREATE TABLE \"A&B\" (A INTEGER);\nCOMMIT;"));
+  TWorkspaceHost host(database);
+  TQuickAccessButton* table = host.Open(QStringLiteral("LOG_ENTRY"), 0);
+  TQuickAccessButton* index = host.Open(QStringLiteral("LOG_ENTRY"), 10);
+  TQuickAccessButton* ampersand = host.Open(QStringLiteral("A&B"), 0);
+  // The menu's order: by image, then by name.
+  for (const auto& [at, button] : {std::pair{1, table}, std::pair{2, index}, std::pair{0, ampersand}, std::pair{1, table}})
+  {
+    host.Workspace->PopupMenuButtonsPopup();
+    const QList<QAction*> items = host.Workspace->PopupMenuButtons->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(at)->text(), QString(button->text()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    items.at(at)->trigger();
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), button) << at;
+    EXPECT_TRUE(button->DatabaseBaseFrame()->isVisible()) << at;
+  }
+}
+
 TEST_F(DatabaseFrameTest, DraggedButtonsGoAfterATargetFromTheLeftAndBeforeOneFromTheRight)
 {
   TWorkspaceHost host(*FixtureDatabase);

@@ -123,7 +123,7 @@ TObjectKind TablesKind()
                    "LIST(TRIM(dep.rdb$field_name), ', '), %2 "
                    "FROM rdb$dependencies dep "
                    "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$dependent_type AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
-                   "WHERE dep.rdb$depended_on_name = :OBJECT_NAME "
+                   "WHERE dep.rdb$depended_on_name = :OBJECT_NAME AND dep.rdb$depended_on_type = 0 "
                    "GROUP BY tt.rdb$type_name, dep.rdb$dependent_name, dep.rdb$dependent_type) "
                    "ORDER BY object_type, object_name")
       .arg(otConstraint)

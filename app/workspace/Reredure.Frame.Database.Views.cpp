@@ -47,7 +47,7 @@ TObjectKind ViewsKind()
                                  "FROM rdb$dependencies dep "
                                  "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$depended_on_type "
                                  "AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
-                                 "WHERE dep.rdb$dependent_name = :VIEW_NAME "
+                                 "WHERE dep.rdb$dependent_name = :VIEW_NAME AND dep.rdb$dependent_type = 1 "
                                  "GROUP BY tt.rdb$type_name, dep.rdb$package_name, dep.rdb$depended_on_name, "
                                  "dep.rdb$depended_on_type "
                                  "ORDER BY object_type, name")

@@ -691,17 +691,23 @@ TEST_F(ObjectFramesTest, ADependencyOnAPackagedRoutineNamesAndOpensItsPackage)
   }
 }
 
-// USER_P and TR use the package's F, not the standalone one.
-TEST_F(ObjectFramesTest, AStandaloneRoutineListsNoUserOfAPackagedOneOfItsName)
+// USER_P and TR use the package's F, not the standalone one; USE_T the function T, not
+// the table T; the trigger V, not the view V, uses the table T.
+TEST_F(ObjectFramesTest, AnObjectsDependenciesAreNotThoseOfAnotherOfItsName)
 {
   const auto database = CreatePackagedRoutineDatabase();
   const auto connection = OpenGeneratorConnection(*database);
-  TDatabaseKindFrame& frame = MakeKind(otFunction, QStringLiteral("F"), connection.get());
-  ShowObjectPage(frame, QStringLiteral("Dependencies"));
-  // The function's result has a domain the server names.
-  QStringList listed = Column(frame, QStringLiteral("Dependencies"), QStringLiteral("NAME")).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
-  listed.sort();
-  EXPECT_EQ(listed, QStringList({"USER_Q", "USES_BOTH"}));
+  for (const auto& [kind, name, names] : {std::tuple{otFunction, "F", QStringList{"USER_Q", "USES_BOTH"}},
+                                          std::tuple{otTable, "T", QStringList{"TR", "V"}},
+                                          std::tuple{otView, "V", QStringList{"PKG.P"}}})
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QLatin1String(name), connection.get());
+    ShowObjectPage(frame, QStringLiteral("Dependencies"));
+    // The function's result has a domain the server names.
+    QStringList listed = Column(frame, QStringLiteral("Dependencies"), QStringLiteral("NAME")).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
+    listed.sort();
+    EXPECT_EQ(listed, names) << name;
+  }
 }
 
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)

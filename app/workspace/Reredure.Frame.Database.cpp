@@ -91,6 +91,21 @@ private:
   bool FWasEnabled;
 };
 
+// A hidden object frame keeps its painting off on its own account: the workspace's redraw
+// lock, which would otherwise walk every widget of every open frame, then passes it by.
+void HideObjectFrame(TDatabaseBaseFrame& AFrame)
+{
+  AFrame.SetVisible(false);
+  AFrame.setUpdatesEnabled(false);
+}
+
+// Under a redraw lock, the frame paints when the lock ends.
+void RevealObjectFrame(TDatabaseBaseFrame& AFrame)
+{
+  AFrame.setUpdatesEnabled(true);
+  AFrame.SetVisible(true);
+}
+
 QString TrimRight(const QString& AText)
 {
   qsizetype end = AText.size();
@@ -828,7 +843,7 @@ void TDatabaseFrame::ActivateButton(TQuickAccessButton& AButton)
       for (TQuickAccessButton* button : FButtons)
         button->Action()->setChecked(button == FPreviousQuickAccessButton);
       if (TDatabaseBaseFrame* frame = FPreviousQuickAccessButton->DatabaseBaseFrame())
-        frame->SetVisible(true);
+        RevealObjectFrame(*frame);
     }
     ShowErrorMessage(e.Message());
   }
@@ -840,7 +855,7 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
     return;
   for (TQuickAccessButton* button : FButtons)
     if (TDatabaseBaseFrame* frame = button->DatabaseBaseFrame())
-      frame->SetVisible(false);
+      HideObjectFrame(*frame);
   if (!AButton.DatabaseBaseFrame())
   {
     // The class follows the button's own image: a retry after a failed creation may
@@ -850,7 +865,7 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
     AButton.SetDatabaseBaseFrame(frame);
   }
   AButton.DatabaseBaseFrame()->SetDBGridObjects(DBGrid);
-  AButton.DatabaseBaseFrame()->SetVisible(true);
+  RevealObjectFrame(*AButton.DatabaseBaseFrame());
   FPreviousQuickAccessButton = &AButton;
   // By kind too: another object may share the name.
   if (OptionsContainer()->DBObjectsAutoSelect())

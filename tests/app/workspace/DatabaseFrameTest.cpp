@@ -51,6 +51,14 @@
 
 namespace {
 
+// Every widget on show paints: none is left with its painting held.
+void ExpectEveryShownWidgetPaints(QWidget& AWindow)
+{
+  for (const QWidget* widget : AWindow.findChildren<QWidget*>())
+    if (widget->isVisible())
+      EXPECT_TRUE(widget->updatesEnabled()) << widget->metaObject()->className();
+}
+
 class DatabaseFrameTest : public ::testing::Test
 {
 protected:
@@ -510,6 +518,7 @@ TEST_F(DatabaseFrameTest, AFrameThatFailsToLoadShowsTheMessageAndTheNextClickRet
   EXPECT_EQ(view->DatabaseBaseFrame(), nullptr);
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), customer) << "the shown object stays";
   EXPECT_TRUE(customer->DatabaseBaseFrame()->isVisible());
+  ExpectEveryShownWidgetPaints(host.Window);
   host.Connection->SetDatabase(database);
   host.Connection->Connect();
   // The list's current row shows another object: the frame follows the button's image.
@@ -531,9 +540,18 @@ TEST_F(DatabaseFrameTest, SwitchingAmongOpenedObjectsKeepsTheirFrames)
     frames.push_back(button->DatabaseBaseFrame());
   for (int round = 0; round < 2; ++round)
     for (TQuickAccessButton* button : host.Workspace->Buttons())
+    {
       host.Workspace->PanelButtonsClick(*button);
+      ExpectEveryShownWidgetPaints(host.Window);
+    }
   for (size_t i = 0; i < frames.size(); ++i)
     EXPECT_EQ(host.Workspace->Buttons()[i]->DatabaseBaseFrame(), frames[i]);
+  host.Workspace->SetVisible(false);
+  host.Workspace->SetVisible(true);
+  ExpectEveryShownWidgetPaints(host.Window);
+  host.Hover(*host.Workspace->Buttons().front());
+  host.Workspace->ActionCloseExecute();
+  ExpectEveryShownWidgetPaints(host.Window);
 }
 
 TEST_F(DatabaseFrameTest, AConnectionLostBeforeTheListFillsShowsOneMessage)

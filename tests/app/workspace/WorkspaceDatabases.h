@@ -173,12 +173,14 @@ COMMIT;)SQL"));
 // A package PKG with a function F and a procedure P, and a standalone function F: the
 // catalogue records a use of PKG.F by the member's name F and the package's name apart.
 // Every other object uses a member of PKG, and USER_Q the standalone F. USE_T uses the
-// function T, not the table T; the trigger V, not the view V, uses T.
+// function T, not the table T; the trigger V, not the view V, uses T. A table shares the
+// package's name.
 inline std::unique_ptr<TFirebirdTestDatabase> CreatePackagedRoutineDatabase()
 {
   auto database = std::make_unique<TFirebirdTestDatabase>();
   RunFirebirdTestScript(*OpenGeneratorConnection(*database), QStringLiteral(R"SQL(
 CREATE TABLE T (A INTEGER);
+CREATE TABLE PKG (A INTEGER);
 SET TERM ^;
 CREATE FUNCTION F RETURNS INTEGER AS BEGIN RETURN 2; END^
 CREATE PACKAGE PKG AS BEGIN FUNCTION F RETURNS INTEGER; PROCEDURE P RETURNS (R INTEGER); END^

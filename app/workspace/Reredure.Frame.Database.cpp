@@ -738,6 +738,10 @@ QString TDatabaseFrame::DecodedComment(int ARow) const
 
 void TDatabaseFrame::SelectDBObject(const QString& AObjectName, int AKind)
 {
+  // No object has an empty name: reading the list again to look for one would only
+  // drop the list's search.
+  if (AObjectName.isEmpty())
+    return;
   DBGrid->BeginLayout();
   const auto endLayout = qScopeGuard([this] { DBGrid->EndLayout(); });
   const auto locate = [this, &AObjectName, AKind] {

@@ -92,7 +92,8 @@ public:
   bool AskEndOpenWork(bool* ACancelled = nullptr);
   // (Re)fills the object list from the database.
   void GetConnectionItems();
-  // Opens the object of that exact name, refilling the list once when it is not there.
+  // Opens the object of that exact name, refilling the list once when it is not there;
+  // an empty name opens nothing.
   // With a kind (the list's POS), the object of that kind goes before another of the
   // same name: a constraint and its index share theirs.
   void SelectDBObject(const QString& AObjectName, int AKind = -1);

@@ -12,6 +12,7 @@
 #include "controls/RoRuvazo.Dialog.InputQuery.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
@@ -551,6 +552,29 @@ TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("IX_CUSTOMER_UPPER"));
   EXPECT_NE(dynamic_cast<TDatabaseIndicesFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()), nullptr);
+}
+
+// A column of no domain of its own names nothing: the double click neither opens an
+// object nor reads the object list again, which would drop the list's search.
+TEST_F(ObjectFramesTest, ADoubleClickOnARowNamingNothingLeavesTheListAsItIs)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* customer = host.Open(QStringLiteral("CUSTOMER"), 0);
+  auto& frame = dynamic_cast<TDatabaseTablesFrame&>(*customer->DatabaseBaseFrame());
+  TDBGridSearchPanel& search = host.Workspace->DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("CUST"));
+  search.ApplySearchFilter();
+  const QString page = QStringLiteral("Columns");
+  ShowObjectPage(frame, page);
+  const int row = int(Column(frame, page, QStringLiteral("FIELD_DOMAIN")).indexOf(QString()));
+  ASSERT_GE(row, 0);
+  QTableView& view = frame.Grid(page)->View();
+  const QRect cell = view.visualRect(view.model()->index(row, 0));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), customer);
+  EXPECT_EQ(host.Workspace->Buttons().size(), 1u);
+  EXPECT_EQ(search.Edit().text(), QStringLiteral("CUST"));
 }
 
 // The role's rows for the procedure, the function and the package SHARED each open

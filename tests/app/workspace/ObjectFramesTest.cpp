@@ -577,6 +577,32 @@ TEST_F(ObjectFramesTest, ADoubleClickOnARowNamingNothingLeavesTheListAsItIs)
   EXPECT_EQ(search.Edit().text(), QStringLiteral("CUST"));
 }
 
+// The server's triggers of a check constraint, which the object list leaves out, stand
+// for the constraint: their rows opened nothing.
+TEST_F(ObjectFramesTest, ADoubleClickOnACheckTriggerOpensItsConstraint)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* document = host.Open(QStringLiteral("DOCUMENT"), 0);
+  auto& frame = dynamic_cast<TDatabaseTablesFrame&>(*document->DatabaseBaseFrame());
+  const QString page = QStringLiteral("Dependencies");
+  ShowObjectPage(frame, page);
+  const QStringList names = Column(frame, page, QStringLiteral("NAME"));
+  const QStringList checks = names.filter(QRegularExpression(QStringLiteral("^CHECK_")));
+  ASSERT_EQ(checks.size(), 2) << names.join(u',').toStdString();
+  for (const QString& check : checks)
+  {
+    host.Workspace->PanelButtonsClick(*document);
+    QTableView& view = frame.Grid(page)->View();
+    const QRect cell = view.visualRect(view.model()->index(int(names.indexOf(check)), 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    const auto* opened = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(opened, nullptr) << check.toStdString();
+    EXPECT_EQ(opened->ObjectName(), QStringLiteral("CK_DOCUMENT_PAGES")) << check.toStdString();
+    EXPECT_EQ(opened->Kind().Kind, otConstraint) << check.toStdString();
+  }
+}
+
 // The role's rows for the procedure, the function and the package SHARED each open
 // their own object, not the first object of that name.
 TEST_F(ObjectFramesTest, ADoubleClickOnARolesPrivilegeOpensThatKindOfObject)

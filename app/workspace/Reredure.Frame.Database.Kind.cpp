@@ -57,9 +57,10 @@ TObjectPage SourcePage()
   return {QStringLiteral("Source")};
 }
 
+// The page of DependsOnSQL.
 TObjectPage DependsOnPage(int AQuery)
 {
-  return DependenciesPage(AQuery, QStringLiteral("RELATION_NAME"), QStringLiteral("FIELD_NAME"));
+  return DependenciesPage(AQuery, QStringLiteral("RELATION_NAME"), QStringLiteral("FIELD_NAME"), QStringLiteral("OBJECT_NAME"));
 }
 
 TObjectPage DependentsPage(int AQuery)
@@ -75,7 +76,7 @@ TObjectPage DependentsPage(int AQuery)
 
 TObjectPage RoutineDependenciesPage(int AQuery)
 {
-  return DependenciesPage(AQuery, QStringLiteral("NAME"), QStringLiteral("FIELDS"));
+  return DependenciesPage(AQuery, QStringLiteral("NAME"), QStringLiteral("FIELDS"), QStringLiteral("OBJECT_NAME"));
 }
 
 TObjectPage ParametersPage()
@@ -191,7 +192,7 @@ TObjectKind DomainsKind()
                   {QStringLiteral("FIELD_CHECK"), QStringLiteral("Check")},
                   {QStringLiteral("FIELD_DEFAULT_VALUE"), QStringLiteral("Default")}},
                  {QStringLiteral("FIELD_CHECK"), QStringLiteral("FIELD_DEFAULT_VALUE")}},
-                DependsOnPage(1),
+                DependenciesPage(1, QStringLiteral("RELATION_NAME"), QStringLiteral("FIELD_NAME")),
                 SourcePage()};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultDomainTab(); };
   kind.SystemPrefixes = {QStringLiteral("RDB$")};

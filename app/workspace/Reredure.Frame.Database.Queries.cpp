@@ -200,16 +200,36 @@ QString UserPrivilegesSQL()
          ListKindSQL(QStringLiteral("u.rdb$object_type"), QStringLiteral("u.rdb$relation_name")));
 }
 
+QString DependedOnNameSQL(const QString& AAlias)
+{
+  return QStringLiteral("COALESCE(TRIM(%1.rdb$package_name) || '.', '') || TRIM(%1.rdb$depended_on_name)").arg(AAlias);
+}
+
+QString DependedOnObjectSQL(const QString& AAlias)
+{
+  return QStringLiteral("TRIM(COALESCE(%1.rdb$package_name, %1.rdb$depended_on_name))").arg(AAlias);
+}
+
+QString DependedOnKindSQL(const QString& AAlias)
+{
+  return QStringLiteral("CASE WHEN %1.rdb$package_name IS NULL THEN %2 ELSE %3 END")
+    .arg(AAlias,
+         ListKindSQL(AAlias + QLatin1String(".rdb$depended_on_type"), AAlias + QLatin1String(".rdb$depended_on_name")))
+    .arg(otPackage);
+}
+
 QString DependsOnSQL(const QString& ATypes)
 {
   return QStringLiteral(
-           "SELECT TRIM(t.rdb$type_name) AS object_type, TRIM(d.rdb$depended_on_name) AS relation_name, "
-           "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name, %1 AS object_kind "
+           "SELECT TRIM(t.rdb$type_name) AS object_type, %1 AS relation_name, "
+           "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name, %2 AS object_kind, "
+           "%3 AS object_name "
            "FROM rdb$dependencies d "
            "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$depended_on_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
-           "WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%2) "
-           "GROUP BY t.rdb$type_name, d.rdb$depended_on_name, d.rdb$depended_on_type ORDER BY 1, 2")
-    .arg(ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")), ATypes);
+           "WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%4) "
+           "GROUP BY t.rdb$type_name, d.rdb$package_name, d.rdb$depended_on_name, d.rdb$depended_on_type ORDER BY 1, 2")
+    .arg(DependedOnNameSQL(QStringLiteral("d")), DependedOnKindSQL(QStringLiteral("d")),
+         DependedOnObjectSQL(QStringLiteral("d")), ATypes);
 }
 
 QString DependentsSQL(int AType)
@@ -224,19 +244,22 @@ QString DependentsSQL(int AType)
 
 QString RoutineDependenciesSQL(int AType)
 {
+  // A use of a packaged routine of the same name is the package's, not this routine's.
   return QStringLiteral(
-           "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields, x.object_kind FROM ("
-           "SELECT %1 AS object_type, TRIM(d.rdb$depended_on_name) AS name, TRIM(d.rdb$field_name) AS field_name, "
-           "%2 AS object_kind "
-           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type = %4 "
+           "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields, x.object_kind, "
+           "x.object_name FROM ("
+           "SELECT %1 AS object_type, %2 AS name, TRIM(d.rdb$field_name) AS field_name, "
+           "%3 AS object_kind, %4 AS object_name "
+           "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type = %6 "
            "UNION ALL "
-           "SELECT TRIM(t.rdb$type_name), TRIM(d.rdb$dependent_name), TRIM(d.rdb$field_name), %3 "
+           "SELECT TRIM(t.rdb$type_name), TRIM(d.rdb$dependent_name), TRIM(d.rdb$field_name), %5, TRIM(d.rdb$dependent_name) "
            "FROM rdb$dependencies d "
            "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$dependent_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
-           "WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %4) x "
-           "GROUP BY x.object_type, x.name, x.object_kind ORDER BY x.object_type, x.name")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true),
-         ListKindSQL(QStringLiteral("d.rdb$depended_on_type"), QStringLiteral("d.rdb$depended_on_name")),
+           "WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %6 "
+           "AND d.rdb$package_name IS NULL) x "
+           "GROUP BY x.object_type, x.name, x.object_kind, x.object_name ORDER BY x.object_type, x.name")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), DependedOnNameSQL(QStringLiteral("d")),
+         DependedOnKindSQL(QStringLiteral("d")), DependedOnObjectSQL(QStringLiteral("d")),
          ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
     .arg(AType);
 }

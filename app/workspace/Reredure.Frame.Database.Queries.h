@@ -58,14 +58,23 @@ QString ListKindSQL(const QString& ATypeColumn, const QString& ANameColumn);
 // grant option; objects of one name but of other kinds have rows of their own, told
 // apart by OBJECT_KIND, the object's kind in the object list (NULL for relations).
 QString UserPrivilegesSQL();
+// The depended-on object of the RDB$DEPENDENCIES row under AAlias as a user names it: a
+// member of a package, which the row names by its own name, as PACKAGE.MEMBER.
+QString DependedOnNameSQL(const QString& AAlias);
+// The object of the list that the row's depended-on object opens: a member opens its package.
+QString DependedOnObjectSQL(const QString& AAlias);
+// The list kind of that object (ListKindSQL's, the package's for a member).
+QString DependedOnKindSQL(const QString& AAlias);
 // The RDB$DEPENDENCIES type codes below keep apart objects of one name but of other kinds.
 // What the object named by :OBJECT_NAME, of the type codes ATypes ("18, 19"), depends on,
-// by type and name, with the OBJECT_KIND of ListKindSQL.
+// by type and name (of DependedOnNameSQL), with the OBJECT_KIND and OBJECT_NAME a double
+// click opens.
 QString DependsOnSQL(const QString& ATypes);
 // The objects that depend on the one named by :OBJECT_NAME of type code AType, with
 // their OBJECT_KIND.
 QString DependentsSQL(int AType);
-// Both directions for the routine of type code AType, with their OBJECT_KIND.
+// Both directions for the standalone routine of type code AType, with the OBJECT_KIND and
+// OBJECT_NAME a double click opens.
 QString RoutineDependenciesSQL(int AType);
 // The trimmed column names of the index under AAlias, joined by ", ".
 QString IndexColumnsSQL(const QString& AAlias);

@@ -119,15 +119,20 @@ TObjectKind TablesKind()
                    "WHERE rcp.rdb$relation_name = :OBJECT_NAME "
                    "GROUP BY rcc.rdb$constraint_type, rcc.rdb$relation_name, rc.rdb$constraint_name "
                    "UNION ALL "
-                   "SELECT TRIM(tt.rdb$type_name), TRIM(dep.rdb$dependent_name), TRIM(dep.rdb$dependent_name), "
-                   "LIST(TRIM(dep.rdb$field_name), ', '), %2 "
+                   "SELECT TRIM(tt.rdb$type_name), COALESCE(%3, TRIM(dep.rdb$dependent_name)), TRIM(dep.rdb$dependent_name), "
+                   "LIST(TRIM(dep.rdb$field_name), ', '), IIF(%3 IS NULL, %2, %1) "
                    "FROM rdb$dependencies dep "
                    "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$dependent_type AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
-                   "WHERE dep.rdb$depended_on_name = :OBJECT_NAME "
+                   "WHERE dep.rdb$depended_on_name = :OBJECT_NAME AND dep.rdb$depended_on_type = 0 "
                    "GROUP BY tt.rdb$type_name, dep.rdb$dependent_name, dep.rdb$dependent_type) "
-                   "ORDER BY object_type, object_name")
+                   "ORDER BY object_type, object_name, name")
       .arg(otConstraint)
-      .arg(ListKindSQL(QStringLiteral("dep.rdb$dependent_type"), QStringLiteral("dep.rdb$dependent_name"))),
+      .arg(ListKindSQL(QStringLiteral("dep.rdb$dependent_type"), QStringLiteral("dep.rdb$dependent_name")),
+           // The list holds a check constraint, not the server's triggers that check it.
+           QStringLiteral("(SELECT MAX(TRIM(cc.rdb$constraint_name)) FROM rdb$check_constraints cc "
+                          "INNER JOIN rdb$relation_constraints ck ON ck.rdb$constraint_name = cc.rdb$constraint_name "
+                          "AND ck.rdb$constraint_type = 'CHECK' "
+                          "WHERE cc.rdb$trigger_name = dep.rdb$dependent_name AND dep.rdb$dependent_type = 2)")),
     GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
   kind.Pages = {
     WithListKind({QStringLiteral("Columns"),

@@ -41,15 +41,18 @@ TObjectKind ViewsKind()
   kind.Kind = otView;
   kind.Queries = {ViewColumnsSQL(),
                   RelationTriggersSQL(),
-                  QStringLiteral("SELECT tt.rdb$type_name AS object_type, TRIM(dep.rdb$depended_on_name) AS name, "
-                                 "REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ') AS fields, %1 AS object_kind "
+                  QStringLiteral("SELECT tt.rdb$type_name AS object_type, %1 AS name, "
+                                 "REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ') AS fields, %2 AS object_kind, "
+                                 "%3 AS object_name "
                                  "FROM rdb$dependencies dep "
                                  "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$depended_on_type "
                                  "AND tt.rdb$field_name = 'RDB$OBJECT_TYPE' "
-                                 "WHERE dep.rdb$dependent_name = :VIEW_NAME "
-                                 "GROUP BY tt.rdb$type_name, dep.rdb$depended_on_name, dep.rdb$depended_on_type "
+                                 "WHERE dep.rdb$dependent_name = :VIEW_NAME AND dep.rdb$dependent_type = 1 "
+                                 "GROUP BY tt.rdb$type_name, dep.rdb$package_name, dep.rdb$depended_on_name, "
+                                 "dep.rdb$depended_on_type "
                                  "ORDER BY object_type, name")
-                    .arg(ListKindSQL(QStringLiteral("dep.rdb$depended_on_type"), QStringLiteral("dep.rdb$depended_on_name"))),
+                    .arg(DependedOnNameSQL(QStringLiteral("dep")), DependedOnKindSQL(QStringLiteral("dep")),
+                         DependedOnObjectSQL(QStringLiteral("dep"))),
                   GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
   kind.Pages = {WithListKind({QStringLiteral("Columns"),
                  0,
@@ -67,7 +70,7 @@ TObjectKind ViewsKind()
                 RelationTriggersPage(1),
                 // The data page of tables and views fills this page.
                 {QStringLiteral("Data"), -2},
-                DependenciesPage(2, QStringLiteral("NAME"), QStringLiteral("FIELDS")),
+                DependenciesPage(2, QStringLiteral("NAME"), QStringLiteral("FIELDS"), QStringLiteral("OBJECT_NAME")),
                 {QStringLiteral("Source")},
                 GrantsPage(3)};
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultViewTab(); };

@@ -91,6 +91,21 @@ private:
   bool FWasEnabled;
 };
 
+// A hidden object frame keeps its painting off on its own account: the workspace's redraw
+// lock, which would otherwise walk every widget of every open frame, then passes it by.
+void HideObjectFrame(TDatabaseBaseFrame& AFrame)
+{
+  AFrame.SetVisible(false);
+  AFrame.setUpdatesEnabled(false);
+}
+
+// Under a redraw lock, the frame paints when the lock ends.
+void RevealObjectFrame(TDatabaseBaseFrame& AFrame)
+{
+  AFrame.setUpdatesEnabled(true);
+  AFrame.SetVisible(true);
+}
+
 QString TrimRight(const QString& AText)
 {
   qsizetype end = AText.size();
@@ -229,6 +244,7 @@ void TQuickAccessButton::paintEvent(QPaintEvent*)
   QStylePainter painter(this);
   QStyleOptionToolButton option;
   initStyleOption(&option);
+  option.text.replace(QLatin1Char('&'), QLatin1String("&&"));
   QStyleOptionToolButton bevel = option;
   bevel.text.clear();
   bevel.icon = QIcon();
@@ -722,6 +738,10 @@ QString TDatabaseFrame::DecodedComment(int ARow) const
 
 void TDatabaseFrame::SelectDBObject(const QString& AObjectName, int AKind)
 {
+  // No object has an empty name: reading the list again to look for one would only
+  // drop the list's search.
+  if (AObjectName.isEmpty())
+    return;
   DBGrid->BeginLayout();
   const auto endLayout = qScopeGuard([this] { DBGrid->EndLayout(); });
   const auto locate = [this, &AObjectName, AKind] {
@@ -766,6 +786,8 @@ void TDatabaseFrame::OpenObject()
   button->Action()->SetImageIndex(image);
   button->Action()->setIcon(VirtualImageListSmall().Icon(image));
   button->Action()->setText(name);
+  // The button shows the icon text, which would otherwise lose every "&" and "...".
+  button->Action()->setIconText(name);
   button->Action()->OnExecute = [this, button](TAction&) { PanelButtonsClick(*button); };
   button->setMenu(PopupMenuButton);
   button->OnMouseEnter = [this](TQuickAccessButton& AButton) { ButtonObjectMouseEnter(AButton); };
@@ -807,15 +829,6 @@ void TDatabaseFrame::PanelButtonsClick(TQuickAccessButton& AButton)
   ActivateButton(AButton);
 }
 
-void TDatabaseFrame::PanelButtonsClick(const QString& AMenuCaption)
-{
-  const QString caption = QString(AMenuCaption).remove(QLatin1Char('&'));
-  const TRedrawLock lock(*this);
-  for (TQuickAccessButton* button : std::vector<TQuickAccessButton*>(FButtons))
-    if (button->text() == caption)
-      ActivateButton(*button);
-}
-
 void TDatabaseFrame::ActivateButton(TQuickAccessButton& AButton)
 {
   for (TQuickAccessButton* button : FButtons)
@@ -834,7 +847,7 @@ void TDatabaseFrame::ActivateButton(TQuickAccessButton& AButton)
       for (TQuickAccessButton* button : FButtons)
         button->Action()->setChecked(button == FPreviousQuickAccessButton);
       if (TDatabaseBaseFrame* frame = FPreviousQuickAccessButton->DatabaseBaseFrame())
-        frame->SetVisible(true);
+        RevealObjectFrame(*frame);
     }
     ShowErrorMessage(e.Message());
   }
@@ -846,7 +859,7 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
     return;
   for (TQuickAccessButton* button : FButtons)
     if (TDatabaseBaseFrame* frame = button->DatabaseBaseFrame())
-      frame->SetVisible(false);
+      HideObjectFrame(*frame);
   if (!AButton.DatabaseBaseFrame())
   {
     // The class follows the button's own image: a retry after a failed creation may
@@ -856,7 +869,7 @@ void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)
     AButton.SetDatabaseBaseFrame(frame);
   }
   AButton.DatabaseBaseFrame()->SetDBGridObjects(DBGrid);
-  AButton.DatabaseBaseFrame()->SetVisible(true);
+  RevealObjectFrame(*AButton.DatabaseBaseFrame());
   FPreviousQuickAccessButton = &AButton;
   // By kind too: another object may share the name.
   if (OptionsContainer()->DBObjectsAutoSelect())
@@ -1000,9 +1013,12 @@ void TDatabaseFrame::PopupMenuButtonsPopup()
   });
   for (TQuickAccessButton* button : buttons)
   {
-    QAction* item = PopupMenuButtons->addAction(button->icon(), button->text());
-    const QString caption = button->text();
-    connect(item, &QAction::triggered, this, [this, caption] { PanelButtonsClick(caption); });
+    // A caption names objects of other kinds too, and its "&" is no mnemonic.
+    QAction* item = PopupMenuButtons->addAction(button->icon(), QString(button->text()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    connect(item, &QAction::triggered, this, [this, target = QPointer(button)] {
+      if (target)
+        PanelButtonsClick(*target);
+    });
   }
 }
 

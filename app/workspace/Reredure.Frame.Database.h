@@ -92,7 +92,8 @@ public:
   bool AskEndOpenWork(bool* ACancelled = nullptr);
   // (Re)fills the object list from the database.
   void GetConnectionItems();
-  // Opens the object of that exact name, refilling the list once when it is not there.
+  // Opens the object of that exact name, refilling the list once when it is not there;
+  // an empty name opens nothing.
   // With a kind (the list's POS), the object of that kind goes before another of the
   // same name: a constraint and its index share theirs.
   void SelectDBObject(const QString& AObjectName, int AKind = -1);
@@ -113,15 +114,14 @@ public:
   // Opens the object of the list's current row.
   void OpenObject();
   void PanelButtonsClick(TQuickAccessButton& AButton);
-  // The all-objects menu's item: every button of that caption.
-  void PanelButtonsClick(const QString& AMenuCaption);
   void ActionCloseExecute();
   void ActionCloseAllExecute() { CloseObjectFrames(true, true); }
   void ActionCloseAllOtherExecute() { CloseObjectFrames(false, true); }
   void ActionRefreshObjectExecute();
   void ActionShowSQLEditorExecute();
   void ButtonObjectMouseEnter(TQuickAccessButton& AButton) { FSelectedQuickAccessButton = &AButton; }
-  // Rebuilds the all-objects menu: by image index, then by caption regardless of case.
+  // Rebuilds the all-objects menu: by image index, then by caption regardless of case;
+  // each item shows the object of its own button.
   void PopupMenuButtonsPopup();
   // A dragged button dropped at the point of PanelButtons.
   void ButtonDragDrop(TQuickAccessButton& ASource, const QPoint& APos);

@@ -52,6 +52,16 @@ int ObjectKind(int APos)
   return APos >= 0 && APos < GroupCodes ? kinds[APos] : -1;
 }
 
+constexpr int FunctionsPos = 8;
+constexpr int PackagesPos = 9;
+
+// As ObjectKind, for a row: a package's function, named PACKAGE.NAME, opens its package,
+// whose name the row holds as its object.
+int RowObjectKind(int APos, const QString& AName, const QString& AObjectName)
+{
+  return ObjectKind(APos == FunctionsPos && AName != AObjectName ? PackagesPos : APos);
+}
+
 QString ReplaceFirstMarker(QString AText, const QString& AMarker, const QString& AReplacement)
 {
   if (const qsizetype at = AText.indexOf(AMarker); at >= 0)
@@ -345,7 +355,9 @@ void TFindFrame::OpenFoundObject()
 {
   if (!MemTable->Active() || MemTable->IsEmpty() || !FDatabaseFrame)
     return;
-  FDatabaseFrame->SelectDBObject(FMemTableOBJECTNAMEField->AsString(), ObjectKind(FMemTablePOSField->AsInteger()));
+  FDatabaseFrame->SelectDBObject(FMemTableOBJECTNAMEField->AsString(),
+                                 RowObjectKind(FMemTablePOSField->AsInteger(), FMemTableNAMEField->AsString(),
+                                               FMemTableOBJECTNAMEField->AsString()));
   if (auto* mainForm = dynamic_cast<TMainForm*>(ApplicationMainForm()))
     mainForm->ActionViewDBObjects->Execute();
 }

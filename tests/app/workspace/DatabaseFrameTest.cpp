@@ -51,6 +51,14 @@
 
 namespace {
 
+// Every widget on show paints: none is left with its painting held.
+void ExpectEveryShownWidgetPaints(QWidget& AWindow)
+{
+  for (const QWidget* widget : AWindow.findChildren<QWidget*>())
+    if (widget->isVisible())
+      EXPECT_TRUE(widget->updatesEnabled()) << widget->metaObject()->className();
+}
+
 class DatabaseFrameTest : public ::testing::Test
 {
 protected:
@@ -422,6 +430,30 @@ TEST_F(DatabaseFrameTest, TheAllObjectsMenuSortsByImageThenByNameIgnoringCase)
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("TYPES"));
 }
 
+// The table LOG_ENTRY and its index LOG_ENTRY share a caption; "A&B" keeps its "&".
+TEST_F(DatabaseFrameTest, AnAllObjectsMenuItemShowsItsOwnObject)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE LOG_ENTRY (A INTEGER);\n"
+                                                                           "CREATE INDEX LOG_ENTRY ON LOG_ENTRY (A);\n"
+                                                                           "CREATE TABLE \"A&B\" (A INTEGER);\nCOMMIT;"));
+  TWorkspaceHost host(database);
+  TQuickAccessButton* table = host.Open(QStringLiteral("LOG_ENTRY"), 0);
+  TQuickAccessButton* index = host.Open(QStringLiteral("LOG_ENTRY"), 10);
+  TQuickAccessButton* ampersand = host.Open(QStringLiteral("A&B"), 0);
+  // The menu's order: by image, then by name.
+  for (const auto& [at, button] : {std::pair{1, table}, std::pair{2, index}, std::pair{0, ampersand}, std::pair{1, table}})
+  {
+    host.Workspace->PopupMenuButtonsPopup();
+    const QList<QAction*> items = host.Workspace->PopupMenuButtons->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(at)->text(), QString(button->text()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    items.at(at)->trigger();
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), button) << at;
+    EXPECT_TRUE(button->DatabaseBaseFrame()->isVisible()) << at;
+  }
+}
+
 TEST_F(DatabaseFrameTest, DraggedButtonsGoAfterATargetFromTheLeftAndBeforeOneFromTheRight)
 {
   TWorkspaceHost host(*FixtureDatabase);
@@ -486,6 +518,7 @@ TEST_F(DatabaseFrameTest, AFrameThatFailsToLoadShowsTheMessageAndTheNextClickRet
   EXPECT_EQ(view->DatabaseBaseFrame(), nullptr);
   EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), customer) << "the shown object stays";
   EXPECT_TRUE(customer->DatabaseBaseFrame()->isVisible());
+  ExpectEveryShownWidgetPaints(host.Window);
   host.Connection->SetDatabase(database);
   host.Connection->Connect();
   // The list's current row shows another object: the frame follows the button's image.
@@ -507,9 +540,18 @@ TEST_F(DatabaseFrameTest, SwitchingAmongOpenedObjectsKeepsTheirFrames)
     frames.push_back(button->DatabaseBaseFrame());
   for (int round = 0; round < 2; ++round)
     for (TQuickAccessButton* button : host.Workspace->Buttons())
+    {
       host.Workspace->PanelButtonsClick(*button);
+      ExpectEveryShownWidgetPaints(host.Window);
+    }
   for (size_t i = 0; i < frames.size(); ++i)
     EXPECT_EQ(host.Workspace->Buttons()[i]->DatabaseBaseFrame(), frames[i]);
+  host.Workspace->SetVisible(false);
+  host.Workspace->SetVisible(true);
+  ExpectEveryShownWidgetPaints(host.Window);
+  host.Hover(*host.Workspace->Buttons().front());
+  host.Workspace->ActionCloseExecute();
+  ExpectEveryShownWidgetPaints(host.Window);
 }
 
 TEST_F(DatabaseFrameTest, AConnectionLostBeforeTheListFillsShowsOneMessage)

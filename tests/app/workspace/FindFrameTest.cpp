@@ -422,6 +422,24 @@ TEST_F(FindFrameTest, AFunctionOfAPackageShowsItsPackageAndOpensIt)
   EXPECT_EQ(Names(QStringLiteral("Functions")), QStringList({"F_DOUBLE"}));
 }
 
+// The table PKG comes first in the object list, where the package's function opened it.
+TEST_F(FindFrameTest, AFunctionOfAPackageOpensThePackageWhateverSharesItsName)
+{
+  const auto database = CreatePackagedRoutineDatabase();
+  TWorkspaceHost host(*database);
+  MakeFind(host);
+  Search(QStringLiteral("F"));
+  ASSERT_EQ(Names(QStringLiteral("Functions")), QStringList({"F", "PKG.F"}));
+  for (const auto& [name, opened, kind] : {std::tuple{"PKG.F", "PKG", 4}, std::tuple{"F", "F", 3}})
+  {
+    ASSERT_TRUE(Find->MemTable->Locate(QStringLiteral("DATA;NAME"), QVariantList{QStringLiteral("Functions"), QLatin1String(name)}));
+    QTest::keyClick(&Find->DBGrid->View(), Qt::Key_Return);
+    ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr) << name;
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QLatin1String(opened)) << name;
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->ImageIndex(), TDatabaseFrame::ObjectImageIndex(kind)) << name;
+  }
+}
+
 TEST_F(FindFrameTest, ASecondEnterOrAClosedTabDuringTheSearchIsSafe)
 {
   TWorkspaceHost host(*FixtureDatabase);

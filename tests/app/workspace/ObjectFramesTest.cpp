@@ -12,6 +12,7 @@
 #include "controls/RoRuvazo.Dialog.InputQuery.h"
 #include "controls/MyControl.Edit.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
@@ -553,6 +554,55 @@ TEST_F(ObjectFramesTest, ADoubleClickOnANavigatingGridOpensTheObject)
   EXPECT_NE(dynamic_cast<TDatabaseIndicesFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame()), nullptr);
 }
 
+// A column of no domain of its own names nothing: the double click neither opens an
+// object nor reads the object list again, which would drop the list's search.
+TEST_F(ObjectFramesTest, ADoubleClickOnARowNamingNothingLeavesTheListAsItIs)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* customer = host.Open(QStringLiteral("CUSTOMER"), 0);
+  auto& frame = dynamic_cast<TDatabaseTablesFrame&>(*customer->DatabaseBaseFrame());
+  TDBGridSearchPanel& search = host.Workspace->DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("CUST"));
+  search.ApplySearchFilter();
+  const QString page = QStringLiteral("Columns");
+  ShowObjectPage(frame, page);
+  const int row = int(Column(frame, page, QStringLiteral("FIELD_DOMAIN")).indexOf(QString()));
+  ASSERT_GE(row, 0);
+  QTableView& view = frame.Grid(page)->View();
+  const QRect cell = view.visualRect(view.model()->index(row, 0));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), customer);
+  EXPECT_EQ(host.Workspace->Buttons().size(), 1u);
+  EXPECT_EQ(search.Edit().text(), QStringLiteral("CUST"));
+}
+
+// The server's triggers of a check constraint, which the object list leaves out, stand
+// for the constraint: their rows opened nothing.
+TEST_F(ObjectFramesTest, ADoubleClickOnACheckTriggerOpensItsConstraint)
+{
+  TWorkspaceHost host(*FixtureDatabase);
+  TQuickAccessButton* document = host.Open(QStringLiteral("DOCUMENT"), 0);
+  auto& frame = dynamic_cast<TDatabaseTablesFrame&>(*document->DatabaseBaseFrame());
+  const QString page = QStringLiteral("Dependencies");
+  ShowObjectPage(frame, page);
+  const QStringList names = Column(frame, page, QStringLiteral("NAME"));
+  const QStringList checks = names.filter(QRegularExpression(QStringLiteral("^CHECK_")));
+  ASSERT_EQ(checks.size(), 2) << names.join(u',').toStdString();
+  for (const QString& check : checks)
+  {
+    host.Workspace->PanelButtonsClick(*document);
+    QTableView& view = frame.Grid(page)->View();
+    const QRect cell = view.visualRect(view.model()->index(int(names.indexOf(check)), 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    const auto* opened = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(opened, nullptr) << check.toStdString();
+    EXPECT_EQ(opened->ObjectName(), QStringLiteral("CK_DOCUMENT_PAGES")) << check.toStdString();
+    EXPECT_EQ(opened->Kind().Kind, otConstraint) << check.toStdString();
+  }
+}
+
 // The role's rows for the procedure, the function and the package SHARED each open
 // their own object, not the first object of that name.
 TEST_F(ObjectFramesTest, ADoubleClickOnARolesPrivilegeOpensThatKindOfObject)
@@ -646,6 +696,67 @@ TEST_F(ObjectFramesTest, DependenciesLeaveOutThoseOfObjectsOfTheSameName)
     QStringList listed = Column(frame, QStringLiteral("Dependencies"), QLatin1String(field)).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
     listed.sort();
     EXPECT_EQ(listed, names) << kind;
+  }
+}
+
+// A member of a package is listed by its package and opens the package: by its own name
+// it opened the standalone function of that name, or nothing.
+TEST_F(ObjectFramesTest, ADependencyOnAPackagedRoutineNamesAndOpensItsPackage)
+{
+  struct TCase
+  {
+    const char* Name;
+    TDBObjectType Kind;
+    const char* Field;
+    const char* Row;
+    const char* Opened;
+    TDBObjectType OpenedKind;
+  };
+  const TCase cases[] = {
+    {"USER_P", otProcedure, "NAME", "PKG.F", "PKG", otPackage},
+    {"TR", otTrigger, "RELATION_NAME", "PKG.F", "PKG", otPackage},
+    {"V", otView, "NAME", "PKG.P", "PKG", otPackage},
+    {"USES_BOTH", otPackage, "RELATION_NAME", "PKG.F", "PKG", otPackage},
+    {"USES_BOTH", otPackage, "RELATION_NAME", "F", "F", otFunction},
+  };
+  const auto database = CreatePackagedRoutineDatabase();
+  TWorkspaceHost host(*database);
+  const QString page = QStringLiteral("Dependencies");
+  for (const TCase& test : cases)
+  {
+    const std::string where = std::string(test.Name) + " " + test.Row;
+    TQuickAccessButton* button = host.Open(QLatin1String(test.Name), test.Kind);
+    auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
+    ShowObjectPage(frame, page);
+    const int row = int(Column(frame, page, QLatin1String(test.Field)).indexOf(QLatin1String(test.Row)));
+    ASSERT_GE(row, 0) << where << ": " << Column(frame, page, QLatin1String(test.Field)).join(u',').toStdString();
+    QTableView& view = frame.Grid(page)->View();
+    const QRect cell = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    const auto* opened = dynamic_cast<TDatabaseKindFrame*>(host.Workspace->PreviousQuickAccessButton()->DatabaseBaseFrame());
+    ASSERT_NE(opened, nullptr) << where;
+    EXPECT_EQ(opened->ObjectName(), QLatin1String(test.Opened)) << where;
+    EXPECT_EQ(opened->Kind().Kind, test.OpenedKind) << where;
+  }
+}
+
+// USER_P and TR use the package's F, not the standalone one; USE_T the function T, not
+// the table T; the trigger V, not the view V, uses the table T.
+TEST_F(ObjectFramesTest, AnObjectsDependenciesAreNotThoseOfAnotherOfItsName)
+{
+  const auto database = CreatePackagedRoutineDatabase();
+  const auto connection = OpenGeneratorConnection(*database);
+  for (const auto& [kind, name, names] : {std::tuple{otFunction, "F", QStringList{"USER_Q", "USES_BOTH"}},
+                                          std::tuple{otTable, "T", QStringList{"TR", "V"}},
+                                          std::tuple{otView, "V", QStringList{"PKG.P"}}})
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QLatin1String(name), connection.get());
+    ShowObjectPage(frame, QStringLiteral("Dependencies"));
+    // The function's result has a domain the server names.
+    QStringList listed = Column(frame, QStringLiteral("Dependencies"), QStringLiteral("NAME")).filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
+    listed.sort();
+    EXPECT_EQ(listed, names) << name;
   }
 }
 

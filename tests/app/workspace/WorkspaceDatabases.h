@@ -169,3 +169,35 @@ SET TERM ;^
 COMMIT;)SQL"));
   return database;
 }
+
+// A package PKG with a function F and a procedure P, and a standalone function F: the
+// catalogue records a use of PKG.F by the member's name F and the package's name apart.
+// Every other object uses a member of PKG, and USER_Q the standalone F. USE_T uses the
+// function T, not the table T; the trigger V, not the view V, uses T. A table shares the
+// package's name.
+inline std::unique_ptr<TFirebirdTestDatabase> CreatePackagedRoutineDatabase()
+{
+  auto database = std::make_unique<TFirebirdTestDatabase>();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), QStringLiteral(R"SQL(
+CREATE TABLE T (A INTEGER);
+CREATE TABLE PKG (A INTEGER);
+SET TERM ^;
+CREATE FUNCTION F RETURNS INTEGER AS BEGIN RETURN 2; END^
+CREATE PACKAGE PKG AS BEGIN FUNCTION F RETURNS INTEGER; PROCEDURE P RETURNS (R INTEGER); END^
+CREATE PACKAGE BODY PKG AS BEGIN
+  FUNCTION F RETURNS INTEGER AS BEGIN RETURN 1; END
+  PROCEDURE P RETURNS (R INTEGER) AS BEGIN R = 1; SUSPEND; END
+END^
+CREATE PACKAGE USES_BOTH AS BEGIN FUNCTION G RETURNS INTEGER; END^
+CREATE PACKAGE BODY USES_BOTH AS BEGIN FUNCTION G RETURNS INTEGER AS BEGIN RETURN PKG.F() + F(); END END^
+CREATE PROCEDURE USER_P AS DECLARE X INTEGER; BEGIN X = PKG.F(); END^
+CREATE PROCEDURE USER_Q AS DECLARE X INTEGER; BEGIN X = F(); END^
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN NEW.A = PKG.F(); END^
+CREATE VIEW V AS SELECT R FROM PKG.P^
+CREATE FUNCTION T RETURNS INTEGER AS BEGIN RETURN 3; END^
+CREATE PROCEDURE USE_T AS DECLARE X INTEGER; BEGIN X = T(); END^
+CREATE TRIGGER V FOR T AFTER INSERT AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM T INTO X; END^
+SET TERM ;^
+COMMIT;)SQL"));
+  return database;
+}

@@ -54,6 +54,9 @@ TDataSet::TDataSet() : FRecords(std::make_unique<TRecordStore>())
 
 TDataSet::~TDataSet()
 {
+  // What its sources' controls do on hearing of it (a grid giving back its filter) must
+  // not reach the records of a data set whose own kind has gone already.
+  FState = dsInactive;
   for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
     source->DataSetGone();
 }

@@ -44,9 +44,16 @@ TEST_F(MyDBGridFirebirdTest, AGridThatLeavesAFilteredQueryGivesItsRowsBack)
     const char* Own;
     int Rows;
   } cases[] = {
-    {fbSearch, lvNoSource, "", 250},       {fbSearch, lvOtherSource, "", 250}, {fbSearch, lvGridGone, "", 250},
-    {fbFilterRow, lvNoSource, "", 250},    {fbFilterRow, lvOtherSource, "", 250}, {fbFilterRow, lvGridGone, "", 250},
-    {fbBoth, lvNoSource, "ID <= 120", 120}, {fbBoth, lvGridGone, "ID <= 120", 120}, {fbSearch, lvQueryGone, "", 0},
+    {fbSearch, lvNoSource, "", 250},
+    {fbSearch, lvOtherSource, "", 250},
+    {fbSearch, lvGridGone, "", 250},
+    {fbFilterRow, lvNoSource, "", 250},
+    {fbFilterRow, lvOtherSource, "", 250},
+    {fbFilterRow, lvGridGone, "", 250},
+    {fbBoth, lvNoSource, "ID <= 120", 120},
+    {fbBoth, lvGridGone, "ID <= 120", 120},
+    // The grid stays, with its search emptied.
+    {fbSearch, lvQueryGone, "", 0},
   };
   for (const auto& c : cases)
   {
@@ -88,6 +95,7 @@ TEST_F(MyDBGridFirebirdTest, AGridThatLeavesAFilteredQueryGivesItsRowsBack)
     if (FGrid)
     {
       EXPECT_EQ(FGrid->SearchPanel().SearchingText(), QString());
+      EXPECT_EQ(FGrid->View().model()->rowCount(), c.Leave == lvOtherSource ? 3 : 0);
       EXPECT_EQ(otherQuery.RecordCount(), 3);
     }
     if (FGrid && FQuery)

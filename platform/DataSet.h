@@ -117,7 +117,9 @@ public:
   std::unique_ptr<QIODevice> CreateBlobStream(TField& AField, TBlobStreamMode AMode);
 
   // A filter expression over the fields ("VISIBLE = 1", "NAME LIKE 'A%' AND ID > 5")
-  // and the filter event; both act while Filtered is on.
+  // and the filter event; both act while Filtered is on. A new event judges the records
+  // shown from the next time the filter is set or switched on; records added meanwhile
+  // it judges at once.
   const QString& Filter() const noexcept { return FFilter; }
   void SetFilter(const QString& AValue);
   bool Filtered() const noexcept { return FFiltered; }

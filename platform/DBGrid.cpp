@@ -377,12 +377,19 @@ TDBGrid::TDBGrid(QWidget* AParent)
 TDBGrid::~TDBGrid()
 {
   FDestroying = true;
-  if (FSearchHooked && FModel->DataSet())
-    FModel->DataSet()->OnFilterRecord = FSavedFilterRecord;
   FLink->SetDataSource(nullptr);
   // The view and its headers ask the grid about its settings for as long as they live.
   delete FView;
   FModel->disconnect(this);
+  try
+  {
+    ReleaseDataSet(FModel->DataSet());
+  }
+  catch (const Exception&)
+  {
+    // The data set's own filter failed on its records: it raises again where its owner
+    // filters next, and a grid going away has nobody to tell.
+  }
 }
 
 QTableView& TDBGrid::View() const noexcept
@@ -686,15 +693,28 @@ void TDBGrid::Rebind()
   TDataSet* current = FModel->DataSet();
   if (wanted == current)
     return;
-  // The data set the grid leaves stops asking the grid about its records.
-  if (FSearchHooked && current)
-    current->OnFilterRecord = FSavedFilterRecord;
+  FSelection.Clear();
+  FModel->SetDataSet(wanted);
+  // The search's text goes with the filter it made.
+  if (FSearchHooked && FSearchPanel)
+    FSearchPanel->SetSearchingText(QString());
+  RunAction([this, current] { ReleaseDataSet(current); });
+}
+
+// The data set the grid leaves (null when it is gone) stops asking the grid about its
+// records and shows them through its own filter again: to its other grids, and to this
+// one when it comes back.
+void TDBGrid::ReleaseDataSet(TDataSet* ADataSet)
+{
+  if (FSearchHooked && ADataSet)
+    ADataSet->OnFilterRecord = FSavedFilterRecord;
+  const bool filtering = FGridFiltering;
   FSearchHooked = false;
   FSavedFilterRecord = nullptr;
   FGridFiltering = false;
   FFilterTexts.clear();
-  FSelection.Clear();
-  FModel->SetDataSet(wanted);
+  if (filtering && ADataSet)
+    Refilter(*ADataSet, FSavedFilter, FSavedFiltered);
 }
 
 void TDBGrid::DataSetActiveChanged()
@@ -1107,35 +1127,34 @@ void TDBGrid::UpdateDataSetFilter()
   if (wanted)
   {
     FWrittenFilter = rowFilter.isEmpty() ? FSavedFilter : rowFilter;
-    Refilter(FWrittenFilter, true);
+    Refilter(*dataSet, FWrittenFilter, true);
   }
   else
   {
     FGridFiltering = false;
     FWrittenFilter = FSavedFilter;
-    Refilter(FSavedFilter, FSavedFiltered);
+    Refilter(*dataSet, FSavedFilter, FSavedFiltered);
   }
   if (OnAfterApplyFilter)
     OnAfterApplyFilter(*this);
 }
 
 // Gives the data set its filter text and filtering with a single pass over its records.
-void TDBGrid::Refilter(const QString& AFilter, bool AFiltered)
+void TDBGrid::Refilter(TDataSet& ADataSet, const QString& AFilter, bool AFiltered)
 {
-  TDataSet& dataSet = *DataSet();
-  if (AFiltered && !dataSet.Filtered())
+  if (AFiltered && !ADataSet.Filtered())
   {
-    dataSet.SetFilter(AFilter);
-    dataSet.SetFiltered(true);
+    ADataSet.SetFilter(AFilter);
+    ADataSet.SetFiltered(true);
   }
-  else if (!AFiltered && dataSet.Filtered())
+  else if (!AFiltered && ADataSet.Filtered())
   {
-    dataSet.SetFiltered(false);
-    dataSet.SetFilter(AFilter);
+    ADataSet.SetFiltered(false);
+    ADataSet.SetFilter(AFilter);
   }
   else
     // Filtering already, the same text filters the records again.
-    dataSet.SetFilter(AFilter);
+    ADataSet.SetFilter(AFilter);
 }
 
 void TDBGrid::CheckFilterOwner()

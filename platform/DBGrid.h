@@ -284,7 +284,8 @@ private:
   // Filtering.
   QString ColumnFilterCondition(const TDBGridColumn& AColumn, const QString& AText) const;
   void UpdateDataSetFilter();
-  void Refilter(const QString& AFilter, bool AFiltered);
+  void Refilter(TDataSet& ADataSet, const QString& AFilter, bool AFiltered);
+  void ReleaseDataSet(TDataSet* ADataSet);
   void CheckFilterOwner();
   void UnhookSearch();
   void UpdateEditTriggers();

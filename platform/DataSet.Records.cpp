@@ -189,9 +189,19 @@ std::shared_ptr<const std::vector<TBookmark>> TRecordStore::KeptOrder(const QStr
 
 void TRecordStore::KeepOrder(const QString& AIndex, bool ACaseInsensitive, std::vector<TBookmark> AOrder)
 {
-  FOrder = std::make_shared<const std::vector<TBookmark>>(std::move(AOrder));
+  FOrder = std::make_shared<std::vector<TBookmark>>(std::move(AOrder));
   FOrderIndex = AIndex;
   FOrderCaseInsensitive = ACaseInsensitive;
+}
+
+std::optional<std::vector<TBookmark>> TRecordStore::TakeOrder(const QString& AIndex, bool ACaseInsensitive)
+{
+  if (!KeptOrder(AIndex, ACaseInsensitive))
+    return std::nullopt;
+  const std::shared_ptr<std::vector<TBookmark>> order = std::move(FOrder);
+  if (order.use_count() > 1)
+    return *order;
+  return std::move(*order);
 }
 
 std::optional<qint64> TRecordStore::BlobSize(TBookmark ABookmark, int AFieldIndex, quint64 AId) const

@@ -43,6 +43,9 @@ public:
   // a record is added, replaced or cleared, or another index is sorted; null for none.
   std::shared_ptr<const std::vector<TBookmark>> KeptOrder(const QString& AIndex, bool ACaseInsensitive) const;
   void KeepOrder(const QString& AIndex, bool ACaseInsensitive, std::vector<TBookmark> AOrder);
+  // The kept order of the index, taken out of the store to be changed and kept again
+  // without copying it (unless it is being read); none when none is kept.
+  std::optional<std::vector<TBookmark>> TakeOrder(const QString& AIndex, bool ACaseInsensitive);
 
   // The size the data set measured of a record's BLOB not read yet (by its field and
   // reference), kept until the record is replaced or the store cleared: measuring a
@@ -63,7 +66,7 @@ private:
   std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<std::unique_ptr<char[]>> FLarge;
   size_t FUsed = BlockSize;
-  std::shared_ptr<const std::vector<TBookmark>> FOrder;
+  std::shared_ptr<std::vector<TBookmark>> FOrder;
   QString FOrderIndex;
   bool FOrderCaseInsensitive = false;
   struct TBlobSize

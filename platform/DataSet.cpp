@@ -54,6 +54,9 @@ TDataSet::TDataSet() : FRecords(std::make_unique<TRecordStore>())
 
 TDataSet::~TDataSet()
 {
+  // What its sources' controls do on hearing of it (a grid giving back its filter) must
+  // not reach the records of a data set whose own kind has gone already.
+  FState = dsInactive;
   for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
     source->DataSetGone();
 }
@@ -166,6 +169,7 @@ void TDataSet::Close()
     failure = std::current_exception();
   }
   FView.clear();
+  FViewInOrder = true;
   FRecords->Clear();
   FPosition = -1;
   FBof = FEof = true;
@@ -290,7 +294,11 @@ qint64 TDataSet::BlobValueSize(int AFieldIndex, const QVariant& AValue) const
 void TDataSet::AddRecord(const QByteArray& ARecord)
 {
   const TBookmark bookmark = FRecords->Add(ARecord);
-  if (FState != dsInactive && FIndexFieldNames.isEmpty() && Accepts(bookmark))
+  if (FState == dsInactive)
+    return;
+  if (!FIndexFieldNames.isEmpty())
+    FViewInOrder = false;
+  else if (Accepts(bookmark))
     FView.push_back(bookmark);
 }
 
@@ -298,6 +306,7 @@ void TDataSet::ClearRecords()
 {
   FRecords->Clear();
   FView.clear();
+  FViewInOrder = true;
   FPosition = -1;
   FBof = FEof = true;
 }
@@ -310,6 +319,7 @@ QByteArray TDataSet::RecordBytes(TBookmark ABookmark) const
 void TDataSet::ReplaceRecord(TBookmark ABookmark, const QByteArray& ARecord)
 {
   FRecords->Replace(ABookmark, ARecord);
+  FViewInOrder = false;
 }
 
 bool TDataSet::SameStoredValue(const QByteArray& A, const QByteArray& B, int AFieldIndex) const
@@ -532,12 +542,14 @@ bool TDataSet::SortsBefore(const QVariantList& A, const QVariantList& B, const s
 // before the view is touched.
 void TDataSet::RebuildView()
 {
+  FViewInOrder = false;
   if (FIndexFieldNames.isEmpty())
   {
     FView.clear();
     for (TBookmark bookmark = 0; bookmark < FRecords->Count(); ++bookmark)
       if (FRecords->Get(bookmark).size() > 0 && Accepts(bookmark))
         FView.push_back(bookmark);
+    FViewInOrder = true;
     return;
   }
   std::shared_ptr<const std::vector<TBookmark>> order = FRecords->KeptOrder(FIndexFieldNames, FCaseInsensitive);
@@ -565,24 +577,64 @@ void TDataSet::RebuildView()
   for (const TBookmark bookmark : *order)
     if (FRecords->Get(bookmark).size() > 0 && Accepts(bookmark))
       FView.push_back(bookmark);
+  FViewInOrder = true;
+}
+
+// Among equal keys the record stands by its bookmark, where the stable sort of RebuildView
+// puts it; without keys, by its bookmark alone.
+template <typename TRows>
+size_t TDataSet::OrderedPosition(const TRows& ARows, TBookmark ABookmark, const std::vector<TSortKey>& AKeys) const
+{
+  const QVariantList values = SortValues(FRecords->Get(ABookmark), AKeys);
+  size_t low = 0;
+  size_t high = ARows.size();
+  while (low < high)
+  {
+    const size_t middle = low + (high - low) / 2;
+    const TBookmark other = ARows[middle];
+    const QVariantList otherValues = SortValues(FRecords->Get(other), AKeys);
+    if (SortsBefore(otherValues, values, AKeys) || (!SortsBefore(values, otherValues, AKeys) && other < ABookmark))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
 }
 
 // A posted record moves to its place in the kept order instead of the whole store being
-// sorted again: adding records one by one would otherwise sort once per record. Among
-// equal keys it stands by its bookmark, where the stable sort would put it.
-void TDataSet::KeepOrderAfterPost(const std::shared_ptr<const std::vector<TBookmark>>& AOrder, TBookmark ABookmark)
+// sorted again: adding records one by one would otherwise sort once per record.
+void TDataSet::KeepOrderAfterPost(std::optional<std::vector<TBookmark>>& AOrder, TBookmark ABookmark,
+                                  const std::vector<TSortKey>& AKeys)
 {
-  const std::vector<TSortKey> keys = SortKeys();
-  const QVariantList values = SortValues(FRecords->Get(ABookmark), keys);
-  std::vector<TBookmark> order;
-  order.reserve(AOrder->size() + 1);
-  std::copy_if(AOrder->begin(), AOrder->end(), std::back_inserter(order), [ABookmark](TBookmark B) { return B != ABookmark; });
-  const auto place = std::upper_bound(order.begin(), order.end(), ABookmark, [&](TBookmark, TBookmark B) {
-    const QVariantList other = SortValues(FRecords->Get(B), keys);
-    return SortsBefore(values, other, keys) || (!SortsBefore(other, values, keys) && ABookmark < B);
-  });
-  order.insert(place, ABookmark);
-  FRecords->KeepOrder(FIndexFieldNames, FCaseInsensitive, std::move(order));
+  if (!AOrder)
+    return;
+  AOrder->insert(AOrder->begin() + std::ptrdiff_t(OrderedPosition(*AOrder, ABookmark, AKeys)), ABookmark);
+  FRecords->KeepOrder(FIndexFieldNames, FCaseInsensitive, std::move(*AOrder));
+}
+
+// A record inserted into a sorted or filtered view goes where RebuildView would put it,
+// and the filter judges that record alone: adding records one by one would otherwise
+// pass over all of them once per record.
+void TDataSet::PlaceInView(TBookmark ABookmark, const std::vector<TSortKey>& AKeys)
+{
+  int position = -1;
+  if (!FViewInOrder)
+  {
+    RebuildView();
+    position = PositionOf(ABookmark);
+  }
+  else
+  {
+    // A filter that raises leaves the record out of a view that is then built again.
+    FViewInOrder = false;
+    if (Accepts(ABookmark))
+    {
+      position = int(OrderedPosition(FView, ABookmark, AKeys));
+      FView.insert(size_t(position), ABookmark);
+    }
+    FViewInOrder = true;
+  }
+  FPosition = std::max(position, FView.empty() ? -1 : 0);
 }
 
 void TDataSet::Resync()
@@ -980,23 +1032,24 @@ void TDataSet::Post()
   for (const QVariant& value : FEditValues)
     writer.AddValue(value);
   QByteArray record = writer.Take();
-  const std::shared_ptr<const std::vector<TBookmark>> order =
-    FIndexFieldNames.isEmpty() ? nullptr : FRecords->KeptOrder(FIndexFieldNames, FCaseInsensitive);
+  const bool ordered = !FIndexFieldNames.isEmpty() || FFiltered;
+  std::optional<std::vector<TBookmark>> order =
+    FIndexFieldNames.isEmpty() ? std::nullopt : FRecords->TakeOrder(FIndexFieldNames, FCaseInsensitive);
+  const std::vector<TSortKey> keys = SortKeys();
   if (FInserting)
   {
     // A refused record leaves an empty slot behind: bookmarks never move.
     const TBookmark bookmark = FRecords->Add(QByteArray());
     InternalPost(bookmark, QByteArray(), record);
     FRecords->Replace(bookmark, record);
-    if (order)
-      KeepOrderAfterPost(order, bookmark);
-    const int position = std::clamp(FInsertPosition, 0, int(FView.size()));
-    FView.insert(size_t(position), bookmark);
-    FPosition = position;
-    if (!FIndexFieldNames.isEmpty() || FFiltered)
+    KeepOrderAfterPost(order, bookmark, keys);
+    if (ordered)
+      PlaceInView(bookmark, keys);
+    else
     {
-      RebuildView();
-      FPosition = std::max(PositionOf(bookmark), FView.empty() ? -1 : 0);
+      FPosition = std::clamp(FInsertPosition, 0, int(FView.size()));
+      FViewInOrder = FViewInOrder && size_t(FPosition) == FView.size();
+      FView.insert(size_t(FPosition), bookmark);
     }
   }
   else
@@ -1005,7 +1058,10 @@ void TDataSet::Post()
     InternalPost(bookmark, FRecords->Get(bookmark), record);
     FRecords->Replace(bookmark, record);
     if (order)
-      KeepOrderAfterPost(order, bookmark);
+      std::erase(*order, bookmark);
+    KeepOrderAfterPost(order, bookmark, keys);
+    // The edited record stays where it stood until the view is built again.
+    FViewInOrder = FViewInOrder && !ordered;
   }
   FEditValues.clear();
   FModified = false;
@@ -1074,9 +1130,11 @@ void TDataSet::Delete()
 void TDataSet::RestoreRecord(TBookmark ABookmark, const QByteArray& ARecord)
 {
   FRecords->Replace(ABookmark, ARecord);
+  FViewInOrder = false;
 }
 
 void TDataSet::DropRecord(TBookmark ABookmark)
 {
   FRecords->Replace(ABookmark, QByteArray());
+  FViewInOrder = false;
 }

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -116,7 +117,9 @@ public:
   std::unique_ptr<QIODevice> CreateBlobStream(TField& AField, TBlobStreamMode AMode);
 
   // A filter expression over the fields ("VISIBLE = 1", "NAME LIKE 'A%' AND ID > 5")
-  // and the filter event; both act while Filtered is on.
+  // and the filter event; both act while Filtered is on. A new event judges the records
+  // shown from the next time the filter is set or switched on; records added meanwhile
+  // it judges at once.
   const QString& Filter() const noexcept { return FFilter; }
   void SetFilter(const QString& AValue);
   bool Filtered() const noexcept { return FFiltered; }
@@ -228,7 +231,12 @@ private:
   QVariantList SortValues(const QByteArray& ARecord, const std::vector<TSortKey>& AKeys) const;
   bool SortsBefore(const QVariantList& A, const QVariantList& B, const std::vector<TSortKey>& AKeys) const;
   void RebuildView();
-  void KeepOrderAfterPost(const std::shared_ptr<const std::vector<TBookmark>>& AOrder, TBookmark ABookmark);
+  // The position among rows in the order of a built view (the sort keys, then the
+  // bookmark) at which the record goes.
+  template <typename TRows>
+  size_t OrderedPosition(const TRows& ARows, TBookmark ABookmark, const std::vector<TSortKey>& AKeys) const;
+  void KeepOrderAfterPost(std::optional<std::vector<TBookmark>>& AOrder, TBookmark ABookmark, const std::vector<TSortKey>& AKeys);
+  void PlaceInView(TBookmark ABookmark, const std::vector<TSortKey>& AKeys);
   bool Accepts(TBookmark ABookmark);
   void MoveTo(int APosition, bool AScroll = true);
   void InitEditValues(bool AInsert);
@@ -244,6 +252,9 @@ private:
   std::unique_ptr<TRecordStore> FRecords;
   // The records in their order after the filter, by bookmark.
   TRowList FView;
+  // FView is what RebuildView makes of the records as they are now; false while a
+  // posted record stands where it stood, or records changed behind the view.
+  bool FViewInOrder = true;
   int FPosition = -1;
   // While RecordText runs: the record the fields read, and how much of a BLOB.
   mutable int FReadRow = -1;

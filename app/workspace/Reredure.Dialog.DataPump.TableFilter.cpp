@@ -255,23 +255,32 @@ void TDataPumpTableFilterDialog::FillGrid(const std::vector<TTableData>& ATableD
   });
 }
 
+// One pass over the rows, each giving its check to the entry of its index. A box ticked
+// or cleared before a search hid its row counts all the same.
+void TDataPumpTableFilterDialog::TakeChecks(std::vector<TTableData>& ATableDataList, bool& AObjectsFiltered)
+{
+  MemTableDBGrid->CheckBrowseMode();
+  DBGrid->SearchPanel().CancelSearchFilter();
+  AObjectsFiltered = false;
+  const int dataIndex = MemTableDBGrid->FieldByName(QStringLiteral("DATAINDEX")).Index();
+  for (int row = 0; row < MemTableDBGrid->RecordCount(); ++row)
+  {
+    const int index = MemTableDBGrid->RecordValue(row, dataIndex).toInt();
+    if (index < 0 || size_t(index) >= ATableDataList.size())
+      continue;
+    TTableData& entry = ATableDataList[size_t(index)];
+    entry.Checked = MemTableDBGrid->RecordValue(row, FFieldCHECKBOX->Index()).toBool();
+    AObjectsFiltered = AObjectsFiltered || !entry.Checked;
+  }
+}
+
 bool TDataPumpTableFilterDialog::Execute(std::vector<TTableData>& ATableDataList, bool& AObjectsFiltered)
 {
   OpenTable();
   FillGrid(ATableDataList);
   const bool accepted = ShowModal() == mrOk;
   if (accepted)
-  {
-    AObjectsFiltered = false;
-    for (size_t i = 0; i < ATableDataList.size(); ++i)
-    {
-      if (!MemTableDBGrid->Locate(QStringLiteral("DATAINDEX"), int(i)))
-        continue;
-      ATableDataList[i].Checked = FFieldCHECKBOX->AsBoolean();
-      if (!ATableDataList[i].Checked)
-        AObjectsFiltered = true;
-    }
-  }
+    TakeChecks(ATableDataList, AObjectsFiltered);
   MemTableDBGrid->Close();
   return accepted;
 }

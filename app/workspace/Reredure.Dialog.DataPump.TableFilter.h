@@ -77,6 +77,7 @@ public:
 
 private:
   void FillGrid(const std::vector<TTableData>& ATableDataList);
+  void TakeChecks(std::vector<TTableData>& ATableDataList, bool& AObjectsFiltered);
 };
 
 // The dialog, made when there is none; it frees itself once it has closed.

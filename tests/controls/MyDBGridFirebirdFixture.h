@@ -23,6 +23,13 @@ protected:
     ExecuteCommitted(*FConnection, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 250) do begin "
                                                   "insert into t values (:i, iif(mod(:i, 50) = 0, 'O''Brien ' || :i, 'row ' || :i), "
                                                   ":i / 4.0, :i * 10); i = i + 1; end end"));
+    MakeGrid();
+  }
+  // A new grid over a new query of the table, opened.
+  void MakeGrid()
+  {
+    FGrid.reset();
+    FSource.reset();
     FQuery = std::make_unique<TIBCQuery>(FConnection.get());
     FQuery->SetSQL(QStringLiteral("select id, name, price, amount from t order by id"));
     FQuery->SetFetchRows(100);

@@ -29,6 +29,85 @@ TEST_F(MyDBGridFirebirdTest, TheSearchFiltersFetchedRowsAndThoseFetchedLater)
   EXPECT_EQ(FQuery->RecordCount(), 250);
 }
 
+// A grid that leaves its query while its search or its filter row filters gives the
+// query back with its own filter: another grid on the query shows every row the query's
+// own filter lets through, and the grid that comes back shows no search.
+TEST_F(MyDBGridFirebirdTest, AGridThatLeavesAFilteredQueryGivesItsRowsBack)
+{
+  enum TFilterBy { fbSearch, fbFilterRow, fbBoth };
+  enum TLeave { lvNoSource, lvOtherSource, lvGridGone, lvQueryGone };
+  const struct
+  {
+    TFilterBy By;
+    TLeave Leave;
+    // The query's own filter from before; empty for none.
+    const char* Own;
+    int Rows;
+  } cases[] = {
+    {fbSearch, lvNoSource, "", 250},
+    {fbSearch, lvOtherSource, "", 250},
+    {fbSearch, lvGridGone, "", 250},
+    {fbFilterRow, lvNoSource, "", 250},
+    {fbFilterRow, lvOtherSource, "", 250},
+    {fbFilterRow, lvGridGone, "", 250},
+    {fbBoth, lvNoSource, "ID <= 120", 120},
+    {fbBoth, lvGridGone, "ID <= 120", 120},
+    // The grid stays, with its search emptied.
+    {fbSearch, lvQueryGone, "", 0},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "filter " << c.By << ", leave " << c.Leave << ", own " << c.Own);
+    MakeGrid();
+    FQuery->FetchRemaining();
+    FQuery->SetFilter(QLatin1String(c.Own));
+    FQuery->SetFiltered(*c.Own != 0);
+    TDataSource otherSource(FQuery.get());
+    TMyDBGrid other;
+    other.SetDataSource(&otherSource);
+    if (c.By != fbFilterRow)
+    {
+      FGrid->SearchPanel().SetSearchingText(QStringLiteral("row 2"));
+      FGrid->ApplySearchFilter();
+    }
+    if (c.By != fbSearch)
+      FGrid->SetColumnFilterText(*FGrid->Columns().FindColumn(QStringLiteral("ID")), QStringLiteral(">= 100"));
+    ASSERT_LT(FQuery->RecordCount(), c.Rows ? c.Rows : 250);
+    TIBCQuery otherQuery(FConnection.get());
+    otherQuery.SetSQL(QStringLiteral("select id, name from t where id < 4"));
+    otherQuery.Open();
+    TDataSource otherQuerySource(&otherQuery);
+    switch (c.Leave)
+    {
+    case lvNoSource: FGrid->SetDataSource(nullptr); break;
+    case lvOtherSource: FGrid->SetDataSource(&otherQuerySource); break;
+    case lvGridGone: FGrid.reset(); break;
+    case lvQueryGone: FQuery.reset(); break;
+    }
+    if (FQuery)
+    {
+      EXPECT_EQ(FQuery->RecordCount(), c.Rows);
+      EXPECT_EQ(other.View().model()->rowCount(), c.Rows);
+      EXPECT_EQ(FQuery->Filter(), QLatin1String(c.Own));
+      EXPECT_EQ(FQuery->Filtered(), *c.Own != 0);
+      EXPECT_FALSE(FQuery->OnFilterRecord);
+    }
+    if (FGrid)
+    {
+      EXPECT_EQ(FGrid->SearchPanel().SearchingText(), QString());
+      EXPECT_EQ(FGrid->View().model()->rowCount(), c.Leave == lvOtherSource ? 3 : 0);
+      EXPECT_EQ(otherQuery.RecordCount(), 3);
+    }
+    if (FGrid && FQuery)
+    {
+      FGrid->SetDataSource(FSource.get());
+      EXPECT_EQ(FGrid->View().model()->rowCount(), c.Rows);
+      EXPECT_EQ(FGrid->ColumnFilterText(*FGrid->Columns().FindColumn(QStringLiteral("ID"))), QString());
+    }
+    other.SetDataSource(nullptr);
+  }
+}
+
 TEST_F(MyDBGridFirebirdTest, SelectAllFetchesEveryRow)
 {
   FGrid->SetIndicatorOptions({gioShowRowIndicatorEh, gioShowRowselCheckboxesEh});

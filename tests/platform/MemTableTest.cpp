@@ -185,6 +185,102 @@ TEST_F(MemTableTest, PostedRecordsStandWhereAFreshSortPutsThem)
   }
 }
 
+// Records inserted one by one into a sorted or filtered table take their place at once,
+// where a view rebuilt from all the records puts them: the same comparison, ties in the
+// order the records came, NULLs first (last when descending), and the filter's choice;
+// edits and deletes come in between.
+TEST_F(MemTableTest, InsertedRecordsStandWhereARebuiltViewPutsThem)
+{
+  const struct
+  {
+    const char* Order;
+    const char* Filter;
+    bool Event;
+    bool CaseInsensitive;
+  } cases[] = {
+    {"GROUP;LASTCONNECT DESC;PROFILE", "", false, true},
+    {"PROFILE DESC;GROUP", "", false, false},
+    {"LASTCONNECT;GROUP DESC", "VISIBLE = 1", false, true},
+    {"", "VISIBLE = 1 AND PROFILE <> 'c'", false, true},
+    {"", "", true, false},
+    {"GROUP DESC", "GROUP IS NULL OR GROUP <> 'x'", true, false},
+  };
+  const QStringList groups{"work", "Home", "WORK", "home", "x", ""};
+  const QStringList profiles{"a", "B", "b", "c"};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "order " << c.Order << ", filter " << c.Filter << ", event " << c.Event);
+    FTable.SetFiltered(false);
+    FTable.SetSortOrder(QString());
+    FTable.EmptyTable();
+    FTable.SetCaseInsensitive(c.CaseInsensitive);
+    FTable.SetSortOrder(QLatin1String(c.Order));
+    FTable.SetFilter(QLatin1String(c.Filter));
+    FTable.OnFilterRecord = nullptr;
+    if (c.Event)
+      FTable.OnFilterRecord = [](TDataSet& ADataSet, bool& AAccept) {
+        AAccept = ADataSet.FieldByName(QStringLiteral("SQLDIALECT")).AsInteger() != 1;
+      };
+    FTable.SetFiltered(*c.Filter || c.Event);
+    // The view as RebuildView makes it from all the records, with no order kept.
+    const auto rebuilt = [this] {
+      const QString order = FTable.SortOrder();
+      FTable.SetSortOrder(QStringLiteral("GUID"));
+      FTable.SetSortOrder(order);
+      return Guids();
+    };
+    QRandomGenerator random(11);
+    int inserted = 0;
+    for (int step = 0; step < 200; ++step)
+    {
+      const int action = int(random.bounded(10));
+      if (action < 6 || FTable.IsEmpty())
+      {
+        if (!FTable.IsEmpty() && random.bounded(2))
+        {
+          FTable.SetRecNo(1 + int(random.bounded(FTable.RecordCount())));
+          FTable.Insert();
+        }
+        else
+          FTable.Append();
+        const QString guid = QString::number(step);
+        FTable.FieldByName(QStringLiteral("GUID")).SetAsString(guid);
+        if (const QString group = groups[random.bounded(groups.size())]; !group.isEmpty())
+          FTable.FieldByName(QStringLiteral("GROUP")).SetAsString(group);
+        FTable.FieldByName(QStringLiteral("PROFILE")).SetAsString(profiles[random.bounded(profiles.size())]);
+        if (random.bounded(2))
+          FTable.FieldByName(QStringLiteral("LASTCONNECT")).SetAsString(random.bounded(2) ? "2026-01-02 10:00:00" : "2026-03-01");
+        FTable.FieldByName(QStringLiteral("SQLDIALECT")).SetAsInteger(1 + int(random.bounded(3)));
+        FTable.FieldByName(QStringLiteral("VISIBLE")).SetAsBoolean(random.bounded(4) != 0);
+        FTable.Post();
+        const QString current = FTable.FieldByName(QStringLiteral("GUID")).AsString();
+        // Several inserts in a row, then the view is compared with a rebuilt one.
+        if (++inserted % 4 == 0)
+        {
+          const QString kept = Guids();
+          const bool shown = kept.split(QLatin1Char(' ')).contains(guid);
+          EXPECT_EQ(current, shown ? guid : kept.section(QLatin1Char(' '), 0, 0)) << "the current record, step " << step;
+          ASSERT_EQ(kept, rebuilt()) << "step " << step;
+        }
+      }
+      else if (action < 8)
+      {
+        FTable.SetRecNo(1 + int(random.bounded(FTable.RecordCount())));
+        FTable.Edit();
+        FTable.FieldByName(QStringLiteral("PROFILE")).SetAsString(profiles[random.bounded(profiles.size())]);
+        FTable.FieldByName(QStringLiteral("SQLDIALECT")).SetAsInteger(1 + int(random.bounded(3)));
+        FTable.Post();
+      }
+      else
+      {
+        FTable.SetRecNo(1 + int(random.bounded(FTable.RecordCount())));
+        FTable.Delete();
+      }
+    }
+    EXPECT_GT(FTable.RecordCount(), 20);
+  }
+}
+
 // The pattern of LIKE can come from a field, so it may change from record to record.
 TEST_F(MemTableTest, LikeTakesEachRecordsOwnPatternAndTheCaseRuleAsItIsNow)
 {

@@ -10,6 +10,7 @@
 #include "controls/MyControl.DBGrid.h"
 #include "controls/Reredure.Dialog.DoubleProgress.h"
 #include "platform/Action.h"
+#include "platform/DBGrid.SearchPanel.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/FileDialogs.h"
 #include "platform/MemTable.h"
@@ -777,6 +778,57 @@ TEST_F(DataPumpFrameTest, TheTableFilterListsByNameAndGivesTheChoiceBackOnOK)
   TIniFile ini(FFolder.IniFile());
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Width"), 0), 400);
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("DataPumpTableFilterSize"), QStringLiteral("Height"), 0), 500);
+}
+
+// OK gives every entry the check of its row, in one pass over the rows: a box ticked or
+// cleared before a search hid its row counts as well, and so does it for whether some
+// table is left out.
+TEST_F(DataPumpFrameTest, TheTableFilterGivesEachEntryItsRowsCheckWhateverTheSearchShows)
+{
+  const struct
+  {
+    const char* Name;
+    bool Before;
+    bool Clicked;
+    bool After;
+  } tables[] = {
+    {"LOG_NEW", true, false, true},   {"LOG_OLD", true, true, false},  {"LOG_TMP", false, true, true},
+    {"LOG_X", false, false, false},   {"ORDERS", true, true, false},   {"CUSTOMERS", false, true, true},
+    {"ITEMS", false, false, false},
+  };
+  // The second round starts with every box ticked and clears a row the search then hides.
+  for (const bool second : {false, true})
+  {
+    std::vector<TTableData> list;
+    for (const auto& t : tables)
+      list.push_back({second || t.Before, int(list.size() + 1) * 10, QLatin1String(t.Name)});
+    bool filtered = false;
+    WhenModalShown([&](QWidget& ADialog) {
+      auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
+      TMemTable& table = *dialog.MemTableDBGrid;
+      for (const auto& t : tables)
+        if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
+        {
+          ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QLatin1String(t.Name)));
+          table.Edit();
+          table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(!table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean());
+          table.Post();
+        }
+      dialog.DBGrid->SearchPanel().SetSearchingText(QStringLiteral("LOG"));
+      dialog.DBGrid->ApplySearchFilter();
+      ASSERT_EQ(table.RecordCount(), 4);
+      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(DataPumpTableFilterDialog()->Execute(list, filtered));
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+      EXPECT_EQ(list[i].Name, QLatin1String(tables[i].Name)) << "the list keeps its order";
+      EXPECT_EQ(list[i].Checked, second ? list[i].Name != QLatin1String("ORDERS") : tables[i].After)
+        << tables[i].Name << (second ? " in the second round" : "");
+    }
+    EXPECT_TRUE(filtered);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // On a database of hundreds of tables the filter lists them by name with their checks,

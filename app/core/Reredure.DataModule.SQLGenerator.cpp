@@ -57,7 +57,7 @@ void TSQLGeneratorDataModule::DataModuleCreate()
   MultiStringHolder.LoadFromResources(QStringLiteral(":/sqlgenerator"));
   SetQueryTexts();
   TIBCQuery* const queries[] = {
-    &QueryChecks, &QueryCollations, &QueryColumns, &QueryComputedColumns, &QueryConstraintCheck,
+    &QueryChecks, &QueryCollations, &QueryColumns, &QueryColumnType, &QueryComputedColumns, &QueryConstraintCheck,
     &QueryConstraintForeignKey, &QueryConstraintPrimaryKey, &QueryConstraintTable, &QueryConstraintUnique,
     &QueryDataPumpColumns, &QueryDomainProperties, &QueryExceptionProperties, &QueryForeignKeys, &QueryFunction,
     &QueryFunctionParameters, &QueryGrants, &QueryIndices, &QueryObjectComment, &QueryObjectTriggers, &QueryPackage,

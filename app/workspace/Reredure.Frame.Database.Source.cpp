@@ -429,11 +429,19 @@ bool TSourceFrame::RoutineHeaders()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Routine headers"));
       TStringList text;
-      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text);
+      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text, TablesMadeLater());
       AddBlock(QString(), WithTerminator(text.ToStringList()) << QString(), 0, QString());
     }
   }
   return true;
+}
+
+QStringList TSourceFrame::TablesMadeLater() const
+{
+  QStringList names;
+  for (const auto& table : FTablesCallingRoutines)
+    names << table.first;
+  return names;
 }
 
 void TSourceFrame::ObjectsCallingRoutines()

@@ -685,6 +685,15 @@ TEST_F(SourceRoundTrip, ObjectsThatDependOnEachOther)
   ExpectRoundTrip(source, false);
 }
 
+// Every kind of object Firebird 3 knows, each described.
+TEST_F(SourceRoundTrip, EveryKindOfFirebird3)
+{
+  const TFirebirdTestDatabase source;
+  RunFirebirdTestScript(*OpenGeneratorConnection(source), QString::fromUtf8(ReadTestFile(
+                                                            QStringLiteral(REREDURE_TEST_DATA "/app/workspace/Firebird3.sql"))));
+  ExpectRoundTrip(source, true);
+}
+
 TEST_F(SourceRoundTrip, Employee)
 {
   const std::unique_ptr<TFirebirdTestDatabase> source = CreateEmployeeDatabase();

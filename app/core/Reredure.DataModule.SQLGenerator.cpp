@@ -287,6 +287,16 @@ void TSQLGeneratorDataModule::AddDescriptionComment(TConnection& AConnection, co
                  QStringLiteral("';"));
 }
 
+void TSQLGeneratorDataModule::CreateDatabaseComment(TConnection& AConnection, TStrings& AStrings)
+{
+  TIBCQuery query;
+  query.SetReadOnly(true);
+  query.SetUniDirectional(true);
+  query.SetSQL(QStringLiteral("SELECT CAST(rdb$description AS BLOB SUB_TYPE BINARY) AS description FROM rdb$database"));
+  const TOpenedQuery opened(query, AConnection);
+  AddDescriptionComment(AConnection, QStringLiteral("DATABASE"), query.FieldByName(QStringLiteral("DESCRIPTION")), AStrings);
+}
+
 void TSQLGeneratorDataModule::CreateParameterComments(TConnection& AConnection, const QString& AObjectName,
                                                       TDBObjectType AObjectType, TStrings& AStrings)
 {

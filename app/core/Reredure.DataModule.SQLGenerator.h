@@ -78,6 +78,8 @@ public:
   void CreateComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                       TStrings& AStrings);
   void CreateColumnComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // "COMMENT ON DATABASE IS '...';" when the database has a description.
+  void CreateDatabaseComment(TConnection& AConnection, TStrings& AStrings);
   // A procedure's or function's COMMENT ON PARAMETER statements, one per commented parameter.
   void CreateParameterComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                                TStrings& AStrings);

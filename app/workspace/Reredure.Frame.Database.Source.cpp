@@ -359,6 +359,7 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     FProgressDialog->show();
     RodiziziSource->Clear();
 
+    DatabaseComment();
     const bool firebird3 = Connection()->IsClientFB3OrGreater();
     bool finished = true;
     for (const TSourceSection* section = Sections(); section->Switch && finished; ++section)
@@ -404,6 +405,22 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     ShowErrorMessage(e.Message());
   }
   EndScript();
+}
+
+void TSourceFrame::DatabaseComment()
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  bool any = options.SourceCreateForeignKeys() || options.SourceCreateTriggers() || options.SourceCreateChecks();
+  for (const TSourceSection* section = Sections(); section->Switch; ++section)
+    any = any || (options.*section->Switch)();
+  if (!any)
+    return;
+  TStringList comment;
+  SQLGeneratorDataModule()->CreateDatabaseComment(*Connection(), comment);
+  if (comment.Count() == 0)
+    return;
+  AddSectionHeader(QStringLiteral("Database"));
+  AddBlock(QString(), comment.ToStringList(), 0, QString());
 }
 
 bool TSourceFrame::SectionOn(const TSourceSection& ASection, bool AFirebird3)

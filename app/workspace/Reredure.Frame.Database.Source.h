@@ -69,6 +69,8 @@ private:
   // What can be made only once the routine headers are there: the checks of domains
   // that call a routine, and the tables whose computed columns or indices call one.
   void ObjectsCallingRoutines();
+  // The database's own description, ahead of its objects, when any section is on.
+  void DatabaseComment();
   // Sections 1 to 10: false when the run noticed the cancel.
   bool ObjectSection(const TSourceSection& ASection);
   QStringList ObjectStatements(const TSourceSection& ASection, const QString& AName, bool& ACancelled);

@@ -685,7 +685,7 @@ TEST_F(SourceRoundTrip, ObjectsThatDependOnEachOther)
   ExpectRoundTrip(source, false);
 }
 
-// Every kind of object Firebird 3 knows, each described.
+// Every kind of object Firebird 3 knows, each described, and the database's description.
 TEST_F(SourceRoundTrip, EveryKindOfFirebird3)
 {
   const TFirebirdTestDatabase source;

@@ -1,5 +1,5 @@
--- Every kind of object Firebird 3 knows, each with a description:
--- a table whose computed column calls a function, and a procedure, a function
+-- Every kind of object Firebird 3 knows, each with a description, the database's own
+-- included: a table whose computed column calls a function, and a procedure, a function
 -- and a package whose parameters take the type of that table's columns; identity
 -- columns; temporary tables; views on views; triggers of tables and views, of the
 -- database and of DDL statements; privileges on columns.
@@ -108,6 +108,7 @@ GRANT SELECT ON T_ORDER TO FUNCTION F_ORDER_GROSS;
 GRANT SELECT ON T_CLIENT TO PACKAGE PK_ORDERS;
 GRANT EXECUTE ON FUNCTION F_ORDER_GROSS TO PACKAGE PK_ORDERS;
 GRANT INSERT ON T_CLIENT TO TRIGGER V_CLIENT_BI;
+COMMENT ON DATABASE IS 'Orders of the clerks';
 COMMENT ON COLLATION CI_AI_X IS 'Blind to case and accents';
 COMMENT ON DOMAIN D_NAME IS 'A name';
 COMMENT ON DOMAIN D_AMOUNT IS 'Money';

@@ -80,6 +80,11 @@ private:
   bool ForeignKeys();
   bool Triggers();
   bool Checks();
+  // The triggers of the database itself, after every statement a trigger of DDL events
+  // would run on: a database rebuilt from the script would otherwise have the rows such
+  // a trigger writes.
+  bool DatabaseTriggers();
+  void TriggerBlock(const QString& ARowName, const QString& ATrigger, const QStringList& AText);
   // The views each view reads, by the query on the connection.
   static std::multimap<QString, QString> ViewsRead(TIBCQuery& AQuery);
   // The grants to procedures, functions, packages, views and triggers, at the end of the

@@ -248,9 +248,11 @@ QString TSQLGeneratorDataModule::WithColumnTypes(TConnection& AConnection, const
 {
   if (ATablesMadeLater.isEmpty())
     return AHeader;
-  static const QRegularExpression typeOfColumn(
-    QStringLiteral("\\bTYPE\\s+OF\\s+COLUMN\\s+(\"(?:[^\"]|\"\")+\"|[A-Z][\\w$]*)\\s*\\.\\s*(\"(?:[^\"]|\"\")+\"|[A-Z][\\w$]*)"),
-    QRegularExpression::CaseInsensitiveOption);
+  // A name is quoted, with its quotes doubled inside, or bare.
+  static const QString name = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Z][\\w$]*)");
+  static const QRegularExpression typeOfColumn(QStringLiteral("\\bTYPE\\s+OF\\s+COLUMN\\s+") + name +
+                                                 QStringLiteral("\\s*\\.\\s*") + name,
+                                               QRegularExpression::CaseInsensitiveOption);
   const auto stored = [](const QString& AName) {
     return AName.startsWith(u'"') ? AName.mid(1, AName.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""))
                                   : AName.toUpper();

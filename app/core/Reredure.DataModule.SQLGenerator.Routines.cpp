@@ -100,7 +100,7 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
 
 bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName,
                                                     const QString& ACreate, TStrings& AStrings,
-                                                    const QStringList& ATablesMadeLater)
+                                                    const QStringList& ARelationsMadeLater)
 {
   const int dialect = AConnection.SQLDialect();
   AStrings.Add(ACreate + Quoted(AObjectName, dialect));
@@ -113,7 +113,7 @@ bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, co
   const bool inputs = !QueryProcedureParameters.Eof() && IsInputParameter(QueryProcedureParameters);
   if (inputs)
     AStrings.Add(QStringLiteral("("));
-  QString text = ParameterLines(QueryProcedureParameters, width, true, dialect, ATablesMadeLater);
+  QString text = ParameterLines(QueryProcedureParameters, width, true, dialect, ARelationsMadeLater);
   if (inputs)
     text += QLatin1String(RoutineLineBreak) + QStringLiteral(")");
   const bool outputs = !QueryProcedureParameters.Eof();
@@ -122,7 +122,7 @@ bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, co
     if (inputs)
       text += QLatin1String(RoutineLineBreak);
     text += QStringLiteral("RETURNS") + QLatin1String(RoutineLineBreak) + u'(' + QLatin1String(RoutineLineBreak) +
-            ParameterLines(QueryProcedureParameters, width, false, dialect, ATablesMadeLater) +
+            ParameterLines(QueryProcedureParameters, width, false, dialect, ARelationsMadeLater) +
             QLatin1String(RoutineLineBreak) + u')';
   }
   TStringList lines;
@@ -154,7 +154,7 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
 
 void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName,
                                                    const QString& ACreate, TStrings& AStrings,
-                                                   const QStringList& ATablesMadeLater)
+                                                   const QStringList& ARelationsMadeLater)
 {
   const int dialect = AConnection.SQLDialect();
   AStrings.Add(ACreate + Quoted(AObjectName, dialect));
@@ -167,12 +167,12 @@ void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, con
   const bool inputs = !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters);
   if (inputs)
     AStrings.Add(QStringLiteral("("));
-  QString text = ParameterLines(QueryFunctionParameters, width, true, dialect, ATablesMadeLater);
+  QString text = ParameterLines(QueryFunctionParameters, width, true, dialect, ARelationsMadeLater);
   if (inputs)
     text += QLatin1String(RoutineLineBreak) + u')' + QLatin1String(RoutineLineBreak);
   text += QStringLiteral("RETURNS ");
   if (!QueryFunctionParameters.Eof())
-    text += ParameterDeclaration(QueryFunctionParameters, dialect, ATablesMadeLater);
+    text += ParameterDeclaration(QueryFunctionParameters, dialect, ARelationsMadeLater);
   if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
     text += QStringLiteral(" DETERMINISTIC");
   TStringList lines;
@@ -182,14 +182,14 @@ void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, con
 
 void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName,
                                                   TDBObjectType AObjectType, TStrings& AStrings,
-                                                  const QStringList& ATablesMadeLater)
+                                                  const QStringList& ARelationsMadeLater)
 {
   const TStringsUpdate update(AStrings);
   if (AObjectType == otProcedure)
   {
     ReadOutsidePackages(AConnection, "rdb$procedures", "rdb$procedure_name", {&QueryProcedure, &QueryProcedureParameters});
     const bool outputs = WriteProcedureHeading(AConnection, AObjectName, QStringLiteral("CREATE PROCEDURE "), AStrings,
-                                               ATablesMadeLater);
+                                               ARelationsMadeLater);
     // A view can select only from a procedure that returns rows.
     AddLines(outputs ? QStringLiteral("AS\r\nBEGIN\r\n  SUSPEND;\r\nEND;") : QStringLiteral("AS\r\nBEGIN\r\nEND;"),
              AStrings);
@@ -199,7 +199,7 @@ void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, cons
     ReadOutsidePackages(AConnection, "rdb$functions", "rdb$function_name", {&QueryFunction, &QueryFunctionParameters});
     QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
     const TOpenedQuery opened(QueryFunction, AConnection);
-    WriteFunctionHeading(AConnection, AObjectName, QStringLiteral("CREATE FUNCTION "), AStrings, ATablesMadeLater);
+    WriteFunctionHeading(AConnection, AObjectName, QStringLiteral("CREATE FUNCTION "), AStrings, ARelationsMadeLater);
     AddLines(QStringLiteral("AS\r\nBEGIN\r\nEND;"), AStrings);
   }
   else if (AObjectType == otPackage)
@@ -211,7 +211,7 @@ void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, cons
     AStrings.Add(QStringLiteral("CREATE PACKAGE ") + Quoted(AObjectName, AConnection.SQLDialect()));
     AStrings.Add(QStringLiteral("AS"));
     const QString header = CatalogueText(QueryPackage.FieldByName(QStringLiteral("HEADER")));
-    AddLines(TerminatedSource(WithColumnTypes(AConnection, header, ATablesMadeLater), QStringLiteral(";")), AStrings);
+    AddLines(TerminatedSource(WithColumnTypes(AConnection, header, ARelationsMadeLater), QStringLiteral(";")), AStrings);
   }
 }
 
@@ -244,9 +244,9 @@ void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, cons
 }
 
 QString TSQLGeneratorDataModule::WithColumnTypes(TConnection& AConnection, const QString& AHeader,
-                                                 const QStringList& ATablesMadeLater)
+                                                 const QStringList& ARelationsMadeLater)
 {
-  if (ATablesMadeLater.isEmpty())
+  if (ARelationsMadeLater.isEmpty())
     return AHeader;
   // A name is quoted, with its quotes doubled inside, or bare.
   static const QString name = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Z][\\w$]*)");
@@ -262,7 +262,7 @@ QString TSQLGeneratorDataModule::WithColumnTypes(TConnection& AConnection, const
   for (QRegularExpressionMatchIterator it = typeOfColumn.globalMatch(AHeader); it.hasNext();)
   {
     const QRegularExpressionMatch match = it.next();
-    if (!ATablesMadeLater.contains(stored(match.captured(1))))
+    if (!ARelationsMadeLater.contains(stored(match.captured(1))))
       continue;
     QueryColumnType.ParamByName(QStringLiteral("RELATION_NAME")).SetAsString(stored(match.captured(1)));
     QueryColumnType.ParamByName(QStringLiteral("FIELD_NAME")).SetAsString(stored(match.captured(2)));
@@ -270,20 +270,20 @@ QString TSQLGeneratorDataModule::WithColumnTypes(TConnection& AConnection, const
     if (QueryColumnType.Eof())
       continue;
     text += AHeader.mid(from, match.capturedStart() - from) +
-            ParameterDeclaration(QueryColumnType, AConnection.SQLDialect(), ATablesMadeLater);
+            ParameterDeclaration(QueryColumnType, AConnection.SQLDialect(), ARelationsMadeLater);
     from = match.capturedEnd();
   }
   return text + AHeader.mid(from);
 }
 
 QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect,
-                                                      const QStringList& ATablesMadeLater)
+                                                      const QStringList& ARelationsMadeLater)
 {
   const QString domain = RoutineField(AQuery, "FIELD_DOMAIN");
   const bool typeOf = AQuery.FieldByName(QStringLiteral("MECHANISM")).AsInteger() == 1;
   QString relation = RoutineField(AQuery, "TYPE_OF_RELATION");
   // The column does not exist yet: its own type stands in.
-  if (ATablesMadeLater.contains(relation))
+  if (ARelationsMadeLater.contains(relation))
     relation.clear();
   QString text;
   if (typeOf && !relation.isEmpty())
@@ -309,12 +309,12 @@ QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery, i
 }
 
 QString TSQLGeneratorDataModule::ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect,
-                                                const QStringList& ATablesMadeLater)
+                                                const QStringList& ARelationsMadeLater)
 {
   QStringList lines;
   for (; !AQuery.Eof() && (!AInputsOnly || IsInputParameter(AQuery)); AQuery.Next())
     lines << QStringLiteral("  ") + Quoted(RoutineField(AQuery, "PARAMETER_NAME"), ASQLDialect).leftJustified(AWidth) +
-               u' ' + ParameterDeclaration(AQuery, ASQLDialect, ATablesMadeLater);
+               u' ' + ParameterDeclaration(AQuery, ASQLDialect, ARelationsMadeLater);
   return lines.join(QStringLiteral(",") + QLatin1String(RoutineLineBreak));
 }
 

@@ -132,10 +132,10 @@ public:
   // A procedure's or function's declaration with an empty body, or a package's header
   // without its body, as one CREATE statement ending in ";": what other objects can be
   // made on before the real body, which may read them, is written. A parameter of the
-  // type of a column of ATablesMadeLater, tables that need routines before them, takes
-  // the column's type itself.
+  // type of a column of ARelationsMadeLater, tables and views made after the headers,
+  // takes the column's type itself.
   void CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
-                           TStrings& AStrings, const QStringList& ATablesMadeLater = {});
+                           TStrings& AStrings, const QStringList& ARelationsMadeLater = {});
   // Kinds 9, 7, 8, 10 and 13 of CreateObject. A domain's check is left out with the
   // extra text "NO CHECK".
   void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, bool AWithCheck, TStrings& AStrings);
@@ -320,19 +320,19 @@ private:
   // ACreate and the routine's name, then its parameters; for a procedure, true when it has
   // outputs. A function's heading reads QueryFunction, which the caller opens.
   bool WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
-                             TStrings& AStrings, const QStringList& ATablesMadeLater = {});
+                             TStrings& AStrings, const QStringList& ARelationsMadeLater = {});
   void WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
-                            TStrings& AStrings, const QStringList& ATablesMadeLater = {});
+                            TStrings& AStrings, const QStringList& ARelationsMadeLater = {});
   // The declared type of the current parameter row of AQuery with its NOT NULL,
-  // COLLATE and default; of a column of ATablesMadeLater, the column's type itself.
-  static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect, const QStringList& ATablesMadeLater = {});
+  // COLLATE and default; of a column of ARelationsMadeLater, the column's type itself.
+  static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect, const QStringList& ARelationsMadeLater = {});
   // One line per parameter from the current row on (only inputs with AInputsOnly), the
   // names padded to AWidth, joined by "," and a line break.
   static QString ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect,
-                                const QStringList& ATablesMadeLater = {});
-  // A package header's source with each TYPE OF COLUMN of a table of ATablesMadeLater
-  // replaced by the column's type.
-  QString WithColumnTypes(TConnection& AConnection, const QString& AHeader, const QStringList& ATablesMadeLater);
+                                const QStringList& ARelationsMadeLater = {});
+  // A package header's source with each TYPE OF COLUMN of a relation of
+  // ARelationsMadeLater replaced by the column's type.
+  QString WithColumnTypes(TConnection& AConnection, const QString& AHeader, const QStringList& ARelationsMadeLater);
   // The source of a routine or body, read from AField, followed by the terminator.
   static QString TerminatedSource(const QString& ASource, const QString& ATerminator);
   void WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,

@@ -451,18 +451,20 @@ bool TSourceFrame::RoutineHeaders()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Routine headers"));
       TStringList text;
-      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text, TablesMadeLater());
+      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text, RelationsMadeLater());
       AddBlock(QString(), WithTerminator(text.ToStringList()) << QString(), 0, QString());
     }
   }
   return true;
 }
 
-QStringList TSourceFrame::TablesMadeLater() const
+QStringList TSourceFrame::RelationsMadeLater() const
 {
   QStringList names;
   for (const auto& table : FTablesCallingRoutines)
     names << table.first;
+  for (const TSourceObjectName& view : FStringList[slViews])
+    names << view.Name;
   return names;
 }
 

@@ -63,9 +63,9 @@ private:
   // may call them; their real bodies, which may read the views, follow the views. False
   // when the run noticed the cancel.
   bool RoutineHeaders();
-  // The tables that wait for the routine headers: a header cannot take a type of their
-  // columns.
-  QStringList TablesMadeLater() const;
+  // The tables that wait for the routine headers and the views, which follow them: a
+  // header cannot take a type of their columns.
+  QStringList RelationsMadeLater() const;
   // What can be made only once the routine headers are there: the checks of domains
   // that call a routine, and the tables whose computed columns or indices call one.
   void ObjectsCallingRoutines();

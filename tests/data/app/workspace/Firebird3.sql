@@ -1,6 +1,7 @@
 -- Every kind of object Firebird 3 knows, each with a description, the database's own
 -- included: a table whose computed column calls a function, and a procedure, a function
--- and a package whose parameters take the type of that table's columns; identity
+-- and a package whose parameters take the type of that table's columns, and a function
+-- whose parameters take the type of a view's columns; identity
 -- columns; temporary tables; views on views; triggers of tables and views, of the
 -- database and of DDL statements; privileges on columns.
 CREATE COLLATION CI_AI_X FOR UTF8 FROM UNICODE CASE INSENSITIVE ACCENT INSENSITIVE;
@@ -64,6 +65,12 @@ CREATE VIEW V_CLIENT (ID, NAME) AS SELECT ID, NAME FROM T_CLIENT;
 CREATE VIEW V_CLIENT_ORDER (CLIENT_NAME, ORDER_ID, NET) AS
   SELECT C.NAME, O.ID, O.NET FROM V_CLIENT C JOIN T_ORDER O ON O.CLIENT_ID = C.ID;
 CREATE VIEW V_BIG_ORDER AS SELECT * FROM V_CLIENT_ORDER WHERE NET > 100;
+SET TERM ^;
+CREATE FUNCTION F_CLIENT_NAME (CLIENT_ID TYPE OF COLUMN V_CLIENT.ID) RETURNS TYPE OF COLUMN V_CLIENT.NAME AS
+BEGIN
+  RETURN (SELECT NAME FROM V_CLIENT WHERE ID = :CLIENT_ID);
+END^
+SET TERM ;^
 SET TERM ^;
 CREATE TRIGGER T_CLIENT_BIU FOR T_CLIENT ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS
 BEGIN

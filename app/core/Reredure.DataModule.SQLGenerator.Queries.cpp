@@ -258,6 +258,13 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type, "
     "p.rdb$argument_mechanism AS mechanism",
     "rdb$function_arguments", "p.rdb$function_name = :OBJECT_NAME", "2, p.rdb$argument_position"));
+  // A column's type as a parameter of its type would declare it: TYPE OF COLUMN takes
+  // neither its NOT NULL nor its default.
+  QueryColumnType.SetSQL(ParametersSQL(
+    "p.rdb$field_name AS parameter_name, 1 AS mechanism",
+    "(SELECT rdb$relation_name, rdb$field_name, rdb$field_source, CAST(NULL AS SMALLINT) AS rdb$null_flag, "
+    "CAST(NULL AS BLOB SUB_TYPE TEXT) AS rdb$default_source FROM rdb$relation_fields)",
+    "p.rdb$relation_name = :RELATION_NAME AND p.rdb$field_name = :FIELD_NAME", "1"));
   QueryPackage.SetSQL(QStringLiteral("SELECT CAST(rdb$package_header_source AS BLOB SUB_TYPE BINARY) AS header, "
                                      "CAST(rdb$package_body_source AS BLOB SUB_TYPE BINARY) AS body "
                                      "FROM rdb$packages WHERE rdb$package_name = :OBJECT_NAME"));

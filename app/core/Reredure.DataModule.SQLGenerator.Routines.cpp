@@ -7,6 +7,8 @@
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const char RoutineLineBreak[] = "\r\n";
@@ -97,7 +99,8 @@ void TSQLGeneratorDataModule::CreateProcedureObject(TConnection& AConnection, co
 }
 
 bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName,
-                                                    const QString& ACreate, TStrings& AStrings)
+                                                    const QString& ACreate, TStrings& AStrings,
+                                                    const QStringList& ARelationsMadeLater)
 {
   const int dialect = AConnection.SQLDialect();
   AStrings.Add(ACreate + Quoted(AObjectName, dialect));
@@ -110,7 +113,7 @@ bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, co
   const bool inputs = !QueryProcedureParameters.Eof() && IsInputParameter(QueryProcedureParameters);
   if (inputs)
     AStrings.Add(QStringLiteral("("));
-  QString text = ParameterLines(QueryProcedureParameters, width, true, dialect);
+  QString text = ParameterLines(QueryProcedureParameters, width, true, dialect, ARelationsMadeLater);
   if (inputs)
     text += QLatin1String(RoutineLineBreak) + QStringLiteral(")");
   const bool outputs = !QueryProcedureParameters.Eof();
@@ -119,7 +122,8 @@ bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, co
     if (inputs)
       text += QLatin1String(RoutineLineBreak);
     text += QStringLiteral("RETURNS") + QLatin1String(RoutineLineBreak) + u'(' + QLatin1String(RoutineLineBreak) +
-            ParameterLines(QueryProcedureParameters, width, false, dialect) + QLatin1String(RoutineLineBreak) + u')';
+            ParameterLines(QueryProcedureParameters, width, false, dialect, ARelationsMadeLater) +
+            QLatin1String(RoutineLineBreak) + u')';
   }
   TStringList lines;
   lines.SetText(text);
@@ -149,7 +153,8 @@ void TSQLGeneratorDataModule::CreateFunctionObject(TConnection& AConnection, con
 }
 
 void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName,
-                                                   const QString& ACreate, TStrings& AStrings)
+                                                   const QString& ACreate, TStrings& AStrings,
+                                                   const QStringList& ARelationsMadeLater)
 {
   const int dialect = AConnection.SQLDialect();
   AStrings.Add(ACreate + Quoted(AObjectName, dialect));
@@ -162,12 +167,12 @@ void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, con
   const bool inputs = !QueryFunctionParameters.Eof() && IsInputParameter(QueryFunctionParameters);
   if (inputs)
     AStrings.Add(QStringLiteral("("));
-  QString text = ParameterLines(QueryFunctionParameters, width, true, dialect);
+  QString text = ParameterLines(QueryFunctionParameters, width, true, dialect, ARelationsMadeLater);
   if (inputs)
     text += QLatin1String(RoutineLineBreak) + u')' + QLatin1String(RoutineLineBreak);
   text += QStringLiteral("RETURNS ");
   if (!QueryFunctionParameters.Eof())
-    text += ParameterDeclaration(QueryFunctionParameters, dialect);
+    text += ParameterDeclaration(QueryFunctionParameters, dialect, ARelationsMadeLater);
   if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
     text += QStringLiteral(" DETERMINISTIC");
   TStringList lines;
@@ -176,13 +181,15 @@ void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, con
 }
 
 void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName,
-                                                  TDBObjectType AObjectType, TStrings& AStrings)
+                                                  TDBObjectType AObjectType, TStrings& AStrings,
+                                                  const QStringList& ARelationsMadeLater)
 {
   const TStringsUpdate update(AStrings);
   if (AObjectType == otProcedure)
   {
     ReadOutsidePackages(AConnection, "rdb$procedures", "rdb$procedure_name", {&QueryProcedure, &QueryProcedureParameters});
-    const bool outputs = WriteProcedureHeading(AConnection, AObjectName, QStringLiteral("CREATE PROCEDURE "), AStrings);
+    const bool outputs = WriteProcedureHeading(AConnection, AObjectName, QStringLiteral("CREATE PROCEDURE "), AStrings,
+                                               ARelationsMadeLater);
     // A view can select only from a procedure that returns rows.
     AddLines(outputs ? QStringLiteral("AS\r\nBEGIN\r\n  SUSPEND;\r\nEND;") : QStringLiteral("AS\r\nBEGIN\r\nEND;"),
              AStrings);
@@ -192,7 +199,7 @@ void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, cons
     ReadOutsidePackages(AConnection, "rdb$functions", "rdb$function_name", {&QueryFunction, &QueryFunctionParameters});
     QueryFunction.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
     const TOpenedQuery opened(QueryFunction, AConnection);
-    WriteFunctionHeading(AConnection, AObjectName, QStringLiteral("CREATE FUNCTION "), AStrings);
+    WriteFunctionHeading(AConnection, AObjectName, QStringLiteral("CREATE FUNCTION "), AStrings, ARelationsMadeLater);
     AddLines(QStringLiteral("AS\r\nBEGIN\r\nEND;"), AStrings);
   }
   else if (AObjectType == otPackage)
@@ -203,8 +210,8 @@ void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, cons
       return;
     AStrings.Add(QStringLiteral("CREATE PACKAGE ") + Quoted(AObjectName, AConnection.SQLDialect()));
     AStrings.Add(QStringLiteral("AS"));
-    AddLines(TerminatedSource(CatalogueText(QueryPackage.FieldByName(QStringLiteral("HEADER"))), QStringLiteral(";")),
-             AStrings);
+    const QString header = CatalogueText(QueryPackage.FieldByName(QStringLiteral("HEADER")));
+    AddLines(TerminatedSource(WithColumnTypes(AConnection, header, ARelationsMadeLater), QStringLiteral(";")), AStrings);
   }
 }
 
@@ -236,11 +243,48 @@ void TSQLGeneratorDataModule::CreatePackageObject(TConnection& AConnection, cons
   AStrings.Add(QStringLiteral("SET TERM ;^"));
 }
 
-QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect)
+QString TSQLGeneratorDataModule::WithColumnTypes(TConnection& AConnection, const QString& AHeader,
+                                                 const QStringList& ARelationsMadeLater)
+{
+  if (ARelationsMadeLater.isEmpty())
+    return AHeader;
+  // A name is quoted, with its quotes doubled inside, or bare.
+  static const QString name = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Z][\\w$]*)");
+  static const QRegularExpression typeOfColumn(QStringLiteral("\\bTYPE\\s+OF\\s+COLUMN\\s+") + name +
+                                                 QStringLiteral("\\s*\\.\\s*") + name,
+                                               QRegularExpression::CaseInsensitiveOption);
+  const auto stored = [](const QString& AName) {
+    return AName.startsWith(u'"') ? AName.mid(1, AName.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""))
+                                  : AName.toUpper();
+  };
+  QString text;
+  qsizetype from = 0;
+  for (QRegularExpressionMatchIterator it = typeOfColumn.globalMatch(AHeader); it.hasNext();)
+  {
+    const QRegularExpressionMatch match = it.next();
+    if (!ARelationsMadeLater.contains(stored(match.captured(1))))
+      continue;
+    QueryColumnType.ParamByName(QStringLiteral("RELATION_NAME")).SetAsString(stored(match.captured(1)));
+    QueryColumnType.ParamByName(QStringLiteral("FIELD_NAME")).SetAsString(stored(match.captured(2)));
+    const TOpenedQuery opened(QueryColumnType, AConnection);
+    if (QueryColumnType.Eof())
+      continue;
+    text += AHeader.mid(from, match.capturedStart() - from) +
+            ParameterDeclaration(QueryColumnType, AConnection.SQLDialect(), ARelationsMadeLater);
+    from = match.capturedEnd();
+  }
+  return text + AHeader.mid(from);
+}
+
+QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect,
+                                                      const QStringList& ARelationsMadeLater)
 {
   const QString domain = RoutineField(AQuery, "FIELD_DOMAIN");
   const bool typeOf = AQuery.FieldByName(QStringLiteral("MECHANISM")).AsInteger() == 1;
-  const QString relation = RoutineField(AQuery, "TYPE_OF_RELATION");
+  QString relation = RoutineField(AQuery, "TYPE_OF_RELATION");
+  // The column does not exist yet: its own type stands in.
+  if (ARelationsMadeLater.contains(relation))
+    relation.clear();
   QString text;
   if (typeOf && !relation.isEmpty())
     text = QStringLiteral("TYPE OF COLUMN ") + Quoted(relation, ASQLDialect) + u'.' +
@@ -264,12 +308,13 @@ QString TSQLGeneratorDataModule::ParameterDeclaration(const TIBCQuery& AQuery, i
   return text;
 }
 
-QString TSQLGeneratorDataModule::ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect)
+QString TSQLGeneratorDataModule::ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect,
+                                                const QStringList& ARelationsMadeLater)
 {
   QStringList lines;
   for (; !AQuery.Eof() && (!AInputsOnly || IsInputParameter(AQuery)); AQuery.Next())
     lines << QStringLiteral("  ") + Quoted(RoutineField(AQuery, "PARAMETER_NAME"), ASQLDialect).leftJustified(AWidth) +
-               u' ' + ParameterDeclaration(AQuery, ASQLDialect);
+               u' ' + ParameterDeclaration(AQuery, ASQLDialect, ARelationsMadeLater);
   return lines.join(QStringLiteral(",") + QLatin1String(RoutineLineBreak));
 }
 

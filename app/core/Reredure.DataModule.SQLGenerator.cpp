@@ -57,7 +57,7 @@ void TSQLGeneratorDataModule::DataModuleCreate()
   MultiStringHolder.LoadFromResources(QStringLiteral(":/sqlgenerator"));
   SetQueryTexts();
   TIBCQuery* const queries[] = {
-    &QueryChecks, &QueryCollations, &QueryColumns, &QueryComputedColumns, &QueryConstraintCheck,
+    &QueryChecks, &QueryCollations, &QueryColumns, &QueryColumnType, &QueryComputedColumns, &QueryConstraintCheck,
     &QueryConstraintForeignKey, &QueryConstraintPrimaryKey, &QueryConstraintTable, &QueryConstraintUnique,
     &QueryDataPumpColumns, &QueryDomainProperties, &QueryExceptionProperties, &QueryForeignKeys, &QueryFunction,
     &QueryFunctionParameters, &QueryGrants, &QueryIndices, &QueryObjectComment, &QueryObjectTriggers, &QueryPackage,
@@ -285,6 +285,16 @@ void TSQLGeneratorDataModule::AddDescriptionComment(TConnection& AConnection, co
   else if (!description->isEmpty())
     AStrings.Add(QStringLiteral("COMMENT ON ") + ATarget + QStringLiteral(" IS '") + QuotedText(*description) +
                  QStringLiteral("';"));
+}
+
+void TSQLGeneratorDataModule::CreateDatabaseComment(TConnection& AConnection, TStrings& AStrings)
+{
+  TIBCQuery query;
+  query.SetReadOnly(true);
+  query.SetUniDirectional(true);
+  query.SetSQL(QStringLiteral("SELECT CAST(rdb$description AS BLOB SUB_TYPE BINARY) AS description FROM rdb$database"));
+  const TOpenedQuery opened(query, AConnection);
+  AddDescriptionComment(AConnection, QStringLiteral("DATABASE"), query.FieldByName(QStringLiteral("DESCRIPTION")), AStrings);
 }
 
 void TSQLGeneratorDataModule::CreateParameterComments(TConnection& AConnection, const QString& AObjectName,

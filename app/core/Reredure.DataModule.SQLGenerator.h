@@ -78,6 +78,8 @@ public:
   void CreateComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                       TStrings& AStrings);
   void CreateColumnComments(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
+  // "COMMENT ON DATABASE IS '...';" when the database has a description.
+  void CreateDatabaseComment(TConnection& AConnection, TStrings& AStrings);
   // A procedure's or function's COMMENT ON PARAMETER statements, one per commented parameter.
   void CreateParameterComments(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
                                TStrings& AStrings);
@@ -129,9 +131,11 @@ public:
   void CreatePackageObject(TConnection& AConnection, const QString& AObjectName, TStrings& AStrings);
   // A procedure's or function's declaration with an empty body, or a package's header
   // without its body, as one CREATE statement ending in ";": what other objects can be
-  // made on before the real body, which may read them, is written.
+  // made on before the real body, which may read them, is written. A parameter of the
+  // type of a column of ARelationsMadeLater, tables and views made after the headers,
+  // takes the column's type itself.
   void CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName, TDBObjectType AObjectType,
-                           TStrings& AStrings);
+                           TStrings& AStrings, const QStringList& ARelationsMadeLater = {});
   // Kinds 9, 7, 8, 10 and 13 of CreateObject. A domain's check is left out with the
   // extra text "NO CHECK".
   void CreateDomainObject(TConnection& AConnection, const QString& AObjectName, bool AWithCheck, TStrings& AStrings);
@@ -203,6 +207,7 @@ public:
   TIBCQuery QueryChecks;
   TIBCQuery QueryCollations;
   TIBCQuery QueryColumns;
+  TIBCQuery QueryColumnType;
   TIBCQuery QueryComputedColumns;
   TIBCQuery QueryConstraintCheck;
   TIBCQuery QueryConstraintForeignKey;
@@ -316,15 +321,19 @@ private:
   // ACreate and the routine's name, then its parameters; for a procedure, true when it has
   // outputs. A function's heading reads QueryFunction, which the caller opens.
   bool WriteProcedureHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
-                             TStrings& AStrings);
+                             TStrings& AStrings, const QStringList& ARelationsMadeLater = {});
   void WriteFunctionHeading(TConnection& AConnection, const QString& AObjectName, const QString& ACreate,
-                            TStrings& AStrings);
+                            TStrings& AStrings, const QStringList& ARelationsMadeLater = {});
   // The declared type of the current parameter row of AQuery with its NOT NULL,
-  // COLLATE and default.
-  static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect);
+  // COLLATE and default; of a column of ARelationsMadeLater, the column's type itself.
+  static QString ParameterDeclaration(const TIBCQuery& AQuery, int ASQLDialect, const QStringList& ARelationsMadeLater = {});
   // One line per parameter from the current row on (only inputs with AInputsOnly), the
   // names padded to AWidth, joined by "," and a line break.
-  static QString ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect);
+  static QString ParameterLines(TIBCQuery& AQuery, int AWidth, bool AInputsOnly, int ASQLDialect,
+                                const QStringList& ARelationsMadeLater = {});
+  // A package header's source with each TYPE OF COLUMN of a relation of
+  // ARelationsMadeLater replaced by the column's type.
+  QString WithColumnTypes(TConnection& AConnection, const QString& AHeader, const QStringList& ARelationsMadeLater);
   // The source of a routine or body, read from AField, followed by the terminator.
   static QString TerminatedSource(const QString& ASource, const QString& ATerminator);
   void WriteRoutineSource(TConnection& AConnection, const TField& AField, const char* AFailure,

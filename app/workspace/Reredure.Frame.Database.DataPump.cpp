@@ -231,15 +231,18 @@ void TDataPumpFrame::CreateDataPump(bool AShowTableFilter)
     const auto section = [this](bool AEnabled, const std::function<bool()>& ASection) {
       return (!AEnabled || ASection()) && !Cancelled();
     };
+    // The triggers go off before the first constraint is dropped and on again after the
+    // last is added: a DDL trigger would otherwise run on the script's own statements,
+    // write into the tables being copied, and fail the statement when its row collides.
     const bool finished =
+      section(options.DataPumpDisableTriggers(), [this] { return AlterTriggers(QStringLiteral("INACTIVE")); }) &&
       section(options.DataPumpDisableChecks(), [this] { return DropChecks(); }) &&
       section(options.DataPumpDisableForeignKeys(), [this] { return DropForeignKeys(); }) &&
-      section(options.DataPumpDisableTriggers(), [this] { return AlterTriggers(QStringLiteral("INACTIVE")); }) &&
       section(true, [this] { return TableData(); }) &&
       section(options.DataPumpUpdateSequences(), [this] { return Sequences(); }) &&
-      section(options.DataPumpDisableTriggers(), [this] { return AlterTriggers(QStringLiteral("ACTIVE")); }) &&
       section(options.DataPumpDisableForeignKeys(), [this] { return CreateForeignKeys(); }) &&
-      section(options.DataPumpDisableChecks(), [this] { return CreateChecks(); });
+      section(options.DataPumpDisableChecks(), [this] { return CreateChecks(); }) &&
+      section(options.DataPumpDisableTriggers(), [this] { return AlterTriggers(QStringLiteral("ACTIVE")); });
     if (finished)
     {
       FProgressDialog->Gauge1->SetProgress(FProgressDialog->Gauge1->MaxValue());

@@ -84,10 +84,13 @@ const char TablesCallingRoutinesSQL[] =
 // The domains whose check calls a function or a procedure.
 const char DomainsCallingRoutinesSQL[] = "SELECT TRIM(rdb$dependent_name) AS name FROM rdb$dependencies "
                                          "WHERE rdb$dependent_type = 4 AND rdb$depended_on_type IN (5, 15)";
-// The triggers of the database itself (connect, transaction and DDL events).
+// The triggers of the database itself (connect, transaction and DDL events). The
+// triggers of DDL events come last, those switched off first among them: making a
+// trigger is such an event, which an active one would write down as the script runs.
 const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
                                    "WHERE rdb$relation_name IS NULL AND COALESCE(rdb$system_flag, 0) = 0 "
-                                   "ORDER BY rdb$trigger_sequence, rdb$trigger_name";
+                                   "ORDER BY BIN_AND(rdb$trigger_type, 16384), COALESCE(rdb$trigger_inactive, 0) DESC, "
+                                   "rdb$trigger_sequence, rdb$trigger_name";
 
 constexpr int ImageTrigger = 26;
 constexpr int ImageConstraint = 32;
@@ -359,6 +362,7 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     FProgressDialog->show();
     RodiziziSource->Clear();
 
+    DatabaseComment();
     const bool firebird3 = Connection()->IsClientFB3OrGreater();
     bool finished = true;
     for (const TSourceSection* section = Sections(); section->Switch && finished; ++section)
@@ -378,6 +382,8 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
       finished = Triggers() && !Cancelled();
     if (finished && options.SourceCreateChecks())
       finished = Checks() && !Cancelled();
+    if (finished && options.SourceCreateTriggers())
+      finished = DatabaseTriggers() && !Cancelled();
     if (finished)
       ObjectGrants();
     if (finished)
@@ -406,6 +412,22 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
   EndScript();
 }
 
+void TSourceFrame::DatabaseComment()
+{
+  const TOptionsContainer& options = *OptionsContainer();
+  bool any = options.SourceCreateForeignKeys() || options.SourceCreateTriggers() || options.SourceCreateChecks();
+  for (const TSourceSection* section = Sections(); section->Switch; ++section)
+    any = any || (options.*section->Switch)();
+  if (!any)
+    return;
+  TStringList comment;
+  SQLGeneratorDataModule()->CreateDatabaseComment(*Connection(), comment);
+  if (comment.Count() == 0)
+    return;
+  AddSectionHeader(QStringLiteral("Database"));
+  AddBlock(QString(), comment.ToStringList(), 0, QString());
+}
+
 bool TSourceFrame::SectionOn(const TSourceSection& ASection, bool AFirebird3)
 {
   return (OptionsContainer()->*ASection.Switch)() && (!ASection.Firebird3 || AFirebird3);
@@ -429,11 +451,21 @@ bool TSourceFrame::RoutineHeaders()
       if (!std::exchange(header, true))
         AddSectionHeader(QStringLiteral("Routine headers"));
       TStringList text;
-      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text);
+      SQLGeneratorDataModule()->CreateRoutineHeader(*Connection(), object.Name, section->Kind, text, RelationsMadeLater());
       AddBlock(QString(), WithTerminator(text.ToStringList()) << QString(), 0, QString());
     }
   }
   return true;
+}
+
+QStringList TSourceFrame::RelationsMadeLater() const
+{
+  QStringList names;
+  for (const auto& table : FTablesCallingRoutines)
+    names << table.first;
+  for (const TSourceObjectName& view : FStringList[slViews])
+    names << view.Name;
+  return names;
 }
 
 void TSourceFrame::ObjectsCallingRoutines()
@@ -608,12 +640,6 @@ bool TSourceFrame::ForeignKeys()
 bool TSourceFrame::Triggers()
 {
   bool header = false;
-  const auto block = [&](const QString& ARowName, const QString& ATrigger, const QStringList& AText) {
-    if (!std::exchange(header, true))
-      AddSectionHeader(QStringLiteral("Triggers"));
-    AddBlock(ARowName, InsertedBeforeBlankLines(WithTerminator(AText), TriggerComments(ATrigger)), ImageTrigger,
-             TriggerPattern(ATrigger, Connection()->SQLDialect()));
-  };
   for (const TSourceObjectName& table : FStringList[slTables])
   {
     if (Cancelled())
@@ -625,21 +651,37 @@ bool TSourceFrame::Triggers()
       const QStringList triggerNames = names.ToStringList();
       const std::vector<QStringList> triggers = SplitTriggers(text.ToStringList(), triggerNames, Connection()->SQLDialect());
       for (size_t i = 0; i < triggers.size(); ++i)
-        block(table.Name + u'.' + triggerNames[qsizetype(i)], triggerNames[qsizetype(i)], triggers[i]);
+      {
+        if (!std::exchange(header, true))
+          AddSectionHeader(QStringLiteral("Triggers"));
+        TriggerBlock(table.Name + u'.' + triggerNames[qsizetype(i)], triggerNames[qsizetype(i)], triggers[i]);
+      }
     }
     FProgressDialog->GaugeAddProgress(1);
   }
-  // The database's own triggers belong to no table: without them a database rebuilt from
-  // the script would lose them.
+  return true;
+}
+
+bool TSourceFrame::DatabaseTriggers()
+{
+  bool header = false;
   for (const QString& trigger : QueryNames(QueryDatabaseTriggers))
   {
     if (Cancelled())
       return false;
+    if (!std::exchange(header, true))
+      AddSectionHeader(QStringLiteral("Database triggers"));
     TStringList text;
     SQLGeneratorDataModule()->CreateObject(*Connection(), trigger, otTrigger, QString(), text);
-    block(trigger, trigger, text.ToStringList());
+    TriggerBlock(trigger, trigger, text.ToStringList());
   }
   return true;
+}
+
+void TSourceFrame::TriggerBlock(const QString& ARowName, const QString& ATrigger, const QStringList& AText)
+{
+  AddBlock(ARowName, InsertedBeforeBlankLines(WithTerminator(AText), TriggerComments(ATrigger)), ImageTrigger,
+           TriggerPattern(ATrigger, Connection()->SQLDialect()));
 }
 
 bool TSourceFrame::Checks()

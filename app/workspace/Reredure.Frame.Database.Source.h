@@ -63,9 +63,14 @@ private:
   // may call them; their real bodies, which may read the views, follow the views. False
   // when the run noticed the cancel.
   bool RoutineHeaders();
+  // The tables that wait for the routine headers and the views, which follow them: a
+  // header cannot take a type of their columns.
+  QStringList RelationsMadeLater() const;
   // What can be made only once the routine headers are there: the checks of domains
   // that call a routine, and the tables whose computed columns or indices call one.
   void ObjectsCallingRoutines();
+  // The database's own description, ahead of its objects, when any section is on.
+  void DatabaseComment();
   // Sections 1 to 10: false when the run noticed the cancel.
   bool ObjectSection(const TSourceSection& ASection);
   QStringList ObjectStatements(const TSourceSection& ASection, const QString& AName, bool& ACancelled);
@@ -75,6 +80,11 @@ private:
   bool ForeignKeys();
   bool Triggers();
   bool Checks();
+  // The triggers of the database itself, after every statement a trigger of DDL events
+  // would run on: a database rebuilt from the script would otherwise have the rows such
+  // a trigger writes.
+  bool DatabaseTriggers();
+  void TriggerBlock(const QString& ARowName, const QString& ATrigger, const QStringList& AText);
   // The views each view reads, by the query on the connection.
   static std::multimap<QString, QString> ViewsRead(TIBCQuery& AQuery);
   // The grants to procedures, functions, packages, views and triggers, at the end of the

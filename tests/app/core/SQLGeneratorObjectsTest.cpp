@@ -128,6 +128,47 @@ TEST_F(SQLGeneratorObjects, PackageAndItsRoutinesGiveThePackageText)
   EXPECT_TRUE(Create(QStringLiteral("NO_SUCH_PACKAGE"), otPackage).isEmpty());
 }
 
+// A routine's header written before a table it takes a column type of: the column's own
+// type stands in, for quoted and bare names; without such tables the header keeps the
+// TYPE OF COLUMN.
+TEST_F(SQLGeneratorObjects, AHeaderTakesTheTypeOfAColumnOfATableMadeLater)
+{
+  TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(R"SQL(
+CREATE DOMAIN D_MONEY AS NUMERIC(18, 2);
+CREATE TABLE "Order Line" (ID INTEGER NOT NULL, "Net" D_MONEY DEFAULT 0, NOTE VARCHAR(10));
+CREATE TABLE ORDER_BARE (CODE CHAR(3));
+CREATE TABLE KEPT (K SMALLINT);
+SET TERM ^;
+CREATE PROCEDURE P_LINE (X TYPE OF COLUMN "Order Line".ID, N TYPE OF COLUMN "Order Line".NOTE) AS BEGIN END^
+CREATE FUNCTION F_LINE RETURNS TYPE OF COLUMN "Order Line"."Net" AS BEGIN RETURN 0; END^
+CREATE PACKAGE PK_LINE AS
+BEGIN
+  FUNCTION NET (ID TYPE OF COLUMN "Order Line".ID) RETURNS TYPE OF COLUMN order_bare.code;
+  PROCEDURE KEEP (X TYPE OF COLUMN "Order Line"."Net", Y TYPE OF COLUMN KEPT.K);
+END^
+SET TERM ;^
+)SQL"));
+  const auto header = [&](const char* AName, TDBObjectType AKind, const QStringList& ALater) {
+    TStringList strings;
+    FGenerator.CreateRoutineHeader(*connection, QLatin1String(AName), AKind, strings, ALater);
+    return strings.ToStringList().join(u'\n');
+  };
+  const QStringList later{"Order Line", "ORDER_BARE"};
+  EXPECT_EQ(header("P_LINE", otProcedure, later),
+            QStringLiteral("CREATE PROCEDURE P_LINE\n(\n  X INTEGER,\n  N VARCHAR(10)\n)\nAS\nBEGIN\nEND;"));
+  EXPECT_EQ(header("F_LINE", otFunction, later),
+            QStringLiteral("CREATE FUNCTION F_LINE\nRETURNS TYPE OF D_MONEY\nAS\nBEGIN\nEND;"));
+  // KEPT is made before the header: its column type stays.
+  EXPECT_EQ(header("PK_LINE", otPackage, later),
+            QStringLiteral("CREATE PACKAGE PK_LINE\nAS\nBEGIN\n"
+                           "  FUNCTION NET (ID INTEGER) RETURNS CHAR(3);\n"
+                           "  PROCEDURE KEEP (X TYPE OF D_MONEY, Y TYPE OF COLUMN KEPT.K);\nEND;"));
+  EXPECT_TRUE(header("P_LINE", otProcedure, {}).contains(QLatin1String("X TYPE OF COLUMN \"Order Line\".ID,")));
+  EXPECT_TRUE(header("PK_LINE", otPackage, {}).contains(QLatin1String("RETURNS TYPE OF COLUMN order_bare.code;")));
+}
+
 // A routine outside a package is written as itself, also when a package holds a routine
 // of the same name: neither the package's text nor its routine's parameters take its place.
 TEST_F(SQLGeneratorObjects, AStandaloneRoutineNamedLikeAPackagedOneIsItself)

@@ -448,6 +448,24 @@ TEST(SQLGeneratorParameters, ARoutineOutsidePackagesHasItsOwnComment)
   EXPECT_EQ(comments("Q", otProcedure), QStringList({"COMMENT ON PROCEDURE Q IS 'Own Q';"}));
 }
 
+// The database's own description, its quotes doubled; none without one.
+TEST(SQLGeneratorDatabaseComment, TheDatabasesDescription)
+{
+  TSettingsTestFolder folder;
+  TMainDataModule main;
+  TSQLGeneratorDataModule generator;
+  const TFirebirdTestDatabase database;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(database);
+  const auto comment = [&] {
+    TStringList strings;
+    generator.CreateDatabaseComment(*connection, strings);
+    return strings.ToStringList();
+  };
+  EXPECT_TRUE(comment().isEmpty());
+  RunFirebirdTestScript(*connection, QStringLiteral("COMMENT ON DATABASE IS 'The clerks'' orders, Größe';"));
+  EXPECT_EQ(comment(), QStringList({"COMMENT ON DATABASE IS 'The clerks'' orders, Größe';"}));
+}
+
 // Every kind reads the description from its own system table: the exception named like
 // the described table has none of its own.
 TEST_F(SQLGenerator, CommentOfEveryKindFromItsOwnTable)

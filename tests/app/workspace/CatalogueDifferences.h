@@ -15,6 +15,7 @@
 inline const QStringList& CatalogueQueries()
 {
   static const QStringList queries = {
+    "SELECT 'DATABASE', rdb$description FROM rdb$database",
     "SELECT 'RELATION', rdb$relation_name, rdb$relation_type, rdb$view_blr IS NULL, rdb$view_source, "
     "rdb$description FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0",
     "SELECT 'FIELD', rdb$relation_name, rdb$field_name, rdb$field_position, rdb$field_source, rdb$null_flag, "

@@ -232,18 +232,19 @@ TEST_F(SourceFrameTest, SectionsBlankLinesAndTheFilterAsTheGoldenFilesShow)
   ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("AllSections"), all);
   EXPECT_EQ(Headers(all), QStringList({"-- Collations", "-- Domains", "-- Roles", "-- Exceptions", "-- Sequences",
                                        "-- Tables", "-- Routine headers", "-- Views", "-- Functions", "-- Procedures",
-                                       "-- Packages", "-- Foreign keys", "-- Triggers", "-- Checks", "-- Grants"}));
+                                       "-- Packages", "-- Foreign keys", "-- Triggers", "-- Checks", "-- Database triggers",
+                                       "-- Grants"}));
   ExpectNoDoubleBlankLines(all, "all sections");
   EXPECT_TRUE(LeftFiles().isEmpty()) << LeftFiles().join(u' ').toStdString();
 
   SetSections(false, {"Triggers"});
   const QString triggers = Script();
   ExpectGolden(QStringLiteral("sourcescript"), QStringLiteral("TriggersOnly"), triggers);
-  EXPECT_EQ(Headers(triggers), QStringList({"-- Triggers"}));
+  EXPECT_EQ(Headers(triggers), QStringList({"-- Triggers", "-- Database triggers"}));
   EXPECT_FALSE(Frame->StringList()[5].empty()) << "the tables are read for their triggers";
   EXPECT_FALSE(triggers.contains(QLatin1String("V_DOCUMENT_BI"))) << "a view's trigger belongs to the views";
   EXPECT_TRUE(triggers.contains(QLatin1String("CREATE OR ALTER TRIGGER T_CONNECT\r\nACTIVE ON CONNECT")))
-    << "the database's triggers close the section";
+    << "the database's triggers follow in a section of their own";
   ExpectNoDoubleBlankLines(triggers, "triggers only");
 
   // The filter leaves out a table, a view, a sequence and a procedure; their blocks, and
@@ -305,7 +306,7 @@ TEST_F(SourceFrameTest, ANavigationRowMovesTheCaretToItsBlock)
     {"Functions", "F_DOUBLE", "CREATE OR ALTER FUNCTION F_DOUBLE"},
     {"Packages", "PK_TOOLS", "CREATE OR ALTER PACKAGE PK_TOOLS"},
     {"Foreign keys", "DOCUMENT", "ALTER TABLE DOCUMENT ADD CONSTRAINT FK_DOCUMENT_CUSTOMER FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID);"},
-    {"Triggers", "T_CONNECT", "CREATE OR ALTER TRIGGER T_CONNECT"},
+    {"Database triggers", "T_CONNECT", "CREATE OR ALTER TRIGGER T_CONNECT"},
     {"Checks", "DOCUMENT", "ALTER TABLE DOCUMENT"},
     {"Grants", "CUSTOMER", "GRANT SELECT ON TABLE CUSTOMER TO TRIGGER \"Mixed Trigger\";"},
   };
@@ -490,7 +491,7 @@ TEST_F(SourceFrameTest, AFilteredRunKeepsItsListsFromRunToRun)
   frame.ActionFilter->trigger();
   EXPECT_TRUE(frame.ObjectsFiltered());
   // The database's own trigger belongs to no table the filter could leave out.
-  const QStringList rows{"Tables: LOG_ENTRY", "Triggers: T_CONNECT"};
+  const QStringList rows{"Tables: LOG_ENTRY", "Database triggers: T_CONNECT"};
   EXPECT_EQ(NavigationRows(frame), rows);
   const QString script = frame.RodiziziSource->Text();
   EXPECT_TRUE(script.contains(QLatin1String("CREATE INDEX LOG_ENTRY ON LOG_ENTRY (\"MESSAGE\");"))) << script.toStdString();
@@ -682,7 +683,9 @@ protected:
   // With AByIsql the script runs in isql-fb, else in the project's script runner.
   // AKnown are the differences the generator still makes, as DifferentLines gives them;
   // the system tables must agree.
-  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {})
+  // ACheckCopy looks at the copy afterwards.
+  void ExpectRoundTrip(const TFirebirdTestDatabase& ASource, bool AByIsql, const QStringList& AKnown = {},
+                       const std::function<void(const TFirebirdTestDatabase& ACopy)>& ACheckCopy = {})
   {
     // The sequences' current values are data, which the extract does not show.
     OptionsContainer()->SetSourceCreateSequenceAlterValue(false);
@@ -704,6 +707,8 @@ protected:
       RunFirebirdTestScript(*OpenGeneratorConnection(copy), QString::fromUtf8(ReadTestFile(script)));
     ExpectSameExtract(ASource, copy, AKnown);
     ExpectSameCatalogue(ASource, copy);
+    if (ACheckCopy)
+      ACheckCopy(copy);
   }
 };
 
@@ -721,6 +726,19 @@ TEST_F(SourceRoundTrip, ObjectsThatDependOnEachOther)
   RunFirebirdTestScript(*OpenGeneratorConnection(source), QString::fromUtf8(ReadTestFile(
                                                             QStringLiteral(REREDURE_TEST_DATA "/app/workspace/Dependencies.sql"))));
   ExpectRoundTrip(source, false);
+}
+
+// Every kind of object Firebird 3 knows, each described, and the database's description.
+// The trigger that logs each change of metadata into a table is made after the script's
+// last such change: the copy's log stays as empty as the original's.
+TEST_F(SourceRoundTrip, EveryKindOfFirebird3)
+{
+  const TFirebirdTestDatabase source;
+  RunFirebirdTestScript(*OpenGeneratorConnection(source), QString::fromUtf8(ReadTestFile(
+                                                            QStringLiteral(REREDURE_TEST_DATA "/app/workspace/Firebird3.sql"))));
+  ExpectRoundTrip(source, true, {}, [](const TFirebirdTestDatabase& ACopy) {
+    EXPECT_EQ(RoundTripNames(*OpenGeneratorConnection(ACopy), QStringLiteral("SELECT EVENT_TEXT FROM T_LOG")), QStringList());
+  });
 }
 
 TEST_F(SourceRoundTrip, Employee)

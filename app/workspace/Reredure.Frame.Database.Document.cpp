@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Document.Chunks.h"
 #include "app/workspace/Reredure.Document.PDF.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
@@ -24,6 +25,8 @@
 #include <QSplitter>
 #include <QtMath>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,14 +50,37 @@ QVariant TDocumentViewer::loadResource(int, const QUrl&)
 
 // Tables keep the widths their cells ask for and scroll sideways, as in a browser,
 // rather than squeezing their columns to the window; the separator lines, which take
-// the width of the page, need a page as wide as the window at least.
-void TDocumentViewer::SetPage(const QString& AHtml)
+// the width of the page, need a page as wide as the window at least. The page is laid
+// out once, at that width: an unwrapped layout of the whole report to measure it took
+// as long again as the report's own, and grew with the square of its tables.
+void TDocumentViewer::SetPage(const QString& AHtml, qsizetype AMeasureChunkSize)
 {
-  setLineWrapMode(QTextEdit::NoWrap);
-  setHtml(AHtml);
-  FContentWidth = qCeil(document()->idealWidth());
+  clear();
+  FContentWidth = ContentWidth(AHtml, AMeasureChunkSize);
   setLineWrapMode(QTextEdit::FixedPixelWidth);
   FitPageWidth();
+  setHtml(AHtml);
+}
+
+// The width of the widest content of the report unwrapped, measured a few sections at a
+// time: what the view's unwrapped layout of the whole report gives.
+int TDocumentViewer::ContentWidth(const QString& AHtml, qsizetype AChunkSize) const
+{
+  const TDocumentChunks chunks(AHtml, AChunkSize);
+  qreal width = 0;
+  for (int chunk = 0; chunk < chunks.Count(); ++chunk)
+  {
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(font());
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    document.setPageSize(QSizeF(QWIDGETSIZE_MAX, -1));
+    document.setHtml(chunks.Text(chunk));
+    width = std::max(width, document.idealWidth());
+  }
+  return qCeil(width);
 }
 
 void TDocumentViewer::resizeEvent(QResizeEvent* AEvent)

@@ -36,10 +36,12 @@
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtMath>
 #include <QVBoxLayout>
 #include <chrono>
 #include <fcntl.h>
@@ -1178,6 +1180,39 @@ TEST_F(DocumentFrameTest, SeparatorsAreLinesAcrossTheView)
     longest = std::max(longest, drawn);
   }
   EXPECT_GT(longest, image.width() / 2);
+}
+
+// The view lays the report out once, as wide as an unwrapped layout of the whole report
+// shows its widest content, or as the window when that is wider: measured a section at a
+// time or in larger pieces, the width is the same.
+TEST_F(DocumentFrameTest, ViewPageIsAsWideAsTheWidestContentOfTheWholeReport)
+{
+  TDocumentHost host(*FixtureDatabase);
+  TDocumentViewer& viewer = *host.Document->HtmlViewer;
+  const struct
+  {
+    const char* Name;
+    QString Html;
+    bool WiderThanTheWindow;
+  } reports[] = {{"fixture", host.Document->DocumentText(), true},
+                 {"wide table in the middle", SectionsReport(true), true},
+                 {"narrow sections", SectionsReport(false), false}};
+  for (const auto& report : reports)
+  {
+    QTextBrowser whole;
+    whole.setFont(viewer.font());
+    whole.setLineWrapMode(QTextEdit::NoWrap);
+    whole.setHtml(report.Html);
+    const int widest = qCeil(whole.document()->idealWidth());
+    for (const qsizetype chunkSize : {qsizetype(1), qsizetype(64 * 1024)})
+    {
+      viewer.SetPage(report.Html, chunkSize);
+      EXPECT_EQ(viewer.lineWrapMode(), QTextEdit::FixedPixelWidth) << report.Name;
+      EXPECT_EQ(viewer.lineWrapColumnOrWidth(), std::max(widest, viewer.viewport()->width())) << report.Name << " " << chunkSize;
+      EXPECT_EQ(viewer.lineWrapColumnOrWidth() > viewer.viewport()->width(), report.WiderThanTheWindow) << report.Name;
+      EXPECT_EQ(viewer.toPlainText(), whole.toPlainText()) << report.Name;
+    }
+  }
 }
 
 TEST_F(DocumentFrameTest, WithoutTableOfContentsTheTreeAndSplitterHideAndTheFilterStays)

@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QtMath>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTreeWidget>
@@ -48,18 +50,52 @@ QVariant TDocumentViewer::loadResource(int, const QUrl&)
   return QVariant();
 }
 
+namespace {
+
+// The report without the anchors of its section headings, and the anchor of each h2 and
+// h3 heading in turn, empty for a heading without one.
+struct TSectionAnchors
+{
+  QString Html;
+  QStringList Names;
+};
+
+TSectionAnchors TakeSectionAnchors(const QString& AHtml)
+{
+  static const QRegularExpression heading(QStringLiteral("<h[23]>(?:<a id=\"(sec-[0-9.]+)\" name=\"\\1\"></a>)?"));
+  TSectionAnchors result;
+  result.Html.reserve(AHtml.size());
+  qsizetype from = 0;
+  for (const QRegularExpressionMatch& match : heading.globalMatch(AHtml))
+  {
+    const qsizetype tagEnd = match.capturedStart() + 4;
+    result.Html.append(QStringView(AHtml).sliced(from, tagEnd - from));
+    result.Names.append(match.captured(1));
+    from = match.capturedEnd();
+  }
+  result.Html.append(QStringView(AHtml).sliced(from));
+  return result;
+}
+
+} // namespace
+
 // Tables keep the widths their cells ask for and scroll sideways, as in a browser,
 // rather than squeezing their columns to the window; the separator lines, which take
 // the width of the page, need a page as wide as the window at least. The page is laid
 // out once, at that width: an unwrapped layout of the whole report to measure it took
-// as long again as the report's own, and grew with the square of its tables.
+// as long again as the report's own, and grew with the square of its tables. The
+// section anchors are set after the report is read, which grew with the square of
+// their number.
 void TDocumentViewer::SetPage(const QString& AHtml, qsizetype AMeasureChunkSize)
 {
   clear();
   FContentWidth = ContentWidth(AHtml, AMeasureChunkSize);
   setLineWrapMode(QTextEdit::FixedPixelWidth);
   FitPageWidth();
-  setHtml(AHtml);
+  const TSectionAnchors anchors = TakeSectionAnchors(AHtml);
+  setHtml(anchors.Html);
+  if (!PlaceSectionAnchors(anchors.Names))
+    setHtml(AHtml);
 }
 
 // The width of the widest content of the report unwrapped, measured a few sections at a
@@ -81,6 +117,41 @@ int TDocumentViewer::ContentWidth(const QString& AHtml, qsizetype AChunkSize) co
     width = std::max(width, document.idealWidth());
   }
   return qCeil(width);
+}
+
+// Gives each section heading its anchor on its first letter, as the HTML reader does,
+// but under a name that tells the formats apart: Qt finds the format of a new text in a
+// table of formats by their hash, which is the same for every anchor it reads, so that
+// reading each heading compared it with all those before. False when the headings are
+// not those of the anchors.
+bool TDocumentViewer::PlaceSectionAnchors(const QStringList& ANames)
+{
+  QTextDocument& page = *document();
+  std::vector<QTextBlock> headings;
+  for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+    if (const int level = block.blockFormat().headingLevel(); level == 2 || level == 3)
+      headings.push_back(block);
+  if (qsizetype(headings.size()) != ANames.size())
+    return false;
+  const bool undo = page.isUndoRedoEnabled();
+  page.setUndoRedoEnabled(false);
+  QTextCursor cursor(&page);
+  cursor.beginEditBlock();
+  for (size_t heading = 0; heading < headings.size(); ++heading)
+  {
+    const QString& name = ANames[qsizetype(heading)];
+    if (name.isEmpty() || headings[heading].length() <= 1)
+      continue;
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    anchor.setProperty(QTextFormat::AnchorName, name);
+    cursor.setPosition(headings[heading].position());
+    cursor.setPosition(headings[heading].position() + 1, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(anchor);
+  }
+  cursor.endEditBlock();
+  page.setUndoRedoEnabled(undo);
+  return true;
 }
 
 void TDocumentViewer::resizeEvent(QResizeEvent* AEvent)

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 #include <memory>
 
@@ -33,6 +34,7 @@ protected:
 private:
   void FitPageWidth();
   int ContentWidth(const QString& AHtml, qsizetype AChunkSize) const;
+  bool PlaceSectionAnchors(const QStringList& ANames);
 
   int FContentWidth = 0;
 };

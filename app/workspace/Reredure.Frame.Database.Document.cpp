@@ -20,8 +20,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QtMath>
@@ -120,10 +120,10 @@ int TDocumentViewer::ContentWidth(const QString& AHtml, qsizetype AChunkSize) co
 }
 
 // Gives each section heading its anchor on its first letter, as the HTML reader does,
-// but under a name that tells the formats apart: Qt finds the format of a new text in a
-// table of formats by their hash, which is the same for every anchor it reads, so that
-// reading each heading compared it with all those before. False when the headings are
-// not those of the anchors.
+// but with the name kept as one text instead of a list: Qt finds the format of new text
+// among the document's formats by a hash that takes a list by its type alone, so that
+// each anchor read was compared with all those before. False when the headings are not
+// those of the anchors.
 bool TDocumentViewer::PlaceSectionAnchors(const QStringList& ANames)
 {
   QTextDocument& page = *document();

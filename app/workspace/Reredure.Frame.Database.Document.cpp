@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/workspace/Reredure.Document.Builder.h"
+#include "app/workspace/Reredure.Document.Chunks.h"
 #include "app/workspace/Reredure.Document.PDF.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
@@ -19,11 +20,15 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QtMath>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -45,16 +50,108 @@ QVariant TDocumentViewer::loadResource(int, const QUrl&)
   return QVariant();
 }
 
+namespace {
+
+// The report without the anchors of its section headings, and the anchor of each h2 and
+// h3 heading in turn, empty for a heading without one.
+struct TSectionAnchors
+{
+  QString Html;
+  QStringList Names;
+};
+
+TSectionAnchors TakeSectionAnchors(const QString& AHtml)
+{
+  static const QRegularExpression heading(QStringLiteral("<h[23]>(?:<a id=\"(sec-[0-9.]+)\" name=\"\\1\"></a>)?"));
+  TSectionAnchors result;
+  result.Html.reserve(AHtml.size());
+  qsizetype from = 0;
+  for (const QRegularExpressionMatch& match : heading.globalMatch(AHtml))
+  {
+    const qsizetype tagEnd = match.capturedStart() + 4;
+    result.Html.append(QStringView(AHtml).sliced(from, tagEnd - from));
+    result.Names.append(match.captured(1));
+    from = match.capturedEnd();
+  }
+  result.Html.append(QStringView(AHtml).sliced(from));
+  return result;
+}
+
+} // namespace
+
 // Tables keep the widths their cells ask for and scroll sideways, as in a browser,
 // rather than squeezing their columns to the window; the separator lines, which take
-// the width of the page, need a page as wide as the window at least.
-void TDocumentViewer::SetPage(const QString& AHtml)
+// the width of the page, need a page as wide as the window at least. The page is laid
+// out once, at that width: an unwrapped layout of the whole report to measure it took
+// as long again as the report's own, and grew with the square of its tables. The
+// section anchors are set after the report is read, which grew with the square of
+// their number.
+void TDocumentViewer::SetPage(const QString& AHtml, qsizetype AMeasureChunkSize)
 {
-  setLineWrapMode(QTextEdit::NoWrap);
-  setHtml(AHtml);
-  FContentWidth = qCeil(document()->idealWidth());
+  clear();
+  FContentWidth = ContentWidth(AHtml, AMeasureChunkSize);
   setLineWrapMode(QTextEdit::FixedPixelWidth);
   FitPageWidth();
+  const TSectionAnchors anchors = TakeSectionAnchors(AHtml);
+  setHtml(anchors.Html);
+  if (!PlaceSectionAnchors(anchors.Names))
+    setHtml(AHtml);
+}
+
+// The width of the widest content of the report unwrapped, measured a few sections at a
+// time: what the view's unwrapped layout of the whole report gives.
+int TDocumentViewer::ContentWidth(const QString& AHtml, qsizetype AChunkSize) const
+{
+  const TDocumentChunks chunks(AHtml, AChunkSize);
+  qreal width = 0;
+  for (int chunk = 0; chunk < chunks.Count(); ++chunk)
+  {
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(font());
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    document.setPageSize(QSizeF(QWIDGETSIZE_MAX, -1));
+    document.setHtml(chunks.Text(chunk));
+    width = std::max(width, document.idealWidth());
+  }
+  return qCeil(width);
+}
+
+// Gives each section heading its anchor on its first letter, as the HTML reader does,
+// but with the name kept as one text instead of a list: Qt finds the format of new text
+// among the document's formats by a hash that takes a list by its type alone, so that
+// each anchor read was compared with all those before. False when the headings are not
+// those of the anchors.
+bool TDocumentViewer::PlaceSectionAnchors(const QStringList& ANames)
+{
+  QTextDocument& page = *document();
+  std::vector<QTextBlock> headings;
+  for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+    if (const int level = block.blockFormat().headingLevel(); level == 2 || level == 3)
+      headings.push_back(block);
+  if (qsizetype(headings.size()) != ANames.size())
+    return false;
+  const bool undo = page.isUndoRedoEnabled();
+  page.setUndoRedoEnabled(false);
+  QTextCursor cursor(&page);
+  cursor.beginEditBlock();
+  for (size_t heading = 0; heading < headings.size(); ++heading)
+  {
+    const QString& name = ANames[qsizetype(heading)];
+    if (name.isEmpty() || headings[heading].length() <= 1)
+      continue;
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    anchor.setProperty(QTextFormat::AnchorName, name);
+    cursor.setPosition(headings[heading].position());
+    cursor.setPosition(headings[heading].position() + 1, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(anchor);
+  }
+  cursor.endEditBlock();
+  page.setUndoRedoEnabled(undo);
+  return true;
 }
 
 void TDocumentViewer::resizeEvent(QResizeEvent* AEvent)

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 #include <memory>
 
@@ -23,14 +24,17 @@ public:
   explicit TDocumentViewer(QWidget* AParent);
 
   QVariant loadResource(int AType, const QUrl& AName) override;
-  // Shows the page as wide as its widest content, and at least as wide as the window.
-  void SetPage(const QString& AHtml);
+  // Shows the page as wide as its widest content, and at least as wide as the window;
+  // the content is measured in pieces of about AMeasureChunkSize characters.
+  void SetPage(const QString& AHtml, qsizetype AMeasureChunkSize = 64 * 1024);
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
   void FitPageWidth();
+  int ContentWidth(const QString& AHtml, qsizetype AChunkSize) const;
+  bool PlaceSectionAnchors(const QStringList& ANames);
 
   int FContentWidth = 0;
 };

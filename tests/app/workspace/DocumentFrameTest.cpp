@@ -36,10 +36,14 @@
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QtMath>
 #include <QVBoxLayout>
 #include <chrono>
 #include <fcntl.h>
@@ -1260,6 +1264,110 @@ TEST_F(DocumentFrameTest, SeparatorsAreLinesAcrossTheView)
     longest = std::max(longest, drawn);
   }
   EXPECT_GT(longest, image.width() / 2);
+}
+
+// The view lays the report out once, as wide as an unwrapped layout of the whole report
+// shows its widest content, or as the window when that is wider: measured a section at a
+// time or in larger pieces, the width is the same.
+TEST_F(DocumentFrameTest, ViewPageIsAsWideAsTheWidestContentOfTheWholeReport)
+{
+  TDocumentHost host(*FixtureDatabase);
+  TDocumentViewer& viewer = *host.Document->HtmlViewer;
+  const struct
+  {
+    const char* Name;
+    QString Html;
+    bool WiderThanTheWindow;
+  } reports[] = {{"fixture", host.Document->DocumentText(), true},
+                 {"wide table in the middle", SectionsReport(true), true},
+                 {"narrow sections", SectionsReport(false), false}};
+  for (const auto& report : reports)
+  {
+    QTextBrowser whole;
+    whole.setFont(viewer.font());
+    whole.setLineWrapMode(QTextEdit::NoWrap);
+    whole.setHtml(report.Html);
+    const int widest = qCeil(whole.document()->idealWidth());
+    for (const qsizetype chunkSize : {qsizetype(1), qsizetype(64 * 1024)})
+    {
+      viewer.SetPage(report.Html, chunkSize);
+      EXPECT_EQ(viewer.lineWrapMode(), QTextEdit::FixedPixelWidth) << report.Name;
+      EXPECT_EQ(viewer.lineWrapColumnOrWidth(), std::max(widest, viewer.viewport()->width())) << report.Name << " " << chunkSize;
+      EXPECT_EQ(viewer.lineWrapColumnOrWidth() > viewer.viewport()->width(), report.WiderThanTheWindow) << report.Name;
+      EXPECT_EQ(viewer.toPlainText(), whole.toPlainText()) << report.Name;
+    }
+  }
+}
+
+namespace {
+
+// A piece of a document's text with its format, the anchor names apart: the HTML reader
+// keeps them as a list, the view as one name.
+struct TShownFragment
+{
+  int Block;
+  QString Text;
+  QStringList AnchorNames;
+  QTextCharFormat Format;
+};
+
+std::vector<TShownFragment> ShownFragments(const QTextDocument& ADocument)
+{
+  std::vector<TShownFragment> fragments;
+  for (QTextBlock block = ADocument.begin(); block.isValid(); block = block.next())
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+    {
+      QTextCharFormat format = it.fragment().charFormat();
+      const QStringList names = format.anchorNames();
+      format.clearProperty(QTextFormat::AnchorName);
+      fragments.push_back({block.blockNumber(), it.fragment().text(), names, format});
+    }
+  return fragments;
+}
+
+} // namespace
+
+// The view holds the document the HTML reader makes of the report: every section heading
+// has its anchor on its first letter, also after a heading the view does not know, and a
+// link to a section brings its heading to the top of the view.
+TEST_F(DocumentFrameTest, ViewHoldsTheReportAsReadWithEveryAnchorInItsPlace)
+{
+  TDocumentHost host(*FixtureDatabase);
+  TDocumentViewer& viewer = *host.Document->HtmlViewer;
+  const QString otherHeading = QStringLiteral("<body><h3 class=\"center\">1.1 NO SECTION</h3>");
+  const struct
+  {
+    const char* Name;
+    QString Html;
+  } reports[] = {{"fixture", host.Document->DocumentText()},
+                 {"sections", SectionsReport(true)},
+                 {"a heading of another form", SectionsReport(false).replace(QStringLiteral("<body>"), otherHeading)}};
+  for (const auto& report : reports)
+  {
+    QTextDocument read;
+    read.setHtml(report.Html);
+    viewer.SetPage(report.Html);
+    const std::vector<TShownFragment> expected = ShownFragments(read);
+    const std::vector<TShownFragment> shown = ShownFragments(*viewer.document());
+    ASSERT_EQ(shown.size(), expected.size()) << report.Name;
+    qsizetype anchors = 0;
+    for (size_t at = 0; at < shown.size(); ++at)
+    {
+      EXPECT_EQ(shown[at].Block, expected[at].Block) << report.Name << " " << at;
+      EXPECT_EQ(shown[at].Text, expected[at].Text) << report.Name << " " << at;
+      EXPECT_EQ(shown[at].AnchorNames, expected[at].AnchorNames) << report.Name << " " << shown[at].Text.toStdString();
+      EXPECT_TRUE(shown[at].Format == expected[at].Format) << report.Name << " " << shown[at].Text.toStdString();
+      anchors += shown[at].AnchorNames.size();
+    }
+    EXPECT_EQ(anchors, report.Html.count(QStringLiteral("<a id=\"sec-"))) << report.Name;
+  }
+  viewer.SetPage(SectionsReport(false));
+  for (const QString number : {QStringLiteral("1.60"), QStringLiteral("1.30"), QStringLiteral("1.2")})
+  {
+    emit viewer.anchorClicked(QUrl(QStringLiteral("#sec-") + number));
+    const QTextBlock top = viewer.cursorForPosition(QPoint(viewer.viewport()->width() / 2, 2)).block();
+    EXPECT_TRUE(top.text().startsWith(number + u' ')) << number.toStdString() << ": " << top.text().toStdString();
+  }
 }
 
 TEST_F(DocumentFrameTest, WithoutTableOfContentsTheTreeAndSplitterHideAndTheFilterStays)

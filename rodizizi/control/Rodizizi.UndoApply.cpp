@@ -491,7 +491,8 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
 
   TRodiziziUndoWalk walk{AUndo ? *FUndoList : *FRedoList, AUndo ? *FRedoList : *FUndoList,
                          Undo()->Options().Contains(uoGroupUndo), [this, AUndo] { ApplyItem(AUndo); }};
-  const auto walkStep = [&walk, AUndo] {
+  const auto walkStep = [this, &walk, AUndo] {
+    const TDeferredScroll scroll(*this);
     if (AUndo)
       walk.Undo();
     else

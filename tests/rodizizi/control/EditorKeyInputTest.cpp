@@ -387,3 +387,25 @@ TEST(RodiziziKeyInput, TypingEndRescansTheFoldsOnlyWhenTheDelayEnds)
   ASSERT_EQ(editor.AllCodeFoldingRanges()->AllCount(), 1);
   EXPECT_EQ(editor.AllCodeFoldingRanges()->Items(0)->ToLine(), 3);
 }
+
+// Holding Alt, the arrows draw a block; a character typed after Alt is let go replaces
+// the block as a block, and the lines it spans stay.
+TEST(RodiziziKeyInput, AltArrowsDrawABlockThatTypingReplaces)
+{
+  TEditorFixture f;
+  TCustomRodizizi& editor = *f.Editor;
+  editor.Selection()->SetOption(soALTSetsColumnMode, true);
+  editor.SetText(QStringLiteral("abcdef\nabcdef\nabcdef\nabcdef"));
+  editor.SetTextPosition({2, 0});
+  Press(editor, {Qt::Key_Alt, Qt::AltModifier});
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+    Press(editor, {key, Qt::AltModifier});
+  EXPECT_EQ(editor.Selection()->ActiveMode(), smColumn);
+  EXPECT_EQ(editor.SelectionBeginPosition(), (TRodiziziTextPosition{2, 0}));
+  EXPECT_EQ(editor.SelectionEndPosition(), (TRodiziziTextPosition{4, 2}));
+  Type(editor, "X");
+  EXPECT_EQ(editor.Text().toStdString(), "aXdef\nadef\nadef\nabcdef");
+  EXPECT_EQ(editor.Selection()->Mode(), smNormal) << "the Alt mode has ended";
+  editor.DoUndo();
+  EXPECT_EQ(editor.Text().toStdString(), "abcdef\nabcdef\nabcdef\nabcdef");
+}

@@ -446,6 +446,10 @@ void TTabSheet::SetPageIndex(int AValue)
 
 void TTabSheet::SetCaption(const QString& AValue)
 {
+  // Captions follow every change of an editor's text; the tab bar lays itself out again
+  // on each new caption, so the same one is not set twice.
+  if (FCaption == AValue)
+    return;
   FCaption = AValue;
   if (FPageControl)
     FPageControl->UpdateTab(*this);

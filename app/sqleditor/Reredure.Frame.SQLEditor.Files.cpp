@@ -319,8 +319,11 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
   if (!tab)
     return 0;
   int answer = 0;
+  TTabSheet* const previous = PageControl->ActivePage();
   if (tab->FEditor->Modified())
   {
+    // The question names no file: the tab it is about is shown while it is asked.
+    PageControl->SetActivePage(tab);
     answer = AskSaveChanges(true);
     // A cancelled save dialog keeps the tab and its text, as Cancel in the question does.
     QString name;
@@ -340,6 +343,11 @@ int TSQLEditorFrame::CloseEditorTab(int AIndex)
     tab->SetTabVisible(false);
     if (PageControl->PageCount() > 1)
       FreeEditorTab(tab);
+  }
+  if (previous != tab)
+    PageControl->SetActivePage(previous);
+  if (close)
+  {
     const TTabSheet* active = PageControl->ActivePage();
     if (!active || (active == TabSheetAddFile && PageControl->PageCount() > 1))
       PageControl->SetActivePageIndex(0);

@@ -287,10 +287,28 @@ void TCustomRodizizi::MoveCaretToEnd()
   SetTextPosition(FPosition.SelectionBegin);
 }
 
+TCustomRodizizi::TDeferredScroll::TDeferredScroll(TCustomRodizizi& AEditor) : FEditor(AEditor)
+{
+  ++FEditor.FState.ScrollDeferred;
+}
+
+TCustomRodizizi::TDeferredScroll::~TDeferredScroll()
+{
+  if (--FEditor.FState.ScrollDeferred > 0 || !FEditor.FState.ScrollPending)
+    return;
+  FEditor.FState.ScrollPending = false;
+  FEditor.EnsureCursorPositionVisible();
+}
+
 void TCustomRodizizi::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEvenIfVisible)
 {
   if (FScrollHelper.PageWidth <= 0 || !parentWidget())
     return;
+  if (FState.ScrollDeferred > 0)
+  {
+    FState.ScrollPending = true;
+    return;
+  }
   IncPaintLock();
   struct TUnlock
   {

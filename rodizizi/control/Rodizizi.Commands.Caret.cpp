@@ -3,6 +3,7 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include "rodizizi/control/Rodizizi.Scroll.h"
+#include "rodizizi/control/Rodizizi.Selection.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
 #include "rodizizi/model/Rodizizi.Undo.Item.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
@@ -25,10 +26,14 @@ bool TCustomRodizizi::CaretSkipsUnit(QStringView AText, qsizetype APos) const
 }
 
 // Edits that move the caret leave an empty selection where they began: a selection
-// that a move starts is anchored at the caret.
+// that a move starts is anchored at the caret. A column block that spans lines but has
+// no width yet, its end at the caret, is one being drawn: it keeps its anchor.
 void TCustomRodizizi::AnchorEmptySelectionAtCaret(const TRodiziziTextPosition& ACaret)
 {
-  if (!SelectionAvailable())
+  const bool columnBeingDrawn = Selection()->ActiveMode() == smColumn
+                                && FPosition.SelectionBegin.Line != FPosition.SelectionEnd.Line
+                                && FPosition.SelectionEnd == ACaret;
+  if (!SelectionAvailable() && !columnBeingDrawn)
   {
     FPosition.SelectionBegin = ACaret;
     FPosition.SelectionEnd = ACaret;

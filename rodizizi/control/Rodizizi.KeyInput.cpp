@@ -141,7 +141,13 @@ void TCustomRodizizi::KeyDown(quint16& AKey, TShiftState AShift)
     FState.Flags.Exclude(sfIgnoreNextChar);
   if (Selection()->Options().Contains(soALTSetsColumnMode) && !alt && !ctrl && FState.AltDown)
   {
+    // The block drawn with Alt, even one with no width yet, stays a block for what is
+    // typed over it: read as a normal selection it would run across the lines and take
+    // them all away.
+    const bool block = FPosition.SelectionBegin != FPosition.SelectionEnd;
     Selection()->SetMode(FSaveSelectionMode);
+    if (block)
+      Selection()->SetActiveMode(smColumn);
     Scroll()->SetOption(soPastEndOfLine, FSaveScrollOption);
     FState.AltDown = false;
   }

@@ -236,6 +236,7 @@ void TCustomRodizizi::ReplaceAllResults(const QString& AReplaceText, const TRodi
                                         const TRodiziziTextPosition& ALimit, TReplacePass& APass)
 {
   APass.LockPaint();
+  const TDeferredScroll scroll(*this);
   FLast.DeletedLine = -1;
   const bool everywhere = Replace()->Options().Contains(roEntireScope) && !AParams.Prompt;
   const QList<TRodiziziSearchItem> items = Search()->Items();

@@ -497,7 +497,15 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
 
   TRodiziziUndoWalk walk{AUndo ? *FUndoList : *FRedoList, AUndo ? *FRedoList : *FUndoList,
                          Undo()->Options().Contains(uoGroupUndo), [this, AUndo] { ApplyItem(AUndo); }};
-  const auto walkStep = [&walk, AUndo] {
+  const auto walkStep = [this, &walk, AUndo] {
+    // The caret and the scroll bars follow once the step is done, not after each item.
+    IncPaintLock();
+    struct TUnlock
+    {
+      TCustomRodizizi* Editor;
+      ~TUnlock() { Editor->DecPaintLock(); }
+    } unlock{this};
+    const TDeferredScroll scroll(*this);
     if (AUndo)
       walk.Undo();
     else

@@ -809,6 +809,9 @@ private:
     bool ReadOnly = false;
     bool ReplaceCanceled = false;
     bool ReplaceLock = false;
+    // While above 0, bringing the caret into view waits for the outermost pass to end.
+    int ScrollDeferred = 0;
+    bool ScrollPending = false;
     bool SearchResultsStale = false;
     bool UndoRedo = false;
     bool UnknownChars = false;
@@ -1281,6 +1284,19 @@ private:
 
   // Find and replace.
   class TReplacePass;
+  // Brings the caret into view once, when the outermost of the passes that hold one ends,
+  // instead of measuring it on its line after each of their many edits.
+  class TDeferredScroll
+  {
+  public:
+    explicit TDeferredScroll(TCustomRodizizi& AEditor);
+    ~TDeferredScroll();
+    TDeferredScroll(const TDeferredScroll&) = delete;
+    TDeferredScroll& operator=(const TDeferredScroll&) = delete;
+
+  private:
+    TCustomRodizizi& FEditor;
+  };
   bool ReplacementOfSelectedMatch(const QString& APattern, const QString& AReplaceText, bool ACaseSensitive,
                                   QString& AReplacement);
   bool GoToSearchResult(int AIndex);

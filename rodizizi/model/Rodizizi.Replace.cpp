@@ -91,14 +91,26 @@ QRegularExpression::PatternOptions ReplacePatternOptions(bool ACaseSensitive)
 }
 
 // The limits of the regular-expression search hold here too, so that a pattern that
-// backtracks without end stops instead of hanging the editor.
+// backtracks without end stops instead of hanging the editor. A replace-all pass asks for
+// the same pattern once per match: the last one is kept, since a copy shares what was
+// compiled and compiling costs far more than matching one short context.
 QRegularExpression LimitedReplacePattern(const QString& APattern, bool ACaseSensitive)
 {
-  return QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)(*NOTEMPTY)")
-                                .arg(TRodiziziRegexSearch::MatchLimit)
-                                .arg(TRodiziziRegexSearch::DepthLimit)
-                              + APattern,
-                            ReplacePatternOptions(ACaseSensitive));
+  struct TLast
+  {
+    QString Pattern;
+    bool CaseSensitive = false;
+    QRegularExpression Expression;
+  };
+  thread_local TLast last;
+  if (last.Expression.pattern().isEmpty() || last.Pattern != APattern || last.CaseSensitive != ACaseSensitive)
+    last = {APattern, ACaseSensitive,
+            QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)(*NOTEMPTY)")
+                                   .arg(TRodiziziRegexSearch::MatchLimit)
+                                   .arg(TRodiziziRegexSearch::DepthLimit)
+                                 + APattern,
+                               ReplacePatternOptions(ACaseSensitive))};
+  return last.Expression;
 }
 
 }  // namespace

@@ -60,14 +60,30 @@ TEST_F(SQLEditorTabsTest, CloseButtonOfAnInactiveTabSavesThatTabsOwnFile)
   TsTabSheet* tabB = Frame().CreateEditorTab(b);
   Type(*tabB->FEditor, QStringLiteral("2"));
   ASSERT_EQ(&Active(), tabB);
-  FMessages.Answer(mrYes);
+  // The question names no file: the tab it is about is the one shown while it is asked.
+  std::vector<QString> shownWhenAsked;
+  const TMessageDlgHandler capture = SetMessageDlgHandler([&](const TMessageDlgRequest& ARequest) {
+    shownWhenAsked.push_back(Active().Caption());
+    return ARequest.Text == QStringLiteral("Save changes?") ? mrYes : mrCancel;
+  });
   const int index = tabA->PageIndex();
   emit Frame().PageControl->tabBar()->tabCloseRequested(index);
-  EXPECT_EQ(FMessages.OnlyText(), QStringLiteral("Save changes?"));
+  SetMessageDlgHandler(capture);
+  EXPECT_EQ(shownWhenAsked, (std::vector<QString>{QStringLiteral("a~")}));
   EXPECT_EQ(ReadFile(a), QByteArray("1A"));
   EXPECT_EQ(ReadFile(b), QByteArray("B")) << "the active tab is left alone";
   EXPECT_EQ(Frame().EditorTabCount(), 2) << "the first untitled tab and b";
   EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("b~")}));
+  EXPECT_EQ(&Active(), tabB) << "the tab that was active before is again";
+
+  // Cancel keeps the asked-about tab and shows the one that was active again.
+  TsTabSheet* untitled = Frame().EditorTab(0);
+  Type(*untitled->FEditor, QStringLiteral("3"));
+  FMessages.Answer(mrCancel);
+  emit Frame().PageControl->tabBar()->tabCloseRequested(untitled->PageIndex());
+  EXPECT_EQ(FMessages.OnlyText(), QStringLiteral("Save changes?"));
+  EXPECT_EQ(Frame().EditorTabCount(), 2);
+  EXPECT_EQ(&Active(), tabB);
 }
 
 TEST_F(SQLEditorTabsTest, CancelledSaveDialogKeepsTheTabsOfEveryClose)

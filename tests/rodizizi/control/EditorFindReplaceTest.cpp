@@ -644,3 +644,30 @@ TEST(FindReplace, KeywordCaseAtOnceAndKeywordByKeyword)
       EXPECT_EQ(f.Editor->Text(), c.Expected) << c.Name << (byKeyword ? " keyword by keyword" : " at once");
     }
 }
+
+// A replace-all over many lines, its undo and its redo each leave the caret in view,
+// however far from the view the pass moved it.
+TEST(FindReplace, ReplaceAllUndoAndRedoLeaveTheCaretInView)
+{
+  TFindFixture f;
+  f.Start(TEditorFixture::NumberedLines(3000), QString(), {1, 1500});
+  f.Editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
+  f.Editor->Replace()->SetEngine(seRegularExpression);
+  const auto caretInView = [&f] {
+    const int row = f.Editor->ViewPosition().Row;
+    return row >= f.Editor->TopLine() && row < f.Editor->TopLine() + f.Editor->VisibleLineCount();
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+    {"replace all", [&f] { EXPECT_EQ(f.Editor->ReplaceText(QStringLiteral("line (\\d+)"), QStringLiteral("row $1"), true, 0), 3000); }},
+    {"undo", [&f] { f.Editor->DoUndo(); }},
+    {"redo", [&f] { f.Editor->DoRedo(); }},
+  };
+  for (const auto& [name, step] : steps)
+  {
+    f.Editor->SetTopLine(2000);
+    step();
+    EXPECT_TRUE(caretInView()) << name << ": caret row " << f.Editor->ViewPosition().Row << ", top line "
+                               << f.Editor->TopLine();
+  }
+  EXPECT_EQ(f.Editor->Lines()->Strings(2999), QStringLiteral("row 3000"));
+}

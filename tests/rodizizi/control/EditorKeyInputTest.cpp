@@ -387,3 +387,41 @@ TEST(RodiziziKeyInput, TypingEndRescansTheFoldsOnlyWhenTheDelayEnds)
   ASSERT_EQ(editor.AllCodeFoldingRanges()->AllCount(), 1);
   EXPECT_EQ(editor.AllCodeFoldingRanges()->Items(0)->ToLine(), 3);
 }
+
+// Holding Alt, the arrows draw a block; a character typed after Alt is let go replaces
+// the block as a block, or goes in at the caret when the block has no width, and the
+// lines the block spans stay.
+TEST(RodiziziKeyInput, AltArrowsDrawABlockThatTypingReplaces)
+{
+  const QString text = QStringLiteral("abcdef\nabcdef\nabcdef\nabcdef");
+  const struct
+  {
+    int Width;
+    TRodiziziTextPosition End;
+    const char* Typed;
+  } cases[] = {
+    {2, {4, 2}, "aXdef\nadef\nadef\nabcdef"},
+    {0, {2, 2}, "abcdef\nabcdef\naXbcdef\nabcdef"},
+  };
+  for (const auto& c : cases)
+  {
+    TEditorFixture f;
+    TCustomRodizizi& editor = *f.Editor;
+    editor.Selection()->SetOption(soALTSetsColumnMode, true);
+    editor.SetText(text);
+    editor.SetTextPosition({2, 0});
+    Press(editor, {Qt::Key_Alt, Qt::AltModifier});
+    Press(editor, {Qt::Key_Down, Qt::AltModifier});
+    Press(editor, {Qt::Key_Down, Qt::AltModifier});
+    for (int column = 0; column < c.Width; ++column)
+      Press(editor, {Qt::Key_Right, Qt::AltModifier});
+    EXPECT_EQ(editor.Selection()->ActiveMode(), smColumn) << c.Width;
+    EXPECT_EQ(editor.SelectionBeginPosition(), (TRodiziziTextPosition{2, 0})) << c.Width;
+    EXPECT_EQ(editor.SelectionEndPosition(), c.End) << c.Width;
+    Type(editor, "X");
+    EXPECT_EQ(editor.Text().toStdString(), c.Typed) << c.Width;
+    EXPECT_EQ(editor.Selection()->Mode(), smNormal) << c.Width << ": the Alt mode has ended";
+    editor.DoUndo();
+    EXPECT_EQ(editor.Text(), text) << c.Width;
+  }
+}

@@ -1,0 +1,90 @@
+// Undo and redo of a regular-expression replace-all in an SQL editor tab, every line of
+// a script of INSERT lines one match, beside a QPlainTextEdit undoing and redoing the
+// same replacements made inside one edit block, in one run. The tab's caption, actions
+// and status bar follow the editor's changes: their cost is what this measures.
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "bench/app/BenchProgram.h"
+#include "bench/WidgetBench.h"
+#include "platform/Firebird.Query.h"
+#include "rodizizi/model/Rodizizi.Replace.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int LineCount = 20000;
+const QString Pattern = QStringLiteral("name (\\d+) abc");
+
+QString ScriptText()
+{
+  QStringList lines;
+  lines.reserve(LineCount);
+  for (int line = 0; line < LineCount; ++line)
+    lines << QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (%1, 'name %1 abc');").arg(line);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void BM_SQLEditorUndoRedoReplaceAll(benchmark::State& AState)
+{
+  TIBCQuery objects;
+  TSQLEditorFrame frame(nullptr, nullptr, &objects);
+  frame.resize(1000, 700);
+  frame.show();
+  frame.SetVisible(true);
+  QApplication::processEvents();
+  SQLEditor::TRodizizi& editor = *frame.GetActiveEditorTab()->FEditor;
+  const QString text = ScriptText();
+  editor.SetText(text);
+  editor.Replace()->SetOptions({roReplaceAll, roEntireScope});
+  editor.Replace()->SetEngine(seRegularExpression);
+  editor.ReplaceText(Pattern, QStringLiteral("nm $1 x"), true, 0);
+  for (auto _ : AState)
+  {
+    editor.DoUndo();
+    editor.DoRedo();
+  }
+  editor.DoUndo();
+  if (editor.Text() != text)
+    AState.SkipWithError("the undo did not bring the text back");
+}
+BENCHMARK(BM_SQLEditorUndoRedoReplaceAll)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTextEditAnchor(benchmark::State& AState)
+{
+  QPlainTextEdit edit;
+  edit.resize(1000, 700);
+  edit.show();
+  const QString text = ScriptText();
+  edit.setPlainText(text);
+  const QRegularExpression expression(Pattern);
+  QTextDocument& document = *edit.document();
+  QTextCursor edits(&document);
+  edits.beginEditBlock();
+  for (QTextCursor found = document.find(expression); !found.isNull(); found = document.find(expression, found))
+    found.insertText(QStringLiteral("nm %1 x").arg(expression.match(found.selectedText()).captured(1)));
+  edits.endEditBlock();
+  for (auto _ : AState)
+  {
+    document.undo();
+    document.redo();
+  }
+  document.undo();
+  if (edit.toPlainText() != text)
+    AState.SkipWithError("the undo did not bring the text back");
+}
+BENCHMARK(BM_PlainTextEditAnchor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  TBenchProgram program(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,6 +5,7 @@
 // milliseconds of the first and the last 50 openings.
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "bench/WidgetBench.h"
+#include "bench/app/BenchWorkspace.h"
 #include "bench/app/WorkspaceBenchDatabase.h"
 #include "platform/Firebird.Query.h"
 
@@ -15,27 +16,6 @@
 namespace {
 
 constexpr int OpenedTables = 150;
-
-// A workspace shown in a window of its own on a connection to the database.
-struct TBenchWorkspace
-{
-  TBenchWorkspace() : Connection(ConnectWorkspaceBench())
-  {
-    Query.SetConnection(Connection.get());
-    Window.resize(1000, 700);
-    Workspace = new TDatabaseFrame(&Window, Connection.get(), &Query);
-    Workspace->resize(1000, 700);
-    Window.show();
-    Workspace->SetVisible(true);
-    QApplication::processEvents();
-  }
-  ~TBenchWorkspace() { Workspace->CloseQueries(); }
-
-  std::unique_ptr<TConnection> Connection;
-  TIBCQuery Query;
-  QWidget Window;
-  TDatabaseFrame* Workspace;
-};
 
 void OpenTables(benchmark::State& AState, bool AKeepOpen)
 {

@@ -4,6 +4,7 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "bench/WidgetBench.h"
+#include "bench/app/BenchWorkspace.h"
 #include "bench/app/WorkspaceBenchDatabase.h"
 #include "bench/platform/FirebirdBench.h"
 #include "common/RoRuvazo.FileUtils.h"
@@ -17,24 +18,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// A workspace shown in a window of its own on a connection to the database.
-struct TBenchWorkspace
-{
-  TBenchWorkspace() : Connection(ConnectWorkspaceBench())
-  {
-    Query.SetConnection(Connection.get());
-    Window.resize(1000, 700);
-    Workspace = new TDatabaseFrame(&Window, Connection.get(), &Query);
-    Workspace->resize(1000, 700);
-    Window.show();
-  }
-
-  std::unique_ptr<TConnection> Connection;
-  TIBCQuery Query;
-  QWidget Window;
-  TDatabaseFrame* Workspace;
-};
 
 void BM_GetConnectionItems(benchmark::State& AState)
 {

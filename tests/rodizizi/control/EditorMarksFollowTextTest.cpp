@@ -96,6 +96,31 @@ struct TEditCase
   QStringList Expected;
 };
 
+// On eight numbered lines with bookmark 0 on "line 3", and bookmark 1 and a mark on line
+// AMarkedLine (from 0), selects and presses what the case says: the texts of the lines
+// bookmarks 0 and 1 and the mark then stand on.
+QStringList MarkedTextsAfter(const TEditCase& ACase, int AMarkedLine)
+{
+  TEditorFixture f;
+  f.Editor->SetText(TEditorFixture::NumberedLines(8));
+  f.Editor->SetBookmark(0, {1, 2});
+  f.Editor->SetBookmark(1, {1, AMarkedLine});
+  f.Editor->SetMark(0, {1, AMarkedLine}, 0, clNone);
+  f.Editor->SetTextPositionAndSelection(ACase.SelectionEnd, ACase.SelectionBegin, ACase.SelectionEnd);
+  for (const TKey& key : ACase.Keys)
+    Press(*f.Editor, key);
+  QStringList marked;
+  for (int index : {0, 1})
+  {
+    TPos position;
+    if (f.Editor->GetBookmark(index, position))
+      marked << f.Editor->Lines()->Strings(position.Line);
+    else
+      marked << QStringLiteral("(bookmark %1 gone)").arg(index);
+  }
+  return marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
+}
+
 // Bookmark 0 on "line 3", bookmark 1 and a mark on "line 6" of eight numbered lines.
 // A marker on a line that goes stands on the line that takes its place; a line joined
 // to the one before it takes its markers there; a line pushed down whole takes them along.
@@ -123,27 +148,11 @@ TEST(MarksFollowText, MarkersStayOnTheirTextWhenLinesAreCutJoinedAndSplit)
     {"PasteLinesOverLinesAbove", {1, 3}, {1, 5}, {paste}, {"line 3", "line 6", "line 6"}},
     {"PasteLinesOverSeveralLinesUndone", {1, 3}, {1, 5}, {paste, UndoKey}, {"line 3", "line 6", "line 6"}},
   };
+  QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
   for (const TEditCase& c : cases)
   {
     SCOPED_TRACE(c.Name);
-    TEditorFixture f;
-    f.Editor->SetText(TEditorFixture::NumberedLines(8));
-    f.Editor->SetBookmark(0, {1, 2});
-    f.Editor->SetBookmark(1, {1, 5});
-    f.Editor->SetMark(0, {1, 5}, 0, clNone);
-    QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
-    f.Editor->SetTextPositionAndSelection(c.SelectionEnd, c.SelectionBegin, c.SelectionEnd);
-    for (const TKey& key : c.Keys)
-      Press(*f.Editor, key);
-    QStringList marked;
-    for (int index : {0, 1})
-    {
-      TPos position;
-      ASSERT_TRUE(f.Editor->GetBookmark(index, position));
-      marked << f.Editor->Lines()->Strings(position.Line);
-    }
-    marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
-    EXPECT_EQ(marked, c.Expected);
+    EXPECT_EQ(MarkedTextsAfter(c, 5), c.Expected);
   }
 }
 
@@ -173,23 +182,7 @@ TEST(MarksFollowText, UndoPutsTheMarkersOfRemovedLinesBack)
   for (const TEditCase& c : cases)
   {
     SCOPED_TRACE(c.Name);
-    TEditorFixture f;
-    f.Editor->SetText(TEditorFixture::NumberedLines(8));
-    f.Editor->SetBookmark(0, {1, 2});
-    f.Editor->SetBookmark(1, {1, 3});
-    f.Editor->SetMark(0, {1, 3}, 0, clNone);
-    f.Editor->SetTextPositionAndSelection(c.SelectionEnd, c.SelectionBegin, c.SelectionEnd);
-    for (const TKey& key : c.Keys)
-      Press(*f.Editor, key);
-    QStringList marked;
-    for (int index : {0, 1})
-    {
-      TPos position;
-      ASSERT_TRUE(f.Editor->GetBookmark(index, position));
-      marked << f.Editor->Lines()->Strings(position.Line);
-    }
-    marked << MarkedTexts(*f.Editor, *f.Editor->Marks());
-    EXPECT_EQ(marked, c.Expected);
+    EXPECT_EQ(MarkedTextsAfter(c, 3), c.Expected);
   }
 }
 

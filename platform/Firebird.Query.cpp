@@ -757,7 +757,9 @@ QByteArray TIBCQuery::WithReturnedValues(const QByteArray& ARecord, TIBCSQL& ASt
 
 void TIBCQuery::WriteBack(TUpdateStatus AStatus, const QByteArray& AOld, QByteArray& ANew)
 {
-  const QString& custom = AStatus == usInserted ? FSQLInsert : AStatus == usModified ? FSQLUpdate : FSQLDelete;
+  const QString custom = AStatus != usInserted ? (AStatus == usModified ? FSQLUpdate : FSQLDelete)
+                         : FSQLInsertOf ? FSQLInsertOf([&](const QString& AField) { return RecordFieldValue(ANew, AField); })
+                                        : FSQLInsert;
   std::vector<std::pair<QString, QVariant>> values;
   if (!custom.isEmpty())
   {

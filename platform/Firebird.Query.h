@@ -109,6 +109,10 @@ public:
   // table but BLOBs, a given one the columns of its RETURNING clause, by name.
   const QString& SQLInsert() const noexcept { return FSQLInsert; }
   void SetSQLInsert(const QString& AValue) { FSQLInsert = AValue; }
+  // Picks the insert of one record in place of SQLInsert when set: it is given the
+  // record's value of a field by the field's name.
+  using TFieldValue = std::function<QVariant(const QString& AField)>;
+  void SetSQLInsertOf(std::function<QString(const TFieldValue&)> AValue) { FSQLInsertOf = std::move(AValue); }
   const QString& SQLUpdate() const noexcept { return FSQLUpdate; }
   void SetSQLUpdate(const QString& AValue) { FSQLUpdate = AValue; }
   const QString& SQLDelete() const noexcept { return FSQLDelete; }
@@ -234,6 +238,7 @@ private:
   bool FFetchAll = false;
   int FFetchRows = 25;
   QString FSQLInsert;
+  std::function<QString(const TFieldValue&)> FSQLInsertOf;
   QString FSQLUpdate;
   QString FSQLDelete;
   std::map<QString, TWriteBackParam> FWriteBackParams;

@@ -122,6 +122,18 @@ QString UniqueName(const QString& ABase, const QString& ASuffix, std::set<QStrin
   return name;
 }
 
+// The default transaction of the connection: the value is taken even when the row is
+// cancelled later.
+qint64 NextSequenceValue(TConnection* AConnection, const QString& ASequenceName)
+{
+  TIBCQuery query(AConnection);
+  query.SetReadOnly(true);
+  query.SetSQL(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE")
+                 .arg(MainDataModule()->QuotedName(StoredSequenceName(AConnection, ASequenceName), AConnection->SQLDialect())));
+  query.Open();
+  return query.Fields(0).AsLargeInt();
+}
+
 QString SectionName(const QString& ARelation)
 {
   return ARelation + QStringLiteral(":SEQUENCE");
@@ -135,7 +147,8 @@ QString DataCountStatement(const QString& AQuotedRelation)
 }
 
 TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<TDataColumn>& AColumns, bool AShowBlobSize,
-                                    bool AWritable, const std::function<QString(const QString&)>& AQuote)
+                                    bool AWritable, const std::function<QString(const QString&)>& AQuote,
+                                    const std::set<QString>& AServerFilled)
 {
   TDataStatements result;
   const QString table = AQuote(ARelation);
@@ -155,10 +168,14 @@ TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<
       return column.IsUUID() ? QStringLiteral("CHAR_TO_UUID(:%1)").arg(AParam) : u':' + AParam;
     };
     // An array takes no value from a parameter: the grid holds only its marker.
+    const bool serverFilled = AServerFilled.count(column.Name) > 0;
     if (AWritable && !column.Computed && !column.IsArray())
     {
-      insertColumns << q;
-      values << value(param);
+      if (!serverFilled)
+      {
+        insertColumns << q;
+        values << value(param);
+      }
       assignments << q + QStringLiteral(" = ") + value(param);
       result.Params[param] = {column.Name, false};
     }
@@ -166,8 +183,9 @@ TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<
     {
       conditions << q + QStringLiteral(" = ") + value(oldParam);
       result.Params[oldParam] = {column.Name, true};
-      returning << select.last();
     }
+    if (AWritable && (column.PrimaryKey || serverFilled))
+      returning << select.last();
     if (AShowBlobSize && column.Blob)
     {
       const QString size = UniqueName(column.Name, QStringLiteral("_SIZE"), used);
@@ -628,11 +646,23 @@ void TDataPage::BuildDataSQL()
       FColumnPositions[column.Name] = column.Position;
   const TMainDataModule* module = MainDataModule();
   const int dialect = FConnection->SQLDialect();
-  FStatements = BuildDataStatements(FRelationName, FColumns, OptionsContainer()->DBGridsShowBLOBSize(), !FReadOnly,
-                                    [module, dialect](const QString& AName) { return module->QuotedName(AName, dialect); });
+  const auto quote = [module, dialect](const QString& AName) { return module->QuotedName(AName, dialect); };
+  FStatements = BuildDataStatements(FRelationName, FColumns, OptionsContainer()->DBGridsShowBLOBSize(), !FReadOnly, quote);
   FQueryData->Close();
   FQueryData->SetSQL(FStatements.Select);
   FQueryData->SetSQLInsert(FStatements.Insert);
+  FQueryData->SetSQLInsertOf([this, quote](const TIBCQuery::TFieldValue& AValue) {
+    // An identity left empty (its sequence may not be readable by the user) is left out,
+    // so that the server fills it in.
+    std::set<QString> serverFilled;
+    for (const TDataColumn& column : FColumns)
+      if (!column.Generator.isEmpty() && AValue(column.Name).isNull())
+        serverFilled.insert(column.Name);
+    if (serverFilled.empty())
+      return FStatements.Insert;
+    return BuildDataStatements(FRelationName, FColumns, OptionsContainer()->DBGridsShowBLOBSize(), true, quote, serverFilled)
+      .Insert;
+  });
   FQueryData->SetSQLUpdate(FStatements.Update);
   FQueryData->SetSQLDelete(FStatements.Delete);
   FQueryData->SetWriteBackParams(FStatements.Params);
@@ -726,16 +756,9 @@ void TDataPage::UpdateActions()
 
 qint64 TDataPage::GetNextSequenceValue(const QString& ASequenceName)
 {
-  // The default transaction of the connection: the value is taken even when the row is
-  // cancelled later.
-  TIBCQuery query(FConnection);
-  query.SetReadOnly(true);
   try
   {
-    query.SetSQL(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE")
-                   .arg(MainDataModule()->QuotedName(StoredSequenceName(FConnection, ASequenceName), FConnection->SQLDialect())));
-    query.Open();
-    return query.Fields(0).AsLargeInt();
+    return NextSequenceValue(FConnection, ASequenceName);
   }
   catch (const Exception& e)
   {
@@ -761,7 +784,18 @@ void TDataPage::QueryDataAfterInsert()
   {
     TField& field = FQueryData->Fields(i);
     if (const TDataColumn* column = FindColumn(field.FieldName()); column && !column->Generator.isEmpty())
-      field.SetAsLargeInt(GetNextSequenceValue(column->Generator));
+    {
+      try
+      {
+        field.SetAsLargeInt(NextSequenceValue(FConnection, column->Generator));
+      }
+      catch (const Exception&)
+      {
+        // A user may add rows without the right to use the identity's sequence: the
+        // insert then leaves the column out and the server fills it in.
+        field.Clear();
+      }
+    }
   }
 }
 

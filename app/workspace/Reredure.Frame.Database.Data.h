@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QComboBox;
@@ -74,9 +75,11 @@ struct TDataStatements
 
 // Builds the statements over the columns (in position order). Every identifier goes
 // through AQuote; parameters and the added columns get names of their own, so no column
-// name has to be usable as one.
+// name has to be usable as one. The insert leaves out the columns named in AServerFilled
+// and returns them, for the server to fill in.
 TDataStatements BuildDataStatements(const QString& ARelation, const std::vector<TDataColumn>& AColumns, bool AShowBlobSize,
-                                    bool AWritable, const std::function<QString(const QString&)>& AQuote);
+                                    bool AWritable, const std::function<QString(const QString&)>& AQuote,
+                                    const std::set<QString>& AServerFilled = {});
 
 // The row count of the relation, its name quoted.
 QString DataCountStatement(const QString& AQuotedRelation);

@@ -1,18 +1,22 @@
 #include "app/workspace/Reredure.Frame.Database.DataPump.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Dialog.DataPump.TableFilter.h"
+#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/Reredure.Dialog.DoubleProgress.h"
 #include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Error.h"
 #include "platform/Gauge.h"
 #include "platform/StringList.h"
 #include "rodizizi/control/Rodizizi.h"
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -26,6 +30,11 @@ const char TriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
                            "WHERE COALESCE(rdb$system_flag, 0) = 0 AND COALESCE(rdb$trigger_inactive, 0) = 0";
 const char SequencesSQL[] = "SELECT rdb$generator_name AS name FROM rdb$generators "
                             "WHERE COALESCE(rdb$system_flag, 0) = 0";
+// Firebird 3 and later: the identity columns of a table and their sequences.
+const char IdentitiesSQL[] = "SELECT r.rdb$field_name AS name, r.rdb$generator_name AS sequence_name, "
+                             "g.rdb$generator_increment AS sequence_increment FROM rdb$relation_fields r "
+                             "JOIN rdb$generators g ON g.rdb$generator_name = r.rdb$generator_name "
+                             "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position";
 const char ForeignKeysSQL[] = "SELECT p.rdb$relation_name AS name FROM rdb$ref_constraints r "
                               "JOIN rdb$relation_constraints c ON c.rdb$constraint_name = r.rdb$constraint_name "
                               "JOIN rdb$relation_constraints p ON p.rdb$constraint_name = r.rdb$const_name_uq "
@@ -94,7 +103,7 @@ void SortTablesForCopy(std::vector<TTableData>& AList,
 TDataPumpFrame::TDataPumpFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TScriptFrame(AOwner, AConnection, AObjectName, QStringLiteral("Filter tables"))
 {
-  for (TIBCQuery* query : {&QueryTables, &QueryTriggers, &QuerySequences, &QueryForeignKeys, &QueryAllForeignKeys})
+  for (TIBCQuery* query : {&QueryTables, &QueryTriggers, &QuerySequences, &QueryForeignKeys, &QueryAllForeignKeys, &QueryIdentities})
   {
     query->SetReadOnly(true);
     AddQuery(*query);
@@ -105,6 +114,7 @@ TDataPumpFrame::TDataPumpFrame(QWidget* AOwner, TConnection* AConnection, const 
   QueryForeignKeys.SetSQL(QLatin1String(ForeignKeysSQL));
   QueryForeignKeys.SetUniDirectional(true);
   QueryAllForeignKeys.SetSQL(QLatin1String(AllForeignKeysSQL));
+  QueryIdentities.SetSQL(QLatin1String(IdentitiesSQL));
   OnLoadingProgress = [this](int APercent, const QString* AMessage) {
     if (!FProgressDialog)
       return;
@@ -448,9 +458,58 @@ bool TDataPumpFrame::Sequences()
                   QStringLiteral("ALTER\\sSEQUENCE\\s") + ScriptNamePattern(sequence, Connection()->SQLDialect()));
     FProgressDialog->Gauge2AddProgress(1);
   }
+  // The copied rows keep their keys: the identities that made them go on from where they
+  // stand here, or the next row added to the copy would take a key already there.
+  if (OptionsContainer()->SourceCreateSequenceAlterValue() && Connection()->IsClientFB3OrGreater())
+    for (const TTableData& table : FTableDataList)
+    {
+      if (Cancelled())
+        return false;
+      TStringList statements;
+      if (table.Checked)
+        RestartIdentities(table.Name, statements);
+      if (statements.Count() == 0)
+        continue;
+      if (!std::exchange(header, true))
+        AddSectionHeader(QStringLiteral("Sequences"));
+      AddStatements(table.Name, statements, ImageSequence,
+                    AlterTablePattern(table.Name, Connection()->SQLDialect()) + QStringLiteral("\\sALTER\\sCOLUMN"));
+    }
   CommitSection(header && OptionsContainer()->DataPumpAddCommitAfterSection(), true);
   FProgressDialog->Gauge1AddProgress(1);
   return true;
+}
+
+void TDataPumpFrame::RestartIdentities(const QString& ATable, TStrings& AStatements)
+{
+  TConnection& connection = *Connection();
+  const int dialect = connection.SQLDialect();
+  const int major = ServerMajorVersion(connection);
+  const auto quoted = [dialect](const QString& AName) { return MainDataModule()->QuotedName(AName, dialect); };
+  QueryIdentities.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(ATable);
+  QueryIdentities.Open();
+  const auto close = qScopeGuard([this] { QueryIdentities.Close(); });
+  for (; !QueryIdentities.Eof(); QueryIdentities.Next())
+  {
+    const QString column = quoted(StoredName(QueryIdentities.FieldByName(QStringLiteral("NAME"))));
+    try
+    {
+      const qint64 value =
+        SQLGeneratorDataModule()->SequenceValue(connection, StoredName(QueryIdentities.FieldByName(QStringLiteral("SEQUENCE_NAME"))));
+      const qint64 increment = QueryIdentities.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsLargeInt();
+      AStatements.Add(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3;")
+                        .arg(quoted(ATable), column)
+                        .arg(SequenceRestartValue(value, increment, major)));
+    }
+    catch (const EIBCError& e)
+    {
+      // As for a sequence: the value needs the USAGE right, and the script says what it
+      // leaves out.
+      if (e.ErrorCode() != isc_no_priv)
+        throw;
+      AStatements.Add(QStringLiteral("-- The value of column %1 could not be read: %2").arg(column, e.Message().simplified()));
+    }
+  }
 }
 
 bool TDataPumpFrame::CreateForeignKeys()

@@ -42,6 +42,7 @@ public:
   TIBCQuery QuerySequences;
   TIBCQuery QueryForeignKeys;
   TIBCQuery QueryAllForeignKeys;
+  TIBCQuery QueryIdentities;
 
 protected:
   friend class TDatabaseBaseFrame;
@@ -60,6 +61,8 @@ private:
   bool AlterTriggers(const QString& AActivity);
   bool TableData();
   bool Sequences();
+  // The statements that bring the table's identity columns to their values here.
+  void RestartIdentities(const QString& ATable, TStrings& AStatements);
   bool CreateForeignKeys();
   bool CreateChecks();
   // The first names of the query's rows, their padding dropped.

@@ -46,17 +46,21 @@ int ServerMajorVersion(TIBCConnection& AConnection)
   return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  if (AServerMajorVersion < 4)
+    return AValue;
+  if ((AIncrement > 0 && AValue > std::numeric_limits<qint64>::max() - AIncrement) ||
+      (AIncrement < 0 && AValue < std::numeric_limits<qint64>::min() - AIncrement))
+    throw Exception(QStringLiteral("The value %1 cannot be set: the next value would leave the 64-bit range.").arg(AValue));
+  return AValue + AIncrement;
+}
+
 QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
 {
-  qint64 restart = AValue;
-  if (AServerMajorVersion >= 4)
-  {
-    if ((AIncrement > 0 && AValue > std::numeric_limits<qint64>::max() - AIncrement) ||
-        (AIncrement < 0 && AValue < std::numeric_limits<qint64>::min() - AIncrement))
-      throw Exception(QStringLiteral("The value %1 cannot be set: the next value would leave the 64-bit range.").arg(AValue));
-    restart = AValue + AIncrement;
-  }
-  return QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(AQuotedName).arg(restart);
+  return QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
+    .arg(AQuotedName)
+    .arg(SequenceRestartValue(AValue, AIncrement, AServerMajorVersion));
 }
 
 TDatabaseSequencesFrame::TDatabaseSequencesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)

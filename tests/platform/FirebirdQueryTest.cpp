@@ -540,6 +540,23 @@ TEST_F(FirebirdQueryTest, AnInsertedRecordShowsWhatTheServerFilledIn)
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("ID")).AsInteger(), 104);
   EXPECT_EQ(FQuery->FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("XYZ"));
   EXPECT_TRUE(FQuery->FieldByName(QStringLiteral("CODE")).IsNull());
+
+  // The record's own values may pick its insert: one without a key leaves the key out.
+  FQuery->SetSQLInsertOf([](const TIBCQuery::TFieldValue& AValue) {
+    return AValue(QStringLiteral("ID")).isNull() ? QStringLiteral("INSERT INTO s (note) VALUES (:NOTE) RETURNING id")
+                                                 : QStringLiteral("INSERT INTO s (id, note) VALUES (:ID, :NOTE) RETURNING id");
+  });
+  FQuery->Append();
+  FQuery->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("left"));
+  FQuery->Post();
+  FQuery->Append();
+  FQuery->FieldByName(QStringLiteral("ID")).SetAsInteger(500);
+  FQuery->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("given"));
+  FQuery->Post();
+  FQuery->ApplyUpdates();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("ID")).AsInteger(), 500);
+  FQuery->Prior();
+  EXPECT_EQ(FQuery->FieldByName(QStringLiteral("ID")).AsInteger(), 105);
 }
 
 TEST_F(FirebirdQueryTest, BlobStreamsCarryMegabytesWithNulBytesThroughPostAndApply)

@@ -361,6 +361,15 @@ TEST_F(DataPageTest, StatementsByCase)
     EXPECT_EQ(statements.Update, c.Update) << c.Name;
     EXPECT_EQ(statements.Delete, c.Delete) << c.Name;
   }
+  // Columns left for the server to fill are left out of the insert and read back; the
+  // update still names them.
+  const std::vector<TDataColumn> keyed = {Column(QStringLiteral("ID"), QStringLiteral("INTEGER"), true), Column(QStringLiteral("N")),
+                                          Column(QStringLiteral("NOTE"))};
+  const TDataStatements filled = BuildDataStatements(QStringLiteral("T"), keyed, false, true, Quote, {QStringLiteral("ID"), QStringLiteral("N")});
+  EXPECT_EQ(filled.Insert, QStringLiteral("INSERT INTO T (NOTE) VALUES (:P3) RETURNING ID, N"));
+  EXPECT_EQ(filled.Update, QStringLiteral("UPDATE T SET ID = :P1, N = :P2, NOTE = :P3 WHERE ID = :OLD_P1"));
+  EXPECT_EQ(BuildDataStatements(QStringLiteral("T"), {Column(QStringLiteral("N"))}, false, true, Quote, {QStringLiteral("N")}).Insert,
+            QStringLiteral("INSERT INTO T DEFAULT VALUES RETURNING N, RDB$DB_KEY AS DB_KEY"));
   const TDataStatements quoted = BuildDataStatements(QStringLiteral("T"), cases[2].Columns, true, true, Quote);
   EXPECT_EQ(quoted.BlobSizeFields.at(QStringLiteral("b\"")), QStringLiteral("b\"_SIZE"));
   EXPECT_EQ(quoted.Params.at(QStringLiteral("OLD_P1")).Field, QStringLiteral("key"));

@@ -325,9 +325,10 @@ TEST_F(DocumentFrameTest, EveryCatalogueQueryPrepares)
   const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*FixtureDatabase);
   const QString queries[] = {Columns(), ComputedColumns(), PrimaryKey(), ForeignKeys(), Checks(), Uniques(), Indices(),
                              Triggers(), Dependencies(), Grants(), ViewColumns(), ViewDependencies(),
-                             ProcedureParameters(), FunctionParameters(), ProcedureDependencies(QStringLiteral("18, 19")), Package(), Trigger(),
-                             TriggerProperties(), TriggerDependencies(), GeneratorProperties(QStringLiteral("GEN_\"X\""), 3),
-                             GeneratorDependencies(), ExceptionProperties(), ExceptionDependencies(), RoleProperties(), RoleDependencies(),
+                             ProcedureParameters(), FunctionParameters(), ProcedureDependencies(QStringLiteral("18, 19")),
+                             Package(), Trigger(), TriggerProperties(), TriggerDependencies(),
+                             GeneratorProperties(QStringLiteral("GEN_\"X\""), 3), GeneratorDependencies(),
+                             ExceptionProperties(), ExceptionDependencies(), RoleProperties(), RoleDependencies(),
                              DomainProperties(), DomainDependencies(), ConstraintPrimaryKey(), ConstraintForeignKeys(),
                              ConstraintChecks(), ConstraintUniques(), Index(), UDFParameters(), Descriptions()};
   for (const QString& sql : queries)

@@ -593,13 +593,12 @@ COMMIT;)SQL"));
   {
     const char* Name;
     TDBObjectType Kind;
-    const char* Field;
     const char* Row;
     const char* Opened;
   } cases[] = {
-    {"C2", otTable, "NAME", "RDB$", nullptr},
-    {"VS", otView, "NAME", "RDB$DATABASE", nullptr},
-    {"C2", otTable, "NAME", "C2_LATER", "C2_LATER"},
+    {"C2", otTable, "RDB$", nullptr},
+    {"VS", otView, "RDB$DATABASE", nullptr},
+    {"C2", otTable, "C2_LATER", "C2_LATER"},
   };
   RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(R"SQL(
 SET TERM ^;
@@ -617,8 +616,9 @@ COMMIT;)SQL"));
     search.ApplySearchFilter();
     const size_t buttons = host.Workspace->Buttons().size();
     ShowObjectPage(frame, page);
-    const QStringList names = Column(frame, page, QLatin1String(test.Field));
-    const auto found = std::find_if(names.begin(), names.end(), [&test](const QString& AName) { return AName.startsWith(QLatin1String(test.Row)); });
+    const QStringList names = Column(frame, page, QStringLiteral("NAME"));
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&test](const QString& AName) { return AName.startsWith(QLatin1String(test.Row)); });
     ASSERT_NE(found, names.end()) << test.Row << ": " << names.join(u',').toStdString();
     QTableView& view = frame.Grid(page)->View();
     const QRect cell = view.visualRect(view.model()->index(int(found - names.begin()), 0));

@@ -230,6 +230,12 @@ void TCheckListDialog::SetAllChecked(bool AValue)
   MemTableDBGrid->EnableControls();
 }
 
+void TCheckListDialog::ShowEveryRow()
+{
+  MemTableDBGrid->CheckBrowseMode();
+  DBGrid->SearchPanel().CancelSearchFilter();
+}
+
 TDataPumpTableFilterDialog::TDataPumpTableFilterDialog(QWidget* AOwner)
   : TCheckListDialog(AOwner, QStringLiteral("Table filter"), QStringLiteral("DataPumpTableFilter"))
 {
@@ -255,12 +261,10 @@ void TDataPumpTableFilterDialog::FillGrid(const std::vector<TTableData>& ATableD
   });
 }
 
-// One pass over the rows, each giving its check to the entry of its index. A box ticked
-// or cleared before a search hid its row counts all the same.
+// One pass over the rows, each giving its check to the entry of its index.
 void TDataPumpTableFilterDialog::TakeChecks(std::vector<TTableData>& ATableDataList, bool& AObjectsFiltered)
 {
-  MemTableDBGrid->CheckBrowseMode();
-  DBGrid->SearchPanel().CancelSearchFilter();
+  ShowEveryRow();
   AObjectsFiltered = false;
   const int dataIndex = MemTableDBGrid->FieldByName(QStringLiteral("DATAINDEX")).Index();
   for (int row = 0; row < MemTableDBGrid->RecordCount(); ++row)

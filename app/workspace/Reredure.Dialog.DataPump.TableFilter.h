@@ -51,6 +51,9 @@ protected:
   void FillRows(const std::function<void()>& AAppendRows);
 
   void SetAllChecked(bool AValue);
+  // Posts a pending edit and sets the search's filter aside, so that a pass over the rows
+  // meets every row, a box ticked or cleared before a search hid its row as well.
+  void ShowEveryRow();
   // Toggles the box of the row and posts it.
   void ToggleRow(int ARow);
 

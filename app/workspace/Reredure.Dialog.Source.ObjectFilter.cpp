@@ -106,6 +106,26 @@ void TSourceObjectFilterDialog::FillGrid(const TSourceObjectNameStringLists& ASt
   });
 }
 
+// One pass over the rows, each giving its check to the name of its group and index: a
+// lookup per name would be quadratic in a large database.
+void TSourceObjectFilterDialog::TakeChecks(TSourceObjectNameStringLists& AStringList, bool& AObjectsFiltered)
+{
+  ShowEveryRow();
+  const int groupIndex = MemTableDBGrid->FieldByName(QStringLiteral("GROUPINDEX")).Index();
+  const int dataIndex = MemTableDBGrid->FieldByName(QStringLiteral("DATAINDEX")).Index();
+  AObjectsFiltered = false;
+  for (int row = 0; row < MemTableDBGrid->RecordCount(); ++row)
+  {
+    const int group = MemTableDBGrid->RecordValue(row, groupIndex).toInt();
+    const int index = MemTableDBGrid->RecordValue(row, dataIndex).toInt();
+    if (group < 0 || group >= int(AStringList.size()) || index < 0 || index >= int(AStringList[size_t(group)].size()))
+      continue;
+    const bool selected = MemTableDBGrid->RecordValue(row, FFieldCHECKBOX->Index()).toBool();
+    AStringList[size_t(group)][size_t(index)].Selected = selected;
+    AObjectsFiltered = AObjectsFiltered || !selected;
+  }
+}
+
 bool TSourceObjectFilterDialog::Execute(TSourceObjectNameStringLists& AStringList, bool& AObjectsFiltered)
 {
   OpenTable();
@@ -114,23 +134,7 @@ bool TSourceObjectFilterDialog::Execute(TSourceObjectNameStringLists& AStringLis
   FillGrid(AStringList);
   const bool accepted = ShowModal() == mrOk;
   if (accepted)
-  {
-    // One pass over the rows: a lookup per name would be quadratic in a large database.
-    const int groupIndex = MemTableDBGrid->FieldByName(QStringLiteral("GROUPINDEX")).Index();
-    const int dataIndex = MemTableDBGrid->FieldByName(QStringLiteral("DATAINDEX")).Index();
-    AObjectsFiltered = false;
-    for (int row = 0; row < MemTableDBGrid->RecordCount(); ++row)
-    {
-      const int group = MemTableDBGrid->RecordValue(row, groupIndex).toInt();
-      const int index = MemTableDBGrid->RecordValue(row, dataIndex).toInt();
-      if (group < 0 || group >= int(AStringList.size()) || index < 0 || index >= int(AStringList[size_t(group)].size()))
-        continue;
-      const bool selected = MemTableDBGrid->RecordValue(row, FFieldCHECKBOX->Index()).toBool();
-      AStringList[size_t(group)][size_t(index)].Selected = selected;
-      if (!selected)
-        AObjectsFiltered = true;
-    }
-  }
+    TakeChecks(AStringList, AObjectsFiltered);
   MemTableDBGrid->Close();
   FFieldGROUP = nullptr;
   FFieldIMAGEINDEX = nullptr;

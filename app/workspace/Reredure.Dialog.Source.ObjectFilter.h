@@ -52,6 +52,7 @@ protected:
 
 private:
   void FillGrid(const TSourceObjectNameStringLists& AStringList);
+  void TakeChecks(TSourceObjectNameStringLists& AStringList, bool& AObjectsFiltered);
   void SetGroupChecked(bool AValue);
 
   TField* FFieldGROUP = nullptr;

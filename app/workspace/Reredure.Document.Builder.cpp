@@ -491,12 +491,14 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
     AddTable(AList, AName, AKind == otProcedure ? ProcedureParameters() : FunctionParameters(),
              QStringLiteral("Parameters"), parameterTitles, {4});
     AddSource(AList, AName, AKind);
-    AddTable(AList, AName, ProcedureDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
+    AddTable(AList, AName, ProcedureDependencies(QString::number(AKind == otProcedure ? 5 : 15)),
+             QStringLiteral("Dependencies"), dependencyTitles);
     AddGrants(AList, AName, AKind == otProcedure ? 5 : 15);
     break;
   case otPackage:
     AddSourceQuery(AList, AName, Package(), {QStringLiteral("Header"), QStringLiteral("Body")});
-    AddTable(AList, AName, ProcedureDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
+    AddTable(AList, AName, ProcedureDependencies(QStringLiteral("18, 19")), QStringLiteral("Dependencies"),
+             dependencyTitles);
     AddGrants(AList, AName, 18);
     break;
   case otTrigger:
@@ -516,7 +518,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
   case otException:
     AddTable(AList, AName, ExceptionProperties(), QStringLiteral("Properties"),
              {QStringLiteral("Number"), QStringLiteral("Message")});
-    AddTable(AList, AName, GeneratorDependencies(), QStringLiteral("Dependencies"),
+    AddTable(AList, AName, ExceptionDependencies(), QStringLiteral("Dependencies"),
              {QStringLiteral("Type"), QStringLiteral("Name")});
     break;
   case otRole:

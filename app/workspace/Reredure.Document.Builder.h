@@ -114,7 +114,8 @@ QString ViewColumns();
 QString ViewDependencies();
 QString ProcedureParameters();
 QString FunctionParameters();
-QString ProcedureDependencies();
+// Both directions for the routine or package of the dependency type codes ATypes ("18, 19").
+QString ProcedureDependencies(const QString& ATypes);
 QString Package();
 QString Trigger();
 QString TriggerProperties();
@@ -122,6 +123,7 @@ QString TriggerDependencies();
 QString GeneratorProperties(const QString& ASequenceName, int ASQLDialect);
 QString GeneratorDependencies();
 QString ExceptionProperties();
+QString ExceptionDependencies();
 QString RoleProperties();
 QString RoleDependencies();
 QString DomainProperties();

@@ -92,14 +92,19 @@ const char FieldJoinsSQL[] = R"SQL(
   JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source
   LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id)SQL";
 
-// What the object depends on, the depended-on kind named by rdb$types.
-const char DocumentDependsOnSQL[] = R"SQL(
-SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$depended_on_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+// What the object of the dependency type codes ATypes ("1") depends on, the depended-on
+// kind named by rdb$types; a member of a package by PACKAGE.MEMBER.
+QString DocumentDependsOnSQL(const QString& ATypes)
+{
+  return QStringLiteral(R"SQL(
+SELECT TRIM(ty.rdb$type_name), %1, LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$depended_on_type
-WHERE d.rdb$dependent_name = :OBJECT_NAME
+WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%2)
 GROUP BY 1, 2
-ORDER BY 1, 2)SQL";
+ORDER BY 1, 2)SQL")
+    .arg(DependedOnNameSQL(QStringLiteral("d")), ATypes);
+}
 
 // The foreign key rows "c" with their columns matched to the referenced ones.
 const char ForeignKeyJoinsSQL[] = R"SQL(
@@ -155,11 +160,13 @@ QString PrivilegesQuery(const QString& ANameColumn, const QString& AKindColumn, 
     .arg(ANameColumn, AKindColumn, PrivilegeListSQL(QStringLiteral("p")), GrantOptionSQL(QStringLiteral("p")), AWhere);
 }
 
-QString SequenceOrExceptionDependencies()
+QString SequenceOrExceptionDependencies(int AType)
 {
   return QStringLiteral("SELECT %1, TRIM(d.rdb$dependent_name) FROM rdb$dependencies d "
-                        "WHERE d.rdb$depended_on_name = :OBJECT_NAME ORDER BY d.rdb$dependent_name")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false));
+                        "WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %2 "
+                        "ORDER BY d.rdb$dependent_name")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false))
+    .arg(AType);
 }
 
 } // namespace
@@ -267,7 +274,7 @@ UNION ALL
 SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
-WHERE d.rdb$depended_on_name = :OBJECT_NAME
+WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = 0
 GROUP BY 1, 2
 ORDER BY 1, 2)SQL")
     .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")));
@@ -296,7 +303,7 @@ ORDER BY rf.rdb$field_position)SQL")
 
 QString ViewDependencies()
 {
-  return QLatin1String(DocumentDependsOnSQL);
+  return DocumentDependsOnSQL(QStringLiteral("1"));
 }
 
 QString ProcedureParameters()
@@ -327,21 +334,22 @@ ORDER BY 1, a.rdb$argument_position)SQL")
          StoredTextSQL(QStringLiteral("a.rdb$description")));
 }
 
-QString ProcedureDependencies()
+// A use of a packaged routine of the routine's name is the package's, not the routine's.
+QString ProcedureDependencies(const QString& ATypes)
 {
   return QStringLiteral(R"SQL(
-SELECT %1, TRIM(d.rdb$depended_on_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+SELECT %1, %2, LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
 FROM rdb$dependencies d
-WHERE d.rdb$dependent_name = :OBJECT_NAME
+WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%3)
 GROUP BY 1, 2
 UNION ALL
 SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
-WHERE d.rdb$depended_on_name = :OBJECT_NAME
+WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type IN (%3) AND d.rdb$package_name IS NULL
 GROUP BY 1, 2
 ORDER BY 1, 2)SQL")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true));
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), DependedOnNameSQL(QStringLiteral("d")), ATypes);
 }
 
 QString Package()
@@ -367,7 +375,7 @@ QString TriggerProperties()
 
 QString TriggerDependencies()
 {
-  return QLatin1String(DocumentDependsOnSQL);
+  return DocumentDependsOnSQL(QStringLiteral("2"));
 }
 
 QString GeneratorProperties(const QString& ASequenceName, int ASQLDialect)
@@ -378,7 +386,12 @@ QString GeneratorProperties(const QString& ASequenceName, int ASQLDialect)
 
 QString GeneratorDependencies()
 {
-  return SequenceOrExceptionDependencies();
+  return SequenceOrExceptionDependencies(14);
+}
+
+QString ExceptionDependencies()
+{
+  return SequenceOrExceptionDependencies(7);
 }
 
 QString ExceptionProperties()

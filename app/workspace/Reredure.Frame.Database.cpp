@@ -751,7 +751,9 @@ void TDatabaseFrame::SelectDBObject(const QString& AObjectName, int AKind)
   if (!MemTable->Active())
     GetConnectionItems();
   bool found = locate();
-  if (!found)
+  // An object the list leaves out, such as a computed column's field or a system table
+  // while system objects are hidden, would not be found either, and the search would go.
+  if (!found && ObjectStillListed(-1, AObjectName))
   {
     GetConnectionItems();
     found = locate();
@@ -807,8 +809,10 @@ bool TDatabaseFrame::ObjectStillListed(int APos, const QString& AName)
   query.SetTransaction(FDBObjectsQuery->Transaction());
   query.SetAutoCommit(FDBObjectsQuery->AutoCommit());
   query.SetReadOnly(true);
-  query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) L WHERE L.POS = :POS AND L.NAME = :NAME").arg(GetObjectsSQL(FListFB3Parts)));
-  query.ParamByName(QStringLiteral("POS")).SetAsInteger(APos);
+  query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) L WHERE %2L.NAME = :NAME")
+                 .arg(GetObjectsSQL(FListFB3Parts), APos < 0 ? QString() : QStringLiteral("L.POS = :POS AND ")));
+  if (APos >= 0)
+    query.ParamByName(QStringLiteral("POS")).SetAsInteger(APos);
   query.ParamByName(QStringLiteral("NAME")).SetAsString(AName);
   query.ParamByName(QStringLiteral("FILTER")).Clear();
   try

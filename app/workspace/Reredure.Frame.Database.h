@@ -92,8 +92,8 @@ public:
   bool AskEndOpenWork(bool* ACancelled = nullptr);
   // (Re)fills the object list from the database.
   void GetConnectionItems();
-  // Opens the object of that exact name, refilling the list once when it is not there;
-  // an empty name opens nothing.
+  // Opens the object of that exact name, refilling the list once when it is not there
+  // but would be then; an empty name opens nothing.
   // With a kind (the list's POS), the object of that kind goes before another of the
   // same name: a constraint and its index share theirs.
   void SelectDBObject(const QString& AObjectName, int AKind = -1);
@@ -160,8 +160,8 @@ private:
   // Fills the list from the query; the rows read stay when reading fails.
   void FillList();
   void BindFields();
-  // Whether the list, read again now, would still hold the object of that kind code and
-  // name; true when the database cannot say.
+  // Whether the list, read again now, would still hold the object of that kind code (of
+  // any kind for -1) and name; true when the database cannot say.
   bool ObjectStillListed(int APos, const QString& AName);
   void ActivateButton(TQuickAccessButton& AButton);
   void ShowObjectFrame(TQuickAccessButton& AButton);

@@ -325,9 +325,10 @@ TEST_F(DocumentFrameTest, EveryCatalogueQueryPrepares)
   const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(*FixtureDatabase);
   const QString queries[] = {Columns(), ComputedColumns(), PrimaryKey(), ForeignKeys(), Checks(), Uniques(), Indices(),
                              Triggers(), Dependencies(), Grants(), ViewColumns(), ViewDependencies(),
-                             ProcedureParameters(), FunctionParameters(), ProcedureDependencies(), Package(), Trigger(),
-                             TriggerProperties(), TriggerDependencies(), GeneratorProperties(QStringLiteral("GEN_\"X\""), 3),
-                             GeneratorDependencies(), ExceptionProperties(), RoleProperties(), RoleDependencies(),
+                             ProcedureParameters(), FunctionParameters(), ProcedureDependencies(QStringLiteral("18, 19")),
+                             Package(), Trigger(), TriggerProperties(), TriggerDependencies(),
+                             GeneratorProperties(QStringLiteral("GEN_\"X\""), 3), GeneratorDependencies(),
+                             ExceptionProperties(), ExceptionDependencies(), RoleProperties(), RoleDependencies(),
                              DomainProperties(), DomainDependencies(), ConstraintPrimaryKey(), ConstraintForeignKeys(),
                              ConstraintChecks(), ConstraintUniques(), Index(), UDFParameters(), Descriptions()};
   for (const QString& sql : queries)
@@ -581,9 +582,11 @@ TEST_F(DocumentFrameTest, GrantsOfObjectsSharingANameStayApart)
   EXPECT_TRUE(role.contains(QStringLiteral("<td>INSERT</td>"))) << role.toStdString();
 }
 
-// The first column and the privileges of the rows of the table under the caption in the
-// section of the object, whose section holds the text AMark.
-QStringList PrivilegeRows(const QString& AText, const QString& AName, const QString& ACaption, const QString& AMark)
+// The first column and the privileges (or the second column, with AColumn 2) of the rows
+// of the table under the caption in the section of the object, whose section holds the
+// text AMark.
+QStringList PrivilegeRows(const QString& AText, const QString& AName, const QString& ACaption, const QString& AMark,
+                          int AColumn = 3)
 {
   for (const QString& section : AText.split(QStringLiteral("<h3")))
   {
@@ -591,7 +594,9 @@ QStringList PrivilegeRows(const QString& AText, const QString& AName, const QStr
     if (!section.contains(QStringLiteral(" %1</h3>").arg(AName)) || !section.contains(AMark) || start < 0)
       continue;
     const QString table = section.mid(start, section.indexOf(QStringLiteral("</table>"), start) - start);
-    static const QRegularExpression row(QStringLiteral("<tr><td>([^<]*)</td><td>[^<]*</td><td>([^<]*)</td>"));
+    static const QRegularExpression third(QStringLiteral("<tr><td>([^<]*)</td><td>[^<]*</td><td>([^<]*)</td>"));
+    static const QRegularExpression second(QStringLiteral("<tr><td>([^<]*)</td><td>([^<]*)</td>"));
+    const QRegularExpression& row = AColumn == 2 ? second : third;
     QStringList rows;
     for (const QRegularExpressionMatch& match : row.globalMatch(table))
       rows << match.captured(1) + QStringLiteral(" | ") + match.captured(2);
@@ -630,6 +635,49 @@ TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
                          "V_GRANTED | UPDATE, DELETE"}));
   EXPECT_EQ(PrivilegeRows(text, QStringLiteral("R_DDL"), QStringLiteral("Dependencies"), QStringLiteral("<th>Relation name</th>")),
             QStringList({"SQL$PROCEDURES | DROP ANY", "SQL$PROCEDURES | ALTER ANY", "SQL$TABLES | CREATE"}));
+}
+
+// As on the Dependencies pages: a use of a package's member names it PKG.F, apart from
+// a use of the standalone F; an object lists neither what another object of its name
+// uses nor what uses it (USE_T uses the function T, the trigger V the table T, USE_SEQ
+// the sequence T, USE_EXC the exception T).
+TEST_F(DocumentFrameTest, DependenciesKeepToTheObjectAndNameAPackagesMembers)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Mark;
+    QStringList Rows;
+  };
+  const TCase cases[] = {
+    {"USER_P", "ALTER PROCEDURE", {"UDF | PKG.F"}},
+    {"USES_BOTH", "<h4>Header</h4>", {"UDF | F", "UDF | PKG.F"}},
+    {"TR", "<h4>Properties</h4>", {"RELATION | T", "UDF | PKG.F"}},
+    {"V", "<h4>Columns</h4>", {"PROCEDURE | PKG.P"}},
+    {"V", "<h4>Properties</h4>", {"RELATION | T"}},
+    {"F", "ALTER FUNCTION", {"PACKAGE BODY | USES_BOTH", "PROCEDURE | USER_Q"}},
+    {"T", "ALTER FUNCTION", {"PROCEDURE | USE_T"}},
+    {"T", "<h4>Columns</h4>", {"TRIGGER | TR", "TRIGGER | V"}},
+    {"T", "<th>Value</th>", {"PROCEDURE | USE_SEQ"}},
+    {"T", "<th>Number</th>", {"PROCEDURE | USE_EXC"}},
+  };
+  const auto database = CreatePackagedRoutineDatabase();
+  RunFirebirdTestScript(*OpenGeneratorConnection(*database), QStringLiteral(R"SQL(
+CREATE SEQUENCE T;
+CREATE EXCEPTION T 'T';
+SET TERM ^;
+CREATE PROCEDURE USE_SEQ AS DECLARE X BIGINT; BEGIN X = GEN_ID(T, 1); END^
+CREATE PROCEDURE USE_EXC AS BEGIN EXCEPTION T; END^
+SET TERM ;^
+COMMIT;)SQL"));
+  TDocumentHost host(*database);
+  const QString text = host.Text();
+  for (const TCase& test : cases)
+  {
+    QStringList rows = PrivilegeRows(text, QLatin1String(test.Name), QStringLiteral("Dependencies"), QLatin1String(test.Mark), 2);
+    rows = rows.filter(QRegularExpression(QStringLiteral("^(?!.*\\| RDB\\$)")));
+    EXPECT_EQ(rows, test.Rows) << test.Name << " " << test.Mark;
+  }
 }
 
 // Does AWork once on the progress window of the next build, as soon as that window

@@ -577,6 +577,64 @@ TEST_F(ObjectFramesTest, ADoubleClickOnARowNamingNothingLeavesTheListAsItIs)
   EXPECT_EQ(search.Edit().text(), QStringLiteral("CUST"));
 }
 
+// A computed column's field and a system table while system objects are hidden are left
+// out of the object list: their rows open nothing and leave the list's search alone,
+// while a row naming an object made after the list was read opens it.
+TEST_F(ObjectFramesTest, ADoubleClickOnARowNamingAnObjectOutOfTheListLeavesTheListAsItIs)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(R"SQL(
+CREATE TABLE C2 (A INTEGER, B COMPUTED BY (A + 1));
+CREATE VIEW VS AS SELECT RDB$RELATION_ID AS R FROM RDB$DATABASE;
+COMMIT;)SQL"));
+  TWorkspaceHost host(database);
+  ASSERT_EQ(host.Row(QStringLiteral("RDB$DATABASE"), 20), -1) << "system objects are hidden";
+  const struct
+  {
+    const char* Name;
+    TDBObjectType Kind;
+    const char* Row;
+    const char* Opened;
+  } cases[] = {
+    {"C2", otTable, "RDB$", nullptr},
+    {"VS", otView, "RDB$DATABASE", nullptr},
+    {"C2", otTable, "C2_LATER", "C2_LATER"},
+  };
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral(R"SQL(
+SET TERM ^;
+CREATE TRIGGER C2_LATER FOR C2 BEFORE INSERT AS BEGIN NEW.A = 1; END^
+SET TERM ;^
+COMMIT;)SQL"));
+  TDBGridSearchPanel& search = host.Workspace->DBGrid->SearchPanel();
+  const QString page = QStringLiteral("Dependencies");
+  for (const auto& test : cases)
+  {
+    search.CancelSearchFilter();
+    TQuickAccessButton* button = host.Open(QLatin1String(test.Name), test.Kind);
+    auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
+    search.Edit().setText(QLatin1String(test.Name));
+    search.ApplySearchFilter();
+    const size_t buttons = host.Workspace->Buttons().size();
+    ShowObjectPage(frame, page);
+    const QStringList names = Column(frame, page, QStringLiteral("NAME"));
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&test](const QString& AName) { return AName.startsWith(QLatin1String(test.Row)); });
+    ASSERT_NE(found, names.end()) << test.Row << ": " << names.join(u',').toStdString();
+    QTableView& view = frame.Grid(page)->View();
+    const QRect cell = view.visualRect(view.model()->index(int(found - names.begin()), 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    if (test.Opened)
+    {
+      EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QLatin1String(test.Opened));
+      continue;
+    }
+    EXPECT_EQ(host.Workspace->PreviousQuickAccessButton(), button) << test.Row;
+    EXPECT_EQ(host.Workspace->Buttons().size(), buttons) << test.Row;
+    EXPECT_EQ(search.Edit().text(), QLatin1String(test.Name)) << test.Row;
+  }
+}
+
 // The server's triggers of a check constraint, which the object list leaves out, stand
 // for the constraint: their rows opened nothing.
 TEST_F(ObjectFramesTest, ADoubleClickOnACheckTriggerOpensItsConstraint)

@@ -665,6 +665,54 @@ TEST_F(SourceFrameTest, TheObjectFilterGroupsCountsAndGivesTheChoiceBack)
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("SourceObjectFilterSize"), QStringLiteral("Height"), 0), 500);
 }
 
+// OK gives every name the check of its row: a box ticked or cleared before a search hid
+// its row counts as well, and so does it for whether some object is left out.
+TEST_F(SourceFrameTest, TheObjectFilterGivesEachNameItsRowsCheckWhateverTheSearchShows)
+{
+  const struct
+  {
+    const char* Name;
+    bool Before;
+    bool Clicked;
+  } tables[] = {{"LOG_NEW", true, false}, {"LOG_OLD", true, true}, {"LOG_TMP", false, true},
+                {"ORDERS", true, true},   {"CUSTOMERS", false, true}, {"ITEMS", false, false}};
+  // The second round starts with every box ticked and clears a row the search then hides.
+  for (const bool second : {false, true})
+  {
+    TSourceObjectNameStringLists lists;
+    for (const auto& t : tables)
+      lists[5].push_back({QLatin1String(t.Name), second || t.Before});
+    lists[1] = {{"D_LOG", true}};
+    bool filtered = false;
+    WhenModalShown([&](QWidget& ADialog) {
+      auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
+      TMemTable& table = *dialog.MemTableDBGrid;
+      for (const auto& t : tables)
+        if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
+        {
+          ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QLatin1String(t.Name)));
+          table.Edit();
+          table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(!table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean());
+          table.Post();
+        }
+      dialog.DBGrid->SearchPanel().SetSearchingText(QStringLiteral("LOG"));
+      dialog.DBGrid->ApplySearchFilter();
+      ASSERT_EQ(table.RecordCount(), 4);
+      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(SourceObjectFilterDialog()->Execute(lists, filtered));
+    for (size_t i = 0; i < std::size(tables); ++i)
+    {
+      const bool expected = second ? lists[5][i].Name != QLatin1String("ORDERS") : tables[i].Before != tables[i].Clicked;
+      EXPECT_EQ(lists[5][i].Name, QLatin1String(tables[i].Name)) << "the list keeps its order";
+      EXPECT_EQ(lists[5][i].Selected, expected) << tables[i].Name << (second ? " in the second round" : "");
+    }
+    EXPECT_TRUE(lists[1][0].Selected);
+    EXPECT_TRUE(filtered);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // The script of a database, run by isql-fb into a fresh database of the same character
 // set, gives back the same metadata: isql's extracts of both are equal once the database
 // line and the names the system makes up are set aside.

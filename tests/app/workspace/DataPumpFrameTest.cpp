@@ -22,6 +22,7 @@
 #include "tests/app/core/SQLGeneratorFamilies.h"
 #include "tests/app/core/SQLGeneratorTableRows.h"
 #include "tests/app/workspace/CatalogueDifferences.h"
+#include "tests/app/workspace/CheckListClicks.h"
 #include "tests/app/core/ModalDialogs.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/ScriptGolden.h"
@@ -873,21 +874,12 @@ TEST_F(DataPumpFrameTest, TheTableFilterGivesEachEntryItsRowsCheckWhateverTheSea
     for (const auto& t : tables)
       list.push_back({second || t.Before, int(list.size() + 1) * 10, QLatin1String(t.Name)});
     bool filtered = false;
+    QStringList flipped;
+    for (const auto& t : tables)
+      if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
+        flipped << QLatin1String(t.Name);
     WhenModalShown([&](QWidget& ADialog) {
-      auto& dialog = dynamic_cast<TDataPumpTableFilterDialog&>(ADialog);
-      TMemTable& table = *dialog.MemTableDBGrid;
-      for (const auto& t : tables)
-        if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
-        {
-          ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QLatin1String(t.Name)));
-          table.Edit();
-          table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(!table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean());
-          table.Post();
-        }
-      dialog.DBGrid->SearchPanel().SetSearchingText(QStringLiteral("LOG"));
-      dialog.DBGrid->ApplySearchFilter();
-      ASSERT_EQ(table.RecordCount(), 4);
-      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+      FlipSearchAndAccept(dynamic_cast<TCheckListDialog&>(ADialog), flipped, QStringLiteral("LOG"), 4);
     });
     EXPECT_TRUE(DataPumpTableFilterDialog()->Execute(list, filtered));
     for (size_t i = 0; i < list.size(); ++i)

@@ -19,6 +19,7 @@
 #include "tests/app/core/SQLGeneratorRoundTrip.h"
 #include "tests/app/core/SettingsTestFolder.h"
 #include "tests/app/workspace/CatalogueDifferences.h"
+#include "tests/app/workspace/CheckListClicks.h"
 #include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
@@ -684,21 +685,12 @@ TEST_F(SourceFrameTest, TheObjectFilterGivesEachNameItsRowsCheckWhateverTheSearc
       lists[5].push_back({QLatin1String(t.Name), second || t.Before});
     lists[1] = {{"D_LOG", true}};
     bool filtered = false;
+    QStringList flipped;
+    for (const auto& t : tables)
+      if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
+        flipped << QLatin1String(t.Name);
     WhenModalShown([&](QWidget& ADialog) {
-      auto& dialog = dynamic_cast<TSourceObjectFilterDialog&>(ADialog);
-      TMemTable& table = *dialog.MemTableDBGrid;
-      for (const auto& t : tables)
-        if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
-        {
-          ASSERT_TRUE(table.Locate(QStringLiteral("NAME"), QLatin1String(t.Name)));
-          table.Edit();
-          table.FieldByName(QStringLiteral("CHECKBOX")).SetAsBoolean(!table.FieldByName(QStringLiteral("CHECKBOX")).AsBoolean());
-          table.Post();
-        }
-      dialog.DBGrid->SearchPanel().SetSearchingText(QStringLiteral("LOG"));
-      dialog.DBGrid->ApplySearchFilter();
-      ASSERT_EQ(table.RecordCount(), 4);
-      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+      FlipSearchAndAccept(dynamic_cast<TCheckListDialog&>(ADialog), flipped, QStringLiteral("LOG"), 4);
     });
     EXPECT_TRUE(SourceObjectFilterDialog()->Execute(lists, filtered));
     for (size_t i = 0; i < std::size(tables); ++i)

@@ -751,6 +751,21 @@ void TDatabaseFrame::SelectDBObject(const QString& AObjectName, int AKind)
   if (!MemTable->Active())
     GetConnectionItems();
   bool found = locate();
+  // A row the list's search hides comes back with the search gone: no need to read the
+  // whole list again for it. A name the list does not hold keeps the search.
+  TDBGridSearchPanel& search = DBGrid->SearchPanel();
+  const QString searched = search.SearchingText();
+  if (!found && !searched.isEmpty())
+  {
+    search.SetSearchingText(QString());
+    search.CancelSearchFilter();
+    found = locate();
+    if (!found)
+    {
+      search.SetSearchingText(searched);
+      DBGrid->ApplySearchFilter();
+    }
+  }
   // An object the list leaves out, such as a computed column's field or a system table
   // while system objects are hidden, would not be found either, and the search would go.
   if (!found && ObjectStillListed(-1, AObjectName))

@@ -635,6 +635,26 @@ COMMIT;)SQL"));
   }
 }
 
+// A row the list's search hides opens with the search cleared, without the list being
+// read again for it: a table made since stays out of the list until a refresh.
+TEST_F(ObjectFramesTest, OpeningAnObjectTheSearchHidesOnlyClearsTheSearch)
+{
+  TFirebirdTestDatabase database;
+  RunFirebirdTestScript(*OpenGeneratorConnection(database),
+                        QStringLiteral("CREATE TABLE SHOWN (A INTEGER);\nCREATE TABLE HIDDEN (A INTEGER);\nCOMMIT;"));
+  TWorkspaceHost host(database);
+  RunFirebirdTestScript(*OpenGeneratorConnection(database), QStringLiteral("CREATE TABLE LATER (A INTEGER);\nCOMMIT;"));
+  TDBGridSearchPanel& search = host.Workspace->DBGrid->SearchPanel();
+  search.Edit().setText(QStringLiteral("SHOWN"));
+  search.ApplySearchFilter();
+  ASSERT_EQ(host.Row(QStringLiteral("HIDDEN"), otTable), -1) << "the search hides it";
+  host.Workspace->SelectDBObject(QStringLiteral("HIDDEN"), otTable);
+  ASSERT_TRUE(host.Workspace->PreviousQuickAccessButton());
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("HIDDEN"));
+  EXPECT_TRUE(search.Edit().text().isEmpty());
+  EXPECT_EQ(host.Names(otTable), (QStringList{"HIDDEN", "SHOWN"}));
+}
+
 // The server's triggers of a check constraint, which the object list leaves out, stand
 // for the constraint: their rows opened nothing.
 TEST_F(ObjectFramesTest, ADoubleClickOnACheckTriggerOpensItsConstraint)

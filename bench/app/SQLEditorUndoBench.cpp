@@ -1,7 +1,8 @@
 // Undo and redo of a regular-expression replace-all in an SQL editor tab, every line of
 // a script of INSERT lines one match, beside a QPlainTextEdit undoing and redoing the
-// same replacements made inside one edit block, in one run. The tab's caption, actions
-// and status bar follow the editor's changes: their cost is what this measures.
+// same replacements made inside one edit block, in one run, for a script of 20,000 lines
+// and one of 250,000. The tab's caption, actions and status bar follow the editor's
+// changes: their cost is what this measures, and whether it grows with the script.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
@@ -16,14 +17,13 @@
 
 namespace {
 
-constexpr int LineCount = 20000;
 const QString Pattern = QStringLiteral("name (\\d+) abc");
 
-QString ScriptText()
+QString ScriptText(int ALineCount)
 {
   QStringList lines;
-  lines.reserve(LineCount);
-  for (int line = 0; line < LineCount; ++line)
+  lines.reserve(ALineCount);
+  for (int line = 0; line < ALineCount; ++line)
     lines << QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (%1, 'name %1 abc');").arg(line);
   return lines.join(QLatin1Char('\n'));
 }
@@ -37,7 +37,7 @@ void BM_SQLEditorUndoRedoReplaceAll(benchmark::State& AState)
   frame.SetVisible(true);
   QApplication::processEvents();
   SQLEditor::TRodizizi& editor = *frame.GetActiveEditorTab()->FEditor;
-  const QString text = ScriptText();
+  const QString text = ScriptText(int(AState.range(0)));
   editor.SetText(text);
   editor.Replace()->SetOptions({roReplaceAll, roEntireScope});
   editor.Replace()->SetEngine(seRegularExpression);
@@ -51,14 +51,14 @@ void BM_SQLEditorUndoRedoReplaceAll(benchmark::State& AState)
   if (editor.Text() != text)
     AState.SkipWithError("the undo did not bring the text back");
 }
-BENCHMARK(BM_SQLEditorUndoRedoReplaceAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLEditorUndoRedoReplaceAll)->Arg(20000)->Arg(250000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditAnchor(benchmark::State& AState)
 {
   QPlainTextEdit edit;
   edit.resize(1000, 700);
   edit.show();
-  const QString text = ScriptText();
+  const QString text = ScriptText(int(AState.range(0)));
   edit.setPlainText(text);
   const QRegularExpression expression(Pattern);
   QTextDocument& document = *edit.document();
@@ -76,7 +76,7 @@ void BM_PlainTextEditAnchor(benchmark::State& AState)
   if (edit.toPlainText() != text)
     AState.SkipWithError("the undo did not bring the text back");
 }
-BENCHMARK(BM_PlainTextEditAnchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEditAnchor)->Arg(20000)->Arg(250000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -156,7 +156,9 @@ void TCustomRodizizi::SetSelectionEndPosition(const TRodiziziTextPosition& AValu
     FPosition.SelectionEnd = position;
     Invalidate();
   }
-  if (OnSelectionChanged)
+  if (FState.EventsHeld > 0)
+    FState.SelectionChangePending = true;
+  else if (OnSelectionChanged)
     OnSelectionChanged(this);
   if (FState.ExecutingSelectionCommand && Selection()->Options().Contains(soAutoCopyToClipboard))
   {

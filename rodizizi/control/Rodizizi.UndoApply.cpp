@@ -506,10 +506,14 @@ void TCustomRodizizi::ApplyUndoRedo(bool AUndo)
       ~TUnlock() { Editor->DecPaintLock(); }
     } unlock{this};
     const TDeferredScroll scroll(*this);
+    // The host hears of the step once, not of each of its items: a replace-all of many
+    // matches is one step of as many items.
+    THeldEvents events(*this);
     if (AUndo)
       walk.Undo();
     else
       walk.Redo();
+    events.Release();
   };
   // A moved line goes back, or again, with its markers, and so do sorted lines.
   const TRodiziziUndoList& list = AUndo ? *FUndoList : *FRedoList;

@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <utility>
 
 namespace {
 
@@ -375,9 +376,56 @@ void TCustomRodizizi::DoChange()
 {
   FUndoList->SetChanged(false);
   FRedoList->SetChanged(false);
+  if (FState.EventsHeld > 0)
+    FState.ChangePending = true;
+  else
+    NotifyChange();
+}
+
+void TCustomRodizizi::NotifyChange()
+{
   if (OnChange)
     OnChange(this);
   ChainedChange();
+}
+
+TCustomRodizizi::THeldEvents::THeldEvents(TCustomRodizizi& AEditor) : FEditor(AEditor)
+{
+  ++FEditor.FState.EventsHeld;
+}
+
+void TCustomRodizizi::THeldEvents::Release()
+{
+  FReleased = true;
+  TRodiziziState& state = FEditor.FState;
+  if (--state.EventsHeld > 0)
+    return;
+  const bool selectionChanged = std::exchange(state.SelectionChangePending, false);
+  const bool changed = std::exchange(state.ChangePending, false);
+  if (selectionChanged && FEditor.OnSelectionChanged)
+    FEditor.OnSelectionChanged(&FEditor);
+  if (changed)
+    FEditor.NotifyChange();
+}
+
+TCustomRodizizi::THeldEvents::~THeldEvents()
+{
+  if (FReleased)
+    return;
+  TRodiziziState& state = FEditor.FState;
+  if (--state.EventsHeld > 0)
+    return;
+  state.SelectionChangePending = false;
+  if (!std::exchange(state.ChangePending, false))
+    return;
+  // An exception is passing: the handler's own failure must not replace it.
+  try
+  {
+    FEditor.NotifyChange();
+  }
+  catch (...)
+  {
+  }
 }
 
 QIODevice* TCustomRodizizi::CreateHighlighterStream(const QString& AName)

@@ -812,6 +812,10 @@ private:
     // While above 0, bringing the caret into view waits for the outermost pass to end.
     int ScrollDeferred = 0;
     bool ScrollPending = false;
+    // While above 0, the change and selection events wait for the outermost step to end.
+    int EventsHeld = 0;
+    bool ChangePending = false;
+    bool SelectionChangePending = false;
     bool SearchResultsStale = false;
     bool UndoRedo = false;
     bool UnknownChars = false;
@@ -1286,6 +1290,23 @@ private:
   class TReplacePass;
   // Brings the caret into view once, when the outermost of the passes that hold one ends,
   // instead of measuring it on its line after each of their many edits.
+  // Holds the change and selection events for its lifetime and fires each due one once
+  // when the outermost holder ends: after Release, or, when an exception passes, the
+  // change event alone, as an item that failed still reports its change.
+  class THeldEvents
+  {
+  public:
+    explicit THeldEvents(TCustomRodizizi& AEditor);
+    ~THeldEvents();
+    THeldEvents(const THeldEvents&) = delete;
+    THeldEvents& operator=(const THeldEvents&) = delete;
+    void Release();
+
+  private:
+    TCustomRodizizi& FEditor;
+    bool FReleased = false;
+  };
+  void NotifyChange();
   class TDeferredScroll
   {
   public:

@@ -671,3 +671,52 @@ TEST(FindReplace, ReplaceAllUndoAndRedoLeaveTheCaretInView)
   }
   EXPECT_EQ(f.Editor->Lines()->Strings(2999), QStringLiteral("row 3000"));
 }
+
+// One undo takes a whole replace-all back, and one redo makes it again, whatever the
+// matches' lengths and lines; the host hears of each step once, not of every replacement.
+TEST(FindReplace, UndoAndRedoOfAReplaceAllAreOneStepEach)
+{
+  const QString text = QStringLiteral("a1 b22 c333\nd\ne4444 a1\r\nfinal 55555\nd\ne");
+  const struct
+  {
+    const char* Name;
+    TRodiziziSearchEngine Engine;
+    QString Find;
+    QString ReplaceWith;
+    QString Replaced;
+  } cases[] = {
+    {"longer and shorter", seRegularExpression, QStringLiteral("([a-e])(\\d+)"), QStringLiteral("$2$1$1"),
+     QStringLiteral("1aa 22bb 333cc\nd\n4444ee 1aa\r\nfinal 55555\nd\ne")},
+    {"across lines", seRegularExpression, QStringLiteral("(\\d+)\\nd\\n"), QStringLiteral("<$1>"),
+     QStringLiteral("a1 b22 c<333>e4444 a1\r\nfinal <55555>e")},
+    {"into several lines", seNormal, QStringLiteral("a1"), QStringLiteral("x\ny\n"),
+     QStringLiteral("x\ny\n b22 c333\nd\ne4444 x\ny\n\r\nfinal 55555\nd\ne")},
+  };
+  for (const auto& c : cases)
+  {
+    TFindFixture f;
+    f.Start(text, QString(), {3, 1});
+    f.Editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
+    f.Editor->Replace()->SetEngine(c.Engine);
+    f.Editor->ReplaceText(c.Find, c.ReplaceWith, true, 0);
+    ASSERT_EQ(f.Editor->Text(), c.Replaced) << c.Name;
+    int changes = 0;
+    int selectionChanges = 0;
+    f.Editor->OnChange = [&](TCustomRodizizi*) { ++changes; };
+    f.Editor->OnSelectionChanged = [&](TCustomRodizizi*) { ++selectionChanges; };
+    f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), text) << c.Name;
+    EXPECT_FALSE(f.Editor->Modified()) << c.Name;
+    EXPECT_FALSE(f.Editor->CanUndo()) << c.Name;
+    EXPECT_EQ(changes, 1) << c.Name;
+    EXPECT_LE(selectionChanges, 1) << c.Name;
+    f.Editor->DoRedo();
+    EXPECT_EQ(f.Editor->Text(), c.Replaced) << c.Name;
+    EXPECT_TRUE(f.Editor->Modified()) << c.Name;
+    EXPECT_FALSE(f.Editor->CanRedo()) << c.Name;
+    EXPECT_EQ(changes, 2) << c.Name;
+    EXPECT_LE(selectionChanges, 2) << c.Name;
+    f.Editor->DoUndo();
+    EXPECT_EQ(f.Editor->Text(), text) << c.Name << ": undone again";
+  }
+}

@@ -3,6 +3,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/Reredure.Utils.h"
 #include "platform/Action.h"
@@ -21,49 +22,51 @@
 
 namespace {
 
-// The query of each list, in the order of the kinds.
+// The query of each list, in the order of the kinds. The names come as the bytes the
+// catalogue keeps: read as text, one name the connection's character set cannot hold
+// would fail the whole list.
 const char* const ObjectNamesSQL[] = {
   // Columns
   // The server pads the shorter of two literals of an IIF; as VARCHAR the words keep one blank.
-  "SELECT TRIM(rdb$field_name) || ';Column in' || "
+  "SELECT CAST(TRIM(rdb$field_name) || ';Column in' || "
   "IIF(RDB$VIEW_CONTEXT IS NULL, CAST(' table ' AS VARCHAR(7)), CAST(' view ' AS VARCHAR(7))) || "
-  "TRIM(rdb$relation_name) AS name\n"
+  "TRIM(rdb$relation_name) AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "  FROM rdb$relation_fields\n"
   "ORDER BY name",
   // Domains
-  "SELECT TRIM(rdb$field_name) || ';Domain' AS name\n"
+  "SELECT CAST(TRIM(rdb$field_name) || ';Domain' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "  FROM rdb$fields\n"
   " WHERE COALESCE(rdb$system_flag, 0) = 0\n"
   "   AND NOT (rdb$field_name STARTING WITH 'RDB$')\n"
   "ORDER BY NAME",
   // Functions
-  "SELECT TRIM(rdb$function_name) || ';Function' AS name\n"
+  "SELECT CAST(TRIM(rdb$function_name) || ';Function' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "FROM rdb$functions\n"
   "WHERE COALESCE(rdb$system_flag, 0) = 0\n"
   "ORDER BY name",
   // Procedures
-  "SELECT TRIM(rdb$procedure_name) || ';Procedure' AS name\n"
+  "SELECT CAST(TRIM(rdb$procedure_name) || ';Procedure' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "FROM   rdb$procedures\n"
   "WHERE COALESCE(rdb$system_flag, 0) = 0\n"
   "ORDER BY name",
   // Packages
-  "SELECT TRIM(rdb$package_name) || ';Package' AS name\n"
+  "SELECT CAST(TRIM(rdb$package_name) || ';Package' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "FROM rdb$packages\n"
   "WHERE COALESCE(rdb$system_flag, 0) = 0\n"
   "ORDER BY name",
   // System tables
-  "SELECT TRIM(rdb$relation_name) || ';System table' AS name\n"
+  "SELECT CAST(TRIM(rdb$relation_name) || ';System table' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "FROM   rdb$relations\n"
   "WHERE  rdb$system_flag = 1\n"
   "ORDER BY name",
   // Tables
-  "SELECT TRIM(rdb$relation_name) || ';Table' AS name\n"
+  "SELECT CAST(TRIM(rdb$relation_name) || ';Table' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "FROM   rdb$relations\n"
   "WHERE  rdb$view_blr IS NULL\n"
   "  AND  COALESCE(rdb$system_flag, 0) = 0\n"
   "ORDER BY name",
   // Views
-  "SELECT TRIM(rdb$relation_name) || ';View' AS name\n"
+  "SELECT CAST(TRIM(rdb$relation_name) || ';View' AS VARCHAR(600) CHARACTER SET OCTETS) AS name\n"
   "FROM   rdb$relations\n"
   "WHERE  rdb$view_blr IS NOT NULL\n"
   "  AND  COALESCE(rdb$system_flag, 0) = 0\n"
@@ -166,7 +169,7 @@ void TSQLEditorFrame::LoadObjectNames()
     query.Open();
     TField& name = query.FieldByName(QStringLiteral("NAME"));
     for (; !query.Eof(); query.Next())
-      list.append(name.AsString());
+      list.append(CatalogueText(name));
     query.Close();
     list.sort();
   }

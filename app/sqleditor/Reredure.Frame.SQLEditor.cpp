@@ -2,6 +2,7 @@
 #include "app/workspace/Reredure.Frame.Database.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.StoredText.h"
 #include "app/sqleditor/Reredure.Dialog.Replace.h"
 #include "app/sqleditor/Reredure.Dialog.SQLStatementList.h"
 #include "common/Reredure.Options.Container.h"
@@ -315,8 +316,9 @@ void TSQLEditorFrame::LoadObjectGrid()
     for (; !query.Eof(); query.Next())
     {
       MemTableDBGrid.Append();
-      for (const char* name : {"POS", "DATA", "NAME"})
+      for (const char* name : {"POS", "DATA"})
         MemTableDBGrid.FieldByName(QLatin1String(name)).SetValue(query.FieldByName(QLatin1String(name)).Value());
+      MemTableDBGrid.FieldByName(QStringLiteral("NAME")).SetValue(CatalogueText(query.FieldByName(QStringLiteral("NAME"))));
       MemTableDBGrid.FieldByName(QStringLiteral("COMMENT")).SetValue(ListedComment(query.FieldByName(QStringLiteral("COMMENT"))));
       MemTableDBGrid.Post();
     }

@@ -242,7 +242,7 @@ void TDocumentBuilder::ReadObjects()
   std::set<QString> udfs;
   while (query.Fetch())
   {
-    rows.push_back({query.Fields(0).AsInteger(), query.Fields(1).AsString(), query.Fields(2).AsString()});
+    rows.push_back({query.Fields(0).AsInteger(), query.Fields(1).AsString(), CellText(query.Fields(2))});
     if (rows.back().Kind == otUDF)
       udfs.insert(rows.back().Name);
   }

@@ -25,6 +25,7 @@
 #include "platform/DataSource.h"
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
+#include "platform/Firebird.Error.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Forms.h"
 #include "platform/ImageList.h"
@@ -155,6 +156,21 @@ TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, T
   case otCollation: return create.operator()<TDatabaseCollationsFrame>();
   default: return TDatabaseBaseFrame::Create<TDatabaseObjectFrame>(&AOwner, AConnection, AObjectName, kind);
   }
+}
+
+// The list holds every name as the catalogue keeps it, but the statements that read an
+// object's details send its name in the connection's character set.
+bool NameCanBeSent(const TConnection& AConnection, const QString& AName)
+{
+  try
+  {
+    AConnection.Codec().Encode(AName);
+  }
+  catch (const EDAError&)
+  {
+    return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -712,6 +728,8 @@ void TDatabaseFrame::FillList()
   const auto close = qScopeGuard([this] { FDBObjectsQuery->Close(); });
   TField& pos = FDBObjectsQuery->FieldByName(QStringLiteral("POS"));
   TField& data = FDBObjectsQuery->FieldByName(QStringLiteral("DATA"));
+  // The names come as the bytes the catalogue keeps: read as text, one name the
+  // connection's character set cannot hold would fail the whole list.
   TField& name = FDBObjectsQuery->FieldByName(QStringLiteral("NAME"));
   TField& relationType = FDBObjectsQuery->FieldByName(QStringLiteral("RELATION_TYPE"));
   TField& comment = FDBObjectsQuery->FieldByName(QStringLiteral("COMMENT"));
@@ -721,7 +739,7 @@ void TDatabaseFrame::FillList()
     MemTable->Append();
     FMemTablePOSField->SetValue(kind);
     FMemTableDATAField->SetValue(TrimRight(data.AsString()));
-    FMemTableNAMEField->SetValue(TrimRight(name.AsString()));
+    FMemTableNAMEField->SetValue(CatalogueText(name));
     FMemTableRELATION_TYPEField->SetValue(relationType.IsNull() ? QVariant(-1) : QVariant(relationType.AsInteger()));
     FMemTableCOMMENTField->SetValue(ListedComment(comment));
     MemTable->Post();
@@ -784,6 +802,13 @@ void TDatabaseFrame::OpenObject()
   const QString name = FMemTableNAMEField->AsString();
   if (name.isEmpty())
     return;
+  if (FConnection && !NameCanBeSent(*FConnection, name))
+  {
+    ShowErrorMessage(QStringLiteral("\"%1\" cannot be opened: its name has letters the character set %2 of the connection "
+                                    "cannot hold.")
+                       .arg(name, FConnection->Codec().Charset()));
+    return;
+  }
   const TRedrawLock lock(*this);
   const int image = ObjectImageIndex(FMemTablePOSField->AsInteger());
   for (TQuickAccessButton* button : FButtons)
@@ -828,7 +853,7 @@ bool TDatabaseFrame::ObjectStillListed(int APos, const QString& AName)
                  .arg(GetObjectsSQL(FListFB3Parts), APos < 0 ? QString() : QStringLiteral("L.POS = :POS AND ")));
   if (APos >= 0)
     query.ParamByName(QStringLiteral("POS")).SetAsInteger(APos);
-  query.ParamByName(QStringLiteral("NAME")).SetAsString(AName);
+  query.ParamByName(QStringLiteral("NAME")).SetAsBytes(AName.toUtf8());
   query.ParamByName(QStringLiteral("FILTER")).Clear();
   try
   {

@@ -333,8 +333,9 @@ void TFindFrame::LoadRows()
   MemTable->SetSortOrder(QString());
   TField& pos = QueryData->FieldByName(QStringLiteral("POS"));
   TField& data = QueryData->FieldByName(QStringLiteral("DATA"));
-  // The names and snippets come as the bytes the catalogue keeps: read as text, a source
-  // the connection's character set cannot hold would fail the whole search.
+  // The names, snippets and objects come as the bytes the catalogue keeps: read as text,
+  // a name or source the connection's character set cannot hold would fail the whole
+  // search.
   TField& name = QueryData->FieldByName(QStringLiteral("NAME"));
   TField& objectName = QueryData->FieldByName(QStringLiteral("OBJECTNAME"));
   for (; !QueryData->Eof(); QueryData->Next())
@@ -344,7 +345,7 @@ void TFindFrame::LoadRows()
     FMemTablePOSField->SetValue(kind);
     FMemTableDATAField->SetValue(data.AsString().trimmed());
     FMemTableNAMEField->SetValue(CatalogueText(name));
-    FMemTableOBJECTNAMEField->SetValue(objectName.AsString().trimmed());
+    FMemTableOBJECTNAMEField->SetValue(CatalogueText(objectName));
     MemTable->Post();
     if (kind >= 0 && kind < GroupCodes)
       ++FGroupCounts[size_t(kind)];

@@ -3,11 +3,13 @@
 // text the connection cannot carry refused whole.
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
+#include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
@@ -20,7 +22,9 @@
 #include "tests/app/workspace/WorkspaceHost.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +44,16 @@ std::unique_ptr<TConnection> CharsetConnection(const QString& APath, const QStri
   return connection;
 }
 
+// The database file AFile in AFolder, made in that character set and filled by AScript.
+QString CreateWalkDatabase(const QTemporaryDir& AFolder, const QString& AFile, const QString& ACharset, const QString& AScript)
+{
+  const QString path = AFolder.filePath(AFile);
+  const std::unique_ptr<TConnection> creator = CharsetConnection(path, ACharset);
+  creator->CreateDatabase();
+  RunFirebirdTestScript(*creator, AScript);
+  return path;
+}
+
 QByteArray StoredBytes(TConnection& AConnection, const QString& ASQL)
 {
   TIBCQuery query(&AConnection);
@@ -54,10 +68,7 @@ protected:
   static void SetUpTestSuite()
   {
     Folder = new QTemporaryDir(TFirebirdTestEnvironment::Folder() + QStringLiteral("/charset-XXXXXX"));
-    DatabasePath = Folder->filePath(QStringLiteral("west.fdb"));
-    const std::unique_ptr<TConnection> creator = CharsetConnection(DatabasePath, QStringLiteral("WIN1252"));
-    creator->CreateDatabase();
-    RunFirebirdTestScript(*creator, QStringLiteral(
+    DatabasePath = CreateWalkDatabase(*Folder, QStringLiteral("west.fdb"), QStringLiteral("WIN1252"), QStringLiteral(
       "CREATE DOMAIN \"Größe\" AS VARCHAR(20) CHECK (VALUE <> 'Ñandú');\n"
       "CREATE TABLE \"Ñandú\" (ID INTEGER NOT NULL PRIMARY KEY, \"Größe\" \"Größe\", NAME VARCHAR(40), "
       "NOTE BLOB SUB_TYPE TEXT, CONSTRAINT \"Prüfung\" CHECK (NAME <> 'Ärger'));\n"
@@ -390,5 +401,142 @@ TEST_F(CharsetWalkTest, SourcesTheConnectionCannotCarryShowInEachFrameAndTheDocu
   EXPECT_TRUE(source->RodiziziSource->Text().isEmpty());
   EXPECT_EQ(WalkTexts(boxes), QStringList(QStringLiteral("The text cannot be written in the character set WIN1252")));
 }
+
+// A UTF8 database with objects named in Cyrillic and Greek beside plain ones, opened by
+// profiles of character sets that can carry both, one of them or neither.
+struct TNamesCase
+{
+  const char* Charset;
+  bool Cyrillic;
+  bool Greek;
+};
+
+void PrintTo(const TNamesCase& ACase, std::ostream* AStream)
+{
+  *AStream << ACase.Charset;
+}
+
+class ForeignNamesTest : public ::testing::TestWithParam<TNamesCase>
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    Folder = new QTemporaryDir(TFirebirdTestEnvironment::Folder() + QStringLiteral("/names-XXXXXX"));
+    DatabasePath = CreateWalkDatabase(*Folder, QStringLiteral("names.fdb"), QStringLiteral("UTF8"), QStringLiteral(
+      "CREATE TABLE \"ТАБЛИЦА\" (\"КОЛОНКА\" INTEGER);\n"
+      "CREATE TABLE \"Ωμέγα\" (ID INTEGER);\n"
+      "CREATE TABLE ORDERS (ID INTEGER, NOTE VARCHAR(20));\n"
+      "CREATE VIEW V_ORDERS AS SELECT ID FROM ORDERS;\n"
+      "COMMENT ON TABLE ORDERS IS 'Bestellungen';\n"
+      "SET TERM ^;\n"
+      "CREATE PROCEDURE \"ПРОЦЕДУРА\" AS BEGIN END^\n"
+      "CREATE PROCEDURE P_PLAIN AS BEGIN END^\n"
+      "SET TERM ;^\n"
+      "COMMIT;"));
+  }
+  static void TearDownTestSuite() { delete std::exchange(Folder, nullptr); }
+
+  ForeignNamesTest() { OptionsContainer()->ReadIniFile(); }
+  ~ForeignNamesTest() override { FreeOptionsContainer(); }
+
+  static QStringList Sorted(QStringList AList)
+  {
+    AList.sort();
+    return AList;
+  }
+
+  static QTemporaryDir* Folder;
+  static QString DatabasePath;
+  TSettingsTestFolder Settings;
+  TMainDataModule FMainDataModule;
+  TSQLGeneratorDataModule FGenerator;
+};
+
+QTemporaryDir* ForeignNamesTest::Folder = nullptr;
+QString ForeignNamesTest::DatabasePath;
+
+TEST_P(ForeignNamesTest, TheListAndTheSearchHoldEveryObjectAndOpenWhatTheConnectionCanName)
+{
+  const TNamesCase& test = GetParam();
+  const QString charset = QLatin1String(test.Charset);
+  TMessageCapture boxes;
+  std::unique_ptr<TConnection> connection = CharsetConnection(DatabasePath, charset);
+  connection->Connect();
+  TWorkspaceHost host(std::move(connection), QStringLiteral("names"));
+  EXPECT_EQ(Sorted(host.Names(otTable)), Sorted({QStringLiteral("ORDERS"), QStringLiteral("Ωμέγα"), QStringLiteral("ТАБЛИЦА")}));
+  EXPECT_EQ(Sorted(host.Names(otView)), QStringList(QStringLiteral("V_ORDERS")));
+  EXPECT_EQ(Sorted(host.Names(otProcedure)), Sorted({QStringLiteral("P_PLAIN"), QStringLiteral("ПРОЦЕДУРА")}));
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+
+  TQuickAccessButton* orders = host.Open(QStringLiteral("ORDERS"), otTable);
+  ASSERT_TRUE(orders && orders->DatabaseBaseFrame());
+  auto& table = dynamic_cast<TDatabaseKindFrame&>(*orders->DatabaseBaseFrame());
+  ShowObjectPage(table, QStringLiteral("Columns"));
+  QStringList columns;
+  for (TIBCQuery& query = table.Query(0); !query.Eof(); query.Next())
+    columns << query.FieldByName(QStringLiteral("FIELD_NAME")).AsString();
+  EXPECT_EQ(columns, QStringList({QStringLiteral("ID"), QStringLiteral("NOTE")}));
+
+  // An object whose name the connection cannot send is refused with its reason, and the
+  // object shown stays.
+  const auto shownSince = [&](qsizetype AFrom) { return WalkTexts(boxes).mid(AFrom); };
+  const std::pair<const char*, bool> foreign[] = {{"ТАБЛИЦА", test.Cyrillic}, {"Ωμέγα", test.Greek}};
+  for (const auto& [name, carried] : foreign)
+  {
+    SCOPED_TRACE(name);
+    const qsizetype shown = WalkTexts(boxes).size();
+    TQuickAccessButton* const current = host.Workspace->PreviousQuickAccessButton();
+    TQuickAccessButton* button = host.Open(QString::fromUtf8(name), otTable);
+    if (carried)
+    {
+      ASSERT_TRUE(button && button->text() == QString::fromUtf8(name) && button->DatabaseBaseFrame());
+      EXPECT_EQ(shownSince(shown), QStringList());
+      continue;
+    }
+    EXPECT_EQ(button, current);
+    EXPECT_EQ(host.Button(QString::fromUtf8(name)), nullptr);
+    EXPECT_EQ(shownSince(shown),
+              QStringList(QStringLiteral("\"%1\" cannot be opened: its name has letters the character set %2 of "
+                                         "the connection cannot hold.").arg(QString::fromUtf8(name), charset)));
+  }
+  const qsizetype shown = WalkTexts(boxes).size();
+  ASSERT_TRUE(host.Open(QStringLiteral("P_PLAIN"), otProcedure)->DatabaseBaseFrame());
+
+  TFindFrame find(&host.Window, host.Connection.get(), host.Workspace);
+  find.SetVisible(true);
+  find.ComboEditFind->setText(QString());
+  QTest::keyClick(find.ComboEditFind, Qt::Key_Return);
+  QStringList found;
+  TMemTable& results = *find.MemTable;
+  for (int row = 0; row < results.RecordCount(); ++row)
+    found << results.RecordText(row, results.FieldByName(QStringLiteral("DATA")).Index(), false) + u':' +
+               results.RecordText(row, results.FieldByName(QStringLiteral("NAME")).Index(), false) + u'>' +
+               results.RecordText(row, results.FieldByName(QStringLiteral("OBJECTNAME")).Index(), false);
+  for (const char* row : {"Tables:ТАБЛИЦА>ТАБЛИЦА", "Tables:Ωμέγα>Ωμέγα", "Tables:ORDERS>ORDERS",
+                          "Table Columns:ТАБЛИЦА.КОЛОНКА>ТАБЛИЦА", "Table Columns:ORDERS.NOTE>ORDERS",
+                          "Procedures:ПРОЦЕДУРА>ПРОЦЕДУРА", "Views:V_ORDERS>V_ORDERS"})
+    EXPECT_TRUE(found.contains(QString::fromUtf8(row))) << row << "\n" << found.join(u'\n').toStdString();
+  ASSERT_TRUE(results.Locate(QStringLiteral("NAME"), QStringLiteral("V_ORDERS")));
+  find.OpenFoundObject();
+  ASSERT_TRUE(host.Workspace->PreviousQuickAccessButton());
+  EXPECT_EQ(host.Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("V_ORDERS"));
+  EXPECT_EQ(shownSince(shown), QStringList());
+  find.CloseQueries();
+
+  // The SQL editor's object list reads the same statement.
+  TSQLEditorFrame editor(&host.Window, host.Connection.get(), &host.Query);
+  QStringList listed;
+  for (int row = 0; row < editor.MemTableDBGrid.RecordCount(); ++row)
+    if (editor.MemTableDBGrid.RecordValue(row, editor.MemTableDBGrid.FieldByName(QStringLiteral("POS")).Index()).toInt() == otTable)
+      listed << editor.MemTableDBGrid.RecordText(row, editor.MemTableDBGrid.FieldByName(QStringLiteral("NAME")).Index(), false);
+  EXPECT_EQ(Sorted(listed), Sorted(host.Names(otTable)));
+  EXPECT_EQ(shownSince(shown), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, ForeignNamesTest,
+                         ::testing::Values(TNamesCase{"WIN1252", false, false}, TNamesCase{"ISO8859_1", false, false},
+                                           TNamesCase{"WIN1251", true, false}, TNamesCase{"WIN1253", false, true},
+                                           TNamesCase{"NONE", true, true}, TNamesCase{"UTF8", true, true}),
+                         [](const ::testing::TestParamInfo<TNamesCase>& AInfo) { return std::string(AInfo.param.Charset); });
 
 } // namespace

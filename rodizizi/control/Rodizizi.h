@@ -1288,8 +1288,6 @@ private:
 
   // Find and replace.
   class TReplacePass;
-  // Brings the caret into view once, when the outermost of the passes that hold one ends,
-  // instead of measuring it on its line after each of their many edits.
   // Holds the change and selection events for its lifetime and fires each due one once
   // when the outermost holder ends: after Release, or, when an exception passes, the
   // change event alone, as an item that failed still reports its change.
@@ -1307,6 +1305,8 @@ private:
     bool FReleased = false;
   };
   void NotifyChange();
+  // Brings the caret into view once, when the outermost of the passes that hold one ends,
+  // instead of measuring it on its line after each of their many edits.
   class TDeferredScroll
   {
   public:

@@ -321,8 +321,9 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       query.Prepare();
       tab.FResultPlanRodizizi->SetText(QueryPlanText(query));
       tab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed()));
-      ActionGrid->setEnabled(true);
-      ActionText->setEnabled(true);
+      // The result was closed above: there is no grid to show nor rows to render.
+      ActionGrid->setEnabled(false);
+      ActionText->setEnabled(false);
       ActionPlan->setEnabled(true);
       ShowResultView(tab, rvPlan);
       return;

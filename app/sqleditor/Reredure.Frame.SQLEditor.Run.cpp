@@ -24,6 +24,7 @@
 #include "platform/Skin.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -309,6 +310,9 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
   query.SetFiltered(false);
   query.SetIndexFieldNames(QString());
   tab.FResultGrid->SearchPanel().SetSearchingText(QString());
+  // The filter box would show an expression the new rows do not follow; its list keeps it.
+  tab.FResultFilter->setCurrentIndex(-1);
+  tab.FResultFilter->clearEditText();
   query.SetSQL(StatementText(*tab.FEditor));
   query.SetSQLUpdate(QString());
   try

@@ -534,23 +534,13 @@ TEST_F(SQLEditorResultPanelTest, FilterBoxFiltersCountsAndRemembersOnce)
   EXPECT_EQ(tab.FQuery->RecordCount(), 3);
   EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 3"));
   EXPECT_EQ(box.count(), 1);
-}
 
-// A new run drops the earlier result's filter: the box shows none that the rows do not
-// follow, and its list keeps the expression for another pick.
-TEST_F(SQLEditorResultPanelTest, ANewRunEmptiesTheFilterBoxAndKeepsItsList)
-{
-  Prepare(TypesScript);
-  OptionsContainer()->SetSQLEditorFetchAllEnabled(true);
-  Frame().ApplyOptionsToEditorTabs();
-  Run(QStringLiteral("select ID, NAME from TY order by ID"));
-  TsTabSheet& tab = Active();
-  QComboBox& box = *tab.FResultFilter;
+  // A new run drops the filter: the box shows none that the rows do not follow, and its
+  // list keeps the expression for another pick.
   QTest::keyClicks(box.lineEdit(), QStringLiteral("ID > 1"));
   QTest::keyClick(box.lineEdit(), Qt::Key_Return);
   QApplication::processEvents();
   ASSERT_EQ(tab.FQuery->RecordCount(), 2);
-
   Run(QStringLiteral("select ID, NAME from TY order by ID"));
   EXPECT_EQ(tab.FQuery->RecordCount(), 3);
   EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 3"));

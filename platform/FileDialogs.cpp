@@ -49,17 +49,17 @@ TFileDialogHandler SetFileDialogHandler(TFileDialogHandler AHandler)
   return std::exchange(Handler(), std::move(AHandler));
 }
 
-TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
+namespace {
+
+// The platform's dialog in the given mode: the files chosen, none when cancelled;
+// AFilterIndex takes the filter entry chosen, counted from 1.
+QStringList ShowFileDialog(const TFileDialogRequest& ARequest, QFileDialog::FileMode AMode, int& AFilterIndex)
 {
-  if (Handler())
-    return Handler()(ARequest);
   QFileDialog dialog(ARequest.Owner, ARequest.Title);
   if (!ARequest.InitialDir.isEmpty())
     dialog.setDirectory(ARequest.InitialDir);
   dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(ARequest.Folder ? QFileDialog::Directory
-                     : ARequest.Save ? QFileDialog::AnyFile
-                                     : QFileDialog::ExistingFile);
+  dialog.setFileMode(AMode);
   if (ARequest.Folder)
     dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setDefaultSuffix(ARequest.DefaultExt);
@@ -84,11 +84,40 @@ TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
       followFilter(filters[ARequest.FilterIndex - 1]);
   }
   dialog.selectFile(ARequest.FileName);
+  if (dialog.exec() != QDialog::Accepted)
+    return QStringList();
+  AFilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return dialog.selectedFiles();
+}
+
+} // namespace
+
+TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest)
+{
+  if (Handler())
+    return Handler()(ARequest);
+  int filterIndex = 1;
+  const QStringList files = ShowFileDialog(ARequest,
+                                           ARequest.Folder ? QFileDialog::Directory
+                                           : ARequest.Save ? QFileDialog::AnyFile
+                                                           : QFileDialog::ExistingFile,
+                                           filterIndex);
   TFileDialogAnswer answer;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (files.isEmpty())
     return answer;
   answer.Accepted = true;
-  answer.FileName = dialog.selectedFiles().first();
-  answer.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  answer.FileName = files.first();
+  answer.FilterIndex = filterIndex;
   return answer;
+}
+
+QStringList ExecuteOpenFilesDialog(const TFileDialogRequest& ARequest)
+{
+  if (Handler())
+  {
+    const TFileDialogAnswer answer = Handler()(ARequest);
+    return answer.Accepted ? QStringList{answer.FileName} : QStringList();
+  }
+  int filterIndex = 1;
+  return ShowFileDialog(ARequest, QFileDialog::ExistingFiles, filterIndex);
 }

@@ -45,6 +45,9 @@ std::vector<TFileFilterEntry> ParseFileFilter(const QString& AFilter);
 
 // Shows the dialog, or asks the handler that tests set in its place.
 TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& ARequest);
+// An open dialog in which several existing files may be chosen together: the files
+// chosen, in order; none when cancelled. A handler answers with one file.
+QStringList ExecuteOpenFilesDialog(const TFileDialogRequest& ARequest);
 using TFileDialogHandler = std::function<TFileDialogAnswer(const TFileDialogRequest&)>;
 // Sets the handler and answers the one it replaces; an empty one shows the dialogs.
 TFileDialogHandler SetFileDialogHandler(TFileDialogHandler AHandler);

@@ -75,8 +75,8 @@ void TSQLEditorFrame::CreateFileActions()
     request.Title = QStringLiteral("Open");
     request.Filter = SQLFileFilter;
     request.DefaultExt = QStringLiteral("sql");
-    if (const TFileDialogAnswer answer = ExecuteFileDialog(request); answer.Accepted)
-      OpenEditorFile(answer.FileName);
+    for (const QString& name : ExecuteOpenFilesDialog(request))
+      OpenEditorFile(name);
   });
   ActionSave = AddAction(QStringLiteral("Save"), QStringLiteral("Save the file"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
     QString name;

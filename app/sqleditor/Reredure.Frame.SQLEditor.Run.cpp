@@ -24,6 +24,7 @@
 #include "platform/Skin.h"
 #include "rodizizi/model/Rodizizi.Utils.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -309,6 +310,9 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
   query.SetFiltered(false);
   query.SetIndexFieldNames(QString());
   tab.FResultGrid->SearchPanel().SetSearchingText(QString());
+  // The filter box would show an expression the new rows do not follow; its list keeps it.
+  tab.FResultFilter->setCurrentIndex(-1);
+  tab.FResultFilter->clearEditText();
   query.SetSQL(StatementText(*tab.FEditor));
   query.SetSQLUpdate(QString());
   try
@@ -321,8 +325,9 @@ void TSQLEditorFrame::ExecuteQuery(bool AExecuteBlock, bool APlanOnly)
       query.Prepare();
       tab.FResultPlanRodizizi->SetText(QueryPlanText(query));
       tab.FEditor->StatusPanelMessage()->setText(QStringLiteral("Done in ") + SQLEditor::ElapsedTimeText(stopwatch.elapsed()));
-      ActionGrid->setEnabled(true);
-      ActionText->setEnabled(true);
+      // The result was closed above: there is no grid to show nor rows to render.
+      ActionGrid->setEnabled(false);
+      ActionText->setEnabled(false);
       ActionPlan->setEnabled(true);
       ShowResultView(tab, rvPlan);
       return;

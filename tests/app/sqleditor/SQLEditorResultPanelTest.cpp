@@ -373,6 +373,27 @@ TEST_F(SQLEditorResultPanelTest, ShowPlanAnswersAndPreparesWithoutRunning)
   EXPECT_EQ(HistoryCount(), history) << "a plan is no run";
 }
 
+// A plan runs nothing and closes the result before it: Grid would show an empty grid
+// and Text the table of an earlier result, so only Plan stays until the next run.
+TEST_F(SQLEditorResultPanelTest, AfterAPlanOnlyThePlanViewCanBeShown)
+{
+  Prepare(TypesScript);
+  TsTabSheet& tab = Active();
+  Run(QStringLiteral("select ID, NAME from TY order by ID"));
+  Frame().ActionText->trigger();
+  ASSERT_TRUE(tab.FResultRodizizi->Text().contains(QStringLiteral("NAME"))) << tab.FResultRodizizi->Text().toStdString();
+
+  ShowPlan(QStringLiteral("select ID from TY where ID = 2"));
+  EXPECT_TRUE(tab.FResultPlanRodizizi->isVisible());
+  EXPECT_FALSE(Frame().ActionGrid->isEnabled());
+  EXPECT_FALSE(Frame().ActionText->isEnabled());
+  EXPECT_TRUE(Frame().ActionPlan->isEnabled());
+
+  Run(QStringLiteral("select ID from TY"));
+  EXPECT_TRUE(Frame().ActionGrid->isEnabled());
+  EXPECT_TRUE(Frame().ActionText->isEnabled());
+}
+
 // --- Views and panel commands -------------------------------------------------------------
 
 TEST_F(SQLEditorResultPanelTest, TextViewRendersOncePerResult)
@@ -512,6 +533,18 @@ TEST_F(SQLEditorResultPanelTest, FilterBoxFiltersCountsAndRemembersOnce)
   QApplication::processEvents();
   EXPECT_EQ(tab.FQuery->RecordCount(), 3);
   EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 3"));
+  EXPECT_EQ(box.count(), 1);
+
+  // A new run drops the filter: the box shows none that the rows do not follow, and its
+  // list keeps the expression for another pick.
+  QTest::keyClicks(box.lineEdit(), QStringLiteral("ID > 1"));
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(tab.FQuery->RecordCount(), 2);
+  Run(QStringLiteral("select ID, NAME from TY order by ID"));
+  EXPECT_EQ(tab.FQuery->RecordCount(), 3);
+  EXPECT_EQ(tab.FLabelRecordCount->text(), QStringLiteral("Record count: 3"));
+  EXPECT_EQ(box.currentText(), QString());
   EXPECT_EQ(box.count(), 1);
 }
 

@@ -3,11 +3,13 @@
 #include "platform/Action.h"
 #include "platform/DBGrid.SearchPanel.h"
 #include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "tests/app/core/ModalDialogs.h"
 #include "tests/app/sqleditor/SQLEditorTabsFixture.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,6 +388,29 @@ TEST_F(SQLEditorTabsTest, FilesThatCannotBeOpenedAreNamedAndOpenNoTab)
   EXPECT_EQ(Active().Caption(), QStringLiteral("Untitled1~"));
   EXPECT_TRUE(Editor().FullFilename().isEmpty()) << "the tab keeps no file it could not write";
   EXPECT_TRUE(Editor().CanUndo());
+}
+
+// Several files chosen together in the platform's own Open dialog open in a tab each,
+// in the order chosen.
+TEST_F(SQLEditorTabsTest, OpenTakesSeveralFilesChosenTogether)
+{
+  Frame();
+  const QString first = WriteFile(QStringLiteral("first.sql"), "select 1 from rdb$database");
+  WriteFile(QStringLiteral("second.sql"), "select 2 from rdb$database");
+  SetFileDialogHandler({});
+  bool shown = false;
+  WhenModalShown([&](QWidget& ADialog) {
+    shown = true;
+    auto& files = dynamic_cast<QFileDialog&>(ADialog);
+    files.setDirectory(QFileInfo(first).absolutePath());
+    files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"first.sql\" \"second.sql\""));
+    static_cast<QDialog&>(files).accept();
+  });
+  Frame().ActionOpen->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(FMessages.Messages().empty());
+  EXPECT_EQ(Captions(), QStringList({QStringLiteral("Untitled1"), QStringLiteral("first"), QStringLiteral("second")}));
+  EXPECT_EQ(Editor().Lines()->Strings(0), QStringLiteral("select 2 from rdb$database"));
 }
 
 TEST_F(SQLEditorTabsTest, AutoSaveAsksAnUntitledTabForItsFileOnce)

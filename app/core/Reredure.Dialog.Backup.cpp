@@ -242,6 +242,12 @@ QString ExtractFileDir(const QString& AFileName)
   return slash == 0 ? QStringLiteral("/") : AFileName.left(slash);
 }
 
+bool NamesNoFile(const QString& AText)
+{
+  const QString name = Trim(AText);
+  return name.isEmpty() || name.endsWith(QLatin1Char('/')) || QFileInfo(name).isDir();
+}
+
 QString ExistingFolderOf(const QString& AFileName, const QString& AFallback)
 {
   const QString folder = ExtractFileDir(Trim(AFileName));
@@ -780,7 +786,7 @@ bool TBackupDialog::ValidateInput()
     return InputError(*ComboBoxDatabase, QStringLiteral("Enter database."));
   if (!QFileInfo(database).isFile())
     return InputError(*ComboBoxDatabase, QStringLiteral("File \"%1\" does not exist").arg(database));
-  if (Trim(ComboBoxBackup->currentText()).isEmpty())
+  if (NamesNoFile(ComboBoxBackup->currentText()))
     return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));
   return ValidateLogin();
 }

@@ -54,6 +54,9 @@ void ProtocolChanged(QComboBox& AProtocol, TMyEdit& APort);
 // The folder of a file name, without a trailing delimiter (but "/" for the root);
 // empty for a name without a folder.
 QString ExtractFileDir(const QString& AFileName);
+// Whether a file box holds no file name: it is blank or names a folder only, as the
+// backup and restore boxes do when the dialogs open.
+bool NamesNoFile(const QString& AText);
 // The folder of the box's file name when that folder exists, else AFallback.
 QString ExistingFolderOf(const QString& AFileName, const QString& AFallback);
 // Where the backup file dialogs start: the folder of the box's text, or the option

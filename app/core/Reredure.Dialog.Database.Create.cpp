@@ -274,7 +274,8 @@ bool TDatabaseCreateDialog::ValidateInput()
   EditFilename->setText(Trim(EditFilename->text()));
   ComboBoxPageSize->setEditText(Trim(ComboBoxPageSize->currentText()));
   QString fileName = EditFilename->text();
-  if (fileName.isEmpty())
+  // A folder alone names no file: the extension would make a hidden database of no name.
+  if (fileName.isEmpty() || fileName.endsWith(QLatin1Char('/')))
     return InputError(*EditFilename, QStringLiteral("Enter filename."));
   if (QFileInfo(fileName).suffix().isEmpty())
     fileName += QStringLiteral(".fdb");

@@ -411,7 +411,7 @@ bool TRestoreDialog::ValidateInput()
     return InputError(*ComboBoxBackup, QStringLiteral("Enter backup."));
   if (!QFileInfo(backup).isFile())
     return InputError(*ComboBoxBackup, QStringLiteral("File \"%1\" does not exist").arg(backup));
-  if (Trim(ComboBoxRestore->currentText()).isEmpty())
+  if (NamesNoFile(ComboBoxRestore->currentText()))
     return InputError(*ComboBoxRestore, QStringLiteral("Enter database."));
   return ValidateLogin();
 }

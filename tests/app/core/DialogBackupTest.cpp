@@ -191,6 +191,9 @@ TEST_F(DialogBackupTest, ValidationStopsAtTheFirstMissingValue)
     // A folder is no file: the box the dialog starts with names one.
     {folder, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(folder), 0},
     {FDatabase.Path(), QStringLiteral(" "), QString(), QString(), QStringLiteral("Enter backup."), 1},
+    // Without a connection the backup box starts with the folder alone, which names no file.
+    {FDatabase.Path(), folder, QString(), QString(), QStringLiteral("Enter backup."), 1},
+    {FDatabase.Path(), folder + QLatin1Char('/'), QString(), QString(), QStringLiteral("Enter backup."), 1},
     {FDatabase.Path(), FilePath(QStringLiteral(".fbk")), QStringLiteral(" "), QString(), QStringLiteral("Enter username."), 2},
     {FDatabase.Path(), FilePath(QStringLiteral(".fbk")), QStringLiteral("SYSDBA"), QStringLiteral("  "), QStringLiteral("Enter password."), 3},
   };

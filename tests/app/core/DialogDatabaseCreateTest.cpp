@@ -177,6 +177,9 @@ TEST_F(DialogDatabaseCreateTest, ValidationCompletesTheNameAndStopsAtTheFirstFau
   const TCase cases[] = {
     {QStringLiteral("  "), QStringLiteral("UTF8"), QStringLiteral("sysdba"), QStringLiteral("x"), QStringLiteral("8192"),
      QStringLiteral("Enter filename."), QString()},
+    // A folder alone names no file: ".fdb" would be a hidden file of no name in it.
+    {Path(QStringLiteral("a/")), QStringLiteral("UTF8"), QStringLiteral("sysdba"), QStringLiteral("x"), QStringLiteral("8192"),
+     QStringLiteral("Enter filename."), Path(QStringLiteral("a/"))},
     {QStringLiteral(" existing "), QStringLiteral("UTF8"), QStringLiteral("sysdba"), QStringLiteral("x"), QStringLiteral("8192"),
      QStringLiteral("File %1 already exists.").arg(existing), existing},
     {QStringLiteral("new.gdb"), QStringLiteral(" "), QStringLiteral("sysdba"), QStringLiteral("x"), QStringLiteral("8192"),

@@ -163,6 +163,9 @@ TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
     // A folder is no file: the box the dialog starts with names one.
     {folder, QString(), QString(), QString(), QStringLiteral("File \"%1\" does not exist").arg(folder), 0},
     {FBackupFile, QStringLiteral("  "), QString(), QString(), QStringLiteral("Enter database."), 1},
+    // The target box starts with the folder alone, which names no database.
+    {FBackupFile, folder, QString(), QString(), QStringLiteral("Enter database."), 1},
+    {FBackupFile, TFirebirdTestEnvironment::Folder(), QString(), QString(), QStringLiteral("Enter database."), 1},
     {FBackupFile, QStringLiteral("/x.fdb"), QString(), QString(), QStringLiteral("Enter username."), 2},
     {FBackupFile, QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"), QString(), QStringLiteral("Enter password."), 3},
   };

@@ -838,6 +838,30 @@ TEST_F(ObjectFramesTest, AnObjectsDependenciesAreNotThoseOfAnotherOfItsName)
   }
 }
 
+// The server records what a domain's check reads as the domain's: the trigger of the
+// domain's name uses only the table T, the domain's check only CHECKED, and the domain
+// types the column of TYPED.
+TEST_F(ObjectFramesTest, ATriggerAndADomainOfOneNameListOnlyTheirOwnDependencies)
+{
+  TFirebirdTestDatabase database;
+  const auto connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(R"SQL(
+CREATE TABLE T (A INTEGER);
+CREATE TABLE CHECKED (A INTEGER);
+CREATE DOMAIN "Same name" AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
+CREATE TABLE TYPED (A "Same name");
+SET TERM ^;
+CREATE TRIGGER "Same name" FOR T BEFORE INSERT AS BEGIN NEW.A = 1; END^
+SET TERM ;^
+COMMIT;)SQL"));
+  for (const auto& [kind, names] : {std::pair{otTrigger, QStringList{"T"}}, std::pair{otDomain, QStringList{"TYPED"}}})
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QStringLiteral("Same name"), connection.get());
+    ShowObjectPage(frame, QStringLiteral("Dependencies"));
+    EXPECT_EQ(Column(frame, QStringLiteral("Dependencies"), QStringLiteral("RELATION_NAME")), names) << kind;
+  }
+}
+
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
 {
   // The rows are read by the statement below, not by the Data page's own.

@@ -838,9 +838,9 @@ TEST_F(ObjectFramesTest, AnObjectsDependenciesAreNotThoseOfAnotherOfItsName)
   }
 }
 
-// The server records what a domain's check reads as the domain's: the trigger of the
-// domain's name uses only the table T, the domain's check only CHECKED, and the domain
-// types the column of TYPED.
+// The server records what a domain's check reads as the domain's: a table, database or
+// DDL trigger of a domain's name uses only the table T, the domains' checks only CHECKED,
+// and the domain "Same name" types the column of TYPED.
 TEST_F(ObjectFramesTest, ATriggerAndADomainOfOneNameListOnlyTheirOwnDependencies)
 {
   TFirebirdTestDatabase database;
@@ -849,16 +849,23 @@ TEST_F(ObjectFramesTest, ATriggerAndADomainOfOneNameListOnlyTheirOwnDependencies
 CREATE TABLE T (A INTEGER);
 CREATE TABLE CHECKED (A INTEGER);
 CREATE DOMAIN "Same name" AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
+CREATE DOMAIN ON_CONNECT AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
+CREATE DOMAIN BEFORE_DDL AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
 CREATE TABLE TYPED (A "Same name");
 SET TERM ^;
 CREATE TRIGGER "Same name" FOR T BEFORE INSERT AS BEGIN NEW.A = 1; END^
+CREATE TRIGGER ON_CONNECT ON CONNECT AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM T INTO X; END^
+CREATE TRIGGER BEFORE_DDL BEFORE CREATE TABLE AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM T INTO X; END^
 SET TERM ;^
 COMMIT;)SQL"));
-  for (const auto& [kind, names] : {std::pair{otTrigger, QStringList{"T"}}, std::pair{otDomain, QStringList{"TYPED"}}})
+  for (const auto& [kind, name, names] : {std::tuple{otTrigger, "Same name", QStringList{"T"}},
+                                          std::tuple{otTrigger, "ON_CONNECT", QStringList{"T"}},
+                                          std::tuple{otTrigger, "BEFORE_DDL", QStringList{"T"}},
+                                          std::tuple{otDomain, "Same name", QStringList{"TYPED"}}})
   {
-    TDatabaseKindFrame& frame = MakeKind(kind, QStringLiteral("Same name"), connection.get());
+    TDatabaseKindFrame& frame = MakeKind(kind, QLatin1String(name), connection.get());
     ShowObjectPage(frame, QStringLiteral("Dependencies"));
-    EXPECT_EQ(Column(frame, QStringLiteral("Dependencies"), QStringLiteral("RELATION_NAME")), names) << kind;
+    EXPECT_EQ(Column(frame, QStringLiteral("Dependencies"), QStringLiteral("RELATION_NAME")), names) << name;
   }
 }
 

@@ -497,8 +497,7 @@ void TDocumentBuilder::AddObject(QStringList& AList, int AKind, const QString& A
     break;
   case otPackage:
     AddSourceQuery(AList, AName, Package(), {QStringLiteral("Header"), QStringLiteral("Body")});
-    AddTable(AList, AName, ProcedureDependencies(QStringLiteral("18, 19")), QStringLiteral("Dependencies"),
-             dependencyTitles);
+    AddTable(AList, AName, PackageDependencies(), QStringLiteral("Dependencies"), dependencyTitles);
     AddGrants(AList, AName, 18);
     break;
   case otTrigger:

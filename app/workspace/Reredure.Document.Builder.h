@@ -114,8 +114,10 @@ QString ViewColumns();
 QString ViewDependencies();
 QString ProcedureParameters();
 QString FunctionParameters();
-// Both directions for the routine or package of the dependency type codes ATypes ("18, 19").
+// Both directions for the routine of the dependency type code ATypes ("5").
 QString ProcedureDependencies(const QString& ATypes);
+// Both directions for the package: its users name the members they use as PACKAGE.MEMBER.
+QString PackageDependencies();
 QString Package();
 QString Trigger();
 QString TriggerProperties();

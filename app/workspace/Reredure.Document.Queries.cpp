@@ -169,6 +169,26 @@ QString SequenceOrExceptionDependencies(int AType)
     .arg(AType);
 }
 
+// What the object of the dependency type codes ATypes ("5") depends on, then the users
+// that the condition AUsedBy picks, each with what it uses (AUsed) listed.
+QString BothDirectionsSQL(const QString& ATypes, const QString& AUsed, const QString& AUsedBy)
+{
+  return QStringLiteral(R"SQL(
+SELECT %1, %2, LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+FROM rdb$dependencies d
+WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%3)
+GROUP BY 1, 2
+UNION ALL
+SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT %4, ', ')
+FROM rdb$dependencies d
+LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
+WHERE %5
+GROUP BY 1, 2
+ORDER BY 1, 2)SQL")
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), DependedOnNameSQL(QStringLiteral("d")), ATypes,
+         AUsed, AUsedBy);
+}
+
 } // namespace
 
 namespace DocumentQueries {
@@ -337,19 +357,18 @@ ORDER BY 1, a.rdb$argument_position)SQL")
 // A use of a packaged routine of the routine's name is the package's, not the routine's.
 QString ProcedureDependencies(const QString& ATypes)
 {
-  return QStringLiteral(R"SQL(
-SELECT %1, %2, LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
-FROM rdb$dependencies d
-WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%3)
-GROUP BY 1, 2
-UNION ALL
-SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
-FROM rdb$dependencies d
-LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
-WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type IN (%3) AND d.rdb$package_name IS NULL
-GROUP BY 1, 2
-ORDER BY 1, 2)SQL")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), DependedOnNameSQL(QStringLiteral("d")), ATypes);
+  return BothDirectionsSQL(ATypes, QStringLiteral("TRIM(d.rdb$field_name)"),
+                           QStringLiteral("d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type IN (%1) "
+                                          "AND d.rdb$package_name IS NULL")
+                             .arg(ATypes));
+}
+
+// The catalogue names the package of a used member beside the member, never the package
+// as the used object; each user lists the members it uses.
+QString PackageDependencies()
+{
+  return BothDirectionsSQL(QStringLiteral("18, 19"), DependedOnNameSQL(QStringLiteral("d")),
+                           QStringLiteral("d.rdb$package_name = :OBJECT_NAME"));
 }
 
 QString Package()

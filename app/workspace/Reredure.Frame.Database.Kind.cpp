@@ -363,7 +363,8 @@ TObjectKind TriggersKind()
                                  "FROM rdb$triggers t WHERE t.rdb$trigger_name = :TRIGGER_NAME")
                     .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
                          StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
-                  QString(DependsOnSQL(QStringLiteral("2, 4"))).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
+                  // Code 4 is a domain's check, under the domain's name.
+                  QString(DependsOnSQL(QStringLiteral("2"))).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("TRIGGER_POSITION"), QStringLiteral("Position")},

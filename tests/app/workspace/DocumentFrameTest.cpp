@@ -326,7 +326,7 @@ TEST_F(DocumentFrameTest, EveryCatalogueQueryPrepares)
   const QString queries[] = {Columns(), ComputedColumns(), PrimaryKey(), ForeignKeys(), Checks(), Uniques(), Indices(),
                              Triggers(), Dependencies(), Grants(), ViewColumns(), ViewDependencies(),
                              ProcedureParameters(), FunctionParameters(), ProcedureDependencies(QStringLiteral("18, 19")),
-                             Package(), Trigger(), TriggerProperties(), TriggerDependencies(),
+                             PackageDependencies(), Package(), Trigger(), TriggerProperties(), TriggerDependencies(),
                              GeneratorProperties(QStringLiteral("GEN_\"X\""), 3), GeneratorDependencies(),
                              ExceptionProperties(), ExceptionDependencies(), RoleProperties(), RoleDependencies(),
                              DomainProperties(), DomainDependencies(), ConstraintPrimaryKey(), ConstraintForeignKeys(),
@@ -640,7 +640,8 @@ TEST_F(DocumentFrameTest, GranteesSharingANameKeepTheirOwnRows)
 // As on the Dependencies pages: a use of a package's member names it PKG.F, apart from
 // a use of the standalone F; an object lists neither what another object of its name
 // uses nor what uses it (USE_T uses the function T, the trigger V the table T, USE_SEQ
-// the sequence T, USE_EXC the exception T).
+// the sequence T, USE_EXC the exception T, USE_TABLE_PKG the table PKG). The package PKG
+// lists the users of its members with the members each uses (column 3).
 TEST_F(DocumentFrameTest, DependenciesKeepToTheObjectAndNameAPackagesMembers)
 {
   struct TCase
@@ -648,8 +649,11 @@ TEST_F(DocumentFrameTest, DependenciesKeepToTheObjectAndNameAPackagesMembers)
     const char* Name;
     const char* Mark;
     QStringList Rows;
+    int Column = 2;
   };
   const TCase cases[] = {
+    {"PKG", "<h4>Header</h4>", {"PACKAGE BODY | USES_BOTH", "PROCEDURE | USER_P", "TRIGGER | TR", "VIEW | V"}},
+    {"PKG", "<h4>Header</h4>", {"PACKAGE BODY | PKG.F", "PROCEDURE | PKG.F", "TRIGGER | PKG.F", "VIEW | PKG.P"}, 3},
     {"USER_P", "ALTER PROCEDURE", {"UDF | PKG.F"}},
     {"USES_BOTH", "<h4>Header</h4>", {"UDF | F", "UDF | PKG.F"}},
     {"TR", "<h4>Properties</h4>", {"RELATION | T", "UDF | PKG.F"}},
@@ -660,6 +664,7 @@ TEST_F(DocumentFrameTest, DependenciesKeepToTheObjectAndNameAPackagesMembers)
     {"T", "<h4>Columns</h4>", {"TRIGGER | TR", "TRIGGER | V"}},
     {"T", "<th>Value</th>", {"PROCEDURE | USE_SEQ"}},
     {"T", "<th>Number</th>", {"PROCEDURE | USE_EXC"}},
+    {"PKG", "<h4>Columns</h4>", {"PROCEDURE | USE_TABLE_PKG"}},
   };
   const auto database = CreatePackagedRoutineDatabase();
   RunFirebirdTestScript(*OpenGeneratorConnection(*database), QStringLiteral(R"SQL(
@@ -668,15 +673,17 @@ CREATE EXCEPTION T 'T';
 SET TERM ^;
 CREATE PROCEDURE USE_SEQ AS DECLARE X BIGINT; BEGIN X = GEN_ID(T, 1); END^
 CREATE PROCEDURE USE_EXC AS BEGIN EXCEPTION T; END^
+CREATE PROCEDURE USE_TABLE_PKG AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM PKG INTO X; END^
 SET TERM ;^
 COMMIT;)SQL"));
   TDocumentHost host(*database);
   const QString text = host.Text();
   for (const TCase& test : cases)
   {
-    QStringList rows = PrivilegeRows(text, QLatin1String(test.Name), QStringLiteral("Dependencies"), QLatin1String(test.Mark), 2);
+    QStringList rows =
+      PrivilegeRows(text, QLatin1String(test.Name), QStringLiteral("Dependencies"), QLatin1String(test.Mark), test.Column);
     rows = rows.filter(QRegularExpression(QStringLiteral("^(?!.*\\| RDB\\$)")));
-    EXPECT_EQ(rows, test.Rows) << test.Name << " " << test.Mark;
+    EXPECT_EQ(rows, test.Rows) << test.Name << " " << test.Mark << " " << test.Column;
   }
 }
 

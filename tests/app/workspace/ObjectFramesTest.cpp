@@ -838,6 +838,37 @@ TEST_F(ObjectFramesTest, AnObjectsDependenciesAreNotThoseOfAnotherOfItsName)
   }
 }
 
+// The server records what a domain's check reads as the domain's: a table, database or
+// DDL trigger of a domain's name uses only the table T, the domains' checks only CHECKED,
+// and the domain "Same name" types the column of TYPED.
+TEST_F(ObjectFramesTest, ATriggerAndADomainOfOneNameListOnlyTheirOwnDependencies)
+{
+  TFirebirdTestDatabase database;
+  const auto connection = OpenGeneratorConnection(database);
+  RunFirebirdTestScript(*connection, QStringLiteral(R"SQL(
+CREATE TABLE T (A INTEGER);
+CREATE TABLE CHECKED (A INTEGER);
+CREATE DOMAIN "Same name" AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
+CREATE DOMAIN ON_CONNECT AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
+CREATE DOMAIN BEFORE_DDL AS INTEGER CHECK (VALUE > (SELECT COUNT(*) FROM CHECKED));
+CREATE TABLE TYPED (A "Same name");
+SET TERM ^;
+CREATE TRIGGER "Same name" FOR T BEFORE INSERT AS BEGIN NEW.A = 1; END^
+CREATE TRIGGER ON_CONNECT ON CONNECT AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM T INTO X; END^
+CREATE TRIGGER BEFORE_DDL BEFORE CREATE TABLE AS DECLARE X INTEGER; BEGIN SELECT COUNT(*) FROM T INTO X; END^
+SET TERM ;^
+COMMIT;)SQL"));
+  for (const auto& [kind, name, names] : {std::tuple{otTrigger, "Same name", QStringList{"T"}},
+                                          std::tuple{otTrigger, "ON_CONNECT", QStringList{"T"}},
+                                          std::tuple{otTrigger, "BEFORE_DDL", QStringList{"T"}},
+                                          std::tuple{otDomain, "Same name", QStringList{"TYPED"}}})
+  {
+    TDatabaseKindFrame& frame = MakeKind(kind, QLatin1String(name), connection.get());
+    ShowObjectPage(frame, QStringLiteral("Dependencies"));
+    EXPECT_EQ(Column(frame, QStringLiteral("Dependencies"), QStringLiteral("RELATION_NAME")), names) << name;
+  }
+}
+
 TEST_F(ObjectFramesTest, ClosingWithPendingRowChangesAsksOnceAndNoDiscards)
 {
   // The rows are read by the statement below, not by the Data page's own.

@@ -36,11 +36,12 @@ TDataSetModel::~TDataSetModel()
 
 void TDataSetModel::SetDataSet(TDataSet* ADataSet)
 {
-  const bool active = FLink->Active();
+  const bool shown = FLink->Active();
+  const bool same = ADataSet == DataSet();
   FDataSource.SetDataSet(ADataSet);
-  // A link that opened or closed has reset the model already; a second reset would lay
-  // out every row of the views again.
-  if (FLink->Active() == active)
+  // The source tells the link of a move to, from or between open data sets, and the link
+  // resets the model; a second reset would lay out every row of the views again.
+  if (same || (!shown && !FLink->Active()))
     Reset();
 }
 

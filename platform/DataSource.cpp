@@ -20,12 +20,20 @@ void TDataSource::SetDataSet(TDataSet* ADataSet)
 {
   if (FDataSet == ADataSet)
     return;
+  const bool wasActive = FLastState != dsInactive;
   if (FDataSet)
     FDataSet->RemoveDataSource(this);
   FDataSet = ADataSet;
   if (FDataSet)
     FDataSet->AddDataSource(this);
   DataEvent(deUpdateState, nullptr);
+  // Links that stay active hear no change of state, yet the fields and the records they
+  // show are now another data set's.
+  if (wasActive && State() != dsInactive)
+  {
+    DataEvent(deLayoutChange, nullptr);
+    DataEvent(deDataSetChange, nullptr);
+  }
 }
 
 void TDataSource::SetEnabled(bool AValue)

@@ -107,6 +107,13 @@ TIBCTransaction* CreateTransaction(TIBCConnection& AConnection, bool AReadOnly)
     &AConnection, AReadOnly ? TIBCIsolationLevel::ReadOnlyReadCommitted : TIBCIsolationLevel::ReadCommitted));
 }
 
+int ServerMajorVersion(TIBCConnection& AConnection)
+{
+  // "LI-V3.0.11.33703 Firebird 3.0": the letters and the V lead the numbers.
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("V(\\d+)\\.")).match(AConnection.ServerVersionFull());
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
 namespace Connections {
 
 void TConnectDialog::Attach(TIBCConnection& AConnection)

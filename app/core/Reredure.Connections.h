@@ -72,6 +72,9 @@ std::unique_ptr<TConnection> CreateConnection(TDataSet& AConnections);
 // that works on it by default.
 TIBCTransaction* CreateTransaction(TIBCConnection& AConnection, bool AReadOnly);
 
+// The major version of the server the connection talks to, read from its version text.
+int ServerMajorVersion(TIBCConnection& AConnection);
+
 namespace Connections {
 
 // The login prompt that every connection shares. For a connection whose connect

@@ -5,10 +5,12 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
+#include "platform/Exception.h"
 #include "platform/Firebird.Error.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -107,7 +109,7 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
     return;
   const QString name = Quoted(AObjectName, AConnection.SQLDialect());
   // The start and the step of a sequence came with Firebird 3.
-  const bool increments = ACreate && AConnection.IsClientFB3OrGreater();
+  const bool increments = AConnection.IsClientFB3OrGreater();
   // Reading the value needs the USAGE right on the sequence, its definition does not: the
   // value is read only where the text restarts the sequence with it.
   const bool restart = !ACreate || OptionsContainer()->SourceCreateSequenceAlterValue();
@@ -152,9 +154,28 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
   if (!refusal.isEmpty())
     AStrings.Add(QStringLiteral("-- The value of sequence %1 could not be read: %2").arg(name, refusal));
   else if (restart)
-    AStrings.Add(Formatted(QStringLiteral("ALTER SEQUENCE ") + name + QStringLiteral(" RESTART WITH ") +
-                           QString::number(QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt()) +
-                           u';'));
+    AStrings.Add(Formatted(
+      SequenceRestartSQL(name, QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt(),
+                         increments ? QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsLargeInt() : 1,
+                         ServerMajorVersion(AConnection)) +
+      u';'));
+}
+
+qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  if (AServerMajorVersion < 4)
+    return AValue;
+  if ((AIncrement > 0 && AValue > std::numeric_limits<qint64>::max() - AIncrement) ||
+      (AIncrement < 0 && AValue < std::numeric_limits<qint64>::min() - AIncrement))
+    throw Exception(QStringLiteral("The value %1 cannot be set: the next value would leave the 64-bit range.").arg(AValue));
+  return AValue + AIncrement;
+}
+
+QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  return QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
+    .arg(AQuotedName)
+    .arg(SequenceRestartValue(AValue, AIncrement, AServerMajorVersion));
 }
 
 qint64 TSQLGeneratorDataModule::SequenceValue(TConnection& AConnection, const QString& ASequence)

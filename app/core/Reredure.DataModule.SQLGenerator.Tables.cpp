@@ -27,6 +27,7 @@ struct TIdentityColumn
 {
   QString Name;
   QString Sequence;
+  qint64 Increment;
 };
 
 QString FieldText(const TIBCQuery& AQuery, const char* AName)
@@ -49,6 +50,14 @@ QString DefaultExpression(const QString& ASource)
 }
 
 } // namespace
+
+QString IdentityRestartSQL(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
+                           int AServerMajorVersion)
+{
+  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
+    .arg(AQuotedTable, AQuotedColumn)
+    .arg(SequenceRestartValue(AValue, AIncrement, AServerMajorVersion));
+}
 
 QString TSQLGeneratorDataModule::GetConstraintName(const QString& AName, int ASQLDialect)
 {
@@ -83,7 +92,10 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
                                                                      "r.rdb$generator_name AS field_identity_sequence, "
                                                                      "(SELECT g.rdb$initial_value FROM rdb$generators g "
                                                                      "WHERE g.rdb$generator_name = r.rdb$generator_name) "
-                                                                     "AS field_identity_start"))
+                                                                     "AS field_identity_start, "
+                                                                     "(SELECT g.rdb$generator_increment FROM rdb$generators g "
+                                                                     "WHERE g.rdb$generator_name = r.rdb$generator_name) "
+                                                                     "AS field_identity_increment"))
                         : FColumnsSQL);
   QueryColumns.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AObjectName);
   std::vector<TTableColumn> columns;
@@ -115,7 +127,8 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
           if (const qint64 start = QueryColumns.FieldByName(QStringLiteral("FIELD_IDENTITY_START")).AsLargeInt(); start != 0)
             definition += QStringLiteral(" (START WITH %1)").arg(start);
         }
-        identities.push_back({Quoted(name, dialect), StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_IDENTITY_SEQUENCE")))});
+        identities.push_back({Quoted(name, dialect), StoredName(QueryColumns.FieldByName(QStringLiteral("FIELD_IDENTITY_SEQUENCE"))),
+                              QueryColumns.FieldByName(QStringLiteral("FIELD_IDENTITY_INCREMENT")).AsLargeInt()});
       }
       else
       {
@@ -211,7 +224,9 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
   }
   // A column made from this text counts from 0: one that has counted on goes on from
   // where the table's counts, as a sequence's text restarts it at its value.
-  if (OptionsContainer()->SourceCreateSequenceAlterValue())
+  if (OptionsContainer()->SourceCreateSequenceAlterValue() && !identities.empty())
+  {
+    const int major = ServerMajorVersion(AConnection);
     for (const TIdentityColumn& column : identities)
     {
       qint64 value = 0;
@@ -229,10 +244,9 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
         continue;
       }
       if (value != 0)
-        AStrings.Add(Formatted(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column.Name +
-                                 QStringLiteral(" RESTART WITH ") + QString::number(value) + u';',
-                               lists));
+        AStrings.Add(Formatted(IdentityRestartSQL(table, column.Name, value, column.Increment, major) + u';', lists));
     }
+  }
   if (AWithForeignKeys)
     CreateForeignKeys(AConnection, AObjectName, AStrings);
   if (AWithChecks)

@@ -360,3 +360,12 @@ TSQLGeneratorDataModule* SQLGeneratorDataModule();
 // The SQL expression of the declared type of the RDB$FIELDS row "f" whose character set
 // row is "cs", as DDL writes it.
 QString FieldTypeSQLText();
+
+// What RESTART WITH takes to make a sequence's or an identity's current value AValue: on
+// Firebird 3 RESTART WITH sets the current value, from Firebird 4 on it sets the next one.
+qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
+// The statement that makes the sequence's current value AValue.
+QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
+// The statement that makes the current value of the identity column AQuotedColumn AValue.
+QString IdentityRestartSQL(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
+                           int AServerMajorVersion);

@@ -4,7 +4,6 @@
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Dialog.DataPump.TableFilter.h"
-#include "app/workspace/Reredure.Frame.Database.Sequences.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/Reredure.Dialog.DoubleProgress.h"
@@ -497,9 +496,7 @@ void TDataPumpFrame::RestartIdentities(const QString& ATable, TStrings& AStateme
       const qint64 value =
         SQLGeneratorDataModule()->SequenceValue(connection, StoredName(QueryIdentities.FieldByName(QStringLiteral("SEQUENCE_NAME"))));
       const qint64 increment = QueryIdentities.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsLargeInt();
-      AStatements.Add(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3;")
-                        .arg(quoted(ATable), column)
-                        .arg(SequenceRestartValue(value, increment, major)));
+      AStatements.Add(IdentityRestartSQL(quoted(ATable), column, value, increment, major) + u';');
     }
     catch (const EIBCError& e)
     {

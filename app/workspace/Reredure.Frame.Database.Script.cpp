@@ -171,6 +171,9 @@ void TScriptFrame::LoadData()
 void TScriptFrame::SetOptions()
 {
   TDatabaseBaseFrame::SetOptions();
+  // The script is saved as the view shows it: a blank at the end of a line may belong to
+  // a string literal or a description, which the script would change.
+  RodiziziSource->SetOption(eoTrimTrailingSpaces, false);
   const TOptionsContainer& options = *OptionsContainer();
   const TScriptViewOptions view = ViewOptions();
   DBGrid->setVisible(view.ShowNavigationTree);

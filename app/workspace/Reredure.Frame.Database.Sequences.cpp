@@ -2,6 +2,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.DataModule.SQLGenerator.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
@@ -18,11 +19,9 @@
 #include "platform/Skin.h"
 
 #include <QBoxLayout>
-#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -38,30 +37,6 @@ QString QuotedName(const QString& AName, const TConnection& AConnection)
 }
 
 } // namespace
-
-int ServerMajorVersion(TIBCConnection& AConnection)
-{
-  // "LI-V3.0.11.33703 Firebird 3.0": the letters and the V lead the numbers.
-  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("V(\\d+)\\.")).match(AConnection.ServerVersionFull());
-  return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
-qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
-{
-  if (AServerMajorVersion < 4)
-    return AValue;
-  if ((AIncrement > 0 && AValue > std::numeric_limits<qint64>::max() - AIncrement) ||
-      (AIncrement < 0 && AValue < std::numeric_limits<qint64>::min() - AIncrement))
-    throw Exception(QStringLiteral("The value %1 cannot be set: the next value would leave the 64-bit range.").arg(AValue));
-  return AValue + AIncrement;
-}
-
-QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
-{
-  return QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
-    .arg(AQuotedName)
-    .arg(SequenceRestartValue(AValue, AIncrement, AServerMajorVersion));
-}
 
 TDatabaseSequencesFrame::TDatabaseSequencesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)
   : TDatabaseKindFrame(AOwner, AConnection, AObjectName, *ObjectKind(otSequence))

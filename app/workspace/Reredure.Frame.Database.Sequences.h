@@ -3,7 +3,6 @@
 #include "app/workspace/Reredure.Frame.Database.Kind.h"
 
 class QToolBar;
-class TIBCConnection;
 class QToolButton;
 
 // The frame of a sequence; its Properties page shows the value, which the user can
@@ -41,11 +40,3 @@ private:
 
   bool FSplitViewOpen = false;
 };
-
-// The major version of the server the connection talks to, read from its version text.
-int ServerMajorVersion(TIBCConnection& AConnection);
-// What RESTART WITH takes to make a sequence's or an identity's current value AValue: on
-// Firebird 3 RESTART WITH sets the current value, from Firebird 4 on it sets the next one.
-qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
-// The statement that makes the sequence's current value AValue.
-QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion);

@@ -2,11 +2,18 @@
 #include "rodizizi/control/Rodizizi.h"
 
 #include "rodizizi/model/Rodizizi.KeyboardHandler.h"
+#include "rodizizi/model/Rodizizi.SyncEdit.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 void TCustomRodizizi::ChainEditor(TCustomRodizizi* AEditor)
 {
+  // An editor that shows another's text leads to the one that owns it: the text goes
+  // when that one goes.
+  while (AEditor->FChainedEditor)
+    AEditor = AEditor->FChainedEditor;
   HookEditorLines(AEditor->Lines(), AEditor->UndoList(), AEditor->RedoList());
   RebuildFoldingAndCaches();
   FChainedEditor = AEditor;
@@ -19,17 +26,31 @@ void TCustomRodizizi::ChainEditor(TCustomRodizizi* AEditor)
 
 void TCustomRodizizi::RemoveChainedEditor()
 {
-  if (FChainedEditor)
-  {
-    disconnect(FChainedEditor, &QObject::destroyed, this, nullptr);
-    std::erase(FChainedEditor->FChainedBy, this);
-  }
+  if (!FChainedEditor)
+    return UnhookEditorLines();
+  disconnect(FChainedEditor, &QObject::destroyed, this, nullptr);
+  std::vector<TCustomRodizizi*>& chainedBy = FChainedEditor->FChainedBy;
+  const auto self = std::find(chainedBy.begin(), chainedBy.end(), this);
+  // The editor chained after this one calls on this one's handlers: from now on it calls
+  // on those this one called on, and the unhook leaves the line store and the lists with
+  // the handlers they have.
+  TCustomRodizizi* next = std::next(self) != chainedBy.end() ? *std::next(self) : nullptr;
+  chainedBy.erase(self);
   FChainedEditor = nullptr;
+  if (next)
+    next->FEvents = std::exchange(FEvents, {.OnChainLinesChanged = FLines->OnChange,
+                                            .OnChainLinesChanging = FLines->OnChanging,
+                                            .OnChainLinesCleared = FLines->OnCleared,
+                                            .OnChainLinesDeleted = FLines->OnDeleted,
+                                            .OnChainLinesInserted = FLines->OnInserted,
+                                            .OnChainLinesPutted = FLines->OnPutted,
+                                            .OnChainRedoAdded = FRedoList->OnAddedUndo,
+                                            .OnChainUndoAdded = FUndoList->OnAddedUndo});
   UnhookEditorLines();
 }
 
 // The editor whose text this one showed has freed its lines and lists already: they
-// are left alone.
+// are left alone, and what stood on that text goes with it.
 void TCustomRodizizi::ChainedEditorDestroyed()
 {
   FChainedEditor = nullptr;
@@ -38,6 +59,11 @@ void TCustomRodizizi::ChainedEditorDestroyed()
   FUndoList = FOriginal.UndoList.get();
   FRedoList = FOriginal.RedoList.get();
   FHighlighter->SetLines(FLines);
+  FreeMultiCarets();
+  // A sync edit's undo block was opened on the lists that are gone: there is none to close.
+  SyncEdit()->InEditor = false;
+  SyncEdit()->SetVisible(false);
+  FState.SearchResultsStale = true;
   RebuildFoldingAndCaches();
   SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
   UpdateScrollBars();

@@ -4,6 +4,7 @@
 
 #include "app/core/Reredure.DataModule.Main.h"
 #include "common/Reredure.Options.Container.h"
+#include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Types.h"
@@ -16,6 +17,8 @@
 #include "tests/support/QStringPrint.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -315,6 +318,8 @@ TEST_F(SQLGeneratorObjects, SequenceTextsByTheOption)
     OptionsContainer()->SetSourceCreateSequenceAlterValue(option);
     EXPECT_EQ(Alter(QStringLiteral("S_42"), otSequence),
               QStringList(QStringLiteral("ALTER SEQUENCE S_42 RESTART WITH 42;")));
+    EXPECT_EQ(Alter(QStringLiteral("S_STEP"), otSequence),
+              QStringList(QStringLiteral("ALTER SEQUENCE S_STEP RESTART WITH 15;")));
   }
   const std::pair<const char*, QStringList> cases[] = {
     {"S_NEGATIVE", {"CREATE SEQUENCE S_NEGATIVE START WITH -7;", "ALTER SEQUENCE S_NEGATIVE RESTART WITH -7;"}},
@@ -375,6 +380,56 @@ TEST_F(SQLGeneratorObjects, SequenceTextsRecreateStartAndStep)
   const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
   RunFirebirdTestScript(*connection, script.join(QStringLiteral("\r\n")));
   EXPECT_EQ(QueryText(*connection, sequencesSQL), QueryText(*FConnection, sequencesSQL)) << script.join(u'\n').toStdString();
+}
+
+// With the restart, the sequences made again from their text stand where the originals
+// stand: the next value each hands out is the one the original would.
+TEST_F(SQLGeneratorObjects, SequenceTextsRecreateTheCurrentValue)
+{
+  OptionsContainer()->SetSourceCreateSequenceAlterValue(true);
+  const QStringList names = QueryText(*FConnection, QStringLiteral(
+    "SELECT LIST(TRIM(rdb$generator_name), ',') FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0"))
+    .split(u',');
+  QStringList script;
+  for (const QString& name : names)
+    script += Create(name, otSequence);
+  const TFirebirdTestDatabase copy;
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(copy);
+  RunFirebirdTestScript(*connection, script.join(QStringLiteral("\r\n")));
+  for (const QString& name : names)
+    EXPECT_EQ(FGenerator.SequenceValue(*connection, name), FGenerator.SequenceValue(*FConnection, name)) << name.toStdString();
+}
+
+// RESTART WITH names the current value up to Firebird 3 and the next one from Firebird 4
+// on, where the step counts, whichever its sign; a next value beyond 64 bits is refused.
+TEST(SQLGeneratorSequenceRestart, TheValueFollowsTheServerVersion)
+{
+  constexpr qint64 max = std::numeric_limits<qint64>::max();
+  constexpr qint64 min = std::numeric_limits<qint64>::min();
+  struct TCase
+  {
+    qint64 Value;
+    qint64 Increment;
+    int Major;
+    qint64 Expected;
+  };
+  const TCase cases[] = {
+    {100, 1, 3, 100},       {100, 5, 3, 100},       {100, -1, 3, 100},     {max, 1, 3, max},
+    {min, -1, 3, min},      {100, 1, 0, 100},       {100, 1, 4, 101},      {100, 5, 4, 105},
+    {100, 5, 5, 105},       {100, -1, 4, 99},       {-7, -5, 6, -12},      {0, 1, 4, 1},
+    {max - 5, 5, 4, max},   {min + 5, -5, 4, min},  {max, -1, 4, max - 1}, {min, 1, 4, min + 1},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SequenceRestartValue(c.Value, c.Increment, c.Major), c.Expected)
+      << c.Value << " by " << c.Increment << " on " << c.Major;
+  EXPECT_THROW(SequenceRestartValue(max, 1, 4), Exception);
+  EXPECT_THROW(SequenceRestartValue(max - 4, 5, 4), Exception);
+  EXPECT_THROW(SequenceRestartValue(min, -1, 4), Exception);
+  EXPECT_EQ(SequenceRestartSQL(QStringLiteral("S_STEP"), 15, 5, 4), QStringLiteral("ALTER SEQUENCE S_STEP RESTART WITH 20"));
+  EXPECT_EQ(IdentityRestartSQL(QStringLiteral("\"Counted ids\""), QStringLiteral("\"Id\""), 2, 1, 4),
+            QStringLiteral("ALTER TABLE \"Counted ids\" ALTER COLUMN \"Id\" RESTART WITH 3"));
+  EXPECT_EQ(IdentityRestartSQL(QStringLiteral("T"), QStringLiteral("ID"), 2, 1, 3),
+            QStringLiteral("ALTER TABLE T ALTER COLUMN ID RESTART WITH 2"));
 }
 
 TEST_F(SQLGeneratorObjects, ExceptionAndRoleTexts)

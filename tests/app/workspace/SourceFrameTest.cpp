@@ -23,6 +23,7 @@
 #include "tests/app/workspace/ExtractDifferences.h"
 #include "tests/app/workspace/ScriptGolden.h"
 #include "tests/app/workspace/WorkspaceDatabases.h"
+#include "tests/platform/FirebirdTestConnection.h"
 #include "tests/support/FilterCalls.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QStringPrint.h"
@@ -354,6 +355,44 @@ TEST_F(SourceFrameTest, SavedToAFileTheEditorNamesTheFile)
   EXPECT_EQ(frame.RodiziziSource->Text(), QStringLiteral("Database source saved into a file: \r\n\r\n") + QDir::toNativeSeparators(chosen));
   EXPECT_FALSE(QFile::exists(chosen));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "Save as..." writes the script the view shows, blanks at the ends of its lines included:
+// a string literal or a description that spans lines keeps them, and the saved script
+// makes the same procedure and description again.
+TEST_F(SourceFrameTest, SaveAsWritesTheScriptAsItIs)
+{
+  const TFirebirdTestDatabase source;
+  RunFirebirdTestScript(*OpenGeneratorConnection(source), QStringLiteral(
+    "SET TERM ^;\n"
+    "CREATE PROCEDURE P_TEXT RETURNS (T VARCHAR(100)) AS BEGIN T = 'first line   \n"
+    "second line'; SUSPEND; END^\n"
+    "SET TERM ;^\n"
+    "COMMENT ON PROCEDURE P_TEXT IS 'described   \n"
+    "on two lines  ';\n"));
+  const QString sourceSQL = QStringLiteral("SELECT rdb$procedure_source FROM rdb$procedures WHERE rdb$procedure_name = 'P_TEXT'");
+  const QString descriptionSQL = QStringLiteral("SELECT rdb$description FROM rdb$procedures WHERE rdb$procedure_name = 'P_TEXT'");
+  TSourceFrame& frame = Make(source);
+  const QStringList shown = Lines(frame.RodiziziSource->Text());
+  ASSERT_TRUE(shown.contains(QStringLiteral("BEGIN T = 'first line   "))) << shown.join(u'\n').toStdString();
+  const QString file = FFolder.Path(QStringLiteral("saved as.sql"));
+  SetFileDialogHandler([&](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; });
+  frame.ActionSave->trigger();
+  const QString saved = QString::fromUtf8(ReadTestFile(file));
+  EXPECT_EQ(Lines(saved), shown);
+  EXPECT_EQ(Lines(frame.RodiziziSource->Text()), shown) << "the view keeps its text too";
+  Release();
+
+  const TFirebirdTestDatabase copy;
+  const std::unique_ptr<TConnection> copied = OpenGeneratorConnection(copy);
+  RunFirebirdTestScript(*copied, saved);
+  const std::unique_ptr<TConnection> original = OpenGeneratorConnection(source);
+  // The script's lines end in CR LF, those of the original texts in LF.
+  const auto text = [](TConnection& AConnection, const QString& ASQL) {
+    return QueryText(AConnection, ASQL).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  };
+  EXPECT_EQ(text(*copied, sourceSQL), text(*original, sourceSQL));
+  EXPECT_EQ(text(*copied, descriptionSQL), text(*original, descriptionSQL));
 }
 
 TEST_F(SourceFrameTest, ACancelInEachSectionLeavesCancelledAndNoFile)

@@ -1,12 +1,20 @@
 #include "tests/rodizizi/control/EditorFixture.h"
 #include "tests/rodizizi/control/EditorKeys.h"
+#include "tests/rodizizi/control/FoldDefinitions.h"
 
 #include "rodizizi/control/Rodizizi.Marks.h"
+#include "rodizizi/control/Rodizizi.Minimap.h"
+#include "rodizizi/control/Rodizizi.WordWrap.h"
+#include "rodizizi/model/Rodizizi.CodeFolding.Ranges.h"
 #include "rodizizi/model/Rodizizi.KeyboardHandler.h"
+#include "rodizizi/model/Rodizizi.SyncEdit.h"
 #include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -175,6 +183,168 @@ TEST(RodiziziChain, SortingInOneEditorTakesTheOthersMarkersAlong)
   EXPECT_EQ(f.Second->Bookmarks()->First()->Line, 2);
 }
 
+// The editor whose text is shown goes while the other holds state made on that text:
+// a selection, search results, bookmarks and marks, folds, wrapped rows, extra carets,
+// a sync edit, a scrolled view, the focus. The other is back on its own text, and
+// painting, typing, undo, redo, moving and searching there work on that text alone.
+TEST(RodiziziChain, StateMadeOnTheChainedTextGoesWithIt)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TChainFixture&)> Prepare;
+  };
+  const TCase cases[] = {
+    {"Selection", [](TChainFixture& f) { f.Second->SetTextPositionAndSelection({3, 150}, {1, 100}, {3, 150}); }},
+    {"Search",
+     [](TChainFixture& f) {
+       f.Second->Search()->Map().SetVisible(true);
+       f.Second->Search()->SetSearchText(QStringLiteral("end"));
+       f.Second->SearchAll();
+       ASSERT_EQ(f.Second->Search()->Items().size(), 50);
+       f.Second->SetTextPosition({1, 180});
+       f.Second->FindNext();
+     }},
+    {"BookmarksAndMarks",
+     [](TChainFixture& f) {
+       f.Second->SetBookmark(3, {1, 170});
+       f.Second->SetMark(0, {1, 190}, 0, clRed);
+       f.Second->GoToBookmark(3);
+     }},
+    {"Folds",
+     [](TChainFixture& f) {
+       f.Second->CodeFolding()->SetVisible(true);
+       ASSERT_TRUE(FoldDefinitions::Load(QStringLiteral("sql"), *f.Second));
+       f.Second->RescanCodeFoldingRanges();
+       f.Second->CollapseAll();
+       ASSERT_TRUE(f.Second->CodeFoldingRangeForLine(1) && f.Second->CodeFoldingRangeForLine(1)->Collapsed());
+     }},
+    {"WordWrap", [](TChainFixture& f) { f.Second->WordWrap()->SetActive(true); }},
+    {"ExtraCarets",
+     [](TChainFixture& f) {
+       f.Second->AddCaret({3, 120});
+       f.Second->AddCaret({3, 160});
+       ASSERT_EQ(f.Second->MultiCaretCount(), 2);
+     }},
+    {"SyncEdit",
+     [](TChainFixture& f) {
+       f.Second->SetTextPositionAndSelection({6, 100}, {1, 100}, {6, 100});
+       Press(*f.Second, {Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier});
+       ASSERT_TRUE(f.Second->SyncEdit()->Visible());
+       Press(*f.Second, {Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")});
+       ASSERT_TRUE(f.Second->SyncEdit()->InEditor);
+     }},
+    {"ScrolledAndMinimap",
+     [](TChainFixture& f) {
+       f.Second->Minimap()->SetVisible(true);
+       f.Second->SetTopLine(170);
+     }},
+    {"FocusAndMouseOnTheFirst",
+     [](TChainFixture& f) {
+       f.First->setFocus();
+       QTest::mouseMove(f.First->viewport(), {20, 20});
+       QTest::mouseClick(f.Second->viewport(), Qt::LeftButton, Qt::NoModifier, {40, 40});
+       f.First->setFocus();
+     }},
+  };
+  QStringList text;
+  for (int i = 0; i < 50; ++i)
+    text << QStringLiteral("begin") << QStringLiteral("  x%1;").arg(i) << QStringLiteral("end") << QString();
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    TChainFixture f;
+    f.First->SetText(text.join(u'\n'));
+    f.Second->ChainEditor(f.First);
+    c.Prepare(f);
+    f.Second->viewport()->repaint();
+    delete std::exchange(f.First, nullptr);
+    EXPECT_EQ(f.Second->Text(), QStringLiteral("second text"));
+    EXPECT_EQ(f.Second->TextPosition(), (TRodiziziTextPosition{1, 0}));
+    EXPECT_FALSE(f.Second->SelectionAvailable());
+    EXPECT_EQ(f.Second->MultiCaretCount(), 0);
+    EXPECT_FALSE(f.Second->SyncEdit()->Visible());
+    f.Second->viewport()->repaint();
+    EXPECT_TRUE(f.Second->Search()->Items().isEmpty()) << "no hit of \"end\" in its own text";
+    QTest::qWait(20);
+    f.Second->setFocus();
+    Press(*f.Second, {Qt::Key_End});
+    Press(*f.Second, {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")});
+    Press(*f.Second, {Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")});
+    EXPECT_EQ(f.Second->Text(), QStringLiteral("second text\r\nz"));
+    f.Second->viewport()->repaint();
+    while (f.Second->CanUndo())
+      f.Second->DoUndo();
+    EXPECT_EQ(f.Second->Text(), QStringLiteral("second text"));
+    f.Second->DoRedo();
+    Press(*f.Second, {Qt::Key_Down});
+    Press(*f.Second, {Qt::Key_PageDown});
+    Press(*f.Second, {Qt::Key_A, Qt::ControlModifier});
+    f.Second->Search()->SetSearchText(QStringLiteral("text"));
+    f.Second->SearchAll();
+    EXPECT_EQ(f.Second->Search()->Items().size(), 1);
+    f.Second->viewport()->repaint();
+    QTest::qWait(20);
+  }
+}
+
+// Two editors show the first's text; whichever goes first, the other still hears every
+// change of that text, and once both went the first changes alone.
+TEST(RodiziziChain, EditorsShowingOneTextGoInAnyOrder)
+{
+  for (const bool secondFirst : {true, false})
+  {
+    SCOPED_TRACE(secondFirst ? "second goes first" : "third goes first");
+    TChainFixture f;
+    auto* third = new Rodizizi::TRodizizi(&f.Window);
+    third->OnChange = [&f](TCustomRodizizi*) { f.Changes << 3; };
+    f.Second->ChainEditor(f.First);
+    third->ChainEditor(f.First);
+    Rodizizi::TRodizizi*& gone = secondFirst ? f.Second : third;
+    Rodizizi::TRodizizi* stays = secondFirst ? third : f.Second;
+    delete std::exchange(gone, nullptr);
+    f.Changes.clear();
+    f.First->CommandProcessor(TKeyCommands::Char, QLatin1Char('A'), nullptr);
+    EXPECT_EQ(stays->Text(), QStringLiteral("Afirst text"));
+    EXPECT_EQ(f.Changes, (QList<int>{1, stays == third ? 3 : 2}));
+    stays->viewport()->repaint();
+    delete stays;
+    f.Changes.clear();
+    f.First->CommandProcessor(TKeyCommands::Char, QLatin1Char('B'), nullptr);
+    EXPECT_EQ(f.First->Text(), QStringLiteral("ABfirst text"));
+    EXPECT_EQ(f.Changes, (QList<int>{1}));
+    while (f.First->CanUndo())
+      f.First->DoUndo();
+    EXPECT_EQ(f.First->Text(), QStringLiteral("first text"));
+    f.Second = nullptr;
+  }
+}
+
+// An editor chained to one that shows a third's text shows that text too, and follows
+// the editor that owns it: when that one goes, both come back to their own.
+TEST(RodiziziChain, ChainingAnEditorThatShowsAnothersTextFollowsTheOwner)
+{
+  TChainFixture f;
+  auto* third = new Rodizizi::TRodizizi(&f.Window);
+  third->setGeometry(0, 150, 300, 150);
+  third->SetText(QStringLiteral("third"));
+  f.Second->ChainEditor(f.First);
+  third->ChainEditor(f.Second);
+  EXPECT_EQ(third->Text(), QStringLiteral("first text"));
+  EXPECT_EQ(third->ChainedEditor(), f.First);
+  third->CommandProcessor(TKeyCommands::Char, QLatin1Char('3'), nullptr);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("3first text"));
+
+  delete std::exchange(f.First, nullptr);
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("second text"));
+  EXPECT_EQ(third->Text(), QStringLiteral("third"));
+  EXPECT_EQ(third->ChainedEditor(), nullptr);
+  third->viewport()->repaint();
+  third->CommandProcessor(TKeyCommands::Char, QLatin1Char('t'), nullptr);
+  EXPECT_EQ(third->Text(), QStringLiteral("tthird"));
+  EXPECT_EQ(f.Second->Text(), QStringLiteral("second text"));
+}
+
 namespace {
 
 struct TRecorder
@@ -226,3 +396,4 @@ TEST(RodiziziChain, HandlersAndBindings)
   QTest::keyClick(f.Editor, Qt::Key_K, Qt::ControlModifier);
   EXPECT_EQ(f.Editor->TextPosition(), (TRodiziziTextPosition{4, 0}));
 }
+

@@ -3,6 +3,7 @@
 
 #include "rodizizi/model/Rodizizi.KeyboardHandler.h"
 #include "rodizizi/model/Rodizizi.SyncEdit.h"
+#include "rodizizi/model/Rodizizi.Undo.List.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,6 +4,7 @@
 // and one of 250,000. The tab's caption, actions and status bar follow the editor's
 // changes: their cost is what this measures, and whether it grows with the script.
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
+#include "bench/ReplaceAllScript.h"
 #include "bench/app/BenchProgram.h"
 #include "bench/WidgetBench.h"
 #include "platform/Firebird.Query.h"
@@ -17,17 +18,6 @@
 
 namespace {
 
-const QString Pattern = QStringLiteral("name (\\d+) abc");
-
-QString ScriptText(int ALineCount)
-{
-  QStringList lines;
-  lines.reserve(ALineCount);
-  for (int line = 0; line < ALineCount; ++line)
-    lines << QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (%1, 'name %1 abc');").arg(line);
-  return lines.join(QLatin1Char('\n'));
-}
-
 void BM_SQLEditorUndoRedoReplaceAll(benchmark::State& AState)
 {
   TIBCQuery objects;
@@ -37,11 +27,11 @@ void BM_SQLEditorUndoRedoReplaceAll(benchmark::State& AState)
   frame.SetVisible(true);
   QApplication::processEvents();
   SQLEditor::TRodizizi& editor = *frame.GetActiveEditorTab()->FEditor;
-  const QString text = ScriptText(int(AState.range(0)));
+  const QString text = ReplaceAllScriptText(int(AState.range(0)));
   editor.SetText(text);
   editor.Replace()->SetOptions({roReplaceAll, roEntireScope});
   editor.Replace()->SetEngine(seRegularExpression);
-  editor.ReplaceText(Pattern, QStringLiteral("nm $1 x"), true, 0);
+  editor.ReplaceText(ReplaceAllPattern, ReplaceAllReplacement, true, 0);
   for (auto _ : AState)
   {
     editor.DoUndo();
@@ -58,9 +48,9 @@ void BM_PlainTextEditAnchor(benchmark::State& AState)
   QPlainTextEdit edit;
   edit.resize(1000, 700);
   edit.show();
-  const QString text = ScriptText(int(AState.range(0)));
+  const QString text = ReplaceAllScriptText(int(AState.range(0)));
   edit.setPlainText(text);
-  const QRegularExpression expression(Pattern);
+  const QRegularExpression expression(ReplaceAllPattern);
   QTextDocument& document = *edit.document();
   QTextCursor edits(&document);
   edits.beginEditBlock();

@@ -2,6 +2,7 @@
 // every line one match, then its undo step, beside a QPlainTextEdit doing the same: its
 // document's find with the same expression, each match replaced inside one edit block,
 // then its undo.
+#include "bench/ReplaceAllScript.h"
 #include "bench/WidgetBench.h"
 #include "rodizizi/control/Rodizizi.h"
 #include "rodizizi/model/Rodizizi.Replace.h"
@@ -14,18 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-const QString Pattern = QStringLiteral("name (\\d+) abc");
-const QString Replacement = QStringLiteral("nm $1 x");
-
-QString ScriptText(int ALineCount)
-{
-  QStringList lines;
-  lines.reserve(ALineCount);
-  for (int line = 0; line < ALineCount; ++line)
-    lines << QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (%1, 'name %1 abc');").arg(line);
-  return lines.join(QLatin1Char('\n'));
-}
 
 struct TShown
 {
@@ -44,7 +33,7 @@ void BM_RegexReplaceAllAndUndo(benchmark::State& AState)
 {
   auto* editor = new Rodizizi::TRodizizi(nullptr);
   TShown shown(editor);
-  const QString text = ScriptText(int(AState.range(0)));
+  const QString text = ReplaceAllScriptText(int(AState.range(0)));
   editor->Replace()->SetOptions({roReplaceAll, roEntireScope});
   editor->Replace()->SetEngine(seRegularExpression);
   int replaced = 0;
@@ -53,7 +42,7 @@ void BM_RegexReplaceAllAndUndo(benchmark::State& AState)
     AState.PauseTiming();
     editor->SetText(text);
     AState.ResumeTiming();
-    replaced = editor->ReplaceText(Pattern, Replacement, true, 0);
+    replaced = editor->ReplaceText(ReplaceAllPattern, ReplaceAllReplacement, true, 0);
     editor->DoUndo();
   }
   if (editor->Text() != text)
@@ -66,8 +55,8 @@ void BM_PlainTextEditAnchor(benchmark::State& AState)
 {
   auto* edit = new QPlainTextEdit;
   TShown shown(edit);
-  const QString text = ScriptText(int(AState.range(0)));
-  const QRegularExpression expression(Pattern, QRegularExpression::CaseInsensitiveOption);
+  const QString text = ReplaceAllScriptText(int(AState.range(0)));
+  const QRegularExpression expression(ReplaceAllPattern, QRegularExpression::CaseInsensitiveOption);
   int replaced = 0;
   for (auto _ : AState)
   {

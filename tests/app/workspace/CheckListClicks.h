@@ -29,3 +29,15 @@ inline void FlipSearchAndAccept(TCheckListDialog& ADialog, const QStringList& AN
   ASSERT_EQ(table.RecordCount(), AShown);
   QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
 }
+
+// The rows a round of the many-tables filter tests flips: those marked clicked in the
+// first round, ORDERS alone in the second.
+template <typename TRow, size_t N>
+QStringList FlippedRows(const TRow (&ARows)[N], bool ASecondRound)
+{
+  QStringList flipped;
+  for (const TRow& row : ARows)
+    if (ASecondRound ? QLatin1String(row.Name) == QLatin1String("ORDERS") : row.Clicked)
+      flipped << QLatin1String(row.Name);
+  return flipped;
+}

@@ -874,10 +874,7 @@ TEST_F(DataPumpFrameTest, TheTableFilterGivesEachEntryItsRowsCheckWhateverTheSea
     for (const auto& t : tables)
       list.push_back({second || t.Before, int(list.size() + 1) * 10, QLatin1String(t.Name)});
     bool filtered = false;
-    QStringList flipped;
-    for (const auto& t : tables)
-      if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
-        flipped << QLatin1String(t.Name);
+    const QStringList flipped = FlippedRows(tables, second);
     WhenModalShown([&](QWidget& ADialog) {
       FlipSearchAndAccept(dynamic_cast<TCheckListDialog&>(ADialog), flipped, QStringLiteral("LOG"), 4);
     });

@@ -724,10 +724,7 @@ TEST_F(SourceFrameTest, TheObjectFilterGivesEachNameItsRowsCheckWhateverTheSearc
       lists[5].push_back({QLatin1String(t.Name), second || t.Before});
     lists[1] = {{"D_LOG", true}};
     bool filtered = false;
-    QStringList flipped;
-    for (const auto& t : tables)
-      if (second ? QLatin1String(t.Name) == QLatin1String("ORDERS") : t.Clicked)
-        flipped << QLatin1String(t.Name);
+    const QStringList flipped = FlippedRows(tables, second);
     WhenModalShown([&](QWidget& ADialog) {
       FlipSearchAndAccept(dynamic_cast<TCheckListDialog&>(ADialog), flipped, QStringLiteral("LOG"), 4);
     });

@@ -11,6 +11,7 @@
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
@@ -23,6 +24,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +54,20 @@ QString CreateWalkDatabase(const QTemporaryDir& AFolder, const QString& AFile, c
   creator->CreateDatabase();
   RunFirebirdTestScript(*creator, AScript);
   return path;
+}
+
+// The texts of the field on the object's page, as its grid shows them; none when the
+// page's query did not open.
+QStringList PageTexts(TDatabaseKindFrame& AFrame, const char* APage, int AQuery, const char* AField)
+{
+  ShowObjectPage(AFrame, QLatin1String(APage));
+  TIBCQuery& query = AFrame.Query(AQuery);
+  EXPECT_TRUE(query.Active()) << APage;
+  QStringList shown;
+  if (query.Active())
+    for (query.First(); !query.Eof(); query.Next())
+      shown << query.FieldByName(QLatin1String(AField)).DisplayText();
+  return shown;
 }
 
 QByteArray StoredBytes(TConnection& AConnection, const QString& ASQL)
@@ -367,12 +383,7 @@ TEST_F(CharsetWalkTest, SourcesTheConnectionCannotCarryShowInEachFrameAndTheDocu
     auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
     if (test.Page)
     {
-      ShowObjectPage(frame, QLatin1String(test.Page));
-      TIBCQuery& query = frame.Query(test.Query);
-      ASSERT_TRUE(query.Active());
-      QStringList shown;
-      for (query.First(); !query.Eof(); query.Next())
-        shown << query.FieldByName(QLatin1String(test.Field)).DisplayText();
+      const QStringList shown = PageTexts(frame, test.Page, test.Query, test.Field);
       EXPECT_TRUE(shown.join(u'|').contains(QString::fromUtf8(test.Shown))) << shown.join(u'|').toStdString();
     }
     if (!test.Script)
@@ -426,11 +437,19 @@ protected:
       "CREATE TABLE \"ТАБЛИЦА\" (\"КОЛОНКА\" INTEGER);\n"
       "CREATE TABLE \"Ωμέγα\" (ID INTEGER);\n"
       "CREATE TABLE ORDERS (ID INTEGER, NOTE VARCHAR(20));\n"
+      "INSERT INTO ORDERS VALUES (7, 'sieben');\n"
       "CREATE VIEW V_ORDERS AS SELECT ID FROM ORDERS;\n"
       "COMMENT ON TABLE ORDERS IS 'Bestellungen';\n"
+      "COMMENT ON TABLE \"ТАБЛИЦА\" IS 'Таблица';\n"
+      // Plain names whose columns, keys, triggers and parameters are not.
+      "CREATE TABLE PARTS (ID INTEGER NOT NULL PRIMARY KEY, \"ЦЕНА\" INTEGER, \"Τιμή\" VARCHAR(10), "
+      "CONSTRAINT \"УНИКАЛЬНО\" UNIQUE (\"ЦЕНА\"));\n"
+      "CREATE VIEW V_PARTS AS SELECT \"Τιμή\" FROM PARTS;\n"
       "SET TERM ^;\n"
       "CREATE PROCEDURE \"ПРОЦЕДУРА\" AS BEGIN END^\n"
       "CREATE PROCEDURE P_PLAIN AS BEGIN END^\n"
+      "CREATE TRIGGER \"ТРИГГЕР\" FOR PARTS BEFORE INSERT AS BEGIN END^\n"
+      "CREATE FUNCTION F_PARAMS (\"ВХОД\" INTEGER) RETURNS INTEGER AS BEGIN RETURN \"ВХОД\"; END^\n"
       "SET TERM ;^\n"
       "COMMIT;"));
   }
@@ -443,6 +462,22 @@ protected:
   {
     AList.sort();
     return AList;
+  }
+
+  // The workspace on a connection of the case's character set.
+  static std::unique_ptr<TWorkspaceHost> Host()
+  {
+    std::unique_ptr<TConnection> connection = CharsetConnection(DatabasePath, QLatin1String(GetParam().Charset));
+    connection->Connect();
+    return std::make_unique<TWorkspaceHost>(std::move(connection), QStringLiteral("names"));
+  }
+
+  // Whether the case's character set holds the letters of the name.
+  static bool Carried(const char* AName)
+  {
+    const bool greek = QString::fromUtf8(AName).front().script() == QChar::Script_Greek;
+    const bool cyrillic = QString::fromUtf8(AName).front().script() == QChar::Script_Cyrillic;
+    return (!greek || GetParam().Greek) && (!cyrillic || GetParam().Cyrillic);
   }
 
   static QTemporaryDir* Folder;
@@ -463,8 +498,9 @@ TEST_P(ForeignNamesTest, TheListAndTheSearchHoldEveryObjectAndOpenWhatTheConnect
   std::unique_ptr<TConnection> connection = CharsetConnection(DatabasePath, charset);
   connection->Connect();
   TWorkspaceHost host(std::move(connection), QStringLiteral("names"));
-  EXPECT_EQ(Sorted(host.Names(otTable)), Sorted({QStringLiteral("ORDERS"), QStringLiteral("Ωμέγα"), QStringLiteral("ТАБЛИЦА")}));
-  EXPECT_EQ(Sorted(host.Names(otView)), QStringList(QStringLiteral("V_ORDERS")));
+  EXPECT_EQ(Sorted(host.Names(otTable)),
+            Sorted({QStringLiteral("ORDERS"), QStringLiteral("PARTS"), QStringLiteral("Ωμέγα"), QStringLiteral("ТАБЛИЦА")}));
+  EXPECT_EQ(Sorted(host.Names(otView)), QStringList({QStringLiteral("V_ORDERS"), QStringLiteral("V_PARTS")}));
   EXPECT_EQ(Sorted(host.Names(otProcedure)), Sorted({QStringLiteral("P_PLAIN"), QStringLiteral("ПРОЦЕДУРА")}));
   EXPECT_EQ(WalkTexts(boxes), QStringList());
 
@@ -531,6 +567,67 @@ TEST_P(ForeignNamesTest, TheListAndTheSearchHoldEveryObjectAndOpenWhatTheConnect
       listed << editor.MemTableDBGrid.RecordText(row, editor.MemTableDBGrid.FieldByName(QStringLiteral("NAME")).Index(), false);
   EXPECT_EQ(Sorted(listed), Sorted(host.Names(otTable)));
   EXPECT_EQ(shownSince(shown), QStringList());
+}
+
+// An object with a plain name shows on each page the names it holds that the
+// connection's character set cannot, in their own letters.
+TEST_P(ForeignNamesTest, EachPageOfAPlainObjectShowsTheNamesItHolds)
+{
+  TMessageCapture boxes;
+  const std::unique_ptr<TWorkspaceHost> host = Host();
+  struct TCase
+  {
+    const char* Object;
+    int Kind;
+    const char* Page;
+    int Query;
+    const char* Field;
+    std::vector<const char*> Shown;
+  };
+  const TCase cases[] = {
+    {"PARTS", otTable, "Columns", 0, "FIELD_NAME", {"ID", "ЦЕНА", "Τιμή"}},
+    {"PARTS", otTable, "Uniques", 4, "UNIQUE_NAME", {"УНИКАЛЬНО"}},
+    {"PARTS", otTable, "Uniques", 4, "TABLE_COLUMN", {"ЦЕНА"}},
+    {"PARTS", otTable, "Indices", 5, "INDEX_NAME", {"УНИКАЛЬНО"}},
+    {"PARTS", otTable, "Indices", 5, "FIELD_NAMES", {"ЦЕНА"}},
+    {"PARTS", otTable, "Triggers", 6, "TRIGGER_NAME", {"ТРИГГЕР"}},
+    {"PARTS", otTable, "Dependencies", 7, "NAME", {"V_PARTS"}},
+    {"PARTS", otTable, "Dependencies", 7, "FIELDS", {"Τιμή"}},
+    {"V_PARTS", otView, "Columns", 0, "FIELD_NAME", {"Τιμή"}},
+    {"F_PARAMS", otFunction, "Parameters", 0, "PARAMETER_NAME", {"ВХОД"}},
+  };
+  for (const TCase& test : cases)
+  {
+    SCOPED_TRACE(std::string(test.Object) + " " + test.Page + " " + test.Field);
+    TQuickAccessButton* button = host->Open(QLatin1String(test.Object), test.Kind);
+    ASSERT_TRUE(button && button->DatabaseBaseFrame());
+    const QStringList shown =
+      PageTexts(dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame()), test.Page, test.Query, test.Field);
+    for (const char* name : test.Shown)
+      EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name << ": " << shown.join(u'|').toStdString();
+  }
+  auto& parts = dynamic_cast<TDatabaseKindFrame&>(*host->Open(QStringLiteral("PARTS"), otTable)->DatabaseBaseFrame());
+  // The dependent view opens from its row.
+  ShowObjectPage(parts, QStringLiteral("Dependencies"));
+  TIBCQuery& dependencies = parts.Query(7);
+  int row = 0;
+  for (dependencies.First();
+       !dependencies.Eof() && dependencies.FieldByName(QStringLiteral("NAME")).DisplayText() != QLatin1String("V_PARTS");
+       dependencies.Next())
+    ++row;
+  ASSERT_FALSE(dependencies.Eof());
+  QTableView& view = parts.Grid(QStringLiteral("Dependencies"))->View();
+  const QRect cell = view.visualRect(view.model()->index(row, 1));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(host->Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("V_PARTS"));
+  // The statement of a Data page names the columns: the rows of PARTS and V_PARTS stay
+  // unread where the connection cannot send those names, and the page says so.
+  const QStringList shown = WalkTexts(boxes);
+  EXPECT_EQ(shown.size(), qsizetype(!Carried("ЦЕНА") || !Carried("Τιμή")) + qsizetype(!Carried("Τιμή")));
+  for (const QString& box : shown)
+    EXPECT_TRUE(box.startsWith(QStringLiteral("The text cannot be written in the character set %1").arg(QLatin1String(GetParam().Charset))))
+      << box.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, ForeignNamesTest,

@@ -24,6 +24,7 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -567,6 +568,54 @@ TEST_P(ForeignNamesTest, TheListAndTheSearchHoldEveryObjectAndOpenWhatTheConnect
       listed << editor.MemTableDBGrid.RecordText(row, editor.MemTableDBGrid.FieldByName(QStringLiteral("NAME")).Index(), false);
   EXPECT_EQ(Sorted(listed), Sorted(host.Names(otTable)));
   EXPECT_EQ(shownSince(shown), QStringList());
+}
+
+// Objects named in letters the connection's character set cannot hold keep their place
+// in the documentation, each section saying why it has nothing more; every other object
+// is documented whole, its columns, keys and parameters in their own letters.
+TEST_P(ForeignNamesTest, TheDocumentHoldsEveryObjectAndSaysWhichItCannotRead)
+{
+  const QString charset = QLatin1String(GetParam().Charset);
+  TMessageCapture boxes;
+  const std::unique_ptr<TWorkspaceHost> host = Host();
+  TDocumentBuilder builder(*host->Connection, host->Workspace->GetObjectsSQL(true));
+  const QString document = builder.CreateDocument(false).join(u'\n');
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+  QStringList outline;
+  for (const TDocumentOutlineItem& item : builder.Outline())
+    if (item.Level == 1)
+      outline << item.Caption.section(u' ', 1);
+  // The section of the object's first heading, up to the next heading.
+  const auto section = [&](const char* AName) {
+    const QString heading =
+      u' ' + TDocumentBuilder::HTMLEscape(QString::fromUtf8(AName).toUpper()) + QLatin1String("</h3>");
+    const qsizetype start = document.indexOf(heading);
+    if (start < 0)
+      return QString();
+    const qsizetype end = document.indexOf(QRegularExpression(QStringLiteral("<h[23]>")), start);
+    return document.mid(start + heading.size(), end < 0 ? -1 : end - start - heading.size());
+  };
+  for (const char* name : {"ТАБЛИЦА", "Ωμέγα", "ПРОЦЕДУРА", "ТРИГГЕР", "УНИКАЛЬНО"})
+  {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(outline.contains(QString::fromUtf8(name).toUpper())) << outline.join(u' ').toStdString();
+    const QString unread = TDocumentBuilder::HTMLEscape(
+      QStringLiteral("\"%1\" cannot be read: its name has letters the character set %2 of the connection cannot hold.")
+        .arg(QString::fromUtf8(name), charset));
+    EXPECT_EQ(section(name).contains(unread), !Carried(name)) << section(name).toStdString();
+  }
+  const std::pair<const char*, const char*> documented[] = {
+    {"ORDERS", "<td>NOTE</td>"},        {"PARTS", "<td>ЦЕНА</td>"},      {"PARTS", "<td>Τιμή</td>"},
+    {"PARTS", "<td>УНИКАЛЬНО</td>"},    {"PARTS", "<td>ТРИГГЕР</td>"},    {"PARTS", "<td>V_PARTS</td>"},
+    {"V_PARTS", "<td>Τιμή</td>"},       {"V_PARTS", "CREATE VIEW V_PARTS"}, {"F_PARAMS", "<td>ВХОД</td>"},
+    {"F_PARAMS", "FUNCTION F_PARAMS"}};
+  for (const auto& [name, part] : documented)
+    EXPECT_TRUE(section(name).contains(QString::fromUtf8(part))) << name << ": " << part << "\n" << section(name).toStdString();
+  if (Carried("ТАБЛИЦА"))
+  {
+    for (const char* part : {"<p>Таблица</p>", "<td>КОЛОНКА</td>"})
+      EXPECT_TRUE(section("ТАБЛИЦА").contains(QString::fromUtf8(part))) << part;
+  }
 }
 
 // An object with a plain name shows on each page the names it holds that the

@@ -6,6 +6,7 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -677,6 +678,62 @@ TEST_P(ForeignNamesTest, EachPageOfAPlainObjectShowsTheNamesItHolds)
   for (const QString& box : shown)
     EXPECT_TRUE(box.startsWith(QStringLiteral("The text cannot be written in the character set %1").arg(QLatin1String(GetParam().Charset))))
       << box.toStdString();
+}
+
+// The data pump and the source script hold every object the connection can name; those
+// it cannot are named in one message, not dropped without a word.
+TEST_P(ForeignNamesTest, TheScriptsNameTheObjectsTheyLeaveOut)
+{
+  const QString charset = QLatin1String(GetParam().Charset);
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetDataPumpSaveToFile(false);
+  options.SetDataPumpShowTableFilter(false);
+  options.SetSourceSaveToFile(false);
+  options.SetSourceShowObjectFilter(false);
+  for (auto setter : {&TOptionsContainer::SetSourceCreateTables, &TOptionsContainer::SetSourceCreateViews,
+                      &TOptionsContainer::SetSourceCreateFunctions, &TOptionsContainer::SetSourceCreateForeignKeys,
+                      &TOptionsContainer::SetSourceCreateTriggers, &TOptionsContainer::SetSourceCreateChecks})
+    (options.*setter)(false);
+  // The names a message on what was left out lists, one a line after its first line.
+  const auto leftOut = [&](const QStringList& ABoxes) {
+    const QString head = QStringLiteral("These objects are left out: their names have letters the character set %1 of the "
+                                        "connection cannot hold.\r\n\r\n")
+                           .arg(charset);
+    if (ABoxes.size() != 1 || !ABoxes.front().startsWith(head))
+      return ABoxes;
+    return Sorted(ABoxes.front().mid(head.size()).split(QLatin1String("\r\n")));
+  };
+  const auto quoted = [this](std::initializer_list<const char*> ANames) {
+    QStringList names;
+    for (const char* name : ANames)
+      if (!Carried(name))
+        names << u'"' + QString::fromUtf8(name) + u'"';
+    return Sorted(names);
+  };
+  const std::unique_ptr<TWorkspaceHost> host = Host();
+  QWidget window;
+  {
+    TMessageCapture boxes;
+    auto* source = TDatabaseBaseFrame::Create<TSourceFrame>(&window, host->Connection.get(), QString());
+    source->SetVisible(true);
+    const QString script = source->RodiziziSource->Text();
+    EXPECT_TRUE(script.contains(QStringLiteral("PROCEDURE P_PLAIN"))) << script.toStdString();
+    EXPECT_EQ(script.contains(QStringLiteral("PROCEDURE \"ПРОЦЕДУРА\"")), Carried("ПРОЦЕДУРА")) << script.toStdString();
+    EXPECT_EQ(leftOut(WalkTexts(boxes)), quoted({"ПРОЦЕДУРА"}));
+  }
+  TMessageCapture boxes;
+  auto* pump = TDatabaseBaseFrame::Create<TDataPumpFrame>(&window, host->Connection.get(), QString());
+  pump->SetVisible(true);
+  const QString script = pump->RodiziziSource->Text();
+  EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO ORDERS (ID, NOTE) VALUES (7, 'sieben');"))) << script.toStdString();
+  QStringList shown = WalkTexts(boxes);
+  // A plain table whose columns the connection cannot name fails on its own.
+  if (!Carried("ЦЕНА") || !Carried("Τιμή"))
+  {
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.takeFirst().startsWith(QLatin1String("Table PARTS: "))) << shown.join(u'\n').toStdString();
+  }
+  EXPECT_EQ(leftOut(shown), quoted({"ТРИГГЕР", "Ωμέγα", "ТАБЛИЦА"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, ForeignNamesTest,

@@ -1,6 +1,8 @@
 // The texts of the generator's system-table queries.
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 
+#include "app/core/Reredure.StoredText.h"
+
 namespace {
 
 // The declared type of the RDB$FIELDS row "f" whose character set row is "cs", as DDL
@@ -48,8 +50,20 @@ const char FieldTypeSQL[] = R"SQL(
                   WHERE d.rdb$field_name = f.rdb$field_name ORDER BY d.rdb$dimension) b), '')
 )SQL";
 
+// The name column AColumn, as the bytes the catalogue keeps, under the name AAlias: a
+// name the connection's character set cannot hold would fail the whole fetch.
+QString NameAs(const char* AColumn, const char* AAlias)
+{
+  return StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM %1)").arg(QLatin1String(AColumn))) + QStringLiteral(" AS ") +
+         QLatin1String(AAlias);
+}
+
 // The field source as a domain name; null for the system's own field sources.
-const char FieldDomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, f.rdb$field_name)";
+QString FieldDomainSQL()
+{
+  return QStringLiteral("IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, %1)")
+    .arg(StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM f.rdb$field_name)")));
+}
 
 // The character set a column of a text type without a domain must name, because it is
 // not the database's default; null for every other column.
@@ -90,22 +104,21 @@ const char TriggerTypeSQL[] = R"SQL(
 
 // The segments of constraints of one type: the constraint's row "rc" and its index
 // segment "s".
-QString ConstraintSegmentsSQL(const char* ASelect, const char* ATest, const char* AType)
+QString ConstraintSegmentsSQL(const QString& ASelect, const char* ATest, const char* AType)
 {
   return QStringLiteral("SELECT %1 FROM rdb$relation_constraints rc "
                         "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = '%3' "
                         "AND s.rdb$index_name IS NOT NULL "
                         "ORDER BY rc.rdb$index_name, s.rdb$field_position")
-    .arg(QLatin1String(ASelect), QLatin1String(ATest), QLatin1String(AType));
+    .arg(ASelect, QLatin1String(ATest), QLatin1String(AType));
 }
 
 // The segments of foreign keys paired by position with those of the key they refer to.
-QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
+QString ForeignKeySQL(const QString& AFirstColumn, const char* ATest)
 {
   return QStringLiteral(
-           "SELECT %1, s.rdb$field_name AS child_column, prc.rdb$relation_name AS parent_table, "
-           "ps.rdb$field_name AS parent_column, ref.rdb$update_rule AS update_rule, ref.rdb$delete_rule AS delete_rule "
+           "SELECT %1, %3, %4, %5, ref.rdb$update_rule AS update_rule, ref.rdb$delete_rule AS delete_rule "
            "FROM rdb$relation_constraints rc "
            "LEFT JOIN rdb$ref_constraints ref ON ref.rdb$constraint_name = rc.rdb$constraint_name "
            "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name "
@@ -115,10 +128,11 @@ QString ForeignKeySQL(const char* AFirstColumn, const char* ATest)
            "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'FOREIGN KEY' "
            "AND ps.rdb$index_name IS NOT NULL "
            "ORDER BY rc.rdb$constraint_name, s.rdb$field_position")
-    .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
+    .arg(AFirstColumn, QLatin1String(ATest), NameAs("s.rdb$field_name", "child_column"),
+         NameAs("prc.rdb$relation_name", "parent_table"), NameAs("ps.rdb$field_name", "parent_column"));
 }
 
-QString CheckSQL(const char* AFirstColumn, const char* ATest)
+QString CheckSQL(const QString& AFirstColumn, const char* ATest)
 {
   return QStringLiteral("SELECT %1, CAST(t.rdb$trigger_source AS BLOB SUB_TYPE BINARY) AS trigger_source FROM rdb$relation_constraints rc "
                         "LEFT JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
@@ -127,13 +141,13 @@ QString CheckSQL(const char* AFirstColumn, const char* ATest)
                         "WHERE rc.%2 = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' "
                         "AND t.rdb$trigger_name IS NOT NULL "
                         "ORDER BY rc.rdb$constraint_name")
-    .arg(QLatin1String(AFirstColumn), QLatin1String(ATest));
+    .arg(AFirstColumn, QLatin1String(ATest));
 }
 
 QString ColumnsSQL()
 {
   return QStringLiteral(
-           "SELECT r.rdb$field_name AS field_name, %1 AS field_type, %2 AS field_domain, "
+           "SELECT %6, %1 AS field_type, %2 AS field_domain, "
            "IIF(r.rdb$null_flag = 1, 'NOT NULL', 'NULL') AS field_not_null_constraint, "
            // The default as stored, keyword and all: the generator drops the keyword. A
            // column of a domain has its own default only where it overrides the domain's.
@@ -153,9 +167,11 @@ QString ColumnsSQL()
            "LEFT JOIN rdb$collations co ON co.rdb$collation_id = COALESCE(r.rdb$collation_id, f.rdb$collation_id) "
            "AND co.rdb$character_set_id = f.rdb$character_set_id "
            "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
-    .arg(QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
+    .arg(QLatin1String(FieldTypeSQL), FieldDomainSQL(),
          QLatin1String("CAST(IIF(f.rdb$field_name STARTING WITH 'RDB$', "
-                       "COALESCE(r.rdb$default_source, f.rdb$default_source), r.rdb$default_source) AS BLOB SUB_TYPE BINARY)"), QLatin1String(ColumnCharacterSetSQL), QLatin1String(SegmentLengthSQL));
+                       "COALESCE(r.rdb$default_source, f.rdb$default_source), r.rdb$default_source) AS BLOB SUB_TYPE BINARY)"),
+         QLatin1String(ColumnCharacterSetSQL), QLatin1String(SegmentLengthSQL),
+         NameAs("r.rdb$field_name", "field_name"));
 }
 
 // The character set of a text field "f" when it is not the database's default, and its
@@ -170,27 +186,28 @@ const char FieldCharsetSQL[] =
 
 // A routine's parameters with what their declaration needs beyond the type: the
 // mechanism (1 is TYPE OF), the column of TYPE OF COLUMN, NOT NULL and the default.
-QString ParametersSQL(const char* ASelect, const char* ATable, const char* ATest, const char* AOrder)
+QString ParametersSQL(const QString& ASelect, const char* ATable, const char* ATest, const char* AOrder)
 {
   return QStringLiteral("SELECT %1, %2 AS field_type, %3 AS field_domain, %4, "
                         "p.rdb$null_flag AS null_flag, CAST(p.rdb$default_source AS BLOB SUB_TYPE BINARY) AS default_source, "
-                        "p.rdb$relation_name AS type_of_relation, p.rdb$field_name AS type_of_column FROM %5 p "
+                        "%8, %9 FROM %5 p "
                         "JOIN rdb$fields f ON f.rdb$field_name = p.rdb$field_source "
                         "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                         "WHERE %6 ORDER BY %7")
-    .arg(QLatin1String(ASelect), QLatin1String(FieldTypeSQL), QLatin1String(FieldDomainSQL),
-         QLatin1String(FieldCharsetSQL), QLatin1String(ATable), QLatin1String(ATest), QLatin1String(AOrder));
+    .arg(ASelect, QLatin1String(FieldTypeSQL), FieldDomainSQL(), QLatin1String(FieldCharsetSQL), QLatin1String(ATable),
+         QLatin1String(ATest), QLatin1String(AOrder), NameAs("p.rdb$relation_name", "type_of_relation"),
+         NameAs("p.rdb$field_name", "type_of_column"));
 }
 
 QString TriggersSQL(const char* ATest, const char* AOrder)
 {
-  return QStringLiteral("SELECT t.rdb$trigger_name AS trigger_name, t.rdb$relation_name AS relation_name, "
-                        "t.rdb$trigger_sequence AS trigger_position, %1 AS trigger_type, "
+  return QStringLiteral("SELECT %4, %5, t.rdb$trigger_sequence AS trigger_position, %1 AS trigger_type, "
                         "t.rdb$trigger_type AS trigger_type_code, "
                         "COALESCE(t.rdb$trigger_inactive, 0) AS trigger_inactive, "
                         "CAST(t.rdb$trigger_source AS BLOB SUB_TYPE BINARY) AS trigger_source "
                         "FROM rdb$triggers t WHERE %2%3")
-    .arg(QLatin1String(TriggerTypeSQL), QLatin1String(ATest), QLatin1String(AOrder));
+    .arg(QLatin1String(TriggerTypeSQL), QLatin1String(ATest), QLatin1String(AOrder), NameAs("t.rdb$trigger_name", "trigger_name"),
+         NameAs("t.rdb$relation_name", "relation_name"));
 }
 
 } // namespace
@@ -203,35 +220,35 @@ QString FieldTypeSQLText()
 void TSQLGeneratorDataModule::SetQueryTexts()
 {
   QueryColumns.SetSQL(ColumnsSQL());
-  QueryComputedColumns.SetSQL(QStringLiteral(
-    "SELECT r.rdb$field_name AS field_name, CAST(f.rdb$computed_source AS BLOB SUB_TYPE BINARY) AS field_computed, "
+  QueryComputedColumns.SetSQL(QStringLiteral("SELECT ") + NameAs("r.rdb$field_name", "field_name") + QStringLiteral(
+    ", CAST(f.rdb$computed_source AS BLOB SUB_TYPE BINARY) AS field_computed, "
     "(SELECT COUNT(*) FROM rdb$relation_fields o WHERE o.rdb$relation_name = r.rdb$relation_name "
     "AND o.rdb$field_position < r.rdb$field_position) + 1 AS field_place, "
     "(SELECT COUNT(*) FROM rdb$relation_fields o WHERE o.rdb$relation_name = r.rdb$relation_name) AS field_count "
     "FROM rdb$relation_fields r JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
     "WHERE r.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_source IS NOT NULL ORDER BY r.rdb$field_position"));
-  QueryPrimaryKey.SetSQL(ConstraintSegmentsSQL("rc.rdb$constraint_name AS pk_name, s.rdb$field_name AS table_column",
+  const QString tableColumn = NameAs("s.rdb$field_name", "table_column");
+  const QString tableName = NameAs("rc.rdb$relation_name", "table_name");
+  QueryPrimaryKey.SetSQL(ConstraintSegmentsSQL(NameAs("rc.rdb$constraint_name", "pk_name") + u',' + tableColumn,
                                                "rdb$relation_name", "PRIMARY KEY"));
-  QueryUniques.SetSQL(ConstraintSegmentsSQL("rc.rdb$index_name AS unique_name, s.rdb$field_name AS table_column",
+  QueryUniques.SetSQL(ConstraintSegmentsSQL(NameAs("rc.rdb$index_name", "unique_name") + u',' + tableColumn,
                                             "rdb$relation_name", "UNIQUE"));
-  QueryForeignKeys.SetSQL(ForeignKeySQL("rc.rdb$constraint_name AS fk_name", "rdb$relation_name"));
-  QueryChecks.SetSQL(CheckSQL("rc.rdb$constraint_name AS constraint_name", "rdb$relation_name"));
-  QueryConstraintPrimaryKey.SetSQL(ConstraintSegmentsSQL(
-    "rc.rdb$relation_name AS table_name, s.rdb$field_name AS table_column", "rdb$constraint_name", "PRIMARY KEY"));
-  QueryConstraintForeignKey.SetSQL(ForeignKeySQL("rc.rdb$relation_name AS table_name", "rdb$constraint_name"));
-  QueryConstraintUnique.SetSQL(ConstraintSegmentsSQL(
-    "rc.rdb$relation_name AS table_name, s.rdb$field_name AS table_column", "rdb$constraint_name", "UNIQUE"));
-  QueryConstraintCheck.SetSQL(CheckSQL("rc.rdb$relation_name AS table_name", "rdb$constraint_name"));
-  QueryConstraintTable.SetSQL(QStringLiteral(
-    "SELECT rdb$relation_name AS table_name FROM rdb$relation_constraints WHERE rdb$constraint_name = :OBJECT_NAME"));
+  QueryForeignKeys.SetSQL(ForeignKeySQL(NameAs("rc.rdb$constraint_name", "fk_name"), "rdb$relation_name"));
+  QueryChecks.SetSQL(CheckSQL(NameAs("rc.rdb$constraint_name", "constraint_name"), "rdb$relation_name"));
+  QueryConstraintPrimaryKey.SetSQL(ConstraintSegmentsSQL(tableName + u',' + tableColumn, "rdb$constraint_name", "PRIMARY KEY"));
+  QueryConstraintForeignKey.SetSQL(ForeignKeySQL(tableName, "rdb$constraint_name"));
+  QueryConstraintUnique.SetSQL(ConstraintSegmentsSQL(tableName + u',' + tableColumn, "rdb$constraint_name", "UNIQUE"));
+  QueryConstraintCheck.SetSQL(CheckSQL(tableName, "rdb$constraint_name"));
+  QueryConstraintTable.SetSQL(QStringLiteral("SELECT %1 FROM rdb$relation_constraints rc WHERE rc.rdb$constraint_name = :OBJECT_NAME")
+                                .arg(tableName));
 
   // One row per column of the view, with the column its select takes it from: the
   // generator writes the column list when the names differ.
   QueryView.SetSQL(QStringLiteral(
-    "SELECT CAST(v.rdb$view_source AS BLOB SUB_TYPE BINARY) AS source, c.rdb$field_name AS field_name, "
-    "c.rdb$base_field AS base_field FROM rdb$relations v "
+    "SELECT CAST(v.rdb$view_source AS BLOB SUB_TYPE BINARY) AS source, %1, %2 FROM rdb$relations v "
     "LEFT JOIN rdb$relation_fields c ON c.rdb$relation_name = v.rdb$relation_name "
-    "WHERE v.rdb$relation_name = :OBJECT_NAME AND v.rdb$view_blr IS NOT NULL ORDER BY c.rdb$field_position"));
+    "WHERE v.rdb$relation_name = :OBJECT_NAME AND v.rdb$view_blr IS NOT NULL ORDER BY c.rdb$field_position")
+                      .arg(NameAs("c.rdb$field_name", "field_name"), NameAs("c.rdb$base_field", "base_field")));
   QueryTriggers.SetSQL(TriggersSQL("t.rdb$trigger_name = :OBJECT_NAME", ""));
   QueryObjectTriggers.SetSQL(TriggersSQL("t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0",
                                          " ORDER BY t.rdb$trigger_sequence, t.rdb$trigger_name"));
@@ -239,8 +256,8 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   QueryProcedure.SetSQL(QStringLiteral("SELECT CAST(rdb$procedure_source AS BLOB SUB_TYPE BINARY) AS procedure_source "
                                        "FROM rdb$procedures p WHERE p.rdb$procedure_name = :PROCEDURE_NAME"));
   QueryProcedureParameters.SetSQL(ParametersSQL(
-    "p.rdb$parameter_name AS parameter_name, IIF(p.rdb$parameter_type = 0, 'IN', 'OUT') AS parameter_type, "
-    "p.rdb$parameter_mechanism AS mechanism",
+    NameAs("p.rdb$parameter_name", "parameter_name") +
+      QStringLiteral(", IIF(p.rdb$parameter_type = 0, 'IN', 'OUT') AS parameter_type, p.rdb$parameter_mechanism AS mechanism"),
     "rdb$procedure_parameters", "p.rdb$procedure_name = :PROCEDURE_NAME",
     "p.rdb$parameter_type, p.rdb$parameter_number"));
   // The routines are indexed by package first: a package name that is not empty, not
@@ -254,14 +271,14 @@ void TSQLGeneratorDataModule::SetQueryTexts()
                                       "rdb$deterministic_flag AS deterministic_flag "
                                       "FROM rdb$functions p WHERE p.rdb$function_name = :OBJECT_NAME"));
   QueryFunctionParameters.SetSQL(ParametersSQL(
-    "p.rdb$argument_name AS parameter_name, "
-    "IIF(COALESCE(TRIM(p.rdb$argument_name), '') <> '', 'IN', 'OUT') AS parameter_type, "
-    "p.rdb$argument_mechanism AS mechanism",
+    NameAs("p.rdb$argument_name", "parameter_name") +
+      QStringLiteral(", IIF(CHAR_LENGTH(TRIM(p.rdb$argument_name)) > 0, 'IN', 'OUT') AS parameter_type, "
+                     "p.rdb$argument_mechanism AS mechanism"),
     "rdb$function_arguments", "p.rdb$function_name = :OBJECT_NAME", "2, p.rdb$argument_position"));
   // A column's type as a parameter of its type would declare it: TYPE OF COLUMN takes
   // neither its NOT NULL nor its default.
   QueryColumnType.SetSQL(ParametersSQL(
-    "p.rdb$field_name AS parameter_name, 1 AS mechanism",
+    NameAs("p.rdb$field_name", "parameter_name") + QStringLiteral(", 1 AS mechanism"),
     "(SELECT rdb$relation_name, rdb$field_name, rdb$field_source, CAST(NULL AS SMALLINT) AS rdb$null_flag, "
     "CAST(NULL AS BLOB SUB_TYPE TEXT) AS rdb$default_source FROM rdb$relation_fields)",
     "p.rdb$relation_name = :RELATION_NAME AND p.rdb$field_name = :FIELD_NAME", "1"));
@@ -284,13 +301,13 @@ void TSQLGeneratorDataModule::SetQueryTexts()
     QStringLiteral("SELECT rdb$message AS message FROM rdb$exceptions WHERE rdb$exception_name = :OBJECT_NAME"));
   // The segments in their order: a server may return them in any other.
   QueryIndices.SetSQL(QStringLiteral(
-    "SELECT i.rdb$relation_name AS relation_name, s.rdb$field_name AS field_name, "
-    "COALESCE(i.rdb$unique_flag, 0) AS unique_flag, IIF(i.rdb$index_type = 1, 'DESC', '') AS index_type, "
+    "SELECT %1, %2, COALESCE(i.rdb$unique_flag, 0) AS unique_flag, IIF(i.rdb$index_type = 1, 'DESC', '') AS index_type, "
     "CAST(i.rdb$expression_source AS BLOB SUB_TYPE BINARY) AS expression_source, "
     "COALESCE(i.rdb$index_inactive, 0) AS index_inactive "
     "FROM rdb$indices i "
     "LEFT JOIN rdb$index_segments s ON s.rdb$index_name = i.rdb$index_name "
-    "WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY s.rdb$field_position"));
+    "WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY s.rdb$field_position")
+                         .arg(NameAs("i.rdb$relation_name", "relation_name"), NameAs("s.rdb$field_name", "field_name")));
   QueryCollations.SetSQL(QStringLiteral(
     "SELECT c.rdb$collation_name AS collation_name, cs.rdb$character_set_name AS character_set_name, "
     "c.rdb$collation_attributes AS collation_attributes, c.rdb$base_collation_name AS base_collation_name, "
@@ -302,18 +319,19 @@ void TSQLGeneratorDataModule::SetQueryTexts()
   // One row per privilege, in the order S, I, U, D, X, R, A, G of the codes; the
   // generator joins a grantee's privileges into one statement.
   QueryGrants.SetSQL(QStringLiteral(
-    "SELECT p.rdb$user AS privilege_user, p.rdb$user_type AS privilege_user_type, "
-    "p.rdb$grantor AS privilege_grantor, p.rdb$privilege AS privilege_code, "
+    "SELECT %1, p.rdb$user_type AS privilege_user_type, %2, p.rdb$privilege AS privilege_code, "
     "CASE p.rdb$privilege WHEN 'S' THEN 'SELECT' WHEN 'I' THEN 'INSERT' WHEN 'U' THEN 'UPDATE' "
     "WHEN 'D' THEN 'DELETE' WHEN 'X' THEN 'EXECUTE' WHEN 'R' THEN 'REFERENCES' WHEN 'A' THEN 'ALL' "
     "WHEN 'G' THEN 'USAGE' END AS privilege, "
-    "p.rdb$field_name AS field_name, COALESCE(p.rdb$grant_option, 0) AS grant_option "
+    "%3, COALESCE(p.rdb$grant_option, 0) AS grant_option "
     "FROM rdb$user_privileges p WHERE p.rdb$relation_name = :OBJECT_NAME "
     "AND (CAST(:OBJECT_TYPE AS SMALLINT) IS NULL OR p.rdb$object_type = :OBJECT_TYPE) "
     "ORDER BY p.rdb$user, p.rdb$user_type, p.rdb$grantor, 7, "
-    "POSITION(TRIM(p.rdb$privilege) IN 'SIUDXRAG'), p.rdb$field_name"));
-  QueryDataPumpColumns.SetSQL(QStringLiteral(
-    "SELECT r.rdb$field_name AS name FROM rdb$relation_fields r "
+    "POSITION(TRIM(p.rdb$privilege) IN 'SIUDXRAG'), p.rdb$field_name")
+                        .arg(NameAs("p.rdb$user", "privilege_user"), NameAs("p.rdb$grantor", "privilege_grantor"),
+                             NameAs("p.rdb$field_name", "field_name")));
+  QueryDataPumpColumns.SetSQL(QStringLiteral("SELECT ") + NameAs("r.rdb$field_name", "name") + QStringLiteral(
+    " FROM rdb$relation_fields r "
     "JOIN rdb$fields f ON f.rdb$field_name = r.rdb$field_source "
     "WHERE r.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_blr IS NULL "
     "AND NOT EXISTS (SELECT 1 FROM rdb$field_dimensions d WHERE d.rdb$field_name = f.rdb$field_name) "

@@ -415,7 +415,7 @@ TSQLGeneratorDataModule::TStringsUpdate::~TStringsUpdate()
 
 QString TSQLGeneratorDataModule::StoredName(const TField& AField)
 {
-  QString name = AField.AsString();
+  QString name = CatalogueText(AField);
   while (name.endsWith(u' '))
     name.chop(1);
   return name;

@@ -1,8 +1,26 @@
 #include "app/core/Reredure.StoredText.h"
 
 #include "platform/DataSet.Fields.h"
+#include "platform/Firebird.Connection.h"
+#include "platform/Firebird.Error.h"
 
 #include <QStringDecoder>
+
+QString StoredTextSQL(const QString& AColumn, int ALength)
+{
+  // A letter takes up to four bytes of the metadata's UTF-8.
+  return QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%3) CHARACTER SET OCTETS)").arg(AColumn).arg(ALength).arg(ALength * 4);
+}
+
+QString StoredNameSQL(const QString& AExpression)
+{
+  return StoredTextSQL(AExpression);
+}
+
+QString StoredNamesSQL(const QString& AExpression)
+{
+  return StoredTextSQL(AExpression, 8191);
+}
 
 std::optional<QString> StoredText(const QByteArray& ABytes)
 {
@@ -29,4 +47,22 @@ QString CatalogueText(const TField& AField)
   case ftVarBytes: return StoredText(AField.AsBytes()).value_or(QString());
   default: return AField.AsString();
   }
+}
+
+bool NameCanBeSent(const TIBCConnection& AConnection, const QString& AName)
+{
+  try
+  {
+    AConnection.Codec().Encode(AName);
+  }
+  catch (const EDAError&)
+  {
+    return false;
+  }
+  return true;
+}
+
+QString UnsentNameReason(const TIBCConnection& AConnection)
+{
+  return QStringLiteral("its name has letters the character set %1 of the connection cannot hold").arg(AConnection.Codec().Charset());
 }

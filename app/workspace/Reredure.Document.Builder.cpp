@@ -90,7 +90,7 @@ QString ColorToHTML(TColor AColor)
     .toUpper();
 }
 
-// A description comes as the bytes the database keeps.
+// A name or a description comes as the bytes the database keeps.
 QString CellText(const TIBCSQLField& AField)
 {
   return AField.IsBinary() ? StoredText(AField.AsBytes()).value_or(QString()) : AField.AsString();
@@ -314,7 +314,12 @@ void TDocumentBuilder::AddSections(QStringList& AList)
       if (progress->Cancelled())
         break;
       AList << Heading(QStringLiteral("h3"), Number(group, object), HTMLEscape(FRows[row].Name.toUpper()));
-      AddObject(AList, kind, FRows[row].Name);
+      // The object's queries would send its name: the section says why it stays empty.
+      if (NameCanBeSent(FConnection, FRows[row].Name))
+        AddObject(AList, kind, FRows[row].Name);
+      else
+        AList << QStringLiteral("<p>%1</p>").arg(HTMLEscape(QStringLiteral("\"%1\" cannot be read: %2.")
+                                                              .arg(FRows[row].Name, UnsentNameReason(FConnection))));
       progress->GaugeAddProgress(1);
     }
   }
@@ -333,7 +338,7 @@ void TDocumentBuilder::ReadDescriptions()
   {
     // A description that is no UTF-8 is left out.
     if (const std::optional<QString> text = StoredText(query.Fields(1).AsBytes()))
-      FDescriptions[query.Fields(0).AsString()] = *text;
+      FDescriptions[CellText(query.Fields(0))] = *text;
   }
 }
 

@@ -1,5 +1,7 @@
 // The system-table queries of the documentation. Every one takes the object's name as
-// OBJECT_NAME; names come back trimmed, lists of names joined with ", ".
+// OBJECT_NAME; names come back trimmed, lists of names joined with ", ", both as the
+// bytes the catalogue keeps, so that a name the connection's character set cannot hold
+// does not fail its object's section.
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Queries.h"
@@ -59,7 +61,11 @@ QString DataTypeSQL(const QString& AAlias, bool AFull, bool ABounds)
 }
 
 // The field source as a domain name; null for the system's own field sources.
-const char DocumentDomainSQL[] = "IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, TRIM(f.rdb$field_name))";
+QString DocumentDomainSQL()
+{
+  return QStringLiteral("IIF(f.rdb$field_name STARTING WITH 'RDB$', NULL, %1)")
+    .arg(StoredNameSQL(QStringLiteral("TRIM(f.rdb$field_name)")));
+}
 
 // The column's own default before its domain's, without its leading keyword.
 const char DefaultSQL[] = R"SQL(
@@ -83,9 +89,9 @@ const char DocumentTriggerTypeSQL[] = R"SQL(
 // The segments of the index "i.name", in their order.
 QString SegmentsSQL(const QString& AIndexName)
 {
-  return QStringLiteral("(SELECT LIST(g.name, ', ') FROM (SELECT TRIM(s.rdb$field_name) AS name FROM rdb$index_segments s "
+  return QStringLiteral("(SELECT %2 FROM (SELECT TRIM(s.rdb$field_name) AS name FROM rdb$index_segments s "
                         "WHERE s.rdb$index_name = %1 ORDER BY s.rdb$field_position) g)")
-    .arg(AIndexName);
+    .arg(AIndexName, StoredNamesSQL(QStringLiteral("LIST(g.name, ', ')")));
 }
 
 const char FieldJoinsSQL[] = R"SQL(
@@ -97,13 +103,14 @@ const char FieldJoinsSQL[] = R"SQL(
 QString DocumentDependsOnSQL(const QString& ATypes)
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(ty.rdb$type_name), %1, LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+SELECT TRIM(ty.rdb$type_name), %1, %3
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$depended_on_type
 WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%2)
 GROUP BY 1, 2
 ORDER BY 1, 2)SQL")
-    .arg(DependedOnNameSQL(QStringLiteral("d")), ATypes);
+    .arg(StoredNameSQL(DependedOnNameSQL(QStringLiteral("d"))), ATypes,
+         StoredNamesSQL(QStringLiteral("LIST(DISTINCT TRIM(d.rdb$field_name), ', ')")));
 }
 
 // The foreign key rows "c" with their columns matched to the referenced ones.
@@ -120,21 +127,21 @@ JOIN rdb$index_segments ps ON ps.rdb$index_name = pc.rdb$index_name AND ps.rdb$f
 QString KeySegmentsSQL(const QString& AType)
 {
   return QStringLiteral(R"SQL(
-SELECT s.rdb$field_position + 1, TRIM(c.rdb$constraint_name), TRIM(s.rdb$field_name)
+SELECT s.rdb$field_position + 1, %2, %3
 FROM rdb$relation_constraints c
 LEFT JOIN rdb$index_segments s ON s.rdb$index_name = c.rdb$index_name
 WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = '%1' AND s.rdb$index_name IS NOT NULL
 ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
-    .arg(AType);
+    .arg(AType, StoredNameSQL(QStringLiteral("TRIM(c.rdb$constraint_name)")), StoredNameSQL(QStringLiteral("TRIM(s.rdb$field_name)")));
 }
 
 QString ConstraintSegmentsSQL(const QString& AType)
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(c.rdb$relation_name), %1
+SELECT %3, %1
 FROM rdb$relation_constraints c
 WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = '%2')SQL")
-    .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")), AType);
+    .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")), AType, StoredNameSQL(QStringLiteral("TRIM(c.rdb$relation_name)")));
 }
 
 // The key positions of the column "rf" in the relation's constraints of the type; a listed
@@ -154,19 +161,20 @@ QString KeyPositionsSQL(const QString& AType, bool AList)
 // of other kinds keep rows of their own.
 QString PrivilegesQuery(const QString& ANameColumn, const QString& AKindColumn, const QString& AWhere)
 {
-  return QStringLiteral("SELECT TRIM(%1), TRIM(p.rdb$grantor), %3, %4 FROM rdb$user_privileges p WHERE %5 "
+  return QStringLiteral("SELECT %6, %7, %3, %4 FROM rdb$user_privileges p WHERE %5 "
                         "GROUP BY p.rdb$relation_name, p.rdb$object_type, p.rdb$user, p.rdb$user_type, p.rdb$grantor, "
                         "p.rdb$grant_option ORDER BY %1, %2, p.rdb$grantor, 4")
-    .arg(ANameColumn, AKindColumn, PrivilegeListSQL(QStringLiteral("p")), GrantOptionSQL(QStringLiteral("p")), AWhere);
+    .arg(ANameColumn, AKindColumn, PrivilegeListSQL(QStringLiteral("p")), GrantOptionSQL(QStringLiteral("p")), AWhere,
+         StoredNameSQL(QStringLiteral("TRIM(%1)").arg(ANameColumn)), StoredNameSQL(QStringLiteral("TRIM(p.rdb$grantor)")));
 }
 
 QString SequenceOrExceptionDependencies(int AType)
 {
-  return QStringLiteral("SELECT %1, TRIM(d.rdb$dependent_name) FROM rdb$dependencies d "
+  return QStringLiteral("SELECT %1, %3 FROM rdb$dependencies d "
                         "WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %2 "
                         "ORDER BY d.rdb$dependent_name")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false))
-    .arg(AType);
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false), QString::number(AType),
+         StoredNameSQL(QStringLiteral("TRIM(d.rdb$dependent_name)")));
 }
 
 // What the object of the dependency type codes ATypes ("5") depends on, then the users
@@ -174,19 +182,21 @@ QString SequenceOrExceptionDependencies(int AType)
 QString BothDirectionsSQL(const QString& ATypes, const QString& AUsed, const QString& AUsedBy)
 {
   return QStringLiteral(R"SQL(
-SELECT %1, %2, LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+SELECT %1, %2, %6
 FROM rdb$dependencies d
 WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%3)
 GROUP BY 1, 2
 UNION ALL
-SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT %4, ', ')
+SELECT TRIM(ty.rdb$type_name), %7, %4
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
 WHERE %5
 GROUP BY 1, 2
 ORDER BY 1, 2)SQL")
-    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), DependedOnNameSQL(QStringLiteral("d")), ATypes,
-         AUsed, AUsedBy);
+    .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), StoredNameSQL(DependedOnNameSQL(QStringLiteral("d"))),
+         ATypes, StoredNamesSQL(QStringLiteral("LIST(DISTINCT %1, ', ')").arg(AUsed)), AUsedBy,
+         StoredNamesSQL(QStringLiteral("LIST(DISTINCT TRIM(d.rdb$field_name), ', ')")),
+         StoredNameSQL(QStringLiteral("TRIM(d.rdb$dependent_name)")));
 }
 
 } // namespace
@@ -196,7 +206,7 @@ namespace DocumentQueries {
 QString Columns()
 {
   return QStringLiteral(R"SQL(
-SELECT rf.rdb$field_position + 1, %1, %2, %3, TRIM(rf.rdb$field_name), %4, %5,
+SELECT rf.rdb$field_position + 1, %1, %2, %3, %9, %4, %5,
   IIF(COALESCE(rf.rdb$null_flag, f.rdb$null_flag) = 1, 'NOT NULL', 'NULL'), %6, TRIM(cs.rdb$character_set_name), TRIM(co.rdb$collation_name),
   IIF(f.rdb$computed_source IS NULL, '', 'X'), %8
 FROM rdb$relation_fields rf %7
@@ -206,18 +216,18 @@ WHERE rf.rdb$relation_name = :OBJECT_NAME
 ORDER BY rf.rdb$field_position)SQL")
     .arg(KeyPositionsSQL(QStringLiteral("PRIMARY KEY"), false), KeyPositionsSQL(QStringLiteral("FOREIGN KEY"), true),
          KeyPositionsSQL(QStringLiteral("UNIQUE"), true), DataTypeSQL(QStringLiteral("f"), true, true),
-         QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL),
-         StoredTextSQL(QStringLiteral("rf.rdb$description")));
+         DocumentDomainSQL(), QLatin1String(DefaultSQL), QLatin1String(FieldJoinsSQL),
+         StoredTextSQL(QStringLiteral("rf.rdb$description")), StoredNameSQL(QStringLiteral("TRIM(rf.rdb$field_name)")));
 }
 
 QString ComputedColumns()
 {
   return QStringLiteral(R"SQL(
-SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1
+SELECT rf.rdb$field_position + 1, %2, %1
 FROM rdb$relation_fields rf JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source
 WHERE rf.rdb$relation_name = :OBJECT_NAME AND f.rdb$computed_source IS NOT NULL
 ORDER BY rf.rdb$field_position)SQL")
-    .arg(StoredSourceSQL(QStringLiteral("f.rdb$computed_source")));
+    .arg(StoredSourceSQL(QStringLiteral("f.rdb$computed_source")), StoredNameSQL(QStringLiteral("TRIM(rf.rdb$field_name)")));
 }
 
 QString PrimaryKey()
@@ -228,24 +238,26 @@ QString PrimaryKey()
 QString ForeignKeys()
 {
   return QStringLiteral(R"SQL(
-SELECT s.rdb$field_position + 1, TRIM(c.rdb$constraint_name), TRIM(s.rdb$field_name), TRIM(pc.rdb$relation_name),
-  TRIM(ps.rdb$field_name), TRIM(rc.rdb$update_rule), TRIM(rc.rdb$delete_rule) %1
+SELECT s.rdb$field_position + 1, %2, %3, %4,
+  %5, TRIM(rc.rdb$update_rule), TRIM(rc.rdb$delete_rule) %1
 WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'FOREIGN KEY'
 ORDER BY c.rdb$constraint_name, s.rdb$field_position)SQL")
-    .arg(QLatin1String(ForeignKeyJoinsSQL));
+    .arg(QLatin1String(ForeignKeyJoinsSQL), StoredNameSQL(QStringLiteral("TRIM(c.rdb$constraint_name)")),
+         StoredNameSQL(QStringLiteral("TRIM(s.rdb$field_name)")), StoredNameSQL(QStringLiteral("TRIM(pc.rdb$relation_name)")),
+         StoredNameSQL(QStringLiteral("TRIM(ps.rdb$field_name)")));
 }
 
 // Outer joins for the reason KeySegmentsSQL gives.
 QString Checks()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(c.rdb$constraint_name), %1
+SELECT %2, %1
 FROM rdb$relation_constraints c
 LEFT JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
 LEFT JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1
 WHERE c.rdb$relation_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK' AND t.rdb$trigger_name IS NOT NULL
 ORDER BY c.rdb$constraint_name)SQL")
-    .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
+    .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")), StoredNameSQL(QStringLiteral("TRIM(c.rdb$constraint_name)")));
 }
 
 QString Uniques()
@@ -256,7 +268,7 @@ QString Uniques()
 QString Indices()
 {
   return QStringLiteral(R"SQL(
-SELECT i.rdb$index_id, TRIM(COALESCE(c.rdb$constraint_name, i.rdb$index_name)), %1,
+SELECT i.rdb$index_id, %4, %1,
   IIF(c.rdb$constraint_type = 'PRIMARY KEY', 'X', ''), IIF(i.rdb$foreign_key IS NULL, '', 'X'),
   IIF(i.rdb$unique_flag = 1, 'X', ''), IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''),
   IIF(i.rdb$index_type = 1, 'DESC', 'ASC'), %2, %3
@@ -265,39 +277,43 @@ LEFT JOIN rdb$relation_constraints c ON c.rdb$index_name = i.rdb$index_name
 WHERE i.rdb$relation_name = :OBJECT_NAME
 ORDER BY 2)SQL")
     .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength),
-         StoredSourceSQL(QStringLiteral("i.rdb$expression_source")));
+         StoredSourceSQL(QStringLiteral("i.rdb$expression_source")),
+         StoredNameSQL(QStringLiteral("TRIM(COALESCE(c.rdb$constraint_name, i.rdb$index_name))")));
 }
 
 QString Triggers()
 {
   // The triggers of check constraints belong to the constraints.
   return QStringLiteral(R"SQL(
-SELECT t.rdb$trigger_sequence, TRIM(t.rdb$trigger_name), %1, IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''),
+SELECT t.rdb$trigger_sequence, %4, %1, IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''),
   %3, %2
 FROM rdb$triggers t
 WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM rdb$check_constraints cc WHERE cc.rdb$trigger_name = t.rdb$trigger_name)
 ORDER BY t.rdb$trigger_sequence)SQL")
     .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength),
-         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
+         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")), StoredNameSQL(QStringLiteral("TRIM(t.rdb$trigger_name)")));
 }
 
 QString Dependencies()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(c.rdb$constraint_type), TRIM(c.rdb$constraint_name) || ' (' || TRIM(c.rdb$relation_name) || ')', %1
+SELECT TRIM(c.rdb$constraint_type), %2, %1
 FROM rdb$relation_constraints c
 JOIN rdb$ref_constraints rc ON rc.rdb$constraint_name = c.rdb$constraint_name
 JOIN rdb$relation_constraints pc ON pc.rdb$constraint_name = rc.rdb$const_name_uq
 WHERE pc.rdb$relation_name = :OBJECT_NAME
 UNION ALL
-SELECT TRIM(ty.rdb$type_name), TRIM(d.rdb$dependent_name), LIST(DISTINCT TRIM(d.rdb$field_name), ', ')
+SELECT TRIM(ty.rdb$type_name), %3, %4
 FROM rdb$dependencies d
 LEFT JOIN rdb$types ty ON ty.rdb$field_name = 'RDB$OBJECT_TYPE' AND ty.rdb$type = d.rdb$dependent_type
 WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = 0
 GROUP BY 1, 2
 ORDER BY 1, 2)SQL")
-    .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")));
+    .arg(SegmentsSQL(QStringLiteral("c.rdb$index_name")),
+         StoredNameSQL(QStringLiteral("TRIM(c.rdb$constraint_name) || ' (' || TRIM(c.rdb$relation_name) || ')'")),
+         StoredNameSQL(QStringLiteral("TRIM(d.rdb$dependent_name)")),
+         StoredNamesSQL(QStringLiteral("LIST(DISTINCT TRIM(d.rdb$field_name), ', ')")));
 }
 
 QString Grants()
@@ -309,16 +325,16 @@ QString Grants()
 QString ViewColumns()
 {
   return ViewBaseFieldsSQL() + QStringLiteral(R"SQL(
-SELECT rf.rdb$field_position + 1, TRIM(rf.rdb$field_name), %1, %2, TRIM(cs.rdb$character_set_name),
+SELECT rf.rdb$field_position + 1, %7, %1, %2, TRIM(cs.rdb$character_set_name),
   %6, IIF(f.rdb$computed_source IS NULL, 0, 1), %3,
   %5
 FROM base_fields v
 JOIN rdb$relation_fields rf ON rf.rdb$relation_name = v.rel AND rf.rdb$field_name = v.col %4
 WHERE v.depth = 0
 ORDER BY rf.rdb$field_position)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL), QLatin1String(DefaultSQL),
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), DocumentDomainSQL(), QLatin1String(DefaultSQL),
          QLatin1String(FieldJoinsSQL), StoredTextSQL(QStringLiteral("rf.rdb$description")),
-         ViewColumnNullableSQL(QStringLiteral("rf.rdb$field_name")));
+         ViewColumnNullableSQL(QStringLiteral("rf.rdb$field_name")), StoredNameSQL(QStringLiteral("TRIM(rf.rdb$field_name)")));
 }
 
 QString ViewDependencies()
@@ -329,29 +345,29 @@ QString ViewDependencies()
 QString ProcedureParameters()
 {
   return QStringLiteral(R"SQL(
-SELECT IIF(pp.rdb$parameter_type = 0, 'IN', 'OUT'), TRIM(pp.rdb$parameter_name), %1, %2,
+SELECT IIF(pp.rdb$parameter_type = 0, 'IN', 'OUT'), %4, %1, %2,
   %3
 FROM rdb$procedure_parameters pp
 JOIN rdb$fields f ON f.rdb$field_name = pp.rdb$field_source
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 WHERE pp.rdb$procedure_name = :OBJECT_NAME AND pp.rdb$package_name IS NULL
 ORDER BY pp.rdb$parameter_type, pp.rdb$parameter_number)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL),
-         StoredTextSQL(QStringLiteral("pp.rdb$description")));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), DocumentDomainSQL(), StoredTextSQL(QStringLiteral("pp.rdb$description")),
+         StoredNameSQL(QStringLiteral("TRIM(pp.rdb$parameter_name)")));
 }
 
 QString FunctionParameters()
 {
   return QStringLiteral(R"SQL(
-SELECT IIF(a.rdb$argument_name IS NULL, 'OUT', 'IN'), TRIM(a.rdb$argument_name), %1, %2,
+SELECT IIF(a.rdb$argument_name IS NULL, 'OUT', 'IN'), %4, %1, %2,
   %3
 FROM rdb$function_arguments a
 JOIN rdb$fields f ON f.rdb$field_name = a.rdb$field_source
 LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id
 WHERE a.rdb$function_name = :OBJECT_NAME AND a.rdb$package_name IS NULL
 ORDER BY 1, a.rdb$argument_position)SQL")
-    .arg(DataTypeSQL(QStringLiteral("f"), false, true), QLatin1String(DocumentDomainSQL),
-         StoredTextSQL(QStringLiteral("a.rdb$description")));
+    .arg(DataTypeSQL(QStringLiteral("f"), false, true), DocumentDomainSQL(), StoredTextSQL(QStringLiteral("a.rdb$description")),
+         StoredNameSQL(QStringLiteral("TRIM(a.rdb$argument_name)")));
 }
 
 // A use of a packaged routine of the routine's name is the package's, not the routine's.
@@ -386,10 +402,11 @@ QString Trigger()
 
 QString TriggerProperties()
 {
-  return QStringLiteral("SELECT t.rdb$trigger_sequence, TRIM(t.rdb$relation_name), %1, "
+  return QStringLiteral("SELECT t.rdb$trigger_sequence, %3, %1, "
                         "IIF(COALESCE(t.rdb$trigger_inactive, 0) = 0, 'X', ''), %2 "
                         "FROM rdb$triggers t WHERE t.rdb$trigger_name = :OBJECT_NAME")
-    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength));
+    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredTextSQL(QStringLiteral("t.rdb$description"), LongStoredTextLength),
+         StoredNameSQL(QStringLiteral("TRIM(t.rdb$relation_name)")));
 }
 
 QString TriggerDependencies()
@@ -415,13 +432,14 @@ QString ExceptionDependencies()
 
 QString ExceptionProperties()
 {
-  return QStringLiteral("SELECT e.rdb$exception_number, e.rdb$message FROM rdb$exceptions e WHERE e.rdb$exception_name = :OBJECT_NAME");
+  return QStringLiteral("SELECT e.rdb$exception_number, %1 FROM rdb$exceptions e WHERE e.rdb$exception_name = :OBJECT_NAME")
+    .arg(StoredTextSQL(QStringLiteral("e.rdb$message"), 1021));
 }
 
 QString RoleProperties()
 {
-  return QStringLiteral("SELECT TRIM(r.rdb$owner_name), %1 FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
-    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength));
+  return QStringLiteral("SELECT %2, %1 FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
+    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength), StoredNameSQL(QStringLiteral("TRIM(r.rdb$owner_name)")));
 }
 
 QString RoleDependencies()
@@ -446,11 +464,13 @@ WHERE f.rdb$field_name = :OBJECT_NAME)SQL")
 QString DomainDependencies()
 {
   return QStringLiteral(R"SQL(
-SELECT IIF(rf.rdb$base_field IS NULL, 'TABLE', 'VIEW'), TRIM(rf.rdb$relation_name), LIST(TRIM(rf.rdb$field_name), ', ')
+SELECT IIF(rf.rdb$base_field IS NULL, 'TABLE', 'VIEW'), %1, %2
 FROM rdb$relation_fields rf
 WHERE rf.rdb$field_source = :OBJECT_NAME
 GROUP BY rf.rdb$base_field, rf.rdb$relation_name
-ORDER BY 1, 2)SQL");
+ORDER BY 1, 2)SQL")
+    .arg(StoredNameSQL(QStringLiteral("TRIM(rf.rdb$relation_name)")),
+         StoredNamesSQL(QStringLiteral("LIST(TRIM(rf.rdb$field_name), ', ')")));
 }
 
 QString ConstraintPrimaryKey()
@@ -461,23 +481,26 @@ QString ConstraintPrimaryKey()
 QString ConstraintForeignKeys()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(c.rdb$relation_name), TRIM(s.rdb$field_name), TRIM(pc.rdb$relation_name), TRIM(ps.rdb$field_name),
+SELECT %2, %3, %4, %5,
   TRIM(rc.rdb$update_rule), TRIM(rc.rdb$delete_rule) %1
 WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = 'FOREIGN KEY'
 ORDER BY s.rdb$field_position)SQL")
-    .arg(QLatin1String(ForeignKeyJoinsSQL));
+    .arg(QLatin1String(ForeignKeyJoinsSQL), StoredNameSQL(QStringLiteral("TRIM(c.rdb$relation_name)")),
+         StoredNameSQL(QStringLiteral("TRIM(s.rdb$field_name)")), StoredNameSQL(QStringLiteral("TRIM(pc.rdb$relation_name)")),
+         StoredNameSQL(QStringLiteral("TRIM(ps.rdb$field_name)")));
 }
 
 QString ConstraintChecks()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(t.rdb$relation_name), %1, %2
+SELECT %3, %1, %2
 FROM rdb$relation_constraints c
 JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = c.rdb$constraint_name
 JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name
 WHERE c.rdb$constraint_name = :OBJECT_NAME AND c.rdb$constraint_type = 'CHECK'
 ORDER BY t.rdb$relation_name)SQL")
-    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
+    .arg(QLatin1String(DocumentTriggerTypeSQL), StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")),
+         StoredNameSQL(QStringLiteral("TRIM(t.rdb$relation_name)")));
 }
 
 QString ConstraintUniques()
@@ -488,12 +511,12 @@ QString ConstraintUniques()
 QString Index()
 {
   return QStringLiteral(R"SQL(
-SELECT TRIM(i.rdb$relation_name), %1, IIF(i.rdb$unique_flag = 1, 'X', ''),
+SELECT %4, %1, IIF(i.rdb$unique_flag = 1, 'X', ''),
   IIF(COALESCE(i.rdb$index_inactive, 0) = 0, 'X', ''), %2, %3
 FROM rdb$indices i
 WHERE i.rdb$index_name = :OBJECT_NAME)SQL")
     .arg(SegmentsSQL(QStringLiteral("i.rdb$index_name")), StoredTextSQL(QStringLiteral("i.rdb$description"), LongStoredTextLength),
-         StoredSourceSQL(QStringLiteral("i.rdb$expression_source")));
+         StoredSourceSQL(QStringLiteral("i.rdb$expression_source")), StoredNameSQL(QStringLiteral("TRIM(i.rdb$relation_name)")));
 }
 
 QString UDFParameters()
@@ -511,9 +534,10 @@ QString Descriptions()
 {
   // Read as text a description the connection's character set cannot hold fails the
   // fetch, and with it every description; its bytes are read in their own letters.
-  return QStringLiteral("SELECT TRIM(r.rdb$relation_name), %1 FROM rdb$relations r "
+  return QStringLiteral("SELECT %2, %1 FROM rdb$relations r "
                         "WHERE r.rdb$system_flag = 0 AND r.rdb$description IS NOT NULL")
-    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength));
+    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength),
+         StoredNameSQL(QStringLiteral("TRIM(r.rdb$relation_name)")));
 }
 
 } // namespace DocumentQueries

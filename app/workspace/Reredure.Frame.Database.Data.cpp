@@ -4,6 +4,7 @@
 #include "app/blob/Reredure.Form.HexEditor.h"
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.StoredText.h"
 #include "app/sqleditor/Reredure.Dialog.Popup.Column.h"
 #include "app/workspace/Reredure.Dialog.Sequence.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
@@ -613,7 +614,7 @@ void TDataPage::ReadColumns()
   for (; !FQueryColumns->Eof(); FQueryColumns->Next())
   {
     TDataColumn column;
-    column.Name = FQueryColumns->FieldByName(QStringLiteral("FIELD_NAME")).AsString();
+    column.Name = CatalogueText(FQueryColumns->FieldByName(QStringLiteral("FIELD_NAME")));
     column.Position = FQueryColumns->FieldByName(QStringLiteral("FIELD_POSITION")).AsInteger();
     column.Type = FQueryColumns->FieldByName(QStringLiteral("FIELD_TYPE")).AsString().trimmed();
     column.Charset = FQueryColumns->FieldByName(QStringLiteral("FIELD_CHARSET")).AsString().trimmed();

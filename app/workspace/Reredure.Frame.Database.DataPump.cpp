@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.StoredText.h"
 #include "app/workspace/Reredure.Dialog.DataPump.TableFilter.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Messages.h"
@@ -21,24 +22,26 @@
 
 namespace {
 
-const char TablesSQL[] = "SELECT rdb$relation_name AS name FROM rdb$relations "
+// The names come as the bytes the catalogue keeps: read as text, one name the
+// connection's character set cannot hold would fail the whole run.
+const char TablesSQL[] = "SELECT %1 AS name FROM rdb$relations "
                          "WHERE rdb$view_blr IS NULL AND COALESCE(rdb$system_flag, 0) = 0";
 // Only the triggers active now: the script switches off and on again just those, so
 // that a trigger the user had switched off stays off.
-const char TriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
+const char TriggersSQL[] = "SELECT %1 AS name FROM rdb$triggers "
                            "WHERE COALESCE(rdb$system_flag, 0) = 0 AND COALESCE(rdb$trigger_inactive, 0) = 0";
-const char SequencesSQL[] = "SELECT rdb$generator_name AS name FROM rdb$generators "
+const char SequencesSQL[] = "SELECT %1 AS name FROM rdb$generators "
                             "WHERE COALESCE(rdb$system_flag, 0) = 0";
 // Firebird 3 and later: the identity columns of a table and their sequences.
-const char IdentitiesSQL[] = "SELECT r.rdb$field_name AS name, r.rdb$generator_name AS sequence_name, "
+const char IdentitiesSQL[] = "SELECT %1 AS name, %2 AS sequence_name, "
                              "g.rdb$generator_increment AS sequence_increment FROM rdb$relation_fields r "
                              "JOIN rdb$generators g ON g.rdb$generator_name = r.rdb$generator_name "
                              "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position";
-const char ForeignKeysSQL[] = "SELECT p.rdb$relation_name AS name FROM rdb$ref_constraints r "
+const char ForeignKeysSQL[] = "SELECT %1 AS name FROM rdb$ref_constraints r "
                               "JOIN rdb$relation_constraints c ON c.rdb$constraint_name = r.rdb$constraint_name "
                               "JOIN rdb$relation_constraints p ON p.rdb$constraint_name = r.rdb$const_name_uq "
                               "WHERE c.rdb$relation_name = :OBJECT_NAME AND p.rdb$relation_name <> c.rdb$relation_name";
-const char AllForeignKeysSQL[] = "SELECT r.rdb$constraint_name AS fk_name, p.rdb$relation_name AS name "
+const char AllForeignKeysSQL[] = "SELECT %1 AS fk_name, %2 AS name "
                                  "FROM rdb$ref_constraints r "
                                  "JOIN rdb$relation_constraints c ON c.rdb$constraint_name = r.rdb$constraint_name "
                                  "JOIN rdb$relation_constraints p ON p.rdb$constraint_name = r.rdb$const_name_uq "
@@ -52,7 +55,7 @@ constexpr int ImageConstraint = 32;
 // A name as the system tables store it, without the blanks that pad it.
 QString StoredName(const TField& AField)
 {
-  QString name = AField.AsString();
+  QString name = CatalogueText(AField);
   while (name.endsWith(u' '))
     name.chop(1);
   return name;
@@ -107,13 +110,14 @@ TDataPumpFrame::TDataPumpFrame(QWidget* AOwner, TConnection* AConnection, const 
     query->SetReadOnly(true);
     AddQuery(*query);
   }
-  QueryTables.SetSQL(QLatin1String(TablesSQL));
-  QueryTriggers.SetSQL(QLatin1String(TriggersSQL));
-  QuerySequences.SetSQL(QLatin1String(SequencesSQL));
-  QueryForeignKeys.SetSQL(QLatin1String(ForeignKeysSQL));
+  const auto name = [](const char* AColumn) { return StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM %1)").arg(QLatin1String(AColumn))); };
+  QueryTables.SetSQL(QLatin1String(TablesSQL).arg(name("rdb$relation_name")));
+  QueryTriggers.SetSQL(QLatin1String(TriggersSQL).arg(name("rdb$trigger_name")));
+  QuerySequences.SetSQL(QLatin1String(SequencesSQL).arg(name("rdb$generator_name")));
+  QueryForeignKeys.SetSQL(QLatin1String(ForeignKeysSQL).arg(name("p.rdb$relation_name")));
   QueryForeignKeys.SetUniDirectional(true);
-  QueryAllForeignKeys.SetSQL(QLatin1String(AllForeignKeysSQL));
-  QueryIdentities.SetSQL(QLatin1String(IdentitiesSQL));
+  QueryAllForeignKeys.SetSQL(QLatin1String(AllForeignKeysSQL).arg(name("r.rdb$constraint_name"), name("p.rdb$relation_name")));
+  QueryIdentities.SetSQL(QLatin1String(IdentitiesSQL).arg(name("r.rdb$field_name"), name("r.rdb$generator_name")));
   OnLoadingProgress = [this](int APercent, const QString* AMessage) {
     if (!FProgressDialog)
       return;
@@ -159,7 +163,8 @@ void TDataPumpFrame::LoadTableList()
   if (FObjectsFiltered)
     return;
   FTableDataList.clear();
-  const QStringList names = QueryNames(QueryTables);
+  FUnsentTables.clear();
+  const QStringList names = SendableNames(QueryNames(QueryTables), FUnsentTables);
   for (int i = 0; i < names.size(); ++i)
     FTableDataList.push_back(TTableData{true, (i + 1) * 10, names[i]});
 }
@@ -216,19 +221,21 @@ void TDataPumpFrame::CreateDataPump(bool AShowTableFilter)
       steps += 2;
     if (options.DataPumpDisableForeignKeys())
       steps += 2;
+    QStringList unsent;
     FTriggers.clear();
     if (options.DataPumpDisableTriggers())
     {
       steps += 2;
-      FTriggers = QueryNames(QueryTriggers);
+      FTriggers = SendableNames(QueryNames(QueryTriggers), unsent);
     }
     FSequences.clear();
     if (options.DataPumpUpdateSequences())
     {
       steps += 1;
-      FSequences = QueryNames(QuerySequences);
+      FSequences = SendableNames(QueryNames(QuerySequences), unsent);
     }
     LoadTableList();
+    unsent += FUnsentTables;
     if (AShowTableFilter)
       FilterTables();
     steps += int(FTableDataList.size());
@@ -270,6 +277,8 @@ void TDataPumpFrame::CreateDataPump(bool AShowTableFilter)
     else
       DropScript(FTableBlocks ? QStringLiteral("Cancelled") : QString());
     FProgressDialog.reset();
+    if (finished)
+      ReportUnsent(unsent);
   }
   catch (const Exception& e)
   {

@@ -76,6 +76,8 @@ private:
   bool Cancelled() const;
 
   std::vector<TTableData> FTableDataList;
+  // The tables of the list whose names the connection cannot send.
+  QStringList FUnsentTables;
   bool FObjectsFiltered = false;
   std::unique_ptr<TDoubleProgressDialog> FProgressDialog;
   QStringList FTriggers;

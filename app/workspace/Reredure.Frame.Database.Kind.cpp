@@ -41,7 +41,8 @@ const QString TypeNameSQL = FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs
 
 QString DomainSQL(const QString& AColumn)
 {
-  return QStringLiteral("CASE WHEN %1 STARTING WITH 'RDB$' THEN NULL ELSE TRIM(%1) END").arg(AColumn);
+  return QStringLiteral("CASE WHEN %1 STARTING WITH 'RDB$' THEN NULL ELSE %2 END")
+    .arg(AColumn, StoredNameSQL(QStringLiteral("TRIM(%1)").arg(AColumn)));
 }
 
 std::vector<TObjectGridColumn> GrantColumns()
@@ -101,14 +102,14 @@ TObjectPage DescriptionPage(int AQuery)
 // The key columns of a constraint by its index.
 QString ConstraintColumnsSQL(const QString& AType)
 {
-  return QStringLiteral("SELECT TRIM(rc.rdb$relation_name) AS relation_name, "
-                        "CAST(LIST(TRIM(s.rdb$field_name), ', ') AS VARCHAR(8191)) AS table_column "
+  return QStringLiteral("SELECT %2 AS relation_name, %3 AS table_column "
                         "FROM rdb$relation_constraints rc "
                         "INNER JOIN (SELECT si.rdb$index_name, si.rdb$field_name FROM rdb$index_segments si "
                         "ORDER BY si.rdb$index_name, si.rdb$field_position) s ON s.rdb$index_name = rc.rdb$index_name "
                         "WHERE rc.rdb$constraint_name = :OBJECT_NAME AND rc.rdb$constraint_type = '%1' "
                         "GROUP BY rc.rdb$relation_name")
-    .arg(AType);
+    .arg(AType, StoredNameSQL(QStringLiteral("TRIM(rc.rdb$relation_name)")),
+         StoredNamesSQL(QStringLiteral("LIST(TRIM(s.rdb$field_name), ', ')")));
 }
 
 TObjectKind CollationsKind()
@@ -125,8 +126,7 @@ TObjectKind ConstraintsKind()
   kind.Kind = otConstraint;
   kind.Queries = {
     ConstraintColumnsSQL(QStringLiteral("PRIMARY KEY")),
-    QStringLiteral("SELECT TRIM(rcc.rdb$relation_name) AS relation_name, TRIM(isc.rdb$field_name) AS child_column, "
-                   "TRIM(rcp.rdb$relation_name) AS parent_table, TRIM(isp.rdb$field_name) AS parent_column, "
+    QStringLiteral("SELECT %1 AS relation_name, %2 AS child_column, %3 AS parent_table, %4 AS parent_column, "
                    "TRIM(rc.rdb$update_rule) AS update_rule, TRIM(rc.rdb$delete_rule) AS delete_rule "
                    "FROM rdb$ref_constraints rc "
                    "INNER JOIN rdb$relation_constraints rcc ON rcc.rdb$constraint_name = rc.rdb$constraint_name "
@@ -134,13 +134,15 @@ TObjectKind ConstraintsKind()
                    "INNER JOIN rdb$relation_constraints rcp ON rcp.rdb$constraint_name = rc.rdb$const_name_uq "
                    "INNER JOIN rdb$index_segments isp ON isp.rdb$index_name = rcp.rdb$index_name "
                    "AND isp.rdb$field_position = isc.rdb$field_position "
-                   "WHERE rc.rdb$constraint_name = :OBJECT_NAME ORDER BY isc.rdb$field_position"),
-    QStringLiteral("SELECT TRIM(rc.rdb$relation_name) AS relation_name, %1 AS trigger_source "
+                   "WHERE rc.rdb$constraint_name = :OBJECT_NAME ORDER BY isc.rdb$field_position")
+      .arg(StoredNameSQL(QStringLiteral("TRIM(rcc.rdb$relation_name)")), StoredNameSQL(QStringLiteral("TRIM(isc.rdb$field_name)")),
+           StoredNameSQL(QStringLiteral("TRIM(rcp.rdb$relation_name)")), StoredNameSQL(QStringLiteral("TRIM(isp.rdb$field_name)"))),
+    QStringLiteral("SELECT %2 AS relation_name, %1 AS trigger_source "
                    "FROM rdb$relation_constraints rc "
                    "INNER JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name "
                    "INNER JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
                    "WHERE rc.rdb$constraint_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK'")
-      .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
+      .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")), StoredNameSQL(QStringLiteral("TRIM(rc.rdb$relation_name)"))),
     ConstraintColumnsSQL(QStringLiteral("UNIQUE"))};
   const TObjectGridColumn relation{QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")};
   kind.Pages = {
@@ -179,10 +181,11 @@ TObjectKind DomainsKind()
       .arg(TypeNameSQL, StoredSourceSQL(QStringLiteral("f.rdb$validation_source")),
            StoredSourceSQL(QStringLiteral("f.rdb$default_source"))),
     QStringLiteral("SELECT CASE WHEN rf.rdb$base_field IS NULL THEN 'TABLE' ELSE 'VIEW' END AS object_type, "
-                   "TRIM(rf.rdb$relation_name) AS relation_name, "
-                   "CAST(LIST(TRIM(rf.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name "
+                   "%1 AS relation_name, %2 AS field_name "
                    "FROM rdb$relation_fields rf WHERE rf.rdb$field_source = :DOMAIN_NAME "
-                   "GROUP BY 1, 2 ORDER BY 1, 2")};
+                   "GROUP BY 1, 2 ORDER BY 1, 2")
+      .arg(StoredNameSQL(QStringLiteral("TRIM(rf.rdb$relation_name)")),
+           StoredNamesSQL(QStringLiteral("LIST(TRIM(rf.rdb$field_name), ', ')")))};
   kind.Pages = {{QStringLiteral("Properties"),
                  0,
                  {{QStringLiteral("FIELD_TYPE"), QStringLiteral("Type")},
@@ -237,14 +240,15 @@ TObjectKind FunctionsKind()
   TObjectKind kind = RoutineKind(
     otFunction,
     QStringLiteral("SELECT CASE WHEN a.rdb$argument_name IS NULL THEN 'OUT' ELSE 'IN' END AS parameter_type, "
-                   "TRIM(a.rdb$argument_name) AS parameter_name, %1 AS field_type, %2 AS field_domain, "
+                   "%4 AS parameter_name, %1 AS field_type, %2 AS field_domain, "
                    "%3 AS parameter_description "
                    "FROM rdb$function_arguments a "
                    "LEFT JOIN rdb$fields f ON f.rdb$field_name = a.rdb$field_source "
                    "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE a.rdb$function_name = :OBJECT_NAME AND a.rdb$package_name IS NULL "
                    "ORDER BY 1, a.rdb$argument_position")
-      .arg(TypeNameSQL, DomainSQL(QStringLiteral("a.rdb$field_source")), StoredTextSQL(QStringLiteral("a.rdb$description"))),
+      .arg(TypeNameSQL, DomainSQL(QStringLiteral("a.rdb$field_source")), StoredTextSQL(QStringLiteral("a.rdb$description")),
+           StoredNameSQL(QStringLiteral("TRIM(a.rdb$argument_name)"))),
     QStringLiteral("rdb$function"), QStringLiteral("FUNCTION"), 15);
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultFunctionTab(); };
   return kind;
@@ -255,14 +259,15 @@ TObjectKind ProceduresKind()
   TObjectKind kind = RoutineKind(
     otProcedure,
     QStringLiteral("SELECT CASE p.rdb$parameter_type WHEN 0 THEN 'IN' WHEN 1 THEN 'OUT' END AS parameter_type, "
-                   "TRIM(p.rdb$parameter_name) AS parameter_name, %1 AS field_type, %2 AS field_domain, "
+                   "%4 AS parameter_name, %1 AS field_type, %2 AS field_domain, "
                    "%3 AS parameter_description, p.rdb$parameter_number + 1 AS parameter_number "
                    "FROM rdb$procedure_parameters p "
                    "LEFT JOIN rdb$fields f ON f.rdb$field_name = p.rdb$field_source "
                    "LEFT JOIN rdb$character_sets cs ON cs.rdb$character_set_id = f.rdb$character_set_id "
                    "WHERE p.rdb$procedure_name = :OBJECT_NAME AND p.rdb$package_name IS NULL "
                    "ORDER BY p.rdb$parameter_type, p.rdb$parameter_number")
-      .arg(TypeNameSQL, DomainSQL(QStringLiteral("p.rdb$field_source")), StoredTextSQL(QStringLiteral("p.rdb$description"))),
+      .arg(TypeNameSQL, DomainSQL(QStringLiteral("p.rdb$field_source")), StoredTextSQL(QStringLiteral("p.rdb$description")),
+           StoredNameSQL(QStringLiteral("TRIM(p.rdb$parameter_name)"))),
     QStringLiteral("rdb$procedure"), QStringLiteral("PROCEDURE"), 5);
   kind.DefaultTab = [](const TOptionsContainer& AOptions) { return AOptions.DefaultProcedureTab(); };
   return kind;
@@ -273,12 +278,12 @@ TObjectKind IndicesKind()
   TObjectKind kind;
   kind.Kind = otIndex;
   kind.Queries = {QStringLiteral(
-    "SELECT TRIM(i.rdb$relation_name) AS relation_name, "
-    "%1 AS field_names, "
+    "SELECT %3 AS relation_name, %1 AS field_names, "
     "CASE WHEN EXISTS(SELECT 1 FROM rdb$relation_constraints rc WHERE rc.rdb$index_name = i.rdb$index_name "
     "AND rc.rdb$relation_name = i.rdb$relation_name AND rc.rdb$constraint_type = 'PRIMARY KEY') THEN 1 ELSE 0 END AS primary_key, "
     "%2 FROM rdb$indices i WHERE i.rdb$index_name = :OBJECT_NAME ORDER BY i.rdb$index_id")
-                    .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i")))};
+                    .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i")),
+                         StoredNameSQL(QStringLiteral("TRIM(i.rdb$relation_name)")))};
   kind.Pages = {IndexPage(QStringLiteral("Properties"), 0, {QStringLiteral("RELATION_NAME"), QStringLiteral("Relation Name")},
                          QStringLiteral("RELATION_NAME")),
                 SourcePage()};
@@ -309,9 +314,10 @@ TObjectKind RolesKind()
 {
   TObjectKind kind;
   kind.Kind = otRole;
-  kind.Queries = {QStringLiteral("SELECT TRIM(r.rdb$owner_name) AS owner_name, %1 AS description "
+  kind.Queries = {QStringLiteral("SELECT %2 AS owner_name, %1 AS description "
                                  "FROM rdb$roles r WHERE r.rdb$role_name = :OBJECT_NAME")
-                    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength)),
+                    .arg(StoredTextSQL(QStringLiteral("r.rdb$description"), LongStoredTextLength),
+                         StoredNameSQL(QStringLiteral("TRIM(r.rdb$owner_name)"))),
                   UserPrivilegesSQL()};
   TObjectPage privileges{QStringLiteral("Dependencies"),
                          1,
@@ -355,14 +361,16 @@ TObjectKind TriggersKind()
 {
   TObjectKind kind;
   kind.Kind = otTrigger;
-  kind.Queries = {QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$relation_name) AS relation_name, "
+  kind.Queries = {QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, %4 AS relation_name, "
                                  "%1 AS trigger_type, "
                                  "CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
-                                 "%2 AS trigger_description, TRIM(t.rdb$trigger_name) AS trigger_name, "
+                                 "%2 AS trigger_description, %5 AS trigger_name, "
                                  "%3 AS trigger_source "
                                  "FROM rdb$triggers t WHERE t.rdb$trigger_name = :TRIGGER_NAME")
                     .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
-                         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
+                         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")),
+                         StoredNameSQL(QStringLiteral("TRIM(t.rdb$relation_name)")),
+                         StoredNameSQL(QStringLiteral("TRIM(t.rdb$trigger_name)"))),
                   // Code 4 is a domain's check, under the domain's name.
                   QString(DependsOnSQL(QStringLiteral("2"))).replace(QStringLiteral(":OBJECT_NAME"), QStringLiteral(":TRIGGER_NAME"))};
   kind.Pages = {{QStringLiteral("Properties"),
@@ -717,7 +725,7 @@ void TDatabaseKindFrame::GridDblClick(int APage)
     return;
   const TField* kind = page.NavigateKind.isEmpty() ? nullptr : dataSet->FindField(page.NavigateKind);
   if (TField* field = dataSet->FindField(page.Navigate))
-    SelectDBObject(field->AsString(), kind && !kind->IsNull() ? kind->AsInteger() : page.NavigateListKind);
+    SelectDBObject(CatalogueText(*field), kind && !kind->IsNull() ? kind->AsInteger() : page.NavigateListKind);
 }
 
 void TDatabaseKindFrame::LoadData()

@@ -106,12 +106,6 @@ QString GrantOptionSQL(const QString& AAlias)
   return QStringLiteral("IIF(%1.rdb$grant_option = 1, 'INCLUDED', 'NOT INCLUDED')").arg(AAlias);
 }
 
-QString StoredTextSQL(const QString& AColumn, int ALength)
-{
-  // A letter takes up to four bytes of the metadata's UTF-8.
-  return QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%3) CHARACTER SET OCTETS)").arg(AColumn).arg(ALength).arg(ALength * 4);
-}
-
 QString StoredSourceSQL(const QString& AExpression)
 {
   return QStringLiteral("CAST(%1 AS BLOB SUB_TYPE BINARY)").arg(AExpression);
@@ -144,25 +138,25 @@ QString ViewColumnNullableSQL(const QString& AColumn)
 
 QString RelationTriggersSQL()
 {
-  return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, TRIM(t.rdb$trigger_name) AS trigger_name, "
+  return QStringLiteral("SELECT t.rdb$trigger_sequence AS trigger_position, %4 AS trigger_name, "
                         "%1 AS trigger_type, CASE WHEN COALESCE(t.rdb$trigger_inactive, 0) = 0 THEN 1 ELSE 0 END AS trigger_active, "
                         "%3 AS trigger_source, %2 AS trigger_description "
                         "FROM rdb$triggers t "
                         "WHERE t.rdb$relation_name = :OBJECT_NAME AND COALESCE(t.rdb$system_flag, 0) = 0 "
                         "ORDER BY t.rdb$trigger_sequence, 2")
     .arg(TriggerTypeSQL(QStringLiteral("t.rdb$trigger_type")), StoredTextSQL(QStringLiteral("t.rdb$description")),
-         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")));
+         StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")), StoredNameSQL(QStringLiteral("TRIM(t.rdb$trigger_name)")));
 }
 
 QString GrantsSQL(const QString& ACondition)
 {
-  return QStringLiteral("SELECT TRIM(u.rdb$user) AS privilege_user, TRIM(u.rdb$grantor) AS privilege_grantor, "
-                        "%1 AS privilege, %2 AS grant_option "
+  return QStringLiteral("SELECT %4 AS privilege_user, %5 AS privilege_grantor, %1 AS privilege, %2 AS grant_option "
                         "FROM rdb$user_privileges u WHERE u.rdb$relation_name = :OBJECT_NAME %3 "
                         "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
                         "u.rdb$grant_option "
                         "ORDER BY u.rdb$user, u.rdb$user_type, u.rdb$grantor, 4")
-    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), ACondition);
+    .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")), ACondition,
+         StoredNameSQL(QStringLiteral("TRIM(u.rdb$user)")), StoredNameSQL(QStringLiteral("TRIM(u.rdb$grantor)")));
 }
 
 QString ListKindSQL(const QString& ATypeColumn, const QString& ANameColumn)
@@ -190,14 +184,15 @@ QString ListKindSQL(const QString& ATypeColumn, const QString& ANameColumn)
 
 QString UserPrivilegesSQL()
 {
-  return QStringLiteral("SELECT TRIM(u.rdb$relation_name) AS relation_name, TRIM(u.rdb$grantor) AS privilege_grantor, "
-                        "%1 AS privilege, %2 AS grant_option, %3 AS object_kind "
+  return QStringLiteral("SELECT %4 AS relation_name, %5 AS privilege_grantor, %1 AS privilege, %2 AS grant_option, "
+                        "%3 AS object_kind "
                         "FROM rdb$user_privileges u WHERE u.rdb$user = :OBJECT_NAME AND u.rdb$user_type = 13 "
                         "GROUP BY u.rdb$relation_name, u.rdb$object_type, u.rdb$user, u.rdb$user_type, u.rdb$grantor, "
                         "u.rdb$grant_option "
                         "ORDER BY u.rdb$relation_name, u.rdb$object_type, u.rdb$grantor, 4")
     .arg(PrivilegeListSQL(QStringLiteral("u")), GrantOptionSQL(QStringLiteral("u")),
-         ListKindSQL(QStringLiteral("u.rdb$object_type"), QStringLiteral("u.rdb$relation_name")));
+         ListKindSQL(QStringLiteral("u.rdb$object_type"), QStringLiteral("u.rdb$relation_name")),
+         StoredNameSQL(QStringLiteral("TRIM(u.rdb$relation_name)")), StoredNameSQL(QStringLiteral("TRIM(u.rdb$grantor)")));
 }
 
 QString DependedOnNameSQL(const QString& AAlias)
@@ -222,32 +217,32 @@ QString DependsOnSQL(const QString& ATypes)
 {
   return QStringLiteral(
            "SELECT TRIM(t.rdb$type_name) AS object_type, %1 AS relation_name, "
-           "CAST(LIST(TRIM(d.rdb$field_name), ', ') AS VARCHAR(8191)) AS field_name, %2 AS object_kind, "
+           "%5 AS field_name, %2 AS object_kind, "
            "%3 AS object_name "
            "FROM rdb$dependencies d "
            "LEFT JOIN rdb$types t ON t.rdb$type = d.rdb$depended_on_type AND t.rdb$field_name = 'RDB$OBJECT_TYPE' "
            "WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type IN (%4) "
            "GROUP BY t.rdb$type_name, d.rdb$package_name, d.rdb$depended_on_name, d.rdb$depended_on_type ORDER BY 1, 2")
-    .arg(DependedOnNameSQL(QStringLiteral("d")), DependedOnKindSQL(QStringLiteral("d")),
-         DependedOnObjectSQL(QStringLiteral("d")), ATypes);
+    .arg(StoredNameSQL(DependedOnNameSQL(QStringLiteral("d"))), DependedOnKindSQL(QStringLiteral("d")),
+         StoredNameSQL(DependedOnObjectSQL(QStringLiteral("d"))), ATypes,
+         StoredNamesSQL(QStringLiteral("LIST(TRIM(d.rdb$field_name), ', ')")));
 }
 
 QString DependentsSQL(int AType)
 {
-  return QStringLiteral("SELECT DISTINCT %1 AS dependent_type, TRIM(d.rdb$dependent_name) AS dependent_name, %2 AS object_kind "
+  return QStringLiteral("SELECT DISTINCT %1 AS dependent_type, %4 AS dependent_name, %2 AS object_kind "
                         "FROM rdb$dependencies d WHERE d.rdb$depended_on_name = :OBJECT_NAME AND d.rdb$depended_on_type = %3 "
                         "ORDER BY 2, 1")
     .arg(DependencyTypeSQL(QStringLiteral("d.rdb$dependent_type"), false),
-         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
-    .arg(AType);
+         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")),
+         QString::number(AType), StoredNameSQL(QStringLiteral("TRIM(d.rdb$dependent_name)")));
 }
 
 QString RoutineDependenciesSQL(int AType)
 {
   // A use of a packaged routine of the same name is the package's, not this routine's.
   return QStringLiteral(
-           "SELECT x.object_type, x.name, CAST(LIST(x.field_name, ', ') AS VARCHAR(8191)) AS fields, x.object_kind, "
-           "x.object_name FROM ("
+           "SELECT x.object_type, %7 AS name, %8 AS fields, x.object_kind, %9 AS object_name FROM ("
            "SELECT %1 AS object_type, %2 AS name, TRIM(d.rdb$field_name) AS field_name, "
            "%3 AS object_kind, %4 AS object_name "
            "FROM rdb$dependencies d WHERE d.rdb$dependent_name = :OBJECT_NAME AND d.rdb$dependent_type = %6 "
@@ -260,15 +255,15 @@ QString RoutineDependenciesSQL(int AType)
            "GROUP BY x.object_type, x.name, x.object_kind, x.object_name ORDER BY x.object_type, x.name")
     .arg(DependencyTypeSQL(QStringLiteral("d.rdb$depended_on_type"), true), DependedOnNameSQL(QStringLiteral("d")),
          DependedOnKindSQL(QStringLiteral("d")), DependedOnObjectSQL(QStringLiteral("d")),
-         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")))
-    .arg(AType);
+         ListKindSQL(QStringLiteral("d.rdb$dependent_type"), QStringLiteral("d.rdb$dependent_name")),
+         QString::number(AType), StoredNameSQL(QStringLiteral("x.name")), StoredNamesSQL(QStringLiteral("LIST(x.field_name, ', ')")),
+         StoredNameSQL(QStringLiteral("x.object_name")));
 }
 
 QString IndexColumnsSQL(const QString& AAlias)
 {
-  return QStringLiteral("(SELECT CAST(LIST(TRIM(s.rdb$field_name), ', ') AS VARCHAR(8191)) FROM rdb$index_segments s "
-                        "WHERE s.rdb$index_name = %1.rdb$index_name)")
-    .arg(AAlias);
+  return QStringLiteral("(SELECT %2 FROM rdb$index_segments s WHERE s.rdb$index_name = %1.rdb$index_name)")
+    .arg(AAlias, StoredNamesSQL(QStringLiteral("LIST(TRIM(s.rdb$field_name), ', ')")));
 }
 
 QString IndexFactsSQL(const QString& AAlias)

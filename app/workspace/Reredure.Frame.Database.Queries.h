@@ -13,10 +13,6 @@
 QString FieldTypeSQL(const QString& AAlias, const QString& ACharsetAlias, bool ADimensions);
 // The most letters of a description that a page or the documentation shows whole.
 constexpr int LongStoredTextLength = 8000;
-// The first ALength letters of the text AColumn the user wrote (a description), as the
-// bytes the database keeps: read as text, one the connection's character set cannot
-// hold fails the whole fetch. StoredText reads them.
-QString StoredTextSQL(const QString& AColumn, int ALength = 255);
 // A source (or a text expression over sources) as the bytes the database keeps, whole:
 // read as text, one the connection's character set cannot hold fails the whole fetch.
 // The BLOB is binary, and a binary BLOB is read as stored.

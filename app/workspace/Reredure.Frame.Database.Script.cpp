@@ -2,10 +2,12 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.StoredText.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Workspace.Images.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.FileUtils.h"
+#include "common/RoRuvazo.Messages.h"
 #include "controls/MyControl.DBGrid.h"
 #include "controls/MyControl.PageControl.h"
 #include "controls/MyControl.Panel.h"
@@ -262,6 +264,26 @@ void TScriptFrame::ShowSelectedStatement()
   if (!RodiziziSource->CaretInView())
     RodiziziSource->GoToLineAndSetPosition(position.Line, position.Char, rpMiddle);
   RodiziziSource->update();
+}
+
+QStringList TScriptFrame::SendableNames(const QStringList& ANames, QStringList& AUnsent) const
+{
+  QStringList names;
+  for (const QString& name : ANames)
+    (NameCanBeSent(*Connection(), name) ? names : AUnsent) << name;
+  return names;
+}
+
+void TScriptFrame::ReportUnsent(const QStringList& AUnsent) const
+{
+  if (AUnsent.isEmpty())
+    return;
+  QStringList names;
+  for (const QString& name : AUnsent)
+    names << u'"' + name + u'"';
+  ShowErrorMessage(QStringLiteral("These objects are left out: their names have letters the character set %1 of the "
+                                  "connection cannot hold.\r\n\r\n%2")
+                     .arg(Connection()->Codec().Charset(), names.join(QLatin1String("\r\n"))));
 }
 
 bool TScriptFrame::BeginScript(bool ASaveToFile, const QString& AFileSuffix)

@@ -85,6 +85,11 @@ protected:
   void AddStatements(const QString& AName, const TStrings& AStatements, int AImageIndex, const QString& ARegex);
   // One line: "COMMIT;", an empty line ...
   void WriteLine(const QString& ALine);
+  // Those of ANames the connection can send; the others are added to AUnsent. The
+  // generator sends an object's name to read it, and the script would have to hold it.
+  QStringList SendableNames(const QStringList& ANames, QStringList& AUnsent) const;
+  // Names the objects a run left out as their names cannot be sent, when there are any.
+  void ReportUnsent(const QStringList& AUnsent) const;
   QString LastTextLine() const;
 
   // Called while the editor loads the script: the progress in percent and, when the

@@ -3,6 +3,7 @@
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
+#include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
 #include "common/RoRuvazo.Messages.h"
 #include "controls/RoRuvazo.Dialog.Progress.h"
@@ -39,55 +40,57 @@ enum TSourceList
 };
 
 // The names of each list, in the order of the lists. Where the system tables number the
-// objects, in the order they were made, which is an order they can be made again in.
-const char* const NamesSQL[] = {
-  "SELECT rdb$collation_name AS name FROM rdb$collations WHERE COALESCE(rdb$system_flag, 0) = 0 "
-  "ORDER BY rdb$character_set_id, rdb$collation_id",
-  "SELECT rdb$field_name AS name FROM rdb$fields WHERE COALESCE(rdb$system_flag, 0) = 0 "
-  "AND rdb$field_name NOT STARTING WITH 'RDB$' ORDER BY 1",
-  "SELECT rdb$role_name AS name FROM rdb$roles WHERE COALESCE(rdb$system_flag, 0) = 0 ORDER BY 1",
-  "SELECT rdb$exception_name AS name FROM rdb$exceptions WHERE COALESCE(rdb$system_flag, 0) = 0 "
-  "ORDER BY rdb$exception_number",
-  "SELECT rdb$generator_name AS name FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0 "
-  "ORDER BY rdb$generator_id",
-  "SELECT TRIM(rdb$relation_name) AS name FROM rdb$relations WHERE rdb$view_blr IS NULL "
-  "AND COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$relation_id",
-  "SELECT TRIM(rdb$relation_name) AS name FROM rdb$relations WHERE rdb$view_blr IS NOT NULL "
-  "AND COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$relation_id",
+// objects, in the order they were made, which is an order they can be made again in. The
+// names come as the bytes the catalogue keeps (%1 the name column): read as text, one
+// name the connection's character set cannot hold would fail the whole run.
+const std::pair<const char*, const char*> NamesSQL[] = {
+  {"rdb$collation_name", "SELECT %1 AS name FROM rdb$collations WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                         "ORDER BY rdb$character_set_id, rdb$collation_id"},
+  {"rdb$field_name", "SELECT %1 AS name FROM rdb$fields WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                     "AND rdb$field_name NOT STARTING WITH 'RDB$' ORDER BY rdb$field_name"},
+  {"rdb$role_name", "SELECT %1 AS name FROM rdb$roles WHERE COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$role_name"},
+  {"rdb$exception_name", "SELECT %1 AS name FROM rdb$exceptions WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                         "ORDER BY rdb$exception_number"},
+  {"rdb$generator_name", "SELECT %1 AS name FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                         "ORDER BY rdb$generator_id"},
+  {"rdb$relation_name", "SELECT %1 AS name FROM rdb$relations WHERE rdb$view_blr IS NULL "
+                        "AND COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$relation_id"},
+  {"rdb$relation_name", "SELECT %1 AS name FROM rdb$relations WHERE rdb$view_blr IS NOT NULL "
+                        "AND COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$relation_id"},
   // A routine of a package comes with its package, and a legacy UDF has no text here.
-  "SELECT TRIM(rdb$function_name) AS name FROM rdb$functions WHERE COALESCE(rdb$system_flag, 0) = 0 "
-  "AND rdb$package_name IS NULL AND COALESCE(rdb$legacy_flag, 0) = 0 ORDER BY rdb$function_id",
-  "SELECT TRIM(rdb$procedure_name) AS name FROM rdb$procedures WHERE COALESCE(rdb$system_flag, 0) = 0",
-  "SELECT TRIM(rdb$package_name) AS name FROM rdb$packages WHERE COALESCE(rdb$system_flag, 0) = 0 ORDER BY 1"};
+  {"rdb$function_name", "SELECT %1 AS name FROM rdb$functions WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                        "AND rdb$package_name IS NULL AND COALESCE(rdb$legacy_flag, 0) = 0 ORDER BY rdb$function_id"},
+  {"rdb$procedure_name", "SELECT %1 AS name FROM rdb$procedures WHERE COALESCE(rdb$system_flag, 0) = 0"},
+  {"rdb$package_name", "SELECT %1 AS name FROM rdb$packages WHERE COALESCE(rdb$system_flag, 0) = 0 ORDER BY rdb$package_name"}};
 // Before Firebird 3 procedures have no package.
 const char ProceduresOutsidePackages[] = " AND rdb$package_name IS NULL";
 const char ProceduresOrder[] = " ORDER BY rdb$procedure_id";
 
-const char IndicesSQL[] = "SELECT i.rdb$index_name AS index_name FROM rdb$indices i "
+const char IndicesSQL[] = "SELECT %1 AS index_name FROM rdb$indices i "
                           "WHERE i.rdb$relation_name = :OBJECT_NAME AND NOT EXISTS ("
                           "SELECT 1 FROM rdb$relation_constraints c "
                           "WHERE c.rdb$index_name = i.rdb$index_name AND c.rdb$relation_name = i.rdb$relation_name)";
 // Which view reads which other view.
-const char ViewsReadSQL[] = "SELECT TRIM(d.rdb$dependent_name) AS name, TRIM(d.rdb$depended_on_name) AS reads "
+const char ViewsReadSQL[] = "SELECT %1 AS name, %2 AS reads "
                             "FROM rdb$dependencies d JOIN rdb$relations r "
                             "ON r.rdb$relation_name = d.rdb$depended_on_name AND r.rdb$view_blr IS NOT NULL "
                             "WHERE d.rdb$dependent_type = 1 AND d.rdb$dependent_name <> d.rdb$depended_on_name";
 // The tables with a computed column or an index whose expression calls a function or a
 // procedure.
 const char TablesCallingRoutinesSQL[] =
-  "SELECT TRIM(rf.rdb$relation_name) AS name FROM rdb$relation_fields rf "
+  "SELECT %1 AS name FROM rdb$relation_fields rf "
   "JOIN rdb$dependencies d ON d.rdb$dependent_name = rf.rdb$field_source AND d.rdb$dependent_type = 3 "
   "WHERE d.rdb$depended_on_type IN (5, 15) "
-  "UNION SELECT TRIM(i.rdb$relation_name) FROM rdb$indices i "
+  "UNION SELECT %2 FROM rdb$indices i "
   "JOIN rdb$dependencies d ON d.rdb$dependent_name = i.rdb$index_name AND d.rdb$dependent_type = 6 "
   "WHERE d.rdb$depended_on_type IN (5, 15)";
 // The domains whose check calls a function or a procedure.
-const char DomainsCallingRoutinesSQL[] = "SELECT TRIM(rdb$dependent_name) AS name FROM rdb$dependencies "
+const char DomainsCallingRoutinesSQL[] = "SELECT %1 AS name FROM rdb$dependencies "
                                          "WHERE rdb$dependent_type = 4 AND rdb$depended_on_type IN (5, 15)";
 // The triggers of the database itself (connect, transaction and DDL events). The
 // triggers of DDL events come last, those switched off first among them: making a
 // trigger is such an event, which an active one would write down as the script runs.
-const char DatabaseTriggersSQL[] = "SELECT rdb$trigger_name AS name FROM rdb$triggers "
+const char DatabaseTriggersSQL[] = "SELECT %1 AS name FROM rdb$triggers "
                                    "WHERE rdb$relation_name IS NULL AND COALESCE(rdb$system_flag, 0) = 0 "
                                    "ORDER BY BIN_AND(rdb$trigger_type, 16384), COALESCE(rdb$trigger_inactive, 0) DESC, "
                                    "rdb$trigger_sequence, rdb$trigger_name";
@@ -105,9 +108,15 @@ QString TriggerPattern(const QString& ATrigger, int ASQLDialect)
   return NamedPattern("CREATE\\sOR\\sALTER\\sTRIGGER\\s", ATrigger, ASQLDialect);
 }
 
+// The name column AColumn as the bytes the catalogue keeps.
+QString NameSQL(const char* AColumn)
+{
+  return StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM %1)").arg(QLatin1String(AColumn)));
+}
+
 QString StoredName(const TField& AField)
 {
-  QString name = AField.AsString();
+  QString name = CatalogueText(AField);
   while (name.endsWith(u' '))
     name.chop(1);
   return name;
@@ -231,10 +240,11 @@ TSourceFrame::TSourceFrame(QWidget* AOwner, TConnection* AConnection, const QStr
     query->SetUniDirectional(true);
     AddQuery(*query);
   }
-  QueryIndices.SetSQL(QLatin1String(IndicesSQL));
-  QueryDatabaseTriggers.SetSQL(QLatin1String(DatabaseTriggersSQL));
-  QueryTablesCallingRoutines.SetSQL(QLatin1String(TablesCallingRoutinesSQL));
-  QueryDomainsCallingRoutines.SetSQL(QLatin1String(DomainsCallingRoutinesSQL));
+  QueryIndices.SetSQL(QLatin1String(IndicesSQL).arg(NameSQL("i.rdb$index_name")));
+  QueryDatabaseTriggers.SetSQL(QLatin1String(DatabaseTriggersSQL).arg(NameSQL("rdb$trigger_name")));
+  QueryTablesCallingRoutines.SetSQL(
+    QLatin1String(TablesCallingRoutinesSQL).arg(NameSQL("rf.rdb$relation_name"), NameSQL("i.rdb$relation_name")));
+  QueryDomainsCallingRoutines.SetSQL(QLatin1String(DomainsCallingRoutinesSQL).arg(NameSQL("rdb$dependent_name")));
   OnLoadingProgress = [this](int APercent, const QString* AMessage) {
     if (!FProgressDialog)
       return;
@@ -290,6 +300,7 @@ void TSourceFrame::LoadObjectNames()
     return;
   for (auto& list : FStringList)
     list.clear();
+  FUnsentObjects.clear();
   const TOptionsContainer& options = *OptionsContainer();
   const bool firebird3 = Connection()->IsClientFB3OrGreater();
   const bool tables = options.SourceCreateTables() || options.SourceCreateForeignKeys() ||
@@ -303,11 +314,12 @@ void TSourceFrame::LoadObjectNames()
     const bool on = section->List == slTables ? tables : (options.*section->Switch)();
     if (!on || (section->Firebird3 && !firebird3))
       continue;
-    QString sql = QLatin1String(NamesSQL[section->List]);
+    const auto& [column, select] = NamesSQL[section->List];
+    QString sql = QLatin1String(select).arg(NameSQL(column));
     if (section->List == slProcedures)
       sql += (firebird3 ? QLatin1String(ProceduresOutsidePackages) : QLatin1String()) + QLatin1String(ProceduresOrder);
     query.SetSQL(sql);
-    for (const QString& name : QueryNames(query))
+    for (const QString& name : SendableNames(QueryNames(query), FUnsentObjects))
       FStringList[section->List].push_back({name, true});
   }
   if (!FStringList[slViews].empty())
@@ -317,7 +329,7 @@ void TSourceFrame::LoadObjectNames()
 std::multimap<QString, QString> TSourceFrame::ViewsRead(TIBCQuery& AQuery)
 {
   std::multimap<QString, QString> reads;
-  AQuery.SetSQL(QLatin1String(ViewsReadSQL));
+  AQuery.SetSQL(QLatin1String(ViewsReadSQL).arg(NameSQL("d.rdb$dependent_name"), NameSQL("d.rdb$depended_on_name")));
   AQuery.Open();
   for (; !AQuery.Eof(); AQuery.Next())
     reads.emplace(StoredName(AQuery.Fields(0)), StoredName(AQuery.Fields(1)));
@@ -344,6 +356,7 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     FTablesCallingRoutines.clear();
     FDomainChecks.clear();
     LoadObjectNames();
+    FUnsent = FUnsentObjects;
     const QStringList callingRoutines =
       options.SourceCreateTables() ? QueryNames(QueryTablesCallingRoutines) : QStringList();
     FCallingRoutines = QSet<QString>(callingRoutines.begin(), callingRoutines.end());
@@ -401,6 +414,8 @@ void TSourceFrame::CreateSource(bool AShowObjectFilter)
     else
       DropScript(QStringLiteral("Cancelled"));
     FProgressDialog.reset();
+    if (finished)
+      ReportUnsent(FUnsent);
   }
   catch (const Exception& e)
   {
@@ -567,7 +582,7 @@ QStringList TSourceFrame::ObjectStatements(const TSourceSection& ASection, const
   if (ASection.Kind == otTable)
   {
     QueryIndices.ParamByName(QStringLiteral("OBJECT_NAME")).SetAsString(AName);
-    for (const QString& index : QueryNames(QueryIndices))
+    for (const QString& index : SendableNames(QueryNames(QueryIndices), FUnsent))
     {
       if (Cancelled())
       {
@@ -665,7 +680,7 @@ bool TSourceFrame::Triggers()
 bool TSourceFrame::DatabaseTriggers()
 {
   bool header = false;
-  for (const QString& trigger : QueryNames(QueryDatabaseTriggers))
+  for (const QString& trigger : SendableNames(QueryNames(QueryDatabaseTriggers), FUnsent))
   {
     if (Cancelled())
       return false;

@@ -95,6 +95,10 @@ private:
   bool Cancelled() const;
 
   TSourceObjectNameStringLists FStringList;
+  // The objects of the lists whose names the connection cannot send, and those the run
+  // meets besides (indices, database triggers).
+  QStringList FUnsentObjects;
+  QStringList FUnsent;
   bool FObjectsFiltered = false;
   std::unique_ptr<TProgressDialog> FProgressDialog;
   // The grants to objects of the objects written so far.

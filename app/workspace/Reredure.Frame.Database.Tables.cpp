@@ -39,13 +39,13 @@ QString ConstraintPositionsSQL(const QString& AType)
 // database first; the "|| ''" leaves it only the way from the table's constraints.
 QString TableConstraintColumnsSQL(const QString& AName, const QString& AType)
 {
-  return QStringLiteral("SELECT s.rdb$field_position + 1 AS field_position, TRIM(rc.rdb$constraint_name) AS %1, "
-                        "TRIM(s.rdb$field_name) AS table_column "
+  return QStringLiteral("SELECT s.rdb$field_position + 1 AS field_position, %3 AS %1, %4 AS table_column "
                         "FROM rdb$relation_constraints rc "
                         "INNER JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name || '' "
                         "WHERE rc.rdb$relation_name = :OBJECT_NAME AND rc.rdb$constraint_type = '%2' "
                         "ORDER BY 2, 1")
-    .arg(AName, AType);
+    .arg(AName, AType, StoredNameSQL(QStringLiteral("TRIM(rc.rdb$constraint_name)")),
+         StoredNameSQL(QStringLiteral("TRIM(s.rdb$field_name)")));
 }
 
 QString DefaultValueSQL()
@@ -79,9 +79,8 @@ TObjectKind TablesKind()
   kind.Queries = {
     TableColumnsSQL(),
     TableConstraintColumnsSQL(QStringLiteral("pk_name"), QStringLiteral("PRIMARY KEY")),
-    QStringLiteral("SELECT isc.rdb$field_position + 1 AS field_position, TRIM(rc.rdb$constraint_name) AS fk_name, "
-                   "TRIM(isc.rdb$field_name) AS child_column, TRIM(rcp.rdb$relation_name) AS parent_table, "
-                   "TRIM(isp.rdb$field_name) AS parent_column, TRIM(rc.rdb$update_rule) AS update_rule, "
+    QStringLiteral("SELECT isc.rdb$field_position + 1 AS field_position, %1 AS fk_name, %2 AS child_column, "
+                   "%3 AS parent_table, %4 AS parent_column, TRIM(rc.rdb$update_rule) AS update_rule, "
                    "TRIM(rc.rdb$delete_rule) AS delete_rule "
                    "FROM rdb$ref_constraints rc "
                    "INNER JOIN rdb$relation_constraints rcc ON rc.rdb$constraint_name = rcc.rdb$constraint_name "
@@ -89,26 +88,28 @@ TObjectKind TablesKind()
                    "INNER JOIN rdb$relation_constraints rcp ON rc.rdb$const_name_uq = rcp.rdb$constraint_name "
                    "INNER JOIN rdb$index_segments isp ON rcp.rdb$index_name = isp.rdb$index_name "
                    "AND isp.rdb$field_position = isc.rdb$field_position "
-                   "WHERE rcc.rdb$relation_name = :OBJECT_NAME ORDER BY 2, 1"),
-    QStringLiteral("SELECT TRIM(cc.rdb$constraint_name) AS constraint_name, %1 AS trigger_source "
+                   "WHERE rcc.rdb$relation_name = :OBJECT_NAME ORDER BY 2, 1")
+      .arg(StoredNameSQL(QStringLiteral("TRIM(rc.rdb$constraint_name)")), StoredNameSQL(QStringLiteral("TRIM(isc.rdb$field_name)")),
+           StoredNameSQL(QStringLiteral("TRIM(rcp.rdb$relation_name)")), StoredNameSQL(QStringLiteral("TRIM(isp.rdb$field_name)"))),
+    QStringLiteral("SELECT %2 AS constraint_name, %1 AS trigger_source "
                    "FROM rdb$relation_constraints rc "
                    "INNER JOIN rdb$check_constraints cc ON cc.rdb$constraint_name = rc.rdb$constraint_name || '' "
                    "INNER JOIN rdb$triggers t ON t.rdb$trigger_name = cc.rdb$trigger_name AND t.rdb$trigger_type = 1 "
                    "WHERE rc.rdb$relation_name = :OBJECT_NAME AND rc.rdb$constraint_type = 'CHECK' ORDER BY 1")
-      .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source"))),
+      .arg(StoredSourceSQL(QStringLiteral("t.rdb$trigger_source")), StoredNameSQL(QStringLiteral("TRIM(cc.rdb$constraint_name)"))),
     TableConstraintColumnsSQL(QStringLiteral("unique_name"), QStringLiteral("UNIQUE")),
-    QStringLiteral("SELECT i.rdb$index_id AS index_id, TRIM(COALESCE(rc.rdb$constraint_name, i.rdb$index_name)) AS index_name, "
-                   "%1 AS field_names, "
+    QStringLiteral("SELECT i.rdb$index_id AS index_id, %3 AS index_name, %1 AS field_names, "
                    "CASE WHEN rc.rdb$constraint_type = 'PRIMARY KEY' THEN 1 ELSE 0 END AS primary_key, "
                    "%2 FROM rdb$indices i "
                    "LEFT JOIN rdb$relation_constraints rc ON rc.rdb$index_name = i.rdb$index_name "
                    "AND rc.rdb$relation_name = i.rdb$relation_name "
                    "WHERE i.rdb$relation_name = :OBJECT_NAME ORDER BY 2")
-      .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i"))),
+      .arg(IndexColumnsSQL(QStringLiteral("i")), IndexFactsSQL(QStringLiteral("i")),
+           StoredNameSQL(QStringLiteral("TRIM(COALESCE(rc.rdb$constraint_name, i.rdb$index_name))"))),
     RelationTriggersSQL(),
     // The lists stay blobs through the grouping and ordering sorts and are cast last: a
     // VARCHAR(8191) in UTF8 made each sorted row 32 KB. The branches never share a row.
-    QStringLiteral("SELECT object_type, object_name, name, CAST(fields AS VARCHAR(8191)) AS fields, object_kind FROM ("
+    QStringLiteral("SELECT object_type, %4 AS object_name, %5 AS name, %6 AS fields, object_kind FROM ("
                    "SELECT TRIM(rcc.rdb$constraint_type) AS object_type, TRIM(rc.rdb$constraint_name) AS object_name, "
                    "TRIM(rc.rdb$constraint_name) || ' (' || TRIM(rcc.rdb$relation_name) || ')' AS name, "
                    "LIST(TRIM(isc.rdb$field_name), ', ') AS fields, %1 AS object_kind "
@@ -132,7 +133,9 @@ TObjectKind TablesKind()
            QStringLiteral("(SELECT MAX(TRIM(cc.rdb$constraint_name)) FROM rdb$check_constraints cc "
                           "INNER JOIN rdb$relation_constraints ck ON ck.rdb$constraint_name = cc.rdb$constraint_name "
                           "AND ck.rdb$constraint_type = 'CHECK' "
-                          "WHERE cc.rdb$trigger_name = dep.rdb$dependent_name AND dep.rdb$dependent_type = 2)")),
+                          "WHERE cc.rdb$trigger_name = dep.rdb$dependent_name AND dep.rdb$dependent_type = 2)"),
+           StoredNameSQL(QStringLiteral("object_name")), StoredNameSQL(QStringLiteral("name")),
+           StoredNamesSQL(QStringLiteral("fields"))),
     GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
   kind.Pages = {
     WithListKind({QStringLiteral("Columns"),
@@ -203,8 +206,8 @@ QString TableColumnsSQL()
                         "WHERE rc.rdb$relation_name = r.rdb$relation_name AND rc.rdb$constraint_type = 'PRIMARY KEY' "
                         "AND s.rdb$field_name = r.rdb$field_name) AS field_primary_key, "
                         "%1 AS field_foreign_key, %2 AS field_unique, "
-                        "TRIM(TRAILING FROM r.rdb$field_name) AS field_name, %3 AS field_type, "
-                        "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
+                        "%7 AS field_name, %3 AS field_type, "
+                        "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE %8 END AS field_domain, "
                         "CASE WHEN COALESCE(r.rdb$null_flag, f.rdb$null_flag) = 1 THEN 'NOT NULL' ELSE 'NULL' END "
                         "AS field_not_null_constraint, "
                         "%4 AS field_default_value, "
@@ -221,7 +224,9 @@ QString TableColumnsSQL()
                         "WHERE r.rdb$relation_name = :OBJECT_NAME ORDER BY r.rdb$field_position")
     .arg(ConstraintPositionsSQL(QStringLiteral("FOREIGN KEY")), ConstraintPositionsSQL(QStringLiteral("UNIQUE")),
          FieldTypeSQL(QStringLiteral("f"), QStringLiteral("cs"), true), DefaultValueSQL(),
-         StoredTextSQL(QStringLiteral("r.rdb$description")), StoredSourceSQL(QStringLiteral("f.rdb$computed_source")));
+         StoredTextSQL(QStringLiteral("r.rdb$description")), StoredSourceSQL(QStringLiteral("f.rdb$computed_source")),
+         StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM r.rdb$field_name)")),
+         StoredNameSQL(QStringLiteral("TRIM(r.rdb$field_source)")));
 }
 
 TDatabaseTablesFrame::TDatabaseTablesFrame(QWidget* AOwner, TConnection* AConnection, const QString& AObjectName)

@@ -15,10 +15,10 @@ namespace {
 QString ViewColumnsSQL()
 {
   return ViewBaseFieldsSQL() +
-         QStringLiteral("SELECT r.rdb$field_position + 1 AS field_position, TRIM(TRAILING FROM r.rdb$field_name) AS field_name, "
+         QStringLiteral("SELECT r.rdb$field_position + 1 AS field_position, %5 AS field_name, "
                         "CASE WHEN f.rdb$field_type = 261 THEN 1 ELSE 0 END AS field_isblob, "
                         "%1 AS field_type, "
-                        "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE TRIM(r.rdb$field_source) END AS field_domain, "
+                        "CASE WHEN r.rdb$field_source STARTING WITH 'RDB$' THEN NULL ELSE %6 END AS field_domain, "
                         "%3 AS field_not_null_constraint, "
                         "%4 AS field_default_value, "
                         "TRIM(cs.rdb$character_set_name) AS field_charset, "
@@ -32,7 +32,8 @@ QString ViewColumnsSQL()
          ViewColumnNullableSQL(QStringLiteral("r.rdb$field_name")),
          StoredSourceSQL(QStringLiteral("CASE WHEN UPPER(TRIM(LEADING FROM f.rdb$default_source)) STARTING WITH 'DEFAULT' "
                                         "THEN TRIM(LEADING FROM SUBSTRING(TRIM(LEADING FROM f.rdb$default_source) FROM 8)) "
-                                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END")));
+                                        "ELSE TRIM(LEADING FROM f.rdb$default_source) END")),
+         StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM r.rdb$field_name)")), StoredNameSQL(QStringLiteral("TRIM(r.rdb$field_source)")));
 }
 
 TObjectKind ViewsKind()
@@ -42,7 +43,7 @@ TObjectKind ViewsKind()
   kind.Queries = {ViewColumnsSQL(),
                   RelationTriggersSQL(),
                   QStringLiteral("SELECT tt.rdb$type_name AS object_type, %1 AS name, "
-                                 "REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ') AS fields, %2 AS object_kind, "
+                                 "%4 AS fields, %2 AS object_kind, "
                                  "%3 AS object_name "
                                  "FROM rdb$dependencies dep "
                                  "INNER JOIN rdb$types tt ON tt.rdb$type = dep.rdb$depended_on_type "
@@ -51,8 +52,9 @@ TObjectKind ViewsKind()
                                  "GROUP BY tt.rdb$type_name, dep.rdb$package_name, dep.rdb$depended_on_name, "
                                  "dep.rdb$depended_on_type "
                                  "ORDER BY object_type, name")
-                    .arg(DependedOnNameSQL(QStringLiteral("dep")), DependedOnKindSQL(QStringLiteral("dep")),
-                         DependedOnObjectSQL(QStringLiteral("dep"))),
+                    .arg(StoredNameSQL(DependedOnNameSQL(QStringLiteral("dep"))), DependedOnKindSQL(QStringLiteral("dep")),
+                         StoredNameSQL(DependedOnObjectSQL(QStringLiteral("dep"))),
+                         StoredNamesSQL(QStringLiteral("REPLACE(LIST(TRIM(dep.rdb$field_name)), ',', ', ')"))),
                   GrantsSQL(QStringLiteral("AND u.rdb$object_type = 0"))};
   kind.Pages = {WithListKind({QStringLiteral("Columns"),
                  0,

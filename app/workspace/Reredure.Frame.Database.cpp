@@ -25,7 +25,6 @@
 #include "platform/DataSource.h"
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
-#include "platform/Firebird.Error.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Forms.h"
 #include "platform/ImageList.h"
@@ -156,21 +155,6 @@ TDatabaseBaseFrame* CreateObjectFrame(int AImageIndex, TDatabaseFrame& AOwner, T
   case otCollation: return create.operator()<TDatabaseCollationsFrame>();
   default: return TDatabaseBaseFrame::Create<TDatabaseObjectFrame>(&AOwner, AConnection, AObjectName, kind);
   }
-}
-
-// The list holds every name as the catalogue keeps it, but the statements that read an
-// object's details send its name in the connection's character set.
-bool NameCanBeSent(const TConnection& AConnection, const QString& AName)
-{
-  try
-  {
-    AConnection.Codec().Encode(AName);
-  }
-  catch (const EDAError&)
-  {
-    return false;
-  }
-  return true;
 }
 
 } // namespace
@@ -804,9 +788,7 @@ void TDatabaseFrame::OpenObject()
     return;
   if (FConnection && !NameCanBeSent(*FConnection, name))
   {
-    ShowErrorMessage(QStringLiteral("\"%1\" cannot be opened: its name has letters the character set %2 of the connection "
-                                    "cannot hold.")
-                       .arg(name, FConnection->Codec().Charset()));
+    ShowErrorMessage(QStringLiteral("\"%1\" cannot be opened: %2.").arg(name, UnsentNameReason(*FConnection)));
     return;
   }
   const TRedrawLock lock(*this);

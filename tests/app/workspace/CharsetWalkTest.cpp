@@ -6,11 +6,13 @@
 #include "app/sqleditor/Reredure.Frame.SQLEditor.h"
 #include "app/workspace/Reredure.Document.Builder.h"
 #include "app/workspace/Reredure.Frame.Database.Data.h"
+#include "app/workspace/Reredure.Frame.Database.DataPump.h"
 #include "app/workspace/Reredure.Frame.Database.Source.h"
 #include "app/workspace/Reredure.Frame.Database.h"
 #include "app/workspace/Reredure.Frame.Database.Tables.h"
 #include "app/workspace/Reredure.Frame.Find.h"
 #include "common/Reredure.Options.Container.h"
+#include "controls/MyControl.DBGrid.h"
 #include "platform/Action.h"
 #include "platform/DataSet.Fields.h"
 #include "platform/Firebird.Query.h"
@@ -23,6 +25,8 @@
 #include "tests/support/MessageCapture.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +56,20 @@ QString CreateWalkDatabase(const QTemporaryDir& AFolder, const QString& AFile, c
   creator->CreateDatabase();
   RunFirebirdTestScript(*creator, AScript);
   return path;
+}
+
+// The texts of the field on the object's page, as its grid shows them; none when the
+// page's query did not open.
+QStringList PageTexts(TDatabaseKindFrame& AFrame, const char* APage, int AQuery, const char* AField)
+{
+  ShowObjectPage(AFrame, QLatin1String(APage));
+  TIBCQuery& query = AFrame.Query(AQuery);
+  EXPECT_TRUE(query.Active()) << APage;
+  QStringList shown;
+  if (query.Active())
+    for (query.First(); !query.Eof(); query.Next())
+      shown << query.FieldByName(QLatin1String(AField)).DisplayText();
+  return shown;
 }
 
 QByteArray StoredBytes(TConnection& AConnection, const QString& ASQL)
@@ -367,12 +385,7 @@ TEST_F(CharsetWalkTest, SourcesTheConnectionCannotCarryShowInEachFrameAndTheDocu
     auto& frame = dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame());
     if (test.Page)
     {
-      ShowObjectPage(frame, QLatin1String(test.Page));
-      TIBCQuery& query = frame.Query(test.Query);
-      ASSERT_TRUE(query.Active());
-      QStringList shown;
-      for (query.First(); !query.Eof(); query.Next())
-        shown << query.FieldByName(QLatin1String(test.Field)).DisplayText();
+      const QStringList shown = PageTexts(frame, test.Page, test.Query, test.Field);
       EXPECT_TRUE(shown.join(u'|').contains(QString::fromUtf8(test.Shown))) << shown.join(u'|').toStdString();
     }
     if (!test.Script)
@@ -426,11 +439,19 @@ protected:
       "CREATE TABLE \"ТАБЛИЦА\" (\"КОЛОНКА\" INTEGER);\n"
       "CREATE TABLE \"Ωμέγα\" (ID INTEGER);\n"
       "CREATE TABLE ORDERS (ID INTEGER, NOTE VARCHAR(20));\n"
+      "INSERT INTO ORDERS VALUES (7, 'sieben');\n"
       "CREATE VIEW V_ORDERS AS SELECT ID FROM ORDERS;\n"
       "COMMENT ON TABLE ORDERS IS 'Bestellungen';\n"
+      "COMMENT ON TABLE \"ТАБЛИЦА\" IS 'Таблица';\n"
+      // Plain names whose columns, keys, triggers and parameters are not.
+      "CREATE TABLE PARTS (ID INTEGER NOT NULL PRIMARY KEY, \"ЦЕНА\" INTEGER, \"Τιμή\" VARCHAR(10), "
+      "CONSTRAINT \"УНИКАЛЬНО\" UNIQUE (\"ЦЕНА\"));\n"
+      "CREATE VIEW V_PARTS AS SELECT \"Τιμή\" FROM PARTS;\n"
       "SET TERM ^;\n"
       "CREATE PROCEDURE \"ПРОЦЕДУРА\" AS BEGIN END^\n"
       "CREATE PROCEDURE P_PLAIN AS BEGIN END^\n"
+      "CREATE TRIGGER \"ТРИГГЕР\" FOR PARTS BEFORE INSERT AS BEGIN END^\n"
+      "CREATE FUNCTION F_PARAMS (\"ВХОД\" INTEGER) RETURNS INTEGER AS BEGIN RETURN \"ВХОД\"; END^\n"
       "SET TERM ;^\n"
       "COMMIT;"));
   }
@@ -443,6 +464,22 @@ protected:
   {
     AList.sort();
     return AList;
+  }
+
+  // The workspace on a connection of the case's character set.
+  static std::unique_ptr<TWorkspaceHost> Host()
+  {
+    std::unique_ptr<TConnection> connection = CharsetConnection(DatabasePath, QLatin1String(GetParam().Charset));
+    connection->Connect();
+    return std::make_unique<TWorkspaceHost>(std::move(connection), QStringLiteral("names"));
+  }
+
+  // Whether the case's character set holds the letters of the name.
+  static bool Carried(const char* AName)
+  {
+    const bool greek = QString::fromUtf8(AName).front().script() == QChar::Script_Greek;
+    const bool cyrillic = QString::fromUtf8(AName).front().script() == QChar::Script_Cyrillic;
+    return (!greek || GetParam().Greek) && (!cyrillic || GetParam().Cyrillic);
   }
 
   static QTemporaryDir* Folder;
@@ -463,8 +500,9 @@ TEST_P(ForeignNamesTest, TheListAndTheSearchHoldEveryObjectAndOpenWhatTheConnect
   std::unique_ptr<TConnection> connection = CharsetConnection(DatabasePath, charset);
   connection->Connect();
   TWorkspaceHost host(std::move(connection), QStringLiteral("names"));
-  EXPECT_EQ(Sorted(host.Names(otTable)), Sorted({QStringLiteral("ORDERS"), QStringLiteral("Ωμέγα"), QStringLiteral("ТАБЛИЦА")}));
-  EXPECT_EQ(Sorted(host.Names(otView)), QStringList(QStringLiteral("V_ORDERS")));
+  EXPECT_EQ(Sorted(host.Names(otTable)),
+            Sorted({QStringLiteral("ORDERS"), QStringLiteral("PARTS"), QStringLiteral("Ωμέγα"), QStringLiteral("ТАБЛИЦА")}));
+  EXPECT_EQ(Sorted(host.Names(otView)), QStringList({QStringLiteral("V_ORDERS"), QStringLiteral("V_PARTS")}));
   EXPECT_EQ(Sorted(host.Names(otProcedure)), Sorted({QStringLiteral("P_PLAIN"), QStringLiteral("ПРОЦЕДУРА")}));
   EXPECT_EQ(WalkTexts(boxes), QStringList());
 
@@ -531,6 +569,171 @@ TEST_P(ForeignNamesTest, TheListAndTheSearchHoldEveryObjectAndOpenWhatTheConnect
       listed << editor.MemTableDBGrid.RecordText(row, editor.MemTableDBGrid.FieldByName(QStringLiteral("NAME")).Index(), false);
   EXPECT_EQ(Sorted(listed), Sorted(host.Names(otTable)));
   EXPECT_EQ(shownSince(shown), QStringList());
+}
+
+// Objects named in letters the connection's character set cannot hold keep their place
+// in the documentation, each section saying why it has nothing more; every other object
+// is documented whole, its columns, keys and parameters in their own letters.
+TEST_P(ForeignNamesTest, TheDocumentHoldsEveryObjectAndSaysWhichItCannotRead)
+{
+  const QString charset = QLatin1String(GetParam().Charset);
+  TMessageCapture boxes;
+  const std::unique_ptr<TWorkspaceHost> host = Host();
+  TDocumentBuilder builder(*host->Connection, host->Workspace->GetObjectsSQL(true));
+  const QString document = builder.CreateDocument(false).join(u'\n');
+  EXPECT_EQ(WalkTexts(boxes), QStringList());
+  QStringList outline;
+  for (const TDocumentOutlineItem& item : builder.Outline())
+    if (item.Level == 1)
+      outline << item.Caption.section(u' ', 1);
+  // The section of the object's first heading, up to the next heading.
+  const auto section = [&](const char* AName) {
+    const QString heading =
+      u' ' + TDocumentBuilder::HTMLEscape(QString::fromUtf8(AName).toUpper()) + QLatin1String("</h3>");
+    const qsizetype start = document.indexOf(heading);
+    if (start < 0)
+      return QString();
+    const qsizetype end = document.indexOf(QRegularExpression(QStringLiteral("<h[23]>")), start);
+    return document.mid(start + heading.size(), end < 0 ? -1 : end - start - heading.size());
+  };
+  for (const char* name : {"ТАБЛИЦА", "Ωμέγα", "ПРОЦЕДУРА", "ТРИГГЕР", "УНИКАЛЬНО"})
+  {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(outline.contains(QString::fromUtf8(name).toUpper())) << outline.join(u' ').toStdString();
+    const QString unread = TDocumentBuilder::HTMLEscape(
+      QStringLiteral("\"%1\" cannot be read: its name has letters the character set %2 of the connection cannot hold.")
+        .arg(QString::fromUtf8(name), charset));
+    EXPECT_EQ(section(name).contains(unread), !Carried(name)) << section(name).toStdString();
+  }
+  const std::pair<const char*, const char*> documented[] = {
+    {"ORDERS", "<td>NOTE</td>"},        {"PARTS", "<td>ЦЕНА</td>"},      {"PARTS", "<td>Τιμή</td>"},
+    {"PARTS", "<td>УНИКАЛЬНО</td>"},    {"PARTS", "<td>ТРИГГЕР</td>"},    {"PARTS", "<td>V_PARTS</td>"},
+    {"V_PARTS", "<td>Τιμή</td>"},       {"V_PARTS", "CREATE VIEW V_PARTS"}, {"F_PARAMS", "<td>ВХОД</td>"},
+    {"F_PARAMS", "FUNCTION F_PARAMS"}};
+  for (const auto& [name, part] : documented)
+    EXPECT_TRUE(section(name).contains(QString::fromUtf8(part))) << name << ": " << part << "\n" << section(name).toStdString();
+  if (Carried("ТАБЛИЦА"))
+  {
+    for (const char* part : {"<p>Таблица</p>", "<td>КОЛОНКА</td>"})
+      EXPECT_TRUE(section("ТАБЛИЦА").contains(QString::fromUtf8(part))) << part;
+  }
+}
+
+// An object with a plain name shows on each page the names it holds that the
+// connection's character set cannot, in their own letters.
+TEST_P(ForeignNamesTest, EachPageOfAPlainObjectShowsTheNamesItHolds)
+{
+  TMessageCapture boxes;
+  const std::unique_ptr<TWorkspaceHost> host = Host();
+  struct TCase
+  {
+    const char* Object;
+    int Kind;
+    const char* Page;
+    int Query;
+    const char* Field;
+    std::vector<const char*> Shown;
+  };
+  const TCase cases[] = {
+    {"PARTS", otTable, "Columns", 0, "FIELD_NAME", {"ID", "ЦЕНА", "Τιμή"}},
+    {"PARTS", otTable, "Uniques", 4, "UNIQUE_NAME", {"УНИКАЛЬНО"}},
+    {"PARTS", otTable, "Uniques", 4, "TABLE_COLUMN", {"ЦЕНА"}},
+    {"PARTS", otTable, "Indices", 5, "INDEX_NAME", {"УНИКАЛЬНО"}},
+    {"PARTS", otTable, "Indices", 5, "FIELD_NAMES", {"ЦЕНА"}},
+    {"PARTS", otTable, "Triggers", 6, "TRIGGER_NAME", {"ТРИГГЕР"}},
+    {"PARTS", otTable, "Dependencies", 7, "NAME", {"V_PARTS"}},
+    {"PARTS", otTable, "Dependencies", 7, "FIELDS", {"Τιμή"}},
+    {"V_PARTS", otView, "Columns", 0, "FIELD_NAME", {"Τιμή"}},
+    {"F_PARAMS", otFunction, "Parameters", 0, "PARAMETER_NAME", {"ВХОД"}},
+  };
+  for (const TCase& test : cases)
+  {
+    SCOPED_TRACE(std::string(test.Object) + " " + test.Page + " " + test.Field);
+    TQuickAccessButton* button = host->Open(QLatin1String(test.Object), test.Kind);
+    ASSERT_TRUE(button && button->DatabaseBaseFrame());
+    const QStringList shown =
+      PageTexts(dynamic_cast<TDatabaseKindFrame&>(*button->DatabaseBaseFrame()), test.Page, test.Query, test.Field);
+    for (const char* name : test.Shown)
+      EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name << ": " << shown.join(u'|').toStdString();
+  }
+  auto& parts = dynamic_cast<TDatabaseKindFrame&>(*host->Open(QStringLiteral("PARTS"), otTable)->DatabaseBaseFrame());
+  // The dependent view opens from its row.
+  ShowObjectPage(parts, QStringLiteral("Dependencies"));
+  TIBCQuery& dependencies = parts.Query(7);
+  int row = 0;
+  for (dependencies.First();
+       !dependencies.Eof() && dependencies.FieldByName(QStringLiteral("NAME")).DisplayText() != QLatin1String("V_PARTS");
+       dependencies.Next())
+    ++row;
+  ASSERT_FALSE(dependencies.Eof());
+  QTableView& view = parts.Grid(QStringLiteral("Dependencies"))->View();
+  const QRect cell = view.visualRect(view.model()->index(row, 1));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(host->Workspace->PreviousQuickAccessButton()->text(), QStringLiteral("V_PARTS"));
+  // The statement of a Data page names the columns: the rows of PARTS and V_PARTS stay
+  // unread where the connection cannot send those names, and the page says so.
+  const QStringList shown = WalkTexts(boxes);
+  EXPECT_EQ(shown.size(), qsizetype(!Carried("ЦЕНА") || !Carried("Τιμή")) + qsizetype(!Carried("Τιμή")));
+  for (const QString& box : shown)
+    EXPECT_TRUE(box.startsWith(QStringLiteral("The text cannot be written in the character set %1").arg(QLatin1String(GetParam().Charset))))
+      << box.toStdString();
+}
+
+// The data pump and the source script hold every object the connection can name; those
+// it cannot are named in one message, not dropped without a word.
+TEST_P(ForeignNamesTest, TheScriptsNameTheObjectsTheyLeaveOut)
+{
+  const QString charset = QLatin1String(GetParam().Charset);
+  TOptionsContainer& options = *OptionsContainer();
+  options.SetDataPumpSaveToFile(false);
+  options.SetDataPumpShowTableFilter(false);
+  options.SetSourceSaveToFile(false);
+  options.SetSourceShowObjectFilter(false);
+  for (auto setter : {&TOptionsContainer::SetSourceCreateTables, &TOptionsContainer::SetSourceCreateViews,
+                      &TOptionsContainer::SetSourceCreateFunctions, &TOptionsContainer::SetSourceCreateForeignKeys,
+                      &TOptionsContainer::SetSourceCreateTriggers, &TOptionsContainer::SetSourceCreateChecks})
+    (options.*setter)(false);
+  // The names a message on what was left out lists, one a line after its first line.
+  const auto leftOut = [&](const QStringList& ABoxes) {
+    const QString head = QStringLiteral("These objects are left out: their names have letters the character set %1 of the "
+                                        "connection cannot hold.\r\n\r\n")
+                           .arg(charset);
+    if (ABoxes.size() != 1 || !ABoxes.front().startsWith(head))
+      return ABoxes;
+    return Sorted(ABoxes.front().mid(head.size()).split(QLatin1String("\r\n")));
+  };
+  const auto quoted = [this](std::initializer_list<const char*> ANames) {
+    QStringList names;
+    for (const char* name : ANames)
+      if (!Carried(name))
+        names << u'"' + QString::fromUtf8(name) + u'"';
+    return Sorted(names);
+  };
+  const std::unique_ptr<TWorkspaceHost> host = Host();
+  QWidget window;
+  {
+    TMessageCapture boxes;
+    auto* source = TDatabaseBaseFrame::Create<TSourceFrame>(&window, host->Connection.get(), QString());
+    source->SetVisible(true);
+    const QString script = source->RodiziziSource->Text();
+    EXPECT_TRUE(script.contains(QStringLiteral("PROCEDURE P_PLAIN"))) << script.toStdString();
+    EXPECT_EQ(script.contains(QStringLiteral("PROCEDURE \"ПРОЦЕДУРА\"")), Carried("ПРОЦЕДУРА")) << script.toStdString();
+    EXPECT_EQ(leftOut(WalkTexts(boxes)), quoted({"ПРОЦЕДУРА"}));
+  }
+  TMessageCapture boxes;
+  auto* pump = TDatabaseBaseFrame::Create<TDataPumpFrame>(&window, host->Connection.get(), QString());
+  pump->SetVisible(true);
+  const QString script = pump->RodiziziSource->Text();
+  EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO ORDERS (ID, NOTE) VALUES (7, 'sieben');"))) << script.toStdString();
+  QStringList shown = WalkTexts(boxes);
+  // A plain table whose columns the connection cannot name fails on its own.
+  if (!Carried("ЦЕНА") || !Carried("Τιμή"))
+  {
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.takeFirst().startsWith(QLatin1String("Table PARTS: "))) << shown.join(u'\n').toStdString();
+  }
+  EXPECT_EQ(leftOut(shown), quoted({"ТРИГГЕР", "Ωμέγα", "ТАБЛИЦА"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, ForeignNamesTest,

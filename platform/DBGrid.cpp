@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -101,11 +102,16 @@ protected:
   }
   void updateGeometries() override
   {
-    // A view whose resize is still pending gets its geometries from that resize, which
-    // comes before it is shown or rendered: the grid's settings and its model's resets
-    // need not each lay it out while it is being made.
-    if (testAttribute(Qt::WA_PendingResizeEvent) && !isVisible())
+    // A hidden view gets its geometries from its next resize, which comes before it is
+    // shown or rendered, or when it is shown again: the grid's settings and its model's
+    // resets need not each lay out a view nobody sees, one being made or one on a page
+    // in the background.
+    if (!isVisible() && !FResizing)
+    {
+      FGeometriesPending = true;
       return;
+    }
+    FGeometriesPending = false;
     QTableView::updateGeometries();
     const bool shown = !verticalHeader()->isHidden() && !horizontalHeader()->isHidden();
     // Most grids show no indicator column, so the cell above it is made when first shown.
@@ -129,10 +135,16 @@ protected:
     if (FGrid.PopupMenu())
       FGrid.PopupMenu()->popup(AEvent->globalPos());
   }
+  void showEvent(QShowEvent* AEvent) override
+  {
+    QTableView::showEvent(AEvent);
+    if (FGeometriesPending)
+      updateGeometries();
+  }
   void resizeEvent(QResizeEvent* AEvent) override
   {
-    // The pending resize is the one being delivered; Qt clears its mark only after it.
-    setAttribute(Qt::WA_PendingResizeEvent, false);
+    FResizing = true;
+    const auto resized = qScopeGuard([this] { FResizing = false; });
     QTableView::resizeEvent(AEvent);
   }
   void focusInEvent(QFocusEvent* AEvent) override
@@ -148,6 +160,8 @@ protected:
 
 private:
   TDBGrid& FGrid;
+  bool FGeometriesPending = false;
+  bool FResizing = false;
 };
 
 class TDBGridEditValidator : public QValidator

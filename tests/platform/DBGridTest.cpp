@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -464,4 +466,29 @@ TEST_F(DBGridTest, DraggingATitleMovesItsColumnAndDraggingItsEdgeResizesIt)
   QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header.sectionViewportPosition(1) + 20, 8));
   EXPECT_EQ(FGrid->Selection().SelectionType(), gstColumns);
   EXPECT_EQ(FGrid->Selection().Columns(), std::vector<int>{1});
+}
+
+TEST_F(DBGridTest, AGridChangedWhileHiddenIsLaidOutWhenShownAgain)
+{
+  // As on a page of a page control: the grid goes and comes back inside a window that stays.
+  QWidget window;
+  window.resize(500, 300);
+  FGrid->setParent(&window);
+  const auto release = qScopeGuard([this] { FGrid->setParent(nullptr); });
+  window.show();
+  FGrid->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  FGrid->hide();
+  FGrid->SetTitleHeight(40);
+  for (int i = 9; i <= 60; ++i)
+  {
+    FTable.Append();
+    FTable.Fields(0).SetAsInteger(i);
+    FTable.Post();
+  }
+  FGrid->show();
+  QHeaderView& title = *View().horizontalHeader();
+  EXPECT_EQ(title.height(), 40);
+  EXPECT_EQ(View().viewport()->y(), title.geometry().bottom() + 1);
+  EXPECT_GT(View().verticalScrollBar()->maximum(), 0);
 }

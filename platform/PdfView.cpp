@@ -93,6 +93,7 @@ void TPdfView::LoadFromData(const QByteArray& AData)
   FBuffer.open(QIODevice::ReadOnly);
   FRotations.clear();
   FPointSizes.clear();
+  FPageTops.clear();
   FMatches.clear();
   FCurrentMatch = -1;
   FImages.clear();
@@ -108,7 +109,7 @@ void TPdfView::LoadFromData(const QByteArray& AData)
     FData.clear();
   }
   FPointSizes.resize(size_t(PageCount()));
-  Relayout();
+  RelayoutAtZoom();
   verticalScrollBar()->setValue(0);
   viewport()->update();
   if (failed)
@@ -149,7 +150,7 @@ void TPdfView::SetZoomMode(TZoomMode AValue)
 {
   const int page = CurrentPage();
   FZoomMode = AValue;
-  Relayout();
+  RelayoutAtZoom();
   GotoPage(page);
 }
 
@@ -157,16 +158,21 @@ void TPdfView::SetZoomPercent(int AValue)
 {
   const int page = CurrentPage();
   FZoomPercent = std::clamp(AValue, 10, 1000);
-  Relayout();
+  RelayoutAtZoom();
   GotoPage(page);
 }
 
 double TPdfView::Scale() const
 {
+  return FScale;
+}
+
+double TPdfView::LayoutScale(int APage) const
+{
   const double actual = logicalDpiY() / 72.0;
   if (PageCount() == 0)
     return actual;
-  const QSizeF page = RotatedPointSize(CurrentPage());
+  const QSizeF page = RotatedPointSize(APage);
   switch (FZoomMode)
   {
   case zmActualSize: return actual;
@@ -188,7 +194,7 @@ void TPdfView::RotatePageClockwise()
     return;
   const int page = CurrentPage();
   FRotations[page] = (PageRotation(page) + 90) % 360;
-  Relayout();
+  RelayoutAtZoom();
   GotoPage(page);
 }
 
@@ -198,7 +204,7 @@ void TPdfView::RotatePageCounterClockwise()
     return;
   const int page = CurrentPage();
   FRotations[page] = (PageRotation(page) + 270) % 360;
-  Relayout();
+  RelayoutAtZoom();
   GotoPage(page);
 }
 
@@ -260,11 +266,20 @@ void TPdfView::MeasureVisiblePages()
   }
 }
 
+// The fit modes fit the page at the top of the view; the other pages follow at its scale
+// until the zoom, a rotation or the view's size changes, so that neither scrolling nor a
+// page size read on the way changes the sizes of pages already laid out.
+void TPdfView::RelayoutAtZoom()
+{
+  FScale = LayoutScale(std::min(CurrentPage(), std::max(PageCount() - 1, 0)));
+  Relayout();
+}
+
 void TPdfView::Relayout()
 {
   FImages.clear();
   FPageTops.clear();
-  const double scale = Scale();
+  const double scale = FScale;
   int y = PageGap;
   int width = 0;
   for (int page = 0; page < PageCount(); ++page)
@@ -396,7 +411,7 @@ void TPdfView::resizeEvent(QResizeEvent* AEvent)
 {
   QAbstractScrollArea::resizeEvent(AEvent);
   const int page = CurrentPage();
-  Relayout();
+  RelayoutAtZoom();
   if (FZoomMode == zmFitHeight || FZoomMode == zmFitWidth)
     GotoPage(page);
 }

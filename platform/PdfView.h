@@ -43,7 +43,8 @@ public:
   void SetZoomMode(TZoomMode AValue);
   int ZoomPercent() const noexcept { return FZoomPercent; }
   void SetZoomPercent(int AValue);
-  // The scale from points to pixels the pages are shown at.
+  // The scale from points to pixels the pages are shown at. It changes with the zoom, a
+  // rotation and the view's size; the fit modes then fit the page at the top of the view.
   double Scale() const;
 
   // The current page turns by 90 degrees.
@@ -97,6 +98,10 @@ private:
   };
 
   void Relayout();
+  // Relayout at the scale the zoom gives now.
+  void RelayoutAtZoom();
+  // The scale the zoom gives, fitting APage in the fit modes.
+  double LayoutScale(int APage) const;
   // Page sizes are read from the document only for pages that show (reading them all
   // costs more than rendering a page); the layout takes the first page's size for the
   // others until they are read, and is redone, the top page kept in place, when one differs.
@@ -121,6 +126,7 @@ private:
   QByteArray FData;
   TZoomMode FZoomMode = zmActualSize;
   int FZoomPercent = 100;
+  double FScale = 1;
   QHash<int, int> FRotations;
   // Unrotated, in points; an invalid size for a page not read yet.
   mutable std::vector<QSizeF> FPointSizes;

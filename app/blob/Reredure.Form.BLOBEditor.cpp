@@ -946,7 +946,7 @@ void TBLOBEditorForm::FormatText(int AKind)
     ShowErrorMessage(E.Message());
   }
   editor->TrimTrailingSpaces();
-  editor->SetTextPosition(TRodiziziTextPosition{1, 1});
+  editor->SetTextPosition(TRodiziziTextPosition{1, 0});
   editor->EndUndoBlock();
   QApplication::restoreOverrideCursor();
 }

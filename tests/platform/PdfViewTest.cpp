@@ -178,20 +178,66 @@ TEST_F(PdfViewTest, ZoomAndRotationKeepThePage)
   EXPECT_FALSE(Near(Shown(shown, Gap + rotated + Gap / 2), PageColour(5)));
 }
 
+// A view of a document, and the document read apart to draw what the view should show.
+struct TViewedDocument
+{
+  TViewedDocument(const QByteArray& ABytes, QSize ASize)
+  {
+    Buffer.setData(ABytes);
+    Buffer.open(QIODevice::ReadOnly);
+    Document.load(&Buffer);
+    View.resize(ASize);
+    View.LoadFromData(ABytes);
+  }
+
+  QBuffer Buffer;
+  QPdfDocument Document;
+  TPdfView View;
+};
+
+// What the view should show: each page as the library renders it, laid on white paper by
+// the painter, on the view's background. Each page takes whole pixels at the view's scale;
+// the pages lie one below the other after a gap, centred across the view or the widest page.
+QImage ExpectedPicture(TPdfView& AView, const QPdfDocument& ADocument, QSize ASize)
+{
+  std::vector<QSize> sizes;
+  int across = ASize.width();
+  for (int page = 0; page < AView.PageCount(); ++page)
+  {
+    QSizeF points = ADocument.pagePointSize(page) * AView.Scale();
+    if (AView.PageRotation(page) % 180 != 0)
+      points.transpose();
+    sizes.emplace_back(int(std::ceil(points.width())), int(std::ceil(points.height())));
+    across = std::max(across, sizes.back().width() + 2 * Gap);
+  }
+  QImage expected(ASize, QImage::Format_RGB32);
+  expected.fill(AView.viewport()->palette().color(QPalette::Dark));
+  QPainter painter(&expected);
+  int top = Gap - AView.verticalScrollBar()->value();
+  for (int page = 0; page < AView.PageCount(); ++page)
+  {
+    const QSize size = sizes[size_t(page)];
+    QImage paper(size, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, AView.RenderPage(page, AView.Scale()));
+    painter.drawImage(QPoint(std::max(Gap, (across - size.width()) / 2) - AView.horizontalScrollBar()->value(), top), paper);
+    top += size.height() + Gap;
+  }
+  return expected;
+}
+
+QImage ShownPicture(TPdfView& AView)
+{
+  return AView.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // The view shows each page as the library renders it, laid on white paper by the painter,
 // on its background: at the top, a page first seen cut off at its top, the same scrolled back up over rows
 // not yet shown, and turned.
 TEST(PdfViewPaperTest, PagesShowAsTheLibraryRendersThemOnWhite)
 {
-  const QByteArray bytes = InkPdf();
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QPdfDocument document;
-  document.load(&buffer);
-  TPdfView view;
-  view.resize(380, 300);
-  view.LoadFromData(bytes);
+  TViewedDocument viewed(InkPdf(), QSize(380, 300));
+  TPdfView& view = viewed.View;
   view.SetZoomPercent(75);
   view.SetZoomMode(TPdfView::zmPercent);
   view.show();
@@ -211,34 +257,51 @@ TEST(PdfViewPaperTest, PagesShowAsTheLibraryRendersThemOnWhite)
   {
     SCOPED_TRACE(step.Step);
     step.Go();
-    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // Each page takes whole pixels; the pages lie one below the other after a gap, centred
-    // across the view or the widest page.
-    std::vector<QSize> sizes;
-    int across = shown.width();
-    for (int page = 0; page < view.PageCount(); ++page)
-    {
-      QSizeF points = document.pagePointSize(page) * view.Scale();
-      if (view.PageRotation(page) % 180 != 0)
+    const QImage shown = ShownPicture(view);
+    EXPECT_EQ(shown, ExpectedPicture(view, viewed.Document, shown.size()));
+  }
+}
+
+// The fit modes fit the page at the top when the pages are laid out (the zoom chosen, a
+// page turned) and show every page at that scale: going to a page of another size keeps
+// the sizes and places the pages were laid out with.
+TEST(PdfViewPaperTest, FitModesShowEveryPageAtTheScaleTheyWereLaidOutWith)
+{
+  TViewedDocument viewed(MixedPdf(), QSize(420, 320));
+  TPdfView& view = viewed.View;
+  view.show();
+  // Every page's size is read first: the pages are then centred across the widest page,
+  // as the expected picture centres them.
+  for (int page = 0; page < view.PageCount(); ++page)
+    view.GotoPage(page);
+  for (const TPdfView::TZoomMode mode : {TPdfView::zmFitWidth, TPdfView::zmFitHeight})
+  {
+    SCOPED_TRACE(mode);
+    view.GotoPage(0);
+    view.SetZoomMode(mode);
+    const int fitted = mode == TPdfView::zmFitWidth ? view.viewport()->width() : view.viewport()->height();
+    const auto fits = [&](int APage) {
+      QSizeF points = PagePoints(APage) * view.Scale();
+      if (view.PageRotation(APage) % 180 != 0)
         points.transpose();
-      sizes.emplace_back(int(std::ceil(points.width())), int(std::ceil(points.height())));
-      across = std::max(across, sizes.back().width() + 2 * Gap);
-    }
-    // Around them the view shows its background.
-    QImage expected(shown.size(), QImage::Format_RGB32);
-    expected.fill(view.viewport()->palette().color(QPalette::Dark));
-    QPainter painter(&expected);
-    int top = Gap - scroll.value();
-    for (int page = 0; page < view.PageCount(); ++page)
+      const double side = mode == TPdfView::zmFitWidth ? points.width() : points.height();
+      return std::abs(side + 2 * Gap - fitted) < 1;
+    };
+    EXPECT_TRUE(fits(0));
+    const double scale = view.Scale();
+    for (const int page : {1, 4, 6, 2})
     {
-      const QSize size = sizes[size_t(page)];
-      QImage paper(size, QImage::Format_RGB32);
-      paper.fill(Qt::white);
-      QPainter(&paper).drawImage(0, 0, view.RenderPage(page, view.Scale()));
-      painter.drawImage(QPoint(std::max(Gap, (across - size.width()) / 2) - view.horizontalScrollBar()->value(), top), paper);
-      top += size.height() + Gap;
+      SCOPED_TRACE(page);
+      view.GotoPage(page);
+      const QImage shown = ShownPicture(view);
+      EXPECT_EQ(view.CurrentPage(), page);
+      EXPECT_EQ(view.Scale(), scale);
+      EXPECT_EQ(shown, ExpectedPicture(view, viewed.Document, shown.size()));
     }
-    painter.end();
-    EXPECT_EQ(shown, expected);
+    view.RotatePageClockwise();
+    const QImage shown = ShownPicture(view);
+    EXPECT_TRUE(fits(2));
+    EXPECT_EQ(shown, ExpectedPicture(view, viewed.Document, shown.size()));
+    view.RotatePageCounterClockwise();
   }
 }

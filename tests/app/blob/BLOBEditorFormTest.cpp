@@ -540,6 +540,29 @@ TEST_F(BLOBEditorFormTest, MinifyGivesOneLineAndOneUndoRestores)
   EXPECT_EQ(form->DBRodizizi()->Text(), pretty);
 }
 
+// Whatever the formatting makes of the text, one line or many, the caret stands at its
+// beginning.
+TEST_F(BLOBEditorFormTest, FormattingLeavesTheCaretAtTheBeginning)
+{
+  AddRow(1, "x", QStringLiteral("{\"a\": 1, \"b\": [1, 2], \"c\": \"%1\"}").arg(QString(300, u'c')));
+  AddRow(2, "x", QStringLiteral("<?xml version=\"1.0\"?><a><b>x</b><c>y</c></a>"));
+  const struct
+  {
+    int Id;
+    int Kind;
+  } cases[] = {{1, 0}, {1, 1}, {1, 3}, {2, 4}, {2, 5}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.Kind);
+    FQuery.reset();
+    const auto form = OpenForm(c.Id, QStringLiteral("MEMO"));
+    Rodizizi::TDBRodizizi& editor = *form->DBRodizizi();
+    editor.SetTextPosition(TRodiziziTextPosition{10, 0});
+    form->FormatText(c.Kind);
+    EXPECT_EQ(editor.TextPosition(), (TRodiziziTextPosition{1, 0}));
+  }
+}
+
 TEST_F(BLOBEditorFormTest, BadXMLShowsTheParsersReasonAndAnEntityBombStops)
 {
   AddRow(1, "x", QStringLiteral("<?xml version=\"1.0\"?><a><b></a>"));

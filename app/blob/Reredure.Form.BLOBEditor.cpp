@@ -88,8 +88,9 @@ public:
 namespace {
 
 // The rule on what it needs of the text: how it starts and whether it holds an XML mark.
-// The sub-type is asked for only when the head leaves the choice to it.
-TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, const std::function<int()>& ASubType, bool APDFView)
+// The sub-type and the XML mark are asked for only when the head leaves the choice to them.
+TBLOBContentChoice ChooseBLOBView(QStringView AHead, const std::function<bool()>& AHasXML,
+                                  const std::function<int()>& ASubType, bool APDFView)
 {
   TBLOBContentChoice choice;
   if (AHead.startsWith(QLatin1String("%PDF")) && APDFView)
@@ -101,7 +102,7 @@ TBLOBContentChoice ChooseBLOBView(QStringView AHead, bool AHasXML, const std::fu
     choice.Highlighter = QStringLiteral("Text");
   else if (AHead.startsWith(u'{') && !AHead.startsWith(QLatin1String("{\\")))
     choice.Highlighter = QStringLiteral("JSON");
-  else if (AHasXML)
+  else if (AHasXML())
     choice.Highlighter = QStringLiteral("XML");
   else
     choice.Highlighter = QStringLiteral("Text");
@@ -236,8 +237,10 @@ void ShowLinkedField(TFieldDataLink& ALink, const TDataSet& ADataSet)
 
 TBLOBContentChoice ChooseBLOBView(const QString& AText, int ASubType, bool APDFView)
 {
-  const bool xml = AText.contains(QLatin1String("<?xml"), Qt::CaseInsensitive) ||
-                   AText.contains(QLatin1String("<xml"), Qt::CaseInsensitive);
+  const auto xml = [&AText] {
+    return AText.contains(QLatin1String("<?xml"), Qt::CaseInsensitive) ||
+           AText.contains(QLatin1String("<xml"), Qt::CaseInsensitive);
+  };
   return ChooseBLOBView(AText, xml, [ASubType] { return ASubType; }, APDFView);
 }
 
@@ -268,7 +271,8 @@ TBLOBContentChoice ChooseBLOBViewOfBytes(QByteArrayView ABytes, const std::funct
     head.chop(head.size() - WholeUTF8Size(head));
   const QString text = encoding->GetString(head);
   const bool bigEndian = encoding == TEncoding::BigEndianUnicode();
-  const bool xml = utf16 ? ContainsXMLMark<2>(body, bigEndian) : ContainsXMLMark<1>(body, false);
+  // A PDF or a JSON text is never searched for the marks.
+  const auto xml = [&] { return utf16 ? ContainsXMLMark<2>(body, bigEndian) : ContainsXMLMark<1>(body, false); };
   return ChooseBLOBView(QStringView(text), xml, ASubType, APDFView);
 }
 

@@ -818,6 +818,9 @@ void TDatabaseFrame::OpenObject()
   button->OnCloseButtonClick = [this](TQuickAccessButton&) { ActionCloseExecute(); };
   auto* layout = static_cast<QHBoxLayout*>(PanelButtons->layout());
   layout->insertWidget(layout->count() - 1, button);
+  // Qt shows a widget added to a shown layout only from the event loop; until then the
+  // button has no place in the bar to be scrolled to.
+  button->show();
   button->SetWidth();
   FButtons.push_back(button);
   PanelButtonsClick(*button);
@@ -859,6 +862,7 @@ void TDatabaseFrame::ActivateButton(TQuickAccessButton& AButton)
 {
   for (TQuickAccessButton* button : FButtons)
     button->Action()->setChecked(button == &AButton);
+  LayOutBar();
   PageScrollerObjects->ensureWidgetVisible(&AButton, 0, 0);
   try
   {
@@ -877,6 +881,16 @@ void TDatabaseFrame::ActivateButton(TQuickAccessButton& AButton)
     }
     ShowErrorMessage(e.Message());
   }
+}
+
+void TDatabaseFrame::LayOutBar()
+{
+  // A button just added or removed moves the others only when the bar is next laid out,
+  // which Qt leaves to the event loop: a button scrolled to before that could stay out
+  // of sight.
+  QEvent layoutRequest(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(PageScrollerObjects, &layoutRequest);
+  PanelButtons->layout()->activate();
 }
 
 void TDatabaseFrame::ShowObjectFrame(TQuickAccessButton& AButton)

@@ -164,6 +164,8 @@ private:
   // any kind for -1) and name; true when the database cannot say.
   bool ObjectStillListed(int APos, const QString& AName);
   void ActivateButton(TQuickAccessButton& AButton);
+  // Gives the buttons their places in the bar now, and the bar its scroll range.
+  void LayOutBar();
   void ShowObjectFrame(TQuickAccessButton& AButton);
   // The table's or view's data page asks about its pending row changes; false when the
   // commit failed.

@@ -349,6 +349,41 @@ TEST_F(DatabaseFrameTest, OneButtonPerNameAndImage)
   EXPECT_FALSE(index->DatabaseBaseFrame()->isVisible());
 }
 
+// More objects open than the bar is wide: the button of the object on show is in sight,
+// whether it was just made or brought back from out of sight.
+TEST_F(DatabaseFrameTest, TheBarScrollsTheCurrentButtonIntoSight)
+{
+  TWorkspaceHost host(*EmployeeDatabase);
+  host.Window.resize(700, 500);
+  QApplication::processEvents();
+  const QWidget* viewport = host.Workspace->PageScrollerObjects->viewport();
+  const auto inSight = [viewport](const TQuickAccessButton& AButton) {
+    const QRect shown(AButton.mapTo(viewport, QPoint(0, 0)), AButton.size());
+    return viewport->rect().contains(shown);
+  };
+  const QStringList names = host.Names(0);
+  ASSERT_GE(names.size(), 8);
+  for (const QString& name : names)
+  {
+    const TQuickAccessButton* button = host.Open(name, 0);
+    ASSERT_NE(button, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(*button)) << "opened " << name.toStdString();
+  }
+  ASSERT_GT(host.Workspace->PanelButtons->width(), viewport->width()) << "the buttons are wider than the bar";
+  for (const QString& name : {names.first(), names.last(), names.at(names.size() / 2)})
+  {
+    TQuickAccessButton* button = host.Button(name);
+    host.Workspace->PanelButtonsClick(*button);
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(*button)) << "activated " << name.toStdString();
+  }
+  host.Workspace->ActionClose->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(host.Workspace->PreviousQuickAccessButton(), nullptr);
+  EXPECT_TRUE(inSight(*host.Workspace->PreviousQuickAccessButton())) << "the neighbour of a closed button";
+}
+
 TEST_F(DatabaseFrameTest, ClosingFollowsTheNeighbourRules)
 {
   const struct

@@ -27,10 +27,12 @@ constexpr int PumpInterval = 1000;
 
 // Qt gives the window under a closed modal dialog the activation only when the window system
 // says so, later, and has none while another program has the focus: the main form is the
-// application's active form then.
+// application's active form then. A dialog closed before the window system's activation of
+// it arrived is activated all the same, hidden, and stays the active window until it is
+// freed, which the work's first pump does: the shown window it belongs to is the active form.
 QWidget* ActiveForm()
 {
-  if (QWidget* active = QApplication::activeWindow())
+  if (QWidget* active = ActiveOwner())
     return active;
   QWidget* mainForm = ApplicationMainForm();
   return mainForm && mainForm->isVisible() ? mainForm : nullptr;

@@ -329,6 +329,30 @@ TEST_F(ProgressDialogTest, SurvivesItsOwnerBeingFreedDuringAPump)
   dialog.WaitUntilClosed();  // returns at once
 }
 
+// A dialog of the window is closed, and freed later, by a handler that ran before the
+// window system's activation of it arrived; Qt activates it all the same, hidden, so it is
+// the active window when the work starts. The window the user sees is the one to disable,
+// and the dialog freed by the work's pump cancels nothing.
+TEST_F(ProgressDialogTest, AClosedDialogWaitingToBeFreedIsNoActiveForm)
+{
+  QPointer<TMyForm> closed = new TMyForm(FOwner);
+  QTimer::singleShot(0, closed, [&closed] {
+    closed->accept();
+    closed->Release();
+  });
+  closed->ShowModal();
+  ASSERT_FALSE(closed.isNull());
+  ASSERT_EQ(QApplication::activeWindow(), closed.data());
+  TFakeClock clock;
+  TProgressDialog dialog(nullptr, 0, 100, QStringLiteral("Generating source..."), false, true);
+  EXPECT_FALSE(FOwner->isEnabled());
+  clock.Now = 2000;
+  dialog.GaugeAddProgress(1);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_FALSE(dialog.Cancelled());
+  EXPECT_FALSE(FOwner->isEnabled());
+}
+
 TEST_F(ProgressDialogTest, DoubleProgress)
 {
   TDoubleProgressDialog dialog(0, 3, QStringLiteral("Table 1 of 3: EMPLOYEE"));

@@ -257,6 +257,30 @@ TEST_F(DialogBackupTest, CancelKeepsTheSettingsButNotThePassword)
   EXPECT_EQ(libraries, (QStringList{library2, library1, QStringLiteral("<none>")}));
 }
 
+// The list of recent databases offers only names a backup was accepted for, as the
+// restore dialog's list of targets does.
+TEST_F(DialogBackupTest, OnlyDatabasesOfAnAcceptedBackupAreRemembered)
+{
+  const QString folder = FSettings.Path(QString());
+  WriteRecentList(QStringLiteral("DatabaseItems"), {folder, FDatabase.Path()});
+  RunBackup([&](TBackupDialog& ADialog) {
+    EXPECT_EQ(Items(*ADialog.ComboBoxDatabase), QStringList{FDatabase.Path()}) << "a folder left in the list is not offered";
+    Type(ADialog.ComboBoxDatabase->lineEdit(), QStringLiteral("/typed/never.fdb"));
+    QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(RecentList(QStringLiteral("DatabaseItems")), QStringList{FDatabase.Path()});
+
+  TFirebirdTestDatabase other;
+  const QString file = FilePath(QStringLiteral("-other.fbk"));
+  const TRunRecord backup = RunBackup([&](TBackupDialog& ADialog) {
+    Fill(ADialog, other.Path(), file);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
+  EXPECT_EQ(RecentList(QStringLiteral("DatabaseItems")), (QStringList{other.Path(), FDatabase.Path()}));
+  QFile::remove(file);
+}
+
 TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByExactText)
 {
   TFirebirdTestDatabase other;

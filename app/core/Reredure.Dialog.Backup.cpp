@@ -341,13 +341,16 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
   const std::exception_ptr error =
     disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput, cancelNote, cancelled) : nullptr;
   AService.OnError = nullptr;
-  progress->Maximized();
   if (error || !disconnected)
+  {
+    progress->Stopped();
     progress->SetProgressMessage(ATexts.Failed);
-  else if (progress->Cancelled())
-    progress->SetProgressMessage(cancelled);
+  }
   else
-    progress->SetProgressMessage(ATexts.Completed);
+  {
+    progress->Maximized();
+    progress->SetProgressMessage(progress->Cancelled() ? cancelled : ATexts.Completed);
+  }
   if (!progress->Cancelled())
     progress->Completed();
   // An error the handler did not show is shown as the handler's are: before OK, so that

@@ -311,6 +311,7 @@ TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByE
   ASSERT_TRUE(backup.Seen);
   SavePicture(backup.Picture, QStringLiteral("backup-completed.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
+  EXPECT_EQ(backup.BarValue, backup.BarMaximum) << "a full bar";
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   EXPECT_TRUE(backup.MemoVisible);
   EXPECT_TRUE(backup.Memo.contains(QStringLiteral("gbak:closing file, committing, and finishing"))) << backup.Memo.toStdString();
@@ -495,6 +496,8 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   ASSERT_TRUE(backup.Seen);
   SavePicture(backup.Picture, QStringLiteral("backup-failed.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
+  EXPECT_EQ(backup.BarValue, backup.BarMinimum) << "the bar of a run that failed is no full one";
+  EXPECT_LT(backup.BarMinimum, backup.BarMaximum) << "nor a marquee that still runs";
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
   EXPECT_EQ(backup.MessagesBeforeOK, 1u) << "while the progress window waits for OK";

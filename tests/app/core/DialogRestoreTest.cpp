@@ -233,6 +233,8 @@ TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
   EXPECT_TRUE(FOpened);
   SavePicture(refused.Picture, QStringLiteral("restore-failed.png"));
   EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
+  EXPECT_EQ(refused.BarValue, refused.BarMinimum) << "the bar of a run that failed is no full one";
+  EXPECT_LT(refused.BarMinimum, refused.BarMaximum) << "nor a marquee that still runs";
   EXPECT_EQ(refused.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
   EXPECT_EQ(refused.MessagesBeforeOK, 1u) << "while the progress window waits for OK";

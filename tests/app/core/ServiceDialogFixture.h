@@ -123,6 +123,10 @@ struct TRunRecord
   QString Memo;
   bool MemoVisible = false;
   QString Button;
+  // The bar: where it stands in its range.
+  int BarMinimum = 0;
+  int BarValue = 0;
+  int BarMaximum = 0;
   QImage Picture;
   // The message boxes shown by then, when the closer was given the capture.
   size_t MessagesBeforeOK = 0;
@@ -170,6 +174,9 @@ private:
       Record.Memo = progress->Memo->toPlainText();
       Record.MemoVisible = progress->PanelOutput->isVisible();
       Record.Button = progress->Button->text();
+      Record.BarMinimum = progress->ProgressBar->minimum();
+      Record.BarValue = progress->ProgressBar->value();
+      Record.BarMaximum = progress->ProgressBar->maximum();
       Record.Picture = progress->grab().toImage();
       Record.MessagesBeforeOK = FMessages ? FMessages->Messages().size() : 0;
       if (FPressOK)

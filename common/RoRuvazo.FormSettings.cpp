@@ -77,9 +77,8 @@ void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBo
   FillComboFromValueList(values, AComboBox);
 }
 
-void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
+void WriteRecentItems(TIniFile& AIni, const QString& ASection, const QComboBox& AComboBox, bool AExistingFilesOnly)
 {
-  MoveComboTextToTop(AComboBox);
   TStringList lines;
   for (int i = 0; i < AComboBox.count(); ++i)
   {
@@ -92,6 +91,12 @@ void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboB
     AIni.EraseSection(ASection);
   else
     AIni.WriteSectionValues(ASection, lines);
+}
+
+void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly)
+{
+  MoveComboTextToTop(AComboBox);
+  WriteRecentItems(AIni, ASection, AComboBox, AExistingFilesOnly);
 }
 
 void ReadComboItems(const QString& ASection, QComboBox& AComboBox)

@@ -29,8 +29,10 @@ inline constexpr char SectionDatabaseItems[] = "DatabaseItems";
 
 // A recent-value list: the values of the keys "0", "1" ... of the section, newest first.
 void ReadRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);
-// Writes the list again with the box's text first, numbered from "0"; with
-// AExistingFilesOnly only the values that name an existing file.
+// Writes the box's items as the list, numbered from "0"; with AExistingFilesOnly only
+// the values that name an existing file.
+void WriteRecentItems(TIniFile& AIni, const QString& ASection, const QComboBox& AComboBox, bool AExistingFilesOnly);
+// WriteRecentItems with the box's text moved to the top of its items first.
 void WriteRecentList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox, bool AExistingFilesOnly);
 
 // A list of recently used values: the box's items from the keys "0", "1" ... of the

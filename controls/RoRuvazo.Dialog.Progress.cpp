@@ -251,12 +251,23 @@ void TProgressDialog::UpdateBarStyle()
   }
 }
 
-void TProgressDialog::Maximized()
+void TProgressDialog::EndMarquee()
 {
   FMarquee = false;
-  // An empty range shows as a full bar of one step.
+  // An empty range shows as a bar of one step.
   ProgressBar->setRange(FMin, FMax == FMin ? FMin + 1 : FMax);
+}
+
+void TProgressDialog::Maximized()
+{
+  EndMarquee();
   ProgressBar->setValue(ProgressBar->maximum());
+}
+
+void TProgressDialog::Stopped()
+{
+  EndMarquee();
+  ProgressBar->setValue(FMin == FMax ? FMin : FValue);
 }
 
 void TProgressDialog::Completed()

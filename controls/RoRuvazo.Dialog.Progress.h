@@ -88,6 +88,9 @@ public:
   void Completed();
   // A full bar, a marquee no longer.
   void Maximized();
+  // The work stopped short of its end: a marquee no longer, the bar stands at the value
+  // the work reached (empty for a marquee's), so that it does not look done.
+  void Stopped();
   // Handles messages, waiting for each, until OK is pressed or the application quits.
   // After the program was asked to end while the window was up (the window holds that
   // off), it handles the pending messages once, which shows the last state, and returns.
@@ -114,6 +117,7 @@ protected:
 private:
   void GaugePercentMoved();
   void UpdateBarStyle();
+  void EndMarquee();
   void BindButton(QAction* AAction);
   void OwnerGone();
 

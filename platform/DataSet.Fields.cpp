@@ -349,8 +349,12 @@ QString TField::DisplayText() const
   const QVariant value = Value();
   QString text;
   const bool dateTime = !value.isNull() && (FDef.DataType == ftDate || FDef.DataType == ftTime || FDef.DataType == ftDateTime);
+  // The bytes of a binary BLOB, a picture's for one, read as characters of no meaning:
+  // its cell says what it holds.
+  if (FDef.DataType == ftBlob)
+    text = value.isNull() ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
   // A display format is read like the options' formats, with their names and separators.
-  if (dateTime && !FDisplayFormat.isEmpty())
+  else if (dateTime && !FDisplayFormat.isEmpty())
     text = FormatDateTime(FDisplayFormat, DateTimeValue(value), GridDateTimeSettings().FormatSettings);
   else if (dateTime && GridDateTimeSettings().UseCustomFormats)
     text = CustomDateTimeText(value);

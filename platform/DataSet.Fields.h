@@ -81,7 +81,8 @@ public:
   void SetAsBytes(const QByteArray& AValue) { SetValue(AValue); }
 
   // The text a grid shows: OnGetText decides when set, else the value's text in the
-  // display format, or a date or time in the grids' custom formats when they are on.
+  // display format, or a date or time in the grids' custom formats when they are on; for
+  // a binary BLOB "(BLOB)", "(blob)" when it is null.
   QString DisplayText() const;
   // The text an editor starts with.
   QString Text() const;

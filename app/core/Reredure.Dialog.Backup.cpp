@@ -341,13 +341,16 @@ void RunService(TIBCService& AService, const std::function<void(const TServiceOu
   const std::exception_ptr error =
     disconnected ? ServiceRun(AService, ATasks, *progress, AShowOutput, cancelNote, cancelled) : nullptr;
   AService.OnError = nullptr;
-  progress->Maximized();
   if (error || !disconnected)
+  {
+    progress->Stopped();
     progress->SetProgressMessage(ATexts.Failed);
-  else if (progress->Cancelled())
-    progress->SetProgressMessage(cancelled);
+  }
   else
-    progress->SetProgressMessage(ATexts.Completed);
+  {
+    progress->Maximized();
+    progress->SetProgressMessage(progress->Cancelled() ? cancelled : ATexts.Completed);
+  }
   if (!progress->Cancelled())
     progress->Completed();
   // An error the handler did not show is shown as the handler's are: before OK, so that
@@ -553,6 +556,23 @@ void TServiceDialog::WriteServiceSettings(TIniFile& AIni, const QString& ASectio
     AIni.WriteString(ASection, QStringLiteral("Password"), ScramblePassword(EditPassword->text()));
 }
 
+void TServiceDialog::ReadRunList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)
+{
+  ReadRecentList(AIni, ASection, AComboBox);
+  const QString text = AComboBox.currentText();
+  for (int i = AComboBox.count() - 1; i >= 0; --i)
+    if (NamesNoFile(AComboBox.itemText(i)))
+      AComboBox.removeItem(i);
+  AComboBox.setEditText(text);
+}
+
+void TServiceDialog::WriteRunList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox)
+{
+  if (result() == mrOk)
+    MoveComboTextToTop(AComboBox);
+  WriteRecentItems(AIni, ASection, AComboBox, false);
+}
+
 TServiceLogin TServiceDialog::ServiceLogin() const
 {
   return {ComboBoxServer->currentText(),        ComboBoxProtocol->currentText(), EditPort->text(),
@@ -745,7 +765,7 @@ void TBackupDialog::ReadIniFile()
   TIniFile ini(GetSettingsFileName(sfkIni));
   ReadGeometry(ini, QLatin1String(SectionBackup));
   ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
-  ReadRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
+  ReadRunList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
   ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
 
   const QString section = QLatin1String(SectionBackup);
@@ -773,7 +793,7 @@ void TBackupDialog::WriteIniFile()
   const QString section = QLatin1String(SectionBackup);
   ini.WriteString(section, QStringLiteral("Directory"), ExtractFileDir(Trim(ComboBoxBackup->currentText())));
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
-  WriteRecentList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase, false);
+  WriteRunList(ini, QLatin1String(SectionDatabaseItems), *ComboBoxDatabase);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
   WriteOptionBoxes(ini, section, OptionBoxes());
   WriteServiceSettings(ini, section);

@@ -210,6 +210,11 @@ protected:
   // The server boxes into the section; the password, scrambled, only after OK, so that
   // one typed into a dialog that was then cancelled is not kept.
   void WriteServiceSettings(TIniFile& AIni, const QString& ASection);
+  // The list of the names of the dialog's runs (databases backed up, targets restored):
+  // a name that only a folder is, which no run can take, is not offered, and the box's
+  // text joins the list only when OK accepted it.
+  void ReadRunList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);
+  void WriteRunList(TIniFile& AIni, const QString& ASection, QComboBox& AComboBox);
   TServiceLogin ServiceLogin() const;
   // The user name and password are not blank; else the error box, and the box focused.
   bool ValidateLogin();

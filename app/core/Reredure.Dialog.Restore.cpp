@@ -380,7 +380,7 @@ void TRestoreDialog::ReadIniFile()
   TIniFile ini(GetSettingsFileName(sfkIni));
   ReadGeometry(ini, QLatin1String(SectionRestore));
   ReadRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer);
-  ReadRecentList(ini, QLatin1String(SectionRestoreItems), *ComboBoxRestore);
+  ReadRunList(ini, QLatin1String(SectionRestoreItems), *ComboBoxRestore);
   ReadRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary);
   const QString section = QLatin1String(SectionRestore);
   const QString backupDirectory = OptionsContainer()->BackupDirectory();
@@ -399,7 +399,7 @@ void TRestoreDialog::WriteIniFile()
   ini.WriteString(section, QStringLiteral("RestoreDirectory"), ExtractFileDir(Trim(ComboBoxRestore->currentText())));
   WriteOptionBoxes(ini, section, OptionBoxes());
   WriteRecentList(ini, QLatin1String(SectionServerItems), *ComboBoxServer, false);
-  WriteRecentList(ini, QLatin1String(SectionRestoreItems), *ComboBoxRestore, false);
+  WriteRunList(ini, QLatin1String(SectionRestoreItems), *ComboBoxRestore);
   WriteRecentList(ini, QLatin1String(SectionClientLibraryItems), *ComboBoxClientLibrary, true);
   WriteServiceSettings(ini, section);
 }

@@ -189,6 +189,17 @@ TEST_F(ProgressDialogTest, BarGaugeAndMessages)
   ranged.SetMin(300);
   EXPECT_EQ(ranged.ProgressBar->maximum(), 0) << "an empty range makes it a marquee";
 
+  // Work that stopped short of its end: a bar that stands where the work stopped.
+  TProgressDialog stopped(FOwner, QStringLiteral("Restore in progress..."), true, true);
+  stopped.Stopped();
+  EXPECT_GT(stopped.ProgressBar->maximum(), stopped.ProgressBar->minimum()) << "a marquee no longer";
+  EXPECT_EQ(stopped.ProgressBar->value(), stopped.ProgressBar->minimum());
+  TProgressDialog stoppedRanged(FOwner, 0, 200, QStringLiteral("Writing INSERT statements"), false, false);
+  stoppedRanged.SetValue(50);
+  stoppedRanged.Stopped();
+  EXPECT_EQ(stoppedRanged.ProgressBar->maximum(), 200);
+  EXPECT_EQ(stoppedRanged.ProgressBar->value(), 50);
+
   TProgressDialog gauge(FOwner, 0, 400, QStringLiteral("Exporting"), false, true);
   gauge.ProgressBar->hide();
   gauge.Gauge->show();

@@ -257,6 +257,30 @@ TEST_F(DialogBackupTest, CancelKeepsTheSettingsButNotThePassword)
   EXPECT_EQ(libraries, (QStringList{library2, library1, QStringLiteral("<none>")}));
 }
 
+// The list of recent databases offers only names a backup was accepted for, as the
+// restore dialog's list of targets does.
+TEST_F(DialogBackupTest, OnlyDatabasesOfAnAcceptedBackupAreRemembered)
+{
+  const QString folder = FSettings.Path(QString());
+  WriteRecentList(QStringLiteral("DatabaseItems"), {folder, FDatabase.Path()});
+  RunBackup([&](TBackupDialog& ADialog) {
+    EXPECT_EQ(Items(*ADialog.ComboBoxDatabase), QStringList{FDatabase.Path()}) << "a folder left in the list is not offered";
+    Type(ADialog.ComboBoxDatabase->lineEdit(), QStringLiteral("/typed/never.fdb"));
+    QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(RecentList(QStringLiteral("DatabaseItems")), QStringList{FDatabase.Path()});
+
+  TFirebirdTestDatabase other;
+  const QString file = FilePath(QStringLiteral("-other.fbk"));
+  const TRunRecord backup = RunBackup([&](TBackupDialog& ADialog) {
+    Fill(ADialog, other.Path(), file);
+    QTest::mouseClick(ADialog.ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
+  EXPECT_EQ(RecentList(QStringLiteral("DatabaseItems")), (QStringList{other.Path(), FDatabase.Path()}));
+  QFile::remove(file);
+}
+
 TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByExactText)
 {
   TFirebirdTestDatabase other;
@@ -287,6 +311,7 @@ TEST_F(DialogBackupTest, BackupAndRestoreRoundTripKeepsEveryRowAndDisconnectsByE
   ASSERT_TRUE(backup.Seen);
   SavePicture(backup.Picture, QStringLiteral("backup-completed.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup completed."));
+  EXPECT_EQ(backup.BarValue, backup.BarMaximum) << "a full bar";
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   EXPECT_TRUE(backup.MemoVisible);
   EXPECT_TRUE(backup.Memo.contains(QStringLiteral("gbak:closing file, committing, and finishing"))) << backup.Memo.toStdString();
@@ -471,6 +496,8 @@ TEST_F(DialogBackupTest, AFailedBackupIsReportedOnceAndNeverAsCompleted)
   ASSERT_TRUE(backup.Seen);
   SavePicture(backup.Picture, QStringLiteral("backup-failed.png"));
   EXPECT_EQ(backup.Message, QStringLiteral("Backup failed."));
+  EXPECT_EQ(backup.BarValue, backup.BarMinimum) << "the bar of a run that failed is no full one";
+  EXPECT_LT(backup.BarMinimum, backup.BarMaximum) << "nor a marquee that still runs";
   EXPECT_EQ(backup.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
   EXPECT_EQ(backup.MessagesBeforeOK, 1u) << "while the progress window waits for OK";

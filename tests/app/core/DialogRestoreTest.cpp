@@ -185,6 +185,36 @@ TEST_F(DialogRestoreTest, ValidationStopsAtTheFirstMissingValue)
   });
 }
 
+// The list of recent targets offers only names a restore was accepted for: not the
+// folder the box starts with, which no restore can take, nor a name typed and cancelled.
+TEST_F(DialogRestoreTest, OnlyTargetsOfAnAcceptedRestoreAreRemembered)
+{
+  const QString folder = TFirebirdTestEnvironment::Folder() + QLatin1Char('/');
+  const QString earlier = QStringLiteral("/earlier/target.fdb");
+  WriteRecentList(QStringLiteral("RestoreItems"), {folder, earlier});
+  RunRestore([&](TRestoreDialog& ADialog) {
+    EXPECT_EQ(Items(*ADialog.ComboBoxRestore), QStringList{earlier}) << "a folder left in the list is not offered";
+    Type(ADialog.ComboBoxBackup->lineEdit(), FBackupFile);
+    Type(ADialog.ComboBoxRestore->lineEdit(), folder);
+    Type(ADialog.EditUsername, QStringLiteral("SYSDBA"));
+    Type(ADialog.EditPassword, QStringLiteral("secret"));
+    ExpectRefused(ADialog, ADialog.ButtonOK, FMessages, QStringLiteral("Enter database."), ADialog.ComboBoxRestore);
+    QTest::mouseClick(ADialog.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(RecentList(QStringLiteral("RestoreItems")), QStringList{earlier}) << "the refused folder";
+  RunRestore([&](TRestoreDialog& ADialog) {
+    Type(ADialog.ComboBoxRestore->lineEdit(), QStringLiteral("/typed/never.fdb"));
+    QTest::keyClick(&ADialog, Qt::Key_Escape);
+  });
+  EXPECT_EQ(RecentList(QStringLiteral("RestoreItems")), QStringList{earlier}) << "the name typed and cancelled";
+
+  const QString target = FilePath(QStringLiteral("-accepted.fdb"));
+  const TRunRecord restore = Replace(FBackupFile, target);
+  EXPECT_EQ(restore.Message, QStringLiteral("Restore completed."));
+  EXPECT_EQ(RecentList(QStringLiteral("RestoreItems")), (QStringList{target, earlier}));
+  EXPECT_EQ(RowsAndDrop(target), FRows);
+}
+
 TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
 {
   const QString target = FilePath(QStringLiteral("-target.fdb"));
@@ -203,6 +233,8 @@ TEST_F(DialogRestoreTest, AnExistingDatabaseIsReplacedOnlyWithReplace)
   EXPECT_TRUE(FOpened);
   SavePicture(refused.Picture, QStringLiteral("restore-failed.png"));
   EXPECT_EQ(refused.Message, QStringLiteral("Restore failed."));
+  EXPECT_EQ(refused.BarValue, refused.BarMinimum) << "the bar of a run that failed is no full one";
+  EXPECT_LT(refused.BarMinimum, refused.BarMaximum) << "nor a marquee that still runs";
   EXPECT_EQ(refused.Button, QStringLiteral("OK"));
   ASSERT_EQ(FMessages.Messages().size(), 1u) << "the server's error is shown once";
   EXPECT_EQ(refused.MessagesBeforeOK, 1u) << "while the progress window waits for OK";

@@ -17,6 +17,7 @@
 #include "tests/support/TypeText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -122,6 +123,10 @@ struct TRunRecord
   QString Memo;
   bool MemoVisible = false;
   QString Button;
+  // The bar: where it stands in its range.
+  int BarMinimum = 0;
+  int BarValue = 0;
+  int BarMaximum = 0;
   QImage Picture;
   // The message boxes shown by then, when the closer was given the capture.
   size_t MessagesBeforeOK = 0;
@@ -169,6 +174,9 @@ private:
       Record.Memo = progress->Memo->toPlainText();
       Record.MemoVisible = progress->PanelOutput->isVisible();
       Record.Button = progress->Button->text();
+      Record.BarMinimum = progress->ProgressBar->minimum();
+      Record.BarValue = progress->ProgressBar->value();
+      Record.BarMaximum = progress->ProgressBar->maximum();
       Record.Picture = progress->grab().toImage();
       Record.MessagesBeforeOK = FMessages ? FMessages->Messages().size() : 0;
       if (FPressOK)
@@ -233,6 +241,35 @@ protected:
   {
     OptionsContainer()->SetBackupDirectory(FSavedBackupDirectory);
     OptionsContainer()->SetAlphaBlendValue(FSavedAlphaBlend);
+  }
+
+  // The values of a recent list in the settings file, in the order of their keys.
+  QStringList RecentList(const QString& ASection) const
+  {
+    TIniFile ini(FSettings.IniFile());
+    QStringList values;
+    ini.ReadSectionValues(ASection, [&](QStringView AName, QStringView AValue) {
+      EXPECT_EQ(AName, QString::number(values.size()));
+      values << AValue.toString();
+    });
+    return values;
+  }
+
+  // Writes the values as the recent list, numbered from "0".
+  void WriteRecentList(const QString& ASection, const QStringList& AValues) const
+  {
+    TIniFile ini(FSettings.IniFile());
+    for (int i = 0; i < AValues.size(); ++i)
+      ini.WriteString(ASection, QString::number(i), AValues[i]);
+  }
+
+  // The items a box offers.
+  static QStringList Items(const QComboBox& ABox)
+  {
+    QStringList items;
+    for (int i = 0; i < ABox.count(); ++i)
+      items << ABox.itemText(i);
+    return items;
   }
 
   // A file of the test's own in the engine's test folder.

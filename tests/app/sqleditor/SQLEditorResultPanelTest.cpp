@@ -33,11 +33,13 @@
 #include "tests/support/QStringPrint.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -678,6 +680,37 @@ TEST_F(SQLEditorResultPanelTest, CellTextsOfNullsAndBlobs)
   Frame().ApplyOptionsToEditorTabs();
   Run(QStringLiteral("select ID, B, M, N from BL order by ID, N"));
   SavePicture(QStringLiteral("results-grid-nulls-blobs.png"));
+}
+
+// Without the options that show BLOBs as text or by size, a binary BLOB's cell says what
+// it holds, "(BLOB)", instead of showing its bytes as characters; a text BLOB's cell
+// shows its text.
+TEST_F(SQLEditorResultPanelTest, ABinaryBlobCellShowsBlobNotItsBytes)
+{
+  Prepare(QStringLiteral("create table PB (ID integer, B blob sub_type 0, M blob sub_type 1);"));
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  InsertBlobRows(QStringLiteral("PB"), {{1, QStringLiteral("a text note"), png},
+                                        {2, QStringLiteral("text"), QByteArray("plain ASCII bytes")}});
+  OptionsContainer()->SetDBGridsShowBLOBsAsText(false);
+  OptionsContainer()->SetDBGridsShowBLOBSize(false);
+  Frame().ApplyOptionsToEditorTabs();
+  Run(QStringLiteral("select ID, B, M from PB order by ID"));
+  TMyDBGrid& grid = *Active().FResultGrid;
+  const QAbstractItemModel& model = *grid.View().model();
+  const auto shown = [&](int ARow, const char* AField) {
+    return model.data(model.index(ARow, ColumnOf(QLatin1String(AField))), Qt::DisplayRole).toString();
+  };
+  EXPECT_EQ(shown(0, "B"), QStringLiteral("(BLOB)"));
+  EXPECT_EQ(shown(1, "B"), QStringLiteral("(BLOB)")) << "bytes that read as text are no text all the same";
+  EXPECT_EQ(grid.Columns().Items(ColumnOf(QStringLiteral("B"))).DisplayText(0, 10), QStringLiteral("(BLOB)"));
+  EXPECT_EQ(shown(0, "M"), QStringLiteral("a text note"));
+  EXPECT_EQ(shown(1, "M"), QStringLiteral("text"));
+  SavePicture(QStringLiteral("results-grid-binary-blob.png"));
 }
 
 // Shown as text, the cells of BLOBs of megabytes, text or binary, read the beginnings

@@ -366,6 +366,10 @@ QString FieldTypeSQLText();
 qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
 // The statement that makes the sequence's current value AValue.
 QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
+// The options of an identity column that make it start and count as one stored with
+// AStart and AIncrement: its start where it is not the 0 that Firebird 3 starts at
+// (later versions start at 1 unless told), its step where it is not 1; empty for none.
+QString IdentityOptions(qint64 AStart, qint64 AIncrement, int AServerMajorVersion);
 // The statement that makes the current value of the identity column AQuotedColumn AValue.
 QString IdentityRestartSQL(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
                            int AServerMajorVersion);

@@ -63,14 +63,6 @@ QString IdentityOptions(qint64 AStart, qint64 AIncrement, int AServerMajorVersio
   return options.isEmpty() ? QString() : QStringLiteral(" (") + options.join(u' ') + u')';
 }
 
-QString IdentityRestartSQL(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
-                           int AServerMajorVersion)
-{
-  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
-    .arg(AQuotedTable, AQuotedColumn)
-    .arg(SequenceRestartValue(AValue, AIncrement, AServerMajorVersion));
-}
-
 QString TSQLGeneratorDataModule::GetConstraintName(const QString& AName, int ASQLDialect)
 {
   if (IsSystemConstraintName(AName))
@@ -264,8 +256,9 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
         continue;
       }
       // RESTART WITH gives what START WITH gives: the value of a column made anew.
-      if (SequenceRestartValue(value, column.Increment, serverMajor()) != column.Start)
-        AStrings.Add(Formatted(IdentityRestartSQL(table, column.Name, value, column.Increment, serverMajor()) + u';', lists));
+      if (const std::optional<qint64> restart = SequenceRestartWith(value, column.Increment, serverMajor());
+          !restart || *restart != column.Start)
+        AStrings.Add(Formatted(IdentityRestartLine(table, column.Name, value, column.Increment, serverMajor()), lists));
     }
   }
   if (AWithForeignKeys)

@@ -266,7 +266,11 @@ void TSQLGeneratorDataModule::CreateTableObject(TConnection& AConnection, const 
   if (AWithChecks)
     CreateChecks(AConnection, AObjectName, AStrings);
   if (FFormatSQL)
-    AStrings.SetText(Formatted(AStrings.Text(), lists));
+  {
+    const QString text = Formatted(AStrings.Text(), lists);
+    AStrings.Clear();
+    AddLines(text, AStrings);
+  }
 }
 
 bool TSQLGeneratorDataModule::CreateForeignKeys(TConnection& AConnection, const QString& AObjectName,

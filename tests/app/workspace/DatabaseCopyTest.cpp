@@ -418,10 +418,16 @@ TEST_F(DatabaseCopyTest, AwkwardContentFormattedCopiesWholeThroughIsql)
   ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward-formatted.png"));
 }
 
-// Line breaks inside texts are part of the texts: a line feed and a carriage return stay
-// as they are, in the copied rows and in what the copied views, routines, defaults,
-// checks, triggers, messages and comments hold. isql-fb reads a carriage return with a
-// line feed as a line feed wherever it stands, so only the others can reach it whole.
+// Line breaks inside texts are part of the texts: a line feed, a carriage return and the
+// two together stay as they are, in the copied rows and in what the copied views,
+// routines, defaults, checks, triggers, messages and comments hold.
+TEST_F(DatabaseCopyTest, LineBreaksInsideTextsKeepTheirBytesThroughTheSQLEditor)
+{
+  ExpectLineBreaksKept(QStringLiteral("/tmp/e2ecopy_linebreaks.png"), QStringLiteral("\n1\r2\r\n3"));
+}
+
+// isql-fb reads a carriage return with a line feed as a line feed wherever it stands, so
+// only the others can reach it whole.
 TEST_F(DatabaseCopyTest, LineBreaksInsideTextsKeepTheirBytesThroughIsql)
 {
   FThroughFiles = true;

@@ -361,6 +361,79 @@ private:
 
 namespace {
 
+// Where a character of a text stands: in code, a comment or a string, a quoted name or a
+// Q-string, which the characters before it decide.
+class TTextPlace
+{
+public:
+  bool InString() const { return FPlace == TPlace::String || FPlace == TPlace::AlternativeString; }
+  void EndLine()
+  {
+    if (FPlace == TPlace::LineComment)
+      FPlace = TPlace::Code;
+  }
+
+  // Moves past the character at APos, or past the two or three that open or close a
+  // comment or string there; gives how many.
+  qsizetype Step(const QString& AText, qsizetype APos)
+  {
+    const QChar current = AText[APos];
+    const QChar next = APos + 1 < AText.size() ? AText[APos + 1] : QChar();
+    switch (FPlace)
+    {
+    case TPlace::Code: return StepInCode(AText, APos, current, next);
+    case TPlace::LineComment: return 1;
+    case TPlace::BlockComment: return Leave(current == u'*' && next == u'/', 2);
+    // A doubled quote stands for itself.
+    case TPlace::String: return current == FClosing && next == FClosing ? 2 : Leave(current == FClosing, 1);
+    case TPlace::AlternativeString: return Leave(current == FClosing && next == u'\'', 2);
+    }
+    return 1;
+  }
+
+private:
+  enum class TPlace
+  {
+    Code,
+    LineComment,
+    BlockComment,
+    String,
+    AlternativeString,
+  };
+
+  qsizetype StepInCode(const QString& AText, qsizetype APos, QChar ACurrent, QChar ANext)
+  {
+    if ((ACurrent == u'-' && ANext == u'-') || (ACurrent == u'/' && ANext == u'*'))
+      return Enter(ACurrent == u'-' ? TPlace::LineComment : TPlace::BlockComment, QChar(), 2);
+    if (ACurrent == u'\'' || ACurrent == u'"')
+      return Enter(TPlace::String, ACurrent, 1);
+    if ((ACurrent == u'q' || ACurrent == u'Q') && ANext == u'\'' && APos + 2 < AText.size() &&
+        (APos == 0 || !IsIdentifierChar(AText[APos - 1])))
+      return Enter(TPlace::AlternativeString, ClosingDelimiter(AText[APos + 2]), 3);
+    return 1;
+  }
+
+  qsizetype Enter(TPlace APlace, QChar AClosing, qsizetype ALength)
+  {
+    FPlace = APlace;
+    FClosing = AClosing;
+    return ALength;
+  }
+
+  // ALength characters close what they stand in when AClosed, else one is passed.
+  qsizetype Leave(bool AClosed, qsizetype ALength)
+  {
+    if (!AClosed)
+      return 1;
+    FPlace = TPlace::Code;
+    return ALength;
+  }
+
+  TPlace FPlace = TPlace::Code;
+  // The quote, or the closing delimiter of a Q-string, that ends the string.
+  QChar FClosing;
+};
+
 // The text without the comments in front of it.
 QString WithoutLeadingComments(const QString& ASQL)
 {
@@ -413,6 +486,30 @@ std::vector<TIBCScriptStatement> TIBCScriptSplitter::Split(const QString& AScrip
   for (TIBCScriptStatement statement; splitter.Next(statement);)
     statements.push_back(std::move(statement));
   return statements;
+}
+
+QStringList TIBCScriptSplitter::Lines(const QString& AText)
+{
+  TTextPlace place;
+  QStringList lines;
+  const qsizetype size = AText.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size;)
+  {
+    const QChar current = AText[i];
+    if ((current == u'\r' || current == u'\n') && !place.InString())
+    {
+      lines << AText.mid(start, i - start);
+      i += current == u'\r' && i + 1 < size && AText[i + 1] == u'\n' ? 2 : 1;
+      start = i;
+      place.EndLine();
+    }
+    else
+      i += place.Step(AText, i);
+  }
+  if (start < size)
+    lines << AText.mid(start);
+  return lines;
 }
 
 void TIBCScriptSplitter::Classify(TIBCScriptStatement& AStatement)

@@ -61,6 +61,10 @@ public:
 
   // Every statement of a text at once.
   static std::vector<TIBCScriptStatement> Split(const QString& AScript);
+  // The lines of a text, split at CR LF, LF or CR outside strings, quoted names and
+  // Q-strings; no line follows a line break at the end. A line break inside a string is
+  // part of its value, and stays in its line as it is.
+  static QStringList Lines(const QString& AText);
   // The kind and argument of a statement text, judged by its first words.
   static void Classify(TIBCScriptStatement& AStatement);
 

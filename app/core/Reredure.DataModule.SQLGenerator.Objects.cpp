@@ -30,6 +30,20 @@ QStringList CollationAttributeLines(int AAttributes)
           (bits & 4) ? QStringLiteral("  ACCENT INSENSITIVE") : QStringLiteral("  ACCENT SENSITIVE")};
 }
 
+// Why RESTART WITH cannot give a value whose next one lies beyond 64 bits.
+const char BeyondRange[] = "the next value would leave the 64-bit range";
+
+// AAlter followed by the RESTART WITH that makes the current value of AWhat AValue, or
+// where none can, a comment in its place that says why: the script still makes the
+// object, which then stands where it starts.
+QString RestartLine(const QString& AAlter, const QString& AWhat, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  if (const std::optional<qint64> value = SequenceRestartWith(AValue, AIncrement, AServerMajorVersion))
+    return AAlter + QStringLiteral(" RESTART WITH %1;").arg(*value);
+  return QStringLiteral("-- The value of %1 cannot be set to %2: %3.")
+    .arg(AWhat, QString::number(AValue), QLatin1String(BeyondRange));
+}
+
 // The select list that reads a sequence's current value on the connection.
 QString SequenceValueSelect(const QString& AName, const TConnection& AConnection)
 {
@@ -155,20 +169,26 @@ void TSQLGeneratorDataModule::CreateSequenceObject(TConnection& AConnection, con
     AStrings.Add(QStringLiteral("-- The value of sequence %1 could not be read: %2").arg(name, refusal));
   else if (restart)
     AStrings.Add(Formatted(
-      SequenceRestartSQL(name, QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt(),
-                         increments ? QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsLargeInt() : 1,
-                         ServerMajorVersion(AConnection)) +
-      u';'));
+      SequenceRestartLine(name, QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_VALUE")).AsLargeInt(),
+                          increments ? QuerySequenceProperties.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsLargeInt() : 1,
+                          ServerMajorVersion(AConnection))));
 }
 
-qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+std::optional<qint64> SequenceRestartWith(qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
 {
   if (AServerMajorVersion < 4)
     return AValue;
   if ((AIncrement > 0 && AValue > std::numeric_limits<qint64>::max() - AIncrement) ||
       (AIncrement < 0 && AValue < std::numeric_limits<qint64>::min() - AIncrement))
-    throw Exception(QStringLiteral("The value %1 cannot be set: the next value would leave the 64-bit range.").arg(AValue));
+    return std::nullopt;
   return AValue + AIncrement;
+}
+
+qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  if (const std::optional<qint64> value = SequenceRestartWith(AValue, AIncrement, AServerMajorVersion))
+    return *value;
+  throw Exception(QStringLiteral("The value %1 cannot be set: %2.").arg(QString::number(AValue), QLatin1String(BeyondRange)));
 }
 
 QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
@@ -176,6 +196,19 @@ QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIn
   return QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
     .arg(AQuotedName)
     .arg(SequenceRestartValue(AValue, AIncrement, AServerMajorVersion));
+}
+
+QString SequenceRestartLine(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion)
+{
+  return RestartLine(QStringLiteral("ALTER SEQUENCE ") + AQuotedName, QStringLiteral("sequence ") + AQuotedName, AValue,
+                     AIncrement, AServerMajorVersion);
+}
+
+QString IdentityRestartLine(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
+                            int AServerMajorVersion)
+{
+  return RestartLine(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2").arg(AQuotedTable, AQuotedColumn),
+                     QStringLiteral("column ") + AQuotedColumn, AValue, AIncrement, AServerMajorVersion);
 }
 
 qint64 TSQLGeneratorDataModule::SequenceValue(TConnection& AConnection, const QString& ASequence)

@@ -125,9 +125,7 @@ bool TSQLGeneratorDataModule::WriteProcedureHeading(TConnection& AConnection, co
             ParameterLines(QueryProcedureParameters, width, false, dialect, ARelationsMadeLater) +
             QLatin1String(RoutineLineBreak) + u')';
   }
-  TStringList lines;
-  lines.SetText(text);
-  AStrings.AddStrings(lines);
+  AddLines(text, AStrings);
   return outputs;
 }
 
@@ -175,9 +173,7 @@ void TSQLGeneratorDataModule::WriteFunctionHeading(TConnection& AConnection, con
     text += ParameterDeclaration(QueryFunctionParameters, dialect, ARelationsMadeLater);
   if (!QueryFunction.Eof() && QueryFunction.FieldByName(QStringLiteral("DETERMINISTIC_FLAG")).AsInteger() == 1)
     text += QStringLiteral(" DETERMINISTIC");
-  TStringList lines;
-  lines.SetText(text);
-  AStrings.AddStrings(lines);
+  AddLines(text, AStrings);
 }
 
 void TSQLGeneratorDataModule::CreateRoutineHeader(TConnection& AConnection, const QString& AObjectName,
@@ -333,7 +329,5 @@ void TSQLGeneratorDataModule::WriteRoutineSource(TConnection& AConnection, const
   const std::optional<QString> source = DecodedText(AConnection, AField);
   const QString text =
     source ? Formatted(TerminatedSource(*source, QStringLiteral(";")), ALists) : QLatin1String(AFailure);
-  TStringList lines;
-  lines.SetText(text);
-  AStrings.AddStrings(lines);
+  AddLines(text, AStrings);
 }

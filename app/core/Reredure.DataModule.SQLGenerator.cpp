@@ -5,6 +5,7 @@
 #include "app/core/Reredure.StoredText.h"
 #include "platform/Encoding.h"
 #include "platform/Firebird.Error.h"
+#include "platform/Firebird.ScriptSplitter.h"
 #include "platform/StringList.h"
 #include "sqlformatter/RoRuvazo.SQL.Formatter.Options.h"
 
@@ -460,9 +461,7 @@ QString TSQLGeneratorDataModule::SegmentSize(const TIBCQuery& AQuery)
 
 void TSQLGeneratorDataModule::AddLines(const QString& AText, TStrings& AStrings)
 {
-  TStringList lines;
-  lines.SetText(AText);
-  AStrings.AddStrings(lines);
+  AStrings.AddStrings(TIBCScriptSplitter::Lines(AText));
 }
 
 std::optional<QString> TSQLGeneratorDataModule::DecodedText(TConnection& AConnection, const TField& AField)

@@ -362,10 +362,20 @@ TSQLGeneratorDataModule* SQLGeneratorDataModule();
 QString FieldTypeSQLText();
 
 // What RESTART WITH takes to make a sequence's or an identity's current value AValue: on
-// Firebird 3 RESTART WITH sets the current value, from Firebird 4 on it sets the next one.
+// Firebird 3 RESTART WITH sets the current value, from Firebird 4 on it sets the next one;
+// none where that next one lies beyond 64 bits.
+std::optional<qint64> SequenceRestartWith(qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
+// The same, refused with an Exception where there is none.
 qint64 SequenceRestartValue(qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
 // The statement that makes the sequence's current value AValue.
 QString SequenceRestartSQL(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
-// The statement that makes the current value of the identity column AQuotedColumn AValue.
-QString IdentityRestartSQL(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
-                           int AServerMajorVersion);
+// The options of an identity column that make it start and count as one stored with
+// AStart and AIncrement: its start where it is not the 0 that Firebird 3 starts at
+// (later versions start at 1 unless told), its step where it is not 1; empty for none.
+QString IdentityOptions(qint64 AStart, qint64 AIncrement, int AServerMajorVersion);
+// The line of a script that makes the current value of the sequence AValue: its restart
+// statement with ";", or where none can, a comment that says why.
+QString SequenceRestartLine(const QString& AQuotedName, qint64 AValue, qint64 AIncrement, int AServerMajorVersion);
+// The same for the identity column AQuotedColumn of the table AQuotedTable.
+QString IdentityRestartLine(const QString& AQuotedTable, const QString& AQuotedColumn, qint64 AValue, qint64 AIncrement,
+                            int AServerMajorVersion);

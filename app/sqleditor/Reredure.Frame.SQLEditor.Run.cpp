@@ -19,6 +19,7 @@
 #include "platform/Exception.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Script.h"
+#include "platform/Firebird.ScriptSplitter.h"
 #include "platform/Firebird.Statement.h"
 #include "platform/Firebird.Transaction.h"
 #include "platform/Skin.h"
@@ -30,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -61,11 +61,6 @@ TRodiziziTextPosition StatementStart(SQLEditor::TRodizizi& AEditor)
   return {1, 0};
 }
 
-QStringList TextLines(const QString& AText)
-{
-  return QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression(QStringLiteral("[\r\n]")));
-}
-
 // The count query reads the statement as a derived table, which takes no terminator.
 QString CountSQL(const QString& ASQL)
 {
@@ -73,7 +68,7 @@ QString CountSQL(const QString& ASQL)
   while (!statement.isEmpty() && (statement.back().isSpace() || statement.back() == QLatin1Char(';')))
     statement.chop(1);
   QString result = QStringLiteral("SELECT COUNT(1) AS RECORDCOUNT FROM (");
-  for (const QString& line : TextLines(statement))
+  for (const QString& line : TIBCScriptSplitter::Lines(statement))
     result += line + QLatin1Char('\n');
   return result + QLatin1Char(')');
 }
@@ -463,7 +458,7 @@ void TSQLEditorFrame::ExecuteScript()
   tab.FQueryDataCount->UnPrepare();
   TIBCScript& script = *tab.FSQLScript;
   const QString text = tab.FEditor->SelectionAvailable() ? tab.FEditor->SelectedText() : tab.FEditor->Text();
-  script.SQL() = TextLines(text);
+  script.SQL() = TIBCScriptSplitter::Lines(text);
   QStringList log;
   // Firebird undoes only the failing statement: the work before it stays the tab's.
   const bool hadWork = HasOpenWork(tab);
@@ -485,7 +480,7 @@ void TSQLEditorFrame::ExecuteScript()
         SQLEditor::ScanScriptParameters(found, expanded);
         if (!AskParametersOfMacros(script.Params(), found))
           return;
-        script.SQL() = TextLines(expanded);
+        script.SQL() = TIBCScriptSplitter::Lines(expanded);
       }
     }
     ActionGrid->setEnabled(false);

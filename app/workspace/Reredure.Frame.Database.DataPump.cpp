@@ -505,7 +505,7 @@ void TDataPumpFrame::RestartIdentities(const QString& ATable, TStrings& AStateme
       const qint64 value =
         SQLGeneratorDataModule()->SequenceValue(connection, StoredName(QueryIdentities.FieldByName(QStringLiteral("SEQUENCE_NAME"))));
       const qint64 increment = QueryIdentities.FieldByName(QStringLiteral("SEQUENCE_INCREMENT")).AsLargeInt();
-      AStatements.Add(IdentityRestartSQL(quoted(ATable), column, value, increment, major) + u';');
+      AStatements.Add(IdentityRestartLine(quoted(ATable), column, value, increment, major));
     }
     catch (const EIBCError& e)
     {

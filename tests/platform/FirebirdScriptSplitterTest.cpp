@@ -143,4 +143,31 @@ TEST(TScriptSplitter, CountsLinesAndColumnsFromZero)
   EXPECT_EQ(21, statements[2].StartColumn);
 }
 
+// A line break inside a string, a quoted name or a Q-string is part of its value; one in
+// code or a comment ends a line, and a quote in a comment opens nothing.
+TEST(TScriptSplitter, LinesBreakOutsideStringsOnly)
+{
+  struct TCase
+  {
+    QString Text;
+    QStringList Lines;
+  };
+  const TCase cases[] = {
+    {QString(), {}},
+    {QStringLiteral("a\r\nb\nc\rd\n"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
+    {QStringLiteral("a\n\r\n"), {QStringLiteral("a"), QString()}},
+    {QStringLiteral("x = 'a\nb\r\nc\rd';\r\ny"), {QStringLiteral("x = 'a\nb\r\nc\rd';"), QStringLiteral("y")}},
+    {QStringLiteral("'it''s\n' ||\n'x'"), {QStringLiteral("'it''s\n' ||"), QStringLiteral("'x'")}},
+    {QStringLiteral("\"a\r\nb\"\nc"), {QStringLiteral("\"a\r\nb\""), QStringLiteral("c")}},
+    {QStringLiteral("q'{it's\n}' ||\nQ'x\r\nx'"), {QStringLiteral("q'{it's\n}' ||"), QStringLiteral("Q'x\r\nx'")}},
+    {QStringLiteral("q'{a'\nb}'"), {QStringLiteral("q'{a'\nb}'")}},
+    {QStringLiteral("xq'{a'\nb}'"), {QStringLiteral("xq'{a'"), QStringLiteral("b}'")}},
+    {QStringLiteral("-- it's\nx\n/* it's\r\n*/ 'a\nb'"),
+     {QStringLiteral("-- it's"), QStringLiteral("x"), QStringLiteral("/* it's"), QStringLiteral("*/ 'a\nb'")}},
+    {QStringLiteral("'open\nto the end"), {QStringLiteral("'open\nto the end")}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(TIBCScriptSplitter::Lines(c.Text), c.Lines) << c.Text.toStdString();
+}
+
 } // namespace

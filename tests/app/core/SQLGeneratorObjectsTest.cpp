@@ -426,10 +426,62 @@ TEST(SQLGeneratorSequenceRestart, TheValueFollowsTheServerVersion)
   EXPECT_THROW(SequenceRestartValue(max - 4, 5, 4), Exception);
   EXPECT_THROW(SequenceRestartValue(min, -1, 4), Exception);
   EXPECT_EQ(SequenceRestartSQL(QStringLiteral("S_STEP"), 15, 5, 4), QStringLiteral("ALTER SEQUENCE S_STEP RESTART WITH 20"));
-  EXPECT_EQ(IdentityRestartSQL(QStringLiteral("\"Counted ids\""), QStringLiteral("\"Id\""), 2, 1, 4),
-            QStringLiteral("ALTER TABLE \"Counted ids\" ALTER COLUMN \"Id\" RESTART WITH 3"));
-  EXPECT_EQ(IdentityRestartSQL(QStringLiteral("T"), QStringLiteral("ID"), 2, 1, 3),
-            QStringLiteral("ALTER TABLE T ALTER COLUMN ID RESTART WITH 2"));
+  EXPECT_EQ(IdentityRestartLine(QStringLiteral("\"Counted ids\""), QStringLiteral("\"Id\""), 2, 1, 4),
+            QStringLiteral("ALTER TABLE \"Counted ids\" ALTER COLUMN \"Id\" RESTART WITH 3;"));
+  EXPECT_EQ(IdentityRestartLine(QStringLiteral("T"), QStringLiteral("ID"), 2, 1, 3),
+            QStringLiteral("ALTER TABLE T ALTER COLUMN ID RESTART WITH 2;"));
+}
+
+// In a script, a value that no RESTART WITH can set is a comment that says why, so that
+// the script of the database is still made; every other value is its restart statement.
+TEST(SQLGeneratorSequenceRestart, AValueNoRestartCanSetIsACommentInTheScript)
+{
+  constexpr qint64 max = std::numeric_limits<qint64>::max();
+  constexpr qint64 min = std::numeric_limits<qint64>::min();
+  const QString beyond = QStringLiteral("cannot be set to %1: the next value would leave the 64-bit range.");
+  struct TCase
+  {
+    qint64 Value;
+    qint64 Increment;
+    int Major;
+    QString Restart;
+  };
+  const TCase cases[] = {
+    {max, 1, 4, QString()},
+    {max - 4, 5, 5, QString()},
+    {min, -1, 4, QString()},
+    {min + 2, -3, 6, QString()},
+    {max, 1, 3, QStringLiteral("9223372036854775807")},
+    {min, -1, 3, QStringLiteral("-9223372036854775808")},
+    {max - 1, 1, 4, QStringLiteral("9223372036854775807")},
+    {min + 1, -1, 4, QStringLiteral("-9223372036854775808")},
+    {max, -1, 4, QStringLiteral("9223372036854775806")},
+  };
+  for (const TCase& c : cases)
+  {
+    const QString sequence = QStringLiteral("\"S q\"");
+    EXPECT_EQ(SequenceRestartLine(sequence, c.Value, c.Increment, c.Major),
+              c.Restart.isEmpty() ? QStringLiteral("-- The value of sequence \"S q\" ") + beyond.arg(c.Value)
+                                  : QStringLiteral("ALTER SEQUENCE \"S q\" RESTART WITH ") + c.Restart + u';')
+      << c.Value << " by " << c.Increment << " on " << c.Major;
+    EXPECT_EQ(IdentityRestartLine(QStringLiteral("T"), QStringLiteral("\"Id\""), c.Value, c.Increment, c.Major),
+              c.Restart.isEmpty() ? QStringLiteral("-- The value of column \"Id\" ") + beyond.arg(c.Value)
+                                  : QStringLiteral("ALTER TABLE T ALTER COLUMN \"Id\" RESTART WITH ") + c.Restart + u';')
+      << c.Value << " by " << c.Increment << " on " << c.Major;
+  }
+  // The formatter leaves the comment as it is.
+  const QString comment = SequenceRestartLine(QStringLiteral("S"), max, 1, 4);
+  EXPECT_EQ(FormatSQLText(comment, dbFirebird, TDBObjectList()).trimmed(), comment);
+  // The sequence's own Change dialog still refuses such a value with its message.
+  try
+  {
+    SequenceRestartValue(max, 1, 4);
+    ADD_FAILURE() << "no refusal";
+  }
+  catch (const Exception& e)
+  {
+    EXPECT_EQ(e.Message(), QStringLiteral("The value 9223372036854775807 cannot be set: the next value would leave the 64-bit range."));
+  }
 }
 
 TEST_F(SQLGeneratorObjects, ExceptionAndRoleTexts)

@@ -17,6 +17,7 @@
 #include "controls/MyControl.PageControl.h"
 #include "platform/Action.h"
 #include "platform/FileDialogs.h"
+#include "platform/Firebird.Literals.h"
 #include "platform/Firebird.Query.h"
 #include "platform/Firebird.Transaction.h"
 #include "rodizizi/control/Rodizizi.h"
@@ -135,6 +136,28 @@ QStringList IdentityValues(const TFirebirdTestDatabase& ADatabase)
                   .value(0);
   values.sort();
   return values;
+}
+
+// The rows of each query, every value by its bytes; a query that fails gives its error.
+QStringList ResultBytes(const TFirebirdTestDatabase& ADatabase, const QStringList& AQueries)
+{
+  const std::unique_ptr<TConnection> connection = OpenGeneratorConnection(ADatabase);
+  QStringList results;
+  for (const QString& query : AQueries)
+    try
+    {
+      results << query + QStringLiteral(": ") +
+                   QueryRows(*connection, query, [](const TIBCSQLField& AField) {
+                     return QString::fromLatin1(AField.AsBytes().toHex());
+                   }).join(u' ');
+    }
+    catch (const Exception& e)
+    {
+      results << query + QStringLiteral(": ") + e.Message();
+    }
+  if (connection->DefaultTransaction()->Active())
+    connection->DefaultTransaction()->Rollback();
+  return results;
 }
 
 class DatabaseCopyTest : public ::testing::Test
@@ -276,6 +299,7 @@ protected:
       EXPECT_EQ(copiedRows.count(table) ? copiedRows.at(table) : QStringList({"<missing>"}), rows) << table.toStdString();
     // The copy's identity columns go on counting where the original's stopped.
     EXPECT_EQ(IdentityValues(copy), IdentityValues(*original));
+    EXPECT_EQ(ResultBytes(copy, FSameResults), ResultBytes(*original, FSameResults));
     // Formatted, the bodies of views, triggers and routines are laid out anew.
     if (!OptionsContainer()->SourceFormatSQL())
       ExpectSameExtract(*original, copy, AKnown);
@@ -289,6 +313,52 @@ protected:
     OptionsContainer()->SetDataPumpCommitFrequencyValue(10000);
     ExpectCopy(APicture, CreateAwkwardDatabase(),
                {"+CREATE GENERATOR SEQ_LOG START WITH 2;", "-CREATE GENERATOR SEQ_LOG;"});
+  }
+
+  // Queries whose results the copy must give with the same bytes: what its views,
+  // routines, defaults and triggers make.
+  QStringList FSameResults;
+  // A database whose texts hold the line breaks of ABreaks, in rows and in the sources of
+  // its objects, copied.
+  void ExpectLineBreaksKept(const QString& APicture, const QString& ABreaks)
+  {
+    auto original = std::make_unique<TFirebirdTestDatabase>();
+    const auto text = [&ABreaks](const char* AStart) { return QStringLiteral("'") + QLatin1String(AStart) + ABreaks + u'\''; };
+    RunFirebirdTestScript(
+      *OpenGeneratorConnection(*original),
+      QStringLiteral("CREATE DOMAIN D_LF AS VARCHAR(20) DEFAULT %1 CHECK (VALUE <> %2);\n"
+                     "CREATE EXCEPTION E_LF %3;\n"
+                     "CREATE TABLE T_LF (ID INTEGER, V VARCHAR(20) DEFAULT %4, D D_LF, B BLOB SUB_TYPE TEXT,\n"
+                     "  CONSTRAINT C_LF CHECK (V <> %5));\n"
+                     "COMMENT ON TABLE T_LF IS %6;\n"
+                     "CREATE VIEW V_LF AS SELECT CAST(%7 AS VARCHAR(20)) AS X FROM RDB$DATABASE;\n"
+                     "SET TERM ^;\n"
+                     "CREATE TRIGGER T_LF_BI FOR T_LF BEFORE INSERT AS\nBEGIN\n  IF (NEW.ID = 0) THEN NEW.V = %8;\nEND^\n"
+                     "CREATE PROCEDURE P_LF RETURNS (X VARCHAR(20)) AS\nBEGIN\n  X = %9;\n  SUSPEND;\nEND^\n"
+                     "CREATE FUNCTION F_LF RETURNS VARCHAR(20) AS\nBEGIN\n  RETURN %10;\nEND^\n"
+                     "CREATE PACKAGE K_LF AS\nBEGIN\n  FUNCTION G RETURNS VARCHAR(20);\nEND^\n"
+                     "CREATE PACKAGE BODY K_LF AS\nBEGIN\n  FUNCTION G RETURNS VARCHAR(20) AS\n  BEGIN\n    RETURN %11;\n  END\nEND^\n"
+                     "SET TERM ;^\n"
+                     "INSERT INTO T_LF (ID, V, B) VALUES (1, 'a' || ASCII_CHAR(10) || 'b',\n"
+                     "  'x' || ASCII_CHAR(10) || 'y' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'z');\n")
+        .arg(text("d"), text("dc"), text("e"), text("c"), text("cc"), text("m"), text("v"), text("t"), text("p"))
+        .arg(text("f"), text("k")));
+    // Whether a check refuses a text with the line breaks of the one it names.
+    const auto refused = [&ABreaks](const char* AColumn, const char* AText) {
+      return QStringLiteral("EXECUTE BLOCK RETURNS (R VARCHAR(10)) AS BEGIN BEGIN R = 'taken'; "
+                            "INSERT INTO T_LF (ID, %1) VALUES (3, %2); WHEN ANY DO R = 'refused'; END SUSPEND; END")
+        .arg(QLatin1String(AColumn), SQLTextLiteral(QLatin1String(AText) + ABreaks));
+    };
+    FSameResults = {QStringLiteral("SELECT X FROM V_LF"), QStringLiteral("SELECT X FROM P_LF"),
+                    QStringLiteral("SELECT F_LF(), K_LF.G() FROM RDB$DATABASE"),
+                    QStringLiteral("SELECT rdb$message FROM rdb$exceptions WHERE rdb$exception_name = 'E_LF'"),
+                    QStringLiteral("SELECT rdb$description FROM rdb$relations WHERE rdb$relation_name = 'T_LF'"),
+                    QStringLiteral("INSERT INTO T_LF (ID) VALUES (0) RETURNING V, D"),
+                    QStringLiteral("INSERT INTO T_LF (ID) VALUES (2) RETURNING V"), refused("V", "cc"), refused("D", "dc")};
+    // The original's texts are the ones meant.
+    EXPECT_EQ(ResultBytes(*original, {FSameResults.first()}),
+              QStringList(FSameResults.first() + QStringLiteral(": ") + QString::fromLatin1((QStringLiteral("v") + ABreaks).toLatin1().toHex())));
+    ExpectCopy(APicture, original);
   }
 
   bool FThroughFiles = false;
@@ -346,6 +416,23 @@ TEST_F(DatabaseCopyTest, AwkwardContentFormattedCopiesWholeThroughIsql)
   FThroughFiles = true;
   FByIsql = true;
   ExpectAwkwardCopy(QStringLiteral("/tmp/datapump-awkward-formatted.png"));
+}
+
+// Line breaks inside texts are part of the texts: a line feed, a carriage return and the
+// two together stay as they are, in the copied rows and in what the copied views,
+// routines, defaults, checks, triggers, messages and comments hold.
+TEST_F(DatabaseCopyTest, LineBreaksInsideTextsKeepTheirBytesThroughTheSQLEditor)
+{
+  ExpectLineBreaksKept(QStringLiteral("/tmp/e2ecopy_linebreaks.png"), QStringLiteral("\n1\r2\r\n3"));
+}
+
+// isql-fb reads a carriage return with a line feed as a line feed wherever it stands, so
+// only the others can reach it whole.
+TEST_F(DatabaseCopyTest, LineBreaksInsideTextsKeepTheirBytesThroughIsql)
+{
+  FThroughFiles = true;
+  FByIsql = true;
+  ExpectLineBreaksKept(QStringLiteral("/tmp/e2ecopy_linebreaks_isql.png"), QStringLiteral("\n1\r2"));
 }
 
 // Constraints the original's server named itself get other names in the copy; the

@@ -410,6 +410,10 @@ QString GridExportCellText(const TField& AField)
 {
   if (AField.IsNull())
     return QString();
+  // A field that says how it reads, names kept as the catalogue's bytes for one, is
+  // written as that text, whole.
+  if (AField.OnGetText)
+    return AField.Text();
   switch (AField.DataType())
   {
   case ftMemo: return AField.AsString();

@@ -476,8 +476,10 @@ TField* TDatabaseBaseFrame::SetFieldSingleLine(TDataSet& ADataSet, const QString
 {
   TField* field = ADataSet.FindField(AFieldName);
   if (field)
-    field->OnGetText = [](TField& ASender, QString& AText, bool) {
-      AText = CatalogueText(ASender).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    field->OnGetText = [](TField& ASender, QString& AText, bool ADisplayText) {
+      AText = CatalogueText(ASender);
+      if (ADisplayText)
+        AText.replace(QLatin1Char('\n'), QLatin1Char(' '));
     };
   return field;
 }

@@ -625,7 +625,7 @@ void TDataPage::ReadColumns()
       column.Generator = generator->AsString().trimmed();
     const TField& defaultValue = FQueryColumns->FieldByName(QStringLiteral("FIELD_DEFAULT_VALUE"));
     column.HasDefault = !defaultValue.IsNull();
-    column.DefaultValue = defaultValue.AsString().trimmed();
+    column.DefaultValue = CatalogueText(defaultValue).trimmed();
     FColumns.push_back(column);
   }
 }

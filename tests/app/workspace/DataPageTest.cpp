@@ -1910,6 +1910,20 @@ TEST_F(DataPageLimitsTest, ACellEditorLeftUnchangedWritesNothing)
 
 // A DOUBLE PRECISION cell shows every digit its value needs, as isql shows them: fifteen
 // digits showed 1234567890.123456 as 1234567890.12346, 0.1 + 0.2 as 0.3 and -0 as 0.
+// A default beyond ASCII, from the column's domain, is offered and assigned in its own
+// letters.
+TEST_F(DataPageLimitsTest, SetToDefaultKeepsTheLettersOfTheDomainsDefault)
+{
+  TDataPage& page = Open(QStringLiteral("EDGES")).DataPage();
+  TIBCQuery& data = page.QueryData();
+  page.DBGridData->SetSelectedIndex(data.FieldByName(QStringLiteral("CO")).Index());
+  page.PopupMenuDataGridPopup();
+  EXPECT_EQ(page.ActionSetToDefault->text(), QStringLiteral("Set to default ('äöü')"));
+  page.ActionSetToDefault->trigger();
+  EXPECT_EQ(data.FieldByName(QStringLiteral("CO")).AsString(), QStringLiteral("äöü"));
+  data.Cancel();
+}
+
 TEST_F(DataPageLimitsTest, ADoubleCellShowsEveryDigitOfItsValue)
 {
   const TLocaleScope locale(QStringLiteral("C"));

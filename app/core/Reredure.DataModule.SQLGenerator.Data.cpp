@@ -4,6 +4,7 @@
 
 #include "app/core/Reredure.Connections.h"
 #include "app/core/Reredure.DataModule.Main.h"
+#include "app/core/Reredure.StoredText.h"
 #include "common/Reredure.Options.Container.h"
 #include "controls/Reredure.Dialog.DoubleProgress.h"
 #include "platform/DataSet.Fields.h"

@@ -2,6 +2,7 @@
 #include "app/core/Reredure.DataModule.SQLGenerator.h"
 
 #include "app/core/Reredure.Connections.h"
+#include "app/core/Reredure.StoredText.h"
 #include "platform/StringList.h"
 
 #include <QVariant>

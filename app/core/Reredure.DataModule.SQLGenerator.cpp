@@ -414,14 +414,6 @@ TSQLGeneratorDataModule::TStringsUpdate::~TStringsUpdate()
   FStrings.EndUpdate();
 }
 
-QString TSQLGeneratorDataModule::StoredName(const TField& AField)
-{
-  QString name = CatalogueText(AField);
-  while (name.endsWith(u' '))
-    name.chop(1);
-  return name;
-}
-
 QString TSQLGeneratorDataModule::QuotedText(const QString& AText)
 {
   return QString(AText).replace(u'\'', QLatin1String("''"));

@@ -270,8 +270,6 @@ private:
   static void OpenQuery(TIBCQuery& AQuery, TConnection& AConnection);
   // The name as a statement of the dialect reads it, both quoting flags on.
   static QString Quoted(const QString& AName, int ASQLDialect);
-  // A name as stored, without the blanks that pad it.
-  static QString StoredName(const TField& AField);
   // Text for between single quotes.
   static QString QuotedText(const QString& AText);
   // The text of a source or description read as the bytes the database stores (a binary

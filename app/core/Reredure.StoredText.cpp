@@ -49,6 +49,14 @@ QString CatalogueText(const TField& AField)
   }
 }
 
+QString StoredName(const TField& AField)
+{
+  QString name = CatalogueText(AField);
+  while (name.endsWith(u' '))
+    name.chop(1);
+  return name;
+}
+
 bool NameCanBeSent(const TIBCConnection& AConnection, const QString& AName)
 {
   try

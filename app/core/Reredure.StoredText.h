@@ -26,6 +26,8 @@ std::optional<QString> StoredText(const QByteArray& ABytes);
 // The text of a catalogue query's field: a binary one (a source or a description read
 // as stored) in its own letters, empty when it is no UTF-8; any other as it reads.
 QString CatalogueText(const TField& AField);
+// A name read so, without the blanks that pad it.
+QString StoredName(const TField& AField);
 
 // Whether the connection can send the name of an object: the catalogue holds every name
 // in UTF-8, but the statements that read an object's details send it in the

@@ -52,14 +52,6 @@ constexpr int ImageTrigger = 26;
 constexpr int ImageSequence = 27;
 constexpr int ImageConstraint = 32;
 
-// A name as the system tables store it, without the blanks that pad it.
-QString StoredName(const TField& AField)
-{
-  QString name = CatalogueText(AField);
-  while (name.endsWith(u' '))
-    name.chop(1);
-  return name;
-}
 
 QString AlterTablePattern(const QString& ATable, int ASQLDialect)
 {

@@ -114,13 +114,6 @@ QString NameSQL(const char* AColumn)
   return StoredNameSQL(QStringLiteral("TRIM(TRAILING FROM %1)").arg(QLatin1String(AColumn)));
 }
 
-QString StoredName(const TField& AField)
-{
-  QString name = CatalogueText(AField);
-  while (name.endsWith(u' '))
-    name.chop(1);
-  return name;
-}
 
 // The text of a relation's triggers cut into one statement per trigger: each begins with
 // the line that creates it.
